@@ -1,0 +1,120 @@
+# Helpers every folder of the family uses to declare its libraries, plug-ins and tests.
+
+set(QUORVEL_VST3_DIR "${CMAKE_BINARY_DIR}/vst3" CACHE PATH "Where the built .vst3 bundles are collected")
+set(QUORVEL_TEST_OUTPUT "${CMAKE_BINARY_DIR}/test-output" CACHE PATH "Pictures and renders written by the tests")
+file(MAKE_DIRECTORY "${QUORVEL_TEST_OUTPUT}")
+
+# Warnings for our own code only; JUCE's sources keep their own settings.
+function(quorvel_warnings target)
+    target_compile_options(${target} PRIVATE
+        -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wno-unused-parameter
+        -Wno-missing-field-initializers)
+endfunction()
+
+if(QUORVEL_TSAN)
+    add_compile_options(-fsanitize=thread -g)
+    add_link_options(-fsanitize=thread)
+endif()
+
+# quorvel_library(<name> [DIR <dir>] [LINK <targets...>] [TEST_LINK <targets...>])
+#
+# A static library from every .cpp below DIR (default: the current folder) except those under a
+# tests/ folder, and, when DIR/tests holds .cpp files, a GoogleTest program "<name>_tests" that
+# links the library. Files are globbed so that a new file joins its library without edits here.
+function(quorvel_library name)
+    cmake_parse_arguments(QL "" "DIR" "LINK;TEST_LINK" ${ARGN})
+    if(NOT QL_DIR)
+        set(QL_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
+
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${QL_DIR}/*.cpp")
+    list(FILTER sources EXCLUDE REGEX "/tests/")
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${QL_DIR}/*.h")
+    list(FILTER headers EXCLUDE REGEX "/tests/")
+
+    if(sources)
+        add_library(${name} STATIC ${sources} ${headers})
+        target_link_libraries(${name} PUBLIC quorvel_juce ${QL_LINK})
+        target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+        quorvel_warnings(${name})
+    else()
+        add_library(${name} INTERFACE)
+        target_link_libraries(${name} INTERFACE quorvel_juce ${QL_LINK})
+        target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
+    endif()
+
+    if(QUORVEL_TESTS)
+        file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${QL_DIR}/tests/*.cpp")
+        if(test_sources)
+            quorvel_test(${name}_tests SOURCES ${test_sources} LINK ${name} ${QL_TEST_LINK})
+        endif()
+    endif()
+endfunction()
+
+# quorvel_test(<name> SOURCES <files...> [LINK <targets...>])
+#
+# A GoogleTest program on our own main (fresh HOME per process, JUCE initialised); every test
+# case becomes its own ctest entry, so each runs in a process of its own with a home of its own.
+function(quorvel_test name)
+    cmake_parse_arguments(QT "" "" "SOURCES;LINK" ${ARGN})
+    add_executable(${name} ${QT_SOURCES})
+    target_link_libraries(${name} PRIVATE quorvel_testmain ${QT_LINK})
+    quorvel_warnings(${name})
+    target_compile_definitions(${name} PRIVATE
+        QUORVEL_TEST_OUTPUT="${QUORVEL_TEST_OUTPUT}"
+        QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        QUORVEL_VST3_DIR="${QUORVEL_VST3_DIR}")
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 600 LABELS unit)
+endfunction()
+
+# quorvel_plugin(<Product> CODE <4 chars> CATEGORY <Fx|Dynamics ...> [SYNTH] [MIDI_IN] [MIDI_OUT]
+#                SOURCES <files...> LINK <targets...>)
+#
+# A VST3 bundle <Product>.vst3, collected in QUORVEL_VST3_DIR. The product's own library holds
+# the processor and editor; the plug-in target adds only the entry point.
+function(quorvel_plugin product)
+    cmake_parse_arguments(QP "SYNTH;MIDI_IN;MIDI_OUT" "CODE;CATEGORY;TARGET" "SOURCES;LINK" ${ARGN})
+    if(NOT QP_TARGET)
+        set(QP_TARGET ${product})
+    endif()
+    string(REPLACE "|" ";" categories "${QP_CATEGORY}")
+    set(is_synth FALSE)
+    if(QP_SYNTH)
+        set(is_synth TRUE)
+    endif()
+    set(midi_in FALSE)
+    if(QP_MIDI_IN)
+        set(midi_in TRUE)
+    endif()
+    set(midi_out FALSE)
+    if(QP_MIDI_OUT)
+        set(midi_out TRUE)
+    endif()
+
+    juce_add_plugin(${QP_TARGET}
+        PRODUCT_NAME "${product}"
+        PLUGIN_NAME "${product}"
+        COMPANY_NAME "Quorvel Audio"
+        COMPANY_WEBSITE "https://quorvel.audio"
+        COMPANY_EMAIL "hello@quorvel.audio"
+        BUNDLE_ID "audio.quorvel.${product}"
+        VERSION "${PROJECT_VERSION}"
+        PLUGIN_MANUFACTURER_CODE Qrvl
+        PLUGIN_CODE ${QP_CODE}
+        FORMATS VST3
+        IS_SYNTH ${is_synth}
+        NEEDS_MIDI_INPUT ${midi_in}
+        NEEDS_MIDI_OUTPUT ${midi_out}
+        EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+        VST3_CATEGORIES ${categories}
+        COPY_PLUGIN_AFTER_BUILD TRUE
+        VST3_COPY_DIR "${QUORVEL_VST3_DIR}")
+
+    target_sources(${QP_TARGET} PRIVATE ${QP_SOURCES})
+    target_link_libraries(${QP_TARGET} PRIVATE quorvel_juce ${QP_LINK})
+    quorvel_warnings(${QP_TARGET})
+    set_property(GLOBAL APPEND PROPERTY QUORVEL_PLUGINS ${QP_TARGET})
+endfunction()

@@ -1,0 +1,21 @@
+#pragma once
+
+// Choice lists several products build parameters and menus from; a choice parameter's index is
+// an index into its list. Each list is built once, on first use, and lives until unload.
+
+#include <juce_core/juce_core.h>
+
+namespace mod
+{
+const juce::StringArray& divisionNames();
+
+/** Length of a rate division in quarter-note beats; below 0 the longest, above 16 the shortest. */
+double divisionBeats (int index);
+} // namespace mod
+
+namespace fx
+{
+const juce::StringArray& attackNames();
+const juce::StringArray& releaseNames();
+const juce::StringArray& ratioNames();
+} // namespace fx

@@ -1,0 +1,78 @@
+// Every test process gets a fresh, private HOME so that settings, presets and the trash a test
+// touches never reach a real user's folders, and tests running in parallel never share files.
+
+#include "testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace
+{
+juce::File& homeFolder()
+{
+    static juce::File home;
+    return home;
+}
+} // namespace
+
+namespace qtest
+{
+juce::File testHome() { return homeFolder(); }
+
+juce::File outputFolder (const juce::String& sub)
+{
+    juce::File dir (QUORVEL_TEST_OUTPUT);
+    if (sub.isNotEmpty())
+        dir = dir.getChildFile (sub);
+    dir.createDirectory();
+    return dir;
+}
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return done();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+} // namespace qtest
+
+int main (int argc, char** argv)
+{
+    char pattern[] = "/tmp/quorvel-test-XXXXXX";
+    const char* made = mkdtemp (pattern);
+    if (made == nullptr)
+        return 2;
+
+    setenv ("HOME", made, 1);
+    for (auto* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                        "XDG_DOCUMENTS_DIR", "XDG_MUSIC_DIR", "XDG_DESKTOP_DIR", "QUORVEL_UPDATES_URL",
+                        "TEMBRIX_SITE" })
+        unsetenv (name);
+
+    homeFolder() = juce::File (made);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        ::testing::InitGoogleTest (&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+
+    if (std::getenv ("QUORVEL_KEEP_HOME") == nullptr)
+        juce::File (made).deleteRecursively();
+
+    return result;
+}
