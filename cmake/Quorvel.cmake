@@ -19,8 +19,9 @@ endif()
 # quorvel_library(<name> [DIR <dir>] [LINK <targets...>] [TEST_LINK <targets...>])
 #
 # A static library from every .cpp below DIR (default: the current folder) except those under a
-# tests/ folder, and, when DIR/tests holds .cpp files, a GoogleTest program "<name>_tests" that
-# links the library. Files are globbed so that a new file joins its library without edits here.
+# tests/ or bench/ folder, and, when DIR/tests holds .cpp files, a GoogleTest program
+# "<name>_tests" that links the library. Files under DIR/bench join the one benchmark program,
+# which links the library. Files are globbed so that a new file joins without edits here.
 function(quorvel_library name)
     cmake_parse_arguments(QL "" "DIR" "LINK;TEST_LINK" ${ARGN})
     if(NOT QL_DIR)
@@ -28,9 +29,9 @@ function(quorvel_library name)
     endif()
 
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${QL_DIR}/*.cpp")
-    list(FILTER sources EXCLUDE REGEX "/tests/")
+    list(FILTER sources EXCLUDE REGEX "/(tests|bench)/")
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${QL_DIR}/*.h")
-    list(FILTER headers EXCLUDE REGEX "/tests/")
+    list(FILTER headers EXCLUDE REGEX "/(tests|bench)/")
 
     if(sources)
         add_library(${name} STATIC ${sources} ${headers})
@@ -41,6 +42,12 @@ function(quorvel_library name)
         add_library(${name} INTERFACE)
         target_link_libraries(${name} INTERFACE quorvel_juce ${QL_LINK})
         target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
+    endif()
+
+    file(GLOB_RECURSE bench_sources CONFIGURE_DEPENDS "${QL_DIR}/bench/*.cpp")
+    if(bench_sources)
+        set_property(GLOBAL APPEND PROPERTY QUORVEL_BENCH_SOURCES ${bench_sources})
+        set_property(GLOBAL APPEND PROPERTY QUORVEL_BENCH_LINK ${name} ${QL_TEST_LINK})
     endif()
 
     if(QUORVEL_TESTS)

@@ -1,0 +1,51 @@
+#include "bench/BenchSupport.h"
+#include "framework/params/Parameters.h"
+#include "framework/params/ParamIndex.h"
+
+namespace
+{
+struct Processor : juce::AudioProcessor
+{
+    static juce::AudioProcessorValueTreeState::ParameterLayout layout()
+    {
+        hw::Layout l;
+        for (int i = 0; i < 64; ++i)
+            hw::addFloat (l, "p" + juce::String (i), "P" + juce::String (i), { 0.0f, 1.0f }, 0.5f, {});
+        return hw::groupParameters (std::move (l), {});
+    }
+    Processor() : tree (*this, nullptr, "PARAMS", layout()), index (*this, tree) {}
+    const juce::String getName() const override { return "bench"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+    juce::AudioProcessorValueTreeState tree;
+    ParamIndex index;
+};
+} // namespace
+
+// The audio code looks parameters up by literal every block; this is the cost of one look-up.
+static void BM_ParamIndexLookUp (benchmark::State& state)
+{
+    Processor p;
+    float sum = 0.0f;
+    for (auto _ : state)
+    {
+        sum += p.index.raw ("p17");
+        sum += p.index.raw ("p42");
+        benchmark::DoNotOptimize (sum);
+    }
+    state.SetItemsProcessed (state.iterations() * 2);
+}
+BENCHMARK (BM_ParamIndexLookUp);
