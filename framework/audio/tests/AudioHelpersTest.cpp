@@ -1,0 +1,121 @@
+#include "framework/audio/DelayLine.h"
+#include "framework/audio/ParamJoin.h"
+#include "framework/audio/Ring.h"
+#include "framework/params/Parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+TEST (Ring, LongBlockWrapsOnceAndLeavesTheIndexModuloSize)
+{
+    auto ring = std::make_unique<see::Ring>();
+    ring->writeIndex = 1000;
+    std::vector<float> left (40000), right (40000);
+    for (int i = 0; i < 40000; ++i)
+    {
+        left[(size_t) i] = (float) i;
+        right[(size_t) i] = (float) i + 2.0f;
+    }
+    ring->write (left.data(), right.data(), 40000);
+    EXPECT_EQ (ring->writeIndex.load(), (1000 + 40000) % 32768);
+    // The newest sample sits just behind the index and is the mean of the two channels.
+    EXPECT_FLOAT_EQ (ring->samples[(size_t) ((ring->writeIndex - 1) & see::Ring::mask)], 39999.0f + 1.0f);
+
+    std::vector<float> latest (4);
+    ring->readLatest (latest.data(), 4);
+    EXPECT_EQ (latest, (std::vector<float> { 39997.0f, 39998.0f, 39999.0f, 40000.0f }));
+}
+
+TEST (Ring, NullLeftWritesZerosWithoutReadingRight)
+{
+    auto ring = std::make_unique<see::Ring>();
+    std::fill (ring->samples.begin(), ring->samples.end(), 5.0f);
+    ring->write (nullptr, nullptr, 100);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ (ring->samples[(size_t) i], 0.0f);
+    EXPECT_EQ (ring->samples[100], 5.0f);
+    EXPECT_EQ (ring->writeIndex.load(), 100);
+}
+
+TEST (Ring, WritesOnlyWhileEnabled)
+{
+    auto ring = std::make_unique<see::Ring>();
+    std::vector<float> x (64, 1.0f);
+    ring->writeIfEnabled (x.data(), x.data(), 64);
+    EXPECT_EQ (ring->writeIndex.load(), 0);
+    EXPECT_EQ (ring->samples[0], 0.0f);
+    ring->enabled = true;
+    ring->writeIfEnabled (x.data(), x.data(), 64);
+    ring->enabled = false;
+    ring->writeIfEnabled (x.data(), x.data(), 64);
+    EXPECT_EQ (ring->writeIndex.load(), 64);
+    ring->enabled = true;
+    ring->writeIfEnabled (x.data(), x.data(), 10);
+    EXPECT_EQ (ring->writeIndex.load(), 74); // resumes at the old index
+}
+
+TEST (DelayLine, SizesToAPowerOfTwoWithHeadroom)
+{
+    const std::pair<int, int> cases[] = { { 0, 4 }, { 4, 8 }, { 28, 32 }, { 29, 64 }, { 124800, 131072 } };
+    for (auto [n, size] : cases)
+    {
+        DelayLine d;
+        d.setSize (n);
+        EXPECT_EQ ((int) d.buffer.size(), size) << n;
+        EXPECT_EQ (d.mask, size - 1);
+        EXPECT_EQ (d.writeIndex, 0);
+    }
+}
+
+TEST (DelayLine, TapsReturnWhatWasWrittenThatManySamplesAgo)
+{
+    DelayLine d;
+    d.setSize (10);
+    for (int i = 1; i <= 20; ++i)
+        d.push ((float) i);
+    EXPECT_EQ (d.tap (1), 20.0f);
+    EXPECT_EQ (d.tap (5), 16.0f);
+    EXPECT_FLOAT_EQ (d.tapLinear (2.25f), 19.0f - 0.25f);
+}
+
+struct JoinProcessor : juce::AudioProcessor
+{
+    JoinProcessor() { addParameter (p = new hw::Float (juce::ParameterID ("x", 1), "X", { 0.0f, 1.0f }, 0.0f)); }
+    const juce::String getName() const override { return {}; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+    hw::Float* p;
+};
+
+TEST (ParamJoin, AnyNumberOfChangesArmTheGuardOnce)
+{
+    JoinProcessor proc;
+    ParamJoin join (proc);
+    join.attachToAll();
+    EXPECT_FALSE (join.takeChanged());
+    proc.p->setValueNotifyingHost (0.3f);
+    proc.p->setValueNotifyingHost (0.6f);
+    EXPECT_TRUE (join.takeChanged());
+    EXPECT_FALSE (join.takeChanged());
+    join.detachFromAll();
+    proc.p->setValueNotifyingHost (0.1f);
+    EXPECT_FALSE (join.takeChanged());
+}
+} // namespace
