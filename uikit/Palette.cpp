@@ -1,0 +1,49 @@
+#include "uikit/Palette.h"
+
+namespace sui
+{
+Palette& makePalette (Palette& out, bool dark, juce::Colour accent)
+{
+    out.dark = dark;
+    out.accent = accent;
+    if (dark)
+    {
+        out.back = juce::Colour (0xFF3B3B3B);
+        out.line = juce::Colour (0xFF6C6C6C);
+        out.field = juce::Colour (0xFF4A4A4A);
+        out.text = juce::Colour (0xFFE4E4E4);
+        out.dim = juce::Colour (0xFFB8B8B8);
+        out.backAlt = juce::Colour (0xFF3B3B3B);
+        out.tint = juce::Colour (0x14FFFFFF);
+        out.knobFace = juce::Colour (0xFF6C6C6C);
+        out.knobRim = juce::Colour (0x00000000);
+        out.knobDot = juce::Colour (0xFF3B3B3B);
+    }
+    else
+    {
+        out.back = juce::Colour (0xFFFFFFFF);
+        out.line = juce::Colour (0xFFB8B8B8);
+        out.field = juce::Colour (0xFFE7E7E7);
+        out.text = juce::Colour (0xFF303030);
+        out.dim = juce::Colour (0xFF5C5C5C);
+        out.backAlt = juce::Colour (0xFFFFFFFF);
+        out.tint = juce::Colour (0x12000000);
+        out.knobFace = juce::Colour (0xFFF5F5F5);
+        out.knobRim = juce::Colour (0xFFCCCCCC);
+        out.knobDot = juce::Colour (0xFF303030);
+    }
+    return out;
+}
+
+Palette makePalette (bool dark, juce::Colour accent)
+{
+    Palette p;
+    return makePalette (p, dark, accent);
+}
+
+juce::Colour macroColour (int macro)
+{
+    static const juce::uint32 colours[] = { 0xFFE25B4F, 0xFF4F8FE0, 0xFFB07CE8 };
+    return juce::Colour (colours[juce::jlimit (0, 2, macro)]);
+}
+} // namespace sui
