@@ -1,0 +1,84 @@
+#pragma once
+
+// A small processor with a "PARAMS" tree of the family's parameter classes, grouped so that the
+// processor's parameter order differs from creation order. The undo, MIDI-learn and edit-guard
+// tests all index through it, so a service that assumed creation order would fail them.
+//
+// Creation order: gain, drive, bypass, mode, steps, tone, volume.
+// Processor order: tone, drive, volume, bypass (the two groups), then gain, mode, steps ("More").
+
+#include "framework/params/Parameters.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace fwtest
+{
+inline juce::AudioProcessorValueTreeState::ParameterLayout groupedLayout()
+{
+    hw::Layout l;
+    hw::addFloat (l, "gain", "Gain", { 0.0f, 1.0f }, 0.5f, {});
+    hw::addFloat (l, "drive", "Drive", { 0.0f, 10.0f }, 2.0f, {});
+    hw::addBool (l, "bypass", "Bypass", false);
+    hw::addChoice (l, "mode", "Mode", { "soft", "hard", "limit" }, 1);
+    hw::addInt (l, "steps", "Steps", 1, 16, 4);
+    hw::addFloat (l, "tone", "Tone", { -12.0f, 12.0f }, 0.0f, {});
+    hw::addFloat (l, "volume", "Volume", { -60.0f, 6.0f }, 0.0f, {});
+    return hw::groupParameters (std::move (l), { { "shape", "Shape", { "tone", "drive" } },
+                                                 { "out", "Output", { "volume", "nosuch", "bypass" } } });
+}
+
+inline const juce::StringArray& processorOrder()
+{
+    static const juce::StringArray ids { "tone", "drive", "volume", "bypass", "gain", "mode", "steps" };
+    return ids;
+}
+
+struct GroupedProcessor : juce::AudioProcessor
+{
+    GroupedProcessor() : tree (*this, nullptr, "PARAMS", groupedLayout()) {}
+
+    const juce::String getName() const override { return "grouped"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::RangedAudioParameter& param (const juce::String& id)
+    {
+        auto* p = tree.getParameter (id);
+        jassert (p != nullptr);
+        return *p;
+    }
+
+    /** The processor's index of a parameter, looked up by id as the products do. */
+    int index (const juce::String& id) { return param (id).getParameterIndex(); }
+
+    float value (const juce::String& id) { return param (id).getValue(); }
+
+    /** A host-automation style change: no gesture. */
+    void set (const juce::String& id, float normalised) { param (id).setValueNotifyingHost (normalised); }
+
+    /** A knob turn: one gesture around the change. */
+    void turn (const juce::String& id, float normalised)
+    {
+        auto& p = param (id);
+        p.beginChangeGesture();
+        p.setValueNotifyingHost (normalised);
+        p.endChangeGesture();
+    }
+
+    juce::AudioProcessorValueTreeState tree;
+};
+} // namespace fwtest
