@@ -1,0 +1,43 @@
+#pragma once
+
+// sui::Button, the kit's word button: a caption in a rounded box with a click callback. Tabs,
+// actions, switches and the products' drag-out buttons are built on it. The owner sets the plain
+// fields and repaints; a release inside an enabled button calls onClick.
+//
+// Threading: message thread only.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace sui
+{
+class Button : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    Button();
+    explicit Button (const juce::String& caption);
+    ~Button() override;
+
+    void paint (juce::Graphics&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+
+    juce::String caption;              // drawn upper-cased
+    juce::String hint;                 // when not empty, the hint line shows caption and hint
+    bool on = false;                   // selected
+    bool filled = false;               // the on state fills the box instead of outlining it
+    bool enabled = true;               // takes clicks and hover; disabled draws at 35 % alpha
+    bool framed = true;                // outlined while off
+    juce::Colour colour { 0x00000000 }; // fully transparent means the palette's accent
+    float fontHeight = 11.0f;          // nominal caption size
+    std::function<void()> onClick;
+
+    /** The mouse is over the button (kept from the enter and exit events). */
+    bool hovered = false;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Button)
+};
+} // namespace sui

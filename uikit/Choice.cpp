@@ -1,0 +1,57 @@
+#include "uikit/Choice.h"
+
+#include "uikit/Fonts.h"
+#include "uikit/Look.h"
+#include "uikit/TextHelpers.h"
+
+namespace sui
+{
+Choice::Choice() = default;
+Choice::~Choice() = default;
+
+int Choice::indexAt (int x) const
+{
+    if (words.isEmpty())
+        return -1;
+    return juce::jlimit (0, words.size() - 1, (words.size() * x) / juce::jmax (getWidth(), 1));
+}
+
+int Choice::selectedIndex() const { return getter ? getter() : 0; }
+
+void Choice::mouseUp (const juce::MouseEvent& e)
+{
+    if (! getLocalBounds().contains (e.getPosition()) || words.isEmpty() || ! setter)
+        return;
+    setter (indexAt (e.x));
+    repaint();
+}
+
+void Choice::paint (juce::Graphics& g)
+{
+    auto* palette = findPalette (*this);
+    if (palette == nullptr || words.isEmpty())
+        return;
+
+    const auto w = juce::jmax (0.0f, (float) getWidth() - 3.0f);
+    const auto h = juce::jmax (0.0f, (float) getHeight() - 3.0f);
+    const juce::Rectangle<float> box (1.5f, 1.5f, w, h);
+    const auto f = w / (float) words.size();
+    const auto selected = selectedIndex();
+
+    juce::Path pill;
+    pill.addRoundedRectangle (box, h / 2.0f);
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (pill);
+        g.setColour (palette->accent);
+        g.fillRect (1.5f + (float) selected * f, 1.5f, f, h);
+    }
+    g.setColour (palette->line);
+    g.drawRoundedRectangle (box, h / 2.0f, 3.0f);
+
+    const auto font = monoFont (11.0f, 0.1f);
+    for (int i = 0; i < words.size(); ++i)
+        drawText (g, words[i], { 1.5f + (float) i * f, 1.5f, f, h }, font, i == selected ? palette->back : palette->dim,
+                  juce::Justification::centred);
+}
+} // namespace sui

@@ -1,0 +1,80 @@
+#include "uikit/Button.h"
+#include "uikit/Choice.h"
+#include "uikit/Hint.h"
+#include "uikit/Knob.h"
+#include "uikit/Pill.h"
+#include "uikit/Seg.h"
+#include "uikit/ShapeButton.h"
+#include "uikit/Stepper.h"
+
+namespace sui
+{
+namespace
+{
+// Showing as the hint line means it: visible up to the root and, when the root is a window on
+// the desktop, not minimised. Unlike Component::isShowing this holds for a panel that is not on
+// the desktop (a snapshot, a test), whose controls a user would still see.
+bool shown (juce::Component& c)
+{
+    auto* root = &c;
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+    {
+        if (! p->isVisible())
+            return false;
+        root = p;
+    }
+    if (auto* peer = root->getPeer())
+        return ! peer->isMinimised();
+    return true;
+}
+
+// The hint a component gives by itself; false when it matches none of the rules, so that the
+// walk passes on to its parent.
+bool describe (juce::Component& c, Hint& out)
+{
+    if (auto* knob = dynamic_cast<Knob*> (&c))
+        out = { knob->label, knob->valueText(), knob->hint };
+    else if (auto* pill = dynamic_cast<Pill*> (&c))
+        out = { pill->getButtonText(), pill->getToggleState() ? "ON" : "OFF", pill->hint };
+    else if (auto* seg = dynamic_cast<Seg*> (&c))
+        out = { seg->name, {}, seg->hint };
+    else if (auto* choice = dynamic_cast<Choice*> (&c))
+        out = { choice->title, choice->getter ? choice->words[choice->getter()] : juce::String(), choice->hint };
+    else if (auto* stepper = dynamic_cast<Stepper*> (&c))
+        out = { stepper->name, {}, stepper->hint };
+    else if (auto* tile = dynamic_cast<ShapeButton*> (&c))
+        out = { tile->caption, {}, tile->hint };
+    else if (auto* button = dynamic_cast<Button*> (&c); button != nullptr && button->hint.isNotEmpty())
+        out = { button->caption, {}, button->hint };
+    else if (auto& props = c.getProperties(); props.contains ("hintName"))
+        out = { props["hintName"].toString(), props["hintValue"].toString(), props["hint"].toString() };
+    else
+        return false;
+    return true;
+}
+} // namespace
+
+Hint hintOf (juce::Component& c)
+{
+    Hint hint;
+    describe (c, hint);
+    return hint;
+}
+
+Hint hintAt (juce::Component& top, juce::Point<int> position)
+{
+    if (position.x < 0 || position.y < 0 || position.x >= top.getWidth() || position.y >= top.getHeight())
+        return {};
+
+    Hint hint;
+    for (auto* c = top.getComponentAt (position); c != nullptr && c != &top; c = c->getParentComponent())
+        if (shown (*c) && describe (*c, hint))
+            return hint;
+    return {};
+}
+
+Hint hintUnderMouse (juce::Component& top)
+{
+    return hintAt (top, top.getMouseXYRelative());
+}
+} // namespace sui
