@@ -1,0 +1,176 @@
+#include "framework/presets/Presets.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
+#include "platform/Trash.h"
+
+namespace presets
+{
+namespace
+{
+/** The folder of a cleaned relative path, or an invalid juce::File when it leaves the root (a
+    symbolic link inside the tree that points out of it). */
+juce::File folderOf (const Store& store, const juce::String& cleaned)
+{
+    if (cleaned.isEmpty())
+        return {};
+    const auto dir = store.root.getChildFile (cleaned);
+    return platform::isInside (store.root, dir) ? dir : juce::File();
+}
+
+juce::String relativeName (const Store& store, const juce::File& f)
+{
+    return f.getRelativePathFrom (store.root).replaceCharacter ('\\', '/');
+}
+
+bool holdsAnyFile (const juce::File& dir)
+{
+    return ! dir.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no).isEmpty();
+}
+} // namespace
+
+Store Store::forProduct (const juce::String& productName)
+{
+    static const std::pair<const char*, const char*> products[] = {
+        { "Tembrix", ".tbpreset" }, { "Ovlander", ".ovpreset" }, { "Gruntel", ".vdpreset" },
+        { "Squoval", ".qvpreset" }, { "Nebbit", ".nbpreset" },   { "Thumpora", ".tppreset" },
+    };
+
+    const auto documents = platform::documentsFolder();
+    for (auto& [name, extension] : products)
+        if (productName == name)
+            return documents == juce::File() ? Store {} : Store { documents.getChildFile (productName + " Presets"), extension };
+
+    jassertfalse; // not one of our products
+    return {};
+}
+
+bool Store::isValid() const
+{
+    return platform::isUsableFolder (root) && extension.startsWithChar ('.') && extension.length() > 1;
+}
+
+juce::String cleanFolderPath (const juce::String& relPath)
+{
+    juce::StringArray pieces;
+    pieces.addTokens (relPath.trim(), "/", {});
+
+    juce::StringArray kept;
+    for (auto& piece : pieces)
+    {
+        const auto legal = juce::File::createLegalFileName (piece.trim());
+        if (legal.isNotEmpty() && legal != "." && legal != "..")
+            kept.add (legal);
+    }
+    return kept.joinIntoString ("/");
+}
+
+juce::StringArray listUserPresets (const Store& store)
+{
+    juce::StringArray names;
+    if (! store.isValid() || ! store.root.isDirectory())
+        return names;
+
+    for (auto& f : store.root.findChildFiles (juce::File::findFiles, true, "*" + store.extension,
+                                              juce::File::FollowSymlinks::noCycles))
+    {
+        const auto rel = relativeName (store, f);
+        const auto name = rel.dropLastCharacters (store.extension.length());
+        // ".tppreset" alone has no name to offer.
+        if (name.isNotEmpty() && ! name.endsWithChar ('/'))
+            names.add (name);
+    }
+    names.sortNatural();
+    return names;
+}
+
+juce::StringArray listFolders (const Store& store)
+{
+    juce::StringArray folders;
+    if (! store.isValid() || ! store.root.isDirectory())
+        return folders;
+
+    for (auto& f : store.root.findChildFiles (juce::File::findDirectories, true, "*",
+                                              juce::File::FollowSymlinks::noCycles))
+        folders.add (relativeName (store, f));
+    folders.sortNatural();
+    return folders;
+}
+
+juce::File presetFile (const Store& store, const juce::String& relName)
+{
+    if (! store.isValid() || relName.isEmpty())
+        return {};
+    return platform::resolveInside (store.root, relName + store.extension);
+}
+
+bool createFolder (const Store& store, const juce::String& relPath)
+{
+    if (! store.isValid())
+        return false;
+    const auto dir = folderOf (store, cleanFolderPath (relPath));
+    if (dir == juce::File())
+        return false;
+    if (! dir.isDirectory())
+        dir.createDirectory();
+    return dir.isDirectory();
+}
+
+bool moveFolder (const Store& store, const juce::String& from, const juce::String& to,
+                 juce::String& currentPresetName)
+{
+    if (! store.isValid())
+        return false;
+
+    const auto f = cleanFolderPath (from);
+    const auto t = cleanFolderPath (to);
+    if (f.isEmpty() || t.isEmpty() || f == t || t.startsWith (f + "/"))
+        return false;
+
+    const auto source = folderOf (store, f);
+    const auto target = folderOf (store, t);
+    if (source == juce::File() || target == juce::File() || ! source.isDirectory() || target.exists()
+        || target.isSymbolicLink())
+        return false;
+
+    // Remember the highest parent we make, so a failed move leaves the tree as it was.
+    auto firstMissing = juce::File();
+    for (auto p = target.getParentDirectory(); p != store.root && p.isAChildOf (store.root); p = p.getParentDirectory())
+        if (! p.exists())
+            firstMissing = p;
+
+    if (! target.getParentDirectory().createDirectory().wasOk())
+        return false;
+
+    if (! source.moveFileTo (target))
+    {
+        if (firstMissing != juce::File() && ! holdsAnyFile (firstMissing))
+            firstMissing.deleteRecursively();
+        return false;
+    }
+
+    if (currentPresetName.startsWith (f + "/"))
+        currentPresetName = t + currentPresetName.substring (f.length());
+    return true;
+}
+
+bool deletePreset (const Store& store, const juce::String& relName, bool toTrash)
+{
+    const auto file = presetFile (store, relName);
+    if (file == juce::File() || ! file.existsAsFile())
+        return false;
+
+    if (toTrash)
+        return platform::moveToTrash (file);
+    return file.deleteFile() && ! file.exists();
+}
+
+bool trashFolder (const Store& store, const juce::String& relPath)
+{
+    if (! store.isValid())
+        return false;
+    const auto dir = folderOf (store, cleanFolderPath (relPath));
+    if (dir == juce::File() || ! dir.isDirectory() || dir.isSymbolicLink())
+        return false;
+    return platform::moveToTrash (dir);
+}
+} // namespace presets

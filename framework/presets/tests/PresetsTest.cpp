@@ -1,0 +1,257 @@
+#include "framework/presets/Presets.h"
+#include "testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+juce::File trashFiles() { return qtest::testHome().getChildFile (".local/share/Trash/files"); }
+
+class Presets : public ::testing::Test
+{
+protected:
+    presets::Store store = presets::Store::forProduct ("Thumpora");
+
+    void SetUp() override
+    {
+        qtest::testHome().getChildFile ("Documents").deleteRecursively();
+        qtest::testHome().getChildFile (".local/share/Trash").deleteRecursively();
+        qtest::testHome().getChildFile ("outside").deleteRecursively();
+    }
+
+    juce::File make (const juce::String& relPath, const juce::String& text = "preset")
+    {
+        auto f = store.root.getChildFile (relPath);
+        f.getParentDirectory().createDirectory();
+        f.replaceWithText (text);
+        return f;
+    }
+
+    /** Every file and folder below the root, to show that a refused operation changed nothing. */
+    juce::StringArray tree() const
+    {
+        juce::StringArray all;
+        for (auto& f : store.root.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+            all.add (f.getRelativePathFrom (store.root) + (f.isDirectory() ? "/" : ""));
+        all.sort (false);
+        return all;
+    }
+};
+} // namespace
+
+TEST_F (Presets, EachProductHasItsFolderInDocumentsAndItsExtension)
+{
+    const auto documents = qtest::testHome().getChildFile ("Documents");
+    const std::pair<const char*, const char*> products[] = {
+        { "Tembrix", ".tbpreset" }, { "Ovlander", ".ovpreset" }, { "Gruntel", ".vdpreset" },
+        { "Squoval", ".qvpreset" }, { "Nebbit", ".nbpreset" },   { "Thumpora", ".tppreset" },
+    };
+    for (auto& [name, extension] : products)
+    {
+        const auto s = presets::Store::forProduct (name);
+        EXPECT_TRUE (s.isValid()) << name;
+        EXPECT_EQ (s.root, documents.getChildFile (juce::String (name) + " Presets")) << name;
+        EXPECT_EQ (s.extension, juce::String (extension)) << name;
+    }
+    EXPECT_FALSE (presets::Store().isValid());
+    EXPECT_FALSE ((presets::Store { documents, "" }).isValid());
+}
+
+TEST_F (Presets, CleaningTypedPaths)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "  Pads / .. / Warm / . ", "Pads/Warm" },
+        { "Pads\\Warm", "PadsWarm" },               // a backslash is removed, not a separator
+        { "/", "" },
+        { "", "" },
+        { "   ", "" },
+        { "../../etc/passwd", "etc/passwd" },
+        { "C:/Presets/Kick", "C/Presets/Kick" },
+        { "//host/share/x", "host/share/x" },
+        { "a//b///c", "a/b/c" },
+        { "Bass, \"Deep\" #1: <Sub>*?|^@;", "Bass Deep 1 Sub" },
+        { "...", "..." },                            // only "." and ".." themselves are dropped
+        { "Kicks/808 Long", "Kicks/808 Long" },
+    };
+    for (auto& [typed, clean] : cases)
+        EXPECT_EQ (presets::cleanFolderPath (typed), juce::String (clean)) << "'" << typed << "'";
+
+    const auto longName = juce::String::repeatedString ("x", 200);
+    EXPECT_EQ (presets::cleanFolderPath ("A/" + longName).length(), 2 + 128);
+    EXPECT_EQ (presets::safeRelativePath ("  Pads / .. / Warm "), "Pads/Warm");
+}
+
+TEST_F (Presets, ListsPresetsAtAnyDepthInNaturalOrder)
+{
+    EXPECT_TRUE (presets::listUserPresets (store).isEmpty()); // no folder yet
+    EXPECT_TRUE (presets::listFolders (store).isEmpty());
+
+    for (auto* rel : { "Preset 10.tppreset", "Preset 2.tppreset", "preset 3.tppreset", "Pads/Warm.tppreset",
+                       ".hidden/Secret.tppreset", "Pads/Deep/Low.tppreset", "Pads/notes.txt",
+                       "Other.ovpreset", "Pads 2/Soft.tppreset", "Bass, Deep.tppreset" })
+        make (rel);
+    store.root.getChildFile ("Empty").createDirectory();
+
+    EXPECT_EQ (presets::listUserPresets (store),
+               (juce::StringArray { ".hidden/Secret", "Bass, Deep", "Pads 2/Soft", "Pads/Deep/Low", "Pads/Warm",
+                                    "Preset 2", "preset 3", "Preset 10" }));
+    EXPECT_EQ (presets::listFolders (store),
+               (juce::StringArray { ".hidden", "Empty", "Pads", "Pads 2", "Pads/Deep" }));
+}
+
+TEST_F (Presets, PresetFilesAreConfinedToTheRoot)
+{
+    EXPECT_EQ (presets::presetFile (store, "Pads/Warm"), store.root.getChildFile ("Pads/Warm.tppreset"));
+    EXPECT_EQ (presets::presetFile (store, "Bass, Deep"), store.root.getChildFile ("Bass, Deep.tppreset"));
+    for (auto* bad : { "", "../Ovlander Presets/x", "Pads/../../x", "/etc/passwd", "C:\\x", "\\\\host\\share\\x",
+                       "..\\..\\x", "\\\\.\\COM1" })
+        EXPECT_EQ (presets::presetFile (store, bad), juce::File()) << bad;
+}
+
+TEST_F (Presets, CreatesFoldersOnlyBelowTheRoot)
+{
+    EXPECT_TRUE (presets::createFolder (store, " Kicks / Deep "));
+    EXPECT_TRUE (store.root.getChildFile ("Kicks/Deep").isDirectory());
+    EXPECT_TRUE (presets::createFolder (store, "Kicks/Deep")); // existing counts
+
+    EXPECT_FALSE (presets::createFolder (store, "/"));
+    EXPECT_FALSE (presets::createFolder (store, " .. / . "));
+    make ("Taken");
+    EXPECT_FALSE (presets::createFolder (store, "Taken")); // a file is in the way
+
+    // ".." is dropped by cleaning, so this stays inside.
+    EXPECT_TRUE (presets::createFolder (store, "../escaped"));
+    EXPECT_TRUE (store.root.getChildFile ("escaped").isDirectory());
+    EXPECT_FALSE (store.root.getParentDirectory().getChildFile ("escaped").exists());
+
+    // A link inside the tree that points out of it is not followed.
+    const auto outside = qtest::testHome().getChildFile ("outside");
+    outside.createDirectory();
+    ASSERT_EQ (symlink (outside.getFullPathName().toRawUTF8(), store.root.getChildFile ("Link").getFullPathName().toRawUTF8()), 0);
+    EXPECT_FALSE (presets::createFolder (store, "Link/New"));
+    EXPECT_FALSE (outside.getChildFile ("New").exists());
+}
+
+TEST_F (Presets, MovingAFolderKeepsTheCurrentPresetNamePointingAtItsFile)
+{
+    make ("Pads/Warm.tppreset");
+    make ("Padsy/Warm.tppreset");
+
+    juce::String current = "Pads/Warm";
+    ASSERT_TRUE (presets::moveFolder (store, "Pads", "Keys/Pads", current));
+    EXPECT_TRUE (store.root.getChildFile ("Keys/Pads/Warm.tppreset").existsAsFile());
+    EXPECT_FALSE (store.root.getChildFile ("Pads").exists());
+    EXPECT_EQ (current, "Keys/Pads/Warm");
+    EXPECT_TRUE (presets::presetFile (store, current).existsAsFile());
+
+    juce::String other = "Padsy/Warm";
+    ASSERT_TRUE (presets::moveFolder (store, "Keys/Pads", "Pads", other));
+    EXPECT_EQ (other, "Padsy/Warm"); // a shared prefix is not the folder
+
+    juce::String top = "Pads";       // a preset named like the folder, at the top level
+    ASSERT_TRUE (presets::moveFolder (store, " Pads ", "Strings", top));
+    EXPECT_EQ (top, "Pads");
+    EXPECT_TRUE (store.root.getChildFile ("Strings/Warm.tppreset").existsAsFile());
+}
+
+TEST_F (Presets, RefusedMovesChangeNothing)
+{
+    make ("Pads/Warm.tppreset");
+    make ("Keys/Soft.tppreset");
+    make ("Loose.tppreset");
+    const auto before = tree();
+
+    const std::pair<const char*, const char*> refused[] = {
+        { "Pads", "Pads" },           // onto itself
+        { "Pads", " Pads/ " },        // the same after cleaning
+        { "Pads", "Keys" },           // onto an existing folder
+        { "Pads", "Loose.tppreset" }, // onto an existing file
+        { "Nope", "Other" },          // no such folder
+        { "Loose.tppreset", "X" },    // not a folder
+        { "/", "Other" },             // cleans to nothing
+        { "Pads", ".." },
+        { "Pads", "Pads/Inside/Deeper" }, // into itself: no half-made folders either
+    };
+    for (auto& [from, to] : refused)
+    {
+        juce::String current = "Pads/Warm";
+        EXPECT_FALSE (presets::moveFolder (store, from, to, current)) << from << " -> " << to;
+        EXPECT_EQ (current, "Pads/Warm");
+        EXPECT_EQ (tree(), before) << from << " -> " << to;
+    }
+}
+
+TEST_F (Presets, DeletingGoesToTheTrashOrAwayAndReportsTruthfully)
+{
+    const auto warm = make ("Pads/Warm.tppreset", "warm");
+    const auto cold = make ("Cold.tppreset", "cold");
+
+    EXPECT_TRUE (presets::deletePreset (store, "Pads/Warm", true));
+    EXPECT_FALSE (warm.exists());
+    EXPECT_EQ (trashFiles().getChildFile ("Warm.tppreset").loadFileAsString(), "warm");
+
+    EXPECT_TRUE (presets::deletePreset (store, "Cold", false));
+    EXPECT_FALSE (cold.exists());
+    EXPECT_FALSE (trashFiles().getChildFile ("Cold.tppreset").exists());
+
+    // Nothing was removed, so nothing is reported as removed: a rename that trashes the old file
+    // after saving the new one must not be told a missing or refused file went to the trash.
+    EXPECT_FALSE (presets::deletePreset (store, "Pads/Warm", true));
+    EXPECT_FALSE (presets::deletePreset (store, "Never There", false));
+
+    // A trash that cannot take the file leaves it in place.
+    const auto keep = make ("Keep.tppreset", "keep");
+    trashFiles().deleteRecursively();
+    trashFiles().replaceWithText ("in the way");
+    EXPECT_FALSE (presets::deletePreset (store, "Keep", true));
+    EXPECT_EQ (keep.loadFileAsString(), "keep");
+}
+
+TEST_F (Presets, DeleteNamesNeverReachOutsideThePresetFolder)
+{
+    const auto outside = qtest::testHome().getChildFile ("outside");
+    outside.createDirectory();
+    const auto victim = outside.getChildFile ("victim.tppreset");
+    victim.replaceWithText ("not a preset of ours");
+    const auto otherProduct = qtest::testHome().getChildFile ("Documents/Ovlander Presets/Mine.tppreset");
+    otherProduct.getParentDirectory().createDirectory();
+    otherProduct.replaceWithText ("other");
+    make ("Pads/keep.tppreset");
+    ASSERT_EQ (symlink (outside.getFullPathName().toRawUTF8(), store.root.getChildFile ("Link").getFullPathName().toRawUTF8()), 0);
+
+    const juce::String names[] = {
+        "../../outside/victim",
+        "Pads/../../../outside/victim",
+        "..\\..\\outside\\victim",
+        victim.getFullPathName().dropLastCharacters (9),
+        "../Ovlander Presets/Mine",
+        "C:\\outside\\victim",
+        "\\\\localhost\\share\\victim",
+        "Link/victim",
+    };
+    for (auto& name : names)
+        for (bool toTrash : { true, false })
+            EXPECT_FALSE (presets::deletePreset (store, name, toTrash)) << name;
+
+    EXPECT_EQ (victim.loadFileAsString(), "not a preset of ours");
+    EXPECT_TRUE (otherProduct.existsAsFile());
+    EXPECT_TRUE (store.root.getChildFile ("Pads/keep.tppreset").existsAsFile());
+}
+
+TEST_F (Presets, TrashingAFolderTakesItsContent)
+{
+    make ("Pads/Warm.tppreset");
+    make ("Pads/Deep/Low.tppreset");
+    EXPECT_TRUE (presets::trashFolder (store, " Pads "));
+    EXPECT_FALSE (store.root.getChildFile ("Pads").exists());
+    EXPECT_TRUE (trashFiles().getChildFile ("Pads/Deep/Low.tppreset").existsAsFile());
+
+    EXPECT_FALSE (presets::trashFolder (store, "Pads"));     // gone already
+    EXPECT_FALSE (presets::trashFolder (store, "/"));        // not the root itself
+    EXPECT_FALSE (presets::trashFolder (store, ".."));
+    make ("File.tppreset");
+    EXPECT_FALSE (presets::trashFolder (store, "File.tppreset"));
+    EXPECT_TRUE (store.root.isDirectory());
+}
