@@ -1,0 +1,103 @@
+#pragma once
+
+// MIDI learn: controller numbers bound to parameters, kept per product in a settings file.
+//
+// Threading: the audio thread calls only handleController / handleMidi. They read and change the
+// binding table through atomics (the armed target is claimed by compare-and-exchange, slots are
+// cleared by compare-and-exchange) and set the bound parameter through the parameter's own
+// setters; the learner itself takes no lock and allocates nothing there. Everything else (attach,
+// learn, forget, stopWaiting, load, save and the 33 ms timer that saves after a new binding and
+// turns controller moves into change gestures) runs on the message thread. The gesture
+// bookkeeping is touched only by the timer. attach is called once, from the processor's
+// constructor, before audio runs; handleController does nothing until attach has finished.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace midilearn
+{
+/** The bindings file of a product: "<key> MIDI.settings" in the framework's settings folder.
+    An invalid File when the user's application-data folder cannot be determined. */
+juce::File settingsFile (const juce::String& key);
+
+class Learner : public juce::Timer
+{
+public:
+    static constexpr int numControllers = 128;
+    static constexpr int tickMs = 33;
+    /** Quiet ticks after which a controller's gesture ends: about a third of a second. */
+    static constexpr int quietTicksToEnd = 10;
+    static constexpr float valueTolerance = 1.0e-6f;
+
+    Learner();
+    ~Learner() override;
+
+    /** Keeps the processor and the product's key, sizes the per-parameter bookkeeping, reads the
+        bindings file and starts the timer. */
+    void attach (juce::AudioProcessor& processor, const juce::String& key);
+
+    /** Reads the bindings file; a missing or unreadable file leaves every controller free. */
+    void load();
+    /** Writes the bindings file (creating the folder); a failed write keeps the bindings. */
+    void save();
+
+    /** Arms a parameter: the next controller that moves is bound to it. */
+    void learn (int parameterIndex);
+    /** Unbinds every controller of the parameter and rewrites the file. */
+    void forget (int parameterIndex);
+    void stopWaiting();
+
+    /** Audio thread: one controller message. Binds an armed parameter, then sets the bound
+        parameter to value / 127. Lock-free and allocation-free. */
+    void handleController (int controller, int value) noexcept;
+
+    /** Audio thread: handleController for every controller message of the block, any channel,
+        in buffer order. The messages stay in the buffer. */
+    void handleMidi (const juce::MidiBuffer& midi) noexcept;
+
+    /** Every 33 ms on the message thread: saves after a new binding, opens a change gesture on a
+        parameter a controller moved and closes it after ten quiet ticks. */
+    void timerCallback() override;
+
+    bool isAttached() const noexcept { return attached.load (std::memory_order_acquire); }
+    juce::AudioProcessor* getProcessor() const noexcept { return processor; }
+    const juce::String& getKey() const noexcept { return key; }
+    int getNumParameters() const noexcept { return numParams; }
+
+    /** The lowest controller bound to the parameter, or -1. */
+    int controllerFor (int parameterIndex) const noexcept;
+
+    /** Whether a controller gesture is open on the parameter (message thread). */
+    bool isGestureOpen (int parameterIndex) const noexcept;
+
+    /** Controller number -> bound parameter index, -1 when free. */
+    std::array<std::atomic<int>, numControllers> ccMap;
+    /** The parameter waiting for a controller, -1 when none. */
+    std::atomic<int> learnTarget { -1 };
+    /** Raised after every change of ccMap or learnTarget, so views know when to refresh. */
+    std::atomic<int> mapVersion { 0 };
+    /** Raised by the audio thread when it made a binding; the timer saves and clears it. */
+    std::atomic<int> saveRequested { 0 };
+
+private:
+    bool isParameterIndex (int index) const noexcept { return (unsigned) index < (unsigned) numParams; }
+    juce::File file() const;
+
+    juce::AudioProcessor* processor = nullptr;
+    juce::String key;
+    int numParams = 0;
+    std::atomic<bool> attached { false };
+
+    // The parameters in processor order, so the audio thread indexes a plain array.
+    std::vector<juce::AudioProcessorParameter*> parameters;
+    std::unique_ptr<std::atomic<bool>[]> touched;
+    std::vector<char> gestureOpen;
+    std::vector<int> quietTicks;
+
+    JUCE_DECLARE_NON_COPYABLE (Learner)
+};
+} // namespace midilearn
