@@ -1,0 +1,36 @@
+#include "framework/editguard/ValueLists.h"
+
+#include <cmath>
+
+namespace hw
+{
+juce::String valuesToText (const std::vector<float>& values)
+{
+    juce::String text;
+    text.preallocateBytes (values.size() * 10);
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        if (i > 0)
+            text << ' ';
+        text << juce::String (values[i], 6);
+    }
+    return text;
+}
+
+std::vector<float> valuesFromText (const juce::String& text)
+{
+    juce::StringArray pieces;
+    pieces.addTokens (text, " ", "");
+
+    std::vector<float> values;
+    values.reserve ((size_t) pieces.size());
+    for (const auto& piece : pieces)
+    {
+        // These lists come back from saved states: "nan", "inf" or a number beyond float range
+        // would poison every comparison against them, so they read as 0 like any other junk.
+        const auto v = (float) piece.getDoubleValue();
+        values.push_back (std::isfinite (v) ? v : 0.0f);
+    }
+    return values;
+}
+} // namespace hw
