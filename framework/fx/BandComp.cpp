@@ -1,0 +1,169 @@
+#include "framework/fx/BandComp.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fx
+{
+namespace
+{
+constexpr float ratios[3] = { 2.0f, 4.0f, 10.0f };
+constexpr float attackMs[7] = { 0.01f, 0.1f, 0.3f, 1.0f, 3.0f, 10.0f, 30.0f };
+constexpr float releaseSeconds[6] = { 0.1f, 0.2f, 0.4f, 0.6f, 0.8f, 1.2f };
+constexpr int autoRelease = 6;
+
+inline float coefficient (double seconds, double rate) noexcept
+{
+    return (float) std::exp (-1.0 / (std::max (seconds, 1.0e-6) * rate));
+}
+
+// The gain reduction (dB) asked for a level `over` dB above the threshold: a 6 dB soft knee.
+inline float targetReduction (float over, float slope) noexcept
+{
+    if (over < -3.0f)
+        return 0.0f;
+    if (over <= 3.0f)
+        return slope * (over + 3.0f) * (over + 3.0f) / 12.0f;
+    return slope * over;
+}
+} // namespace
+
+void BandComp::prepare (double sampleRate, int)
+{
+    rate = sampleRate;
+    detectorCoef = coefficient (0.005, rate);
+    riseCoef = coefficient (0.4, rate);
+    fallCoef = coefficient (1.2, rate);
+    makeupCoef = coefficient (0.8, rate);
+    fadeStep = (float) (1.0 / (0.01 * rate));
+    reset();
+}
+
+void BandComp::reset() noexcept
+{
+    split[0].clear();
+    split[1].clear();
+    designedLow = designedHigh = -1.0f;
+    active = false;
+    onFade = 0.0f;
+    bands = {};
+}
+
+void BandComp::process (float* left, float* right, int n, const BandCompParams& p) noexcept
+{
+    if (! p.on && onFade <= 0.0f)
+    {
+        active = false;
+        return;
+    }
+    juce::ScopedNoDenormals noDenormals;
+
+    const float low = p.lowSplit;
+    const float high = std::max (p.highSplit, 1.5f * low);
+    if (low != designedLow || high != designedHigh)
+    {
+        split[0].design (rate, low, high);
+        split[1].design (rate, low, high);
+        designedLow = low;
+        designedHigh = high;
+    }
+
+    if (! active)
+    {
+        split[0].clear();
+        split[1].clear();
+        for (int b = 0; b < 3; ++b)
+            bands[(size_t) b] = { 0.0f, 0.0f, 0.0f, 0.0f, p.bandOn[b] ? 1.0f : 0.0f };
+        active = true;
+    }
+
+    float slope[3], att[3], rel[3], makeupDb[3], threshold[3], fadeTarget[3], peak[3] = { 0.0f, 0.0f, 0.0f };
+    bool isAuto[3];
+    for (int b = 0; b < 3; ++b)
+    {
+        slope[b] = 1.0f - 1.0f / ratios[std::clamp (p.ratio[b], 0, 2)];
+        att[b] = coefficient (attackMs[std::clamp (p.attack[b], 0, 6)] * 0.001, rate);
+        const int r = std::clamp (p.release[b], 0, autoRelease);
+        isAuto[b] = r == autoRelease;
+        rel[b] = coefficient (isAuto[b] ? 0.1 : releaseSeconds[r], rate);
+        makeupDb[b] = p.makeup[b];
+        threshold[b] = p.threshold[b];
+        fadeTarget[b] = p.bandOn[b] ? 1.0f : 0.0f;
+    }
+    float weight[3];
+    switch (p.solo)
+    {
+        case 0:  weight[0] = weight[1] = weight[2] = 1.0f; break;
+        case 1:  weight[0] = 1.0f, weight[1] = weight[2] = 0.0f; break;
+        case 2:  weight[1] = 1.0f, weight[0] = weight[2] = 0.0f; break;
+        case 3:  weight[2] = 1.0f, weight[0] = weight[1] = 0.0f; break;
+        default: weight[0] = weight[1] = weight[2] = 0.0f; break;
+    }
+    const float onTarget = p.on ? 1.0f : 0.0f;
+    const float d = detectorCoef, l = makeupCoef;
+
+    for (int i = 0; i < n; ++i)
+    {
+        float bl[3], br[3];
+        split[0].process (left[i], bl[0], bl[1], bl[2]);
+        split[1].process (right[i], br[0], br[1], br[2]);
+
+        float gain[3];
+        for (int b = 0; b < 3; ++b)
+        {
+            Band& band = bands[(size_t) b];
+            if (band.fade < fadeTarget[b])
+                band.fade = std::min (fadeTarget[b], band.fade + fadeStep);
+            else if (band.fade > fadeTarget[b])
+                band.fade = std::max (fadeTarget[b], band.fade - fadeStep);
+
+            if (band.fade <= 0.0f)
+            {
+                // A band switched off passes uncompressed and starts clean when it comes back.
+                band.reduction = band.follower = band.autoMakeup = band.meanSquare = 0.0f;
+                gain[b] = 1.0f;
+                continue;
+            }
+
+            const float input = std::max (bl[b] * bl[b], br[b] * br[b]);
+            band.meanSquare = d * band.meanSquare + (1.0f - d) * input;
+            const float level = band.meanSquare > 0.0f ? std::max (10.0f * std::log10 (band.meanSquare), -120.0f) : -120.0f;
+            const float target = targetReduction (level - threshold[b], slope[b]);
+            band.reduction = target + (band.reduction - target) * (target > band.reduction ? att[b] : rel[b]);
+            float effective = band.reduction;
+            if (isAuto[b])
+            {
+                band.follower = target + (band.follower - target) * (target > band.follower ? riseCoef : fallCoef);
+                effective = std::max (band.follower, band.reduction);
+            }
+            const float pos = std::max (effective, 0.0f);
+            band.autoMakeup = (1.0f - std::min (pos, 12.5f) / 25.0f) * pos * (1.0f - l) + l * band.autoMakeup;
+            const float gainDb = band.autoMakeup + makeupDb[b] - effective;
+            const float g = gainDb <= -100.0f ? 0.0f : std::exp (gainDb * 0.11512925f); // 10^(dB/20)
+            gain[b] = 1.0f + (g - 1.0f) * band.fade;
+            peak[b] = std::max (peak[b], effective);
+        }
+
+        const float gl = gain[0] * weight[0], gm = gain[1] * weight[1], gh = gain[2] * weight[2];
+        float outL = bl[0] * gl + bl[1] * gm + bl[2] * gh;
+        float outR = br[0] * gl + br[1] * gm + br[2] * gh;
+        if (onFade != onTarget || onFade < 1.0f)
+        {
+            onFade = onTarget > onFade ? std::min (1.0f, onFade + fadeStep) : std::max (0.0f, onFade - fadeStep);
+            outL = left[i] + (outL - left[i]) * onFade;
+            outR = right[i] + (outR - right[i]) * onFade;
+        }
+        left[i] = outL;
+        right[i] = outR;
+    }
+
+    for (int b = 0; b < 3; ++b)
+    {
+        auto& meter = reductionMeter[(size_t) b];
+        if (peak[b] > meter.load (std::memory_order_relaxed))
+            meter.store (peak[b], std::memory_order_relaxed);
+    }
+}
+} // namespace fx

@@ -1,0 +1,120 @@
+#include "framework/fx/Cuts.h"
+
+#include "framework/fx/Glide.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fx
+{
+namespace
+{
+// The two stages of a fourth-order Butterworth response.
+constexpr float kFirst = 1.8484288f, kSecond = 0.7651109f;
+
+inline float log2Hz (float hz) noexcept { return std::log2 (std::max (hz, 1.0f)); }
+} // namespace
+
+void Cuts::prepare (double sampleRate, int)
+{
+    rate = sampleRate;
+    glide20 = glideFactor (0.02, rate);
+    reset();
+}
+
+void Cuts::reset() noexcept
+{
+    for (auto& ch : lpState)
+        ch[0].clear(), ch[1].clear();
+    for (auto& ch : hpState)
+        ch[0].clear(), ch[1].clear();
+    highFade = lowFade = 0.0f;
+    designedHigh = designedLow = -1.0f;
+    counter = 0;
+    first = true;
+}
+
+void Cuts::design() noexcept
+{
+    if (highLog2 != designedHigh)
+    {
+        const float hz = std::clamp (std::exp2 (highLog2), 20.0f, 0.45f * (float) rate);
+        lp1.set (Svf::makeLowPass (hz, kFirst), rate);
+        lp2.set (Svf::makeLowPass (hz, kSecond), rate);
+        designedHigh = highLog2;
+    }
+    if (lowLog2 != designedLow)
+    {
+        const float hz = std::clamp (std::exp2 (lowLog2), 10.0f, 0.45f * (float) rate);
+        hp1.set (Svf::makeHighPass (hz, kFirst), rate);
+        hp2.set (Svf::makeHighPass (hz, kSecond), rate);
+        designedLow = lowLog2;
+    }
+}
+
+void Cuts::process (float* left, float* right, int n, float highCutHz, float lowCutHz) noexcept
+{
+    const float highTarget = log2Hz (highCutHz), lowTarget = log2Hz (lowCutHz);
+    if (first)
+    {
+        first = false;
+        highLog2 = highTarget;
+        lowLog2 = lowTarget;
+    }
+    const bool highOn = highCutHz < 19900.0f, lowOn = lowCutHz > 20.5f;
+    if (! highOn && ! lowOn && highFade <= 0.0f && lowFade <= 0.0f)
+    {
+        highLog2 = highTarget;
+        lowLog2 = lowTarget;
+        return;
+    }
+
+    juce::ScopedNoDenormals noDenormals;
+    const float highFadeTarget = highOn ? 1.0f : 0.0f, lowFadeTarget = lowOn ? 1.0f : 0.0f;
+    float* const chans[2] = { left, right };
+    // A call that follows the bypass starts from coefficients of the frequencies it took there.
+    design();
+
+    for (int i = 0; i < n; ++i)
+    {
+        highLog2 += (highTarget - highLog2) * glide20;
+        lowLog2 += (lowTarget - lowLog2) * glide20;
+        // Settled glides snap, so coefficients stop being recomputed once nothing moves.
+        if (std::abs (highTarget - highLog2) < 1.0e-5f)
+            highLog2 = highTarget;
+        if (std::abs (lowTarget - lowLog2) < 1.0e-5f)
+            lowLog2 = lowTarget;
+        highFade += (highFadeTarget - highFade) * glide20;
+        lowFade += (lowFadeTarget - lowFade) * glide20;
+        if (counter == 0)
+            design();
+        counter = (counter + 1) & 15;
+
+        const bool runHigh = highFade > 1.0e-5f, runLow = lowFade > 1.0e-5f;
+        for (int c = 0; c < 2; ++c)
+        {
+            float y = chans[c][i];
+            if (runHigh)
+                y += (lpState[c][1].process (lp2, lpState[c][0].process (lp1, y)) - y) * highFade;
+            if (runLow)
+                y += (hpState[c][1].process (hp2, hpState[c][0].process (hp1, y)) - y) * lowFade;
+            chans[c][i] = y;
+        }
+    }
+
+    if (! highOn && highFade < 1.0e-5f)
+    {
+        highFade = 0.0f;
+        for (auto& ch : lpState)
+            ch[0].clear(), ch[1].clear();
+    }
+    if (! lowOn && lowFade < 1.0e-5f)
+    {
+        lowFade = 0.0f;
+        for (auto& ch : hpState)
+            ch[0].clear(), ch[1].clear();
+    }
+}
+} // namespace fx

@@ -1,0 +1,117 @@
+#pragma once
+
+// Filter building blocks of the effect units: the trapezoidal (zero-delay) state-variable stage
+// with its shelf, peak and pass designs, and the second-order Butterworth section from which the
+// three-way Linkwitz-Riley crossover is built. Audio thread only; no state is shared.
+
+#include <array>
+
+namespace fx
+{
+/** A state-variable design: output = m0 x input + m1 x band-pass + m2 x low-pass, the corner
+    `freq` prewarped by whoever applies the design. */
+struct Svf
+{
+    float freq = 1000.0f;
+    float k = 1.41421356f;
+    float m0 = 1.0f, m1 = 0.0f, m2 = 0.0f;
+
+    enum Type
+    {
+        lowShelf = 0,
+        highShelf = 1,
+        peak = 2,
+        highPass = 3,
+        lowPass = 4
+    };
+
+    /** The stage for a type (0 low shelf, 1 high shelf, 2 peak, 3 high-pass, 4 low-pass). */
+    static Svf design (int type, float freq, float gainDb, float q) noexcept;
+
+    /** Pass filters by damping k rather than q, as the cascaded cuts and reducers use them. */
+    static Svf makeLowPass (float freq, float k) noexcept { return { freq, k, 0.0f, 0.0f, 1.0f }; }
+    static Svf makeHighPass (float freq, float k) noexcept { return { freq, k, 1.0f, -k, -1.0f }; }
+};
+
+/** A design prewarped for one sample rate. The corner is held within 10 Hz .. 0.49 x rate. */
+struct SvfCoeffs
+{
+    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+    float m0 = 1.0f, m1 = 0.0f, m2 = 0.0f;
+
+    void set (const Svf& design, double sampleRate) noexcept;
+};
+
+/** One channel's integrator states. */
+struct SvfState
+{
+    float ic1 = 0.0f, ic2 = 0.0f;
+
+    float process (const SvfCoeffs& c, float x) noexcept
+    {
+        const float v3 = x - ic2;
+        const float bp = c.a1 * ic1 + c.a2 * v3;
+        const float lp = ic2 + c.a2 * ic1 + c.a3 * v3;
+        ic1 = 2.0f * bp - ic1;
+        ic2 = 2.0f * lp - ic2;
+        return c.m0 * x + c.m1 * bp + c.m2 * lp;
+    }
+
+    void clear() noexcept { ic1 = ic2 = 0.0f; }
+};
+
+/** A stereo stage: one set of coefficients, left and right states. */
+struct SvfStage
+{
+    SvfCoeffs c;
+    SvfState s[2];
+
+    float process (int channel, float x) noexcept { return s[channel].process (c, x); }
+    void clear() noexcept { s[0].clear(), s[1].clear(); }
+};
+
+/** A biquad section in transposed direct form II; a new section passes its input through. */
+struct Biquad
+{
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    float s1 = 0.0f, s2 = 0.0f;
+
+    float process (float x) noexcept
+    {
+        const float y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+
+    void clear() noexcept { s1 = s2 = 0.0f; }
+};
+
+/** Designs a second-order Butterworth low-pass or high-pass (Q = 1/sqrt 2) in place, keeping the
+    section's state; the frequency is held within 10 Hz .. 0.45 x rate. */
+void butterworth (Biquad& section, double sampleRate, double freq, bool highpass) noexcept;
+
+/** One channel's three-way crossover of fourth-order Linkwitz-Riley filters. The low band also
+    passes the all-pass of the high split, so the three bands share one phase response and sum to
+    an all-pass copy of the input. Sections, in order: low-pass at the low split (0, 1), high-pass
+    at the low split (2, 3), low-pass at the high split (4, 5), high-pass at the high split (6, 7),
+    then the low band's all-pass pair: low-pass (8, 9) and high-pass (10, 11) at the high split. */
+struct BandSplit
+{
+    std::array<Biquad, 12> sections;
+
+    /** Redesigns every section for the two splits, keeping the filter states. */
+    void design (double sampleRate, double lowHz, double highHz) noexcept;
+    void clear() noexcept;
+
+    void process (float x, float& low, float& mid, float& high) noexcept
+    {
+        auto* s = sections.data();
+        const float l = s[1].process (s[0].process (x));
+        const float u = s[3].process (s[2].process (x));
+        low = s[9].process (s[8].process (l)) + s[11].process (s[10].process (l));
+        mid = s[5].process (s[4].process (u));
+        high = s[7].process (s[6].process (u));
+    }
+};
+} // namespace fx
