@@ -1,4 +1,5 @@
 #include "framework/midilearn/Learner.h"
+#include "framework/settings/Settings.h"
 
 #include <cmath>
 
@@ -6,26 +7,13 @@ namespace midilearn
 {
 namespace
 {
-// The framework's settings folder: "Quorvel Audio/Settings" under the user's application-data
-// folder. Invalid when that folder cannot be determined, so nothing is read or written then.
-juce::File settingsFolder()
-{
-    const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-    if (appData == juce::File() || ! juce::File::isAbsolutePath (appData.getFullPathName()))
-        return {};
-    return appData.getChildFile ("Quorvel Audio").getChildFile ("Settings");
-}
-
 const juce::Identifier rootTag ("MIDILEARN");
 const juce::Identifier mapTag ("MAP");
 } // namespace
 
 juce::File settingsFile (const juce::String& key)
 {
-    const auto folder = settingsFolder();
-    if (folder == juce::File())
-        return {};
-    return folder.getChildFile (key + " MIDI.settings");
+    return settings::filePath (key + " MIDI");
 }
 
 Learner::Learner()
