@@ -1,0 +1,301 @@
+#include "framework/update/UpdateCheck.h"
+#include "platform/Folders.h"
+#include "platform/Url.h"
+
+#include <juce_events/juce_events.h>
+
+#include <mutex>
+
+#ifndef QUORVEL_VERSION
+ #error "QUORVEL_VERSION is set by the build"
+#endif
+
+struct UpdateCheck::Fetch
+{
+    std::mutex lock;
+    bool alive = true;
+    juce::WebInputStream* stream = nullptr; // the request in flight, if any
+};
+
+namespace
+{
+// Process-wide: the weak reference behind shared(), the clock, and the pool. The pool is the
+// last member so that it is stopped first, while the clock its job may read still exists.
+struct Service
+{
+    juce::SpinLock lock;
+    std::weak_ptr<UpdateCheck> instance;
+
+    std::mutex clockLock;
+    std::function<juce::int64()> clock;
+
+    juce::ThreadPool pool { 1 };
+};
+
+Service& service()
+{
+    static Service s;
+    return s;
+}
+
+juce::int64 now()
+{
+    auto& s = service();
+    const std::lock_guard<std::mutex> guard (s.clockLock);
+    return s.clock != nullptr ? s.clock() : juce::Time::currentTimeMillis() / 1000;
+}
+
+/** JUCE's JSON reader recurses once per level; a hostile "[[[[..." could exhaust the pool thread's
+    stack long before the size cap. Real documents here are two levels deep. */
+bool nestingWithin (const juce::String& text, int maxDepth)
+{
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > maxDepth)
+                return false;
+        }
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return true;
+}
+
+/** A JSON object (not an array, which juce::var also counts as an object), or a void var. */
+bool isJsonObject (const juce::var& v)
+{
+    return v.getDynamicObject() != nullptr && ! v.isArray();
+}
+
+juce::var parseDocument (const juce::String& text)
+{
+    if (! nestingWithin (text, 32))
+        return {};
+    const auto parsed = juce::JSON::parse (text);
+    return isJsonObject (parsed) ? parsed : juce::var();
+}
+
+juce::var readCache()
+{
+    const auto file = UpdateCheck::cacheFile();
+    if (file == juce::File() || ! file.existsAsFile() || file.getSize() > UpdateCheck::maxBodyBytes)
+        return {};
+    return parseDocument (file.loadFileAsString());
+}
+
+void writeCache (const juce::var& answer)
+{
+    const auto file = UpdateCheck::cacheFile();
+    if (file == juce::File() || ! file.getParentDirectory().createDirectory().wasOk())
+        return;
+
+    juce::DynamicObject::Ptr record = new juce::DynamicObject();
+    record->setProperty ("checked", now());
+    record->setProperty ("version", answer.getProperty ("version", {}).toString());
+    record->setProperty ("url", answer.getProperty ("url", {}).toString());
+    file.replaceWithText (juce::JSON::toString (juce::var (record.get())), false, false, "\r\n");
+}
+
+/** The pool job. It owns the stream and holds the checker only weakly; the shared record lets the
+    checker's destructor cancel the stream without waiting for it. */
+void runCheck (const juce::String& address, std::shared_ptr<UpdateCheck::Fetch> fetch, std::weak_ptr<UpdateCheck> owner)
+{
+    juce::WebInputStream stream (juce::URL (address), false);
+    // No redirects: a redirect could lead a plain-text fetch anywhere, and our own address needs none.
+    stream.withConnectionTimeout (UpdateCheck::connectionTimeoutMs).withNumRedirectsToFollow (0);
+
+    {
+        const std::lock_guard<std::mutex> guard (fetch->lock);
+        if (! fetch->alive)
+            return;
+        fetch->stream = &stream;
+    }
+
+    juce::MemoryBlock body;
+    bool complete = false;
+    if (stream.connect (nullptr) && stream.getStatusCode() == 200)
+    {
+        const auto declared = stream.getTotalLength();
+        if (declared <= UpdateCheck::maxBodyBytes)
+        {
+            char buffer[4096];
+            for (;;)
+            {
+                const int n = stream.read (buffer, (int) sizeof (buffer));
+                if (n <= 0)
+                    break;
+                body.append (buffer, (size_t) n);
+                if (body.getSize() > (size_t) UpdateCheck::maxBodyBytes)
+                    break;
+            }
+            complete = body.getSize() <= (size_t) UpdateCheck::maxBodyBytes && ! stream.isError()
+                       && (declared < 0 || (juce::int64) body.getSize() == declared);
+        }
+    }
+
+    {
+        const std::lock_guard<std::mutex> guard (fetch->lock);
+        fetch->stream = nullptr;
+        if (! fetch->alive)
+            return;
+    }
+
+    if (! complete)
+        return;
+
+    const auto answer = parseDocument (body.toString());
+    if (! isJsonObject (answer))
+        return;
+
+    writeCache (answer);
+    juce::MessageManager::callAsync ([owner, answer]
+                                     {
+                                         if (auto self = owner.lock())
+                                             self->apply (answer);
+                                     });
+}
+} // namespace
+
+std::shared_ptr<UpdateCheck> UpdateCheck::shared()
+{
+    auto& s = service();
+    const juce::SpinLock::ScopedLockType guard (s.lock);
+    if (auto live = s.instance.lock())
+        return live;
+
+    std::shared_ptr<UpdateCheck> made (new UpdateCheck());
+    s.instance = made;
+    made->startIfDue();
+    return made;
+}
+
+std::shared_ptr<UpdateCheck> UpdateCheck::lockOrCreate() { return shared(); }
+
+UpdateCheck::UpdateCheck() : fetch (std::make_shared<Fetch>())
+{
+    const auto cached = readCache();
+    apply (cached);
+    lastChecked = isJsonObject (cached) ? static_cast<juce::int64> (cached.getProperty ("checked", 0)) : 0;
+}
+
+UpdateCheck::~UpdateCheck()
+{
+    const std::lock_guard<std::mutex> guard (fetch->lock);
+    fetch->alive = false;
+    if (fetch->stream != nullptr)
+        fetch->stream->cancel();
+}
+
+void UpdateCheck::startIfDue()
+{
+    const auto t = now();
+    // A "checked" time in the future (a clock that was wrong once) would silence checks for as
+    // long; take it as no check done.
+    if (t - lastChecked < checkIntervalSeconds && lastChecked <= t)
+        return;
+
+    service().pool.addJob ([address = checkAddress(), f = fetch, w = weak_from_this()]
+                           { runCheck (address, f, w); });
+}
+
+void UpdateCheck::apply (const juce::var& json)
+{
+    const auto v = json.getProperty ("version", {}).toString();
+    const auto u = json.getProperty ("url", {}).toString();
+    {
+        const juce::ScopedLock guard (lock);
+        version = v;
+        url = platform::isHttpsUrlOnHost (u, siteHost()) ? u : siteAddress();
+    }
+    hasUpdate = v.isNotEmpty() && isNewer (v, currentVersion());
+}
+
+juce::String UpdateCheck::getUrl() const
+{
+    const juce::ScopedLock guard (lock);
+    return url;
+}
+
+juce::String UpdateCheck::getVersion() const
+{
+    const juce::ScopedLock guard (lock);
+    return version;
+}
+
+bool UpdateCheck::isNewer (const juce::String& remote, const juce::String& current)
+{
+    const auto a = juce::StringArray::fromTokens (remote.trim(), ".", {});
+    const auto b = juce::StringArray::fromTokens (current.trim(), ".", {});
+    auto number = [] (const juce::StringArray& parts, int i)
+    {
+        return parts[i].initialSectionContainingOnly ("0123456789").getLargeIntValue();
+    };
+    for (int i = 0; i < juce::jmax (a.size(), b.size()); ++i)
+    {
+        const auto x = number (a, i), y = number (b, i);
+        if (x != y)
+            return x > y;
+    }
+    return false;
+}
+
+juce::String UpdateCheck::currentVersion() { return QUORVEL_VERSION; }
+
+juce::File UpdateCheck::cacheFile()
+{
+    const auto appData = platform::applicationDataFolder();
+    if (appData == juce::File())
+        return {};
+    return appData.getChildFile ("Quorvel Audio").getChildFile ("updates.json");
+}
+
+juce::String UpdateCheck::builtInAddress() { return "https://quorvel.audio/updates.json"; }
+juce::String UpdateCheck::siteAddress() { return "https://quorvel.audio/"; }
+juce::String UpdateCheck::siteHost() { return "quorvel.audio"; }
+
+bool UpdateCheck::isAcceptableAddress (const juce::String& address)
+{
+    return platform::isHttpsUrl (address) || platform::isLoopbackHttpUrl (address);
+}
+
+juce::String UpdateCheck::checkAddress()
+{
+    const auto overridden = juce::SystemStats::getEnvironmentVariable ("QUORVEL_UPDATES_URL", {});
+    if (overridden.isNotEmpty() && isAcceptableAddress (overridden))
+        return overridden;
+    return builtInAddress();
+}
+
+void UpdateCheck::setClock (std::function<juce::int64()> secondsSince1970)
+{
+    auto& s = service();
+    const std::lock_guard<std::mutex> guard (s.clockLock);
+    s.clock = std::move (secondsSince1970);
+}
+
+bool UpdateCheck::waitForIdle (int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (service().pool.getNumJobs() > 0)
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+        juce::Thread::sleep (5);
+    }
+    return true;
+}
