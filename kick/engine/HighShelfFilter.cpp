@@ -1,0 +1,73 @@
+#include "kick/engine/HighShelfFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kick
+{
+void HighShelfFilter::setTargets (float freqHz, float gainDb, double rate) noexcept
+{
+    targetFreq = freqHz;
+    targetGain = gainDb;
+    sampleRate = rate;
+    if (currentFreq < 0.0f)
+    {
+        currentFreq = targetFreq;
+        currentGain = targetGain;
+        update();
+    }
+}
+
+void HighShelfFilter::update() noexcept
+{
+    if (std::abs (currentFreq - designedFreq) < 0.5f && std::abs (currentGain - designedGain) < 0.01f)
+        return;
+    designedFreq = currentFreq;
+    designedGain = currentGain;
+
+    if (std::abs (currentGain) <= 0.01f)
+    {
+        b0 = 1.0;
+        b1 = b2 = a1 = a2 = 0.0;
+        return;
+    }
+
+    // A corner at or above Nyquist (16 kHz at a 22.05 kHz host rate) would fold the bilinear
+    // design into an unstable one; the corner is held just below it.
+    const double corner = std::min ((double) currentFreq, 0.45 * sampleRate);
+    const double A = std::pow (10.0, currentGain / 40.0);
+    const double w = 2.0 * 3.14159265358979323846 * corner / sampleRate;
+    const double c = std::cos (w);
+    const double k = 2.0 * std::sqrt (A) * std::sin (w) / 2.0 * std::sqrt (2.0);
+
+    const double nb0 = A * ((A + 1.0) + (A - 1.0) * c + k);
+    const double nb1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * c);
+    const double nb2 = A * ((A + 1.0) + (A - 1.0) * c - k);
+    const double na0 = (A + 1.0) - (A - 1.0) * c + k;
+    const double na1 = 2.0 * ((A - 1.0) - (A + 1.0) * c);
+    const double na2 = (A + 1.0) - (A - 1.0) * c - k;
+
+    b0 = nb0 / na0;
+    b1 = nb1 / na0;
+    b2 = nb2 / na0;
+    a1 = na1 / na0;
+    a2 = na2 / na0;
+}
+
+void HighShelfFilter::advance() noexcept
+{
+    const bool due = sampleCounter == 0;
+    sampleCounter = (sampleCounter + 1) & 15;
+    if (! due || (currentFreq == targetFreq && currentGain == targetGain) || currentFreq <= 0.0f)
+        return;
+
+    const float k = (float) (1.0 - std::exp (-16.0 / (sampleRate * 0.02)));
+    currentGain += (targetGain - currentGain) * k;
+    currentFreq *= std::pow (targetFreq / currentFreq, k);
+    if (std::abs (currentGain - targetGain) < 0.01f)
+        currentGain = targetGain;
+    if (std::abs (currentFreq - targetFreq) < 0.5f)
+        currentFreq = targetFreq;
+    update();
+}
+} // namespace kick

@@ -1,0 +1,135 @@
+#include "kick/engine/KickDynamics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kick
+{
+void DynamicsSettings::derive() noexcept
+{
+    const double sr = sampleRate;
+    attackCoef = (float) (1.0 - std::exp (-1.0 / (std::max (attackMs, 2.0f) * 0.001 * sr)));
+    releaseCoef = (float) (1.0 - std::exp (-1.0 / (std::max (releaseMs, 5.0f) * 0.001 * sr)));
+    levelCoef = (float) (1.0 - std::exp (-1.0 / (0.4 * sr)));
+}
+
+float ratioForIndex (int index) noexcept
+{
+    constexpr float ratios[] = { 2.0f, 4.0f, 10.0f };
+    return ratios[std::clamp (index, 0, 2)];
+}
+
+void KickDynamics::prepare (double sr)
+{
+    lookahead.assign ((size_t) std::lround (sr * 0.005) + 1, 0.0f);
+    reset();
+    peakRelease = (float) std::exp (-1.0 / sr);
+    correctionCoef = (float) (1.0 - std::exp (-2.0 * 3.14159265358979323846 * 900.0 / sr));
+    safetyDownCoef = (float) (1.0 - std::exp (-1.0 / (sr * 0.001)));
+    safetyUpCoef = (float) (1.0 - std::exp (-1.0 / (sr * 0.015)));
+    clipAmountCoef = (float) (1.0 - std::exp (-1.0 / (sr * 0.01)));
+    sliceLength = std::max (1, (int) (sr * 0.001));
+}
+
+void KickDynamics::reset() noexcept
+{
+    peak = 0.0f;
+    corr1 = corr2 = corr3 = 0.0f;
+    safetyGain = 1.0f;
+    clipAmount = 0.0f;
+    gainReductionDb = 0.0f;
+    levelDb = -60.0f;
+    makeupDb = 0.0f;
+    std::fill (lookahead.begin(), lookahead.end(), 0.0f);
+    writeIndex = 0;
+    holdPeaks.fill (0.0f);
+    currentPeak = holdMax = 0.0f;
+    sampleInSlice = holdIndex = 0;
+}
+
+float KickDynamics::process (const DynamicsSettings& P, float x) noexcept
+{
+    float y = x;
+    if (! lookahead.empty())
+    {
+        lookahead[(size_t) writeIndex] = x;
+        if (++writeIndex >= (int) lookahead.size())
+            writeIndex = 0;
+        y = lookahead[(size_t) writeIndex];
+    }
+
+    // The compressor decides on what is coming (the undelayed input) and acts on the delayed one.
+    currentPeak = std::max (currentPeak, std::abs (x));
+    if (++sampleInSlice >= sliceLength)
+    {
+        holdPeaks[(size_t) holdIndex] = currentPeak;
+        holdIndex = (holdIndex + 1) % (int) holdPeaks.size();
+        currentPeak = 0.0f;
+        sampleInSlice = 0;
+        holdMax = *std::max_element (holdPeaks.begin(), holdPeaks.end());
+    }
+
+    if (P.amount > 0.0f)
+    {
+        const float slope = 1.0f - 1.0f / P.ratio;
+        const float L = 20.0f * std::log10 (std::max (currentPeak, holdMax) + 1e-9f);
+        const float over = L + 30.0f * P.amount;
+        float target = 0.0f;
+        if (over > 3.0f)
+            target = slope * over;
+        else if (over > -3.0f)
+            target = slope * (over + 3.0f) * (over + 3.0f) / 12.0f;
+        gainReductionDb += (target - gainReductionDb) * (target > gainReductionDb ? P.attackCoef : P.releaseCoef);
+
+        const float lvl = 20.0f * std::log10 (std::abs (y) + 1e-9f) - gainReductionDb;
+        if (lvl > levelDb)
+            levelDb = lvl;
+        else
+            levelDb += (lvl - levelDb) * P.levelCoef;
+
+        const float m = std::max (std::min (-std::max (levelDb, -60.0f) - 1.0f, slope * 21.0f * P.amount), 0.0f);
+        if (m < makeupDb)
+            makeupDb = m;
+        else
+            makeupDb += (m - makeupDb) * 0.001f;
+
+        y *= std::pow (10.0f, (makeupDb - gainReductionDb) / 20.0f);
+    }
+    else
+    {
+        gainReductionDb = 0.0f;
+    }
+
+    const float ay = std::abs (y);
+    peak = ay > peak ? ay : peak * peakRelease;
+    clipAmount += (P.clip - clipAmount) * clipAmountCoef;
+    if (P.clip == 0.0f && clipAmount < 1e-5f)
+        clipAmount = 0.0f;
+
+    if (clipAmount == 0.0f)
+    {
+        corr1 = corr2 = corr3 = 0.0f;
+        safetyGain = 1.0f;
+        return y;
+    }
+
+    const float drive = std::pow (10.0f, 24.0f * clipAmount / 20.0f);
+    const float bias = 0.05f * clipAmount;
+    const float ref = std::max (0.02f, peak);
+    const float fa = std::min (clipAmount / 0.1f, 1.0f);
+    const float fade = (3.0f - 2.0f * fa) * fa * fa;
+    const float o = std::tanh (bias * drive);
+    const float norm = std::max (o - std::tanh ((bias - 1.0f) * drive), std::tanh ((bias + 1.0f) * drive) - o);
+    const float shaped = ref * (std::tanh ((y / ref + bias) * drive) - o) / norm;
+    const float c = fade * (shaped - y);
+    corr1 += (c - corr1) * correctionCoef;
+    corr2 += (corr1 - corr2) * correctionCoef;
+    corr3 += (corr2 - corr3) * correctionCoef;
+    const float z = y + corr3;
+
+    const float az = std::abs (z);
+    const float target = az > ref ? ref / az : 1.0f;
+    safetyGain += (target - safetyGain) * (safetyGain > target ? safetyDownCoef : safetyUpCoef);
+    return z * safetyGain;
+}
+} // namespace kick

@@ -1,0 +1,3 @@
+#include "kick/processor/ThumporaProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new ThumporaProcessor(); }

@@ -1,0 +1,31 @@
+#pragma once
+
+// The kick's thirteen built-in sounds, which are also the programs the host sees.
+// Both tables are built once under thread-safe static initialisation and never change.
+
+#include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
+
+namespace kick
+{
+struct FactoryPreset
+{
+    const char* name;
+    std::vector<std::pair<const char*, float>> values; // applied in this order; the rest take defaults
+};
+
+const std::vector<FactoryPreset>& factoryPresets();
+const juce::StringArray& factoryPresetNames();
+
+/** The index of a factory name (exact, case-sensitive), or -1. */
+int factoryIndexOf (const juce::String& name);
+
+/** "tight", "boom", "punch" or "thud" when the name starts with that word and a blank (any case),
+    else "styles". */
+juce::String presetCategory (const juce::String& name);
+
+/** Old names a saved state may carry, with the names they were given since. */
+const std::vector<std::pair<juce::String, juce::String>>& legacyPresetRenames();
+} // namespace kick

@@ -1,0 +1,310 @@
+// The audio road of the kick: prepare, process, the engine's render, reset and the idle path.
+
+#include "kick/processor/ThumporaProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+int lookaheadSamples (double sr) { return (int) std::lround (sr * 0.005); }
+} // namespace
+
+void ThumporaProcessor::refreshParams() noexcept
+{
+    auto& P = kp;
+    P.model = (int) param ("model");
+    P.bassMode = (int) param ("mode") == 1;
+    P.tight = param ("tight") > 0.5f;
+    P.attackMs = param ("attack");
+    P.sustain = param ("sustain");
+    P.releaseMs = param ("release");
+    P.tuneHz = param ("tune");
+    P.drop = param ("drop");
+    P.dropTimeMs = param ("droptime");
+    P.decayMs = param ("decay");
+    P.drive = param ("drive");
+    P.topLevel = param ("topmute") > 0.5f ? 0.0f : param ("toplevel");
+    P.topToneHz = param ("toptone");
+    P.topDecayMs = param ("topdecay");
+    P.topNoise = param ("topnoise");
+    const float bodyLevel = param ("bodylevel");
+    P.bodyGain = param ("bodymute") > 0.5f || bodyLevel <= -100.0f ? 0.0f : std::pow (10.0f, bodyLevel / 20.0f);
+    P.round = param ("round");
+    P.flat = param ("flat");
+    P.sub = param ("sub");
+    P.glideMs = param ("glide");
+    P.velSens = param ("velsens");
+
+    const float lsFreq = param ("lsfreq"), lsGain = param ("lsgain");
+    if (lsFreq != cachedLsFreq || lsGain != cachedLsGain)
+    {
+        cachedLsFreq = lsFreq;
+        cachedLsGain = lsGain;
+        // Half the gain: the voice applies the section's squared magnitude.
+        P.lowShelf.design (P.sampleRate, lsFreq, lsGain * 0.5, true);
+    }
+    P.derive();
+
+    auto& D = dynamicsSettings;
+    D.amount = param ("compamt");
+    D.attackMs = param ("compatk");
+    D.releaseMs = param ("comprel");
+    D.ratio = kick::ratioForIndex ((int) param ("compratio"));
+    D.clip = param ("clip");
+    D.derive();
+}
+
+void ThumporaProcessor::prepareToPlay (double sr, int)
+{
+    if (sr <= 0.0)
+        sr = 44100.0;
+    sampleRate = sr;
+    kp.sampleRate = sr;
+    dynamicsSettings.sampleRate = sr;
+
+    declicker.prepare (sr, lookaheadSamples (sr));
+    cachedLsFreq = -1.0f;
+    silenceCounter = 0;
+    voices.reset();
+    dynamics.prepare (sr);
+    highShelf.clearStates();
+
+    if (getLatencySamples() != lookaheadSamples (sr))
+        setLatencySamples (lookaheadSamples (sr));
+}
+
+void ThumporaProcessor::resetEngine() noexcept
+{
+    voices.reset();
+    hitRequested = false;
+    dynamics.reset();
+    highShelf.clearStates();
+    declicker.prepare (sampleRate.load(), lookaheadSamples (sampleRate.load()));
+}
+
+void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    const double sr = sampleRate.load();
+
+    if (learner.isAttached())
+        learner.handleMidi (midi);
+
+    const bool bypassed = param ("bypass") > 0.5f;
+
+    // The keys' flags follow the host's notes; the on-screen keys' events join the block.
+    keyboardState.processIncoming (midi);
+    juce::MidiBuffer* events = &midi;
+    if (keyboardState.hasQueuedEvents())
+    {
+        if (midi.data.size() + kick::KeyboardState::queueSize * 16 <= mergedCapacity)
+        {
+            mergedMidi.clear();
+            mergedMidi.addEvents (midi, 0, -1, 0);
+            keyboardState.mergeInto (mergedMidi, n);
+            events = &mergedMidi;
+        }
+        else
+        {
+            keyboardState.mergeInto (midi, n);
+        }
+    }
+
+    if (fadeSamplesLeft == 0 && resetRequested.exchange (false))
+    {
+        fadeLength = fadeSamplesLeft = std::max (1, (int) (sr * 0.003));
+        silenceCounter = 0;
+    }
+
+    if (bypassed && bypassMix >= 1.0f)
+    {
+        if (fadeSamplesLeft > 0)
+        {
+            fadeSamplesLeft = 0;
+            resetEngine();
+        }
+        if (! voicesResetInBypass)
+        {
+            voices.reset();
+            voicesResetInBypass = true;
+        }
+        buffer.clear();
+        midi.clear();
+        if (ring.enabled.load (std::memory_order_relaxed))
+            ring.write (nullptr, nullptr, n);
+        return;
+    }
+    voicesResetInBypass = false;
+
+    const bool idleEligible = events->isEmpty() && ! hitRequested.load() && ! voices.anyActive();
+    if (idleEligible && silenceCounter >= (std::uint64_t) sr)
+    {
+        idleBlock (buffer, bypassed);
+        return;
+    }
+
+    renderBlock (buffer, *events);
+
+    if (idleEligible)
+    {
+        const float blockPeak = numChannels > 0 ? buffer.getMagnitude (0, n) : 0.0f;
+        silenceCounter = blockPeak < 1e-5f ? silenceCounter + (std::uint64_t) n : 0;
+    }
+    else
+    {
+        silenceCounter = 0;
+    }
+
+    auto* const* data = buffer.getArrayOfWritePointers();
+
+    // Bypass fades the instrument to silence and back over 10 ms.
+    if (bypassed || bypassMix > 0.0f)
+    {
+        const float step = (float) (1.0 / std::max (sr * 0.01, 1.0));
+        for (int i = 0; i < n; ++i)
+        {
+            bypassMix = bypassed ? std::min (1.0f, bypassMix + step) : std::max (0.0f, bypassMix - step);
+            const float g = 1.0f - bypassMix;
+            for (int c = 0; c < numChannels; ++c)
+                data[c][i] *= g;
+        }
+    }
+
+    if (n > 0)
+    {
+        if (paramJoin.takeChanged())
+            declicker.arm (n);
+        declicker.process (data, numChannels, n);
+    }
+
+    if (fadeSamplesLeft > 0)
+    {
+        const int k = std::min (fadeSamplesLeft, n);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            for (int i = 0; i < k; ++i)
+                data[c][i] *= (float) (fadeSamplesLeft - i - 1) / (float) fadeLength;
+            std::fill (data[c] + k, data[c] + n, 0.0f);
+        }
+        fadeSamplesLeft -= k;
+        if (fadeSamplesLeft == 0)
+            resetEngine();
+    }
+
+    if (ring.enabled.load (std::memory_order_relaxed) && numChannels > 0)
+        ring.write (data[0], numChannels >= 2 ? data[1] : data[0], n);
+}
+
+void ThumporaProcessor::idleBlock (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
+{
+    const int n = buffer.getNumSamples();
+    refreshParams();
+    highShelf.setTargets (param ("hsfreq"), param ("hsgain"), kp.sampleRate);
+    for (int i = 0; i < n; ++i)
+    {
+        (void) dynamics.process (dynamicsSettings, 0.0f);
+        highShelf.advance();
+    }
+    buffer.clear();
+    if (ring.enabled.load (std::memory_order_relaxed))
+        ring.write (nullptr, nullptr, n);
+    bypassMix = bypassed ? 1.0f : 0.0f;
+}
+
+void ThumporaProcessor::handleEvent (const juce::MidiMessageMetadata& event) noexcept
+{
+    if (event.numBytes < 3)
+        return;
+    const auto* d = event.data;
+    const int status = d[0] & 0xf0;
+    if (status == 0x90 && d[2] > 0)
+        voices.noteOn (kp, d[1], (float) d[2] / 127.0f);
+    else if (status == 0x80 || status == 0x90)
+        voices.noteOff (kp, d[1]);
+    else if (status == 0xb0 && (d[1] == 123 || d[1] == 120))
+        voices.reset();
+}
+
+void ThumporaProcessor::renderSamples (float* out, int count, float volumeGain, float& maxReduction) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float s = voices.render (kp);
+        out[i] = dynamics.process (dynamicsSettings, s) * volumeGain;
+        maxReduction = std::max (maxReduction, dynamics.gainReductionDb);
+    }
+}
+
+void ThumporaProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
+{
+    const int n = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    refreshParams();
+
+    const float volume = param ("volume");
+    const float volumeGain = volume > -59.9f ? std::pow (10.0f, volume * 0.05f) : 0.0f;
+
+    if (hitRequested.exchange (false))
+        voices.noteOn (kp, kp.bassMode ? 33 : 36, 1.0f);
+
+    float maxReduction = 0.0f;
+    float blockPeak = 0.0f;
+
+    // The engine renders one mono channel; a bus with no channels still runs it, into scratch.
+    const auto renderRange = [&] (int from, int to)
+    {
+        if (numChannels > 0)
+        {
+            renderSamples (buffer.getWritePointer (0) + from, to - from, volumeGain, maxReduction);
+            return;
+        }
+        for (int i = from; i < to; i += (int) scratch.size())
+            renderSamples (scratch.data(), std::min ((int) scratch.size(), to - i), volumeGain, maxReduction);
+    };
+
+    int position = 0;
+    for (const auto event : midi)
+    {
+        const int at = std::clamp (event.samplePosition, 0, n);
+        if (at > position)
+        {
+            renderRange (position, at);
+            position = at;
+        }
+        handleEvent (event);
+    }
+    if (position < n)
+        renderRange (position, n);
+
+    highShelf.setTargets (param ("hsfreq"), param ("hsgain"), kp.sampleRate);
+
+    if (numChannels > 0)
+    {
+        float* y = buffer.getWritePointer (0);
+        for (int i = 0; i < n; ++i)
+        {
+            float v = y[i];
+            const float a = std::abs (v);
+            if (a > 0.7f)
+                v = std::copysign (0.7f + 0.3f * std::tanh ((a - 0.7f) / 0.3f), v);
+            v = std::clamp (highShelf.process (v), -1.0f, 1.0f);
+            y[i] = v;
+            blockPeak = std::max (blockPeak, std::abs (v));
+        }
+        for (int c = 1; c < numChannels; ++c)
+            buffer.copyFrom (c, 0, buffer, 0, 0, n);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            highShelf.advance();
+    }
+
+    float seen = outputPeak.load();
+    while (blockPeak > seen && ! outputPeak.compare_exchange_weak (seen, blockPeak)) {}
+    seen = compReductionDb.load();
+    while (maxReduction > seen && ! compReductionDb.compare_exchange_weak (seen, maxReduction)) {}
+}

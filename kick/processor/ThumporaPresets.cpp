@@ -1,0 +1,179 @@
+// The user's preset files: load, save, copy and move, and the swap back to "your last edit".
+// Message thread only. Every file is reached through the preset store, which keeps each name
+// inside the presets folder; names typed or taken from elsewhere are cleaned before they make
+// a new file.
+
+#include "kick/processor/ThumporaProcessor.h"
+
+#include "framework/presets/Presets.h"
+#include "kick/processor/FactoryPresets.h"
+
+namespace
+{
+presets::Store store() { return presets::Store::forProduct ("Thumpora"); }
+
+juce::String lastPart (const juce::String& relName)
+{
+    return relName.containsChar ('/') ? relName.fromLastOccurrenceOf ("/", false, false) : relName;
+}
+
+bool writePreset (juce::ValueTree tree, const juce::File& target)
+{
+    tree.setProperty ("full", true, nullptr);
+    const auto xml = tree.createXml();
+    return xml != nullptr && xml->writeTo (target);
+}
+} // namespace
+
+juce::File ThumporaProcessor::presetsFolder() { return store().root; }
+
+juce::StringArray ThumporaProcessor::listUserPresets() { return presets::listUserPresets (store()); }
+
+bool ThumporaProcessor::loadPresetFile (const juce::String& relName)
+{
+    const undo::EditScope step (&history);
+
+    const auto file = presets::presetFile (store(), relName);
+    if (file == juce::File() || ! file.existsAsFile())
+        return false;
+    const auto xml = juce::parseXML (file);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        return false;
+
+    const float volume = plainValue ("volume"), bypass = plainValue ("bypass");
+
+    const auto name = getPresetName();
+    editGuard.rememberIfEdited (*this, copyState(), name, kick::factoryIndexOf (name) < 0);
+
+    auto tree = asParamsTree (juce::ValueTree::fromXml (*xml));
+    tree.removeProperty ("full", nullptr);
+    tree.removeChild (tree.getChildWithName ("EditGuard"), nullptr);
+    parameters.replaceState (tree);
+
+    setParameterPlain ("volume", volume);
+    setParameterPlain ("bypass", bypass);
+
+    setPresetName (relName);
+    editGuard.setBaseline (*this);
+    return true;
+}
+
+bool ThumporaProcessor::savePreset (const juce::String& relName)
+{
+    const auto clean = presets::safeRelativePath (relName);
+    if (clean.isEmpty())
+        return false;
+
+    const auto target = presets::presetFile (store(), clean);
+    if (target == juce::File() || ! target.getParentDirectory().createDirectory().wasOk())
+        return false;
+
+    if (! writePreset (copyState(), target))
+        return false;
+
+    setPresetName (clean);
+    editGuard.setBaseline (*this);
+    return true;
+}
+
+juce::String& ThumporaProcessor::copyPresetToFolder (juce::String& result, int factoryIndex, const juce::String& userRelName,
+                                                     const juce::String& folderName, bool move)
+{
+    result.clear();
+    const auto s = store();
+    const auto folder = presets::safeRelativePath (folderName);
+    const bool user = factoryIndex < 0;
+
+    if (! user && factoryIndex >= (int) kick::factoryPresets().size())
+        return result;
+
+    const auto base = user ? lastPart (userRelName)
+                           : juce::File::createLegalFileName (kick::factoryPresets()[(size_t) factoryIndex].name);
+    if (base.isEmpty())
+        return result;
+
+    juce::String chosen;
+    for (int n = 1; n <= 999 && chosen.isEmpty(); ++n)
+    {
+        const auto candidate = (folder.isEmpty() ? juce::String() : folder + "/") + base
+                               + (n > 1 ? " " + juce::String (n) : juce::String());
+        if (user && candidate == userRelName)
+        {
+            if (move)
+                return result = userRelName; // already there
+            continue;
+        }
+        const auto file = presets::presetFile (s, candidate);
+        if (file == juce::File())
+            return result; // a name that would leave the presets folder
+        if (! file.exists())
+            chosen = candidate;
+    }
+    if (chosen.isEmpty())
+        return result;
+
+    const auto target = presets::presetFile (s, chosen);
+    if (! target.getParentDirectory().createDirectory().wasOk())
+        return result;
+
+    if (user)
+    {
+        const auto source = presets::presetFile (s, userRelName);
+        if (source == juce::File() || ! source.existsAsFile())
+            return result;
+        if (! (move ? source.moveFileTo (target) : source.copyFileTo (target)))
+            return result;
+        if (move && getPresetName() == userRelName)
+            setPresetName (chosen);
+        return result = chosen;
+    }
+
+    auto tree = copyState();
+    for (auto child : tree)
+    {
+        if (! child.hasType ("PARAM"))
+            continue;
+        const auto id = child.getProperty ("id").toString();
+        if (id == "volume")
+            continue;
+        if (auto* p = parameters.getParameter (id))
+            child.setProperty ("value", p->convertFrom0to1 (p->getDefaultValue()), nullptr);
+    }
+    for (const auto& [id, value] : kick::factoryPresets()[(size_t) factoryIndex].values)
+    {
+        auto child = tree.getChildWithProperty ("id", juce::String (id));
+        if (child.isValid())
+            child.setProperty ("value", value, nullptr);
+    }
+    if (writePreset (tree, target))
+        result = chosen;
+    return result;
+}
+
+bool ThumporaProcessor::restoreLastEdit (bool* restoredUserFlag)
+{
+    const undo::EditScope step (&history);
+
+    const float volume = plainValue ("volume"), bypass = plainValue ("bypass");
+    auto name = getPresetName();
+    bool user = kick::factoryIndexOf (name) < 0;
+
+    if (! editGuard.swap (*this, copyState(), name, user, [this] (const juce::ValueTree& t) { replaceState (t); }))
+        return false;
+
+    setPresetName (name);
+    setParameterPlain ("volume", volume);
+    setParameterPlain ("bypass", bypass);
+
+    const int factory = kick::factoryIndexOf (name);
+    if (factory >= 0 && ! user)
+        currentProgram = factory;
+    if (restoredUserFlag != nullptr)
+        *restoredUserFlag = user;
+    return true;
+}
+
+void ThumporaProcessor::replaceState (const juce::ValueTree& tree)
+{
+    parameters.replaceState (asParamsTree (tree.createCopy()));
+}

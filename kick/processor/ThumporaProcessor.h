@@ -1,0 +1,183 @@
+#pragma once
+
+// The kick-drum synthesizer's processor: two alternating kick voices, a look-ahead compressor and
+// clip stage, output volume, soft clip, high shelf; 34 parameters, 13 factory programs, the host
+// state and the user's preset files.
+//
+// Threading contract:
+// - Audio thread: processBlock only. It reads parameters through their atomic raw values
+//   (ParamIndex, lock-free), takes no lock and allocates nothing (the MIDI merge buffer is
+//   reserved up front; the on-screen keys reach it through KeyboardState's wait-free FIFO).
+// - Requests from the panel, consumed by the audio thread at the start of its next block by
+//   exchange: hitRequested (play one full-velocity kick), resetRequested (3 ms fade, then every
+//   voice and stage reset).
+// - Published by the audio thread, taken by the panel's timer with exchange (value, 0), so every
+//   maximum is seen once: outputPeak (linear), compReductionDb (dB, >= 0). The live-view ring is
+//   written only while its `enabled` flag is set by the panel.
+// - Editor state (uiScale, keysOpen, darkMode) is atomic: the panel writes it on the message
+//   thread, the host may read it from its own thread in getStateInformation.
+// - Message thread (or the host's thread for state and programs): programs, state, preset files,
+//   undo, the edit guard. The preset name is guarded by its own lock and never read by the audio
+//   thread. Parameter writes go through JUCE's notifying setters, so the audio thread sees them
+//   as ordinary parameter changes; tree copies and replacements are made under the tree's lock.
+
+#include "framework/audio/ParamJoin.h"
+#include "framework/audio/Ring.h"
+#include "framework/editguard/EditGuard.h"
+#include "framework/midilearn/Learner.h"
+#include "framework/params/ParamIndex.h"
+#include "framework/undo/History.h"
+#include "kick/engine/Declicker.h"
+#include "kick/engine/HighShelfFilter.h"
+#include "kick/engine/KickDynamics.h"
+#include "kick/engine/KickParams.h"
+#include "kick/engine/KickVoice.h"
+#include "kick/processor/KeyboardState.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+class ThumporaProcessor : public juce::AudioProcessor
+{
+public:
+    ThumporaProcessor();
+    ~ThumporaProcessor() override;
+
+    const juce::String getName() const override { return "Thumpora"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 3.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram.load(); }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& dest) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    // Parameters.
+    /** A parameter's raw value in its own units (choice = index, switch = 0 or 1). Any thread.
+        Pass string literals: the look-up is keyed by the text's address. */
+    float param (const char* id) noexcept { return paramIndex.raw (id); }
+
+    /** The parameter snapshot and dynamics settings for the next block (audio thread). */
+    void refreshParams() noexcept;
+
+    //==============================================================================
+    // Programs, presets and the edited sound (message thread).
+    juce::String getPresetName() const;
+    void setPresetName (const juce::String& name);
+
+    /** The user's presets folder: "Thumpora Presets" in the documents folder. */
+    static juce::File presetsFolder();
+
+    /** Every user preset's relative name (path below the presets folder, "/" between folders, no
+        extension), in natural order. */
+    static juce::StringArray listUserPresets();
+
+    /** Loads presets folder / relName + ".tppreset"; one undo step; keeps "volume" and "bypass".
+        False (and nothing changed) for a missing or damaged file or a root other than PARAMS. */
+    bool loadPresetFile (const juce::String& relName);
+
+    /** Writes the current sound to the cleaned name; false for an empty name or a failed write. */
+    bool savePreset (const juce::String& relName);
+
+    /** Copies (or moves) a factory or user preset into folder under a free name; result is the
+        new relative name, or empty on failure. */
+    juce::String& copyPresetToFolder (juce::String& result, int factoryIndex, const juce::String& userRelName,
+                                      const juce::String& folder, bool move);
+
+    /** Swaps the current sound with "your last edit"; one undo step; false when none is kept.
+        The restored sound's user-preset flag is stored through restoredUserFlag when given. */
+    bool restoreLastEdit (bool* restoredUserFlag = nullptr);
+
+    /** The parameter tree becomes a deep copy of tree (the edit guard's replace callback). */
+    void replaceState (const juce::ValueTree& tree);
+
+    /** The hooks the undo history takes a label with and restores it by. */
+    juce::String undoLabel() const;
+    void restoreUndoLabel (const juce::String& label);
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState parameters;
+    midilearn::Learner learner;
+    undo::History history;
+    EditGuard editGuard;
+    std::atomic<bool> hitRequested { false };
+    std::atomic<float> outputPeak { 0.0f };
+
+    see::Ring ring;
+    std::atomic<float> compReductionDb { 0.0f };
+    std::atomic<float> uiScale { 1.0f };
+    std::atomic<bool> keysOpen { false };
+
+    /** The on-screen keys and the lit-key flags (lock-free; see KeyboardState.h). */
+    kick::KeyboardState keyboardState;
+
+    std::atomic<bool> darkMode { true };
+    std::atomic<bool> resetRequested { false };
+
+    /** The processor's sample rate as prepared (44100 before the first prepareToPlay). */
+    double getPreparedSampleRate() const noexcept { return sampleRate.load(); }
+
+    // For tests of the engine through the processor (audio thread or while not processing).
+    const kick::KickVoiceBank& voiceBank() const noexcept { return voices; }
+    const kick::KickParams& kickParams() const noexcept { return kp; }
+
+private:
+    void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void renderSamples (float* out, int count, float volumeGain, float& maxReduction) noexcept;
+    void handleEvent (const juce::MidiMessageMetadata& event) noexcept;
+    void resetEngine() noexcept;
+    void idleBlock (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
+
+    juce::ValueTree copyState();
+    /** The tree itself when its type is "PARAMS", else a "PARAMS" tree with its content (a root
+        written as "params" is accepted ignoring case). */
+    juce::ValueTree asParamsTree (const juce::ValueTree& tree) const;
+    void setAllToDefaults (bool includeVolumeAndBypass);
+    void setParameterPlain (const juce::String& id, float plainValue);
+    float plainValue (const juce::String& id) const;
+
+    ParamJoin paramJoin { *this };
+    kick::Declicker declicker;
+
+    std::atomic<double> sampleRate { 44100.0 };
+    kick::KickVoiceBank voices;
+    kick::KickParams kp;
+    kick::KickDynamics dynamics;
+    kick::HighShelfFilter highShelf;
+    kick::DynamicsSettings dynamicsSettings;
+
+    std::atomic<int> currentProgram { 0 };
+
+    mutable juce::SpinLock presetNameLock;
+    juce::String presetName { "Tight Warm" };
+
+    ParamIndex paramIndex;
+
+    // Engine bookkeeping (audio thread, and prepareToPlay).
+    float cachedLsFreq = -1.0f, cachedLsGain = -1.0e9f;
+    std::uint64_t silenceCounter = 0;
+    float bypassMix = 0.0f;
+    bool voicesResetInBypass = false;
+    int fadeSamplesLeft = 0;
+    int fadeLength = 1;
+    juce::MidiBuffer mergedMidi; // reserved in the constructor: the keys' events join the host's here
+    int mergedCapacity = 0;
+    std::array<float, 256> scratch {}; // output of a block with no channels
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThumporaProcessor)
+};
