@@ -1,0 +1,89 @@
+#pragma once
+
+// A value handed from one writer to audio-thread readers through two halves and a version
+// counter: the writer fills the half the readers are not reading and then switches halves; a
+// reader copies the active half between two reads of the counter and keeps its copy only when
+// the counter did not move meanwhile.
+//
+// Threading: one writer at a time (callers serialise publish() on the non-audio side); any number
+// of readers, which never wait and never retry more than once. Every word of both halves is an
+// atomic, so a reader that overlaps a publish reads stale words, never a data race; the version
+// check makes it drop such a copy and keep the one it had, so a reader never sees a torn value
+// and never loses the value it last read well.
+//
+// The version is advanced before the writer touches a half (with a release fence after it), and
+// a reader's acquire fence after its copy pairs with that fence: a reader that saw any word of a
+// new publish is bound to see the advanced version.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace mod
+{
+template <typename T>
+class DoubleBuffer
+{
+    static_assert (std::is_trivially_copyable_v<T>, "the halves are copied word by word");
+    static constexpr size_t wordCount = (sizeof (T) + sizeof (std::uint32_t) - 1) / sizeof (std::uint32_t);
+
+public:
+    DoubleBuffer()
+    {
+        T empty {};
+        store (0, empty);
+        store (1, empty);
+    }
+
+    /** Writer side (non-audio thread, serialised by the caller). */
+    void publish (const T& value) noexcept
+    {
+        const int next = 1 - active.load (std::memory_order_relaxed);
+        version.fetch_add (1, std::memory_order_acq_rel);
+        std::atomic_thread_fence (std::memory_order_release);
+        store (next, value);
+        active.store (next, std::memory_order_release);
+    }
+
+    /** Reader side: true when `into` now holds a consistent copy of the latest value; false
+        leaves `into` as it was (the caller keeps using its previous copy). */
+    bool read (T& into) const noexcept
+    {
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            const auto before = version.load (std::memory_order_acquire);
+            const int half = active.load (std::memory_order_acquire);
+
+            std::array<std::uint32_t, wordCount> words;
+            for (size_t i = 0; i < wordCount; ++i)
+                words[i] = halves[(size_t) half][i].load (std::memory_order_relaxed);
+
+            std::atomic_thread_fence (std::memory_order_acquire);
+            if (version.load (std::memory_order_relaxed) == before)
+            {
+                std::memcpy (static_cast<void*> (&into), words.data(), sizeof (T));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /** How many publishes there have been. */
+    std::uint32_t publishCount() const noexcept { return version.load (std::memory_order_acquire); }
+
+private:
+    void store (int half, const T& value) noexcept
+    {
+        std::array<std::uint32_t, wordCount> words {};
+        std::memcpy (words.data(), &value, sizeof (T));
+        for (size_t i = 0; i < wordCount; ++i)
+            halves[(size_t) half][i].store (words[i], std::memory_order_relaxed);
+    }
+
+    std::array<std::array<std::atomic<std::uint32_t>, wordCount>, 2> halves {};
+    std::atomic<int> active { 0 };
+    std::atomic<std::uint32_t> version { 0 };
+};
+} // namespace mod

@@ -1,0 +1,73 @@
+#pragma once
+
+// A small processor that carries the modulation model the way a product does: a value tree
+// "PARAMS" of the family's parameter classes (macro1..macro3 from hw::macroId, "macroson", a
+// few sound parameters, own macro switches and a row of plain parameters for the limits) and a
+// model configured by a test policy.
+
+#include "framework/mod/Model.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace modtest
+{
+/** Plain float parameters "p0" .. "p(plainCount - 1)", 0..1, default 0.5. */
+constexpr int plainCount = 70;
+
+/** Route targets of the test policy: every one is a parameter but "shape", which is not. */
+const juce::StringArray& routeTargets();
+const juce::StringArray& zoneTargets();
+
+/** A move table in the built-in moves' form. */
+const std::vector<mod::FxMove>& testMoves();
+
+/** The sampler-like policy: one macro per parameter, "macro"/"lfo" prefixes and "bypass",
+    "volume", "mode" refused, five sources, named targets, a full list refuses depth changes. */
+mod::Policy samplerLikePolicy();
+
+/** The bass-like policy: links to several macros, own macro switches "macro1on".."macro3on",
+    three sources, float parameters as targets, default depths, ":" in the routes text, lists
+    cut at 32 on read. */
+mod::Policy bassLikePolicy();
+
+class TestProcessor : public juce::AudioProcessor
+{
+public:
+    explicit TestProcessor (mod::Policy policy = samplerLikePolicy());
+    ~TestProcessor() override;
+
+    juce::RangedAudioParameter& param (const juce::String& id);
+    float value (const juce::String& id) { return param (id).getValue(); }
+    /** Sets a parameter from the message thread the way a control does. */
+    void set (const juce::String& id, float normalised);
+    int indexOf (const juce::String& id) { return param (id).getParameterIndex(); }
+
+    /** One block's modulation, as an audio thread runs it. */
+    bool block (double beats);
+
+    const juce::String getName() const override { return "ModTest"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::AudioProcessorValueTreeState tree;
+    std::unique_ptr<mod::Model> model;
+    ModOffsets offsets;
+    mod::RouteTable routes;
+};
+} // namespace modtest
