@@ -199,6 +199,9 @@ public:
     bool runLanes (double beats, ModOffsets& offsets) noexcept;
     /** Copies the published routes into the caller's table; false leaves it as it was. */
     bool copyRoutes (RouteTable& into) const noexcept { return routeBuffer.read (into); }
+    /** Copies the published lanes, for a product that steps them itself; false leaves `into`
+        as it was. */
+    bool copyLanes (LaneSet& into) const noexcept { return laneBuffer.read (into); }
 
     /** A reader's hold on the published link table; free of locks, for any thread. */
     class LinkView
