@@ -159,6 +159,11 @@ void BandComp::process (float* left, float* right, int n, const BandCompParams& 
         right[i] = outR;
     }
 
+    split[0].flush();
+    split[1].flush();
+    for (auto& band : bands)
+        flushTiny (band.meanSquare);
+
     for (int b = 0; b < 3; ++b)
     {
         auto& meter = reductionMeter[(size_t) b];

@@ -1,5 +1,6 @@
 #include "framework/fx/Chorus.h"
 
+#include "framework/fx/Filters.h"
 #include "framework/fx/Glide.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -192,5 +193,8 @@ void Chorus::process (float* const left[3], float* const right[3], int n, float 
             }
         }
     }
+    for (int p = 0; p < 3; ++p)
+        for (int ch = 0; ch < 2; ++ch)
+            flushTiny (lowPassState[p][ch]), flushTiny (flangerFeedback[p][ch]);
 }
 } // namespace fx

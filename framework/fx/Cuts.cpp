@@ -104,6 +104,10 @@ void Cuts::process (float* left, float* right, int n, float highCutHz, float low
         }
     }
 
+    for (int c = 0; c < 2; ++c)
+        for (int s = 0; s < 2; ++s)
+            lpState[c][s].flush(), hpState[c][s].flush();
+
     if (! highOn && highFade < 1.0e-5f)
     {
         highFade = 0.0f;

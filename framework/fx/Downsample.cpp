@@ -109,6 +109,15 @@ void Downsample::process (float* left, float* right, int n, float amount) noexce
         }
     }
 
+    for (int c = 0; c < 2; ++c)
+    {
+        for (auto& s : preState[c])
+            s.flush();
+        for (auto& s : postState[c])
+            s.flush();
+        flushTiny (held[c]);
+    }
+
     if (! on && mix < onThreshold)
     {
         mix = 0.0f;

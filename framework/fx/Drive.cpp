@@ -170,6 +170,13 @@ void Drive::process (int slotIndex, int type, float* left, float* right, int n) 
             processOversampled (slot, type, left, right, n);
             break;
     }
+    for (int c = 0; c < 2; ++c)
+    {
+        flushTiny (slot.dc[c]);
+        flushTiny (slot.tapeState[c]);
+        slot.radioHighPass[c].flush();
+        slot.radioLowPass[c].flush();
+    }
 }
 
 void Drive::processOversampled (Slot& slot, int type, float* left, float* right, int n) noexcept

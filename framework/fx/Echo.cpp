@@ -15,9 +15,9 @@ constexpr float loopK = 1.6666666f;
 
 inline float log2Hz (float hz) noexcept { return std::log2 (std::max (hz, 1.0f)); }
 
-inline float targetDelay (const EchoSettings& s, double rate) noexcept
+inline double targetDelay (const EchoSettings& s, double rate) noexcept
 {
-    return (float) (std::clamp ((double) s.time, 0.02, 2.5) * rate);
+    return std::clamp ((double) s.time, 0.02, 2.5) * rate;
 }
 } // namespace
 
@@ -27,7 +27,7 @@ void Echo::prepare (double sampleRate, int)
     lineL.setSize ((int) (2.6 * rate));
     lineR.setSize ((int) (2.6 * rate));
     glide20 = glideFactor (0.02, rate);
-    glide150 = glideFactor (0.15, rate);
+    glide150 = 1.0 - std::exp (-1.0 / (0.15 * rate));
     glideLoop16 = glideFactor (0.02, rate, 16.0);
     reset();
 }
@@ -35,7 +35,7 @@ void Echo::prepare (double sampleRate, int)
 void Echo::reset() noexcept
 {
     clear();
-    delay = -1.0f;
+    delay = -1.0;
     first = true;
     clock = 0.0;
     counter = 0;
@@ -68,7 +68,7 @@ void Echo::adopt (const EchoSettings& s) noexcept
         lowPassLog2 = log2Hz (s.loopLowPassHz);
         counter = 0;
     }
-    if (delay < 0.0f)
+    if (delay < 0.0)
         delay = targetDelay (s, rate);
 }
 
@@ -89,7 +89,7 @@ void Echo::process (float* left, float* right, int n, const EchoSettings& s) noe
     juce::ScopedNoDenormals noDenormals;
     adopt (s);
 
-    const float dTarget = targetDelay (s, rate);
+    const double dTarget = targetDelay (s, rate);
     const float aTarget = s.amount;
     const float fbTarget = s.feedback;
     const float mixTarget = s.mix;
@@ -110,6 +110,7 @@ void Echo::process (float* left, float* right, int n, const EchoSettings& s) noe
         counter = (counter + 1) & 15;
 
         delay += (dTarget - delay) * glide150;
+        const float D = (float) delay;
         amount += (aTarget - amount) * glide20;
         // An echo turned off must leave its input exactly alone, so its level settles at zero.
         if (aTarget == 0.0f && amount < 1.0e-6f)
@@ -131,8 +132,8 @@ void Echo::process (float* left, float* right, int n, const EchoSettings& s) noe
             wow = (std::sin (2.5132742f * t) * 0.0009f + std::sin (38.32743f * t) * 0.00025f) * tapeW * fs;
         }
 
-        const float vL = readCubic (lineL, delay + wow);
-        const float vR = readCubic (lineR, delay + 0.9f * wow);
+        const float vL = readCubic (lineL, D + wow);
+        const float vR = readCubic (lineR, D + 0.9f * wow);
 
         const float l = left[i], r = right[i];
         const float m = (l + r) * 0.5f;
@@ -160,6 +161,8 @@ void Echo::process (float* left, float* right, int n, const EchoSettings& s) noe
         left[i] = dry * l + wet * vL;
         right[i] = dry * r + wet * vR;
     }
+    for (int c = 0; c < 2; ++c)
+        highPassState[c].flush(), lowPassState[c].flush();
 }
 
 void Echo::advance (int n, const EchoSettings& s) noexcept
@@ -168,7 +171,7 @@ void Echo::advance (int n, const EchoSettings& s) noexcept
         return;
     adopt (s);
     const float f20 = glideAfter (glide20, n);
-    delay += (targetDelay (s, rate) - delay) * glideAfter (glide150, n);
+    delay += (targetDelay (s, rate) - delay) * (1.0 - std::pow (1.0 - glide150, (double) n));
     amount += (s.amount - amount) * f20;
     if (s.amount == 0.0f && amount < 1.0e-6f)
         amount = 0.0f;

@@ -56,7 +56,9 @@ private:
 
     double rate = 48000.0;
     DelayLine lineL, lineR;
-    float delay = -1.0f; // smoothed delay in samples
+    // The smoothed delay in samples; in double, since a float glide of 150 ms stalls up to two
+    // samples short of a delay of a few thousand.
+    double delay = -1.0;
     float amount = 0.0f, feedback = 0.0f, mix = 0.5f, send = 1.0f;
     float ping = 1.0f, stereoW = 0.0f, tapeW = 0.0f;
     float highPassLog2 = 8.0f, lowPassLog2 = 13.0f;
@@ -65,6 +67,7 @@ private:
     double clock = 0.0;
     bool first = true;
     int counter = 0;
-    float glide20 = 0.0f, glide150 = 0.0f, glideLoop16 = 0.0f;
+    float glide20 = 0.0f, glideLoop16 = 0.0f;
+    double glide150 = 0.0;
 };
 } // namespace fx

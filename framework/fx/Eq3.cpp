@@ -134,5 +134,7 @@ void Eq3::process (float* left, float* right, int n, const Eq3Params& p) noexcep
             right[i] = r;
         }
     }
+    for (auto* b : { &bands, &outgoing })
+        b->low.flush(), b->mid.flush(), b->high.flush();
 }
 } // namespace fx

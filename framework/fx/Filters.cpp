@@ -71,4 +71,10 @@ void BandSplit::clear() noexcept
     for (auto& s : sections)
         s.clear();
 }
+
+void BandSplit::flush() noexcept
+{
+    for (auto& s : sections)
+        s.flush();
+}
 } // namespace fx

@@ -5,9 +5,18 @@
 // three-way Linkwitz-Riley crossover is built. Audio thread only; no state is shared.
 
 #include <array>
+#include <cmath>
 
 namespace fx
 {
+/** With denormals flushed, a state decaying as s += c (0 - s) stalls once c x s underflows, at a
+    few 1e-36: states that small are cleared at the end of each block, so tails end in zeros. */
+inline void flushTiny (float& v) noexcept
+{
+    if (std::abs (v) < 1.0e-30f)
+        v = 0.0f;
+}
+
 /** A state-variable design: output = m0 x input + m1 x band-pass + m2 x low-pass, the corner
     `freq` prewarped by whoever applies the design. */
 struct Svf
@@ -58,6 +67,7 @@ struct SvfState
     }
 
     void clear() noexcept { ic1 = ic2 = 0.0f; }
+    void flush() noexcept { flushTiny (ic1), flushTiny (ic2); }
 };
 
 /** A stereo stage: one set of coefficients, left and right states. */
@@ -68,6 +78,7 @@ struct SvfStage
 
     float process (int channel, float x) noexcept { return s[channel].process (c, x); }
     void clear() noexcept { s[0].clear(), s[1].clear(); }
+    void flush() noexcept { s[0].flush(), s[1].flush(); }
 };
 
 /** A biquad section in transposed direct form II; a new section passes its input through. */
@@ -85,6 +96,7 @@ struct Biquad
     }
 
     void clear() noexcept { s1 = s2 = 0.0f; }
+    void flush() noexcept { flushTiny (s1), flushTiny (s2); }
 };
 
 /** Designs a second-order Butterworth low-pass or high-pass (Q = 1/sqrt 2) in place, keeping the
@@ -103,6 +115,7 @@ struct BandSplit
     /** Redesigns every section for the two splits, keeping the filter states. */
     void design (double sampleRate, double lowHz, double highHz) noexcept;
     void clear() noexcept;
+    void flush() noexcept;
 
     void process (float x, float& low, float& mid, float& high) noexcept
     {

@@ -129,8 +129,8 @@ void Room::designBlock (const RoomSettings& s) noexcept
         designed.decayBase = shape.decayBase;
         designed.size = size;
     }
-    const float p = preDelayMs * 0.001f * (float) rate;
-    preDelaySamples = p < 1.0f ? 1.0f : std::min (p, 0.105f * (float) rate);
+    const double p = (double) preDelayMs * 0.001 * rate;
+    preDelaySamples = p < 1.0 ? 1.0f : (float) std::min (p, 0.105 * rate);
 }
 
 void Room::process (float* left, float* right, int n, const RoomSettings& s) noexcept
@@ -221,6 +221,10 @@ void Room::process (float* left, float* right, int n, const RoomSettings& s) noe
             right[i] = dry * inR + wet * tapR;
         }
     }
+    for (auto& st : dampState)
+        flushTiny (st);
+    for (int c = 0; c < 2; ++c)
+        highPassState[c].flush(), lowPassState[c].flush();
 }
 
 void Room::advance (int n, const RoomSettings& s) noexcept
