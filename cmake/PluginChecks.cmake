@@ -1,0 +1,70 @@
+# quorvel_add_plugin_checks(): ctest entries that load every built plug-in bundle in the headless
+# host (tools/vst3host, program qvhost), label "plugin".
+#
+#   <Product>.info    class info, buses, parameters, programs
+#   <Product>.state   state round trip into a fresh instance, re-save, garbage blobs
+#   <Product>.stress  the validator-style checks, each in a process of its own (under xvfb-run
+#                     when it exists, so that the editor opens in a real window)
+#
+# A bundle whose target has the property QUORVEL_CHECK_EXPECT ("<command>;<check>;<reason regex>",
+# the deliberately faulty test fixtures) gets one entry <Product>.<command>.catches instead, which
+# passes only when that check fails for that reason.
+#
+# Each entry runs with a HOME of its own under the build tree, so plug-ins that write settings or
+# presets never touch a real home folder and entries running in parallel never share files.
+
+function(quorvel_add_plugin_checks)
+    if(NOT QUORVEL_TESTS OR NOT TARGET qvhost)
+        return()
+    endif()
+    get_property(plugins GLOBAL PROPERTY QUORVEL_PLUGINS)
+    find_program(QUORVEL_XVFB_RUN xvfb-run)
+
+    set(display_number 140)
+    foreach(target IN LISTS plugins)
+        get_target_property(product ${target} JUCE_PRODUCT_NAME)
+        if(NOT product)
+            set(product ${target})
+        endif()
+        set(bundle "${QUORVEL_VST3_DIR}/${product}.vst3")
+        set(homes "${QUORVEL_TEST_OUTPUT}/plugin-checks/${product}")
+
+        # Each product's xvfb-run starts looking for a free display at its own number, so that
+        # entries running in parallel do not race for the same one.
+        set(display_runner)
+        if(QUORVEL_XVFB_RUN)
+            set(display_runner "${QUORVEL_XVFB_RUN}" -a -n ${display_number} -s "-screen 0 1280x1024x24")
+        endif()
+        math(EXPR display_number "${display_number} + 4")
+
+        get_target_property(expect ${target} QUORVEL_CHECK_EXPECT)
+        if(expect)
+            list(GET expect 0 command)
+            list(GET expect 1 check)
+            list(GET expect 2 reason)
+            set(name "${product}.${command}.catches")
+            set(runner)
+            if(command STREQUAL "stress")
+                set(runner ${display_runner})
+            endif()
+            add_test(NAME ${name}
+                     COMMAND ${runner} $<TARGET_FILE:qvhost> ${command} "${bundle}"
+                             --expect-fail ${check} --expect-reason "${reason}")
+            file(MAKE_DIRECTORY "${homes}/${command}")
+            set_tests_properties(${name} PROPERTIES
+                LABELS plugin TIMEOUT 300 ENVIRONMENT "HOME=${homes}/${command}")
+        else()
+            foreach(command info state stress)
+                set(name "${product}.${command}")
+                set(runner)
+                if(command STREQUAL "stress")
+                    set(runner ${display_runner})
+                endif()
+                add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:qvhost> ${command} "${bundle}")
+                file(MAKE_DIRECTORY "${homes}/${command}")
+                set_tests_properties(${name} PROPERTIES
+                    LABELS plugin TIMEOUT 300 ENVIRONMENT "HOME=${homes}/${command}")
+            endforeach()
+        endif()
+    endforeach()
+endfunction()

@@ -1,0 +1,37 @@
+#include "tools/vst3host/RtWatch.h"
+
+// The hooks' entry points; weak, so that a program without the hooks links and sees nulls.
+extern "C"
+{
+struct QvRtCall
+{
+    std::uint64_t allocations, frees, locks;
+    std::size_t lastAllocationSize;
+    const void* lastTopLevelMutex;
+};
+__attribute__ ((weak)) void qv_rt_enter (const void*);
+__attribute__ ((weak)) void qv_rt_leave (QvRtCall*);
+}
+
+namespace qvhost::rt
+{
+bool available() noexcept { return qv_rt_enter != nullptr && qv_rt_leave != nullptr; }
+
+void enter (const void* frameworkLock) noexcept
+{
+    if (available())
+        qv_rt_enter (frameworkLock);
+}
+
+Call leave() noexcept
+{
+    Call call;
+    if (! available())
+        return call;
+    QvRtCall c {};
+    qv_rt_leave (&c);
+    call.counts = { c.allocations, c.frees, c.locks, c.lastAllocationSize };
+    call.lastTopLevelMutex = c.lastTopLevelMutex;
+    return call;
+}
+} // namespace qvhost::rt

@@ -1,0 +1,76 @@
+#pragma once
+
+// Watches the audio thread for allocations and locks while a plug-in processes a block.
+//
+// The counting hooks (malloc/calloc/realloc/free and the aligned variants, every operator new and
+// delete, pthread_mutex_lock/unlock) live in the object library `qv_rtwatch`. A program links it and
+// exports its symbols (ENABLE_EXPORTS), so that the calls of a plug-in loaded later with dlopen
+// resolve to the hooks. A program without the hooks still runs; available() then says so and every
+// count stays zero.
+//
+// Threading: watch() marks the calling thread as inside processBlock for the duration of the call it
+// wraps; only what that thread does meanwhile is counted. The per-call counts are returned to the
+// caller; nothing is shared between threads.
+//
+// The framework lock: JUCE's VST3 wrapper delivers parameter changes (notifying parameter listeners
+// under their locks) and then takes the processor's callback lock around processBlock. What the
+// wrapper does outside that lock is the framework's, the same for every JUCE plug-in; what happens
+// while it is held is the plug-in's own processBlock. Given the callback lock (learned from a
+// calibration call: the last mutex taken at the top level), only allocations and locks made while it
+// is held are counted. Without one, everything in the call counts.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qvhost::rt
+{
+struct Counts
+{
+    std::uint64_t allocations = 0; // malloc, calloc, realloc, aligned allocations, operator new
+    std::uint64_t frees = 0;       // free and operator delete of a non-null pointer
+    std::uint64_t locks = 0;       // pthread_mutex_lock
+    std::size_t lastAllocationSize = 0;
+
+    Counts& operator+= (const Counts& other) noexcept
+    {
+        allocations += other.allocations;
+        frees += other.frees;
+        locks += other.locks;
+        if (other.allocations > 0)
+            lastAllocationSize = other.lastAllocationSize;
+        return *this;
+    }
+    bool clean() const noexcept { return allocations == 0 && frees == 0 && locks == 0; }
+};
+
+struct Call
+{
+    Counts counts;
+    const void* lastTopLevelMutex = nullptr; // the last mutex locked while no other was held
+};
+
+/** True when the counting hooks are linked into this program. */
+bool available() noexcept;
+
+void enter (const void* frameworkLock) noexcept;
+Call leave() noexcept;
+
+/** Runs fn as one watched process call on the calling thread. */
+template <typename Fn>
+Call watch (const void* frameworkLock, Fn&& fn)
+{
+    struct Scope
+    {
+        explicit Scope (const void* m) noexcept { enter (m); }
+        ~Scope()
+        {
+            if (! done)
+                leave();
+        }
+        bool done = false;
+    } scope (frameworkLock);
+    fn();
+    scope.done = true;
+    return leave();
+}
+} // namespace qvhost::rt

@@ -1,0 +1,351 @@
+#include "tools/vst3host/State.h"
+#include "tools/vst3host/Render.h"
+
+namespace qvhost
+{
+namespace
+{
+bool isVst3HostState (const juce::MemoryBlock& m, std::unique_ptr<juce::XmlElement>& xml)
+{
+    xml = juce::AudioProcessor::getXmlFromBinary (m.getData(), (int) m.getSize());
+    return xml != nullptr && xml->hasTagName ("VST3PluginState");
+}
+
+juce::String firstXmlDifference (const juce::XmlElement& a, const juce::XmlElement& b, const juce::String& path)
+{
+    const auto here = path + "/" + a.getTagName();
+    if (a.getTagName() != b.getTagName())
+        return "element " + here + " became " + b.getTagName();
+    for (int i = 0; i < a.getNumAttributes(); ++i)
+    {
+        const auto name = a.getAttributeName (i);
+        if (! b.hasAttribute (name))
+            return here + " lost attribute " + name;
+        if (a.getAttributeValue (i) != b.getStringAttribute (name))
+            return here + " attribute " + name + " was " + a.getAttributeValue (i).quoted() + ", now "
+                   + b.getStringAttribute (name).quoted();
+    }
+    for (int i = 0; i < b.getNumAttributes(); ++i)
+        if (! a.hasAttribute (b.getAttributeName (i)))
+            return here + " gained attribute " + b.getAttributeName (i);
+    if (a.getNumChildElements() != b.getNumChildElements())
+        return here + " had " + juce::String (a.getNumChildElements()) + " children, now " + juce::String (b.getNumChildElements());
+    for (int i = 0; i < a.getNumChildElements(); ++i)
+    {
+        auto* ca = a.getChildElement (i);
+        auto* cb = b.getChildElement (i);
+        if (ca->isTextElement() || cb->isTextElement())
+        {
+            if (ca->getText() != cb->getText())
+                return here + " text changed";
+            continue;
+        }
+        auto d = firstXmlDifference (*ca, *cb, here);
+        if (d.isNotEmpty())
+            return d;
+    }
+    return {};
+}
+
+bool isInstrumentLike (Plugin& p) { return p.mainInputChannels() == 0 || p.processor().acceptsMidi(); }
+} // namespace
+
+juce::MemoryBlock pluginStateOf (const juce::MemoryBlock& hostState)
+{
+    std::unique_ptr<juce::XmlElement> xml;
+    if (! isVst3HostState (hostState, xml))
+        return hostState;
+    juce::MemoryBlock out;
+    if (auto* e = xml->getChildByName ("IComponent"))
+        out.fromBase64Encoding (e->getAllSubText());
+    return out;
+}
+
+juce::MemoryBlock withPluginState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& pluginState)
+{
+    std::unique_ptr<juce::XmlElement> xml;
+    if (! isVst3HostState (hostState, xml))
+        return pluginState;
+    auto* e = xml->getChildByName ("IComponent");
+    if (e == nullptr)
+        e = xml->createNewChildElement ("IComponent");
+    e->deleteAllChildElements();
+    e->addTextElement (pluginState.toBase64Encoding());
+    juce::MemoryBlock out;
+    juce::AudioProcessor::copyXmlToBinary (*xml, out);
+    return out;
+}
+
+juce::String stateDifference (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    if (a == b)
+        return {};
+    auto xa = juce::AudioProcessor::getXmlFromBinary (a.getData(), (int) a.getSize());
+    auto xb = juce::AudioProcessor::getXmlFromBinary (b.getData(), (int) b.getSize());
+    if (xa != nullptr && xb != nullptr)
+    {
+        auto d = firstXmlDifference (*xa, *xb, {});
+        return d.isEmpty() ? juce::String() : d;
+    }
+    size_t i = 0;
+    const auto n = std::min (a.getSize(), b.getSize());
+    while (i < n && a[i] == b[i])
+        ++i;
+    return "state bytes differ from byte " + juce::String ((juce::int64) i) + " (sizes " + juce::String ((juce::int64) a.getSize())
+           + " and " + juce::String ((juce::int64) b.getSize()) + ")";
+}
+
+ParamSnapshot snapshot (Plugin& plugin)
+{
+    ParamSnapshot s;
+    for (auto* p : plugin.ownParameters())
+        s.values.emplace_back (Plugin::parameterId (*p), p->getValue());
+    return s;
+}
+
+juce::String parameterDifference (Plugin& plugin, const ParamSnapshot& expected, const ParamSnapshot& actual, float tolerance)
+{
+    for (auto& [id, value] : expected.values)
+    {
+        auto it = std::find_if (actual.values.begin(), actual.values.end(), [&] (auto& e) { return e.first == id; });
+        if (it == actual.values.end())
+            return "parameter " + id + " is missing";
+        if (! std::isfinite (it->second) || std::abs (it->second - value) > tolerance)
+        {
+            auto* p = plugin.findParameter (id);
+            const auto name = p != nullptr ? p->getName (64) : id;
+            return "parameter " + name.quoted() + " (id " + id + ") is " + juce::String (it->second, 5)
+                   + (p != nullptr ? " = " + p->getText (it->second, 64).quoted() : juce::String())
+                   + ", saved " + juce::String (value, 5) + (p != nullptr ? " = " + p->getText (value, 64).quoted() : juce::String());
+        }
+    }
+    return {};
+}
+
+void randomiseParameters (Plugin& plugin, juce::Random& random)
+{
+    for (auto* p : plugin.ownParameters())
+    {
+        if (&*p == plugin.bypassParameter())
+            continue; // a bypassed plug-in says little about the rest of its state
+        const int steps = p->getNumSteps();
+        float v;
+        if (p->isDiscrete() && steps > 1 && steps < 100000)
+            v = (float) random.nextInt (steps) / (float) (steps - 1);
+        else
+            v = 0.05f + 0.9f * random.nextFloat();
+        p->setValueNotifyingHost (v);
+    }
+}
+
+juce::String exercise (Plugin& plugin, double seconds, juce::Random& random)
+{
+    RenderSpec spec;
+    spec.sampleRate = plugin.sampleRate();
+    spec.blockSize = plugin.maxBlock();
+    spec.prepare = false;
+    spec.seconds = seconds;
+    const auto n = (int) std::ceil (seconds * spec.sampleRate);
+    spec.input.setSize (2, n);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < n; ++i)
+            spec.input.setSample (c, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
+    spec.sideChain.makeCopyOf (spec.input);
+    if (isInstrumentLike (plugin))
+    {
+        spec.midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+        spec.midi.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 90), seconds * 0.25);
+        spec.midi.addEvent (juce::MidiMessage::noteOff (1, 60), seconds * 0.7);
+        spec.midi.addEvent (juce::MidiMessage::noteOff (1, 67), seconds * 0.7);
+    }
+    auto result = render (plugin, spec);
+    if (! result.ok())
+        return result.error;
+    auto bad = nonFiniteProblem (result.output);
+    if (bad.isNotEmpty())
+        return bad;
+    return realtimeProblem (result.realtime);
+}
+
+namespace
+{
+struct Blob
+{
+    juce::String name;
+    juce::MemoryBlock data;
+};
+
+std::vector<Blob> garbageFrom (const juce::MemoryBlock& good, juce::Random& random)
+{
+    std::vector<Blob> blobs;
+    auto truncated = [&] (size_t n) {
+        juce::MemoryBlock m (good.getData(), std::min (n, good.getSize()));
+        blobs.push_back ({ "truncated to " + juce::String ((juce::int64) m.getSize()) + " bytes", m });
+    };
+    truncated (0);
+    truncated (1);
+    truncated (4);
+    truncated (8);
+    truncated (good.getSize() / 2);
+    if (good.getSize() > 1)
+        truncated (good.getSize() - 1);
+
+    auto randomBytes = [&] (size_t n) {
+        juce::MemoryBlock m (n);
+        for (size_t i = 0; i < n; ++i)
+            m[i] = (char) random.nextInt (256);
+        return m;
+    };
+    {
+        auto m = good;
+        m.append (randomBytes (65536).getData(), 65536);
+        blobs.push_back ({ "64 KiB of noise appended", m });
+    }
+    {
+        juce::MemoryBlock m (good);
+        m.setSize (good.getSize() + (1 << 20), true);
+        blobs.push_back ({ "1 MiB of zeros appended", m });
+    }
+    blobs.push_back ({ "16 random bytes", randomBytes (16) });
+    blobs.push_back ({ "4 KiB of random bytes", randomBytes (4096) });
+    {
+        // JUCE's binary XML wrapper with a size far larger than what follows.
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356); // "VC2!"
+        out.writeInt (0x7ffffff0);
+        out.write ("<PARAMS", 7);
+        blobs.push_back ({ "XML wrapper claiming 2 GiB", out.getMemoryBlock() });
+    }
+    {
+        // Flip bytes all through the state, keeping its length.
+        auto m = good;
+        for (size_t i = 0; i < m.getSize(); i += 1 + (size_t) random.nextInt (16))
+            m[i] = (char) random.nextInt (256);
+        blobs.push_back ({ "bytes flipped", m });
+    }
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (good.getData(), (int) good.getSize()))
+    {
+        // Well-formed state whose numbers are not numbers, and one whose numbers are huge.
+        for (auto* replacement : { "nan", "inf", "-1e30" })
+        {
+            auto copy = std::make_unique<juce::XmlElement> (*xml);
+            std::function<void (juce::XmlElement&)> poison = [&] (juce::XmlElement& e) {
+                for (int i = 0; i < e.getNumAttributes(); ++i)
+                {
+                    const auto v = e.getAttributeValue (i);
+                    if (v.isNotEmpty() && v.containsOnly ("0123456789.-+eE"))
+                        e.setAttribute (e.getAttributeName (i), replacement);
+                }
+                for (auto* child : e.getChildIterator())
+                    poison (*child);
+            };
+            poison (*copy);
+            juce::MemoryBlock m;
+            juce::AudioProcessor::copyXmlToBinary (*copy, m);
+            blobs.push_back ({ juce::String ("every number in the XML set to ") + replacement, m });
+        }
+        auto empty = std::make_unique<juce::XmlElement> (xml->getTagName());
+        juce::MemoryBlock m;
+        juce::AudioProcessor::copyXmlToBinary (*empty, m);
+        blobs.push_back ({ "the root element alone", m });
+        juce::MemoryBlock other;
+        juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("SOMETHING_ELSE"), other);
+        blobs.push_back ({ "another plug-in's root element", other });
+    }
+    return blobs;
+}
+
+template <typename Fn>
+CheckResult timed (const juce::String& name, Fn&& fn)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    std::cerr << "  running " << name << std::endl;
+    CheckResult r = fn();
+    r.name = name;
+    r.seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    return r;
+}
+} // namespace
+
+Report runStateChecks (const juce::String& source, const StateOptions& options)
+{
+    Report report;
+    report.plugin = source;
+    report.command = "state";
+    juce::Random random (options.seed);
+    Plugin::Options load { options.sampleRate, options.blockSize, true };
+
+    juce::String error;
+    auto a = Plugin::load (source, error, load);
+    auto b = a != nullptr ? Plugin::load (source, error, load) : nullptr;
+    if (a == nullptr || b == nullptr)
+    {
+        report.checks.push_back (CheckResult::failed ("state.load", error));
+        return report;
+    }
+
+    // Values a user would have set, delivered to the processor by a block, as in a session.
+    randomiseParameters (*a, random);
+    auto problem = exercise (*a, 0.1, random);
+    const auto savedValues = snapshot (*a);
+    const auto saved = a->saveState();
+
+    // The restored instance must hold the saved values and save the same state again.
+    report.checks.push_back (timed ("state.roundtrip", [&] {
+        b->restoreState (saved);
+        auto why = exercise (*b, 0.1, random);
+        if (why.isNotEmpty())
+            return CheckResult::failed ({}, "after restore: " + why);
+        why = parameterDifference (*b, savedValues, snapshot (*b));
+        return why.isEmpty() ? CheckResult::passed ({}) : CheckResult::failed ({}, why + " after restore into a fresh instance");
+    }));
+
+    report.checks.push_back (timed ("state.resave", [&] {
+        const auto again = b->saveState();
+        auto why = stateDifference (pluginStateOf (saved), pluginStateOf (again));
+        return why.isEmpty() ? CheckResult::passed ({}) : CheckResult::failed ({}, "re-saved state differs: " + why);
+    }));
+
+    // Restoring over an instance the user has changed must bring every value back, not only the
+    // ones that differ from the defaults.
+    report.checks.push_back (timed ("state.reuse", [&] {
+        randomiseParameters (*a, random);
+        auto why = exercise (*a, 0.05, random);
+        a->restoreState (saved);
+        if (why.isEmpty())
+            why = exercise (*a, 0.05, random);
+        if (why.isNotEmpty())
+            return CheckResult::failed ({}, why);
+        why = parameterDifference (*a, savedValues, snapshot (*a));
+        return why.isEmpty() ? CheckResult::passed ({}) : CheckResult::failed ({}, why + " after restore over changed values");
+    }));
+
+    report.checks.push_back (timed ("state.garbage", [&] {
+        const auto good = pluginStateOf (saved);
+        for (auto& blob : garbageFrom (good, random))
+        {
+            std::cerr << "    feeding " << blob.name << std::endl;
+            b->restoreState (withPluginState (saved, blob.data));
+            for (auto* p : b->ownParameters())
+            {
+                const auto v = p->getValue();
+                if (! (v >= 0.0f && v <= 1.0f))
+                    return CheckResult::failed ({}, "after " + blob.name + ": parameter " + p->getName (64).quoted()
+                                                        + " holds " + juce::String (v));
+            }
+            auto why = exercise (*b, 0.05, random);
+            if (why.isNotEmpty())
+                return CheckResult::failed ({}, "after " + blob.name + ": " + why);
+        }
+        b->restoreState (saved);
+        auto why = exercise (*b, 0.05, random);
+        if (why.isEmpty())
+            why = parameterDifference (*b, savedValues, snapshot (*b));
+        return why.isEmpty() ? CheckResult::passed ({}) : CheckResult::failed ({}, "the good state did not restore after garbage: " + why);
+    }));
+
+    if (problem.isNotEmpty())
+        report.checks.insert (report.checks.begin(), CheckResult::failed ("state.prepare", "before saving: " + problem));
+    return report;
+}
+} // namespace qvhost

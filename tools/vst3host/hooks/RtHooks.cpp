@@ -1,0 +1,263 @@
+// Counting replacements of the allocator and of pthread_mutex_lock, for programs that host
+// plug-ins and want to know whether processBlock allocates or locks.
+//
+// Linked as an object library into an executable built with ENABLE_EXPORTS: the executable comes
+// first in the global symbol scope, so a plug-in loaded later with dlopen binds its malloc, operator
+// new and pthread_mutex_lock calls to these. Everything forwards to glibc (__libc_* entry points and
+// the next pthread_mutex_lock in the lookup order), so memory and locks behave exactly as before;
+// the hooks only count, and only on a thread that is inside a ProcessScope.
+//
+// Nothing here may allocate, lock or use anything with a dynamic initialiser: these functions run
+// before main, inside the allocator's own callers, and on threads being created or torn down.
+
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <dlfcn.h>
+#include <new>
+#include <pthread.h>
+#include <unistd.h>
+
+extern "C"
+{
+void* __libc_malloc (size_t);
+void* __libc_calloc (size_t, size_t);
+void* __libc_realloc (void*, size_t);
+void* __libc_memalign (size_t, size_t);
+void __libc_free (void*);
+
+struct QvRtCall
+{
+    std::uint64_t allocations, frees, locks;
+    std::size_t lastAllocationSize;
+    const void* lastTopLevelMutex;
+};
+}
+
+namespace
+{
+// Per-thread state of the current process call. Initial-exec TLS of the executable is reached
+// without allocating, so the hooks may use it from anywhere.
+#define QV_TLS static thread_local __attribute__ ((tls_model ("initial-exec")))
+QV_TLS int inside = 0;
+QV_TLS const void* frameworkMutex = nullptr; // the wrapper's callback lock, when known
+QV_TLS bool frameworkHeld = false;
+QV_TLS int depth = 0; // mutexes this thread locked during the call and still holds
+QV_TLS const void* lastTopLevel = nullptr;
+QV_TLS std::uint64_t callAllocations = 0, callFrees = 0, callLocks = 0;
+QV_TLS std::size_t callLastSize = 0;
+
+inline bool counting() noexcept { return inside > 0 && (frameworkMutex == nullptr || frameworkHeld); }
+
+inline void noteAllocation (size_t n) noexcept
+{
+    if (counting())
+    {
+        ++callAllocations;
+        callLastSize = n;
+    }
+}
+
+inline void noteFree (void* p) noexcept
+{
+    if (p != nullptr && counting())
+        ++callFrees;
+}
+
+inline void noteLock (const void* m) noexcept
+{
+    if (inside <= 0)
+        return;
+    if (depth == 0)
+        lastTopLevel = m;
+    ++depth;
+    if (m == frameworkMutex)
+        frameworkHeld = true;
+    else if (counting())
+        ++callLocks;
+}
+
+inline void noteUnlock (const void* m) noexcept
+{
+    if (inside <= 0)
+        return;
+    if (depth > 0)
+        --depth;
+    if (m == frameworkMutex)
+        frameworkHeld = false;
+}
+
+using LockFn = int (*) (pthread_mutex_t*);
+std::atomic<LockFn> realLock { nullptr }, realUnlock { nullptr };
+
+LockFn resolve (std::atomic<LockFn>& slot, const char* name) noexcept
+{
+    auto fn = slot.load (std::memory_order_acquire);
+    if (fn == nullptr)
+    {
+        fn = reinterpret_cast<LockFn> (dlsym (RTLD_NEXT, name));
+        slot.store (fn, std::memory_order_release);
+    }
+    return fn;
+}
+
+void* alignedOrNull (size_t alignment, size_t n) noexcept
+{
+    noteAllocation (n);
+    return __libc_memalign (alignment, n == 0 ? 1 : n);
+}
+
+void* newOrThrow (size_t n)
+{
+    noteAllocation (n);
+    for (;;)
+    {
+        if (void* p = __libc_malloc (n == 0 ? 1 : n))
+            return p;
+        if (auto handler = std::get_new_handler())
+            handler();
+        else
+            throw std::bad_alloc();
+    }
+}
+
+void* newAlignedOrThrow (size_t n, std::align_val_t a)
+{
+    noteAllocation (n);
+    for (;;)
+    {
+        if (void* p = __libc_memalign (static_cast<size_t> (a), n == 0 ? 1 : n))
+            return p;
+        if (auto handler = std::get_new_handler())
+            handler();
+        else
+            throw std::bad_alloc();
+    }
+}
+
+inline void deleteAny (void* p) noexcept
+{
+    noteFree (p);
+    __libc_free (p);
+}
+} // namespace
+
+extern "C"
+{
+__attribute__ ((visibility ("default"))) void qv_rt_enter (const void* framework)
+{
+    if (inside++ > 0)
+        return;
+    frameworkMutex = framework;
+    frameworkHeld = false;
+    depth = 0;
+    lastTopLevel = nullptr;
+    callAllocations = callFrees = callLocks = 0;
+    callLastSize = 0;
+}
+
+__attribute__ ((visibility ("default"))) void qv_rt_leave (QvRtCall* out)
+{
+    if (inside > 0 && --inside > 0)
+        return;
+    out->allocations = callAllocations;
+    out->frees = callFrees;
+    out->locks = callLocks;
+    out->lastAllocationSize = callLastSize;
+    out->lastTopLevelMutex = lastTopLevel;
+    frameworkMutex = nullptr;
+    frameworkHeld = false;
+}
+
+__attribute__ ((visibility ("default"))) void* malloc (size_t n)
+{
+    noteAllocation (n);
+    return __libc_malloc (n);
+}
+
+__attribute__ ((visibility ("default"))) void* calloc (size_t count, size_t n)
+{
+    noteAllocation (count * n);
+    return __libc_calloc (count, n);
+}
+
+__attribute__ ((visibility ("default"))) void* realloc (void* p, size_t n)
+{
+    noteAllocation (n);
+    return __libc_realloc (p, n);
+}
+
+__attribute__ ((visibility ("default"))) void free (void* p) { deleteAny (p); }
+
+__attribute__ ((visibility ("default"))) void* memalign (size_t alignment, size_t n) { return alignedOrNull (alignment, n); }
+
+__attribute__ ((visibility ("default"))) void* aligned_alloc (size_t alignment, size_t n) { return alignedOrNull (alignment, n); }
+
+__attribute__ ((visibility ("default"))) void* valloc (size_t n) { return alignedOrNull ((size_t) sysconf (_SC_PAGESIZE), n); }
+
+__attribute__ ((visibility ("default"))) void* pvalloc (size_t n)
+{
+    const auto page = (size_t) sysconf (_SC_PAGESIZE);
+    return alignedOrNull (page, (n + page - 1) / page * page);
+}
+
+__attribute__ ((visibility ("default"))) int posix_memalign (void** out, size_t alignment, size_t n)
+{
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0 || alignment % sizeof (void*) != 0)
+        return EINVAL;
+    void* p = alignedOrNull (alignment, n);
+    if (p == nullptr)
+        return ENOMEM;
+    *out = p;
+    return 0;
+}
+
+__attribute__ ((visibility ("default"))) int pthread_mutex_lock (pthread_mutex_t* m)
+{
+    noteLock (m);
+    return resolve (realLock, "pthread_mutex_lock") (m);
+}
+
+__attribute__ ((visibility ("default"))) int pthread_mutex_unlock (pthread_mutex_t* m)
+{
+    noteUnlock (m);
+    return resolve (realUnlock, "pthread_mutex_unlock") (m);
+}
+}
+
+__attribute__ ((visibility ("default"))) void* operator new (size_t n) { return newOrThrow (n); }
+__attribute__ ((visibility ("default"))) void* operator new[] (size_t n) { return newOrThrow (n); }
+__attribute__ ((visibility ("default"))) void* operator new (size_t n, const std::nothrow_t&) noexcept
+{
+    noteAllocation (n);
+    return __libc_malloc (n == 0 ? 1 : n);
+}
+__attribute__ ((visibility ("default"))) void* operator new[] (size_t n, const std::nothrow_t&) noexcept
+{
+    noteAllocation (n);
+    return __libc_malloc (n == 0 ? 1 : n);
+}
+__attribute__ ((visibility ("default"))) void* operator new (size_t n, std::align_val_t a) { return newAlignedOrThrow (n, a); }
+__attribute__ ((visibility ("default"))) void* operator new[] (size_t n, std::align_val_t a) { return newAlignedOrThrow (n, a); }
+__attribute__ ((visibility ("default"))) void* operator new (size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return alignedOrNull (static_cast<size_t> (a), n);
+}
+__attribute__ ((visibility ("default"))) void* operator new[] (size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return alignedOrNull (static_cast<size_t> (a), n);
+}
+
+__attribute__ ((visibility ("default"))) void operator delete (void* p) noexcept { deleteAny (p); }
+__attribute__ ((visibility ("default"))) void operator delete[] (void* p) noexcept { deleteAny (p); }
+__attribute__ ((visibility ("default"))) void operator delete (void* p, size_t) noexcept { deleteAny (p); }
+__attribute__ ((visibility ("default"))) void operator delete[] (void* p, size_t) noexcept { deleteAny (p); }
+__attribute__ ((visibility ("default"))) void operator delete (void* p, const std::nothrow_t&) noexcept { deleteAny (p); }
+__attribute__ ((visibility ("default"))) void operator delete[] (void* p, const std::nothrow_t&) noexcept { deleteAny (p); }
+__attribute__ ((visibility ("default"))) void operator delete (void* p, std::align_val_t) noexcept { deleteAny (p); }
+__attribute__ ((visibility ("default"))) void operator delete[] (void* p, std::align_val_t) noexcept { deleteAny (p); }
+__attribute__ ((visibility ("default"))) void operator delete (void* p, size_t, std::align_val_t) noexcept { deleteAny (p); }
+__attribute__ ((visibility ("default"))) void operator delete[] (void* p, size_t, std::align_val_t) noexcept { deleteAny (p); }
+__attribute__ ((visibility ("default"))) void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { deleteAny (p); }
+__attribute__ ((visibility ("default"))) void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { deleteAny (p); }
