@@ -39,7 +39,9 @@ void Stepper::step (int delta)
     }
     else
     {
-        const auto n = param->getNumSteps();
+        // The count of legal values from the range: JUCE's float parameters report themselves
+        // as continuous through getNumSteps whatever their interval.
+        const auto n = param->juce::RangedAudioParameter::getNumSteps();
         const auto move = n < 3 ? (float) delta : (float) delta / (float) (n - 1);
         const auto normalised = juce::jlimit (0.0f, 1.0f, param->getValue() + move);
         const auto& range = param->getNormalisableRange();

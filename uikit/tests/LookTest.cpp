@@ -1,0 +1,243 @@
+#include "UiTestSupport.h"
+
+#include "uikit/Fonts.h"
+
+using uitest::near;
+
+TEST (Palette, DarkAndLightSets)
+{
+    struct Row { const char* field; juce::Colour sui::Palette::*member; juce::uint32 dark, light; };
+    const Row rows[] = {
+        { "back", &sui::Palette::back, 0xFF3B3B3B, 0xFFFFFFFF },
+        { "line", &sui::Palette::line, 0xFF6C6C6C, 0xFFB8B8B8 },
+        { "field", &sui::Palette::field, 0xFF4A4A4A, 0xFFE7E7E7 },
+        { "text", &sui::Palette::text, 0xFFE4E4E4, 0xFF303030 },
+        { "dim", &sui::Palette::dim, 0xFFB8B8B8, 0xFF5C5C5C },
+        { "backAlt", &sui::Palette::backAlt, 0xFF3B3B3B, 0xFFFFFFFF },
+        { "tint", &sui::Palette::tint, 0x14FFFFFF, 0x12000000 },
+        { "knobFace", &sui::Palette::knobFace, 0xFF6C6C6C, 0xFFF5F5F5 },
+        { "knobRim", &sui::Palette::knobRim, 0x00000000, 0xFFCCCCCC },
+        { "knobDot", &sui::Palette::knobDot, 0xFF3B3B3B, 0xFF303030 },
+    };
+    const juce::Colour accent (0xFF3D8FD1);
+    sui::Palette filled;
+    filled.text = juce::Colours::red; // every field is overwritten
+    const auto& dark = sui::makePalette (filled, true, accent);
+    EXPECT_EQ (&dark, &filled);
+    const auto light = sui::makePalette (false, accent);
+    for (auto& r : rows)
+    {
+        EXPECT_EQ ((dark.*r.member).getARGB(), r.dark) << r.field;
+        EXPECT_EQ ((light.*r.member).getARGB(), r.light) << r.field;
+    }
+    EXPECT_TRUE (dark.dark);
+    EXPECT_FALSE (light.dark);
+    EXPECT_EQ (dark.accent, accent);
+    EXPECT_EQ (light.accent, accent);
+}
+
+TEST (Palette, MacroColoursClampTheIndex)
+{
+    EXPECT_EQ (sui::macroColour (0).getARGB(), 0xFFE25B4Fu);
+    EXPECT_EQ (sui::macroColour (1).getARGB(), 0xFF4F8FE0u);
+    EXPECT_EQ (sui::macroColour (2).getARGB(), 0xFFB07CE8u);
+    EXPECT_EQ (sui::macroColour (-1).getARGB(), 0xFFE25B4Fu);
+    EXPECT_EQ (sui::macroColour (7).getARGB(), 0xFFB07CE8u);
+}
+
+TEST (Look, StartsDarkWithTheDefaultAccentAndSetsStandardColours)
+{
+    sui::Look look;
+    EXPECT_TRUE (look.palette.dark);
+    EXPECT_EQ (look.palette.accent.getARGB(), 0xFFF0913Au);
+
+    const auto p = sui::makePalette (false, juce::Colour (0xFFE5484D));
+    look.setPalette (p);
+    struct Id { int id; juce::Colour expected; };
+    const Id ids[] = {
+        { juce::AlertWindow::backgroundColourId, p.back },
+        { juce::AlertWindow::outlineColourId, p.accent },
+        { juce::TextEditor::backgroundColourId, p.field },
+        { juce::TextEditor::highlightColourId, p.accent.withAlpha ((juce::uint8) 0x66) },
+        { juce::TextEditor::focusedOutlineColourId, p.accent },
+        { juce::PopupMenu::highlightedBackgroundColourId, p.accent },
+        { juce::PopupMenu::highlightedTextColourId, p.back },
+        { juce::PopupMenu::headerTextColourId, p.dim },
+        { juce::ListBox::outlineColourId, p.line },
+        { juce::ComboBox::arrowColourId, p.text },
+        { juce::ScrollBar::thumbColourId, p.line },
+        { juce::TextButton::textColourOnId, p.back },
+        { juce::ResizableWindow::backgroundColourId, p.back },
+        { juce::TooltipWindow::textColourId, p.text },
+    };
+    for (auto& i : ids)
+        EXPECT_EQ (look.findColour (i.id), i.expected) << std::hex << i.id;
+    EXPECT_EQ (look.palette.accent.getARGB(), 0xFFE5484Du);
+}
+
+TEST (Look, FindsTheNearestLookOrNone)
+{
+    uitest::Holder holder;
+    juce::Component middle, leaf;
+    holder.addAndMakeVisible (middle);
+    middle.addAndMakeVisible (leaf);
+    EXPECT_EQ (sui::findLook (leaf), &holder.look);
+
+    sui::Look inner;
+    middle.setLookAndFeel (&inner);
+    EXPECT_EQ (sui::findLook (leaf), &inner);
+    middle.setLookAndFeel (nullptr);
+
+    juce::Component loose;
+    EXPECT_EQ (sui::findLook (loose), nullptr); // the default look-and-feel is not a kit look
+    EXPECT_EQ (sui::findPalette (loose), nullptr);
+}
+
+TEST (Look, FontOverrides)
+{
+    sui::Look look;
+    juce::TextButton button;
+    juce::Label label;
+    struct Case { juce::Font font; float height, kerning; };
+    const Case cases[] = {
+        { look.getTextButtonFont (button, 20), 13.2f, 0.028f },
+        { look.getPopupMenuFont(), 14.4f, 0.02f },
+        { look.getAlertWindowTitleFont(), 18.0f, 0.032f },
+        { look.getAlertWindowMessageFont(), 13.2f, 0.016f },
+        { look.getAlertWindowFont(), 13.2f, 0.016f },
+        { look.getLabelFont (label), 13.2f, 0.02f },
+    };
+    for (auto& c : cases)
+    {
+        EXPECT_NEAR (c.font.getHeight(), c.height, 1.0e-4f);
+        EXPECT_NEAR (c.font.getExtraKerningFactor(), c.kerning, 1.0e-6f);
+        EXPECT_EQ (c.font.getTypefacePtr(), sui::monoTypeface());
+    }
+}
+
+TEST (Look, ToggledTextButtonDrawsLikeAPressedOne)
+{
+    uitest::Holder holder;
+    juce::TextButton a ("go"), b ("go");
+    for (auto* btn : { &a, &b })
+    {
+        btn->setSize (80, 28);
+        holder.addAndMakeVisible (*btn);
+    }
+    b.setToggleState (true, juce::dontSendNotification);
+    auto& look = holder.look;
+    auto pressed = uitest::render (80, 28, [&] (juce::Graphics& g) {
+        look.drawButtonBackground (g, a, {}, false, true);
+        look.drawButtonText (g, a, false, true);
+    });
+    auto toggled = uitest::render (80, 28, [&] (juce::Graphics& g) {
+        look.drawButtonBackground (g, b, {}, false, false);
+        look.drawButtonText (g, b, false, false);
+    });
+    EXPECT_TRUE (uitest::sameImage (pressed, toggled));
+    EXPECT_TRUE (near (pressed.getPixelAt (12, 14), look.palette.accent)); // filled
+    EXPECT_GT (uitest::countNear (pressed, { 20, 4, 40, 20 }, look.palette.back, 40), 10); // back text on accent
+}
+
+TEST (Look, DisabledButtonsAndPillsKeepFortyPercentAlpha)
+{
+    uitest::Holder holder;
+    juce::Component parent;
+    holder.addAndMakeVisible (parent);
+    juce::TextButton button ("WWWW");
+    button.setSize (80, 28);
+    parent.addAndMakeVisible (button);
+    auto& look = holder.look;
+
+    auto textPixels = [&] {
+        auto image = uitest::render (80, 28, [&] (juce::Graphics& g) { look.drawButtonText (g, button, false, false); });
+        int maxAlpha = 0;
+        for (int y = 0; y < 28; ++y)
+            for (int x = 0; x < 80; ++x)
+                maxAlpha = juce::jmax (maxAlpha, (int) image.getPixelAt (x, y).getAlpha());
+        return maxAlpha;
+    };
+    const auto enabledAlpha = textPixels();
+    parent.setEnabled (false); // an enabled button inside a disabled parent is drawn as disabled
+    const auto disabledAlpha = textPixels();
+    EXPECT_EQ (enabledAlpha, 255);
+    EXPECT_NEAR (disabledAlpha, 102, 2);
+}
+
+TEST (Look, PopupMenuItems)
+{
+    sui::Look look;
+    const juce::Rectangle<int> area (0, 0, 200, 24);
+    auto item = [&] (bool active, bool highlighted, bool ticked) {
+        return uitest::render (200, 24, [&] (juce::Graphics& g) {
+            look.drawPopupMenuItem (g, area, false, active, highlighted, ticked, false, "load", {}, nullptr, nullptr);
+        });
+    };
+    EXPECT_TRUE (near (item (true, true, false).getPixelAt (8, 12), look.palette.accent));
+    // Highlighted but inactive: no fill, text in dim.
+    const auto inactive = item (false, true, false);
+    EXPECT_EQ (inactive.getPixelAt (8, 12).getAlpha(), 0);
+    EXPECT_GT (uitest::countNear (inactive, { 18, 0, 60, 24 }, look.palette.dim, 10), 5);
+    EXPECT_EQ (uitest::countNear (inactive, { 18, 0, 60, 24 }, look.palette.text, 10), 0);
+    // A tick is a 6-pixel dot at r.x + 3.
+    EXPECT_TRUE (near (item (true, false, true).getPixelAt (10, 12), look.palette.text, 30));
+    // A separator is one line in the tint's colour at alpha 0x4C, nothing else.
+    const auto sep = uitest::render (200, 24, [&] (juce::Graphics& g) {
+        look.drawPopupMenuItem (g, area, true, true, false, false, false, {}, {}, nullptr, nullptr);
+    });
+    EXPECT_TRUE (near (sep.getPixelAt (100, 12), look.palette.tint.withAlpha ((juce::uint8) 0x4C), 2));
+    EXPECT_EQ (sep.getPixelAt (5, 12).getAlpha(), 0);
+    EXPECT_EQ (sep.getPixelAt (100, 8).getAlpha(), 0);
+}
+
+TEST (Look, TooltipBoundsStayInsideTheParentArea)
+{
+    sui::Look look;
+    const juce::Rectangle<int> screen (0, 0, 1000, 700);
+    const auto shortTip = look.getTooltipBounds ("hi", { 100, 100 }, screen);
+    EXPECT_EQ (shortTip.getPosition(), juce::Point<int> (112, 116));
+    EXPECT_EQ (shortTip.getHeight(), 26);
+    EXPECT_EQ (shortTip.getWidth(), (int) (sui::textWidth (sui::monoFont (10, 0.06f), "HI") + 20.0f));
+
+    const auto longTip = look.getTooltipBounds (juce::String::repeatedString ("very long tip ", 20), { 990, 690 }, screen);
+    EXPECT_EQ (longTip.getWidth(), 420);
+    EXPECT_EQ (longTip.getRight(), 1000); // moved left to stay inside
+    EXPECT_EQ (longTip.getBottom(), 700); // and up
+
+    const auto tiny = look.getTooltipBounds ("hello", { 5, 5 }, { 0, 0, 30, 20 });
+    EXPECT_EQ (tiny.getWidth(), 30);
+    EXPECT_EQ (tiny.getHeight(), 20);
+    EXPECT_EQ (tiny.getPosition(), juce::Point<int> (0, 0));
+}
+
+TEST (Look, FolderRowsStartWithASlashFileRowsNever)
+{
+    // With text and dim made equal, a folder "abc" must draw exactly what a file "/ abc" draws.
+    sui::Look look;
+    auto p = look.palette;
+    p.dim = p.text;
+    look.setPalette (p);
+    juce::TimeSliceThread thread ("files");
+    juce::DirectoryContentsList contents (nullptr, thread);
+    juce::FileListComponent list (contents);
+    auto row = [&] (const juce::String& name, bool folder) {
+        return uitest::render (300, 30, [&] (juce::Graphics& g) {
+            look.drawFileBrowserRow (g, 300, 30, {}, name, nullptr, {}, {}, folder, false, 0, list);
+        });
+    };
+    EXPECT_TRUE (uitest::sameImage (row ("abc", true), row ("/ abc", false)));
+    EXPECT_FALSE (uitest::sameImage (row ("abc", true), row ("abc", false)));
+}
+
+TEST (Look, CornerResizerDotsKeepTheirSize)
+{
+    sui::Look look;
+    auto image = uitest::render (32, 32, [&] (juce::Graphics& g) { look.drawCornerResizer (g, 32, 32, false, false); });
+    // s = 2: dot centres at (32 - 4 s, 32 - 12 s) = (24, 8) ... (8, 24).
+    EXPECT_TRUE (near (image.getPixelAt (24, 8), look.palette.accent, 40));
+    EXPECT_TRUE (near (image.getPixelAt (16, 24), look.palette.accent, 40));
+    EXPECT_EQ (image.getPixelAt (16, 8).getAlpha(), 0); // not part of the triangle
+    EXPECT_EQ (image.getPixelAt (24, 11).getAlpha(), 0); // dots are 3.2 across, not scaled with s
+    auto hovered = uitest::render (32, 32, [&] (juce::Graphics& g) { look.drawCornerResizer (g, 32, 32, true, false); });
+    EXPECT_TRUE (near (hovered.getPixelAt (24, 8), look.palette.text, 40));
+}
