@@ -2,6 +2,7 @@
 #include "framework/audio/ParamJoin.h"
 #include "framework/audio/Ring.h"
 #include "framework/params/Parameters.h"
+#include "testing/TestProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -82,10 +83,11 @@ TEST (DelayLine, TapsReturnWhatWasWrittenThatManySamplesAgo)
     EXPECT_FLOAT_EQ (d.tapLinear (2.25f), 19.0f - 0.25f);
 }
 
-struct JoinProcessor : juce::AudioProcessor
+struct JoinProcessor : qtest::StubProcessor
 {
     JoinProcessor() { addParameter (p = new hw::Float (juce::ParameterID ("x", 1), "X", { 0.0f, 1.0f }, 0.0f)); }
-    const juce::String getName() const override { return {}; }
+    hw::Float* p;
+}; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}

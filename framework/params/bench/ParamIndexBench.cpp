@@ -1,10 +1,11 @@
 #include "bench/BenchSupport.h"
 #include "framework/params/Parameters.h"
 #include "framework/params/ParamIndex.h"
+#include "testing/TestProcessor.h"
 
 namespace
 {
-struct Processor : juce::AudioProcessor
+struct Processor
 {
     static juce::AudioProcessorValueTreeState::ParameterLayout layout()
     {
@@ -13,20 +14,9 @@ struct Processor : juce::AudioProcessor
             hw::addFloat (l, "p" + juce::String (i), "P" + juce::String (i), { 0.0f, 1.0f }, 0.5f, {});
         return hw::groupParameters (std::move (l), {});
     }
-    Processor() : tree (*this, nullptr, "PARAMS", layout()), index (*this, tree) {}
-    const juce::String getName() const override { return "bench"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    qtest::ParamProcessor processor { layout() };
+    ParamIndex index { processor, processor.tree };
+}; }
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
