@@ -87,23 +87,6 @@ struct JoinProcessor : qtest::StubProcessor
 {
     JoinProcessor() { addParameter (p = new hw::Float (juce::ParameterID ("x", 1), "X", { 0.0f, 1.0f }, 0.0f)); }
     hw::Float* p;
-}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-    hw::Float* p;
 };
 
 TEST (ParamJoin, AnyNumberOfChangesArmTheGuardOnce)

@@ -16,12 +16,6 @@ struct Processor
     }
     qtest::ParamProcessor processor { layout() };
     ParamIndex index { processor, processor.tree };
-}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-    juce::AudioProcessorValueTreeState tree;
-    ParamIndex index;
 };
 } // namespace
 
