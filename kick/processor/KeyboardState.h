@@ -67,8 +67,8 @@ private:
     void setKey (int channel, int note, bool down) noexcept;
 
     std::array<std::atomic<std::uint16_t>, 128> noteStates {};
-    juce::AbstractFifo fifo { queueSize };
-    std::array<Event, queueSize> events {};
+    juce::AbstractFifo fifo { queueSize + 1 }; // a FIFO of n slots holds n - 1 items
+    std::array<Event, queueSize + 1> events {};
     juce::SpinLock producerLock;
     std::atomic<bool> dropQueued { false };
 };

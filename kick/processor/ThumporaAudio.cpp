@@ -128,7 +128,11 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         }
         if (! voicesResetInBypass)
         {
+            // The look-ahead line and the filters are emptied with the voices, so the last 5 ms
+            // before the bypass do not come back when it ends.
             voices.reset();
+            dynamics.reset();
+            highShelf.clearStates();
             voicesResetInBypass = true;
         }
         buffer.clear();
@@ -160,7 +164,15 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     auto* const* data = buffer.getArrayOfWritePointers();
 
-    // Bypass fades the instrument to silence and back over 10 ms.
+    if (n > 0)
+    {
+        if (paramJoin.takeChanged())
+            declicker.arm (n);
+        declicker.process (data, numChannels, n);
+    }
+
+    // Bypass fades the instrument to silence and back over 10 ms. It comes after the click
+    // repair, so a repaired offset can never sound past the end of the fade.
     if (bypassed || bypassMix > 0.0f)
     {
         const float step = (float) (1.0 / std::max (sr * 0.01, 1.0));
@@ -171,13 +183,6 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
             for (int c = 0; c < numChannels; ++c)
                 data[c][i] *= g;
         }
-    }
-
-    if (n > 0)
-    {
-        if (paramJoin.takeChanged())
-            declicker.arm (n);
-        declicker.process (data, numChannels, n);
     }
 
     if (fadeSamplesLeft > 0)
