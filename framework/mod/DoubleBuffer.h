@@ -11,9 +11,10 @@
 // check makes it drop such a copy and keep the one it had, so a reader never sees a torn value
 // and never loses the value it last read well.
 //
-// The version is advanced before the writer touches a half (with a release fence after it), and
-// a reader's acquire fence after its copy pairs with that fence: a reader that saw any word of a
-// new publish is bound to see the advanced version.
+// The version is advanced before the writer touches a half, and every word is stored with release
+// and loaded with acquire: a reader that saw any word of a new publish is bound to see the
+// advanced version when it reads the counter again. (No standalone fences, so ThreadSanitizer
+// sees every ordering it relies on.)
 
 #include <array>
 #include <atomic>
@@ -42,7 +43,6 @@ public:
     {
         const int next = 1 - active.load (std::memory_order_relaxed);
         version.fetch_add (1, std::memory_order_acq_rel);
-        std::atomic_thread_fence (std::memory_order_release);
         store (next, value);
         active.store (next, std::memory_order_release);
     }
@@ -58,9 +58,8 @@ public:
 
             std::array<std::uint32_t, wordCount> words;
             for (size_t i = 0; i < wordCount; ++i)
-                words[i] = halves[(size_t) half][i].load (std::memory_order_relaxed);
+                words[i] = halves[(size_t) half][i].load (std::memory_order_acquire);
 
-            std::atomic_thread_fence (std::memory_order_acquire);
             if (version.load (std::memory_order_relaxed) == before)
             {
                 std::memcpy (static_cast<void*> (&into), words.data(), sizeof (T));
@@ -79,7 +78,7 @@ private:
         std::array<std::uint32_t, wordCount> words {};
         std::memcpy (words.data(), &value, sizeof (T));
         for (size_t i = 0; i < wordCount; ++i)
-            halves[(size_t) half][i].store (words[i], std::memory_order_relaxed);
+            halves[(size_t) half][i].store (words[i], std::memory_order_release);
     }
 
     std::array<std::array<std::atomic<std::uint32_t>, wordCount>, 2> halves {};

@@ -115,12 +115,19 @@ int checkLanes (const mod::LaneSet& lanes)
 {
     if (! lanes[0].on)
     {
-        // the lanes of a tree without LANE children: the default pattern, off
-        const auto defaults = mod::laneFromTree ({}, 0);
-        for (const auto& lane : lanes)
-            if (lane != defaults && lane != mod::LaneData {})
-                return -2;
-        return -1;
+        // before any edit: the lanes a model starts with; after readMacros: the lanes of a tree
+        // without LANE children (the same pattern, with each step's unused values repeated)
+        // (and the reader's own empty copy, should its very first copy have been dropped)
+        const auto fromTree = mod::laneFromTree ({}, 0);
+        for (const auto& expected : { mod::defaultLane(), fromTree, mod::LaneData {} })
+            if (lanes[0] == expected)
+            {
+                for (const auto& lane : lanes)
+                    if (lane != expected)
+                        return -2;
+                return -1;
+            }
+        return -2;
     }
     const int g = generationOf (lanes[0].values[0][0]);
     for (const auto& lane : lanes)
@@ -203,7 +210,8 @@ TEST (ModelThreads, EditsWhileAnAudioThreadReadsNeverTearOrLoseATable)
     audio.join();
 
     std::cout << "generations " << g << ", audio blocks " << blocks << ", route copies dropped " << routeDrops
-              << ", lane copies dropped " << laneDrops << std::endl;
+              << ", lane copies dropped " << laneDrops << ", torn " << links.torn << "/" << routes.torn << "/"
+              << lanes.torn << std::endl;
     EXPECT_GT (g, 100);
     EXPECT_GT (blocks, 100);
     EXPECT_EQ (links.torn + routes.torn + lanes.torn, 0);
