@@ -22,7 +22,8 @@
 //   message thread are set at once and their listeners told later on the message thread (the
 //   model's timer polls an atomic flag; the audio thread never posts a message, since posting
 //   takes the message queue's lock).
-// - The audio thread calls runLanes and copyRoutes once per block, and only from one thread.
+// - The audio thread calls runLanes once per block, from one thread only (it keeps its lane copy
+//   and last offset count); copyRoutes and copyLanes fill the caller's own table, from any thread.
 
 #include "framework/mod/DoubleBuffer.h"
 #include "framework/mod/Lanes.h"
