@@ -43,8 +43,7 @@ void BandComp::prepare (double sampleRate, int)
 
 void BandComp::reset() noexcept
 {
-    split[0].clear();
-    split[1].clear();
+    split.clear();
     designedLow = designedHigh = -1.0f;
     active = false;
     onFade = 0.0f;
@@ -64,22 +63,21 @@ void BandComp::process (float* left, float* right, int n, const BandCompParams& 
     const float high = std::max (p.highSplit, 1.5f * low);
     if (low != designedLow || high != designedHigh)
     {
-        split[0].design (rate, low, high);
-        split[1].design (rate, low, high);
+        split.design (rate, low, high);
         designedLow = low;
         designedHigh = high;
     }
 
     if (! active)
     {
-        split[0].clear();
-        split[1].clear();
+        split.clear();
         for (int b = 0; b < 3; ++b)
             bands[(size_t) b] = { 0.0f, 0.0f, 0.0f, 0.0f, p.bandOn[b] ? 1.0f : 0.0f };
         active = true;
     }
 
-    float slope[3], att[3], rel[3], makeupDb[3], threshold[3], fadeTarget[3], peak[3] = { 0.0f, 0.0f, 0.0f };
+    float slope[3], att[3], rel[3], makeupDb[3], makeupGain[3], threshold[3], kneeMeanSquare[3], fadeTarget[3];
+    float peak[3] = { 0.0f, 0.0f, 0.0f };
     bool isAuto[3];
     for (int b = 0; b < 3; ++b)
     {
@@ -89,7 +87,10 @@ void BandComp::process (float* left, float* right, int n, const BandCompParams& 
         isAuto[b] = r == autoRelease;
         rel[b] = coefficient (isAuto[b] ? 0.1 : releaseSeconds[r], rate);
         makeupDb[b] = p.makeup[b];
+        makeupGain[b] = std::pow (10.0f, makeupDb[b] / 20.0f);
         threshold[b] = p.threshold[b];
+        // Below the knee (3 dB under the threshold) the level needs no logarithm.
+        kneeMeanSquare[b] = std::pow (10.0f, (threshold[b] - 3.0f) / 10.0f);
         fadeTarget[b] = p.bandOn[b] ? 1.0f : 0.0f;
     }
     float weight[3];
@@ -107,8 +108,7 @@ void BandComp::process (float* left, float* right, int n, const BandCompParams& 
     for (int i = 0; i < n; ++i)
     {
         float bl[3], br[3];
-        split[0].process (left[i], bl[0], bl[1], bl[2]);
-        split[1].process (right[i], br[0], br[1], br[2]);
+        split.process (left[i], right[i], bl, br);
 
         float gain[3];
         for (int b = 0; b < 3; ++b)
@@ -129,8 +129,12 @@ void BandComp::process (float* left, float* right, int n, const BandCompParams& 
 
             const float input = std::max (bl[b] * bl[b], br[b] * br[b]);
             band.meanSquare = d * band.meanSquare + (1.0f - d) * input;
-            const float level = band.meanSquare > 0.0f ? std::max (10.0f * std::log10 (band.meanSquare), -120.0f) : -120.0f;
-            const float target = targetReduction (level - threshold[b], slope[b]);
+            float target = 0.0f;
+            if (band.meanSquare >= kneeMeanSquare[b])
+            {
+                const float level = std::max (10.0f * std::log10 (band.meanSquare), -120.0f);
+                target = targetReduction (level - threshold[b], slope[b]);
+            }
             band.reduction = target + (band.reduction - target) * (target > band.reduction ? att[b] : rel[b]);
             float effective = band.reduction;
             if (isAuto[b])
@@ -139,9 +143,20 @@ void BandComp::process (float* left, float* right, int n, const BandCompParams& 
                 effective = std::max (band.follower, band.reduction);
             }
             const float pos = std::max (effective, 0.0f);
-            band.autoMakeup = (1.0f - std::min (pos, 12.5f) / 25.0f) * pos * (1.0f - l) + l * band.autoMakeup;
-            const float gainDb = band.autoMakeup + makeupDb[b] - effective;
-            const float g = gainDb <= -100.0f ? 0.0f : std::exp (gainDb * 0.11512925f); // 10^(dB/20)
+            band.autoMakeup = (1.0f - std::min (pos, 12.5f) * 0.04f) * pos * (1.0f - l) + l * band.autoMakeup;
+            float g;
+            if (target == 0.0f && effective < 1.0e-6f && band.autoMakeup < 1.0e-6f)
+            {
+                // Recovered: a millionth of a decibel is no reduction, and the band's gain is
+                // its makeup alone.
+                band.reduction = band.follower = band.autoMakeup = effective = 0.0f;
+                g = makeupGain[b];
+            }
+            else
+            {
+                const float gainDb = band.autoMakeup + makeupDb[b] - effective;
+                g = gainDb <= -100.0f ? 0.0f : std::exp (gainDb * 0.11512925f); // 10^(dB/20)
+            }
             gain[b] = 1.0f + (g - 1.0f) * band.fade;
             peak[b] = std::max (peak[b], effective);
         }
@@ -159,8 +174,7 @@ void BandComp::process (float* left, float* right, int n, const BandCompParams& 
         right[i] = outR;
     }
 
-    split[0].flush();
-    split[1].flush();
+    split.flush();
     for (auto& band : bands)
         flushTiny (band.meanSquare);
 

@@ -10,7 +10,7 @@
 // it with exchange (0). A reset that lands between the audio thread's load and store is lost,
 // which only keeps a peak on the meter one tick longer.
 
-#include "framework/fx/Filters.h"
+#include "framework/fx/StereoSplit.h"
 
 #include <array>
 #include <atomic>
@@ -59,7 +59,7 @@ private:
     };
 
     double rate = 48000.0;
-    BandSplit split[2];
+    StereoSplit split;
     float designedLow = -1.0f, designedHigh = -1.0f;
     bool active = false;
     float onFade = 0.0f;

@@ -77,6 +77,23 @@ void Cuts::process (float* left, float* right, int n, float highCutHz, float low
     // A call that follows the bypass starts from coefficients of the frequencies it took there.
     design();
 
+    if (highLog2 == highTarget && lowLog2 == lowTarget && highFade == highFadeTarget && lowFade == lowFadeTarget)
+    {
+        // Settled: nothing glides, so each channel runs its stages straight through.
+        counter = (counter + n) & 15;
+        for (int c = 0; c < 2; ++c)
+        {
+            float* x = chans[c];
+            if (highOn)
+                for (int i = 0; i < n; ++i)
+                    x[i] = lpState[c][1].processLowPass (lp2, lpState[c][0].processLowPass (lp1, x[i]));
+            if (lowOn)
+                for (int i = 0; i < n; ++i)
+                    x[i] = hpState[c][1].process (hp2, hpState[c][0].process (hp1, x[i]));
+        }
+        n = 0;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         highLog2 += (highTarget - highLog2) * glide20;
@@ -88,6 +105,10 @@ void Cuts::process (float* left, float* right, int n, float highCutHz, float low
             lowLog2 = lowTarget;
         highFade += (highFadeTarget - highFade) * glide20;
         lowFade += (lowFadeTarget - lowFade) * glide20;
+        if (std::abs (highFadeTarget - highFade) < 1.0e-6f)
+            highFade = highFadeTarget;
+        if (std::abs (lowFadeTarget - lowFade) < 1.0e-6f)
+            lowFade = lowFadeTarget;
         if (counter == 0)
             design();
         counter = (counter + 1) & 15;
@@ -97,7 +118,7 @@ void Cuts::process (float* left, float* right, int n, float highCutHz, float low
         {
             float y = chans[c][i];
             if (runHigh)
-                y += (lpState[c][1].process (lp2, lpState[c][0].process (lp1, y)) - y) * highFade;
+                y += (lpState[c][1].processLowPass (lp2, lpState[c][0].processLowPass (lp1, y)) - y) * highFade;
             if (runLow)
                 y += (hpState[c][1].process (hp2, hpState[c][0].process (hp1, y)) - y) * lowFade;
             chans[c][i] = y;

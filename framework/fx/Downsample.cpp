@@ -99,12 +99,12 @@ void Downsample::process (float* left, float* right, int n, float amount) noexce
             const float x = chans[c][i];
             float v = x;
             for (int s = 0; s < 3; ++s)
-                v = preState[c][s].process (pre[s], v);
+                v = preState[c][s].processLowPass (pre[s], v);
             if (take)
                 held[c] = v;
             float y = held[c];
             for (int s = 0; s < 2; ++s)
-                y = postState[c][s].process (post[s], y);
+                y = postState[c][s].processLowPass (post[s], y);
             chans[c][i] = x + (y - x) * mix;
         }
     }

@@ -8,27 +8,6 @@ namespace fx
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
-
-// One shaped sample of the oversampled types at 4x; dc is the slot's DC-blocker state.
-template <int Type>
-inline float shapeOversampled (float x, float a, float& dc, float dcCoef) noexcept
-{
-    if constexpr (Type == Drive::fuzz)
-    {
-        // The positive side clips harder than the negative.
-        const float v = std::clamp (std::tanh ((30.0f * a + 1.0f) * x), -0.95f, 0.7f) / (1.2f * a + 1.0f);
-        dc += (v - dc) * dcCoef;
-        return v - dc;
-    }
-    else
-    {
-        const float k = 8.0f * a + 1.0f;
-        if constexpr (Type == Drive::hardClip)
-            return std::clamp (k * x, -1.0f, 1.0f) / std::sqrt (k);
-        else
-            return std::sin (k * x) / std::sqrt (k);
-    }
-}
 } // namespace
 
 Drive::Drive() = default;
@@ -51,6 +30,8 @@ void Drive::prepare (double sampleRate, int maxBlock)
     radioLowPass.set (Svf::makeLowPass ((float) std::min (3200.0, 0.49 * rate), 1.25f), rate);
     dcCoef = (float) (1.0 - std::exp (-2.0 * pi * 12.0 / rate));
     dcCoefOversampled = (float) (1.0 - std::exp (-2.0 * pi * 12.0 / (4.0 * rate)));
+    for (int j = 0; j < 4; ++j)
+        dcPow[j] = (float) std::pow (1.0 - (double) dcCoefOversampled, (double) (j + 1));
     reset();
 }
 
@@ -97,18 +78,19 @@ void Drive::process (int slotIndex, int type, float* left, float* right, int n) 
     switch (type)
     {
         case soft:
-            for (int c = 0; c < 2; ++c)
+        {
+            float lastA = -1.0f, k = 1.0f, rk = 1.0f;
+            for (int i = 0; i < n; ++i)
             {
-                float* x = chans[c];
-                for (int i = 0; i < n; ++i)
-                {
-                    if (a[i] <= 0.001f)
-                        continue;
-                    const float k = 8.0f * a[i] + 1.0f;
-                    x[i] = std::tanh (k * x[i]) / std::sqrt (k);
-                }
+                if (a[i] <= 0.001f)
+                    continue;
+                if (a[i] != lastA)
+                    lastA = a[i], k = 8.0f * lastA + 1.0f, rk = 1.0f / std::sqrt (k);
+                left[i] = std::tanh (k * left[i]) * rk;
+                right[i] = std::tanh (k * right[i]) * rk;
             }
             break;
+        }
 
         case tape:
         {
@@ -135,11 +117,19 @@ void Drive::process (int slotIndex, int type, float* left, float* right, int n) 
         }
 
         case tube:
+        {
+            // The smoothed amount often holds still: its constants are kept until it moves.
+            float lastA = -1.0f, k = 1.0f, b = 0.0f, tb = 0.0f, rk = 1.0f;
             for (int i = 0; i < n; ++i)
             {
-                const float k = 8.0f * a[i] + 1.0f;
-                const float b = 0.35f * a[i];
-                const float tb = std::tanh (b), rk = 1.0f / std::sqrt (k);
+                if (a[i] != lastA)
+                {
+                    lastA = a[i];
+                    k = 8.0f * lastA + 1.0f;
+                    b = 0.35f * lastA;
+                    tb = std::tanh (b);
+                    rk = 1.0f / std::sqrt (k);
+                }
                 for (int ch = 0; ch < 2; ++ch)
                 {
                     const float v = (std::tanh (k * chans[ch][i] + b) - tb) * rk;
@@ -149,22 +139,32 @@ void Drive::process (int slotIndex, int type, float* left, float* right, int n) 
                 }
             }
             break;
+        }
 
         case radio:
+        {
+            float lastA = -1.0f, gain = 1.6f, blend = 0.0f, rk = 1.0f;
             for (int i = 0; i < n; ++i)
             {
-                const float k = 8.0f * a[i] + 1.0f;
-                const float blend = std::min (4.0f * a[i], 1.0f), rk = 1.0f / std::sqrt (k);
+                if (a[i] != lastA)
+                {
+                    lastA = a[i];
+                    const float k = 8.0f * lastA + 1.0f;
+                    gain = 1.6f * k;
+                    blend = std::min (4.0f * lastA, 1.0f);
+                    rk = 1.0f / std::sqrt (k);
+                }
                 for (int ch = 0; ch < 2; ++ch)
                 {
                     const float x = chans[ch][i];
-                    const float l = slot.radioLowPass[ch].process (radioLowPass,
+                    const float l = slot.radioLowPass[ch].processLowPass (radioLowPass,
                                                                    slot.radioHighPass[ch].process (radioHighPass, x));
-                    const float v = std::tanh (1.6f * k * l) * rk;
+                    const float v = std::tanh (gain * l) * rk;
                     chans[ch][i] = x + (v - x) * blend;
                 }
             }
             break;
+        }
 
         default:
             processOversampled (slot, type, left, right, n);
@@ -185,26 +185,52 @@ void Drive::processOversampled (Slot& slot, int type, float* left, float* right,
     juce::dsp::AudioBlock<float> block (chans, 2, (size_t) n);
     auto up = slot.oversampler->processSamplesUp (block);
     const float* a = amounts.data();
-    const int m = (int) up.getNumSamples();
+    jassert ((int) up.getNumSamples() == 4 * n);
 
+    // Each oversampled sample i takes the amount of base sample i / 4, so the per-amount
+    // constants are worked out once per base sample.
     for (int ch = 0; ch < 2; ++ch)
     {
         float* x = up.getChannelPointer ((size_t) ch);
         float& dc = slot.dc[ch];
-        switch (type)
+        for (int base = 0; base < n; ++base)
         {
-            case fuzz:
-                for (int i = 0; i < m; ++i)
-                    x[i] = shapeOversampled<fuzz> (x[i], a[i >> 2], dc, dcCoefOversampled);
-                break;
-            case hardClip:
-                for (int i = 0; i < m; ++i)
-                    x[i] = shapeOversampled<hardClip> (x[i], a[i >> 2], dc, 0.0f);
-                break;
-            default:
-                for (int i = 0; i < m; ++i)
-                    x[i] = shapeOversampled<fold> (x[i], a[i >> 2], dc, 0.0f);
-                break;
+            float* y = x + 4 * base;
+            const float amount = a[base];
+            if (type == fuzz)
+            {
+                // The positive side clips harder than the negative.
+                const float gain = 30.0f * amount + 1.0f, scale = 1.0f / (1.2f * amount + 1.0f);
+                float v[4];
+                for (int j = 0; j < 4; ++j)
+                {
+                    // Beyond atanh (0.7) and -atanh (0.95) the clamp decides: no tanh needed.
+                    const float z = gain * y[j];
+                    const float t = z > 0.8674f ? 0.7f : z < -1.8319f ? -0.95f : std::clamp (std::tanh (z), -0.95f, 0.7f);
+                    v[j] = t * scale;
+                }
+                // The DC blocker's four steps unrolled from the state before them, so the
+                // recursion costs one step per base sample rather than four.
+                const float c = dcCoefOversampled, r1 = dcPow[0], r2 = dcPow[1], r3 = dcPow[2], r4 = dcPow[3];
+                const float d1 = dc * r1 + c * v[0];
+                const float d2 = dc * r2 + c * (v[0] * r1 + v[1]);
+                const float d3 = dc * r3 + c * (v[0] * r2 + v[1] * r1 + v[2]);
+                dc = dc * r4 + c * (v[0] * r3 + v[1] * r2 + v[2] * r1 + v[3]);
+                y[0] = v[0] - d1;
+                y[1] = v[1] - d2;
+                y[2] = v[2] - d3;
+                y[3] = v[3] - dc;
+            }
+            else
+            {
+                const float k = 8.0f * amount + 1.0f, scale = 1.0f / std::sqrt (k);
+                if (type == hardClip)
+                    for (int j = 0; j < 4; ++j)
+                        y[j] = std::clamp (k * y[j], -1.0f, 1.0f) * scale;
+                else
+                    for (int j = 0; j < 4; ++j)
+                        y[j] = std::sin (k * y[j]) * scale;
+            }
         }
     }
     slot.oversampler->processSamplesDown (block);

@@ -76,5 +76,6 @@ private:
     std::array<Slot, 2> slots;
     SvfCoeffs radioHighPass, radioLowPass;
     float dcCoef = 0.0f, dcCoefOversampled = 0.0f;
+    float dcPow[4] {}; // (1 - dcCoefOversampled)^(1..4)
 };
 } // namespace fx

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace fx
 {
@@ -35,6 +36,7 @@ void Echo::prepare (double sampleRate, int)
 void Echo::reset() noexcept
 {
     clear();
+    designedHighPass = designedLowPass = designedTape = -1.0f;
     delay = -1.0;
     first = true;
     clock = 0.0;
@@ -74,95 +76,175 @@ void Echo::adopt (const EchoSettings& s) noexcept
 
 void Echo::designLoop() noexcept
 {
-    highPass.set (Svf::makeHighPass (std::exp2 (highPassLog2), loopK), rate);
-    lowPass.set (Svf::makeLowPass ((1.0f - 0.45f * tapeW) * std::exp2 (lowPassLog2), loopK), rate);
+    if (highPassLog2 != designedHighPass)
+    {
+        highPass.set (Svf::makeHighPass (std::exp2 (highPassLog2), loopK), rate);
+        designedHighPass = highPassLog2;
+    }
+    if (lowPassLog2 != designedLowPass || tapeW != designedTape)
+    {
+        lowPass.set (Svf::makeLowPass ((1.0f - 0.45f * tapeW) * std::exp2 (lowPassLog2), loopK), rate);
+        designedLowPass = lowPassLog2;
+        designedTape = tapeW;
+    }
 }
 
 void Echo::glideLoop (const EchoSettings& s, float factor) noexcept
 {
-    highPassLog2 += (log2Hz (s.loopHighPassHz) - highPassLog2) * factor;
-    lowPassLog2 += (log2Hz (s.loopLowPassHz) - lowPassLog2) * factor;
+    // In octaves; a cutoff within 1e-5 octave of its target takes it, so the filters stop being
+    // redesigned once the tone holds still.
+    for (auto [v, target] : { std::pair<float*, float> { &highPassLog2, log2Hz (s.loopHighPassHz) },
+                              std::pair<float*, float> { &lowPassLog2, log2Hz (s.loopLowPassHz) } })
+    {
+        *v += (target - *v) * factor;
+        if (std::abs (target - *v) < 1.0e-5f)
+            *v = target;
+    }
+}
+
+namespace
+{
+// A glide that settles: once within a hair of its target it takes the target, so a unit whose
+// settings hold still can run without per-sample smoothing.
+inline void glideTo (float& v, float target, float c) noexcept
+{
+    v += (target - v) * c;
+    if (std::abs (target - v) < 1.0e-5f)
+        v = target;
+}
+} // namespace
+
+template <bool gliding>
+void Echo::run (float* left, float* right, int from, int to, const Targets& t) noexcept
+{
+    const float fs = (float) rate;
+    const double tick = 1.0 / rate;
+    Rotor slowWow, fastWow;
+    const bool wowOn = tapeW > 1.0e-6f || t.tape > 0.0f;
+    if (wowOn)
+    {
+        slowWow.set (2.5132742 * clock, 2.5132742 * tick);
+        fastWow.set (38.32743 * clock, 38.32743 * tick);
+    }
+    clock += (to - from) * tick;
+    if (clock >= 1000.0)
+        clock -= 1000.0;
+
+    float dry = 0.0f, wet = 0.0f;
+    auto mixLaw = [&]
+    {
+        const float M = 2.0f * mix;
+        const float mLow = std::min (M, 1.0f);
+        dry = 1.0f - (1.0f - std::min (2.0f - M, 1.0f)) * std::min (amount * 20.0f, 1.0f);
+        dry += (1.0f - dry) * send;
+        wet = (mLow + (M - mLow) * send) * amount * 0.8f;
+    };
+    CubicTap fixedTap;
+    if (! gliding)
+    {
+        mixLaw();
+        fixedTap.set ((float) delay);
+    }
+
+    for (int i = from; i < to; ++i)
+    {
+        if (gliding)
+        {
+            delay += (t.delay - delay) * glide150;
+            if (std::abs (t.delay - delay) < 1.0e-4)
+                delay = t.delay;
+            glideTo (amount, t.amount, glide20);
+            glideTo (feedback, t.feedback, glide20);
+            glideTo (ping, t.ping, glide20);
+            glideTo (stereoW, t.stereo, glide20);
+            glideTo (tapeW, t.tape, glide20);
+            glideTo (mix, t.mix, glide20);
+            glideTo (send, t.send, glide20);
+            mixLaw();
+        }
+
+        float wow = 0.0f;
+        if (wowOn)
+        {
+            const float a = slowWow.next(), b = fastWow.next();
+            wow = (a * 0.0009f + b * 0.00025f) * tapeW * fs;
+        }
+        float vL, vR;
+        if (gliding || wowOn)
+        {
+            const float D = (float) delay;
+            vL = readCubic (lineL, D + wow);
+            vR = readCubic (lineR, D + 0.9f * wow);
+        }
+        else
+        {
+            vL = fixedTap.read (lineL);
+            vR = fixedTap.read (lineR);
+        }
+
+        const float l = left[i], r = right[i];
+        const float m = (l + r) * 0.5f;
+        const float g = ping, q = stereoW, tw = tapeW;
+        const float inL = l * q + m * (tw + g);
+        const float inR = r * q + m * tw;
+
+        const float c = std::clamp (feedback, 0.0f, 0.95f);
+        float fL = ((1.0f - g) * vL + g * vR) * c;
+        float fR = ((1.0f - g) * vR + g * vL) * c;
+        if (tw > 1.0e-4f)
+        {
+            fL = std::tanh (1.6f * fL) * tw / 1.6f + fL * (1.0f - tw);
+            fR = std::tanh (1.6f * fR) * tw / 1.6f + fR * (1.0f - tw);
+        }
+
+        lineL.push (lowPassState[0].processLowPass (lowPass, highPassState[0].process (highPass, inL + fL)));
+        lineR.push (lowPassState[1].processLowPass (lowPass, highPassState[1].process (highPass, inR + fR)));
+
+        left[i] = dry * l + wet * vL;
+        right[i] = dry * r + wet * vR;
+    }
 }
 
 void Echo::process (float* left, float* right, int n, const EchoSettings& s) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
     adopt (s);
+    const Targets t = targetsOf (s);
 
-    const double dTarget = targetDelay (s, rate);
-    const float aTarget = s.amount;
-    const float fbTarget = s.feedback;
-    const float mixTarget = s.mix;
-    const float sendTarget = s.send ? 1.0f : 0.0f;
-    const float pTarget = s.type == pingPong ? 1.0f : 0.0f;
-    const float qTarget = s.type == stereo ? 1.0f : 0.0f;
-    const float tTarget = s.type == tape ? 1.0f : 0.0f;
-    const float fs = (float) rate;
-    const double tick = 1.0 / rate;
-
-    for (int i = 0; i < n; ++i)
+    // Pieces end where the loop filters step (every 16 samples of the running counter).
+    for (int i = 0; i < n;)
     {
         if (counter == 0)
         {
             glideLoop (s, glideLoop16);
             designLoop();
         }
-        counter = (counter + 1) & 15;
-
-        delay += (dTarget - delay) * glide150;
-        const float D = (float) delay;
-        amount += (aTarget - amount) * glide20;
-        // An echo turned off must leave its input exactly alone, so its level settles at zero.
-        if (aTarget == 0.0f && amount < 1.0e-6f)
-            amount = 0.0f;
-        feedback += (fbTarget - feedback) * glide20;
-        ping += (pTarget - ping) * glide20;
-        stereoW += (qTarget - stereoW) * glide20;
-        tapeW += (tTarget - tapeW) * glide20;
-        mix += (mixTarget - mix) * glide20;
-        send += (sendTarget - send) * glide20;
-
-        clock += tick;
-        if (clock >= 1000.0)
-            clock -= 1000.0;
-        float wow = 0.0f;
-        if (tapeW > 1.0e-6f)
-        {
-            const float t = (float) clock;
-            wow = (std::sin (2.5132742f * t) * 0.0009f + std::sin (38.32743f * t) * 0.00025f) * tapeW * fs;
-        }
-
-        const float vL = readCubic (lineL, D + wow);
-        const float vR = readCubic (lineR, D + 0.9f * wow);
-
-        const float l = left[i], r = right[i];
-        const float m = (l + r) * 0.5f;
-        const float g = ping, q = stereoW, t = tapeW;
-        const float inL = l * q + m * (t + g);
-        const float inR = r * q + m * t;
-
-        const float c = std::clamp (feedback, 0.0f, 0.95f);
-        float fL = ((1.0f - g) * vL + g * vR) * c;
-        float fR = ((1.0f - g) * vR + g * vL) * c;
-        if (t > 1.0e-4f)
-        {
-            fL = std::tanh (1.6f * fL) * t / 1.6f + fL * (1.0f - t);
-            fR = std::tanh (1.6f * fR) * t / 1.6f + fR * (1.0f - t);
-        }
-
-        lineL.push (lowPassState[0].process (lowPass, highPassState[0].process (highPass, inL + fL)));
-        lineR.push (lowPassState[1].process (lowPass, highPassState[1].process (highPass, inR + fR)));
-
-        const float M = 2.0f * mix;
-        const float mLow = std::min (M, 1.0f);
-        float dry = 1.0f - (1.0f - std::min (2.0f - M, 1.0f)) * std::min (amount / 0.05f, 1.0f);
-        dry += (1.0f - dry) * send;
-        const float wet = (mLow + (M - mLow) * send) * amount * 0.8f;
-        left[i] = dry * l + wet * vL;
-        right[i] = dry * r + wet * vR;
+        const int len = std::min (16 - counter, n - i);
+        const bool settled = delay == t.delay && amount == t.amount && feedback == t.feedback && ping == t.ping
+                             && stereoW == t.stereo && tapeW == t.tape && mix == t.mix && send == t.send;
+        if (settled)
+            run<false> (left, right, i, i + len, t);
+        else
+            run<true> (left, right, i, i + len, t);
+        counter = (counter + len) & 15;
+        i += len;
     }
     for (int c = 0; c < 2; ++c)
         highPassState[c].flush(), lowPassState[c].flush();
+}
+
+Echo::Targets Echo::targetsOf (const EchoSettings& s) const noexcept
+{
+    Targets t;
+    t.delay = targetDelay (s, rate);
+    t.amount = s.amount;
+    t.feedback = s.feedback;
+    t.mix = s.mix;
+    t.send = s.send ? 1.0f : 0.0f;
+    t.ping = s.type == pingPong ? 1.0f : 0.0f;
+    t.stereo = s.type == stereo ? 1.0f : 0.0f;
+    t.tape = s.type == tape ? 1.0f : 0.0f;
+    return t;
 }
 
 void Echo::advance (int n, const EchoSettings& s) noexcept
@@ -170,17 +252,18 @@ void Echo::advance (int n, const EchoSettings& s) noexcept
     if (n <= 0)
         return;
     adopt (s);
+    const Targets t = targetsOf (s);
     const float f20 = glideAfter (glide20, n);
-    delay += (targetDelay (s, rate) - delay) * (1.0 - std::pow (1.0 - glide150, (double) n));
-    amount += (s.amount - amount) * f20;
-    if (s.amount == 0.0f && amount < 1.0e-6f)
-        amount = 0.0f;
-    feedback += (s.feedback - feedback) * f20;
-    ping += ((s.type == pingPong ? 1.0f : 0.0f) - ping) * f20;
-    stereoW += ((s.type == stereo ? 1.0f : 0.0f) - stereoW) * f20;
-    tapeW += ((s.type == tape ? 1.0f : 0.0f) - tapeW) * f20;
-    mix += (s.mix - mix) * f20;
-    send += ((s.send ? 1.0f : 0.0f) - send) * f20;
+    delay += (t.delay - delay) * (1.0 - std::pow (1.0 - glide150, (double) n));
+    if (std::abs (t.delay - delay) < 1.0e-4)
+        delay = t.delay;
+    glideTo (amount, t.amount, f20);
+    glideTo (feedback, t.feedback, f20);
+    glideTo (ping, t.ping, f20);
+    glideTo (stereoW, t.stereo, f20);
+    glideTo (tapeW, t.tape, f20);
+    glideTo (mix, t.mix, f20);
+    glideTo (send, t.send, f20);
 
     // The loop filters step once per 16 samples of the running counter, as in process.
     const int updates = ((counter + n + 15) >> 4) - ((counter + 15) >> 4);

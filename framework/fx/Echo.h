@@ -50,6 +50,15 @@ public:
     void advance (int n, const EchoSettings& settings) noexcept;
 
 private:
+    struct Targets
+    {
+        double delay;
+        float amount, feedback, mix, send, ping, stereo, tape;
+    };
+
+    Targets targetsOf (const EchoSettings& s) const noexcept;
+    template <bool gliding>
+    void run (float* left, float* right, int from, int to, const Targets& t) noexcept;
     void adopt (const EchoSettings& s) noexcept;
     void designLoop() noexcept;
     void glideLoop (const EchoSettings& s, float factor) noexcept;
@@ -63,6 +72,7 @@ private:
     float ping = 1.0f, stereoW = 0.0f, tapeW = 0.0f;
     float highPassLog2 = 8.0f, lowPassLog2 = 13.0f;
     SvfCoeffs highPass, lowPass;
+    float designedHighPass = -1.0f, designedLowPass = -1.0f, designedTape = -1.0f;
     SvfState highPassState[2], lowPassState[2];
     double clock = 0.0;
     bool first = true;

@@ -66,6 +66,17 @@ struct SvfState
         return c.m0 * x + c.m1 * bp + c.m2 * lp;
     }
 
+    /** The same step for a low-pass design (m = 0, 0, 1), which needs no output mix. */
+    float processLowPass (const SvfCoeffs& c, float x) noexcept
+    {
+        const float v3 = x - ic2;
+        const float bp = c.a1 * ic1 + c.a2 * v3;
+        const float lp = ic2 + c.a2 * ic1 + c.a3 * v3;
+        ic1 = 2.0f * bp - ic1;
+        ic2 = 2.0f * lp - ic2;
+        return lp;
+    }
+
     void clear() noexcept { ic1 = ic2 = 0.0f; }
     void flush() noexcept { flushTiny (ic1), flushTiny (ic2); }
 };

@@ -40,4 +40,56 @@ inline float readCubic (const DelayLine& line, float delay) noexcept
     const float c3 = 1.5f * (x1 - x2) + 0.5f * (x3 - x0);
     return ((c3 * t + c2) * t + c1) * t + x1;
 }
+
+/** The same Catmull-Rom read with its four weights worked out once, for a delay that holds
+    still over many samples. */
+struct CubicTap
+{
+    int whole = 1;
+    float w0 = 0.0f, w1 = 1.0f, w2 = 0.0f, w3 = 0.0f;
+
+    void set (float delay) noexcept
+    {
+        whole = (int) delay;
+        const float t = delay - (float) whole, t2 = t * t, t3 = t2 * t;
+        w0 = -0.5f * t + t2 - 0.5f * t3;
+        w1 = 1.0f - 2.5f * t2 + 1.5f * t3;
+        w2 = 0.5f * t + 2.0f * t2 - 1.5f * t3;
+        w3 = -0.5f * t2 + 0.5f * t3;
+        if (whole <= 1)
+            w1 += w0, w0 = 0.0f;
+    }
+
+    float read (const DelayLine& line) const noexcept
+    {
+        const float* b = line.buffer.data();
+        const int m = line.mask;
+        const int p = line.writeIndex - whole;
+        return w0 * b[(p + 1) & m] + w1 * b[p & m] + w2 * b[(p - 1) & m] + w3 * b[(p - 2) & m];
+    }
+};
+
+/** A sine and cosine pair advanced by rotation, for LFOs that would otherwise call sin every
+    sample; callers set it from the true phase at each block so rounding never accumulates. */
+struct Rotor
+{
+    float s = 0.0f, c = 1.0f, stepSin = 0.0f, stepCos = 1.0f;
+
+    void set (double phaseRadians, double stepRadians) noexcept
+    {
+        s = (float) std::sin (phaseRadians);
+        c = (float) std::cos (phaseRadians);
+        stepSin = (float) std::sin (stepRadians);
+        stepCos = (float) std::cos (stepRadians);
+    }
+
+    /** Advances by one step and returns the new sine. */
+    float next() noexcept
+    {
+        const float ns = s * stepCos + c * stepSin;
+        c = c * stepCos - s * stepSin;
+        s = ns;
+        return s;
+    }
+};
 } // namespace fx

@@ -143,6 +143,7 @@ void Room::process (float* left, float* right, int n, const RoomSettings& s) noe
     const float sendTarget = s.send ? 1.0f : 0.0f;
     const double lfoStep = 0.3 / rate;
     constexpr float hadamardNorm = 0.35355338f;
+    constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
 
     for (int start = 0; start < n; start += 16)
     {
@@ -152,6 +153,16 @@ void Room::process (float* left, float* right, int n, const RoomSettings& s) noe
         const float apGain = shape.allpassGain;
         const float depth = F * shape.modDepth;
         const float h = dampCoef;
+        // Within a block only lines 0 and 4 move (with the LFO); the other reads keep their
+        // interpolation weights.
+        CubicTap fixedTap[8], preTap;
+        for (int k : { 1, 2, 3, 5, 6, 7 })
+            fixedTap[k].set (lineLength[(size_t) k]);
+        preTap.set (preDelaySamples);
+        Rotor lfo;
+        lfo.set (twoPi * lfoPhase, twoPi * lfoStep);
+        lfoPhase += len * lfoStep;
+        lfoPhase -= std::floor (lfoPhase);
 
         for (int i = start; i < start + len; ++i)
         {
@@ -163,7 +174,7 @@ void Room::process (float* left, float* right, int n, const RoomSettings& s) noe
             send += (sendTarget - send) * glide20;
 
             const float inL = left[i], inR = right[i];
-            float x = readCubic (preDelayLine, preDelaySamples);
+            float x = preTap.read (preDelayLine);
             preDelayLine.push ((inL + inR) * 0.5f);
 
             for (int a = 0; a < 4; ++a)
@@ -175,14 +186,13 @@ void Room::process (float* left, float* right, int n, const RoomSettings& s) noe
                 x = delayed - apGain * stored;
             }
 
-            lfoPhase += lfoStep;
-            if (lfoPhase >= 1.0)
-                lfoPhase -= 1.0;
-            const float e = std::sin (juce::MathConstants<float>::twoPi * (float) lfoPhase) * depth;
+            const float e = lfo.next() * depth;
 
             float y[8];
-            for (int k = 0; k < 8; ++k)
-                y[k] = readCubic (lines[(size_t) k], lineLength[(size_t) k] + (k == 0 ? e : k == 4 ? -e : 0.0f));
+            y[0] = readCubic (lines[0], lineLength[0] + e);
+            y[4] = readCubic (lines[4], lineLength[4] - e);
+            for (int k : { 1, 2, 3, 5, 6, 7 })
+                y[k] = fixedTap[k].read (lines[(size_t) k]);
 
             float tapL = y[0] - y[2] + y[4] - y[6];
             float tapR = y[1] - y[3] + y[5] - y[7];
@@ -207,14 +217,14 @@ void Room::process (float* left, float* right, int n, const RoomSettings& s) noe
             tapR = highPassState[1].process (outHighPass, tapR);
             if (lowPassInUse)
             {
-                tapL = lowPassState[0].process (outLowPass, tapL);
-                tapR = lowPassState[1].process (outLowPass, tapR);
+                tapL = lowPassState[0].processLowPass (outLowPass, tapL);
+                tapR = lowPassState[1].processLowPass (outLowPass, tapR);
             }
 
             const float M = 2.0f * mix;
             const float mLow = std::min (M, 1.0f);
             const float a = amount;
-            float dry = (1.0f - (1.0f - std::min (2.0f - M, 1.0f)) * std::min (a / 0.05f, 1.0f)) * (1.0f - 0.3f * a);
+            float dry = (1.0f - (1.0f - std::min (2.0f - M, 1.0f)) * std::min (a * 20.0f, 1.0f)) * (1.0f - 0.3f * a);
             dry += (1.0f - dry) * send;
             const float wet = 0.55f * a * (mLow + (M - mLow) * send);
             left[i] = dry * inL + wet * tapL;

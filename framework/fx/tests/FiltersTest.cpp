@@ -1,5 +1,6 @@
 #include "framework/fx/Eq3.h"
 #include "framework/fx/Filters.h"
+#include "framework/fx/StereoSplit.h"
 #include "framework/fx/tests/FxTestSupport.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -148,6 +149,28 @@ TEST (BandSplit, EachBandCarriesItsRangeAndMeetsItsNeighbourAtMinusSix)
     EXPECT_NEAR (bandGain (2, 1500.0), -6.02, 0.1);
     EXPECT_LT (bandGain (2, 120.0), -40.0);
     EXPECT_LT (bandGain (0, 8000.0), -40.0);
+}
+
+TEST (BandSplit, StereoSplitMatchesTwoSingleChannelSplitsExactly)
+{
+    fx::BandSplit left, right;
+    fx::StereoSplit both;
+    left.design (rate, 150.0, 2500.0);
+    right.design (rate, 150.0, 2500.0);
+    both.design (rate, 150.0, 2500.0);
+    const auto a = qtest::noise (4096, 1.0, 31), b = qtest::noise (4096, 1.0, 32);
+    for (int i = 0; i < 4096; ++i)
+    {
+        float l[3], r[3], el[3], er[3];
+        both.process (a[(size_t) i], b[(size_t) i], l, r);
+        left.process (a[(size_t) i], el[0], el[1], el[2]);
+        right.process (b[(size_t) i], er[0], er[1], er[2]);
+        for (int k = 0; k < 3; ++k)
+        {
+            ASSERT_EQ (l[k], el[k]) << i << " " << k;
+            ASSERT_EQ (r[k], er[k]) << i << " " << k;
+        }
+    }
 }
 
 fxtest::Process eqOf (fx::Eq3& eq, const fx::Eq3Params& p)
