@@ -163,7 +163,7 @@ void Plugin::calibrate()
     const auto saved = head.samplePosition();
     rt::Call call;
     runOnAudioThread ([&] {
-        call = rt::watch (nullptr, [&] { instance->processBlock (buffer, midi); });
+        call = rt::watch (nullptr, true, [&] { instance->processBlock (buffer, midi); });
     });
     frameworkLock = call.lastTopLevelMutex;
     head.set (head.transport(), rate);
@@ -186,7 +186,7 @@ int Plugin::mainOutputChannels() const
 
 void Plugin::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const auto call = rt::watch (frameworkLock, [&] { instance->processBlock (buffer, midi); });
+    const auto call = rt::watch (frameworkLock, true, [&] { instance->processBlock (buffer, midi); });
     if (! call.counts.clean())
     {
         allocations += call.counts.allocations;

@@ -9,7 +9,7 @@ struct QvRtCall
     std::size_t lastAllocationSize;
     const void* lastTopLevelMutex;
 };
-__attribute__ ((weak)) void qv_rt_enter (const void*);
+__attribute__ ((weak)) void qv_rt_enter (const void*, int);
 __attribute__ ((weak)) void qv_rt_leave (QvRtCall*);
 }
 
@@ -17,10 +17,10 @@ namespace qvhost::rt
 {
 bool available() noexcept { return qv_rt_enter != nullptr && qv_rt_leave != nullptr; }
 
-void enter (const void* frameworkLock) noexcept
+void enter (const void* frameworkLock, bool skipHostCode) noexcept
 {
     if (available())
-        qv_rt_enter (frameworkLock);
+        qv_rt_enter (frameworkLock, skipHostCode ? 1 : 0);
 }
 
 Call leave() noexcept

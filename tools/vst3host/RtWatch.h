@@ -12,11 +12,16 @@
 // wraps; only what that thread does meanwhile is counted. The per-call counts are returned to the
 // caller; nothing is shared between threads.
 //
+// Host code: JUCE's hosting code runs on the audio thread too, around the plug-in's process call,
+// and allocates and locks there (event lists, bus arrangements). With skipHostCode, a call whose
+// caller lies in this program's own executable is the host's and is not counted; what the plug-in's
+// module (or a library on its behalf) does is.
+//
 // The framework lock: JUCE's VST3 wrapper delivers parameter changes (notifying parameter listeners
 // under their locks) and then takes the processor's callback lock around processBlock. What the
 // wrapper does outside that lock is the framework's, the same for every JUCE plug-in; what happens
 // while it is held is the plug-in's own processBlock. Given the callback lock (learned from a
-// calibration call: the last mutex taken at the top level), only allocations and locks made while it
+// calibration call: the last mutex the plug-in took at the top level), only allocations and locks made while it
 // is held are counted. Without one, everything in the call counts.
 
 #include <cstddef>
@@ -52,23 +57,23 @@ struct Call
 /** True when the counting hooks are linked into this program. */
 bool available() noexcept;
 
-void enter (const void* frameworkLock) noexcept;
+void enter (const void* frameworkLock, bool skipHostCode) noexcept;
 Call leave() noexcept;
 
 /** Runs fn as one watched process call on the calling thread. */
 template <typename Fn>
-Call watch (const void* frameworkLock, Fn&& fn)
+Call watch (const void* frameworkLock, bool skipHostCode, Fn&& fn)
 {
     struct Scope
     {
-        explicit Scope (const void* m) noexcept { enter (m); }
+        Scope (const void* m, bool skip) noexcept { enter (m, skip); }
         ~Scope()
         {
             if (! done)
                 leave();
         }
         bool done = false;
-    } scope (frameworkLock);
+    } scope (frameworkLock, skipHostCode);
     fn();
     scope.done = true;
     return leave();

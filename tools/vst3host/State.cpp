@@ -95,6 +95,11 @@ juce::String stateDifference (const juce::MemoryBlock& a, const juce::MemoryBloc
            + " and " + juce::String ((juce::int64) b.getSize()) + ")";
 }
 
+void settleParameters (Plugin& plugin)
+{
+    plugin.restoreState (plugin.saveState());
+}
+
 ParamSnapshot snapshot (Plugin& plugin)
 {
     ParamSnapshot s;
@@ -287,6 +292,7 @@ Report runStateChecks (const juce::String& source, const StateOptions& options)
     // Values a user would have set, delivered to the processor by a block, as in a session.
     randomiseParameters (*a, random);
     auto problem = exercise (*a, 0.1, random);
+    settleParameters (*a);
     const auto savedValues = snapshot (*a);
     const auto saved = a->saveState();
 

@@ -25,6 +25,10 @@ struct ParamSnapshot
     std::vector<std::pair<juce::String, float>> values; // id, normalised value
 };
 ParamSnapshot snapshot (Plugin&);
+
+/** Saves and restores the plug-in's own state, after which the host's cached parameter values are
+    the ones the plug-in holds (a value set between two steps reads back as the step it took). */
+void settleParameters (Plugin&);
 /** Empty when every parameter of `expected` has the same value (within tolerance) in `actual`. */
 juce::String parameterDifference (Plugin& plugin, const ParamSnapshot& expected, const ParamSnapshot& actual,
                                   float tolerance = 1.0e-4f);

@@ -402,6 +402,7 @@ CheckResult stateConcurrent (Session& s)
     Feed warm;
     warm.seconds = 0.05;
     auto why = play (p, warm, 1);
+    settleParameters (p);
     const auto values = snapshot (p);
     const auto saved = p.saveState();
 

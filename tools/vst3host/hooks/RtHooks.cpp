@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <dlfcn.h>
+#include <link.h>
 #include <new>
 #include <pthread.h>
 #include <unistd.h>
@@ -41,6 +42,7 @@ namespace
 // without allocating, so the hooks may use it from anywhere.
 #define QV_TLS static thread_local __attribute__ ((tls_model ("initial-exec")))
 QV_TLS int inside = 0;
+QV_TLS bool skipHostCode = false; // calls made from this program's own code are the host's
 QV_TLS const void* frameworkMutex = nullptr; // the wrapper's callback lock, when known
 QV_TLS bool frameworkHeld = false;
 QV_TLS int depth = 0; // mutexes this thread locked during the call and still holds
@@ -48,26 +50,57 @@ QV_TLS const void* lastTopLevel = nullptr;
 QV_TLS std::uint64_t callAllocations = 0, callFrees = 0, callLocks = 0;
 QV_TLS std::size_t callLastSize = 0;
 
+// The executable's mapped range, found before main. A call whose return address lies in it was
+// made by the host program itself (JUCE's hosting code, the checks), not by the plug-in.
+std::uintptr_t executableStart = 0, executableEnd = 0;
+
+int findExecutable (dl_phdr_info* info, size_t, void*)
+{
+    if (info->dlpi_name != nullptr && info->dlpi_name[0] != 0)
+        return 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i)
+    {
+        const auto& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD)
+            continue;
+        const auto lo = (std::uintptr_t) info->dlpi_addr + ph.p_vaddr;
+        const auto hi = lo + ph.p_memsz;
+        if (executableStart == 0 || lo < executableStart)
+            executableStart = lo;
+        if (hi > executableEnd)
+            executableEnd = hi;
+    }
+    return 1;
+}
+
+__attribute__ ((constructor)) void initialiseHooks() { dl_iterate_phdr (findExecutable, nullptr); }
+
+inline bool fromHost (const void* caller) noexcept
+{
+    const auto a = (std::uintptr_t) caller;
+    return skipHostCode && a >= executableStart && a < executableEnd;
+}
+
 inline bool counting() noexcept { return inside > 0 && (frameworkMutex == nullptr || frameworkHeld); }
 
-inline void noteAllocation (size_t n) noexcept
+inline void noteAllocation (size_t n, const void* caller) noexcept
 {
-    if (counting())
+    if (counting() && ! fromHost (caller))
     {
         ++callAllocations;
         callLastSize = n;
     }
 }
 
-inline void noteFree (void* p) noexcept
+inline void noteFree (void* p, const void* caller) noexcept
 {
-    if (p != nullptr && counting())
+    if (p != nullptr && counting() && ! fromHost (caller))
         ++callFrees;
 }
 
-inline void noteLock (const void* m) noexcept
+inline void noteLock (const void* m, const void* caller) noexcept
 {
-    if (inside <= 0)
+    if (inside <= 0 || fromHost (caller))
         return;
     if (depth == 0)
         lastTopLevel = m;
@@ -78,9 +111,9 @@ inline void noteLock (const void* m) noexcept
         ++callLocks;
 }
 
-inline void noteUnlock (const void* m) noexcept
+inline void noteUnlock (const void* m, const void* caller) noexcept
 {
-    if (inside <= 0)
+    if (inside <= 0 || fromHost (caller))
         return;
     if (depth > 0)
         --depth;
@@ -102,15 +135,15 @@ LockFn resolve (std::atomic<LockFn>& slot, const char* name) noexcept
     return fn;
 }
 
-void* alignedOrNull (size_t alignment, size_t n) noexcept
+void* alignedOrNull (size_t alignment, size_t n, const void* caller) noexcept
 {
-    noteAllocation (n);
+    noteAllocation (n, caller);
     return __libc_memalign (alignment, n == 0 ? 1 : n);
 }
 
-void* newOrThrow (size_t n)
+void* newOrThrow (size_t n, const void* caller)
 {
-    noteAllocation (n);
+    noteAllocation (n, caller);
     for (;;)
     {
         if (void* p = __libc_malloc (n == 0 ? 1 : n))
@@ -122,9 +155,9 @@ void* newOrThrow (size_t n)
     }
 }
 
-void* newAlignedOrThrow (size_t n, std::align_val_t a)
+void* newAlignedOrThrow (size_t n, std::align_val_t a, const void* caller)
 {
-    noteAllocation (n);
+    noteAllocation (n, caller);
     for (;;)
     {
         if (void* p = __libc_memalign (static_cast<size_t> (a), n == 0 ? 1 : n))
@@ -136,19 +169,20 @@ void* newAlignedOrThrow (size_t n, std::align_val_t a)
     }
 }
 
-inline void deleteAny (void* p) noexcept
+inline void deleteAny (void* p, const void* caller) noexcept
 {
-    noteFree (p);
+    noteFree (p, caller);
     __libc_free (p);
 }
 } // namespace
 
 extern "C"
 {
-__attribute__ ((visibility ("default"))) void qv_rt_enter (const void* framework)
+__attribute__ ((visibility ("default"))) void qv_rt_enter (const void* framework, int skipHost)
 {
     if (inside++ > 0)
         return;
+    skipHostCode = skipHost != 0;
     frameworkMutex = framework;
     frameworkHeld = false;
     depth = 0;
@@ -172,41 +206,41 @@ __attribute__ ((visibility ("default"))) void qv_rt_leave (QvRtCall* out)
 
 __attribute__ ((visibility ("default"))) void* malloc (size_t n)
 {
-    noteAllocation (n);
+    noteAllocation (n, __builtin_return_address (0));
     return __libc_malloc (n);
 }
 
 __attribute__ ((visibility ("default"))) void* calloc (size_t count, size_t n)
 {
-    noteAllocation (count * n);
+    noteAllocation (count * n, __builtin_return_address (0));
     return __libc_calloc (count, n);
 }
 
 __attribute__ ((visibility ("default"))) void* realloc (void* p, size_t n)
 {
-    noteAllocation (n);
+    noteAllocation (n, __builtin_return_address (0));
     return __libc_realloc (p, n);
 }
 
-__attribute__ ((visibility ("default"))) void free (void* p) { deleteAny (p); }
+__attribute__ ((visibility ("default"))) void free (void* p) { deleteAny (p, __builtin_return_address (0)); }
 
-__attribute__ ((visibility ("default"))) void* memalign (size_t alignment, size_t n) { return alignedOrNull (alignment, n); }
+__attribute__ ((visibility ("default"))) void* memalign (size_t alignment, size_t n) { return alignedOrNull (alignment, n, __builtin_return_address (0)); }
 
-__attribute__ ((visibility ("default"))) void* aligned_alloc (size_t alignment, size_t n) { return alignedOrNull (alignment, n); }
+__attribute__ ((visibility ("default"))) void* aligned_alloc (size_t alignment, size_t n) { return alignedOrNull (alignment, n, __builtin_return_address (0)); }
 
-__attribute__ ((visibility ("default"))) void* valloc (size_t n) { return alignedOrNull ((size_t) sysconf (_SC_PAGESIZE), n); }
+__attribute__ ((visibility ("default"))) void* valloc (size_t n) { return alignedOrNull ((size_t) sysconf (_SC_PAGESIZE), n, __builtin_return_address (0)); }
 
 __attribute__ ((visibility ("default"))) void* pvalloc (size_t n)
 {
     const auto page = (size_t) sysconf (_SC_PAGESIZE);
-    return alignedOrNull (page, (n + page - 1) / page * page);
+    return alignedOrNull (page, (n + page - 1) / page * page, __builtin_return_address (0));
 }
 
 __attribute__ ((visibility ("default"))) int posix_memalign (void** out, size_t alignment, size_t n)
 {
     if (alignment == 0 || (alignment & (alignment - 1)) != 0 || alignment % sizeof (void*) != 0)
         return EINVAL;
-    void* p = alignedOrNull (alignment, n);
+    void* p = alignedOrNull (alignment, n, __builtin_return_address (0));
     if (p == nullptr)
         return ENOMEM;
     *out = p;
@@ -215,49 +249,49 @@ __attribute__ ((visibility ("default"))) int posix_memalign (void** out, size_t 
 
 __attribute__ ((visibility ("default"))) int pthread_mutex_lock (pthread_mutex_t* m)
 {
-    noteLock (m);
+    noteLock (m, __builtin_return_address (0));
     return resolve (realLock, "pthread_mutex_lock") (m);
 }
 
 __attribute__ ((visibility ("default"))) int pthread_mutex_unlock (pthread_mutex_t* m)
 {
-    noteUnlock (m);
+    noteUnlock (m, __builtin_return_address (0));
     return resolve (realUnlock, "pthread_mutex_unlock") (m);
 }
 }
 
-__attribute__ ((visibility ("default"))) void* operator new (size_t n) { return newOrThrow (n); }
-__attribute__ ((visibility ("default"))) void* operator new[] (size_t n) { return newOrThrow (n); }
+__attribute__ ((visibility ("default"))) void* operator new (size_t n) { return newOrThrow (n, __builtin_return_address (0)); }
+__attribute__ ((visibility ("default"))) void* operator new[] (size_t n) { return newOrThrow (n, __builtin_return_address (0)); }
 __attribute__ ((visibility ("default"))) void* operator new (size_t n, const std::nothrow_t&) noexcept
 {
-    noteAllocation (n);
+    noteAllocation (n, __builtin_return_address (0));
     return __libc_malloc (n == 0 ? 1 : n);
 }
 __attribute__ ((visibility ("default"))) void* operator new[] (size_t n, const std::nothrow_t&) noexcept
 {
-    noteAllocation (n);
+    noteAllocation (n, __builtin_return_address (0));
     return __libc_malloc (n == 0 ? 1 : n);
 }
-__attribute__ ((visibility ("default"))) void* operator new (size_t n, std::align_val_t a) { return newAlignedOrThrow (n, a); }
-__attribute__ ((visibility ("default"))) void* operator new[] (size_t n, std::align_val_t a) { return newAlignedOrThrow (n, a); }
+__attribute__ ((visibility ("default"))) void* operator new (size_t n, std::align_val_t a) { return newAlignedOrThrow (n, a, __builtin_return_address (0)); }
+__attribute__ ((visibility ("default"))) void* operator new[] (size_t n, std::align_val_t a) { return newAlignedOrThrow (n, a, __builtin_return_address (0)); }
 __attribute__ ((visibility ("default"))) void* operator new (size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    return alignedOrNull (static_cast<size_t> (a), n);
+    return alignedOrNull (static_cast<size_t> (a), n, __builtin_return_address (0));
 }
 __attribute__ ((visibility ("default"))) void* operator new[] (size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    return alignedOrNull (static_cast<size_t> (a), n);
+    return alignedOrNull (static_cast<size_t> (a), n, __builtin_return_address (0));
 }
 
-__attribute__ ((visibility ("default"))) void operator delete (void* p) noexcept { deleteAny (p); }
-__attribute__ ((visibility ("default"))) void operator delete[] (void* p) noexcept { deleteAny (p); }
-__attribute__ ((visibility ("default"))) void operator delete (void* p, size_t) noexcept { deleteAny (p); }
-__attribute__ ((visibility ("default"))) void operator delete[] (void* p, size_t) noexcept { deleteAny (p); }
-__attribute__ ((visibility ("default"))) void operator delete (void* p, const std::nothrow_t&) noexcept { deleteAny (p); }
-__attribute__ ((visibility ("default"))) void operator delete[] (void* p, const std::nothrow_t&) noexcept { deleteAny (p); }
-__attribute__ ((visibility ("default"))) void operator delete (void* p, std::align_val_t) noexcept { deleteAny (p); }
-__attribute__ ((visibility ("default"))) void operator delete[] (void* p, std::align_val_t) noexcept { deleteAny (p); }
-__attribute__ ((visibility ("default"))) void operator delete (void* p, size_t, std::align_val_t) noexcept { deleteAny (p); }
-__attribute__ ((visibility ("default"))) void operator delete[] (void* p, size_t, std::align_val_t) noexcept { deleteAny (p); }
-__attribute__ ((visibility ("default"))) void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { deleteAny (p); }
-__attribute__ ((visibility ("default"))) void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { deleteAny (p); }
+__attribute__ ((visibility ("default"))) void operator delete (void* p) noexcept { deleteAny (p, __builtin_return_address (0)); }
+__attribute__ ((visibility ("default"))) void operator delete[] (void* p) noexcept { deleteAny (p, __builtin_return_address (0)); }
+__attribute__ ((visibility ("default"))) void operator delete (void* p, size_t) noexcept { deleteAny (p, __builtin_return_address (0)); }
+__attribute__ ((visibility ("default"))) void operator delete[] (void* p, size_t) noexcept { deleteAny (p, __builtin_return_address (0)); }
+__attribute__ ((visibility ("default"))) void operator delete (void* p, const std::nothrow_t&) noexcept { deleteAny (p, __builtin_return_address (0)); }
+__attribute__ ((visibility ("default"))) void operator delete[] (void* p, const std::nothrow_t&) noexcept { deleteAny (p, __builtin_return_address (0)); }
+__attribute__ ((visibility ("default"))) void operator delete (void* p, std::align_val_t) noexcept { deleteAny (p, __builtin_return_address (0)); }
+__attribute__ ((visibility ("default"))) void operator delete[] (void* p, std::align_val_t) noexcept { deleteAny (p, __builtin_return_address (0)); }
+__attribute__ ((visibility ("default"))) void operator delete (void* p, size_t, std::align_val_t) noexcept { deleteAny (p, __builtin_return_address (0)); }
+__attribute__ ((visibility ("default"))) void operator delete[] (void* p, size_t, std::align_val_t) noexcept { deleteAny (p, __builtin_return_address (0)); }
+__attribute__ ((visibility ("default"))) void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { deleteAny (p, __builtin_return_address (0)); }
+__attribute__ ((visibility ("default"))) void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { deleteAny (p, __builtin_return_address (0)); }
