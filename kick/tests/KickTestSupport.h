@@ -4,6 +4,7 @@
 
 #include "kick/processor/ThumporaProcessor.h"
 #include "testing/Measure.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
