@@ -388,9 +388,11 @@ TEST (UndoButtons, KeyListenerFollowsTheEditorAndLeavesWithTheControl)
     UndoFixture proc;
     uitest::TestEditor first (proc), second (proc);
     juce::Component row;
-    juce::TextEditor field; // something inside the editor that has the focus
+    juce::Component field; // something deep inside the editor that has the focus
+    field.setWantsKeyboardFocus (true);
     first.addAndMakeVisible (row);
     row.addAndMakeVisible (field);
+    row.setBounds (0, 0, 200, 100);
     field.setBounds (0, 0, 100, 24);
     first.addToDesktop (0);
     first.setVisible (true);
@@ -419,6 +421,7 @@ TEST (UndoButtons, KeyListenerFollowsTheEditorAndLeavesWithTheControl)
         EXPECT_EQ (buttons.keySource.getComponent(), &second);
         press (first, undoKey); // no longer listening there
         EXPECT_NEAR (proc.value ("gain"), 0.8f, 1.0e-6f);
+        juce::Component::unfocusAllComponents(); // keys now go to the second window itself
         EXPECT_TRUE (press (second, undoKey));
         EXPECT_NEAR (proc.value ("gain"), 0.25f, 1.0e-6f);
     }
