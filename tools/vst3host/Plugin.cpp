@@ -1,5 +1,7 @@
 #include "tools/vst3host/Plugin.h"
 
+#include <dlfcn.h>
+#include <mutex>
 #include <thread>
 
 namespace qvhost
@@ -34,6 +36,34 @@ bool looksLikeUri (const juce::String& s)
     return colon > 1 && s.substring (0, colon).containsOnly ("abcdefghijklmnopqrstuvwxyz+.-") && ! juce::File::isAbsolutePath (s);
 }
 } // namespace
+
+void prepareDisplayForHosting()
+{
+    // What a host does before any window exists: Xlib made thread-safe (a plug-in's own JUCE
+    // talks to the server from its message thread) and X errors from plug-in windows logged
+    // instead of ending the process. JUCE does neither when it is not the application itself.
+    static std::once_flag once;
+    std::call_once (once, [] {
+        const char* display = std::getenv ("DISPLAY");
+        if (display == nullptr || *display == 0)
+            return;
+        void* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+        if (x11 == nullptr)
+            return;
+        using InitThreads = int (*)();
+        using ErrorHandler = int (*) (void*, void*);
+        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+        if (auto init = reinterpret_cast<InitThreads> (dlsym (x11, "XInitThreads")))
+            init();
+        if (auto set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
+            set ([] (void*, void*) -> int {
+                static std::atomic<int> reported { 0 };
+                if (reported++ < 3)
+                    std::cerr << "qvhost: an X request failed (ignored, as hosts do)" << std::endl;
+                return 0;
+            });
+    });
+}
 
 juce::uint32 vst3IdForJuceId (const juce::String& id)
 {
@@ -90,6 +120,7 @@ std::unique_ptr<Plugin> Plugin::loadLv2 (const juce::String& uri, juce::String& 
 std::unique_ptr<Plugin> Plugin::create (juce::AudioPluginFormat& format, const juce::String& id, juce::String& error,
                                         const Options& options)
 {
+    prepareDisplayForHosting();
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, id);
     if (found.isEmpty())

@@ -124,6 +124,10 @@ private:
     message loop, and returns when fn has finished. */
 void runOnAudioThread (const std::function<void()>& fn);
 
+/** Makes Xlib thread-safe and keeps X errors from ending the process, once, before any window
+    exists (loading a plug-in does this; call it first if you open windows before that). */
+void prepareDisplayForHosting();
+
 /** The VST3 id JUCE gives a parameter with the string id `id`. */
 juce::uint32 vst3IdForJuceId (const juce::String& id);
 } // namespace qvhost

@@ -220,6 +220,44 @@ int measureLatency (Plugin& plugin, double* correlation)
 
 namespace
 {
+// Plays the feed over and over on its own thread until stopped or a problem shows, so that work
+// on the message thread overlaps processing however fast the offline rendering runs.
+class BackgroundAudio
+{
+public:
+    BackgroundAudio (Plugin& p, Feed f, juce::int64 seed)
+        : thread ([this, &p, f, seed] {
+              for (juce::int64 round = 0; ! stop && problem.isEmpty(); ++round)
+              {
+                  problem = play (p, f, seed + round, false);
+                  ++rounds;
+              }
+              endedFlag = true;
+          })
+    {
+    }
+    ~BackgroundAudio() { finish(); }
+
+    /** Stops after the current feed and returns the first problem. */
+    juce::String finish()
+    {
+        stop = true;
+        if (thread.joinable())
+            thread.join();
+        return problem;
+    }
+    int played() const { return rounds.load(); }
+    /** True once it has stopped by itself (a problem showed). */
+    bool ended() const { return endedFlag.load(); }
+
+private:
+    std::atomic<bool> stop { false };
+    std::atomic<int> rounds { 0 };
+    std::atomic<bool> endedFlag { false };
+    juce::String problem;
+    std::thread thread;
+};
+
 CheckResult verdict (const juce::String& problem, const juce::String& context = {})
 {
     if (problem.isEmpty())
@@ -305,10 +343,20 @@ CheckResult paramsThread (Session& s)
     if (params.empty())
         return CheckResult::skipped ({}, "the plug-in has no parameters");
 
+    const auto seed = s.random.nextInt64();
+    juce::Random sizes (seed + 2);
+    auto blockSizesList = std::make_shared<std::vector<int>> (2048);
+    for (auto& n : *blockSizesList)
+        n = 16 + sizes.nextInt (497);
+    Feed feed;
+    feed.seconds = 0.25;
+    feed.blockSize = [blockSizesList] (int b) { return (*blockSizesList)[(size_t) b % blockSizesList->size()]; };
+
+    // One thread automates, another reads values (as a host's automation and its UI do), while
+    // the audio thread plays in blocks of varying size.
     std::atomic<bool> stop { false };
     std::atomic<int> sets { 0 };
-    const auto seed = s.random.nextInt64();
-    // One thread automates, another reads values and texts (as a host's UI and automation lanes do).
+    BackgroundAudio audio (p, feed, seed);
     std::thread writer ([&] {
         juce::Random r (seed);
         while (! stop)
@@ -317,39 +365,33 @@ CheckResult paramsThread (Session& s)
             if (param != p.bypassParameter())
                 param->setValue (r.nextFloat());
             ++sets;
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
+            std::this_thread::yield();
         }
     });
     std::thread reader ([&] {
         juce::Random r (seed + 1);
         while (! stop)
         {
-            auto* param = params[(size_t) r.nextInt ((int) params.size())];
-            juce::ignoreUnused (param->getValue());
-            std::this_thread::sleep_for (std::chrono::microseconds (500));
+            juce::ignoreUnused (params[(size_t) r.nextInt ((int) params.size())]->getValue());
+            std::this_thread::yield();
         }
     });
-
-    juce::Random sizes (seed + 2);
-    std::vector<int> blockSizesList (2048);
-    for (auto& n : blockSizesList)
-        n = 16 + sizes.nextInt (497);
-    Feed feed;
-    feed.seconds = 1.5;
-    feed.blockSize = [&] (int b) { return blockSizesList[(size_t) b % blockSizesList.size()]; };
-    auto why = play (p, feed, seed);
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+    while ((sets < 5000 || audio.played() < 8) && ! audio.ended() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     stop = true;
     writer.join();
     reader.join();
-    // The texts go through the message thread; read them once here for every parameter.
+    const int rounds = audio.played();
+    auto why = audio.finish();
+
+    // Texts go through the message thread; every parameter must still answer for its value.
     for (auto* param : params)
         juce::ignoreUnused (param->getText (param->getValue(), 64));
     if (why.isEmpty())
-    {
-        feed.seconds = 0.25;
         why = play (p, feed, seed + 3);
-    }
-    return verdict (why, "while " + juce::String (sets.load()) + " parameter changes came from another thread");
+    return verdict (why, "while " + juce::String (sets.load()) + " parameter changes came from another thread during "
+                             + juce::String (rounds) + " x 0.25 s of audio");
 }
 
 CheckResult paramsExtremes (Session& s)
@@ -407,25 +449,23 @@ CheckResult stateConcurrent (Session& s)
     const auto saved = p.saveState();
 
     // The audio thread plays on while the message thread saves and restores.
-    std::atomic<bool> done { false };
-    juce::String audioProblem;
     Feed feed;
-    feed.seconds = 1.5;
-    std::thread audio ([&] {
-        audioProblem = play (p, feed, 5, false);
-        done = true;
-    });
+    feed.seconds = 0.25;
     int rounds = 0;
-    while (! done)
     {
-        auto state = p.saveState();
-        p.restoreState ((rounds % 2) == 0 ? saved : state);
-        ++rounds;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        BackgroundAudio audio (p, feed, 5);
+        while ((rounds < 40 || audio.played() < 4) && ! audio.ended())
+        {
+            auto state = p.saveState();
+            p.restoreState ((rounds % 2) == 0 ? saved : state);
+            ++rounds;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            if (rounds > 2000)
+                break;
+        }
+        if (why.isEmpty())
+            why = audio.finish();
     }
-    audio.join();
-    if (why.isEmpty())
-        why = audioProblem;
     if (why.isNotEmpty())
         return verdict (why, "while the state was saved and restored " + juce::String (rounds) + " times");
 
@@ -574,20 +614,16 @@ CheckResult editor (Session& s)
     auto& proc = p.processor();
     if (! proc.hasEditor())
         return CheckResult::skipped ({}, "the plug-in has no editor");
+    prepareDisplayForHosting();
     const bool windows = haveDisplay();
 
-    std::atomic<bool> done { false };
-    juce::String audioProblem;
     Feed feed;
-    feed.seconds = windows ? 2.0 : 1.0;
-    std::thread audio ([&] {
-        audioProblem = play (p, feed, 11, false);
-        done = true;
-    });
+    feed.seconds = 0.25;
+    BackgroundAudio audio (p, feed, 11);
 
     juce::String why;
     int opened = 0;
-    while (! done && why.isEmpty())
+    for (; opened < (windows ? 3 : 5) && why.isEmpty() && ! audio.ended(); ++opened)
     {
         std::unique_ptr<juce::AudioProcessorEditor> ed (proc.createEditorIfNeeded());
         if (ed == nullptr)
@@ -606,10 +642,9 @@ CheckResult editor (Session& s)
         }
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         ed.reset();
-        ++opened;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
-    audio.join();
+    const auto audioProblem = audio.finish();
     if (why.isEmpty())
         why = audioProblem;
     const juce::String how = windows ? "opened and closed in a window " : "created and destroyed without a window (no display) ";
@@ -635,8 +670,9 @@ CheckResult instances (Session& s)
     Feed warm;
     warm.seconds = 0.05;
     auto why = play (first, warm, 3);
-    if (why.isEmpty())
-        why = parameterDifference (*more[0], untouched, snapshot (*more[0]));
+    if (why.isNotEmpty())
+        return verdict (why, "the first of 3 instances");
+    why = parameterDifference (*more[0], untouched, snapshot (*more[0]));
     if (why.isNotEmpty())
         return verdict (why, "another instance changed when the first one's parameters were set");
 
