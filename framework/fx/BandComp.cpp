@@ -174,9 +174,18 @@ void BandComp::process (float* left, float* right, int n, const BandCompParams& 
         right[i] = outR;
     }
 
-    split.flush();
+    bool finite = split.flush();
     for (auto& band : bands)
-        flushTiny (band.meanSquare);
+        finite &= flushTiny (band.meanSquare) & flushTiny (band.reduction) & flushTiny (band.follower) & flushTiny (band.autoMakeup);
+    if (! finite)
+    {
+        // A bad input sample got in: start the bands again clean (their fades keep going).
+        split.clear();
+        for (auto& band : bands)
+            band = { 0.0f, 0.0f, 0.0f, 0.0f, band.fade };
+        for (float& worst : peak)
+            worst = std::isfinite (worst) ? worst : 0.0f;
+    }
 
     for (int b = 0; b < 3; ++b)
     {

@@ -20,13 +20,18 @@ void Chorus::prepare (double sampleRate, int)
     reset();
 }
 
-void Chorus::reset() noexcept
+void Chorus::clearLines() noexcept
 {
     for (auto& line : lines)
         line.clear();
     for (int p = 0; p < 3; ++p)
         for (int c = 0; c < 2; ++c)
             lowPassState[p][c] = flangerFeedback[p][c] = 0.0f;
+}
+
+void Chorus::reset() noexcept
+{
+    clearLines();
     slowPhase = vibratoPhase = 0.0;
     smoothedAmount = -1.0f;
     typeInUse = -1;
@@ -193,8 +198,11 @@ void Chorus::process (float* const left[3], float* const right[3], int n, float 
             }
         }
     }
+    bool finite = true;
     for (int p = 0; p < 3; ++p)
         for (int ch = 0; ch < 2; ++ch)
-            flushTiny (lowPassState[p][ch]), flushTiny (flangerFeedback[p][ch]);
+            finite &= flushTiny (lowPassState[p][ch]) & flushTiny (flangerFeedback[p][ch]);
+    if (! finite)
+        clearLines();
 }
 } // namespace fx

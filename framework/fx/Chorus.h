@@ -34,6 +34,8 @@ public:
                   int type) noexcept;
 
 private:
+    void clearLines() noexcept;
+
     double rate = 48000.0;
     std::array<DelayLine, 6> lines; // pair p: left 2p, right 2p + 1
     float lowPassCoef = 0.0f;

@@ -125,9 +125,14 @@ void Cuts::process (float* left, float* right, int n, float highCutHz, float low
         }
     }
 
+    bool finite = true;
     for (int c = 0; c < 2; ++c)
         for (int s = 0; s < 2; ++s)
-            lpState[c][s].flush(), hpState[c][s].flush();
+            finite &= lpState[c][s].flush() & hpState[c][s].flush();
+    if (! finite)
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < 2; ++s)
+                lpState[c][s].clear(), hpState[c][s].clear();
 
     if (! highOn && highFade < 1.0e-5f)
     {

@@ -109,13 +109,19 @@ void Downsample::process (float* left, float* right, int n, float amount) noexce
         }
     }
 
+    bool finite = true;
     for (int c = 0; c < 2; ++c)
     {
         for (auto& s : preState[c])
-            s.flush();
+            finite &= s.flush();
         for (auto& s : postState[c])
-            s.flush();
-        flushTiny (held[c]);
+            finite &= s.flush();
+        finite &= flushTiny (held[c]);
+    }
+    if (! finite)
+    {
+        clearStages();
+        held[0] = held[1] = 0.0f;
     }
 
     if (! on && mix < onThreshold)

@@ -170,13 +170,14 @@ void Drive::process (int slotIndex, int type, float* left, float* right, int n) 
             processOversampled (slot, type, left, right, n);
             break;
     }
+    // The oversampler's own filter states are out of reach: a bad sample shows in the block's
+    // last output, since those filters would keep it.
+    bool finite = std::isfinite (left[n - 1]) && std::isfinite (right[n - 1]);
     for (int c = 0; c < 2; ++c)
-    {
-        flushTiny (slot.dc[c]);
-        flushTiny (slot.tapeState[c]);
-        slot.radioHighPass[c].flush();
-        slot.radioLowPass[c].flush();
-    }
+        finite &= flushTiny (slot.dc[c]) & flushTiny (slot.tapeState[c]) & slot.radioHighPass[c].flush()
+                  & slot.radioLowPass[c].flush();
+    if (! finite)
+        resetSlot (slotIndex);
 }
 
 void Drive::processOversampled (Slot& slot, int type, float* left, float* right, int n) noexcept

@@ -229,8 +229,13 @@ void Echo::process (float* left, float* right, int n, const EchoSettings& s) noe
         counter = (counter + len) & 15;
         i += len;
     }
+    // Everything written into the lines passed the loop filters, so their states tell whether
+    // a bad sample got in.
+    bool finite = true;
     for (int c = 0; c < 2; ++c)
-        highPassState[c].flush(), lowPassState[c].flush();
+        finite &= highPassState[c].flush() & lowPassState[c].flush();
+    if (! finite)
+        clear();
 }
 
 Echo::Targets Echo::targetsOf (const EchoSettings& s) const noexcept

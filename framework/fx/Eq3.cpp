@@ -134,7 +134,13 @@ void Eq3::process (float* left, float* right, int n, const Eq3Params& p) noexcep
             right[i] = r;
         }
     }
+    bool finite = true;
     for (auto* b : { &bands, &outgoing })
-        b->low.flush(), b->mid.flush(), b->high.flush();
+        finite &= b->low.flush() & b->mid.flush() & b->high.flush();
+    if (! finite)
+    {
+        bands.clear();
+        outgoing.clear();
+    }
 }
 } // namespace fx

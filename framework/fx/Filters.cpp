@@ -72,9 +72,11 @@ void BandSplit::clear() noexcept
         s.clear();
 }
 
-void BandSplit::flush() noexcept
+bool BandSplit::flush() noexcept
 {
+    bool finite = true;
     for (auto& s : sections)
-        s.flush();
+        finite &= s.flush();
+    return finite;
 }
 } // namespace fx

@@ -9,12 +9,19 @@
 
 namespace fx
 {
-/** With denormals flushed, a state decaying as s += c (0 - s) stalls once c x s underflows, at a
-    few 1e-36: states that small are cleared at the end of each block, so tails end in zeros. */
-inline void flushTiny (float& v) noexcept
+/** Tidies a state at the end of a block. With denormals flushed, a state decaying as
+    s += c (0 - s) stalls once c x s underflows, at a few 1e-36: states that small are cleared, so
+    tails end in zeros. Returns false for an infinite or NaN state (a bad input got in), which the
+    unit answers by clearing itself, so one bad sample never silences it for good. */
+inline bool flushTiny (float& v) noexcept
 {
-    if (std::abs (v) < 1.0e-30f)
+    const float a = std::abs (v);
+    if (a < 1.0e-30f)
+    {
         v = 0.0f;
+        return true;
+    }
+    return a <= 3.4e38f; // false for NaN too
 }
 
 /** A state-variable design: output = m0 x input + m1 x band-pass + m2 x low-pass, the corner
@@ -78,7 +85,7 @@ struct SvfState
     }
 
     void clear() noexcept { ic1 = ic2 = 0.0f; }
-    void flush() noexcept { flushTiny (ic1), flushTiny (ic2); }
+    bool flush() noexcept { return flushTiny (ic1) & flushTiny (ic2); }
 };
 
 /** A stereo stage: one set of coefficients, left and right states. */
@@ -89,7 +96,7 @@ struct SvfStage
 
     float process (int channel, float x) noexcept { return s[channel].process (c, x); }
     void clear() noexcept { s[0].clear(), s[1].clear(); }
-    void flush() noexcept { s[0].flush(), s[1].flush(); }
+    bool flush() noexcept { return s[0].flush() & s[1].flush(); }
 };
 
 /** A biquad section in transposed direct form II; a new section passes its input through. */
@@ -107,7 +114,7 @@ struct Biquad
     }
 
     void clear() noexcept { s1 = s2 = 0.0f; }
-    void flush() noexcept { flushTiny (s1), flushTiny (s2); }
+    bool flush() noexcept { return flushTiny (s1) & flushTiny (s2); }
 };
 
 /** Designs a second-order Butterworth low-pass or high-pass (Q = 1/sqrt 2) in place, keeping the
@@ -126,7 +133,8 @@ struct BandSplit
     /** Redesigns every section for the two splits, keeping the filter states. */
     void design (double sampleRate, double lowHz, double highHz) noexcept;
     void clear() noexcept;
-    void flush() noexcept;
+    /** Tidies the states (see flushTiny); false when one is not finite. */
+    bool flush() noexcept;
 
     void process (float x, float& low, float& mid, float& high) noexcept
     {

@@ -231,10 +231,18 @@ void Room::process (float* left, float* right, int n, const RoomSettings& s) noe
             right[i] = dry * inR + wet * tapR;
         }
     }
+    // A bad sample reaches the damping states within one trip round the network.
+    bool finite = true;
     for (auto& st : dampState)
-        flushTiny (st);
+        finite &= flushTiny (st);
     for (int c = 0; c < 2; ++c)
-        highPassState[c].flush(), lowPassState[c].flush();
+        finite &= highPassState[c].flush() & lowPassState[c].flush();
+    if (! finite)
+    {
+        const auto keep = designed;
+        clear();
+        designed = keep;
+    }
 }
 
 void Room::advance (int n, const RoomSettings& s) noexcept

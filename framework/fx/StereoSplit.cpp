@@ -48,15 +48,20 @@ void StereoSplit::clear() noexcept
         q.s1 = q.s2 = _mm_setzero_ps();
 }
 
-void StereoSplit::flush() noexcept
+bool StereoSplit::flush() noexcept
 {
     const __m128 tiny = _mm_set1_ps (1.0e-30f);
-    const __m128 signMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const __m128 largest = _mm_set1_ps (3.4e38f);
+    const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    int finite = 0xf;
     for (auto& q : stages)
-    {
-        q.s1 = _mm_and_ps (q.s1, _mm_cmpge_ps (_mm_and_ps (q.s1, signMask), tiny));
-        q.s2 = _mm_and_ps (q.s2, _mm_cmpge_ps (_mm_and_ps (q.s2, signMask), tiny));
-    }
+        for (__m128* v : { &q.s1, &q.s2 })
+        {
+            const __m128 a = _mm_and_ps (*v, absMask);
+            *v = _mm_and_ps (*v, _mm_cmpge_ps (a, tiny));
+            finite &= _mm_movemask_ps (_mm_cmple_ps (a, largest)); // NaN compares false
+        }
+    return finite == 0xf;
 }
 #else
 StereoSplit::StereoSplit() noexcept = default;
@@ -73,10 +78,9 @@ void StereoSplit::clear() noexcept
     split[1].clear();
 }
 
-void StereoSplit::flush() noexcept
+bool StereoSplit::flush() noexcept
 {
-    split[0].flush();
-    split[1].flush();
+    return split[0].flush() & split[1].flush();
 }
 #endif
 } // namespace fx

@@ -24,7 +24,8 @@ public:
 
     void design (double sampleRate, double lowHz, double highHz) noexcept;
     void clear() noexcept;
-    void flush() noexcept;
+    /** Tidies the states (see flushTiny); false when one is not finite. */
+    bool flush() noexcept;
 
     /** Splits one stereo sample into low, mid and high per channel. */
     void process (float xl, float xr, float (&l)[3], float (&r)[3]) noexcept

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 // Allocation counting for the thread that asks for it: every global operator new of this test
@@ -62,8 +63,15 @@ TEST (EffectUnits, EveryUnitAtEveryRateStaysFiniteOnLoudNoiseAndEndsSilentAfterI
             EXPECT_EQ (qtest::peak (silent.l), 0.0) << unit.name << " @ " << rate;
             EXPECT_EQ (qtest::peak (silent.r), 0.0) << unit.name << " @ " << rate;
 
+            // Loud noise in blocks of every awkward size a host may send.
             fxtest::Stereo loud (qtest::noise ((int) rate, 1.0, 21), qtest::noise ((int) rate, 1.0, 22));
-            fxtest::render (loud, block, [&] (float* l, float* r, int n) { u->process (l, r, n); });
+            static constexpr int sizes[] = { 1, 13, 256, 97, 2, 64, 255, 16, 17 };
+            for (int start = 0, k = 0; start < loud.size(); ++k)
+            {
+                const int n = std::min (sizes[k % 9], loud.size() - start);
+                u->process (loud.l.data() + start, loud.r.data() + start, n);
+                start += n;
+            }
             EXPECT_TRUE (qtest::allFinite (loud.l.data(), loud.size()) && qtest::allFinite (loud.r.data(), loud.size()))
                 << unit.name << " @ " << rate;
             EXPECT_LT (std::max (qtest::peak (loud.l), qtest::peak (loud.r)), 8.0) << unit.name << " @ " << rate;
@@ -152,6 +160,28 @@ TEST (EffectUnits, SilentTailAfterALoudBurstCostsNoMoreThanTheBurst)
         EXPECT_LT (worstTail, 2.0 * loudTime + 2.0e-4) << c.name;
         EXPECT_LT (lastPeak, 1.0e-9) << c.name;
     }
+}
+
+// A NaN or infinite sample from upstream must not leave a unit's delay lines or filters poisoned:
+// a little after it, the output is finite again.
+TEST (EffectUnits, EveryUnitRecoversFromABadInputSample)
+{
+    const double rate = 48000.0;
+    for (const auto& unit : fxtest::allUnits())
+        for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+        {
+            auto u = unit.make();
+            u->prepare (rate);
+            fxtest::Stereo s (qtest::noise (48000, 0.5, 8));
+            s.l[1000] = bad;
+            s.r[3000] = -bad;
+            fxtest::render (s, block, [&] (float* l, float* r, int n) { u->process (l, r, n); });
+            fxtest::Stereo after (qtest::noise (24000, 0.5, 9));
+            fxtest::render (after, block, [&] (float* l, float* r, int n) { u->process (l, r, n); });
+            EXPECT_TRUE (qtest::allFinite (after.l.data(), after.size()) && qtest::allFinite (after.r.data(), after.size()))
+                << unit.name << " " << bad;
+            EXPECT_GT (qtest::peak (after.l), 0.01) << unit.name << " " << bad;
+        }
 }
 
 TEST (EffectUnits, ProcessingAllocatesNothingAfterPrepare)
