@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace u2
 {
@@ -46,11 +47,26 @@ inline juce::Image snapshot (juce::Component& c, float scale = 1.0f)
     return c.createComponentSnapshot (c.getLocalBounds(), true, scale);
 }
 
-/** Pop-up menus need a window system; the tests that open them run under xvfb-run. */
+/** Pop-up menus need a window system; the tests that open them run under xvfb-run. A bare X
+    server has no window manager, so some of the atoms JUCE sets on its windows do not exist; JUCE
+    installs its forgiving X error handler only in stand-alone applications, and Xlib's default
+    one ends the process. The tests put a forgiving one in place (Xlib is loaded by JUCE anyway). */
 inline bool haveDisplay()
 {
     const char* d = std::getenv ("DISPLAY");
-    return d != nullptr && *d != 0;
+    if (d == nullptr || *d == 0)
+        return false;
+    static const bool handlerSet = [] {
+        using Handler = int (*) (void*, void*);
+        using SetHandler = Handler (*) (Handler);
+        void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
+        if (x11 == nullptr)
+            return false;
+        if (auto set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
+        return true;
+    }();
+    return handlerSet;
 }
 
 /** A processor with a few float, bool and choice parameters (one not automatable). */

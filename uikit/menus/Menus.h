@@ -1,0 +1,52 @@
+#pragma once
+
+// The panels' pop-up menu helpers: a menu under a control that behaves like a toggle (a second
+// click on the control closes the menu instead of opening it again), and nested menus built from
+// a flat list of relative paths ("folder/sub/name").
+//
+// Threading: message thread only. The toggle state is process-wide (shared by every panel of the
+// deliverable) and touched only on the message thread; menus are always shown asynchronously.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace sui
+{
+/** What a shown toggle menu keeps until its result arrives. */
+struct MenuCallback
+{
+    juce::Component::SafePointer<juce::Component> target;
+    std::function<void (int)> callback;
+
+    /** The result arrived: settles the toggle state, then runs the caller's callback (with 0 too). */
+    void operator() (int result) const;
+};
+
+/** Window after a dismissal over a control in which a click on that control does not reopen it. */
+inline constexpr juce::uint32 toggleSwallowMs = 1500;
+
+/** Shows the menu under target (the menu object is consumed); callback gets the chosen id, or 0
+    when the menu was dismissed. A call for the target whose menu is open closes it instead; a call
+    right after that control's menu was dismissed by a click on it does nothing. A null target
+    shows the menu with default options and leaves the toggle state alone. */
+void showToggleMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> callback);
+
+/** The same, taking the menu by value. */
+void showMenu (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> callback);
+
+/** Whether a toggle menu opened by showToggleMenu is open now (for its target's drawing). */
+bool isToggleMenuOpenFor (const juce::Component* target);
+
+/** Id of the first path in the menus addPathItems builds: a result r names paths[r - pathItemBase]. */
+inline constexpr int pathItemBase = 1000;
+
+/** Nested sub-menus for the folders of the paths (in the order first met), each holding its own
+    sub-folders and then its entries; entries at the top level after the folders. Item ids are the
+    index in paths plus pathItemBase, whatever the depth. */
+void addPathItems (juce::PopupMenu& menu, const juce::StringArray& paths);
+
+/** One level of addPathItems: the paths below prefix (prefix tests are literal and case-sensitive). */
+void addPathLevel (juce::PopupMenu& menu, const juce::StringArray& paths, const juce::String& prefix,
+                   int idBase = pathItemBase);
+} // namespace sui

@@ -1,0 +1,394 @@
+// Path menus, the toggle menu's open/close/swallow behaviour and the folder picker.
+// The toggle tests show real pop-up menus and need a window system (run under xvfb-run -a).
+
+#include "uikit/Look.h"
+#include "uikit/menus/FolderPicker.h"
+#include "uikit/menus/Menus.h"
+
+#include "Uikit2Support.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+namespace
+{
+// The menu as text: items "text=id" (with "*" when ticked), sub-menus "name:[...]", separators "-".
+juce::String describe (const juce::PopupMenu& menu)
+{
+    juce::StringArray parts;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+            parts.add ("-");
+        else if (item.subMenu != nullptr)
+            parts.add (item.text + ":[" + describe (*item.subMenu) + "]");
+        else
+            parts.add (item.text + "=" + juce::String (item.itemID) + (item.isTicked ? "*" : "")
+                       + (item.isEnabled ? "" : "(off)"));
+    }
+    return parts.joinIntoString (",");
+}
+
+juce::StringArray list (std::initializer_list<const char*> items)
+{
+    juce::StringArray a;
+    for (auto* s : items)
+        a.add (s);
+    return a;
+}
+} // namespace
+
+TEST (PathMenus, FoldersFirstThenEntriesWithIdsFromTheListIndex)
+{
+    struct Case { juce::StringArray paths; const char* expected; };
+    const Case cases[] = {
+        { list ({ "a/x", "b", "a/c/y" }), "a:[c:[y=1002],x=1000],b=1001" },
+        { list ({ "a/x", "b", "a/y" }), "a:[x=1000,y=1002],b=1001" },
+        { list ({ "Kicks/Deep/One", "Kicks/Two", "Snares/Tight", "Loose" }),
+          "Kicks:[Deep:[One=1000],Two=1001],Snares:[Tight=1002],Loose=1003" },
+        { list ({ "A/x", "a/y" }), "A:[x=1000],a:[y=1001]" }, // case-sensitive folders
+        { list ({ "solo" }), "solo=1000" },
+        { {}, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.paths.joinIntoString (" | "));
+        juce::PopupMenu menu;
+        sui::addPathItems (menu, c.paths);
+        EXPECT_EQ (describe (menu), c.expected);
+    }
+
+    // A level below a prefix, on its own.
+    juce::PopupMenu sub;
+    sui::addPathLevel (sub, list ({ "a/x", "b", "a/c/y" }), "a/");
+    EXPECT_EQ (describe (sub), "c:[y=1002],x=1000");
+}
+
+TEST (FolderPicker, MenuListsFoldersIndentedAndChoosingOneGivesItsPaths)
+{
+    sui::FolderPicker picker (list ({ "A", "A/B", "C" }), "");
+    EXPECT_EQ (picker.getComponentID(), "folder picker");
+    EXPECT_EQ (picker.getWidth(), 380);
+    EXPECT_EQ (picker.getHeight(), 34);
+    EXPECT_EQ (picker.pickButton.caption, "yours (top level)");
+    EXPECT_EQ (describe (picker.buildMenu()), "yours (top level)=1*,A=10,    B=11,C=12,-,+ new folder...=2");
+
+    picker.menuItemChosen (11);
+    EXPECT_EQ (picker.pickButton.caption, "A / B");
+    EXPECT_EQ (picker.pathFor ("x"), "A/B/x");
+    EXPECT_EQ (picker.pathFor ("  x  "), "A/B/x");
+    EXPECT_EQ (describe (picker.buildMenu()), "yours (top level)=1,A=10,    B=11*,C=12,-,+ new folder...=2");
+
+    // Ids that name nothing are ignored.
+    for (int id : { 0, 3, 9, 13, 9001 })
+        picker.menuItemChosen (id);
+    EXPECT_EQ (picker.getFolder(), "A/B");
+
+    picker.menuItemChosen (1);
+    EXPECT_EQ (picker.pathFor ("x"), "x");
+}
+
+TEST (FolderPicker, NewFolderModeUsesTheTrimmedTypedNameAndCancelGoesToTheTop)
+{
+    sui::FolderPicker picker (list ({ "A", "C" }), "C");
+    EXPECT_EQ (picker.getFolder(), "C");
+    picker.menuItemChosen (sui::FolderPicker::newFolderItem);
+    EXPECT_TRUE (picker.isInNewFolderMode());
+    EXPECT_FALSE (picker.pickButton.isVisible());
+    EXPECT_TRUE (picker.nameEditor.isVisible());
+    EXPECT_TRUE (picker.cancelButton.isVisible());
+    EXPECT_EQ (picker.cancelButton.caption, "x");
+    EXPECT_EQ (describe (picker.buildMenu()), "yours (top level)=1,A=10,C=11,-,+ new folder...=2"); // nothing ticked
+
+    picker.nameEditor.setText ("  New  ");
+    EXPECT_EQ (picker.pathFor ("x"), "New/x");
+    picker.nameEditor.setText ("    ");
+    EXPECT_EQ (picker.pathFor (" x"), "x"); // a blank name falls back to the top level
+
+    ASSERT_TRUE (picker.cancelButton.onClick != nullptr);
+    picker.cancelButton.onClick();
+    EXPECT_FALSE (picker.isInNewFolderMode());
+    EXPECT_TRUE (picker.pickButton.isVisible());
+    EXPECT_FALSE (picker.nameEditor.isVisible());
+    EXPECT_EQ (picker.pickButton.caption, "yours (top level)"); // not back to C
+    EXPECT_EQ (picker.getFolder(), "");
+}
+
+TEST (FolderPicker, InitialFolderMustMatchExactly)
+{
+    struct Case { const char* initial; const char* folder; };
+    const Case cases[] = { { "Drums/Kicks", "Drums/Kicks" }, { "drums", "" }, { "Nope", "" }, { "", "" } };
+    for (const auto& c : cases)
+    {
+        sui::FolderPicker picker (list ({ "Drums", "Drums/Kicks" }), c.initial);
+        EXPECT_EQ (picker.getFolder(), c.folder) << c.initial;
+    }
+}
+
+TEST (FolderPicker, LayoutWideAndNarrow)
+{
+    sui::FolderPicker picker ({}, {});
+    picker.setSize (380, 34);
+    EXPECT_EQ (picker.pickButton.getBounds(), juce::Rectangle<int> (84, 0, 296, 34));
+    EXPECT_EQ (picker.cancelButton.getBounds(), juce::Rectangle<int> (346, 0, 34, 34));
+    EXPECT_EQ (picker.nameEditor.getBounds(), juce::Rectangle<int> (84, 0, 256, 34));
+    picker.setSize (100, 30);
+    EXPECT_EQ (picker.cancelButton.getBounds(), juce::Rectangle<int> (84, 0, 16, 30));
+    picker.setSize (84, 30);
+    for (auto* c : { (juce::Component*) &picker.pickButton, (juce::Component*) &picker.cancelButton,
+                     (juce::Component*) &picker.nameEditor })
+        EXPECT_EQ (c->getBounds(), juce::Rectangle<int> (84, 0, 0, 30));
+
+    sui::Look look;
+    picker.setSize (380, 34);
+    picker.setLookAndFeel (&look);
+    picker.menuItemChosen (sui::FolderPicker::newFolderItem);
+    u2::savePng (u2::snapshot (picker, 2.0f), "folder-picker-new");
+    picker.setFolder ("Drums/Kicks");
+    u2::savePng (u2::snapshot (picker, 2.0f), "folder-picker");
+    picker.setLookAndFeel (nullptr);
+}
+
+TEST (FolderPicker, AttachedToADialogItDiesWithIt)
+{
+    if (! u2::haveDisplay())
+        GTEST_SKIP() << "an alert window lays itself out on a display (xvfb-run -a)";
+    auto window = std::make_unique<juce::AlertWindow> ("save preset", "name it", juce::MessageBoxIconType::NoIcon);
+    window->addTextEditor ("name", "Deep Kick");
+    EXPECT_EQ (sui::findFolderPicker (*window), nullptr);
+    auto* picker = sui::attachFolderPicker (*window, list ({ "Drums" }), "Drums");
+    ASSERT_NE (picker, nullptr);
+    EXPECT_EQ (sui::FolderPicker::findIn (*window), picker);
+    EXPECT_TRUE (picker->isVisible());
+    EXPECT_EQ (picker->pathFor (window->getTextEditorContents ("name")), "Drums/Deep Kick");
+
+    juce::Component::SafePointer<sui::FolderPicker> watch (picker);
+    window.reset();
+    EXPECT_EQ (watch.getComponent(), nullptr);
+}
+
+namespace
+{
+// Real clicks through the X server's test extension, so a toggle menu sees exactly what a user's
+// click does: the press lands while the menu is open, the release reaches the control after.
+struct FakeInput
+{
+    using OpenDisplay = void* (*) (const char*);
+    using CloseDisplay = int (*) (void*);
+    using Flush = int (*) (void*);
+    using Motion = int (*) (void*, int, int, int, unsigned long);
+    using Button = int (*) (void*, unsigned int, int, unsigned long);
+
+    void* display = nullptr;
+    CloseDisplay closeDisplay = nullptr;
+    Flush flush = nullptr;
+    Motion motion = nullptr;
+    Button button = nullptr;
+
+    FakeInput()
+    {
+        void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
+        void* xtst = dlopen ("libXtst.so.6", RTLD_LAZY | RTLD_GLOBAL);
+        if (x11 == nullptr || xtst == nullptr)
+            return;
+        auto open = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+        closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+        flush = reinterpret_cast<Flush> (dlsym (x11, "XFlush"));
+        motion = reinterpret_cast<Motion> (dlsym (xtst, "XTestFakeMotionEvent"));
+        button = reinterpret_cast<Button> (dlsym (xtst, "XTestFakeButtonEvent"));
+        if (open != nullptr && closeDisplay != nullptr && flush != nullptr && motion != nullptr && button != nullptr)
+            display = open (nullptr);
+    }
+
+    ~FakeInput()
+    {
+        if (display != nullptr)
+            closeDisplay (display);
+    }
+
+    bool ok() const { return display != nullptr; }
+
+    void moveTo (juce::Point<int> p)
+    {
+        motion (display, -1, p.x, p.y, 0);
+        flush (display);
+        qtest::pumpMessages (40);
+    }
+
+    void press (bool down)
+    {
+        button (display, 1, down ? 1 : 0, 0);
+        flush (display);
+        qtest::pumpMessages (60);
+    }
+
+    void clickAt (juce::Point<int> p)
+    {
+        moveTo (p);
+        press (true);
+        press (false);
+    }
+};
+
+// A control that opens its menu on mouse-up, as the kit's controls do.
+struct MenuControl : juce::Component
+{
+    std::vector<int>* results = nullptr;
+    int opens = 0;
+
+    void mouseUp (const juce::MouseEvent&) override { open(); }
+
+    void open()
+    {
+        ++opens;
+        juce::PopupMenu menu;
+        menu.addItem (1, "one");
+        menu.addItem (2, "two");
+        sui::showToggleMenu (menu, this, [r = results] (int result) { r->push_back (result); });
+        qtest::pumpMessages (40);
+    }
+};
+
+struct MenuRig
+{
+    MenuControl a, b;
+    juce::Component elsewhere;
+    std::vector<int> results;
+    FakeInput input;
+
+    MenuRig()
+    {
+        int x = 100;
+        for (auto* c : { (juce::Component*) &a, (juce::Component*) &b, &elsewhere })
+        {
+            c->setBounds (x, 100, 80, 30);
+            c->addToDesktop (0);
+            c->setVisible (true);
+            x += 200;
+        }
+        a.results = b.results = &results;
+        qtest::pumpMessages (50);
+    }
+
+    ~MenuRig()
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        qtest::pumpMessages (50);
+    }
+
+    static bool menuShowing() { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }
+    static juce::Point<int> centreOf (juce::Component& c) { return c.getScreenBounds().getCentre(); }
+};
+} // namespace
+
+TEST (ToggleMenu, SecondCallOnTheSameControlClosesItsMenu)
+{
+    if (! u2::haveDisplay())
+        GTEST_SKIP() << "needs a display (xvfb-run -a)";
+    MenuRig rig;
+    rig.a.open();
+    EXPECT_TRUE (MenuRig::menuShowing());
+    EXPECT_TRUE (sui::isToggleMenuOpenFor (&rig.a));
+
+    rig.a.open(); // reaches the control while its menu is open: closes it, does not reopen
+    qtest::pumpUntil ([] { return ! MenuRig::menuShowing(); }, 1000);
+    EXPECT_FALSE (MenuRig::menuShowing());
+    EXPECT_EQ (rig.results, std::vector<int> ({ 0 })); // the closed menu's callback, with 0
+    EXPECT_FALSE (sui::isToggleMenuOpenFor (&rig.a));
+}
+
+TEST (ToggleMenu, ClickingTheControlAgainClosesTheMenuAndTheNextClickOpensIt)
+{
+    if (! u2::haveDisplay())
+        GTEST_SKIP() << "needs a display (xvfb-run -a)";
+    MenuRig rig;
+    ASSERT_TRUE (rig.input.ok()) << "the X test extension is missing (libxtst6)";
+    rig.input.clickAt (MenuRig::centreOf (rig.a));
+    EXPECT_EQ (rig.a.opens, 1);
+    EXPECT_TRUE (MenuRig::menuShowing());
+
+    // The press closes the menu; the release reaches the control and is swallowed.
+    rig.input.clickAt (MenuRig::centreOf (rig.a));
+    EXPECT_EQ (rig.a.opens, 2);
+    EXPECT_FALSE (MenuRig::menuShowing());
+    EXPECT_EQ (rig.results, std::vector<int> ({ 0 })); // no callback for the swallowed click
+
+    rig.input.clickAt (MenuRig::centreOf (rig.a)); // the next click opens at once
+    EXPECT_TRUE (MenuRig::menuShowing());
+    EXPECT_TRUE (sui::isToggleMenuOpenFor (&rig.a));
+}
+
+TEST (ToggleMenu, DismissedElsewhereOrLongAgoOpensAtOnce)
+{
+    if (! u2::haveDisplay())
+        GTEST_SKIP() << "needs a display (xvfb-run -a)";
+    {
+        // Dismissed by a click somewhere else: the next click on the control opens its menu.
+        MenuRig rig;
+        ASSERT_TRUE (rig.input.ok());
+        rig.input.clickAt (MenuRig::centreOf (rig.a));
+        rig.input.clickAt (MenuRig::centreOf (rig.elsewhere));
+        EXPECT_FALSE (MenuRig::menuShowing());
+        EXPECT_EQ (rig.results, std::vector<int> ({ 0 }));
+        rig.input.clickAt (MenuRig::centreOf (rig.a));
+        EXPECT_TRUE (MenuRig::menuShowing());
+    }
+    {
+        // Dismissed over the control, then pressed again two seconds later.
+        MenuRig rig;
+        rig.input.clickAt (MenuRig::centreOf (rig.a));
+        rig.input.moveTo (MenuRig::centreOf (rig.a));
+        rig.input.press (true); // closes the menu
+        qtest::pumpMessages (2000);
+        rig.input.press (false);
+        EXPECT_TRUE (MenuRig::menuShowing());
+    }
+    {
+        // Swallowing is per control: the press over a closes the menu, a click on b opens b's.
+        MenuRig rig;
+        rig.input.clickAt (MenuRig::centreOf (rig.a));
+        rig.input.moveTo (MenuRig::centreOf (rig.a));
+        rig.input.press (true);
+        rig.b.open();
+        EXPECT_TRUE (MenuRig::menuShowing());
+        EXPECT_TRUE (sui::isToggleMenuOpenFor (&rig.b));
+        juce::PopupMenu::dismissAllActiveMenus();
+        qtest::pumpMessages (50);
+        rig.input.press (false);
+    }
+}
+
+TEST (ToggleMenu, ResultStillReachesTheCallerAfterTheControlIsGone)
+{
+    if (! u2::haveDisplay())
+        GTEST_SKIP() << "needs a display (xvfb-run -a)";
+    std::vector<int> results;
+    {
+        auto target = std::make_unique<juce::Component>();
+        target->setBounds (100, 100, 80, 30);
+        target->addToDesktop (0);
+        target->setVisible (true);
+        juce::PopupMenu menu;
+        menu.addItem (1, "one");
+        sui::showToggleMenu (menu, target.get(), [&results] (int r) { results.push_back (r); });
+        qtest::pumpMessages (30);
+        target.reset();
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    qtest::pumpUntil ([&results] { return ! results.empty(); }, 1000);
+    EXPECT_EQ (results, std::vector<int> ({ 0 }));
+
+    // And the folder picker drops a result that arrives after it was deleted.
+    auto picker = std::make_unique<sui::FolderPicker> (list ({ "A" }), "");
+    picker->setBounds (100, 200, 380, 34);
+    picker->addToDesktop (0);
+    picker->setVisible (true);
+    picker->showMenu();
+    qtest::pumpMessages (30);
+    EXPECT_TRUE (MenuRig::menuShowing());
+    picker.reset();
+    juce::PopupMenu::dismissAllActiveMenus();
+    qtest::pumpMessages (50);
+}
