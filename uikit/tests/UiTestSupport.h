@@ -211,13 +211,20 @@ public:
         ready = display != nullptr;
     }
 
+    // The server is not killed here: JUCE keeps its own connection until the process exits, and
+    // a server that goes first makes Xlib end the process with an error. It stops by itself once
+    // its last client is gone.
     ~ScopedDisplay()
     {
         if (display != nullptr)
+        {
             if (auto close = (int (*) (void*)) dlsym (x11, "XCloseDisplay"))
                 close (display);
-        if (server != nullptr)
-            server->kill();
+        }
+        else if (server != nullptr)
+        {
+            server->kill(); // never reached: nobody will ever leave it
+        }
     }
 
     bool ready = false;
