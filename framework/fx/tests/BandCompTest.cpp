@@ -27,7 +27,7 @@ fxtest::Process compOf (fx::BandComp& comp, const fx::BandCompParams& p)
 
 // A steady tone a given number of dB over the mid band's threshold: the published reduction and
 // the level change at the output (reduction less the automatic makeup) as the formulas give them.
-TEST (BandComp, SteadyToneOverThresholdIsReducedByTheSoftKneeLaw)
+TEST (FxBandComp, SteadyToneOverThresholdIsReducedByTheSoftKneeLaw)
 {
     struct Case
     {
@@ -72,7 +72,7 @@ TEST (BandComp, SteadyToneOverThresholdIsReducedByTheSoftKneeLaw)
     }
 }
 
-TEST (BandComp, HighSplitIsKeptAtLeastOneAndAHalfTimesTheLow)
+TEST (FxBandComp, HighSplitIsKeptAtLeastOneAndAHalfTimesTheLow)
 {
     // With every band off nothing is compressed; soloing the top band shows its crossover: -6 dB
     // at the high split actually used, less what the low split's high-pass (fourth order) takes.
@@ -95,7 +95,7 @@ TEST (BandComp, HighSplitIsKeptAtLeastOneAndAHalfTimesTheLow)
     EXPECT_GT (std::abs (topGain (800.0f, 1300.0f, 1200.0) - topGain (800.0f, 1200.0f, 1200.0)), 0.5);
 }
 
-TEST (BandComp, SoloPassesOnlyItsBandAndAllBandsOffIsAnAllPass)
+TEST (FxBandComp, SoloPassesOnlyItsBandAndAllBandsOffIsAnAllPass)
 {
     struct Case
     {
@@ -141,7 +141,7 @@ TEST (BandComp, SoloPassesOnlyItsBandAndAllBandsOffIsAnAllPass)
     EXPECT_LT (worst, 0.01);
 }
 
-TEST (BandComp, OffLeavesAudioUntouchedAndSwitchesWithATenMillisecondFade)
+TEST (FxBandComp, OffLeavesAudioUntouchedAndSwitchesWithATenMillisecondFade)
 {
     fx::BandComp comp;
     comp.prepare (rate);
@@ -173,7 +173,7 @@ TEST (BandComp, OffLeavesAudioUntouchedAndSwitchesWithATenMillisecondFade)
 
 // Automatic release: a long loud passage is held up by the slow follower (1.2 s), a short hit
 // lets go with the 0.1 s release.
-TEST (BandComp, AutoReleaseRecoversSlowlyAfterLongPassagesAndFastAfterHits)
+TEST (FxBandComp, AutoReleaseRecoversSlowlyAfterLongPassagesAndFastAfterHits)
 {
     auto reductionAfter = [] (double loudSeconds, double waitSeconds)
     {

@@ -13,7 +13,7 @@ fxtest::Process cutsOf (fx::Cuts& cuts, float high, float low)
     return [&cuts, high, low] (float* l, float* r, int n) { cuts.process (l, r, n, high, low); };
 }
 
-TEST (Cuts, OffAtNineteenNineHundredAndTwentyPointFiveOnJustBeyond)
+TEST (FxCuts, OffAtNineteenNineHundredAndTwentyPointFiveOnJustBeyond)
 {
     struct Case
     {
@@ -32,7 +32,7 @@ TEST (Cuts, OffAtNineteenNineHundredAndTwentyPointFiveOnJustBeyond)
     }
 }
 
-TEST (Cuts, TwentyFourDecibelsPerOctave)
+TEST (FxCuts, TwentyFourDecibelsPerOctave)
 {
     struct Case
     {
@@ -51,7 +51,7 @@ TEST (Cuts, TwentyFourDecibelsPerOctave)
     }
 }
 
-TEST (Cuts, SwitchingOffFadesOutThenLetsTheAudioAlone)
+TEST (FxCuts, SwitchingOffFadesOutThenLetsTheAudioAlone)
 {
     fx::Cuts cuts;
     cuts.prepare (rate);
@@ -75,7 +75,7 @@ fxtest::Process reducerOf (fx::Downsample& d, float amount)
 
 // Held at rate R, a 50 Hz tone grows images at R - 50 and R + 50 Hz; the strongest component
 // between 300 and 800 Hz marks the hold rate.
-TEST (Downsample, AmountOneHoldsAtAboutFourHundredNinetyFiveHertz)
+TEST (FxDownsample, AmountOneHoldsAtAboutFourHundredNinetyFiveHertz)
 {
     for (double fs : { 44100.0, 48000.0, 96000.0 })
     {
@@ -97,7 +97,7 @@ TEST (Downsample, AmountOneHoldsAtAboutFourHundredNinetyFiveHertz)
     }
 }
 
-TEST (Downsample, OffBelowOneTenThousandthAndFadedInAboveIt)
+TEST (FxDownsample, OffBelowOneTenThousandthAndFadedInAboveIt)
 {
     const auto input = qtest::noise (9600, 0.5, 3);
     {
@@ -127,7 +127,7 @@ TEST (Downsample, OffBelowOneTenThousandthAndFadedInAboveIt)
     EXPECT_TRUE (fxtest::bitExact (after.l, input));
 }
 
-TEST (Downsample, AdvanceGlidesLikeProcessingSilence)
+TEST (FxDownsample, AdvanceGlidesLikeProcessingSilence)
 {
     fx::Downsample a, b;
     a.prepare (rate);

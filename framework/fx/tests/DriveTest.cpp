@@ -18,7 +18,7 @@ fxtest::Process driveOf (fx::Drive& drive, int type, float amount)
     };
 }
 
-TEST (Drive, SilenceStaysExactSilenceInEveryType)
+TEST (FxDrive, SilenceStaysExactSilenceInEveryType)
 {
     for (int type : allTypes)
     {
@@ -31,7 +31,7 @@ TEST (Drive, SilenceStaysExactSilenceInEveryType)
     }
 }
 
-TEST (Drive, LoudNoiseComesOutFiniteAndBounded)
+TEST (FxDrive, LoudNoiseComesOutFiniteAndBounded)
 {
     for (int type : allTypes)
         for (float amount : { 0.5f, 1.0f })
@@ -48,7 +48,7 @@ TEST (Drive, LoudNoiseComesOutFiniteAndBounded)
 
 // Tube (biased) and Fuzz (clipped harder on the positive side) shape the two half-waves
 // differently, which shows as a second harmonic; the other shapes are odd and make none.
-TEST (Drive, TubeAndFuzzAreAsymmetricTheOthersAreNot)
+TEST (FxDrive, TubeAndFuzzAreAsymmetricTheOthersAreNot)
 {
     struct Case
     {
@@ -79,7 +79,7 @@ TEST (Drive, TubeAndFuzzAreAsymmetricTheOthersAreNot)
     }
 }
 
-TEST (Drive, FuzzHoldsThePositiveHalfLowerThanTheNegative)
+TEST (FxDrive, FuzzHoldsThePositiveHalfLowerThanTheNegative)
 {
     // Amount 1 on a full-scale sine: the halves sit at 0.7 / 2.2 and -0.95 / 2.2 before the DC
     // blocker, which then only shifts both by the same slowly moving offset.
@@ -95,7 +95,7 @@ TEST (Drive, FuzzHoldsThePositiveHalfLowerThanTheNegative)
     EXPECT_NEAR (s.l[(size_t) top] - s.l[(size_t) bottom], (0.7 + 0.95) / 2.2, 0.02);
 }
 
-TEST (Drive, SoftAtZeroPassesEverySampleAndTubeAtZeroStillRemovesDc)
+TEST (FxDrive, SoftAtZeroPassesEverySampleAndTubeAtZeroStillRemovesDc)
 {
     fx::Drive drive;
     drive.prepare (rate);
@@ -110,7 +110,7 @@ TEST (Drive, SoftAtZeroPassesEverySampleAndTubeAtZeroStillRemovesDc)
     EXPECT_LT (std::abs (dc.l.back()), 1.0e-4);
 }
 
-TEST (Drive, RadioBlendsDryAndBandLimitedSaturation)
+TEST (FxDrive, RadioBlendsDryAndBandLimitedSaturation)
 {
     // Amount 0.1: 40 % of the 350..3200 Hz saturated band, 60 % dry. A 20 Hz tone lies far below
     // the band, so what is left of it is the dry share.
@@ -128,7 +128,7 @@ TEST (Drive, RadioBlendsDryAndBandLimitedSaturation)
     EXPECT_GT (qtest::toneAmplitude (mid.l, 1000.0, rate, n / 2, n) / 0.1, 0.8);
 }
 
-TEST (Drive, SlotsKeepSeparateStatesSoACrossfadeHasBothTypesRunning)
+TEST (FxDrive, SlotsKeepSeparateStatesSoACrossfadeHasBothTypesRunning)
 {
     // The owner runs the outgoing type in one slot and the new type in the other; resetting the
     // new slot leaves the outgoing one exactly where it was.

@@ -34,7 +34,7 @@ int largestAfter (const std::vector<float>& x, int from)
     return at;
 }
 
-TEST (Echo, ImpulseReturnsAtTheSetTimeHeldWithinTwentyMillisecondsAndTwoAndAHalfSeconds)
+TEST (FxEcho, ImpulseReturnsAtTheSetTimeHeldWithinTwentyMillisecondsAndTwoAndAHalfSeconds)
 {
     struct Case
     {
@@ -62,7 +62,7 @@ TEST (Echo, ImpulseReturnsAtTheSetTimeHeldWithinTwentyMillisecondsAndTwoAndAHalf
 // Each repeat is the one before it times the feedback and one pass of the loop filters, while
 // the first echo is the input times 0.8 x amount and one pass: the ratio of the two ratios is
 // the feedback over 0.8. Feedback 1 is used as 0.95.
-TEST (Echo, FeedbackScalesEachRepeatAndIsHeldAtNinetyFivePercent)
+TEST (FxEcho, FeedbackScalesEachRepeatAndIsHeldAtNinetyFivePercent)
 {
     auto render = [] (float feedback, bool filtered)
     {
@@ -102,7 +102,7 @@ TEST (Echo, FeedbackScalesEachRepeatAndIsHeldAtNinetyFivePercent)
     EXPECT_NEAR (open[1] / open[0], 0.5, 0.005);
 }
 
-TEST (Echo, PingPongStartsLeftAndCrossesToTheRight)
+TEST (FxEcho, PingPongStartsLeftAndCrossesToTheRight)
 {
     fx::Echo echo;
     echo.prepare (rate);
@@ -117,7 +117,7 @@ TEST (Echo, PingPongStartsLeftAndCrossesToTheRight)
     EXPECT_LT (qtest::peak (s.l, d + 100, 2 * d + 100), 0.01);
 }
 
-TEST (Echo, ZeroAmountAddsNothingOnceItsLevelHasGlidedOut)
+TEST (FxEcho, ZeroAmountAddsNothingOnceItsLevelHasGlidedOut)
 {
     fx::Echo echo;
     echo.prepare (rate);
@@ -140,7 +140,7 @@ TEST (Echo, ZeroAmountAddsNothingOnceItsLevelHasGlidedOut)
 
 // The silent counterpart leaves the unit where a run over silence would have: what follows
 // sounds the same.
-TEST (Echo, AdvanceGlidesLikeProcessingSilence)
+TEST (FxEcho, AdvanceGlidesLikeProcessingSilence)
 {
     fx::Echo a, b;
     a.prepare (rate);
@@ -186,7 +186,7 @@ fxtest::Process roomProcess (fx::Room& room, const fx::RoomSettings& s)
 
 // Low frequencies (which the damping leaves alone) die away at 60 dB per (5 x size + 1) x the
 // type's decay base.
-TEST (Room, DecaysNearItsFormula)
+TEST (FxRoom, DecaysNearItsFormula)
 {
     struct Case
     {
@@ -217,7 +217,7 @@ TEST (Room, DecaysNearItsFormula)
     }
 }
 
-TEST (Room, PreDelayIsHeldBetweenOneSampleAndAHundredAndFiveMilliseconds)
+TEST (FxRoom, PreDelayIsHeldBetweenOneSampleAndAHundredAndFiveMilliseconds)
 {
     auto onset = [] (float preDelayMs)
     {
@@ -236,7 +236,7 @@ TEST (Room, PreDelayIsHeldBetweenOneSampleAndAHundredAndFiveMilliseconds)
     EXPECT_EQ (onset (50.0f) - none, 2400 - 1);
 }
 
-TEST (Room, DryAndWetFollowMixAmountAndSend)
+TEST (FxRoom, DryAndWetFollowMixAmountAndSend)
 {
     struct Case
     {
@@ -262,7 +262,7 @@ TEST (Room, DryAndWetFollowMixAmountAndSend)
     }
 }
 
-TEST (Room, ZeroAmountLeavesAudioUntouchedOnceSettled)
+TEST (FxRoom, ZeroAmountLeavesAudioUntouchedOnceSettled)
 {
     fx::Room room;
     room.prepare (rate);
@@ -283,7 +283,7 @@ TEST (Room, ZeroAmountLeavesAudioUntouchedOnceSettled)
     EXPECT_TRUE (fxtest::bitExact (after.r, input));
 }
 
-TEST (Room, AdvanceGlidesLikeProcessingSilence)
+TEST (FxRoom, AdvanceGlidesLikeProcessingSilence)
 {
     fx::Room a, b;
     a.prepare (rate);

@@ -33,7 +33,7 @@ struct DesignCase
     double probeHz, expectedDb, toleranceDb;
 };
 
-TEST (Svf, EachDesignHasItsMeasuredResponse)
+TEST (FxSvf, EachDesignHasItsMeasuredResponse)
 {
     const DesignCase cases[] = {
         { "low shelf +12 dB, deep lows", fx::Svf::lowShelf, 100.0f, 12.0f, 10.0, 12.0, 0.3 },
@@ -54,14 +54,14 @@ TEST (Svf, EachDesignHasItsMeasuredResponse)
     }
 }
 
-TEST (Svf, LowShelfMovesItsDesignFrequencyByTheGain)
+TEST (FxSvf, LowShelfMovesItsDesignFrequencyByTheGain)
 {
     // +12 dB at 100 Hz: 100 / sqrt(10^(12/40)).
     EXPECT_NEAR (fx::Svf::design (fx::Svf::lowShelf, 100.0f, 12.0f, 0.707f).freq, 70.79f, 0.01f);
     EXPECT_NEAR (fx::Svf::design (fx::Svf::highShelf, 5000.0f, 12.0f, 0.707f).freq, 7062.8f, 0.5f);
 }
 
-TEST (Butterworth, CornerAtMinusThreeAndFrequencyHeldBelowNyquist)
+TEST (FxButterworth, CornerAtMinusThreeAndFrequencyHeldBelowNyquist)
 {
     for (bool highpass : { false, true })
     {
@@ -83,7 +83,7 @@ TEST (Butterworth, CornerAtMinusThreeAndFrequencyHeldBelowNyquist)
     EXPECT_EQ (high.a2, limit.a2);
 }
 
-TEST (BandSplit, NewSplitPassesInputToEveryBandThroughItsSections)
+TEST (FxBandSplit, NewSplitPassesInputToEveryBandThroughItsSections)
 {
     // Pass-through sections: low = x + x (the all-pass pair of two unity paths), mid = high = x.
     fx::BandSplit split;
@@ -95,7 +95,7 @@ TEST (BandSplit, NewSplitPassesInputToEveryBandThroughItsSections)
 }
 
 // The magnitude of the sum of the bands of an impulse, over the audible range, at each rate.
-TEST (BandSplit, BandsSumFlatWithinAHundredthOfADecibel)
+TEST (FxBandSplit, BandsSumFlatWithinAHundredthOfADecibel)
 {
     for (double fs : { 44100.0, 48000.0, 96000.0 })
     {
@@ -123,7 +123,7 @@ TEST (BandSplit, BandsSumFlatWithinAHundredthOfADecibel)
     }
 }
 
-TEST (BandSplit, EachBandCarriesItsRangeAndMeetsItsNeighbourAtMinusSix)
+TEST (FxBandSplit, EachBandCarriesItsRangeAndMeetsItsNeighbourAtMinusSix)
 {
     auto bandGain = [] (int band, double hz)
     {
@@ -151,7 +151,7 @@ TEST (BandSplit, EachBandCarriesItsRangeAndMeetsItsNeighbourAtMinusSix)
     EXPECT_LT (bandGain (0, 8000.0), -40.0);
 }
 
-TEST (BandSplit, StereoSplitMatchesTwoSingleChannelSplitsExactly)
+TEST (FxBandSplit, StereoSplitMatchesTwoSingleChannelSplitsExactly)
 {
     fx::BandSplit left, right;
     fx::StereoSplit both;
@@ -178,7 +178,7 @@ fxtest::Process eqOf (fx::Eq3& eq, const fx::Eq3Params& p)
     return [&eq, p] (float* l, float* r, int n) { eq.process (l, r, n, p); };
 }
 
-TEST (Eq3, FlatShelvesPassBitExactIncludingAfterAGainReturnsToZero)
+TEST (FxEq3, FlatShelvesPassBitExactIncludingAfterAGainReturnsToZero)
 {
     fx::Eq3 eq;
     eq.prepare (rate);
@@ -202,7 +202,7 @@ TEST (Eq3, FlatShelvesPassBitExactIncludingAfterAGainReturnsToZero)
     EXPECT_TRUE (fxtest::bitExact (after.r, input));
 }
 
-TEST (Eq3, EachBandActsAtItsOwnFrequency)
+TEST (FxEq3, EachBandActsAtItsOwnFrequency)
 {
     struct Case
     {
@@ -234,7 +234,7 @@ TEST (Eq3, EachBandActsAtItsOwnFrequency)
     }
 }
 
-TEST (Eq3, MidFrequencyGlidesInOctavesWithTwentyMillisecondConstant)
+TEST (FxEq3, MidFrequencyGlidesInOctavesWithTwentyMillisecondConstant)
 {
     fx::Eq3 eq;
     eq.prepare (rate);
@@ -252,7 +252,7 @@ TEST (Eq3, MidFrequencyGlidesInOctavesWithTwentyMillisecondConstant)
 
 // A band changing between shelf and cut crossfades over 20 ms: the output keeps to the pace of
 // the input signal, where an abrupt change of filter would leave a step.
-TEST (Eq3, ShelfToCutCrossfadesWithoutAClick)
+TEST (FxEq3, ShelfToCutCrossfadesWithoutAClick)
 {
     auto largestStep = [] (bool crossfade)
     {

@@ -31,7 +31,7 @@ struct ThreePairs
     }
 };
 
-TEST (Chorus, ZeroAmountPassesBitExactWhileTheLinesKeepFilling)
+TEST (FxChorus, ZeroAmountPassesBitExactWhileTheLinesKeepFilling)
 {
     fx::Chorus chorus;
     chorus.prepare (rate);
@@ -54,7 +54,7 @@ TEST (Chorus, ZeroAmountPassesBitExactWhileTheLinesKeepFilling)
 
 // An impulse comes back at the delay each type sets at the start of the LFO (triangle at +1):
 // chorus 7 ms ± (2.2 V + 1.2) ms, flanger 2.8 ms ± (1.6 V + 0.6) ms, left later, right earlier.
-TEST (Chorus, WetImpulseAppearsAtEachTypesDelay)
+TEST (FxChorus, WetImpulseAppearsAtEachTypesDelay)
 {
     struct Case
     {
@@ -85,7 +85,7 @@ TEST (Chorus, WetImpulseAppearsAtEachTypesDelay)
 
 // On a steady input every type's output is the input times 1 + 0.6 V (delays and low-pass leave
 // it steady), so the output traces the smoothed amount V through a type change.
-TEST (Chorus, TypeChangeFadesOutSwitchesAndFadesBackIn)
+TEST (FxChorus, TypeChangeFadesOutSwitchesAndFadesBackIn)
 {
     fx::Chorus chorus;
     chorus.prepare (rate);
@@ -118,7 +118,7 @@ fxtest::Process tremoloOf (fx::Tremolo& t, float depth, double& phase, double in
     };
 }
 
-TEST (Tremolo, SyncedSixteenthsAtOneTwentyBpmModulateAtEightHertzInPhaseWithTheBeat)
+TEST (FxTremolo, SyncedSixteenthsAtOneTwentyBpmModulateAtEightHertzInPhaseWithTheBeat)
 {
     fx::Tremolo trem;
     trem.prepare (rate);
@@ -135,11 +135,11 @@ TEST (Tremolo, SyncedSixteenthsAtOneTwentyBpmModulateAtEightHertzInPhaseWithTheB
     EXPECT_NEAR (qtest::zeroCrossingHz (centred, rate, 4800), 8.0, 0.01);
     // Each cycle is loudest at the start of its sixteenth and silent halfway through it.
     const int cycle = (int) (rate / 8.0);
-    EXPECT_NEAR (s.l[(size_t) (10 * cycle)], 1.0, 0.01);
-    EXPECT_NEAR (s.l[(size_t) (10 * cycle + cycle / 2)], 0.0, 0.01);
+    EXPECT_NEAR (s.l[(size_t) (6 * cycle)], 1.0, 0.01);
+    EXPECT_NEAR (s.l[(size_t) (6 * cycle + cycle / 2)], 0.0, 0.01);
 }
 
-TEST (Tremolo, SquareDropsToSilenceForTheSecondHalfRoundedByTheGainGlide)
+TEST (FxTremolo, SquareDropsToSilenceForTheSecondHalfRoundedByTheGainGlide)
 {
     fx::Tremolo trem;
     trem.prepare (rate);
@@ -155,7 +155,7 @@ TEST (Tremolo, SquareDropsToSilenceForTheSecondHalfRoundedByTheGainGlide)
     EXPECT_NEAR (s.l[(size_t) (c + 12000 + 48)], 1.0 - std::exp (-1.0), 0.02);
 }
 
-TEST (Tremolo, PanRunsTheRightSideHalfACycleLater)
+TEST (FxTremolo, PanRunsTheRightSideHalfACycleLater)
 {
     fx::Tremolo trem;
     trem.prepare (rate);
@@ -170,7 +170,7 @@ TEST (Tremolo, PanRunsTheRightSideHalfACycleLater)
     EXPECT_NEAR (s.r[(size_t) loud], 0.2, 0.01);
 }
 
-TEST (Tremolo, DepthZeroLeavesAudioUntouchedOnceTheGlideSettles)
+TEST (FxTremolo, DepthZeroLeavesAudioUntouchedOnceTheGlideSettles)
 {
     fx::Tremolo trem;
     trem.prepare (rate);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -51,7 +52,7 @@ namespace
 {
 constexpr int block = 256;
 
-TEST (EffectUnits, EveryUnitAtEveryRateStaysFiniteOnLoudNoiseAndEndsSilentAfterItsTail)
+TEST (FxUnits, EveryUnitAtEveryRateStaysFiniteOnLoudNoiseAndEndsSilentAfterItsTail)
 {
     for (const auto& unit : fxtest::allUnits())
         for (double rate : { 44100.0, 48000.0, 96000.0 })
@@ -87,10 +88,23 @@ TEST (EffectUnits, EveryUnitAtEveryRateStaysFiniteOnLoudNoiseAndEndsSilentAfterI
         }
 }
 
+// The processor time this thread has used: other work on the machine does not count.
+double threadSeconds()
+{
+#if JUCE_LINUX || JUCE_MAC
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+#else
+    return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
+#endif
+}
+
 // Through the tail after a loud burst the states pass the denormal range; the units flush them,
-// so no stretch of the tail costs more than the loud part did. Each chunk's time is the best of
-// three identical runs, which keeps other work on the machine out of the comparison.
-TEST (EffectUnits, SilentTailAfterALoudBurstCostsNoMoreThanTheBurst)
+// so no stretch of the tail costs much more than the loud part did (a denormal stretch costs ten
+// to a hundred times more). Each chunk's time is the best of five identical runs, which keeps
+// other work on the machine out of the comparison.
+TEST (FxUnits, SilentTailAfterALoudBurstCostsNoMoreThanTheBurst)
 {
     // The caller's thread leaves denormals on: the units must not rely on it.
     juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
@@ -132,7 +146,7 @@ TEST (EffectUnits, SilentTailAfterALoudBurstCostsNoMoreThanTheBurst)
         const int loudChunks = 4, tailChunks = (int) (c.tailSeconds / 0.25);
         std::vector<double> best ((size_t) (loudChunks + tailChunks), 1.0e9);
         double lastPeak = 1.0;
-        for (int run = 0; run < 3; ++run)
+        for (int run = 0; run < 5; ++run)
         {
             auto u = c.make();
             u->prepare (rate);
@@ -144,10 +158,10 @@ TEST (EffectUnits, SilentTailAfterALoudBurstCostsNoMoreThanTheBurst)
                     l = loud, r = loud;
                 else
                     std::fill (l.begin(), l.end(), 0.0f), std::fill (r.begin(), r.end(), 0.0f);
-                const auto t0 = std::chrono::steady_clock::now();
+                const double t0 = threadSeconds();
                 for (int s = 0; s < chunk; s += block)
                     u->process (l.data() + s, r.data() + s, std::min (block, chunk - s));
-                const double dt = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+                const double dt = threadSeconds() - t0;
                 best[(size_t) k] = std::min (best[(size_t) k], dt);
             }
             lastPeak = std::max (qtest::peak (l), qtest::peak (r));
@@ -157,14 +171,14 @@ TEST (EffectUnits, SilentTailAfterALoudBurstCostsNoMoreThanTheBurst)
             loudTime = std::max (loudTime, best[(size_t) k]);
         for (int k = loudChunks; k < loudChunks + tailChunks; ++k)
             worstTail = std::max (worstTail, best[(size_t) k]);
-        EXPECT_LT (worstTail, 2.0 * loudTime + 2.0e-4) << c.name;
+        EXPECT_LT (worstTail, 3.0 * loudTime + 2.0e-4) << c.name;
         EXPECT_LT (lastPeak, 1.0e-9) << c.name;
     }
 }
 
 // A NaN or infinite sample from upstream must not leave a unit's delay lines or filters poisoned:
 // a little after it, the output is finite again.
-TEST (EffectUnits, EveryUnitRecoversFromABadInputSample)
+TEST (FxUnits, EveryUnitRecoversFromABadInputSample)
 {
     const double rate = 48000.0;
     for (const auto& unit : fxtest::allUnits())
@@ -184,7 +198,7 @@ TEST (EffectUnits, EveryUnitRecoversFromABadInputSample)
         }
 }
 
-TEST (EffectUnits, ProcessingAllocatesNothingAfterPrepare)
+TEST (FxUnits, ProcessingAllocatesNothingAfterPrepare)
 {
     for (const auto& unit : fxtest::allUnits())
     {
