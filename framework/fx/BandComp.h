@@ -40,6 +40,9 @@ public:
     /** The largest gain reduction in dB per band (low, mid, top) since the reader last took it. */
     std::array<std::atomic<float>, 3> reductionMeter {};
 
+    /** Ready for 48 kHz, as if prepared, so a unit run before its owner's prepare is safe. */
+    BandComp() { prepare (48000.0); }
+
     /** Stores the rate, clears the crossover and forgets its design; the next block that is on
         starts from clean bands. */
     void prepare (double sampleRate, int maxBlock = 256);

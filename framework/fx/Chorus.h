@@ -20,6 +20,9 @@ public:
         flanger = 2
     };
 
+    /** Ready for 48 kHz, as if prepared, so a unit run before its owner's prepare is safe. */
+    Chorus() { prepare (48000.0); }
+
     /** Sizes the six delay lines for the rate and clears everything. */
     void prepare (double sampleRate, int maxBlock = 256);
 

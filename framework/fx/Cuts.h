@@ -10,6 +10,9 @@ namespace fx
 class Cuts
 {
 public:
+    /** Ready for 48 kHz, as if prepared, so a unit run before its owner's prepare is safe. */
+    Cuts() { prepare (48000.0); }
+
     void prepare (double sampleRate, int maxBlock = 256);
 
     /** Clears the stages and fades and marks the next call as the first. */

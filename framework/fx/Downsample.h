@@ -10,6 +10,9 @@ namespace fx
 class Downsample
 {
 public:
+    /** Ready for 48 kHz, as if prepared, so a unit run before its owner's prepare is safe. */
+    Downsample() { prepare (48000.0); }
+
     /** Stores the rate, puts the hold phase at 1, the held rate at 48000 Hz and the mix at 0, and
         clears the filter stages. */
     void prepare (double sampleRate, int maxBlock = 256);

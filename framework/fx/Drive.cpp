@@ -10,7 +10,7 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 } // namespace
 
-Drive::Drive() = default;
+Drive::Drive() { prepare (48000.0); }
 Drive::~Drive() = default;
 
 void Drive::prepare (double sampleRate, int maxBlock)

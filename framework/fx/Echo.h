@@ -34,6 +34,9 @@ public:
         tape = 2
     };
 
+    /** Ready for 48 kHz, as if prepared, so a unit run before its owner's prepare is safe. */
+    Echo() { prepare (48000.0); }
+
     /** Sizes both lines for 2.6 s, clears them and marks the next block as the first. */
     void prepare (double sampleRate, int maxBlock = 256);
 

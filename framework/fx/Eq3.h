@@ -26,6 +26,9 @@ struct Eq3Params
 class Eq3
 {
 public:
+    /** Ready for 48 kHz, as if prepared, so a unit run before its owner's prepare is safe. */
+    Eq3() { prepare (48000.0); }
+
     /** Stores the rate, ends any crossfade, clears the stages and takes the next block's
         settings without gliding. */
     void prepare (double sampleRate, int maxBlock = 256);

@@ -37,6 +37,9 @@ public:
         big80s = 3
     };
 
+    /** Ready for 48 kHz, as if prepared, so a unit run before its owner's prepare is safe. */
+    Room() { prepare (48000.0); }
+
     void prepare (double sampleRate, int maxBlock = 256);
 
     /** Clears everything and restores the first-call marks, without resizing. */

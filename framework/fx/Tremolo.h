@@ -16,6 +16,9 @@ public:
         ramp = 2
     };
 
+    /** Ready for 48 kHz, as if prepared, so a unit run before its owner's prepare is safe. */
+    Tremolo() { prepare (48000.0); }
+
     void prepare (double sampleRate, int maxBlock = 256);
 
     /** Forgets the depth and puts both gains back to 1, as after prepare. */

@@ -176,6 +176,19 @@ TEST (FxUnits, SilentTailAfterALoudBurstCostsNoMoreThanTheBurst)
     }
 }
 
+// A host that processes before it prepares finds every unit set up for 48 kHz.
+TEST (FxUnits, EveryUnitRunsSafelyBeforeItsOwnerPrepares)
+{
+    for (const auto& unit : fxtest::allUnits())
+    {
+        auto u = unit.make();
+        fxtest::Stereo s (qtest::noise (24000, 1.0, 4));
+        fxtest::render (s, block, [&] (float* l, float* r, int n) { u->process (l, r, n); });
+        EXPECT_TRUE (qtest::allFinite (s.l.data(), s.size()) && qtest::allFinite (s.r.data(), s.size())) << unit.name;
+        EXPECT_GT (qtest::peak (s.l), 0.01) << unit.name;
+    }
+}
+
 // A NaN or infinite sample from upstream must not leave a unit's delay lines or filters poisoned:
 // a little after it, the output is finite again.
 TEST (FxUnits, EveryUnitRecoversFromABadInputSample)
