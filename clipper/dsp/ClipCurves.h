@@ -1,0 +1,53 @@
+#pragma once
+
+// The clip stage's transfer curves, shared by the audio path and the panel's shape picture.
+// Pure functions of their arguments: any thread.
+
+#include <algorithm>
+#include <cmath>
+
+namespace clip
+{
+/** Identity up to k, then a parabola that leaves with slope 1 and reaches full scale with slope 0
+    at 2 - k. k is clamped to 0 .. 0.999 so the parabola always has room. */
+inline float softKnee (float x, float k) noexcept
+{
+    k = std::clamp (k, 0.0f, 0.999f);
+    const float a = std::abs (x);
+    if (a <= k)
+        return x;
+    const float y = a >= 2.0f - k ? 1.0f : a - (a - k) * (a - k) / (4.0f * (1.0f - k));
+    return std::copysign (y, x);
+}
+
+/** The knee for the hot loop: k already in 0 .. 0.999 and q = 1 / (4 (1 - k)) precomputed, so
+    the loop runs without a division. Same curve as softKnee. */
+inline float softKneePrepared (float x, float k, float q) noexcept
+{
+    const float a = std::abs (x);
+    if (a <= k)
+        return x;
+    const float d = a - k;
+    const float y = a >= 2.0f - k ? 1.0f : a - d * d * q;
+    return std::copysign (y, x);
+}
+
+/** The fixed saturation that density blends in: slope 1.5 at 0 (+3.5 dB for quiet parts), full
+    scale with slope 0 at 1. */
+inline float densityCurve (float x) noexcept
+{
+    const float a = std::abs (x);
+    if (a >= 1.0f)
+        return std::copysign (1.0f, x);
+    const float a2 = a * a, a3 = a2 * a;
+    const float y = 1.5f * a - 0.5f * a3 - (a2 - 2.0f * a3 + a2 * a2) * (1.0f / 16.0f);
+    return std::copysign (y, x);
+}
+
+/** Where the soft knee starts for a drive: 1.0 at 0 dB, down to 0.5 from 6 dB on, so more drive
+    means a rounder shoulder. */
+inline float kneeStart (float driveDb) noexcept
+{
+    return 1.0f - 0.5f * std::clamp (driveDb / 6.0f, 0.0f, 1.0f);
+}
+} // namespace clip

@@ -1,0 +1,49 @@
+#pragma once
+
+// What the clip stage publishes for the panel.
+//
+// Threading contract: written only by the audio thread, read by the panel's timer on the message
+// thread, never locked.
+// - shavedDb and the two output peaks are maxima: the audio thread only raises them
+//   (compare-exchange, so a raise never overwrites the reader's reset), the reader takes them with
+//   exchange (value, 0), so every maximum is seen exactly once.
+// - The scope columns are plain stores into four rings plus a write index stored after the
+//   column; a reader may see one column's four values from different moments (display only).
+
+#include <array>
+#include <atomic>
+
+namespace clip
+{
+/** One column every 8 ms: the peaks of the input and of the output, magnitudes in input units
+    (1.0 = full scale of the signal as it arrives, before the drive). */
+struct ScopeColumns
+{
+    static constexpr int size = 360;
+
+    std::array<std::atomic<float>, size> inputPositive {}, inputNegative {}, outputPositive {}, outputNegative {};
+    std::atomic<int> writeIndex { 0 }; // the next column to be written
+
+    void clear() noexcept;
+};
+
+struct Published
+{
+    std::atomic<float> shavedDb { 0.0f };        // dB taken off the loudest input peak of recent columns
+    std::atomic<float> outputPeakLeft { 0.0f };  // linear sample peaks after volume
+    std::atomic<float> outputPeakRight { 0.0f };
+    ScopeColumns columns;
+};
+
+/** Raises a published maximum without losing a concurrent reset to 0. */
+inline void raiseMax (std::atomic<float>& target, float value) noexcept
+{
+    auto current = target.load (std::memory_order_relaxed);
+    while (value > current && ! target.compare_exchange_weak (current, value, std::memory_order_relaxed))
+    {
+    }
+}
+
+/** The reader's side: the maximum since the last take, and 0 from now on. */
+inline float takeMax (std::atomic<float>& source) noexcept { return source.exchange (0.0f, std::memory_order_relaxed); }
+} // namespace clip

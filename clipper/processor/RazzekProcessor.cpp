@@ -1,0 +1,301 @@
+#include "clipper/processor/RazzekProcessor.h"
+
+#include "clipper/processor/RazzekParameters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Set while the link rule writes "volume", so the volume listener can tell the rule's own move
+// from a host's.
+thread_local bool linkWriting = false;
+
+bool onMessageThread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->isThisTheMessageThread();
+}
+
+float maxMagnitude (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+{
+    float peak = 0.0f;
+    for (int c = 0; c < numChannels; ++c)
+        peak = std::max (peak, buffer.getMagnitude (c, 0, numSamples));
+    return peak;
+}
+
+void setPlain (juce::RangedAudioParameter& p, float plainValue)
+{
+    const auto& range = p.getNormalisableRange();
+    const float snapped = range.snapToLegalValue (juce::jlimit (range.start, range.end, plainValue));
+    p.setValueNotifyingHost (range.convertTo0to1 (snapped));
+}
+} // namespace
+
+RazzekProcessor::RazzekProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "PARAMS", clip::createParameterLayout())
+{
+    history.attach (this, {});
+
+    driveParam = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (clip::ids::drive));
+    volumeParam = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (clip::ids::volume));
+    bypassParam = parameters.getParameter (clip::ids::bypass);
+    jassert (driveParam != nullptr && volumeParam != nullptr && bypassParam != nullptr);
+
+    driveRaw = parameters.getRawParameterValue (clip::ids::drive);
+    volumeRaw = parameters.getRawParameterValue (clip::ids::volume);
+    linkRaw = parameters.getRawParameterValue (clip::ids::link);
+    bandLoRaw = parameters.getRawParameterValue (clip::ids::bandlo);
+    bandHiRaw = parameters.getRawParameterValue (clip::ids::bandhi);
+    hardRaw = parameters.getRawParameterValue (clip::ids::hard);
+    limitRaw = parameters.getRawParameterValue (clip::ids::limit);
+    releaseRaw = parameters.getRawParameterValue (clip::ids::release);
+    densityRaw = parameters.getRawParameterValue (clip::ids::density);
+    bypassRaw = parameters.getRawParameterValue (clip::ids::bypass);
+
+    lastDrive.store (driveParam->get());
+    driveParam->addListener (this);
+    volumeParam->addListener (this);
+
+    // Ready before the host prepares, so the latency it may ask for first is already the real one
+    // and a block that arrives early is processed rather than dropped.
+    prepareToPlay (44100.0, 512);
+}
+
+RazzekProcessor::~RazzekProcessor()
+{
+    driveParam->removeListener (this);
+    volumeParam->removeListener (this);
+}
+
+//==============================================================================
+void RazzekProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    preparedRate.store (sampleRate > 0.0 ? sampleRate : 44100.0);
+    numChannels = std::max (1, getTotalNumOutputChannels());
+    blockSize = std::max (1, samplesPerBlock);
+
+    clipCore.prepare (preparedRate.load(), blockSize, numChannels);
+    latency = clipCore.getLatency();
+    setLatencySamples (latency); // tells the host only when it changed
+
+    silentSamples = 0;
+    lastOutputPeak = 1.0f; // the silence shortcut waits for one real block first
+    silenceLimit = (std::uint64_t) clipCore.getColumnLength() * 362u + (std::uint64_t) blockSize
+                   + (std::uint64_t) latency;
+
+    dryRing.setSize (numChannels, latency + 1);
+    dryRing.clear();
+    dryBuffer.setSize (numChannels, blockSize);
+    dryBuffer.clear();
+    dryPosition = 0;
+
+    linkGuardSamples.store ((int) std::ceil (preparedRate.load() * linkGuardSeconds));
+    hostVolumeRecent.store (0);
+
+    clipCore.jumpRamps (clip::dbToGain (driveRaw->load()), clip::dbToGain (volumeRaw->load()));
+}
+
+bool RazzekProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == out;
+}
+
+bool RazzekProcessor::isSettled() const noexcept
+{
+    return clipCore.isSettled (clip::dbToGain (driveRaw->load()), clip::dbToGain (volumeRaw->load()));
+}
+
+clip::Settings RazzekProcessor::readSettings() const noexcept
+{
+    clip::Settings s;
+    s.driveDb = driveRaw->load();
+    s.hard = hardRaw->load() > 0.5f;
+    s.limit = limitRaw->load() > 0.5f;
+    s.releaseMs = releaseRaw->load();
+    s.densityPercent = densityRaw->load();
+    s.bandLoHz = bandLoRaw->load();
+    s.bandHiHz = bandHiRaw->load();
+    return s;
+}
+
+//==============================================================================
+void RazzekProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int n = buffer.getNumSamples();
+    if (n <= 0)
+        return;
+
+    for (auto recent = hostVolumeRecent.load(); recent > 0;)
+        if (hostVolumeRecent.compare_exchange_weak (recent, std::max (0, recent - n)))
+            break;
+
+    const bool bypass = bypassRaw->load() > 0.5f;
+    const int inputs = std::min (buffer.getNumChannels(), getTotalNumInputChannels());
+    const float inPeak = maxMagnitude (buffer, inputs, n);
+    silentSamples = inPeak < 1.0e-6f ? silentSamples + (std::uint64_t) n : 0;
+
+    // Once every trace of sound has left the scope and nothing is moving, silence costs nothing.
+    if (inPeak < 1.0e-6f && ! bypass && ! wasBypassed && bypassMix <= 0.0f && silentSamples > silenceLimit
+        && lastOutputPeak < 1.0e-6f && isSettled())
+    {
+        buffer.clear();
+        if (outputRing.enabled.load (std::memory_order_relaxed))
+        {
+            inputRing.write (nullptr, nullptr, n);
+            outputRing.write (nullptr, nullptr, n);
+        }
+        return;
+    }
+
+    // A block longer than prepared runs in slices, so nothing needs to grow here.
+    for (int start = 0; start < n; start += blockSize)
+        processSlice (buffer, start, std::min (blockSize, n - start), bypass);
+
+    lastOutputPeak = maxMagnitude (buffer, buffer.getNumChannels(), n);
+}
+
+void RazzekProcessor::delayDry (const juce::AudioBuffer<float>& buffer, int start, int length, int channels) noexcept
+{
+    const int ringSize = dryRing.getNumSamples();
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* in = buffer.getReadPointer (c, start);
+        float* ring = dryRing.getWritePointer (c);
+        float* out = dryBuffer.getWritePointer (c);
+        int pos = dryPosition;
+        for (int i = 0; i < length; ++i)
+        {
+            ring[pos] = in[i];
+            if (++pos == ringSize)
+                pos = 0;
+            out[i] = ring[pos]; // written `latency` samples ago
+        }
+    }
+    dryPosition = (dryPosition + length) % ringSize;
+}
+
+void RazzekProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start, int length, bool bypass) noexcept
+{
+    // Channels past the prepared ones (no accepted layout has them) keep their input throughout.
+    const int channels = std::min (buffer.getNumChannels(), numChannels);
+    const bool watched = outputRing.enabled.load (std::memory_order_relaxed);
+
+    delayDry (buffer, start, length, channels);
+    const float* dryLeft = channels > 0 ? dryBuffer.getReadPointer (0) : nullptr;
+    const float* dryRight = channels > 1 ? dryBuffer.getReadPointer (1) : dryLeft;
+    if (watched)
+        inputRing.write (dryLeft, dryRight, length);
+
+    const auto writeOutputRing = [&]
+    {
+        if (! watched)
+            return;
+        const float* left = channels > 0 ? buffer.getReadPointer (0, start) : nullptr;
+        const float* right = channels > 1 ? buffer.getReadPointer (1, start) : left;
+        outputRing.write (left, right, length);
+    };
+
+    if (bypass && bypassMix >= 1.0f)
+    {
+        wasBypassed = true;
+        for (int c = 0; c < channels; ++c)
+            buffer.copyFrom (c, start, dryBuffer, c, 0, length);
+        writeOutputRing();
+        return;
+    }
+
+    if (wasBypassed)
+    {
+        clipCore.resetFilters();
+        wasBypassed = false;
+    }
+
+    renderWet (buffer, start, length);
+
+    if (bypass || bypassMix > 0.0f)
+    {
+        const float step = (float) (1.0 / std::max (1.0, preparedRate.load() * 0.01));
+        const float target = bypass ? 1.0f : 0.0f;
+        for (int i = 0; i < length; ++i)
+        {
+            bypassMix = bypassMix < target ? std::min (target, bypassMix + step) : std::max (target, bypassMix - step);
+            for (int c = 0; c < channels; ++c)
+            {
+                float* out = buffer.getWritePointer (c, start);
+                const float dry = dryBuffer.getSample (c, i);
+                out[i] = (1.0f - bypassMix) * out[i] + bypassMix * dry;
+            }
+        }
+    }
+
+    writeOutputRing();
+}
+
+void RazzekProcessor::renderWet (juce::AudioBuffer<float>& buffer, int start, int length) noexcept
+{
+    for (int c = getTotalNumInputChannels(); c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, start, length);
+
+    clipCore.setRampTargets (clip::dbToGain (driveRaw->load()), clip::dbToGain (volumeRaw->load()));
+    clipCore.process (buffer, start, length, readSettings(), published);
+}
+
+//==============================================================================
+void RazzekProcessor::setParameterValue (const juce::String& id, float plainValue)
+{
+    if (auto* p = parameters.getParameter (id))
+        setPlain (*p, plainValue);
+}
+
+float RazzekProcessor::plainValue (const char* id) const noexcept
+{
+    if (auto* raw = parameters.getRawParameterValue (id))
+        return raw->load();
+    return 0.0f;
+}
+
+void RazzekProcessor::parameterValueChanged (int parameterIndex, float newValue)
+{
+    if (parameterIndex == driveParam->getParameterIndex())
+        applyLinkRule (newValue);
+    else if (parameterIndex == volumeParam->getParameterIndex())
+        noteVolumeChange();
+}
+
+void RazzekProcessor::applyLinkRule (float normalisedDrive)
+{
+    const auto& range = driveParam->getNormalisableRange();
+    const float db = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalisedDrive)));
+    const float old = lastDrive.exchange (db);
+
+    if (loadDepth.load() > 0)
+        return;
+    const float delta = db - old;
+    if (std::abs (delta) < 1.0e-6f || linkRaw->load() < 0.5f)
+        return;
+
+    // Host automation of both lanes: the recorded volume already holds this move.
+    if (! onMessageThread() && hostVolumeRecent.load() > 0)
+        return;
+
+    linkWriting = true;
+    setPlain (*volumeParam, juce::jlimit (-24.0f, 0.0f, volumeRaw->load() - delta));
+    linkWriting = false;
+}
+
+void RazzekProcessor::noteVolumeChange()
+{
+    if (linkWriting || loadDepth.load() > 0 || onMessageThread())
+        return;
+    hostVolumeRecent.store (linkGuardSamples.load());
+}

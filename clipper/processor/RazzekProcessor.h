@@ -1,0 +1,139 @@
+#pragma once
+
+// RazzekProcessor, the clipper plug-in's audio processor: ten parameters, the 4x oversampled clip
+// and limit stage (clip::ClipCore), latency-aligned bypass, 17 factory programs, the host state and
+// the values the editor shows live.
+//
+// Threading contract:
+// - Audio thread: processBlock only. Parameters are read through the tree's cached atomic raw
+//   values; nothing there allocates, locks or waits (the dry ring and dry buffer are sized in
+//   prepareToPlay, longer blocks run in slices of the prepared size).
+// - Published by the audio thread for the panel: `published` (see clipper/dsp/Published.h) and
+//   the two live-view rings, written only while outputRing.enabled is set by the panel.
+// - The link rule (parameterValueChanged on "drive") runs on whichever thread changed the drive.
+//   lastDrive and loadDepth are atomics for that reason. Under host automation (any thread but
+//   the message thread) the rule stands aside while the host itself has been moving "volume"
+//   within the last linkGuardSeconds: then the volume is recorded automation that already holds
+//   the link's move, and applying it again would double it (see hostVolumeRecent).
+// - Message thread, or the host's thread for programs and state: programs, state, undo. Tree
+//   copies and replacements are made under the tree's own lock. uiScale, darkMode and
+//   currentProgram are atomics, since hosts save state from threads of their own.
+
+#include "clipper/dsp/ClipCore.h"
+#include "clipper/dsp/Published.h"
+#include "framework/audio/Ring.h"
+#include "framework/undo/History.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class RazzekProcessor : public juce::AudioProcessor, private juce::AudioProcessorParameter::Listener
+{
+public:
+    RazzekProcessor();
+    ~RazzekProcessor() override;
+
+    const juce::String getName() const override { return "Razzek"; }
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParam; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram.load(); }
+    /** One undo step; "link" and "bypass" stay as they are; the link rule does not run. */
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& dest) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Snaps the plain value to the parameter's range and sets it with host notification. */
+    void setParameterValue (const juce::String& id, float plainValue);
+    /** A parameter's current plain value (dB, Hz, ms, %, or 0/1 for switches). Any thread. */
+    float plainValue (const char* id) const noexcept;
+
+    /** The limiter and both gain ramps at rest on the parameters' current gains. */
+    bool isSettled() const noexcept;
+
+    /** The latency the host is told: the oversampler's, in whole samples. */
+    int getReportedLatency() const noexcept { return latency; }
+
+    /** The processor's sample rate as prepared (44100 before the first prepareToPlay). */
+    double getPreparedSampleRate() const noexcept { return preparedRate.load(); }
+
+    static constexpr float linkGuardSeconds = 0.2f;
+
+    juce::AudioProcessorValueTreeState parameters;
+    undo::History history;
+    clip::Published published;
+    std::atomic<float> uiScale { 1.0f };
+    std::atomic<bool> darkMode { true };
+    see::Ring inputRing, outputRing;
+    std::atomic<int> currentProgram { 0 };
+
+    // For tests of the stage through the processor (audio thread, or while not processing).
+    const clip::ClipCore& core() const noexcept { return clipCore; }
+
+private:
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+    void applyLinkRule (float normalisedDrive);
+    void noteVolumeChange();
+
+    void processSlice (juce::AudioBuffer<float>& buffer, int start, int length, bool bypass) noexcept;
+    void delayDry (const juce::AudioBuffer<float>& buffer, int start, int length, int numChannels) noexcept;
+    void renderWet (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
+    clip::Settings readSettings() const noexcept;
+
+    juce::AudioParameterFloat* driveParam = nullptr;
+    juce::AudioParameterFloat* volumeParam = nullptr;
+    juce::AudioProcessorParameter* bypassParam = nullptr;
+    std::atomic<float>* driveRaw = nullptr;
+    std::atomic<float>* volumeRaw = nullptr;
+    std::atomic<float>* linkRaw = nullptr;
+    std::atomic<float>* bandLoRaw = nullptr;
+    std::atomic<float>* bandHiRaw = nullptr;
+    std::atomic<float>* hardRaw = nullptr;
+    std::atomic<float>* limitRaw = nullptr;
+    std::atomic<float>* releaseRaw = nullptr;
+    std::atomic<float>* densityRaw = nullptr;
+    std::atomic<float>* bypassRaw = nullptr;
+
+    std::atomic<double> preparedRate { 44100.0 };
+    std::atomic<float> lastDrive { 0.0f };
+    std::atomic<int> loadDepth { 0 };
+    // Samples of audio during which host changes of "volume" keep the link rule from acting on
+    // host changes of "drive"; set by the volume listener, counted down by processBlock.
+    std::atomic<int> hostVolumeRecent { 0 };
+    std::atomic<int> linkGuardSamples { 8820 };
+
+    clip::ClipCore clipCore;
+    int blockSize = 512;
+    int numChannels = 2;
+    int latency = 0;
+
+    std::uint64_t silentSamples = 0;
+    std::uint64_t silenceLimit = std::uint64_t (1) << 30;
+    float bypassMix = 0.0f;
+    float lastOutputPeak = 1.0f;
+    bool wasBypassed = false;
+
+    // The dry signal delayed by the latency: a ring of latency + 1 samples per channel, and the
+    // slice it produces. Sized in prepareToPlay for the prepared channels and block size.
+    juce::AudioBuffer<float> dryRing, dryBuffer;
+    int dryPosition = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RazzekProcessor)
+};

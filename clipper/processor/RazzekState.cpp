@@ -1,0 +1,96 @@
+// Programs and host state: the factory program table applied as one undo step, and the parameter
+// tree with three properties inside JUCE's "VC2!" binary XML wrapper.
+
+#include "clipper/processor/FactoryPresets.h"
+#include "clipper/processor/RazzekParameters.h"
+#include "clipper/processor/RazzekProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+// A loaded value that is not a finite number would reach the audio path as NaN: such a child is
+// dropped, so its parameter keeps the default it was given just before.
+void dropNonFiniteValues (juce::ValueTree& tree)
+{
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        auto child = tree.getChild (i);
+        if (child.hasProperty ("value") && ! std::isfinite ((double) child.getProperty ("value")))
+            tree.removeChild (i, nullptr);
+    }
+}
+} // namespace
+
+int RazzekProcessor::getNumPrograms() { return (int) clip::factoryPresets().size(); }
+
+const juce::String RazzekProcessor::getProgramName (int index)
+{
+    const auto& table = clip::factoryPresets();
+    if (index < 0 || index >= (int) table.size())
+        return {};
+    return table[(size_t) index].name;
+}
+
+void RazzekProcessor::setCurrentProgram (int index)
+{
+    undo::EditScope scope (&history);
+
+    const auto& table = clip::factoryPresets();
+    if (index < 0 || index >= (int) table.size())
+        return;
+
+    const auto& p = table[(size_t) index];
+    currentProgram.store (index);
+    ++loadDepth;
+    setParameterValue (clip::ids::drive, p.drive);
+    setParameterValue (clip::ids::volume, clip::programVolume (p));
+    setParameterValue (clip::ids::bandlo, p.bandFrom);
+    setParameterValue (clip::ids::bandhi, p.bandTo);
+    setParameterValue (clip::ids::hard, p.hard ? 1.0f : 0.0f);
+    setParameterValue (clip::ids::limit, p.limit ? 1.0f : 0.0f);
+    setParameterValue (clip::ids::release, p.release);
+    setParameterValue (clip::ids::density, p.density);
+    lastDrive.store (p.drive);
+    --loadDepth;
+}
+
+void RazzekProcessor::getStateInformation (juce::MemoryBlock& dest)
+{
+    auto copy = parameters.copyState(); // under the tree's lock
+    copy.setProperty ("uiScale", (double) uiScale.load(), nullptr);
+    copy.setProperty ("darkMode", darkMode.load(), nullptr);
+    copy.setProperty ("program", currentProgram.load(), nullptr);
+
+    if (auto xml = copy.createXml())
+        copyXmlToBinary (*xml, dest);
+}
+
+void RazzekProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    history.clear();
+
+    // JUCE's reader is exactly the wrapper: at least 9 bytes, "VC2!", a positive length, and the
+    // text cut to the bytes that are there.
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return;
+    dropNonFiniteValues (tree);
+
+    const double scale = tree.getProperty ("uiScale", 1.0);
+    uiScale.store (std::isfinite (scale) ? (float) juce::jlimit (0.6, 2.0, scale) : 1.0f);
+    darkMode.store ((bool) tree.getProperty ("darkMode", true));
+    currentProgram.store (juce::jlimit (0, getNumPrograms() - 1, (int) tree.getProperty ("program", 0)));
+
+    ++loadDepth;
+    for (auto* p : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+    parameters.replaceState (tree);
+    lastDrive.store (driveRaw->load());
+    --loadDepth;
+}
