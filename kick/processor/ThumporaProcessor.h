@@ -145,7 +145,8 @@ private:
 
     juce::ValueTree copyState();
     /** The tree itself when its type is "PARAMS", else a "PARAMS" tree with its content (a root
-        written as "params" is accepted ignoring case). */
+        written as "params" is accepted ignoring case); entries whose value is not a finite
+        number are dropped. */
     juce::ValueTree asParamsTree (const juce::ValueTree& tree) const;
     void setAllToDefaults (bool includeVolumeAndBypass);
     void setParameterPlain (const juce::String& id, float plainValue);

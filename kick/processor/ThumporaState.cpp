@@ -7,6 +7,8 @@
 #include "kick/processor/FactoryPresets.h"
 #include "kick/processor/KickParameters.h"
 
+#include <cmath>
+
 namespace
 {
 // Written by every state since the parameters were put into groups; a state without it lists its
@@ -23,10 +25,21 @@ juce::String cleanedName (const juce::String& name)
 
 juce::ValueTree ThumporaProcessor::asParamsTree (const juce::ValueTree& tree) const
 {
-    if (tree.getType() == parameters.state.getType())
-        return tree;
-    juce::ValueTree out (parameters.state.getType());
-    out.copyPropertiesAndChildrenFrom (tree, nullptr);
+    auto out = tree;
+    if (tree.getType() != parameters.state.getType())
+    {
+        out = juce::ValueTree (parameters.state.getType());
+        out.copyPropertiesAndChildrenFrom (tree, nullptr);
+    }
+
+    // A value that is not a finite number would reach the parameter as it stands (JUCE's tree
+    // passes NaN through); such an entry is dropped and the parameter keeps its value.
+    for (int i = out.getNumChildren(); --i >= 0;)
+    {
+        const auto child = out.getChild (i);
+        if (child.hasType ("PARAM") && ! std::isfinite ((double) child.getProperty ("value", 0.0)))
+            out.removeChild (i, nullptr);
+    }
     return out;
 }
 
@@ -61,7 +74,10 @@ void ThumporaProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     const bool hadGuard = editGuard.readFrom (tree);
     if (editGuard.hasKept())
+    {
         editGuard.keptName = cleanedName (editGuard.keptName);
+        editGuard.keptState = asParamsTree (editGuard.keptState);
+    }
 
     setAllToDefaults (true);
     parameters.replaceState (tree);
@@ -72,7 +88,10 @@ void ThumporaProcessor::setStateInformation (const void* data, int sizeInBytes)
             name = to;
     setPresetName (cleanedName (name));
 
-    uiScale = juce::jlimit (0.6f, 2.0f, (float) (double) tree.getProperty ("uiScale", 1.0));
+    auto scale = (float) (double) tree.getProperty ("uiScale", 1.0);
+    if (! std::isfinite (scale))
+        scale = 0.0f; // read like any other text that is not a number
+    uiScale = juce::jlimit (0.6f, 2.0f, scale);
     keysOpen = (bool) tree.getProperty ("keysOpen", false);
     darkMode = (bool) tree.getProperty ("darkMode", true);
 

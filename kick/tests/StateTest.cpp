@@ -178,6 +178,7 @@ TEST (KickState, EditorPropertiesAndTheirDefaults)
         { "uiScale=\"0.25\"", 0.6f, false, true },
         { "uiScale=\"1.25\" keysOpen=\"1\" darkMode=\"0\"", 1.25f, true, false },
         { "uiScale=\"wide\"", 0.6f, false, true },
+        { "uiScale=\"nan\"", 0.6f, false, true },
         { "", 1.0f, false, true },
     };
     for (const auto& c : cases)
@@ -307,6 +308,32 @@ TEST (KickState, AStateWithoutEditGuardIsUneditedAndVolumeIsRestored)
     EXPECT_EQ (p.editGuard.baseline.size(), 32u);
     EXPECT_EQ (p.parameters.state.getType().toString(), "PARAMS");
     EXPECT_EQ (p.getPresetName(), "Mine");
+}
+
+TEST (KickState, ValuesThatAreNotNumbersNeverReachTheParameters)
+{
+    ThumporaProcessor p;
+    restore (p, blobOf (stateXml ("paramLayout=\"2\"",
+                                  "<PARAM id=\"tune\" value=\"nan\"/><PARAM id=\"decay\" value=\"inf\"/>"
+                                  "<PARAM id=\"drop\" value=\"20\"/>"
+                                  "<EditGuard base=\"\"><Kept name=\"k\" user=\"0\" base=\"\"><PARAMS>"
+                                  "<PARAM id=\"drive\" value=\"nan\"/><PARAM id=\"flat\" value=\"0.9\"/></PARAMS></Kept></EditGuard>")));
+    for (auto* param : p.getParameters())
+        EXPECT_TRUE (std::isfinite (param->getValue()));
+    auto* tune = p.parameters.getParameter ("tune");
+    EXPECT_EQ (tune->getValue(), tune->getDefaultValue());
+    EXPECT_NEAR (plain (p, "drop"), 20.0f, 1e-4f);
+
+    ASSERT_TRUE (p.restoreLastEdit());
+    for (auto* param : p.getParameters())
+        EXPECT_TRUE (std::isfinite (param->getValue()));
+    EXPECT_NEAR (plain (p, "flat"), 0.9f, 1e-5f);
+
+    kicktest::Kick kick;
+    restore (*kick.processor, blobOf (stateXml ("paramLayout=\"2\"", "<PARAM id=\"volume\" value=\"nan\"/>")));
+    const auto out = kick.render (9600, { kicktest::noteOn (0, 36) });
+    EXPECT_TRUE (qtest::allFinite (out.data(), (int) out.size()));
+    EXPECT_GT (qtest::peak (out), 0.1);
 }
 
 TEST (KickState, NamesFromAStateAreCleanedBeforeAnyFileSeesThem)
