@@ -1,0 +1,408 @@
+#include "meters/analysis/MeterAnalyser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace views
+{
+namespace
+{
+constexpr float startValues[MeterAnalyser::numReadings] = { -200, -200, -200, -200, -200, -200, -200, -200,
+                                                            -200, -200, -200, -200, -200, 0,    -2,   -18 };
+
+void raise (std::atomic<float>& target, float value) noexcept
+{
+    auto current = target.load (std::memory_order_relaxed);
+    while (value > current && ! target.compare_exchange_weak (current, value, std::memory_order_relaxed))
+    {
+    }
+}
+
+void publish (std::atomic<float>& target, double value) noexcept
+{
+    target.store ((float) value, std::memory_order_relaxed);
+}
+
+// BS.1770's loudness offset: a 997 Hz sine through the K-weighting reads its own level.
+constexpr double loudnessOffset = -0.691;
+} // namespace
+
+double amplitudeToDb (double amplitude) noexcept
+{
+    return amplitude > 1.0e-10 ? 20.0 * std::log10 (amplitude) : -200.0;
+}
+
+double powerToDb (double meanSquare) noexcept
+{
+    return meanSquare > 1.0e-20 ? 10.0 * std::log10 (meanSquare) : -200.0;
+}
+
+KWeighting KWeighting::forSampleRate (double sampleRate) noexcept
+{
+    // The shelf and high-pass prototypes of BS.1770, re-derived for any rate; at 48 kHz they give
+    // the standard's own coefficient table.
+    KWeighting k;
+    {
+        const double K = std::tan (5284.078578647628 / sampleRate); // pi x 1681.97 Hz / fs
+        const double vh = std::pow (10.0, 0.19999219269866736);       // +3.999843853973347 dB
+        const double vb = std::pow (vh, 0.4996667741545416);
+        const double q = 0.7071752369554196;
+        const double a0 = 1.0 + K / q + K * K;
+        k.shelfB0 = (vh + vb * K / q + K * K) / a0;
+        k.shelfB1 = 2.0 * (K * K - vh) / a0;
+        k.shelfB2 = (vh - vb * K / q + K * K) / a0;
+        k.shelfA1 = 2.0 * (K * K - 1.0) / a0;
+        k.shelfA2 = (1.0 - K / q + K * K) / a0;
+    }
+    {
+        const double K = std::tan (119.8061151453059 / sampleRate); // pi x 38.135 Hz / fs
+        const double q = 0.5003270373238773;
+        const double a0 = 1.0 + K / q + K * K;
+        k.highPassA1 = 2.0 * (K * K - 1.0) / a0;
+        k.highPassA2 = (1.0 - K / q + K * K) / a0;
+    }
+    return k;
+}
+
+MeterAnalyser::MeterAnalyser()
+{
+    for (int i = 0; i < numReadings; ++i)
+        readings[(size_t) i].store (startValues[i]);
+}
+
+MeterAnalyser::~MeterAnalyser() = default;
+
+void MeterAnalyser::prepare (double sampleRate, int maxBlockSize)
+{
+    fs = sampleRate > 0.0 ? sampleRate : 48000.0;
+    LoudnessHistogram::energies();
+    kw = KWeighting::forSampleRate (fs);
+    clearFilters();
+
+    const int chunk = std::max (64, maxBlockSize);
+    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+        2, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+    oversampler->initProcessing ((size_t) chunk);
+    if (chunk != chunkSize)
+    {
+        chunkSize = chunk;
+        chunkBuffer.setSize (2, (chunk + 3) / 4 * 4);
+    }
+    chunkBuffer.clear();
+
+    blockLength = std::max (1, (int) std::lround (fs * 0.1));
+    rmsLength = std::max (1, (int) std::lround (fs * 0.01));
+    vuCoefficient = 1.0 - std::exp (-1.0 / (fs * 0.045));
+    corrCoefficient = 1.0 - std::exp (-1.0 / (fs * 0.3));
+    windowLength = std::max (1, (int) (fs * 0.05));
+
+    blockSum = 0.0;
+    blockCount = 0;
+    for (int c = 0; c < 2; ++c)
+    {
+        rmsSum[c] = 0.0;
+        rmsRing[c].fill (0.0);
+        rmsMeanSquare[c] = 0.0;
+        vu1[c] = vu2[c] = 0.0;
+        peakNow[c] = peakBefore[c] = truePeakNow[c] = truePeakBefore[c] = 0.0f;
+    }
+    rmsCount = 0;
+    rmsPosition = 0;
+    avgLR = avgLL = avgRR = 0.0;
+    windowCount = 0;
+
+    for (int i = 0; i < numReadings; ++i)
+        if (i != truePeakMaxIndex && i != integratedIndex && i != rangeIndex && i != vuRefIndex)
+            readings[(size_t) i].store (startValues[i], std::memory_order_relaxed);
+    reset();
+}
+
+void MeterAnalyser::clearFilters() noexcept
+{
+    filter[0] = filter[1] = FilterState {};
+}
+
+void MeterAnalyser::restartLoudness() noexcept
+{
+    momentaryValues.clear();
+    shortTermValues.clear();
+    blockRing.fill (0.0);
+    ringPosition = 0;
+    blocksSinceReset = 0;
+    integrated.store (-200.0f, std::memory_order_relaxed);
+    range.store (0.0f, std::memory_order_relaxed);
+}
+
+void MeterAnalyser::reset() noexcept
+{
+    restartLoudness();
+    truePeakMax.store (-200.0f, std::memory_order_relaxed);
+    resetRequest.store (0, std::memory_order_relaxed);
+}
+
+void MeterAnalyser::serviceResetRequest() noexcept
+{
+    if (resetRequest.load (std::memory_order_relaxed) == 0)
+        return;
+    const int request = resetRequest.exchange (0);
+    if ((request & ~resetTruePeak) != 0)
+        restartLoudness();
+    if ((request & ~resetLoudness) != 0)
+        truePeakMax.store (-200.0f, std::memory_order_relaxed);
+}
+
+void MeterAnalyser::process (const float* left, const float* right, int numSamples) noexcept
+{
+    serviceResetRequest();
+    if (left == nullptr)
+        numSamples = 0;
+    numSamples = std::max (0, numSamples);
+
+    float blockMax[2] { 0.0f, 0.0f };
+    if (numSamples > 0)
+    {
+        if (right != nullptr)
+            measure<true> (left, right, numSamples);
+        else
+            measure<false> (left, nullptr, numSamples);
+
+        const auto l = juce::FloatVectorOperations::findMinAndMax (left, numSamples);
+        blockMax[0] = std::max (-l.getStart(), l.getEnd());
+        if (right != nullptr)
+        {
+            const auto r = juce::FloatVectorOperations::findMinAndMax (right, numSamples);
+            blockMax[1] = std::max (-r.getStart(), r.getEnd());
+        }
+        else
+        {
+            blockMax[1] = blockMax[0];
+        }
+    }
+
+    // VU: the smoothed rectified level against the rectified mean of a sine peaking at vuRef.
+    const double reference = std::pow (10.0, vuRef.load (std::memory_order_relaxed) / 20.0) * 0.6366198;
+    publish (vuLeft, amplitudeToDb (vu2[0] / reference));
+    publish (vuRight, amplitudeToDb (vu2[1] / reference));
+
+    const bool leftSilent = rmsMeanSquare[0] < 1.0e-10 || avgLL < 1.0e-20;
+    const bool rightSilent = rmsMeanSquare[1] < 1.0e-10 || avgRR < 1.0e-20;
+    double corr = -2.0;
+    if (leftSilent != rightSilent)
+        corr = 0.0;
+    else if (! leftSilent)
+        corr = std::clamp (avgLR / std::sqrt (avgLL * avgRR), -1.0, 1.0);
+    publish (correlation, corr);
+
+    if (numSamples > 0)
+    {
+        const float loudest = std::max (blockMax[0], blockMax[1]);
+        if (loudest > 1.0e-10f)
+            raise (samplePeakMax, (float) amplitudeToDb (loudest));
+    }
+
+    for (int c = 0; c < 2; ++c)
+        peakNow[c] = std::max (peakNow[c], blockMax[c]);
+
+    if (numSamples > 0 && oversampler != nullptr)
+        measureTruePeak (left, right, numSamples);
+
+    publish (peakLeft, amplitudeToDb (std::max (peakNow[0], peakBefore[0])));
+    publish (peakRight, amplitudeToDb (std::max (peakNow[1], peakBefore[1])));
+    publish (truePeakLeft, amplitudeToDb (std::max (truePeakNow[0], truePeakBefore[0])));
+    publish (truePeakRight, amplitudeToDb (std::max (truePeakNow[1], truePeakBefore[1])));
+
+    windowCount += numSamples;
+    if (windowCount >= windowLength)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            peakBefore[c] = peakNow[c];
+            truePeakBefore[c] = truePeakNow[c];
+            peakNow[c] = truePeakNow[c] = 0.0f;
+        }
+        windowCount = 0;
+    }
+}
+
+template <bool stereo>
+void MeterAnalyser::measure (const float* left, const float* right, int numSamples) noexcept
+{
+    // The block is cut where a 10 ms RMS sub-block or a 100 ms loudness block closes, so the
+    // inner loop is straight-line arithmetic; the independent filter and smoother chains of both
+    // channels interleave there.
+    const KWeighting k = kw;
+    const double v = vuCoefficient, a = corrCoefficient;
+
+    int done = 0;
+    while (done < numSamples)
+    {
+        const int run = std::min ({ numSamples - done, rmsLength - rmsCount, blockLength - blockCount });
+        const float* l = left + done;
+        const float* r = stereo ? right + done : l;
+
+        double sumL = 0.0, sumR = 0.0, kSum = 0.0;
+        double vl1 = vu1[0], vl2 = vu2[0], vr1 = vu1[1], vr2 = vu2[1];
+        double lr = avgLR, ll = avgLL, rr = avgRR;
+        FilterState fl = filter[0], fr = filter[1];
+
+        for (int i = 0; i < run; ++i)
+        {
+            const double xl = l[i];
+            const double xr = stereo ? (double) r[i] : xl;
+            const double l2 = xl * xl, r2 = xr * xr;
+            sumL += l2;
+            sumR += r2;
+
+            vl1 += (std::abs (xl) - vl1) * v;
+            vl2 += (vl1 - vl2) * v;
+            vr1 += (std::abs (xr) - vr1) * v;
+            vr2 += (vr1 - vr2) * v;
+
+            lr += (xl * xr - lr) * a;
+            ll += (l2 - ll) * a;
+            rr += (r2 - rr) * a;
+
+            const double sl = k.shelfB0 * xl + k.shelfB1 * fl.x1 + k.shelfB2 * fl.x2 - k.shelfA1 * fl.s1 - k.shelfA2 * fl.s2;
+            const double yl = sl - 2.0 * fl.s1 + fl.s2 - k.highPassA1 * fl.y1 - k.highPassA2 * fl.y2;
+            fl.x2 = fl.x1;
+            fl.x1 = xl;
+            fl.s2 = fl.s1;
+            fl.s1 = sl;
+            fl.y2 = fl.y1;
+            fl.y1 = yl;
+            kSum += yl * yl;
+
+            if constexpr (stereo)
+            {
+                const double sr = k.shelfB0 * xr + k.shelfB1 * fr.x1 + k.shelfB2 * fr.x2 - k.shelfA1 * fr.s1 - k.shelfA2 * fr.s2;
+                const double yr = sr - 2.0 * fr.s1 + fr.s2 - k.highPassA1 * fr.y1 - k.highPassA2 * fr.y2;
+                fr.x2 = fr.x1;
+                fr.x1 = xr;
+                fr.s2 = fr.s1;
+                fr.s1 = sr;
+                fr.y2 = fr.y1;
+                fr.y1 = yr;
+                kSum += yr * yr;
+            }
+        }
+
+        // NaN or infinity in the input would stay in the recursive filters for good: drop the
+        // run and start those filters again, so the meters recover when the input does.
+        if (! std::isfinite (kSum + sumL + sumR + vl2 + vr2 + lr + ll + rr))
+        {
+            sumL = sumR = kSum = 0.0;
+            vl1 = vl2 = vr1 = vr2 = 0.0;
+            lr = ll = rr = 0.0;
+            fl = fr = FilterState {};
+        }
+
+        vu1[0] = vl1;
+        vu2[0] = vl2;
+        vu1[1] = vr1;
+        vu2[1] = vr2;
+        avgLR = lr;
+        avgLL = ll;
+        avgRR = rr;
+        filter[0] = fl;
+        filter[1] = fr;
+
+        rmsSum[0] += sumL;
+        rmsSum[1] += sumR;
+        rmsCount += run;
+        blockSum += kSum;
+        blockCount += run;
+        done += run;
+
+        if (rmsCount >= rmsLength)
+            closeRmsSubBlock();
+        if (blockCount >= blockLength)
+            closeLoudnessBlock();
+    }
+}
+
+void MeterAnalyser::closeRmsSubBlock() noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        rmsRing[c][(size_t) rmsPosition] = rmsSum[c] / rmsCount;
+        rmsSum[c] = 0.0;
+    }
+    rmsPosition = (rmsPosition + 1) % rmsSubBlocks;
+    rmsCount = 0;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        double sum = 0.0;
+        for (const double p : rmsRing[c])
+            sum += p;
+        rmsMeanSquare[c] = sum / rmsSubBlocks;
+    }
+    publish (rmsLeft, powerToDb (rmsMeanSquare[0]));
+    publish (rmsRight, powerToDb (rmsMeanSquare[1]));
+}
+
+void MeterAnalyser::closeLoudnessBlock() noexcept
+{
+    blockRing[(size_t) ringPosition] = blockSum / blockCount;
+    ringPosition = (ringPosition + 1) % ringBlocks;
+    blockSum = 0.0;
+    blockCount = 0;
+    blocksSinceReset = std::min (blocksSinceReset + 1, 30000);
+
+    const int k = std::min (blocksSinceReset, ringBlocks);
+    if (k < 4)
+        return;
+
+    const auto meanOfLast = [this] (int count)
+    {
+        double sum = 0.0;
+        for (int i = 1; i <= count; ++i)
+            sum += blockRing[(size_t) ((ringPosition - i + ringBlocks) % ringBlocks)];
+        return sum / count;
+    };
+    const auto loudnessOf = [] (double meanSquare)
+    {
+        return (meanSquare > 1.0e-20 ? 10.0 * std::log10 (meanSquare) : -200.0) + loudnessOffset;
+    };
+
+    const double m = loudnessOf (meanOfLast (4));
+    publish (momentary, m);
+    momentaryValues.add (m);
+    publish (integrated, momentaryValues.integrated (-10.0));
+
+    if (k < ringBlocks)
+        return;
+
+    const double s = loudnessOf (meanOfLast (ringBlocks));
+    publish (shortTerm, s);
+    shortTermValues.add (s);
+    publish (range, shortTermValues.range());
+}
+
+void MeterAnalyser::measureTruePeak (const float* left, const float* right, int numSamples) noexcept
+{
+    float highest[2] { 0.0f, 0.0f };
+    for (int done = 0; done < numSamples;)
+    {
+        const int run = std::min (chunkSize, numSamples - done);
+        chunkBuffer.copyFrom (0, 0, left + done, run);
+        chunkBuffer.copyFrom (1, 0, (right != nullptr ? right : left) + done, run);
+
+        juce::dsp::AudioBlock<float> block (chunkBuffer.getArrayOfWritePointers(), 2, (size_t) run);
+        const auto up = oversampler->processSamplesUp (block);
+        for (size_t c = 0; c < 2; ++c)
+        {
+            const auto range4x = juce::FloatVectorOperations::findMinAndMax (up.getChannelPointer (c),
+                                                                            (int) up.getNumSamples());
+            highest[c] = std::max ({ highest[c], -range4x.getStart(), range4x.getEnd() });
+        }
+        done += run;
+    }
+
+    for (int c = 0; c < 2; ++c)
+        truePeakNow[c] = std::max (truePeakNow[c], highest[c]);
+    const float loudest = std::max (highest[0], highest[1]);
+    if (loudest > 1.0e-10f)
+        raise (truePeakMax, (float) amplitudeToDb (loudest));
+}
+} // namespace views

@@ -1,0 +1,162 @@
+#pragma once
+
+// One signal's meters: sample peak, true peak (4x oversampled), RMS, VU, BS.1770 momentary,
+// short-term and integrated loudness, loudness range and stereo correlation.
+//
+// Threading contract:
+// - prepare, process and the reset they run belong to the audio thread (prepare is called from
+//   the processor's prepareToPlay, never while process runs).
+// - The sixteen readings are the only members other threads read. The audio thread stores them
+//   (relaxed atomics; the two maxima only rise, through compare-and-swap). A reader may set
+//   samplePeakMax back to -200 by exchange when it takes it.
+// - resetRequest: any thread ORs request bits into it; the audio thread takes it (exchange) at
+//   the start of its next process call (or when the processor calls serviceResetRequest in its
+//   silent path). resetLoudness restarts integrated loudness and range, resetTruePeak the
+//   true-peak max; any other non-zero value restarts both.
+// - vuRef is an input: the processor stores it on the audio thread before every block.
+// Everything else is the audio thread's own. process allocates nothing: the oversampler and its
+// buffer are made in prepare.
+
+#include "meters/analysis/LoudnessHistogram.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace views
+{
+/** BS.1770 K-weighting for one sample rate: a high shelf, then a high pass (numerator 1, -2, 1). */
+struct KWeighting
+{
+    double shelfB0 = 1.0, shelfB1 = 0.0, shelfB2 = 0.0, shelfA1 = 0.0, shelfA2 = 0.0;
+    double highPassA1 = 0.0, highPassA2 = 0.0;
+
+    static KWeighting forSampleRate (double sampleRate) noexcept;
+};
+
+class MeterAnalyser
+{
+public:
+    enum Reading
+    {
+        peakLeftIndex, peakRightIndex, truePeakLeftIndex, truePeakRightIndex, truePeakMaxIndex,
+        samplePeakMaxIndex, rmsLeftIndex, rmsRightIndex, vuLeftIndex, vuRightIndex, momentaryIndex,
+        shortTermIndex, integratedIndex, rangeIndex, correlationIndex, vuRefIndex, numReadings
+    };
+
+    MeterAnalyser();
+    ~MeterAnalyser();
+
+    void prepare (double sampleRate, int maxBlockSize);
+
+    /** Measures one block; right null means mono (left stands for both sides, loudness sums one
+        channel). Blocks longer than the prepared size are fine. */
+    void process (const float* left, const float* right, int numSamples) noexcept;
+
+    /** Integrated loudness, range and the true-peak max start again (audio thread). */
+    void reset() noexcept;
+
+    /** Carries out a pending reset request, if any (audio thread). */
+    void serviceResetRequest() noexcept;
+
+    /** Request bits for resetRequest (fetch_or them in). */
+    static constexpr int resetLoudness = 2;
+    static constexpr int resetTruePeak = 4;
+    static constexpr int resetAll = 1;
+
+    std::atomic<float>& reading (int index) noexcept { return readings[(size_t) index]; }
+    const std::atomic<float>& reading (int index) const noexcept { return readings[(size_t) index]; }
+
+    // Published readings: dB (dBFS, dBTP, dB re vuRef, LUFS, LU); -200 for nothing or silence.
+    std::array<std::atomic<float>, numReadings> readings;
+    std::atomic<float>& peakLeft = readings[peakLeftIndex];
+    std::atomic<float>& peakRight = readings[peakRightIndex];
+    std::atomic<float>& truePeakLeft = readings[truePeakLeftIndex];
+    std::atomic<float>& truePeakRight = readings[truePeakRightIndex];
+    std::atomic<float>& truePeakMax = readings[truePeakMaxIndex];
+    std::atomic<float>& samplePeakMax = readings[samplePeakMaxIndex];
+    std::atomic<float>& rmsLeft = readings[rmsLeftIndex];
+    std::atomic<float>& rmsRight = readings[rmsRightIndex];
+    std::atomic<float>& vuLeft = readings[vuLeftIndex];
+    std::atomic<float>& vuRight = readings[vuRightIndex];
+    std::atomic<float>& momentary = readings[momentaryIndex];
+    std::atomic<float>& shortTerm = readings[shortTermIndex];
+    std::atomic<float>& integrated = readings[integratedIndex];
+    std::atomic<float>& range = readings[rangeIndex];
+    std::atomic<float>& correlation = readings[correlationIndex]; // -2: both sides silent
+    std::atomic<float>& vuRef = readings[vuRefIndex];              // input: dBFS that reads 0 VU
+
+    std::atomic<int> resetRequest { 0 };
+
+    double sampleRate() const noexcept { return fs; }
+    const KWeighting& weighting() const noexcept { return kw; }
+    const LoudnessHistogram& momentaryHistogram() const noexcept { return momentaryValues; }
+    const LoudnessHistogram& shortTermHistogram() const noexcept { return shortTermValues; }
+
+    static constexpr int ringBlocks = 30;   // 100 ms blocks in the 3 s short-term window
+    static constexpr int rmsSubBlocks = 30; // 10 ms sub-blocks in the 300 ms RMS window
+
+private:
+    template <bool stereo>
+    void measure (const float* left, const float* right, int numSamples) noexcept;
+    void closeRmsSubBlock() noexcept;
+    void closeLoudnessBlock() noexcept;
+    void measureTruePeak (const float* left, const float* right, int numSamples) noexcept;
+    void clearFilters() noexcept;
+    void restartLoudness() noexcept;
+
+    // Peak windows: the current and previous 50 ms maxima of |sample| and of the 4x signal.
+    float peakNow[2] {}, peakBefore[2] {}, truePeakNow[2] {}, truePeakBefore[2] {};
+    int windowCount = 0;
+    int windowLength = 2400;
+
+    double fs = 48000.0;
+
+    // K-weighting, direct form I per channel. The high pass reads the shelf's output history.
+    KWeighting kw;
+    struct FilterState
+    {
+        double x1 = 0.0, x2 = 0.0; // shelf input
+        double s1 = 0.0, s2 = 0.0; // shelf output = high-pass input
+        double y1 = 0.0, y2 = 0.0; // high-pass output
+    };
+    FilterState filter[2];
+
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    juce::AudioBuffer<float> chunkBuffer;
+    int chunkSize = 0;
+
+    // 100 ms loudness blocks.
+    int blockLength = 4800;
+    double blockSum = 0.0;
+    int blockCount = 0;
+    std::array<double, ringBlocks> blockRing {};
+    int ringPosition = 0;
+    int blocksSinceReset = 0;
+
+    LoudnessHistogram momentaryValues, shortTermValues;
+
+    // RMS over 30 sub-blocks of 10 ms.
+    int rmsLength = 480;
+    double rmsSum[2] {};
+    int rmsCount = 0;
+    std::array<double, rmsSubBlocks> rmsRing[2] {};
+    int rmsPosition = 0;
+    double rmsMeanSquare[2] {};
+
+    // VU: two cascaded one-pole smoothers of |x| per channel; correlation: running averages.
+    double vuCoefficient = 0.0;
+    double vu1[2] {}, vu2[2] {};
+    double corrCoefficient = 0.0;
+    double avgLR = 0.0, avgLL = 0.0, avgRR = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterAnalyser)
+};
+
+/** 20 log10 (a), or -200 at or below 1e-10. */
+double amplitudeToDb (double amplitude) noexcept;
+/** 10 log10 (p), or -200 at or below 1e-20. */
+double powerToDb (double meanSquare) noexcept;
+} // namespace views

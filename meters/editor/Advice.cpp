@@ -1,0 +1,425 @@
+// The loudness advice: the pup's status card from the readings, the marks and the target; the
+// clipping bark; the all-tracks summary of the board.
+
+#include "meters/editor/LumetraPanel.h"
+#include "meters/processor/LumetraProcessor.h"
+
+#include <cmath>
+
+namespace views
+{
+juce::String cardUnit (int meter)
+{
+    static const char* const units[numMeters] = { "DBFS", "DBTP", "DBFS", "VU", "LUFS", "LUFS", "LUFS", "LU", "" };
+    return units[juce::jlimit (0, numMeters - 1, meter)];
+}
+
+int roundHalfEven (float v)
+{
+    return (int) std::nearbyint ((double) v); // the default rounding mode: halves to even
+}
+} // namespace views
+
+namespace
+{
+using namespace views;
+
+juce::String loudnessText (float v)
+{
+    return v <= -70.0f ? juce::String ("--") : juce::String (v, 1);
+}
+
+juce::String markValueText (float v)
+{
+    return std::abs (v - std::round (v)) >= 0.05f ? juce::String (v, 1) : juce::String ((int) std::round (v));
+}
+
+bool isLoudness (int m) { return m == momentaryMeter || m == shortTermMeter || m == integratedMeter; }
+
+const MeterAnalyser& analyserFor (const LumetraProcessor& p, int meter)
+{
+    return ((p.afterTrim >> juce::jlimit (0, numMeters - 1, meter)) & 1) != 0 ? p.analyserOut : p.analyserIn;
+}
+
+float load (const std::atomic<float>& a) { return a.load (std::memory_order_relaxed); }
+
+struct Mark
+{
+    bool exists = false;
+    float value = -200.0f;
+    juce::String name;
+};
+} // namespace
+
+void LumetraPanel::updateAdvice (float dt)
+{
+    auto& p = processor;
+    if (p.board)
+    {
+        boardSummary (dt);
+        return;
+    }
+
+    const auto& loud = ((p.afterTrim >> shortTermMeter) & 1) != 0 ? p.analyserOut : p.analyserIn;
+    const float st = load (loud.shortTerm), it = load (loud.integrated);
+    const int targetIndex = juce::jlimit (0, numTargets - 1, p.target);
+    const float T = targetLufs (targetIndex);
+    const auto targetName = targetNames()[targetIndex].upToFirstOccurrenceOf (" ", false, false).toUpperCase();
+
+    const bool focusMode = p.focus >= 0 && ! strips.isEmpty();
+    const int m = focusMode ? juce::jlimit (0, numMeters - 1, p.focus) : -1;
+
+    Card card;
+    Mark mark;
+    float r = -200.0f;
+    if (focusMode)
+    {
+        r = strips.getFirst()->reading();
+        if (m == correlationMeter && r < -1.5f)
+            r = -200.0f;
+
+        const auto& list = p.markers[(size_t) m];
+        const auto fromMarker = [&] (int k) { mark = { true, list[(size_t) k].value, list[(size_t) k].name }; };
+        const auto targetRule = [&]
+        {
+            if (isLoudness (m) && T > -100.0f)
+                mark = { true, T, targetName };
+            else if (! list.empty())
+                fromMarker (0);
+        };
+        if (p.focusMarker >= 0 && p.focusMarker < (int) list.size())
+            fromMarker (p.focusMarker);
+        else if (p.focusMarker == -2)
+            targetRule();
+        else if (! list.empty())
+            fromMarker (0);
+        else
+            targetRule();
+        if (mark.exists && mark.name.isEmpty())
+            mark.name = "THE MARK";
+
+        card.unitText = cardUnit (m);
+        card.titleText = meterNames()[m].toUpperCase();
+        card.line1 = mark.exists ? mark.name + "  " + markValueText (mark.value) : juce::String ("NO MARKER YET");
+        card.line2 = isLoudness (m) ? "INTEGRATED  " + loudnessText (it) : "LUFS  " + loudnessText (st);
+    }
+    else
+    {
+        card.overview = true;
+        r = st;
+        card.unitText = "LUFS";
+        card.titleText = "SHORT TERM";
+        card.line1 = "INTEGRATED  " + loudnessText (it);
+        if (T > -100.0f)
+            card.line2 = "TARGET  " + juce::String ((int) T) + "  " + targetName;
+    }
+    const juce::String suffix = isLoudness (m) ? " LU" : " DB";
+
+    // Smoothing: a new comparison starts at once, without a glide.
+    auto& a = advice;
+    const int key = p.target + 10 * (p.focusMarker + 100 * m);
+    if (key != a.key)
+        a.hintTime = 0.0f;
+    if (key != a.key || a.smoothed < -70.0f || r < -70.0f)
+    {
+        a.smoothed = a.held = r;
+        a.holdTimer = 0.5f;
+        a.shownDiffTimer = 0.0f;
+        a.key = key;
+    }
+    else
+    {
+        a.smoothed += (1.0f - std::exp (-dt / 1.5f)) * (r - a.smoothed);
+    }
+    a.holdTimer -= dt;
+    if (a.holdTimer <= 0.0f)
+    {
+        a.held = a.smoothed;
+        a.holdTimer = 0.5f;
+    }
+    if (focusMode)
+    {
+        if (a.held < -70.0f)
+            card.valueText = "--";
+        else if (m == correlationMeter)
+            card.valueText = (a.held >= 0.0f ? "+" : "") + juce::String (a.held, 2);
+        else
+            card.valueText = juce::String (a.held, 1);
+    }
+    else
+    {
+        card.valueText = loudnessText (a.held);
+    }
+
+    card.playing = juce::jmax (load (p.analyserIn.rmsLeft), load (p.analyserIn.rmsRight), load (p.analyserOut.rmsLeft),
+                               load (p.analyserOut.rmsRight))
+                   > -80.0f;
+
+    const auto calm = [&] (const juce::String& headline, int level, float mood)
+    {
+        card.headline = headline;
+        card.level = level;
+        card.mood = mood;
+        a.offTime = a.onTime = 0.0f;
+    };
+
+    if (! card.playing)
+    {
+        calm ("WAITING FOR SOUND", 0, 0.0f);
+        a.message = {};
+    }
+    else if (mark.exists && a.smoothed < -70.0f)
+    {
+        calm (juce::String ("WAITING FOR ") + (isLoudness (m) ? "LOUDNESS" : "SOUND"), 0, 0.0f);
+        a.message = {};
+    }
+    else if (mark.exists)
+    {
+        const float d = a.smoothed - mark.value, diff = std::abs (d);
+        a.shownDiffTimer -= dt;
+        if (a.shownDiffTimer <= 0.0f || std::abs (diff - a.shownDiff) > 3.0f)
+        {
+            a.shownDiff = diff;
+            a.shownDiffTimer = 2.0f;
+        }
+        const auto N = juce::String (roundHalfEven (a.shownDiff));
+
+        if (diff <= 2.0f || (a.lastLevel == 1 && diff <= 2.5f))
+        {
+            card.level = 1;
+            card.mood = 1.0f;
+            card.headline = "ON " + mark.name;
+            a.offTime = 0.0f;
+            a.onTime += dt;
+            a.message = a.onTime < 4.0f ? juce::String ("Spot on. Keep it there.") : juce::String();
+        }
+        else
+        {
+            card.level = diff <= 4.0f ? 2 : 3;
+            card.mood = diff <= 4.0f ? 0.2f : -1.0f;
+            a.onTime = 0.0f;
+            a.offTime += dt;
+            card.headline = N + suffix + (d > 0.0f ? " OVER " : " UNDER ") + mark.name;
+
+            a.message = {};
+            if (a.offTime >= 3.0f)
+            {
+                const auto& an = analyserFor (p, m);
+                const float anSt = load (an.shortTerm);
+                const juce::String lowEnd = anSt > -70.0f && juce::jmax (load (an.rmsLeft), load (an.rmsRight)) > anSt + 3.0f
+                    ? " There's a lot of low end too: it fills the meter without sounding louder. Try cutting below 30 Hz."
+                    : "";
+                const bool over = d > 0.0f;
+                if (diff <= 4.0f)
+                    a.message = "Nearly. Just " + N + suffix.toLowerCase()
+                                + (over ? " over. A touch less trim will do it." : " under. A touch more trim will do it.");
+                else if (m == peakMeter || m == truePeakMeter)
+                    a.message = over ? "The peaks are " + N + " dB over. Turn the trim down " + N
+                                           + " dB, or shave the peaks with a clipper like Razzek."
+                                     : "The peaks are " + N + " dB under. Turn the trim up " + N + " dB.";
+                else if (isLoudness (m))
+                {
+                    if (over)
+                        a.message = N + " LU too loud. Ease off the limiter or turn the master down. Too loud also squashes the punch." + lowEnd;
+                    else if (load (an.truePeakMax) <= -1.5f)
+                        a.message = N + " LU too quiet. Turn the trim up, or push the limiter a little." + lowEnd;
+                    else
+                        a.message = N + " LU too quiet, and the peaks are already at the top. Shave the drum peaks with a clipper first, then let a limiter bring it up." + lowEnd;
+                }
+                else
+                    a.message = over ? "It's sitting " + N + " dB too loud on average. Bring the trim or the fader down " + N + " dB." + lowEnd
+                                     : "It's " + N + " dB too quiet on average. Turn the trim up, or a little compression like Squoval lifts the quiet parts.";
+            }
+        }
+    }
+    else if (! focusMode)
+    {
+        calm ("JUST LISTENING", 0, 1.0f);
+        a.message = {};
+    }
+    else if (m == integratedMeter || m == rangeMeter)
+    {
+        calm ("JUST LISTENING", 0, 1.0f);
+        a.hintTime += dt;
+        a.message = {};
+        if (m == integratedMeter)
+        {
+            if (a.hintTime < 12.0f)
+                a.message = "Pick a loudness target in the cog menu, like spotify, and I'll tell you how close you are.";
+            card.line1 = "NO TARGET YET";
+        }
+    }
+    else if (m == correlationMeter)
+    {
+        a.hintTime += dt;
+        if (a.smoothed < 0.0f)
+        {
+            calm ("CANCELS IN MONO", 3, -1.0f);
+            a.message = "The two sides are working against each other, so parts of it vanish in mono. Check for a flipped mic or a very wide stereo effect.";
+        }
+        else
+        {
+            calm (a.smoothed >= 0.3f ? "SAFE IN MONO" : "VERY WIDE", 0, 1.0f);
+            a.message = {};
+        }
+        card.line1 = "+1 MONO  0 WIDE";
+    }
+    else
+    {
+        calm ("NO MARKER YET", 0, 0.3f);
+        a.hintTime += dt;
+        a.message = a.hintTime < 12.0f
+            ? juce::String ("Give me something to aim for: right click the meter and add a marker, like KICK at -12.")
+            : juce::String();
+    }
+
+    checkClipping (card, dt);
+    card.cheer = card.level == 1 && a.lastLevel != 1;
+    a.lastLevel = card.level;
+    card.message = a.message;
+    a.lastMood = card.mood;
+    pupScreen.update (card, dt);
+}
+
+void LumetraPanel::checkClipping (Card& card, float dt)
+{
+    auto& p = processor;
+    const float inMax = p.analyserIn.samplePeakMax.exchange (-200.0f);
+    const float outMax = p.analyserOut.samplePeakMax.exchange (-200.0f);
+    const bool comingIn = (p.barkAt & 1) != 0 && inMax >= -0.1f;
+    const bool goingOut = (p.barkAt & 2) != 0 && outMax >= -0.1f;
+    auto& a = advice;
+    if (comingIn || goingOut)
+    {
+        a.barkTimer = 2.5f;
+        a.barkComingIn = comingIn && ! goingOut;
+    }
+    else
+    {
+        a.barkTimer = juce::jmax (0.0f, a.barkTimer - dt);
+    }
+    if (a.barkTimer > 0.0f && card.playing)
+    {
+        card.bark = true;
+        card.level = 3;
+        card.headline = a.barkComingIn ? "CLIPPING COMING IN" : "CLIPPING";
+        a.message = a.barkComingIn ? "Woof! It's clipping on the way in. Turn down whatever comes before me."
+                                   : "Woof! It's clipping. Turn the trim down, or catch the peaks with Razzek.";
+    }
+}
+
+void LumetraPanel::boardSummary (float seconds)
+{
+    auto& p = processor;
+    auto& a = advice;
+    Card card;
+    {
+        const auto& loud = ((p.afterTrim >> shortTermMeter) & 1) != 0 ? p.analyserOut : p.analyserIn;
+        const float st = load (loud.shortTerm);
+        card.valueText = st > -70.0f ? juce::String (st, 1) : juce::String ("--");
+    }
+    card.unitText = "LUFS";
+    card.titleText = "THIS TRACK";
+    card.line1 = "ALL TRACKS  " + juce::String (strips.size());
+
+    int marked = 0, onMark = 0;
+    float worstGap = 0.0f;
+    bool haveWorst = false;
+    juce::String worstLabel, worstUnit;
+    {
+        auto& roster = Roster::get();
+        const juce::ScopedLock sl (roster.lock);
+        for (auto* strip : strips)
+        {
+            auto* s = strip->source;
+            if (! roster.contains (s))
+                continue;
+            const float v = strip->reading();
+            if (v > -70.0f && strip->meter != correlationMeter)
+                card.playing = true;
+
+            const int fm = focusMeter (*s);
+            const auto& list = s->markers[(size_t) juce::jlimit (0, numMeters - 1, fm)];
+            if (list.empty() || v < -70.0f)
+            {
+                boardSmoothed.erase (s);
+                continue;
+            }
+            const int k = focusMarkerIndex (*s);
+            const auto& marker = list[(size_t) (k >= 0 && k < (int) list.size() ? k : 0)];
+            auto found = boardSmoothed.find (s);
+            if (found == boardSmoothed.end())
+                found = boardSmoothed.emplace (s, v).first;
+            else
+                found->second += (1.0f - std::exp (-seconds / 1.5f)) * (v - found->second);
+            ++marked;
+            const float gap = found->second - marker.value;
+            if (std::abs (gap) <= 2.0f)
+                ++onMark;
+            else if (! haveWorst || std::abs (gap) > std::abs (worstGap))
+            {
+                haveWorst = true;
+                worstGap = gap;
+                worstLabel = strip->label;
+                worstUnit = isLoudness (fm) ? " LU" : " dB";
+            }
+        }
+    }
+
+    card.line2 = marked == 0 ? juce::String ("NO MARKERS YET")
+                             : juce::String (onMark) + " OF " + juce::String (marked) + " ON THEIR MARKS";
+
+    if (card.playing && marked > 0)
+    {
+        if (onMark == marked)
+        {
+            card.mood = 1.0f;
+            card.level = 1;
+            card.headline = marked == 1 ? juce::String ("ON ITS MARK") : "ALL " + juce::String (marked) + " ON THEIR MARKS";
+            a.offTime = 0.0f;
+            a.onTime += seconds;
+            a.message = a.onTime < 4.0f ? juce::String ("Every track is on its mark. Lovely.") : juce::String();
+        }
+        else
+        {
+            const float worst = std::abs (worstGap);
+            card.mood = worst <= 4.0f ? 0.2f : -1.0f;
+            card.level = worst <= 4.0f ? 2 : 3;
+            card.headline = juce::String (onMark) + " OF " + juce::String (marked) + " ON THEIR MARKS";
+            a.offTime += seconds;
+            a.onTime = 0.0f;
+            a.shownDiffTimer -= seconds;
+            if (a.shownDiffTimer <= 0.0f || std::abs (worst - a.shownDiff) > 3.0f)
+            {
+                a.shownDiff = worst;
+                a.shownDiffTimer = 2.0f;
+            }
+            const auto G = juce::String (roundHalfEven (a.shownDiff));
+            a.message = a.offTime < 3.0f ? juce::String()
+                                         : worstLabel + " is " + G + worstUnit + (worstGap > 0.0f ? " over" : " under")
+                                               + " its mark. Turn it " + (worstGap > 0.0f ? "down " : "up ") + G + worstUnit + ".";
+        }
+    }
+    else if (card.playing)
+    {
+        card.overview = true;
+        card.mood = 1.0f;
+        card.headline = "ALL TRACKS";
+        a.message = {};
+        a.offTime = a.onTime = 0.0f;
+    }
+    else
+    {
+        card.mood = 0.0f;
+        card.headline = "WAITING FOR SOUND";
+        a.message = {};
+        a.offTime = a.onTime = 0.0f;
+    }
+
+    checkClipping (card, seconds);
+    card.cheer = card.level == 1 && a.lastLevel != 1;
+    a.lastLevel = card.level;
+    card.message = a.message;
+    a.lastMood = card.mood;
+    pupScreen.update (card, seconds);
+}

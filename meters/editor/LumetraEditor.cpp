@@ -1,0 +1,57 @@
+#include "meters/editor/LumetraEditor.h"
+
+#include "meters/processor/LumetraProcessor.h"
+#include "uikit/ParamLookup.h"
+
+LumetraEditor::LumetraEditor (LumetraProcessor& p) : juce::AudioProcessorEditor (p), processor (p), panel (p)
+{
+    constructing = true;
+    addAndMakeVisible (panel);
+    setResizable (true, true);
+    setResizeLimits (90, 90, 1600, 1600);
+
+    juce::Component::SafePointer<LumetraEditor> safe (this);
+    panel.resizeEditor = [safe] (int w, int h)
+    {
+        if (safe != nullptr)
+            safe->setSize (w, h);
+    };
+
+    const auto size = firstSize (p);
+    constructing = false;
+    setSize (size.x, size.y);
+}
+
+LumetraEditor::~LumetraEditor() = default;
+
+juce::Point<int> LumetraEditor::firstSize (const LumetraProcessor& p)
+{
+    const int w = juce::jmax (90, p.width);
+    int h = p.height;
+    // Hosts without a screen (render farms, our own headless host) have no main display at all.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        if (display->userArea.getHeight() > 400)
+            h = juce::jmin (h, display->userArea.getHeight() - 80);
+    return { juce::jmin (w, 1600), juce::jlimit (90, 1600, h) };
+}
+
+void LumetraEditor::paint (juce::Graphics& g)
+{
+    if (const auto* palette = sui::findPalette (panel))
+        g.fillAll (palette->back);
+}
+
+void LumetraEditor::resized()
+{
+    panel.setBounds (getLocalBounds());
+    if (! constructing && getWidth() >= 90 && getHeight() >= 90)
+    {
+        processor.width = getWidth();
+        processor.height = getHeight();
+    }
+}
+
+int LumetraEditor::getControlParameterIndex (juce::Component& c)
+{
+    return sui::paramIndexOf (&c, processor);
+}

@@ -1,0 +1,266 @@
+#include "meters/editor/LumetraPanel.h"
+
+#include "meters/editor/FitText.h"
+#include "meters/processor/LumetraProcessor.h"
+#include "uikit/Fonts.h"
+#include "uikit/TextHelpers.h"
+
+namespace views
+{
+juce::String trackLabel (const LumetraProcessor& p, int index)
+{
+    const auto name = p.getTrackName().trim();
+    return (name.isNotEmpty() ? name : "TRACK " + juce::String (index + 1)).toUpperCase();
+}
+} // namespace views
+
+namespace
+{
+const juce::Colour accent { 0xff42c87a };
+}
+
+float LumetraPanel::drawBreakInterval()
+{
+    const float r = juce::jmin (juce::Random::getSystemRandom().nextFloat(), 0.9999999f);
+    return (r * 15.0f + 35.0f) * 60.0f;
+}
+
+LumetraPanel::LumetraPanel (LumetraProcessor& p) : processor (p), trimStrip (p)
+{
+    setLookAndFeel (&look);
+    setDark (processor.dark);
+
+    trimStrip.getProperties().set ("paramId", "trim");
+    addAndMakeVisible (trimStrip);
+    addChildComponent (readouts);
+    addChildComponent (pupScreen);
+
+    pupScreen.onClick = [this] (const juce::MouseEvent&) { leaveFocus(); };
+    nextBreak = drawBreakInterval();
+    pupScreen.pup.onServe = [this] { breakClock = 0.0f; };
+
+    cog.setTooltip ("choose the meters, before or after the trim, the way round, a target");
+    cog.onClick = [this] { showCogMenu(); };
+    addAndMakeVisible (cog);
+    info.onClick = [this] { openAbout(); };
+    addAndMakeVisible (info);
+
+    rebuild();
+
+    views::Roster::get().addListener (this);
+    startTimer (33);
+}
+
+LumetraPanel::~LumetraPanel()
+{
+    views::Roster::get().removeListener (this);
+    stopTimer();
+    setLookAndFeel (nullptr);
+    about.reset();
+    strips.clear();
+}
+
+void LumetraPanel::setDark (bool dark)
+{
+    processor.dark = dark;
+    look.setPalette (sui::makePalette (dark, accent));
+    repaint();
+}
+
+bool LumetraPanel::inFocusMode() const
+{
+    return processor.focus >= 0 && ! strips.isEmpty() && ! processor.board;
+}
+
+void LumetraPanel::rebuild()
+{
+    readouts.strips.clear();
+    strips.clear();
+    boardSmoothed.clear();
+
+    if (processor.board)
+    {
+        auto& roster = views::Roster::get();
+        const juce::ScopedLock sl (roster.lock);
+        const auto list = roster.snapshot();
+        for (int i = 0; i < (int) list.size(); ++i)
+        {
+            auto* s = list[(size_t) i];
+            const int m = views::focusMeter (*s);
+            auto* strip = strips.add (new views::MeterStrip (s, m));
+            strip->guarded = s != &processor;
+            strip->label = views::trackLabel (*s, i);
+            strip->boardIndex = i;
+            strip->trackColour = s->getTrackColour();
+            strip->setTooltip (strip->label + ": its " + views::meterNames()[juce::jlimit (0, views::numMeters - 1, m)]
+                               + (s == &processor ? " (this track)" : "") + ". Right click: its markers");
+            addAndMakeVisible (strip);
+        }
+    }
+    else
+    {
+        const int focus = processor.focus;
+        for (int i = 0; i < views::numMeters; ++i)
+        {
+            if (! ((focus < 0 && (processor.shown & (1 << i)) != 0) || focus == i))
+                continue;
+            auto* strip = strips.add (new views::MeterStrip (&processor, i));
+            strip->focused = focus >= 0;
+            juce::Component::SafePointer<LumetraPanel> safe (this);
+            strip->onToggleFocus = [safe, i]
+            {
+                if (safe == nullptr)
+                    return;
+                auto& p = safe->processor;
+                p.focus = p.focus < 0 ? i : -1;
+                p.focusMarker = -1;
+                safe->rebuild();
+            };
+            strip->onFocusMarker = [safe, i] (int k)
+            {
+                if (safe == nullptr)
+                    return;
+                safe->processor.focus = i;
+                safe->processor.focusMarker = k;
+                safe->advice.offTime = 0.0f;
+                safe->rebuild();
+            };
+            strip->onLeaveFocus = [safe]
+            {
+                if (safe == nullptr)
+                    return;
+                safe->processor.focus = -1;
+                safe->rebuild();
+            };
+            addAndMakeVisible (strip);
+        }
+    }
+
+    resized();
+    repaint();
+}
+
+void LumetraPanel::rosterChanged()
+{
+    if (processor.board)
+    {
+        // Strips of instances that went away must go before anything paints them again.
+        rebuild();
+    }
+}
+
+void LumetraPanel::leaveFocus()
+{
+    if (processor.focus < 0 || processor.board || about != nullptr)
+        return;
+    processor.focus = -1;
+    rebuild();
+}
+
+void LumetraPanel::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this && ! e.mods.isPopupMenu())
+        leaveFocus();
+}
+
+void LumetraPanel::paint (juce::Graphics& g)
+{
+    const auto* palette = sui::findPalette (*this);
+    if (palette == nullptr)
+        return;
+    g.fillAll (palette->back);
+
+    const int hh = getHeight() < 13 ? 0 : juce::jmin (24, getHeight() - 12);
+    float x = (float) juce::jmin (cog.getX() - 4, 6);
+    float room = (float) juce::jmax (cog.getX() - 4 - 6, 0);
+    const auto box = [&] (float wanted)
+    {
+        const float bw = juce::jmin (room, wanted);
+        const juce::Rectangle<float> r (x, 6.0f, bw, (float) hh);
+        x += bw;
+        room -= bw;
+        return r;
+    };
+
+    if (getWidth() >= 170)
+        sui::drawText (g, "QUORVEL", box (58.0f), sui::monoFont (9.0f, 0.18f), palette->dim,
+                       juce::Justification::centredLeft);
+    views::fitText (g, "VIEWS", box (60.0f), sui::monoFont (10.0f, 0.18f), accent, juce::Justification::centredLeft, false);
+    if (processor.board && room >= 80.0f)
+        sui::drawText (g, "ALL TRACKS", box (90.0f), sui::monoFont (8.0f, 0.14f), palette->dim,
+                       juce::Justification::centredLeft);
+    else if (processor.focus >= 0 && room >= 50.0f)
+        sui::drawText (g, "FOCUS", box (60.0f), sui::monoFont (8.0f, 0.14f), palette->dim, juce::Justification::centredLeft);
+
+    if (strips.isEmpty() && about == nullptr)
+    {
+        g.setColour (palette->dim);
+        g.setFont (sui::monoFont (8.0f, 0.06f));
+        g.drawFittedText ("PICK A METER IN THE COG MENU", meterArea.reduced (4), juce::Justification::centred, 4, 1.0f);
+    }
+}
+
+void LumetraPanel::timerCallback()
+{
+    const double now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
+    const float seconds = lastTick <= 0.0 ? 1.0f / 30.0f : (float) juce::jlimit (0.0, 0.2, now - lastTick);
+    lastTick = now;
+    tick (seconds);
+}
+
+void LumetraPanel::tick (float seconds)
+{
+    if (processor.stateLoaded.exchange (false))
+    {
+        setDark (processor.dark);
+        rebuild();
+    }
+
+    if (processor.board)
+    {
+        auto& roster = views::Roster::get();
+        const juce::ScopedLock sl (roster.lock);
+        for (auto* strip : strips)
+            if (roster.contains (strip->source))
+                strip->label = views::trackLabel (*strip->source, strip->boardIndex);
+    }
+
+    bool changed = false;
+    for (auto* strip : strips)
+        changed = strip->tick (seconds) || changed;
+    if (changed)
+    {
+        if (readouts.isVisible())
+            readouts.repaint();
+        idleTicks = 0;
+    }
+    else
+    {
+        ++idleTicks;
+    }
+
+    adviceTime += seconds;
+    if (pupScreen.isVisible())
+    {
+        if (idleTicks > 150 && ++slowTicks < 5)
+            return;
+        slowTicks = 0;
+        updateAdvice (adviceTime);
+        breakReminders (adviceTime);
+    }
+    adviceTime = 0.0f;
+}
+
+void LumetraPanel::breakReminders (float dt)
+{
+    if (! processor.breaks || pupScreen.pup.need != mascot::Pup::noNeed)
+        return;
+    breakClock += dt;
+    if (breakClock >= nextBreak)
+    {
+        breakClock = 0.0f;
+        pupScreen.pup.need = waterNext ? mascot::Pup::thirsty : mascot::Pup::hungry;
+        waterNext = ! waterNext;
+        nextBreak = drawBreakInterval();
+    }
+}

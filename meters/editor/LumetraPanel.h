@@ -1,0 +1,99 @@
+#pragma once
+
+// LumetraPanel, the meters window's face: header (brand, product word, mode caption, cog and info
+// buttons), one MeterStrip per chosen meter, the trim strip, the readout list of the narrow
+// layout and the pup screen; focus, all-tracks and About modes; the cog menu; the 33 ms timer that
+// moves the meters, feeds the pup with the loudness advice and keeps the break reminders.
+//
+// Threading contract: message thread only. Settings are the processor's plain members (see
+// LumetraProcessor.h); analyser readings are atomics; a restored state is heard through the
+// processor's atomic stateLoaded. Other instances are read only on the board, under the roster's
+// lock and only while listed (Roster.h); roster changes arrive on the message thread.
+
+#include "meters/editor/Advice.h"
+#include "meters/editor/MeterStrip.h"
+#include "meters/editor/PupScreen.h"
+#include "meters/editor/TrimStrip.h"
+#include "meters/roster/Roster.h"
+#include "uikit/InfoButton.h"
+#include "uikit/Look.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class LumetraProcessor;
+
+namespace views
+{
+/** The board caption of an instance: its trimmed host track name, else "TRACK " and its position
+    from 1; upper case. */
+juce::String trackLabel (const LumetraProcessor& p, int index);
+} // namespace views
+
+class LumetraPanel : public juce::Component, public juce::Timer, public views::Roster::Listener
+{
+public:
+    explicit LumetraPanel (LumetraProcessor& processor);
+    ~LumetraPanel() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void timerCallback() override;
+    void rosterChanged() override;
+
+    void rebuild();
+    void setDark (bool dark);
+    void leaveFocus();
+    void showCogMenu();
+    juce::PopupMenu buildCogMenu();
+    void cogMenuChosen (int id);
+    void openAbout();
+    void closeAbout();
+
+    /** One timer tick with a given step (the timer passes the measured one). */
+    void tick (float seconds);
+
+    void updateAdvice (float dt);
+    void checkClipping (views::Card& card, float dt);
+    void boardSummary (float seconds);
+    /** The break reminders' step: counts the clock while breaks are on and nothing is asked. */
+    void breakReminders (float dt);
+
+    std::function<void (int, int)> resizeEditor;
+    juce::OwnedArray<views::MeterStrip> strips;
+    LumetraProcessor& processor;
+    sui::Look look;
+    views::TrimStrip trimStrip;
+    views::ReadoutList readouts;
+    pup::Screen pupScreen;
+    views::AdviceState advice;
+    float breakClock = 0.0f, nextBreak = 0.0f;
+    bool waterNext = false;
+    std::map<const LumetraProcessor*, float> boardSmoothed;
+    views::CogButton cog;
+    sui::InfoButton info;
+    juce::TooltipWindow tooltips { this };
+    std::unique_ptr<juce::Component> about; // the kit's About overlay while it is open
+    int sizeBeforeAbout[2] { 0, 0 };
+    double lastTick = 0.0;
+    juce::Rectangle<int> meterArea;
+    int idleTicks = 0;
+    int slowTicks = 0;
+    float adviceTime = 0.0f;
+
+    /** Whether the layout shows exactly one focused strip. */
+    bool inFocusMode() const;
+
+    /** The draw of a break interval: 35 to 50 minutes, in seconds. */
+    static float drawBreakInterval();
+
+private:
+    void layoutStrips (juce::Rectangle<int> area, bool vertical, bool focusMode);
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (LumetraPanel)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumetraPanel)
+};

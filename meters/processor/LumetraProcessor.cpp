@@ -1,0 +1,189 @@
+#include "meters/processor/LumetraProcessor.h"
+
+#include "framework/params/Parameters.h"
+#include "meters/editor/LumetraEditor.h"
+#include "meters/roster/Roster.h"
+
+#include <cmath>
+
+namespace
+{
+juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
+{
+    // No short names of our own: both names already fit every host.
+    hw::setShortNames (std::vector<std::pair<juce::String, juce::String>> {});
+
+    hw::Layout layout;
+    hw::addFloat (layout, "trim", "Trim", juce::NormalisableRange<float> (-24.0f, 24.0f, 0.1f), 0.0f,
+                  [] (float v) { return views::dbText (v); });
+    hw::addBool (layout, "bypass", "Bypass", false);
+    return hw::groupParameters (std::move (layout), { { "main", "Views", { "trim", "bypass" } } });
+}
+} // namespace
+
+void LumetraProcessor::GainRamp::setTarget (float newTarget) noexcept
+{
+    target = newTarget;
+    if (length > 0 && current > 0.0f && newTarget > 0.0f)
+    {
+        stepsLeft = length;
+        factor = std::exp ((std::log (newTarget) - std::log (current)) / (float) length);
+    }
+    else
+    {
+        current = newTarget;
+        stepsLeft = 0;
+    }
+}
+
+float LumetraProcessor::GainRamp::next() noexcept
+{
+    if (stepsLeft > 0)
+    {
+        --stepsLeft;
+        current = stepsLeft == 0 ? target : current * factor;
+    }
+    return current;
+}
+
+LumetraProcessor::LumetraProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "PARAMS", createLayout())
+{
+    trimValue = parameters.getRawParameterValue ("trim");
+    bypassValue = parameters.getRawParameterValue ("bypass");
+    views::Roster::get().add (this);
+}
+
+LumetraProcessor::~LumetraProcessor()
+{
+    views::Roster::get().remove (this);
+}
+
+juce::AudioProcessorParameter* LumetraProcessor::getBypassParameter() const
+{
+    return parameters.getParameter ("bypass");
+}
+
+juce::AudioProcessorEditor* LumetraProcessor::createEditor()
+{
+    return new LumetraEditor (*this);
+}
+
+bool LumetraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == out;
+}
+
+void LumetraProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    preparedRate = sampleRate;
+    for (auto* a : { &analyserIn, &analyserOut })
+    {
+        a->prepare (sampleRate, samplesPerBlock);
+        a->vuRef.store (vuRef);
+    }
+    trimGain.length = (int) std::floor (sampleRate * 0.03);
+    trimGain.stepsLeft = 0;
+    silentSamples = 0;
+    silenceLimit = (juce::int64) samplesPerBlock + (juce::int64) (3.5 * sampleRate);
+    const float gain = trimToGain (trimValue->load());
+    trimGain.current = trimGain.target = gain;
+}
+
+void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int numInputs = getTotalNumInputChannels();
+    for (int c = numInputs; c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+
+    const int n = buffer.getNumSamples();
+    const int channels = juce::jmin (2, buffer.getNumChannels(), juce::jmax (numInputs, 1));
+    if (n <= 0 || channels <= 0)
+        return;
+
+    float* left = buffer.getWritePointer (0);
+    float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    const float ref = vuRef;
+    analyserIn.vuRef.store (ref, std::memory_order_relaxed);
+    analyserOut.vuRef.store (ref, std::memory_order_relaxed);
+
+    const bool bypassed = bypassValue->load (std::memory_order_relaxed) > 0.5f;
+    const float gain = trimToGain (trimValue->load (std::memory_order_relaxed));
+    if (! juce::approximatelyEqual (gain, trimGain.target)) // relative FLT_EPSILON, absolute FLT_MIN
+        trimGain.setTarget (gain);
+
+    float peak = juce::FloatVectorOperations::findMaximum (left, n);
+    peak = juce::jmax (peak, -juce::FloatVectorOperations::findMinimum (left, n));
+    if (right != nullptr)
+    {
+        peak = juce::jmax (peak, juce::FloatVectorOperations::findMaximum (right, n));
+        peak = juce::jmax (peak, -juce::FloatVectorOperations::findMinimum (right, n));
+    }
+    // NaN fails the test, so a block with NaN in it counts as sound.
+    const bool quiet = peak < 1.0e-6f;
+    silentSamples = quiet ? silentSamples + n : 0;
+
+    const bool mixAtRest = bypassed ? bypassMix == 1.0f : bypassMix == 0.0f;
+    if (quiet && silentSamples > silenceLimit && ! trimGain.ramping() && mixAtRest)
+    {
+        analyserIn.serviceResetRequest();
+        analyserOut.serviceResetRequest();
+        const float u = trimGain.next();
+        const float g = u + bypassMix * (1.0f - u);
+        for (int c = 0; c < channels; ++c)
+            juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), g, n);
+        return;
+    }
+
+    analyserIn.process (left, right, n);
+
+    if (! trimGain.ramping() && mixAtRest)
+    {
+        const float u = trimGain.next();
+        const float g = u + bypassMix * (1.0f - u);
+        for (int c = 0; c < channels; ++c)
+            juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), g, n);
+    }
+    else
+    {
+        const float step = 1.0f / (float) juce::jmax (preparedRate * 0.01, 1.0);
+        for (int i = 0; i < n; ++i)
+        {
+            bypassMix = bypassed ? juce::jmin (1.0f, bypassMix + step) : juce::jmax (0.0f, bypassMix - step);
+            const float u = trimGain.next();
+            const float g = u + bypassMix * (1.0f - u);
+            left[i] *= g;
+            if (right != nullptr)
+                right[i] *= g;
+        }
+    }
+
+    analyserOut.process (left, right, n);
+}
+
+void LumetraProcessor::updateTrackProperties (const TrackProperties& properties)
+{
+    const juce::ScopedLock sl (trackLock);
+    trackName = properties.name;
+    trackColour = properties.colour.getARGB();
+}
+
+juce::String LumetraProcessor::getTrackName() const
+{
+    const juce::ScopedLock sl (trackLock);
+    return trackName;
+}
+
+juce::uint32 LumetraProcessor::getTrackColour() const
+{
+    const juce::ScopedLock sl (trackLock);
+    return trackColour;
+}

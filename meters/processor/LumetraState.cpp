@@ -1,0 +1,134 @@
+// The meters plug-in's host state: the parameter tree with the view settings as properties.
+
+#include "meters/processor/LumetraProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+int intProperty (const juce::ValueTree& t, const char* name, int fallback, int lo, int hi)
+{
+    return juce::jlimit (lo, hi, (int) t.getProperty (name, fallback));
+}
+
+/** A number field of a state text; non-finite numbers count as no number. */
+float numberField (const juce::String& text)
+{
+    const float v = text.getFloatValue();
+    return std::isfinite (v) ? v : 0.0f;
+}
+} // namespace
+
+juce::String LumetraProcessor::marksText() const
+{
+    juce::StringArray entries;
+    for (int m = 0; m < views::numMeters; ++m)
+        for (const auto& marker : markers[(size_t) m])
+            entries.add (juce::String (m) + "|" + juce::String (marker.value, 1) + "|" + juce::String (marker.colour)
+                         + "|" + marker.name.removeCharacters ("|;"));
+    return entries.joinIntoString (";");
+}
+
+void LumetraProcessor::readMarks (const juce::String& text)
+{
+    for (auto& list : markers)
+        list.clear();
+
+    auto pieces = juce::StringArray::fromTokens (text, ";", "");
+    pieces.removeEmptyStrings (false);
+    for (const auto& piece : pieces)
+    {
+        const auto fields = juce::StringArray::fromTokens (piece, "|", "");
+        if (fields.size() < 3)
+            continue;
+        const int meter = fields[0].getIntValue();
+        if (meter < 0 || meter >= views::numMeters)
+            continue;
+        auto& list = markers[(size_t) meter];
+        if ((int) list.size() >= views::maxMarkersPerMeter)
+            continue;
+        views::Marker marker;
+        marker.value = juce::jlimit (-60.0f, 6.0f, numberField (fields[1]));
+        marker.colour = juce::jlimit (0, views::numMarkerColours - 1, fields[2].getIntValue());
+        marker.name = fields.size() > 3 ? fields[3] : juce::String();
+        list.push_back (marker);
+    }
+}
+
+void LumetraProcessor::getStateInformation (juce::MemoryBlock& dest)
+{
+    auto state = parameters.copyState(); // flushes the parameters into the tree under its lock
+    state.setProperty ("shown", shown, nullptr);
+    state.setProperty ("afterTrim", afterTrim, nullptr);
+    state.setProperty ("orientation", orientation, nullptr);
+    state.setProperty ("target", target, nullptr);
+    state.setProperty ("vuRef", (double) vuRef, nullptr);
+    state.setProperty ("w", width, nullptr);
+    state.setProperty ("h", height, nullptr);
+    state.setProperty ("dark", dark, nullptr);
+    state.setProperty ("marks", marksText(), nullptr);
+    state.setProperty ("focus", focus, nullptr);
+    state.setProperty ("focusMarker", focusMarker, nullptr);
+    state.setProperty ("pup", pup, nullptr);
+    state.setProperty ("barkAt", barkAt, nullptr);
+    state.setProperty ("board", board, nullptr);
+    state.setProperty ("breaks", breaks, nullptr);
+    state.setProperty ("sizeV", 2, nullptr);
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, dest);
+}
+
+void LumetraProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    parameters.replaceState (tree);
+
+    shown = (int) tree.getProperty ("shown", shown);
+    afterTrim = (int) tree.getProperty ("afterTrim", afterTrim);
+    orientation = intProperty (tree, "orientation", 0, 0, 2);
+    target = intProperty (tree, "target", 0, 0, views::numTargets - 1);
+    {
+        const double ref = (double) tree.getProperty ("vuRef", -18.0);
+        vuRef = (float) juce::jlimit (-24.0, -8.0, std::isfinite (ref) ? ref : -18.0);
+    }
+    if ((int) tree.getProperty ("sizeV", 1) >= 2)
+    {
+        width = intProperty (tree, "w", width, 90, 1600);
+        height = intProperty (tree, "h", height, 90, 1600);
+    }
+    dark = (bool) tree.getProperty ("dark", true);
+
+    if (tree.hasProperty ("marks"))
+    {
+        readMarks (tree.getProperty ("marks").toString());
+    }
+    else
+    {
+        for (auto& list : markers)
+            list.clear();
+        if (tree.hasProperty ("markers"))
+        {
+            const auto fields = juce::StringArray::fromTokens (tree.getProperty ("markers").toString(), ",", "");
+            for (int m = 0; m < juce::jmin ((int) views::numMeters, fields.size()); ++m)
+            {
+                const float v = numberField (fields[m]);
+                if (v > -100.0f)
+                    markers[(size_t) m].push_back ({ v, {}, 0 });
+            }
+        }
+    }
+
+    focus = intProperty (tree, "focus", -1, -1, views::numMeters - 1);
+    focusMarker = intProperty (tree, "focusMarker", -1, -2, views::maxMarkersPerMeter - 1);
+    pup = (bool) tree.getProperty ("pup", true);
+    barkAt = intProperty (tree, "barkAt", 2, 0, 3);
+    board = (bool) tree.getProperty ("board", false);
+    breaks = (bool) tree.getProperty ("breaks", true);
+
+    stateLoaded.store (true);
+}
