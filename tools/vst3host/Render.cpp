@@ -217,6 +217,33 @@ RenderResult render (Plugin& plugin, const RenderSpec& spec)
     return result;
 }
 
+int impulsePeak (Plugin& plugin, int searchSamples)
+{
+    RenderSpec spec;
+    spec.sampleRate = plugin.sampleRate();
+    spec.blockSize = plugin.maxBlock();
+    spec.prepare = false;
+    spec.seconds = (double) searchSamples / spec.sampleRate;
+    spec.input.setSize (1, searchSamples);
+    spec.input.clear();
+    spec.input.setSample (0, 0, 1.0f);
+    spec.sideChain.setSize (1, 1);
+    spec.sideChain.clear();
+    const auto result = render (plugin, spec);
+    if (! result.ok() || result.output.getNumChannels() == 0)
+        return -1;
+    const auto* y = result.output.getReadPointer (0);
+    int best = -1;
+    float bestValue = 0;
+    for (int i = 0; i < result.output.getNumSamples(); ++i)
+        if (std::abs (y[i]) > bestValue)
+        {
+            bestValue = std::abs (y[i]);
+            best = i;
+        }
+    return best;
+}
+
 bool readAudioFile (const juce::File& file, juce::AudioBuffer<float>& out, double& sampleRate, juce::String& error)
 {
     juce::AudioFormatManager formats;

@@ -63,6 +63,11 @@ struct RenderResult
 
 RenderResult render (Plugin&, const RenderSpec&);
 
+/** Renders a unit impulse (at the start of a block, on every input channel) at the plug-in's
+    current rate and returns the index of the largest output sample of main output channel 0 within
+    searchSamples, or -1 when the output stays silent: the delay a linear effect adds. */
+int impulsePeak (Plugin&, int searchSamples = 16384);
+
 bool readAudioFile (const juce::File&, juce::AudioBuffer<float>& out, double& sampleRate, juce::String& error);
 /** 32-bit float WAV. */
 bool writeWav (const juce::File&, const juce::AudioBuffer<float>&, double sampleRate, juce::String& error);

@@ -404,11 +404,6 @@ CheckResult paramsExtremes (Session& s)
     for (auto* param : params)
         defaults.push_back (param->getDefaultValue());
 
-    auto resetAll = [&] {
-        for (size_t i = 0; i < params.size(); ++i)
-            params[i]->setValueNotifyingHost (defaults[i]);
-    };
-
     Feed feed;
     feed.seconds = 2.0 * 512.0 / p.sampleRate();
     for (size_t i = 0; i < params.size(); ++i)
@@ -417,12 +412,12 @@ CheckResult paramsExtremes (Session& s)
             continue;
         for (float v : { 0.0f, 1.0f })
         {
-            resetAll();
             params[i]->setValueNotifyingHost (v);
             auto why = play (p, feed, s.random.nextInt64());
             if (why.isNotEmpty())
                 return verdict (why, "with " + params[i]->getName (64).quoted() + " at " + params[i]->getText (v, 64).quoted());
         }
+        params[i]->setValueNotifyingHost (defaults[i]);
     }
     for (float v : { 0.0f, 1.0f })
     {

@@ -189,6 +189,7 @@ TEST (Latency, MeasuredByCorrelation)
     double r = 0;
     EXPECT_EQ (measureLatency (*plugin, &r), 37);
     EXPECT_GT (r, 0.99);
+    EXPECT_EQ (impulsePeak (*plugin), 37);
     auto synth = hosttest::load ("QvFixtureSynth");
     EXPECT_EQ (measureLatency (*synth), -1) << "an instrument has no input to correlate with";
 }
