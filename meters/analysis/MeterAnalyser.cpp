@@ -1,5 +1,7 @@
 #include "meters/analysis/MeterAnalyser.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -79,16 +81,9 @@ void MeterAnalyser::prepare (double sampleRate, int maxBlockSize)
     kw = KWeighting::forSampleRate (fs);
     clearFilters();
 
-    const int chunk = std::max (64, maxBlockSize);
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        2, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-    oversampler->initProcessing ((size_t) chunk);
-    if (chunk != chunkSize)
-    {
-        chunkSize = chunk;
-        chunkBuffer.setSize (2, (chunk + 3) / 4 * 4);
-    }
-    chunkBuffer.clear();
+    juce::ignoreUnused (maxBlockSize); // the up-sampler works in chunks of its own, any block size
+    upsampler.prepare();
+    prepared = true;
 
     blockLength = std::max (1, (int) std::lround (fs * 0.1));
     rmsLength = std::max (1, (int) std::lround (fs * 0.01));
@@ -203,7 +198,7 @@ void MeterAnalyser::process (const float* left, const float* right, int numSampl
     for (int c = 0; c < 2; ++c)
         peakNow[c] = std::max (peakNow[c], blockMax[c]);
 
-    if (numSamples > 0 && oversampler != nullptr)
+    if (numSamples > 0 && prepared)
         measureTruePeak (left, right, numSamples);
 
     publish (peakLeft, amplitudeToDb (std::max (peakNow[0], peakBefore[0])));
@@ -381,24 +376,8 @@ void MeterAnalyser::closeLoudnessBlock() noexcept
 
 void MeterAnalyser::measureTruePeak (const float* left, const float* right, int numSamples) noexcept
 {
-    float highest[2] { 0.0f, 0.0f };
-    for (int done = 0; done < numSamples;)
-    {
-        const int run = std::min (chunkSize, numSamples - done);
-        chunkBuffer.copyFrom (0, 0, left + done, run);
-        chunkBuffer.copyFrom (1, 0, (right != nullptr ? right : left) + done, run);
-
-        juce::dsp::AudioBlock<float> block (chunkBuffer.getArrayOfWritePointers(), 2, (size_t) run);
-        const auto up = oversampler->processSamplesUp (block);
-        for (size_t c = 0; c < 2; ++c)
-        {
-            const auto range4x = juce::FloatVectorOperations::findMinAndMax (up.getChannelPointer (c),
-                                                                            (int) up.getNumSamples());
-            highest[c] = std::max ({ highest[c], -range4x.getStart(), range4x.getEnd() });
-        }
-        done += run;
-    }
-
+    const float highest[2] { upsampler.process (0, left, numSamples),
+                             upsampler.process (1, right != nullptr ? right : left, numSamples) };
     for (int c = 0; c < 2; ++c)
         truePeakNow[c] = std::max (truePeakNow[c], highest[c]);
     const float loudest = std::max (highest[0], highest[1]);

@@ -14,16 +14,16 @@
 //   silent path). resetLoudness restarts integrated loudness and range, resetTruePeak the
 //   true-peak max; any other non-zero value restarts both.
 // - vuRef is an input: the processor stores it on the audio thread before every block.
-// Everything else is the audio thread's own. process allocates nothing: the oversampler and its
-// buffer are made in prepare.
+// Everything else is the audio thread's own. process allocates nothing: the up-sampler's filters
+// and buffers are made in prepare.
 
 #include "meters/analysis/LoudnessHistogram.h"
+#include "meters/analysis/TruePeakUpsampler.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <atomic>
-#include <memory>
 
 namespace views
 {
@@ -124,9 +124,8 @@ private:
     };
     FilterState filter[2];
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-    juce::AudioBuffer<float> chunkBuffer;
-    int chunkSize = 0;
+    TruePeakUpsampler upsampler;
+    bool prepared = false;
 
     // 100 ms loudness blocks.
     int blockLength = 4800;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
+
 using namespace meterstest;
 using views::MeterAnalyser;
 

@@ -3,7 +3,11 @@
 
 #include "meters/tests/MeterSignals.h"
 
+#include "meters/analysis/TruePeakUpsampler.h"
+#include "testing/Measure.h"
 #include "testing/Signals.h"
+
+#include <juce_dsp/juce_dsp.h>
 
 #if METERS_WITH_HOST
 #include "tools/vst3host/RtWatch.h"
@@ -236,3 +240,35 @@ TEST (Meters, ProcessNeitherAllocatesNorLocks)
     EXPECT_GT (qvhost::rt::watch (nullptr, false, [&] { a.prepare (48000.0, 512); }).counts.allocations, 0u);
 }
 #endif
+
+// The true-peak up-sampler computes what JUCE's maximum-quality half-band equiripple oversampler
+// computes on its way up, sample for sample, in blocks of any size.
+TEST (TruePeak, UpsamplerMatchesJuceOversampler)
+{
+    juce::dsp::Oversampling<float> reference (1, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+    reference.initProcessing (4096);
+    views::TruePeakUpsampler ours;
+    ours.prepare();
+    EXPECT_EQ (ours.tapsOfStage (0) % 4, 3);
+    EXPECT_GT (ours.tapsOfStage (0), ours.tapsOfStage (1));
+
+    juce::Random random (5);
+    const auto x = qtest::noise (20000, 0.7, 9);
+    std::vector<float> mine (4 * x.size()), theirs (4 * x.size());
+    for (size_t done = 0; done < x.size();)
+    {
+        const size_t n = std::min (x.size() - done, (size_t) (1 + random.nextInt (4095)));
+        ours.processInto (0, x.data() + done, (int) n, mine.data() + 4 * done);
+        std::vector<float> copy (x.begin() + (long) done, x.begin() + (long) (done + n));
+        float* channels[] = { copy.data() };
+        juce::dsp::AudioBlock<float> block (channels, 1, n);
+        const auto up = reference.processSamplesUp (block);
+        std::copy (up.getChannelPointer (0), up.getChannelPointer (0) + 4 * n, theirs.begin() + (long) (4 * done));
+        done += n;
+    }
+    double worst = 0.0;
+    for (size_t i = 0; i < mine.size(); ++i)
+        worst = std::max (worst, (double) std::abs (mine[i] - theirs[i]));
+    EXPECT_LT (worst, 1.0e-6);
+    EXPECT_GT (qtest::peak (mine), 0.5); // it did produce the signal
+}
