@@ -81,15 +81,28 @@ void Cuts::process (float* left, float* right, int n, float highCutHz, float low
     {
         // Settled: nothing glides, so each channel runs its stages straight through.
         counter = (counter + n) & 15;
+        // Local copies: the compiler cannot keep states in registers that the audio pointers
+        // might alias.
+        // Both channels in one pass give the processor two independent chains to overlap.
+        SvfState la[2] = { lpState[0][0], lpState[1][0] }, lb[2] = { lpState[0][1], lpState[1][1] };
+        SvfState ha[2] = { hpState[0][0], hpState[1][0] }, hb[2] = { hpState[0][1], hpState[1][1] };
+        const SvfCoeffs l1 = lp1, l2 = lp2, h1 = hp1, h2 = hp2;
+        if (highOn && lowOn)
+            for (int i = 0; i < n; ++i)
+                for (int c = 0; c < 2; ++c)
+                    chans[c][i] = hb[c].processHighPass (h2, ha[c].processHighPass (h1, lb[c].processLowPass (l2, la[c].processLowPass (l1, chans[c][i]))));
+        else if (highOn)
+            for (int i = 0; i < n; ++i)
+                for (int c = 0; c < 2; ++c)
+                    chans[c][i] = lb[c].processLowPass (l2, la[c].processLowPass (l1, chans[c][i]));
+        else
+            for (int i = 0; i < n; ++i)
+                for (int c = 0; c < 2; ++c)
+                    chans[c][i] = hb[c].processHighPass (h2, ha[c].processHighPass (h1, chans[c][i]));
         for (int c = 0; c < 2; ++c)
         {
-            float* x = chans[c];
-            if (highOn)
-                for (int i = 0; i < n; ++i)
-                    x[i] = lpState[c][1].processLowPass (lp2, lpState[c][0].processLowPass (lp1, x[i]));
-            if (lowOn)
-                for (int i = 0; i < n; ++i)
-                    x[i] = hpState[c][1].process (hp2, hpState[c][0].process (hp1, x[i]));
+            lpState[c][0] = la[c], lpState[c][1] = lb[c];
+            hpState[c][0] = ha[c], hpState[c][1] = hb[c];
         }
         n = 0;
     }
@@ -120,7 +133,7 @@ void Cuts::process (float* left, float* right, int n, float highCutHz, float low
             if (runHigh)
                 y += (lpState[c][1].processLowPass (lp2, lpState[c][0].processLowPass (lp1, y)) - y) * highFade;
             if (runLow)
-                y += (hpState[c][1].process (hp2, hpState[c][0].process (hp1, y)) - y) * lowFade;
+                y += (hpState[c][1].processHighPass (hp2, hpState[c][0].processHighPass (hp1, y)) - y) * lowFade;
             chans[c][i] = y;
         }
     }

@@ -117,6 +117,19 @@ void Eq3::process (float* left, float* right, int n, const Eq3Params& p) noexcep
             designed = true;
         }
 
+        if (crossfade <= 0.0f)
+        {
+            // Local copies: the compiler cannot keep states in registers that the audio
+            // pointers might alias.
+            Bands b = bands;
+            for (int i = start; i < start + len; ++i)
+            {
+                left[i] = b.high.process (0, b.mid.process (0, b.low.process (0, left[i])));
+                right[i] = b.high.process (1, b.mid.process (1, b.low.process (1, right[i])));
+            }
+            bands = b;
+            continue;
+        }
         for (int i = start; i < start + len; ++i)
         {
             const float inL = left[i], inR = right[i];

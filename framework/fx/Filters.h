@@ -84,6 +84,17 @@ struct SvfState
         return lp;
     }
 
+    /** The same step for a high-pass design (m = 1, -k, -1). */
+    float processHighPass (const SvfCoeffs& c, float x) noexcept
+    {
+        const float v3 = x - ic2;
+        const float bp = c.a1 * ic1 + c.a2 * v3;
+        const float lp = ic2 + c.a2 * ic1 + c.a3 * v3;
+        ic1 = 2.0f * bp - ic1;
+        ic2 = 2.0f * lp - ic2;
+        return x + c.m1 * bp - lp;
+    }
+
     void clear() noexcept { ic1 = ic2 = 0.0f; }
     bool flush() noexcept { return flushTiny (ic1) & flushTiny (ic2); }
 };

@@ -54,12 +54,30 @@ void Tremolo::process (float* const left[3], float* const right[3], int n, float
         if (left[p] != nullptr && right[p] != nullptr)
             pairs[numPairs++] = p;
 
+    // The sine shape's cosine comes from a rotor, seeded from the true phase every 64 samples;
+    // half a cycle later (the panned side) it is the same cosine negated.
+    Rotor cosine;
+    constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
     for (int i = 0; i < n; ++i)
     {
         smoothedDepth += (depth - smoothedDepth) * depthGlide;
         const double p = phase + (double) i * increment;
-        const float wl = shapeAt (shape, p);
-        const float wr = pan ? shapeAt (shape, p + 0.5) : wl;
+        float wl, wr;
+        if (shape != square && shape != ramp)
+        {
+            if ((i & 63) == 0)
+                cosine.set (twoPi * p + 0.5 * juce::MathConstants<double>::pi, twoPi * increment);
+            else
+                cosine.next();
+            const float c = cosine.s; // sin (x + pi / 2) = cos x
+            wl = 0.5f - 0.5f * c;
+            wr = pan ? 0.5f + 0.5f * c : wl;
+        }
+        else
+        {
+            wl = shapeAt (shape, p);
+            wr = pan ? shapeAt (shape, p + 0.5) : wl;
+        }
         gainLeft += (1.0f - smoothedDepth * wl - gainLeft) * gainGlide;
         gainRight += (1.0f - smoothedDepth * wr - gainRight) * gainGlide;
         for (int j = 0; j < numPairs; ++j)

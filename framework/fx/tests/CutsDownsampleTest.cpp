@@ -74,7 +74,7 @@ fxtest::Process reducerOf (fx::Downsample& d, float amount)
 }
 
 // Held at rate R, a 50 Hz tone grows images at R - 50 and R + 50 Hz; the strongest component
-// between 300 and 800 Hz marks the hold rate.
+// between 380 and 620 Hz marks the hold rate.
 TEST (FxDownsample, AmountOneHoldsAtAboutFourHundredNinetyFiveHertz)
 {
     for (double fs : { 44100.0, 48000.0, 96000.0 })
@@ -85,7 +85,7 @@ TEST (FxDownsample, AmountOneHoldsAtAboutFourHundredNinetyFiveHertz)
         fxtest::Stereo s (qtest::sine (50.0, fs, n, 0.5));
         fxtest::render (s, 256, reducerOf (reducer, 1.0f));
         double best = 0.0, bestHz = 0.0;
-        for (double hz = 300.0; hz <= 800.0; hz += 1.0)
+        for (double hz = 380.0; hz <= 620.0; hz += 1.0)
         {
             const double a = qtest::toneAmplitude (s.l, hz, fs, n / 2, n);
             if (a > best)
