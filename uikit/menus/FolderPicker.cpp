@@ -3,6 +3,7 @@
 #include "uikit/Fonts.h"
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
+#include "uikit/menus/Menus.h"
 
 namespace sui
 {
@@ -102,7 +103,9 @@ juce::PopupMenu FolderPicker::buildMenu() const
 void FolderPicker::showMenu()
 {
     juce::Component::SafePointer<FolderPicker> self (this);
-    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&pickButton), [self] (int result) {
+    auto menu = buildMenu();
+    useLookOf (menu, this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&pickButton), [self] (int result) {
         if (self != nullptr && result != 0)
             self->menuItemChosen (result);
     });

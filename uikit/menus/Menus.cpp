@@ -1,5 +1,7 @@
 #include "uikit/menus/Menus.h"
 
+#include "uikit/Look.h"
+
 namespace sui
 {
 namespace
@@ -43,6 +45,13 @@ void MenuCallback::operator() (int result) const
         callback (result);
 }
 
+void useLookOf (juce::PopupMenu& menu, const juce::Component* target)
+{
+    if (target != nullptr)
+        if (auto* look = findLook (*target))
+            menu.setLookAndFeel (look);
+}
+
 void showToggleMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> callback)
 {
     if (target == nullptr)
@@ -73,6 +82,7 @@ void showToggleMenu (juce::PopupMenu& menu, juce::Component* target, std::functi
     state.openTarget = target;
     state.menuOpen = true;
     auto shown = std::move (menu);
+    useLookOf (shown, target);
     shown.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target),
                          MenuCallback { juce::Component::SafePointer<juce::Component> (target), std::move (callback) });
 }

@@ -35,6 +35,11 @@ void showToggleMenu (juce::PopupMenu& menu, juce::Component* target, std::functi
 /** The same, taking the menu by value. */
 void showMenu (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> callback);
 
+/** Gives the menu the sui::Look of the component it opens from (its own or the nearest parent's),
+    so the menu is drawn in the window's palette; nothing when that look is not a sui::Look. A
+    top-level pop-up menu does not take its target's look-and-feel by itself. */
+void useLookOf (juce::PopupMenu& menu, const juce::Component* target);
+
 /** Whether a toggle menu opened by showToggleMenu is open now (for its target's drawing). */
 bool isToggleMenuOpenFor (const juce::Component* target);
 

@@ -381,13 +381,21 @@ TEST (ToggleMenu, ResultStillReachesTheCallerAfterTheControlIsGone)
     EXPECT_EQ (results, std::vector<int> ({ 0 }));
 
     // And the folder picker drops a result that arrives after it was deleted.
-    auto picker = std::make_unique<sui::FolderPicker> (list ({ "A" }), "");
+    sui::Look look;
+    auto picker = std::make_unique<sui::FolderPicker> (list ({ "Drums", "Drums/Kicks", "Drums/Snares", "Keys" }),
+                                                       "Drums/Kicks");
+    picker->setLookAndFeel (&look);
     picker->setBounds (100, 200, 380, 34);
     picker->addToDesktop (0);
     picker->setVisible (true);
     picker->showMenu();
-    qtest::pumpMessages (30);
-    EXPECT_TRUE (MenuRig::menuShowing());
+    qtest::pumpMessages (60);
+    ASSERT_TRUE (MenuRig::menuShowing());
+    auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    const auto shot = u2::savePng (u2::snapshot (*menu, 2.0f), "folder-picker-menu");
+    // Drawn by the picker's look: its background is the palette's.
+    EXPECT_EQ (shot.getPixelAt (shot.getWidth() / 2, shot.getHeight() - 8).getARGB(), look.palette.back.getARGB());
+    picker->setLookAndFeel (nullptr);
     picker.reset();
     juce::PopupMenu::dismissAllActiveMenus();
     qtest::pumpMessages (50);

@@ -1,0 +1,446 @@
+// The MIDI-learn overlay over a small panel of real kit controls, on a real learner attached to a
+// processor: the menu it offers, what each entry does to the bindings, the marks on the controls
+// and how fast they follow a binding made on the "audio thread".
+
+#include "uikit/Knob.h"
+#include "uikit/Look.h"
+#include "uikit/Pill.h"
+#include "uikit/learn/MidiLearnUI.h"
+
+#include "Uikit2Support.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <thread>
+
+namespace
+{
+struct Panel : juce::Component
+{
+    explicit Panel (u2::TestProcessor& p)
+        : drive (p.state, "drive", "DRIVE", "how hard"), tone (p.state, "tone", "TONE", "how bright"),
+          mix (p.state, "mix", "MIX", "how much"), meter (p.state, "meter", "METER", "not automatable"),
+          punch (p.state, "punch", "PUNCH", "more attack")
+    {
+        for (auto* c : { (juce::Component*) &drive, (juce::Component*) &tone, (juce::Component*) &mix,
+                         (juce::Component*) &meter, (juce::Component*) &punch, &custom, &stray, &plain })
+            addAndMakeVisible (c);
+        custom.getProperties().set ("paramId", "long");
+        stray.getProperties().set ("paramId", "nope");
+        custom.addAndMakeVisible (inner);
+        setSize (560, 200);
+        drive.place (70, 80, 30);
+        tone.place (190, 80, 30);
+        mix.place (310, 80, 30);
+        meter.place (430, 80, 30);
+        punch.setBounds (30, 150, 110, 34);
+        custom.setBounds (160, 150, 120, 34);
+        inner.setBounds (10, 5, 40, 20);
+        stray.setBounds (300, 150, 60, 34);
+        plain.setBounds (380, 150, 60, 34);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        if (auto* p = sui::findPalette (*this))
+            g.fillAll (p->back);
+    }
+
+    sui::Knob drive, tone, mix, meter;
+    sui::Pill punch;
+    juce::Component custom, inner, stray, plain;
+};
+
+// Every controller free (a test program run as one process shares its settings folder).
+void freeAll (midilearn::Learner& learner)
+{
+    for (auto& slot : learner.ccMap)
+        slot.store (-1);
+}
+
+struct Rig
+{
+    u2::TestProcessor processor;
+    midilearn::Learner learner;
+    sui::Look look;
+    std::unique_ptr<Panel> panel;
+    std::unique_ptr<sui::MidiLearnUI> overlay;
+
+    Rig()
+    {
+        learner.attach (processor, "Test");
+        freeAll (learner);
+        panel = std::make_unique<Panel> (processor);
+        panel->setLookAndFeel (&look);
+        overlay = sui::MidiLearnUI::create (*panel, processor, learner);
+    }
+
+    ~Rig()
+    {
+        overlay.reset();
+        panel->setLookAndFeel (nullptr);
+    }
+
+    int index (const char* id) { return u2::indexOf (processor, id); }
+    int version() const { return learner.mapVersion.load(); }
+
+    // What the audio thread does with a controller message.
+    void moveController (int cc, int value) { learner.handleController (cc, value); }
+};
+
+juce::String itemsOf (const juce::PopupMenu& menu)
+{
+    juce::StringArray parts;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        parts.add (item.isSectionHeader ? "[" + item.text + "]"
+                                        : item.text + "=" + juce::String (item.itemID)
+                                              + (item.isEnabled && ! item.isTicked ? "" : "?"));
+    }
+    return parts.joinIntoString (",");
+}
+
+bool waits (juce::Component& c) { return (bool) c.getProperties().getWithDefault ("midiWait", false); }
+int ccOf (juce::Component& c) { return c.getProperties().contains ("midiCC") ? (int) c.getProperties()["midiCC"] : -1; }
+} // namespace
+
+TEST (MidiLearnMenu, ItemsFollowTheBindingAndTheWaiting)
+{
+    Rig rig;
+    const int drive = rig.index ("drive");
+    EXPECT_EQ (itemsOf (rig.overlay->buildMenu (drive)), "[Drive],learn midi=9001");
+
+    rig.learner.ccMap[12].store (drive);
+    rig.learner.ccMap[7].store (drive);
+    EXPECT_EQ (itemsOf (rig.overlay->buildMenu (drive)),
+               "[Drive],learn midi again=9001,forget midi (cc 7)=9002"); // the lowest controller
+
+    rig.learner.learnTarget.store (drive);
+    EXPECT_EQ (itemsOf (rig.overlay->buildMenu (drive)), "[Drive],stop waiting for midi=9003");
+    // Waiting for another parameter: this one offers its own items.
+    EXPECT_EQ (itemsOf (rig.overlay->buildMenu (rig.index ("tone"))), "[Tone],learn midi=9001");
+
+    juce::PopupMenu none;
+    rig.overlay->addMenuItems (none, -1);
+    EXPECT_EQ (none.getNumItems(), 0);
+
+    // The header is the parameter's name cut to 40 characters.
+    EXPECT_EQ (itemsOf (rig.overlay->buildMenu (rig.index ("long"))),
+               "[A Parameter Name That Is Far Too Long To],learn midi=9001");
+}
+
+TEST (MidiLearnMenu, ForgetRemovesEveryBindingOfTheParameterAndSavesTheFile)
+{
+    Rig rig;
+    const int drive = rig.index ("drive"), tone = rig.index ("tone");
+    rig.learner.ccMap[7].store (drive);
+    rig.learner.ccMap[12].store (drive);
+    rig.learner.ccMap[20].store (tone);
+    const int before = rig.version();
+
+    EXPECT_TRUE (rig.overlay->handleMenuResult (sui::MidiLearnUI::forgetItem, drive));
+    EXPECT_EQ (rig.learner.ccMap[7].load(), -1);
+    EXPECT_EQ (rig.learner.ccMap[12].load(), -1);
+    EXPECT_EQ (rig.learner.ccMap[20].load(), tone);
+    EXPECT_GT (rig.version(), before);
+
+    // The file now names only the tone binding.
+    const auto xml = juce::parseXML (midilearn::settingsFile ("Test"));
+    ASSERT_NE (xml, nullptr);
+    juce::StringArray maps;
+    for (auto* map : xml->getChildIterator())
+        maps.add (map->getStringAttribute ("cc") + ":" + map->getStringAttribute ("param"));
+    EXPECT_EQ (maps.joinIntoString (" "), "20:tone");
+
+    EXPECT_EQ (itemsOf (rig.overlay->buildMenu (drive)), "[Drive],learn midi=9001");
+    EXPECT_EQ (ccOf (rig.panel->drive), -1);
+    EXPECT_EQ (ccOf (rig.panel->tone), 20);
+}
+
+TEST (MidiLearnMenu, LearnStopAndUnknownIds)
+{
+    Rig rig;
+    const int drive = rig.index ("drive");
+
+    int v = rig.version();
+    EXPECT_TRUE (rig.overlay->handleMenuResult (sui::MidiLearnUI::learnItem, drive));
+    EXPECT_EQ (rig.learner.learnTarget.load(), drive);
+    EXPECT_EQ (rig.version(), v + 1);
+    EXPECT_TRUE (waits (rig.panel->drive)); // marked at once, not at the next tick
+
+    v = rig.version();
+    EXPECT_TRUE (rig.overlay->handleMenuResult (sui::MidiLearnUI::stopItem, drive));
+    EXPECT_EQ (rig.learner.learnTarget.load(), -1);
+    EXPECT_EQ (rig.version(), v + 1);
+    EXPECT_FALSE (waits (rig.panel->drive));
+
+    // An index at or beyond the learner's parameter count changes nothing but the version.
+    v = rig.version();
+    EXPECT_TRUE (rig.overlay->handleMenuResult (sui::MidiLearnUI::learnItem, rig.learner.getNumParameters()));
+    EXPECT_EQ (rig.learner.learnTarget.load(), -1);
+    EXPECT_EQ (rig.version(), v + 1);
+
+    for (int id : { 0, 9000, 9004, 1 })
+    {
+        v = rig.version();
+        EXPECT_FALSE (rig.overlay->handleMenuResult (id, drive));
+        EXPECT_EQ (rig.version(), v);
+        EXPECT_EQ (rig.learner.learnTarget.load(), -1);
+    }
+}
+
+TEST (MidiLearnOverlay, ControlsAreMarkedFromTheLearnerAtStartAndOnEveryChange)
+{
+    u2::TestProcessor processor;
+    midilearn::Learner learner;
+    learner.attach (processor, "Test");
+    freeAll (learner);
+    learner.ccMap[33].store (u2::indexOf (processor, "punch"));
+    learner.ccMap[40].store (u2::indexOf (processor, "mix"));
+    learner.ccMap[41].store (u2::indexOf (processor, "long"));
+    learner.learnTarget.store (u2::indexOf (processor, "tone"));
+    Panel panel (processor);
+    const auto overlay = sui::MidiLearnUI::create (panel, processor, learner);
+
+    EXPECT_EQ (ccOf (panel.punch), 33); // a pill
+    EXPECT_EQ (ccOf (panel.mix), 40);
+    EXPECT_TRUE (waits (panel.tone));
+    EXPECT_FALSE (waits (panel.drive));
+    EXPECT_EQ (ccOf (panel.drive), -1);
+    EXPECT_FALSE (panel.drive.getProperties().contains ("midiWait")); // removed, not set false
+    // Only the kit's controls are marked; a plain component with a "paramId" is left alone.
+    EXPECT_EQ (ccOf (panel.custom), -1);
+    EXPECT_EQ (ccOf (panel.drive.slider), -1);
+}
+
+TEST (MidiLearnOverlay, ALearnedKnobIsReMarkedWithinATimerTick)
+{
+    Rig rig;
+    const int tone = rig.index ("tone");
+    ASSERT_TRUE (rig.overlay->handleMenuResult (sui::MidiLearnUI::learnItem, tone));
+    ASSERT_TRUE (waits (rig.panel->tone));
+
+    // The controller moves on the audio thread: the learner binds it there.
+    std::thread audio ([&rig] { rig.moveController (21, 100); });
+    audio.join();
+    EXPECT_EQ (rig.learner.ccMap[21].load(), tone);
+    EXPECT_NEAR (rig.processor.state.getParameter ("tone")->getValue(), 100.0f / 127.0f, 0.01f); // on its 0.01 grid
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (qtest::pumpUntil ([&rig] { return ccOf (rig.panel->tone) == 21; }, 1000));
+    const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_LE (took, 150.0); // one 100 ms timer tick, with room for a loaded machine
+    EXPECT_FALSE (waits (rig.panel->tone));
+    EXPECT_EQ (rig.overlay->seenVersion, rig.version());
+}
+
+TEST (MidiLearnOverlay, RightClickWhileWaitingOnlyStopsTheWaiting)
+{
+    Rig rig;
+    rig.learner.learnTarget.store (rig.index ("drive"));
+    rig.overlay->refresh();
+    // Even on another control, or on one with no parameter at all: the waiting stops, no menu.
+    for (auto* c : { (juce::Component*) &rig.panel->tone, &rig.panel->plain })
+    {
+        rig.learner.learnTarget.store (rig.index ("drive"));
+        rig.overlay->refresh();
+        const int v = rig.version();
+        rig.overlay->mouseUp (u2::rightClick (*c, { 5.0f, 5.0f }));
+        EXPECT_EQ (rig.learner.learnTarget.load(), -1);
+        EXPECT_EQ (rig.version(), v + 1);
+        EXPECT_FALSE (waits (rig.panel->drive));
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    }
+    // A left click does nothing.
+    rig.learner.learnTarget.store (rig.index ("drive"));
+    rig.overlay->mouseUp (u2::leftClick (rig.panel->drive.slider, { 5.0f, 5.0f }));
+    EXPECT_EQ (rig.learner.learnTarget.load(), rig.index ("drive"));
+}
+
+TEST (MidiLearnOverlay, EscapeStopsWaitingOnlyWithoutModifiers)
+{
+    Rig rig;
+    const juce::KeyPress plainEscape (juce::KeyPress::escapeKey);
+    EXPECT_FALSE (rig.overlay->keyPressed (plainEscape, rig.panel.get())); // nothing waits
+
+    rig.learner.learnTarget.store (rig.index ("mix"));
+    for (auto mods : { juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier })
+    {
+        EXPECT_FALSE (rig.overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys (mods), 0),
+                                               rig.panel.get()));
+        EXPECT_EQ (rig.learner.learnTarget.load(), rig.index ("mix"));
+    }
+    EXPECT_FALSE (rig.overlay->keyPressed (juce::KeyPress ('a'), rig.panel.get()));
+    EXPECT_TRUE (rig.overlay->keyPressed (plainEscape, rig.panel.get()));
+    EXPECT_EQ (rig.learner.learnTarget.load(), -1);
+}
+
+TEST (MidiLearnOverlay, RightClicksThatOpenNoMenu)
+{
+    // None of these may open a menu (and so they need no display): no parameter, a parameter the
+    // processor does not have (even inside a parent that names one), one that is not
+    // automatable, and one whose right click the panel takes for itself.
+    Rig rig;
+    juce::Component* clicked = nullptr;
+    rig.overlay->onRightClick = [&clicked] (juce::Component* c) { clicked = c; return true; };
+    juce::Component orphanParent, orphan;
+    orphanParent.getProperties().set ("paramId", "mix");
+    orphanParent.addChildComponent (orphan);
+    orphan.getProperties().set ("paramId", "nope");
+    for (auto* c : { &rig.panel->plain, &rig.panel->stray, (juce::Component*) &rig.panel->meter.slider, &orphan })
+    {
+        rig.overlay->mouseUp (u2::rightClick (*c, { 3.0f, 3.0f }));
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+        EXPECT_EQ (clicked, nullptr); // turned away before the panel was asked
+    }
+    rig.overlay->mouseUp (u2::rightClick (rig.panel->drive.slider, { 3.0f, 3.0f }));
+    EXPECT_EQ (clicked, &rig.panel->drive.slider);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+namespace
+{
+// Clicks through the X test extension (as in MenusTest), to pick a real menu item.
+struct Clicker
+{
+    using OpenDisplay = void* (*) (const char*);
+    using CloseDisplay = int (*) (void*);
+    using Flush = int (*) (void*);
+    using Motion = int (*) (void*, int, int, int, unsigned long);
+    using Button = int (*) (void*, unsigned int, int, unsigned long);
+    void* display = nullptr;
+    CloseDisplay closeDisplay = nullptr;
+    Flush flush = nullptr;
+    Motion motion = nullptr;
+    Button button = nullptr;
+
+    Clicker()
+    {
+        void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
+        void* xtst = dlopen ("libXtst.so.6", RTLD_LAZY | RTLD_GLOBAL);
+        if (x11 == nullptr || xtst == nullptr)
+            return;
+        auto open = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+        closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+        flush = reinterpret_cast<Flush> (dlsym (x11, "XFlush"));
+        motion = reinterpret_cast<Motion> (dlsym (xtst, "XTestFakeMotionEvent"));
+        button = reinterpret_cast<Button> (dlsym (xtst, "XTestFakeButtonEvent"));
+        if (open && closeDisplay && flush && motion && button)
+            display = open (nullptr);
+    }
+    ~Clicker()
+    {
+        if (display != nullptr)
+            closeDisplay (display);
+    }
+    void click (juce::Point<int> p, unsigned int which = 1)
+    {
+        // Menus follow the pointer on a timer: let them see it arrive before pressing.
+        motion (display, -1, p.x - 3, p.y, 0);
+        flush (display);
+        qtest::pumpMessages (100);
+        motion (display, -1, p.x, p.y, 0);
+        flush (display);
+        qtest::pumpMessages (200);
+        button (display, which, 1, 0);
+        flush (display);
+        qtest::pumpMessages (60);
+        button (display, which, 0, 0);
+        flush (display);
+        qtest::pumpMessages (120);
+    }
+};
+
+juce::Component* openMenu()
+{
+    auto* modal = juce::ModalComponentManager::getInstance();
+    return modal->getNumModalComponents() > 0 ? modal->getModalComponent (0) : nullptr;
+}
+} // namespace
+
+TEST (MidiLearnOverlay, RightClickOpensTheMenuAndChoosingLearnArmsTheParameter)
+{
+    if (! u2::haveDisplay())
+        GTEST_SKIP() << "needs a display (xvfb-run -a)";
+    Rig rig;
+    rig.panel->setTopLeftPosition (60, 60);
+    rig.panel->addToDesktop (0);
+    rig.panel->setVisible (true);
+    Clicker clicker;
+    ASSERT_NE (clicker.display, nullptr) << "the X test extension is missing (libxtst6)";
+    qtest::pumpMessages (100);
+
+    // A real right click on the drive knob: the mouse listener on the panel sees it.
+    clicker.click (rig.panel->drive.getScreenBounds().getCentre(), 3);
+    auto* menu = openMenu();
+    ASSERT_NE (menu, nullptr);
+    u2::savePng (u2::snapshot (*menu, 2.0f), "midi-learn-menu");
+
+    // The first item under the header is "learn midi".
+    ASSERT_GE (menu->getNumChildComponents(), 2);
+    juce::Component* first = nullptr;
+    for (auto* child : menu->getChildren())
+        if (child->isVisible() && child->getHeight() > 0 && child->getY() > 8)
+        {
+            first = child;
+            break;
+        }
+    ASSERT_NE (first, nullptr);
+    clicker.click (first->getScreenBounds().getCentre());
+    ASSERT_TRUE (qtest::pumpUntil ([&rig] { return rig.learner.learnTarget.load() >= 0; }, 1000));
+    EXPECT_EQ (rig.learner.learnTarget.load(), rig.index ("drive"));
+    EXPECT_TRUE (waits (rig.panel->drive));
+    u2::savePng (u2::snapshot (*rig.panel, 2.0f), "midi-learn-waiting");
+
+    // A right click anywhere now only stops the waiting.
+    clicker.click (rig.panel->tone.getScreenBounds().getCentre(), 3);
+    EXPECT_EQ (openMenu(), nullptr);
+    EXPECT_EQ (rig.learner.learnTarget.load(), -1);
+}
+
+TEST (MidiLearnOverlay, AMenuResultAfterThePanelIsGoneIsDropped)
+{
+    if (! u2::haveDisplay())
+        GTEST_SKIP() << "needs a display (xvfb-run -a)";
+    auto rig = std::make_unique<Rig>();
+    rig->panel->setTopLeftPosition (60, 60);
+    rig->panel->addToDesktop (0);
+    rig->panel->setVisible (true);
+    qtest::pumpMessages (50);
+    rig->overlay->mouseUp (u2::rightClick (rig->panel->mix.slider, { 5.0f, 5.0f }));
+    qtest::pumpMessages (50);
+    ASSERT_NE (openMenu(), nullptr);
+    rig.reset();
+    juce::PopupMenu::dismissAllActiveMenus();
+    qtest::pumpMessages (100);
+    EXPECT_EQ (openMenu(), nullptr);
+}
+
+TEST (MidiLearnOverlay, PictureOfMarkedControls)
+{
+    Rig rig;
+    rig.learner.ccMap[7].store (rig.index ("mix"));
+    rig.learner.ccMap[9].store (rig.index ("punch"));
+    rig.overlay->handleMenuResult (sui::MidiLearnUI::learnItem, rig.index ("drive"));
+    const auto image = u2::savePng (u2::snapshot (*rig.panel, 2.0f), "midi-learn-overlay");
+
+    // The waiting badge: accent pixels at the top right of the drive knob's face, none at the
+    // same spot of the unbound tone knob.
+    const auto accent = rig.look.palette.accent;
+    const auto countAccent = [&] (juce::Rectangle<int> r) {
+        int n = 0;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                n += image.getPixelAt (x, y).getARGB() == accent.getARGB() ? 1 : 0;
+        return n;
+    };
+    const auto badgeArea = [&] (sui::Knob& k) {
+        const auto face = k.slider.getBounds() + k.getPosition();
+        return juce::Rectangle<int> (face.getRight() - 30, face.getY() - 4, 34, 20) * 2;
+    };
+    EXPECT_GT (countAccent (badgeArea (rig.panel->drive)), 40);
+    EXPECT_GT (countAccent (badgeArea (rig.panel->mix)), 8); // the bound dot
+    EXPECT_LT (countAccent (badgeArea (rig.panel->mix)), countAccent (badgeArea (rig.panel->drive)));
+}
