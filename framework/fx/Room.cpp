@@ -16,6 +16,14 @@ constexpr int nominalAllpass[4] = { 142, 107, 379, 277 };
 constexpr float outputK = 1.6666666f;
 
 inline float log2Hz (float hz) noexcept { return std::log2 (std::max (hz, 1.0f)); }
+
+// A glide that settles on its target once within a hair of it.
+inline void glideTo (float& v, float target, float c) noexcept
+{
+    v += (target - v) * c;
+    if (std::abs (target - v) < 1.0e-5f)
+        v = target;
+}
 } // namespace
 
 const Room::Shape Room::shapes[4] = {
@@ -164,14 +172,31 @@ void Room::process (float* left, float* right, int n, const RoomSettings& s) noe
         lfoPhase += len * lfoStep;
         lfoPhase -= std::floor (lfoPhase);
 
+        float dry = 1.0f, wet = 0.0f;
+        auto mixLaw = [&]
+        {
+            const float M = 2.0f * mix;
+            const float mLow = std::min (M, 1.0f);
+            const float a = amount;
+            dry = (1.0f - (1.0f - std::min (2.0f - M, 1.0f)) * std::min (a * 20.0f, 1.0f)) * (1.0f - 0.3f * a);
+            dry += (1.0f - dry) * send;
+            wet = 0.55f * a * (mLow + (M - mLow) * send);
+        };
+        const bool levelsSettled = amount == aTarget && mix == mixTarget && send == sendTarget;
+        if (levelsSettled)
+            mixLaw();
+
         for (int i = start; i < start + len; ++i)
         {
-            amount += (aTarget - amount) * glide20;
-            // A room turned off must leave its input exactly alone, so its level settles at zero.
-            if (aTarget == 0.0f && amount < 1.0e-6f)
-                amount = 0.0f;
-            mix += (mixTarget - mix) * glide20;
-            send += (sendTarget - send) * glide20;
+            if (! levelsSettled)
+            {
+                // Settling glides: a room turned off must leave its input exactly alone, so its
+                // level comes to rest at zero.
+                glideTo (amount, aTarget, glide20);
+                glideTo (mix, mixTarget, glide20);
+                glideTo (send, sendTarget, glide20);
+                mixLaw();
+            }
 
             const float inL = left[i], inR = right[i];
             float x = preTap.read (preDelayLine);
@@ -213,20 +238,14 @@ void Room::process (float* left, float* right, int n, const RoomSettings& s) noe
                 lines[(size_t) k].push (st + ((k & 1) == 0 ? 0.35f : -0.35f) * x);
             }
 
-            tapL = highPassState[0].process (outHighPass, tapL);
-            tapR = highPassState[1].process (outHighPass, tapR);
+            tapL = highPassState[0].processHighPass (outHighPass, tapL);
+            tapR = highPassState[1].processHighPass (outHighPass, tapR);
             if (lowPassInUse)
             {
                 tapL = lowPassState[0].processLowPass (outLowPass, tapL);
                 tapR = lowPassState[1].processLowPass (outLowPass, tapR);
             }
 
-            const float M = 2.0f * mix;
-            const float mLow = std::min (M, 1.0f);
-            const float a = amount;
-            float dry = (1.0f - (1.0f - std::min (2.0f - M, 1.0f)) * std::min (a * 20.0f, 1.0f)) * (1.0f - 0.3f * a);
-            dry += (1.0f - dry) * send;
-            const float wet = 0.55f * a * (mLow + (M - mLow) * send);
             left[i] = dry * inL + wet * tapL;
             right[i] = dry * inR + wet * tapR;
         }
@@ -256,11 +275,9 @@ void Room::advance (int n, const RoomSettings& s) noexcept
     if (rest > 0)
         glideControls (s, glideFactor (0.3, rate, (double) rest));
     const float f20 = glideAfter (glide20, n);
-    amount += (s.amount - amount) * f20;
-    if (s.amount == 0.0f && amount < 1.0e-6f)
-        amount = 0.0f;
-    mix += (s.mix - mix) * f20;
-    send += ((s.send ? 1.0f : 0.0f) - send) * f20;
+    glideTo (amount, s.amount, f20);
+    glideTo (mix, s.mix, f20);
+    glideTo (send, s.send ? 1.0f : 0.0f, f20);
     lfoPhase = std::fmod (lfoPhase + (double) n * 0.3 / rate, 1.0);
     designBlock (s);
 }
