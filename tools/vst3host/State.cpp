@@ -352,6 +352,9 @@ Report runStateChecks (const juce::String& source, const StateOptions& options)
 
     if (problem.isNotEmpty())
         report.checks.insert (report.checks.begin(), CheckResult::failed ("state.prepare", "before saving: " + problem));
+    if (! rt::available())
+        report.checks.push_back (CheckResult::skipped ("realtime.watch", "this program does not link qv_rtwatch: allocations "
+                                                                         "and locks in processBlock were not watched"));
     return report;
 }
 } // namespace qvhost

@@ -12,7 +12,7 @@ using namespace qvhost;
 
 // The hooks see the plug-in's allocations and locks inside processBlock, and nothing of the
 // framework's own callback lock: the good fixture counts zero, the faulty ones their fault.
-TEST (Realtime, CountsWhatProcessBlockDoesOnly)
+TEST (HostRealtime, CountsWhatProcessBlockDoesOnly)
 {
     ASSERT_TRUE (rt::available());
     struct Case
@@ -62,7 +62,7 @@ TEST (Realtime, CountsWhatProcessBlockDoesOnly)
 }
 
 // The watch counts on the thread it marks, and only while marked.
-TEST (Realtime, WatchCountsOnlyTheMarkedCall)
+TEST (HostRealtime, WatchCountsOnlyTheMarkedCall)
 {
     ASSERT_TRUE (rt::available());
     std::vector<int>* leaked = nullptr;
@@ -83,7 +83,7 @@ TEST (Realtime, WatchCountsOnlyTheMarkedCall)
     EXPECT_EQ (locked.lastTopLevelMutex, &m);
 }
 
-TEST (Stress, GoodFixturesPassEveryCheck)
+TEST (HostStress, GoodFixturesPassEveryCheck)
 {
     for (auto* product : { "QvFixtureGood", "QvFixtureSynth" })
     {
@@ -98,7 +98,7 @@ TEST (Stress, GoodFixturesPassEveryCheck)
 }
 
 // Each planted fault is caught by the check made for it, with the reason that names it.
-TEST (Stress, FaultyFixturesFailTheRightCheck)
+TEST (HostStress, FaultyFixturesFailTheRightCheck)
 {
     struct Case
     {
@@ -129,7 +129,7 @@ TEST (Stress, FaultyFixturesFailTheRightCheck)
 }
 
 // A crash in a check is that check's failure when checks run in processes of their own.
-TEST (Stress, CrashInACheckIsReportedNotFatal)
+TEST (HostStress, CrashInACheckIsReportedNotFatal)
 {
     if (! hosttest::fixture ("QvFixtureCrash").exists())
         GTEST_SKIP() << "fixture not built";
@@ -143,7 +143,7 @@ TEST (Stress, CrashInACheckIsReportedNotFatal)
     EXPECT_TRUE (report.checks[1].reason.startsWith ("crashed (signal 6")) << report.checks[1].reason;
 }
 
-TEST (State, RoundTripPassesAndForgettingFails)
+TEST (HostState, RoundTripPassesAndForgettingFails)
 {
     const auto good = runStateChecks (hosttest::fixture ("QvFixtureGood").getFullPathName());
     EXPECT_TRUE (good.passed()) << good.toText();
@@ -159,7 +159,7 @@ TEST (State, RoundTripPassesAndForgettingFails)
 }
 
 // The plug-in's own bytes come out of the host's blob and go back in; differences are located.
-TEST (State, PluginStateIsUnwrappedAndCompared)
+TEST (HostState, PluginStateIsUnwrappedAndCompared)
 {
     auto plugin = hosttest::load ("QvFixtureGood");
     ASSERT_NE (plugin, nullptr);
@@ -182,7 +182,7 @@ TEST (State, PluginStateIsUnwrappedAndCompared)
 }
 
 // The latency measured on noise is the one the good fixture reports.
-TEST (Latency, MeasuredByCorrelation)
+TEST (HostLatency, MeasuredByCorrelation)
 {
     auto plugin = hosttest::load ("QvFixtureGood");
     ASSERT_NE (plugin, nullptr);

@@ -12,7 +12,7 @@ using namespace qvhost;
 
 // Debian's x42 peak limiter loads by URI and limits: a sine 6 dB over full scale comes out at
 // the limiter's threshold, delayed by the latency it reports.
-TEST (Lv2, PeakLimiterLoadsByUriAndLimits)
+TEST (HostLv2, PeakLimiterLoadsByUriAndLimits)
 {
     const juce::String uri ("http://gareus.org/oss/lv2/dpl#stereo");
     if (! juce::File ("/usr/lib/lv2/dpl.lv2").isDirectory())
@@ -58,7 +58,7 @@ juce::String runQvhost (const juce::StringArray& args, int& exitCode)
 } // namespace
 
 // info --json describes buses, parameters (with short names and groups), programs and latency.
-TEST (Cli, InfoJsonDescribesTheBundle)
+TEST (Qvhost, InfoJsonDescribesTheBundle)
 {
     int code = 0;
     const auto out = runQvhost ({ "info", hosttest::fixture ("QvFixtureGood").getFullPathName(), "--json" }, code);
@@ -96,7 +96,7 @@ TEST (Cli, InfoJsonDescribesTheBundle)
 }
 
 // render with an inline note list writes a WAV whose notes are where the list put them.
-TEST (Cli, RenderWritesTheNotesAndReportsLevels)
+TEST (Qvhost, RenderWritesTheNotesAndReportsLevels)
 {
     const auto wav = qtest::outputFolder ("qvhost").getChildFile ("cli-render.wav");
     int code = 0;
@@ -127,7 +127,7 @@ TEST (Cli, RenderWritesTheNotesAndReportsLevels)
 }
 
 // The expectation mode passes only for the named check failing for the named reason.
-TEST (Cli, ExpectationMatchesCheckAndReason)
+TEST (Qvhost, ExpectationMatchesCheckAndReason)
 {
     if (! hosttest::fixture ("QvFixtureAlloc").exists())
         GTEST_SKIP() << "fixture not built";

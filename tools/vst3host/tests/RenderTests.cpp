@@ -37,7 +37,7 @@ int firstZeroRun (const std::vector<float>& x, int from, int run = 8)
 
 // Notes land on the sample their time names, whatever the block size; pitch and level follow
 // the note number and velocity.
-TEST (Render, NoteListPlaysEachNoteAtItsSample)
+TEST (HostRender, NoteListPlaysEachNoteAtItsSample)
 {
     auto synth = hosttest::load ("QvFixtureSynth");
     ASSERT_NE (synth, nullptr);
@@ -72,7 +72,7 @@ TEST (Render, NoteListPlaysEachNoteAtItsSample)
 }
 
 // Controllers reach the plug-in as MIDI through the VST3 wrapper's controller parameters.
-TEST (Render, MidiControllersArriveThroughTheEmulation)
+TEST (HostRender, MidiControllersArriveThroughTheEmulation)
 {
     auto synth = hosttest::load ("QvFixtureSynth");
     ASSERT_NE (synth, nullptr);
@@ -94,7 +94,7 @@ struct TransportCase
 };
 
 // The plug-in writes the position, tempo and transport flags it is told into its channels 1..3.
-TEST (Render, PlayHeadReportsTheScriptedTransport)
+TEST (HostRender, PlayHeadReportsTheScriptedTransport)
 {
     auto synth = hosttest::load ("QvFixtureSynth");
     ASSERT_NE (synth, nullptr);
@@ -157,7 +157,7 @@ TEST (Render, PlayHeadReportsTheScriptedTransport)
 
 // Programs and parameters set by the plug-in's own string id, plain or normalised, reach the
 // processor before the first block.
-TEST (Render, ProgramsAndParametersApplyBeforeTheFirstBlock)
+TEST (HostRender, ProgramsAndParametersApplyBeforeTheFirstBlock)
 {
     auto effect = hosttest::load ("QvFixtureGood");
     ASSERT_NE (effect, nullptr);
@@ -202,7 +202,7 @@ TEST (Render, ProgramsAndParametersApplyBeforeTheFirstBlock)
 }
 
 // The side-chain bus is enabled by the host and fed from its own input.
-TEST (Render, SideChainInputReachesThePlugin)
+TEST (HostRender, SideChainInputReachesThePlugin)
 {
     auto effect = hosttest::load ("QvFixtureGood");
     ASSERT_NE (effect, nullptr);
@@ -219,7 +219,7 @@ TEST (Render, SideChainInputReachesThePlugin)
 }
 
 // What render writes is a 32-bit float WAV that reads back sample for sample.
-TEST (Render, WavWrittenReadsBackExactly)
+TEST (HostRender, WavWrittenReadsBackExactly)
 {
     auto synth = hosttest::load ("QvFixtureSynth");
     ASSERT_NE (synth, nullptr);
@@ -244,7 +244,7 @@ TEST (Render, WavWrittenReadsBackExactly)
             ASSERT_EQ (back.getSample (c, i), result.output.getSample (c, i)) << "channel " << c << " sample " << i;
 }
 
-TEST (Render, NoteListsAreParsedOrRefused)
+TEST (HostRender, NoteListsAreParsedOrRefused)
 {
     struct Case
     {
