@@ -85,7 +85,12 @@ void LumetraProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = juce::ValueTree::fromXml (*xml);
+    // A damaged number must not reach the audio thread: such a parameter takes its default.
+    for (auto child : tree)
+        if (child.hasProperty ("value") && ! std::isfinite ((double) child.getProperty ("value")))
+            if (auto* param = parameters.getParameter (child.getProperty ("id").toString()))
+                child.setProperty ("value", param->convertFrom0to1 (param->getDefaultValue()), nullptr);
     parameters.replaceState (tree);
 
     shown = (int) tree.getProperty ("shown", shown);
