@@ -1,0 +1,180 @@
+#include "presetbrowser/Files.h"
+
+#include "platform/Paths.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace presetbrowser
+{
+namespace
+{
+// The path with every symbolic link resolved, for telling whether two names reach one folder;
+// the path as written when it cannot be resolved.
+std::string resolved (const juce::File& f)
+{
+    std::error_code error;
+    const auto path = std::filesystem::weakly_canonical (std::filesystem::path (f.getFullPathName().toStdString()), error);
+    return error ? f.getFullPathName().toStdString() : path.string();
+}
+
+bool sameItem (const juce::File& a, const juce::File& b) { return a == b || resolved (a) == resolved (b); }
+
+juce::Array<juce::File> children (const juce::File& dir)
+{
+    auto found = dir.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
+    std::sort (found.begin(), found.end(),
+               [] (const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
+    return found;
+}
+
+void walk (const juce::File& dir, int depth, std::set<std::string>& seen, juce::Array<juce::File>& out)
+{
+    if (depth > maxWalkDepth || ! seen.insert (resolved (dir)).second)
+        return;
+    for (const auto& child : children (dir))
+    {
+        if (child.isDirectory())
+            walk (child, depth + 1, seen, out);
+        else
+            out.add (child);
+    }
+}
+
+bool copyTree (const juce::File& source, const juce::File& target, int depth, std::set<std::string>& seen)
+{
+    if (depth > maxWalkDepth || ! seen.insert (resolved (source)).second)
+        return true; // a folder reached again through a link is copied once, where it was met first
+    if (! target.createDirectory().wasOk())
+        return false;
+    bool ok = true;
+    for (const auto& child : children (source))
+    {
+        const auto destination = target.getChildFile (child.getFileName());
+        if (child.isDirectory())
+            ok = copyTree (child, destination, depth + 1, seen) && ok;
+        else
+            ok = child.copyFileTo (destination) && ok;
+    }
+    return ok;
+}
+} // namespace
+
+juce::Array<juce::File> filesBelow (const juce::File& folder)
+{
+    juce::Array<juce::File> out;
+    std::set<std::string> seen;
+    if (folder.isDirectory())
+        walk (folder, 0, seen, out);
+    return out;
+}
+
+bool wantsFiles (const juce::StringArray& paths, const juce::String& extension)
+{
+    for (const auto& path : paths)
+        if (path.endsWithIgnoreCase (extension) || juce::File (path).isDirectory())
+            return true;
+    return false;
+}
+
+ImportResult importPresets (const presets::Store& store, const juce::Array<juce::File>& items,
+                            const std::function<juce::String (const juce::String&)>& clean)
+{
+    ImportResult result;
+    if (! store.isValid())
+        return result;
+
+    for (const auto& item : items)
+    {
+        const bool fromFolder = item.isDirectory();
+        const auto candidates = fromFolder ? filesBelow (item) : juce::Array<juce::File> { item };
+        for (const auto& file : candidates)
+        {
+            if (! file.getFileName().endsWithIgnoreCase (store.extension) || platform::isInside (store.root, file))
+                continue;
+
+            auto name = file.getFileName().upToLastOccurrenceOf (".", false, false);
+            if (fromFolder)
+            {
+                const auto below = file.getRelativePathFrom (item).replaceCharacter ('\\', '/');
+                name = item.getFileName() + "/" + below.upToLastOccurrenceOf (".", false, false);
+            }
+            name = clean ? clean (name) : presets::safeRelativePath (name);
+            if (name.isEmpty())
+                continue;
+
+            auto chosen = name;
+            auto target = presets::presetFile (store, chosen);
+            for (int n = 2; target != juce::File() && target.exists() && n < 100000; ++n)
+            {
+                chosen = name + " " + juce::String (n);
+                target = presets::presetFile (store, chosen);
+            }
+            if (target == juce::File() || target.exists())
+                continue; // a name that leaves the presets folder, or no free name at all
+
+            if (target.getParentDirectory().createDirectory().wasOk() && file.copyFileTo (target))
+            {
+                ++result.count;
+                result.names.add (chosen);
+            }
+        }
+    }
+    return result;
+}
+
+bool copyFolder (const juce::File& source, const juce::File& target)
+{
+    if (! source.isDirectory() || sameItem (source, target) || platform::isInside (source, target))
+        return false;
+    std::set<std::string> seen;
+    return copyTree (source, target, 0, seen);
+}
+
+juce::File exportCopy (const juce::File& source, const juce::File& chosen)
+{
+    if (chosen == juce::File() || ! source.exists())
+        return {};
+
+    if (source.isDirectory())
+    {
+        auto target = chosen;
+        if (chosen.isDirectory() && chosen.getFileName() != source.getFileName())
+            target = chosen.getChildFile (source.getFileName());
+        return copyFolder (source, target) ? target : juce::File();
+    }
+
+    // Onto itself (also through a link, or a differently cased name on a disk that ignores
+    // case): copyFileTo would delete the target first, which is the source.
+    if (sameItem (source, chosen))
+        return chosen;
+    return source.copyFileTo (chosen) ? chosen : juce::File();
+}
+
+bool differsOnlyInCase (const juce::String& a, const juce::String& b)
+{
+    return a != b && a.equalsIgnoreCase (b);
+}
+
+bool renameCaseOnly (const presets::Store& store, const juce::String& oldName, const juce::String& newName)
+{
+    if (! differsOnlyInCase (oldName, newName))
+        return false;
+    const auto from = presets::presetFile (store, oldName);
+    const auto to = presets::presetFile (store, newName);
+    if (from == juce::File() || to == juce::File() || ! from.existsAsFile())
+        return false;
+
+    const auto parked = from.getParentDirectory().getNonexistentChildFile (from.getFileNameWithoutExtension() + " renaming",
+                                                                           ".tmp", false);
+    if (! from.moveFileTo (parked))
+        return false;
+
+    // With the old name gone, a target that still exists is another file: leave it alone.
+    const bool moved = ! to.exists() && to.getParentDirectory().createDirectory().wasOk() && parked.moveFileTo (to);
+    if (! moved)
+        parked.moveFileTo (from);
+    return moved;
+}
+} // namespace presetbrowser

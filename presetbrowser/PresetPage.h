@@ -1,0 +1,248 @@
+#pragma once
+
+// presetbrowser::PresetPage, the preset page every product with presets shares: the folder
+// column (factory presets and their categories, the user's presets and every folder of them,
+// each with a count), the preset list with search, the "preset" box and its help, the hint line,
+// and the library operations behind its buttons, menus, drags and drops: loading, stepping,
+// saving, renaming, moving and copying into folders, new folders, deleting to the Trash,
+// importing and exporting.
+//
+// A product configures it with its Traits (folder, extension, factory list and categories, group
+// keys, name cleaning, wording) and a Library over its processor, makes it a child of its panel
+// covering the whole panel (it takes no clicks above traits.layout.pageTop, where the panel's
+// header stays), shows it while the page is open, and forwards to it: its timer tick, its hint
+// under the mouse, file drops, and the keys (attachKeys). All coordinates are the panel's design
+// coordinates (1120 x 690).
+//
+// Safety: paths shown in the file browser, exported or trashed are resolved inside the presets
+// folder (platform/ does the showing, with an argument list); a failed trash is reported and never
+// renames the loaded preset; a rename that only changes letter case renames the file in place;
+// a folder that could not be made is reported as such; dropped folders are walked without
+// following link loops.
+//
+// Threading: message thread only. Menus, prompts and file choosers answer later on the message
+// thread through a safe pointer to the page and do nothing once it has gone; no modal loop runs.
+
+#include "presetbrowser/Library.h"
+#include "presetbrowser/Prompt.h"
+#include "presetbrowser/Rows.h"
+#include "presetbrowser/Traits.h"
+#include "uikit/Button.h"
+#include "uikit/Hint.h"
+#include "uikit/PresetList.h"
+#include "uikit/PresetPill.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace presetbrowser
+{
+/** From maxSize down in steps of 0.5 while above minSize, the first size whose text fits width
+    (kerning included); minSize otherwise. */
+juce::Font fitFont (const std::function<juce::Font (float)>& makeFont, const juce::String& text, float maxSize,
+                    float minSize, float width);
+
+class PresetPage : public juce::Component,
+                   public juce::ListBoxModel,
+                   public juce::DragAndDropContainer,
+                   public juce::DragAndDropTarget
+{
+public:
+    PresetPage (Library& library, Traits traits);
+    ~PresetPage() override;
+
+    //==============================================================================
+    // The page.
+    /** Opens (selecting the loaded preset's group, clearing the search, rebuilding the rows and
+        giving the list the keyboard focus) or closes it; onOpenChanged lets the owner relayout. */
+    void setOpen (bool shouldBeOpen);
+    bool isOpen() const noexcept { return open; }
+    std::function<void (bool open)> onOpenChanged;
+
+    /** The owner's preset pill: its texts and open mark are kept up to date from here. */
+    void attachPill (sui::PresetPill* pill);
+    /** The up and down keys step through the list while the page is open, from c too. */
+    void attachKeys (juce::Component& c);
+    void detachKeys (juce::Component& c);
+
+    /** A right click on the page outside the folder column (the owner's background menu). */
+    std::function<void (const juce::MouseEvent&)> onBackgroundMenu;
+
+    /** The owner's timer, every tick: the name pill follows the preset name and the edit state,
+        a newly remembered edit is announced, an expired status message is cleared. */
+    void tick();
+
+    //==============================================================================
+    // Rows.
+    void rebuildRows();
+    const std::vector<PresetRef>& presetRows() const noexcept { return rows; }
+    const std::vector<FolderRow>& folderRows() const noexcept { return folders; }
+    juce::String selectedGroup;
+    /** Selects a folder row's group: clears the search and rebuilds. */
+    void selectGroup (const juce::String& key);
+    std::vector<PresetRef> collectRows() const;
+
+    void openRow (const PresetRef& row);
+    void stepPreset (int delta);
+    bool browseKeyPressed (const juce::KeyPress& key);
+
+    /** The folder a drop at p (page coordinates) would go into: "/" for the top level, a folder
+        path, or empty. */
+    juce::String folderAtPoint (juce::Point<int> p) const;
+    juce::String dropHoverFolder;
+
+    //==============================================================================
+    // The name pill.
+    void updatePresetName();
+    juce::String pillName, pillDetail;
+    bool shownEdited = false;
+    int seenKeptCount = 0;
+
+    //==============================================================================
+    // Status message and hint line.
+    void setStatus (const juce::String& text, int milliseconds);
+    juce::String statusText;
+    juce::int64 statusUntil = 0; // system clock, milliseconds
+    /** Called whenever the status message is set or cleared (the owner's own hint box shows it
+        too while the page is closed). */
+    std::function<void()> onStatusChanged;
+    /** The hint under the mouse, from the owner's timer; repaints the hint box when it changed. */
+    void setHint (const sui::Hint& h);
+    sui::Hint hint;
+    /** What the hint box shows now: the status message, the hint, or the row help. */
+    sui::Hint shownHint() const;
+    static juce::Rectangle<int> hintBox() { return { 24, 646, 1072, 44 }; }
+
+    //==============================================================================
+    // Library operations (Library.h does the processor's part).
+    void loadFactoryPreset (int index);
+    void loadUserPreset (const juce::String& relName);
+
+    void showSaveDialog();
+    /** The folder the save dialog proposes before the remembered folder is considered. */
+    juce::String defaultSaveFolder() const;
+    void confirmSaveName (const juce::String& typed);
+    void finishSave (const juce::String& relName);
+
+    void renameCurrent();
+    void renameAnswer (const juce::String& oldName, const juce::String& typed);
+
+    void askDeleteCurrent();
+    void deleteCurrentConfirmed (const juce::String& relName);
+    void askDeleteRow (const PresetRef& row);
+    void deleteRowConfirmed (const PresetRef& row);
+    void askDeletePicked();
+    void deletePickedConfirmed (const juce::StringArray& relNames);
+
+    void askNewFolder (const juce::String& parent);
+    void createFolderNamed (const juce::String& typed);
+    void newFolderWithPreset (int rowIndex, const juce::String& typed);
+    void putPresetInFolder (int rowIndex, const juce::String& folder, bool copy);
+    void movePresets (const std::vector<PresetRef>& rowsToPut, const juce::String& folder, bool copy);
+    void dropPresetsOnFolder (const juce::String& description, const juce::String& folder, bool copy);
+
+    void askRenameFolder (const juce::String& folder);
+    void renameFolderNamed (const juce::String& oldFolder, const juce::String& typed);
+    void askDeleteFolder (const juce::String& folder, int count);
+    void deleteFolderConfirmed (const juce::String& folder);
+
+    /** "show in finder": the loaded user preset's file, else the presets folder (made when missing). */
+    void revealCurrent();
+    void revealFolder (const juce::String& folder);
+
+    void exportPreset (const juce::File& source, const juce::String& title);
+    /** The export chooser's answer: copies and reports. */
+    void exportFinished (const juce::File& source, const juce::File& chosen);
+    void pickPresetsToImport();
+    /** Copies preset files and folders of them into the library and reports; the count. */
+    int importPresets (const juce::Array<juce::File>& items);
+    /** What the page takes from a file drag: preset files and folders. */
+    bool wantsFiles (const juce::StringArray& paths) const;
+
+    //==============================================================================
+    // Menus: built here, shown asynchronously, answered by the handlers.
+    juce::PopupMenu rowMenu (const PresetRef& row, const juce::StringArray& folderList) const;
+    void rowMenuChosen (int answer, int rowIndex, const juce::StringArray& folderList, const PresetRef& row);
+    juce::PopupMenu pickedMenu (int count) const;
+    void pickedMenuChosen (int answer);
+    juce::PopupMenu yoursMenu() const;
+    void yoursMenuChosen (int answer);
+    juce::PopupMenu folderMenu() const;
+    void folderMenuChosen (int answer, const juce::String& folder, int count);
+
+    //==============================================================================
+    // juce::ListBoxModel
+    int getNumRows() override { return (int) rows.size(); }
+    void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool picked) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent&) override;
+    void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
+    void backgroundClicked (const juce::MouseEvent&) override;
+    void deleteKeyPressed (int lastRowSelected) override;
+    juce::var getDragSourceDescription (const juce::SparseSet<int>& rowsToDescribe) override;
+
+    // juce::DragAndDropTarget
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragMove (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+
+    // juce::Component
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    bool hitTest (int x, int y) override;
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
+
+    //==============================================================================
+    Library& library;
+    const Traits traits;
+
+    juce::TextEditor search;
+    sui::PresetList list;
+    sui::Button backButton, saveButton, renameButton, deleteButton, revealButton;
+    Prompt prompt;
+    std::unique_ptr<juce::FileChooser> chooser;
+
+    juce::Rectangle<int> newFolderBounds;
+    int folderScroll = 0, folderMeasure = 0;
+
+    /** The folders column, where folder clicks, drops and the wheel count. */
+    static juce::Rectangle<int> folderColumn() { return { 24, 236, 220, 392 }; }
+
+private:
+    struct BrowseKeys : juce::KeyListener
+    {
+        explicit BrowseKeys (PresetPage& p) : page (p) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return page.browseKeyPressed (key); }
+        PresetPage& page;
+    };
+
+    void layoutPage();
+    void paintFolders (juce::Graphics&, const sui::Palette&);
+    void paintInfo (juce::Graphics&, const sui::Palette&);
+    void repaintFolders();
+    void showRowMenu (int rowIndex);
+    void showFolderMenuFor (const FolderRow& row);
+    void showYoursMenu (const FolderRow& row);
+    void refreshButtons();
+    void alert (const juce::String& title, const juce::String& message);
+    void ask (const juce::String& title, const juce::String& message, const juce::String& button,
+              const juce::String& initialName, std::function<void (PresetPage&, const juce::String&)> onOk);
+    juce::File presetFileOf (const juce::String& relName) const;
+    juce::Array<int> pickedRows() const;
+
+    bool open = false;
+    std::vector<FolderRow> folders;
+    std::vector<PresetRef> rows;
+    BrowseKeys keys { *this };
+    juce::Array<juce::Component::SafePointer<juce::Component>> keySources;
+    juce::Component::SafePointer<sui::PresetPill> pill;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetPage)
+};
+} // namespace presetbrowser

@@ -1,0 +1,468 @@
+// The page's library operations: saving, renaming, deleting to the Trash, folders, putting
+// presets into folders, showing files, export and import. The processor's part goes through
+// Library; the files' part through framework/presets, platform/ and Files.h. Every result is
+// reported in the status message or an alert; nothing here throws.
+
+#include "presetbrowser/Files.h"
+#include "presetbrowser/Messages.h"
+#include "presetbrowser/PresetPage.h"
+
+#include "framework/settings/Settings.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
+#include "platform/Shell.h"
+
+namespace presetbrowser
+{
+namespace
+{
+// Whether a user preset of that name exists, letter case ignored: on a disk that ignores case
+// another preset differing only in case is the same file, and writing there would replace it.
+bool nameTakenIgnoringCase (const juce::StringArray& userPresets, const juce::String& name)
+{
+    return userPresets.contains (name, true);
+}
+} // namespace
+
+void PresetPage::ask (const juce::String& title, const juce::String& message, const juce::String& button,
+                      const juce::String& initialName, std::function<void (PresetPage&, const juce::String&)> onOk)
+{
+    PromptSpec spec;
+    spec.title = title;
+    spec.message = message;
+    spec.button = button;
+    spec.cancel = traits.words.cancel;
+    spec.initialName = initialName;
+    prompt.ask (spec, [this, onOk] (const juce::String& text) { onOk (*this, text); });
+}
+
+void PresetPage::alert (const juce::String& title, const juce::String& message)
+{
+    PromptSpec spec;
+    spec.title = title;
+    spec.message = message;
+    spec.button = traits.words.ok;
+    prompt.ask (spec, nullptr);
+}
+
+juce::File PresetPage::presetFileOf (const juce::String& relName) const
+{
+    return presets::presetFile (traits.store, relName);
+}
+
+//==============================================================================
+// Saving.
+juce::String PresetPage::defaultSaveFolder() const
+{
+    const auto& groupKeys = traits.keys;
+    if (open && selectedGroup.startsWith (groupKeys.userPrefix) && selectedGroup != groupKeys.userAll)
+        return selectedGroup.substring (groupKeys.userPrefix.length());
+    const auto name = library.presetName();
+    if (library.isUserPreset() && name.containsChar ('/'))
+        return folderPart (name);
+    return {};
+}
+
+void PresetPage::showSaveDialog()
+{
+    const auto& w = traits.words;
+    auto suggested = leafName (library.presetName());
+    if (! library.isUserPreset())
+        suggested = w.myPrefix + suggested;
+
+    PromptSpec spec;
+    spec.title = w.savePresetTitle;
+    spec.message = w.savePresetMessage;
+    spec.button = w.saveButton;
+    spec.cancel = w.cancel;
+    spec.initialName = suggested;
+    spec.nameField = true;
+    spec.folderPicker = true;
+    spec.folders = presets::listFolders (traits.store);
+    spec.folder = settings::lastSaveFolderWithin (defaultSaveFolder(), traits.settingsName, spec.folders);
+    prompt.ask (spec, [this] (const juce::String& typed) { confirmSaveName (typed); });
+}
+
+void PresetPage::confirmSaveName (const juce::String& typed)
+{
+    const auto clean = traits.clean (typed);
+    if (clean.isEmpty())
+        return;
+    if (! nameTakenIgnoringCase (presets::listUserPresets (traits.store), clean))
+    {
+        finishSave (clean);
+        return;
+    }
+    const auto& w = traits.words;
+    ask (w.replaceTitle, fill (w.replaceMessage, { { "path", clean } }), w.replaceButton, {},
+         [clean] (PresetPage& page, const juce::String&) { page.finishSave (clean); });
+}
+
+void PresetPage::finishSave (const juce::String& relName)
+{
+    if (! library.savePreset (relName))
+    {
+        alert (traits.words.saveFailedTitle,
+               fill (traits.words.saveFailedMessage, { { "path", traits.store.root.getFullPathName() } }));
+        return;
+    }
+    settings::setLastSaveFolder (traits.settingsName, folderPart (relName));
+    library.setUserPreset (true);
+    updatePresetName();
+    if (open)
+        rebuildRows();
+}
+
+//==============================================================================
+// Renaming the loaded preset.
+void PresetPage::renameCurrent()
+{
+    if (! library.isUserPreset())
+        return;
+    const auto old = library.presetName();
+    const auto& w = traits.words;
+    ask (w.renamePresetTitle, w.renamePresetMessage, w.renameButton, old,
+         [old] (PresetPage& page, const juce::String& typed) { page.renameAnswer (old, typed); });
+}
+
+void PresetPage::renameAnswer (const juce::String& oldName, const juce::String& typed)
+{
+    const auto newName = traits.clean (typed);
+    if (newName.isEmpty() || newName == oldName)
+        return;
+
+    const auto& w = traits.words;
+    const bool caseOnly = differsOnlyInCase (oldName, newName);
+    if (! caseOnly && nameTakenIgnoringCase (presets::listUserPresets (traits.store), newName))
+    {
+        alert (w.nameTakenTitle, fill (w.nameTakenMessage, { { "path", newName } }));
+        return;
+    }
+
+    if (caseOnly)
+    {
+        // "Save new, trash old" would trash the preset itself on a disk that ignores case:
+        // the sound is saved into its own file, and the file is renamed in place.
+        if (library.savePreset (oldName) && renameCaseOnly (traits.store, oldName, newName))
+            library.setPresetName (newName);
+    }
+    else if (library.savePreset (newName))
+    {
+        if (! presets::deletePreset (traits.store, oldName, true))
+            setStatus (fill (w.renameTrashFailed, { { "name", oldName } }), 7000);
+    }
+    updatePresetName();
+    rebuildRows();
+}
+
+//==============================================================================
+// Deleting to the Trash.
+void PresetPage::askDeleteCurrent()
+{
+    if (! library.isUserPreset())
+        return;
+    const auto name = library.presetName();
+    const auto& w = traits.words;
+    ask (w.deletePresetTitle, fill (w.deletePresetMessage, { { "path", name } }), w.deleteButton, {},
+         [name] (PresetPage& page, const juce::String&) { page.deleteCurrentConfirmed (name); });
+}
+
+void PresetPage::deleteCurrentConfirmed (const juce::String& relName)
+{
+    // Only a preset that really went to the Trash stops being the loaded one: after a failed
+    // move the file is still there, under the name the pill shows.
+    if (presets::deletePreset (traits.store, relName, true))
+    {
+        if (library.isUserPreset() && library.presetName() == relName)
+        {
+            library.setPresetName (traits.words.untitledPreset);
+            library.setUserPreset (false);
+        }
+    }
+    else
+    {
+        setStatus (fill (traits.words.deleteFailedOne, { { "name", relName } }), 7000);
+    }
+    updatePresetName();
+    rebuildRows();
+}
+
+void PresetPage::askDeleteRow (const PresetRef& row)
+{
+    if (! row.isUser())
+        return;
+    const auto& w = traits.words;
+    ask (w.deletePresetTitle, fill (w.deletePresetMessage, { { "path", row.relPath } }), w.deleteButton, {},
+         [row] (PresetPage& page, const juce::String&) { page.deleteRowConfirmed (row); });
+}
+
+void PresetPage::deleteRowConfirmed (const PresetRef& row)
+{
+    deleteCurrentConfirmed (row.relPath);
+}
+
+void PresetPage::askDeletePicked()
+{
+    juce::StringArray paths;
+    int factory = 0;
+    for (auto index : pickedRows())
+    {
+        if (index < 0 || index >= (int) rows.size())
+            continue;
+        const auto& row = rows[(size_t) index];
+        if (row.isLastEdit())
+            continue;
+        if (row.isUser() && row.relPath.isNotEmpty())
+            paths.add (row.relPath);
+        else
+            ++factory;
+    }
+
+    if (paths.isEmpty())
+    {
+        if (factory > 0)
+            setStatus (traits.words.factoryOnly, 5000);
+        return;
+    }
+
+    const auto& w = traits.words;
+    ask (fill (w.deletePickedTitle, { { "n", juce::String (paths.size()) } }), deletePickedQuestion (traits, paths, factory),
+         w.deleteButton, {}, [paths] (PresetPage& page, const juce::String&) { page.deletePickedConfirmed (paths); });
+}
+
+void PresetPage::deletePickedConfirmed (const juce::StringArray& relNames)
+{
+    int deleted = 0, failed = 0;
+    for (const auto& rel : relNames)
+    {
+        if (! presets::deletePreset (traits.store, rel, true))
+        {
+            ++failed;
+            continue;
+        }
+        ++deleted;
+        if (library.isUserPreset() && library.presetName() == rel)
+        {
+            library.setPresetName (traits.words.untitledPreset);
+            library.setUserPreset (false);
+        }
+    }
+    list.deselectAllRows();
+    setStatus (deletePickedReport (traits, deleted, failed), 7000);
+    updatePresetName();
+    rebuildRows();
+    repaint();
+}
+
+//==============================================================================
+// Folders.
+void PresetPage::askNewFolder (const juce::String& parent)
+{
+    const auto& w = traits.words;
+    const auto initial = parent.isEmpty() ? w.newFolderFirstName : parent + "/" + w.newFolderChildName;
+    ask (w.newFolderTitle, w.newFolderMessage, w.newFolderButton, initial,
+         [] (PresetPage& page, const juce::String& typed) { page.createFolderNamed (typed); });
+}
+
+void PresetPage::createFolderNamed (const juce::String& typed)
+{
+    const auto name = traits.clean (typed);
+    if (name.isEmpty())
+        return;
+    const auto& w = traits.words;
+    if (presets::createFolder (traits.store, name))
+    {
+        selectedGroup = traits.keys.userPrefix + name;
+        search.setText ({}, juce::dontSendNotification);
+        setStatus (fill (w.newFolderDone, { { "folder", leafName (name) } }), 8000);
+    }
+    else
+    {
+        setStatus (fill (w.newFolderFailed, { { "folder", leafName (name) } }), 8000);
+    }
+    rebuildRows();
+}
+
+void PresetPage::newFolderWithPreset (int rowIndex, const juce::String& typed)
+{
+    const auto name = traits.clean (typed);
+    if (name.isEmpty())
+        return;
+    if (! presets::createFolder (traits.store, name))
+    {
+        setStatus (fill (traits.words.newFolderFailed, { { "folder", leafName (name) } }), 8000);
+        return;
+    }
+    putPresetInFolder (rowIndex, name, true);
+    selectedGroup = traits.keys.userPrefix + name;
+    rebuildRows();
+}
+
+void PresetPage::putPresetInFolder (int rowIndex, const juce::String& folder, bool copy)
+{
+    if (rowIndex >= 0 && rowIndex < (int) rows.size())
+        movePresets ({ rows[(size_t) rowIndex] }, folder, copy);
+}
+
+void PresetPage::movePresets (const std::vector<PresetRef>& rowsToPut, const juce::String& folder, bool copy)
+{
+    std::vector<PutResult> results;
+    for (const auto& row : rowsToPut)
+    {
+        if (row.isLastEdit())
+            continue;
+        const bool move = row.isUser() && ! copy;
+        const auto put = library.copyPresetToFolder (row.factoryIndex, row.relPath, folder, move);
+        results.push_back ({ row.name, move, put.isNotEmpty() });
+    }
+    if (results.empty())
+        return;
+    setStatus (moveReport (traits.words, results, folder), 6000);
+    updatePresetName();
+    rebuildRows();
+}
+
+void PresetPage::askRenameFolder (const juce::String& folder)
+{
+    const auto& w = traits.words;
+    ask (w.renameFolderTitle, w.renameFolderMessage, w.renameButton, folder,
+         [folder] (PresetPage& page, const juce::String& typed) { page.renameFolderNamed (folder, typed); });
+}
+
+void PresetPage::renameFolderNamed (const juce::String& oldFolder, const juce::String& typed)
+{
+    const auto newFolder = traits.clean (typed);
+    auto name = library.presetName();
+    if (presets::moveFolder (traits.store, oldFolder, newFolder, name))
+    {
+        if (name != library.presetName())
+            library.setPresetName (name);
+        selectedGroup = traits.keys.userPrefix + newFolder;
+    }
+    updatePresetName();
+    rebuildRows();
+}
+
+void PresetPage::askDeleteFolder (const juce::String& folder, int count)
+{
+    const auto& w = traits.words;
+    ask (w.deleteFolderTitle, deleteFolderQuestion (w, folder, count), w.deleteButton, {},
+         [folder] (PresetPage& page, const juce::String&) { page.deleteFolderConfirmed (folder); });
+}
+
+void PresetPage::deleteFolderConfirmed (const juce::String& folder)
+{
+    const auto name = traits.clean (folder);
+    const auto dir = name.isEmpty() ? juce::File() : platform::resolveInside (traits.store.root, name);
+    if (dir != juce::File() && dir.isDirectory())
+    {
+        if (! presets::trashFolder (traits.store, name))
+        {
+            // Still there: the group, the loaded preset and its flag stay as they were.
+            setStatus (fill (traits.words.folderDeleteFailed, { { "folder", leafName (name) } }), 7000);
+            updatePresetName();
+            rebuildRows();
+            return;
+        }
+        if (library.presetName().startsWith (folder + "/"))
+            library.setUserPreset (false);
+    }
+    selectedGroup = traits.keys.userAll;
+    updatePresetName();
+    rebuildRows();
+}
+
+//==============================================================================
+// Showing files.
+void PresetPage::revealCurrent()
+{
+    const auto& root = traits.store.root;
+    const auto file = presetFileOf (library.presetName());
+    bool shown = false;
+    if (library.isUserPreset() && file != juce::File() && file.existsAsFile() && platform::isInside (root, file))
+    {
+        shown = platform::revealToUser (file);
+    }
+    else
+    {
+        if (! traits.store.isValid())
+            return;
+        root.createDirectory();
+        if (! root.isDirectory())
+            return;
+        shown = platform::openFolder (root);
+    }
+    if (! shown)
+        setStatus (traits.words.revealFailed, 6000);
+}
+
+void PresetPage::revealFolder (const juce::String& folder)
+{
+    const auto name = traits.clean (folder);
+    const auto dir = name.isEmpty() ? juce::File() : platform::resolveInside (traits.store.root, name);
+    if (dir == juce::File() || ! dir.isDirectory())
+        return;
+    if (! platform::openFolder (dir))
+        setStatus (traits.words.revealFailed, 6000);
+}
+
+//==============================================================================
+// Export and import.
+void PresetPage::exportPreset (const juce::File& source, const juce::String& title)
+{
+    if (source == juce::File() || ! source.exists())
+        return;
+    const bool folder = source.isDirectory();
+    chooser = std::make_unique<juce::FileChooser> (title, platform::desktopFolder().getChildFile (source.getFileName()),
+                                                   folder ? juce::String() : "*" + traits.store.extension);
+    const int chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                      | (folder ? juce::FileBrowserComponent::canSelectDirectories : juce::FileBrowserComponent::canSelectFiles);
+    juce::Component::SafePointer<PresetPage> safe (this);
+    chooser->launchAsync (chooserFlags, [safe, source] (const juce::FileChooser& fc) {
+        if (safe == nullptr)
+            return;
+        const auto chosen = fc.getResult();
+        if (chosen != juce::File())
+            safe->exportFinished (source, chosen);
+    });
+}
+
+void PresetPage::exportFinished (const juce::File& source, const juce::File& chosen)
+{
+    const auto target = exportCopy (source, chosen);
+    setStatus (target != juce::File() ? fill (traits.words.savedTo, { { "path", target.getFullPathName() } })
+                                      : traits.words.saveThereFailed,
+               7000);
+}
+
+void PresetPage::pickPresetsToImport()
+{
+    chooser = std::make_unique<juce::FileChooser> (traits.words.importTitle, platform::desktopFolder(),
+                                                   "*" + traits.store.extension);
+    const int chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                      | juce::FileBrowserComponent::canSelectDirectories
+                      | juce::FileBrowserComponent::canSelectMultipleItems;
+    juce::Component::SafePointer<PresetPage> safe (this);
+    chooser->launchAsync (chooserFlags, [safe] (const juce::FileChooser& fc) {
+        const auto chosen = fc.getResults();
+        if (safe != nullptr && ! chosen.isEmpty())
+            safe->importPresets (chosen);
+    });
+}
+
+int PresetPage::importPresets (const juce::Array<juce::File>& items)
+{
+    const auto result = presetbrowser::importPresets (traits.store, items,
+                                                      [this] (const juce::String& name) { return traits.clean (name); });
+    setStatus (importReport (traits.words, result.count), 7000);
+    if (open)
+        rebuildRows();
+    updatePresetName();
+    return result.count;
+}
+
+bool PresetPage::wantsFiles (const juce::StringArray& paths) const
+{
+    return presetbrowser::wantsFiles (paths, traits.store.extension);
+}
+} // namespace presetbrowser

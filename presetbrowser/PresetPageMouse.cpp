@@ -1,0 +1,363 @@
+// The page's mouse: list clicks and picks, the folder column, the wheel, the menus and their
+// answers, and dragging picked rows onto folders. Menus are shown asynchronously; each answer
+// comes back through a safe pointer and is dropped when the page has gone.
+
+#include "presetbrowser/PresetPage.h"
+
+#include "presetbrowser/Messages.h"
+#include "platform/Paths.h"
+
+#include <optional>
+
+namespace presetbrowser
+{
+namespace
+{
+// Menu answers of the preset row menu.
+constexpr int copyTopLevel = 1000, moveTopLevel = 2000, newFolderWithThis = 3000, deleteRow = 3001, exportRow = 3002;
+} // namespace
+
+//==============================================================================
+void PresetPage::listBoxItemClicked (int rowNumber, const juce::MouseEvent& e)
+{
+    if (rowNumber < 0 || rowNumber >= (int) rows.size())
+        return;
+
+    const int picked = list.getNumSelectedRows();
+    const bool right = e.mods.isPopupMenu();
+    if (right && picked > 1 && list.isRowSelected (rowNumber))
+    {
+        juce::Component::SafePointer<PresetPage> safe (this);
+        auto menu = pickedMenu (picked);
+        menu.setLookAndFeel (&getLookAndFeel());
+        menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [safe] (int answer) {
+            if (safe != nullptr)
+                safe->pickedMenuChosen (answer);
+        });
+        return;
+    }
+
+    if (! right && (e.mods.isShiftDown() || e.mods.isCommandDown() || e.mods.isCtrlDown()))
+    {
+        setStatus (pickedStatus (traits.words, picked), 6000);
+        list.repaint();
+        return;
+    }
+
+    if (picked > 1)
+        list.selectRow (rowNumber);
+
+    const auto& row = rows[(size_t) rowNumber];
+    if (right)
+    {
+        if (! row.isLastEdit())
+            showRowMenu (rowNumber);
+        return;
+    }
+    // One double click swaps the last edit once: its second click is not another swap.
+    if (row.isLastEdit() && e.getNumberOfClicks() > 1)
+        return;
+    openRow (row);
+}
+
+void PresetPage::listBoxItemDoubleClicked (int rowNumber, const juce::MouseEvent& e)
+{
+    if (rowNumber < 0 || rowNumber >= (int) rows.size())
+        return;
+    if (e.mods.isShiftDown() || e.mods.isCommandDown() || e.mods.isCtrlDown() || e.mods.isPopupMenu())
+        return;
+    const auto row = rows[(size_t) rowNumber];
+    if (! row.isLastEdit())
+        openRow (row);
+    setOpen (false);
+}
+
+void PresetPage::backgroundClicked (const juce::MouseEvent&)
+{
+    list.deselectAllRows();
+    list.repaint();
+}
+
+void PresetPage::deleteKeyPressed (int)
+{
+    if (open)
+        askDeletePicked();
+}
+
+juce::var PresetPage::getDragSourceDescription (const juce::SparseSet<int>& selected)
+{
+    juce::Array<int> picked;
+    for (int i = 0; i < selected.size(); ++i)
+        picked.add (selected[i]);
+    const auto description = dragDescription (rows, picked);
+    return description.isEmpty() ? juce::var() : juce::var (description);
+}
+
+//==============================================================================
+juce::String PresetPage::folderAtPoint (juce::Point<int> p) const
+{
+    if (! open || ! folderColumn().contains (p))
+        return {};
+    for (const auto& row : folders)
+        if (row.bounds.contains (p) && row.key.startsWith (traits.keys.userPrefix))
+            return dropTargetOf (traits, row);
+    return {};
+}
+
+bool PresetPage::isInterestedInDragSource (const SourceDetails& details)
+{
+    return details.description.toString().startsWith ("preset:");
+}
+
+void PresetPage::itemDragMove (const SourceDetails& details)
+{
+    const auto folder = folderAtPoint (details.localPosition);
+    if (folder != dropHoverFolder)
+    {
+        dropHoverFolder = folder;
+        repaintFolders();
+    }
+}
+
+void PresetPage::itemDragExit (const SourceDetails&)
+{
+    dropHoverFolder.clear();
+    repaintFolders();
+}
+
+void PresetPage::itemDropped (const SourceDetails& details)
+{
+    const auto folder = folderAtPoint (details.localPosition);
+    dropHoverFolder.clear();
+    repaintFolders();
+    dropPresetsOnFolder (details.description.toString(), folder, juce::ModifierKeys::currentModifiers.isAltDown());
+}
+
+void PresetPage::dropPresetsOnFolder (const juce::String& description, const juce::String& folder, bool copy)
+{
+    if (folder.isEmpty() || ! description.startsWith ("preset:"))
+        return;
+    const auto taken = rowsFromDescription (rows, description);
+    list.deselectAllRows();
+    if (! taken.empty())
+        movePresets (taken, folder == "/" ? juce::String() : folder, copy);
+}
+
+//==============================================================================
+void PresetPage::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this)
+        return;
+    const auto p = e.getPosition();
+    const bool right = e.mods.isPopupMenu();
+
+    if (open && folderColumn().contains (p))
+    {
+        if (newFolderBounds.contains (p))
+        {
+            askNewFolder ({});
+            return;
+        }
+        for (const auto& row : folders)
+        {
+            if (! row.bounds.contains (p))
+                continue;
+            const bool userAll = row.key == traits.keys.userAll && row.level == 0;
+            if (right && userAll)
+                showYoursMenu (row);
+            else if (right && row.key.startsWith (traits.keys.userPrefix))
+                showFolderMenuFor (row);
+            else
+                selectGroup (row.key);
+            return;
+        }
+        return;
+    }
+
+    if (right && onBackgroundMenu)
+        onBackgroundMenu (e);
+}
+
+void PresetPage::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const auto p = e.getEventRelativeTo (this).getPosition();
+    if (! open || ! folderColumn().contains (p))
+    {
+        juce::Component::mouseWheelMove (e, wheel);
+        return;
+    }
+    const int limit = juce::jmax (0, folderMeasure - traits.layout.visibleHeight);
+    folderScroll = juce::jlimit (0, limit, folderScroll - juce::roundToInt (wheel.deltaY * 120.0f));
+    resized();
+    repaintFolders();
+}
+
+//==============================================================================
+juce::PopupMenu PresetPage::rowMenu (const PresetRef& row, const juce::StringArray& folderList) const
+{
+    const auto& words = traits.words;
+    juce::PopupMenu menu, copyTo, moveTo;
+    copyTo.addItem (copyTopLevel, words.topLevel);
+    moveTo.addItem (moveTopLevel, words.topLevel);
+    // Ids run from 1001 and 2001: a menu offers at most 999 folders.
+    for (int i = 0; i < juce::jmin (folderList.size(), 999); ++i)
+    {
+        copyTo.addItem (copyTopLevel + 1 + i, folderList[i]);
+        moveTo.addItem (moveTopLevel + 1 + i, folderList[i]);
+    }
+    menu.addSubMenu (words.copyTo, copyTo);
+    if (row.isUser())
+        menu.addSubMenu (words.moveTo, moveTo);
+    menu.addItem (newFolderWithThis, words.newFolderWithPreset);
+    if (row.isUser())
+    {
+        menu.addSeparator();
+        menu.addItem (exportRow, words.exportItem);
+        menu.addItem (deleteRow, words.deleteItem);
+    }
+    return menu;
+}
+
+void PresetPage::rowMenuChosen (int answer, int rowIndex, const juce::StringArray& folderList, const PresetRef& row)
+{
+    // Folder i of the list the menu was built from; -1 is the top level, an index past the list
+    // (a stale answer) nothing.
+    const auto folderAt = [&folderList] (int i) -> std::optional<juce::String> {
+        if (i < 0)
+            return juce::String();
+        if (i >= folderList.size())
+            return std::nullopt;
+        return folderList[i];
+    };
+
+    if (answer >= copyTopLevel && answer < moveTopLevel)
+    {
+        if (const auto folder = folderAt (answer - copyTopLevel - 1))
+            putPresetInFolder (rowIndex, *folder, true);
+    }
+    else if (answer >= moveTopLevel && answer < newFolderWithThis)
+    {
+        if (const auto folder = folderAt (answer - moveTopLevel - 1); folder && row.isUser())
+            putPresetInFolder (rowIndex, *folder, false);
+    }
+    else if (answer == newFolderWithThis)
+    {
+        const auto& w = traits.words;
+        ask (w.newFolderTitle, w.newFolderWithPresetMessage, w.newFolderButton, w.newFolderFirstName,
+             [rowIndex] (PresetPage& page, const juce::String& typed) { page.newFolderWithPreset (rowIndex, typed); });
+    }
+    else if (answer == exportRow && row.isUser())
+    {
+        exportPreset (presetFileOf (row.relPath), traits.words.exportPresetTitle);
+    }
+    else if (answer == deleteRow && row.isUser())
+    {
+        askDeleteRow (row);
+    }
+}
+
+juce::PopupMenu PresetPage::pickedMenu (int count) const
+{
+    const auto n = juce::String (count);
+    juce::PopupMenu menu;
+    menu.addSectionHeader (fill (traits.words.pickedHeader, { { "n", n } }));
+    menu.addItem (1, fill (traits.words.deletePicked, { { "n", n } }));
+    menu.addItem (2, traits.words.pickNone);
+    return menu;
+}
+
+void PresetPage::pickedMenuChosen (int answer)
+{
+    if (answer == 1)
+    {
+        askDeletePicked();
+    }
+    else if (answer == 2)
+    {
+        list.deselectAllRows();
+        list.repaint();
+    }
+}
+
+juce::PopupMenu PresetPage::yoursMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, traits.words.newFolderItem);
+    menu.addItem (2, traits.words.importItem);
+    return menu;
+}
+
+void PresetPage::yoursMenuChosen (int answer)
+{
+    if (answer == 1)
+        askNewFolder ({});
+    else if (answer == 2)
+        pickPresetsToImport();
+}
+
+juce::PopupMenu PresetPage::folderMenu() const
+{
+    const auto& w = traits.words;
+    juce::PopupMenu menu;
+    menu.addItem (1, w.newFolderInside);
+    menu.addItem (2, w.renameFolderItem);
+    menu.addItem (3, w.revealFolderItem);
+    menu.addItem (5, w.exportFolderItem);
+    menu.addSeparator();
+    menu.addItem (4, w.deleteFolderItem);
+    return menu;
+}
+
+void PresetPage::folderMenuChosen (int answer, const juce::String& folder, int count)
+{
+    switch (answer)
+    {
+        case 1: askNewFolder (folder); break;
+        case 2: askRenameFolder (folder); break;
+        case 3: revealFolder (folder); break;
+        case 4: askDeleteFolder (folder, count); break;
+        case 5:
+            exportPreset (platform::resolveInside (traits.store.root, traits.clean (folder)), traits.words.exportFolderTitle);
+            break;
+        default: break;
+    }
+}
+
+void PresetPage::showRowMenu (int rowIndex)
+{
+    const auto row = rows[(size_t) rowIndex];
+    const auto folderList = presets::listFolders (traits.store);
+    auto menu = rowMenu (row, folderList);
+    menu.setLookAndFeel (&getLookAndFeel());
+    juce::Component::SafePointer<PresetPage> safe (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [safe, rowIndex, folderList, row] (int answer) {
+        if (safe != nullptr)
+            safe->rowMenuChosen (answer, rowIndex, folderList, row);
+    });
+}
+
+void PresetPage::showFolderMenuFor (const FolderRow& row)
+{
+    const auto folder = row.key.substring (traits.keys.userPrefix.length());
+    const int count = row.count;
+    auto menu = folderMenu();
+    menu.setLookAndFeel (&getLookAndFeel());
+    juce::Component::SafePointer<PresetPage> safe (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (row.bounds)),
+                        [safe, folder, count] (int answer) {
+                            if (safe != nullptr)
+                                safe->folderMenuChosen (answer, folder, count);
+                        });
+}
+
+void PresetPage::showYoursMenu (const FolderRow& row)
+{
+    auto menu = yoursMenu();
+    menu.setLookAndFeel (&getLookAndFeel());
+    juce::Component::SafePointer<PresetPage> safe (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (row.bounds)), [safe] (int answer) {
+        if (safe != nullptr)
+            safe->yoursMenuChosen (answer);
+    });
+}
+} // namespace presetbrowser

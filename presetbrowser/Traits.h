@@ -1,0 +1,135 @@
+#pragma once
+
+// What a product tells the shared preset page about itself: where its presets live, its factory
+// list and categories, the keys of its folder rows, how typed names are cleaned, and every word
+// the page shows. The page holds no product data of its own; a product fills one Traits and
+// hands it to presetbrowser::PresetPage (see PresetPage.h for the processor side, Library).
+//
+// Texts with parts to fill in use named slots in braces, filled by presetbrowser::fill:
+//   {n} a count, {name} a preset's name, {path} a relative path, {folder} a folder as shown,
+//   {category}, {position}, {count} the factory detail of the name pill.
+//
+// Threading: plain values, message thread only.
+
+#include "framework/presets/Presets.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace presetbrowser
+{
+/** The keys of the folder rows: all factory presets, a factory category (prefix + category),
+    all user presets, a user folder (prefix + relative folder path). */
+struct GroupKeys
+{
+    juce::String factoryAll, factoryPrefix, userAll, userPrefix;
+};
+
+/** Every text of the page, menus, prompts and status messages. */
+struct Wording
+{
+    // Hint line.
+    juce::String hintName;          // the hint's name when nothing under the mouse has one
+    juce::String rowHelp;           // the hint's text then
+    juce::String statusName;        // the hint's name while a status message shows
+
+    // Page.
+    juce::String searchEmpty, back, saveAs, rename, remove, reveal;
+    juce::String foldersTag, presetsTag, searchTag, presetTag, helpTag, helpText;
+    juce::String newFolderRow, emptyUserFolder, nothingFound;
+    juce::String factoryLabel, yoursLabel, lastEditName, lastEditFrom, playing;
+
+    // Name pill.
+    juce::String untitledPreset;    // the name a deleted loaded preset leaves behind ("Untitled")
+    juce::String untitled, notSaved, edited, userDetail, userDetailInFolder, factoryDetail;
+
+    // Row menu.
+    juce::String copyTo, moveTo, topLevel, newFolderWithPreset, exportItem, deleteItem;
+    // Picked menu, "yours" menu, folder menu.
+    juce::String pickedHeader, deletePicked, pickNone;
+    juce::String newFolderItem, importItem;
+    juce::String newFolderInside, renameFolderItem, revealFolderItem, exportFolderItem, deleteFolderItem;
+
+    // Prompts: title, message, button.
+    juce::String cancel, ok;
+    juce::String newFolderTitle, newFolderMessage, newFolderButton, newFolderFirstName, newFolderChildName;
+    juce::String newFolderWithPresetMessage;
+    juce::String deletePresetTitle, deletePresetMessage, deleteButton;
+    juce::String deletePickedTitle, deletePickedOne, deletePickedMany, deletePickedMore;
+    juce::String factoryStaysOne, factoryStaysMany;
+    juce::String renamePresetTitle, renamePresetMessage, renameButton;
+    juce::String nameTakenTitle, nameTakenMessage;
+    juce::String renameFolderTitle, renameFolderMessage;
+    juce::String deleteFolderTitle, deleteFolderMessage, deleteFolderMessageCount, deleteFolderOnePreset,
+        deleteFolderPresets;
+    juce::String savePresetTitle, savePresetMessage, saveButton, myPrefix;
+    juce::String replaceTitle, replaceMessage, replaceButton;
+    juce::String saveFailedTitle, saveFailedMessage;
+    juce::String loadFailedTitle, loadFailedMessage;
+    juce::String exportPresetTitle, exportFolderTitle, importTitle;
+
+    // Status messages.
+    juce::String pickedOne, pickedMany, factoryOnly;
+    juce::String movedOne, copiedOne, putFailedOne, movedSome, copiedSome, movedAndCopiedJoin, toFolder,
+        failuresSuffix, putFailedAll;
+    juce::String deletedOne, deletedMany, deleteFailedOne;
+    juce::String keptEdit;
+    juce::String newFolderDone, newFolderFailed;
+    juce::String renameTrashFailed, folderDeleteFailed;
+    juce::String savedTo, saveThereFailed;
+    juce::String importedOne, importedMany, importedNone;
+    juce::String revealFailed;
+};
+
+/** Where the page starts below the panel's header, and how the folder column is laid out: the
+    page's design coordinates for one row and the step to the next, the gap before a top-level
+    row, and the scroll's content measure. */
+struct PageLayout
+{
+    int pageTop = 120; // the header above stays the panel's: the page takes no clicks there
+    int x = 36, width = 196, top = 250;
+    int rowHeight = 32, rowStep = 38, groupGap = 14, indentStep = 14, maxIndentLevel = 3;
+    int newFolderGap = 4, newFolderHeight = 32;
+    int measureBase = 210; // the content measure is scroll + y - measureBase
+    int visibleHeight = 370;
+};
+
+struct Traits
+{
+    presets::Store store;               // the product's presets folder and extension
+    juce::String settingsName;          // the settings file that remembers the save dialog's folder
+    juce::StringArray factoryNames;     // in the factory table's order (index = factory index)
+    juce::StringArray categories;       // in browsing order
+    std::function<juce::String (const juce::String& factoryName)> categoryOf;
+    std::function<juce::String (const juce::String& typed)> cleanName; // every typed or imported name
+    GroupKeys keys;
+    Wording words;
+    PageLayout layout;
+    bool lastEditDuringSearch = true;   // the "your last edit" row also heads search results
+
+    // Optional forms of the two composite messages of deleting picked rows, for products whose
+    // wording is built differently; empty: the family's form (see Messages.h).
+    std::function<juce::String (const juce::StringArray& paths, int factoryCount)> deletePickedQuestion;
+    std::function<juce::String (int deleted, int failed)> deletePickedReport;
+
+    /** The extension without its dot ("tppreset"). */
+    juce::String extensionWord() const { return store.extension.trimCharactersAtStart ("."); }
+    juce::String clean (const juce::String& typed) const
+    {
+        return cleanName ? cleanName (typed) : presets::safeRelativePath (typed);
+    }
+    int factoryIndexOf (const juce::String& name) const { return factoryNames.indexOf (name); }
+    juce::String categoryOfName (const juce::String& name) const { return categoryOf ? categoryOf (name) : juce::String(); }
+};
+
+/** The template with each {key} replaced by its value. */
+juce::String fill (const juce::String& text, std::initializer_list<std::pair<const char*, juce::String>> values);
+
+/** The part after the last "/" (all of it when there is none). */
+juce::String leafName (const juce::String& relPath);
+/** The part before the last "/" (empty when there is none). */
+juce::String folderPart (const juce::String& relPath);
+} // namespace presetbrowser

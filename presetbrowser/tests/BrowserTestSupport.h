@@ -1,0 +1,349 @@
+#pragma once
+
+// Fixtures of the preset page's tests: a made-up product (four factory presets in three
+// categories, ".tstpreset" files in "Test Presets" under the test home's documents), the
+// family's wording, an in-memory Library over that store, and a host panel with a sui::Look.
+
+#include "framework/presets/Presets.h"
+#include "platform/Folders.h"
+#include "platform/Trash.h"
+#include "presetbrowser/Library.h"
+#include "presetbrowser/PresetPage.h"
+#include "presetbrowser/Traits.h"
+#include "testing/TestSupport.h"
+#include "uikit/Look.h"
+
+#include <gtest/gtest.h>
+
+namespace juce
+{
+inline void PrintTo (const StringArray& a, std::ostream* os) { *os << "{" << a.joinIntoString (" | ") << "}"; }
+inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s << '"'; }
+} // namespace juce
+
+namespace browsertest
+{
+inline presetbrowser::Wording familyWording()
+{
+    presetbrowser::Wording w;
+    w.hintName = "tester";
+    w.rowHelp = "click: load | double-click: load and close | cmd click: pick several | drag to a folder | right-click: more";
+    w.statusName = "presets";
+    w.searchEmpty = "SEARCH PRESETS";
+    w.back = "<  back";
+    w.saveAs = "save as";
+    w.rename = "rename";
+    w.remove = "delete";
+    w.reveal = "show in finder";
+    w.foldersTag = "folders";
+    w.presetsTag = "presets";
+    w.searchTag = "search";
+    w.presetTag = "preset";
+    w.helpTag = "your go-to sets";
+    w.helpText = "MAKE A FOLDER, THEN DRAG ANY PRESET ONTO IT.\n\nFACTORY PRESETS ARE COPIED IN. YOURS MOVE: HOLD OPTION TO "
+                 "COPY.\n\nRIGHT-CLICK A PRESET OR FOLDER FOR MORE.";
+    w.newFolderRow = "+  NEW FOLDER";
+    w.emptyUserFolder = "empty: drag presets here from any folder";
+    w.nothingFound = "nothing found";
+    w.factoryLabel = "factory";
+    w.yoursLabel = "yours";
+    w.lastEditName = "your last edit";
+    w.lastEditFrom = "from ";
+    w.playing = "PLAYING";
+    w.untitledPreset = "Untitled";
+    w.untitled = "untitled";
+    w.notSaved = "not saved";
+    w.edited = "  .  edited";
+    w.userDetail = "yours";
+    w.userDetailInFolder = "yours  .  {folder}";
+    w.factoryDetail = "factory  .  {category}  .  {position} / {count}";
+    w.copyTo = "copy to";
+    w.moveTo = "move to";
+    w.topLevel = "yours (top level)";
+    w.newFolderWithPreset = "new folder with this preset...";
+    w.exportItem = "export...";
+    w.deleteItem = "delete...";
+    w.pickedHeader = "{n} picked";
+    w.deletePicked = "delete {n} picked...";
+    w.pickNone = "pick none";
+    w.newFolderItem = "new folder...";
+    w.importItem = "import presets...";
+    w.newFolderInside = "new folder inside...";
+    w.renameFolderItem = "rename...";
+    w.revealFolderItem = "show in finder";
+    w.exportFolderItem = "export folder...";
+    w.deleteFolderItem = "delete folder...";
+    w.cancel = "Cancel";
+    w.ok = "OK";
+    w.newFolderTitle = "New folder";
+    w.newFolderMessage = "Name it: your go-to set, a genre, a project...";
+    w.newFolderButton = "Create";
+    w.newFolderFirstName = "Go To";
+    w.newFolderChildName = "New Folder";
+    w.newFolderWithPresetMessage = "Name it. This preset goes in first";
+    w.deletePresetTitle = "Delete preset";
+    w.deletePresetMessage = "Move \"{path}\" to the Trash?";
+    w.deleteButton = "Delete";
+    w.deletePickedTitle = "Delete {n}";
+    w.deletePickedOne = "Move \"{path}\" to the Trash?";
+    w.deletePickedMany = "Move these {n} presets to the Trash?";
+    w.deletePickedMore = "and {n} more";
+    w.factoryStaysOne = "{n} factory one stays.";
+    w.factoryStaysMany = "{n} factory ones stay.";
+    w.renamePresetTitle = "Rename preset";
+    w.renamePresetMessage = "New name (Folder/Name to move it into a folder)";
+    w.renameButton = "Rename";
+    w.nameTakenTitle = "Name taken";
+    w.nameTakenMessage = "\"{path}\" already exists.";
+    w.renameFolderTitle = "Rename folder";
+    w.renameFolderMessage = "New name";
+    w.deleteFolderTitle = "Delete folder";
+    w.deleteFolderMessage = "Move \"{folder}\" to the Trash?";
+    w.deleteFolderMessageCount = "Move \"{folder}\" and its {presets} to the Trash?";
+    w.deleteFolderOnePreset = "{n} preset";
+    w.deleteFolderPresets = "{n} presets";
+    w.savePresetTitle = "Save preset";
+    w.savePresetMessage = "Name it, and pick the folder it goes in";
+    w.saveButton = "Save";
+    w.myPrefix = "My ";
+    w.replaceTitle = "Replace preset?";
+    w.replaceMessage = "\"{path}\" already exists. Replace it?";
+    w.replaceButton = "Replace";
+    w.saveFailedTitle = "Couldn't save preset";
+    w.saveFailedMessage = "Check that {path} is writable.";
+    w.loadFailedTitle = "Couldn't load preset";
+    w.loadFailedMessage = "The file may be damaged.";
+    w.exportPresetTitle = "Export preset";
+    w.exportFolderTitle = "Export folder";
+    w.importTitle = "Import presets (files or folders of them)";
+    w.pickedOne = "{n} picked";
+    w.pickedMany = "{n} picked: drag them onto a folder";
+    w.factoryOnly = "factory ones can't be deleted: only yours";
+    w.movedOne = "moved {name} to {folder}";
+    w.copiedOne = "copied {name} to {folder}";
+    w.putFailedOne = "couldn't put {name} in {folder}";
+    w.movedSome = "moved {n}";
+    w.copiedSome = "copied {n}";
+    w.movedAndCopiedJoin = ", ";
+    w.toFolder = " to {folder}";
+    w.failuresSuffix = " ({n} couldn't)";
+    w.putFailedAll = "couldn't put them in {folder}";
+    w.deletedOne = "{n} preset moved to the Trash";
+    w.deletedMany = "{n} presets moved to the Trash";
+    w.deleteFailedOne = "couldn't move {name} to the Trash";
+    w.keptEdit = "your changes to {name} are kept: open the presets, top of the list";
+    w.newFolderDone = "drag presets onto {folder} to fill it. Factory ones are copied";
+    w.newFolderFailed = "couldn't make the folder {folder}";
+    w.renameTrashFailed = "saved, but couldn't move {name} to the Trash";
+    w.folderDeleteFailed = "couldn't move {folder} to the Trash";
+    w.savedTo = "saved to {path}";
+    w.saveThereFailed = "couldn't save there";
+    w.importedOne = "{n} preset imported, into yours";
+    w.importedMany = "{n} presets imported, into yours";
+    w.importedNone = "nothing to import there (presets only)";
+    w.revealFailed = "couldn't open the file browser";
+    return w;
+}
+
+inline presets::Store testStore()
+{
+    return { platform::documentsFolder().getChildFile ("Test Presets"), ".tstpreset" };
+}
+
+inline presetbrowser::Traits testTraits()
+{
+    presetbrowser::Traits t;
+    t.store = testStore();
+    t.settingsName = "Tester";
+    t.factoryNames = { "Alpha One", "Beta One", "Alpha Two", "Gamma" };
+    t.categories = { "alpha", "beta", "other" };
+    t.categoryOf = [] (const juce::String& name) {
+        if (name.startsWithIgnoreCase ("alpha "))
+            return juce::String ("alpha");
+        if (name.startsWithIgnoreCase ("beta "))
+            return juce::String ("beta");
+        return juce::String ("other");
+    };
+    t.keys = { "f:all", "f:", "u:all", "u:" };
+    t.words = familyWording();
+    return t;
+}
+
+/** Writes a preset file of the test store with a root of that name and a "sound" mark. */
+inline juce::File writePreset (const juce::String& relName, const juce::String& sound = "saved",
+                               const juce::String& root = "PARAMS")
+{
+    const auto file = presets::presetFile (testStore(), relName);
+    file.getParentDirectory().createDirectory();
+    juce::XmlElement xml (root);
+    xml.setAttribute ("sound", sound);
+    xml.writeTo (file);
+    return file;
+}
+
+inline juce::String soundIn (const juce::File& file)
+{
+    const auto xml = juce::parseXML (file);
+    return xml == nullptr ? juce::String() : xml->getStringAttribute ("sound");
+}
+
+/** A processor's preset side in memory, over the test store. */
+struct FakeLibrary : presetbrowser::Library
+{
+    juce::String name { "Alpha One" };
+    juce::String sound { "alpha one" }; // what savePreset writes
+    bool edited = false;
+    bool keptHeld = false;
+    juce::String keptName;
+    int keptCount = 0;
+    int factoryLoads = 0, userLoads = 0, restores = 0;
+    juce::StringArray factoryNames { "Alpha One", "Beta One", "Alpha Two", "Gamma" };
+
+    juce::String presetName() const override { return name; }
+    void setPresetName (const juce::String& n) override { name = n; }
+    bool isEdited() override { return edited; }
+    bool hasLastEdit() const override { return keptHeld; }
+    juce::String lastEditName() const override { return keptName; }
+    int keptEditCount() const override { return keptCount; }
+
+    bool restoreLastEdit() override
+    {
+        if (! keptHeld)
+            return false;
+        ++restores;
+        std::swap (name, keptName);
+        return true;
+    }
+
+    void loadFactoryPreset (int index) override
+    {
+        ++factoryLoads;
+        name = factoryNames[index];
+        sound = name.toLowerCase();
+    }
+
+    bool loadUserPreset (const juce::String& relName) override
+    {
+        const auto xml = juce::parseXML (presets::presetFile (testStore(), relName));
+        if (xml == nullptr || ! xml->hasTagName ("PARAMS"))
+            return false;
+        ++userLoads;
+        name = relName;
+        sound = xml->getStringAttribute ("sound");
+        return true;
+    }
+
+    bool savePreset (const juce::String& relName) override
+    {
+        const auto clean = presets::safeRelativePath (relName);
+        if (clean.isEmpty())
+            return false;
+        const auto file = presets::presetFile (testStore(), clean);
+        if (file == juce::File() || ! file.getParentDirectory().createDirectory().wasOk())
+            return false;
+        juce::XmlElement xml ("PARAMS");
+        xml.setAttribute ("sound", sound);
+        if (! xml.writeTo (file))
+            return false;
+        name = clean;
+        return true;
+    }
+
+    juce::String copyPresetToFolder (int factoryIndex, const juce::String& relName, const juce::String& folderName,
+                                     bool move) override
+    {
+        const auto folder = presets::safeRelativePath (folderName);
+        const bool user = factoryIndex < 0;
+        const auto base = user ? presetbrowser::leafName (relName) : factoryNames[factoryIndex];
+        juce::String chosen;
+        for (int n = 1; n <= 999 && chosen.isEmpty(); ++n)
+        {
+            const auto candidate = (folder.isEmpty() ? juce::String() : folder + "/") + base
+                                   + (n > 1 ? " " + juce::String (n) : juce::String());
+            if (user && candidate == relName)
+            {
+                if (move)
+                    return relName;
+                continue;
+            }
+            if (! presets::presetFile (testStore(), candidate).exists())
+                chosen = candidate;
+        }
+        const auto target = presets::presetFile (testStore(), chosen);
+        target.getParentDirectory().createDirectory();
+        if (! user)
+            return writePreset (chosen, base.toLowerCase()).existsAsFile() ? chosen : juce::String();
+        const auto source = presets::presetFile (testStore(), relName);
+        if (! (move ? source.moveFileTo (target) : source.copyFileTo (target)))
+            return {};
+        if (move && name == relName)
+            name = chosen;
+        return chosen;
+    }
+};
+
+/** A panel-sized parent with the family's look, holding the page. */
+struct Host : juce::Component
+{
+    explicit Host (presetbrowser::Library& library, presetbrowser::Traits traits = testTraits())
+        : page (library, std::move (traits))
+    {
+        look.setPalette (sui::makePalette (true, juce::Colour (0xff3d8fd1)));
+        setLookAndFeel (&look);
+        setSize (1120, 690);
+        addAndMakeVisible (page);
+        page.setBounds (getLocalBounds());
+    }
+    ~Host() override { setLookAndFeel (nullptr); }
+
+    sui::Look look;
+    presetbrowser::PresetPage page;
+};
+
+inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p, now, clicks,
+                             false);
+}
+
+inline const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
+inline const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
+
+/** The texts of a menu's items, sub-menus and their items indented by two blanks, and ids. */
+inline juce::StringArray menuItems (const juce::PopupMenu& menu, const juce::String& indent = {})
+{
+    juce::StringArray out;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+            out.add (indent + "---");
+        else if (item.subMenu != nullptr)
+        {
+            out.add (indent + item.text + " >");
+            out.addArray (menuItems (*item.subMenu, indent + "  "));
+        }
+        else
+            out.add (indent + juce::String (item.itemID) + " " + item.text);
+    }
+    return out;
+}
+
+/** The trash folder the platform layer moves files into, made unusable (a file in its place),
+    so that every move to the trash fails. */
+inline void breakTrash()
+{
+    const auto trash = platform::trashFolder();
+    trash.deleteRecursively();
+    trash.getParentDirectory().createDirectory();
+    trash.replaceWithText ("not a folder");
+}
+
+/** Whether a file of that name sits in the trash. */
+inline bool inTrash (const juce::String& fileName)
+{
+    return platform::trashFolder().getChildFile ("files").getChildFile (fileName).exists();
+}
+} // namespace browsertest

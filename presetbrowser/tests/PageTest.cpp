@@ -1,0 +1,540 @@
+// The page over an in-memory library: opening, loading and stepping, the prompts and what their
+// answers do to the files, failures reported truthfully, drops, menus, showing files, pictures.
+
+#include "BrowserTestSupport.h"
+
+#include "platform/Shell.h"
+
+using namespace presetbrowser;
+using browsertest::FakeLibrary;
+using browsertest::Host;
+
+namespace
+{
+void answer (PresetPage& page, const juce::String& typed = {})
+{
+    auto* box = page.prompt.current();
+    ASSERT_NE (box, nullptr);
+    if (typed.isNotEmpty())
+        box->nameField.setText (typed, false);
+    page.prompt.press (true);
+    qtest::pumpMessages (20);
+}
+
+juce::String promptTitle (PresetPage& page)
+{
+    return page.prompt.isOpen() ? page.prompt.current()->spec.title : juce::String();
+}
+
+juce::String promptMessage (PresetPage& page)
+{
+    return page.prompt.isOpen() ? page.prompt.current()->spec.message : juce::String();
+}
+
+std::vector<juce::String> rowNames (const PresetPage& page)
+{
+    std::vector<juce::String> out;
+    for (const auto& r : page.presetRows())
+        out.push_back (r.name);
+    return out;
+}
+} // namespace
+
+TEST (PresetPage, OpeningSelectsTheLoadedPresetsGroupAndTheKeysStepThroughIt)
+{
+    browsertest::writePreset ("Kicks/Big/One");
+    browsertest::writePreset ("Kicks/Big/Two");
+    FakeLibrary lib;
+    lib.name = "Kicks/Big/One";
+    lib.setUserPreset (true);
+    Host host (lib);
+    auto& page = host.page;
+
+    page.setOpen (true);
+    EXPECT_TRUE (page.isVisible());
+    EXPECT_EQ (page.selectedGroup, "u:Kicks/Big");
+    EXPECT_EQ (rowNames (page), (std::vector<juce::String> { "One", "Two" }));
+
+    EXPECT_TRUE (page.browseKeyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (lib.name, "Kicks/Big/Two");
+    // At the end: the key is taken, nothing wraps and nothing reloads.
+    EXPECT_TRUE (page.browseKeyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (lib.userLoads, 1);
+    EXPECT_FALSE (page.browseKeyPressed (juce::KeyPress ('a')));
+
+    page.setOpen (false);
+    EXPECT_FALSE (page.browseKeyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+}
+
+TEST (PresetPage, AFileThatCannotBeReadAlertsAndKeepsTheLoadedPreset)
+{
+    browsertest::writePreset ("Good", "good");
+    browsertest::writePreset ("Bad", "bad", "PRESET");
+    FakeLibrary lib;
+    lib.name = "Good";
+    lib.setUserPreset (true);
+    Host host (lib);
+
+    host.page.loadUserPreset ("Bad");
+    EXPECT_EQ (promptTitle (host.page), "Couldn't load preset");
+    EXPECT_EQ (promptMessage (host.page), "The file may be damaged.");
+    EXPECT_EQ (lib.name, "Good");
+    EXPECT_TRUE (lib.isUserPreset());
+
+    // Stepping wraps from the last user preset to the first factory preset.
+    host.page.stepPreset (1);
+    EXPECT_EQ (lib.name, "Alpha One");
+    EXPECT_FALSE (lib.isUserPreset());
+    EXPECT_EQ (host.page.pillDetail, "factory  .  alpha  .  1 / 2");
+    host.page.stepPreset (-1);
+    EXPECT_EQ (lib.name, "Good");
+    EXPECT_EQ (host.page.pillDetail, "yours");
+}
+
+TEST (PresetPage, DeletingTheLoadedPresetNamesItUntitledOnlyWhenItReachedTheTrash)
+{
+    const auto file = browsertest::writePreset ("Kicks/One");
+    FakeLibrary lib;
+    lib.name = "Kicks/One";
+    lib.setUserPreset (true);
+    Host host (lib);
+    auto& page = host.page;
+
+    browsertest::breakTrash();
+    page.askDeleteCurrent();
+    EXPECT_EQ (promptTitle (page), "Delete preset");
+    EXPECT_EQ (promptMessage (page), "Move \"Kicks/One\" to the Trash?");
+    answer (page);
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (lib.name, "Kicks/One");
+    EXPECT_TRUE (lib.isUserPreset());
+    EXPECT_EQ (page.statusText, "couldn't move Kicks/One to the Trash");
+
+    platform::trashFolder().deleteFile(); // the trash works again
+    page.askDeleteCurrent();
+    answer (page);
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (browsertest::inTrash ("One.tstpreset"));
+    EXPECT_EQ (lib.name, "Untitled");
+    EXPECT_FALSE (lib.isUserPreset());
+    EXPECT_FALSE (page.deleteButton.enabled);
+    EXPECT_EQ (page.pillDetail, "not saved");
+}
+
+TEST (PresetPage, RenamingOnlyTheLetterCaseRenamesInPlaceAndTrashesNothing)
+{
+    const auto file = browsertest::writePreset ("Kicks/One", "before");
+    FakeLibrary lib;
+    lib.name = "Kicks/One";
+    lib.sound = "edited";
+    lib.setUserPreset (true);
+    Host host (lib);
+    auto& page = host.page;
+
+    page.renameCurrent();
+    EXPECT_EQ (promptTitle (page), "Rename preset");
+    EXPECT_EQ (page.prompt.current()->nameField.getText(), "Kicks/One");
+    answer (page, "Kicks/ONE");
+
+    EXPECT_EQ (lib.name, "Kicks/ONE");
+    EXPECT_EQ (presets::listUserPresets (browsertest::testStore()), juce::StringArray { "Kicks/ONE" });
+    EXPECT_EQ (browsertest::soundIn (presets::presetFile (browsertest::testStore(), "Kicks/ONE")), "edited");
+    EXPECT_FALSE (platform::trashFolder().getChildFile ("files").exists());
+}
+
+TEST (PresetPage, RenamingSavesUnderTheNewNameAndTrashesTheOld)
+{
+    browsertest::writePreset ("Kicks/One", "before");
+    browsertest::writePreset ("Three", "three");
+    FakeLibrary lib;
+    lib.name = "Kicks/One";
+    lib.sound = "edited";
+    lib.setUserPreset (true);
+    Host host (lib);
+    auto& page = host.page;
+    const auto store = browsertest::testStore();
+
+    // Taken, also when only the case differs (one file on a disk that ignores case).
+    for (const auto* taken : { "Three", "three" })
+    {
+        page.renameAnswer ("Kicks/One", taken);
+        EXPECT_EQ (promptTitle (page), "Name taken");
+        EXPECT_EQ (promptMessage (page), "\"" + juce::String (taken) + "\" already exists.");
+        page.prompt.close();
+    }
+    EXPECT_EQ (browsertest::soundIn (presets::presetFile (store, "Three")), "three");
+
+    page.renameAnswer ("Kicks/One", "  Two  ");
+    EXPECT_EQ (lib.name, "Two");
+    EXPECT_EQ (browsertest::soundIn (presets::presetFile (store, "Two")), "edited");
+    EXPECT_FALSE (presets::presetFile (store, "Kicks/One").exists());
+    EXPECT_TRUE (browsertest::inTrash ("One.tstpreset"));
+    EXPECT_EQ (page.pillName, "Two");
+
+    // The old file stays when its trash fails, and the message says so.
+    browsertest::breakTrash();
+    page.renameAnswer ("Two", "Four");
+    EXPECT_TRUE (presets::presetFile (store, "Two").existsAsFile());
+    EXPECT_EQ (page.statusText, "saved, but couldn't move Two to the Trash");
+}
+
+TEST (PresetPage, NewFoldersReportWhetherTheyWereMade)
+{
+    FakeLibrary lib;
+    Host host (lib);
+    auto& page = host.page;
+    page.setOpen (true);
+
+    page.askNewFolder ({});
+    EXPECT_EQ (promptTitle (page), "New folder");
+    EXPECT_EQ (page.prompt.current()->nameField.getText(), "Go To");
+    answer (page);
+    EXPECT_TRUE (browsertest::testStore().root.getChildFile ("Go To").isDirectory());
+    EXPECT_EQ (page.selectedGroup, "u:Go To");
+    EXPECT_EQ (page.statusText, "drag presets onto Go To to fill it. Factory ones are copied");
+
+    page.askNewFolder ("Go To");
+    EXPECT_EQ (page.prompt.current()->nameField.getText(), "Go To/New Folder");
+    page.prompt.close();
+
+    // A file where the folder would go: reported, and the group stays.
+    browsertest::testStore().root.getChildFile ("Blocked").replaceWithText ("a file");
+    page.createFolderNamed ("Blocked/Inner");
+    EXPECT_EQ (page.statusText, "couldn't make the folder Inner");
+    EXPECT_EQ (page.selectedGroup, "u:Go To");
+
+    // A typed name that cleans to nothing does nothing.
+    page.createFolderNamed (" / .. / ");
+    EXPECT_EQ (page.statusText, "couldn't make the folder Inner");
+}
+
+TEST (PresetPage, DropsMoveUserPresetsAndCopyFactoryOnes)
+{
+    browsertest::writePreset ("Mine");
+    browsertest::testStore().root.getChildFile ("Kicks").createDirectory();
+    FakeLibrary lib;
+    lib.name = "Mine";
+    lib.setUserPreset (true);
+    Host host (lib);
+    auto& page = host.page;
+    page.setOpen (true);
+    page.selectGroup ("u:all");
+    ASSERT_EQ (rowNames (page), std::vector<juce::String> { "Mine" });
+
+    page.dropPresetsOnFolder ("preset:0", "Kicks", false);
+    EXPECT_EQ (page.statusText, "moved Mine to Kicks");
+    EXPECT_EQ (lib.name, "Kicks/Mine");
+    EXPECT_EQ (page.pillDetail, "yours  .  Kicks");
+
+    page.selectGroup ("f:all");
+    page.dropPresetsOnFolder ("preset:0,2,9", "/", false); // row 9 is stale
+    EXPECT_EQ (page.statusText, "copied 2 to yours");
+    EXPECT_EQ (presets::listUserPresets (browsertest::testStore()),
+               (juce::StringArray { "Alpha One", "Beta One", "Kicks/Mine" }));
+
+    // With the copy flag (Alt at the drop) a user preset is copied too.
+    page.selectGroup ("u:all");
+    page.dropPresetsOnFolder ("preset:2", "Kicks", true);
+    EXPECT_EQ (page.statusText, "copied Mine to Kicks");
+    EXPECT_TRUE (presets::presetFile (browsertest::testStore(), "Kicks/Mine 2").existsAsFile());
+
+    // Outside a user folder, or another kind of drag: nothing.
+    page.setStatus ({}, 0);
+    page.dropPresetsOnFolder ("preset:0", "", false);
+    page.dropPresetsOnFolder ("prog:0", "Kicks", false);
+    EXPECT_TRUE (page.statusText.isEmpty());
+}
+
+TEST (PresetPage, DeletingPickedRowsCountsWhatReallyWent)
+{
+    browsertest::writePreset ("A");
+    browsertest::writePreset ("B");
+    FakeLibrary lib;
+    lib.name = "A";
+    lib.setUserPreset (true);
+    Host host (lib);
+    auto& page = host.page;
+    page.setOpen (true);
+
+    page.selectGroup ("f:all");
+    page.list.selectRow (0);
+    page.list.selectRow (1, false, false);
+    page.askDeletePicked();
+    EXPECT_FALSE (page.prompt.isOpen());
+    EXPECT_EQ (page.statusText, "factory ones can't be deleted: only yours");
+
+    page.selectGroup ("u:all");
+    page.list.selectRow (0);
+    page.list.selectRow (1, false, false);
+    page.askDeletePicked();
+    EXPECT_EQ (promptTitle (page), "Delete 2");
+    EXPECT_EQ (promptMessage (page), "Move these 2 presets to the Trash?\n\nA\nB");
+    answer (page);
+    EXPECT_EQ (page.statusText, "2 presets moved to the Trash");
+    EXPECT_EQ (lib.name, "Untitled");
+    EXPECT_FALSE (lib.isUserPreset());
+    EXPECT_EQ (page.list.getNumSelectedRows(), 0);
+    EXPECT_TRUE (page.presetRows().empty());
+}
+
+TEST (PresetPage, DeletingPickedWithABrokenTrashRenamesNothing)
+{
+    browsertest::writePreset ("A");
+    FakeLibrary lib;
+    lib.name = "A";
+    lib.setUserPreset (true);
+    Host host (lib);
+    auto& page = host.page;
+    browsertest::breakTrash();
+
+    page.deletePickedConfirmed ({ "A" });
+    EXPECT_EQ (page.statusText, "0 presets moved to the Trash (1 couldn't)");
+    EXPECT_EQ (lib.name, "A");
+    EXPECT_TRUE (lib.isUserPreset());
+}
+
+TEST (PresetPage, FolderRenameAndDeleteFollowTheLoadedPreset)
+{
+    browsertest::writePreset ("Kicks/One");
+    FakeLibrary lib;
+    lib.name = "Kicks/One";
+    lib.setUserPreset (true);
+    Host host (lib);
+    auto& page = host.page;
+    page.setOpen (true);
+
+    page.folderMenuChosen (2, "Kicks", 1);
+    EXPECT_EQ (promptTitle (page), "Rename folder");
+    answer (page, "Drums");
+    EXPECT_EQ (lib.name, "Drums/One");
+    EXPECT_EQ (page.selectedGroup, "u:Drums");
+
+    browsertest::breakTrash();
+    page.folderMenuChosen (4, "Drums", 1);
+    EXPECT_EQ (promptMessage (page), "Move \"Drums\" and its 1 preset to the Trash?");
+    answer (page);
+    EXPECT_EQ (page.statusText, "couldn't move Drums to the Trash");
+    EXPECT_TRUE (lib.isUserPreset());
+    EXPECT_EQ (page.selectedGroup, "u:Drums");
+
+    platform::trashFolder().deleteFile();
+    page.deleteFolderConfirmed ("Drums");
+    EXPECT_FALSE (browsertest::testStore().root.getChildFile ("Drums").exists());
+    EXPECT_EQ (lib.name, "Drums/One"); // the name and the sound stay
+    EXPECT_FALSE (lib.isUserPreset());
+    EXPECT_EQ (page.selectedGroup, "u:all");
+}
+
+TEST (PresetPage, ShowInFinderOpensOnlyWhatLiesInsideThePresetsFolder)
+{
+    const auto log = qtest::testHome().getChildFile ("opened.txt");
+    const auto opener = qtest::testHome().getChildFile ("opener.sh");
+    opener.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.getFullPathName() + "'\n", false, false, "\n");
+    opener.setExecutePermission (true);
+    platform::setOpenerForTesting (opener.getFullPathName());
+
+    const auto file = browsertest::writePreset ("Kicks/One");
+    FakeLibrary lib;
+    lib.name = "Kicks/One";
+    lib.setUserPreset (true);
+    Host host (lib);
+    const auto root = browsertest::testStore().root;
+
+    host.page.revealCurrent();
+    // A name that would climb out falls back to the presets folder.
+    lib.name = "../../outside";
+    host.page.revealCurrent();
+    host.page.revealFolder ("../..");
+    host.page.revealFolder ("Kicks");
+
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return juce::StringArray::fromLines (log.loadFileAsString().trim()).size() >= 3; }, 5000));
+    qtest::pumpMessages (100);
+    const auto opened = juce::StringArray::fromLines (log.loadFileAsString().trim());
+    platform::setOpenerForTesting ({});
+
+    ASSERT_EQ (opened.size(), 3);
+    EXPECT_TRUE (opened.contains (root.getFullPathName()));
+    EXPECT_TRUE (opened.contains (root.getChildFile ("Kicks").getFullPathName()));
+    for (const auto& path : opened)
+        EXPECT_TRUE (path == root.getFullPathName() || juce::File (path).isAChildOf (root)) << path;
+    EXPECT_TRUE (file.existsAsFile());
+}
+
+TEST (PresetPage, AnswersAfterThePageHasGoneDoNothing)
+{
+    browsertest::writePreset ("Kicks/One");
+    FakeLibrary lib;
+    lib.name = "Kicks/One";
+    lib.setUserPreset (true);
+    {
+        Host host (lib);
+        host.page.askDeleteCurrent();
+        host.page.prompt.press (true); // the answer is posted...
+    }                                  // ...and the page goes before it arrives
+    qtest::pumpMessages (50);
+    EXPECT_TRUE (presets::presetFile (browsertest::testStore(), "Kicks/One").existsAsFile());
+    EXPECT_EQ (lib.name, "Kicks/One");
+
+    Host host (lib);
+    host.page.askDeleteCurrent();
+    host.page.prompt.press (false); // Cancel
+    qtest::pumpMessages (50);
+    EXPECT_TRUE (presets::presetFile (browsertest::testStore(), "Kicks/One").existsAsFile());
+    EXPECT_FALSE (host.page.prompt.isOpen());
+}
+
+TEST (PresetPage, KeptEditsAreAnnouncedAndListedFirst)
+{
+    FakeLibrary lib;
+    Host host (lib);
+    auto& page = host.page;
+    page.setOpen (true);
+    EXPECT_EQ (page.shownHint().text, browsertest::familyWording().rowHelp);
+
+    lib.keptHeld = true;
+    lib.keptName = "Kicks/One";
+    lib.keptCount = 1;
+    page.tick();
+    EXPECT_EQ (page.statusText, "your changes to One are kept: open the presets, top of the list");
+    EXPECT_EQ (page.shownHint().name, "presets");
+    ASSERT_FALSE (page.presetRows().empty());
+    EXPECT_TRUE (page.presetRows().front().isLastEdit());
+
+    // A single click swaps; the second click of a double click does not swap back.
+    page.listBoxItemClicked (0, browsertest::mouseAt (page.list, { 10, 10 }, browsertest::leftButton));
+    page.listBoxItemClicked (0, browsertest::mouseAt (page.list, { 10, 10 }, browsertest::leftButton, 2));
+    EXPECT_EQ (lib.restores, 1);
+    EXPECT_EQ (lib.name, "Kicks/One");
+
+    page.statusUntil = 0;
+    page.tick();
+    EXPECT_TRUE (page.statusText.isEmpty()); // the swap itself is not announced
+}
+
+TEST (PresetPage, ShiftClicksReportThePicks)
+{
+    FakeLibrary lib;
+    Host host (lib);
+    auto& page = host.page;
+    page.setOpen (true);
+    page.list.selectRow (0);
+    page.list.selectRow (1, false, false);
+    page.listBoxItemClicked (1, browsertest::mouseAt (page.list, { 10, 10 }, juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier)));
+    EXPECT_EQ (page.statusText, "2 picked: drag them onto a folder");
+    EXPECT_EQ (lib.factoryLoads, 0);
+    EXPECT_EQ (page.getDragSourceDescription (page.list.getSelectedRows()).toString(), "preset:0,1");
+}
+
+TEST (PresetPage, MenusOfferWhatTheRowAllows)
+{
+    FakeLibrary lib;
+    Host host (lib);
+    const juce::StringArray folders { "Kicks", "Kicks/Big" };
+
+    EXPECT_EQ (browsertest::menuItems (host.page.rowMenu ({ "Alpha One", "factory", 0, {} }, folders)),
+               (juce::StringArray { "copy to >", "  1000 yours (top level)", "  1001 Kicks", "  1002 Kicks/Big",
+                                    "3000 new folder with this preset..." }));
+    EXPECT_EQ (browsertest::menuItems (host.page.rowMenu ({ "One", "Kicks", -1, "Kicks/One" }, {})),
+               (juce::StringArray { "copy to >", "  1000 yours (top level)", "move to >", "  2000 yours (top level)",
+                                    "3000 new folder with this preset...", "---", "3002 export...", "3001 delete..." }));
+    EXPECT_EQ (browsertest::menuItems (host.page.folderMenu()),
+               (juce::StringArray { "1 new folder inside...", "2 rename...", "3 show in finder", "5 export folder...", "---",
+                                    "4 delete folder..." }));
+    EXPECT_EQ (browsertest::menuItems (host.page.pickedMenu (3)),
+               (juce::StringArray { "0 3 picked", "1 delete 3 picked...", "2 pick none" }));
+
+    // Answers of a factory row for user-only items, and stale folder numbers, do nothing.
+    host.page.rowMenuChosen (3001, 0, folders, { "Alpha One", "factory", 0, {} });
+    host.page.rowMenuChosen (2001, 0, folders, { "Alpha One", "factory", 0, {} });
+    host.page.rowMenuChosen (1005, 0, folders, { "Alpha One", "factory", 0, {} });
+    EXPECT_FALSE (host.page.prompt.isOpen());
+    EXPECT_TRUE (presets::listUserPresets (browsertest::testStore()).isEmpty());
+}
+
+TEST (PresetPage, ImportingReportsTheCount)
+{
+    const auto drop = qtest::testHome().getChildFile ("drop/Drums");
+    drop.getChildFile ("sub").createDirectory();
+    drop.getChildFile ("a.tstpreset").replaceWithText ("<PARAMS/>");
+    drop.getChildFile ("sub/b.tstpreset").replaceWithText ("<PARAMS/>");
+    browsertest::writePreset ("Drums/a");
+    FakeLibrary lib;
+    Host host (lib);
+
+    EXPECT_TRUE (host.page.wantsFiles ({ drop.getFullPathName() }));
+    EXPECT_EQ (host.page.importPresets ({ drop }), 2);
+    EXPECT_EQ (host.page.statusText, "2 presets imported, into yours");
+    EXPECT_EQ (host.page.importPresets ({ drop.getChildFile ("missing.wav") }), 0);
+    EXPECT_EQ (host.page.statusText, "nothing to import there (presets only)");
+}
+
+TEST (PresetPage, SavingProposesANameAndAFolderAndAsksBeforeReplacing)
+{
+    browsertest::writePreset ("Kicks/One", "old");
+    FakeLibrary lib;
+    lib.sound = "new";
+    Host host (lib);
+    auto& page = host.page;
+
+    page.showSaveDialog();
+    auto* box = page.prompt.current();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->nameField.getText(), "My Alpha One");
+    ASSERT_NE (box->picker, nullptr);
+    EXPECT_EQ (box->picker->getFolder(), "");
+    box->picker->setFolder ("Kicks");
+    answer (page, " One ");
+    EXPECT_EQ (promptTitle (page), "Replace preset?");
+    EXPECT_EQ (promptMessage (page), "\"Kicks/One\" already exists. Replace it?");
+    EXPECT_EQ (browsertest::soundIn (presets::presetFile (browsertest::testStore(), "Kicks/One")), "old");
+    answer (page);
+    EXPECT_EQ (browsertest::soundIn (presets::presetFile (browsertest::testStore(), "Kicks/One")), "new");
+    EXPECT_EQ (lib.name, "Kicks/One");
+    EXPECT_TRUE (lib.isUserPreset());
+
+    // The next dialog starts in the folder of the loaded preset.
+    page.showSaveDialog();
+    EXPECT_EQ (page.prompt.current()->nameField.getText(), "One");
+    EXPECT_EQ (page.prompt.current()->picker->getFolder(), "Kicks");
+}
+
+TEST (PresetPage, PicturesOfThePageInBothPalettes)
+{
+    for (auto* path : { "Kicks/Big/One", "Kicks/Two", "Solo", "Kicks/Big/Three" })
+        browsertest::writePreset (path);
+    browsertest::testStore().root.getChildFile ("Empty").createDirectory();
+    FakeLibrary lib;
+    lib.name = "Kicks/Two";
+    lib.setUserPreset (true);
+    lib.keptHeld = true;
+    lib.keptName = "Beta One";
+    Host host (lib);
+    auto& page = host.page;
+    page.setOpen (true);
+    page.updatePresetName();
+
+    for (const bool dark : { true, false })
+    {
+        host.look.setPalette (sui::makePalette (dark, juce::Colour (0xff3d8fd1)));
+        host.sendLookAndFeelChange();
+        page.dropHoverFolder = "Kicks/Big";
+        const auto image = host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f);
+        juce::PNGImageFormat png;
+        const auto out = qtest::outputFolder ("presetbrowser").getChildFile (dark ? "page-dark.png" : "page-light.png");
+        out.deleteFile();
+        juce::FileOutputStream stream (out);
+        ASSERT_TRUE (png.writeImageToStream (image, stream));
+
+        // The selected folder row is filled with the accent; the loaded preset's row too.
+        juce::Rectangle<int> selected;
+        for (const auto& row : page.folderRows())
+            if (row.key == "u:Kicks")
+                selected = row.bounds;
+        ASSERT_FALSE (selected.isEmpty());
+        EXPECT_EQ (image.getPixelAt (selected.getX() + 6, selected.getCentreY()), juce::Colour (0xff3d8fd1));
+        const int current = currentRowIndex (page.presetRows(), lib.name, true);
+        ASSERT_GE (current, 0);
+        const auto rowArea = page.list.getRowPosition (current, true).translated (page.list.getX(), page.list.getY());
+        EXPECT_EQ (image.getPixelAt (rowArea.getX() + 4, rowArea.getCentreY()), juce::Colour (0xff3d8fd1));
+    }
+}
