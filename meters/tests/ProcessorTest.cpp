@@ -291,8 +291,7 @@ TEST (Processor, StateClampsAndDefaults)
               EXPECT_EQ (p.markers[2][0], (views::Marker { -60.0f, "loud", 5 }));
               for (int m = 0; m < views::numMeters; ++m)
               {
-                  if (m != 2)
-                      EXPECT_TRUE (p.markers[(size_t) m].empty()) << m;
+                  EXPECT_TRUE (m == 2 || p.markers[(size_t) m].empty()) << m;
               }
           } },
         { "marks: a ninth marker on one meter is dropped, numbers without digits read 0",
