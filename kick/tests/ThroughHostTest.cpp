@@ -1,0 +1,214 @@
+// The built Thumpora.vst3 loaded in our headless host: what a host sees of it, the sound it
+// renders there, and processBlock watched for allocations and locks in-process.
+
+#if QUORVEL_KICK_HOST_TESTS
+
+#include "KickTestSupport.h"
+
+#include "tools/vst3host/Info.h"
+#include "tools/vst3host/Plugin.h"
+#include "tools/vst3host/Render.h"
+#include "tools/vst3host/RtWatch.h"
+
+#include <mutex>
+
+using namespace kicktest;
+
+namespace
+{
+std::unique_ptr<qvhost::Plugin> loadKick (double sr = 48000.0, int blockSize = 512)
+{
+    juce::String error;
+    auto p = qvhost::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Thumpora.vst3"), error, { sr, blockSize, true });
+    EXPECT_NE (p, nullptr) << error;
+    return p;
+}
+int firstNonZeroOf (const std::vector<float>& x)
+{
+    for (size_t i = 0; i < x.size(); ++i)
+        if (x[i] != 0.0f)
+            return (int) i;
+    return -1;
+}
+} // namespace
+
+TEST (KickThroughHost, WhatTheHostSees)
+{
+    auto plugin = loadKick();
+    ASSERT_NE (plugin, nullptr);
+    const auto info = qvhost::describe (*plugin);
+    EXPECT_EQ (info.name, "Thumpora");
+    EXPECT_EQ (info.vendor, "Quorvel Audio");
+    EXPECT_EQ (info.version, "1.0.8");
+    EXPECT_EQ (info.category, "Instrument|Drum");
+    EXPECT_TRUE (info.isInstrument);
+    EXPECT_TRUE (info.acceptsMidi);
+    EXPECT_FALSE (info.producesMidi);
+    EXPECT_TRUE (info.hasEditor);
+    EXPECT_EQ (info.latencySamples, 240);
+    EXPECT_DOUBLE_EQ (info.tailSeconds, 3.0);
+    EXPECT_EQ (plugin->mainOutputChannels(), 2);
+    EXPECT_EQ (plugin->totalInputChannels(), 0);
+
+    // The plug-in's own parameters, as the in-process processor has them: order, names, short
+    // names, groups and texts; after them the wrapper's program parameter.
+    ThumporaProcessor reference;
+    const auto& mine = reference.getParameters();
+    ASSERT_EQ ((int) info.params.size(), 35);
+    for (int i = 0; i < 34; ++i)
+    {
+        const auto& hosted = info.params[(size_t) i];
+        auto* local = dynamic_cast<juce::RangedAudioParameter*> (mine[i]);
+        SCOPED_TRACE (local->getParameterID());
+        EXPECT_EQ (plugin->findParameter (local->getParameterID()), plugin->ownParameters()[(size_t) i]);
+        EXPECT_EQ (hosted.name, local->getName (100));
+        EXPECT_EQ (hosted.shortName, local->getName (8));
+        EXPECT_EQ (hosted.group, reference.getParameterTree().getGroupsForParameter (local).getLast()->getName());
+        EXPECT_EQ (hosted.defaultText, local->getText (local->getDefaultValue(), 64));
+        EXPECT_EQ (hosted.isBypass, local->getParameterID() == "bypass");
+        EXPECT_NEAR (plugin->ownParameters()[(size_t) i]->getValue(), local->getValue(), 1e-6);
+    }
+    EXPECT_TRUE (info.params[34].isProgram);
+    EXPECT_EQ (plugin->bypassParameter(), plugin->ownParameters()[33]);
+
+    ASSERT_EQ (info.programs.size(), 13u);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ (info.programs[(size_t) i].name, reference.getProgramName (i));
+    EXPECT_EQ (info.currentProgram, 0);
+
+    auto other = loadKick (44100.0);
+    ASSERT_NE (other, nullptr);
+    EXPECT_EQ (other->processor().getLatencySamples(), 221);
+}
+
+TEST (KickThroughHost, RendersTheSameKickAsTheProcessorInProcess)
+{
+    auto plugin = loadKick();
+    ASSERT_NE (plugin, nullptr);
+    qvhost::RenderSpec spec;
+    spec.seconds = 1.0;
+    spec.midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0.5);
+    spec.midi.addEvent (juce::MidiMessage::noteOff (1, 36), 0.7);
+    const auto result = qvhost::render (*plugin, spec);
+    ASSERT_TRUE (result.ok()) << result.error;
+
+    Kick kick;
+    const auto local = kick.render (48000, { noteOn (24000, 36), noteOff (33600, 36) });
+    const auto hosted = qtest::channel (result.output, 0);
+    ASSERT_EQ (hosted.size(), local.size());
+    EXPECT_EQ (firstNonZeroOf (hosted), 24000 + 240 + 1);
+    double worst = 0.0;
+    for (size_t i = 0; i < local.size(); ++i)
+        worst = std::max (worst, (double) std::abs (hosted[i] - local[i]));
+    EXPECT_LT (worst, 1e-6);
+    EXPECT_GT (qtest::peak (hosted), 0.5);
+}
+
+TEST (KickThroughHost, AProgramChangeFromTheHostKeepsVolume)
+{
+    auto plugin = loadKick();
+    ASSERT_NE (plugin, nullptr);
+    juce::String error;
+    ASSERT_TRUE (plugin->setParameter ("volume", -10.0, qvhost::ValueKind::plain, error)) << error;
+    plugin->processor().setCurrentProgram (5);
+    EXPECT_EQ (plugin->processor().getCurrentProgram(), 5);
+
+    // What the hosted instance then plays is what the processor plays in-process after the same
+    // two steps: "Boom Bass" in bass mode, at the volume set before the change. (JUCE's host
+    // does not refresh its copy of the parameter values after a program change made on the
+    // plug-in's side, so the sound is what is compared.)
+    qvhost::RenderSpec spec;
+    spec.seconds = 1.0;
+    spec.prepare = false;
+    spec.midi.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 110), 0.25);
+    spec.midi.addEvent (juce::MidiMessage::noteOff (1, 45), 0.6);
+    const auto result = qvhost::render (*plugin, spec);
+    ASSERT_TRUE (result.ok()) << result.error;
+    const auto hosted = qtest::channel (result.output, 0);
+
+    Kick kick;
+    kick.set ("volume", -10.0f);
+    kick.processor->setCurrentProgram (5);
+    const auto local = kick.render (48000, { noteOn (12000, 45, 110), noteOff (28800, 45) });
+    ASSERT_EQ (hosted.size(), local.size());
+    double worst = 0.0;
+    for (size_t i = 0; i < local.size(); ++i)
+        worst = std::max (worst, (double) std::abs (hosted[i] - local[i]));
+    EXPECT_LT (worst, 1e-6);
+    EXPECT_NEAR (qtest::zeroCrossingHz (hosted, 48000.0, 21600, 28000), kick::noteHz (45), 0.3) << "bass mode";
+}
+
+// processBlock itself, with everything the panel and the host can throw at it in one run:
+// notes, on-screen keys, the hit pad, a reset, bypass both ways, controllers, a block larger
+// than prepared, a rate change.
+TEST (KickRealtime, ProcessBlockNeverAllocatesOrLocks)
+{
+    ASSERT_TRUE (qvhost::rt::available());
+    Kick kick;
+    kick.processor->ring.enabled = true;
+    auto& p = *kick.processor;
+    juce::AudioBuffer<float> buffer (2, 4096);
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+
+    qvhost::rt::Counts total;
+    int calls = 0;
+    const auto block = [&] (int n, std::initializer_list<juce::MidiMessage> events = {})
+    {
+        buffer.setSize (2, n, false, false, true);
+        midi.clear();
+        for (const auto& m : events)
+            midi.addEvent (m, n / 3);
+        total += qvhost::rt::watch (nullptr, false, [&] { p.processBlock (buffer, midi); }).counts;
+        ++calls;
+    };
+
+    for (int round = 0; round < 2; ++round)
+    {
+        block (512, { juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127) });
+        block (64);
+        p.keyboardState.noteOn (1, 40, 0.85f);
+        p.keyboardState.noteOn (1, 45, 0.85f);
+        block (512);
+        p.keyboardState.noteOff (1, 45, 0.0f);
+        block (17);
+        p.hitRequested = true;
+        block (512);
+        p.resetRequested = true;
+        block (64);
+        block (64);
+        block (64);
+        kick.set ("bypass", 1);
+        block (512, { juce::MidiMessage::noteOn (1, 38, (juce::uint8) 90) });
+        block (512);
+        kick.set ("bypass", 0);
+        kick.set ("mode", 1);
+        kick.set ("compamt", 1);
+        kick.set ("clip", 1);
+        kick.set ("lsgain", 6);
+        kick.set ("hsgain", -6);
+        block (4096, { juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), juce::MidiMessage::noteOn (1, 47, (juce::uint8) 100) });
+        block (1, { juce::MidiMessage::controllerEvent (1, 123, 0) });
+        block (300, { juce::MidiMessage::controllerEvent (1, 120, 0), juce::MidiMessage::controllerEvent (1, 7, 64) });
+        kick.set ("mode", 0);
+        kick.prepare (96000.0, 256);
+    }
+    p.keyboardState.allNotesOff (0);
+    block (128);
+
+    EXPECT_GT (calls, 20);
+
+    // The watch does see what this program allocates and locks, so the zeros above mean something.
+    const auto control = qvhost::rt::watch (nullptr, false, [] {
+        std::mutex m;
+        const std::lock_guard<std::mutex> hold (m);
+        delete new std::vector<int> (10);
+    });
+    EXPECT_GE (control.counts.allocations, 1u);
+    EXPECT_GE (control.counts.locks, 1u);
+    EXPECT_EQ (total.allocations, 0u) << "last size " << total.lastAllocationSize;
+    EXPECT_EQ (total.frees, 0u);
+    EXPECT_EQ (total.locks, 0u);
+}
+
+#endif
