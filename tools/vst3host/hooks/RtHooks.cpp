@@ -1,8 +1,8 @@
 // Counting replacements of the allocator and of pthread_mutex_lock, for programs that host
 // plug-ins and want to know whether processBlock allocates or locks.
 //
-// Linked as an object library into an executable built with ENABLE_EXPORTS: the executable comes
-// first in the global symbol scope, so a plug-in loaded later with dlopen binds its malloc, operator
+// Linked as an object library into an executable that exports these names (exports.list): the
+// executable comes first in the global symbol scope, so a plug-in loaded later with dlopen binds its malloc, operator
 // new and pthread_mutex_lock calls to these. Everything forwards to glibc (__libc_* entry points and
 // the next pthread_mutex_lock in the lookup order), so memory and locks behave exactly as before;
 // the hooks only count, and only on a thread that is inside a ProcessScope.
