@@ -3,9 +3,9 @@
 // Watches the audio thread for allocations and locks while a plug-in processes a block.
 //
 // The counting hooks (malloc/calloc/realloc/free and the aligned variants, every operator new and
-// delete, pthread_mutex_lock/unlock) live in the object library `qv_rtwatch`. A program links it and
-// exports its symbols (ENABLE_EXPORTS), so that the calls of a plug-in loaded later with dlopen
-// resolve to the hooks. A program without the hooks still runs; available() then says so and every
+// delete, pthread_mutex_lock/unlock) live in the object library `qv_rtwatch`. A program that links
+// it exports those names, and only those (hooks/exports.list, applied by the target), so that the
+// calls of a plug-in loaded later with dlopen resolve to the hooks. A program without the hooks still runs; available() then says so and every
 // count stays zero.
 //
 // Threading: watch() marks the calling thread as inside processBlock for the duration of the call it
