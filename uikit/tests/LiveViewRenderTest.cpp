@@ -175,3 +175,75 @@ TEST (LiveViewRender, WithoutALookNothingIsDrawn)
         for (int x = 0; x < 200; x += 7)
             EXPECT_EQ (image.getPixelAt (x, y).getAlpha(), 0);
 }
+
+TEST (LiveViewRender, SpectrumGridLinesFollowTheRange)
+{
+    struct Case { double lo, hi; std::vector<int> shown, hidden; };
+    const Case cases[] = {
+        { 20.0, 20000.0, { 50, 100, 200, 500, 1000, 2000, 5000, 10000 }, {} },
+        { 100.0, 5000.0, { 200, 500, 1000, 2000 }, { 100, 5000 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.lo);
+        Rig rig (false, see::View::Spectrum, "");
+        rig.view->spectrumLowHz = c.lo;
+        rig.view->spectrumHighHz = c.hi;
+        const auto image = rig.save ("live-spectrum-grid-" + juce::String ((int) c.lo));
+        const float b = 688.0f;
+        // A grid line lifts the plot's colour in its column; a column away from any line does not.
+        const auto columnSum = [&] (int x) {
+            int sum = 0;
+            for (int y = 60; y < 180; ++y)
+                sum += image.getPixelAt (x, y).getGreen();
+            return sum;
+        };
+        const auto xOf = [&] (int f) { return 16.0f + b * (float) (std::log (f / c.lo) / std::log (c.hi / c.lo)); };
+        const int plain = columnSum ((int) xOf (c.shown.front()) + 6);
+        for (int f : c.shown)
+        {
+            const int x = (int) std::floor (xOf (f));
+            EXPECT_GT (juce::jmax (columnSum (x), columnSum (x + 1)), plain + 60) << f;
+        }
+        for (int f : c.hidden)
+        {
+            const int x = juce::jlimit (16, 703, (int) std::floor (xOf (f)));
+            EXPECT_LE (juce::jmax (columnSum (x), columnSum (x + 1)), plain + 10) << f;
+        }
+    }
+}
+
+TEST (LiveViewRender, WaterfallPictureIsRedrawnOnAPaletteChangeButNotFasterThanItsRate)
+{
+    Rig rig (false, see::View::Waterfall, "");
+    rig.feed ({}, beatSignal ((int) (0.5 * rate)));
+    const auto more = beatSignal (tick);
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    rig.save ("live-waterfall-a");
+    const auto picture = rig.view->flowImage().createCopy();
+
+    // New rows straight after a render wait for the next 60 ms slot.
+    rig.out.write (more.data(), more.data(), tick);
+    rig.view->pull();
+    rig.save ("live-waterfall-b");
+    const bool quick = juce::Time::getMillisecondCounterHiRes() - started < 50.0;
+    const auto& now = rig.view->flowImage();
+    bool same = true;
+    for (int y = 0; y < now.getHeight() && same; y += 3)
+        for (int x = 0; x < now.getWidth() && same; x += 3)
+            same = now.getPixelAt (x, y) == picture.getPixelAt (x, y);
+    if (quick) // a machine too busy to paint twice within 50 ms cannot tell
+        EXPECT_TRUE (same);
+
+    // A new palette redraws at once, with no new rows.
+    rig.look.setPalette (sui::makePalette (true, juce::Colour (0xff42c87a)));
+    const auto recoloured = rig.save ("live-waterfall-c");
+    int green = 0;
+    for (int y = 34; y < 226; ++y)
+        for (int x = 16; x < 704; ++x)
+        {
+            const auto c = recoloured.getPixelAt (x, y);
+            green += (c.getGreen() > c.getRed() + 60) ? 1 : 0;
+        }
+    EXPECT_GT (green, 200);
+}
