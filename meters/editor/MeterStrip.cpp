@@ -463,7 +463,8 @@ void MeterStrip::nameMarker (int index)
         if (valid)
             current = list[(size_t) index].name;
     });
-    if (! valid)
+    // No screen (a headless host): nobody could answer the dialog.
+    if (! valid || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return;
 
     auto* window = new juce::AlertWindow ("Name the marker", "What it's for: kick, bass, vocal...",
