@@ -1,0 +1,320 @@
+// The panel's construction, layout and the actions its controls call.
+
+#include "clipper/editor/RazzekPanel.h"
+
+#include "clipper/processor/FactoryPresets.h"
+#include "clipper/processor/RazzekParameters.h"
+#include "clipper/processor/RazzekProcessor.h"
+#include "platform/Shell.h"
+#include "uikit/Palette.h"
+#include "uikit/TextHelpers.h"
+
+namespace ids = clip::ids;
+
+namespace
+{
+constexpr const char* liveCaptionSpectrum = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
+
+void placeNarrow (sui::Knob& k, int cx, int cy)
+{
+    k.place (cx, cy, 24);
+    k.setBounds (k.getBounds().withSizeKeepingCentre (100, k.getHeight()));
+}
+
+void placeBig (sui::Knob& k, int cx)
+{
+    k.makeBig();
+    k.setBounds (cx - 80, 142, 160, 172);
+}
+} // namespace
+
+RazzekPanel::RazzekPanel (RazzekProcessor& p)
+    : processor (p),
+      drive (p.parameters, ids::drive, "drive", "push into the ceiling (link on: volume comes down to match)"),
+      volume (p.parameters, ids::volume, "volume", "output level, turn down only, so nothing passes 0 dB"),
+      bandLo (p.parameters, ids::bandlo, "from", "lowest frequency that gets clipped"),
+      bandHi (p.parameters, ids::bandhi, "to", "highest frequency that gets clipped"),
+      release (p.parameters, ids::release, "release", "limit mode: how fast the limiter lets go"),
+      density (p.parameters, ids::density, "density", "lifts the quiet parts and rounds the peaks: loud and full, less edge"),
+      link (p.parameters, ids::link, "link", "on: volume follows drive the other way. Off: volume stays put"),
+      scope (p),
+      band (p),
+      liveView (&p.inputRing, p.outputRing, [&p] { return p.getPreparedSampleRate(); }),
+      undoButtons (p.history),
+      power (p.parameters, ids::bypass),
+      updates (UpdateCheck::lockOrCreate())
+{
+    look.setPalette (sui::makePalette (processor.darkMode.load(), juce::Colour (accent)));
+    setLookAndFeel (&look);
+
+    addAndMakeVisible (power);
+    addAndMakeVisible (about);
+    about.onClick = [this] { showAbout ("ABOUT"); };
+
+    addChildComponent (updateTag);
+    updateTag.getProperties().set ("hintName", "update");
+    updateTag.getProperties().set ("hint", "a newer version is out: click to get it");
+    updateTag.onClick = [this] { openUpdatePage(); };
+    updateTag.setVisible (updates != nullptr && updates->hasUpdate.load());
+
+    modeSwitch.words = { "SOFT", "HARD", "LIMIT" };
+    modeSwitch.title = "clip";
+    modeSwitch.hint = "soft rounds the peaks off, hard cuts them flat, limit turns them down";
+    modeSwitch.getter = [this] { return clipMode(); };
+    modeSwitch.setter = [this] (int i) { setClipMode (i); };
+
+    addChildComponent (release);
+    for (juce::Component* c : { (juce::Component*) &drive, (juce::Component*) &volume, (juce::Component*) &bandLo,
+                                (juce::Component*) &bandHi, (juce::Component*) &density, (juce::Component*) &link,
+                                (juce::Component*) &modeSwitch, (juce::Component*) &scope, (juce::Component*) &band,
+                                (juce::Component*) &bandCaption, (juce::Component*) &programPill,
+                                (juce::Component*) &lightDark, (juce::Component*) &outputMeter })
+        addAndMakeVisible (c);
+
+    bandCaption.on = true;
+    bandCaption.fontHeight = 13.0f;
+    programPill.onLeft = [this] { stepProgram (-1); };
+    programPill.onRight = [this] { stepProgram (1); };
+    programPill.onMiddle = [this] { showProgramMenu(); };
+
+    lightDark.dark = processor.darkMode.load();
+    lightDark.onChange = [this] (bool dark) { setDarkMode (dark); };
+
+    liveView.band = [this] { return juce::Range<float> (value (ids::bandlo), value (ids::bandhi)); };
+    addChildComponent (liveView);
+    seeIt.hint = "the sound's frequencies, live. Hover a control to see what it does";
+    seeIt.onClick = [this] { showSeeIt (! seeIt.on); };
+    addAndMakeVisible (seeIt);
+    pup.product = mascot::View::clipper;
+    addChildComponent (pup);
+    pupButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    pupButton.getProperties().set ("hintName", "the pup");
+    pupButton.getProperties().set ("hint", "turn the display into the pup: it gets squashed when it clips");
+    pupButton.onClick = [this] { setPup (! pupOn); };
+    addAndMakeVisible (pupButton);
+
+    liveView.mode = see::View::Waterfall;
+    liveView.title = liveCaptionSpectrum;
+    liveView.removedWord = "CLIPPED";
+    liveView.flowLowHz = 25.0;
+    liveView.flowHighHz = 16000.0;
+    lastLiveCaption = liveCaptionSpectrum;
+    lastLiveMode = see::View::Waterfall;
+
+    setSize (designWidth, designHeight);
+    refreshProgramPill();
+    startTimer (33);
+}
+
+RazzekPanel::~RazzekPanel()
+{
+    stopTimer();
+    processor.inputRing.enabled.exchange (false);
+    processor.outputRing.enabled.exchange (false);
+    aboutPanel.reset();
+    setLookAndFeel (nullptr);
+    sendLookAndFeelChange();
+    updates.reset();
+}
+
+float RazzekPanel::value (const char* id) const { return processor.plainValue (id); }
+
+void RazzekPanel::resized()
+{
+    programPill.setBounds (340, 30, 440, 60);
+    if (undoButtons.getParentComponent() == nullptr)
+        addAndMakeVisible (undoButtons);
+    undoButtons.setBounds (232, 56, 64, 32);
+    lightDark.setBounds (1002, 40, 82, 38);
+    power.setBounds (952, 40, 38, 38);
+    about.setBounds (sui::besideLogo ({ 36.0f, 32.0f }).withY (30));
+    updateTag.setBounds (about.getRight() + 8, about.getY(), 74, about.getHeight());
+    if (aboutPanel != nullptr)
+        aboutPanel->setBounds (getLocalBounds());
+
+    placeBig (drive, 131);
+    placeBig (volume, 989);
+    scope.setBounds (272, 150, 576, 150);
+    liveView.setBounds (272, 136, 576, 170);
+    pup.setBounds (272, 136, 576, 170);
+    seeIt.setBounds (800, 45, 98, 30);
+    pupButton.setBounds (904, 43, 34, 34);
+
+    modeSwitch.setBounds (31, 418, 200, 44);
+    link.setBounds (1030, 288, 66, 28);
+    placeNarrow (release, 81, 532);
+    placeNarrow (density, 181, 532);
+    release.setVisible (clipMode() == 2);
+
+    bandCaption.setBounds (468, 346, 184, 36);
+    band.setBounds (278, 400, 564, 110);
+    bandLo.place (421, 566, 24);
+    bandHi.place (699, 566, 24);
+    outputMeter.setBounds (1000, 402, 100, 224);
+}
+
+void RazzekPanel::mouseUp (const juce::MouseEvent& e)
+{
+    if (shavedArea().contains (e.getEventRelativeTo (this).getPosition()))
+    {
+        shavedHeld = 0.0f;
+        repaint (shavedArea());
+    }
+}
+
+//==============================================================================
+int RazzekPanel::clipMode() const
+{
+    if (value (ids::limit) > 0.5f)
+        return 2;
+    return value (ids::hard) > 0.5f ? 1 : 0;
+}
+
+void RazzekPanel::setClipMode (int mode)
+{
+    const std::pair<const char*, float> moves[] = { { ids::hard, mode == 1 ? 1.0f : 0.0f },
+                                                    { ids::limit, mode == 2 ? 1.0f : 0.0f } };
+    for (const auto& [id, v] : moves)
+        if (auto* prm = processor.parameters.getParameter (id))
+        {
+            prm->beginChangeGesture();
+            prm->setValueNotifyingHost (v);
+            prm->endChangeGesture();
+        }
+    repaint();
+}
+
+void RazzekPanel::showSeeIt (bool on)
+{
+    if (on && pupOn)
+    {
+        pupOn = false;
+        pupButton.on = false;
+        pupButton.repaint();
+        pup.setVisible (false);
+    }
+    seeIt.on = on;
+    seeIt.repaint();
+    processor.inputRing.enabled.exchange (on);
+    processor.outputRing.enabled.exchange (on);
+    if (on)
+        liveView.clearTraces();
+    scope.setVisible (! on);
+    liveView.setVisible (on);
+    repaint();
+}
+
+void RazzekPanel::setPup (bool on)
+{
+    if (on && seeIt.on)
+        showSeeIt (false);
+    pupOn = on;
+    pupButton.on = on;
+    pupButton.repaint();
+    scope.setVisible (! pupOn && ! seeIt.on);
+    pup.setVisible (on);
+    repaint();
+}
+
+void RazzekPanel::setDarkMode (bool on)
+{
+    processor.darkMode.store (on);
+    look.setPalette (sui::makePalette (on, juce::Colour (accent)));
+    lightDark.dark = on;
+    sendLookAndFeelChange();
+    if (auto* parent = getParentComponent())
+        parent->repaint();
+    repaint();
+}
+
+//==============================================================================
+void RazzekPanel::refreshProgramPill()
+{
+    const auto& programs = clip::factoryPresets();
+    const int cur = juce::jlimit (0, (int) programs.size() - 1, processor.getCurrentProgram());
+    const auto& row = programs[(size_t) cur];
+    int n = 0, k = 0;
+    for (int i = 0; i < (int) programs.size(); ++i)
+        if (juce::String (programs[(size_t) i].category) == row.category)
+        {
+            ++n;
+            if (i == cur)
+                k = n;
+        }
+    programPill.title = row.name;
+    programPill.subtitle = juce::String (row.category) == "init"
+                               ? juce::String ("factory")
+                               : "factory  .  " + juce::String (row.category) + "  .  " + juce::String (k) + " / "
+                                     + juce::String (n);
+    programPill.repaint();
+}
+
+void RazzekPanel::stepProgram (int delta)
+{
+    const int n = processor.getNumPrograms();
+    const int cur = processor.getCurrentProgram();
+    processor.setCurrentProgram ((n + (cur + delta) % n) % n);
+    refreshProgramPill();
+}
+
+void RazzekPanel::showProgramMenu()
+{
+    const auto& programs = clip::factoryPresets();
+    juce::StringArray categories;
+    for (const auto& row : programs)
+        categories.addIfNotAlreadyThere (row.category);
+
+    juce::PopupMenu menu;
+    for (const auto& category : categories)
+    {
+        menu.addSectionHeader (category);
+        for (int i = 0; i < (int) programs.size(); ++i)
+            if (category == programs[(size_t) i].category)
+                menu.addItem (i + 1, programs[(size_t) i].name, true, i == processor.getCurrentProgram());
+    }
+
+    programPill.lit = true;
+    programPill.repaint();
+    juce::Component::SafePointer<RazzekPanel> self (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&programPill).withMinimumWidth (programPill.getWidth()),
+                        [self] (int result)
+                        {
+                            if (self == nullptr)
+                                return;
+                            self->programPill.lit = false;
+                            if (result > 0)
+                                self->processor.setCurrentProgram (result - 1);
+                            self->refreshProgramPill();
+                        });
+}
+
+//==============================================================================
+void RazzekPanel::showAbout (const juce::String& page)
+{
+    aboutPanel = std::make_unique<sui::AboutPanel> (sui::AboutInfo { "clip", "Razzek", {} });
+    aboutPanel->tab = page;
+    juce::WeakReference<RazzekPanel> self (this);
+    // The overlay calls this from its own mouse handler, so it is deleted a moment later.
+    aboutPanel->onClose = [self]
+    {
+        juce::MessageManager::callAsync ([self]
+        {
+            if (auto* panel = self.get())
+                panel->closeAbout();
+        });
+    };
+    addAndMakeVisible (*aboutPanel);
+    aboutPanel->setBounds (getLocalBounds());
+}
+
+void RazzekPanel::closeAbout() { aboutPanel.reset(); }
+
+void RazzekPanel::openUpdatePage()
+{
+    if (updates == nullptr)
+        return;
+    const auto url = updates->getUrl();
+    // Only an https address ever reaches the browser, and never through a shell.
+    if (url.isNotEmpty())
+        platform::openUrl (url);
+}

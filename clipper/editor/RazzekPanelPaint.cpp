@@ -1,0 +1,142 @@
+// The panel's static face: logo, accent lines, the lower frame, captions, the shape picture, the
+// band caption, the shaved meter and the hint line.
+
+#include "clipper/dsp/ClipCurves.h"
+#include "clipper/dsp/ClipCore.h"
+#include "clipper/editor/RazzekPanel.h"
+#include "clipper/processor/RazzekParameters.h"
+#include "clipper/processor/RazzekProcessor.h"
+#include "uikit/Fonts.h"
+#include "uikit/TextHelpers.h"
+
+namespace ids = clip::ids;
+
+juce::String RazzekPanel::displayCaption() const
+{
+    if (pupOn)
+        return "the pup gets squashed when it clips";
+    if (seeIt.on)
+        return "hover a control to see what it's doing to the sound";
+    return "drag the line onto the peaks  .  colour gets shaved";
+}
+
+juce::String RazzekPanel::shapeWord() const
+{
+    if (value (ids::density) / 100.0f > 0.5f)
+        return "fuller";
+    return clipMode() == 1 ? "flat cut" : "rounded";
+}
+
+bool RazzekPanel::bandIsFullRange() const
+{
+    return value (ids::bandlo) <= clip::bandLowOffHz && value (ids::bandhi) >= clip::bandHighOffHz;
+}
+
+void RazzekPanel::paint (juce::Graphics& g)
+{
+    const auto& pal = look.palette;
+    const juce::Colour caption = juce::Colours::transparentBlack; // drawCaps: the secondary text colour
+
+    g.fillAll (pal.back);
+    sui::drawLogo (g, pal, { 36.0f, 32.0f }, "clip");
+
+    g.setColour (pal.accent);
+    g.fillRect (0, 117, 1120, 3);
+    g.fillRect (0, 329, 1120, 3);
+
+    juce::Path frame;
+    frame.startNewSubPath (263.5f, 690.0f);
+    frame.lineTo (263.5f, 361.0f);
+    frame.quadraticTo (263.5f, 331.0f, 293.5f, 331.0f);
+    frame.lineTo (826.5f, 331.0f);
+    frame.quadraticTo (856.5f, 331.0f, 856.5f, 361.0f);
+    frame.lineTo (856.5f, 690.0f);
+    g.strokePath (frame, juce::PathStrokeType (3.0f));
+
+    sui::drawCaps (g, pal, { 272.0f, 312.0f, 576.0f, 14.0f }, displayCaption(), 10.0f, caption);
+    sui::drawCaps (g, pal, { 31.0f, 394.0f, 200.0f, 16.0f }, "clip", 12.0f, caption);
+
+    if (clipMode() == 2)
+        sui::drawCaps (g, pal, { 21.0f, 600.0f, 120.0f, 14.0f }, "no clipping", 10.0f, caption);
+    else
+        paintShape (g);
+
+    const bool full = bandIsFullRange();
+    sui::drawCaps (g, pal, { 470.0f, 552.0f, 180.0f, 16.0f }, full ? "both off =" : "only this band", 10.0f, caption);
+    sui::drawCaps (g, pal, { 470.0f, 570.0f, 180.0f, 16.0f }, full ? "full range" : "gets clipped", 10.0f, caption);
+
+    paintShavedMeter (g);
+
+    const bool noHint = hint.name.isEmpty();
+    sui::drawHint (g, pal, hintBox().toFloat(), noHint ? juce::String ("razzek") : hint.name, hint.value,
+                   noHint ? juce::String ("hover any control to see what it does") : hint.text);
+}
+
+void RazzekPanel::paintShape (juce::Graphics& g)
+{
+    const auto& pal = look.palette;
+    g.setColour (pal.line);
+    g.drawRoundedRectangle (33.0f, 503.0f, 96.0f, 70.0f, 10.0f, 2.0f);
+
+    const float d = value (ids::density) / 100.0f;
+    const float k = clip::kneeStart (value (ids::drive));
+
+    juce::Path reference, dashes;
+    reference.startNewSubPath (41.0f, 565.0f);
+    reference.lineTo (94.3333f, 511.0f);
+    reference.lineTo (121.0f, 511.0f);
+    const float pattern[] = { 4.0f, 4.0f };
+    juce::PathStrokeType (1.5f).createDashedStroke (dashes, reference, pattern, 2);
+    g.fillPath (dashes);
+
+    juce::Path curve;
+    const bool hard = clipMode() == 1;
+    for (int i = 0; i <= 60; ++i)
+    {
+        const float u = 1.5f * (float) i / 60.0f;
+        const float c = hard ? juce::jlimit (0.0f, 1.0f, u) : clip::softKnee (u, k);
+        const float y = c + (clip::densityCurve (u) - c) * d;
+        const juce::Point<float> pt (41.0f + 80.0f * u / 1.5f, 565.0f - 54.0f * y);
+        if (i == 0)
+            curve.startNewSubPath (pt);
+        else
+            curve.lineTo (pt);
+    }
+    g.setColour (pal.accent);
+    g.strokePath (curve, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    sui::drawCaps (g, pal, { 31.0f, 588.0f, 100.0f, 14.0f }, shapeWord(), 10.0f, juce::Colours::transparentBlack);
+}
+
+void RazzekPanel::paintShavedMeter (juce::Graphics& g)
+{
+    const auto& pal = look.palette;
+    g.setColour (pal.field);
+    g.fillRoundedRectangle (930.0f, 406.0f, 16.0f, 180.0f, 8.0f);
+
+    const float f = juce::jlimit (0.0f, 1.0f, shavedShown / 6.0f);
+    if (f > 0.002f)
+    {
+        g.setColour (pal.accent);
+        g.fillRoundedRectangle (930.0f, 406.0f, 16.0f, std::max (f * 180.0f, 16.0f), 8.0f);
+    }
+    if (shavedHeld > 0.05f)
+    {
+        g.setColour (pal.text);
+        g.fillRect (927.0f, 406.0f + juce::jlimit (0.0f, 1.0f, shavedHeld / 6.0f) * 180.0f - 1.5f, 22.0f, 3.0f);
+    }
+
+    for (int v : { 0, 3, 6 })
+        sui::drawText (g, juce::String (v), { 904.0f, 398.0f + 30.0f * (float) v, 20.0f, 16.0f },
+                       sui::sansFont (13.0f, 0.0f), pal.dim, juce::Justification::centredRight);
+
+    const auto shown = [] (float db) { return db < 0.05f ? juce::String ("0.0") : "-" + juce::String (db, 1); };
+    sui::drawText (g, shown (shavedShown), { 900.0f, 598.0f, 44.0f, 20.0f }, sui::sansFont (17.0f, 0.0f), pal.accent,
+                   juce::Justification::centredRight);
+    sui::drawText (g, shown (shavedHeld), { 952.0f, 598.0f, 46.0f, 20.0f }, sui::sansFont (17.0f, 0.0f), pal.text,
+                   juce::Justification::centredLeft);
+    sui::drawText (g, "SHAVED", { 890.0f, 620.0f, 54.0f, 12.0f }, sui::monoFont (8.5f, 0.1f), pal.dim,
+                   juce::Justification::centredRight);
+    sui::drawText (g, "MAX", { 952.0f, 620.0f, 46.0f, 12.0f }, sui::monoFont (8.5f, 0.1f), pal.dim,
+                   juce::Justification::centredLeft);
+}

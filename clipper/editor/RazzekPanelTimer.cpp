@@ -1,0 +1,194 @@
+// The panel's 33 ms tick: the update notice, the scope and band repaints, the live view's mode
+// from the control under the mouse, the shaved meter, the output meter, the pup, the hint line
+// and the small repaints of the static face.
+
+#include "clipper/dsp/Published.h"
+#include "clipper/editor/RazzekPanel.h"
+#include "clipper/processor/FactoryPresets.h"
+#include "clipper/processor/RazzekParameters.h"
+#include "clipper/processor/RazzekProcessor.h"
+
+namespace ids = clip::ids;
+
+namespace
+{
+bool active (juce::Component& c) { return c.isMouseOverOrDragging (true); }
+} // namespace
+
+void RazzekPanel::timerCallback()
+{
+    // 1. Update notice.
+    const bool newer = updates != nullptr && updates->hasUpdate.load();
+    if (updateTag.isVisible() != newer)
+    {
+        updateTag.setVisible (newer);
+        updateTag.setBounds (about.getRight() + 8, about.getY(), 74, about.getHeight());
+    }
+
+    // 2. Silence count, from the values as they stand before this tick takes them.
+    auto& pub = processor.published;
+    if (pub.outputPeakLeft.load() > 0.0001f || pub.outputPeakRight.load() > 0.0001f || shavedShown > 0.01f)
+        silentTicks = 0;
+    else
+        ++silentTicks;
+
+    // 3. The scope repaints for every new column, drive change and palette change.
+    const auto newScopeKey = juce::String (pub.columns.writeIndex.load()) + " " + juce::String (value (ids::drive))
+                             + " " + juce::String ((int) look.palette.dark);
+    if (newScopeKey != scopeKey)
+    {
+        scopeKey = newScopeKey;
+        scope.repaint();
+    }
+
+    // 4. Live view.
+    if (seeIt.on)
+        updateLiveView();
+
+    // 5. Shaved display: jumps up to each new maximum, falls 10 % per tick.
+    const float s = clip::takeMax (pub.shavedDb);
+    const float candidate = std::max (shavedShown * 0.9f, s);
+    if (std::abs (candidate - shavedShown) > 0.01f || s > shavedHeld)
+    {
+        shavedShown = candidate;
+        shavedHeld = std::max (shavedHeld, s);
+        repaint (shavedArea());
+    }
+
+    // 6. Output meter (it repaints itself only when something moved).
+    const float left = clip::takeMax (pub.outputPeakLeft);
+    const float right = clip::takeMax (pub.outputPeakRight);
+    outputMeter.setLevels (left, right);
+
+    // 7. Pup.
+    if (pupOn)
+        updatePup (s, left, right);
+
+    // 8. Hint.
+    const auto h = sui::hintUnderMouse (*this);
+    if (h != hint)
+    {
+        hint = h;
+        repaint (hintBox());
+    }
+
+    // 9. Small repaints of the static face.
+    const auto bounds = getLocalBounds();
+    if (clipMode() != lastClipMode)
+    {
+        lastClipMode = clipMode();
+        release.setVisible (lastClipMode == 2);
+        modeSwitch.repaint();
+        repaint (juce::Rectangle<int>::leftTopRightBottom (20, 380, 250, 630).getIntersection (bounds));
+    }
+    const float key = value (ids::drive) * 1000.0f + value (ids::density);
+    if (key != lastDriveDensityKey)
+    {
+        lastDriveDensityKey = key;
+        repaint (juce::Rectangle<int>::leftTopRightBottom (20, 490, 140, 610).getIntersection (bounds));
+    }
+    const bool full = bandIsFullRange();
+    if (full != lastFullRange)
+    {
+        lastFullRange = full;
+        repaint (juce::Rectangle<int>::leftTopRightBottom (460, 540, 660, 600).getIntersection (bounds));
+    }
+
+    // 10. Band selector.
+    const auto newBandKey = juce::String (value (ids::bandlo)) + " " + juce::String (value (ids::bandhi)) + " "
+                            + juce::String ((int) look.palette.dark);
+    if (newBandKey != bandKey)
+    {
+        bandKey = newBandKey;
+        band.repaint();
+    }
+
+    // 11. A program change made by the host.
+    if (programPill.title != processor.getProgramName (processor.getCurrentProgram()))
+        refreshProgramPill();
+}
+
+void RazzekPanel::updateLiveView()
+{
+    // The control being worked with; a later line wins.
+    juce::String control;
+    if (active (drive))
+        control = "drive";
+    if (active (volume) || link.isMouseOver (true))
+        control = "volume";
+    if (active (density))
+        control = "density";
+    if (active (release))
+        control = "release";
+    if (active (bandLo) || active (bandHi) || band.isMouseOver (true) || bandCaption.isMouseOver (true))
+        control = "band";
+    if (modeSwitch.isMouseOver (true))
+        control = "mode";
+
+    int mode = see::View::Waterfall;
+    juce::String caption = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
+    if (control == "volume")
+    {
+        mode = see::View::Levels;
+        caption = "THE LEVEL, LIVE";
+    }
+    else if (control == "release")
+    {
+        mode = see::View::Levels;
+        caption = "THE LIMITER, LIVE";
+    }
+    else if (control == "band")
+    {
+        mode = see::View::Spectrum;
+        caption = "WHERE IT CLIPS";
+    }
+    else if (control == "density")
+    {
+        mode = see::View::Scope;
+        caption = "THE SHAPE, LIVE: QUIET PARTS COME UP";
+    }
+    else if (control == "drive" || control == "mode")
+    {
+        mode = see::View::Scope;
+        const int m = clipMode();
+        caption = m == 2 ? "THE SHAPE, LIVE: THE PEAKS GET LOWERED"
+                         : (m == 1 ? "THE SHAPE, LIVE: THE PEAKS GET CUT FLAT" : "THE SHAPE, LIVE: THE PEAKS GET ROUNDED");
+    }
+
+    liveView.mode = mode;
+    liveView.title = caption;
+    // After about five seconds without sound the view rests until the control changes.
+    if (silentTicks < 151 || mode != lastLiveMode || caption != lastLiveCaption)
+    {
+        lastLiveMode = mode;
+        lastLiveCaption = caption;
+        liveView.pull();
+        liveView.repaint();
+    }
+}
+
+void RazzekPanel::updatePup (float shaved, float left, float right)
+{
+    float dt = 1.0f / 30.0f;
+    if (silentTicks >= 151)
+    {
+        // Long silence: one update in five ticks.
+        if (++pupSlowTicks < 5)
+            return;
+        dt = 5.0f / 30.0f;
+    }
+    pupSlowTicks = 0;
+
+    sinceHit += dt;
+    const bool hit = shaved > 0.8f && shaved > pupEnvelope + 0.6f && sinceHit > 0.15f;
+    if (hit)
+        sinceHit = 0.0f;
+    pupEnvelope = std::max (pupEnvelope * 0.8f, shaved);
+
+    mascot::Pulse pulse;
+    pulse.effort = juce::jlimit (0.0f, 1.0f, shavedShown / 6.0f); // squashed by what gets shaved
+    pulse.level = juce::jlimit (0.0f, 1.0f, std::max (left, right) * 1.2f);
+    pulse.beat = hit;
+    pulse.status = shavedShown > 0.1f ? "SHAVING  -" + juce::String (shavedShown, 1) + " DB" : juce::String ("NOTHING TO SHAVE");
+    pup.tick (pulse, dt);
+}
