@@ -191,14 +191,12 @@ void Plugin::calibrate()
 
     // The calibration block runs on an audio thread like every other block, so that a plug-in
     // which takes the host's thread for its message thread sees the same picture as later.
-    const auto saved = head.samplePosition();
     rt::Call call;
     runOnAudioThread ([&] {
         call = rt::watch (nullptr, true, [&] { instance->processBlock (buffer, midi); });
     });
     frameworkLock = call.lastTopLevelMutex;
-    head.set (head.transport(), rate);
-    juce::ignoreUnused (saved);
+    head.set (head.transport(), rate); // back to the scripted start
 }
 
 int Plugin::mainInputChannels() const

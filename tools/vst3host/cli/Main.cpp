@@ -341,7 +341,7 @@ int commandState (const Args& args)
     return printReport (runStateChecks (args.positional[0], options), args);
 }
 
-int commandStress (const Args& args, const char* self)
+int commandStress (const Args& args)
 {
     if (args.has ("--list"))
     {
@@ -372,7 +372,6 @@ int commandStress (const Args& args, const char* self)
 
     if (! args.has ("--in-process"))
         options.childProgram = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    juce::ignoreUnused (self);
     return printReport (runStress (args.positional[0], options), args);
 }
 } // namespace
@@ -399,7 +398,7 @@ int main (int argc, char** argv)
     if (command == "state")
         return commandState (args);
     if (command == "stress")
-        return commandStress (args, argv[0]);
+        return commandStress (args);
     std::cerr << usageText;
     return 2;
 }
