@@ -20,7 +20,6 @@ target_link_libraries(quorvel_juce
         juce::juce_gui_extra
     PUBLIC
         juce::juce_recommended_config_flags
-        juce::juce_recommended_lto_flags
         PkgConfig::QUORVEL_SYSLIBS
         ${CMAKE_DL_LIBS}
         pthread)
