@@ -120,6 +120,11 @@ function(quorvel_plugin product)
         COPY_PLUGIN_AFTER_BUILD TRUE
         VST3_COPY_DIR "${QUORVEL_VST3_DIR}")
 
+    # The bundle binds its own symbols to itself: a host that exports symbols of the same names
+    # (one built on JUCE, or a test program that links the product library too) must never pull
+    # the plug-in's calls, or its process-wide statics, into the host's copies.
+    target_link_options(${QP_TARGET}_VST3 PRIVATE "LINKER:-Bsymbolic")
+
     target_sources(${QP_TARGET} PRIVATE ${QP_SOURCES})
     target_link_libraries(${QP_TARGET} PRIVATE quorvel_juce ${QP_LINK})
     quorvel_warnings(${QP_TARGET})
