@@ -1,3 +1,4 @@
+#include "kick/engine/FastMath.h"
 #include "kick/engine/KickDynamics.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ void KickDynamics::reset() noexcept
     writeIndex = 0;
     holdPeaks.fill (0.0f);
     currentPeak = holdMax = 0.0f;
+    curveAmount = -1.0f;
     sampleInSlice = holdIndex = 0;
 }
 
@@ -93,7 +95,7 @@ float KickDynamics::process (const DynamicsSettings& P, float x) noexcept
         else
             makeupDb += (m - makeupDb) * 0.001f;
 
-        y *= std::pow (10.0f, (makeupDb - gainReductionDb) / 20.0f);
+        y *= std::exp ((makeupDb - gainReductionDb) * 0.11512925465f); // 10^(dB / 20)
     }
     else
     {
@@ -113,14 +115,20 @@ float KickDynamics::process (const DynamicsSettings& P, float x) noexcept
         return y;
     }
 
-    const float drive = std::pow (10.0f, 24.0f * clipAmount / 20.0f);
-    const float bias = 0.05f * clipAmount;
+    if (clipAmount != curveAmount)
+    {
+        curveAmount = clipAmount;
+        curveDrive = std::pow (10.0f, 24.0f * clipAmount / 20.0f); // up to +24 dB, as "clip" shows
+        curveBias = 0.05f * clipAmount;
+        const float fa = std::min (clipAmount / 0.1f, 1.0f);
+        curveFade = (3.0f - 2.0f * fa) * fa * fa;
+        curveOffset = tanhFast (curveBias * curveDrive);
+        curveNorm = std::max (curveOffset - tanhFast ((curveBias - 1.0f) * curveDrive),
+                              tanhFast ((curveBias + 1.0f) * curveDrive) - curveOffset);
+    }
+    const float drive = curveDrive, bias = curveBias, o = curveOffset, norm = curveNorm, fade = curveFade;
     const float ref = std::max (0.02f, peak);
-    const float fa = std::min (clipAmount / 0.1f, 1.0f);
-    const float fade = (3.0f - 2.0f * fa) * fa * fa;
-    const float o = std::tanh (bias * drive);
-    const float norm = std::max (o - std::tanh ((bias - 1.0f) * drive), std::tanh ((bias + 1.0f) * drive) - o);
-    const float shaped = ref * (std::tanh ((y / ref + bias) * drive) - o) / norm;
+    const float shaped = ref * (tanhFast ((y / ref + bias) * drive) - o) / norm;
     const float c = fade * (shaped - y);
     corr1 += (c - corr1) * correctionCoef;
     corr2 += (corr1 - corr2) * correctionCoef;

@@ -47,6 +47,10 @@ struct KickDynamics
     int sampleInSlice = 0, holdIndex = 0;
     int sliceLength = 44; // one millisecond of samples
 
+    // The clip curve's constants depend on clipAmount only, which settles within 10 ms of a
+    // change: they are recomputed when it moves.
+    float curveAmount = -1.0f, curveDrive = 1.0f, curveBias = 0.0f, curveOffset = 0.0f, curveNorm = 1.0f, curveFade = 0.0f;
+
     /** Sizes the look-ahead line for the rate, resets, and computes the per-rate coefficients. */
     void prepare (double sampleRate);
 

@@ -1,3 +1,4 @@
+#include "kick/engine/FastMath.h"
 #include "kick/engine/KickParams.h"
 
 #include "kick/engine/KickModel.h"
@@ -17,9 +18,18 @@ void KickParams::derive() noexcept
     const double fc = std::min (0.4 * sr, std::max (150.0, (3.5 - 2.5 * round) * topToneHz));
     topLowpassCoef = (float) (1.0 - std::exp (-2.0 * 3.14159265358979323846 * fc / sr));
 
-    const float shape = modelRow (model).shape;
-    shapeNorm = shape > 0.0f ? std::tanh (shape) : 1.0f;
-    driveNorm = std::tanh (4.0f * drive + 1.0f);
+    const auto& row = modelRow (model);
+    shapeNorm = row.shape > 0.0f ? tanhFast (row.shape) : 1.0f;
+    driveNorm = tanhFast (4.0f * drive + 1.0f);
     topShelfGain = lowShelf.powerAt (1.5 * topToneHz);
+
+    msPerSample = 1000.0 / sr;
+    inverseRate = 1.0 / sr;
+    inverseDropTau = 1.0f / std::max (row.dropTimeScale * dropTimeMs, 0.5f);
+    inverseSagTau = 1.0f / std::max (0.5f * decayMs, 20.0f);
+    inverseDecay = 1.0f / std::max (decayMs, 10.0f);
+    inverseTopDecay = 1.0f / std::max (topDecayMs, 1.0f);
+    inverseShapeNorm = 1.0f / shapeNorm;
+    inverseDriveNorm = 1.0f / driveNorm;
 }
 } // namespace kick

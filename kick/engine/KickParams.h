@@ -46,6 +46,15 @@ struct KickParams
     float driveNorm = 1.0f;
     float topShelfGain = 1.0f;
 
+    // Per-block constants that turn the voice's per-sample divisions into products.
+    double msPerSample = 1000.0 / 44100.0;
+    double inverseRate = 1.0 / 44100.0;
+    float inverseDropTau = 1.0f / 25.0f;  // 1 / max(model drop-time scale x dropTimeMs, 0.5)
+    float inverseSagTau = 1.0f / 73.5f;   // 1 / max(decayMs / 2, 20)
+    float inverseDecay = 1.0f / 147.0f;   // 1 / max(decayMs, 10)
+    float inverseTopDecay = 1.0f / 15.0f; // 1 / max(topDecayMs, 1)
+    float inverseShapeNorm = 1.0f, inverseDriveNorm = 1.0f;
+
     /** Fills the derived fields from the plain ones (the model row's shape included). */
     void derive() noexcept;
 };

@@ -1,3 +1,4 @@
+#include "kick/engine/FastMath.h"
 #include "kick/engine/KickVoice.h"
 
 #include "kick/engine/KickModel.h"
@@ -55,16 +56,15 @@ float KickVoice::render (const KickParams& p) noexcept
         return 0.0f;
 
     const KickModel& m = modelRow (p.model);
-    const double sr = p.sampleRate;
-    const float t = (float) ((double) sampleCount * 1000.0 / sr);
+    const float t = (float) ((double) sampleCount * p.msPerSample);
 
     freq += (targetFreq - freq) * p.glideCoef;
 
-    const float dropEnv = std::exp (-t / std::max (m.dropTimeScale * p.dropTimeMs, 0.5f));
-    const float sag = 1.0f - std::exp (-t / std::max (0.5f * p.decayMs, 20.0f));
+    const float dropEnv = std::exp (-t * p.inverseDropTau);
+    const float sag = 1.0f - std::exp (-t * p.inverseSagTau);
     const float f = freq * std::exp2 ((dropEnv * p.drop - sag * 9.0f * p.flat) / 12.0f);
 
-    phase += f / sr;
+    phase += f * p.inverseRate;
     if (phase >= 1.0)
         phase -= 1.0;
     const float s = std::sin (twoPi * (float) phase);
@@ -72,7 +72,7 @@ float KickVoice::render (const KickParams& p) noexcept
     if (m.secondHarmonic > 0.0f)
         osc += m.secondHarmonic * std::sin (2.0f * twoPi * (float) phase);
     if (m.shape > 0.0f)
-        osc = std::tanh (m.shape * osc) / p.shapeNorm;
+        osc = tanhFast (m.shape * osc) * p.inverseShapeNorm;
 
     const float window = std::max (p.attackMs, 0.6f + 5.4f * p.round);
     const float a = t < window ? 0.5f - 0.5f * std::cos (pi * t / window) : 1.0f;
@@ -80,7 +80,7 @@ float KickVoice::render (const KickParams& p) noexcept
     float d = decayOriginMs < 0.0f ? t - m.attackOffsetMs - p.attackMs : t - decayOriginMs;
     d = std::max (d, 0.0f);
     const float S = p.bassMode ? p.sustain : 0.0f;
-    const float ratio = d / std::max (p.decayMs, 10.0f);
+    const float ratio = d * p.inverseDecay;
     const float curve = m.curvePower == 1.0f ? ratio : std::pow (ratio, m.curvePower);
     float body = std::exp (-6.9f * curve) * (1.0f - S) + S;
     bodyEnv = body;
@@ -96,7 +96,7 @@ float KickVoice::render (const KickParams& p) noexcept
 
     float x = body * osc;
     if (p.drive > 0.0f)
-        x = std::tanh ((4.0f * p.drive + 1.0f) * x) / p.driveNorm;
+        x = tanhFast ((4.0f * p.drive + 1.0f) * x) * p.inverseDriveNorm;
 
     const float J = p.lowShelf.powerAt (f);
     if (shelfGain < 0.0f)
@@ -127,9 +127,9 @@ float KickVoice::render (const KickParams& p) noexcept
     float topOut = 0.0f;
     if (p.topLevel > 0.0f && t < 8.0f * std::max (p.topDecayMs, 2.0f))
     {
-        const float e = std::exp (-t / std::max (p.topDecayMs, 1.0f));
+        const float e = std::exp (-t * p.inverseTopDecay);
         topEnv = e;
-        topPhase += (0.5 * dropEnv + 1.0) * p.topToneHz / sr;
+        topPhase += (0.5 * dropEnv + 1.0) * p.topToneHz * p.inverseRate;
         if (topPhase >= 1.0)
             topPhase -= std::floor (topPhase);
         noiseState = noiseState * 1664525u + 1013904223u;

@@ -1,5 +1,6 @@
 // The audio road of the kick: prepare, process, the engine's render, reset and the idle path.
 
+#include "kick/engine/FastMath.h"
 #include "kick/processor/ThumporaProcessor.h"
 
 #include <algorithm>
@@ -294,7 +295,7 @@ void ThumporaProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             float v = y[i];
             const float a = std::abs (v);
             if (a > 0.7f)
-                v = std::copysign (0.7f + 0.3f * std::tanh ((a - 0.7f) / 0.3f), v);
+                v = std::copysign (0.7f + 0.3f * kick::tanhFast ((a - 0.7f) / 0.3f), v);
             v = std::clamp (highShelf.process (v), -1.0f, 1.0f);
             y[i] = v;
             blockPeak = std::max (blockPeak, std::abs (v));

@@ -432,3 +432,23 @@ TEST (KickAudioPath, MonoBusAndOddBlockSizesRenderTheSameKick)
     layout.outputBuses.getReference (0) = juce::AudioChannelSet::create5point1();
     EXPECT_FALSE (mono.checkBusesLayoutSupported (layout));
 }
+
+TEST (KickAudioPath, AHighShelfCornerAboveNyquistStaysStable)
+{
+    // At 22.05 kHz a 16 kHz corner lies past Nyquist; the cookbook design there has its poles
+    // outside the unit circle. The corner is held below Nyquist, so the kick stays a kick.
+    for (float gain : { -24.0f, 6.0f })
+    {
+        Kick kick;
+        kick.prepare (22050.0);
+        kick.set ("hsfreq", 16000);
+        kick.set ("hsgain", gain);
+        kick.set ("topmute", 0);
+        kick.settle();
+        const auto out = kick.render (22050, { noteOn (0, 36) });
+        EXPECT_TRUE (qtest::allFinite (out.data(), (int) out.size()));
+        EXPECT_GT (qtest::peak (out), 0.2);
+        // After the kick has ended the output is silent, not a filter ringing at full scale.
+        EXPECT_LT (qtest::peak (out, 11025), 1e-3) << gain;
+    }
+}

@@ -4,6 +4,7 @@
 #include "KickTestSupport.h"
 
 #include "kick/engine/KickModel.h"
+#include "kick/engine/FastMath.h"
 #include "kick/engine/KickVoice.h"
 
 #include <cmath>
@@ -374,4 +375,21 @@ TEST (KickVoices, EveryModelRendersFiniteNonSilentAudio)
             EXPECT_GT (qtest::peak (out), 0.05);
             EXPECT_GT (qtest::rms (out, kick.latency(), kick.latency() + 4800), 0.01);
         }
+}
+
+TEST (KickVoices, FastTanhMatchesTheLibrary)
+{
+    double worst = 0.0;
+    for (int i = -200000; i <= 200000; ++i)
+    {
+        const float x = (float) i * 1.0e-4f;
+        const double exact = std::tanh ((double) x);
+        const double err = std::abs (kick::tanhFast (x) - exact);
+        worst = std::max (worst, err / std::max (std::abs (exact), 1e-30));
+        ASSERT_EQ (kick::tanhFast (x) < 0.0f, x < 0.0f) << x;
+    }
+    EXPECT_LT (worst, 1e-6);
+    EXPECT_EQ (kick::tanhFast (50.0f), 1.0f);
+    EXPECT_EQ (kick::tanhFast (-1e30f), -1.0f);
+    EXPECT_EQ (kick::tanhFast (0.0f), 0.0f);
 }
