@@ -1,5 +1,5 @@
 // Path menus, the toggle menu's open/close/swallow behaviour and the folder picker.
-// The toggle tests show real pop-up menus and need a window system (run under xvfb-run -a).
+// The toggle tests show real pop-up menus on a private virtual display (Uikit2Support.h).
 
 #include "uikit/Look.h"
 #include "uikit/menus/FolderPicker.h"
@@ -154,7 +154,7 @@ TEST (FolderPicker, LayoutWideAndNarrow)
 TEST (FolderPicker, AttachedToADialogItDiesWithIt)
 {
     if (! u2::haveDisplay())
-        GTEST_SKIP() << "an alert window lays itself out on a display (xvfb-run -a)";
+        GTEST_SKIP() << "an alert window lays itself out on a display: Xvfb (package xvfb) is missing";
     auto window = std::make_unique<juce::AlertWindow> ("save preset", "name it", juce::MessageBoxIconType::NoIcon);
     window->addTextEditor ("name", "Deep Kick");
     EXPECT_EQ (sui::findFolderPicker (*window), nullptr);
@@ -286,7 +286,7 @@ struct MenuRig
 TEST (ToggleMenu, SecondCallOnTheSameControlClosesItsMenu)
 {
     if (! u2::haveDisplay())
-        GTEST_SKIP() << "needs a display (xvfb-run -a)";
+        GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
     MenuRig rig;
     rig.a.open();
     EXPECT_TRUE (MenuRig::menuShowing());
@@ -302,7 +302,7 @@ TEST (ToggleMenu, SecondCallOnTheSameControlClosesItsMenu)
 TEST (ToggleMenu, ClickingTheControlAgainClosesTheMenuAndTheNextClickOpensIt)
 {
     if (! u2::haveDisplay())
-        GTEST_SKIP() << "needs a display (xvfb-run -a)";
+        GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
     MenuRig rig;
     ASSERT_TRUE (rig.input.ok()) << "the X test extension is missing (libxtst6)";
     rig.input.clickAt (MenuRig::centreOf (rig.a));
@@ -323,7 +323,7 @@ TEST (ToggleMenu, ClickingTheControlAgainClosesTheMenuAndTheNextClickOpensIt)
 TEST (ToggleMenu, DismissedElsewhereOrLongAgoOpensAtOnce)
 {
     if (! u2::haveDisplay())
-        GTEST_SKIP() << "needs a display (xvfb-run -a)";
+        GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
     {
         // Dismissed by a click somewhere else: the next click on the control opens its menu.
         MenuRig rig;
@@ -363,13 +363,14 @@ TEST (ToggleMenu, DismissedElsewhereOrLongAgoOpensAtOnce)
 TEST (ToggleMenu, ResultStillReachesTheCallerAfterTheControlIsGone)
 {
     if (! u2::haveDisplay())
-        GTEST_SKIP() << "needs a display (xvfb-run -a)";
+        GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
     std::vector<int> results;
     {
         auto target = std::make_unique<juce::Component>();
         target->setBounds (100, 100, 80, 30);
         target->addToDesktop (0);
         target->setVisible (true);
+        target->toFront (true);
         juce::PopupMenu menu;
         menu.addItem (1, "one");
         sui::showToggleMenu (menu, target.get(), [&results] (int r) { results.push_back (r); });
@@ -379,6 +380,7 @@ TEST (ToggleMenu, ResultStillReachesTheCallerAfterTheControlIsGone)
     juce::PopupMenu::dismissAllActiveMenus();
     qtest::pumpUntil ([&results] { return ! results.empty(); }, 1000);
     EXPECT_EQ (results, std::vector<int> ({ 0 }));
+    ASSERT_TRUE (qtest::pumpUntil ([] { return ! MenuRig::menuShowing(); }, 2000));
 
     // And the folder picker drops a result that arrives after it was deleted.
     sui::Look look;
@@ -388,10 +390,14 @@ TEST (ToggleMenu, ResultStillReachesTheCallerAfterTheControlIsGone)
     picker->setBounds (100, 200, 380, 34);
     picker->addToDesktop (0);
     picker->setVisible (true);
+    // A menu closes itself when no window of ours has the focus (there is no window manager here
+    // to give it one).
+    picker->toFront (true);
     picker->showMenu();
+    ASSERT_TRUE (qtest::pumpUntil ([] { return MenuRig::menuShowing(); }, 2000));
     qtest::pumpMessages (60);
-    ASSERT_TRUE (MenuRig::menuShowing());
     auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    ASSERT_NE (menu, nullptr);
     const auto shot = u2::savePng (u2::snapshot (*menu, 2.0f), "folder-picker-menu");
     // Drawn by the picker's look: its background is the palette's.
     EXPECT_EQ (shot.getPixelAt (shot.getWidth() / 2, shot.getHeight() - 8).getARGB(), look.palette.back.getARGB());

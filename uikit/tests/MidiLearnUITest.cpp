@@ -340,16 +340,16 @@ struct Clicker
         // Menus follow the pointer on a timer: let them see it arrive before pressing.
         motion (display, -1, p.x - 3, p.y, 0);
         flush (display);
-        qtest::pumpMessages (100);
+        qtest::pumpMessages (150);
         motion (display, -1, p.x, p.y, 0);
         flush (display);
-        qtest::pumpMessages (200);
+        qtest::pumpMessages (400);
         button (display, which, 1, 0);
         flush (display);
-        qtest::pumpMessages (60);
+        qtest::pumpMessages (150);
         button (display, which, 0, 0);
         flush (display);
-        qtest::pumpMessages (120);
+        qtest::pumpMessages (150);
     }
 };
 
@@ -363,7 +363,7 @@ juce::Component* openMenu()
 TEST (MidiLearnOverlay, RightClickOpensTheMenuAndChoosingLearnArmsTheParameter)
 {
     if (! u2::haveDisplay())
-        GTEST_SKIP() << "needs a display (xvfb-run -a)";
+        GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
     Rig rig;
     rig.panel->setTopLeftPosition (60, 60);
     rig.panel->addToDesktop (0);
@@ -389,7 +389,7 @@ TEST (MidiLearnOverlay, RightClickOpensTheMenuAndChoosingLearnArmsTheParameter)
         }
     ASSERT_NE (first, nullptr);
     clicker.click (first->getScreenBounds().getCentre());
-    ASSERT_TRUE (qtest::pumpUntil ([&rig] { return rig.learner.learnTarget.load() >= 0; }, 1000));
+    ASSERT_TRUE (qtest::pumpUntil ([&rig] { return rig.learner.learnTarget.load() >= 0; }, 3000));
     EXPECT_EQ (rig.learner.learnTarget.load(), rig.index ("drive"));
     EXPECT_TRUE (waits (rig.panel->drive));
     u2::savePng (u2::snapshot (*rig.panel, 2.0f), "midi-learn-waiting");
@@ -403,11 +403,12 @@ TEST (MidiLearnOverlay, RightClickOpensTheMenuAndChoosingLearnArmsTheParameter)
 TEST (MidiLearnOverlay, AMenuResultAfterThePanelIsGoneIsDropped)
 {
     if (! u2::haveDisplay())
-        GTEST_SKIP() << "needs a display (xvfb-run -a)";
+        GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
     auto rig = std::make_unique<Rig>();
     rig->panel->setTopLeftPosition (60, 60);
     rig->panel->addToDesktop (0);
     rig->panel->setVisible (true);
+    rig->panel->toFront (true); // no window manager gives it the focus an open menu needs
     qtest::pumpMessages (50);
     rig->overlay->mouseUp (u2::rightClick (rig->panel->mix.slider, { 5.0f, 5.0f }));
     qtest::pumpMessages (50);

@@ -9,6 +9,13 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace u2
 {
@@ -47,16 +54,75 @@ inline juce::Image snapshot (juce::Component& c, float scale = 1.0f)
     return c.createComponentSnapshot (c.getLocalBounds(), true, scale);
 }
 
-/** Pop-up menus need a window system; the tests that open them run under xvfb-run. A bare X
-    server has no window manager, so some of the atoms JUCE sets on its windows do not exist; JUCE
-    installs its forgiving X error handler only in stand-alone applications, and Xlib's default
-    one ends the process. The tests put a forgiving one in place (Xlib is loaded by JUCE anyway). */
+/** Pop-up menus, dialogs and clicks need a window system. Each test process that asks starts a
+    private virtual X server of its own (Xvfb), so display tests run without xvfb-run, never see
+    each other's windows or pointer when tests run in parallel, and never touch a real desktop;
+    without Xvfb installed they fall back to an existing DISPLAY. A bare X server has no window
+    manager, so some atoms JUCE sets on its windows do not exist; JUCE installs its forgiving X
+    error handler only in stand-alone applications and Xlib's default one ends the process, so
+    a forgiving one is put in place (Xlib is loaded by JUCE anyway). Call it before the first
+    component is put on screen. */
 inline bool haveDisplay()
 {
-    const char* d = std::getenv ("DISPLAY");
-    if (d == nullptr || *d == 0)
-        return false;
-    static const bool handlerSet = [] {
+    // Xvfb picks a free display number itself (-displayfd) and reports it once it accepts
+    // connections; it is stopped with SIGTERM at exit so that it removes its lock and socket.
+    struct Server
+    {
+        pid_t pid = -1;
+        ~Server()
+        {
+            if (pid > 0)
+            {
+                ::kill (pid, SIGTERM);
+                int status = 0;
+                waitpid (pid, &status, 0);
+            }
+        }
+    };
+    static Server server;
+    static const bool ready = [] {
+        const char* xvfb = "/usr/bin/Xvfb";
+        int fds[2] = { -1, -1 };
+        if (access (xvfb, X_OK) == 0 && pipe (fds) == 0)
+        {
+            const auto fd = std::to_string (fds[1]);
+            // fork and exec rather than a spawn helper, so that the server is told to stop when
+            // this process ends in any way, a crash included.
+            const pid_t parent = getpid();
+            const pid_t pid = fork();
+            if (pid == 0)
+            {
+                prctl (PR_SET_PDEATHSIG, SIGTERM);
+                if (getppid() != parent)
+                    _exit (1);
+                close (fds[0]);
+                const int null = open ("/dev/null", O_WRONLY);
+                dup2 (null, 1);
+                dup2 (null, 2);
+                execl (xvfb, xvfb, "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                       (char*) nullptr);
+                _exit (127);
+            }
+            server.pid = pid;
+            close (fds[1]);
+
+            std::string number;
+            pollfd wait { fds[0], POLLIN, 0 };
+            while (server.pid > 0 && poll (&wait, 1, 5000) > 0)
+            {
+                char c = 0;
+                if (read (fds[0], &c, 1) != 1 || c == '\n')
+                    break;
+                number += c;
+            }
+            close (fds[0]);
+            if (! number.empty())
+                setenv ("DISPLAY", (":" + number).c_str(), 1);
+        }
+        const char* d = std::getenv ("DISPLAY");
+        if (d == nullptr || *d == 0)
+            return false;
+
         using Handler = int (*) (void*, void*);
         using SetHandler = Handler (*) (Handler);
         void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
@@ -64,9 +130,10 @@ inline bool haveDisplay()
             return false;
         if (auto set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
             set ([] (void*, void*) { return 0; });
-        return true;
+        // The window system is opened once per process: it must have found the server.
+        return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
     }();
-    return handlerSet;
+    return ready;
 }
 
 /** A processor with a few float, bool and choice parameters (one not automatable). */
