@@ -1,6 +1,7 @@
 #include "kick/processor/ThumporaProcessor.h"
 
 #include "framework/editguard/ValueLists.h"
+#include "kick/editor/ThumporaEditor.h"
 #include "kick/processor/FactoryPresets.h"
 #include "kick/processor/KickParameters.h"
 
@@ -38,8 +39,7 @@ juce::AudioProcessorParameter* ThumporaProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* ThumporaProcessor::createEditor()
 {
-    // The product's own editor is built separately; until it joins, hosts get the generic one.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ThumporaEditor (*this);
 }
 
 bool ThumporaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,0 +1,581 @@
+// The kick panel: construction, layout and what its controls do. Painting is in
+// ThumporaPanelPaint.cpp, the 33 ms timer in ThumporaPanelTimer.cpp.
+
+#include "kick/editor/ThumporaPanel.h"
+
+#include "kick/editor/KickDrawing.h"
+#include "kick/processor/FactoryPresets.h"
+#include "platform/Paths.h"
+#include "platform/Shell.h"
+#include "uikit/Fonts.h"
+#include "uikit/TextHelpers.h"
+
+const juce::StringArray ThumporaPanel::sectionNames { "sound", "top", "punch", "eq", "env" };
+
+namespace
+{
+struct KnobSpec
+{
+    const char* id;
+    const char* label;
+    const char* hint;
+};
+
+// In construction order; the model tiles come after "clip" and the section buttons after "release".
+const KnobSpec knobSpecs[] = {
+    { "tune", "tune", "the kick's note: match it to the song's key" },
+    { "decay", "decay", "how long the body rings" },
+    { "drop", "drop", "how far the pitch falls on each hit" },
+    { "droptime", "drop time", "how fast it falls. Short = punchy" },
+    { "drive", "weight", "thicker and heavier, still round" },
+    { "sub", "sub", "a clean sine sub under the kick" },
+    { "round", "round", "how soft the front of every hit is" },
+    { "flat", "flat", "clear note (left) or a flat thud (right)" },
+    { "glide", "glide", "bass mode: each note slides in from the one still ringing" },
+    { "velsens", "velocity", "softer playing = softer kick" },
+    { "toplevel", "level", "the soft knock on top" },
+    { "bodylevel", "level", "the body and sub on their own, against the top" },
+    { "toptone", "tone", "pitch / brightness of the knock" },
+    { "topdecay", "decay", "how long the knock lasts" },
+    { "topnoise", "noise", "tone (left) or a puff of noise (right)" },
+    { "compamt", "amount", "more punch and sustain, same level" },
+    { "compatk", "attack", "fast = fatter body, slow = more front" },
+    { "comprel", "release", "how fast it lets go" },
+    { "compratio", "ratio", "how hard it squeezes" },
+    { "lsfreq", "low freq", "where low starts: it works below this" },
+    { "lsgain", "low", "cut or lift the lows. Cutting clears room for the bass" },
+    { "hsfreq", "high freq", "where high starts: it works above this" },
+    { "hsgain", "high", "soften or brighten the top" },
+    { "volume", "volume", "output level (never past 0 dbfs)" },
+    { "clip", "clip", "saturate: thicker, warmer body + tail. The peak stays put" },
+    { "attack", "attack", "how it fades in. 0 = the kick's own quick, rounded start" },
+    { "sustain", "sustain", "bass mode: the level held while the key is down" },
+    { "release", "release", "bass mode: how long it rings on after you let go of the key" },
+};
+
+void setHint (juce::Component& c, const juce::String& name, const juce::String& text)
+{
+    c.getProperties().set ("hintName", name);
+    c.getProperties().set ("hint", text);
+}
+} // namespace
+
+ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
+    : processor (p),
+      library (p),
+      liveView (nullptr, p.ring, [&p] { return p.getPreparedSampleRate(); }),
+      undoButtons (p.history),
+      power (p.parameters, "bypass"),
+      page (library, kick::browserTraits())
+{
+    // 1-2: the shared update check, the palette, the look.
+    updates = UpdateCheck::shared();
+    look.setPalette (sui::makePalette (processor.darkMode.load(), juce::Colour (accent)));
+    setLookAndFeel (&look);
+
+    for (auto* param : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+            rawValues[ranged->getParameterID()] = processor.parameters.getRawParameterValue (ranged->getParameterID());
+
+    // 3: power, about, the update notice.
+    addAndMakeVisible (power);
+    aboutButton.onClick = [this] { showAbout ("ABOUT"); };
+    addAndMakeVisible (aboutButton);
+    setHint (updateTag, "update", "a newer version is out: click to get it");
+    updateTag.onClick = [this] { openUpdatePage(); };
+    addChildComponent (updateTag);
+    updateTag.setVisible (updates != nullptr && updates->hasUpdate.load());
+
+    // 4: knobs, tiles, section buttons, pills, the mode switch, the hit pad, the pill's callbacks.
+    buildKnobs();
+
+    bodyMute = std::make_unique<sui::Pill> (processor.parameters, "bodymute", "mute",
+                                            "silence the sound (body + sub) to hear the top on its own");
+    topMute = std::make_unique<sui::Pill> (processor.parameters, "topmute", "mute",
+                                           "silence the top to hear the sound on its own");
+    tightPill = std::make_unique<sui::Pill> (processor.parameters, "tight", "mono",
+                                             "bass mode: each note hits fresh and stops the last one");
+    for (auto* pill : { bodyMute.get(), topMute.get(), tightPill.get() })
+        addChildComponent (*pill);
+
+    modeSwitch = std::make_unique<sui::Seg> (processor.parameters, "mode", "mode",
+                                             "kick: every note the same kick. bass: your notes play the pitch", "KICK", "BASS");
+    modeSwitch->split = 0.4f;
+    modeSwitch->onChange = [this] (bool bass) { setParamValue ("decay", bass ? 1500.0f : 147.0f); };
+    addAndMakeVisible (*modeSwitch);
+
+    hitPad.onClick = [this] { hit(); };
+    addAndMakeVisible (hitPad);
+
+    presetPill.onLeft = [this] { page.stepPreset (-1); };
+    presetPill.onRight = [this] { page.stepPreset (1); };
+    presetPill.onMiddle = [this] { page.setOpen (! page.isOpen()); };
+
+    // 5: the preset page (its own controls inside), hidden; the pill.
+    page.onOpenChanged = [this] (bool) {
+        resized();
+        repaint();
+    };
+    page.onStatusChanged = [this] {
+        if (! page.isOpen())
+            repaint (hintBox);
+    };
+    page.onBackgroundMenu = [this] (const juce::MouseEvent& e) { mouseUp (e.getEventRelativeTo (this)); };
+    page.attachKeys (*this);
+    addChildComponent (page);
+    addAndMakeVisible (presetPill);
+
+    // 6: light/dark, the meter.
+    darkSwitch.dark = processor.darkMode.load();
+    darkSwitch.onChange = [this] (bool dark) { setDarkMode (dark); };
+    addAndMakeVisible (darkSwitch);
+    addAndMakeVisible (meter);
+
+    // 7-8: which kind of preset is loaded; size; the pill.
+    const auto name = processor.getPresetName();
+    library.setUserPreset (kick::factoryIndexOf (name) < 0 && ThumporaProcessor::listUserPresets().contains (name));
+    setSize (designWidth, designHeight);
+    page.attachPill (&presetPill);
+
+    // 9: the display band's views and buttons.
+    addChildComponent (liveView);
+    setHint (seeIt, "see it", "the kick, live, in place of the models. Click again for the models");
+    seeIt.hint = "the kick, live, in place of the models. Click again for the models";
+    seeIt.onClick = [this] {
+        autoLiveView = false;
+        showSeeIt (! liveShown);
+    };
+    addAndMakeVisible (seeIt);
+    keysButton.fontHeight = 11.0f;
+    keysButton.hint = "slide out a keyboard: shows every note played, click to play";
+    setHint (keysButton, "keys", keysButton.hint);
+    keysButton.onClick = [this] {
+        if (onToggleKeys)
+            onToggleKeys();
+    };
+    addAndMakeVisible (keysButton);
+    pup.product = mascot::View::kick;
+    addChildComponent (pup);
+    setHint (pupFace, "the pup", "turn the display into the pup: it hops on every hit");
+    pupFace.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    pupFace.onClick = [this] { togglePup(); };
+    addAndMakeVisible (pupFace);
+    liveView.mode = see::View::Waterfall;
+    liveView.title = "THE KICK'S FREQUENCIES AS THEY MOVE, LIVE";
+    liveView.hitMs = 600.0f;
+    liveView.spectrumLowHz = 20.0;
+    liveView.spectrumHighHz = 20000.0;
+    liveView.flowLowHz = 25.0;
+    liveView.flowHighHz = 10000.0;
+
+    resized();
+
+    // 10-11: the timer, MIDI learn.
+    startTimer (33);
+    midiLearn = sui::MidiLearnUI::create (*this, processor, processor.learner);
+}
+
+ThumporaPanel::~ThumporaPanel()
+{
+    stopTimer();
+    page.detachKeys (*this);
+    processor.ring.enabled.store (false);
+    midiLearn.reset();
+    aboutPanel.reset();
+    page.prompt.close();
+    setLookAndFeel (nullptr);
+}
+
+void ThumporaPanel::buildKnobs()
+{
+    for (const auto& spec : knobSpecs)
+    {
+        addKnob (spec.id, spec.label, spec.hint);
+        if (juce::String (spec.id) == "clip")
+            buildTiles();
+        if (juce::String (spec.id) == "release")
+            buildSections();
+    }
+    for (auto* id : { "lsgain", "hsgain" })
+    {
+        knob (id)->getProperties().set ("bipolar", true);
+        knob (id)->slider.getProperties().set ("bipolar", true);
+    }
+}
+
+void ThumporaPanel::buildTiles()
+{
+    const auto& looks = kick::modelLooks();
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto& l = looks[(size_t) i];
+        auto tile = std::make_unique<sui::ShapeButton> (l.caption, juce::String(), l.hint);
+        tile->path = kick::modelIcon (l.fall, l.sweep, l.click);
+        tile->getProperties().set ("paramId", "model");
+        tile->onClick = [this, i] { pickModel (i); };
+        addChildComponent (*tile);
+        tiles[(size_t) i] = std::move (tile);
+    }
+}
+
+void ThumporaPanel::buildSections()
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        auto& b = sections[(size_t) i];
+        b.caption = sectionNames[i];
+        b.fontHeight = 13.0f;
+        b.framed = false;
+        b.onClick = [this, i] { pickSection (sectionNames[i]); };
+        addAndMakeVisible (b);
+    }
+}
+
+sui::Knob& ThumporaPanel::addKnob (const juce::String& id, const juce::String& label, const juce::String& hintText)
+{
+    auto made = std::make_unique<sui::Knob> (processor.parameters, id, label, hintText);
+    auto& k = *made;
+    addChildComponent (k);
+    knobs[id] = std::move (made); // a second knob of one id replaces (and deletes) the first
+    return k;
+}
+
+sui::Knob* ThumporaPanel::knob (const juce::String& id) const
+{
+    const auto it = knobs.find (id);
+    return it != knobs.end() ? it->second.get() : nullptr;
+}
+
+void ThumporaPanel::placeKnob (const juce::String& id, int cx, int cy)
+{
+    if (auto* k = knob (id))
+    {
+        k->place (cx, cy, 24);
+        k->setVisible (true);
+    }
+}
+
+void ThumporaPanel::placeBigKnob (const juce::String& id, int cx)
+{
+    if (auto* k = knob (id))
+    {
+        k->getProperties().set ("big", true);
+        k->makeBig();
+        k->setBounds (cx - 80, 142, 160, 172);
+        k->setVisible (true);
+    }
+}
+
+void ThumporaPanel::placeKnobRow (const juce::StringArray& ids)
+{
+    const int n = ids.size();
+    for (int i = 0; i < n; ++i)
+        placeKnob (ids[i], 628 + 69 * (2 * i - n), 440);
+}
+
+//==============================================================================
+void ThumporaPanel::resized()
+{
+    presetPill.setBounds (340, 30, 440, 60);
+    if (! undoButtons.isVisible() || undoButtons.getParentComponent() != this)
+        addAndMakeVisible (undoButtons);
+    undoButtons.setBounds (232, 56, 64, 32);
+    darkSwitch.setBounds (1002, 40, 82, 38);
+    power.setBounds (952, 40, 38, 38);
+    aboutButton.setBounds (sui::besideLogo ({ 36.0f, 32.0f }));
+    sui::placeAfter (aboutButton.getBounds(), updateTag);
+    if (aboutPanel != nullptr)
+        aboutPanel->setBounds (getLocalBounds());
+    page.setBounds (getLocalBounds());
+
+    for (auto& [id, k] : knobs)
+        k->setVisible (false);
+    for (auto* pill : { bodyMute.get(), topMute.get(), tightPill.get() })
+        pill->setVisible (false);
+
+    const bool open = page.isOpen();
+    page.setVisible (open);
+    modeSwitch->setVisible (! open);
+    hitPad.setVisible (! open);
+    meter.setVisible (! open);
+    for (auto& t : tiles)
+        t->setVisible (! open && ! liveShown && ! pupMode);
+    liveView.setVisible (! open && liveShown);
+    pup.setVisible (! open && pupMode);
+    for (auto* c : std::initializer_list<juce::Component*> { &seeIt, &pupFace, &keysButton })
+        c->setVisible (! open);
+    for (auto& s : sections)
+        s.setVisible (! open);
+
+    keysButton.setBounds (27, 640, 208, 30);
+    liveView.setBounds (272, 136, 576, 170);
+    pup.setBounds (272, 136, 576, 170);
+    seeIt.setBounds (800, 45, 98, 30);
+    pupFace.setBounds (904, 43, 34, 34);
+
+    if (open)
+    {
+        hintBox = presetbrowser::PresetPage::hintBox();
+        return;
+    }
+
+    hintBox = { 265, 646, 590, 44 };
+    placeBigKnob ("tune", 131);
+    placeBigKnob ("decay", 989);
+    const int model = (int) value ("model");
+    for (int i = 0; i < 5; ++i)
+    {
+        tiles[(size_t) i]->setBounds (272 + 118 * i, 172, 104, 104);
+        tiles[(size_t) i]->selected = i == model;
+    }
+    modeSwitch->setBounds (27, 418, 208, 44);
+    tightPill->setBounds (81, 474, 100, 30);
+    tightPill->setVisible (true);
+    hitPad.setBounds (27, 544, 208, 44);
+    placeKnob ("volume", 930, 440);
+    placeKnob ("clip", 930, 566);
+    meter.setBounds (1000, 402, 100, 224);
+
+    const int widths[] = { 112, 76, 112, 64, 74 };
+    int x = 321;
+    for (int i = 0; i < 5; ++i)
+    {
+        auto& b = sections[(size_t) i];
+        b.setBounds (x, 346, widths[i], 36);
+        b.on = b.caption.toUpperCase() == section;
+        b.repaint();
+        x += widths[i] + 10;
+    }
+
+    if (section == "SOUND")
+    {
+        const char* top[] = { "drop", "droptime", "drive", "sub", "bodylevel" };
+        for (int i = 0; i < 5; ++i)
+            placeKnob (top[i], knobColumnX (i), 440);
+        const char* bottom[] = { "round", "flat", "glide", "velsens" };
+        for (int i = 0; i < 4; ++i)
+            placeKnob (bottom[i], knobColumnX (i), 566);
+        bodyMute->setBounds (747, 552, 66, 28);
+        bodyMute->setVisible (true);
+    }
+    else if (section == "TOP")
+    {
+        const char* ids[] = { "toptone", "topdecay", "topnoise", "toplevel" };
+        for (int i = 0; i < 4; ++i)
+            placeKnob (ids[i], knobColumnX (i), 440);
+        topMute->setBounds (747, 426, 66, 28);
+        topMute->setVisible (true);
+    }
+    else if (section == "PUNCH")
+    {
+        placeKnobRow ({ "compamt", "compatk", "comprel", "compratio" });
+    }
+    else if (section == "ENV")
+    {
+        placeKnobRow ({ "attack", "sustain", "release" });
+    }
+    else
+    {
+        placeKnobRow ({ "lsfreq", "lsgain", "hsfreq", "hsgain" });
+    }
+}
+
+//==============================================================================
+std::atomic<float>* ThumporaPanel::raw (const juce::String& id) const
+{
+    const auto it = rawValues.find (id);
+    return it != rawValues.end() ? it->second : nullptr;
+}
+
+float ThumporaPanel::value (const juce::String& id) const
+{
+    auto* v = raw (id);
+    return v != nullptr ? v->load() : 0.0f;
+}
+
+void ThumporaPanel::pickSection (const juce::String& name)
+{
+    section = name.toUpperCase();
+    if (page.isOpen())
+        page.setOpen (false); // relays out and repaints
+    resized();
+    repaint();
+}
+
+void ThumporaPanel::setParamValue (const juce::String& id, float plainValue)
+{
+    auto* param = processor.parameters.getParameter (id);
+    if (param == nullptr)
+        return;
+    const auto& range = param->getNormalisableRange();
+    param->beginChangeGesture();
+    param->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));
+    param->endChangeGesture();
+}
+
+void ThumporaPanel::pickModel (int index)
+{
+    setParamValue ("model", (float) index);
+    autoLiveView = true;
+    awayTime = 0.0f;
+
+    struct Settings { float round, decay; };
+    static const Settings settings[] = { { 0.5f, 147.0f }, { 0.0f, 125.0f }, { -1.0f, -1.0f }, { -1.0f, -1.0f }, { 1.0f, 175.0f } };
+    const auto& s = settings[juce::jlimit (0, 4, index)];
+    if (s.round >= 0.0f)
+        setParamValue ("round", s.round);
+    if (s.decay > 0.0f && value ("mode") < 0.5f)
+        setParamValue ("decay", s.decay);
+    resized();
+}
+
+void ThumporaPanel::hit()
+{
+    processor.hitRequested.exchange (true);
+}
+
+void ThumporaPanel::showSeeIt (bool on)
+{
+    if (on && pupMode)
+    {
+        pupMode = false;
+        pupFace.on = false;
+        pupFace.repaint();
+    }
+    liveShown = on;
+    seeIt.caption = on ? "models" : "see it";
+    seeIt.repaint();
+    processor.ring.enabled.exchange (on);
+    if (on)
+        liveView.clearTraces();
+    resized();
+    repaint();
+}
+
+void ThumporaPanel::setPup (bool on)
+{
+    if (on && liveShown)
+        showSeeIt (false);
+    pupMode = on;
+    pupFace.on = on;
+    pupFace.repaint();
+    resized();
+    repaint();
+}
+
+void ThumporaPanel::togglePup()
+{
+    setPup (! pupMode);
+}
+
+void ThumporaPanel::followMouse (bool overTiles, float dt)
+{
+    if (! autoLiveView || page.isOpen() || pupMode)
+    {
+        awayTime = 0.0f;
+        return;
+    }
+    if (overTiles)
+    {
+        awayTime = 0.0f;
+        if (liveShown)
+            showSeeIt (false);
+        return;
+    }
+    awayTime += dt;
+    if (awayTime > 0.35f && ! liveShown)
+        showSeeIt (true);
+}
+
+void ThumporaPanel::setDarkMode (bool dark)
+{
+    processor.darkMode.store (dark);
+    look.setPalette (sui::makePalette (dark, juce::Colour (accent)));
+    darkSwitch.dark = dark;
+    sendLookAndFeelChange(); // the page sets its search box's colours again from the new palette
+    if (auto* parent = getParentComponent())
+        parent->repaint();
+    repaint();
+}
+
+void ThumporaPanel::showAbout (const juce::String& tab)
+{
+    aboutPanel.reset();
+    aboutPanel = std::make_unique<sui::AboutPanel> (sui::AboutInfo { "kick", "Thumpora", {} });
+    aboutPanel->tab = tab.toUpperCase();
+    juce::Component::SafePointer<ThumporaPanel> safe (this);
+    aboutPanel->onClose = [safe] {
+        // The overlay's own mouse handler calls this: it is deleted from the message loop.
+        juce::MessageManager::callAsync ([safe] {
+            if (safe != nullptr)
+                safe->aboutPanel.reset();
+        });
+    };
+    addAndMakeVisible (*aboutPanel);
+    aboutPanel->setBounds (getLocalBounds());
+}
+
+void ThumporaPanel::revealPresets()
+{
+    page.revealCurrent();
+}
+
+void ThumporaPanel::openUpdatePage()
+{
+    // The address comes from downloaded data: only https is opened (platform::openUrl checks).
+    if (updates != nullptr)
+        platform::openUrl (updates->getUrl());
+}
+
+void ThumporaPanel::stopAllSound()
+{
+    processor.resetRequested.exchange (true);
+    processor.keyboardState.allNotesOff (0);
+}
+
+void ThumporaPanel::mouseUp (const juce::MouseEvent& e)
+{
+    if (! e.mods.isPopupMenu() || (e.eventComponent != this && e.eventComponent != &page))
+        return;
+    juce::PopupMenu menu;
+    menu.addItem (1, "stop all sound");
+    menu.setLookAndFeel (&look);
+    juce::Component::SafePointer<ThumporaPanel> safe (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [safe] (int answer) {
+        if (safe != nullptr && answer == 1)
+            safe->stopAllSound();
+    });
+}
+
+bool ThumporaPanel::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return page.wantsFiles (files);
+}
+
+void ThumporaPanel::filesDropped (const juce::StringArray& files, int, int)
+{
+    juce::Array<juce::File> items;
+    for (const auto& f : files)
+        items.add (juce::File (f));
+    page.importPresets (items);
+    repaint (hintBox);
+}
+
+sui::Hint ThumporaPanel::shownHint() const
+{
+    if (page.isOpen())
+        return page.shownHint();
+    if (page.statusText.isNotEmpty())
+        return { "presets", {}, page.statusText };
+    if (hint.name.isEmpty())
+        return { "thumpora", {}, "hover any control to see what it does" };
+    return hint;
+}
+
+juce::String ThumporaPanel::pupText (float shownPeak)
+{
+    if (shownPeak <= 0.003f)
+        return "PRESS HIT OR PLAY A NOTE";
+    const float db = juce::jmax (-100.0f, 20.0f * std::log10 (shownPeak));
+    return "THUMP  " + juce::String (db, 1) + " DB";
+}

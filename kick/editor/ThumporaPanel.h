@@ -1,0 +1,176 @@
+#pragma once
+
+// ThumporaPanel, the kick's whole face in its 1120 x 690 design space (the editor scales it):
+// the header (logo, preset pill, undo, "see it", the pup, power, light/dark), the display band
+// (the big tune and decay knobs, the model tiles or the live view or the pup), the lower band
+// (mode switch, mono pill, hit pad, keys button; five sections and their knobs in the display
+// frame with their small drawings; volume, clip and the output meter) and the hint line. The
+// preset page (presetbrowser::PresetPage) is a child covering the panel while it is open.
+//
+// Threading: message thread only. What the panel reads from the processor is atomic or
+// message-thread state: outputPeak and compReductionDb are taken by exchange, parameters are
+// read as atomic raw values or through their attachments, the ring's write index is atomic;
+// hitRequested and resetRequested are raised by exchange and consumed by the audio thread; the
+// on-screen keys go through the keyboard state's wait-free queue. The panel never waits on the
+// audio thread.
+
+#include "framework/update/UpdateCheck.h"
+#include "kick/editor/HitButton.h"
+#include "kick/editor/KickBrowser.h"
+#include "kick/processor/ThumporaProcessor.h"
+#include "presetbrowser/PresetPage.h"
+#include "uikit/Button.h"
+#include "uikit/Hint.h"
+#include "uikit/InfoButton.h"
+#include "uikit/Knob.h"
+#include "uikit/Look.h"
+#include "uikit/Meter.h"
+#include "uikit/ModeSwitch.h"
+#include "uikit/Pill.h"
+#include "uikit/Power.h"
+#include "uikit/PresetPill.h"
+#include "uikit/Seg.h"
+#include "uikit/ShapeButton.h"
+#include "uikit/Tag.h"
+#include "uikit/UndoButtons.h"
+#include "uikit/about/AboutPanel.h"
+#include "uikit/learn/MidiLearnUI.h"
+#include "uikit/live/View.h"
+#include "uikit/mascot/View.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <map>
+#include <memory>
+
+class ThumporaPanel : public juce::Component, public juce::Timer, public juce::FileDragAndDropTarget
+{
+public:
+    static constexpr juce::uint32 accent = 0xff3d8fd1;
+    static constexpr int designWidth = 1120, designHeight = 690;
+
+    explicit ThumporaPanel (ThumporaProcessor& processor);
+    ~ThumporaPanel() override;
+
+    /** Set by the editor: the "keys" button opens or closes the drawer. */
+    std::function<void()> onToggleKeys;
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+    /** A right click on the panel's own background: the "stop all sound" menu. */
+    void mouseUp (const juce::MouseEvent&) override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    //==============================================================================
+    sui::Knob& addKnob (const juce::String& id, const juce::String& label, const juce::String& hint);
+    void placeKnob (const juce::String& id, int cx, int cy);
+    void placeBigKnob (const juce::String& id, int cx);
+    void placeKnobRow (const juce::StringArray& ids);
+    static int knobColumnX (int i) { return 340 + 110 * i; }
+    sui::Knob* knob (const juce::String& id) const;
+
+    void pickSection (const juce::String& name);
+    void pickModel (int index);
+    void setParamValue (const juce::String& id, float plainValue);
+    void showSeeIt (bool on);
+    void setPup (bool on);
+    void togglePup();
+    /** The automatic live view's step: the tiles stay while the mouse is on them; the live view
+        comes back once it has been away for 0.35 s. */
+    void followMouse (bool overTiles, float dt);
+    void setDarkMode (bool dark);
+    void showAbout (const juce::String& tab);
+    void revealPresets();
+    void openUpdatePage();
+    void stopAllSound();
+    void hit();
+
+    /** The hint box as it is drawn now (status message, hint under the mouse, or the default). */
+    sui::Hint shownHint() const;
+    /** The section display's checksum for the current section (-1 for sections without one). */
+    double sectionChecksum() const;
+    /** The live view's mode and title while the mouse is on the knob of that parameter. */
+    struct LiveMode
+    {
+        int mode;
+        juce::String title;
+    };
+    static LiveMode liveModeFor (const juce::String& knobId);
+    /** The pup's caption for a shown peak. */
+    static juce::String pupText (float shownPeak);
+
+    //==============================================================================
+    ThumporaProcessor& processor;
+    sui::Look look;
+    kick::BrowserLibrary library;
+
+    sui::Button keysButton { "keys" };
+    bool autoLiveView = false;
+    float awayTime = 0.0f;
+    const juce::Rectangle<int> tileArea { 264, 130, 592, 182 };
+
+    int silenceTicks = 0;
+    int lastLiveMode = -1;
+    double lastChecksum = -1.0;
+    bool meterShownLast = false, liveShownLast = false, pupShownLast = false;
+    juce::String lastLiveTitle;
+
+    std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
+    std::array<std::unique_ptr<sui::ShapeButton>, 5> tiles;
+    std::array<sui::Button, 5> sections;
+
+    std::unique_ptr<sui::Seg> modeSwitch;
+    std::unique_ptr<sui::Pill> bodyMute, topMute, tightPill;
+    kick::HitButton hitPad;
+
+    see::View liveView;
+    sui::Button seeIt { "see it" };
+    bool liveShown = false;
+
+    mascot::View pup;
+    mascot::FaceButton pupFace;
+    bool pupMode = false;
+    float pupLastHit = 10.0f, pupPreviousPeak = 0.0f, pupHitLevel = 0.0f;
+
+    sui::PresetPill presetPill;
+    sui::UndoButtons undoButtons;
+    sui::ModeSwitch darkSwitch;
+    sui::Power power;
+    sui::InfoButton aboutButton;
+    sui::Tag updateTag { "update" };
+    std::shared_ptr<UpdateCheck> updates;
+    sui::Meter meter;
+
+    juce::String section { "SOUND" };
+    float squeezeShown = 0.0f;
+    int lastModeValue = -1;
+
+    presetbrowser::PresetPage page;
+
+    sui::Hint hint;
+    juce::Rectangle<int> hintBox { 265, 646, 590, 44 };
+
+    std::unique_ptr<sui::AboutPanel> aboutPanel;
+    std::unique_ptr<sui::MidiLearnUI> midiLearn;
+
+    static const juce::StringArray sectionNames;
+
+private:
+    void buildKnobs();
+    void buildTiles();
+    void buildSections();
+    void paintSection (juce::Graphics&, const sui::Palette&);
+    void tickLiveView();
+    void tickPup (float peak);
+    void tickDimming();
+    std::atomic<float>* raw (const juce::String& id) const;
+    float value (const juce::String& id) const;
+
+    std::map<juce::String, std::atomic<float>*> rawValues;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThumporaPanel)
+};

@@ -1,0 +1,205 @@
+// The kick panel's 33 ms timer: everything on the face that moves. What the audio thread
+// publishes is taken by exchange (outputPeak, compReductionDb) or read as atomic raw values; an
+// idle editor (silent for more than 150 ticks) stops pulling and repainting once settled.
+
+#include "kick/editor/ThumporaPanel.h"
+#include "uikit/TextHelpers.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float tick = 1.0f / 30.0f;
+constexpr int idleTicks = 150;
+
+void fadeTo (juce::Component& c, float alpha)
+{
+    if (c.getAlpha() != alpha)
+        c.setAlpha (alpha);
+}
+} // namespace
+
+ThumporaPanel::LiveMode ThumporaPanel::liveModeFor (const juce::String& id)
+{
+    static const juce::StringArray hits { "decay", "drop", "droptime", "round", "flat", "glide", "topdecay", "compamt",
+                                          "compatk", "comprel", "compratio", "attack", "sustain", "release", "velsens" };
+    if (id.contains ("ls") || id.contains ("hs") || id == "toptone" || id == "topnoise")
+        return { see::View::Spectrum, "THE KICK'S FREQUENCIES, LIVE" };
+    if (hits.contains (id))
+        return { see::View::Hits, "THE KICK, HIT BY HIT" };
+    return { see::View::Waterfall, "THE KICK'S FREQUENCIES AS THEY MOVE, LIVE" };
+}
+
+void ThumporaPanel::timerCallback()
+{
+    // 1. The output peak since the last tick.
+    const float g = processor.outputPeak.exchange (0.0f);
+    silenceTicks = g > 0.0001f ? 0 : silenceTicks + 1;
+
+    // 2. The update notice.
+    const bool newer = updates != nullptr && updates->hasUpdate.load();
+    if (updateTag.isVisible() != newer)
+    {
+        updateTag.setVisible (newer);
+        sui::placeAfter (aboutButton.getBounds(), updateTag);
+    }
+
+    // 3. The automatic live view.
+    const bool over = isMouseOverOrDragging (true) && tileArea.contains (getMouseXYRelative());
+    followMouse (over, tick);
+
+    // 4. Model tiles.
+    const int model = (int) value ("model");
+    for (int i = 0; i < 5; ++i)
+    {
+        auto& t = *tiles[(size_t) i];
+        if (t.selected != (i == model))
+        {
+            t.selected = i == model;
+            t.repaint();
+        }
+    }
+
+    // 5. The live view.
+    tickLiveView();
+
+    // 6. Section buttons dim while their part is muted.
+    fadeTo (sections[0], value ("bodymute") > 0.5f ? 0.4f : 1.0f);
+    fadeTo (sections[1], value ("topmute") > 0.5f ? 0.4f : 1.0f);
+
+    // 7. The pup.
+    tickPup (g);
+
+    // 8. The output meter.
+    if (silenceTicks <= idleTicks || ! meterShownLast)
+        meter.setLevels (g, g);
+    meterShownLast = meter.isVisible();
+
+    // 9. The squeeze of the compressor.
+    const float r = processor.compReductionDb.exchange (0.0f);
+    const float squeeze = juce::jmax (0.85f * squeezeShown, r);
+    if (section == "PUNCH" && std::abs (squeeze - squeezeShown) > 0.02f)
+        repaint (juce::Rectangle<int> (338, 518, 444, 48).getIntersection (getLocalBounds()));
+    squeezeShown = squeeze;
+
+    // 10. The section display follows the parameters.
+    const double checksum = sectionChecksum();
+    if (checksum != lastChecksum)
+    {
+        lastChecksum = checksum;
+        if (checksum >= 0.0)
+            repaint (juce::Rectangle<int> (320, 500, 480, 110).getIntersection (getLocalBounds()));
+    }
+
+    // 11. Controls that only work in one mode.
+    tickDimming();
+
+    // 12. The hint under the mouse.
+    const auto under = sui::hintUnderMouse (*this);
+    if (under != hint)
+    {
+        hint = under;
+        repaint (hintBox);
+    }
+    page.setHint (hint);
+
+    // 13-14. The preset name, the edit mark, newly kept edits and the status message's expiry.
+    page.tick();
+}
+
+double ThumporaPanel::sectionChecksum() const
+{
+    if (section != "TOP" && section != "EQ" && section != "ENV")
+        return -1.0;
+    juce::uint32 h = 0;
+    for (auto c : section)
+        h = 31u * h + (juce::uint32) c;
+    double c = 0.001 * (double) h;
+    int i = 1;
+    for (auto* param : processor.getParameters())
+    {
+        c += (double) param->getValue() * (double) ((i % 97) + 1);
+        ++i;
+    }
+    return c;
+}
+
+void ThumporaPanel::tickLiveView()
+{
+    const bool shown = liveShown && ! page.isOpen();
+    if (shown)
+    {
+        juce::String underId;
+        for (const auto& [id, k] : knobs)
+            if (k->isVisible() && k->isMouseOverOrDragging (true))
+                underId = id;
+
+        int mode = liveView.mode;
+        juce::String title = liveView.title;
+        if (underId.isNotEmpty())
+        {
+            const auto m = liveModeFor (underId);
+            mode = m.mode;
+            title = m.title;
+        }
+
+        const bool settled = silenceTicks > idleTicks && mode == lastLiveMode && title == lastLiveTitle && liveShownLast;
+        if (! settled)
+        {
+            lastLiveMode = mode;
+            lastLiveTitle = title;
+            liveView.mode = mode;
+            liveView.title = title;
+            liveView.pull();
+            liveView.repaint();
+        }
+    }
+    liveShownLast = shown;
+}
+
+void ThumporaPanel::tickPup (float g)
+{
+    const bool open = page.isOpen();
+    if (pupMode && ! open && (silenceTicks <= idleTicks || ! pupShownLast))
+    {
+        pupLastHit += tick;
+        const bool isHit = g > 0.03f && g > 1.5f * pupPreviousPeak + 0.02f && pupLastHit > 0.12f;
+        if (isHit)
+            pupLastHit = 0.0f;
+        pupPreviousPeak = juce::jmax (0.85f * pupPreviousPeak, g);
+
+        const float level = juce::jlimit (0.0f, 1.0f, 1.4f * g);
+        const float strength = isHit ? juce::jlimit (0.0f, 1.0f, g) : 0.0f;
+        if (isHit)
+            pupHitLevel = g;
+        else if (pupLastHit < 0.25f)
+            pupHitLevel = juce::jmax (pupHitLevel, g);
+        const float shownPeak = pupLastHit < 3.0f ? pupHitLevel : g;
+
+        mascot::Pulse pulse;
+        pulse.level = level;
+        pulse.beat = isHit;
+        pulse.effort = strength;
+        pulse.status = pupText (shownPeak);
+        pup.tick (pulse, tick); // the pup's quiet time, hop and caption; repaints
+    }
+    pupShownLast = pupMode && ! open;
+}
+
+void ThumporaPanel::tickDimming()
+{
+    const bool bass = value ("mode") > 0.5f;
+    for (auto* id : { "sustain", "release", "glide" })
+        if (auto* k = knob (id))
+            fadeTo (*k, bass ? 1.0f : 0.35f);
+    if (auto* k = knob ("tune"))
+        fadeTo (*k, bass ? 0.35f : 1.0f);
+    fadeTo (*tightPill, bass ? 1.0f : 0.35f);
+
+    const int modeValue = (int) value ("mode");
+    if (modeValue != lastModeValue)
+    {
+        lastModeValue = modeValue;
+        modeSwitch->repaint();
+    }
+}
