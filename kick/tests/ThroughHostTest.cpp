@@ -91,6 +91,9 @@ TEST (KickThroughHost, RendersTheSameKickAsTheProcessorInProcess)
     spec.midi.addEvent (juce::MidiMessage::noteOff (1, 36), 0.7);
     const auto result = qvhost::render (*plugin, spec);
     ASSERT_TRUE (result.ok()) << result.error;
+    ASSERT_TRUE (plugin->knowsFrameworkLock()) << "the watch found the wrapper's callback lock";
+    EXPECT_TRUE (result.realtime.clean()) << result.realtime.allocations << " allocations, " << result.realtime.locks
+                                          << " locks in the bundle's processBlock";
 
     Kick kick;
     const auto local = kick.render (48000, { noteOn (24000, 36), noteOff (33600, 36) });
