@@ -17,21 +17,20 @@ LumetraEditor::LumetraEditor (LumetraProcessor& p) : juce::AudioProcessorEditor 
             safe->setSize (w, h);
     };
 
-    const auto size = firstSize (p);
+    const auto size = firstSize (p, juce::Desktop::getInstance().getDisplays().getPrimaryDisplay());
     constructing = false;
     setSize (size.x, size.y);
 }
 
 LumetraEditor::~LumetraEditor() = default;
 
-juce::Point<int> LumetraEditor::firstSize (const LumetraProcessor& p)
+juce::Point<int> LumetraEditor::firstSize (const LumetraProcessor& p, const juce::Displays::Display* display)
 {
     const int w = juce::jmax (90, p.width);
     int h = p.height;
     // Hosts without a screen (render farms, our own headless host) have no main display at all.
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        if (display->userArea.getHeight() > 400)
-            h = juce::jmin (h, display->userArea.getHeight() - 80);
+    if (display != nullptr && display->userArea.getHeight() > 400)
+        h = juce::jmin (h, display->userArea.getHeight() - 80);
     return { juce::jmin (w, 1600), juce::jlimit (90, 1600, h) };
 }
 

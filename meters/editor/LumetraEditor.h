@@ -20,8 +20,8 @@ public:
     int getControlParameterIndex (juce::Component& component) override;
 
     /** The first size for a processor: its stored size, the height limited by the main display
-        when there is one (a headless host has none). */
-    static juce::Point<int> firstSize (const LumetraProcessor& processor);
+        when there is one (a headless host has none: pass null). */
+    static juce::Point<int> firstSize (const LumetraProcessor& processor, const juce::Displays::Display* mainDisplay);
 
     LumetraProcessor& processor;
     LumetraPanel panel;

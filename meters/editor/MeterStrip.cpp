@@ -463,8 +463,15 @@ void MeterStrip::nameMarker (int index)
         if (valid)
             current = list[(size_t) index].name;
     });
+    if (! valid)
+        return;
+    if (askForName)
+    {
+        askForName (index, current);
+        return;
+    }
     // No screen (a headless host): nobody could answer the dialog.
-    if (! valid || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return;
 
     auto* window = new juce::AlertWindow ("Name the marker", "What it's for: kick, bass, vocal...",

@@ -73,6 +73,10 @@ public:
     bool small = false;
     bool focused = false;
 
+    /** How a marker's name is asked for: given the marker index and its current name, it must
+        answer through nameChosen later. Empty: the name dialog. Tests answer for the user. */
+    std::function<void (int, const juce::String&)> askForName;
+
     std::function<void()> onToggleFocus;
     std::function<void (int)> onFocusMarker;
     std::function<void()> onLeaveFocus;

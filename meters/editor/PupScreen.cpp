@@ -248,6 +248,8 @@ void Screen::paintScene (juce::Graphics& g, juce::Rectangle<int> area)
 
 void Screen::paintBubble (juce::Graphics& g, float top, float sceneHeight, float head, float gw)
 {
+    bubbleArea = {};
+    this->sceneHeight = sceneHeight;
     const float a = pup.textShown;
     if (a < 0.02f || pup.statusText.isEmpty())
         return;
@@ -280,6 +282,8 @@ void Screen::paintBubble (juce::Graphics& g, float top, float sceneHeight, float
     const float y = top + 6.0f;
     const float bh = juce::jmin (layout.getHeight() + 12.0f, 0.8f * sceneHeight);
     const juce::Rectangle<float> body (18.0f, y, W, bh);
+    bubbleArea = body;
+    bubbleTextSize = size;
     const float bottom = body.getBottom();
     const float p = juce::jlimit (32.0f, W + 4.0f, head + 10.0f);
 

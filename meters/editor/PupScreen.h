@@ -47,6 +47,12 @@ public:
     static const std::array<juce::Colour, 4> tones;
     static juce::Colour levelColour (int level);
 
+    /** Where the last paint put the speech bubble (empty when none), its text size, and the
+        height of the scene under the text block. */
+    juce::Rectangle<float> bubbleArea;
+    float bubbleTextSize = 0.0f;
+    float sceneHeight = 0.0f;
+
 private:
     void paintScene (juce::Graphics&, juce::Rectangle<int> area);
     void paintBubble (juce::Graphics&, float top, float sceneHeight, float headX, float g);

@@ -221,6 +221,8 @@ TEST (Strip, MarkerMenuEdits)
 {
     Host h (views::peakMeter);
     auto& list = h.processor.markers[0];
+    std::vector<int> asked;
+    h.strip.askForName = [&] (int k, const juce::String&) { asked.push_back (k); };
     h.paint();
     h.strip.menuValue = -22.5f;
     h.strip.markerMenuChosen (1);
@@ -239,6 +241,9 @@ TEST (Strip, MarkerMenuEdits)
     h.strip.markerMenuChosen (12);
     h.strip.markerMenuChosen (13); // a ninth: refused
     EXPECT_EQ (list.size(), 8u);
+    EXPECT_EQ (asked, (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7 })); // each new marker is named at once
+    h.strip.markerMenuChosen (101 + 20 * 2);
+    EXPECT_EQ (asked.back(), 2);
 
     h.strip.menuValue = -3.0f;
     h.strip.markerMenuChosen (100 + 20 * 2); // move marker 2 here
