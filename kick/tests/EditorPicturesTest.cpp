@@ -80,4 +80,16 @@ TEST (KickPictures, TheLiveViewThePupAndTheDrawer)
 
     panel.page.setOpen (true);
     editortest::savePicture (*rig.editor, "browser-light");
+
+    // The save prompt with its folder picker, over the page.
+    ThumporaProcessor::presetsFolder().getChildFile ("Kicks").createDirectory();
+    panel.page.showSaveDialog();
+    ASSERT_TRUE (panel.page.prompt.isOpen());
+    image = editortest::savePicture (*rig.editor, "prompt-save-light");
+    const auto box = panel.page.prompt.current()->boxBounds();
+    EXPECT_GT (editortest::countNear (image, panel.page.prompt.current()->okButton.getBounds().reduced (6), editortest::kickAccent),
+               100);
+    EXPECT_TRUE (box.contains (panel.page.prompt.current()->nameField.getBounds()));
+    panel.setDarkMode (true);
+    editortest::savePicture (*rig.editor, "prompt-save-dark");
 }
