@@ -182,6 +182,31 @@ void ClipCore::runLimiter (int count, int shaped, float releaseMs) noexcept
     }
 }
 
+namespace
+{
+// One tight loop per mode and density setting, so no loop carries a branch it does not need.
+template <typename Shape>
+void shapeLoop (float* x, int count, float density, const float* gains, Shape&& shapeOf) noexcept
+{
+    if (density > 0.0f)
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            const float mid = x[j];
+            const float c = shapeOf (mid, j);
+            // The limiter's blend starts from the limited value, the clippers' from the unshaped one.
+            const float s = gains != nullptr ? c : mid;
+            x[j] = c + (densityCurve (s) - c) * density;
+        }
+    }
+    else
+    {
+        for (int j = 0; j < count; ++j)
+            x[j] = shapeOf (x[j], j);
+    }
+}
+} // namespace
+
 void ClipCore::shape (float* x, const float* rest, int count, const Settings& s, bool split) noexcept
 {
     const float density = std::clamp (s.densityPercent / 100.0f, 0.0f, 1.0f);
@@ -189,40 +214,13 @@ void ClipCore::shape (float* x, const float* rest, int count, const Settings& s,
     const float q = 1.0f / (4.0f * (1.0f - knee));
     const float* gains = limiterGains.data();
 
-    // One loop per mode so that each stays a tight loop the compiler can keep in registers.
     if (s.limit)
-    {
-        for (int j = 0; j < count; ++j)
-        {
-            // The gain is 1 / peak, so this bound only catches the last bit of rounding.
-            float c = std::clamp (x[j] * gains[j], -1.0f, 1.0f);
-            if (density > 0.0f)
-                c += (densityCurve (c) - c) * density;
-            x[j] = c;
-        }
-    }
+        // The gain is 1 / peak, so this bound only catches the last bit of rounding.
+        shapeLoop (x, count, density, gains, [gains] (float mid, int j) { return std::clamp (mid * gains[j], -1.0f, 1.0f); });
     else if (s.hard)
-    {
-        for (int j = 0; j < count; ++j)
-        {
-            const float mid = x[j];
-            float c = std::clamp (mid, -1.0f, 1.0f);
-            if (density > 0.0f)
-                c += (densityCurve (mid) - c) * density;
-            x[j] = c;
-        }
-    }
+        shapeLoop (x, count, density, nullptr, [] (float mid, int) { return std::clamp (mid, -1.0f, 1.0f); });
     else
-    {
-        for (int j = 0; j < count; ++j)
-        {
-            const float mid = x[j];
-            float c = softKneePrepared (mid, knee, q);
-            if (density > 0.0f)
-                c += (densityCurve (mid) - c) * density;
-            x[j] = c;
-        }
-    }
+        shapeLoop (x, count, density, nullptr, [knee, q] (float mid, int) { return softKneePrepared (mid, knee, q); });
 
     if (split)
         for (int j = 0; j < count; ++j)

@@ -46,12 +46,13 @@ TEST (RazzekProcessor, BypassGivesTheInputDelayedByTheLatencyAfterTenMillisecond
         {
             if (pos == switchAt)
                 rig.set ({ { ids::bypass, 1.0f } });
-            juce::AudioBuffer<float> io (2, 64);
+            const int n = std::min (64, (int) in.size() - pos);
+            juce::AudioBuffer<float> io (2, n);
             for (int c = 0; c < 2; ++c)
-                io.copyFrom (c, 0, in.data() + pos, 64);
+                io.copyFrom (c, 0, in.data() + pos, n);
             rig.processor->processBlock (io, midi);
             for (int c = 0; c < 2; ++c)
-                out.copyFrom (c, pos, io, c, 0, 64);
+                out.copyFrom (c, pos, io, c, 0, n);
         }
 
         const int exactFrom = switchAt + (int) std::ceil (sr * 0.01) + 1;
