@@ -194,21 +194,23 @@ void Pup::update (const Feed& feed, float dt, float width)
     hearts.erase (std::remove_if (hearts.begin(), hearts.end(), [] (float age) { return age > 1.4f; }), hearts.end());
 
     // 14: status text
-    juce::String chosen = feed.message;
-    if (chosen.isEmpty())
+    // The pup's own texts are made once, so a tick copies a shared string and allocates nothing.
+    static const juce::String hungryLine (hungryText), thirstyLine (thirstyText), thanksFoodLine (thanksFoodText),
+        thanksWaterLine (thanksWaterText);
+    const juce::String* pick = nullptr;
+    if (feed.message.isNotEmpty())
+        pick = &feed.message;
+    else if (need == hungry)
+        pick = &hungryLine;
+    else if (need == thirsty)
+        pick = &thirstyLine;
+    else if (thanksTime > 0.0f)
+        pick = served == 1 ? &thanksFoodLine : &thanksWaterLine;
+    if (pick != nullptr)
     {
-        if (need == hungry)
-            chosen = hungryText;
-        else if (need == thirsty)
-            chosen = thirstyText;
-        else if (thanksTime > 0.0f)
-            chosen = served == 1 ? thanksFoodText : thanksWaterText;
-    }
-    if (chosen.isNotEmpty())
-    {
-        if (chosen != statusText)
+        if (*pick != statusText)
         {
-            statusText = chosen;
+            statusText = *pick;
             typed = 0.0f;
         }
         approach (textShown, 1.0f, 6.0f, dt);

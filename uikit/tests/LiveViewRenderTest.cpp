@@ -124,7 +124,16 @@ TEST (LiveViewRender, EveryModeDrawsItsTraceInTheAccent)
             rig.view->band = [] { return juce::Range<float> (60.0f, 250.0f); };
             rig.view->bandLabel = "LOW BAND";
         }
-        rig.feed (input, output);
+        if (c.mode == see::View::Scope)
+        {
+            // Stop inside a hit, where the clipper changes the shape: the grey input shows.
+            const auto n = (size_t) (0.53 * rate);
+            rig.feed ({ input.begin(), input.begin() + (long) n }, { output.begin(), output.begin() + (long) n });
+        }
+        else
+        {
+            rig.feed (input, output);
+        }
         const auto image = rig.save (c.file);
         EXPECT_GT (countColour (image, accent, plotArea), 300);
         EXPECT_GT (countColour (image, rig.look.palette.text, { 16, 8, 320, 16 }), 20); // the title
@@ -233,7 +242,9 @@ TEST (LiveViewRender, WaterfallPictureIsRedrawnOnAPaletteChangeButNotFasterThanI
         for (int x = 0; x < now.getWidth() && same; x += 3)
             same = now.getPixelAt (x, y) == picture.getPixelAt (x, y);
     if (quick) // a machine too busy to paint twice within 50 ms cannot tell
+    {
         EXPECT_TRUE (same);
+    }
 
     // A new palette redraws at once, with no new rows.
     rig.look.setPalette (sui::makePalette (true, juce::Colour (0xff42c87a)));
