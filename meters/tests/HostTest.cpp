@@ -36,7 +36,7 @@ juce::AudioBuffer<float> constant (int n, float value)
 }
 } // namespace
 
-TEST (Host, DescribesItself)
+TEST (LumetraHost, DescribesItself)
 {
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
@@ -72,7 +72,7 @@ TEST (Host, DescribesItself)
 
 // Trim +6 set by the host: the gain reaches 10^(6/20) (about 2.0) after floor(0.03 fs) samples,
 // moving evenly in dB, with nothing allocated or locked on the audio thread.
-TEST (Host, TrimRampAsTheHostHearsIt)
+TEST (LumetraHost, TrimRampAsTheHostHearsIt)
 {
     for (const double rate : { 48000.0, 44100.0 })
     {
@@ -99,7 +99,7 @@ TEST (Host, TrimRampAsTheHostHearsIt)
 }
 
 // Bypass through the host: the output is the input again within 10 ms.
-TEST (Host, BypassPassesTheInput)
+TEST (LumetraHost, BypassPassesTheInput)
 {
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
@@ -115,7 +115,7 @@ TEST (Host, BypassPassesTheInput)
 
 // The view settings go through the VST3 wrapper's state: the marks text with its clamps comes
 // back in its clean form from a fresh instance.
-TEST (Host, MarksTextRoundTripsWithItsClamps)
+TEST (LumetraHost, MarksTextRoundTripsWithItsClamps)
 {
     auto source = load();
     ASSERT_NE (source, nullptr);
@@ -151,7 +151,7 @@ TEST (Host, MarksTextRoundTripsWithItsClamps)
 
 // The one bundle loaded three times: the instances share the library (and its roster), process
 // on their own threads at once and go away in any order.
-TEST (Host, SeveralInstancesOfTheBundle)
+TEST (LumetraHost, SeveralInstancesOfTheBundle)
 {
     std::vector<std::unique_ptr<qvhost::Plugin>> plugins;
     for (int i = 0; i < 3; ++i)

@@ -12,7 +12,7 @@ using namespace meterstest;
 using views::MeterAnalyser;
 
 // At 48 kHz the re-derived K-weighting reproduces the standard's own coefficient table.
-TEST (KWeighting, ReproducesTheStandardTableAt48k)
+TEST (LumetraKWeighting, ReproducesTheStandardTableAt48k)
 {
     const auto k = views::KWeighting::forSampleRate (48000.0);
     EXPECT_NEAR (k.shelfB0, 1.53512485958697, 1.0e-12);
@@ -26,7 +26,7 @@ TEST (KWeighting, ReproducesTheStandardTableAt48k)
 
 // The K-weighting's gain where the standard fixes it: the shelf lifts the top by about 4 dB and
 // the high pass takes the lows away, at every rate.
-TEST (KWeighting, ResponseAtEveryRate)
+TEST (LumetraKWeighting, ResponseAtEveryRate)
 {
     for (const double fs : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
     {
@@ -59,7 +59,7 @@ struct IntegratedCase
 
 // Steady and gated stereo 1 kHz tones: the integrated loudness within 0.1 LU, the absolute gate
 // dropping the -72 dBFS parts and the relative gate the -36 and -26 dBFS ones.
-TEST (Loudness, IntegratedOfSteadyAndGatedTones)
+TEST (LumetraLoudness, IntegratedOfSteadyAndGatedTones)
 {
     const IntegratedCase cases[] = {
         { "1: -23 dBFS 20 s", { { -23, 20 } }, -23.0 },
@@ -81,7 +81,7 @@ TEST (Loudness, IntegratedOfSteadyAndGatedTones)
 
 // A steady tone reads its level on all three loudness scales, at the common rates, in any block
 // size; a mono tone is one channel's sum, 3 dB less.
-TEST (Loudness, SteadyToneAtEveryRateAndInMono)
+TEST (LumetraLoudness, SteadyToneAtEveryRateAndInMono)
 {
     struct Case
     {
@@ -107,7 +107,7 @@ TEST (Loudness, SteadyToneAtEveryRateAndInMono)
 
 // Tone bursts whose period equals the window: every short-term value from 3 s on, and every
 // momentary value from 1 s on, is -23.0 within 0.1 LU.
-TEST (Loudness, ShortTermAndMomentaryStayConstantOverTheirWindow)
+TEST (LumetraLoudness, ShortTermAndMomentaryStayConstantOverTheirWindow)
 {
     struct Case
     {
@@ -145,7 +145,7 @@ TEST (Loudness, ShortTermAndMomentaryStayConstantOverTheirWindow)
 }
 
 // Loudness range of tone pairs and a five-step tone, within 1 LU.
-TEST (Loudness, RangeOfTheStepCases)
+TEST (LumetraLoudness, RangeOfTheStepCases)
 {
     const IntegratedCase cases[] = {
         { "1: -20 then -30", { { -20, 20 }, { -30, 20 } }, 10.0 },
@@ -166,7 +166,7 @@ TEST (Loudness, RangeOfTheStepCases)
 
 // Before 400 ms nothing is integrated; the range needs two short-term values above the gates,
 // so it stays 0 until 3.1 s.
-TEST (Loudness, NothingBeforeTheWindowsAreFull)
+TEST (LumetraLoudness, NothingBeforeTheWindowsAreFull)
 {
     MeterAnalyser a;
     a.prepare (48000.0, 480);
@@ -192,7 +192,7 @@ TEST (Loudness, NothingBeforeTheWindowsAreFull)
 
 // A reset request restarts integrated loudness and range at the next block; momentary and short
 // term keep their last values until their windows are full again.
-TEST (Loudness, ResetRequestRestartsTheMeasurement)
+TEST (LumetraLoudness, ResetRequestRestartsTheMeasurement)
 {
     MeterAnalyser a;
     a.prepare (48000.0, 512);
@@ -218,7 +218,7 @@ TEST (Loudness, ResetRequestRestartsTheMeasurement)
 }
 
 // The partial requests restart only their own part.
-TEST (Loudness, PartialResetRequests)
+TEST (LumetraLoudness, PartialResetRequests)
 {
     struct Case
     {
@@ -246,7 +246,7 @@ TEST (Loudness, PartialResetRequests)
 
 // The histogram's gates in isolation: values below -70 never count, the relative gate drops
 // what lies 10 LU under the mean, and the range needs two values.
-TEST (LoudnessHistogram, GatesAndPercentiles)
+TEST (LumetraLoudnessHistogram, GatesAndPercentiles)
 {
     views::LoudnessHistogram h;
     EXPECT_EQ (h.integrated (-10.0), -200.0);

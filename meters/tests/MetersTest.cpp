@@ -24,7 +24,7 @@ using views::MeterAnalyser;
 // over 20 ms: a sine switched on at a non-zero sample is a step, whose band-limited
 // reconstruction really does overshoot the crest. The 50 ms windows read the steady tone
 // switched on abruptly.
-TEST (TruePeak, InterSampleCases)
+TEST (LumetraTruePeak, InterSampleCases)
 {
     struct Case
     {
@@ -71,7 +71,7 @@ TEST (TruePeak, InterSampleCases)
 
 // The published peaks hold a click for at least 50 ms and drop it after at most 100 ms and one
 // block; the maxima keep it.
-TEST (SamplePeak, WindowsHoldBetween50And100Milliseconds)
+TEST (LumetraSamplePeak, WindowsHoldBetween50And100Milliseconds)
 {
     MeterAnalyser a;
     a.prepare (48000.0, 256);
@@ -99,7 +99,7 @@ TEST (SamplePeak, WindowsHoldBetween50And100Milliseconds)
 
 // A 997 Hz sine peaking at -20 dBFS on both sides: about -20 LUFS momentary after 400 ms, RMS
 // -23 dBFS, peak -20 dBFS, correlation +1.
-TEST (Meters, SineReadsOnEveryScale)
+TEST (LumetraMeters, SineReadsOnEveryScale)
 {
     MeterAnalyser a;
     a.prepare (48000.0, 512);
@@ -114,7 +114,7 @@ TEST (Meters, SineReadsOnEveryScale)
 
 // The VU: two cascaded 45 ms smoothers of the rectified signal against a sine peaking at the
 // reference. Stepped on, it reaches 99 % (-0.09 dB) at 300 ms, rising without overshoot.
-TEST (Meters, VuStepResponse)
+TEST (LumetraMeters, VuStepResponse)
 {
     for (const float ref : { -18.0f, -12.0f, -24.0f })
     {
@@ -143,7 +143,7 @@ TEST (Meters, VuStepResponse)
 
 // Correlation: +1 for the same signal, -1 for a flipped one, 0 with one side silent, about 0
 // for unrelated noise, -2 (no reading) for silence.
-TEST (Meters, Correlation)
+TEST (LumetraMeters, Correlation)
 {
     const auto tone = qtest::sine (440.0, 48000.0, 48000, 0.3);
     std::vector<float> flipped (tone.size()), silence (tone.size(), 0.0f);
@@ -174,7 +174,7 @@ TEST (Meters, Correlation)
 }
 
 // Silence reads -200 everywhere (0 range, -2 correlation) and leaves nothing in the loudness.
-TEST (Meters, SilenceReadsNothing)
+TEST (LumetraMeters, SilenceReadsNothing)
 {
     MeterAnalyser a;
     a.prepare (48000.0, 512);
@@ -195,7 +195,7 @@ TEST (Meters, SilenceReadsNothing)
 
 // A block of NaN or infinity does not poison the meters: they read the signal again once it
 // is clean.
-TEST (Meters, RecoverFromNonFiniteInput)
+TEST (LumetraMeters, RecoverFromNonFiniteInput)
 {
     for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
     {
@@ -218,7 +218,7 @@ TEST (Meters, RecoverFromNonFiniteInput)
 #if METERS_WITH_HOST
 // process allocates nothing and takes no lock, in any block size, longer blocks than prepared
 // included; only prepare makes the oversampler.
-TEST (Meters, ProcessNeitherAllocatesNorLocks)
+TEST (LumetraMeters, ProcessNeitherAllocatesNorLocks)
 {
     ASSERT_TRUE (qvhost::rt::available());
     MeterAnalyser a;
@@ -243,7 +243,7 @@ TEST (Meters, ProcessNeitherAllocatesNorLocks)
 
 // The true-peak up-sampler computes what JUCE's maximum-quality half-band equiripple oversampler
 // computes on its way up, sample for sample, in blocks of any size.
-TEST (TruePeak, UpsamplerMatchesJuceOversampler)
+TEST (LumetraTruePeak, UpsamplerMatchesJuceOversampler)
 {
     juce::dsp::Oversampling<float> reference (1, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
     reference.initProcessing (4096);

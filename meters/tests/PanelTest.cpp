@@ -42,7 +42,7 @@ const views::Card& card (LumetraPanel& panel) { return panel.pupScreen.card; }
 
 // The layouts by the window's shape: upright side by side with the trim at the right, across
 // and stacked with the trim at the bottom.
-TEST (Panel, LayoutFollowsTheWindowShape)
+TEST (LumetraPanel, LayoutFollowsTheWindowShape)
 {
     LumetraProcessor p;
     p.shown = 1 + 2 + 32; // peak, true peak, short term
@@ -75,7 +75,7 @@ TEST (Panel, LayoutFollowsTheWindowShape)
     EXPECT_FALSE (panel.strips[0]->horizontal);
 }
 
-TEST (Panel, PupScreenTakesItsShare)
+TEST (LumetraPanel, PupScreenTakesItsShare)
 {
     LumetraProcessor p;
     LumetraPanel panel (p);
@@ -93,7 +93,7 @@ TEST (Panel, PupScreenTakesItsShare)
 
 // Four upright bars in a body 180 wide: the narrow layout lists every shown meter in the readout
 // column and makes the bars thin.
-TEST (Panel, NarrowLayoutUsesTheReadoutList)
+TEST (LumetraPanel, NarrowLayoutUsesTheReadoutList)
 {
     LumetraProcessor p;
     p.shown = 1 + 2 + 4 + 8 + 64; // four bars and the integrated number
@@ -120,7 +120,7 @@ TEST (Panel, NarrowLayoutUsesTheReadoutList)
 
 // Ten instances' bar strips lying across a body 100 pixels high fall back to a grid of four rows
 // and three columns that tiles the body exactly.
-TEST (Panel, BoardFallsBackToAGrid)
+TEST (LumetraPanel, BoardFallsBackToAGrid)
 {
     std::vector<std::unique_ptr<LumetraProcessor>> others;
     LumetraProcessor p;
@@ -146,7 +146,7 @@ TEST (Panel, BoardFallsBackToAGrid)
     EXPECT_EQ (area, 10 * (panel.meterArea.getWidth() / 3) * (panel.meterArea.getHeight() / 4));
 }
 
-TEST (Panel, CogMenuTicksAndChoices)
+TEST (LumetraPanel, CogMenuTicksAndChoices)
 {
     LumetraProcessor p;
     LumetraPanel panel (p);
@@ -193,7 +193,7 @@ TEST (Panel, CogMenuTicksAndChoices)
 }
 
 // A state restored while the window is open shows at the next tick.
-TEST (Panel, RestoredStateShowsAtTheNextTick)
+TEST (LumetraPanel, RestoredStateShowsAtTheNextTick)
 {
     LumetraProcessor source;
     source.dark = false;
@@ -215,7 +215,7 @@ TEST (Panel, RestoredStateShowsAtTheNextTick)
 
 // The editor: free size within 90..1600, its size kept in the processor, a first size that
 // needs no screen, and the About overlay that grows a small window and gives the size back.
-TEST (Editor, SizeAndAboutOverlay)
+TEST (LumetraEditor, SizeAndAboutOverlay)
 {
     LumetraProcessor p;
     {
@@ -259,7 +259,7 @@ TEST (Editor, SizeAndAboutOverlay)
 //==============================================================================
 // The advice on the pup's card.
 
-struct Advice : testing::Test
+struct LumetraAdvice : testing::Test
 {
     void SetUp() override
     {
@@ -276,7 +276,7 @@ struct Advice : testing::Test
     std::unique_ptr<LumetraPanel> panel;
 };
 
-TEST_F (Advice, OnTheTarget)
+TEST_F (LumetraAdvice, OnTheTarget)
 {
     p.target = 1;
     focusOn (views::shortTermMeter);
@@ -295,7 +295,7 @@ TEST_F (Advice, OnTheTarget)
     EXPECT_EQ (card (*panel).level, 1);
 }
 
-TEST_F (Advice, NearTheTargetAndTheHysteresis)
+TEST_F (LumetraAdvice, NearTheTargetAndTheHysteresis)
 {
     p.target = 1;
     focusOn (views::shortTermMeter);
@@ -326,7 +326,7 @@ TEST_F (Advice, NearTheTargetAndTheHysteresis)
 }
 
 // The quoted difference jumps at once for a move of more than 3, otherwise every 2 s.
-TEST_F (Advice, QuotedDifference)
+TEST_F (LumetraAdvice, QuotedDifference)
 {
     p.target = 1;
     focusOn (views::shortTermMeter);
@@ -347,7 +347,7 @@ TEST_F (Advice, QuotedDifference)
     EXPECT_TRUE (card (*panel).message.startsWith ("5 LU too quiet")) << card (*panel).message;
 }
 
-TEST_F (Advice, MarkerOnTruePeak)
+TEST_F (LumetraAdvice, MarkerOnTruePeak)
 {
     p.markers[1] = { { -1.0f, "", 0 } };
     focusOn (views::truePeakMeter);
@@ -362,7 +362,7 @@ TEST_F (Advice, MarkerOnTruePeak)
     EXPECT_EQ (card (*panel).message, "The peaks are 7 dB under. Turn the trim up 7 dB.");
 }
 
-TEST_F (Advice, CorrelationAndNoMarkers)
+TEST_F (LumetraAdvice, CorrelationAndNoMarkers)
 {
     focusOn (views::correlationMeter);
     hold (p.analyserOut, -20.0f);
@@ -386,7 +386,7 @@ TEST_F (Advice, CorrelationAndNoMarkers)
     EXPECT_EQ (card (*panel).line1, "NO TARGET YET");
 }
 
-TEST_F (Advice, OverviewWithoutFocus)
+TEST_F (LumetraAdvice, OverviewWithoutFocus)
 {
     p.target = 5;
     hold (p.analyserOut, -23.4f);
@@ -399,7 +399,7 @@ TEST_F (Advice, OverviewWithoutFocus)
     EXPECT_EQ (card (*panel).valueText, "-23.4");
 }
 
-TEST_F (Advice, ClippingBarksAndSilenceWaits)
+TEST_F (LumetraAdvice, ClippingBarksAndSilenceWaits)
 {
     p.barkAt = 1;
     hold (p.analyserOut, -20.0f);
@@ -436,7 +436,7 @@ TEST_F (Advice, ClippingBarksAndSilenceWaits)
 }
 
 // Two marked tracks on the board, one 5 dB above its marker.
-TEST_F (Advice, BoardSummary)
+TEST_F (LumetraAdvice, BoardSummary)
 {
     LumetraProcessor kick;
     juce::AudioProcessor::TrackProperties t;
@@ -472,7 +472,7 @@ TEST_F (Advice, BoardSummary)
 
 // A break reminder after 35 to 50 minutes of showing the pup, food first, then water; none while
 // one is pending; switching the reminders off takes the bowl away.
-TEST_F (Advice, BreakReminders)
+TEST_F (LumetraAdvice, BreakReminders)
 {
     EXPECT_GE (panel->nextBreak, 35.0f * 60.0f);
     EXPECT_LT (panel->nextBreak, 50.0f * 60.0f);

@@ -53,7 +53,7 @@ juce::MemoryBlock stateWith (LumetraProcessor& p, const std::function<void (juce
 }
 } // namespace
 
-TEST (Processor, ParametersBusesAndPrograms)
+TEST (LumetraProcessor, ParametersBusesAndPrograms)
 {
     LumetraProcessor p;
     const auto& params = p.getParameters();
@@ -100,7 +100,7 @@ TEST (Processor, ParametersBusesAndPrograms)
     }
 }
 
-TEST (Processor, DbText)
+TEST (LumetraProcessor, DbText)
 {
     const std::pair<float, const char*> cases[] = { { 0.0f, "0 db" },       { 0.04f, "0 db" },    { -0.04f, "0 db" },
                                                     { 0.05f, "+0.1 db" },   { 3.5f, "+3.5 db" },  { -12.0f, "-12.0 db" },
@@ -113,7 +113,7 @@ TEST (Processor, DbText)
 
 // A trim change is a ramp of floor(0.03 fs) samples, even in dB: every sample's gain a constant
 // factor times the one before, the target reached on the ramp's last sample.
-TEST (Processor, TrimRampsEvenlyInDb)
+TEST (LumetraProcessor, TrimRampsEvenlyInDb)
 {
     struct Case
     {
@@ -147,7 +147,7 @@ TEST (Processor, TrimRampsEvenlyInDb)
 
 // Bypass returns the output to the input within 10 ms while the input analyser goes on
 // measuring; the output analyser then measures the input level.
-TEST (Processor, BypassCrossfadesToTheInput)
+TEST (LumetraProcessor, BypassCrossfadesToTheInput)
 {
     LumetraProcessor p;
     p.prepareToPlay (48000.0, 480);
@@ -169,7 +169,7 @@ TEST (Processor, BypassCrossfadesToTheInput)
 }
 
 // A mono layout processes and measures channel 0 only.
-TEST (Processor, MonoLayout)
+TEST (LumetraProcessor, MonoLayout)
 {
     LumetraProcessor p;
     juce::AudioProcessor::BusesLayout layout;
@@ -187,7 +187,7 @@ TEST (Processor, MonoLayout)
 
 // After samplesPerBlock + 3.5 s of digital silence the analysers stop and their readings hold;
 // a reset asked for meanwhile still happens; sound brings the analysis back.
-TEST (Processor, SilencePausesTheAnalysis)
+TEST (LumetraProcessor, SilencePausesTheAnalysis)
 {
     LumetraProcessor p;
     p.prepareToPlay (48000.0, 512);
@@ -217,7 +217,7 @@ TEST (Processor, SilencePausesTheAnalysis)
     EXPECT_NEAR (p.analyserIn.peakLeft.load(), -6.02, 0.01);
 }
 
-TEST (Processor, StateRoundTripsEveryViewSetting)
+TEST (LumetraProcessor, StateRoundTripsEveryViewSetting)
 {
     LumetraProcessor a;
     setPlain (a, "trim", -7.5f);
@@ -274,7 +274,7 @@ TEST (Processor, StateRoundTripsEveryViewSetting)
 }
 
 // Damaged and out-of-range states: each property clamped or defaulted as it is read.
-TEST (Processor, StateClampsAndDefaults)
+TEST (LumetraProcessor, StateClampsAndDefaults)
 {
     struct Case
     {
@@ -399,7 +399,7 @@ TEST (Processor, StateClampsAndDefaults)
 }
 
 // Blobs that are not our state change nothing.
-TEST (Processor, ForeignStateIsIgnored)
+TEST (LumetraProcessor, ForeignStateIsIgnored)
 {
     LumetraProcessor source;
     juce::MemoryBlock good;
@@ -436,7 +436,7 @@ TEST (Processor, ForeignStateIsIgnored)
 }
 
 // Saved names lose the separators, so the text always splits back into the same entries.
-TEST (Processor, MarkerNamesLoseSeparators)
+TEST (LumetraProcessor, MarkerNamesLoseSeparators)
 {
     LumetraProcessor a;
     a.markers[5] = { { -14.0f, "a|b;c", 0 } };
@@ -448,7 +448,7 @@ TEST (Processor, MarkerNamesLoseSeparators)
     EXPECT_EQ (b.markers[5][0].name, "abc");
 }
 
-TEST (Processor, FocusMeterAndMarker)
+TEST (LumetraProcessor, FocusMeterAndMarker)
 {
     LumetraProcessor p;
     p.shown = 99;
@@ -473,7 +473,7 @@ TEST (Processor, FocusMeterAndMarker)
     EXPECT_EQ (views::focusMarkerIndex (p), -1);
 }
 
-TEST (Processor, TrackProperties)
+TEST (LumetraProcessor, TrackProperties)
 {
     LumetraProcessor p;
     juce::AudioProcessor::TrackProperties t;

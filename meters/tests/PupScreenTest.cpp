@@ -55,7 +55,7 @@ views::Card playingCard (int level)
 } // namespace
 
 // Level 0 draws a grey dot without a halo; level 3 a red dot with a faint red halo.
-TEST (PupScreen, StatusDotAndHalo)
+TEST (LumetraPupScreen, StatusDotAndHalo)
 {
     struct Case
     {
@@ -79,7 +79,7 @@ TEST (PupScreen, StatusDotAndHalo)
 
 // With food asked for, a click just outside the bowl feeds the pup; a click elsewhere on the
 // display runs onClick; while it dozes any click pets it.
-TEST (PupScreen, ClicksOnTheBowlThePupAndTheRest)
+TEST (LumetraPupScreen, ClicksOnTheBowlThePupAndTheRest)
 {
     Screen s;
     int clicks = 0;
@@ -116,7 +116,7 @@ TEST (PupScreen, ClicksOnTheBowlThePupAndTheRest)
 }
 
 // Giving what was not asked for is taken the same way; either item clears a pending need.
-TEST (PupScreen, GivingItems)
+TEST (LumetraPupScreen, GivingItems)
 {
     Screen s;
     s.screen.give (2);
@@ -128,7 +128,7 @@ TEST (PupScreen, GivingItems)
 
 // The bubble's text starts at a size by the bubble's width; a message far too long for 80 % of
 // the scene shrinks to size 9 and is then cut by the bubble.
-TEST (PupScreen, BubbleFitsTheScene)
+TEST (LumetraPupScreen, BubbleFitsTheScene)
 {
     struct Case
     {
@@ -168,7 +168,7 @@ TEST (PupScreen, BubbleFitsTheScene)
 }
 
 // A screen too small for the scene draws the frame and texts only, and never the pup.
-TEST (PupScreen, TooSmallForTheScene)
+TEST (LumetraPupScreen, TooSmallForTheScene)
 {
     Screen s (40, 60);
     s.screen.update (playingCard (1), 0.03f);

@@ -81,7 +81,7 @@ int countColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colo
 juce::Image snapshot (juce::Component& c) { return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f); }
 } // namespace
 
-TEST (Render, DefaultAndNarrowStrips)
+TEST (LumetraRender, DefaultAndNarrowStrips)
 {
     LumetraProcessor p;
     p.prepareToPlay (48000.0, 1600);
@@ -107,7 +107,7 @@ TEST (Render, DefaultAndNarrowStrips)
     save (editor, "narrow-110x600");
 }
 
-TEST (Render, AcrossAndGrid)
+TEST (LumetraRender, AcrossAndGrid)
 {
     LumetraProcessor p;
     p.prepareToPlay (48000.0, 1600);
@@ -136,7 +136,7 @@ TEST (Render, AcrossAndGrid)
     save (editor, "across-light-1000x560");
 }
 
-TEST (Render, BoardOfAllTracks)
+TEST (LumetraRender, BoardOfAllTracks)
 {
     LumetraProcessor a, b, c;
     const char* names[] = { "Kick", "Bass", "" };
@@ -172,7 +172,7 @@ TEST (Render, BoardOfAllTracks)
     save (editor, "board-300x900");
 }
 
-TEST (Render, PupScreenAndAdviceCard)
+TEST (LumetraRender, PupScreenAndAdviceCard)
 {
     LumetraProcessor p;
     p.prepareToPlay (48000.0, 1600);

@@ -44,7 +44,7 @@ std::vector<juce::String> labels (const LumetraPanel& panel)
 }
 } // namespace
 
-TEST (Roster, ListsInstancesInCreationOrderAndTellsListeners)
+TEST (LumetraRoster, ListsInstancesInCreationOrderAndTellsListeners)
 {
     auto& roster = views::Roster::get();
     ASSERT_EQ (roster.size(), 0);
@@ -78,7 +78,7 @@ TEST (Roster, ListsInstancesInCreationOrderAndTellsListeners)
 
 // Three instances: every panel's menu reads "all tracks (3 open)"; the board shows one strip per
 // instance on its focus meter, labelled by track name or position; closing one rebuilds it.
-TEST (Roster, BoardFollowsTheInstances)
+TEST (LumetraRoster, BoardFollowsTheInstances)
 {
     auto a = std::make_unique<LumetraProcessor>();
     auto b = std::make_unique<LumetraProcessor>();
@@ -121,7 +121,7 @@ TEST (Roster, BoardFollowsTheInstances)
 // Instances made and destroyed on another thread while the message thread waits for that
 // thread: nothing waits for the message thread, so this finishes; the panel hears of it later,
 // on the message thread, and its board never touches the instance that went.
-TEST (Roster, ChangesFromOtherThreadsArePostedNotWaitedFor)
+TEST (LumetraRoster, ChangesFromOtherThreadsArePostedNotWaitedFor)
 {
     auto own = std::make_unique<LumetraProcessor>();
     own->board = true;
@@ -164,7 +164,7 @@ TEST (Roster, ChangesFromOtherThreadsArePostedNotWaitedFor)
 }
 
 // A posted call that arrives after its panel was closed does nothing to it.
-TEST (Roster, PanelClosedBeforeThePostedCallArrives)
+TEST (LumetraRoster, PanelClosedBeforeThePostedCallArrives)
 {
     auto own = std::make_unique<LumetraProcessor>();
     own->board = true;

@@ -41,7 +41,7 @@ juce::MouseEvent click (juce::Component& c, juce::Point<float> at, int clicks, j
 }
 } // namespace
 
-TEST (Strip, ScaleIsStretchedAtTheTop)
+TEST (LumetraStrip, ScaleIsStretchedAtTheTop)
 {
     Host peak (views::peakMeter), st (views::shortTermMeter), corr (views::correlationMeter);
     EXPECT_NEAR (peak.strip.position (-6.0f), 0.812f, 0.001f);
@@ -68,7 +68,7 @@ TEST (Strip, ScaleIsStretchedAtTheTop)
 
 // The peak bar falls at 20 dB/s; its hold stays 1.5 s after the last higher peak, then falls at
 // 30 dB/s; the peak number only rises until cleared.
-TEST (Strip, PeakFallAndHold)
+TEST (LumetraStrip, PeakFallAndHold)
 {
     Host h (views::peakMeter);
     auto& a = h.processor.analyserOut;
@@ -98,7 +98,7 @@ TEST (Strip, PeakFallAndHold)
     EXPECT_EQ (h.strip.valueText(), "--");
 }
 
-TEST (Strip, NumberTextsAndColours)
+TEST (LumetraStrip, NumberTextsAndColours)
 {
     const auto palette = sui::makePalette (true, juce::Colour (0xff42c87a));
     struct Case
@@ -140,7 +140,7 @@ TEST (Strip, NumberTextsAndColours)
     }
 }
 
-TEST (Strip, MarkerIndexForTheHighestReached)
+TEST (LumetraStrip, MarkerIndexForTheHighestReached)
 {
     LumetraProcessor p;
     p.markers[2] = { { -12.0f, "", 0 }, { -18.0f, "", 1 }, { -12.0f, "twin", 2 } };
@@ -154,7 +154,7 @@ TEST (Strip, MarkerIndexForTheHighestReached)
 // A single click clears after 420 ms unless a second click comes; a double click toggles focus
 // instead. On the true-peak strip the click restarts only the true-peak maximum; on the
 // integrated strip only the loudness.
-TEST (Strip, ClicksClearHoldsOrToggleFocus)
+TEST (LumetraStrip, ClicksClearHoldsOrToggleFocus)
 {
     struct Case
     {
@@ -192,7 +192,7 @@ TEST (Strip, ClicksClearHoldsOrToggleFocus)
     }
 }
 
-TEST (Strip, ClicksOnMarkersAndOnAFocusedStrip)
+TEST (LumetraStrip, ClicksOnMarkersAndOnAFocusedStrip)
 {
     Host h (views::shortTermMeter);
     h.processor.markers[5] = { { -14.0f, "KICK", 1 } };
@@ -217,7 +217,7 @@ TEST (Strip, ClicksOnMarkersAndOnAFocusedStrip)
 
 // The marker menu's edits: add here and from the offered values (the lowest free colour, orange
 // again once all six are used), move, colour, name, remove, remove all; at most eight.
-TEST (Strip, MarkerMenuEdits)
+TEST (LumetraStrip, MarkerMenuEdits)
 {
     Host h (views::peakMeter);
     auto& list = h.processor.markers[0];
@@ -273,7 +273,7 @@ TEST (Strip, MarkerMenuEdits)
     EXPECT_TRUE (tile.processor.markers[6].empty());
 }
 
-TEST (Strip, ReadingPerMeter)
+TEST (LumetraStrip, ReadingPerMeter)
 {
     LumetraProcessor p;
     MeterStrip peak (&p, 0), rms (&p, 2), integrated (&p, 6);
@@ -325,7 +325,7 @@ void wheel (juce::Component& c, float dy)
 }
 } // namespace
 
-TEST (TrimStrip, WheelStepsHalfDecibels)
+TEST (LumetraTrimStrip, WheelStepsHalfDecibels)
 {
     TrimHost h (false, 40, 300);
     const float expected[] = { 0.0f, 0.0f, 0.5f, 0.5f, 1.0f };
@@ -344,7 +344,7 @@ TEST (TrimStrip, WheelStepsHalfDecibels)
 
 // A side-to-side strip 300 wide takes 260 pixels for the whole range, one 100 wide takes 60; an
 // upright one counts upwards; shift divides by five; a drag stops at the ends.
-TEST (TrimStrip, DragScale)
+TEST (LumetraTrimStrip, DragScale)
 {
     struct Case
     {
@@ -378,7 +378,7 @@ TEST (TrimStrip, DragScale)
     }
 }
 
-TEST (TrimStrip, DoubleClickSetsZeroAndTexts)
+TEST (LumetraTrimStrip, DoubleClickSetsZeroAndTexts)
 {
     TrimHost h (true, 300, 40);
     h.setTrim (-12.0f);
@@ -391,7 +391,7 @@ TEST (TrimStrip, DoubleClickSetsZeroAndTexts)
 }
 
 // Trim -12 dB: the green bar covers the quarter of the track next to its middle, on the low side.
-TEST (TrimStrip, BarFromTheMiddle)
+TEST (LumetraTrimStrip, BarFromTheMiddle)
 {
     TrimHost h (true, 300, 40);
     h.setTrim (-12.0f);
@@ -406,7 +406,7 @@ TEST (TrimStrip, BarFromTheMiddle)
     EXPECT_FALSE (isGreen (70));
 }
 
-TEST (ReadoutList, RowsShowTheStripsNumbers)
+TEST (LumetraReadoutList, RowsShowTheStripsNumbers)
 {
     LumetraProcessor p;
     sui::Look look;
