@@ -67,6 +67,15 @@ public:
     void closeAbout();
     void openUpdatePage();
 
+    /** The live view's mode and caption for the control being worked with ("drive", "volume",
+        "density", "release", "band", "mode" or empty) in a clip mode. */
+    struct LiveChoice
+    {
+        int mode;
+        juce::String caption;
+    };
+    static LiveChoice liveChoiceFor (const juce::String& control, int clipMode);
+
     /** The texts the face shows for the current state (also what paint draws). */
     juce::String displayCaption() const;
     juce::String shapeWord() const;

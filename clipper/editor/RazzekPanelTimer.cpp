@@ -108,6 +108,23 @@ void RazzekPanel::timerCallback()
         refreshProgramPill();
 }
 
+RazzekPanel::LiveChoice RazzekPanel::liveChoiceFor (const juce::String& control, int mode)
+{
+    if (control == "volume")
+        return { see::View::Levels, "THE LEVEL, LIVE" };
+    if (control == "release")
+        return { see::View::Levels, "THE LIMITER, LIVE" };
+    if (control == "band")
+        return { see::View::Spectrum, "WHERE IT CLIPS" };
+    if (control == "density")
+        return { see::View::Scope, "THE SHAPE, LIVE: QUIET PARTS COME UP" };
+    if (control == "drive" || control == "mode")
+        return { see::View::Scope, mode == 2   ? "THE SHAPE, LIVE: THE PEAKS GET LOWERED"
+                                   : mode == 1 ? "THE SHAPE, LIVE: THE PEAKS GET CUT FLAT"
+                                               : "THE SHAPE, LIVE: THE PEAKS GET ROUNDED" };
+    return { see::View::Waterfall, "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE" };
+}
+
 void RazzekPanel::updateLiveView()
 {
     // The control being worked with; a later line wins.
@@ -125,36 +142,7 @@ void RazzekPanel::updateLiveView()
     if (modeSwitch.isMouseOver (true))
         control = "mode";
 
-    int mode = see::View::Waterfall;
-    juce::String caption = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
-    if (control == "volume")
-    {
-        mode = see::View::Levels;
-        caption = "THE LEVEL, LIVE";
-    }
-    else if (control == "release")
-    {
-        mode = see::View::Levels;
-        caption = "THE LIMITER, LIVE";
-    }
-    else if (control == "band")
-    {
-        mode = see::View::Spectrum;
-        caption = "WHERE IT CLIPS";
-    }
-    else if (control == "density")
-    {
-        mode = see::View::Scope;
-        caption = "THE SHAPE, LIVE: QUIET PARTS COME UP";
-    }
-    else if (control == "drive" || control == "mode")
-    {
-        mode = see::View::Scope;
-        const int m = clipMode();
-        caption = m == 2 ? "THE SHAPE, LIVE: THE PEAKS GET LOWERED"
-                         : (m == 1 ? "THE SHAPE, LIVE: THE PEAKS GET CUT FLAT" : "THE SHAPE, LIVE: THE PEAKS GET ROUNDED");
-    }
-
+    const auto [mode, caption] = liveChoiceFor (control, clipMode());
     liveView.mode = mode;
     liveView.title = caption;
     // After about five seconds without sound the view rests until the control changes.

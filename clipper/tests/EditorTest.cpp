@@ -4,6 +4,7 @@
 #include "ClipTestSupport.h"
 #include "clipper/editor/RazzekEditor.h"
 #include "clipper/processor/FactoryPresets.h"
+#include "platform/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -414,4 +415,62 @@ TEST (RazzekPanel, AboutOverlayOpensOverThePanelAndClosesAfterItsCallback)
     EXPECT_NE (panel.aboutPanel, nullptr); // deleted a moment later, not inside its own callback
     qtest::pumpUntil ([&] { return panel.aboutPanel == nullptr; }, 2000);
     EXPECT_EQ (panel.aboutPanel, nullptr);
+}
+
+TEST (RazzekPanel, LiveViewModeAndCaptionFollowTheControlBeingWorkedWith)
+{
+    struct Case
+    {
+        const char* control;
+        int clipMode;
+        int mode;
+        const char* caption;
+    };
+    const Case cases[] = {
+        { "volume", 0, see::View::Levels, "THE LEVEL, LIVE" },
+        { "release", 2, see::View::Levels, "THE LIMITER, LIVE" },
+        { "band", 1, see::View::Spectrum, "WHERE IT CLIPS" },
+        { "density", 0, see::View::Scope, "THE SHAPE, LIVE: QUIET PARTS COME UP" },
+        { "drive", 2, see::View::Scope, "THE SHAPE, LIVE: THE PEAKS GET LOWERED" },
+        { "mode", 1, see::View::Scope, "THE SHAPE, LIVE: THE PEAKS GET CUT FLAT" },
+        { "drive", 0, see::View::Scope, "THE SHAPE, LIVE: THE PEAKS GET ROUNDED" },
+        { "", 1, see::View::Waterfall, "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto choice = RazzekPanel::liveChoiceFor (c.control, c.clipMode);
+        EXPECT_EQ (choice.mode, c.mode) << c.control;
+        EXPECT_EQ (choice.caption, c.caption) << c.control;
+    }
+}
+
+TEST (RazzekPanel, TheUpdateLinkOpensOnlyAnHttpsAddressAsOneArgument)
+{
+    // A stand-in for the desktop's opener that writes the arguments it got, one per line.
+    const auto dir = qtest::testHome().getChildFile ("opener");
+    dir.createDirectory();
+    const auto log = dir.getChildFile ("args.txt");
+    const auto script = dir.getChildFile ("open.sh");
+    script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '" + log.getFullPathName() + "'; done\n", false, false, "\n");
+    script.setExecutePermission (true);
+    platform::setOpenerForTesting (script.getFullPathName());
+
+    RazzekProcessor p;
+    RazzekEditor editor (p);
+    auto& panel = editor.panel;
+    ASSERT_NE (panel.updates, nullptr);
+
+    // A newer version whose download address is not ours: the check keeps its own https site.
+    panel.updates->apply (juce::JSON::parse (R"json({"version": "9.9.9", "url": "http://elsewhere.example/$(touch x)"})json"));
+    panel.timerCallback();
+    EXPECT_TRUE (panel.updateTag.isVisible());
+    EXPECT_EQ (panel.updateTag.getX(), panel.about.getRight() + 8);
+
+    panel.updateTag.onClick();
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return log.existsAsFile() && log.loadFileAsString().isNotEmpty(); }, 5000));
+    const auto args = juce::StringArray::fromLines (log.loadFileAsString().trim());
+    ASSERT_EQ (args.size(), 1);
+    EXPECT_EQ (args[0], UpdateCheck::siteAddress());
+    EXPECT_TRUE (args[0].startsWith ("https://"));
+    platform::setOpenerForTesting ({});
 }
