@@ -45,7 +45,7 @@ juce::PopupMenu LumetraPanel::buildCogMenu()
 
     juce::PopupMenu vuMenu;
     for (const int v : { -12, -14, -16, -18, -20, -24 })
-        vuMenu.addItem (600 - v, juce::String (v) + " dbfs", true, std::abs (p.vuRef - (float) v) < 0.1f);
+        vuMenu.addItem (600 - v, juce::String (v) + " dbfs", true, std::abs (p.vuRef.load() - (float) v) < 0.1f);
 
     juce::PopupMenu menu;
     menu.addSectionHeader ("lumetra");
@@ -99,7 +99,7 @@ void LumetraPanel::cogMenuChosen (int id)
     else if (id >= 500 && id < 500 + views::numTargets)
         p.target = id - 500;
     else if (id >= 601 && id <= 699)
-        p.vuRef = (float) (600 - id);
+        p.vuRef.store ((float) (600 - id));
     else if (id == 700)
     {
         p.analyserIn.resetRequest.fetch_or (views::MeterAnalyser::resetAll);

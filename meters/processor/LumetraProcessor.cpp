@@ -86,7 +86,7 @@ void LumetraProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     for (auto* a : { &analyserIn, &analyserOut })
     {
         a->prepare (sampleRate, samplesPerBlock);
-        a->vuRef.store (vuRef);
+        a->vuRef.store (vuRef.load());
     }
     trimGain.length = (int) std::floor (sampleRate * 0.03);
     trimGain.stepsLeft = 0;
@@ -111,7 +111,7 @@ void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     float* left = buffer.getWritePointer (0);
     float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    const float ref = vuRef;
+    const float ref = vuRef.load (std::memory_order_relaxed);
     analyserIn.vuRef.store (ref, std::memory_order_relaxed);
     analyserOut.vuRef.store (ref, std::memory_order_relaxed);
 

@@ -6,10 +6,9 @@
 //
 // Threading contract:
 // - Audio thread: processBlock only. It reads "trim" and "bypass" through the tree's atomic raw
-//   values, reads vuRef without a lock (a float the message thread writes; a torn read is
-//   impossible on the targets we build for and harmless anyway), owns the gain smoother, the
-//   bypass mix and the silence counters, feeds the analysers, and takes no lock.
-// - View settings (shown ... breaks, markers): plain members of the message thread. The host's
+//   values and vuRef (an atomic the panel writes), owns the gain smoother, the bypass mix and the
+//   silence counters, feeds the analysers, and takes no lock.
+// - View settings (shown ... breaks, markers; vuRef aside): plain members of the message thread. The host's
 //   state calls read and write them too; VST3 makes those calls on the UI thread, which is the
 //   message thread, so the panel and the state never race. The panel hears of a restore only
 //   through the atomic stateLoaded, which it exchanges back to false.
@@ -79,7 +78,7 @@ public:
     int afterTrim = -1;    // bit i: meter i reads analyserOut, else analyserIn
     int orientation = 0;   // 0 follow the window, 1 up and down, 2 side to side
     int target = 0;        // index into views::targetNames
-    float vuRef = -18.0f;  // dBFS that reads 0 VU
+    std::atomic<float> vuRef { -18.0f }; // dBFS that reads 0 VU; the audio thread reads it
     int width = 252, height = 940;
     bool dark = true;
     std::array<std::vector<views::Marker>, views::numMeters> markers;

@@ -62,7 +62,7 @@ void LumetraProcessor::getStateInformation (juce::MemoryBlock& dest)
     state.setProperty ("afterTrim", afterTrim, nullptr);
     state.setProperty ("orientation", orientation, nullptr);
     state.setProperty ("target", target, nullptr);
-    state.setProperty ("vuRef", (double) vuRef, nullptr);
+    state.setProperty ("vuRef", (double) vuRef.load(), nullptr);
     state.setProperty ("w", width, nullptr);
     state.setProperty ("h", height, nullptr);
     state.setProperty ("dark", dark, nullptr);
@@ -99,7 +99,7 @@ void LumetraProcessor::setStateInformation (const void* data, int sizeInBytes)
     target = intProperty (tree, "target", 0, 0, views::numTargets - 1);
     {
         const double ref = (double) tree.getProperty ("vuRef", -18.0);
-        vuRef = (float) juce::jlimit (-24.0, -8.0, std::isfinite (ref) ? ref : -18.0);
+        vuRef.store ((float) juce::jlimit (-24.0, -8.0, std::isfinite (ref) ? ref : -18.0));
     }
     if ((int) tree.getProperty ("sizeV", 1) >= 2)
     {

@@ -161,7 +161,7 @@ TEST (LumetraPanel, CogMenuTicksAndChoices)
         EXPECT_FALSE (isTicked (menu, id)) << id;
 
     panel.cogMenuChosen (620);
-    EXPECT_EQ (p.vuRef, -20.0f);
+    EXPECT_EQ (p.vuRef.load(), -20.0f);
     panel.cogMenuChosen (102); // rms on
     EXPECT_EQ (p.shown, 99 | 4);
     EXPECT_EQ (panel.strips.size(), 5);

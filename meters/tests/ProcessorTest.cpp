@@ -256,7 +256,7 @@ TEST (LumetraProcessor, StateRoundTripsEveryViewSetting)
     EXPECT_EQ (b.afterTrim, 3);
     EXPECT_EQ (b.orientation, 2);
     EXPECT_EQ (b.target, 4);
-    EXPECT_EQ (b.vuRef, -14.0f);
+    EXPECT_EQ (b.vuRef.load(), -14.0f);
     EXPECT_EQ (b.width, 640);
     EXPECT_EQ (b.height, 320);
     EXPECT_FALSE (b.dark);
@@ -341,7 +341,7 @@ TEST (LumetraProcessor, StateClampsAndDefaults)
           {
               EXPECT_EQ (p.orientation, 2);
               EXPECT_EQ (p.target, 0);
-              EXPECT_EQ (p.vuRef, -24.0f);
+              EXPECT_EQ (p.vuRef.load(), -24.0f);
               EXPECT_EQ (p.focus, 8);
               EXPECT_EQ (p.focusMarker, -2);
               EXPECT_EQ (p.barkAt, 3);
@@ -364,7 +364,7 @@ TEST (LumetraProcessor, StateClampsAndDefaults)
               EXPECT_TRUE (p.breaks);
               EXPECT_EQ (p.focus, -1);
               EXPECT_EQ (p.orientation, 0);
-              EXPECT_EQ (p.vuRef, -18.0f);
+              EXPECT_EQ (p.vuRef.load(), -18.0f);
           } },
         { "a damaged trim value takes the default",
           [] (juce::XmlElement& x)
