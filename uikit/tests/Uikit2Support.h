@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -130,8 +131,50 @@ inline bool haveDisplay()
             return false;
         if (auto set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
             set ([] (void*, void*) { return 0; });
-        // The window system is opened once per process: it must have found the server.
-        return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            return false;
+
+        // JUCE opens its window system once per process, with ":0.0" when DISPLAY was unset. If
+        // an earlier test of this process opened it already, our windows would go elsewhere (or
+        // nowhere): put one up and look for it on the server with a connection of our own.
+        using OpenDisplay = void* (*) (const char*);
+        using CloseDisplay = int (*) (void*);
+        using RootWindow = unsigned long (*) (void*);
+        using QueryTree = int (*) (void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned int*);
+        using Free = int (*) (void*);
+        auto open = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+        auto closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+        auto root = reinterpret_cast<RootWindow> (dlsym (x11, "XDefaultRootWindow"));
+        auto query = reinterpret_cast<QueryTree> (dlsym (x11, "XQueryTree"));
+        auto release = reinterpret_cast<Free> (dlsym (x11, "XFree"));
+        if (! (open && closeDisplay && root && query && release))
+            return false;
+        void* own = open (d);
+        if (own == nullptr)
+            return false;
+        const auto windows = [&] {
+            unsigned long rootReturn = 0, parent = 0, *children = nullptr;
+            unsigned int n = 0;
+            query (own, root (own), &rootReturn, &parent, &children, &n);
+            if (children != nullptr)
+                release (children);
+            return n;
+        };
+        const auto before = windows();
+        unsigned int during = before;
+        {
+            juce::Component probe;
+            probe.setBounds (0, 0, 10, 10);
+            probe.addToDesktop (0);
+            probe.setVisible (true);
+            qtest::pumpMessages (30);
+            during = windows();
+        }
+        closeDisplay (own);
+        if (during <= before)
+            std::fprintf (stderr, "the window system was opened before the virtual display started: "
+                                  "run display tests in a process of their own (ctest does)\n");
+        return during > before;
     }();
     return ready;
 }
