@@ -9,6 +9,7 @@
 
 #include "bench/BenchSupport.h"
 #include "meters/analysis/MeterAnalyser.h"
+#include "meters/processor/LumetraProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -121,4 +122,32 @@ BENCHMARK (Ebur128_QueriedEvery100ms)->Unit (benchmark::kMillisecond);
 
 void Ebur128_FedOnly (benchmark::State& state) { runEbur128 (state, false); }
 BENCHMARK (Ebur128_FedOnly)->Unit (benchmark::kMillisecond);
+} // namespace
+
+namespace
+{
+// The whole processor: both analysers, the trim and the bypass mix, in host-sized blocks.
+void Lumetra_ProcessBlock (benchmark::State& state)
+{
+    const auto& p = programme();
+    const int blockSize = (int) state.range (0);
+    LumetraProcessor processor;
+    processor.prepareToPlay (rate, blockSize);
+    auto* trim = processor.parameters.getParameter ("trim");
+    trim->setValueNotifyingHost (trim->convertTo0to1 (-3.0f));
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i + (size_t) blockSize <= p.l.size(); i += (size_t) blockSize)
+        {
+            buffer.copyFrom (0, 0, p.l.data() + i, blockSize);
+            buffer.copyFrom (1, 0, p.r.data() + i, blockSize);
+            processor.processBlock (buffer, midi);
+        }
+        benchmark::DoNotOptimize (buffer.getSample (0, 0));
+    }
+    qbench::reportRealTime (state, seconds);
+}
+BENCHMARK (Lumetra_ProcessBlock)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond);
 } // namespace

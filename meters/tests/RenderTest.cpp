@@ -203,3 +203,29 @@ TEST (LumetraRender, PupScreenAndAdviceCard)
     save (editor.panel.pupScreen, "pup-hungry");
     EXPECT_FALSE (editor.panel.pupScreen.pup.bowlRect.isEmpty());
 }
+
+TEST (LumetraRender, NoMetersAndAbout)
+{
+    LumetraProcessor p;
+    p.shown = 0;
+    p.pup = false;
+    LumetraEditor editor (p);
+    editor.setSize (252, 400);
+    save (editor, "no-meters-252x400");
+    const auto image = snapshot (editor);
+    int lit = 0; // the hint's letters
+    for (int y = 150; y < 300; ++y)
+        for (int x = 0; x < 252; ++x)
+            lit += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
+    EXPECT_GT (lit, 30);
+
+    p.shown = 99;
+    editor.panel.rebuild();
+    editor.panel.openAbout();
+    EXPECT_EQ (editor.getWidth(), 700);
+    EXPECT_EQ (editor.getHeight(), 460);
+    save (editor, "about-700x460");
+    editor.panel.closeAbout();
+    EXPECT_EQ (editor.getWidth(), 252);
+    EXPECT_EQ (editor.getHeight(), 400);
+}
