@@ -102,7 +102,7 @@ mod::Policy bassLikePolicy()
 }
 
 TestProcessor::TestProcessor (mod::Policy policy)
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    : qtest::StubProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       tree (*this, nullptr, "PARAMS", makeLayout())
 {
     model = std::make_unique<mod::Model> (*this, tree, std::move (policy));

@@ -6,6 +6,7 @@
 // model configured by a test policy.
 
 #include "framework/mod/Model.h"
+#include "testing/TestProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -32,7 +33,7 @@ mod::Policy samplerLikePolicy();
     cut at 32 on read. */
 mod::Policy bassLikePolicy();
 
-class TestProcessor : public juce::AudioProcessor
+class TestProcessor : public qtest::StubProcessor
 {
 public:
     explicit TestProcessor (mod::Policy policy = samplerLikePolicy());
@@ -48,22 +49,9 @@ public:
     bool block (double beats);
 
     const juce::String getName() const override { return "ModTest"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState tree;
     std::unique_ptr<mod::Model> model;

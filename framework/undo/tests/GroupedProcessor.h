@@ -8,6 +8,7 @@
 // Processor order: tone, drive, volume, bypass (the two groups), then gain, mode, steps ("More").
 
 #include "framework/params/Parameters.h"
+#include "testing/TestProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -33,27 +34,9 @@ inline const juce::StringArray& processorOrder()
     return ids;
 }
 
-struct GroupedProcessor : juce::AudioProcessor
+struct GroupedProcessor : qtest::ParamProcessor
 {
-    GroupedProcessor() : tree (*this, nullptr, "PARAMS", groupedLayout()) {}
-
-    const juce::String getName() const override { return "grouped"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    GroupedProcessor() : qtest::ParamProcessor (groupedLayout()) {}
 
     juce::RangedAudioParameter& param (const juce::String& id)
     {
@@ -79,6 +62,5 @@ struct GroupedProcessor : juce::AudioProcessor
         p.endChangeGesture();
     }
 
-    juce::AudioProcessorValueTreeState tree;
 };
 } // namespace fwtest
