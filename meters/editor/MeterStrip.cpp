@@ -372,23 +372,22 @@ void MeterStrip::markerMenuChosen (int id)
     if (id <= 0 || meter > shortTermMeter)
         return;
 
+    // Adding and naming open the name dialog, so they run after the source is let go of.
+    float toAdd = -200.0f;
     int toName = -1;
     withSource ([&] (LumetraProcessor& p)
     {
         auto& list = p.markers[(size_t) meter];
         const auto valid = [&list] (int k) { return k >= 0 && k < (int) list.size(); };
         if (id == 1)
-        {
-            if (menuValue > -100.0f)
-                toName = -2; // add after the lock is released: naming opens a dialog
-        }
+            toAdd = menuValue;
         else if (id == 3)
             list.clear();
         else if (id >= 10 && id < 100)
         {
             const auto values = offeredValues (meter);
             if (id - 10 < (int) values.size())
-                toName = -3 - (id - 10);
+                toAdd = values[(size_t) (id - 10)];
         }
         else if (id >= 1000)
         {
@@ -411,10 +410,8 @@ void MeterStrip::markerMenuChosen (int id)
         }
     });
 
-    if (toName == -2)
-        addMarker (menuValue);
-    else if (toName <= -3)
-        addMarker (offeredValues (meter)[(size_t) (-3 - toName)]);
+    if (toAdd > -100.0f)
+        addMarker (toAdd);
     else if (toName >= 0)
         nameMarker (toName);
 

@@ -229,3 +229,25 @@ TEST (LumetraRender, NoMetersAndAbout)
     EXPECT_EQ (editor.getWidth(), 252);
     EXPECT_EQ (editor.getHeight(), 400);
 }
+
+TEST (LumetraRender, FocusedStripWithMarkers)
+{
+    LumetraProcessor p;
+    p.prepareToPlay (48000.0, 1600);
+    p.focus = 0;
+    p.focusMarker = 2;
+    p.markers[0] = { { -6.0f, "KICK", 0 }, { -10.0f, "SNARE", 1 }, { -12.0f, "BASS", 2 }, { -24.0f, "", 4 }, { -1.0f, "CEILING", 3 } };
+    LumetraEditor editor (p);
+    editor.setSize (420, 820);
+    Music music;
+    music.gainDb = -9.0;
+    play ({ { &p, &music } }, { &editor.panel }, 3.0);
+    ASSERT_EQ (editor.panel.strips.size(), 1);
+    save (editor, "focus-markers-420x820");
+    EXPECT_EQ (editor.panel.strips[0]->markerBoxes.size(), 5u); // found by the paint
+    EXPECT_EQ (editor.panel.pupScreen.card.line1, "BASS  -12");
+
+    editor.setSize (1200, 400);
+    play ({ { &p, &music } }, { &editor.panel }, 1.0);
+    save (editor, "focus-markers-1200x400");
+}
