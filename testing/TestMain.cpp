@@ -1,6 +1,7 @@
 // Every test process gets a fresh, private HOME so that settings, presets and the trash a test
 // touches never reach a real user's folders, and tests running in parallel never share files.
 
+#include "testing/Display.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,11 @@ int main (int argc, char** argv)
                         "XDG_DOCUMENTS_DIR", "XDG_MUSIC_DIR", "XDG_DESKTOP_DIR", "QUORVEL_UPDATES_URL",
                         "TEMBRIX_SITE" })
         unsetenv (name);
+
+    // Headless unless a test asks for a display (see testing/Display.h).
+    const char* display = std::getenv ("DISPLAY");
+    if (display == nullptr || *display == 0)
+        setenv ("DISPLAY", qtest::headlessDisplay, 1);
 
     homeFolder() = juce::File (made);
 

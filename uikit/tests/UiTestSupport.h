@@ -5,15 +5,13 @@
 // events (so hover and click rules run without a display).
 
 #include "framework/params/Parameters.h"
+#include "testing/Display.h"
 #include "testing/TestSupport.h"
 #include "uikit/Hint.h"
 #include "uikit/Look.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <dlfcn.h>
-#include <unistd.h>
 
 namespace sui
 {
@@ -171,68 +169,10 @@ inline void hover (juce::Component& c, float x, float y)
     c.mouseMove (e);
 }
 
-/** A display for the tests that need a window peer: the one the process was started with
-    (xvfb-run), or a private Xvfb started for this process. The private server ends with the
-    process (-terminate: when its last client, this process, goes away, even after a crash).
-
-    JUCE 7.0.5 asks for the window-manager state with an atom it only looks up, which a bare server
-    without a window manager does not have; Xlib's default handler then ends the process. A host
-    installs its own X error handler; so does this, one that reports and goes on. */
-class ScopedDisplay
+/** A display for the tests that need a window peer: see testing/Display.h. */
+struct ScopedDisplay
 {
-public:
-    ScopedDisplay()
-    {
-        if (std::getenv ("DISPLAY") == nullptr)
-        {
-            const auto number = 300 + (int) (getpid() % 600);
-            const auto name = ":" + juce::String (number);
-            server = std::make_unique<juce::ChildProcess>();
-            if (! server->start (juce::StringArray { "Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                                                     "-terminate" }, 0))
-                return;
-            const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (number));
-            if (! qtest::pumpUntil ([&] { return socket.exists(); }, 5000))
-                return;
-            setenv ("DISPLAY", name.toRawUTF8(), 1);
-        }
-        x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (x11 == nullptr)
-            return;
-        using Open = void* (*) (const char*);
-        using Handler = int (*) (void*, void*);
-        using SetHandler = Handler (*) (Handler);
-        auto open = (Open) dlsym (x11, "XOpenDisplay");
-        auto setHandler = (SetHandler) dlsym (x11, "XSetErrorHandler");
-        if (open == nullptr || setHandler == nullptr)
-            return;
-        setHandler ([] (void*, void*) { return 0; });
-        qtest::pumpUntil ([&] { return (display = open (nullptr)) != nullptr; }, 5000);
-        ready = display != nullptr;
-    }
-
-    // The server is not killed here: JUCE keeps its own connection until the process exits, and
-    // a server that goes first makes Xlib end the process with an error. It stops by itself once
-    // its last client is gone.
-    ~ScopedDisplay()
-    {
-        if (display != nullptr)
-        {
-            if (auto close = (int (*) (void*)) dlsym (x11, "XCloseDisplay"))
-                close (display);
-        }
-        else if (server != nullptr)
-        {
-            server->kill(); // never reached: nobody will ever leave it
-        }
-    }
-
-    bool ready = false;
-
-private:
-    std::unique_ptr<juce::ChildProcess> server;
-    void* x11 = nullptr;
-    void* display = nullptr;
+    bool ready = qtest::needDisplay();
 };
 
 inline void save (const juce::Image& image, const juce::String& name)

@@ -1,0 +1,22 @@
+#pragma once
+
+// A window system for the tests that need one (pop-up menus, dialogs, real clicks, editors in
+// windows). Everything else paints with component snapshots and needs no display at all.
+//
+// With DISPLAY unset JUCE would connect to ":0.0", which on a shared machine may be somebody
+// else's server that can vanish mid-test. The test main therefore points an unset DISPLAY at a
+// display that cannot exist, so a test process is headless unless it asks for a display here.
+// Asking starts a private Xvfb for this process (it stops when the process ends, a crash
+// included) unless the process was started with a display of its own (xvfb-run).
+
+namespace qtest
+{
+/** The display a test process gets when it was started without one: nothing listens there. */
+inline constexpr const char* headlessDisplay = ":4093";
+
+/** Makes sure this process has a working display and a forgiving X error handler (a bare
+    server has no window manager, and Xlib's default handler would end the process on the
+    first missing atom). Call before the first component is put on screen; false when no
+    display could be had, or JUCE had already opened its window system elsewhere. */
+bool needDisplay();
+} // namespace qtest
