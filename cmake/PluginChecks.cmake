@@ -20,6 +20,10 @@ function(quorvel_add_plugin_checks)
     get_property(plugins GLOBAL PROPERTY QUORVEL_PLUGINS)
     find_program(QUORVEL_XVFB_RUN xvfb-run)
 
+    # Entries without a display of their own get one that cannot exist: with DISPLAY unset JUCE
+    # would connect to ":0", which may be a private server another test started and will stop.
+    set(headless_display ":4093")
+
     set(display_number 140)
     foreach(target IN LISTS plugins)
         get_target_property(product ${target} JUCE_PRODUCT_NAME)
@@ -44,26 +48,30 @@ function(quorvel_add_plugin_checks)
             list(GET expect 2 reason)
             set(name "${product}.${command}.catches")
             set(runner)
+            set(display "DISPLAY=${headless_display}")
             if(command STREQUAL "stress")
                 set(runner ${display_runner})
+                set(display)
             endif()
             add_test(NAME ${name}
                      COMMAND ${runner} $<TARGET_FILE:qvhost> ${command} "${bundle}"
                              --expect-fail ${check} --expect-reason "${reason}")
             file(MAKE_DIRECTORY "${homes}/${command}")
             set_tests_properties(${name} PROPERTIES
-                LABELS plugin TIMEOUT 300 ENVIRONMENT "HOME=${homes}/${command}")
+                LABELS plugin TIMEOUT 300 ENVIRONMENT "HOME=${homes}/${command};${display}")
         else()
             foreach(command info state stress)
                 set(name "${product}.${command}")
                 set(runner)
+                set(display "DISPLAY=${headless_display}")
                 if(command STREQUAL "stress")
                     set(runner ${display_runner})
+                    set(display)
                 endif()
                 add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:qvhost> ${command} "${bundle}")
                 file(MAKE_DIRECTORY "${homes}/${command}")
                 set_tests_properties(${name} PROPERTIES
-                    LABELS plugin TIMEOUT 300 ENVIRONMENT "HOME=${homes}/${command}")
+                    LABELS plugin TIMEOUT 300 ENVIRONMENT "HOME=${homes}/${command};${display}")
             endforeach()
         endif()
     endforeach()

@@ -19,7 +19,7 @@ endif()
 # quorvel_library(<name> [DIR <dir>] [LINK <targets...>] [TEST_LINK <targets...>])
 #
 # A static library from every .cpp below DIR (default: the current folder) except those under a
-# tests/ or bench/ folder, and, when DIR/tests holds .cpp files, a GoogleTest program
+# tests/, bench/ or plugin/ folder (a product's plug-in entry point lives in plugin/), and, when DIR/tests holds .cpp files, a GoogleTest program
 # "<name>_tests" that links the library. Files under DIR/bench join the one benchmark program,
 # which links the library. Files are globbed so that a new file joins without edits here.
 function(quorvel_library name)
@@ -29,9 +29,9 @@ function(quorvel_library name)
     endif()
 
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${QL_DIR}/*.cpp")
-    list(FILTER sources EXCLUDE REGEX "/(tests|bench)/")
+    list(FILTER sources EXCLUDE REGEX "/(tests|bench|plugin)/")
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${QL_DIR}/*.h")
-    list(FILTER headers EXCLUDE REGEX "/(tests|bench)/")
+    list(FILTER headers EXCLUDE REGEX "/(tests|bench|plugin)/")
 
     if(sources)
         add_library(${name} STATIC ${sources} ${headers})
