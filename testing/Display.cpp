@@ -145,4 +145,72 @@ bool needDisplay()
     }();
     return ready;
 }
+namespace
+{
+using CloseDisplayFn = int (*) (void*);
+using FlushFn = int (*) (void*);
+using MotionFn = int (*) (void*, int, int, int, unsigned long);
+using ButtonFn = int (*) (void*, unsigned int, int, unsigned long);
+} // namespace
+
+FakeInput::FakeInput()
+{
+    void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
+    void* xtst = dlopen ("libXtst.so.6", RTLD_LAZY | RTLD_GLOBAL);
+    if (x11 == nullptr || xtst == nullptr)
+        return;
+    auto open = reinterpret_cast<void* (*) (const char*)> (dlsym (x11, "XOpenDisplay"));
+    closeDisplay = dlsym (x11, "XCloseDisplay");
+    flush = dlsym (x11, "XFlush");
+    motion = dlsym (xtst, "XTestFakeMotionEvent");
+    button = dlsym (xtst, "XTestFakeButtonEvent");
+    if (open != nullptr && closeDisplay != nullptr && flush != nullptr && motion != nullptr && button != nullptr)
+        display = open (nullptr);
+}
+
+FakeInput::~FakeInput()
+{
+    if (display != nullptr)
+        reinterpret_cast<CloseDisplayFn> (closeDisplay) (display);
+}
+
+void FakeInput::moveTo (juce::Point<int> p)
+{
+    reinterpret_cast<MotionFn> (motion) (display, -1, p.x, p.y, 0);
+    reinterpret_cast<FlushFn> (flush) (display);
+    qtest::pumpMessages (40);
+}
+
+void FakeInput::press (bool down, unsigned int which)
+{
+    reinterpret_cast<ButtonFn> (button) (display, which, down ? 1 : 0, 0);
+    reinterpret_cast<FlushFn> (flush) (display);
+    qtest::pumpMessages (60);
+}
+
+void FakeInput::clickAt (juce::Point<int> p)
+{
+    moveTo (p);
+    press (true);
+    press (false);
+}
+
+void FakeInput::menuClick (juce::Point<int> p, unsigned int which)
+{
+    const auto move = reinterpret_cast<MotionFn> (motion);
+    const auto send = reinterpret_cast<FlushFn> (flush);
+    const auto press = reinterpret_cast<ButtonFn> (button);
+    move (display, -1, p.x - 3, p.y, 0);
+    send (display);
+    qtest::pumpMessages (150);
+    move (display, -1, p.x, p.y, 0);
+    send (display);
+    qtest::pumpMessages (400);
+    press (display, which, 1, 0);
+    send (display);
+    qtest::pumpMessages (150);
+    press (display, which, 0, 0);
+    send (display);
+    qtest::pumpMessages (150);
+}
 } // namespace qtest

@@ -9,6 +9,8 @@
 // Asking starts a private Xvfb for this process (it stops when the process ends, a crash
 // included) unless the process was started with a display of its own (xvfb-run).
 
+#include <juce_graphics/juce_graphics.h>
+
 namespace qtest
 {
 /** The display a test process gets when it was started without one: nothing listens there. */
@@ -19,4 +21,31 @@ inline constexpr const char* headlessDisplay = ":4093";
     first missing atom). Call before the first component is put on screen; false when no
     display could be had, or JUCE had already opened its window system elsewhere. */
 bool needDisplay();
+
+/** Real pointer input through the X server's test extension, so pop-up menus and controls see
+    exactly what a user's click does (the press lands while a menu is open, the release after).
+    Needs needDisplay() first; ok() is false without a display or the extension. */
+class FakeInput
+{
+public:
+    FakeInput();
+    ~FakeInput();
+
+    bool ok() const { return display != nullptr; }
+
+    void moveTo (juce::Point<int> p);
+    void press (bool down, unsigned int button = 1);
+    void clickAt (juce::Point<int> p);
+
+    /** A slower click for menus, which follow the pointer on a timer: the pointer arrives from
+        beside the target and rests before the press. */
+    void menuClick (juce::Point<int> p, unsigned int button = 1);
+
+private:
+    void* display = nullptr;
+    void* closeDisplay = nullptr;
+    void* flush = nullptr;
+    void* motion = nullptr;
+    void* button = nullptr;
+};
 } // namespace qtest

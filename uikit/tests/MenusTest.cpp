@@ -171,66 +171,7 @@ TEST (FolderPicker, AttachedToADialogItDiesWithIt)
 
 namespace
 {
-// Real clicks through the X server's test extension, so a toggle menu sees exactly what a user's
-// click does: the press lands while the menu is open, the release reaches the control after.
-struct FakeInput
-{
-    using OpenDisplay = void* (*) (const char*);
-    using CloseDisplay = int (*) (void*);
-    using Flush = int (*) (void*);
-    using Motion = int (*) (void*, int, int, int, unsigned long);
-    using Button = int (*) (void*, unsigned int, int, unsigned long);
-
-    void* display = nullptr;
-    CloseDisplay closeDisplay = nullptr;
-    Flush flush = nullptr;
-    Motion motion = nullptr;
-    Button button = nullptr;
-
-    FakeInput()
-    {
-        void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
-        void* xtst = dlopen ("libXtst.so.6", RTLD_LAZY | RTLD_GLOBAL);
-        if (x11 == nullptr || xtst == nullptr)
-            return;
-        auto open = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-        closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
-        flush = reinterpret_cast<Flush> (dlsym (x11, "XFlush"));
-        motion = reinterpret_cast<Motion> (dlsym (xtst, "XTestFakeMotionEvent"));
-        button = reinterpret_cast<Button> (dlsym (xtst, "XTestFakeButtonEvent"));
-        if (open != nullptr && closeDisplay != nullptr && flush != nullptr && motion != nullptr && button != nullptr)
-            display = open (nullptr);
-    }
-
-    ~FakeInput()
-    {
-        if (display != nullptr)
-            closeDisplay (display);
-    }
-
-    bool ok() const { return display != nullptr; }
-
-    void moveTo (juce::Point<int> p)
-    {
-        motion (display, -1, p.x, p.y, 0);
-        flush (display);
-        qtest::pumpMessages (40);
-    }
-
-    void press (bool down)
-    {
-        button (display, 1, down ? 1 : 0, 0);
-        flush (display);
-        qtest::pumpMessages (60);
-    }
-
-    void clickAt (juce::Point<int> p)
-    {
-        moveTo (p);
-        press (true);
-        press (false);
-    }
-};
+using FakeInput = qtest::FakeInput;
 
 // A control that opens its menu on mouse-up, as the kit's controls do.
 struct MenuControl : juce::Component

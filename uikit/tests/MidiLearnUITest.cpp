@@ -302,57 +302,6 @@ TEST (MidiLearnOverlay, RightClicksThatOpenNoMenu)
 
 namespace
 {
-// Clicks through the X test extension (as in MenusTest), to pick a real menu item.
-struct Clicker
-{
-    using OpenDisplay = void* (*) (const char*);
-    using CloseDisplay = int (*) (void*);
-    using Flush = int (*) (void*);
-    using Motion = int (*) (void*, int, int, int, unsigned long);
-    using Button = int (*) (void*, unsigned int, int, unsigned long);
-    void* display = nullptr;
-    CloseDisplay closeDisplay = nullptr;
-    Flush flush = nullptr;
-    Motion motion = nullptr;
-    Button button = nullptr;
-
-    Clicker()
-    {
-        void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
-        void* xtst = dlopen ("libXtst.so.6", RTLD_LAZY | RTLD_GLOBAL);
-        if (x11 == nullptr || xtst == nullptr)
-            return;
-        auto open = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-        closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
-        flush = reinterpret_cast<Flush> (dlsym (x11, "XFlush"));
-        motion = reinterpret_cast<Motion> (dlsym (xtst, "XTestFakeMotionEvent"));
-        button = reinterpret_cast<Button> (dlsym (xtst, "XTestFakeButtonEvent"));
-        if (open && closeDisplay && flush && motion && button)
-            display = open (nullptr);
-    }
-    ~Clicker()
-    {
-        if (display != nullptr)
-            closeDisplay (display);
-    }
-    void click (juce::Point<int> p, unsigned int which = 1)
-    {
-        // Menus follow the pointer on a timer: let them see it arrive before pressing.
-        motion (display, -1, p.x - 3, p.y, 0);
-        flush (display);
-        qtest::pumpMessages (150);
-        motion (display, -1, p.x, p.y, 0);
-        flush (display);
-        qtest::pumpMessages (400);
-        button (display, which, 1, 0);
-        flush (display);
-        qtest::pumpMessages (150);
-        button (display, which, 0, 0);
-        flush (display);
-        qtest::pumpMessages (150);
-    }
-};
-
 juce::Component* openMenu()
 {
     auto* modal = juce::ModalComponentManager::getInstance();
@@ -368,12 +317,12 @@ TEST (MidiLearnOverlay, RightClickOpensTheMenuAndChoosingLearnArmsTheParameter)
     rig.panel->setTopLeftPosition (60, 60);
     rig.panel->addToDesktop (0);
     rig.panel->setVisible (true);
-    Clicker clicker;
-    ASSERT_NE (clicker.display, nullptr) << "the X test extension is missing (libxtst6)";
+    qtest::FakeInput clicker;
+    ASSERT_TRUE (clicker.ok()) << "the X test extension is missing (libxtst6)";
     qtest::pumpMessages (100);
 
     // A real right click on the drive knob: the mouse listener on the panel sees it.
-    clicker.click (rig.panel->drive.getScreenBounds().getCentre(), 3);
+    clicker.menuClick (rig.panel->drive.getScreenBounds().getCentre(), 3);
     auto* menu = openMenu();
     ASSERT_NE (menu, nullptr);
     u2::savePng (u2::snapshot (*menu, 2.0f), "midi-learn-menu");
@@ -388,14 +337,14 @@ TEST (MidiLearnOverlay, RightClickOpensTheMenuAndChoosingLearnArmsTheParameter)
             break;
         }
     ASSERT_NE (first, nullptr);
-    clicker.click (first->getScreenBounds().getCentre());
+    clicker.menuClick (first->getScreenBounds().getCentre());
     ASSERT_TRUE (qtest::pumpUntil ([&rig] { return rig.learner.learnTarget.load() >= 0; }, 3000));
     EXPECT_EQ (rig.learner.learnTarget.load(), rig.index ("drive"));
     EXPECT_TRUE (waits (rig.panel->drive));
     u2::savePng (u2::snapshot (*rig.panel, 2.0f), "midi-learn-waiting");
 
     // A right click anywhere now only stops the waiting.
-    clicker.click (rig.panel->tone.getScreenBounds().getCentre(), 3);
+    clicker.menuClick (rig.panel->tone.getScreenBounds().getCentre(), 3);
     EXPECT_EQ (openMenu(), nullptr);
     EXPECT_EQ (rig.learner.learnTarget.load(), -1);
 }
