@@ -6,6 +6,7 @@
 
 #include "framework/params/Parameters.h"
 #include "testing/Display.h"
+#include "testing/TestProcessor.h"
 #include "testing/TestSupport.h"
 #include "uikit/Hint.h"
 #include "uikit/Look.h"
@@ -38,31 +39,12 @@ inline juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
     return layout;
 }
 
-struct TestProcessor : juce::AudioProcessor
+struct TestProcessor : qtest::ParamProcessor
 {
-    TestProcessor() : tree (*this, nullptr, "PARAMS", makeLayout()) {}
-    const juce::String getName() const override { return "test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    TestProcessor() : qtest::ParamProcessor (makeLayout()) {}
 
     float value (const juce::String& id) { return tree.getParameter (id)->getValue(); }
     void set (const juce::String& id, float normalised) { tree.getParameter (id)->setValueNotifyingHost (normalised); }
-
-    juce::AudioProcessorValueTreeState tree;
 };
 
 /** A bare editor, for the controls that look for the editor above them. */

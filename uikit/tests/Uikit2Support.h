@@ -3,6 +3,7 @@
 // Small helpers shared by the tests of the overlays, menus, mascot and live view.
 
 #include "testing/Display.h"
+#include "testing/TestProcessor.h"
 #include "testing/TestSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -50,11 +51,11 @@ inline juce::Image snapshot (juce::Component& c, float scale = 1.0f)
 inline bool haveDisplay() { return qtest::needDisplay(); }
 
 /** A processor with a few float, bool and choice parameters (one not automatable). */
-class TestProcessor : public juce::AudioProcessor
+class TestProcessor : public qtest::StubProcessor
 {
 public:
     TestProcessor()
-        : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo())),
+        : qtest::StubProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo())),
           state (*this, nullptr, "PARAMS", layout())
     {
     }
@@ -76,22 +77,7 @@ public:
     }
 
     const juce::String getName() const override { return "Test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState state;
 };
