@@ -19,13 +19,10 @@ void ScopeColumns::clear() noexcept
     writeIndex.store (0, std::memory_order_relaxed);
 }
 
+static_assert (Crossovers::maxChannels >= ClipCore::maxShapedChannels);
+
 ClipCore::ClipCore()
 {
-    lowSplit.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-    highSplit.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-    // The low band meets the high crossover's phase turn through this one, so that the three
-    // bands sum flat while nothing is clipped.
-    lowPhaseMatch.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
     driveRamp.setCurrentAndTargetValue (1.0f);
     volumeRamp.setCurrentAndTargetValue (1.0f);
 }
@@ -38,10 +35,9 @@ void ClipCore::prepare (double newSampleRate, int newMaxBlock, int numChannels)
     maxBlock = std::max (1, newMaxBlock);
     channels = std::max (1, numChannels);
 
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        (size_t) channels, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, false, true);
-    oversampler->initProcessing ((size_t) maxBlock);
-    latency = (int) oversampler->getLatencyInSamples();
+    oversampler.prepare (channels, maxBlock, /* maxQuality */ false, /* integerLatency */ true);
+    jassert (oversampler.getFactor() == factor);
+    latency = (int) oversampler.latencySamples();
     oversampledRate = sampleRate * factor;
     shapedBlock = {};
 
@@ -49,9 +45,7 @@ void ClipCore::prepare (double newSampleRate, int newMaxBlock, int numChannels)
     limiterDistance = 0.0f;
     limiterHold = 0;
 
-    const juce::dsp::ProcessSpec spec { oversampledRate, (juce::uint32) (maxBlock * factor), (juce::uint32) channels };
-    for (auto* f : { &lowSplit, &highSplit, &lowPhaseMatch })
-        f->prepare (spec); // recomputes the coefficients of its current cutoff for the new rate
+    crossovers.prepare (oversampledRate); // recomputes the coefficients of the current cutoffs
 
     columnLength = std::max (1, (int) std::lround (sampleRate * 0.008));
 
@@ -64,7 +58,10 @@ void ClipCore::prepare (double newSampleRate, int newMaxBlock, int numChannels)
     alignedNeg.assign ((size_t) maxBlock, 0.0f);
 
     for (int c = 0; c < maxShapedChannels; ++c)
+    {
         restBands[(size_t) c].assign (c < channels ? (size_t) (maxBlock * factor) : 0, 0.0f);
+        restPointers[(size_t) c] = restBands[(size_t) c].data();
+    }
     limiterGains.assign ((size_t) (maxBlock * factor), 1.0f);
     channelPointers.assign ((size_t) channels, nullptr);
 
@@ -78,11 +75,8 @@ void ClipCore::prepare (double newSampleRate, int newMaxBlock, int numChannels)
 
 void ClipCore::resetFilters() noexcept
 {
-    if (oversampler != nullptr)
-        oversampler->reset();
-    lowSplit.reset();
-    highSplit.reset();
-    lowPhaseMatch.reset();
+    oversampler.reset();
+    crossovers.reset();
     limiterGain = 1.0f;
     limiterDistance = 0.0f;
     limiterHold = 0;
@@ -111,38 +105,13 @@ void ClipCore::updateCrossovers (bool lowOn, bool highOn, float lo, float hi) no
     // A crossover that is off keeps its cutoff and state; one that is on follows its edge at once.
     if (lowOn && lo != lowCutoff)
     {
-        lowSplit.setCutoffFrequency (lo);
+        crossovers.setLowCutoff (lo);
         lowCutoff = lo;
     }
     if (highOn && hi != highCutoff)
     {
-        highSplit.setCutoffFrequency (hi);
-        lowPhaseMatch.setCutoffFrequency (hi);
+        crossovers.setHighCutoff (hi);
         highCutoff = hi;
-    }
-}
-
-void ClipCore::splitBands (float* x, float* rest, int channel, int count, bool lowOn, bool highOn) noexcept
-{
-    for (int j = 0; j < count; ++j)
-    {
-        float low = 0.0f, mid = x[j], high = 0.0f;
-        if (lowOn)
-        {
-            float upper = 0.0f;
-            lowSplit.processSample (channel, mid, low, upper);
-            mid = upper;
-        }
-        if (highOn)
-        {
-            float below = 0.0f;
-            highSplit.processSample (channel, mid, below, high);
-            mid = below;
-            if (lowOn)
-                low = lowPhaseMatch.processSample (channel, low);
-        }
-        x[j] = mid;
-        rest[j] = low + high;
     }
 }
 
@@ -230,7 +199,7 @@ void ClipCore::shape (float* x, const float* rest, int count, const Settings& s,
 void ClipCore::process (juce::AudioBuffer<float>& buffer, int start, int length, const Settings& s,
                         Published& out) noexcept
 {
-    if (oversampler == nullptr || length <= 0)
+    if (! oversampler.isPrepared() || length <= 0)
         return;
     length = std::min (length, maxBlock);
     const int n = std::min (buffer.getNumChannels(), channels);
@@ -272,19 +241,17 @@ void ClipCore::process (juce::AudioBuffer<float>& buffer, int start, int length,
     updateCrossovers (lowOn, highOn, lo, hi);
 
     // 3. Up.
-    auto hostBlock = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, (size_t) n)
-                                                        .getSubBlock ((size_t) start, (size_t) length);
-    auto up = oversampler->processSamplesUp (hostBlock);
-    const int count = (int) up.getNumSamples();
+    for (int c = 0; c < n; ++c)
+        oversampler.processUp (c, io[c] + start, length);
+    const int count = length * factor;
     const int shaped = std::min (n, maxShapedChannels);
 
     for (int c = 0; c < shaped; ++c)
-        channelPointers[(size_t) c] = up.getChannelPointer ((size_t) c);
+        channelPointers[(size_t) c] = oversampler.oversampled (c);
 
     // 4.-7. Bands, limiter, shaping; channels past the eighth pass unshaped.
     if (split)
-        for (int c = 0; c < shaped; ++c)
-            splitBands (channelPointers[(size_t) c], restBands[(size_t) c].data(), c, count, lowOn, highOn);
+        crossovers.process (channelPointers.data(), restPointers.data(), shaped, count, lowOn, highOn);
 
     if (s.limit)
     {
@@ -301,8 +268,9 @@ void ClipCore::process (juce::AudioBuffer<float>& buffer, int start, int length,
         shape (channelPointers[(size_t) c], restBands[(size_t) c].data(), count, s, split);
 
     // 8. Down.
-    oversampler->processSamplesDown (hostBlock);
-    shapedBlock = up;
+    for (int c = 0; c < n; ++c)
+        oversampler.processDown (c, io[c] + start, length);
+    shapedBlock = juce::dsp::AudioBlock<float> (oversampler.oversampledChannels(), (size_t) n, (size_t) count);
 
     // 9.-11. Bound to full scale, volume, meter values, columns and output peaks.
     float peakLeft = 0.0f, peakRight = 0.0f;

@@ -8,12 +8,13 @@
 // stage needs); every other call on the audio thread, noexcept, allocation- and lock-free. The
 // results go out through clip::Published (see its contract).
 
+#include "clipper/dsp/Crossovers.h"
 #include "clipper/dsp/Published.h"
+#include "framework/fx/FirOversampler.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include <memory>
 #include <vector>
 
 namespace clip
@@ -46,7 +47,7 @@ public:
     /** Builds the oversampler (two half-band equiripple FIR stages, normal quality, integer
         latency), sizes every array for blocks of up to maxBlock samples and clears all state. */
     void prepare (double sampleRate, int maxBlock, int numChannels);
-    bool isPrepared() const noexcept { return oversampler != nullptr; }
+    bool isPrepared() const noexcept { return oversampler.isPrepared(); }
 
     /** The oversampler's latency in whole host-rate samples: the plug-in's latency. */
     int getLatency() const noexcept { return latency; }
@@ -79,19 +80,19 @@ public:
 
 private:
     void updateCrossovers (bool lowOn, bool highOn, float lo, float hi) noexcept;
-    void splitBands (float* x, float* rest, int channel, int count, bool lowOn, bool highOn) noexcept;
     void runLimiter (int count, int shaped, float releaseMs) noexcept;
     void shape (float* x, const float* rest, int count, const Settings& s, bool split) noexcept;
     void finishColumn (Published& out) noexcept;
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    // The same filters and latency as juce::dsp::Oversampling's equiripple stages, a block at a time.
+    fx::FirOversampler oversampler;
     juce::dsp::AudioBlock<float> shapedBlock;
     double sampleRate = 44100.0, oversampledRate = 176400.0;
     int maxBlock = 512, channels = 2, latency = 0;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> driveRamp, volumeRamp;
 
-    juce::dsp::LinkwitzRileyFilter<float> lowSplit, highSplit, lowPhaseMatch;
+    Crossovers crossovers;
     float lowCutoff = -1.0f, highCutoff = -1.0f;
 
     float limiterGain = 1.0f;
@@ -106,6 +107,7 @@ private:
 
     // Per oversampled sample: the bands left unshaped (per channel) and the limiter gain.
     std::array<std::vector<float>, maxShapedChannels> restBands;
+    std::array<float*, maxShapedChannels> restPointers {};
     std::vector<float> limiterGains;
     std::vector<float*> channelPointers;
 
