@@ -30,7 +30,7 @@ function(quorvel_add_plugin_checks)
         if(NOT product)
             set(product ${target})
         endif()
-        set(bundle "${QUORVEL_VST3_DIR}/${product}.vst3")
+        get_target_property(bundle ${target} QUORVEL_BUNDLE)
         set(homes "${QUORVEL_TEST_OUTPUT}/plugin-checks/${product}")
 
         # Each product's xvfb-run starts looking for a free display at its own number, so that

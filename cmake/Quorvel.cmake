@@ -1,6 +1,9 @@
 # Helpers every folder of the family uses to declare its libraries, plug-ins and tests.
 
 set(QUORVEL_VST3_DIR "${CMAKE_BINARY_DIR}/vst3" CACHE PATH "Where the built .vst3 bundles are collected")
+# Test-only bundles (the host's fixtures) are kept apart, so that installing the family never
+# puts a deliberately faulty plug-in where a user's host would find it.
+set(QUORVEL_FIXTURE_VST3_DIR "${CMAKE_BINARY_DIR}/test-vst3" CACHE PATH "Where the test-only .vst3 bundles are collected")
 set(QUORVEL_TEST_OUTPUT "${CMAKE_BINARY_DIR}/test-output" CACHE PATH "Pictures and renders written by the tests")
 file(MAKE_DIRECTORY "${QUORVEL_TEST_OUTPUT}")
 
@@ -70,7 +73,8 @@ function(quorvel_test name)
     target_compile_definitions(${name} PRIVATE
         QUORVEL_TEST_OUTPUT="${QUORVEL_TEST_OUTPUT}"
         QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        QUORVEL_VST3_DIR="${QUORVEL_VST3_DIR}")
+        QUORVEL_VST3_DIR="${QUORVEL_VST3_DIR}"
+        QUORVEL_FIXTURE_VST3_DIR="${QUORVEL_FIXTURE_VST3_DIR}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
@@ -78,16 +82,22 @@ function(quorvel_test name)
 endfunction()
 
 # quorvel_plugin(<Product> CODE <4 chars> CATEGORY <Fx|Dynamics ...> [SYNTH] [MIDI_IN] [MIDI_OUT]
-#                SOURCES <files...> LINK <targets...>)
+#                [FIXTURE] SOURCES <files...> LINK <targets...>)
 #
-# A VST3 bundle <Product>.vst3, collected in QUORVEL_VST3_DIR. The product's own library holds
+# A VST3 bundle <Product>.vst3, collected in QUORVEL_VST3_DIR (FIXTURE: a test-only bundle,
+# collected in QUORVEL_FIXTURE_VST3_DIR and never installed). The target property
+# QUORVEL_BUNDLE holds the bundle's path. The product's own library holds
 # the processor and editor; the plug-in target adds only the entry point.
 function(quorvel_plugin product)
-    cmake_parse_arguments(QP "SYNTH;MIDI_IN;MIDI_OUT" "CODE;CATEGORY;TARGET" "SOURCES;LINK" ${ARGN})
+    cmake_parse_arguments(QP "SYNTH;MIDI_IN;MIDI_OUT;FIXTURE" "CODE;CATEGORY;TARGET" "SOURCES;LINK" ${ARGN})
     if(NOT QP_TARGET)
         set(QP_TARGET ${product})
     endif()
     string(REPLACE "|" ";" categories "${QP_CATEGORY}")
+    set(bundle_dir "${QUORVEL_VST3_DIR}")
+    if(QP_FIXTURE)
+        set(bundle_dir "${QUORVEL_FIXTURE_VST3_DIR}")
+    endif()
     set(is_synth FALSE)
     if(QP_SYNTH)
         set(is_synth TRUE)
@@ -118,7 +128,7 @@ function(quorvel_plugin product)
         EDITOR_WANTS_KEYBOARD_FOCUS TRUE
         VST3_CATEGORIES ${categories}
         COPY_PLUGIN_AFTER_BUILD TRUE
-        VST3_COPY_DIR "${QUORVEL_VST3_DIR}")
+        VST3_COPY_DIR "${bundle_dir}")
 
     # The bundle binds its own symbols to itself: a host that exports symbols of the same names
     # (one built on JUCE, or a test program that links the product library too) must never pull
@@ -128,5 +138,6 @@ function(quorvel_plugin product)
     target_sources(${QP_TARGET} PRIVATE ${QP_SOURCES})
     target_link_libraries(${QP_TARGET} PRIVATE quorvel_juce ${QP_LINK})
     quorvel_warnings(${QP_TARGET})
+    set_target_properties(${QP_TARGET} PROPERTIES QUORVEL_BUNDLE "${bundle_dir}/${product}.vst3")
     set_property(GLOBAL APPEND PROPERTY QUORVEL_PLUGINS ${QP_TARGET})
 endfunction()

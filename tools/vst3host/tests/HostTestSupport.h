@@ -10,7 +10,7 @@ namespace hosttest
 {
 inline juce::File fixture (const juce::String& product)
 {
-    return juce::File (QUORVEL_VST3_DIR).getChildFile (product + ".vst3");
+    return juce::File (QUORVEL_FIXTURE_VST3_DIR).getChildFile (product + ".vst3");
 }
 
 inline std::unique_ptr<qvhost::Plugin> load (const juce::String& product, double rate = 48000.0, int block = 512)
