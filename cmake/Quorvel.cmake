@@ -19,17 +19,16 @@ if(QUORVEL_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
-# quorvel_library(<name> [DIR <dir>] [LINK <targets...>] [TEST_LINK <targets...>])
+# quorvel_library(<name> [LINK <targets...>] [TEST_LINK <targets...>])
 #
-# A static library from every .cpp below DIR (default: the current folder) except those under a
-# tests/, bench/ or plugin/ folder (a product's plug-in entry point lives in plugin/), and, when DIR/tests holds .cpp files, a GoogleTest program
-# "<name>_tests" that links the library. Files under DIR/bench join the one benchmark program,
-# which links the library. Files are globbed so that a new file joins without edits here.
+# A static library from every .cpp below the current folder except those under a tests/, bench/
+# or plugin/ folder (a product's plug-in entry point lives in plugin/); the .cpp files under
+# tests/ become the GoogleTest program "<name>_tests", which links the library; those under
+# bench/ join the one benchmark program. Files are globbed so that a new file joins without
+# edits here.
 function(quorvel_library name)
-    cmake_parse_arguments(QL "" "DIR" "LINK;TEST_LINK" ${ARGN})
-    if(NOT QL_DIR)
-        set(QL_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    endif()
+    cmake_parse_arguments(QL "" "" "LINK;TEST_LINK" ${ARGN})
+    set(QL_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
 
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${QL_DIR}/*.cpp")
     list(FILTER sources EXCLUDE REGEX "/(tests|bench|plugin)/")
