@@ -21,14 +21,6 @@ void forEachBelow (juce::Component& c, Fn&& fn)
     for (auto* child : c.getChildren())
         forEachBelow (*child, fn);
 }
-
-int lowestController (const midilearn::Learner& learner, int paramIndex)
-{
-    for (int cc = 0; cc < midilearn::Learner::numControllers; ++cc)
-        if (learner.ccMap[(size_t) cc].load (std::memory_order_acquire) == paramIndex)
-            return cc;
-    return -1;
-}
 } // namespace
 
 MidiLearnUI::MidiLearnUI (juce::Component& rootComponent, juce::AudioProcessor& p, midilearn::Learner& l)
@@ -74,7 +66,7 @@ void MidiLearnUI::refresh()
         if (index < 0)
             return;
         const bool waiting = index == target;
-        const int cc = lowestController (learner, index);
+        const int cc = learner.controllerFor (index);
 
         auto& props = c.getProperties();
         const bool wasWaiting = (bool) props.getWithDefault (midiWait, false);
@@ -109,7 +101,7 @@ void MidiLearnUI::addMenuItems (juce::PopupMenu& menu, int paramIndex) const
         menu.addItem (stopItem, "stop waiting for midi");
         return;
     }
-    const int cc = lowestController (learner, paramIndex);
+    const int cc = learner.controllerFor (paramIndex);
     if (cc >= 0)
     {
         menu.addItem (learnItem, "learn midi again");
@@ -137,8 +129,9 @@ bool MidiLearnUI::handleMenuResult (int itemId, int paramIndex)
     {
         case learnItem:
             if (paramIndex >= 0 && paramIndex < learner.getNumParameters())
-                learner.learnTarget.exchange (paramIndex, std::memory_order_acq_rel);
-            learner.mapVersion.fetch_add (1, std::memory_order_acq_rel);
+                learner.learn (paramIndex);
+            else
+                learner.mapVersion.fetch_add (1, std::memory_order_acq_rel); // the views re-read all the same
             break;
         case forgetItem:
             // Every slot of this parameter is cleared by compare-and-exchange (a controller the
@@ -147,8 +140,7 @@ bool MidiLearnUI::handleMenuResult (int itemId, int paramIndex)
             learner.forget (paramIndex);
             break;
         case stopItem:
-            learner.learnTarget.exchange (-1, std::memory_order_acq_rel);
-            learner.mapVersion.fetch_add (1, std::memory_order_acq_rel);
+            learner.stopWaiting();
             break;
         default:
             return false;
@@ -159,8 +151,7 @@ bool MidiLearnUI::handleMenuResult (int itemId, int paramIndex)
 
 void MidiLearnUI::stopWaiting()
 {
-    learner.learnTarget.exchange (-1, std::memory_order_acq_rel);
-    learner.mapVersion.fetch_add (1, std::memory_order_acq_rel);
+    learner.stopWaiting();
     refresh();
 }
 

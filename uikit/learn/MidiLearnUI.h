@@ -10,9 +10,10 @@
 // "stop waiting for midi" (9003) while it waits. Any right click, or Escape, stops the waiting.
 //
 // Threading: message thread only. The learner's controller slots, target and version are shared
-// with the audio thread and are touched only through single atomic operations (exchange,
-// increment, compare-and-exchange); nothing here waits on the audio thread. The learner binds the
-// controller on the audio thread and raises its version; the 100 ms timer notices and re-marks.
+// with the audio thread and are touched only through the learner's own calls (learn, stopWaiting,
+// forget, controllerFor: single atomic operations) and atomic loads; nothing here waits on the
+// audio thread. The learner binds the controller on the audio thread and raises its version; the
+// 100 ms timer notices and re-marks.
 
 #include "framework/midilearn/Learner.h"
 
