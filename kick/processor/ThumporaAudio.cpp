@@ -96,22 +96,17 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     const bool bypassed = param ("bypass") > 0.5f;
 
-    // The keys' flags follow the host's notes; the on-screen keys' events join the block.
+    // The keys' flags follow the host's notes; the on-screen keys' events join the block in the
+    // merge buffer. A host block too full to leave them room there keeps them queued for the
+    // next block: adding them to the host's own buffer could grow it.
     keyboardState.processIncoming (midi);
     juce::MidiBuffer* events = &midi;
-    if (keyboardState.hasQueuedEvents())
+    if (keyboardState.hasQueuedEvents() && midi.data.size() + kick::KeyboardState::queueSize * 16 <= mergedCapacity)
     {
-        if (midi.data.size() + kick::KeyboardState::queueSize * 16 <= mergedCapacity)
-        {
-            mergedMidi.clear();
-            mergedMidi.addEvents (midi, 0, -1, 0);
-            keyboardState.mergeInto (mergedMidi, n);
-            events = &mergedMidi;
-        }
-        else
-        {
-            keyboardState.mergeInto (midi, n);
-        }
+        mergedMidi.clear();
+        mergedMidi.addEvents (midi, 0, -1, 0);
+        keyboardState.mergeInto (mergedMidi, n);
+        events = &mergedMidi;
     }
 
     if (fadeSamplesLeft == 0 && resetRequested.exchange (false))

@@ -214,4 +214,32 @@ TEST (KickRealtime, ProcessBlockNeverAllocatesOrLocks)
     EXPECT_EQ (total.locks, 0u);
 }
 
+
+// A host block so full that the merge buffer cannot take it and the keys' events too: the keys'
+// events wait for the next block, because adding them to the host's own buffer could grow it.
+TEST (KickRealtime, KeyEventsWaitOutAHostBlockTooFullToJoin)
+{
+    ASSERT_TRUE (qvhost::rt::available());
+    Kick kick;
+    auto& p = *kick.processor;
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer full;
+    for (int i = 0; i < 4000; ++i)
+        full.addEvent (juce::MidiMessage::controllerEvent (1, 1, i % 128), i % 512);
+    full.data.minimiseStorageOverheads(); // one more event would grow it
+    p.keyboardState.noteOn (1, 40, 0.85f);
+
+    const auto watched = qvhost::rt::watch (nullptr, false, [&] { p.processBlock (buffer, full); });
+    EXPECT_EQ (watched.counts.allocations, 0u) << "last size " << watched.counts.lastAllocationSize;
+    EXPECT_EQ (watched.counts.locks, 0u);
+    EXPECT_EQ (full.getNumEvents(), 4000) << "the host's events stay as they came";
+    EXPECT_TRUE (p.keyboardState.hasQueuedEvents()) << "the key waits";
+    EXPECT_FALSE (p.voiceBank().anyActive());
+
+    juce::MidiBuffer none;
+    p.processBlock (buffer, none);
+    EXPECT_FALSE (p.keyboardState.hasQueuedEvents());
+    EXPECT_TRUE (p.voiceBank().anyActive()) << "and plays in the next block";
+}
+
 #endif
