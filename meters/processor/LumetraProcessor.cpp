@@ -21,31 +21,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
 }
 } // namespace
 
-void LumetraProcessor::GainRamp::setTarget (float newTarget) noexcept
-{
-    target = newTarget;
-    if (length > 0 && current > 0.0f && newTarget > 0.0f)
-    {
-        stepsLeft = length;
-        factor = std::exp ((std::log (newTarget) - std::log (current)) / (float) length);
-    }
-    else
-    {
-        current = newTarget;
-        stepsLeft = 0;
-    }
-}
-
-float LumetraProcessor::GainRamp::next() noexcept
-{
-    if (stepsLeft > 0)
-    {
-        --stepsLeft;
-        current = stepsLeft == 0 ? target : current * factor;
-    }
-    return current;
-}
-
 LumetraProcessor::LumetraProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -88,12 +63,11 @@ void LumetraProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         a->prepare (sampleRate, samplesPerBlock);
         a->vuRef.store (vuRef.load());
     }
-    trimGain.length = (int) std::floor (sampleRate * 0.03);
-    trimGain.stepsLeft = 0;
+    trimRamp = (int) std::floor (sampleRate * 0.03);
+    trimGain.reset (trimRamp);
+    trimGain.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (trimValue->load()));
     silentSamples = 0;
     silenceLimit = (juce::int64) samplesPerBlock + (juce::int64) (3.5 * sampleRate);
-    const float gain = trimToGain (trimValue->load());
-    trimGain.current = trimGain.target = gain;
 }
 
 void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -116,9 +90,9 @@ void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     analyserOut.vuRef.store (ref, std::memory_order_relaxed);
 
     const bool bypassed = bypassValue->load (std::memory_order_relaxed) > 0.5f;
-    const float gain = trimToGain (trimValue->load (std::memory_order_relaxed));
-    if (! juce::approximatelyEqual (gain, trimGain.target)) // relative FLT_EPSILON, absolute FLT_MIN
-        trimGain.setTarget (gain);
+    const float gain = juce::Decibels::decibelsToGain (trimValue->load (std::memory_order_relaxed));
+    if (! juce::approximatelyEqual (gain, trimGain.getTargetValue())) // relative FLT_EPSILON, absolute FLT_MIN
+        trimGain.setTargetValue (gain);
 
     float peak = juce::FloatVectorOperations::findMaximum (left, n);
     peak = juce::jmax (peak, -juce::FloatVectorOperations::findMinimum (left, n));
@@ -132,11 +106,11 @@ void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     silentSamples = quiet ? silentSamples + n : 0;
 
     const bool mixAtRest = bypassed ? bypassMix == 1.0f : bypassMix == 0.0f;
-    if (quiet && silentSamples > silenceLimit && ! trimGain.ramping() && mixAtRest)
+    if (quiet && silentSamples > silenceLimit && ! trimGain.isSmoothing() && mixAtRest)
     {
         analyserIn.serviceResetRequest();
         analyserOut.serviceResetRequest();
-        const float u = trimGain.next();
+        const float u = trimGain.getNextValue();
         const float g = u + bypassMix * (1.0f - u);
         for (int c = 0; c < channels; ++c)
             juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), g, n);
@@ -145,9 +119,9 @@ void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     analyserIn.process (left, right, n);
 
-    if (! trimGain.ramping() && mixAtRest)
+    if (! trimGain.isSmoothing() && mixAtRest)
     {
-        const float u = trimGain.next();
+        const float u = trimGain.getNextValue();
         const float g = u + bypassMix * (1.0f - u);
         for (int c = 0; c < channels; ++c)
             juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), g, n);
@@ -158,7 +132,7 @@ void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         for (int i = 0; i < n; ++i)
         {
             bypassMix = bypassed ? juce::jmin (1.0f, bypassMix + step) : juce::jmax (0.0f, bypassMix - step);
-            const float u = trimGain.next();
+            const float u = trimGain.getNextValue();
             const float g = u + bypassMix * (1.0f - u);
             left[i] *= g;
             if (right != nullptr)

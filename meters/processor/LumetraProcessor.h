@@ -64,9 +64,8 @@ public:
     juce::String getTrackName() const;
     juce::uint32 getTrackColour() const;
 
-    /** The current trim gain of the smoother (audio thread, or tests between blocks). */
-    float currentTrimGain() const noexcept { return trimGain.current; }
-    int trimRampLength() const noexcept { return trimGain.length; }
+    /** The trim ramp's length in samples, as prepared. */
+    int trimRampLength() const noexcept { return trimRamp; }
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
@@ -96,26 +95,11 @@ public:
     juce::uint32 trackColour = 0;
 
 private:
-    /** A gain that moves evenly in dB over a set number of samples. */
-    struct GainRamp
-    {
-        float current = 1.0f, target = 1.0f;
-        int stepsLeft = 0;
-        float factor = 1.0f;
-        int length = 0;
-
-        void setTarget (float newTarget) noexcept;
-        float next() noexcept;
-        /** One step for a whole block (the silent path). */
-        void skip() noexcept { next(); }
-        bool ramping() const noexcept { return stepsLeft > 0; }
-    };
-
-    static float trimToGain (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; }
-
     std::atomic<float>* trimValue = nullptr;
     std::atomic<float>* bypassValue = nullptr;
-    GainRamp trimGain;
+    // Moves evenly in dB over trimRamp samples.
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> trimGain;
+    int trimRamp = 0;
     float bypassMix = 0.0f;
     double preparedRate = 48000.0;
     juce::int64 silentSamples = 0;
