@@ -1,8 +1,7 @@
 #include "meters/processor/Views.h"
 
+#include "framework/params/ValueTexts.h"
 #include "meters/processor/LumetraProcessor.h"
-
-#include <cmath>
 
 namespace views
 {
@@ -41,12 +40,7 @@ float targetLufs (int index)
     return lufs[juce::jmin (index, numTargets - 1)];
 }
 
-juce::String dbText (float db)
-{
-    if (std::abs (db) < 0.05f)
-        return "0 db";
-    return (db > 0.0f ? "+" : "") + juce::String (db, 1) + " db";
-}
+juce::String dbText (float db) { return hw::signedDbText (db, "0 db", " db"); }
 
 int focusMeter (const LumetraProcessor& p)
 {
