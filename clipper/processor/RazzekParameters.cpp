@@ -3,17 +3,13 @@
 #include "framework/params/Parameters.h"
 #include "framework/params/ValueTexts.h"
 
-#include <cmath>
-
 namespace clip
 {
-juce::String dbText (float v) { return (v > 0.04f ? "+" : "") + juce::String (v, 1) + " dB"; }
+juce::String dbText (float v) { return hw::signedDbText (v, "0.0 dB"); }
 
 juce::String bandLowText (float hz) { return hz <= 20.5f ? juce::String ("off") : hw::hzText (hz, hw::spacedKhz); }
 
 juce::String bandHighText (float hz) { return hz >= 19500.0f ? juce::String ("off") : hw::hzText (hz, hw::spacedKhz); }
-
-juce::String releaseText (float ms) { return juce::String (juce::roundToInt (ms)) + " ms"; }
 
 juce::String densityText (float pct) { return juce::String (juce::roundToInt (pct)) + " %"; }
 
@@ -26,8 +22,6 @@ float hzFromText (const juce::String& text, float offValue)
     const bool kilo = t.containsChar ('k');
     return kilo ? number * 1000.0f : number;
 }
-
-float dbToGain (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f; }
 
 namespace
 {
@@ -70,7 +64,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
               [] (const juce::String& t) { return hzFromText (t, 20000.0f); });
     hw::addBool (layout, ids::hard, "Hard Clip", false);
     hw::addBool (layout, ids::limit, "Limit", false);
-    addFloat (layout, ids::release, "Release", hw::rangeWithCentre (5.0f, 500.0f, 60.0f), 60.0f, releaseText);
+    addFloat (layout, ids::release, "Release", hw::rangeWithCentre (5.0f, 500.0f, 60.0f), 60.0f, hw::wholeMsText);
     addFloat (layout, ids::density, "Density", { 0.0f, 100.0f, 0.1f }, 0.0f, densityText);
     hw::addBool (layout, ids::bypass, "Bypass", false);
 

@@ -27,11 +27,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 juce::String dbText (float v);           // "+3.0 dB", "0.0 dB", "-6.0 dB"
 juce::String bandLowText (float hz);     // "off" at or below 20.5 Hz, else "150 Hz", "1.2 kHz"
 juce::String bandHighText (float hz);    // "off" at or above 19500 Hz
-juce::String releaseText (float ms);     // "60 ms"
 juce::String densityText (float pct);    // "80 %"
 /** Reads "150", "150 Hz", "6.0 kHz", "6k"; "off" gives offValue. */
 float hzFromText (const juce::String& text, float offValue);
-
-/** dB to gain as the stage uses it: 10^(dB / 20) above -100 dB, else 0. */
-float dbToGain (float db) noexcept;
 } // namespace clip

@@ -97,7 +97,7 @@ void RazzekProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     linkGuardSamples.store ((int) std::ceil (preparedRate.load() * linkGuardSeconds));
     hostVolumeRecent.store (0);
 
-    clipCore.jumpRamps (clip::dbToGain (driveRaw->load()), clip::dbToGain (volumeRaw->load()));
+    clipCore.jumpRamps (juce::Decibels::decibelsToGain (driveRaw->load()), juce::Decibels::decibelsToGain (volumeRaw->load()));
 }
 
 bool RazzekProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -110,7 +110,7 @@ bool RazzekProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 bool RazzekProcessor::isSettled() const noexcept
 {
-    return clipCore.isSettled (clip::dbToGain (driveRaw->load()), clip::dbToGain (volumeRaw->load()));
+    return clipCore.isSettled (juce::Decibels::decibelsToGain (driveRaw->load()), juce::Decibels::decibelsToGain (volumeRaw->load()));
 }
 
 clip::Settings RazzekProcessor::readSettings() const noexcept
@@ -246,7 +246,7 @@ void RazzekProcessor::renderWet (juce::AudioBuffer<float>& buffer, int start, in
     for (int c = getTotalNumInputChannels(); c < buffer.getNumChannels(); ++c)
         buffer.clear (c, start, length);
 
-    clipCore.setRampTargets (clip::dbToGain (driveRaw->load()), clip::dbToGain (volumeRaw->load()));
+    clipCore.setRampTargets (juce::Decibels::decibelsToGain (driveRaw->load()), juce::Decibels::decibelsToGain (volumeRaw->load()));
     clipCore.process (buffer, start, length, readSettings(), published);
 }
 
