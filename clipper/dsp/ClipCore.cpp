@@ -208,7 +208,7 @@ void ClipCore::process (juce::AudioBuffer<float>& buffer, int start, int length,
 
     float* const* io = buffer.getArrayOfWritePointers();
 
-    // 1. Drive, and the input peaks and drive gain delayed to meet their processed output.
+    // Drive, and the input peaks and drive gain delayed to meet their processed output.
     const int ringSize = latency + 1;
     for (int i = 0; i < length; ++i)
     {
@@ -232,7 +232,7 @@ void ClipCore::process (juce::AudioBuffer<float>& buffer, int start, int length,
         alignedGain[(size_t) i] = ringGain[(size_t) ringPosition];
     }
 
-    // 2. Band edges.
+    // Band edges.
     const float lo = s.bandLoHz;
     const float hi = std::max (1.05f * lo, s.bandHiHz);
     const bool lowOn = lo > bandLowOffHz;
@@ -240,7 +240,7 @@ void ClipCore::process (juce::AudioBuffer<float>& buffer, int start, int length,
     const bool split = lowOn || highOn;
     updateCrossovers (lowOn, highOn, lo, hi);
 
-    // 3. Up.
+    // Up-sampling by 4.
     for (int c = 0; c < n; ++c)
         oversampler.processUp (c, io[c] + start, length);
     const int count = length * factor;
@@ -249,7 +249,7 @@ void ClipCore::process (juce::AudioBuffer<float>& buffer, int start, int length,
     for (int c = 0; c < shaped; ++c)
         channelPointers[(size_t) c] = oversampler.oversampled (c);
 
-    // 4.-7. Bands, limiter, shaping; channels past the eighth pass unshaped.
+    // Bands, limiter, shaping; channels past the eighth pass unshaped.
     if (split)
         crossovers.process (channelPointers.data(), restPointers.data(), shaped, count, lowOn, highOn);
 
@@ -267,12 +267,12 @@ void ClipCore::process (juce::AudioBuffer<float>& buffer, int start, int length,
     for (int c = 0; c < shaped; ++c)
         shape (channelPointers[(size_t) c], restBands[(size_t) c].data(), count, s, split);
 
-    // 8. Down.
+    // Down-sampling back into the block.
     for (int c = 0; c < n; ++c)
         oversampler.processDown (c, io[c] + start, length);
     shapedBlock = juce::dsp::AudioBlock<float> (oversampler.oversampledChannels(), (size_t) n, (size_t) count);
 
-    // 9.-11. Bound to full scale, volume, meter values, columns and output peaks.
+    // Bound to full scale, volume, meter values, columns and output peaks.
     float peakLeft = 0.0f, peakRight = 0.0f;
     for (int i = 0; i < length; ++i)
     {

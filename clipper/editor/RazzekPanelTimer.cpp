@@ -17,7 +17,7 @@ bool active (juce::Component& c) { return c.isMouseOverOrDragging (true); }
 
 void RazzekPanel::timerCallback()
 {
-    // 1. Update notice.
+    // Update notice.
     const bool newer = updates != nullptr && updates->hasUpdate.load();
     if (updateTag.isVisible() != newer)
     {
@@ -25,14 +25,14 @@ void RazzekPanel::timerCallback()
         updateTag.setBounds (about.getRight() + 8, about.getY(), 74, about.getHeight());
     }
 
-    // 2. Silence count, from the values as they stand before this tick takes them.
+    // Silence count, from the values as they stand before this tick takes them.
     auto& pub = processor.published;
     if (pub.outputPeakLeft.load() > 0.0001f || pub.outputPeakRight.load() > 0.0001f || shavedShown > 0.01f)
         silentTicks = 0;
     else
         ++silentTicks;
 
-    // 3. The scope repaints for every new column, drive change and palette change.
+    // The scope repaints for every new column, drive change and palette change.
     const auto newScopeKey = juce::String (pub.columns.writeIndex.load()) + " " + juce::String (value (ids::drive))
                              + " " + juce::String ((int) look.palette.dark);
     if (newScopeKey != scopeKey)
@@ -41,11 +41,11 @@ void RazzekPanel::timerCallback()
         scope.repaint();
     }
 
-    // 4. Live view.
+    // Live view.
     if (seeIt.on)
         updateLiveView();
 
-    // 5. Shaved display: jumps up to each new maximum, falls 10 % per tick.
+    // Shaved display: jumps up to each new maximum, falls 10 % per tick.
     const float s = clip::takeMax (pub.shavedDb);
     const float candidate = std::max (shavedShown * 0.9f, s);
     if (std::abs (candidate - shavedShown) > 0.01f || s > shavedHeld)
@@ -55,16 +55,16 @@ void RazzekPanel::timerCallback()
         repaint (shavedArea());
     }
 
-    // 6. Output meter (it repaints itself only when something moved).
+    // Output meter (it repaints itself only when something moved).
     const float left = clip::takeMax (pub.outputPeakLeft);
     const float right = clip::takeMax (pub.outputPeakRight);
     outputMeter.setLevels (left, right);
 
-    // 7. Pup.
+    // Pup.
     if (pupOn)
         updatePup (s, left, right);
 
-    // 8. Hint.
+    // Hint.
     const auto h = sui::hintUnderMouse (*this);
     if (h != hint)
     {
@@ -72,7 +72,7 @@ void RazzekPanel::timerCallback()
         repaint (hintBox());
     }
 
-    // 9. Small repaints of the static face.
+    // Small repaints of the static face.
     const auto bounds = getLocalBounds();
     if (clipMode() != lastClipMode)
     {
@@ -94,7 +94,7 @@ void RazzekPanel::timerCallback()
         repaint (juce::Rectangle<int>::leftTopRightBottom (460, 540, 660, 600).getIntersection (bounds));
     }
 
-    // 10. Band selector.
+    // Band selector.
     const auto newBandKey = juce::String (value (ids::bandlo)) + " " + juce::String (value (ids::bandhi)) + " "
                             + juce::String ((int) look.palette.dark);
     if (newBandKey != bandKey)
@@ -103,7 +103,7 @@ void RazzekPanel::timerCallback()
         band.repaint();
     }
 
-    // 11. A program change made by the host.
+    // A program change made by the host.
     if (programPill.title != processor.getProgramName (processor.getCurrentProgram()))
         refreshProgramPill();
 }

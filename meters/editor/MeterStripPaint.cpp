@@ -118,7 +118,7 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
     const auto& markers = p.markers[(size_t) meter];
     const bool vu = meter == vuMeter;
 
-    // 1. Areas.
+    // Areas.
     auto rest = a;
     juce::Rectangle<float> titleArea, numberArea, labelArea, scaleArea, bars;
     if (compact)
@@ -150,7 +150,7 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
         bars = reducedBy (rest, 4.0f, focused ? juce::jmin (0.1f * h, 4.0f) : juce::jmax (0.12f * h, 2.0f));
     }
 
-    // 2. Title.
+    // Title.
     const bool squeezeTitle = label.isNotEmpty();
     if (compact)
     {
@@ -176,7 +176,7 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
                      horizontal ? juce::Justification::centredLeft : juce::Justification::centred, squeezeTitle);
         }
 
-        // 3. Number.
+        // Number.
         const float nh = focused ? (horizontal ? 0.3f * numberArea.getWidth() : 0.8f * numberArea.getHeight())
                                  : 0.42f * (horizontal ? numberArea.getHeight() : numberArea.getWidth());
         fitText (g, valueText(), numberArea,
@@ -184,7 +184,7 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
                  valueColourOf (palette, p), juce::Justification::centred, false);
     }
 
-    // 4. The well.
+    // The well.
     barArea = bars;
     if (bars.isEmpty())
         return;
@@ -197,7 +197,7 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
         return horizontal ? bars.getX() + pos * bars.getWidth() : bars.getBottom() - pos * bars.getHeight();
     };
 
-    // 5. Scale.
+    // Scale.
     const auto ticks = ticksFor (meter, focused);
     g.setColour (juce::Colours::black.withAlpha (palette.dark ? 0.28f : 0.12f));
     for (const float t : ticks)
@@ -253,7 +253,7 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
         }
     }
 
-    // 6. Bars.
+    // Bars.
     const auto span = [&] (juce::Rectangle<float> bar, float from, float to, juce::Colour colour)
     {
         const float x0 = along (from), x1 = along (to);
@@ -328,7 +328,7 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
         drawBar (bars, juce::jmax (level[0], level[1]), juce::jmax (hold[0], hold[1]));
     }
 
-    // 7. Markers, lowest first; their tags are drawn last so they lie on top.
+    // Markers, lowest first; their tags are drawn last so they lie on top.
     std::vector<int> order;
     for (int i = 0; i < (int) markers.size(); ++i)
         if (markers[(size_t) i].value > info.lo)
@@ -377,7 +377,7 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
         tags.push_back ({ m.name.isNotEmpty() ? m.name : menuValueText (m.value), colour, at });
     }
 
-    // 8. The loudness target.
+    // The loudness target.
     if ((meter == momentaryMeter || meter == shortTermMeter) && target > -100.0f)
     {
         const float at = along (target);

@@ -106,14 +106,14 @@ void Screen::paint (juce::Graphics& g)
     const auto& dark = tones[1];
     const auto& light = tones[2];
 
-    // 1. Frame.
+    // Frame.
     const auto frame = palette->back.interpolatedWith (palette->line, palette->dark ? 0.07f : 0.05f);
     g.setColour (frame);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 14.0f);
     g.setColour (palette->line.withMultipliedAlpha (0.07f));
     g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (0.5f), 14.0f, 1.0f);
 
-    // 2. Status line.
+    // Status line.
     const float s = juce::jmin (juce::jmax (h - 16.0f, 0.0f), 16.0f);
     const float cy = 8.0f + s / 2.0f;
     if (card.level >= 1 && card.level <= 3)
@@ -131,7 +131,7 @@ void Screen::paint (juce::Graphics& g)
     sui::drawText (g, card.headline, { 26.0f, 8.0f, juce::jmax (gw - 16.0f, 0.0f), s }, sui::monoFont (7.5f, 0.12f),
                    card.level > 0 ? palette->text : palette->dim, juce::Justification::centredLeft);
 
-    // 3. Display.
+    // Display.
     const float rest = juce::jmax (h - 16.0f, 0.0f) - s;
     const float gap = juce::jmin (rest, 6.0f);
     const float t = 8.0f + s + gap;
@@ -146,7 +146,7 @@ void Screen::paint (juce::Graphics& g)
         g.setColour (light);
         g.fillRect (display);
 
-        // 4. Text block.
+        // Text block.
         const float b = juce::jlimit (38.0f, 64.0f, 0.27f * m);
         const float i = juce::jmax (b - 12.0f, 0.0f);
         const float top = t + 6.0f;
@@ -169,22 +169,22 @@ void Screen::paint (juce::Graphics& g)
                            juce::Justification::topRight);
         }
 
-        // 5. Dotted rule.
+        // Dotted rule.
         g.setColour (dark.withMultipliedAlpha (0.6f));
         for (float x = 20.0f; x < gw; x += 6.0f)
             g.fillRect (juce::Rectangle<float> (x, t + b - 1.0f, 3.0f, 1.5f));
 
-        // 6. The scene, and 7. the speech bubble.
+        // The scene, and 7. the speech bubble.
         const float r = m - b;
         paintScene (g, juce::Rectangle<float> (10.0f, t + b, gw, r).toNearestInt());
         paintBubble (g, t + b, r, headX, gw);
 
-        // 8. Scan lines.
+        // Scan lines.
         g.setColour (juce::Colours::black.withAlpha (0.035f));
         for (float y = t; y < t + m; y += 3.0f)
             g.fillRect (juce::Rectangle<float> (10.0f, y, gw, 1.0f));
 
-        // 9. Shading.
+        // Shading.
         g.setGradientFill (juce::ColourGradient (juce::Colour (0x38000000), 0.0f, t, juce::Colours::transparentBlack, 0.0f,
                                                  t + 8.0f, false));
         g.fillRect (juce::Rectangle<float> (10.0f, t, gw, juce::jmin (8.0f, m)));
@@ -193,7 +193,7 @@ void Screen::paint (juce::Graphics& g)
         g.fillRect (display);
     }
 
-    // 10. Border and rounded corners.
+    // Border and rounded corners.
     const juce::Rectangle<float> border (10.5f, t + 0.5f, juce::jmax (gw - 1.0f, 0.0f), juce::jmax (m - 1.0f, 0.0f));
     juce::Path corners;
     corners.addRectangle (display);
