@@ -10,24 +10,6 @@ Button::Button() = default;
 Button::Button (const juce::String& text) : caption (text) {}
 Button::~Button() = default;
 
-void Button::mouseEnter (const juce::MouseEvent&)
-{
-    hovered = true;
-    repaint();
-}
-
-void Button::mouseExit (const juce::MouseEvent&)
-{
-    hovered = false;
-    repaint();
-}
-
-void Button::mouseUp (const juce::MouseEvent& e)
-{
-    if (enabled && onClick && getLocalBounds().contains (e.getPosition()))
-        onClick();
-}
-
 void Button::paint (juce::Graphics& g)
 {
     auto* palette = findPalette (*this);

@@ -6,13 +6,11 @@
 //
 // Threading: message thread only.
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <functional>
+#include "uikit/Clickable.h"
 
 namespace sui
 {
-class Button : public juce::Component, public juce::SettableTooltipClient
+class Button : public Clickable, public juce::SettableTooltipClient
 {
 public:
     Button();
@@ -20,9 +18,6 @@ public:
     ~Button() override;
 
     void paint (juce::Graphics&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
 
     juce::String caption;              // drawn upper-cased
     juce::String hint;                 // when not empty, the hint line shows caption and hint
@@ -32,10 +27,9 @@ public:
     bool framed = true;                // outlined while off
     juce::Colour colour { 0x00000000 }; // fully transparent means the palette's accent
     float fontHeight = 11.0f;          // nominal caption size
-    std::function<void()> onClick;
 
-    /** The mouse is over the button (kept from the enter and exit events). */
-    bool hovered = false;
+protected:
+    bool takesClicks() const override { return enabled; }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Button)

@@ -15,24 +15,6 @@ InfoButton::InfoButton()
 
 InfoButton::~InfoButton() = default;
 
-void InfoButton::mouseEnter (const juce::MouseEvent&)
-{
-    hovered = true;
-    repaint();
-}
-
-void InfoButton::mouseExit (const juce::MouseEvent&)
-{
-    hovered = false;
-    repaint();
-}
-
-void InfoButton::mouseUp (const juce::MouseEvent& e)
-{
-    if (onClick && getLocalBounds().contains (e.getPosition()))
-        onClick();
-}
-
 void InfoButton::paint (juce::Graphics& g)
 {
     auto* palette = findPalette (*this);

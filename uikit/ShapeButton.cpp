@@ -68,24 +68,6 @@ ShapeButton::ShapeButton (const juce::String& c, const juce::String& s, const ju
 }
 ShapeButton::~ShapeButton() = default;
 
-void ShapeButton::mouseEnter (const juce::MouseEvent&)
-{
-    hovered = true;
-    repaint();
-}
-
-void ShapeButton::mouseExit (const juce::MouseEvent&)
-{
-    hovered = false;
-    repaint();
-}
-
-void ShapeButton::mouseUp (const juce::MouseEvent& e)
-{
-    if (onClick && getLocalBounds().contains (e.getPosition()))
-        onClick();
-}
-
 float ShapeButton::fittedCaptionSize (float innerWidth) const
 {
     const auto text = caption.toUpperCase();

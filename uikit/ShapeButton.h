@@ -6,9 +6,7 @@
 //
 // Threading: message thread only.
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <functional>
+#include "uikit/Clickable.h"
 
 namespace sui
 {
@@ -16,7 +14,7 @@ namespace sui
     built in a 58 x 26 design box and mapped onto area. Names compare lower-cased. */
 juce::Path shapePath (const juce::String& name, juce::Rectangle<float> area);
 
-class ShapeButton : public juce::Component
+class ShapeButton : public Clickable
 {
 public:
     ShapeButton();
@@ -24,9 +22,6 @@ public:
     ~ShapeButton() override;
 
     void paint (juce::Graphics&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
 
     juce::String caption;       // under the icon on tall tiles; the hint line's name
     juce::String shapeName;     // the icon drawn by shapePath when `path` is empty
@@ -34,9 +29,6 @@ public:
     juce::Path path;            // an icon of its own in the 58 x 26 design box
     float captionSize = 0.0f;   // 0 or less: 28 for captions under 5 characters, else 26, shrunk to fit
     bool selected = false;
-    std::function<void()> onClick;
-
-    bool hovered = false;
 
     /** The caption size a tall tile of this width uses. */
     float fittedCaptionSize (float innerWidth) const;

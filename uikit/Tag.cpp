@@ -10,24 +10,6 @@ Tag::Tag() { setMouseCursor (juce::MouseCursor::PointingHandCursor); }
 Tag::Tag (const juce::String& t) : Tag() { text = t; }
 Tag::~Tag() = default;
 
-void Tag::mouseEnter (const juce::MouseEvent&)
-{
-    hovered = true;
-    repaint();
-}
-
-void Tag::mouseExit (const juce::MouseEvent&)
-{
-    hovered = false;
-    repaint();
-}
-
-void Tag::mouseUp (const juce::MouseEvent& e)
-{
-    if (onClick && getLocalBounds().contains (e.getPosition()))
-        onClick();
-}
-
 void Tag::paint (juce::Graphics& g)
 {
     auto* palette = findPalette (*this);

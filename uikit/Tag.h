@@ -4,13 +4,11 @@
 // sets its text, its "hintName" and "hint" properties and its click, and shows or hides it.
 // Message thread only.
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <functional>
+#include "uikit/Clickable.h"
 
 namespace sui
 {
-class Tag : public juce::Component
+class Tag : public Clickable
 {
 public:
     Tag();
@@ -18,13 +16,8 @@ public:
     ~Tag() override;
 
     void paint (juce::Graphics&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
 
     juce::String text;
-    std::function<void()> onClick;
-    bool hovered = false;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tag)

@@ -121,15 +121,6 @@ FaceButton::FaceButton()
 
 FaceButton::~FaceButton() = default;
 
-void FaceButton::mouseUp (const juce::MouseEvent& e)
-{
-    if (onClick && getLocalBounds().contains (e.getPosition()))
-        onClick();
-}
-
-void FaceButton::mouseEnter (const juce::MouseEvent&) { repaint(); }
-void FaceButton::mouseExit (const juce::MouseEvent&) { repaint(); }
-
 void FaceButton::paint (juce::Graphics& g)
 {
     const auto* palette = sui::findPalette (*this);
@@ -149,7 +140,7 @@ void FaceButton::paint (juce::Graphics& g)
     const auto circle = bounds.reduced (1.5f);
     g.setColour (on ? p.accent : p.back);
     g.fillEllipse (circle);
-    g.setColour (on ? p.accent : (isMouseOver() ? p.text : p.line));
+    g.setColour (on ? p.accent : (hovered ? p.text : p.line));
     g.drawEllipse (circle, 3.0f);
 
     for (const auto& f : faces)

@@ -6,9 +6,8 @@
 // Threading: message thread only. The owning panel's timer calls Pup::update (or View::tick) and
 // repaints; the view has no timer of its own.
 
+#include "uikit/Clickable.h"
 #include "uikit/mascot/Pup.h"
-
-#include <functional>
 
 namespace mascot
 {
@@ -50,20 +49,15 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (View)
 };
 
-class FaceButton : public juce::Component
+class FaceButton : public sui::Clickable
 {
 public:
     FaceButton();
     ~FaceButton() override;
 
     void paint (juce::Graphics&) override;
-    /** Runs onClick for a release inside the button. */
-    void mouseUp (const juce::MouseEvent&) override;
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
 
     bool on = false;
-    std::function<void()> onClick;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FaceButton)
