@@ -177,8 +177,7 @@ void Learner::handleController (int controller, int value) noexcept
     auto* p = parameters[(size_t) index];
     if (std::abs (p->getValue() - w) > valueTolerance)
     {
-        p->setValue (w);
-        p->sendValueChangedMessageToListeners (w);
+        p->setValueNotifyingHost (w);
         touched[(size_t) index].store (true, std::memory_order_release);
     }
 }

@@ -4,8 +4,12 @@
 //
 // Threading: the audio thread calls only handleController / handleMidi. They read and change the
 // binding table through atomics (the armed target is claimed by compare-and-exchange, slots are
-// cleared by compare-and-exchange) and set the bound parameter through the parameter's own
-// setters; the learner itself takes no lock and allocates nothing there. Everything else (attach,
+// cleared by compare-and-exchange); the learner itself takes no lock and allocates nothing there.
+// The bound parameter is set with setValueNotifyingHost, the path JUCE's plug-in wrappers take
+// for host automation on the audio thread: it takes the parameter's listener lock (shared only
+// with threads that add or remove its listeners or notify them at the same moment) and calls
+// every listener of the parameter on the audio thread, so those listeners must be as audio-safe
+// as they are for host automation. Everything else (attach,
 // learn, forget, stopWaiting, load, save and the 33 ms timer that saves after a new binding and
 // turns controller moves into change gestures) runs on the message thread. The gesture
 // bookkeeping is touched only by the timer. attach is called once, from the processor's
@@ -52,7 +56,8 @@ public:
     void stopWaiting();
 
     /** Audio thread: one controller message. Binds an armed parameter, then sets the bound
-        parameter to value / 127. Lock-free and allocation-free. */
+        parameter to value / 127. Allocation-free; the only lock is the parameter's own listener
+        lock (see the threading note above). */
     void handleController (int controller, int value) noexcept;
 
     /** Audio thread: handleController for every controller message of the block, any channel,

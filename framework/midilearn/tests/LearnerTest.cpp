@@ -16,9 +16,8 @@ namespace
 {
 thread_local bool countAllocations = false;
 std::atomic<int> allocationCount { 0 };
-} // namespace
 
-void* operator new (std::size_t n)
+void* allocate (std::size_t n)
 {
     if (countAllocations)
         allocationCount.fetch_add (1);
@@ -26,6 +25,9 @@ void* operator new (std::size_t n)
         return p;
     throw std::bad_alloc();
 }
+} // namespace
+
+void* operator new (std::size_t n) { return allocate (n); }
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
