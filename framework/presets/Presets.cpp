@@ -7,16 +7,6 @@ namespace presets
 {
 namespace
 {
-/** The folder of a cleaned relative path, or an invalid juce::File when it leaves the root (a
-    symbolic link inside the tree that points out of it). */
-juce::File folderOf (const Store& store, const juce::String& cleaned)
-{
-    if (cleaned.isEmpty())
-        return {};
-    const auto dir = store.root.getChildFile (cleaned);
-    return platform::isInside (store.root, dir) ? dir : juce::File();
-}
-
 juce::String relativeName (const Store& store, const juce::File& f)
 {
     return f.getRelativePathFrom (store.root).replaceCharacter ('\\', '/');
@@ -107,7 +97,7 @@ bool createFolder (const Store& store, const juce::String& relPath)
 {
     if (! store.isValid())
         return false;
-    const auto dir = folderOf (store, cleanFolderPath (relPath));
+    const auto dir = platform::resolveInside (store.root, cleanFolderPath (relPath));
     if (dir == juce::File())
         return false;
     if (! dir.isDirectory())
@@ -126,8 +116,8 @@ bool moveFolder (const Store& store, const juce::String& from, const juce::Strin
     if (f.isEmpty() || t.isEmpty() || f == t || t.startsWith (f + "/"))
         return false;
 
-    const auto source = folderOf (store, f);
-    const auto target = folderOf (store, t);
+    const auto source = platform::resolveInside (store.root, f);
+    const auto target = platform::resolveInside (store.root, t);
     if (source == juce::File() || target == juce::File() || ! source.isDirectory() || target.exists()
         || target.isSymbolicLink())
         return false;
@@ -168,7 +158,7 @@ bool trashFolder (const Store& store, const juce::String& relPath)
 {
     if (! store.isValid())
         return false;
-    const auto dir = folderOf (store, cleanFolderPath (relPath));
+    const auto dir = platform::resolveInside (store.root, cleanFolderPath (relPath));
     if (dir == juce::File() || ! dir.isDirectory() || dir.isSymbolicLink())
         return false;
     return platform::moveToTrash (dir);
