@@ -15,11 +15,23 @@ std::unique_ptr<juce::XmlElement> readFile (const juce::File& file)
 }
 } // namespace
 
+namespace
+{
+juce::File makerFolderWithin (const juce::File& applicationData)
+{
+    return platform::isUsableFolder (applicationData) ? applicationData.getChildFile ("Quorvel Audio") : juce::File();
+}
+} // namespace
+
+juce::File makerFolder()
+{
+    return makerFolderWithin (platform::applicationDataFolder());
+}
+
 juce::File folderWithin (const juce::File& applicationData)
 {
-    if (! platform::isUsableFolder (applicationData))
-        return {};
-    return applicationData.getChildFile ("Quorvel Audio").getChildFile ("Settings");
+    const auto maker = makerFolderWithin (applicationData);
+    return maker == juce::File() ? juce::File() : maker.getChildFile ("Settings");
 }
 
 juce::File folder()

@@ -15,6 +15,11 @@
 
 namespace settings
 {
+/** "Quorvel Audio" under the user's application-data folder: the maker's folder, which holds the
+    settings folder and the update check's cache. An invalid juce::File when it cannot be
+    determined. */
+juce::File makerFolder();
+
 /** "Quorvel Audio/Settings" under the user's application-data folder, or an invalid juce::File. */
 juce::File folder();
 

@@ -1,5 +1,5 @@
 #include "framework/update/UpdateCheck.h"
-#include "platform/Folders.h"
+#include "framework/settings/Settings.h"
 #include "platform/Url.h"
 
 #include <juce_events/juce_events.h>
@@ -258,10 +258,8 @@ juce::String UpdateCheck::currentVersion() { return QUORVEL_VERSION; }
 
 juce::File UpdateCheck::cacheFile()
 {
-    const auto appData = platform::applicationDataFolder();
-    if (appData == juce::File())
-        return {};
-    return appData.getChildFile ("Quorvel Audio").getChildFile ("updates.json");
+    const auto maker = settings::makerFolder();
+    return maker == juce::File() ? juce::File() : maker.getChildFile ("updates.json");
 }
 
 juce::String UpdateCheck::builtInAddress() { return "https://quorvel.audio/updates.json"; }

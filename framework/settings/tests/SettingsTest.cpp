@@ -16,6 +16,7 @@ protected:
 
 TEST_F (Settings, FilesLiveInTheFamilySettingsFolderOfApplicationData)
 {
+    EXPECT_EQ (settings::makerFolder(), settingsFolder().getParentDirectory());
     EXPECT_EQ (settings::folder(), settingsFolder());
     EXPECT_EQ (settings::filePath ("Tembrix macros"), settingsFolder().getChildFile ("Tembrix macros.settings"));
     EXPECT_EQ (settings::filePath ("Thumpora MIDI"), settingsFolder().getChildFile ("Thumpora MIDI.settings"));

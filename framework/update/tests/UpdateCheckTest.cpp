@@ -123,6 +123,11 @@ TEST (UpdateCheck, ComparesDottedVersions)
     EXPECT_EQ (UpdateCheck::currentVersion(), "1.0.8");
 }
 
+TEST (UpdateCheck, CacheLivesInTheMakersFolderOfApplicationData)
+{
+    EXPECT_EQ (UpdateCheck::cacheFile(), qtest::testHome().getChildFile (".config/Quorvel Audio/updates.json"));
+}
+
 TEST (UpdateCheck, OffersOnlyAddressesOnTheMakersHost)
 {
     // No cache and nothing listening: nothing is known, and the site address is offered.
