@@ -1,7 +1,6 @@
 #include "platform/Paths.h"
 
 #if ! JUCE_WINDOWS
- #include <cerrno>
  #include <climits>
  #include <cstdlib>
  #include <sys/stat.h>

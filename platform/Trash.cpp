@@ -1,6 +1,8 @@
 #include "platform/Trash.h"
 #include "platform/Folders.h"
 
+#include <cstring>
+
 #if JUCE_LINUX || JUCE_BSD
  #include <cerrno>
  #include <cstdio>
@@ -19,7 +21,7 @@ juce::String encodeTrashPath (const juce::String& absolutePath)
     {
         const auto c = static_cast<unsigned char> (*p);
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                           || juce::String ("/-_.!~*'()").containsChar (static_cast<juce::juce_wchar> (c));
+                           || std::strchr ("/-_.!~*'()", c) != nullptr; // c is never 0 here
         if (plain)
             out << static_cast<char> (c);
         else
