@@ -97,7 +97,10 @@ TEST (HostStress, GoodFixturesPassEveryCheck)
     }
 }
 
-// Each planted fault is caught by the check made for it, with the reason that names it.
+// Each planted fault is caught by the check made for it, with the reason that names it. Where a
+// fault shows only under some input, a check without that input passes on the same fixture, so
+// the failure comes from what the check feeds and not from anything the host does to every
+// plug-in (its silent warm-up block, say).
 TEST (HostStress, FaultyFixturesFailTheRightCheck)
 {
     struct Case
@@ -105,14 +108,15 @@ TEST (HostStress, FaultyFixturesFailTheRightCheck)
         const char* product;
         const char* check;
         const char* reason;
+        const char* passes; // a check the same fixture passes, or nullptr
     };
     const Case cases[] = {
-        { "QvFixtureAlloc", "process.basic", "allocated memory" },
-        { "QvFixtureLock", "params.thread", "took a lock" },
-        { "QvFixtureNaN", "input.silence", "non-finite output (NaN)" },
-        { "QvFixtureOdd", "blocks.odd", "non-finite output" },
-        { "QvFixtureLatency", "latency", "reports a latency of 37 samples, measured 0" },
-        { "QvFixtureLatency", "bypass", "matches the input delayed by 0" },
+        { "QvFixtureAlloc", "process.basic", "allocated memory", nullptr },
+        { "QvFixtureLock", "params.thread", "took a lock", nullptr },
+        { "QvFixtureNaN", "input.silence", "non-finite output (NaN)", "process.basic" },
+        { "QvFixtureOdd", "blocks.odd", "non-finite output", "blocks.max" },
+        { "QvFixtureLatency", "latency", "reports a latency of 37 samples, measured 0", "process.basic" },
+        { "QvFixtureLatency", "bypass", "matches the input delayed by 0", "process.basic" },
     };
     for (auto& c : cases)
     {
@@ -125,6 +129,11 @@ TEST (HostStress, FaultyFixturesFailTheRightCheck)
         // The good twin of the same source passes the same check.
         const auto good = runStressCheck (c.check, hosttest::fixture ("QvFixtureGood").getFullPathName());
         EXPECT_EQ (good.status, Status::pass) << good.reason;
+        if (c.passes != nullptr)
+        {
+            const auto other = runStressCheck (c.passes, hosttest::fixture (c.product).getFullPathName());
+            EXPECT_EQ (other.status, Status::pass) << c.passes << ": " << other.reason;
+        }
     }
 }
 
