@@ -66,7 +66,8 @@ public:
     int mainOutputChannels() const;
     int totalOutputChannels() const { return instance->getTotalNumOutputChannels(); }
     int bufferChannels() const { return std::max (totalInputChannels(), totalOutputChannels()); }
-    bool isInstrument() const { return mainInputChannels() == 0 || desc.isInstrument; }
+    /** No main input, or MIDI in: the checks play it notes and do not judge it as an effect. */
+    bool isInstrument() const { return mainInputChannels() == 0 || instance->acceptsMidi(); }
 
     /** One block on the calling thread, watched for allocations and locks, then the play head moves on. */
     void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);

@@ -1,5 +1,5 @@
 #include "tools/vst3host/State.h"
-#include "tools/vst3host/Render.h"
+#include "tools/vst3host/StressSession.h"
 
 namespace qvhost
 {
@@ -46,8 +46,6 @@ juce::String firstXmlDifference (const juce::XmlElement& a, const juce::XmlEleme
     }
     return {};
 }
-
-bool isInstrumentLike (Plugin& p) { return p.mainInputChannels() == 0 || p.processor().acceptsMidi(); }
 } // namespace
 
 juce::MemoryBlock pluginStateOf (const juce::MemoryBlock& hostState)
@@ -145,31 +143,9 @@ void randomiseParameters (Plugin& plugin, juce::Random& random)
 
 juce::String exercise (Plugin& plugin, double seconds, juce::Random& random)
 {
-    RenderSpec spec;
-    spec.sampleRate = plugin.sampleRate();
-    spec.blockSize = plugin.maxBlock();
-    spec.prepare = false;
-    spec.seconds = seconds;
-    const auto n = (int) std::ceil (seconds * spec.sampleRate);
-    spec.input.setSize (2, n);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < n; ++i)
-            spec.input.setSample (c, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
-    spec.sideChain.makeCopyOf (spec.input);
-    if (isInstrumentLike (plugin))
-    {
-        spec.midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
-        spec.midi.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 90), seconds * 0.25);
-        spec.midi.addEvent (juce::MidiMessage::noteOff (1, 60), seconds * 0.7);
-        spec.midi.addEvent (juce::MidiMessage::noteOff (1, 67), seconds * 0.7);
-    }
-    auto result = render (plugin, spec);
-    if (! result.ok())
-        return result.error;
-    auto bad = nonFiniteProblem (result.output);
-    if (bad.isNotEmpty())
-        return bad;
-    return realtimeProblem (result.realtime);
+    Feed feed;
+    feed.seconds = seconds;
+    return play (plugin, feed, random.nextInt64());
 }
 
 namespace

@@ -36,7 +36,7 @@ juce::String parameterDifference (Plugin& plugin, const ParamSnapshot& expected,
 /** Sets every own parameter to a random value (a random step for stepped ones). */
 void randomiseParameters (Plugin&, juce::Random&);
 
-/** Renders some blocks (noise in, a held note for instruments) on an audio thread; empty when the
+/** Plays some blocks (noise in, notes for instruments) on an audio thread; empty when the
     output stayed finite and processBlock neither allocated nor locked, else what went wrong. */
 juce::String exercise (Plugin&, double seconds, juce::Random&);
 

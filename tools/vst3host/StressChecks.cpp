@@ -33,8 +33,6 @@ struct Noise
     std::uint32_t state;
 };
 
-bool isInstrument (Plugin& p) { return p.mainInputChannels() == 0 || p.processor().acceptsMidi(); }
-
 constexpr int notesCycle[] = { 48, 55, 60, 64, 67, 72 };
 } // namespace
 
@@ -47,7 +45,7 @@ juce::String play (Plugin& plugin, const Feed& feed, juce::int64 seed, bool onAu
     const int maxBlock = plugin.maxBlock();
     const int inputs = plugin.totalInputChannels();
     const int outputs = plugin.totalOutputChannels();
-    const bool sendNotes = feed.notes && isInstrument (plugin);
+    const bool sendNotes = feed.notes && plugin.isInstrument();
     const auto noteSpacing = (juce::int64) std::llround (0.25 * sr);
     const auto noteLength = (juce::int64) std::llround (0.2 * sr);
 
@@ -487,7 +485,7 @@ CheckResult bypass (Session& s)
     if (why.isNotEmpty())
         return verdict (why, "while toggling bypass");
 
-    if (p.mainInputChannels() == 0 || p.mainOutputChannels() == 0 || isInstrument (p))
+    if (p.mainInputChannels() == 0 || p.mainOutputChannels() == 0 || p.isInstrument())
     {
         bypassParam->setValue (0.0f);
         return CheckResult::passed ({});
@@ -583,7 +581,7 @@ CheckResult inputLoud (Session& s)
 CheckResult latency (Session& s)
 {
     auto& p = s.plugin();
-    if (p.mainInputChannels() == 0 || p.mainOutputChannels() == 0 || isInstrument (p))
+    if (p.mainInputChannels() == 0 || p.mainOutputChannels() == 0 || p.isInstrument())
         return CheckResult::skipped ({}, "not an effect with a main input and output");
     const int reported = p.processor().getLatencySamples();
     double r = 0;

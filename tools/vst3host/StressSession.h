@@ -1,7 +1,8 @@
 #pragma once
 
-// The stress checks' shared machinery: a session holding the plug-in under test and a way to play
-// a scripted feed through it on an audio thread and judge what comes out.
+// The checks' shared machinery: a session holding the plug-in under test (stress checks) and a way
+// to play a scripted feed through it on an audio thread and judge what comes out (stress and
+// state checks).
 
 #include "tools/vst3host/Checks.h"
 #include "tools/vst3host/Plugin.h"
