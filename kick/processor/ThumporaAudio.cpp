@@ -133,8 +133,7 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         }
         buffer.clear();
         midi.clear();
-        if (ring.enabled.load (std::memory_order_relaxed))
-            ring.write (nullptr, nullptr, n);
+        ring.writeIfEnabled (nullptr, nullptr, n);
         return;
     }
     voicesResetInBypass = false;
@@ -195,8 +194,8 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
             resetEngine();
     }
 
-    if (ring.enabled.load (std::memory_order_relaxed) && numChannels > 0)
-        ring.write (data[0], numChannels >= 2 ? data[1] : data[0], n);
+    if (numChannels > 0)
+        ring.writeIfEnabled (data[0], numChannels >= 2 ? data[1] : data[0], n);
 }
 
 void ThumporaProcessor::idleBlock (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
@@ -210,8 +209,7 @@ void ThumporaProcessor::idleBlock (juce::AudioBuffer<float>& buffer, bool bypass
         highShelf.advance();
     }
     buffer.clear();
-    if (ring.enabled.load (std::memory_order_relaxed))
-        ring.write (nullptr, nullptr, n);
+    ring.writeIfEnabled (nullptr, nullptr, n);
     bypassMix = bypassed ? 1.0f : 0.0f;
 }
 
