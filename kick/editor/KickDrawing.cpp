@@ -1,5 +1,7 @@
 #include "kick/editor/KickDrawing.h"
 
+#include "kick/engine/ShelfSection.h"
+
 #include <cmath>
 #include <complex>
 
@@ -7,36 +9,13 @@ namespace kick
 {
 double shelfMagnitude (double sampleRate, double cornerHz, double gainDb, bool low, double f)
 {
-    const double A = std::pow (10.0, gainDb / 40.0);
-    const double w0 = 2.0 * juce::MathConstants<double>::pi * cornerHz / sampleRate;
-    const double cw = std::cos (w0);
-    const double k = std::sqrt (2.0) * std::sqrt (A) * std::sin (w0);
-
-    double b0, b1, b2, a0, a1, a2;
-    if (low)
-    {
-        b0 = A * ((A + 1) - (A - 1) * cw + k);
-        b1 = 2 * A * ((A - 1) - (A + 1) * cw);
-        b2 = A * ((A + 1) - (A - 1) * cw - k);
-        a0 = (A + 1) + (A - 1) * cw + k;
-        a1 = -2 * ((A - 1) + (A + 1) * cw);
-        a2 = (A + 1) + (A - 1) * cw - k;
-    }
-    else
-    {
-        b0 = A * ((A + 1) + (A - 1) * cw + k);
-        b1 = -2 * A * ((A - 1) + (A + 1) * cw);
-        b2 = A * ((A + 1) + (A - 1) * cw - k);
-        a0 = (A + 1) - (A - 1) * cw + k;
-        a1 = 2 * ((A - 1) - (A + 1) * cw);
-        a2 = (A + 1) - (A - 1) * cw - k;
-    }
-
+    ShelfSection s;
+    s.design (sampleRate, cornerHz, gainDb, low);
     const auto z = std::exp (std::complex<double> (0.0, -2.0 * juce::MathConstants<double>::pi * f / sampleRate));
-    const auto den = a0 + a1 * z + a2 * z * z;
+    const auto den = s.a0 + s.a1 * z + s.a2 * z * z;
     if (den == std::complex<double> (0.0, 0.0))
         return std::numeric_limits<double>::quiet_NaN();
-    return std::abs ((b0 + b1 * z + b2 * z * z) / den);
+    return std::abs ((s.b0 + s.b1 * z + s.b2 * z * z) / den);
 }
 
 juce::Path modelIcon (float fall, float sweep, bool click)

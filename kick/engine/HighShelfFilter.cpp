@@ -1,5 +1,7 @@
 #include "kick/engine/HighShelfFilter.h"
 
+#include "kick/engine/ShelfSection.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,23 +37,13 @@ void HighShelfFilter::update() noexcept
     // A corner at or above Nyquist (16 kHz at a 22.05 kHz host rate) would fold the bilinear
     // design into an unstable one; the corner is held just below it.
     const double corner = std::min ((double) currentFreq, 0.45 * sampleRate);
-    const double A = std::pow (10.0, currentGain / 40.0);
-    const double w = 2.0 * 3.14159265358979323846 * corner / sampleRate;
-    const double c = std::cos (w);
-    const double k = 2.0 * std::sqrt (A) * std::sin (w) / 2.0 * std::sqrt (2.0);
-
-    const double nb0 = A * ((A + 1.0) + (A - 1.0) * c + k);
-    const double nb1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * c);
-    const double nb2 = A * ((A + 1.0) + (A - 1.0) * c - k);
-    const double na0 = (A + 1.0) - (A - 1.0) * c + k;
-    const double na1 = 2.0 * ((A - 1.0) - (A + 1.0) * c);
-    const double na2 = (A + 1.0) - (A - 1.0) * c - k;
-
-    b0 = nb0 / na0;
-    b1 = nb1 / na0;
-    b2 = nb2 / na0;
-    a1 = na1 / na0;
-    a2 = na2 / na0;
+    ShelfSection shelf;
+    shelf.design (sampleRate, corner, currentGain, false);
+    b0 = shelf.b0 / shelf.a0;
+    b1 = shelf.b1 / shelf.a0;
+    b2 = shelf.b2 / shelf.a0;
+    a1 = shelf.a1 / shelf.a0;
+    a2 = shelf.a2 / shelf.a0;
 }
 
 void HighShelfFilter::advance() noexcept

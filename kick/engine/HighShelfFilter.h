@@ -1,7 +1,8 @@
 #pragma once
 
-// The output high shelf: a cookbook biquad (slope 1) whose corner and gain glide toward their
-// targets every 16 samples, so a moved knob never zips. Audio thread only.
+// The output high shelf: ShelfSection's cookbook design, normalised, as a filter whose corner
+// and gain glide toward their targets every 16 samples, so a moved knob never zips. Audio thread
+// only.
 
 namespace kick
 {

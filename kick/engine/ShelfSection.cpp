@@ -14,8 +14,6 @@ void ShelfSection::design (double sr, double freqHz, double gainDb, bool lowShel
 {
     sampleRate = sr;
     active = std::abs (gainDb) > 0.01;
-    if (! active)
-        return;
 
     const double A = std::pow (10.0, gainDb / 40.0);
     const double w = 2.0 * pi * freqHz / sr;

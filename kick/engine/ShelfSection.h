@@ -1,8 +1,9 @@
 #pragma once
 
-// One shelving biquad of the audio-EQ cookbook (slope 1), kept unnormalised. The voice never
-// filters with it: it only asks for the squared magnitude at the body's current pitch, which is
-// cheap for a sine and follows the pitch drop exactly. Audio thread only.
+// One shelving biquad of the audio-EQ cookbook (slope 1), kept unnormalised: the kick's one
+// design of it, for the output high shelf, the EQ display and the voice. The voice never filters
+// with it: it only asks for the squared magnitude at the body's current pitch, which is cheap for
+// a sine and follows the pitch drop exactly. Audio thread only (the display's copy is its own).
 
 namespace kick
 {
@@ -12,7 +13,8 @@ struct ShelfSection
     double sampleRate = 44100.0;
     bool active = false;
 
-    /** A gain within 0.01 dB of 0 leaves the section inactive (every magnitude exactly 1). */
+    /** The coefficients follow every design; a gain within 0.01 dB of 0 leaves the section
+        inactive, so powerAt answers exactly 1. */
     void design (double sampleRate, double freqHz, double gainDb, bool lowShelf) noexcept;
 
     /** |H(e^jw)|^2 at freqHz (limited to 0.49 of the sample rate); 1 when inactive. */
