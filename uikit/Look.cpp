@@ -8,9 +8,19 @@ namespace sui
 {
 namespace
 {
-juce::Rectangle<float> insetBox (float width, float height)
+// The pill of the text and toggle buttons: filled with the accent while on and outlined in it,
+// else outlined in the text colour while hovered and in the line colour at rest.
+void drawButtonPill (juce::Graphics& g, const Palette& palette, juce::Rectangle<float> area, bool on,
+                     bool highlighted, float thickness)
 {
-    return { 1.5f, 1.5f, juce::jmax (0.0f, width - 3.0f), juce::jmax (0.0f, height - 3.0f) };
+    const auto corner = area.getHeight() / 2.0f;
+    if (on)
+    {
+        g.setColour (palette.accent);
+        g.fillRoundedRectangle (area, corner);
+    }
+    g.setColour (on ? palette.accent : highlighted ? palette.text : palette.line);
+    g.drawRoundedRectangle (area, corner, thickness);
 }
 } // namespace
 
@@ -96,16 +106,8 @@ void Look::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, int
 void Look::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted,
                                  bool down)
 {
-    const bool on = down || button.getToggleState();
-    const auto area = insetBox ((float) button.getWidth(), (float) button.getHeight());
-    const auto corner = area.getHeight() / 2.0f;
-    if (on)
-    {
-        g.setColour (palette.accent);
-        g.fillRoundedRectangle (area, corner);
-    }
-    g.setColour (on ? palette.accent : highlighted ? palette.text : palette.line);
-    g.drawRoundedRectangle (area, corner, 2.0f);
+    drawButtonPill (g, palette, button.getLocalBounds().toFloat().reduced (1.5f), down || button.getToggleState(),
+                    highlighted, 2.0f);
 }
 
 juce::Font Look::getTextButtonFont (juce::TextButton&, int) { return monoFont (11.0f, 0.14f); }
@@ -122,15 +124,8 @@ void Look::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bo
 void Look::drawToggleButton (juce::Graphics& g, juce::ToggleButton& toggle, bool highlighted, bool)
 {
     const bool on = toggle.getToggleState();
-    const auto area = insetBox ((float) toggle.getWidth(), (float) toggle.getHeight());
-    const auto corner = area.getHeight() / 2.0f;
-    if (on)
-    {
-        g.setColour (palette.accent);
-        g.fillRoundedRectangle (area, corner);
-    }
-    g.setColour (on ? palette.accent : highlighted ? palette.text : palette.line);
-    g.drawRoundedRectangle (area, corner, 3.0f);
+    const auto area = toggle.getLocalBounds().toFloat().reduced (1.5f);
+    drawButtonPill (g, palette, area, on, highlighted, 3.0f);
 
     auto colour = on ? palette.back : palette.dim;
     if (! toggle.isEnabled())
