@@ -50,8 +50,9 @@ CheckResult runStressCheck (const juce::String& name, const juce::String& bundle
 Report runStress (const juce::String& bundleOrUri, const StressOptions& = {});
 
 /** Measures the delay between a noise input and the output by cross-correlation; -1 when the
-    output is not a delayed copy of the input (normalised correlation below 0.5). */
-int measureLatency (Plugin&, double* correlation = nullptr);
+    output is not a delayed copy of the input (normalised correlation below 0.5), or when playing
+    the noise went wrong (non-finite output, allocations or locks: then in *problem). */
+int measureLatency (Plugin&, double* correlation = nullptr, juce::String* problem = nullptr);
 
 /** The line a child prints for its parent. */
 extern const char* const childResultMarker;

@@ -168,7 +168,7 @@ juce::String play (Plugin& plugin, const Feed& feed, juce::int64 seed, bool onAu
     return rt;
 }
 
-int measureLatency (Plugin& plugin, double* correlation)
+int measureLatency (Plugin& plugin, double* correlation, juce::String* problem)
 {
     if (correlation != nullptr)
         *correlation = 0;
@@ -181,7 +181,10 @@ int measureLatency (Plugin& plugin, double* correlation)
     juce::AudioBuffer<float> in, out;
     feed.input = &in;
     feed.output = &out;
-    if (play (plugin, feed, 7).isNotEmpty())
+    const auto why = play (plugin, feed, 7);
+    if (problem != nullptr)
+        *problem = why;
+    if (why.isNotEmpty())
         return -1;
 
     const int maxLag = std::min (8192, in.getNumSamples() / 3);
@@ -585,7 +588,10 @@ CheckResult latency (Session& s)
         return CheckResult::skipped ({}, "not an effect with a main input and output");
     const int reported = p.processor().getLatencySamples();
     double r = 0;
-    const int measured = measureLatency (p, &r);
+    juce::String problem;
+    const int measured = measureLatency (p, &r, &problem);
+    if (problem.isNotEmpty())
+        return verdict (problem, "while measuring the latency");
     if (measured < 0)
         return CheckResult::skipped ({}, "output is not a delayed copy of the input at the default settings (correlation "
                                              + juce::String (r, 2) + "), latency not measurable");

@@ -112,6 +112,7 @@ TEST (HostStress, FaultyFixturesFailTheRightCheck)
     };
     const Case cases[] = {
         { "QvFixtureAlloc", "process.basic", "allocated memory", nullptr },
+        { "QvFixtureAlloc", "latency", "allocated memory", nullptr }, // not skipped as unmeasurable
         { "QvFixtureLock", "params.thread", "took a lock", nullptr },
         { "QvFixtureNaN", "input.silence", "non-finite output (NaN)", "process.basic" },
         { "QvFixtureOdd", "blocks.odd", "non-finite output", "blocks.max" },
