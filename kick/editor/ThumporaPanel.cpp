@@ -68,16 +68,12 @@ ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
       power (p.parameters, "bypass"),
       page (library, kick::browserTraits())
 {
-    // 1-2: the shared update check, the palette, the look.
+    // The shared update check, the palette, the look.
     updates = UpdateCheck::shared();
     look.setPalette (sui::makePalette (processor.darkMode.load(), juce::Colour (accent)));
     setLookAndFeel (&look);
 
-    for (auto* param : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
-            rawValues[ranged->getParameterID()] = processor.parameters.getRawParameterValue (ranged->getParameterID());
-
-    // 3: power, about, the update notice.
+    // Power, about, the update notice.
     addAndMakeVisible (power);
     aboutButton.onClick = [this] { showAbout ("ABOUT"); };
     addAndMakeVisible (aboutButton);
@@ -86,7 +82,7 @@ ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
     addChildComponent (updateTag);
     updateTag.setVisible (updates != nullptr && updates->hasUpdate.load());
 
-    // 4: knobs, tiles, section buttons, pills, the mode switch, the hit pad, the pill's callbacks.
+    // Knobs, tiles, section buttons, pills, the mode switch, the hit pad, the pill's callbacks.
     buildKnobs();
 
     bodyMute = std::make_unique<sui::Pill> (processor.parameters, "bodymute", "mute",
@@ -111,7 +107,7 @@ ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
     presetPill.onRight = [this] { page.stepPreset (1); };
     presetPill.onMiddle = [this] { page.setOpen (! page.isOpen()); };
 
-    // 5: the preset page (its own controls inside), hidden; the pill.
+    // The preset page (its own controls inside), hidden; the pill.
     page.onOpenChanged = [this] (bool) {
         resized();
         repaint();
@@ -125,19 +121,19 @@ ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
     addChildComponent (page);
     addAndMakeVisible (presetPill);
 
-    // 6: light/dark, the meter.
+    // Light/dark, the meter.
     darkSwitch.dark = processor.darkMode.load();
     darkSwitch.onChange = [this] (bool dark) { setDarkMode (dark); };
     addAndMakeVisible (darkSwitch);
     addAndMakeVisible (meter);
 
-    // 7-8: which kind of preset is loaded; size; the pill.
+    // Which kind of preset is loaded; size; the pill.
     const auto name = processor.getPresetName();
     library.setUserPreset (kick::factoryIndexOf (name) < 0 && ThumporaProcessor::listUserPresets().contains (name));
     setSize (designWidth, designHeight);
     page.attachPill (&presetPill);
 
-    // 9: the display band's views and buttons.
+    // The display band's views and buttons.
     addChildComponent (liveView);
     setHint (seeIt, "see it", "the kick, live, in place of the models. Click again for the models");
     seeIt.hint = "the kick, live, in place of the models. Click again for the models";
@@ -170,7 +166,7 @@ ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
 
     resized();
 
-    // 10-11: the timer, MIDI learn.
+    // The timer, MIDI learn.
     startTimer (33);
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.learner);
 }
@@ -381,18 +377,6 @@ void ThumporaPanel::resized()
 }
 
 //==============================================================================
-std::atomic<float>* ThumporaPanel::raw (const juce::String& id) const
-{
-    const auto it = rawValues.find (id);
-    return it != rawValues.end() ? it->second : nullptr;
-}
-
-float ThumporaPanel::value (const juce::String& id) const
-{
-    auto* v = raw (id);
-    return v != nullptr ? v->load() : 0.0f;
-}
-
 void ThumporaPanel::pickSection (const juce::String& name)
 {
     section = name.toUpperCase();

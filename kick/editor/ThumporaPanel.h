@@ -167,10 +167,8 @@ private:
     void tickLiveView();
     void tickPup (float peak);
     void tickDimming();
-    std::atomic<float>* raw (const juce::String& id) const;
-    float value (const juce::String& id) const;
-
-    std::map<juce::String, std::atomic<float>*> rawValues;
+    /** A parameter's plain value (the processor's lock-free look-up: pass string literals). */
+    float value (const char* id) const { return processor.param (id); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThumporaPanel)
 };

@@ -32,11 +32,11 @@ ThumporaPanel::LiveMode ThumporaPanel::liveModeFor (const juce::String& id)
 
 void ThumporaPanel::timerCallback()
 {
-    // 1. The output peak since the last tick.
+    // The output peak since the last tick.
     const float g = processor.outputPeak.exchange (0.0f);
     silenceTicks = g > 0.0001f ? 0 : silenceTicks + 1;
 
-    // 2. The update notice.
+    // The update notice.
     const bool newer = updates != nullptr && updates->hasUpdate.load();
     if (updateTag.isVisible() != newer)
     {
@@ -44,11 +44,11 @@ void ThumporaPanel::timerCallback()
         sui::placeAfter (aboutButton.getBounds(), updateTag);
     }
 
-    // 3. The automatic live view.
+    // The automatic live view.
     const bool over = isMouseOverOrDragging (true) && tileArea.contains (getMouseXYRelative());
     followMouse (over, tick);
 
-    // 4. Model tiles.
+    // Model tiles.
     const int model = (int) value ("model");
     for (int i = 0; i < 5; ++i)
     {
@@ -60,29 +60,27 @@ void ThumporaPanel::timerCallback()
         }
     }
 
-    // 5. The live view.
     tickLiveView();
 
-    // 6. Section buttons dim while their part is muted.
+    // Section buttons dim while their part is muted.
     fadeTo (sections[0], value ("bodymute") > 0.5f ? 0.4f : 1.0f);
     fadeTo (sections[1], value ("topmute") > 0.5f ? 0.4f : 1.0f);
 
-    // 7. The pup.
     tickPup (g);
 
-    // 8. The output meter.
+    // The output meter.
     if (silenceTicks <= idleTicks || ! meterShownLast)
         meter.setLevels (g, g);
     meterShownLast = meter.isVisible();
 
-    // 9. The squeeze of the compressor.
+    // The squeeze of the compressor.
     const float r = processor.compReductionDb.exchange (0.0f);
     const float squeeze = juce::jmax (0.85f * squeezeShown, r);
     if (section == "PUNCH" && std::abs (squeeze - squeezeShown) > 0.02f)
         repaint (juce::Rectangle<int> (338, 518, 444, 48).getIntersection (getLocalBounds()));
     squeezeShown = squeeze;
 
-    // 10. The section display follows the parameters.
+    // The section display follows the parameters.
     const double checksum = sectionChecksum();
     if (checksum != lastChecksum)
     {
@@ -91,10 +89,10 @@ void ThumporaPanel::timerCallback()
             repaint (juce::Rectangle<int> (320, 500, 480, 110).getIntersection (getLocalBounds()));
     }
 
-    // 11. Controls that only work in one mode.
+    // Controls that only work in one mode.
     tickDimming();
 
-    // 12. The hint under the mouse.
+    // The hint under the mouse.
     const auto under = sui::hintUnderMouse (*this);
     if (under != hint)
     {
@@ -103,7 +101,7 @@ void ThumporaPanel::timerCallback()
     }
     page.setHint (hint);
 
-    // 13-14. The preset name, the edit mark, newly kept edits and the status message's expiry.
+    // The preset name, the edit mark, newly kept edits and the status message's expiry.
     page.tick();
 }
 
