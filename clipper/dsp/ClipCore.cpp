@@ -31,7 +31,7 @@ ClipCore::~ClipCore() = default;
 
 void ClipCore::prepare (double newSampleRate, int newMaxBlock, int numChannels)
 {
-    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    const double sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     maxBlock = std::max (1, newMaxBlock);
     channels = std::max (1, numChannels);
 

@@ -47,13 +47,9 @@ public:
     /** Builds the oversampler (two half-band equiripple FIR stages, normal quality, integer
         latency), sizes every array for blocks of up to maxBlock samples and clears all state. */
     void prepare (double sampleRate, int maxBlock, int numChannels);
-    bool isPrepared() const noexcept { return oversampler.isPrepared(); }
 
     /** The oversampler's latency in whole host-rate samples: the plug-in's latency. */
     int getLatency() const noexcept { return latency; }
-    double getOversampledRate() const noexcept { return oversampledRate; }
-    int getPreparedBlock() const noexcept { return maxBlock; }
-    int getPreparedChannels() const noexcept { return channels; }
     int getColumnLength() const noexcept { return columnLength; }
 
     /** Oversampler, crossovers and limiter back to rest (when the processor leaves bypass). */
@@ -87,7 +83,7 @@ private:
     // The same filters and latency as juce::dsp::Oversampling's equiripple stages, a block at a time.
     fx::FirOversampler oversampler;
     juce::dsp::AudioBlock<float> shapedBlock;
-    double sampleRate = 44100.0, oversampledRate = 176400.0;
+    double oversampledRate = 176400.0;
     int maxBlock = 512, channels = 2, latency = 0;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> driveRamp, volumeRamp;

@@ -246,10 +246,10 @@ void Screen::paintScene (juce::Graphics& g, juce::Rectangle<int> area)
         pup.bodyRect += offset;
 }
 
-void Screen::paintBubble (juce::Graphics& g, float top, float sceneHeight, float head, float gw)
+void Screen::paintBubble (juce::Graphics& g, float top, float height, float head, float gw)
 {
     bubbleArea = {};
-    this->sceneHeight = sceneHeight;
+    sceneHeight = height;
     const float a = pup.textShown;
     if (a < 0.02f || pup.statusText.isEmpty())
         return;

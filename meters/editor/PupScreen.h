@@ -55,7 +55,7 @@ public:
 
 private:
     void paintScene (juce::Graphics&, juce::Rectangle<int> area);
-    void paintBubble (juce::Graphics&, float top, float sceneHeight, float headX, float g);
+    void paintBubble (juce::Graphics&, float top, float height, float headX, float g);
 
     juce::Image sceneImage, groundImage;
     float headX = 0.0f;
