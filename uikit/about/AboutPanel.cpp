@@ -116,7 +116,6 @@ void AboutPanel::paint (juce::Graphics& g)
     g.drawLine (close.getX() + 25.0f, close.getY() + 11.0f, close.getX() + 11.0f, close.getY() + 25.0f, 2.4f);
 
     const auto tabFont = monoFont (11.5f, 0.2f);
-    const float k = kerningWidth (tabFont);
     float x = x0 + 300.0f;
     const float y = y0 + 40.0f;
     for (const juce::String name : { "ABOUT", "CREDITS" })
@@ -130,10 +129,8 @@ void AboutPanel::paint (juce::Graphics& g)
             g.setColour (p.accent);
             g.drawRoundedRectangle (x + 1.0f, y + 1.0f, juce::jmax (w - 2.0f, 0.0f), 32.0f, 17.0f, 2.0f);
         }
-        // Centred by hand in an area moved right by one kerning width, as kerned text needs.
-        g.setFont (tabFont);
-        g.setColour (current || hover == id ? p.text : p.dim);
-        g.drawText (name, juce::Rectangle<float> (x + k, y + 1.0f, w - k, 34.0f), juce::Justification::centred, false);
+        drawText (g, name, { x, y + 1.0f, w, 34.0f }, tabFont, current || hover == id ? p.text : p.dim,
+                  juce::Justification::centred);
         x += w + 6.0f;
     }
 
