@@ -64,17 +64,13 @@ void ThumporaProcessor::setPresetName (const juce::String& name)
 
 juce::String ThumporaProcessor::undoLabel() const
 {
-    return getPresetName() + "\n" + "0" + "\n" + hw::valuesToText (editGuard.baseline);
+    return getPresetName() + "\n" + hw::valuesToText (editGuard.baseline);
 }
 
 void ThumporaProcessor::restoreUndoLabel (const juce::String& label)
 {
-    const auto lines = juce::StringArray::fromTokens (label, "\n", "");
-    setPresetName (lines.isEmpty() ? juce::String() : lines[0]);
-    if (lines.size() >= 3)
-        editGuard.baseline = hw::valuesFromText (lines[2]);
-    else
-        editGuard.baseline.clear();
+    setPresetName (label.upToFirstOccurrenceOf ("\n", false, false));
+    editGuard.setBaselineFromText (label.fromFirstOccurrenceOf ("\n", false, false));
 }
 
 //==============================================================================
