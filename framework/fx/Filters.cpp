@@ -18,8 +18,8 @@ Svf Svf::design (int type, float freq, float gainDb, float q) noexcept
             const float kp = 1.0f / (q * A);
             return { freq, kp, 1.0f, kp * (A * A - 1.0f), 0.0f };
         }
-        case highPass:  return { freq, k, 1.0f, -k, -1.0f };
-        case lowPass:   return { freq, k, 0.0f, 0.0f, 1.0f };
+        case highPass:  return makeHighPass (freq, k);
+        case lowPass:   return makeLowPass (freq, k);
         default:        return { freq, k, 1.0f, 0.0f, 0.0f };
     }
 }

@@ -63,35 +63,36 @@ struct SvfState
 {
     float ic1 = 0.0f, ic2 = 0.0f;
 
-    float process (const SvfCoeffs& c, float x) noexcept
+    /** One trapezoidal step of the integrators; gives the band-pass and low-pass outputs. */
+    void step (const SvfCoeffs& c, float x, float& bp, float& lp) noexcept
     {
         const float v3 = x - ic2;
-        const float bp = c.a1 * ic1 + c.a2 * v3;
-        const float lp = ic2 + c.a2 * ic1 + c.a3 * v3;
+        bp = c.a1 * ic1 + c.a2 * v3;
+        lp = ic2 + c.a2 * ic1 + c.a3 * v3;
         ic1 = 2.0f * bp - ic1;
         ic2 = 2.0f * lp - ic2;
+    }
+
+    float process (const SvfCoeffs& c, float x) noexcept
+    {
+        float bp, lp;
+        step (c, x, bp, lp);
         return c.m0 * x + c.m1 * bp + c.m2 * lp;
     }
 
     /** The same step for a low-pass design (m = 0, 0, 1), which needs no output mix. */
     float processLowPass (const SvfCoeffs& c, float x) noexcept
     {
-        const float v3 = x - ic2;
-        const float bp = c.a1 * ic1 + c.a2 * v3;
-        const float lp = ic2 + c.a2 * ic1 + c.a3 * v3;
-        ic1 = 2.0f * bp - ic1;
-        ic2 = 2.0f * lp - ic2;
+        float bp, lp;
+        step (c, x, bp, lp);
         return lp;
     }
 
     /** The same step for a high-pass design (m = 1, -k, -1). */
     float processHighPass (const SvfCoeffs& c, float x) noexcept
     {
-        const float v3 = x - ic2;
-        const float bp = c.a1 * ic1 + c.a2 * v3;
-        const float lp = ic2 + c.a2 * ic1 + c.a3 * v3;
-        ic1 = 2.0f * bp - ic1;
-        ic2 = 2.0f * lp - ic2;
+        float bp, lp;
+        step (c, x, bp, lp);
         return x + c.m1 * bp - lp;
     }
 
