@@ -13,8 +13,6 @@ namespace
 {
 // The two stages of a fourth-order Butterworth response.
 constexpr float kFirst = 1.8484288f, kSecond = 0.7651109f;
-
-inline float log2Hz (float hz) noexcept { return std::log2 (std::max (hz, 1.0f)); }
 } // namespace
 
 void Cuts::prepare (double sampleRate, int)
@@ -109,19 +107,11 @@ void Cuts::process (float* left, float* right, int n, float highCutHz, float low
 
     for (int i = 0; i < n; ++i)
     {
-        highLog2 += (highTarget - highLog2) * glide20;
-        lowLog2 += (lowTarget - lowLog2) * glide20;
         // Settled glides snap, so coefficients stop being recomputed once nothing moves.
-        if (std::abs (highTarget - highLog2) < 1.0e-5f)
-            highLog2 = highTarget;
-        if (std::abs (lowTarget - lowLog2) < 1.0e-5f)
-            lowLog2 = lowTarget;
-        highFade += (highFadeTarget - highFade) * glide20;
-        lowFade += (lowFadeTarget - lowFade) * glide20;
-        if (std::abs (highFadeTarget - highFade) < 1.0e-6f)
-            highFade = highFadeTarget;
-        if (std::abs (lowFadeTarget - lowFade) < 1.0e-6f)
-            lowFade = lowFadeTarget;
+        glideTo (highLog2, highTarget, glide20);
+        glideTo (lowLog2, lowTarget, glide20);
+        glideTo (highFade, highFadeTarget, glide20, 1.0e-6f);
+        glideTo (lowFade, lowFadeTarget, glide20, 1.0e-6f);
         if (counter == 0)
             design();
         counter = (counter + 1) & 15;

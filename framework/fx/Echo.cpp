@@ -6,15 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace fx
 {
 namespace
 {
 constexpr float loopK = 1.6666666f;
-
-inline float log2Hz (float hz) noexcept { return std::log2 (std::max (hz, 1.0f)); }
 
 inline double targetDelay (const EchoSettings& s, double rate) noexcept
 {
@@ -91,28 +88,24 @@ void Echo::designLoop() noexcept
 
 void Echo::glideLoop (const EchoSettings& s, float factor) noexcept
 {
-    // In octaves; a cutoff within 1e-5 octave of its target takes it, so the filters stop being
-    // redesigned once the tone holds still.
-    for (auto [v, target] : { std::pair<float*, float> { &highPassLog2, log2Hz (s.loopHighPassHz) },
-                              std::pair<float*, float> { &lowPassLog2, log2Hz (s.loopLowPassHz) } })
-    {
-        *v += (target - *v) * factor;
-        if (std::abs (target - *v) < 1.0e-5f)
-            *v = target;
-    }
+    // In octaves; the filters stop being redesigned once the tone holds still.
+    glideTo (highPassLog2, log2Hz (s.loopHighPassHz), factor);
+    glideTo (lowPassLog2, log2Hz (s.loopLowPassHz), factor);
 }
 
-namespace
+inline void Echo::glideTowards (const Targets& t, double delayFactor, float factor) noexcept
 {
-// A glide that settles: once within a hair of its target it takes the target, so a unit whose
-// settings hold still can run without per-sample smoothing.
-inline void glideTo (float& v, float target, float c) noexcept
-{
-    v += (target - v) * c;
-    if (std::abs (target - v) < 1.0e-5f)
-        v = target;
+    delay += (t.delay - delay) * delayFactor;
+    if (std::abs (t.delay - delay) < 1.0e-4)
+        delay = t.delay;
+    glideTo (amount, t.amount, factor);
+    glideTo (feedback, t.feedback, factor);
+    glideTo (ping, t.ping, factor);
+    glideTo (stereoW, t.stereo, factor);
+    glideTo (tapeW, t.tape, factor);
+    glideTo (mix, t.mix, factor);
+    glideTo (send, t.send, factor);
 }
-} // namespace
 
 template <bool gliding>
 void Echo::run (float* left, float* right, int from, int to, const Targets& t) noexcept
@@ -150,16 +143,7 @@ void Echo::run (float* left, float* right, int from, int to, const Targets& t) n
     {
         if (gliding)
         {
-            delay += (t.delay - delay) * glide150;
-            if (std::abs (t.delay - delay) < 1.0e-4)
-                delay = t.delay;
-            glideTo (amount, t.amount, glide20);
-            glideTo (feedback, t.feedback, glide20);
-            glideTo (ping, t.ping, glide20);
-            glideTo (stereoW, t.stereo, glide20);
-            glideTo (tapeW, t.tape, glide20);
-            glideTo (mix, t.mix, glide20);
-            glideTo (send, t.send, glide20);
+            glideTowards (t, glide150, glide20);
             mixLaw();
         }
 
@@ -258,17 +242,7 @@ void Echo::advance (int n, const EchoSettings& s) noexcept
         return;
     adopt (s);
     const Targets t = targetsOf (s);
-    const float f20 = glideAfter (glide20, n);
-    delay += (t.delay - delay) * (1.0 - std::pow (1.0 - glide150, (double) n));
-    if (std::abs (t.delay - delay) < 1.0e-4)
-        delay = t.delay;
-    glideTo (amount, t.amount, f20);
-    glideTo (feedback, t.feedback, f20);
-    glideTo (ping, t.ping, f20);
-    glideTo (stereoW, t.stereo, f20);
-    glideTo (tapeW, t.tape, f20);
-    glideTo (mix, t.mix, f20);
-    glideTo (send, t.send, f20);
+    glideTowards (t, 1.0 - std::pow (1.0 - glide150, (double) n), glideAfter (glide20, n));
 
     // The loop filters step once per 16 samples of the running counter, as in process.
     const int updates = ((counter + n + 15) >> 4) - ((counter + 15) >> 4);

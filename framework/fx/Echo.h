@@ -65,6 +65,8 @@ private:
     void adopt (const EchoSettings& s) noexcept;
     void designLoop() noexcept;
     void glideLoop (const EchoSettings& s, float factor) noexcept;
+    /** One glide step of the delay and levels towards the targets, by the given factors. */
+    void glideTowards (const Targets& t, double delayFactor, float factor) noexcept;
 
     double rate = 48000.0;
     DelayLine lineL, lineR;

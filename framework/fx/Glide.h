@@ -1,9 +1,11 @@
 #pragma once
 
-// Small helpers the effect units share: one-pole glide factors and the Catmull-Rom delay read.
+// Small helpers the effect units share: one-pole glide factors and settling glides, cutoffs in
+// octaves, and the Catmull-Rom delay read.
 
 #include "framework/audio/DelayLine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fx
@@ -20,6 +22,18 @@ inline float glideAfter (float c, int n) noexcept
 {
     return (float) (1.0 - std::pow (1.0 - (double) c, (double) n));
 }
+
+/** One step of a one-pole glide that settles: once within `within` of its target it takes the
+    target, so a unit whose settings hold still can skip its smoothing and redesigns. */
+inline void glideTo (float& v, float target, float c, float within = 1.0e-5f) noexcept
+{
+    v += (target - v) * c;
+    if (std::abs (target - v) < within)
+        v = target;
+}
+
+/** A cutoff in octaves (log2 of Hz, from 1 Hz), the domain the units glide cutoffs in. */
+inline float log2Hz (float hz) noexcept { return std::log2 (std::max (hz, 1.0f)); }
 
 /** Reads `delay` samples behind the next write position (1 = the newest sample) with 4-point
     Catmull-Rom interpolation. `delay` must be at least 1 and leave 3 samples of room in the

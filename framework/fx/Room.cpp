@@ -14,16 +14,6 @@ namespace
 constexpr int nominalLength[8] = { 1123, 1381, 1597, 1801, 2063, 2287, 2539, 2803 };
 constexpr int nominalAllpass[4] = { 142, 107, 379, 277 };
 constexpr float outputK = 1.6666666f;
-
-inline float log2Hz (float hz) noexcept { return std::log2 (std::max (hz, 1.0f)); }
-
-// A glide that settles on its target once within a hair of it.
-inline void glideTo (float& v, float target, float c) noexcept
-{
-    v += (target - v) * c;
-    if (std::abs (target - v) < 1.0e-5f)
-        v = target;
-}
 } // namespace
 
 const Room::Shape Room::shapes[4] = {
