@@ -33,6 +33,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <tuple>
 
 class RazzekProcessor;
 
@@ -115,7 +116,10 @@ public:
     bool lastFullRange = true;
     std::unique_ptr<sui::AboutPanel> aboutPanel;
     int silentTicks = 0, pupSlowTicks = 0;
-    juce::String scopeKey, bandKey, lastLiveCaption;
+    // What the scope and the band selector last painted; a tick repaints them when it moves.
+    std::tuple<int, float, bool> scopeKey { -1, 0.0f, false };
+    std::tuple<float, float, bool> bandKey { -1.0f, -1.0f, false };
+    juce::String lastLiveCaption;
     int lastLiveMode = see::View::Scope;
 
 private:

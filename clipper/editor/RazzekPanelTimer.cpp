@@ -33,8 +33,7 @@ void RazzekPanel::timerCallback()
         ++silentTicks;
 
     // The scope repaints for every new column, drive change and palette change.
-    const auto newScopeKey = juce::String (pub.columns.writeIndex.load()) + " " + juce::String (value (ids::drive))
-                             + " " + juce::String ((int) look.palette.dark);
+    const auto newScopeKey = std::make_tuple (pub.columns.writeIndex.load(), value (ids::drive), look.palette.dark);
     if (newScopeKey != scopeKey)
     {
         scopeKey = newScopeKey;
@@ -95,8 +94,7 @@ void RazzekPanel::timerCallback()
     }
 
     // Band selector.
-    const auto newBandKey = juce::String (value (ids::bandlo)) + " " + juce::String (value (ids::bandhi)) + " "
-                            + juce::String ((int) look.palette.dark);
+    const auto newBandKey = std::make_tuple (value (ids::bandlo), value (ids::bandhi), look.palette.dark);
     if (newBandKey != bandKey)
     {
         bandKey = newBandKey;
