@@ -4,6 +4,8 @@
 
 namespace sui
 {
+const char* const versionText = "v" QUORVEL_VERSION;
+
 void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, const juce::Font& font,
                juce::Colour colour, juce::Justification justification)
 {

@@ -35,7 +35,7 @@ void placeAfter (juce::Rectangle<int> area, juce::Component& first, juce::Compon
 /** The one-component form: second, 74 wide, directly after the area. */
 void placeAfter (juce::Rectangle<int> area, juce::Component& second);
 
-/** The words of the logo, shared with the layouts that measure it. */
+/** The words of the logo, shared with the layouts that measure it; the version is the project's. */
 inline constexpr const char* brandWord = "QUORVEL";
-inline constexpr const char* versionText = "v1.0.8";
+extern const char* const versionText;
 } // namespace sui

@@ -9,6 +9,8 @@
 
 namespace sui
 {
+const char* const AboutPanel::version = QUORVEL_VERSION;
+
 AboutPanel::AboutPanel (Info info)
     : product (std::move (info)), moduleLine (formatLine (ownModuleFile()))
 {

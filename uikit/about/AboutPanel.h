@@ -71,7 +71,7 @@ public:
     static constexpr const char* brandName = "Quorvel";
     static constexpr const char* webHost = "quorvel.audio";
     static constexpr const char* supportAddress = "hello@quorvel.audio";
-    static constexpr const char* version = "1.0.8";
+    static const char* const version; // the project's version
     static constexpr int rightsYear = 2026;
 
     /** The addresses the links open. */
