@@ -1,6 +1,7 @@
 #include "meters/editor/FitText.h"
 
 #include "uikit/Fonts.h"
+#include "uikit/TextHelpers.h"
 
 namespace views
 {
@@ -15,10 +16,10 @@ void fitText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float
     const float s = juce::jmin (area.getWidth() / juce::jmax (width * 1.05f + 2.0f, 1.0f),
                                 area.getHeight() / juce::jmax (0.7f * height, 1.0f), 1.0f);
 
-    g.setColour (colour);
     if (s < 0.85f && squeeze)
     {
         font.setHeight (juce::jlimit (0.1f, 10000.0f, juce::jmin (area.getHeight() / (0.7f * height), 0.85f) * height));
+        g.setColour (colour);
         g.setFont (font);
         g.drawText (text, area, justification, true);
         return;
@@ -30,11 +31,6 @@ void fitText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float
         if (s < 0.6f)
             font.setHorizontalScale (font.getHorizontalScale() * s / 0.6f);
     }
-    if (justification.testFlags (juce::Justification::horizontallyCentred))
-    {
-        area = area.withTrimmedLeft (juce::jmin (sui::kerningWidth (font), area.getWidth()));
-    }
-    g.setFont (font);
-    g.drawText (text, area, justification, true);
+    sui::drawText (g, text, area, font, colour, justification);
 }
 } // namespace views
