@@ -1,4 +1,5 @@
 #include "tools/vst3host/Checks.h"
+#include "tools/vst3host/RtWatch.h"
 
 namespace qvhost
 {
@@ -87,5 +88,12 @@ bool Report::fromJson (const juce::String& json, Report& out)
             out.checks.push_back (r);
         }
     return true;
+}
+
+void noteUnwatchedAudio (Report& report)
+{
+    if (! rt::available())
+        report.checks.push_back (CheckResult::skipped ("realtime.watch", "this program does not link qv_rtwatch: allocations "
+                                                                         "and locks in processBlock were not watched"));
 }
 } // namespace qvhost

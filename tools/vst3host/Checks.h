@@ -43,4 +43,8 @@ struct Report
 };
 
 juce::String statusName (Status);
+
+/** Adds a skipped "realtime.watch" entry when this program does not link qv_rtwatch, so that a
+    report says what it could not see. */
+void noteUnwatchedAudio (Report&);
 } // namespace qvhost

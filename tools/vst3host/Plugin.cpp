@@ -173,8 +173,7 @@ void Plugin::prepare (double sampleRate, int maxBlock)
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
         for (int i = 0; i < 10 && instance->getLatencySamples() == latencyBefore; ++i)
             mm->runDispatchLoopUntil (5);
-    auto t = head.transport();
-    head.set (t, rate);
+    head.set (head.transport(), rate);
     calibrate();
 }
 
@@ -195,8 +194,7 @@ void Plugin::calibrate()
     runOnAudioThread ([&] {
         call = rt::watch (nullptr, true, [&] { instance->processBlock (buffer, midi); });
     });
-    frameworkLock = call.lastTopLevelMutex;
-    head.set (head.transport(), rate); // back to the scripted start
+    frameworkLock = call.lastTopLevelMutex; // the play head has not moved: processBlock does not advance it
 }
 
 int Plugin::mainInputChannels() const
@@ -230,14 +228,6 @@ void Plugin::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 rt::Counts Plugin::realtimeCounts() const noexcept
 {
     return { allocations.load(), frees.load(), locks.load(), lastAllocationSize.load() };
-}
-
-void Plugin::resetRealtimeCounts() noexcept
-{
-    allocations = 0;
-    frees = 0;
-    locks = 0;
-    lastAllocationSize = 0;
 }
 
 juce::String Plugin::parameterId (const juce::AudioProcessorParameter& p)
@@ -389,7 +379,7 @@ juce::String realtimeProblem (const rt::Counts& c)
     return parts.isEmpty() ? juce::String() : "processBlock " + parts.joinIntoString (", ");
 }
 
-juce::String nonFiniteProblem (const juce::AudioBuffer<float>& b, juce::int64 offset)
+juce::String nonFiniteProblem (const juce::AudioBuffer<float>& b)
 {
     for (int c = 0; c < b.getNumChannels(); ++c)
     {
@@ -397,7 +387,7 @@ juce::String nonFiniteProblem (const juce::AudioBuffer<float>& b, juce::int64 of
         for (int i = 0; i < b.getNumSamples(); ++i)
             if (! std::isfinite (x[i]))
                 return juce::String ("non-finite output (") + (std::isnan (x[i]) ? "NaN" : "Inf") + ") at sample "
-                       + juce::String (offset + i) + " of channel " + juce::String (c);
+                       + juce::String (i) + " of channel " + juce::String (c);
     }
     return {};
 }

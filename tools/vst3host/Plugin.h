@@ -74,9 +74,8 @@ public:
 
     ScriptedPlayHead& playHead() noexcept { return head; }
 
-    /** What processing has done on the audio thread since load (or the last reset). */
+    /** What processing has done on the audio thread since load. */
     rt::Counts realtimeCounts() const noexcept;
-    void resetRealtimeCounts() noexcept;
     /** Whether the wrapper's callback lock was found (see RtWatch.h); false for non-JUCE plug-ins. */
     bool knowsFrameworkLock() const noexcept { return frameworkLock != nullptr; }
 
@@ -139,5 +138,5 @@ namespace qvhost
 juce::String realtimeProblem (const rt::Counts&);
 
 /** Empty when every sample is finite; else where the first NaN or Inf is. */
-juce::String nonFiniteProblem (const juce::AudioBuffer<float>&, juce::int64 offset = 0);
+juce::String nonFiniteProblem (const juce::AudioBuffer<float>&);
 } // namespace qvhost

@@ -211,9 +211,7 @@ RenderResult render (Plugin& plugin, const RenderSpec& spec)
     else
         run();
 
-    const auto after = plugin.realtimeCounts();
-    result.realtime = { after.allocations - before.allocations, after.frees - before.frees, after.locks - before.locks,
-                        after.lastAllocationSize };
+    result.realtime = plugin.realtimeCounts().since (before);
     return result;
 }
 

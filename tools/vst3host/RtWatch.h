@@ -5,8 +5,8 @@
 // The counting hooks (malloc/calloc/realloc/free and the aligned variants, every operator new and
 // delete, pthread_mutex_lock/unlock) live in the object library `qv_rtwatch`. A program that links
 // it exports those names, and only those (hooks/exports.list, applied by the target), so that the
-// calls of a plug-in loaded later with dlopen resolve to the hooks. A program without the hooks still runs; available() then says so and every
-// count stays zero.
+// calls of a plug-in loaded later with dlopen resolve to the hooks. A program without the hooks
+// still runs; available() then says so and every count stays zero.
 //
 // Threading: watch() marks the calling thread as inside processBlock for the duration of the call it
 // wraps; only what that thread does meanwhile is counted. The per-call counts are returned to the
@@ -21,8 +21,8 @@
 // under their locks) and then takes the processor's callback lock around processBlock. What the
 // wrapper does outside that lock is the framework's, the same for every JUCE plug-in; what happens
 // while it is held is the plug-in's own processBlock. Given the callback lock (learned from a
-// calibration call: the last mutex the plug-in took at the top level), only allocations and locks made while it
-// is held are counted. Without one, everything in the call counts.
+// calibration call: the last mutex the plug-in took at the top level), only allocations and locks
+// made while it is held are counted. Without one, everything in the call counts.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +44,11 @@ struct Counts
         if (other.allocations > 0)
             lastAllocationSize = other.lastAllocationSize;
         return *this;
+    }
+    /** What was counted after `earlier` was taken; the last allocation size stays this one's. */
+    Counts since (const Counts& earlier) const noexcept
+    {
+        return { allocations - earlier.allocations, frees - earlier.frees, locks - earlier.locks, lastAllocationSize };
     }
     bool clean() const noexcept { return allocations == 0 && frees == 0 && locks == 0; }
 };

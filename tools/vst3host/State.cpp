@@ -328,9 +328,7 @@ Report runStateChecks (const juce::String& source, const StateOptions& options)
 
     if (problem.isNotEmpty())
         report.checks.insert (report.checks.begin(), CheckResult::failed ("state.prepare", "before saving: " + problem));
-    if (! rt::available())
-        report.checks.push_back (CheckResult::skipped ("realtime.watch", "this program does not link qv_rtwatch: allocations "
-                                                                         "and locks in processBlock were not watched"));
+    noteUnwatchedAudio (report);
     return report;
 }
 } // namespace qvhost

@@ -187,9 +187,8 @@ Report runStress (const juce::String& source, const StressOptions& options)
     for (auto& wanted : options.only)
         if (! stressCheckNames().contains (wanted))
             report.checks.push_back (CheckResult::failed (wanted, "no such check"));
-    if (options.childProgram == juce::File() && ! rt::available())
-        report.checks.push_back (CheckResult::skipped ("realtime.watch", "this program does not link qv_rtwatch: allocations "
-                                                                         "and locks in processBlock were not watched"));
+    if (options.childProgram == juce::File())
+        noteUnwatchedAudio (report);
     return report;
 }
 } // namespace qvhost

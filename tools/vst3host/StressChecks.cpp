@@ -14,10 +14,7 @@ bool Session::load (juce::String& error)
     return main != nullptr;
 }
 
-std::unique_ptr<Plugin> Session::loadAnother (juce::String& error, double sampleRate, int blockSize)
-{
-    return Plugin::load (source, error, Plugin::Options { sampleRate, blockSize, true });
-}
+std::unique_ptr<Plugin> Session::loadAnother (juce::String& error) { return Plugin::load (source, error, Plugin::Options {}); }
 
 namespace
 {
@@ -160,12 +157,9 @@ juce::String play (Plugin& plugin, const Feed& feed, juce::int64 seed, bool onAu
     else
         run();
 
-    const auto after = plugin.realtimeCounts();
-    const auto rt = realtimeProblem ({ after.allocations - before.allocations, after.frees - before.frees,
-                                       after.locks - before.locks, after.lastAllocationSize });
     if (problem.isNotEmpty())
         return problem;
-    return rt;
+    return realtimeProblem (plugin.realtimeCounts().since (before));
 }
 
 int measureLatency (Plugin& plugin, double* correlation, juce::String* problem)

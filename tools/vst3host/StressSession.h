@@ -18,7 +18,8 @@ public:
     Session (juce::String bundleOrUri, juce::int64 seed) : source (std::move (bundleOrUri)), random (seed) {}
 
     bool load (juce::String& error);
-    std::unique_ptr<Plugin> loadAnother (juce::String& error, double sampleRate = 48000.0, int blockSize = 512);
+    /** Another instance, at 48 kHz in blocks of 512. */
+    std::unique_ptr<Plugin> loadAnother (juce::String& error);
     Plugin& plugin() { return *main; }
 
     const juce::String source;
