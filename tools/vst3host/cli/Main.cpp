@@ -89,26 +89,26 @@ bool number (const juce::String& text, double& out)
     return true;
 }
 
-std::unique_ptr<Plugin> loadPlugin (const Args& args, juce::String& error)
+std::unique_ptr<Plugin> loadPlugin (const Args& args, const Plugin::Options& options, juce::String& error)
 {
     if (args.positional.size() != 1)
     {
         error = "give exactly one plug-in (a .vst3 bundle or an LV2 URI)";
         return nullptr;
     }
-    Plugin::Options options;
-    double v = 0;
-    if (args.get ("--rate").isNotEmpty() && number (args.get ("--rate"), v) && v > 0)
-        options.sampleRate = v;
-    if (args.get ("--block").isNotEmpty() && number (args.get ("--block"), v) && v >= 1)
-        options.blockSize = (int) v;
     return Plugin::load (args.positional[0], error, options);
 }
 
 int commandInfo (const Args& args)
 {
+    Plugin::Options options;
+    double v = 0;
+    if (number (args.get ("--rate"), v) && v > 0)
+        options.sampleRate = v;
+    if (number (args.get ("--block"), v) && v >= 1)
+        options.blockSize = (int) v;
     juce::String error;
-    auto plugin = loadPlugin (args, error);
+    auto plugin = loadPlugin (args, options, error);
     if (plugin == nullptr)
         return fail (error);
     const auto info = describe (*plugin);
@@ -223,10 +223,7 @@ int commandRender (const Args& args)
             spec.params.push_back (s);
         }
 
-    Args loadArgs = args;
-    loadArgs.options["--rate"] = juce::StringArray { juce::String (spec.sampleRate) };
-    loadArgs.options["--block"] = juce::StringArray { juce::String (spec.blockSize) };
-    auto plugin = loadPlugin (loadArgs, error);
+    auto plugin = loadPlugin (args, { spec.sampleRate, spec.blockSize }, error);
     if (plugin == nullptr)
         return fail (error);
 
@@ -389,6 +386,11 @@ int main (int argc, char** argv)
     juce::String error;
     if (! parseArgs (argc, argv, args, error))
         return fail (error);
+    if (args.has ("--help"))
+    {
+        std::cout << usageText;
+        return 0;
+    }
 
     juce::ScopedJuceInitialiser_GUI juce;
     if (command == "info")
