@@ -2,10 +2,11 @@
 // plug-ins and want to know whether processBlock allocates or locks.
 //
 // Linked as an object library into an executable that exports these names (exports.list): the
-// executable comes first in the global symbol scope, so a plug-in loaded later with dlopen binds its malloc, operator
-// new and pthread_mutex_lock calls to these. Everything forwards to glibc (__libc_* entry points and
-// the next pthread_mutex_lock in the lookup order), so memory and locks behave exactly as before;
-// the hooks only count, and only on a thread that is inside a ProcessScope.
+// executable comes first in the global symbol scope, so a plug-in loaded later with dlopen binds
+// its malloc, operator new and pthread_mutex_lock calls to these. Everything forwards to glibc
+// (__libc_* entry points and the next pthread_mutex_lock in the lookup order), so memory and locks
+// behave exactly as before; the hooks only count, and only on a thread inside a watched call
+// (between qv_rt_enter and qv_rt_leave).
 //
 // Nothing here may allocate, lock or use anything with a dynamic initialiser: these functions run
 // before main, inside the allocator's own callers, and on threads being created or torn down.
