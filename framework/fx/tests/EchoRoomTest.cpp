@@ -20,11 +20,6 @@ fx::EchoSettings stereoEcho (float time, float feedback)
     return s;
 }
 
-fxtest::Process echoOf (fx::Echo& echo, const fx::EchoSettings& s)
-{
-    return [&echo, s] (float* l, float* r, int n) { echo.process (l, r, n, s); };
-}
-
 int largestAfter (const std::vector<float>& x, int from)
 {
     int at = from;
@@ -32,6 +27,70 @@ int largestAfter (const std::vector<float>& x, int from)
         if (std::abs (x[(size_t) i]) > std::abs (x[(size_t) at]))
             at = i;
     return at;
+}
+
+// The signal after an echo or room unit ran over it in 256-sample blocks with fixed settings.
+template <typename Unit, typename Settings>
+fxtest::Stereo renderThrough (Unit& unit, const Settings& s, fxtest::Stereo signal)
+{
+    fxtest::render (signal, 256, [&] (float* l, float* r, int n) { unit.process (l, r, n, s); });
+    return signal;
+}
+
+struct OffOnOff
+{
+    fxtest::Stereo off, on, offAgain;
+};
+
+// One unit over the same input with its amount at zero, at `on`, at zero while its level glides
+// out, and at zero once more: the first pass at zero, the pass at `on` and the last pass.
+template <typename Unit, typename Settings>
+OffOnOff offOnOff (const Settings& on, const std::vector<float>& input)
+{
+    Unit unit;
+    unit.prepare (rate);
+    auto off = on;
+    off.amount = 0.0f;
+    OffOnOff result;
+    const fxtest::Stereo signal (input);
+    result.off = renderThrough (unit, off, signal);
+    result.on = renderThrough (unit, on, signal);
+    renderThrough (unit, off, signal);
+    result.offAgain = renderThrough (unit, off, signal);
+    return result;
+}
+
+struct AdvanceResult
+{
+    double largestDifference, peak;
+};
+
+// One unit runs over silence while a twin is only advanced, by `firstLength` samples at `first`
+// and then by each of `laterSteps` at `later` (the run over silence takes them all at once);
+// then an impulse runs through both at `later`. Gives the largest difference between their left
+// outputs and the peak of the first unit's.
+template <typename Unit, typename Settings>
+AdvanceResult advancedAgainstSilence (const Settings& first, int firstLength, const Settings& later,
+                                      std::initializer_list<int> laterSteps)
+{
+    Unit a, b;
+    a.prepare (rate);
+    b.prepare (rate);
+    renderThrough (a, first, fxtest::Stereo (qtest::silence (firstLength)));
+    b.advance (firstLength, first);
+    int laterLength = 0;
+    for (int n : laterSteps)
+        laterLength += n;
+    renderThrough (a, later, fxtest::Stereo (qtest::silence (laterLength)));
+    for (int n : laterSteps)
+        b.advance (n, later);
+    const fxtest::Stereo impulse (qtest::impulse (24000, 10));
+    const auto sa = renderThrough (a, later, impulse);
+    const auto sb = renderThrough (b, later, impulse);
+    double worst = 0.0;
+    for (int i = 0; i < 24000; ++i)
+        worst = std::max (worst, (double) std::abs (sa.l[(size_t) i] - sb.l[(size_t) i]));
+    return { worst, qtest::peak (sa.l, 100) };
 }
 
 TEST (FxEcho, ImpulseReturnsAtTheSetTimeHeldWithinTwentyMillisecondsAndTwoAndAHalfSeconds)
@@ -47,8 +106,7 @@ TEST (FxEcho, ImpulseReturnsAtTheSetTimeHeldWithinTwentyMillisecondsAndTwoAndAHa
         fx::Echo echo;
         echo.prepare (rate);
         const auto input = qtest::impulse ((int) (2.7 * rate), 0, 0.5f);
-        fxtest::Stereo s (input);
-        fxtest::render (s, 256, echoOf (echo, stereoEcho (c.time, 0.0f)));
+        const auto s = renderThrough (echo, stereoEcho (c.time, 0.0f), fxtest::Stereo (input));
         const int expected = (int) std::lround (c.usedSeconds * rate);
         // Only the wet part is added: the dry impulse is untouched and nothing else comes before
         // the echo.
@@ -70,15 +128,13 @@ TEST (FxEcho, FeedbackScalesEachRepeatAndIsHeldAtNinetyFivePercent)
         echo.prepare (rate);
         auto tone = qtest::sine (1000.0, rate, (int) (1.0 * rate), 0.5);
         std::fill (tone.begin() + 4800, tone.end(), 0.0f);
-        fxtest::Stereo s (tone);
         auto settings = stereoEcho (0.2f, feedback);
         if (filtered)
         {
             settings.loopHighPassHz = 250.0f;
             settings.loopLowPassHz = 8000.0f;
         }
-        fxtest::render (s, 256, echoOf (echo, settings));
-        return s;
+        return renderThrough (echo, settings, fxtest::Stereo (tone));
     };
     const auto held = render (1.0f, true);
     const auto top = render (0.95f, true);
@@ -108,8 +164,7 @@ TEST (FxEcho, PingPongStartsLeftAndCrossesToTheRight)
     echo.prepare (rate);
     auto settings = stereoEcho (0.1f, 0.5f);
     settings.type = fx::Echo::pingPong;
-    fxtest::Stereo s (qtest::impulse (24000, 0, 1.0f), qtest::silence (24000));
-    fxtest::render (s, 256, echoOf (echo, settings));
+    const auto s = renderThrough (echo, settings, fxtest::Stereo (qtest::impulse (24000, 0, 1.0f), qtest::silence (24000)));
     const int d = 4800;
     EXPECT_NEAR (largestAfter (s.l, 1), d, 1);
     EXPECT_LT (qtest::peak (s.r, 0, d + 100), 1.0e-6);
@@ -119,52 +174,25 @@ TEST (FxEcho, PingPongStartsLeftAndCrossesToTheRight)
 
 TEST (FxEcho, ZeroAmountAddsNothingOnceItsLevelHasGlidedOut)
 {
-    fx::Echo echo;
-    echo.prepare (rate);
     const auto input = qtest::noise (24000, 0.7, 4);
-    auto off = stereoEcho (0.1f, 0.6f);
-    off.amount = 0.0f;
-    fxtest::Stereo s (input);
-    fxtest::render (s, 256, echoOf (echo, off));
-    EXPECT_TRUE (fxtest::bitExact (s.l, input));
-
-    fxtest::Stereo on (input);
-    fxtest::render (on, 256, echoOf (echo, stereoEcho (0.1f, 0.6f)));
-    fxtest::Stereo settle (input);
-    fxtest::render (settle, 256, echoOf (echo, off));
-    fxtest::Stereo after (input);
-    fxtest::render (after, 256, echoOf (echo, off));
-    EXPECT_TRUE (fxtest::bitExact (after.l, input));
-    EXPECT_TRUE (fxtest::bitExact (after.r, input));
+    const auto passes = offOnOff<fx::Echo> (stereoEcho (0.1f, 0.6f), input);
+    EXPECT_TRUE (fxtest::bitExact (passes.off.l, input));
+    EXPECT_TRUE (fxtest::bitExact (passes.offAgain.l, input));
+    EXPECT_TRUE (fxtest::bitExact (passes.offAgain.r, input));
 }
 
 // The silent counterpart leaves the unit where a run over silence would have: what follows
 // sounds the same.
 TEST (FxEcho, AdvanceGlidesLikeProcessingSilence)
 {
-    fx::Echo a, b;
-    a.prepare (rate);
-    b.prepare (rate);
     auto first = stereoEcho (0.3f, 0.4f);
     first.type = fx::Echo::tape;
     auto later = stereoEcho (0.12f, 0.7f);
     later.amount = 0.6f;
     later.loopLowPassHz = 3000.0f;
-    fxtest::Stereo quiet (qtest::silence (512));
-    fxtest::render (quiet, 256, echoOf (a, first));
-    b.advance (512, first);
-    fxtest::Stereo quiet2 (qtest::silence (48000));
-    fxtest::render (quiet2, 256, echoOf (a, later));
-    b.advance (1000, later);
-    b.advance (47000, later);
-    fxtest::Stereo sa (qtest::impulse (24000, 10)), sb (qtest::impulse (24000, 10));
-    fxtest::render (sa, 256, echoOf (a, later));
-    fxtest::render (sb, 256, echoOf (b, later));
-    double worst = 0.0;
-    for (int i = 0; i < 24000; ++i)
-        worst = std::max (worst, (double) std::abs (sa.l[(size_t) i] - sb.l[(size_t) i]));
-    EXPECT_LT (worst, 1.0e-4);
-    EXPECT_GT (qtest::peak (sa.l, 100), 0.05);
+    const auto result = advancedAgainstSilence<fx::Echo> (first, 512, later, { 1000, 47000 });
+    EXPECT_LT (result.largestDifference, 1.0e-4);
+    EXPECT_GT (result.peak, 0.05);
 }
 
 fx::RoomSettings roomOf (int type, float size)
@@ -177,11 +205,6 @@ fx::RoomSettings roomOf (int type, float size)
     s.lowPassHz = 20000.0f;
     s.type = type;
     return s;
-}
-
-fxtest::Process roomProcess (fx::Room& room, const fx::RoomSettings& s)
-{
-    return [&room, s] (float* l, float* r, int n) { room.process (l, r, n, s); };
 }
 
 // Low frequencies (which the damping leaves alone) die away at 60 dB per (5 x size + 1) x the
@@ -200,8 +223,7 @@ TEST (FxRoom, DecaysNearItsFormula)
         fx::Room room;
         room.prepare (rate);
         const int n = (int) ((c.seconds * 1.3 + 0.5) * rate);
-        fxtest::Stereo s (qtest::impulse (n, 0));
-        fxtest::render (s, 256, roomProcess (room, roomOf (c.type, c.size)));
+        auto s = renderThrough (room, roomOf (c.type, c.size), fxtest::Stereo (qtest::impulse (n, 0)));
         s.l[0] -= 1.0f; // the wet part alone
         // A gentle low-pass (two one-poles at 500 Hz) keeps to the band the damping spares.
         std::vector<float> lows (s.l);
@@ -225,8 +247,7 @@ TEST (FxRoom, PreDelayIsHeldBetweenOneSampleAndAHundredAndFiveMilliseconds)
         room.prepare (rate);
         auto settings = roomOf (fx::Room::hall, 0.5f);
         settings.preDelayMs = preDelayMs;
-        fxtest::Stereo s (qtest::impulse (24000, 0));
-        fxtest::render (s, 256, roomProcess (room, settings));
+        const auto s = renderThrough (room, settings, fxtest::Stereo (qtest::impulse (24000, 0)));
         // The right taps come from lines the modulation leaves alone, so the onset moves only
         // with the pre-delay.
         return qtest::firstAbove (s.r, 1.0e-6, 1);
@@ -255,8 +276,7 @@ TEST (FxRoom, DryAndWetFollowMixAmountAndSend)
         settings.mix = c.mix;
         settings.amount = c.amount;
         settings.send = c.send;
-        fxtest::Stereo s (qtest::impulse (256, 0));
-        fxtest::render (s, 256, roomProcess (room, settings));
+        const auto s = renderThrough (room, settings, fxtest::Stereo (qtest::impulse (256, 0)));
         // The first sample has no reverb yet: it is the dry gain.
         EXPECT_NEAR (s.l[0], c.dry, 1.0e-5) << c.mix << " " << c.amount << " " << c.send;
     }
@@ -264,49 +284,23 @@ TEST (FxRoom, DryAndWetFollowMixAmountAndSend)
 
 TEST (FxRoom, ZeroAmountLeavesAudioUntouchedOnceSettled)
 {
-    fx::Room room;
-    room.prepare (rate);
     const auto input = qtest::noise (24000, 0.7, 4);
-    auto off = roomOf (fx::Room::hall, 0.5f);
-    off.amount = 0.0f;
-    fxtest::Stereo s (input);
-    fxtest::render (s, 256, roomProcess (room, off));
-    EXPECT_TRUE (fxtest::bitExact (s.l, input));
-    fxtest::Stereo on (input);
-    fxtest::render (on, 256, roomProcess (room, roomOf (fx::Room::hall, 0.5f)));
-    EXPECT_FALSE (fxtest::bitExact (on.l, input));
-    fxtest::Stereo settle (input);
-    fxtest::render (settle, 256, roomProcess (room, off));
-    fxtest::Stereo after (input);
-    fxtest::render (after, 256, roomProcess (room, off));
-    EXPECT_TRUE (fxtest::bitExact (after.l, input));
-    EXPECT_TRUE (fxtest::bitExact (after.r, input));
+    const auto passes = offOnOff<fx::Room> (roomOf (fx::Room::hall, 0.5f), input);
+    EXPECT_TRUE (fxtest::bitExact (passes.off.l, input));
+    EXPECT_FALSE (fxtest::bitExact (passes.on.l, input));
+    EXPECT_TRUE (fxtest::bitExact (passes.offAgain.l, input));
+    EXPECT_TRUE (fxtest::bitExact (passes.offAgain.r, input));
 }
 
 TEST (FxRoom, AdvanceGlidesLikeProcessingSilence)
 {
-    fx::Room a, b;
-    a.prepare (rate);
-    b.prepare (rate);
     auto first = roomOf (fx::Room::room, 0.3f);
     auto later = roomOf (fx::Room::big80s, 0.8f);
     later.preDelayMs = 40.0f;
     later.lowPassHz = 5000.0f;
     later.amount = 0.7f;
-    fxtest::Stereo quiet (qtest::silence (256));
-    fxtest::render (quiet, 256, roomProcess (a, first));
-    b.advance (256, first);
-    fxtest::Stereo quiet2 (qtest::silence (48000));
-    fxtest::render (quiet2, 256, roomProcess (a, later));
-    b.advance (20000, later);
-    b.advance (28000, later);
-    fxtest::Stereo sa (qtest::impulse (24000, 10)), sb (qtest::impulse (24000, 10));
-    fxtest::render (sa, 256, roomProcess (a, later));
-    fxtest::render (sb, 256, roomProcess (b, later));
-    double worst = 0.0;
-    for (int i = 0; i < 24000; ++i)
-        worst = std::max (worst, (double) std::abs (sa.l[(size_t) i] - sb.l[(size_t) i]));
-    EXPECT_LT (worst, 1.0e-4);
-    EXPECT_GT (qtest::peak (sa.l, 100), 0.01);
+    const auto result = advancedAgainstSilence<fx::Room> (first, 256, later, { 20000, 28000 });
+    EXPECT_LT (result.largestDifference, 1.0e-4);
+    EXPECT_GT (result.peak, 0.01);
 }
 } // namespace
