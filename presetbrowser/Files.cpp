@@ -78,6 +78,22 @@ bool wantsFiles (const juce::StringArray& paths, const juce::String& extension)
     return false;
 }
 
+juce::String freePresetName (const presets::Store& store, const juce::String& relName)
+{
+    if (relName.isEmpty())
+        return {};
+    for (int n = 1; n < 100000; ++n)
+    {
+        const auto candidate = n == 1 ? relName : relName + " " + juce::String (n);
+        const auto file = presets::presetFile (store, candidate);
+        if (file == juce::File())
+            return {};
+        if (! file.exists())
+            return candidate;
+    }
+    return {};
+}
+
 ImportResult importPresets (const presets::Store& store, const juce::Array<juce::File>& items,
                             const std::function<juce::String (const juce::String&)>& clean)
 {
@@ -104,16 +120,11 @@ ImportResult importPresets (const presets::Store& store, const juce::Array<juce:
             if (name.isEmpty())
                 continue;
 
-            auto chosen = name;
-            auto target = presets::presetFile (store, chosen);
-            for (int n = 2; target != juce::File() && target.exists() && n < 100000; ++n)
-            {
-                chosen = name + " " + juce::String (n);
-                target = presets::presetFile (store, chosen);
-            }
-            if (target == juce::File() || target.exists())
+            const auto chosen = freePresetName (store, name);
+            if (chosen.isEmpty())
                 continue; // a name that leaves the presets folder, or no free name at all
 
+            const auto target = presets::presetFile (store, chosen);
             if (target.getParentDirectory().createDirectory().wasOk() && file.copyFileTo (target))
             {
                 ++result.count;

@@ -28,6 +28,12 @@ juce::Array<juce::File> filesBelow (const juce::File& folder);
     existing folder: what the page accepts from a file drag. */
 bool wantsFiles (const juce::StringArray& paths, const juce::String& extension);
 
+/** The first of relName, relName + " 2", relName + " 3", ... that names no file or folder in the
+    store yet (names used as written, as presets::presetFile takes them): how imports and copies
+    into the library name what they add. Empty for an empty name, a name that would leave the
+    store, or when every number up to 99999 is taken. */
+juce::String freePresetName (const presets::Store& store, const juce::String& relName);
+
 struct ImportResult
 {
     int count = 0;
@@ -37,7 +43,7 @@ struct ImportResult
 /** Copies the preset files among items (files, and every file below a folder item) into the
     store: files of another extension and files already inside the store are skipped; a file
     from a folder item keeps the folder's name and its path below it; names go through clean,
-    and a taken name gets " 2", " 3", ... */
+    and a taken name the next free number (freePresetName). */
 ImportResult importPresets (const presets::Store& store, const juce::Array<juce::File>& items,
                             const std::function<juce::String (const juce::String&)>& clean);
 

@@ -8,6 +8,7 @@
 #include "platform/Folders.h"
 #include "platform/Trash.h"
 #include "presetbrowser/FamilyWording.h"
+#include "presetbrowser/Files.h"
 #include "presetbrowser/Library.h"
 #include "presetbrowser/PresetPage.h"
 #include "presetbrowser/Traits.h"
@@ -136,20 +137,12 @@ struct FakeLibrary : presetbrowser::Library
         const auto folder = presets::safeRelativePath (folderName);
         const bool user = factoryIndex < 0;
         const auto base = user ? presetbrowser::leafName (relName) : factoryNames[factoryIndex];
-        juce::String chosen;
-        for (int n = 1; n <= 999 && chosen.isEmpty(); ++n)
-        {
-            const auto candidate = (folder.isEmpty() ? juce::String() : folder + "/") + base
-                                   + (n > 1 ? " " + juce::String (n) : juce::String());
-            if (user && candidate == relName)
-            {
-                if (move)
-                    return relName;
-                continue;
-            }
-            if (! presets::presetFile (testStore(), candidate).exists())
-                chosen = candidate;
-        }
+        const auto wanted = (folder.isEmpty() ? juce::String() : folder + "/") + base;
+        if (user && move && wanted == relName)
+            return relName;
+        const auto chosen = presetbrowser::freePresetName (testStore(), wanted);
+        if (chosen.isEmpty())
+            return {};
         const auto target = presets::presetFile (testStore(), chosen);
         target.getParentDirectory().createDirectory();
         if (! user)

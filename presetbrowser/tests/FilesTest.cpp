@@ -50,6 +50,22 @@ TEST (PresetFiles, ImportingAFolderKeepsItsNameAndTakesFreeNames)
     EXPECT_EQ (sorted (presets::listUserPresets (store)), (juce::StringArray { "Drums/a", "Drums/a 2", "Drums/sub/b" }));
 }
 
+TEST (PresetFiles, FreeNamesCountOnFromTwoAndStayInsideTheLibrary)
+{
+    const auto store = browsertest::testStore();
+    EXPECT_EQ (freePresetName (store, "Drums/a"), "Drums/a");
+    browsertest::writePreset ("Drums/a");
+    browsertest::writePreset ("Drums/a 2");
+    EXPECT_EQ (freePresetName (store, "Drums/a"), "Drums/a 3");
+
+    // A folder in the file's place takes the name too.
+    store.root.getChildFile ("Kit.tstpreset").createDirectory();
+    EXPECT_EQ (freePresetName (store, "Kit"), "Kit 2");
+
+    EXPECT_EQ (freePresetName (store, "../outside"), "");
+    EXPECT_EQ (freePresetName (store, ""), "");
+}
+
 TEST (PresetFiles, ImportSkipsOtherFilesAndFilesAlreadyInTheLibrary)
 {
     const auto store = browsertest::testStore();
