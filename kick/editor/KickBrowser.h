@@ -33,8 +33,7 @@ public:
     juce::String copyPresetToFolder (int factoryIndex, const juce::String& relName, const juce::String& folder,
                                      bool move) override
     {
-        juce::String result;
-        return processor.copyPresetToFolder (result, factoryIndex, relName, folder, move);
+        return processor.copyPresetToFolder (factoryIndex, relName, folder, move);
     }
 
     ThumporaProcessor& processor;

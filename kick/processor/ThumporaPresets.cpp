@@ -7,15 +7,12 @@
 
 #include "framework/presets/Presets.h"
 #include "kick/processor/FactoryPresets.h"
+#include "presetbrowser/Files.h"
+#include "presetbrowser/Traits.h"
 
 namespace
 {
 presets::Store store() { return presets::Store::forProduct ("Thumpora"); }
-
-juce::String lastPart (const juce::String& relName)
-{
-    return relName.containsChar ('/') ? relName.fromLastOccurrenceOf ("/", false, false) : relName;
-}
 
 bool writePreset (juce::ValueTree tree, const juce::File& target)
 {
@@ -76,56 +73,42 @@ bool ThumporaProcessor::savePreset (const juce::String& relName)
     return true;
 }
 
-juce::String& ThumporaProcessor::copyPresetToFolder (juce::String& result, int factoryIndex, const juce::String& userRelName,
-                                                     const juce::String& folderName, bool move)
+juce::String ThumporaProcessor::copyPresetToFolder (int factoryIndex, const juce::String& userRelName,
+                                                    const juce::String& folderName, bool move)
 {
-    result.clear();
     const auto s = store();
-    const auto folder = presets::safeRelativePath (folderName);
     const bool user = factoryIndex < 0;
-
     if (! user && factoryIndex >= (int) kick::factoryPresets().size())
-        return result;
+        return {};
 
-    const auto base = user ? lastPart (userRelName)
+    const auto folder = presets::safeRelativePath (folderName);
+    const auto base = user ? presetbrowser::leafName (userRelName)
                            : juce::File::createLegalFileName (kick::factoryPresets()[(size_t) factoryIndex].name);
     if (base.isEmpty())
-        return result;
+        return {};
 
-    juce::String chosen;
-    for (int n = 1; n <= 999 && chosen.isEmpty(); ++n)
-    {
-        const auto candidate = (folder.isEmpty() ? juce::String() : folder + "/") + base
-                               + (n > 1 ? " " + juce::String (n) : juce::String());
-        if (user && candidate == userRelName)
-        {
-            if (move)
-                return result = userRelName; // already there
-            continue;
-        }
-        const auto file = presets::presetFile (s, candidate);
-        if (file == juce::File())
-            return result; // a name that would leave the presets folder
-        if (! file.exists())
-            chosen = candidate;
-    }
+    const auto wanted = (folder.isEmpty() ? juce::String() : folder + "/") + base;
+    if (user && move && wanted == userRelName)
+        return userRelName; // already there
+
+    const auto source = user ? presets::presetFile (s, userRelName) : juce::File();
+    if (user && (source == juce::File() || ! source.existsAsFile()))
+        return {};
+
+    const auto chosen = presetbrowser::freePresetName (s, wanted);
     if (chosen.isEmpty())
-        return result;
-
+        return {};
     const auto target = presets::presetFile (s, chosen);
     if (! target.getParentDirectory().createDirectory().wasOk())
-        return result;
+        return {};
 
     if (user)
     {
-        const auto source = presets::presetFile (s, userRelName);
-        if (source == juce::File() || ! source.existsAsFile())
-            return result;
         if (! (move ? source.moveFileTo (target) : source.copyFileTo (target)))
-            return result;
+            return {};
         if (move && getPresetName() == userRelName)
             setPresetName (chosen);
-        return result = chosen;
+        return chosen;
     }
 
     auto tree = copyState();
@@ -145,9 +128,7 @@ juce::String& ThumporaProcessor::copyPresetToFolder (juce::String& result, int f
         if (child.isValid())
             child.setProperty ("value", value, nullptr);
     }
-    if (writePreset (tree, target))
-        result = chosen;
-    return result;
+    return writePreset (tree, target) ? chosen : juce::String();
 }
 
 bool ThumporaProcessor::restoreLastEdit (bool* restoredUserFlag)

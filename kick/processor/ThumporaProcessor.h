@@ -94,10 +94,10 @@ public:
     /** Writes the current sound to the cleaned name; false for an empty name or a failed write. */
     bool savePreset (const juce::String& relName);
 
-    /** Copies (or moves) a factory or user preset into folder under a free name; result is the
-        new relative name, or empty on failure. */
-    juce::String& copyPresetToFolder (juce::String& result, int factoryIndex, const juce::String& userRelName,
-                                      const juce::String& folder, bool move);
+    /** Copies (or moves) a factory or user preset into folder under a free name: the new
+        relative name, or empty on failure. A move onto its own folder answers its own name. */
+    juce::String copyPresetToFolder (int factoryIndex, const juce::String& userRelName, const juce::String& folder,
+                                     bool move);
 
     /** Swaps the current sound with "your last edit"; one undo step; false when none is kept.
         The restored sound's user-preset flag is stored through restoredUserFlag when given. */

@@ -142,9 +142,8 @@ TEST_F (KickPresetFiles, CopyingAFactoryPresetTwiceNamesTheCopyTwo)
     set (p, "volume", -13.0f);
     set (p, "decay", 1234.0f);
     set (p, "bypass", 1.0f);
-    juce::String result;
-    EXPECT_EQ (p.copyPresetToFolder (result, 0, {}, "Kicks", false), "Kicks/Tight Warm");
-    EXPECT_EQ (p.copyPresetToFolder (result, 0, {}, "Kicks", false), "Kicks/Tight Warm 2");
+    EXPECT_EQ (p.copyPresetToFolder (0, {}, "Kicks", false), "Kicks/Tight Warm");
+    EXPECT_EQ (p.copyPresetToFolder (0, {}, "Kicks", false), "Kicks/Tight Warm 2");
     EXPECT_EQ (p.getPresetName(), "Tight Warm") << "copying changes neither the sound nor its name";
     EXPECT_NEAR (plain (p, "decay"), 1234.0f, 0.05f);
 
@@ -171,32 +170,31 @@ TEST_F (KickPresetFiles, CopyingAFactoryPresetTwiceNamesTheCopyTwo)
         EXPECT_NEAR (q.parameters.getParameter (id)->getValue(), param->getValue(), 1e-5) << id;
     }
 
-    EXPECT_EQ (p.copyPresetToFolder (result, 13, {}, "Kicks", false), "");
-    EXPECT_EQ (p.copyPresetToFolder (result, 4, {}, " / ", false), "Boom Short") << "an empty folder is the top";
+    EXPECT_EQ (p.copyPresetToFolder (13, {}, "Kicks", false), "");
+    EXPECT_EQ (p.copyPresetToFolder (4, {}, " / ", false), "Boom Short") << "an empty folder is the top";
 }
 
 TEST_F (KickPresetFiles, MovingAndCopyingUserPresets)
 {
     ThumporaProcessor p;
     ASSERT_TRUE (p.savePreset ("A"));
-    juce::String result;
-    EXPECT_EQ (p.copyPresetToFolder (result, -1, "A", "B", true), "B/A");
+    EXPECT_EQ (p.copyPresetToFolder (-1, "A", "B", true), "B/A");
     EXPECT_EQ (p.getPresetName(), "B/A") << "moving the loaded preset follows it";
     EXPECT_FALSE (presetFile ("A").exists());
     EXPECT_TRUE (presetFile ("B/A").existsAsFile());
 
     const auto modified = presetFile ("B/A").getLastModificationTime();
-    EXPECT_EQ (p.copyPresetToFolder (result, -1, "B/A", "B", true), "B/A") << "already there";
+    EXPECT_EQ (p.copyPresetToFolder (-1, "B/A", "B", true), "B/A") << "already there";
     EXPECT_EQ (presetFile ("B/A").getLastModificationTime(), modified);
-    EXPECT_EQ (p.copyPresetToFolder (result, -1, "B/A", "B", false), "B/A 2");
+    EXPECT_EQ (p.copyPresetToFolder (-1, "B/A", "B", false), "B/A 2");
     EXPECT_TRUE (presetFile ("B/A 2").existsAsFile());
     EXPECT_EQ (p.getPresetName(), "B/A");
 
     // Moving a preset that is not loaded leaves the name alone; a missing source fails.
-    EXPECT_EQ (p.copyPresetToFolder (result, -1, "B/A 2", "C/D", true), "C/D/A 2");
+    EXPECT_EQ (p.copyPresetToFolder (-1, "B/A 2", "C/D", true), "C/D/A 2");
     EXPECT_EQ (p.getPresetName(), "B/A");
-    EXPECT_EQ (p.copyPresetToFolder (result, -1, "nothing", "C", false), "");
-    EXPECT_EQ (p.copyPresetToFolder (result, -1, "", "C", false), "");
+    EXPECT_EQ (p.copyPresetToFolder (-1, "nothing", "C", false), "");
+    EXPECT_EQ (p.copyPresetToFolder (-1, "", "C", false), "");
 
     EXPECT_EQ (listed(), "B/A|C/D/A 2");
 }
@@ -210,11 +208,10 @@ TEST_F (KickPresetFiles, NamesNeverReachOutsideThePresetsFolder)
 
     EXPECT_FALSE (p.loadPresetFile ("../outside"));
     EXPECT_FALSE (p.loadPresetFile (outside.getFullPathName().dropLastCharacters (9)));
-    juce::String result;
-    EXPECT_EQ (p.copyPresetToFolder (result, -1, "../outside", "", true), "");
-    EXPECT_EQ (p.copyPresetToFolder (result, -1, "../outside", "x", false), "");
+    EXPECT_EQ (p.copyPresetToFolder (-1, "../outside", "", true), "");
+    EXPECT_EQ (p.copyPresetToFolder (-1, "../outside", "x", false), "");
     EXPECT_TRUE (outside.existsAsFile()) << "never moved";
-    EXPECT_EQ (p.copyPresetToFolder (result, -1, "inside", "../../escape", false), "escape/inside")
+    EXPECT_EQ (p.copyPresetToFolder (-1, "inside", "../../escape", false), "escape/inside")
         << "the folder is cleaned";
     EXPECT_FALSE (qtest::testHome().getChildFile ("escape").exists());
     EXPECT_NEAR (plain (p, "tune"), 47.0f, 1e-3f);
@@ -232,7 +229,7 @@ TEST_F (KickPresetFiles, NamesNeverReachOutsideThePresetsFolder)
     juce::AudioProcessor::copyXmlToBinary (*xml, edited);
     p.setStateInformation (edited.getData(), (int) edited.getSize());
     EXPECT_EQ (p.getPresetName(), "outside");
-    EXPECT_EQ (p.copyPresetToFolder (result, -1, p.getPresetName(), "moved", true), "");
+    EXPECT_EQ (p.copyPresetToFolder (-1, p.getPresetName(), "moved", true), "");
     EXPECT_TRUE (outside.existsAsFile());
 }
 
