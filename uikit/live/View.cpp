@@ -145,8 +145,9 @@ void View::pullLevels (int w, double sr)
 
 void View::finishHit()
 {
-    lastHit = std::move (thisHit);
-    thisHit = std::move (capture);
+    // The three traces trade places, so the next capture reuses the oldest one's storage.
+    std::swap (lastHit, thisHit);
+    std::swap (thisHit, capture);
     capture.clear();
     captureIndex = -1;
 }

@@ -142,8 +142,23 @@ private:
     std::array<std::array<float, flowBands>, flowRows> history {};
     int historyIndex = flowRows - 1;
     int historyCount = 0;
+    // What the waterfall's picture was drawn for: any change redraws it at once.
+    struct FlowKey
+    {
+        juce::Rectangle<float> plot;
+        float scale = 0.0f;
+        juce::uint32 dim = 0, accent = 0, field = 0, back = 0;
+
+        bool operator== (const FlowKey& o) const noexcept
+        {
+            return plot == o.plot && scale == o.scale && dim == o.dim && accent == o.accent && field == o.field
+                   && back == o.back;
+        }
+        bool operator!= (const FlowKey& o) const noexcept { return ! operator== (o); }
+    };
+
     juce::Image flowPicture;
-    juce::String flowKey;
+    FlowKey flowKey;
     int framesSinceRender = 1;
     double lastRenderMs = 0.0;
     std::array<juce::Path, flowRows> flowFills, flowLines;

@@ -11,8 +11,6 @@ namespace see
 {
 namespace
 {
-const sui::Palette* paletteOf (const juce::Component& c) { return sui::findPalette (c); }
-
 // Centred text in the kerned area, as sui::drawText centres it.
 void centred (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, const juce::Font& font,
               juce::Colour colour)
@@ -23,7 +21,7 @@ void centred (juce::Graphics& g, const juce::String& text, juce::Rectangle<float
 
 void View::paint (juce::Graphics& g)
 {
-    const auto* palette = paletteOf (*this);
+    const auto* palette = sui::findPalette (*this);
     if (palette == nullptr)
         return;
     const auto& p = *palette;
@@ -53,7 +51,7 @@ void View::paint (juce::Graphics& g)
 
 void View::paintLevels (juce::Graphics& g, juce::Rectangle<float> plot)
 {
-    const auto& p = *paletteOf (*this);
+    const auto& p = *sui::findPalette (*this);
     const float b = plot.getWidth(), e = plot.getHeight();
     const float bottom = plot.getY() + e;
 
@@ -95,7 +93,7 @@ void View::paintScope (juce::Graphics& g, juce::Rectangle<float> plot)
 {
     if (scopeOut.empty())
         return;
-    const auto& p = *paletteOf (*this);
+    const auto& p = *sui::findPalette (*this);
     const float b = plot.getWidth(), e = plot.getHeight();
     const int n = (int) scopeOut.size();
 
@@ -136,7 +134,7 @@ void View::paintScope (juce::Graphics& g, juce::Rectangle<float> plot)
 
 void View::paintHits (juce::Graphics& g, juce::Rectangle<float> plot)
 {
-    const auto& p = *paletteOf (*this);
+    const auto& p = *sui::findPalette (*this);
     const float b = plot.getWidth(), e = plot.getHeight();
 
     float peak = 1.0e-4f;
@@ -197,7 +195,7 @@ void View::paintHits (juce::Graphics& g, juce::Rectangle<float> plot)
 
 void View::paintShaved (juce::Graphics& g, juce::Rectangle<float> plot)
 {
-    const auto& p = *paletteOf (*this);
+    const auto& p = *sui::findPalette (*this);
     const float b = plot.getWidth(), e = plot.getHeight();
 
     float top = 0.0f, recent = 0.0f;

@@ -214,8 +214,7 @@ void View::paintWaterfall (juce::Graphics& g, juce::Rectangle<float> plot)
 {
     const auto& p = *sui::findPalette (*this);
     const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto key = plot.toString() + "|" + juce::String (scale) + "|" + p.dim.toString() + p.accent.toString()
-                     + p.field.toString() + p.back.toString();
+    const FlowKey key { plot, scale, p.dim.getARGB(), p.accent.getARGB(), p.field.getARGB(), p.back.getARGB() };
 
     const double now = juce::Time::getMillisecondCounterHiRes();
     const bool due = framesSinceRender > 0 && now - lastRenderMs >= 60.0;
