@@ -74,8 +74,6 @@ int findExecutable (dl_phdr_info* info, size_t, void*)
     return 1;
 }
 
-__attribute__ ((constructor)) void initialiseHooks() { dl_iterate_phdr (findExecutable, nullptr); }
-
 inline bool fromHost (const void* caller) noexcept
 {
     const auto a = (std::uintptr_t) caller;
@@ -134,6 +132,14 @@ LockFn resolve (std::atomic<LockFn>& slot, const char* name) noexcept
         slot.store (fn, std::memory_order_release);
     }
     return fn;
+}
+
+// Before main, so that no watched call is ever the one that looks these up (dlsym may allocate).
+__attribute__ ((constructor)) void initialiseHooks()
+{
+    dl_iterate_phdr (findExecutable, nullptr);
+    resolve (realLock, "pthread_mutex_lock");
+    resolve (realUnlock, "pthread_mutex_unlock");
 }
 
 void* alignedOrNull (size_t alignment, size_t n, const void* caller) noexcept
