@@ -13,7 +13,6 @@ presetbrowser::Traits browserTraits()
     t.factoryNames = factoryPresetNames();
     t.categories = { "tight", "boom", "punch", "thud", "styles" };
     t.categoryOf = [] (const juce::String& name) { return presetCategory (name); };
-    t.cleanName = [] (const juce::String& typed) { return presets::safeRelativePath (typed); };
     t.keys = { "f:all", "f:", "u:all", "u:" };
     t.words = presetbrowser::familyWording ("thumpora");
     return t;

@@ -1,8 +1,8 @@
 #pragma once
 
 // How the kick configures the shared preset page: its traits (presets folder and extension,
-// factory list and categories, group keys, name cleaning, every word the page shows) and the
-// page's Library over ThumporaProcessor.
+// factory list and categories, group keys, every word the page shows; typed names are cleaned
+// the page's own way) and the page's Library over ThumporaProcessor.
 //
 // Threading: message thread only (the panel's).
 
