@@ -49,10 +49,9 @@ struct Model::SetterMark
 };
 
 Model::Model (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& t, Policy policy)
-    : processor (p), tree (t), pol (std::move (policy)), files (pol.macroFolder, pol.macroExtension)
+    : tree (t), pol (std::move (policy)), files (pol.macroFolder, pol.macroExtension),
+      params (p.getParameters().begin(), p.getParameters().end())
 {
-    for (auto* ap : processor.getParameters())
-        params.push_back (ap);
 
     const auto n = params.size();
     mirror = std::make_unique<std::atomic<float>[]> (n);

@@ -244,7 +244,6 @@ private:
 
     struct SetterMark;
 
-    juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& tree;
     const Policy pol;
     const MacroFiles files;
