@@ -93,7 +93,6 @@ public:
     double sampleRate() const noexcept { return fs; }
     const KWeighting& weighting() const noexcept { return kw; }
     const LoudnessHistogram& momentaryHistogram() const noexcept { return momentaryValues; }
-    const LoudnessHistogram& shortTermHistogram() const noexcept { return shortTermValues; }
 
     static constexpr int ringBlocks = 30;   // 100 ms blocks in the 3 s short-term window
     static constexpr int rmsSubBlocks = 30; // 10 ms sub-blocks in the 300 ms RMS window

@@ -16,7 +16,6 @@ class TruePeakUpsampler
 public:
     /** Designs both stages and sizes the buffers; the filters start empty. */
     void prepare();
-    void reset() noexcept { oversampler.reset(); }
 
     /** Up-samples n samples of one channel (0 or 1) by 4 and returns the largest |value|.
         Any n: the work is cut into chunks internally. */
