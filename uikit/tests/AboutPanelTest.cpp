@@ -7,7 +7,7 @@
 
 #include "platform/Shell.h"
 
-#include "Uikit2Support.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ struct Rig
     }
     ~Rig() { panel.setLookAndFeel (nullptr); }
 
-    juce::Image paint() { return u2::snapshot (panel); }
+    juce::Image paint() { return uitest::snapshot (panel); }
 
     juce::Rectangle<float> region (const juce::String& id) const
     {
@@ -47,8 +47,8 @@ struct Rig
         return a;
     }
 
-    void move (juce::Point<float> p) { panel.mouseMove (u2::leftClick (panel, p)); }
-    void click (juce::Point<float> p) { panel.mouseUp (u2::leftClick (panel, p)); }
+    void move (juce::Point<float> p) { panel.mouseMove (uitest::leftButtonEvent (panel, p)); }
+    void click (juce::Point<float> p) { panel.mouseUp (uitest::leftButtonEvent (panel, p)); }
 };
 } // namespace
 
@@ -149,7 +149,7 @@ TEST (AboutPanel, CreditsListTheProductsOwnThenTheFixedLines)
         panel.setLookAndFeel (&look);
         panel.setSize (720, 500);
         panel.tab = "CREDITS";
-        const auto image = u2::snapshot (panel);
+        const auto image = uitest::snapshot (panel);
         int last = 0;
         for (int y = 128; y < 478; ++y)
             for (int x = 40; x < 680; ++x)
@@ -177,7 +177,7 @@ TEST (AboutPanel, WithoutALookNothingIsDrawnAndNoRegionsExist)
 {
     sui::AboutPanel panel ({ "views", "Lumetra", {} });
     panel.setSize (800, 600);
-    const auto image = u2::snapshot (panel);
+    const auto image = uitest::snapshot (panel);
     EXPECT_TRUE (panel.clickRegions().empty());
     EXPECT_EQ (image.getPixelAt (400, 300).getAlpha(), 0);
 }
@@ -290,7 +290,7 @@ TEST (AboutPanel, Pictures)
         panel.tab = page;
         backdrop.addAndMakeVisible (panel);
         panel.setBounds (backdrop.getLocalBounds());
-        const auto image = u2::savePng (u2::snapshot (backdrop), juce::String ("about-") + juce::String (page).toLowerCase());
+        const auto image = uitest::save (uitest::snapshot (backdrop), juce::String ("about-") + juce::String (page).toLowerCase());
         // The card is solid, the rest dimmed but not hidden.
         EXPECT_EQ (image.getPixelAt (560, 560).getARGB(), look.palette.back.getARGB());
         EXPECT_NE (image.getPixelAt (10, 10).getARGB(), image.getPixelAt (50, 10).getARGB());

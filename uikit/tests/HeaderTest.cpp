@@ -383,8 +383,7 @@ TEST (UndoButtons, ArrowsShowWhatCanBeUndoneEvenBeforeTheCommit)
 TEST (UndoButtons, KeyListenerFollowsTheEditorAndLeavesWithTheControl)
 {
     // Keys reach an editor's key listeners through its window, so this one needs a real peer.
-    uitest::ScopedDisplay display;
-    ASSERT_TRUE (display.ready);
+    ASSERT_TRUE (uitest::haveDisplay());
     UndoFixture proc;
     uitest::TestEditor first (proc), second (proc);
     juce::Component row;

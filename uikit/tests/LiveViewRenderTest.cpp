@@ -1,12 +1,13 @@
 // Pictures of the live view in each mode, drawn from real signals written into its rings the way a
-// processor does, pulled at the panel's 30 Hz. They land in test-output/uikit2 for people to look
+// processor does, pulled at the panel's 30 Hz. They land in test-output/uikit for people to look
 // at; the checks here are on pixels that must differ between what is drawn and what is not.
 
 #include "uikit/Look.h"
 #include "uikit/live/View.h"
 
 #include "testing/Signals.h"
-#include "testing/TestSupport.h"
+
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -73,15 +74,7 @@ struct Rig
         }
     }
 
-    juce::Image save (const juce::String& name)
-    {
-        auto image = view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f);
-        auto file = qtest::outputFolder ("uikit2").getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        juce::PNGImageFormat().writeImageToStream (image, stream);
-        return image;
-    }
+    juce::Image save (const juce::String& name) { return uitest::save (uitest::snapshot (*view), name); }
 };
 
 int countColour (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area, int tolerance = 24)

@@ -4,7 +4,7 @@
 #include "uikit/mascot/Scene.h"
 #include "uikit/mascot/View.h"
 
-#include "Uikit2Support.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ TEST (Mascot, FacesHaveTheirSizesAndArt)
             x += c.w + 10;
         }
     }
-    u2::savePng (sheet, "pup-faces");
+    uitest::save (sheet, "pup-faces");
 
     mascot::Pup pup;
     pup.loadFaces();
@@ -215,11 +215,11 @@ TEST (Mascot, ViewPetsOnALeftClickOnly)
 {
     mascot::View view;
     view.setSize (400, 120);
-    view.mouseUp (u2::rightClick (view, { 200.0f, 60.0f }));
+    view.mouseUp (uitest::rightButtonEvent (view, { 200.0f, 60.0f }));
     EXPECT_EQ (view.pup.petTime, 0.0f);
     EXPECT_TRUE (view.pup.hearts.empty());
     // A sleeping pup is petted too, and rolls over.
-    view.mouseUp (u2::leftClick (view, { 200.0f, 60.0f }));
+    view.mouseUp (uitest::leftButtonEvent (view, { 200.0f, 60.0f }));
     EXPECT_FLOAT_EQ (view.pup.petTime, 1.8f);
     EXPECT_EQ (view.pup.rollover, 0.0f);
     EXPECT_EQ (view.getProperties()["hintName"].toString(), "mascot");
@@ -359,7 +359,7 @@ TEST (MascotScene, PaintsOnlyTheFourGreysInEveryPose)
         view.setLookAndFeel (&look);
         view.setSize (480, 130);
         c.setUp (view.pup);
-        const auto image = u2::savePng (u2::snapshot (view), juce::String ("pup-") + c.name);
+        const auto image = uitest::save (uitest::snapshot (view), juce::String ("pup-") + c.name);
 
         const auto& scene = view.pup.sceneImage;
         ASSERT_TRUE (scene.isValid());
@@ -388,23 +388,23 @@ TEST (MascotScene, BowlOnlyWhileNeededAndGroundDrawnOncePerSize)
     mascot::View view;
     view.setLookAndFeel (&look);
     view.setSize (400, 120);
-    u2::snapshot (view);
+    uitest::snapshot (view);
     EXPECT_TRUE (view.pup.bowlRect.isEmpty());
     const auto* ground = view.pup.groundImage.getPixelData();
     ASSERT_NE (ground, nullptr);
 
     view.pup.need = mascot::Pup::thirsty;
-    u2::snapshot (view);
+    uitest::snapshot (view);
     EXPECT_FALSE (view.pup.bowlRect.isEmpty());
     EXPECT_LT (view.pup.bowlRect.getCentreX(), 60.0f); // at the left end
     EXPECT_EQ (view.pup.groundImage.getPixelData(), ground);
 
     view.setSize (500, 120);
-    u2::snapshot (view);
+    uitest::snapshot (view);
     const auto* resized = view.pup.groundImage.getPixelData();
     EXPECT_NE (resized, ground);
     EXPECT_EQ (view.pup.groundImage.getWidth(), 250);
-    u2::snapshot (view);
+    uitest::snapshot (view);
     EXPECT_EQ (view.pup.groundImage.getPixelData(), resized);
     view.setLookAndFeel (nullptr);
 }
@@ -418,7 +418,7 @@ TEST (MascotScene, TinyViewsDrawNoSceneAndMissingFacesNoPup)
         view.setLookAndFeel (&look);
         view.setSize (size.x, size.y);
         view.caption = "HELLO";
-        u2::snapshot (view);
+        uitest::snapshot (view);
         EXPECT_FALSE (view.pup.sceneImage.isValid());
         EXPECT_FALSE (view.pup.groundImage.isValid());
         view.setLookAndFeel (nullptr);
@@ -427,7 +427,7 @@ TEST (MascotScene, TinyViewsDrawNoSceneAndMissingFacesNoPup)
         mascot::View view;
         view.setLookAndFeel (&look);
         view.setSize (10, 10);
-        u2::snapshot (view);
+        uitest::snapshot (view);
         EXPECT_TRUE (view.pup.sceneImage.isValid()); // 5 x 5 is enough
         view.setLookAndFeel (nullptr);
     }
@@ -437,7 +437,7 @@ TEST (MascotScene, TinyViewsDrawNoSceneAndMissingFacesNoPup)
         view.setSize (400, 120);
         view.pup.faces[2] = {};
         view.pup.hearts = { 0.2f };
-        u2::snapshot (view);
+        uitest::snapshot (view);
         EXPECT_TRUE (view.pup.bodyRect.isEmpty());
         ASSERT_TRUE (view.pup.sceneImage.isValid());
         view.setLookAndFeel (nullptr);
@@ -452,15 +452,15 @@ TEST (MascotFaceButton, ClicksInsideToggleAndItDrawsTheFace)
     button.setSize (34, 34);
     int clicks = 0;
     button.onClick = [&clicks] { ++clicks; };
-    button.mouseUp (u2::leftClick (button, { 17.0f, 17.0f }));
-    button.mouseUp (u2::leftClick (button, { 40.0f, 17.0f })); // released outside
+    button.mouseUp (uitest::leftButtonEvent (button, { 17.0f, 17.0f }));
+    button.mouseUp (uitest::leftButtonEvent (button, { 40.0f, 17.0f })); // released outside
     EXPECT_EQ (clicks, 1);
 
-    const auto off = u2::snapshot (button, 3.0f);
+    const auto off = uitest::snapshot (button, 3.0f);
     button.on = true;
-    const auto on = u2::snapshot (button, 3.0f);
-    u2::savePng (off, "pup-facebutton-off");
-    u2::savePng (on, "pup-facebutton-on");
+    const auto on = uitest::snapshot (button, 3.0f);
+    uitest::save (off, "pup-facebutton-off");
+    uitest::save (on, "pup-facebutton-on");
     // The ring is the accent when on; the face's dark outline shows inside in both.
     EXPECT_EQ (on.getPixelAt (51, 3).getARGB() == look.palette.accent.getARGB()
                    || on.getPixelAt (51, 4).getARGB() == look.palette.accent.getARGB(),

@@ -1,15 +1,13 @@
 // Path menus, the toggle menu's open/close/swallow behaviour and the folder picker.
-// The toggle tests show real pop-up menus on a private virtual display (Uikit2Support.h).
+// The toggle tests show real pop-up menus on a private virtual display (UiTestSupport.h).
 
 #include "uikit/Look.h"
 #include "uikit/menus/FolderPicker.h"
 #include "uikit/menus/Menus.h"
 
-#include "Uikit2Support.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 namespace
 {
@@ -145,15 +143,15 @@ TEST (FolderPicker, LayoutWideAndNarrow)
     picker.setSize (380, 34);
     picker.setLookAndFeel (&look);
     picker.menuItemChosen (sui::FolderPicker::newFolderItem);
-    u2::savePng (u2::snapshot (picker, 2.0f), "folder-picker-new");
+    uitest::save (uitest::snapshot (picker, 2.0f), "folder-picker-new");
     picker.setFolder ("Drums/Kicks");
-    u2::savePng (u2::snapshot (picker, 2.0f), "folder-picker");
+    uitest::save (uitest::snapshot (picker, 2.0f), "folder-picker");
     picker.setLookAndFeel (nullptr);
 }
 
 TEST (FolderPicker, AttachedToADialogItDiesWithIt)
 {
-    if (! u2::haveDisplay())
+    if (! uitest::haveDisplay())
         GTEST_SKIP() << "an alert window lays itself out on a display: Xvfb (package xvfb) is missing";
     auto window = std::make_unique<juce::AlertWindow> ("save preset", "name it", juce::MessageBoxIconType::NoIcon);
     window->addTextEditor ("name", "Deep Kick");
@@ -226,7 +224,7 @@ struct MenuRig
 
 TEST (ToggleMenu, SecondCallOnTheSameControlClosesItsMenu)
 {
-    if (! u2::haveDisplay())
+    if (! uitest::haveDisplay())
         GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
     MenuRig rig;
     rig.a.open();
@@ -242,7 +240,7 @@ TEST (ToggleMenu, SecondCallOnTheSameControlClosesItsMenu)
 
 TEST (ToggleMenu, ClickingTheControlAgainClosesTheMenuAndTheNextClickOpensIt)
 {
-    if (! u2::haveDisplay())
+    if (! uitest::haveDisplay())
         GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
     MenuRig rig;
     ASSERT_TRUE (rig.input.ok()) << "the X test extension is missing (libxtst6)";
@@ -263,7 +261,7 @@ TEST (ToggleMenu, ClickingTheControlAgainClosesTheMenuAndTheNextClickOpensIt)
 
 TEST (ToggleMenu, DismissedElsewhereOrLongAgoOpensAtOnce)
 {
-    if (! u2::haveDisplay())
+    if (! uitest::haveDisplay())
         GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
     {
         // Dismissed by a click somewhere else: the next click on the control opens its menu.
@@ -303,7 +301,7 @@ TEST (ToggleMenu, DismissedElsewhereOrLongAgoOpensAtOnce)
 
 TEST (ToggleMenu, ResultStillReachesTheCallerAfterTheControlIsGone)
 {
-    if (! u2::haveDisplay())
+    if (! uitest::haveDisplay())
         GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
     std::vector<int> results;
     {
@@ -339,7 +337,7 @@ TEST (ToggleMenu, ResultStillReachesTheCallerAfterTheControlIsGone)
     qtest::pumpMessages (60);
     auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent (0);
     ASSERT_NE (menu, nullptr);
-    const auto shot = u2::savePng (u2::snapshot (*menu, 2.0f), "folder-picker-menu");
+    const auto shot = uitest::save (uitest::snapshot (*menu, 2.0f), "folder-picker-menu");
     // Drawn by the picker's look: its background is the palette's.
     EXPECT_EQ (shot.getPixelAt (shot.getWidth() / 2, shot.getHeight() - 8).getARGB(), look.palette.back.getARGB());
     picker->setLookAndFeel (nullptr);

@@ -7,21 +7,45 @@
 #include "uikit/Pill.h"
 #include "uikit/learn/MidiLearnUI.h"
 
-#include "Uikit2Support.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <thread>
 
 namespace
 {
+// A few float and bool parameters, one of them not automatable and one named too long for a
+// menu header.
+juce::AudioProcessorValueTreeState::ParameterLayout learnLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout l;
+    l.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "drive", 1 }, "Drive", 0.0f, 1.0f, 0.5f));
+    l.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "tone", 1 }, "Tone", 0.0f, 1.0f, 0.5f));
+    l.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "mix", 1 }, "Mix", 0.0f, 1.0f, 1.0f));
+    l.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "punch", 1 }, "Punch", false));
+    l.add (std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID { "meter", 1 }, "Meter Readout", juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f,
+        juce::AudioParameterFloatAttributes().withAutomatable (false)));
+    l.add (std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID { "long", 1 }, "A Parameter Name That Is Far Too Long To Show In One Menu Header Line",
+        0.0f, 1.0f, 0.0f));
+    return l;
+}
+
+struct LearnProcessor : qtest::ParamProcessor
+{
+    LearnProcessor() : qtest::ParamProcessor (learnLayout()) {}
+
+    int indexOf (const char* id) { return tree.getParameter (id)->getParameterIndex(); }
+};
+
 struct Panel : juce::Component
 {
-    explicit Panel (u2::TestProcessor& p)
-        : drive (p.state, "drive", "DRIVE", "how hard"), tone (p.state, "tone", "TONE", "how bright"),
-          mix (p.state, "mix", "MIX", "how much"), meter (p.state, "meter", "METER", "not automatable"),
-          punch (p.state, "punch", "PUNCH", "more attack")
+    explicit Panel (LearnProcessor& p)
+        : drive (p.tree, "drive", "DRIVE", "how hard"), tone (p.tree, "tone", "TONE", "how bright"),
+          mix (p.tree, "mix", "MIX", "how much"), meter (p.tree, "meter", "METER", "not automatable"),
+          punch (p.tree, "punch", "PUNCH", "more attack")
     {
         for (auto* c : { (juce::Component*) &drive, (juce::Component*) &tone, (juce::Component*) &mix,
                          (juce::Component*) &meter, (juce::Component*) &punch, &custom, &stray, &plain })
@@ -61,7 +85,7 @@ void freeAll (midilearn::Learner& learner)
 
 struct Rig
 {
-    u2::TestProcessor processor;
+    LearnProcessor processor;
     midilearn::Learner learner;
     sui::Look look;
     std::unique_ptr<Panel> panel;
@@ -82,7 +106,7 @@ struct Rig
         panel->setLookAndFeel (nullptr);
     }
 
-    int index (const char* id) { return u2::indexOf (processor, id); }
+    int index (const char* id) { return processor.indexOf (id); }
     int version() const { return learner.mapVersion.load(); }
 
     // What the audio thread does with a controller message.
@@ -193,14 +217,14 @@ TEST (MidiLearnMenu, LearnStopAndUnknownIds)
 
 TEST (MidiLearnOverlay, ControlsAreMarkedFromTheLearnerAtStartAndOnEveryChange)
 {
-    u2::TestProcessor processor;
+    LearnProcessor processor;
     midilearn::Learner learner;
     learner.attach (processor, "Test");
     freeAll (learner);
-    learner.ccMap[33].store (u2::indexOf (processor, "punch"));
-    learner.ccMap[40].store (u2::indexOf (processor, "mix"));
-    learner.ccMap[41].store (u2::indexOf (processor, "long"));
-    learner.learnTarget.store (u2::indexOf (processor, "tone"));
+    learner.ccMap[33].store (processor.indexOf ("punch"));
+    learner.ccMap[40].store (processor.indexOf ("mix"));
+    learner.ccMap[41].store (processor.indexOf ("long"));
+    learner.learnTarget.store (processor.indexOf ("tone"));
     Panel panel (processor);
     const auto overlay = sui::MidiLearnUI::create (panel, processor, learner);
 
@@ -226,7 +250,7 @@ TEST (MidiLearnOverlay, ALearnedKnobIsReMarkedWithinATimerTick)
     std::thread audio ([&rig] { rig.moveController (21, 100); });
     audio.join();
     EXPECT_EQ (rig.learner.ccMap[21].load(), tone);
-    EXPECT_NEAR (rig.processor.state.getParameter ("tone")->getValue(), 100.0f / 127.0f, 0.01f); // on its 0.01 grid
+    EXPECT_NEAR (rig.processor.tree.getParameter ("tone")->getValue(), 100.0f / 127.0f, 0.01f); // on its 0.01 grid
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (qtest::pumpUntil ([&rig] { return ccOf (rig.panel->tone) == 21; }, 1000));
@@ -247,7 +271,7 @@ TEST (MidiLearnOverlay, RightClickWhileWaitingOnlyStopsTheWaiting)
         rig.learner.learnTarget.store (rig.index ("drive"));
         rig.overlay->refresh();
         const int v = rig.version();
-        rig.overlay->mouseUp (u2::rightClick (*c, { 5.0f, 5.0f }));
+        rig.overlay->mouseUp (uitest::rightButtonEvent (*c, { 5.0f, 5.0f }));
         EXPECT_EQ (rig.learner.learnTarget.load(), -1);
         EXPECT_EQ (rig.version(), v + 1);
         EXPECT_FALSE (waits (rig.panel->drive));
@@ -255,7 +279,7 @@ TEST (MidiLearnOverlay, RightClickWhileWaitingOnlyStopsTheWaiting)
     }
     // A left click does nothing.
     rig.learner.learnTarget.store (rig.index ("drive"));
-    rig.overlay->mouseUp (u2::leftClick (rig.panel->drive.slider, { 5.0f, 5.0f }));
+    rig.overlay->mouseUp (uitest::leftButtonEvent (rig.panel->drive.slider, { 5.0f, 5.0f }));
     EXPECT_EQ (rig.learner.learnTarget.load(), rig.index ("drive"));
 }
 
@@ -291,11 +315,11 @@ TEST (MidiLearnOverlay, RightClicksThatOpenNoMenu)
     orphan.getProperties().set ("paramId", "nope");
     for (auto* c : { &rig.panel->plain, &rig.panel->stray, (juce::Component*) &rig.panel->meter.slider, &orphan })
     {
-        rig.overlay->mouseUp (u2::rightClick (*c, { 3.0f, 3.0f }));
+        rig.overlay->mouseUp (uitest::rightButtonEvent (*c, { 3.0f, 3.0f }));
         EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
         EXPECT_EQ (clicked, nullptr); // turned away before the panel was asked
     }
-    rig.overlay->mouseUp (u2::rightClick (rig.panel->drive.slider, { 3.0f, 3.0f }));
+    rig.overlay->mouseUp (uitest::rightButtonEvent (rig.panel->drive.slider, { 3.0f, 3.0f }));
     EXPECT_EQ (clicked, &rig.panel->drive.slider);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
@@ -311,7 +335,7 @@ juce::Component* openMenu()
 
 TEST (MidiLearnOverlay, RightClickOpensTheMenuAndChoosingLearnArmsTheParameter)
 {
-    if (! u2::haveDisplay())
+    if (! uitest::haveDisplay())
         GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
     Rig rig;
     rig.panel->setTopLeftPosition (60, 60);
@@ -325,7 +349,7 @@ TEST (MidiLearnOverlay, RightClickOpensTheMenuAndChoosingLearnArmsTheParameter)
     clicker.menuClick (rig.panel->drive.getScreenBounds().getCentre(), 3);
     auto* menu = openMenu();
     ASSERT_NE (menu, nullptr);
-    u2::savePng (u2::snapshot (*menu, 2.0f), "midi-learn-menu");
+    uitest::save (uitest::snapshot (*menu, 2.0f), "midi-learn-menu");
 
     // The first item under the header is "learn midi".
     ASSERT_GE (menu->getNumChildComponents(), 2);
@@ -341,7 +365,7 @@ TEST (MidiLearnOverlay, RightClickOpensTheMenuAndChoosingLearnArmsTheParameter)
     ASSERT_TRUE (qtest::pumpUntil ([&rig] { return rig.learner.learnTarget.load() >= 0; }, 3000));
     EXPECT_EQ (rig.learner.learnTarget.load(), rig.index ("drive"));
     EXPECT_TRUE (waits (rig.panel->drive));
-    u2::savePng (u2::snapshot (*rig.panel, 2.0f), "midi-learn-waiting");
+    uitest::save (uitest::snapshot (*rig.panel, 2.0f), "midi-learn-waiting");
 
     // A right click anywhere now only stops the waiting.
     clicker.menuClick (rig.panel->tone.getScreenBounds().getCentre(), 3);
@@ -351,7 +375,7 @@ TEST (MidiLearnOverlay, RightClickOpensTheMenuAndChoosingLearnArmsTheParameter)
 
 TEST (MidiLearnOverlay, AMenuResultAfterThePanelIsGoneIsDropped)
 {
-    if (! u2::haveDisplay())
+    if (! uitest::haveDisplay())
         GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
     auto rig = std::make_unique<Rig>();
     rig->panel->setTopLeftPosition (60, 60);
@@ -359,7 +383,7 @@ TEST (MidiLearnOverlay, AMenuResultAfterThePanelIsGoneIsDropped)
     rig->panel->setVisible (true);
     rig->panel->toFront (true); // no window manager gives it the focus an open menu needs
     qtest::pumpMessages (50);
-    rig->overlay->mouseUp (u2::rightClick (rig->panel->mix.slider, { 5.0f, 5.0f }));
+    rig->overlay->mouseUp (uitest::rightButtonEvent (rig->panel->mix.slider, { 5.0f, 5.0f }));
     qtest::pumpMessages (50);
     ASSERT_NE (openMenu(), nullptr);
     rig.reset();
@@ -374,7 +398,7 @@ TEST (MidiLearnOverlay, PictureOfMarkedControls)
     rig.learner.ccMap[7].store (rig.index ("mix"));
     rig.learner.ccMap[9].store (rig.index ("punch"));
     rig.overlay->handleMenuResult (sui::MidiLearnUI::learnItem, rig.index ("drive"));
-    const auto image = u2::savePng (u2::snapshot (*rig.panel, 2.0f), "midi-learn-overlay");
+    const auto image = uitest::save (uitest::snapshot (*rig.panel, 2.0f), "midi-learn-overlay");
 
     // The waiting badge: accent pixels at the top right of the drive knob's face, none at the
     // same spot of the unbound tone knob.

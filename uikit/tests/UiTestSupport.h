@@ -1,8 +1,9 @@
 #pragma once
 
 // Shared fixtures of the UI-kit tests: a processor with one parameter of each kind the widgets
-// bind to, a holder that gives widgets a sui::Look, snapshots, pixel checks and synthetic mouse
-// events (so hover and click rules run without a display).
+// bind to, a holder that gives widgets a sui::Look, snapshots, pictures, pixel checks, synthetic
+// mouse events (so hover and click rules run without a display) and the display for the tests
+// that need one.
 
 #include "framework/params/Parameters.h"
 #include "testing/Display.h"
@@ -137,6 +138,17 @@ inline juce::MouseEvent mouseAt (juce::Component& c, float x, float y,
                              now, 1, false);
 }
 
+/** Events with the left or the right button down at pos, for handlers called directly. */
+inline juce::MouseEvent leftButtonEvent (juce::Component& c, juce::Point<float> pos)
+{
+    return mouseAt (c, pos.x, pos.y);
+}
+
+inline juce::MouseEvent rightButtonEvent (juce::Component& c, juce::Point<float> pos)
+{
+    return mouseAt (c, pos.x, pos.y, juce::ModifierKeys::rightButtonModifier);
+}
+
 inline void click (juce::Component& c, float x, float y)
 {
     const auto e = mouseAt (c, x, y);
@@ -151,18 +163,18 @@ inline void hover (juce::Component& c, float x, float y)
     c.mouseMove (e);
 }
 
-/** A display for the tests that need a window peer: see testing/Display.h. */
-struct ScopedDisplay
-{
-    bool ready = qtest::needDisplay();
-};
+/** Pop-up menus, dialogs, windows and real clicks need a window system: see testing/Display.h. */
+inline bool haveDisplay() { return qtest::needDisplay(); }
 
-inline void save (const juce::Image& image, const juce::String& name)
+/** Writes the image as <name>.png under test-output/uikit and returns it. */
+inline juce::Image save (const juce::Image& image, const juce::String& name)
 {
     auto file = qtest::outputFolder ("uikit").getChildFile (name + ".png");
     file.deleteFile();
     juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    EXPECT_TRUE (out.openedOk()) << file.getFullPathName();
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    return image;
 }
 } // namespace uitest
