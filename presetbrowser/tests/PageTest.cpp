@@ -5,13 +5,12 @@
 
 #include "platform/Shell.h"
 
-using namespace presetbrowser;
 using browsertest::FakeLibrary;
 using browsertest::Host;
 
 namespace
 {
-void answer (PresetPage& page, const juce::String& typed = {})
+void answer (presetbrowser::PresetPage& page, const juce::String& typed = {})
 {
     auto* box = page.prompt.current();
     ASSERT_NE (box, nullptr);
@@ -21,34 +20,47 @@ void answer (PresetPage& page, const juce::String& typed = {})
     qtest::pumpMessages (20);
 }
 
-juce::String promptTitle (PresetPage& page)
+juce::String promptTitle (presetbrowser::PresetPage& page)
 {
     return page.prompt.isOpen() ? page.prompt.current()->spec.title : juce::String();
 }
 
-juce::String promptMessage (PresetPage& page)
+juce::String promptMessage (presetbrowser::PresetPage& page)
 {
     return page.prompt.isOpen() ? page.prompt.current()->spec.message : juce::String();
 }
 
-std::vector<juce::String> rowNames (const PresetPage& page)
+std::vector<juce::String> rowNames (const presetbrowser::PresetPage& page)
 {
     std::vector<juce::String> out;
     for (const auto& r : page.presetRows())
         out.push_back (r.name);
     return out;
 }
+
+/** Every test's page: a panel-sized host over an in-memory library (the page reads the
+    library's preset only when asked, so a test sets it up after the host is made). */
+class PresetPage : public ::testing::Test
+{
+protected:
+    /** Writes the user preset into the test store and makes it the library's loaded preset. */
+    juce::File startOnUserPreset (const juce::String& relName, const juce::String& sound = "saved")
+    {
+        lib.name = relName;
+        lib.setUserPreset (true);
+        return browsertest::writePreset (relName, sound);
+    }
+
+    FakeLibrary lib;
+    Host host { lib };
+    presetbrowser::PresetPage& page = host.page;
+};
 } // namespace
 
-TEST (PresetPage, OpeningSelectsTheLoadedPresetsGroupAndTheKeysStepThroughIt)
+TEST_F (PresetPage, OpeningSelectsTheLoadedPresetsGroupAndTheKeysStepThroughIt)
 {
-    browsertest::writePreset ("Kicks/Big/One");
+    startOnUserPreset ("Kicks/Big/One");
     browsertest::writePreset ("Kicks/Big/Two");
-    FakeLibrary lib;
-    lib.name = "Kicks/Big/One";
-    lib.setUserPreset (true);
-    Host host (lib);
-    auto& page = host.page;
 
     page.setOpen (true);
     EXPECT_TRUE (page.isVisible());
@@ -66,39 +78,30 @@ TEST (PresetPage, OpeningSelectsTheLoadedPresetsGroupAndTheKeysStepThroughIt)
     EXPECT_FALSE (page.browseKeyPressed (juce::KeyPress (juce::KeyPress::upKey)));
 }
 
-TEST (PresetPage, AFileThatCannotBeReadAlertsAndKeepsTheLoadedPreset)
+TEST_F (PresetPage, AFileThatCannotBeReadAlertsAndKeepsTheLoadedPreset)
 {
-    browsertest::writePreset ("Good", "good");
+    startOnUserPreset ("Good", "good");
     browsertest::writePreset ("Bad", "bad", "PRESET");
-    FakeLibrary lib;
-    lib.name = "Good";
-    lib.setUserPreset (true);
-    Host host (lib);
 
-    host.page.loadUserPreset ("Bad");
-    EXPECT_EQ (promptTitle (host.page), "Couldn't load preset");
-    EXPECT_EQ (promptMessage (host.page), "The file may be damaged.");
+    page.loadUserPreset ("Bad");
+    EXPECT_EQ (promptTitle (page), "Couldn't load preset");
+    EXPECT_EQ (promptMessage (page), "The file may be damaged.");
     EXPECT_EQ (lib.name, "Good");
     EXPECT_TRUE (lib.isUserPreset());
 
     // Stepping wraps from the last user preset to the first factory preset.
-    host.page.stepPreset (1);
+    page.stepPreset (1);
     EXPECT_EQ (lib.name, "Alpha One");
     EXPECT_FALSE (lib.isUserPreset());
-    EXPECT_EQ (host.page.pillDetail, "factory  .  alpha  .  1 / 2");
-    host.page.stepPreset (-1);
+    EXPECT_EQ (page.pillDetail, "factory  .  alpha  .  1 / 2");
+    page.stepPreset (-1);
     EXPECT_EQ (lib.name, "Good");
-    EXPECT_EQ (host.page.pillDetail, "yours");
+    EXPECT_EQ (page.pillDetail, "yours");
 }
 
-TEST (PresetPage, DeletingTheLoadedPresetNamesItUntitledOnlyWhenItReachedTheTrash)
+TEST_F (PresetPage, DeletingTheLoadedPresetNamesItUntitledOnlyWhenItReachedTheTrash)
 {
-    const auto file = browsertest::writePreset ("Kicks/One");
-    FakeLibrary lib;
-    lib.name = "Kicks/One";
-    lib.setUserPreset (true);
-    Host host (lib);
-    auto& page = host.page;
+    const auto file = startOnUserPreset ("Kicks/One");
 
     browsertest::breakTrash();
     page.askDeleteCurrent();
@@ -121,15 +124,10 @@ TEST (PresetPage, DeletingTheLoadedPresetNamesItUntitledOnlyWhenItReachedTheTras
     EXPECT_EQ (page.pillDetail, "not saved");
 }
 
-TEST (PresetPage, RenamingOnlyTheLetterCaseRenamesInPlaceAndTrashesNothing)
+TEST_F (PresetPage, RenamingOnlyTheLetterCaseRenamesInPlaceAndTrashesNothing)
 {
-    const auto file = browsertest::writePreset ("Kicks/One", "before");
-    FakeLibrary lib;
-    lib.name = "Kicks/One";
+    startOnUserPreset ("Kicks/One", "before");
     lib.sound = "edited";
-    lib.setUserPreset (true);
-    Host host (lib);
-    auto& page = host.page;
 
     page.renameCurrent();
     EXPECT_EQ (promptTitle (page), "Rename preset");
@@ -142,16 +140,11 @@ TEST (PresetPage, RenamingOnlyTheLetterCaseRenamesInPlaceAndTrashesNothing)
     EXPECT_FALSE (platform::trashFolder().getChildFile ("files").exists());
 }
 
-TEST (PresetPage, RenamingSavesUnderTheNewNameAndTrashesTheOld)
+TEST_F (PresetPage, RenamingSavesUnderTheNewNameAndTrashesTheOld)
 {
-    browsertest::writePreset ("Kicks/One", "before");
+    startOnUserPreset ("Kicks/One", "before");
     browsertest::writePreset ("Three", "three");
-    FakeLibrary lib;
-    lib.name = "Kicks/One";
     lib.sound = "edited";
-    lib.setUserPreset (true);
-    Host host (lib);
-    auto& page = host.page;
     const auto store = browsertest::testStore();
 
     // Taken, also when only the case differs (one file on a disk that ignores case).
@@ -178,11 +171,8 @@ TEST (PresetPage, RenamingSavesUnderTheNewNameAndTrashesTheOld)
     EXPECT_EQ (page.statusText, "saved, but couldn't move Two to the Trash");
 }
 
-TEST (PresetPage, NewFoldersReportWhetherTheyWereMade)
+TEST_F (PresetPage, NewFoldersReportWhetherTheyWereMade)
 {
-    FakeLibrary lib;
-    Host host (lib);
-    auto& page = host.page;
     page.setOpen (true);
 
     page.askNewFolder ({});
@@ -208,15 +198,10 @@ TEST (PresetPage, NewFoldersReportWhetherTheyWereMade)
     EXPECT_EQ (page.statusText, "couldn't make the folder Inner");
 }
 
-TEST (PresetPage, DropsMoveUserPresetsAndCopyFactoryOnes)
+TEST_F (PresetPage, DropsMoveUserPresetsAndCopyFactoryOnes)
 {
-    browsertest::writePreset ("Mine");
+    startOnUserPreset ("Mine");
     browsertest::testStore().root.getChildFile ("Kicks").createDirectory();
-    FakeLibrary lib;
-    lib.name = "Mine";
-    lib.setUserPreset (true);
-    Host host (lib);
-    auto& page = host.page;
     page.setOpen (true);
     page.selectGroup ("u:all");
     ASSERT_EQ (rowNames (page), std::vector<juce::String> { "Mine" });
@@ -245,15 +230,10 @@ TEST (PresetPage, DropsMoveUserPresetsAndCopyFactoryOnes)
     EXPECT_TRUE (page.statusText.isEmpty());
 }
 
-TEST (PresetPage, DeletingPickedRowsCountsWhatReallyWent)
+TEST_F (PresetPage, DeletingPickedRowsCountsWhatReallyWent)
 {
-    browsertest::writePreset ("A");
+    startOnUserPreset ("A");
     browsertest::writePreset ("B");
-    FakeLibrary lib;
-    lib.name = "A";
-    lib.setUserPreset (true);
-    Host host (lib);
-    auto& page = host.page;
     page.setOpen (true);
 
     page.selectGroup ("f:all");
@@ -277,14 +257,9 @@ TEST (PresetPage, DeletingPickedRowsCountsWhatReallyWent)
     EXPECT_TRUE (page.presetRows().empty());
 }
 
-TEST (PresetPage, DeletingPickedWithABrokenTrashRenamesNothing)
+TEST_F (PresetPage, DeletingPickedWithABrokenTrashRenamesNothing)
 {
-    browsertest::writePreset ("A");
-    FakeLibrary lib;
-    lib.name = "A";
-    lib.setUserPreset (true);
-    Host host (lib);
-    auto& page = host.page;
+    startOnUserPreset ("A");
     browsertest::breakTrash();
 
     page.deletePickedConfirmed ({ "A" });
@@ -293,14 +268,9 @@ TEST (PresetPage, DeletingPickedWithABrokenTrashRenamesNothing)
     EXPECT_TRUE (lib.isUserPreset());
 }
 
-TEST (PresetPage, FolderRenameAndDeleteFollowTheLoadedPreset)
+TEST_F (PresetPage, FolderRenameAndDeleteFollowTheLoadedPreset)
 {
-    browsertest::writePreset ("Kicks/One");
-    FakeLibrary lib;
-    lib.name = "Kicks/One";
-    lib.setUserPreset (true);
-    Host host (lib);
-    auto& page = host.page;
+    startOnUserPreset ("Kicks/One");
     page.setOpen (true);
 
     page.folderMenuChosen (2, "Kicks", 1);
@@ -325,7 +295,7 @@ TEST (PresetPage, FolderRenameAndDeleteFollowTheLoadedPreset)
     EXPECT_EQ (page.selectedGroup, "u:all");
 }
 
-TEST (PresetPage, ShowInFinderOpensOnlyWhatLiesInsideThePresetsFolder)
+TEST_F (PresetPage, ShowInFinderOpensOnlyWhatLiesInsideThePresetsFolder)
 {
     const auto log = qtest::testHome().getChildFile ("opened.txt");
     const auto opener = qtest::testHome().getChildFile ("opener.sh");
@@ -333,19 +303,15 @@ TEST (PresetPage, ShowInFinderOpensOnlyWhatLiesInsideThePresetsFolder)
     opener.setExecutePermission (true);
     platform::setOpenerForTesting (opener.getFullPathName());
 
-    const auto file = browsertest::writePreset ("Kicks/One");
-    FakeLibrary lib;
-    lib.name = "Kicks/One";
-    lib.setUserPreset (true);
-    Host host (lib);
+    const auto file = startOnUserPreset ("Kicks/One");
     const auto root = browsertest::testStore().root;
 
-    host.page.revealCurrent();
+    page.revealCurrent();
     // A name that would climb out falls back to the presets folder.
     lib.name = "../../outside";
-    host.page.revealCurrent();
-    host.page.revealFolder ("../..");
-    host.page.revealFolder ("Kicks");
+    page.revealCurrent();
+    page.revealFolder ("../..");
+    page.revealFolder ("Kicks");
 
     EXPECT_TRUE (qtest::pumpUntil ([&] { return juce::StringArray::fromLines (log.loadFileAsString().trim()).size() >= 3; }, 5000));
     qtest::pumpMessages (100);
@@ -360,34 +326,27 @@ TEST (PresetPage, ShowInFinderOpensOnlyWhatLiesInsideThePresetsFolder)
     EXPECT_TRUE (file.existsAsFile());
 }
 
-TEST (PresetPage, AnswersAfterThePageHasGoneDoNothing)
+TEST_F (PresetPage, AnswersAfterThePageHasGoneDoNothing)
 {
-    browsertest::writePreset ("Kicks/One");
-    FakeLibrary lib;
-    lib.name = "Kicks/One";
-    lib.setUserPreset (true);
+    startOnUserPreset ("Kicks/One");
     {
-        Host host (lib);
-        host.page.askDeleteCurrent();
-        host.page.prompt.press (true); // the answer is posted...
-    }                                  // ...and the page goes before it arrives
+        Host shortLived (lib);
+        shortLived.page.askDeleteCurrent();
+        shortLived.page.prompt.press (true); // the answer is posted...
+    }                                        // ...and the page goes before it arrives
     qtest::pumpMessages (50);
     EXPECT_TRUE (presets::presetFile (browsertest::testStore(), "Kicks/One").existsAsFile());
     EXPECT_EQ (lib.name, "Kicks/One");
 
-    Host host (lib);
-    host.page.askDeleteCurrent();
-    host.page.prompt.press (false); // Cancel
+    page.askDeleteCurrent();
+    page.prompt.press (false); // Cancel
     qtest::pumpMessages (50);
     EXPECT_TRUE (presets::presetFile (browsertest::testStore(), "Kicks/One").existsAsFile());
-    EXPECT_FALSE (host.page.prompt.isOpen());
+    EXPECT_FALSE (page.prompt.isOpen());
 }
 
-TEST (PresetPage, KeptEditsAreAnnouncedAndListedFirst)
+TEST_F (PresetPage, KeptEditsAreAnnouncedAndListedFirst)
 {
-    FakeLibrary lib;
-    Host host (lib);
-    auto& page = host.page;
     page.setOpen (true);
     EXPECT_EQ (page.shownHint().text, browsertest::familyWording().rowHelp);
 
@@ -411,11 +370,8 @@ TEST (PresetPage, KeptEditsAreAnnouncedAndListedFirst)
     EXPECT_TRUE (page.statusText.isEmpty()); // the swap itself is not announced
 }
 
-TEST (PresetPage, ShiftClicksReportThePicks)
+TEST_F (PresetPage, ShiftClicksReportThePicks)
 {
-    FakeLibrary lib;
-    Host host (lib);
-    auto& page = host.page;
     page.setOpen (true);
     page.list.selectRow (0);
     page.list.selectRow (1, false, false);
@@ -425,56 +381,49 @@ TEST (PresetPage, ShiftClicksReportThePicks)
     EXPECT_EQ (page.getDragSourceDescription (page.list.getSelectedRows()).toString(), "preset:0,1");
 }
 
-TEST (PresetPage, MenusOfferWhatTheRowAllows)
+TEST_F (PresetPage, MenusOfferWhatTheRowAllows)
 {
-    FakeLibrary lib;
-    Host host (lib);
     const juce::StringArray folders { "Kicks", "Kicks/Big" };
 
-    EXPECT_EQ (browsertest::menuItems (host.page.rowMenu ({ "Alpha One", "factory", 0, {} }, folders)),
+    EXPECT_EQ (browsertest::menuItems (page.rowMenu ({ "Alpha One", "factory", 0, {} }, folders)),
                (juce::StringArray { "copy to >", "  1000 yours (top level)", "  1001 Kicks", "  1002 Kicks/Big",
                                     "3000 new folder with this preset..." }));
-    EXPECT_EQ (browsertest::menuItems (host.page.rowMenu ({ "One", "Kicks", -1, "Kicks/One" }, {})),
+    EXPECT_EQ (browsertest::menuItems (page.rowMenu ({ "One", "Kicks", -1, "Kicks/One" }, {})),
                (juce::StringArray { "copy to >", "  1000 yours (top level)", "move to >", "  2000 yours (top level)",
                                     "3000 new folder with this preset...", "---", "3002 export...", "3001 delete..." }));
-    EXPECT_EQ (browsertest::menuItems (host.page.folderMenu()),
+    EXPECT_EQ (browsertest::menuItems (page.folderMenu()),
                (juce::StringArray { "1 new folder inside...", "2 rename...", "3 show in finder", "5 export folder...", "---",
                                     "4 delete folder..." }));
-    EXPECT_EQ (browsertest::menuItems (host.page.pickedMenu (3)),
+    EXPECT_EQ (browsertest::menuItems (page.pickedMenu (3)),
                (juce::StringArray { "0 3 picked", "1 delete 3 picked...", "2 pick none" }));
 
     // Answers of a factory row for user-only items, and stale folder numbers, do nothing.
-    host.page.rowMenuChosen (3001, 0, folders, { "Alpha One", "factory", 0, {} });
-    host.page.rowMenuChosen (2001, 0, folders, { "Alpha One", "factory", 0, {} });
-    host.page.rowMenuChosen (1005, 0, folders, { "Alpha One", "factory", 0, {} });
-    EXPECT_FALSE (host.page.prompt.isOpen());
+    page.rowMenuChosen (3001, 0, folders, { "Alpha One", "factory", 0, {} });
+    page.rowMenuChosen (2001, 0, folders, { "Alpha One", "factory", 0, {} });
+    page.rowMenuChosen (1005, 0, folders, { "Alpha One", "factory", 0, {} });
+    EXPECT_FALSE (page.prompt.isOpen());
     EXPECT_TRUE (presets::listUserPresets (browsertest::testStore()).isEmpty());
 }
 
-TEST (PresetPage, ImportingReportsTheCount)
+TEST_F (PresetPage, ImportingReportsTheCount)
 {
     const auto drop = qtest::testHome().getChildFile ("drop/Drums");
     drop.getChildFile ("sub").createDirectory();
     drop.getChildFile ("a.tstpreset").replaceWithText ("<PARAMS/>");
     drop.getChildFile ("sub/b.tstpreset").replaceWithText ("<PARAMS/>");
     browsertest::writePreset ("Drums/a");
-    FakeLibrary lib;
-    Host host (lib);
 
-    EXPECT_TRUE (host.page.wantsFiles ({ drop.getFullPathName() }));
-    EXPECT_EQ (host.page.importPresets ({ drop }), 2);
-    EXPECT_EQ (host.page.statusText, "2 presets imported, into yours");
-    EXPECT_EQ (host.page.importPresets ({ drop.getChildFile ("missing.wav") }), 0);
-    EXPECT_EQ (host.page.statusText, "nothing to import there (presets only)");
+    EXPECT_TRUE (page.wantsFiles ({ drop.getFullPathName() }));
+    EXPECT_EQ (page.importPresets ({ drop }), 2);
+    EXPECT_EQ (page.statusText, "2 presets imported, into yours");
+    EXPECT_EQ (page.importPresets ({ drop.getChildFile ("missing.wav") }), 0);
+    EXPECT_EQ (page.statusText, "nothing to import there (presets only)");
 }
 
-TEST (PresetPage, SavingProposesANameAndAFolderAndAsksBeforeReplacing)
+TEST_F (PresetPage, SavingProposesANameAndAFolderAndAsksBeforeReplacing)
 {
     browsertest::writePreset ("Kicks/One", "old");
-    FakeLibrary lib;
     lib.sound = "new";
-    Host host (lib);
-    auto& page = host.page;
 
     page.showSaveDialog();
     auto* box = page.prompt.current();
@@ -498,18 +447,14 @@ TEST (PresetPage, SavingProposesANameAndAFolderAndAsksBeforeReplacing)
     EXPECT_EQ (page.prompt.current()->picker->getFolder(), "Kicks");
 }
 
-TEST (PresetPage, PicturesOfThePageInBothPalettes)
+TEST_F (PresetPage, PicturesOfThePageInBothPalettes)
 {
-    for (auto* path : { "Kicks/Big/One", "Kicks/Two", "Solo", "Kicks/Big/Three" })
+    startOnUserPreset ("Kicks/Two");
+    for (auto* path : { "Kicks/Big/One", "Solo", "Kicks/Big/Three" })
         browsertest::writePreset (path);
     browsertest::testStore().root.getChildFile ("Empty").createDirectory();
-    FakeLibrary lib;
-    lib.name = "Kicks/Two";
-    lib.setUserPreset (true);
     lib.keptHeld = true;
     lib.keptName = "Beta One";
-    Host host (lib);
-    auto& page = host.page;
     page.setOpen (true);
     page.updatePresetName();
 
@@ -532,7 +477,7 @@ TEST (PresetPage, PicturesOfThePageInBothPalettes)
                 selected = row.bounds;
         ASSERT_FALSE (selected.isEmpty());
         EXPECT_EQ (image.getPixelAt (selected.getX() + 6, selected.getCentreY()), juce::Colour (0xff3d8fd1));
-        const int current = currentRowIndex (page.presetRows(), lib.name, true);
+        const int current = presetbrowser::currentRowIndex (page.presetRows(), lib.name, true);
         ASSERT_GE (current, 0);
         const auto rowArea = page.list.getRowPosition (current, true).translated (page.list.getX(), page.list.getY());
         EXPECT_EQ (image.getPixelAt (rowArea.getX() + 4, rowArea.getCentreY()), juce::Colour (0xff3d8fd1));
