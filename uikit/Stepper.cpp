@@ -5,6 +5,7 @@
 #include "uikit/Look.h"
 #include "uikit/ShapeButton.h"
 #include "uikit/TextHelpers.h"
+#include "uikit/menus/Menus.h"
 
 namespace sui
 {
@@ -98,6 +99,7 @@ void Stepper::showChoiceMenu()
     for (int i = 0; i < choice->choices.size(); ++i)
         menu.addItem (i + 1, choice->choices[i], true, i == current);
 
+    useLookOf (menu, this);
     juce::WeakReference<Stepper> safe (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safe] (int result) {
         if (safe != nullptr && result > 0 && safe->attachment != nullptr)

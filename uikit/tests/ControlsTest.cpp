@@ -290,6 +290,33 @@ TEST (Stepper, ClickRegionsAndWheel)
     EXPECT_EQ (proc.tree.getRawParameterValue ("octave")->load(), -1.0f);
 }
 
+TEST (Stepper, ChoiceMenuIsDrawnInThePanelsLook)
+{
+    if (! uitest::haveDisplay())
+        GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
+    uitest::TestProcessor proc;
+    uitest::Holder holder;
+    sui::Stepper stepper (proc.tree, "wave", "wave", "");
+    holder.addAndMakeVisible (stepper);
+    stepper.setBounds (20, 20, 120, 30);
+    holder.setTopLeftPosition (80, 80);
+    holder.addToDesktop (0);
+    holder.toFront (true); // no window manager gives it the focus an open menu needs
+    qtest::pumpMessages (30);
+
+    uitest::click (stepper, 60, 15); // the middle of a choice stepper opens the choices
+    auto* modal = juce::ModalComponentManager::getInstance();
+    ASSERT_TRUE (qtest::pumpUntil ([modal] { return modal->getNumModalComponents() > 0; }, 2000));
+    auto* menu = modal->getModalComponent (0);
+    ASSERT_NE (menu, nullptr);
+    // A pop-up menu is a window of its own: it takes the panel's look only when it is handed it.
+    EXPECT_EQ (&menu->getLookAndFeel(), &holder.look);
+    qtest::pumpMessages (60);
+    uitest::save (uitest::snapshot (*menu, 2.0f), "stepper-menu");
+    juce::PopupMenu::dismissAllActiveMenus();
+    qtest::pumpUntil ([modal] { return modal->getNumModalComponents() == 0; }, 2000);
+}
+
 TEST (Stepper, StepIsOneUndoableGesture)
 {
     uitest::TestProcessor proc;
