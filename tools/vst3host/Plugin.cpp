@@ -169,10 +169,18 @@ void Plugin::prepare (double sampleRate, int maxBlock)
     const int latencyBefore = instance->getLatencySamples();
     instance->prepareToPlay (rate, block);
     // A plug-in that changes its latency while being prepared tells the host asynchronously;
-    // give that message a moment to arrive so that callers see the latency it will run with.
+    // give that message a moment to arrive so that callers see the latency it will run with. A
+    // VST3 processor is asked for its latency, so the wait happens only when the host's figure is
+    // behind; other formats get the moment whenever the host's figure did not change.
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
-        for (int i = 0; i < 10 && instance->getLatencySamples() == latencyBefore; ++i)
+    {
+        const int own = vst3ProcessorLatency (*instance);
+        const auto settled = [&] {
+            return own >= 0 ? instance->getLatencySamples() == own : instance->getLatencySamples() != latencyBefore;
+        };
+        for (int i = 0; i < 10 && ! settled(); ++i)
             mm->runDispatchLoopUntil (5);
+    }
     head.set (head.transport(), rate);
     calibrate();
 }

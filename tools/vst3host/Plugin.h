@@ -130,6 +130,10 @@ void prepareDisplayForHosting();
 
 /** The VST3 id JUCE gives a parameter with the string id `id`. */
 juce::uint32 vst3IdForJuceId (const juce::String& id);
+
+/** The latency a VST3 instance's processor reports right now (JUCE's host learns of a change only
+    through a later message); -1 for other formats. */
+int vst3ProcessorLatency (juce::AudioPluginInstance&);
 } // namespace qvhost
 
 namespace qvhost

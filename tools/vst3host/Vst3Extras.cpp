@@ -1,10 +1,12 @@
 // What JUCE's VST3 host does not pass on: the SDK version in the class info and the parameters'
 // short titles. Both come from the bundle's own factory: the class info directly, the short titles
 // from a second, private component and controller pair that is connected, read and torn down.
+// And the processor's latency as it is now, before JUCE's host hears of a change.
 
 #include "tools/vst3host/Info.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivsthostapplication.h>
@@ -168,5 +170,23 @@ Vst3ClassExtras readVst3ClassExtras (const juce::File& bundle, const juce::Strin
         factory->release();
     dlclose (handle);
     return out;
+}
+
+int vst3ProcessorLatency (juce::AudioPluginInstance& instance)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            if (auto* processor = queryFrom<Vst::IAudioProcessor> (client.getIComponentPtr(), Vst::IAudioProcessor::iid))
+            {
+                latency = (int) processor->getLatencySamples();
+                processor->release();
+            }
+        }
+        int latency = -1;
+    } visitor;
+    instance.getExtensions (visitor);
+    return visitor.latency;
 }
 } // namespace qvhost
