@@ -89,7 +89,7 @@ void Meter::paint (juce::Graphics& g)
         const auto scaleFont = sansFont (13.0f, 0.0f);
         for (int dB : { 0, -6, -12, -24, -48 })
         {
-            const auto t = std::pow (juce::jlimit (0.0f, 48.0f, (float) -dB) / 48.0f, 0.6f);
+            const auto t = 1.0f - meterPositionDb ((float) dB); // down from the top, as the bars fill
             drawText (g, juce::String (dB), { 52.0f, t * barHeight - 4.0f, 30.0f, 16.0f }, scaleFont, palette->dim,
                       juce::Justification::centredLeft);
         }
