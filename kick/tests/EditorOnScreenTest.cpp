@@ -3,7 +3,7 @@
 
 #include "EditorTestSupport.h"
 
-#include "uikit/tests/UiTestSupport.h"
+#include "testing/Display.h"
 
 using editortest::Rig;
 
@@ -13,7 +13,7 @@ struct OnScreen
 {
     OnScreen()
     {
-        if (! display.ready)
+        if (! hasDisplay)
             return;
         rig = std::make_unique<Rig>();
         rig->editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
@@ -30,7 +30,7 @@ struct OnScreen
 
     bool press (const juce::KeyPress& key) { return peer != nullptr && peer->handleKeyPress (key); }
 
-    uitest::ScopedDisplay display;
+    const bool hasDisplay = qtest::needDisplay(); // first: the window needs it
     std::unique_ptr<Rig> rig;
     juce::ComponentPeer* peer = nullptr;
 };
@@ -39,7 +39,7 @@ struct OnScreen
 TEST (KickEditorOnScreen, ArrowKeysStepThePresetListAndReturnAnswersAPrompt)
 {
     OnScreen screen;
-    if (! screen.display.ready)
+    if (! screen.hasDisplay)
         GTEST_SKIP() << "no display";
     ASSERT_NE (screen.peer, nullptr);
     auto& rig = *screen.rig;
@@ -73,7 +73,7 @@ TEST (KickEditorOnScreen, ArrowKeysStepThePresetListAndReturnAnswersAPrompt)
 TEST (KickEditorOnScreen, MenusOpenAndADismissedMenuDoesNothing)
 {
     OnScreen screen;
-    if (! screen.display.ready)
+    if (! screen.hasDisplay)
         GTEST_SKIP() << "no display";
     auto& rig = *screen.rig;
     auto& page = rig.page();
