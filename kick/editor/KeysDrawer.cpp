@@ -5,8 +5,6 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
-#include <cmath>
-
 namespace kick
 {
 namespace
@@ -72,7 +70,7 @@ juce::String KeysDrawer::title() const
     text << "   .   LAST  " << noteName (lastNote).toUpperCase();
     if (mode != nullptr && mode->load() > 0.5f)
     {
-        text << "  " << juce::String (440.0 * std::pow (2.0, (lastNote - 69) / 12.0), 1) << " HZ";
+        text << "  " << juce::String (noteHz (lastNote), 1) << " HZ";
     }
     else if (auto* tune = processor.parameters.getParameter ("tune"))
     {
