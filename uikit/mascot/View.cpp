@@ -128,13 +128,8 @@ void FaceButton::paint (juce::Graphics& g)
         return;
     const auto& p = *palette;
 
-    // One copy of the faces for every button, taken on the first paint.
-    static const std::array<juce::Image, 4> faces = [] {
-        std::array<juce::Image, 4> f;
-        for (size_t i = 0; i < f.size(); ++i)
-            f[i] = facePicture (faceNames[i]);
-        return f;
-    }();
+    // One copy of the face for every button, taken on the first paint.
+    static const auto happy = facePicture (faceNames[Pup::happy]);
 
     const auto bounds = getLocalBounds().toFloat();
     const auto circle = bounds.reduced (1.5f);
@@ -143,12 +138,10 @@ void FaceButton::paint (juce::Graphics& g)
     g.setColour (on ? p.accent : (hovered ? p.text : p.line));
     g.drawEllipse (circle, 3.0f);
 
-    for (const auto& f : faces)
-        if (! f.isValid())
-            return;
+    if (! happy.isValid())
+        return;
 
     const auto inner = bounds.reduced (2.0f);
-    const auto& happy = faces[Pup::happy];
     const float fw = 1.35f * inner.getWidth();
     const float fh = fw * (float) happy.getHeight() / (float) happy.getWidth();
     const juce::Rectangle<float> face (inner.getCentreX() - fw / 2.0f, inner.getCentreY() - 0.62f * inner.getWidth(), fw, fh);
