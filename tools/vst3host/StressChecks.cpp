@@ -14,7 +14,7 @@ bool Session::load (juce::String& error)
     return main != nullptr;
 }
 
-std::unique_ptr<Plugin> Session::loadAnother (juce::String& error) { return Plugin::load (source, error, Plugin::Options {}); }
+std::unique_ptr<Plugin> Session::loadAnother (juce::String& error) { return Plugin::load (source, error); }
 
 namespace
 {
@@ -482,7 +482,7 @@ CheckResult bypass (Session& s)
     if (why.isNotEmpty())
         return verdict (why, "while toggling bypass");
 
-    if (p.mainInputChannels() == 0 || p.mainOutputChannels() == 0 || p.isInstrument())
+    if (p.mainOutputChannels() == 0 || p.isInstrument())
     {
         bypassParam->setValue (0.0f);
         return CheckResult::passed ({});
@@ -578,7 +578,7 @@ CheckResult inputLoud (Session& s)
 CheckResult latency (Session& s)
 {
     auto& p = s.plugin();
-    if (p.mainInputChannels() == 0 || p.mainOutputChannels() == 0 || p.isInstrument())
+    if (p.mainOutputChannels() == 0 || p.isInstrument())
         return CheckResult::skipped ({}, "not an effect with a main input and output");
     const int reported = p.processor().getLatencySamples();
     double r = 0;
