@@ -81,11 +81,8 @@ void Knob::place (int cx, int cy, int newRadius)
 
 void Knob::placeHome()
 {
-    big = false;
-    slider.getProperties().set ("big", false);
-    resized();
-    repaint();
     place (1008, 172, radius);
+    repaint(); // a big knob placed back where it was still needs its caption redrawn
 }
 
 void Knob::makeBig()
