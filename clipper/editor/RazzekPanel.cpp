@@ -8,6 +8,7 @@
 #include "platform/Shell.h"
 #include "uikit/Palette.h"
 #include "uikit/TextHelpers.h"
+#include "uikit/menus/Menus.h"
 
 namespace ids = clip::ids;
 
@@ -276,6 +277,7 @@ void RazzekPanel::showProgramMenu()
     programPill.lit = true;
     programPill.repaint();
     juce::Component::SafePointer<RazzekPanel> self (this);
+    sui::useLookOf (menu, &programPill);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&programPill).withMinimumWidth (programPill.getWidth()),
                         [self] (int result)
                         {

@@ -2,6 +2,7 @@
 
 #include "meters/editor/LumetraPanel.h"
 #include "meters/processor/LumetraProcessor.h"
+#include "uikit/menus/Menus.h"
 
 #include <cmath>
 
@@ -69,7 +70,9 @@ juce::PopupMenu LumetraPanel::buildCogMenu()
 void LumetraPanel::showCogMenu()
 {
     juce::Component::SafePointer<LumetraPanel> safe (this);
-    buildCogMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&cog), [safe] (int id)
+    auto menu = buildCogMenu();
+    sui::useLookOf (menu, &cog);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&cog), [safe] (int id)
     {
         if (safe != nullptr)
             safe->cogMenuChosen (id);

@@ -2,6 +2,7 @@
 
 #include "meters/processor/LumetraProcessor.h"
 #include "meters/roster/Roster.h"
+#include "uikit/menus/Menus.h"
 
 #include <cmath>
 
@@ -360,6 +361,7 @@ void MeterStrip::showMarkerMenu (juce::Point<float> p)
         menu.addItem (3, "remove them all");
 
     juce::Component::SafePointer<MeterStrip> safe (this);
+    sui::useLookOf (menu, this);
     menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [safe] (int id)
     {
         if (safe != nullptr)

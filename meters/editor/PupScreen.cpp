@@ -4,6 +4,7 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 #include "uikit/mascot/Scene.h"
+#include "uikit/menus/Menus.h"
 
 namespace pup
 {
@@ -78,6 +79,7 @@ void Screen::mouseUp (const juce::MouseEvent& e)
         menu.addItem (1, "give food");
         menu.addItem (2, "give water");
         juce::WeakReference<Screen> weak (this);
+        sui::useLookOf (menu, this);
         menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [weak] (int item)
         {
             if (auto* screen = weak.get(); screen != nullptr && item > 0)
