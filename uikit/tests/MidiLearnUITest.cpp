@@ -402,19 +402,13 @@ TEST (MidiLearnOverlay, PictureOfMarkedControls)
 
     // The waiting badge: accent pixels at the top right of the drive knob's face, none at the
     // same spot of the unbound tone knob.
-    const auto accent = rig.look.palette.accent;
-    const auto countAccent = [&] (juce::Rectangle<int> r) {
-        int n = 0;
-        for (int y = r.getY(); y < r.getBottom(); ++y)
-            for (int x = r.getX(); x < r.getRight(); ++x)
-                n += image.getPixelAt (x, y).getARGB() == accent.getARGB() ? 1 : 0;
-        return n;
-    };
-    const auto badgeArea = [&] (sui::Knob& k) {
+    const auto countAccent = [&] (sui::Knob& k) {
         const auto face = k.slider.getBounds() + k.getPosition();
-        return juce::Rectangle<int> (face.getRight() - 30, face.getY() - 4, 34, 20) * 2;
+        const auto badgeArea = juce::Rectangle<int> (face.getRight() - 30, face.getY() - 4, 34, 20) * 2;
+        return uitest::countNear (image, badgeArea, rig.look.palette.accent, 0);
     };
-    EXPECT_GT (countAccent (badgeArea (rig.panel->drive)), 40);
-    EXPECT_GT (countAccent (badgeArea (rig.panel->mix)), 8); // the bound dot
-    EXPECT_LT (countAccent (badgeArea (rig.panel->mix)), countAccent (badgeArea (rig.panel->drive)));
+    EXPECT_GT (countAccent (rig.panel->drive), 40);
+    EXPECT_EQ (countAccent (rig.panel->tone), 0);
+    EXPECT_GT (countAccent (rig.panel->mix), 8); // the bound dot
+    EXPECT_LT (countAccent (rig.panel->mix), countAccent (rig.panel->drive));
 }
