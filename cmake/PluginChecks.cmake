@@ -20,10 +20,7 @@ function(quorvel_add_plugin_checks)
     get_property(plugins GLOBAL PROPERTY QUORVEL_PLUGINS)
     find_program(QUORVEL_XVFB_RUN xvfb-run)
 
-    # Entries without a display of their own get one that cannot exist: with DISPLAY unset JUCE
-    # would connect to ":0", which may be a private server another test started and will stop.
-    set(headless_display ":4093")
-
+    # Entries without a display of their own get QUORVEL_HEADLESS_DISPLAY, where nothing listens.
     set(display_number 140)
     foreach(target IN LISTS plugins)
         get_target_property(product ${target} JUCE_PRODUCT_NAME)
@@ -57,7 +54,7 @@ function(quorvel_add_plugin_checks)
         foreach(command IN LISTS commands)
             set(name "${product}.${command}${suffix}")
             set(runner)
-            set(display "DISPLAY=${headless_display}")
+            set(display "DISPLAY=${QUORVEL_HEADLESS_DISPLAY}")
             if(command STREQUAL "stress")
                 set(runner ${display_runner})
                 set(display)

@@ -6,6 +6,9 @@ set(QUORVEL_VST3_DIR "${CMAKE_BINARY_DIR}/vst3" CACHE PATH "Where the built .vst
 set(QUORVEL_FIXTURE_VST3_DIR "${CMAKE_BINARY_DIR}/test-vst3" CACHE PATH "Where the test-only .vst3 bundles are collected")
 set(QUORVEL_TEST_OUTPUT "${CMAKE_BINARY_DIR}/test-output" CACHE PATH "Pictures and renders written by the tests")
 file(MAKE_DIRECTORY "${QUORVEL_TEST_OUTPUT}")
+# Test processes without a display of their own get this one, where nothing listens: with
+# DISPLAY unset JUCE would connect to ":0", which may be a private server another test started.
+set(QUORVEL_HEADLESS_DISPLAY ":4093")
 
 # Warnings for our own code only; JUCE's sources keep their own settings.
 function(quorvel_warnings target)

@@ -14,7 +14,7 @@
 namespace qtest
 {
 /** The display a test process gets when it was started without one: nothing listens there. */
-inline constexpr const char* headlessDisplay = ":4093";
+inline constexpr const char* headlessDisplay = QUORVEL_HEADLESS_DISPLAY;
 
 /** Makes sure this process has a working display and a forgiving X error handler (a bare
     server has no window manager, and Xlib's default handler would end the process on the
