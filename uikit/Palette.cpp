@@ -4,23 +4,11 @@ namespace sui
 {
 Palette& makePalette (Palette& out, bool dark, juce::Colour accent)
 {
-    out.dark = dark;
+    out = Palette {}; // the member defaults are the dark set
     out.accent = accent;
-    if (dark)
+    if (! dark)
     {
-        out.back = juce::Colour (0xFF3B3B3B);
-        out.line = juce::Colour (0xFF6C6C6C);
-        out.field = juce::Colour (0xFF4A4A4A);
-        out.text = juce::Colour (0xFFE4E4E4);
-        out.dim = juce::Colour (0xFFB8B8B8);
-        out.backAlt = juce::Colour (0xFF3B3B3B);
-        out.tint = juce::Colour (0x14FFFFFF);
-        out.knobFace = juce::Colour (0xFF6C6C6C);
-        out.knobRim = juce::Colour (0x00000000);
-        out.knobDot = juce::Colour (0xFF3B3B3B);
-    }
-    else
-    {
+        out.dark = false;
         out.back = juce::Colour (0xFFFFFFFF);
         out.line = juce::Colour (0xFFB8B8B8);
         out.field = juce::Colour (0xFFE7E7E7);

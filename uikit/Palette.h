@@ -8,6 +8,7 @@
 
 namespace sui
 {
+// The defaults are the dark set around the family's default accent.
 struct Palette
 {
     bool dark = true;
