@@ -130,11 +130,6 @@ void PresetPage::setOpen (bool shouldBeOpen)
 }
 
 //==============================================================================
-std::vector<PresetRef> PresetPage::collectRows() const
-{
-    return collectPresetRows (traits, presets::listUserPresets (traits.store));
-}
-
 void PresetPage::rebuildRows()
 {
     Listing listing { presets::listUserPresets (traits.store), presets::listFolders (traits.store) };

@@ -83,7 +83,6 @@ public:
     juce::String selectedGroup;
     /** Selects a folder row's group: clears the search and rebuilds. */
     void selectGroup (const juce::String& key);
-    std::vector<PresetRef> collectRows() const;
 
     void openRow (const PresetRef& row);
     void stepPreset (int delta);
@@ -131,9 +130,9 @@ public:
     void renameAnswer (const juce::String& oldName, const juce::String& typed);
 
     void askDeleteCurrent();
-    void deleteCurrentConfirmed (const juce::String& relName);
     void askDeleteRow (const PresetRef& row);
-    void deleteRowConfirmed (const PresetRef& row);
+    /** The answer of either question: the preset to the Trash (the loaded one or any row's). */
+    void deletePresetConfirmed (const juce::String& relName);
     void askDeletePicked();
     void deletePickedConfirmed (const juce::StringArray& relNames);
 

@@ -164,10 +164,10 @@ void PresetPage::askDeleteCurrent()
     const auto name = library.presetName();
     const auto& w = traits.words;
     ask (w.deletePresetTitle, fill (w.deletePresetMessage, { { "path", name } }), w.deleteButton, {},
-         [name] (PresetPage& page, const juce::String&) { page.deleteCurrentConfirmed (name); });
+         [name] (PresetPage& page, const juce::String&) { page.deletePresetConfirmed (name); });
 }
 
-void PresetPage::deleteCurrentConfirmed (const juce::String& relName)
+void PresetPage::deletePresetConfirmed (const juce::String& relName)
 {
     // Only a preset that really went to the Trash stops being the loaded one: after a failed
     // move the file is still there, under the name the pill shows.
@@ -193,12 +193,7 @@ void PresetPage::askDeleteRow (const PresetRef& row)
         return;
     const auto& w = traits.words;
     ask (w.deletePresetTitle, fill (w.deletePresetMessage, { { "path", row.relPath } }), w.deleteButton, {},
-         [row] (PresetPage& page, const juce::String&) { page.deleteRowConfirmed (row); });
-}
-
-void PresetPage::deleteRowConfirmed (const PresetRef& row)
-{
-    deleteCurrentConfirmed (row.relPath);
+         [path = row.relPath] (PresetPage& page, const juce::String&) { page.deletePresetConfirmed (path); });
 }
 
 void PresetPage::askDeletePicked()

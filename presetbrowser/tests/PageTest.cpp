@@ -230,6 +230,22 @@ TEST_F (PresetPage, DropsMoveUserPresetsAndCopyFactoryOnes)
     EXPECT_TRUE (page.statusText.isEmpty());
 }
 
+TEST_F (PresetPage, DeletingARowFromItsMenuTrashesThatPresetAndKeepsTheLoadedOne)
+{
+    startOnUserPreset ("Kicks/One");
+    const auto other = browsertest::writePreset ("Kicks/Two");
+    page.setOpen (true);
+
+    page.rowMenuChosen (3001, 1, {}, { "Two", "Kicks", presetbrowser::PresetRef::user, "Kicks/Two" });
+    EXPECT_EQ (promptMessage (page), "Move \"Kicks/Two\" to the Trash?");
+    answer (page);
+    EXPECT_FALSE (other.exists());
+    EXPECT_TRUE (browsertest::inTrash ("Two.tstpreset"));
+    EXPECT_EQ (lib.name, "Kicks/One");
+    EXPECT_TRUE (lib.isUserPreset());
+    EXPECT_EQ (rowNames (page), std::vector<juce::String> { "One" });
+}
+
 TEST_F (PresetPage, DeletingPickedRowsCountsWhatReallyWent)
 {
     startOnUserPreset ("A");
