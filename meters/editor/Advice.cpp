@@ -29,17 +29,7 @@ juce::String loudnessText (float v)
     return v <= -70.0f ? juce::String ("--") : juce::String (v, 1);
 }
 
-juce::String markValueText (float v)
-{
-    return std::abs (v - std::round (v)) >= 0.05f ? juce::String (v, 1) : juce::String ((int) std::round (v));
-}
-
 bool isLoudness (int m) { return m == momentaryMeter || m == shortTermMeter || m == integratedMeter; }
-
-const MeterAnalyser& analyserFor (const LumetraProcessor& p, int meter)
-{
-    return ((p.afterTrim >> juce::jlimit (0, numMeters - 1, meter)) & 1) != 0 ? p.analyserOut : p.analyserIn;
-}
 
 float load (const std::atomic<float>& a) { return a.load (std::memory_order_relaxed); }
 
@@ -60,7 +50,7 @@ void LumetraPanel::updateAdvice (float dt)
         return;
     }
 
-    const auto& loud = ((p.afterTrim >> shortTermMeter) & 1) != 0 ? p.analyserOut : p.analyserIn;
+    const auto& loud = p.analyserFor (shortTermMeter);
     const float st = load (loud.shortTerm), it = load (loud.integrated);
     const int targetIndex = juce::jlimit (0, numTargets - 1, p.target);
     const float T = targetLufs (targetIndex);
@@ -100,7 +90,7 @@ void LumetraPanel::updateAdvice (float dt)
 
         card.unitText = cardUnit (m);
         card.titleText = meterNames()[m].toUpperCase();
-        card.line1 = mark.exists ? mark.name + "  " + markValueText (mark.value) : juce::String ("NO MARKER YET");
+        card.line1 = mark.exists ? mark.name + "  " + menuValueText (mark.value) : juce::String ("NO MARKER YET");
         card.line2 = isLoudness (m) ? "INTEGRATED  " + loudnessText (it) : "LUFS  " + loudnessText (st);
     }
     else
@@ -204,7 +194,7 @@ void LumetraPanel::updateAdvice (float dt)
             a.message = {};
             if (a.offTime >= 3.0f)
             {
-                const auto& an = analyserFor (p, m);
+                const auto& an = p.analyserFor (m);
                 const float anSt = load (an.shortTerm);
                 const juce::String lowEnd = anSt > -70.0f && juce::jmax (load (an.rmsLeft), load (an.rmsRight)) > anSt + 3.0f
                     ? " There's a lot of low end too: it fills the meter without sounding louder. Try cutting below 30 Hz."
@@ -314,9 +304,8 @@ void LumetraPanel::boardSummary (float seconds)
     auto& a = advice;
     Card card;
     {
-        const auto& loud = ((p.afterTrim >> shortTermMeter) & 1) != 0 ? p.analyserOut : p.analyserIn;
-        const float st = load (loud.shortTerm);
-        card.valueText = st > -70.0f ? juce::String (st, 1) : juce::String ("--");
+        const auto& loud = p.analyserFor (shortTermMeter);
+        card.valueText = loudnessText (load (loud.shortTerm));
     }
     card.unitText = "LUFS";
     card.titleText = "THIS TRACK";

@@ -80,11 +80,6 @@ bool MeterStrip::withSource (const std::function<void (LumetraProcessor&)>& fn) 
     return true;
 }
 
-MeterAnalyser& MeterStrip::analyserOf (LumetraProcessor& p) const
-{
-    return ((p.afterTrim >> clampedMeter (meter)) & 1) != 0 ? p.analyserOut : p.analyserIn;
-}
-
 bool MeterStrip::tick (float seconds)
 {
     const auto& info = meterInfo (meter);
@@ -92,7 +87,7 @@ bool MeterStrip::tick (float seconds)
     float newNumber = number;
     const bool alive = withSource ([&] (LumetraProcessor& p)
     {
-        auto& a = analyserOf (p);
+        auto& a = p.analyserFor (meter);
         const auto get = [] (const std::atomic<float>& r) { return r.load (std::memory_order_relaxed); };
         switch (meter)
         {
@@ -172,7 +167,7 @@ void MeterStrip::clearHolds()
     else if (meter == integratedMeter || meter == rangeMeter)
         request = MeterAnalyser::resetLoudness;
     if (request != 0)
-        withSource ([&] (LumetraProcessor& p) { analyserOf (p).resetRequest.fetch_or (request); });
+        withSource ([&] (LumetraProcessor& p) { p.analyserFor (meter).resetRequest.fetch_or (request); });
     repaint();
 }
 

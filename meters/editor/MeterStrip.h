@@ -21,8 +21,6 @@ class LumetraProcessor;
 
 namespace views
 {
-class MeterAnalyser;
-
 /** What the strips know of each meter. */
 struct MeterInfo
 {
@@ -113,7 +111,6 @@ public:
     bool withSource (const std::function<void (LumetraProcessor&)>& fn) const;
 
 private:
-    MeterAnalyser& analyserOf (LumetraProcessor& p) const;
     void paintTile (juce::Graphics&, const sui::Palette&, LumetraProcessor&);
     void paintBars (juce::Graphics&, const sui::Palette&, LumetraProcessor&);
     int markerIndexIn (const std::vector<Marker>& list, float value) const;

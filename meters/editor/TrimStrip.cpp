@@ -1,5 +1,6 @@
 #include "meters/editor/TrimStrip.h"
 
+#include "framework/params/ValueTexts.h"
 #include "meters/editor/FitText.h"
 #include "meters/editor/MeterStrip.h"
 #include "meters/processor/LumetraProcessor.h"
@@ -27,12 +28,7 @@ float TrimStrip::trimDb() const
     return trim.convertFrom0to1 (trim.getValue());
 }
 
-juce::String TrimStrip::valueText (float t)
-{
-    if (std::abs (t) < 0.05f)
-        return "0";
-    return (t > 0.0f ? "+" : "") + juce::String (t, 1);
-}
+juce::String TrimStrip::valueText (float t) { return hw::signedDbText (t, "0", ""); }
 
 void TrimStrip::paint (juce::Graphics& g)
 {

@@ -37,6 +37,16 @@ LumetraProcessor::~LumetraProcessor()
     views::Roster::get().remove (this);
 }
 
+views::MeterAnalyser& LumetraProcessor::analyserFor (int meter) noexcept
+{
+    return ((afterTrim >> juce::jlimit (0, views::numMeters - 1, meter)) & 1) != 0 ? analyserOut : analyserIn;
+}
+
+const views::MeterAnalyser& LumetraProcessor::analyserFor (int meter) const noexcept
+{
+    return const_cast<LumetraProcessor&> (*this).analyserFor (meter);
+}
+
 juce::AudioProcessorParameter* LumetraProcessor::getBypassParameter() const
 {
     return parameters.getParameter ("bypass");

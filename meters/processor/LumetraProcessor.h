@@ -64,6 +64,11 @@ public:
     juce::String getTrackName() const;
     juce::uint32 getTrackColour() const;
 
+    /** The analyser a meter reads: analyserOut when the meter's bit of afterTrim is set, else
+        analyserIn (message thread, as afterTrim is). */
+    views::MeterAnalyser& analyserFor (int meter) noexcept;
+    const views::MeterAnalyser& analyserFor (int meter) const noexcept;
+
     /** The trim ramp's length in samples, as prepared. */
     int trimRampLength() const noexcept { return trimRamp; }
 
