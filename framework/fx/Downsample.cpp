@@ -81,9 +81,7 @@ void Downsample::process (float* left, float* right, int n, float amount) noexce
 
     for (int i = 0; i < n; ++i)
     {
-        targetRate += (rateTarget - targetRate) * glide20;
-        if (std::abs (rateTarget - targetRate) < 1.0e-3f)
-            targetRate = rateTarget;
+        glideTo (targetRate, rateTarget, glide20, 1.0e-3f);
         mix += (mixTarget - mix) * glide20;
         if (counter == 0)
             design();
