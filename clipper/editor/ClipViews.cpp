@@ -13,23 +13,14 @@ namespace clip
 {
 namespace
 {
-float dbOf (float v, float floorDb) { return v > 0.0f ? std::max (floorDb, 20.0f * std::log10 (v)) : floorDb; }
-
-void setPlainValue (juce::RangedAudioParameter* p, float plain)
-{
-    if (p == nullptr)
-        return;
-    const auto& range = p->getNormalisableRange();
-    p->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (juce::jlimit (range.start, range.end, plain))));
-}
-
 /** A whole gesture: begin, set, end. */
-void setAsGesture (juce::RangedAudioParameter* p, float plain)
+void setAsGesture (RazzekProcessor& processor, const char* id, float plain)
 {
+    auto* p = processor.parameters.getParameter (id);
     if (p == nullptr)
         return;
     p->beginChangeGesture();
-    setPlainValue (p, plain);
+    processor.setParameterValue (id, plain);
     p->endChangeGesture();
 }
 } // namespace
@@ -52,7 +43,7 @@ float ClipScope::yOf (float db, float height)
 
 float ClipScope::dbAt (float y, float height) { return (1.0f - (height - 14.0f - y) / (height - 30.0f)) * -30.0f; }
 
-void ClipScope::setDrive (float db) { setPlainValue (processor.parameters.getParameter (ids::drive), db); }
+void ClipScope::setDrive (float db) { processor.setParameterValue (ids::drive, db); }
 
 void ClipScope::mouseDown (const juce::MouseEvent& e)
 {
@@ -69,7 +60,7 @@ void ClipScope::mouseUp (const juce::MouseEvent&)
         p->endChangeGesture();
 }
 
-void ClipScope::mouseDoubleClick (const juce::MouseEvent&) { setAsGesture (processor.parameters.getParameter (ids::drive), 0.0f); }
+void ClipScope::mouseDoubleClick (const juce::MouseEvent&) { setAsGesture (processor, ids::drive, 0.0f); }
 
 void ClipScope::paint (juce::Graphics& g)
 {
@@ -100,8 +91,8 @@ void ClipScope::paint (juce::Graphics& g)
         if (in < 1.0e-5f)
             continue;
         const float x = 2.0f + (float) i * pitch;
-        const float yi = yOf (dbOf (in, -100.0f), H);
-        const float yl = yOf (dbOf (std::min (in, out), -100.0f), H);
+        const float yi = yOf (juce::Decibels::gainToDecibels (in, -100.0f), H);
+        const float yl = yOf (juce::Decibels::gainToDecibels (std::min (in, out), -100.0f), H);
         g.setColour (pal->line);
         g.fillRect (x, yl, bar, bottom - yl);
         if (yi < yl - 0.5f)
@@ -192,7 +183,7 @@ void ClipBand::mouseDrag (const juce::MouseEvent& e)
         return;
     const float v = dragTo (grab, e.position.x, (float) getWidth(), processor.plainValue (ids::bandlo),
                             processor.plainValue (ids::bandhi));
-    setPlainValue (processor.parameters.getParameter (grab == low ? ids::bandlo : ids::bandhi), v);
+    processor.setParameterValue (grab == low ? ids::bandlo : ids::bandhi, v);
     repaint();
 }
 
@@ -207,8 +198,8 @@ void ClipBand::mouseUp (const juce::MouseEvent&)
 
 void ClipBand::mouseDoubleClick (const juce::MouseEvent&)
 {
-    setAsGesture (processor.parameters.getParameter (ids::bandlo), 20.0f);
-    setAsGesture (processor.parameters.getParameter (ids::bandhi), 20000.0f);
+    setAsGesture (processor, ids::bandlo, 20.0f);
+    setAsGesture (processor, ids::bandhi, 20000.0f);
     repaint();
 }
 
