@@ -37,7 +37,7 @@ bool ThumporaProcessor::loadPresetFile (const juce::String& relName)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return false;
 
-    const float volume = plainValue ("volume"), bypass = plainValue ("bypass");
+    const float volume = param ("volume"), bypass = param ("bypass");
 
     const auto name = getPresetName();
     editGuard.rememberIfEdited (*this, copyState(), name, kick::factoryIndexOf (name) < 0);
@@ -135,7 +135,7 @@ bool ThumporaProcessor::restoreLastEdit (bool* restoredUserFlag)
 {
     const undo::EditScope step (&history);
 
-    const float volume = plainValue ("volume"), bypass = plainValue ("bypass");
+    const float volume = param ("volume"), bypass = param ("bypass");
     auto name = getPresetName();
     bool user = kick::factoryIndexOf (name) < 0;
 

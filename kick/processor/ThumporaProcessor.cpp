@@ -84,13 +84,6 @@ const juce::String ThumporaProcessor::getProgramName (int index)
 
 juce::ValueTree ThumporaProcessor::copyState() { return parameters.copyState(); }
 
-float ThumporaProcessor::plainValue (const juce::String& id) const
-{
-    if (auto* v = parameters.getRawParameterValue (id))
-        return v->load();
-    return 0.0f;
-}
-
 void ThumporaProcessor::setParameterPlain (const juce::String& id, float value)
 {
     if (auto* p = parameters.getParameter (id))

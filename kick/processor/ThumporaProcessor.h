@@ -150,7 +150,6 @@ private:
     juce::ValueTree asParamsTree (const juce::ValueTree& tree) const;
     void setAllToDefaults (bool includeVolumeAndBypass);
     void setParameterPlain (const juce::String& id, float plainValue);
-    float plainValue (const juce::String& id) const;
 
     ParamJoin paramJoin { *this };
     kick::Declicker declicker;
