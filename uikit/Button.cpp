@@ -16,9 +16,8 @@ void Button::paint (juce::Graphics& g)
     if (palette == nullptr)
         return;
 
-    const auto w = juce::jmax (0.0f, (float) getWidth() - 3.0f);
-    const auto h = juce::jmax (0.0f, (float) getHeight() - 3.0f);
-    const juce::Rectangle<float> box (1.5f, 1.5f, w, h);
+    const auto box = outlineBox (*this);
+    const auto h = box.getHeight();
     const bool own = colour.getAlpha() != 0;
     const auto a = own ? colour : palette->accent;
     const bool lit = hovered && enabled;

@@ -32,9 +32,8 @@ void Choice::paint (juce::Graphics& g)
     if (palette == nullptr || words.isEmpty())
         return;
 
-    const auto w = juce::jmax (0.0f, (float) getWidth() - 3.0f);
-    const auto h = juce::jmax (0.0f, (float) getHeight() - 3.0f);
-    const juce::Rectangle<float> box (1.5f, 1.5f, w, h);
+    const auto box = outlineBox (*this);
+    const auto w = box.getWidth(), h = box.getHeight();
     const auto f = w / (float) words.size();
     const auto selected = selectedIndex();
 

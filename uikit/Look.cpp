@@ -30,6 +30,8 @@ juce::Colour scaleAlpha (juce::Colour c, float factor)
     return c.withAlpha ((juce::uint8) juce::jmax (0, a));
 }
 
+juce::Rectangle<float> outlineBox (const juce::Component& c) { return c.getLocalBounds().toFloat().reduced (1.5f); }
+
 Look* findLook (const juce::Component& c)
 {
     return dynamic_cast<Look*> (&c.getLookAndFeel());
@@ -106,8 +108,7 @@ void Look::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, int
 void Look::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted,
                                  bool down)
 {
-    drawButtonPill (g, palette, button.getLocalBounds().toFloat().reduced (1.5f), down || button.getToggleState(),
-                    highlighted, 2.0f);
+    drawButtonPill (g, palette, outlineBox (button), down || button.getToggleState(), highlighted, 2.0f);
 }
 
 juce::Font Look::getTextButtonFont (juce::TextButton&, int) { return monoFont (11.0f, 0.14f); }
@@ -124,7 +125,7 @@ void Look::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bo
 void Look::drawToggleButton (juce::Graphics& g, juce::ToggleButton& toggle, bool highlighted, bool)
 {
     const bool on = toggle.getToggleState();
-    const auto area = toggle.getLocalBounds().toFloat().reduced (1.5f);
+    const auto area = outlineBox (toggle);
     drawButtonPill (g, palette, area, on, highlighted, 3.0f);
 
     auto colour = on ? palette.back : palette.dim;

@@ -77,6 +77,10 @@ Look* findLook (const juce::Component& c);
 /** The palette of findLook (c), or null. */
 const Palette* findPalette (const juce::Component& c);
 
+/** c's bounds inset by 1.5 pixels: the box the kit's widgets outline, so that their strokes (up
+    to 3 pixels wide) stay inside the component. */
+juce::Rectangle<float> outlineBox (const juce::Component& c);
+
 /** A colour with its alpha multiplied by factor (rounded, at most 255). */
 juce::Colour scaleAlpha (juce::Colour c, float factor);
 } // namespace sui

@@ -39,11 +39,11 @@ void PresetPill::paint (juce::Graphics& g)
     if (palette == nullptr)
         return;
 
-    const auto w = juce::jmax (0.0f, (float) getWidth() - 3.0f);
-    const auto h = juce::jmax (0.0f, (float) getHeight() - 3.0f);
+    const auto box = outlineBox (*this);
+    const auto w = box.getWidth(), h = box.getHeight();
     const bool overMiddle = hoverX >= 61 && hoverX <= getWidth() - 61;
     g.setColour (lit || overMiddle ? palette->accent : palette->line);
-    g.drawRoundedRectangle (1.5f, 1.5f, w, h, h / 2.0f, 3.0f);
+    g.drawRoundedRectangle (box, h / 2.0f, 3.0f);
 
     const auto c = h / 2.0f + 1.5f;
     const juce::PathStrokeType stroke (2.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);

@@ -42,9 +42,8 @@ void Seg::paint (juce::Graphics& g)
     if (palette == nullptr)
         return;
 
-    const auto w = juce::jmax (0.0f, (float) getWidth() - 3.0f);
-    const auto h = juce::jmax (0.0f, (float) getHeight() - 3.0f);
-    const juce::Rectangle<float> box (1.5f, 1.5f, w, h);
+    const auto box = outlineBox (*this);
+    const auto w = box.getWidth(), h = box.getHeight();
     const bool leftSelected = isOn() == leftIsOn;
     const juce::Rectangle<float> leftHalf (1.5f, 1.5f, juce::jmax (0.0f, w * split), h);
     const juce::Rectangle<float> rightHalf (1.5f + w * split, 1.5f, juce::jmax (0.0f, w - w * split), h);

@@ -83,9 +83,8 @@ void ShapeButton::paint (juce::Graphics& g)
     if (palette == nullptr)
         return;
 
-    const auto w = juce::jmax (0.0f, (float) getWidth() - 3.0f);
-    const auto h = juce::jmax (0.0f, (float) getHeight() - 3.0f);
-    const juce::Rectangle<float> box (1.5f, 1.5f, w, h);
+    const auto box = outlineBox (*this);
+    const auto w = box.getWidth(), h = box.getHeight();
     const bool tall = getHeight() >= 60;
     const auto corner = tall ? 22.0f : h / 2.0f;
 

@@ -154,7 +154,6 @@ void Stepper::paint (juce::Graphics& g)
                   palette->text, juce::Justification::centredRight);
     }
 
-    drawMidiBadge (g, *this, *palette,
-                   { 1.5f, 1.5f, juce::jmax (0.0f, width - 3.0f), juce::jmax (0.0f, height - 3.0f) });
+    drawMidiBadge (g, *this, *palette, outlineBox (*this));
 }
 } // namespace sui
