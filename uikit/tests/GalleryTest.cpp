@@ -32,7 +32,7 @@ struct Swatch : juce::Component
     explicit Swatch (std::function<void (juce::Graphics&, Swatch&)> fn) : paintFn (std::move (fn)) {}
     void paint (juce::Graphics& g) override
     {
-        if (auto* look = sui::findLook (*this))
+        if (sui::findLook (*this) != nullptr)
             paintFn (g, *this);
     }
     sui::Look& look() { return *sui::findLook (*this); }
