@@ -196,7 +196,9 @@ TEST (Seg, ClicksSetTheHalfThatWasHit)
         EXPECT_EQ (proc.value ("on"), c.expected) << c.leftIsOn << " " << c.x;
         EXPECT_EQ (changes, c.changes) << c.leftIsOn << " " << c.x;
         if (c.changes > 0)
+        {
             EXPECT_EQ (last, c.expected > 0.5f);
+        }
     }
 }
 
