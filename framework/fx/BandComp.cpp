@@ -1,4 +1,5 @@
 #include "framework/fx/BandComp.h"
+#include "framework/params/ChoiceLists.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -9,11 +10,6 @@ namespace fx
 {
 namespace
 {
-constexpr float ratios[3] = { 2.0f, 4.0f, 10.0f };
-constexpr float attackMs[7] = { 0.01f, 0.1f, 0.3f, 1.0f, 3.0f, 10.0f, 30.0f };
-constexpr float releaseSeconds[6] = { 0.1f, 0.2f, 0.4f, 0.6f, 0.8f, 1.2f };
-constexpr int autoRelease = 6;
-
 inline float coefficient (double seconds, double rate) noexcept
 {
     return (float) std::exp (-1.0 / (std::max (seconds, 1.0e-6) * rate));
@@ -81,11 +77,10 @@ void BandComp::process (float* left, float* right, int n, const BandCompParams& 
     bool isAuto[3];
     for (int b = 0; b < 3; ++b)
     {
-        slope[b] = 1.0f - 1.0f / ratios[std::clamp (p.ratio[b], 0, 2)];
-        att[b] = coefficient (attackMs[std::clamp (p.attack[b], 0, 6)] * 0.001, rate);
-        const int r = std::clamp (p.release[b], 0, autoRelease);
-        isAuto[b] = r == autoRelease;
-        rel[b] = coefficient (isAuto[b] ? 0.1 : releaseSeconds[r], rate);
+        slope[b] = 1.0f - 1.0f / ratioValue (p.ratio[b]);
+        att[b] = coefficient (attackMs (p.attack[b]) * 0.001, rate);
+        isAuto[b] = isAutoRelease (p.release[b]);
+        rel[b] = coefficient (releaseSeconds (p.release[b]), rate);
         makeupDb[b] = p.makeup[b];
         makeupGain[b] = std::pow (10.0f, makeupDb[b] / 20.0f);
         threshold[b] = p.threshold[b];

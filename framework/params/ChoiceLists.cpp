@@ -41,4 +41,24 @@ const juce::StringArray& ratioNames()
     static const juce::StringArray names { "2:1", "4:1", "10:1" };
     return names;
 }
+
+float ratioValue (int index) noexcept
+{
+    static constexpr float ratios[] = { 2.0f, 4.0f, 10.0f };
+    return ratios[juce::jlimit (0, 2, index)];
+}
+
+float attackMs (int index) noexcept
+{
+    static constexpr float times[] = { 0.01f, 0.1f, 0.3f, 1.0f, 3.0f, 10.0f, 30.0f };
+    return times[juce::jlimit (0, 6, index)];
+}
+
+bool isAutoRelease (int index) noexcept { return index >= autoReleaseIndex; }
+
+float releaseSeconds (int index) noexcept
+{
+    static constexpr float times[] = { 0.1f, 0.2f, 0.4f, 0.6f, 0.8f, 1.2f };
+    return isAutoRelease (index) ? times[0] : times[juce::jlimit (0, 5, index)];
+}
 } // namespace fx
