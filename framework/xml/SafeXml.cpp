@@ -1,0 +1,308 @@
+#include "framework/xml/SafeXml.h"
+
+#include <cstring>
+
+namespace qv::xml
+{
+namespace
+{
+constexpr unsigned char byteOrderMark[] = { 0xef, 0xbb, 0xbf };
+
+bool startsWith (const char* text, size_t size, size_t at, const char* prefix) noexcept
+{
+    const auto length = std::strlen (prefix);
+    return at + length <= size && std::memcmp (text + at, prefix, length) == 0;
+}
+
+// Index just past the first `terminator` at or after `from`, or `size` when there is none.
+size_t skipPast (const char* text, size_t size, size_t from, const char* terminator) noexcept
+{
+    const auto length = std::strlen (terminator);
+    for (auto i = from; i + length <= size; ++i)
+        if (std::memcmp (text + i, terminator, length) == 0)
+            return i + length;
+    return size;
+}
+
+// The checked bytes without a leading byte-order mark, which JUCE's file readers drop too.
+void dropByteOrderMark (const char*& text, size_t& size) noexcept
+{
+    if (size >= sizeof (byteOrderMark) && std::memcmp (text, byteOrderMark, sizeof (byteOrderMark)) == 0)
+    {
+        text += sizeof (byteOrderMark);
+        size -= sizeof (byteOrderMark);
+    }
+}
+} // namespace
+
+bool isValidUtf8 (const void* data, size_t size) noexcept
+{
+    if (data == nullptr)
+        return size == 0;
+
+    const auto* s = static_cast<const unsigned char*> (data);
+    size_t i = 0;
+
+    while (i < size)
+    {
+        const auto lead = s[i];
+
+        if (lead == 0)
+            return false;
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        // The second byte's allowed range is what rules out overlongs, surrogates and code
+        // points above U+10FFFF (RFC 3629's table); the rest are plain continuation bytes.
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xbf;
+
+        if (lead >= 0xc2 && lead <= 0xdf)       { extra = 1; }
+        else if (lead == 0xe0)                  { extra = 2; low = 0xa0; }
+        else if (lead >= 0xe1 && lead <= 0xec)  { extra = 2; }
+        else if (lead == 0xed)                  { extra = 2; high = 0x9f; }
+        else if (lead >= 0xee && lead <= 0xef)  { extra = 2; }
+        else if (lead == 0xf0)                  { extra = 3; low = 0x90; }
+        else if (lead >= 0xf1 && lead <= 0xf3)  { extra = 3; }
+        else if (lead == 0xf4)                  { extra = 3; high = 0x8f; }
+        else
+            return false;  // a lone continuation byte, 0xc0/0xc1 (always overlong) or 0xf5 and up
+
+        if (size - i <= (size_t) extra)
+            return false;
+
+        if (s[i + 1] < low || s[i + 1] > high)
+            return false;
+
+        for (int k = 2; k <= extra; ++k)
+            if ((s[i + (size_t) k] & 0xc0) != 0x80)
+                return false;
+
+        i += (size_t) extra + 1;
+    }
+
+    return true;
+}
+
+bool isValidUtf8 (const juce::String& text) noexcept
+{
+    const auto* raw = text.toRawUTF8();
+    return isValidUtf8 (raw, std::strlen (raw));
+}
+
+int elementDepth (const char* text, size_t size, int stopAbove) noexcept
+{
+    int depth = 0, deepest = 0;
+    size_t i = 0;
+
+    while (i < size)
+    {
+        if (text[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+
+        if (startsWith (text, size, i, "<!--"))
+        {
+            i = skipPast (text, size, i + 4, "-->");
+        }
+        else if (startsWith (text, size, i, "<![CDATA["))
+        {
+            i = skipPast (text, size, i + 9, "]]>");
+        }
+        else if (startsWith (text, size, i, "<?"))
+        {
+            i = skipPast (text, size, i + 2, "?>");
+        }
+        else if (startsWith (text, size, i, "<!"))
+        {
+            // A DOCTYPE may carry an internal subset in brackets with '>' inside it.
+            int brackets = 0;
+            for (i += 2; i < size; ++i)
+            {
+                const auto c = text[i];
+                if (c == '[')
+                    ++brackets;
+                else if (c == ']')
+                    --brackets;
+                else if (c == '>' && brackets <= 0)
+                {
+                    ++i;
+                    break;
+                }
+            }
+        }
+        else if (startsWith (text, size, i, "</"))
+        {
+            depth = juce::jmax (0, depth - 1);
+            i = skipPast (text, size, i + 2, ">");
+        }
+        else
+        {
+            char quote = 0, previous = 0;
+            bool selfClosing = false;
+
+            for (++i; i < size; ++i)
+            {
+                const auto c = text[i];
+
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                    continue;
+                }
+
+                if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                {
+                    selfClosing = previous == '/';
+                    ++i;
+                    break;
+                }
+
+                previous = c;
+            }
+
+            if (! selfClosing)
+            {
+                deepest = juce::jmax (deepest, ++depth);
+                if (deepest > stopAbove)
+                    return deepest;
+            }
+        }
+    }
+
+    return deepest;
+}
+
+std::optional<juce::String> checkedText (const void* data, size_t size, const Limits& limits)
+{
+    if (size > limits.maxBytes || ! isValidUtf8 (data, size))
+        return std::nullopt;
+
+    auto* text = static_cast<const char*> (data);
+    dropByteOrderMark (text, size);
+
+    if (size == 0)
+        return juce::String();
+
+    return juce::String::fromUTF8 (text, (int) size);
+}
+
+std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Limits& limits)
+{
+    if (size > limits.maxBytes || ! isValidUtf8 (data, size))
+        return nullptr;
+
+    auto* text = static_cast<const char*> (data);
+    dropByteOrderMark (text, size);
+
+    if (size == 0 || elementDepth (text, size, limits.maxDepth) > limits.maxDepth)
+        return nullptr;
+
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) size));
+}
+
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits)
+{
+    const auto* raw = text.toRawUTF8();
+    return parse (raw, std::strlen (raw), limits);
+}
+
+namespace
+{
+std::optional<juce::MemoryBlock> readWholeFile (const juce::File& file, const Limits& limits)
+{
+    if (! file.existsAsFile())
+        return std::nullopt;
+
+    const auto length = file.getSize();
+    if (length < 0 || (juce::uint64) length > (juce::uint64) limits.maxBytes)
+        return std::nullopt;
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return std::nullopt;
+
+    // Read one byte past the cap at most: a file that grew since its size was asked is still
+    // refused rather than read whole.
+    juce::MemoryBlock bytes;
+    const auto read = in.readIntoMemoryBlock (bytes, (ssize_t) limits.maxBytes + 1);
+    if ((size_t) read > limits.maxBytes)
+        return std::nullopt;
+
+    return bytes;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, const Limits& limits)
+{
+    const auto bytes = readWholeFile (file, limits);
+    return bytes ? parse (bytes->getData(), bytes->getSize(), limits) : nullptr;
+}
+
+std::optional<juce::String> readTextFile (const juce::File& file, const Limits& limits)
+{
+    const auto bytes = readWholeFile (file, limits);
+    return bytes ? checkedText (bytes->getData(), bytes->getSize(), limits) : std::nullopt;
+}
+
+std::unique_ptr<juce::XmlElement> stateFromBinary (const void* data, int size, const Limits& limits)
+{
+    constexpr int headerBytes = 8;
+    constexpr juce::uint32 magic = 0x21324356;  // "VC2!" read as a little-endian word
+
+    if (data == nullptr || size <= headerBytes)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != magic)
+        return nullptr;
+
+    const auto stated = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (stated <= 0)
+        return nullptr;
+
+    auto length = (size_t) juce::jmin (stated, size - headerBytes);
+    const auto* text = bytes + headerBytes;
+
+    // JUCE writes one NUL after the text; hosts may pad with more. Anything else after a NUL is
+    // damage, not padding.
+    if (const auto* nul = static_cast<const char*> (std::memchr (text, 0, length)))
+    {
+        const auto textLength = (size_t) (nul - text);
+        for (auto k = textLength; k < length; ++k)
+            if (text[k] != 0)
+                return nullptr;
+        length = textLength;
+    }
+
+    return parse (text, length, limits);
+}
+
+std::optional<juce::StringArray> tokens (const void* data, size_t size, juce::StringRef breakCharacters,
+                                         juce::StringRef quoteCharacters, const Limits& limits)
+{
+    auto text = checkedText (data, size, limits);
+    if (! text)
+        return std::nullopt;
+
+    juce::StringArray result;
+    result.addTokens (*text, breakCharacters, quoteCharacters);
+    return result;
+}
+
+std::optional<juce::StringArray> tokens (const juce::String& text, juce::StringRef breakCharacters,
+                                         juce::StringRef quoteCharacters, const Limits& limits)
+{
+    const auto* raw = text.toRawUTF8();
+    return tokens (raw, std::strlen (raw), breakCharacters, quoteCharacters, limits);
+}
+} // namespace qv::xml

@@ -1,0 +1,67 @@
+#pragma once
+
+// The one door through which text from outside (a host's state, a preset, a settings or bindings
+// file) reaches JUCE's XML parser or tokeniser.
+//
+// JUCE 7's text classes trust their input to be well-formed UTF-8: juce::String::fromUTF8,
+// XmlDocument and StringArray::addTokens step over a multi-byte lead without looking at the
+// bytes that follow, so a damaged file reads past its buffer, and XmlDocument can spin for ever
+// in its white-space skipping. Everything here checks the raw bytes first (strict UTF-8, a size
+// cap, an element-nesting cap) and answers "nothing" for anything it refuses; only checked bytes
+// ever become a juce::String.
+//
+// Threading: pure functions, any thread but the audio thread (they allocate).
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+namespace qv::xml
+{
+struct Limits
+{
+    size_t maxBytes = 16u * 1024u * 1024u;  // larger than any save of ours by far
+    int maxDepth = 64;                      // deepest element nesting accepted
+};
+
+/** Strict UTF-8: no overlong forms, no surrogates (U+D800..DFFF), nothing above U+10FFFF, no
+    truncated sequence, no lone continuation byte, and no NUL anywhere. */
+bool isValidUtf8 (const void* data, size_t size) noexcept;
+
+/** The same check for text that is already a juce::String (whose bytes may have come from
+    outside unchecked): looks only at the bytes up to its terminating NUL. */
+bool isValidUtf8 (const juce::String& text) noexcept;
+
+/** The deepest element nesting of the XML text (comments, CDATA, processing instructions and
+    quoted attribute values skipped). Stops counting once it passes `stopAbove`. */
+int elementDepth (const char* text, size_t size, int stopAbove) noexcept;
+
+/** The bytes as a juce::String when they are valid UTF-8 within the size cap; nothing otherwise. */
+std::optional<juce::String> checkedText (const void* data, size_t size, const Limits& limits = {});
+
+/** Parses XML text once it passes the UTF-8, size and nesting checks; nullptr when refused or
+    when JUCE finds no document element. */
+std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Limits& limits = {});
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits = {});
+
+/** Reads the whole file into memory and parses it as above. A file larger than the cap is
+    refused from its size alone, without being read. */
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, const Limits& limits = {});
+
+/** The whole file as checked text (for readers that are not XML); nothing when it is missing,
+    over the cap, or not valid UTF-8. A leading UTF-8 byte-order mark is dropped. */
+std::optional<juce::String> readTextFile (const juce::File& file, const Limits& limits = {});
+
+/** JUCE's binary state wrapper: the magic "VC2!", a little-endian 32-bit text length, the text,
+    usually one NUL. The text is cut at the smaller of its stated length and the bytes present;
+    a zero or negative length, a missing magic, or bytes other than NUL after a NUL refuse it. */
+std::unique_ptr<juce::XmlElement> stateFromBinary (const void* data, int size, const Limits& limits = {});
+
+/** StringArray::addTokens over checked text: nothing when the text is refused. */
+std::optional<juce::StringArray> tokens (const void* data, size_t size, juce::StringRef breakCharacters,
+                                         juce::StringRef quoteCharacters = "", const Limits& limits = {});
+std::optional<juce::StringArray> tokens (const juce::String& text, juce::StringRef breakCharacters,
+                                         juce::StringRef quoteCharacters = "", const Limits& limits = {});
+} // namespace qv::xml

@@ -1,0 +1,238 @@
+#include "framework/xml/SafeXml.h"
+#include "testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Utf8Case
+{
+    const char* name;
+    std::string bytes;
+    bool valid;
+};
+
+std::string repeat (const std::string& piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+// "VC2!", the stated length, then the payload bytes as given.
+juce::MemoryBlock vc2 (juce::int32 statedLength, const std::string& payload)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (statedLength);
+    out.write (payload.data(), payload.size());
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST (SafeXml, Utf8CheckAcceptsWellFormedTextAndRefusesEveryMalformedShape)
+{
+    const std::vector<Utf8Case> cases {
+        { "empty", "", true },
+        { "ascii", "<Preset volume=\"0.5\"/>", true },
+        { "two-byte", "caf\xc3\xa9", true },
+        { "three-byte", "\xe2\x82\xac", true },
+        { "four-byte", "\xf0\x9f\x8e\xb9", true },
+        { "highest code point", "\xf4\x8f\xbf\xbf", true },
+        { "just below the surrogates", "\xed\x9f\xbf", true },
+        { "just above the surrogates", "\xee\x80\x80", true },
+        { "byte-order mark", "\xef\xbb\xbf<a/>", true },
+        { "overlong slash (c0)", "\xc0\xaf", false },
+        { "overlong A (c1)", "\xc1\x81", false },
+        { "overlong three-byte", "\xe0\x80\xaf", false },
+        { "overlong four-byte", "\xf0\x80\x80\xaf", false },
+        { "truncated two-byte at end", "abc\xc3", false },
+        { "truncated three-byte at end", "abc\xe2\x82", false },
+        { "truncated four-byte at end", "\xf0\x9f\x8e", false },
+        { "truncated before ascii", "\xe2\x82<", false },
+        { "surrogate low end", "\xed\xa0\x80", false },
+        { "surrogate high end", "\xed\xbf\xbf", false },
+        { "above U+10FFFF", "\xf4\x90\x80\x80", false },
+        { "f5 lead", "\xf5\x80\x80\x80", false },
+        { "ff byte", "a\xff" "b", false },
+        { "fe byte", "\xfe", false },
+        { "lone continuation", "a\x80" "b", false },
+        { "continuation run", "\xbf\xbf", false },
+        { "embedded NUL", std::string ("a\0b", 3), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (qv::xml::isValidUtf8 (c.bytes.data(), c.bytes.size()), c.valid) << c.name;
+        // The checked text agrees with the check, and a refused text never becomes a String.
+        EXPECT_EQ (qv::xml::checkedText (c.bytes.data(), c.bytes.size()).has_value(), c.valid) << c.name;
+    }
+
+    EXPECT_TRUE (qv::xml::isValidUtf8 (nullptr, 0));
+    EXPECT_FALSE (qv::xml::isValidUtf8 (nullptr, 3));
+}
+
+TEST (SafeXml, ParsesGoodXmlAndRefusesDamagedTextBeforeJuceSeesIt)
+{
+    const std::string good = "<?xml version=\"1.0\"?>\n<!-- saved --><Kit name=\"Caf\xc3\xa9\"><Pad note=\"36\"/></Kit>";
+    auto xml = qv::xml::parse (good.data(), good.size());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("Kit"));
+    EXPECT_EQ (xml->getStringAttribute ("name"), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9")));
+    ASSERT_NE (xml->getChildByName ("Pad"), nullptr);
+
+    // The very shapes that sent JUCE's parser past its buffer or round its white-space loop.
+    const std::vector<std::string> damaged {
+        "<Kit name=\"\xe2\x82\">",
+        std::string ("<Kit>\xf0\0\0", 8),
+        "\xf8\x88\x80\x80\x80<Kit/>",
+        "<Kit\xc3 a=\"1\"/>",
+    };
+    for (const auto& d : damaged)
+        EXPECT_EQ (qv::xml::parse (d.data(), d.size()), nullptr) << d;
+
+    EXPECT_EQ (qv::xml::parse ("", 0), nullptr);
+    EXPECT_EQ (qv::xml::parse (juce::String ("not xml at all")), nullptr);
+    EXPECT_NE (qv::xml::parse (juce::String ("<A b=\"c\"/>")), nullptr);
+}
+
+TEST (SafeXml, NestingAndSizeCapsRefuseWhatIsOverAndKeepWhatIsAtTheLimit)
+{
+    qv::xml::Limits limits;
+    limits.maxDepth = 8;
+
+    const auto nested = [] (int depth) { return repeat ("<a x=\"1>2\">", depth) + repeat ("</a>", depth); };
+
+    struct DepthCase
+    {
+        std::string text;
+        int depth;
+    };
+    const std::vector<DepthCase> depths {
+        { nested (1), 1 },
+        { nested (8), 8 },
+        { "<a>" + repeat ("<b/>", 50) + "</a>", 1 },                          // siblings, not depth
+        { "<a><!-- <b><c><d> --><![CDATA[<e><f>]]><?pi <g>?></a>", 1 },        // none of these nest
+        { "<!DOCTYPE a [<!ELEMENT a ANY>]><a><b/></a>", 1 },
+        { "<a q='<b>'><c/></a>", 1 },
+    };
+    for (const auto& d : depths)
+        EXPECT_EQ (qv::xml::elementDepth (d.text.data(), d.text.size(), 1000), d.depth) << d.text;
+
+    const auto atLimit = nested (8), overLimit = nested (9);
+    EXPECT_NE (qv::xml::parse (atLimit.data(), atLimit.size(), limits), nullptr);
+    EXPECT_EQ (qv::xml::parse (overLimit.data(), overLimit.size(), limits), nullptr);
+
+    // Deep enough to exhaust the stack of JUCE's recursive parser if it were let through.
+    const auto hostile = nested (200000);
+    EXPECT_EQ (qv::xml::parse (hostile.data(), hostile.size()), nullptr);
+
+    qv::xml::Limits small;
+    small.maxBytes = 16;
+    const std::string fits = "<a b=\"123456\"/>", tooBig = "<a b=\"1234567\"/>";
+    ASSERT_EQ (fits.size(), 15u);
+    EXPECT_NE (qv::xml::parse (fits.data(), fits.size(), small), nullptr);
+    EXPECT_EQ (qv::xml::parse (tooBig.data(), tooBig.size() + 1, small), nullptr);
+    EXPECT_FALSE (qv::xml::checkedText (tooBig.data(), 17, small).has_value());
+}
+
+TEST (SafeXml, FilesAreReadWholeChecked_AndOverTheCapRefusedFromTheirSize)
+{
+    const auto folder = qtest::testHome().getChildFile ("xml");
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto good = folder.getChildFile ("good.xml");
+    ASSERT_TRUE (good.replaceWithText ("<Settings lastFolder=\"Drums\"/>"));
+    auto xml = qv::xml::parseFile (good);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("lastFolder"), "Drums");
+    EXPECT_EQ (qv::xml::readTextFile (good).value_or ("?"), "<Settings lastFolder=\"Drums\"/>");
+
+    const auto bad = folder.getChildFile ("bad.xml");
+    const char damaged[] = "<Settings lastFolder=\"\xe2\x82\"/>";
+    ASSERT_TRUE (bad.replaceWithData (damaged, sizeof (damaged) - 1));
+    EXPECT_EQ (qv::xml::parseFile (bad), nullptr);
+    EXPECT_FALSE (qv::xml::readTextFile (bad).has_value());
+
+    qv::xml::Limits small;
+    small.maxBytes = 20;
+    EXPECT_EQ (qv::xml::parseFile (good, small), nullptr);
+    EXPECT_FALSE (qv::xml::readTextFile (good, small).has_value());
+
+    EXPECT_EQ (qv::xml::parseFile (folder.getChildFile ("missing.xml")), nullptr);
+    EXPECT_EQ (qv::xml::parseFile (folder), nullptr);
+}
+
+TEST (SafeXml, BinaryStateHeaderCases)
+{
+    const std::string text = "<State gain=\"0.5\"/>";
+    const auto length = (juce::int32) text.size();
+
+    struct HeaderCase
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool accepted;
+    };
+    std::vector<HeaderCase> cases {
+        { "as JUCE writes it", vc2 (length, text + std::string (1, '\0')), true },
+        { "length counting the NUL", vc2 (length + 1, text + std::string (1, '\0')), true },
+        { "NUL padding", vc2 (length + 4, text + std::string (4, '\0')), true },
+        { "no NUL at all", vc2 (length, text), true },
+        { "length beyond the data", vc2 (1000000, text), true },
+        { "junk after the NUL", vc2 (length + 3, text + std::string ("\0ab", 3)), false },
+        { "zero length", vc2 (0, text), false },
+        { "negative length", vc2 (-5, text), false },
+        { "most negative length", vc2 (std::numeric_limits<juce::int32>::min(), text), false },
+        { "length cutting the element", vc2 (length - 3, text), false },
+        { "invalid UTF-8 inside", vc2 (9, "<S a=\"\xe2\x82\"/>"), false },
+        { "header only", vc2 (length, ""), false },
+    };
+
+    juce::MemoryBlock wrongMagic = vc2 (length, text);
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+    cases.push_back ({ "wrong magic", wrongMagic, false });
+
+    for (const auto& c : cases)
+    {
+        auto xml = qv::xml::stateFromBinary (c.bytes.getData(), (int) c.bytes.getSize());
+        EXPECT_EQ (xml != nullptr, c.accepted) << c.name;
+        if (xml != nullptr)
+        {
+            EXPECT_EQ (xml->getStringAttribute ("gain"), "0.5") << c.name;
+        }
+    }
+
+    const char tiny[] = "VC2!";
+    EXPECT_EQ (qv::xml::stateFromBinary (tiny, 4), nullptr);
+    EXPECT_EQ (qv::xml::stateFromBinary (nullptr, 100), nullptr);
+    const auto saved = vc2 (length, text + std::string (1, '\0'));
+    EXPECT_EQ (qv::xml::stateFromBinary (saved.getData(), -1), nullptr);
+    EXPECT_EQ (qv::xml::stateFromBinary (saved.getData(), 8), nullptr);
+}
+
+TEST (SafeXml, TokensSplitCheckedTextAndRefuseDamagedText)
+{
+    const std::string marks = "-14,-9 \"a b\",0";
+    auto split = qv::xml::tokens (marks.data(), marks.size(), ", ", "\"");
+    ASSERT_TRUE (split.has_value());
+    EXPECT_EQ (split->joinIntoString ("|"), "-14|-9|\"a b\"|0");
+
+    const std::string damaged = "-14,\xe2\x82,0";
+    EXPECT_FALSE (qv::xml::tokens (damaged.data(), damaged.size(), ",").has_value());
+
+    auto fromString = qv::xml::tokens (juce::String ("1;2;3"), ";");
+    ASSERT_TRUE (fromString.has_value());
+    EXPECT_EQ (fromString->size(), 3);
+
+    // A juce::String built unchecked from damaged bytes is still refused by its own bytes.
+    // (The bytes after the cut keep JUCE's unchecked step inside the buffer.)
+    const char bytes[] = "ab\xc3" "def";
+    const auto unchecked = juce::String::fromUTF8 (bytes, 3);
+    EXPECT_FALSE (qv::xml::isValidUtf8 (unchecked));
+    EXPECT_FALSE (qv::xml::tokens (unchecked, ",").has_value());
+}
