@@ -83,7 +83,7 @@ void spreadLowNotes (Voicing& list) noexcept
 void voiceChord (const int* notes, int count, int keyShift, int& centre, Voicing& out) noexcept
 {
     out.clear();
-    if (count < 1)
+    if (count < 1 || notes == nullptr)
         return;
     centre = std::clamp (centre, 58, 70);
 
@@ -158,7 +158,7 @@ void voiceChord (const int* notes, int count, int keyShift, int& centre, Voicing
 int renderStep (const int* notes, int count, double lengthBeats, int key, int bassBase, int feel, int& centre,
                 StepEvent* events, int maxEvents, int rhythm, int transpose, bool asPlayed) noexcept
 {
-    if (count <= 0 || events == nullptr)
+    if (count <= 0 || notes == nullptr || events == nullptr)
         return 0;
 
     const int keyPc = pitchClass (key + transpose);
@@ -201,9 +201,13 @@ int renderStep (const int* notes, int count, double lengthBeats, int key, int ba
         const int fifth = inMajorScale (rootRel + 7) ? 7 : 6;
         const int sixth = inMajorScale (rootRel + 9) ? 9 : 8;
         const int pattern[4] = { 0, fifth, sixth, fifth };
+        bool anyPlayable = false;
+        for (const int interval : pattern)
+            anyPlayable = anyPlayable || playable (bassBase + root + interval - transpose);
         int j = 0;
-        // Past maxEvents nothing more can be written, so a very long step stops there.
-        for (double bar = 0.0; bar < lengthBeats && written < maxEvents; bar += 4.0)
+        // Each bar writes something until maxEvents is reached, so however long the step, the
+        // walk ends after a bounded number of bars; one with nothing playable is not walked.
+        for (double bar = 0.0; anyPlayable && bar < lengthBeats && written < maxEvents; bar += 4.0)
         {
             for (int k = 0; k < rh.count; ++k, ++j)
             {
@@ -261,7 +265,10 @@ int renderStep (const int* notes, int count, double lengthBeats, int key, int ba
         return written;
     centre = voiced[m - 1];
 
-    for (double bar = 0.0; bar < lengthBeats && written < maxEvents; bar += 4.0)
+    bool anyPlayable = false;
+    for (int k = 0; k < m; ++k)
+        anyPlayable = anyPlayable || playable (voiced[k] - transpose);
+    for (double bar = 0.0; anyPlayable && bar < lengthBeats && written < maxEvents; bar += 4.0)
     {
         for (int l = 0; l < rh.count; ++l)
         {

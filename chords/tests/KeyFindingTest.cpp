@@ -38,7 +38,9 @@ TEST (KeyFinding, ProfileCorrelation)
     for (int root = 0; root < 12; ++root)
     {
         if (root != 5)
+        {
             EXPECT_LT (keyProfileCorrelation (rotated, major, root), 0.9) << root;
+        }
     }
 
     double inverted[12];

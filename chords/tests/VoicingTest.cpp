@@ -242,6 +242,15 @@ TEST (StepRendering, EventLimitIsRespected)
     for (const int limit : { 0, 1, 10, 64, 65, 200 })
         EXPECT_EQ (render (s, 0, 36, feelChops, 72, 5, 0, false, limit).events.size(), (size_t) limit) << limit;
     EXPECT_EQ (render (s, 0, 36, feelHold, 72, 5, 0, false, 2).events.size(), 2u);
+
+    // An absurdly long step with a bass out of reach ends at the limit instead of walking on.
+    Step endless = s;
+    endless.length = 1e12;
+    const auto capped = render (endless, 0, 300, feelChops, 72, 5, 0, false, 64);
+    ASSERT_EQ (capped.events.size(), 64u);
+    for (const auto& e : capped.events)
+        EXPECT_EQ (e.velocity, 0.7f);
+    EXPECT_EQ (capped.events.back().start, 7.5f);
 }
 
 TEST (StepRendering, TransposeIsTakenOffAndSoundsLikeTheKey)
