@@ -47,8 +47,9 @@ bool hasNote (const Step& s, int note) { return std::find (s.notes.begin(), s.no
 
 juce::String lengthText (double length)
 {
+    // Reading keeps lengths within 0.125..32, so a clamp here loses nothing; it keeps llround defined.
     if (std::abs (length - std::round (length)) < 1e-6)
-        return juce::String ((juce::int64) std::llround (length));
+        return juce::String ((juce::int64) std::llround (std::clamp (length, -1e9, 1e9)));
     auto text = juce::String (length, 3);
     while (text.endsWithChar ('0'))
         text = text.dropLastCharacters (1);

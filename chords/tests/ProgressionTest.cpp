@@ -85,7 +85,7 @@ TEST (ProgressionText, WritesLengthsAndNotes)
         const char* text;
     } lengths[] = {
         { 8.0, "8:r" }, { 1.0000000001, "1:r" }, { 0.3333, "0.333:r" }, { 1.5, "1.5:r" },
-        { 0.25, "0.25:r" }, { 0.125, "0.125:r" }, { 1.0004, "1:r" }, { 2.9999999, "3:r" },
+        { 0.25, "0.25:r" }, { 0.125, "0.125:r" }, { 1.0004, "1:r" }, { 2.9999999, "3:r" }, { 1e300, "1000000000:r" },
     };
     for (const auto& l : lengths)
         EXPECT_EQ (stepsToText ({ rest (l.length) }), l.text) << l.length;
@@ -185,7 +185,7 @@ TEST (ProgressionText, MalformedTextIsRefusedClearlyAndCheaply)
     EXPECT_EQ (many[63].notes, Notes { 63 % 12 });
     EXPECT_TRUE (problem.contains ("64 steps"));
 
-    // A step of a million notes keeps 32 of them; the text is not split into a million pieces.
+    // A step of a million notes keeps 32 of them; the text is walked, not split into a million parts.
     std::string huge ("4:");
     for (int i = 0; i < 1000000; ++i)
         huge += "1,";
