@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace qbench
+namespace qv::qbench
 {
 /** Records the real-time fraction once the loop has processed `audioSeconds` per iteration. */
 inline void reportRealTime (benchmark::State& state, double audioSecondsPerIteration)
@@ -14,4 +14,4 @@ inline void reportRealTime (benchmark::State& state, double audioSecondsPerItera
                                                                              | benchmark::Counter::kInvert);
     state.counters["audio_s"] = audioSecondsPerIteration;
 }
-} // namespace qbench
+} // namespace qv::qbench

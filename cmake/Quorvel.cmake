@@ -73,6 +73,7 @@ function(quorvel_test name)
     target_link_libraries(${name} PRIVATE quorvel_testmain ${QT_LINK})
     quorvel_warnings(${name})
     target_compile_definitions(${name} PRIVATE
+        QUORVEL_VERSION="${PROJECT_VERSION}"
         QUORVEL_TEST_OUTPUT="${QUORVEL_TEST_OUTPUT}"
         QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         QUORVEL_VST3_DIR="${QUORVEL_VST3_DIR}"

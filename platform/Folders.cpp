@@ -1,6 +1,6 @@
 #include "platform/Folders.h"
 
-namespace platform
+namespace qv::platform
 {
 namespace
 {
@@ -31,4 +31,4 @@ juce::File applicationDataFolder() { return special (juce::File::userApplication
 juce::File desktopFolder() { return special (juce::File::userDesktopDirectory); }
 juce::File musicFolder() { return special (juce::File::userMusicDirectory); }
 juce::File tempFolder() { return special (juce::File::tempDirectory); }
-} // namespace platform
+} // namespace qv::platform

@@ -9,7 +9,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace platform
+namespace qv::platform
 {
 juce::File homeFolder();
 juce::File documentsFolder();
@@ -21,4 +21,4 @@ juce::File tempFolder();
 /** True for an absolute path that is not empty and not the root of a filesystem: the test every
     folder above passes before it is returned. */
 bool isUsableFolder (const juce::File& folder);
-} // namespace platform
+} // namespace qv::platform

@@ -6,7 +6,7 @@
  #include <sys/stat.h>
 #endif
 
-namespace platform
+namespace qv::platform
 {
 namespace
 {
@@ -158,4 +158,4 @@ bool isInside (const juce::File& root, const juce::File& file)
     return realFile.isAChildOf (realRoot);
    #endif
 }
-} // namespace platform
+} // namespace qv::platform

@@ -7,7 +7,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace platform
+namespace qv::platform
 {
 /** The text after the last "/" or "\": the file name part of a Windows or Unix path. */
 juce::String lastPathPart (const juce::String& path);
@@ -35,4 +35,4 @@ juce::File resolveInside (const juce::File& root, const juce::String& relativePa
     root and every existing part of the file's path; where links cannot be resolved the answer is
     false. Parts that do not exist yet are taken as written. */
 bool isInside (const juce::File& root, const juce::File& file);
-} // namespace platform
+} // namespace qv::platform

@@ -10,7 +10,7 @@
  #include <unistd.h>
 #endif
 
-namespace platform
+namespace qv::platform
 {
 namespace
 {
@@ -121,4 +121,4 @@ bool openUrl (const juce::String& url, bool allowMailto)
     return juce::URL (url).launchInDefaultBrowser();
 #endif
 }
-} // namespace platform
+} // namespace qv::platform

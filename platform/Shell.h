@@ -12,7 +12,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace platform
+namespace qv::platform
 {
 /** Shows a file in the file manager (on Linux: opens the folder that holds it; a folder is opened
     itself). False when the file does not exist or no opener could be started. */
@@ -28,4 +28,4 @@ bool openUrl (const juce::String& url, bool allowMailto = false);
 /** Tests point the opener at a stub program of their own; an empty text restores "xdg-open".
     Only the program changes: it is still started with an argument list. */
 void setOpenerForTesting (const juce::String& program);
-} // namespace platform
+} // namespace qv::platform

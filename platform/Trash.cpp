@@ -11,7 +11,7 @@
  #include <unistd.h>
 #endif
 
-namespace platform
+namespace qv::platform
 {
 juce::String encodeTrashPath (const juce::String& absolutePath)
 {
@@ -183,4 +183,4 @@ bool moveToTrash (const juce::File& item)
     return item.moveToTrash() && ! item.exists();
 }
 #endif
-} // namespace platform
+} // namespace qv::platform

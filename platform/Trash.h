@@ -17,7 +17,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace platform
+namespace qv::platform
 {
 /** True when the file or folder is now in the trash; false when it does not exist or could not
     be moved there (and then it has not been touched). */
@@ -30,4 +30,4 @@ juce::File trashFolder();
 /** The Path= value of a trash record: the path's UTF-8 bytes with everything but letters,
     digits, "/" and -_.!~*'() written as %XX. */
 juce::String encodeTrashPath (const juce::String& absolutePath);
-} // namespace platform
+} // namespace qv::platform

@@ -1,6 +1,6 @@
 #include "platform/Url.h"
 
-namespace platform
+namespace qv::platform
 {
 namespace
 {
@@ -149,4 +149,4 @@ bool isOpenableUrl (const juce::String& url, bool allowMailto)
         return p.host.isNotEmpty();
     return allowMailto && p.scheme == "mailto";
 }
-} // namespace platform
+} // namespace qv::platform

@@ -11,7 +11,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace platform
+namespace qv::platform
 {
 struct UrlParts
 {
@@ -36,4 +36,4 @@ bool isLoopbackHttpUrl (const juce::String& url);
 /** What we hand to the system's browser: https addresses, and mailto addresses where the caller
     offers mail links. */
 bool isOpenableUrl (const juce::String& url, bool allowMailto = false);
-} // namespace platform
+} // namespace qv::platform

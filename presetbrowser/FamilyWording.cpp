@@ -1,6 +1,6 @@
 #include "presetbrowser/FamilyWording.h"
 
-namespace presetbrowser
+namespace qv::presetbrowser
 {
 Wording familyWording (const juce::String& hintName)
 {
@@ -123,4 +123,4 @@ Wording familyWording (const juce::String& hintName)
     w.revealFailed = "couldn't open the file browser";
     return w;
 }
-} // namespace presetbrowser
+} // namespace qv::presetbrowser

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-namespace presetbrowser
+namespace qv::presetbrowser
 {
 namespace
 {
@@ -188,4 +188,4 @@ bool renameCaseOnly (const presets::Store& store, const juce::String& oldName, c
         parked.moveFileTo (from);
     return moved;
 }
-} // namespace presetbrowser
+} // namespace qv::presetbrowser

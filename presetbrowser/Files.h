@@ -16,7 +16,7 @@
 
 #include <functional>
 
-namespace presetbrowser
+namespace qv::presetbrowser
 {
 inline constexpr int maxWalkDepth = 64;
 
@@ -65,4 +65,4 @@ bool renameCaseOnly (const presets::Store& store, const juce::String& oldName, c
 
 /** Whether two relative names differ only in letter case. */
 bool differsOnlyInCase (const juce::String& a, const juce::String& b);
-} // namespace presetbrowser
+} // namespace qv::presetbrowser

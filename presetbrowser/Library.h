@@ -12,7 +12,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace presetbrowser
+namespace qv::presetbrowser
 {
 class Library
 {
@@ -54,4 +54,4 @@ public:
 private:
     bool userFlag = false;
 };
-} // namespace presetbrowser
+} // namespace qv::presetbrowser

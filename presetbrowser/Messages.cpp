@@ -2,7 +2,7 @@
 
 #include "presetbrowser/Rows.h"
 
-namespace presetbrowser
+namespace qv::presetbrowser
 {
 juce::String folderShown (const Wording& words, const juce::String& folder)
 {
@@ -101,4 +101,4 @@ juce::String pickedStatus (const Wording& words, int count)
 {
     return fill (count == 1 ? words.pickedOne : words.pickedMany, { { "n", juce::String (count) } });
 }
-} // namespace presetbrowser
+} // namespace qv::presetbrowser

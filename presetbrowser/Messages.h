@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace presetbrowser
+namespace qv::presetbrowser
 {
 /** A folder as the messages name it: the user word ("yours") for the top level, else its leaf. */
 juce::String folderShown (const Wording& words, const juce::String& folder);
@@ -40,4 +40,4 @@ juce::String importReport (const Wording& words, int count);
 
 /** "1 picked" / "n picked: drag them onto a folder". */
 juce::String pickedStatus (const Wording& words, int count);
-} // namespace presetbrowser
+} // namespace qv::presetbrowser

@@ -7,7 +7,7 @@
 #include "uikit/Fonts.h"
 #include "uikit/Look.h"
 
-namespace presetbrowser
+namespace qv::presetbrowser
 {
 namespace
 {
@@ -405,4 +405,4 @@ void PresetPage::parentHierarchyChanged()
 {
     lookAndFeelChanged();
 }
-} // namespace presetbrowser
+} // namespace qv::presetbrowser

@@ -38,7 +38,7 @@
 #include <memory>
 #include <vector>
 
-namespace presetbrowser
+namespace qv::presetbrowser
 {
 /** From maxSize down in steps of 0.5 while above minSize, the first size whose text fits width
     (kerning included); minSize otherwise. */
@@ -244,4 +244,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetPage)
 };
-} // namespace presetbrowser
+} // namespace qv::presetbrowser

@@ -12,7 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 
-namespace presetbrowser
+namespace qv::presetbrowser
 {
 namespace
 {
@@ -27,22 +27,22 @@ bool nameTakenIgnoringCase (const juce::StringArray& userPresets, const juce::St
 void PresetPage::ask (const juce::String& title, const juce::String& message, const juce::String& button,
                       const juce::String& initialName, std::function<void (PresetPage&, const juce::String&)> onOk)
 {
-    PromptSpec spec;
-    spec.title = title;
-    spec.message = message;
-    spec.button = button;
-    spec.cancel = traits.words.cancel;
-    spec.initialName = initialName;
-    prompt.ask (spec, [this, onOk] (const juce::String& text) { onOk (*this, text); });
+    PromptRequest request;
+    request.title = title;
+    request.message = message;
+    request.button = button;
+    request.cancel = traits.words.cancel;
+    request.initialName = initialName;
+    prompt.ask (request, [this, onOk] (const juce::String& text) { onOk (*this, text); });
 }
 
 void PresetPage::alert (const juce::String& title, const juce::String& message)
 {
-    PromptSpec spec;
-    spec.title = title;
-    spec.message = message;
-    spec.button = traits.words.ok;
-    prompt.ask (spec, nullptr);
+    PromptRequest request;
+    request.title = title;
+    request.message = message;
+    request.button = traits.words.ok;
+    prompt.ask (request, nullptr);
 }
 
 juce::File PresetPage::presetFileOf (const juce::String& relName) const
@@ -70,17 +70,17 @@ void PresetPage::showSaveDialog()
     if (! library.isUserPreset())
         suggested = w.myPrefix + suggested;
 
-    PromptSpec spec;
-    spec.title = w.savePresetTitle;
-    spec.message = w.savePresetMessage;
-    spec.button = w.saveButton;
-    spec.cancel = w.cancel;
-    spec.initialName = suggested;
-    spec.nameField = true;
-    spec.folderPicker = true;
-    spec.folders = presets::listFolders (traits.store);
-    spec.folder = settings::lastSaveFolderWithin (defaultSaveFolder(), traits.settingsName, spec.folders);
-    prompt.ask (spec, [this] (const juce::String& typed) { confirmSaveName (typed); });
+    PromptRequest request;
+    request.title = w.savePresetTitle;
+    request.message = w.savePresetMessage;
+    request.button = w.saveButton;
+    request.cancel = w.cancel;
+    request.initialName = suggested;
+    request.nameField = true;
+    request.folderPicker = true;
+    request.folders = presets::listFolders (traits.store);
+    request.folder = settings::lastSaveFolderWithin (defaultSaveFolder(), traits.settingsName, request.folders);
+    prompt.ask (request, [this] (const juce::String& typed) { confirmSaveName (typed); });
 }
 
 void PresetPage::confirmSaveName (const juce::String& typed)
@@ -460,4 +460,4 @@ bool PresetPage::wantsFiles (const juce::StringArray& paths) const
 {
     return presetbrowser::wantsFiles (paths, traits.store.extension);
 }
-} // namespace presetbrowser
+} // namespace qv::presetbrowser

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace presetbrowser
+namespace qv::presetbrowser
 {
 namespace
 {
@@ -360,4 +360,4 @@ void PresetPage::showYoursMenu (const FolderRow& row)
             safe->yoursMenuChosen (answer);
     });
 }
-} // namespace presetbrowser
+} // namespace qv::presetbrowser

@@ -7,7 +7,7 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
-namespace presetbrowser
+namespace qv::presetbrowser
 {
 namespace
 {
@@ -167,4 +167,4 @@ void PresetPage::repaintFolders()
 {
     repaint (24, 196, juce::jmin (getWidth(), 244) - 24, juce::jmin (getHeight(), 632) - 196);
 }
-} // namespace presetbrowser
+} // namespace qv::presetbrowser

@@ -4,7 +4,7 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
-namespace presetbrowser
+namespace qv::presetbrowser
 {
 namespace
 {
@@ -14,12 +14,12 @@ constexpr int buttonWidth = 132, gap = 14;
 juce::Font messageFont() { return sui::monoFont (10.0f, 0.06f); }
 } // namespace
 
-PromptBox::PromptBox (const PromptSpec& s, bool wantsAnswer) : spec (s)
+PromptBox::PromptBox (const PromptRequest& s, bool wantsAnswer) : request (s)
 {
     setWantsKeyboardFocus (true);
 
     nameField.setComponentID ("name");
-    nameField.setText (spec.initialName, false);
+    nameField.setText (request.initialName, false);
     nameField.setFont (sui::sansFont (17.0f, 0.03f));
     nameField.setIndents (12, 0);
     nameField.setJustification (juce::Justification::centredLeft);
@@ -27,21 +27,21 @@ PromptBox::PromptBox (const PromptSpec& s, bool wantsAnswer) : spec (s)
     nameField.onReturnKey = [this] { if (onDone) onDone (true); };
     nameField.onEscapeKey = [this] { if (onDone) onDone (false); };
     addChildComponent (nameField);
-    nameField.setVisible (spec.nameField || spec.initialName.isNotEmpty());
+    nameField.setVisible (request.nameField || request.initialName.isNotEmpty());
 
-    if (spec.folderPicker)
+    if (request.folderPicker)
     {
-        picker = std::make_unique<sui::FolderPicker> (spec.folders, spec.folder);
+        picker = std::make_unique<sui::FolderPicker> (request.folders, request.folder);
         addAndMakeVisible (*picker);
     }
 
-    okButton.caption = spec.button;
+    okButton.caption = request.button;
     okButton.on = true;
     okButton.filled = true;
     okButton.onClick = [this] { if (onDone) onDone (true); };
     addAndMakeVisible (okButton);
 
-    cancelButton.caption = spec.cancel;
+    cancelButton.caption = request.cancel;
     cancelButton.onClick = [this] { if (onDone) onDone (false); };
     addChildComponent (cancelButton);
     cancelButton.setVisible (wantsAnswer);
@@ -51,11 +51,11 @@ PromptBox::~PromptBox() = default;
 
 int PromptBox::messageHeight() const
 {
-    if (spec.message.isEmpty())
+    if (request.message.isEmpty())
         return 0;
     juce::AttributedString text;
     text.setWordWrap (juce::AttributedString::byWord);
-    text.append (spec.message, messageFont());
+    text.append (request.message, messageFont());
     juce::TextLayout layout;
     layout.createLayout (text, (float) (boxWidth - 2 * pad));
     return (int) std::ceil (layout.getHeight());
@@ -107,14 +107,14 @@ void PromptBox::paint (juce::Graphics& g)
     g.setColour (palette->accent);
     g.fillRect (box.getX() + pad, box.getY() + pad + titleHeight + 4.0f, 36.0f, 3.0f);
 
-    sui::drawText (g, spec.title, { box.getX() + pad, box.getY() + pad, box.getWidth() - 2.0f * pad, (float) titleHeight },
+    sui::drawText (g, request.title, { box.getX() + pad, box.getY() + pad, box.getWidth() - 2.0f * pad, (float) titleHeight },
                    sui::sansFont (24.0f, 0.02f), palette->text, juce::Justification::centredLeft);
 
-    if (spec.message.isNotEmpty())
+    if (request.message.isNotEmpty())
     {
         juce::AttributedString text;
         text.setWordWrap (juce::AttributedString::byWord);
-        text.append (spec.message, messageFont(), palette->dim);
+        text.append (request.message, messageFont(), palette->dim);
         juce::TextLayout layout;
         const auto w = (float) (boxWidth - 2 * pad);
         layout.createLayout (text, w);
@@ -150,12 +150,12 @@ Prompt::Prompt (juce::Component& ownerToUse) : owner (ownerToUse) {}
 
 Prompt::~Prompt() = default;
 
-void Prompt::ask (const PromptSpec& spec, Answer onOk)
+void Prompt::ask (const PromptRequest& request, Answer onOk)
 {
     close();
     ++generation;
     pending = std::move (onOk);
-    box = std::make_unique<PromptBox> (spec, pending != nullptr);
+    box = std::make_unique<PromptBox> (request, pending != nullptr);
     box->onDone = [this] (bool ok) { finish (ok); };
 
     auto* host = owner.getParentComponent() != nullptr ? owner.getParentComponent() : &owner;
@@ -200,4 +200,4 @@ void Prompt::finish (bool ok)
             answer (text);
     });
 }
-} // namespace presetbrowser
+} // namespace qv::presetbrowser

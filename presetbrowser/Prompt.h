@@ -20,9 +20,9 @@
 #include <functional>
 #include <memory>
 
-namespace presetbrowser
+namespace qv::presetbrowser
 {
-struct PromptSpec
+struct PromptRequest
 {
     juce::String title, message, button, cancel;
     juce::String initialName;     // the "name" field shows when this is not empty...
@@ -36,7 +36,7 @@ struct PromptSpec
 class PromptBox : public juce::Component
 {
 public:
-    PromptBox (const PromptSpec& spec, bool wantsAnswer);
+    PromptBox (const PromptRequest& request, bool wantsAnswer);
     ~PromptBox() override;
 
     void paint (juce::Graphics&) override;
@@ -51,7 +51,7 @@ public:
 
     juce::Rectangle<int> boxBounds() const;
 
-    PromptSpec spec;
+    PromptRequest request;
     juce::TextEditor nameField;
     std::unique_ptr<sui::FolderPicker> picker;
     sui::Button okButton, cancelButton;
@@ -74,7 +74,7 @@ public:
     ~Prompt();
 
     /** Shows the prompt; onOk empty makes it a plain alert with the one button. */
-    void ask (const PromptSpec& spec, Answer onOk);
+    void ask (const PromptRequest& request, Answer onOk);
     /** Removes the open prompt without answering. */
     void close();
 
@@ -94,4 +94,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (Prompt)
 };
-} // namespace presetbrowser
+} // namespace qv::presetbrowser

@@ -1,6 +1,6 @@
 #include "presetbrowser/Rows.h"
 
-namespace presetbrowser
+namespace qv::presetbrowser
 {
 juce::String fill (const juce::String& text, std::initializer_list<std::pair<const char*, juce::String>> values)
 {
@@ -202,4 +202,4 @@ juce::String dropTargetOf (const Traits& traits, const FolderRow& row)
         return row.key.substring (traits.keys.userPrefix.length());
     return {};
 }
-} // namespace presetbrowser
+} // namespace qv::presetbrowser

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-namespace presetbrowser
+namespace qv::presetbrowser
 {
 /** One row of the preset list. */
 struct PresetRef
@@ -108,4 +108,4 @@ std::vector<PresetRef> rowsFromDescription (const std::vector<PresetRef>& rows, 
 /** The drop target a folder row stands for: "/" for all user presets, the folder for a user
     folder row, empty for every other row. */
 juce::String dropTargetOf (const Traits& traits, const FolderRow& row);
-} // namespace presetbrowser
+} // namespace qv::presetbrowser

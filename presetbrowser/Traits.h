@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace presetbrowser
+namespace qv::presetbrowser
 {
 /** The keys of the folder rows: all factory presets, a factory category (prefix + category),
     all user presets, a user folder (prefix + relative folder path). */
@@ -132,4 +132,4 @@ juce::String fill (const juce::String& text, std::initializer_list<std::pair<con
 juce::String leafName (const juce::String& relPath);
 /** The part before the last "/" (empty when there is none). */
 juce::String folderPart (const juce::String& relPath);
-} // namespace presetbrowser
+} // namespace qv::presetbrowser

@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace qtest
+namespace qv::qtest
 {
 namespace
 {
@@ -213,4 +213,4 @@ void FakeInput::menuClick (juce::Point<int> p, unsigned int which)
     send (display);
     qtest::pumpMessages (150);
 }
-} // namespace qtest
+} // namespace qv::qtest

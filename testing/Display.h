@@ -11,7 +11,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace qtest
+namespace qv::qtest
 {
 /** The display a test process gets when it was started without one: nothing listens there. */
 inline constexpr const char* headlessDisplay = QUORVEL_HEADLESS_DISPLAY;
@@ -48,4 +48,4 @@ private:
     void* motion = nullptr;
     void* button = nullptr;
 };
-} // namespace qtest
+} // namespace qv::qtest

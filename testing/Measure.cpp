@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace qtest
+namespace qv::qtest
 {
 namespace
 {
@@ -124,4 +124,4 @@ std::vector<float> channel (const juce::AudioBuffer<float>& buffer, int c)
     const auto* p = buffer.getReadPointer (c);
     return std::vector<float> (p, p + buffer.getNumSamples());
 }
-} // namespace qtest
+} // namespace qv::qtest

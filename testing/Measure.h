@@ -5,7 +5,8 @@
 #include <vector>
 
 // Measurements on rendered audio. Ranges are [start, end) in samples; end < 0 means to the end.
-namespace qtest
+
+namespace qv::qtest
 {
 double peak (const float* x, int n);
 double peak (const std::vector<float>& x, int start = 0, int end = -1);
@@ -31,4 +32,4 @@ int firstAbove (const std::vector<float>& x, double threshold, int start = 0);
 
 /** Channel c of a buffer as a vector. */
 std::vector<float> channel (const juce::AudioBuffer<float>& buffer, int c);
-} // namespace qtest
+} // namespace qv::qtest

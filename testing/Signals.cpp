@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace qtest
+namespace qv::qtest
 {
 std::vector<float> sine (double hz, double sampleRate, int numSamples, double amplitude, double phaseRadians)
 {
@@ -42,4 +42,4 @@ juce::AudioBuffer<float> toBuffer (const std::vector<float>& mono, int numChanne
 
 double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
 double gainToDb (double gain) { return gain > 0.0 ? 20.0 * std::log10 (gain) : -1000.0; }
-} // namespace qtest
+} // namespace qv::qtest

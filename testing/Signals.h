@@ -5,7 +5,8 @@
 #include <vector>
 
 // Test signals, generated in the test rather than stored, so each case says what it feeds in.
-namespace qtest
+
+namespace qv::qtest
 {
 std::vector<float> sine (double hz, double sampleRate, int numSamples, double amplitude = 1.0,
                          double phaseRadians = 0.0);
@@ -18,4 +19,4 @@ juce::AudioBuffer<float> toBuffer (const std::vector<float>& mono, int numChanne
 
 double dbToGain (double db);
 double gainToDb (double gain);
-} // namespace qtest
+} // namespace qv::qtest

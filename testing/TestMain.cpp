@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+namespace qv
+{
 namespace
 {
 juce::File& homeFolder()
@@ -18,8 +20,9 @@ juce::File& homeFolder()
     return home;
 }
 } // namespace
+} // namespace qv
 
-namespace qtest
+namespace qv::qtest
 {
 juce::File testHome() { return homeFolder(); }
 
@@ -48,7 +51,7 @@ bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
     }
     return true;
 }
-} // namespace qtest
+} // namespace qv::qtest
 
 int main (int argc, char** argv)
 {
@@ -66,9 +69,9 @@ int main (int argc, char** argv)
     // Headless unless a test asks for a display (see testing/Display.h).
     const char* display = std::getenv ("DISPLAY");
     if (display == nullptr || *display == 0)
-        setenv ("DISPLAY", qtest::headlessDisplay, 1);
+        setenv ("DISPLAY", qv::qtest::headlessDisplay, 1);
 
-    homeFolder() = juce::File (made);
+    qv::homeFolder() = juce::File (made);
 
     int result = 0;
     {

@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace qtest
+namespace qv::qtest
 {
 /** An audio processor with every pure virtual answered, for tests that need a real processor
     (parameter indices, listeners, state) without a product behind it. */
@@ -39,4 +39,4 @@ struct ParamProcessor : StubProcessor
 
     juce::AudioProcessorValueTreeState tree;
 };
-} // namespace qtest
+} // namespace qv::qtest

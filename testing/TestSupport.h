@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace qtest
+namespace qv::qtest
 {
 /** The private home folder this test process runs in (HOME points here). */
 juce::File testHome();
@@ -15,4 +15,4 @@ void pumpMessages (int milliseconds);
 
 /** Pumps the message loop until the predicate holds or the time runs out; returns the predicate. */
 bool pumpUntil (const std::function<bool()>& done, int timeoutMs);
-} // namespace qtest
+} // namespace qv::qtest

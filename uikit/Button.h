@@ -8,7 +8,7 @@
 
 #include "uikit/Clickable.h"
 
-namespace sui
+namespace qv::sui
 {
 class Button : public Clickable, public juce::SettableTooltipClient
 {
@@ -34,4 +34,4 @@ protected:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Button)
 };
-} // namespace sui
+} // namespace qv::sui

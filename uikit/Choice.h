@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace sui
+namespace qv::sui
 {
 class Choice : public juce::Component
 {
@@ -34,4 +34,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Choice)
 };
-} // namespace sui
+} // namespace qv::sui

@@ -1,6 +1,6 @@
 #include "uikit/Clickable.h"
 
-namespace sui
+namespace qv::sui
 {
 Clickable::Clickable() = default;
 Clickable::~Clickable() = default;
@@ -22,4 +22,4 @@ void Clickable::mouseUp (const juce::MouseEvent& e)
     if (onClick && takesClicks() && getLocalBounds().contains (e.getPosition()))
         onClick();
 }
-} // namespace sui
+} // namespace qv::sui

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace sui
+namespace qv::sui
 {
 class Clickable : public juce::Component
 {
@@ -36,4 +36,4 @@ protected:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Clickable)
 };
-} // namespace sui
+} // namespace qv::sui

@@ -7,7 +7,7 @@
 #include "uikit/ShapeButton.h"
 #include "uikit/Stepper.h"
 
-namespace sui
+namespace qv::sui
 {
 namespace
 {
@@ -77,4 +77,4 @@ Hint hintUnderMouse (juce::Component& top)
 {
     return hintAt (top, top.getMouseXYRelative());
 }
-} // namespace sui
+} // namespace qv::sui

@@ -5,7 +5,7 @@
 
 #include "uikit/Clickable.h"
 
-namespace sui
+namespace qv::sui
 {
 class InfoButton : public Clickable
 {
@@ -18,4 +18,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InfoButton)
 };
-} // namespace sui
+} // namespace qv::sui

@@ -16,7 +16,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace sui
+namespace qv::sui
 {
 /** Draws the whole knob into g, without the cache. */
 void drawKnobFace (const Palette& palette, juce::Graphics& g, float x, float y, float width, float height, float pos,
@@ -28,4 +28,4 @@ juce::String knobPictureKey (const Palette& palette, int x, int y, int width, in
 
 /** The image the look last cached for this slider (null when it has none), for inspection. */
 juce::Image cachedKnobImage (juce::Slider& slider);
-} // namespace sui
+} // namespace qv::sui

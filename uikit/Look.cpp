@@ -4,7 +4,7 @@
 #include "uikit/Hint.h"
 #include "uikit/TextHelpers.h"
 
-namespace sui
+namespace qv::sui
 {
 namespace
 {
@@ -261,4 +261,4 @@ void Look::drawTooltip (juce::Graphics& g, const juce::String& tip, int width, i
     drawText (g, tip.toUpperCase(), { 8.0f, 4.0f, juce::jmax (0.0f, (float) width - 16.0f), juce::jmax (0.0f, (float) height - 8.0f) },
               monoFont (10.0f, 0.06f), palette.text, juce::Justification::centredLeft);
 }
-} // namespace sui
+} // namespace qv::sui

@@ -11,7 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace sui
+namespace qv::sui
 {
 class Look : public juce::LookAndFeel_V4
 {
@@ -83,4 +83,4 @@ juce::Rectangle<float> outlineBox (const juce::Component& c);
 
 /** A colour with its alpha multiplied by factor (rounded, at most 255). */
 juce::Colour scaleAlpha (juce::Colour c, float factor);
-} // namespace sui
+} // namespace qv::sui

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace sui
+namespace qv::sui
 {
 namespace
 {
@@ -119,4 +119,4 @@ void Meter::paint (juce::Graphics& g)
                   juce::Justification::centredLeft);
     }
 }
-} // namespace sui
+} // namespace qv::sui

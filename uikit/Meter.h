@@ -8,7 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace sui
+namespace qv::sui
 {
 /** Bar position 0..1 for a level in dB: 1 - (clamp (-dB, 0, 48) / 48)^0.6. */
 float meterPositionDb (float dB);
@@ -38,4 +38,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Meter)
 };
-} // namespace sui
+} // namespace qv::sui

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace sui
+namespace qv::sui
 {
 class ModeSwitch : public juce::Component
 {
@@ -25,4 +25,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModeSwitch)
 };
-} // namespace sui
+} // namespace qv::sui

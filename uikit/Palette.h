@@ -6,7 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace sui
+namespace qv::sui
 {
 // The defaults are the dark set around the family's default accent.
 struct Palette
@@ -31,4 +31,4 @@ Palette makePalette (bool dark, juce::Colour accent);
 
 /** The fixed colour of macro 0, 1 or 2 (indices below 0 give the first, above 2 the third). */
 juce::Colour macroColour (int macro);
-} // namespace sui
+} // namespace qv::sui

@@ -8,7 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace sui
+namespace qv::sui
 {
 class Pill : public juce::ToggleButton
 {
@@ -24,4 +24,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Pill)
 };
-} // namespace sui
+} // namespace qv::sui

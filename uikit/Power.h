@@ -9,7 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace sui
+namespace qv::sui
 {
 class Power : public juce::Component
 {
@@ -28,4 +28,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Power)
 };
-} // namespace sui
+} // namespace qv::sui

@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace sui
+namespace qv::sui
 {
 class PresetList : public juce::ListBox
 {
@@ -18,4 +18,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetList)
 };
-} // namespace sui
+} // namespace qv::sui

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace sui
+namespace qv::sui
 {
 class PresetPill : public juce::Component
 {
@@ -36,4 +36,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetPill)
 };
-} // namespace sui
+} // namespace qv::sui

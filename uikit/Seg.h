@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace sui
+namespace qv::sui
 {
 class Seg : public juce::Component
 {
@@ -41,4 +41,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Seg)
 };
-} // namespace sui
+} // namespace qv::sui

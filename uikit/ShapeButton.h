@@ -8,7 +8,7 @@
 
 #include "uikit/Clickable.h"
 
-namespace sui
+namespace qv::sui
 {
 /** The named icon ("saw", "square", "wide", "narrow", "tri", "shark", "fm"; anything else a sine),
     built in a 58 x 26 design box and mapped onto area. Names compare lower-cased. */
@@ -36,4 +36,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShapeButton)
 };
-} // namespace sui
+} // namespace qv::sui

@@ -8,7 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace sui
+namespace qv::sui
 {
 class Stepper : public juce::Component
 {
@@ -38,4 +38,4 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (Stepper)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Stepper)
 };
-} // namespace sui
+} // namespace qv::sui

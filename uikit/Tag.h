@@ -6,7 +6,7 @@
 
 #include "uikit/Clickable.h"
 
-namespace sui
+namespace qv::sui
 {
 class Tag : public Clickable
 {
@@ -25,4 +25,4 @@ private:
 
 /** The name some panels give the same widget. */
 using NoticeTag = Tag;
-} // namespace sui
+} // namespace qv::sui

@@ -12,7 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace sui
+namespace qv::sui
 {
 class UndoButtons : public juce::Component, public juce::ChangeListener, public juce::KeyListener
 {
@@ -42,4 +42,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UndoButtons)
 };
-} // namespace sui
+} // namespace qv::sui

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace qv::clipper
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -77,16 +79,16 @@ void RazzekProcessBlock (benchmark::State& state)
     const int block = (int) state.range (0);
     const auto mode = (Mode) state.range (1);
     RazzekProcessor p;
-    p.setParameterValue (clip::ids::link, 0.0f);
-    p.setParameterValue (clip::ids::drive, 6.0f);
-    p.setParameterValue (clip::ids::volume, -6.0f);
-    p.setParameterValue (clip::ids::hard, mode == hard ? 1.0f : 0.0f);
-    p.setParameterValue (clip::ids::limit, mode == limit || mode == limitDensity ? 1.0f : 0.0f);
-    p.setParameterValue (clip::ids::density, mode == limitDensity ? 50.0f : 0.0f);
+    p.setParameterValue (clipper::ids::link, 0.0f);
+    p.setParameterValue (clipper::ids::drive, 6.0f);
+    p.setParameterValue (clipper::ids::volume, -6.0f);
+    p.setParameterValue (clipper::ids::hard, mode == hard ? 1.0f : 0.0f);
+    p.setParameterValue (clipper::ids::limit, mode == limit || mode == limitDensity ? 1.0f : 0.0f);
+    p.setParameterValue (clipper::ids::density, mode == limitDensity ? 50.0f : 0.0f);
     if (mode == softBand)
     {
-        p.setParameterValue (clip::ids::bandlo, 120.0f);
-        p.setParameterValue (clip::ids::bandhi, 4000.0f);
+        p.setParameterValue (clipper::ids::bandlo, 120.0f);
+        p.setParameterValue (clipper::ids::bandhi, 4000.0f);
     }
     p.prepareToPlay (rate, block);
     juce::MidiBuffer midi;
@@ -125,16 +127,16 @@ void RazzekPeerX42PeakLimiter (benchmark::State& state)
 {
     const int block = (int) state.range (0);
     juce::String error;
-    auto peer = qvhost::Plugin::loadLv2 ("http://gareus.org/oss/lv2/dpl#stereo", error, { rate, block, true });
+    auto peer = host::Plugin::loadLv2 ("http://gareus.org/oss/lv2/dpl#stereo", error, { rate, block, true });
     if (peer == nullptr)
     {
         state.SkipWithError (("x42 peak limiter not available: " + error).toRawUTF8());
         return;
     }
     // The same job: 6 dB into a ceiling at 0 dBFS, inter-sample peaks detected at 4x.
-    const bool configured = peer->setParameter ("Input Gain", 6.0, qvhost::ValueKind::plain, error)
-                            && peer->setParameter ("Threshold", 0.0, qvhost::ValueKind::plain, error)
-                            && peer->setParameter ("True Peak", 1.0, qvhost::ValueKind::normalised, error);
+    const bool configured = peer->setParameter ("Input Gain", 6.0, host::ValueKind::plain, error)
+                            && peer->setParameter ("Threshold", 0.0, host::ValueKind::plain, error)
+                            && peer->setParameter ("True Peak", 1.0, host::ValueKind::normalised, error);
     if (! configured)
     {
         state.SkipWithError (("x42 peak limiter not configured: " + error).toRawUTF8());
@@ -156,3 +158,4 @@ void RazzekPeerX42PeakLimiter (benchmark::State& state)
 BENCHMARK (RazzekProcessBlock)->ArgsProduct ({ { 128, 512 }, { soft, hard, limit, softBand, limitDensity } })->ArgNames ({ "block", "mode" })->Unit (benchmark::kMillisecond);
 BENCHMARK (RazzekBaselineJuceOversampledClip)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (RazzekPeerX42PeakLimiter)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
+} // namespace qv::clipper

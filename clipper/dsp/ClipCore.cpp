@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace clip
+namespace qv::clipper
 {
 void ScopeColumns::clear() noexcept
 {
@@ -341,4 +341,4 @@ void ClipCore::finishColumn (Published& out) noexcept
     colInPos = colInNeg = colOutPos = colOutNeg = 0.0f;
     columnCount = 0;
 }
-} // namespace clip
+} // namespace qv::clipper

@@ -6,7 +6,7 @@
 //
 // Threading: prepare() on the message thread while no audio runs (it allocates everything the
 // stage needs); every other call on the audio thread, noexcept, allocation- and lock-free. The
-// results go out through clip::Published (see its contract).
+// results go out through clipper::Published (see its contract).
 
 #include "clipper/dsp/Crossovers.h"
 #include "clipper/dsp/Published.h"
@@ -17,7 +17,7 @@
 #include <array>
 #include <vector>
 
-namespace clip
+namespace qv::clipper
 {
 /** The parameter values one call runs with, read once per call by the owner. */
 struct Settings
@@ -112,4 +112,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ClipCore)
 };
-} // namespace clip
+} // namespace qv::clipper

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace clip
+namespace qv::clipper
 {
 /** Identity up to k, then a parabola that leaves with slope 1 and reaches full scale with slope 0
     at 2 - k. k is clamped to 0 .. 0.999 so the parabola always has room. */
@@ -48,4 +48,4 @@ inline float kneeStart (float driveDb) noexcept
 {
     return 1.0f - 0.5f * std::clamp (driveDb / 6.0f, 0.0f, 1.0f);
 }
-} // namespace clip
+} // namespace qv::clipper

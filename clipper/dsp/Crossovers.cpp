@@ -12,7 +12,7 @@
  #define QUORVEL_CLIP_SSE 0
 #endif
 
-namespace clip
+namespace qv::clipper
 {
 namespace
 {
@@ -247,4 +247,4 @@ void Crossovers::processAll (float* const* x, float* const* rest, int numChannel
     for (; c < numChannels; ++c)
         processChannel<lowOn, highOn> (c, x[c], rest[c], count);
 }
-} // namespace clip
+} // namespace qv::clipper

@@ -16,7 +16,7 @@
 
 #include <array>
 
-namespace clip
+namespace qv::clipper
 {
 class Crossovers
 {
@@ -64,4 +64,4 @@ private:
     Coefficients low, high;
     std::array<State, maxChannels> lowA {}, lowB {}, highA {}, highB {}, phase {};
 };
-} // namespace clip
+} // namespace qv::clipper

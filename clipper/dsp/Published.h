@@ -13,7 +13,7 @@
 #include <array>
 #include <atomic>
 
-namespace clip
+namespace qv::clipper
 {
 /** One column every 8 ms: the peaks of the input and of the output, magnitudes in input units
     (1.0 = full scale of the signal as it arrives, before the drive). */
@@ -46,4 +46,4 @@ inline void raiseMax (std::atomic<float>& target, float value) noexcept
 
 /** The reader's side: the maximum since the last take, and 0 from now on. */
 inline float takeMax (std::atomic<float>& source) noexcept { return source.exchange (0.0f, std::memory_order_relaxed); }
-} // namespace clip
+} // namespace qv::clipper

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace clip
+namespace qv::clipper
 {
 namespace
 {
@@ -289,4 +289,4 @@ void ClipBand::paint (juce::Graphics& g)
         sui::drawText (g, word, { xOf (hz, W) - 20.0f, 92.0f, 40.0f, 16.0f }, sui::sansFont (13.0f, 0.0f), pal->dim,
                        juce::Justification::centred);
 }
-} // namespace clip
+} // namespace qv::clipper

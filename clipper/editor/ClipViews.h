@@ -10,10 +10,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace qv::clipper
+{
 class RazzekProcessor;
 
-namespace clip
-{
 class ClipScope : public juce::Component
 {
 public:
@@ -80,4 +80,4 @@ private:
     Grab grab = none;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClipBand)
 };
-} // namespace clip
+} // namespace qv::clipper

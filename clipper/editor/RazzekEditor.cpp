@@ -2,6 +2,8 @@
 
 #include "clipper/processor/RazzekProcessor.h"
 
+namespace qv::clipper
+{
 RazzekEditor::RazzekEditor (RazzekProcessor& p) : juce::AudioProcessorEditor (p), processor (p), panel (p)
 {
     // Read before the limits are set: setting them resizes the editor, and resized() stores the
@@ -33,3 +35,4 @@ void RazzekEditor::resized()
 }
 
 juce::AudioProcessorEditor* RazzekProcessor::createEditor() { return new RazzekEditor (*this); }
+} // namespace qv::clipper

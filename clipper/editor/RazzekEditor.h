@@ -8,6 +8,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace qv::clipper
+{
 class RazzekEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -23,3 +25,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RazzekEditor)
 };
+} // namespace qv::clipper

@@ -10,7 +10,9 @@
 #include "uikit/TextHelpers.h"
 #include "uikit/menus/Menus.h"
 
-namespace ids = clip::ids;
+namespace qv::clipper
+{
+namespace ids = clipper::ids;
 
 namespace
 {
@@ -231,7 +233,7 @@ void RazzekPanel::setDarkMode (bool on)
 //==============================================================================
 void RazzekPanel::refreshProgramPill()
 {
-    const auto& programs = clip::factoryPresets();
+    const auto& programs = clipper::factoryPresets();
     const int cur = juce::jlimit (0, (int) programs.size() - 1, processor.getCurrentProgram());
     const auto& row = programs[(size_t) cur];
     int n = 0, k = 0;
@@ -260,7 +262,7 @@ void RazzekPanel::stepProgram (int delta)
 
 void RazzekPanel::showProgramMenu()
 {
-    const auto& programs = clip::factoryPresets();
+    const auto& programs = clipper::factoryPresets();
     juce::StringArray categories;
     for (const auto& row : programs)
         categories.addIfNotAlreadyThere (row.category);
@@ -320,3 +322,4 @@ void RazzekPanel::openUpdatePage()
     if (url.isNotEmpty())
         platform::openUrl (url);
 }
+} // namespace qv::clipper

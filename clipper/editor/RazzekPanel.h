@@ -35,6 +35,8 @@
 #include <memory>
 #include <tuple>
 
+namespace qv::clipper
+{
 class RazzekProcessor;
 
 class RazzekPanel : public juce::Component, public juce::Timer
@@ -91,8 +93,8 @@ public:
     sui::Knob drive, volume, bandLo, bandHi, release, density;
     sui::Pill link;
     sui::Choice modeSwitch;
-    clip::ClipScope scope;
-    clip::ClipBand band;
+    clipper::ClipScope scope;
+    clipper::ClipBand band;
     see::View liveView;
     sui::Button seeIt { "see it" };
     mascot::View pup;
@@ -132,3 +134,4 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (RazzekPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RazzekPanel)
 };
+} // namespace qv::clipper

@@ -9,7 +9,9 @@
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 
-namespace ids = clip::ids;
+namespace qv::clipper
+{
+namespace ids = clipper::ids;
 
 juce::String RazzekPanel::displayCaption() const
 {
@@ -29,7 +31,7 @@ juce::String RazzekPanel::shapeWord() const
 
 bool RazzekPanel::bandIsFullRange() const
 {
-    return value (ids::bandlo) <= clip::bandLowOffHz && value (ids::bandhi) >= clip::bandHighOffHz;
+    return value (ids::bandlo) <= clipper::bandLowOffHz && value (ids::bandhi) >= clipper::bandHighOffHz;
 }
 
 void RazzekPanel::paint (juce::Graphics& g)
@@ -79,7 +81,7 @@ void RazzekPanel::paintShape (juce::Graphics& g)
     g.drawRoundedRectangle (33.0f, 503.0f, 96.0f, 70.0f, 10.0f, 2.0f);
 
     const float d = value (ids::density) / 100.0f;
-    const float k = clip::kneeStart (value (ids::drive));
+    const float k = clipper::kneeStart (value (ids::drive));
 
     juce::Path reference, dashes;
     reference.startNewSubPath (41.0f, 565.0f);
@@ -94,8 +96,8 @@ void RazzekPanel::paintShape (juce::Graphics& g)
     for (int i = 0; i <= 60; ++i)
     {
         const float u = 1.5f * (float) i / 60.0f;
-        const float c = hard ? juce::jlimit (0.0f, 1.0f, u) : clip::softKnee (u, k);
-        const float y = c + (clip::densityCurve (u) - c) * d;
+        const float c = hard ? juce::jlimit (0.0f, 1.0f, u) : clipper::softKnee (u, k);
+        const float y = c + (clipper::densityCurve (u) - c) * d;
         const juce::Point<float> pt (41.0f + 80.0f * u / 1.5f, 565.0f - 54.0f * y);
         if (i == 0)
             curve.startNewSubPath (pt);
@@ -140,3 +142,4 @@ void RazzekPanel::paintShavedMeter (juce::Graphics& g)
     sui::drawText (g, "MAX", { 952.0f, 620.0f, 46.0f, 12.0f }, sui::monoFont (8.5f, 0.1f), pal.dim,
                    juce::Justification::centredLeft);
 }
+} // namespace qv::clipper

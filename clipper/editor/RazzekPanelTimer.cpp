@@ -8,7 +8,9 @@
 #include "clipper/processor/RazzekParameters.h"
 #include "clipper/processor/RazzekProcessor.h"
 
-namespace ids = clip::ids;
+namespace qv::clipper
+{
+namespace ids = clipper::ids;
 
 namespace
 {
@@ -45,7 +47,7 @@ void RazzekPanel::timerCallback()
         updateLiveView();
 
     // Shaved display: jumps up to each new maximum, falls 10 % per tick.
-    const float s = clip::takeMax (pub.shavedDb);
+    const float s = clipper::takeMax (pub.shavedDb);
     const float candidate = std::max (shavedShown * 0.9f, s);
     if (std::abs (candidate - shavedShown) > 0.01f || s > shavedHeld)
     {
@@ -55,8 +57,8 @@ void RazzekPanel::timerCallback()
     }
 
     // Output meter (it repaints itself only when something moved).
-    const float left = clip::takeMax (pub.outputPeakLeft);
-    const float right = clip::takeMax (pub.outputPeakRight);
+    const float left = clipper::takeMax (pub.outputPeakLeft);
+    const float right = clipper::takeMax (pub.outputPeakRight);
     outputMeter.setLevels (left, right);
 
     // Pup.
@@ -178,3 +180,4 @@ void RazzekPanel::updatePup (float shaved, float left, float right)
     pulse.status = shavedShown > 0.1f ? "SHAVING  -" + juce::String (shavedShown, 1) + " DB" : juce::String ("NOTHING TO SHAVE");
     pup.tick (pulse, dt);
 }
+} // namespace qv::clipper

@@ -1,3 +1,3 @@
 #include "clipper/processor/RazzekProcessor.h"
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new RazzekProcessor(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new qv::clipper::RazzekProcessor(); }

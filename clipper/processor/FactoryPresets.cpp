@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace clip
+namespace qv::clipper
 {
 const std::vector<FactoryPreset>& factoryPresets()
 {
@@ -33,4 +33,4 @@ float programVolume (const FactoryPreset& preset)
 {
     return std::clamp (preset.volumeOffset - preset.drive, -24.0f, 0.0f);
 }
-} // namespace clip
+} // namespace qv::clipper

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace clip
+namespace qv::clipper
 {
 struct FactoryPreset
 {
@@ -26,4 +26,4 @@ const std::vector<FactoryPreset>& factoryPresets();
 
 /** The volume a program sets: offset minus drive, clamped to -24 .. 0 dB. */
 float programVolume (const FactoryPreset& preset);
-} // namespace clip
+} // namespace qv::clipper

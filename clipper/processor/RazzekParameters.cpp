@@ -3,7 +3,7 @@
 #include "framework/params/Parameters.h"
 #include "framework/params/ValueTexts.h"
 
-namespace clip
+namespace qv::clipper
 {
 juce::String dbText (float v) { return hw::signedDbText (v, "0.0 dB"); }
 
@@ -74,4 +74,4 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                                   { "band", "Band", { ids::bandlo, ids::bandhi } },
                                   { "power", "Power", { ids::bypass } } });
 }
-} // namespace clip
+} // namespace qv::clipper

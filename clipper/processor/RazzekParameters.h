@@ -5,7 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace clip
+namespace qv::clipper
 {
 namespace ids
 {
@@ -30,4 +30,4 @@ juce::String bandHighText (float hz);    // "off" at or above 19500 Hz
 juce::String densityText (float pct);    // "80 %"
 /** Reads "150", "150 Hz", "6.0 kHz", "6k"; "off" gives offValue. */
 float hzFromText (const juce::String& text, float offValue);
-} // namespace clip
+} // namespace qv::clipper

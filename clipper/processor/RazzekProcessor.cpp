@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qv::clipper
+{
 namespace
 {
 // Set while the link rule writes "volume", so the volume listener can tell the rule's own move
@@ -37,25 +39,25 @@ RazzekProcessor::RazzekProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMS", clip::createParameterLayout())
+      parameters (*this, nullptr, "PARAMS", clipper::createParameterLayout())
 {
     history.attach (this, {});
 
-    driveParam = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (clip::ids::drive));
-    volumeParam = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (clip::ids::volume));
-    bypassParam = parameters.getParameter (clip::ids::bypass);
+    driveParam = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (clipper::ids::drive));
+    volumeParam = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (clipper::ids::volume));
+    bypassParam = parameters.getParameter (clipper::ids::bypass);
     jassert (driveParam != nullptr && volumeParam != nullptr && bypassParam != nullptr);
 
-    driveRaw = parameters.getRawParameterValue (clip::ids::drive);
-    volumeRaw = parameters.getRawParameterValue (clip::ids::volume);
-    linkRaw = parameters.getRawParameterValue (clip::ids::link);
-    bandLoRaw = parameters.getRawParameterValue (clip::ids::bandlo);
-    bandHiRaw = parameters.getRawParameterValue (clip::ids::bandhi);
-    hardRaw = parameters.getRawParameterValue (clip::ids::hard);
-    limitRaw = parameters.getRawParameterValue (clip::ids::limit);
-    releaseRaw = parameters.getRawParameterValue (clip::ids::release);
-    densityRaw = parameters.getRawParameterValue (clip::ids::density);
-    bypassRaw = parameters.getRawParameterValue (clip::ids::bypass);
+    driveRaw = parameters.getRawParameterValue (clipper::ids::drive);
+    volumeRaw = parameters.getRawParameterValue (clipper::ids::volume);
+    linkRaw = parameters.getRawParameterValue (clipper::ids::link);
+    bandLoRaw = parameters.getRawParameterValue (clipper::ids::bandlo);
+    bandHiRaw = parameters.getRawParameterValue (clipper::ids::bandhi);
+    hardRaw = parameters.getRawParameterValue (clipper::ids::hard);
+    limitRaw = parameters.getRawParameterValue (clipper::ids::limit);
+    releaseRaw = parameters.getRawParameterValue (clipper::ids::release);
+    densityRaw = parameters.getRawParameterValue (clipper::ids::density);
+    bypassRaw = parameters.getRawParameterValue (clipper::ids::bypass);
 
     lastDrive.store (driveParam->get());
     driveParam->addListener (this);
@@ -113,9 +115,9 @@ bool RazzekProcessor::isSettled() const noexcept
     return clipCore.isSettled (juce::Decibels::decibelsToGain (driveRaw->load()), juce::Decibels::decibelsToGain (volumeRaw->load()));
 }
 
-clip::Settings RazzekProcessor::readSettings() const noexcept
+clipper::Settings RazzekProcessor::readSettings() const noexcept
 {
-    clip::Settings s;
+    clipper::Settings s;
     s.driveDb = driveRaw->load();
     s.hard = hardRaw->load() > 0.5f;
     s.limit = limitRaw->load() > 0.5f;
@@ -299,3 +301,4 @@ void RazzekProcessor::noteVolumeChange()
         return;
     hostVolumeRecent.store (linkGuardSamples.load());
 }
+} // namespace qv::clipper

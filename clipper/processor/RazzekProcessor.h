@@ -1,7 +1,7 @@
 #pragma once
 
 // RazzekProcessor, the clipper plug-in's audio processor: ten parameters, the 4x oversampled clip
-// and limit stage (clip::ClipCore), latency-aligned bypass, 17 factory programs, the host state and
+// and limit stage (clipper::ClipCore), latency-aligned bypass, 17 factory programs, the host state and
 // the values the editor shows live.
 //
 // Threading contract:
@@ -30,6 +30,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace qv::clipper
+{
 class RazzekProcessor : public juce::AudioProcessor, private juce::AudioProcessorParameter::Listener
 {
 public:
@@ -77,14 +79,14 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
     undo::History history;
-    clip::Published published;
+    clipper::Published published;
     std::atomic<float> uiScale { 1.0f };
     std::atomic<bool> darkMode { true };
     see::Ring inputRing, outputRing;
     std::atomic<int> currentProgram { 0 };
 
     // For tests of the stage through the processor (audio thread, or while not processing).
-    const clip::ClipCore& core() const noexcept { return clipCore; }
+    const clipper::ClipCore& core() const noexcept { return clipCore; }
 
 private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
@@ -95,7 +97,7 @@ private:
     void processSlice (juce::AudioBuffer<float>& buffer, int start, int length, bool bypass) noexcept;
     void delayDry (const juce::AudioBuffer<float>& buffer, int start, int length, int numChannels) noexcept;
     void renderWet (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
-    clip::Settings readSettings() const noexcept;
+    clipper::Settings readSettings() const noexcept;
 
     juce::AudioParameterFloat* driveParam = nullptr;
     juce::AudioParameterFloat* volumeParam = nullptr;
@@ -119,7 +121,7 @@ private:
     std::atomic<int> hostVolumeRecent { 0 };
     std::atomic<int> linkGuardSamples { 8820 };
 
-    clip::ClipCore clipCore;
+    clipper::ClipCore clipCore;
     int blockSize = 512;
     int numChannels = 2;
     int latency = 0;
@@ -137,3 +139,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RazzekProcessor)
 };
+} // namespace qv::clipper

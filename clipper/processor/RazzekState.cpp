@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace qv::clipper
+{
 namespace
 {
 // A loaded value that is not a finite number would reach the audio path as NaN: such a child is
@@ -22,11 +24,11 @@ void dropNonFiniteValues (juce::ValueTree& tree)
 }
 } // namespace
 
-int RazzekProcessor::getNumPrograms() { return (int) clip::factoryPresets().size(); }
+int RazzekProcessor::getNumPrograms() { return (int) clipper::factoryPresets().size(); }
 
 const juce::String RazzekProcessor::getProgramName (int index)
 {
-    const auto& table = clip::factoryPresets();
+    const auto& table = clipper::factoryPresets();
     if (index < 0 || index >= (int) table.size())
         return {};
     return table[(size_t) index].name;
@@ -36,21 +38,21 @@ void RazzekProcessor::setCurrentProgram (int index)
 {
     undo::EditScope scope (&history);
 
-    const auto& table = clip::factoryPresets();
+    const auto& table = clipper::factoryPresets();
     if (index < 0 || index >= (int) table.size())
         return;
 
     const auto& p = table[(size_t) index];
     currentProgram.store (index);
     ++loadDepth;
-    setParameterValue (clip::ids::drive, p.drive);
-    setParameterValue (clip::ids::volume, clip::programVolume (p));
-    setParameterValue (clip::ids::bandlo, p.bandFrom);
-    setParameterValue (clip::ids::bandhi, p.bandTo);
-    setParameterValue (clip::ids::hard, p.hard ? 1.0f : 0.0f);
-    setParameterValue (clip::ids::limit, p.limit ? 1.0f : 0.0f);
-    setParameterValue (clip::ids::release, p.release);
-    setParameterValue (clip::ids::density, p.density);
+    setParameterValue (clipper::ids::drive, p.drive);
+    setParameterValue (clipper::ids::volume, clipper::programVolume (p));
+    setParameterValue (clipper::ids::bandlo, p.bandFrom);
+    setParameterValue (clipper::ids::bandhi, p.bandTo);
+    setParameterValue (clipper::ids::hard, p.hard ? 1.0f : 0.0f);
+    setParameterValue (clipper::ids::limit, p.limit ? 1.0f : 0.0f);
+    setParameterValue (clipper::ids::release, p.release);
+    setParameterValue (clipper::ids::density, p.density);
     lastDrive.store (p.drive);
     --loadDepth;
 }
@@ -94,3 +96,4 @@ void RazzekProcessor::setStateInformation (const void* data, int sizeInBytes)
     lastDrive.store (driveRaw->load());
     --loadDepth;
 }
+} // namespace qv::clipper

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+namespace qv::clipper
+{
 using cliptest::Rig;
-namespace ids = clip::ids;
+namespace ids = clipper::ids;
 
 namespace
 {
@@ -80,13 +82,13 @@ TEST (ClipStage, HardModeCutsAFullScaleSineFlatAtExactlyOneAndReportsWhatItShave
     EXPECT_GT (onTheCeiling, (int) (out.size() - settled) / 2);
 
     auto& pub = rig.processor->published;
-    EXPECT_NEAR (clip::takeMax (pub.shavedDb), 6.0f, 0.2f);
-    EXPECT_FLOAT_EQ (clip::takeMax (pub.outputPeakLeft), 1.0f);
-    EXPECT_FLOAT_EQ (clip::takeMax (pub.outputPeakRight), 1.0f);
+    EXPECT_NEAR (clipper::takeMax (pub.shavedDb), 6.0f, 0.2f);
+    EXPECT_FLOAT_EQ (clipper::takeMax (pub.outputPeakLeft), 1.0f);
+    EXPECT_FLOAT_EQ (clipper::takeMax (pub.outputPeakRight), 1.0f);
 
     // The latest column: input near full scale, output at the ceiling, i.e. -6 dB in input units.
     const auto& cols = pub.columns;
-    const int last = (cols.writeIndex.load() + clip::ScopeColumns::size - 1) % clip::ScopeColumns::size;
+    const int last = (cols.writeIndex.load() + clipper::ScopeColumns::size - 1) % clipper::ScopeColumns::size;
     EXPECT_NEAR (cols.inputPositive[(size_t) last].load(), 1.0f, 0.01f);
     EXPECT_NEAR (cols.inputNegative[(size_t) last].load(), 1.0f, 0.01f);
     EXPECT_NEAR (cols.outputPositive[(size_t) last].load(), 0.5012f, 0.002f);
@@ -166,11 +168,11 @@ TEST (ClipStage, LimitModeHoldsTheOversampledPeaksAtFullScaleWithFarLessDistorti
 TEST (ClipStage, LimiterHoldsTenMillisecondsAfterThePeakThenRecoversWithTheReleaseTime)
 {
     // Straight on the stage, one channel, so the gain can be read block by block.
-    clip::ClipCore core;
-    clip::Published pub;
+    clipper::ClipCore core;
+    clipper::Published pub;
     core.prepare (rate, 48, 1);
     core.jumpRamps (1.0f, 1.0f);
-    clip::Settings s;
+    clipper::Settings s;
     s.limit = true;
     s.releaseMs = 60.0f;
 
@@ -233,7 +235,7 @@ TEST (ClipStage, OnlyTheBandGetsClipped)
     const auto mid = midRig.renderMono (qtest::sine (1000.0, rate, 96000));
     EXPECT_LT (qtest::toneAmplitude (mid, 1000.0, rate, 48000, 96000), expectedGain * 0.7);
     EXPECT_GT (cliptest::thd (mid, 1000.0, rate, 48000, 96000), 0.1);
-    EXPECT_GT (clip::takeMax (midRig.processor->published.shavedDb), 4.0f);
+    EXPECT_GT (clipper::takeMax (midRig.processor->published.shavedDb), 4.0f);
 }
 
 TEST (ClipStage, TheThreeBandsSumFlatWhileNothingIsClipped)
@@ -270,5 +272,6 @@ TEST (ClipStage, SoftModeIsTransparentBelowTheKneeAndRoundsAbove)
     // driven to 1.2 peaks near softKnee (1.2, 0.5) = 0.955.
     Rig round (rate, 512, { { ids::link, 0.0f }, { ids::drive, 6.0f } });
     const auto rounded = round.renderMono (qtest::sine (1000.0, rate, 24000, 1.2 / qtest::dbToGain (6.0)));
-    EXPECT_NEAR (qtest::peak (rounded, 4800), clip::softKnee (1.2f, 0.5f), 0.01);
+    EXPECT_NEAR (qtest::peak (rounded, 4800), clipper::softKnee (1.2f, 0.5f), 0.01);
 }
+} // namespace qv::clipper

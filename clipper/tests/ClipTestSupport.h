@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace cliptest
+namespace qv::clipper::cliptest
 {
 using Settings = std::initializer_list<std::pair<const char*, float>>;
 
@@ -79,4 +79,4 @@ inline double thd (const std::vector<float>& x, double hz, double sampleRate, in
     }
     return std::sqrt (sum) / std::max (1.0e-12, f);
 }
-} // namespace cliptest
+} // namespace qv::clipper::cliptest

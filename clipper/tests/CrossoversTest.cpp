@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace qv::clipper
+{
 namespace
 {
 // The band split as JUCE's filters give it: the low band meets the high crossover's phase turn
@@ -77,7 +79,7 @@ TEST (ClipCrossovers, EqualJucesLinkwitzRileyFiltersThroughEdgesSwitchingAndMovi
         for (int channels : { 1, 2, 3, 8 })
         {
             SCOPED_TRACE (std::to_string (rate) + " Hz, " + std::to_string (channels) + " channels");
-            clip::Crossovers ours;
+            clipper::Crossovers ours;
             ours.prepare (rate);
             JuceSplit theirs (rate, channels);
 
@@ -142,7 +144,7 @@ TEST (ClipCrossovers, EqualJucesLinkwitzRileyFiltersThroughEdgesSwitchingAndMovi
 TEST (ClipCrossovers, ResetAndPrepareStartFromSilenceWithTheCutoffsKept)
 {
     const double rate = 192000.0;
-    clip::Crossovers used, fresh;
+    clipper::Crossovers used, fresh;
     used.setLowCutoff (200.0f);
     used.setHighCutoff (5000.0f);
     used.prepare (rate); // the cutoffs set before prepare hold at the new rate
@@ -169,3 +171,4 @@ TEST (ClipCrossovers, ResetAndPrepareStartFromSilenceWithTheCutoffsKept)
     EXPECT_EQ (ra, rb);
     EXPECT_GT (qtest::peak (ra), 0.01);
 }
+} // namespace qv::clipper

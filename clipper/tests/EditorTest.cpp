@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
-namespace ids = clip::ids;
-using clip::ClipBand;
-using clip::ClipScope;
+namespace qv::clipper
+{
+namespace ids = clipper::ids;
+using clipper::ClipBand;
+using clipper::ClipScope;
 
 namespace
 {
@@ -377,7 +379,7 @@ TEST (RazzekPanel, ShavedDisplayJumpsFallsAndHoldsUntilClicked)
     RazzekProcessor p;
     RazzekEditor editor (p);
     auto& panel = editor.panel;
-    clip::raiseMax (p.published.shavedDb, 3.0f);
+    clipper::raiseMax (p.published.shavedDb, 3.0f);
     panel.timerCallback();
     EXPECT_FLOAT_EQ (panel.shavedShown, 3.0f);
     EXPECT_FLOAT_EQ (panel.shavedHeld, 3.0f);
@@ -474,3 +476,4 @@ TEST (RazzekPanel, TheUpdateLinkOpensOnlyAnHttpsAddressAsOneArgument)
     EXPECT_TRUE (args[0].startsWith ("https://"));
     platform::setOpenerForTesting ({});
 }
+} // namespace qv::clipper

@@ -6,30 +6,32 @@
 
 #include <gtest/gtest.h>
 
+namespace qv::clipper
+{
 namespace
 {
-std::unique_ptr<qvhost::Plugin> loadRazzek (double rate, int block)
+std::unique_ptr<host::Plugin> loadRazzek (double rate, int block)
 {
     juce::String error;
-    auto p = qvhost::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Razzek.vst3"), error,
+    auto p = host::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Razzek.vst3"), error,
                                        { rate, block, true });
     EXPECT_NE (p, nullptr) << error;
     return p;
 }
 
-void set (qvhost::Plugin& p, const char* id, double plain)
+void set (host::Plugin& p, const char* id, double plain)
 {
     juce::String error;
-    ASSERT_TRUE (p.setParameter (id, plain, qvhost::ValueKind::plain, error)) << id << ": " << error;
+    ASSERT_TRUE (p.setParameter (id, plain, host::ValueKind::plain, error)) << id << ": " << error;
 }
 
 /** Runs the input through in blocks; before each block, `beforeBlock (index)` may change things. */
-juce::AudioBuffer<float> run (qvhost::Plugin& p, const std::vector<float>& mono, int block,
+juce::AudioBuffer<float> run (host::Plugin& p, const std::vector<float>& mono, int block,
                               const std::function<void (int)>& beforeBlock = {})
 {
     juce::AudioBuffer<float> out (2, (int) mono.size());
     juce::MidiBuffer midi;
-    qvhost::runOnAudioThread ([&]
+    host::runOnAudioThread ([&]
     {
         juce::AudioBuffer<float> io (p.bufferChannels(), block);
         int index = 0;
@@ -79,7 +81,7 @@ TEST (RazzekHost, BypassTenMillisecondsOnIsTheInputDelayedByTheLatencySampleForS
         const int latency = p->processor().getLatencySamples();
         auto* bypass = p->bypassParameter();
         ASSERT_NE (bypass, nullptr);
-        EXPECT_EQ (qvhost::Plugin::parameterId (*bypass), juce::String (qvhost::vst3IdForJuceId ("bypass")));
+        EXPECT_EQ (host::Plugin::parameterId (*bypass), juce::String (host::vst3IdForJuceId ("bypass")));
 
         const auto in = qtest::noise ((int) rate / 2, 0.9, 5);
         const int switchBlock = 40;
@@ -171,3 +173,4 @@ TEST (RazzekHost, AutomatedDriveAndVolumeLanesTogetherDoNotDoubleTheLink)
     });
     EXPECT_NEAR (qtest::gainToDb (qtest::peak (qtest::channel (out, 0), 38000)), -6.0, 0.1);
 }
+} // namespace qv::clipper

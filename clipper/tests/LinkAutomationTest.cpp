@@ -8,7 +8,9 @@
 
 #include <thread>
 
-namespace ids = clip::ids;
+namespace qv::clipper
+{
+namespace ids = clipper::ids;
 
 namespace
 {
@@ -107,3 +109,4 @@ TEST (RazzekLink, TheGuardLapsesSoLaterDriveOnlyAutomationLinksAgain)
     EXPECT_NEAR (volumes[29], -2.0f, 1.0e-4f);
     EXPECT_NEAR (volumes.back(), -5.0f, 1.0e-4f);
 }
+} // namespace qv::clipper

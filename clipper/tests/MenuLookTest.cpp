@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv::clipper
+{
 namespace
 {
 juce::Component* openMenu()
@@ -45,3 +47,4 @@ TEST (RazzekMenus, ProgramMenuIsDrawnInThePanelsLook)
     EXPECT_TRUE (qtest::pumpUntil ([] { return openMenu() == nullptr; }, 2000));
     panel.removeFromDesktop();
 }
+} // namespace qv::clipper

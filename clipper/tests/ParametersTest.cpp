@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv::clipper
+{
 namespace
 {
 juce::RangedAudioParameter& param (RazzekProcessor& p, const char* id)
@@ -139,3 +141,4 @@ TEST (RazzekParameters, GroupsInTheirOrder)
         order.add (dynamic_cast<juce::AudioProcessorParameterWithID*> (prm)->getParameterID());
     EXPECT_EQ (order.joinIntoString (" "), "drive volume density hard limit release link bandlo bandhi bypass");
 }
+} // namespace qv::clipper

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+namespace qv::clipper
+{
 using cliptest::Rig;
-namespace ids = clip::ids;
+namespace ids = clipper::ids;
 
 TEST (RazzekProcessor, ReportedLatencyIsTheMeasuredDelayOfAnImpulseAtEveryRate)
 {
@@ -194,7 +196,7 @@ TEST (RazzekProcessor, AcceptsMonoAndStereoWithMatchingInputOnly)
         peak = std::max (peak, io.getMagnitude (0, 0, 128));
     }
     EXPECT_EQ (peak, 1.0f);
-    EXPECT_FLOAT_EQ (clip::takeMax (p.published.outputPeakRight), clip::takeMax (p.published.outputPeakLeft));
+    EXPECT_FLOAT_EQ (clipper::takeMax (p.published.outputPeakRight), clipper::takeMax (p.published.outputPeakLeft));
 }
 
 TEST (RazzekProcessor, NothingFromTheAudioPathWhenGivenNaNFreeButDenormalAndHugeInput)
@@ -207,3 +209,4 @@ TEST (RazzekProcessor, NothingFromTheAudioPathWhenGivenNaNFreeButDenormalAndHuge
     EXPECT_TRUE (qtest::allFinite (out.data(), (int) out.size()));
     EXPECT_LE (qtest::peak (out), 1.0);
 }
+} // namespace qv::clipper

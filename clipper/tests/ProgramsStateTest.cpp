@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
-namespace ids = clip::ids;
+namespace qv::clipper
+{
+namespace ids = clipper::ids;
 
 namespace
 {
@@ -61,10 +63,10 @@ TEST (RazzekPrograms, EachProgramSetsItsRowAndLeavesLinkAndBypass)
         // Start from somewhere else, so every value has to move.
         p.setCurrentProgram ((i + 5) % 17);
         p.setCurrentProgram (i);
-        const auto& row = clip::factoryPresets()[(size_t) i];
+        const auto& row = clipper::factoryPresets()[(size_t) i];
         EXPECT_EQ (p.getCurrentProgram(), i);
         EXPECT_NEAR (p.plainValue (ids::drive), row.drive, 1.0e-4f) << row.name;
-        EXPECT_NEAR (p.plainValue (ids::volume), clip::programVolume (row), 1.0e-4f) << row.name;
+        EXPECT_NEAR (p.plainValue (ids::volume), clipper::programVolume (row), 1.0e-4f) << row.name;
         EXPECT_NEAR (p.plainValue (ids::bandlo), row.bandFrom, 0.01f) << row.name;
         EXPECT_NEAR (p.plainValue (ids::bandhi), row.bandTo, 0.5f) << row.name;
         EXPECT_EQ (p.plainValue (ids::hard) > 0.5f, row.hard) << row.name;
@@ -265,3 +267,4 @@ TEST (RazzekState, LoadingClearsTheUndoHistory)
     EXPECT_FALSE (p.history.canUndo());
     EXPECT_FALSE (p.history.canRedo());
 }
+} // namespace qv::clipper

@@ -10,11 +10,13 @@
 
 #include <mutex>
 
-namespace ids = clip::ids;
+namespace qv::clipper
+{
+namespace ids = clipper::ids;
 
 TEST (RazzekRealtime, ProcessBlockNeverAllocatesOrLocks)
 {
-    ASSERT_TRUE (qvhost::rt::available());
+    ASSERT_TRUE (host::rt::available());
     cliptest::Rig rig (48000.0, 512);
     auto& p = *rig.processor;
     p.inputRing.enabled = true;
@@ -23,7 +25,7 @@ TEST (RazzekRealtime, ProcessBlockNeverAllocatesOrLocks)
     const auto noise = qtest::toBuffer (qtest::noise (4096, 0.9, 7), 2);
     juce::AudioBuffer<float> buffer (2, 4096);
     juce::MidiBuffer midi;
-    qvhost::rt::Counts total;
+    host::rt::Counts total;
     int calls = 0;
     const auto block = [&] (int n, bool silent = false)
     {
@@ -35,7 +37,7 @@ TEST (RazzekRealtime, ProcessBlockNeverAllocatesOrLocks)
             else
                 buffer.copyFrom (c, 0, noise, c, 0, n);
         }
-        total += qvhost::rt::watch (nullptr, false, [&] { p.processBlock (buffer, midi); }).counts;
+        total += host::rt::watch (nullptr, false, [&] { p.processBlock (buffer, midi); }).counts;
         ++calls;
     };
 
@@ -70,7 +72,7 @@ TEST (RazzekRealtime, ProcessBlockNeverAllocatesOrLocks)
     EXPECT_GT (calls, 40);
 
     // The watch does see what this program allocates and locks, so the zeros below mean something.
-    const auto control = qvhost::rt::watch (nullptr, false, []
+    const auto control = host::rt::watch (nullptr, false, []
     {
         std::mutex m;
         const std::lock_guard<std::mutex> hold (m);
@@ -83,3 +85,4 @@ TEST (RazzekRealtime, ProcessBlockNeverAllocatesOrLocks)
     EXPECT_EQ (total.frees, 0u);
     EXPECT_EQ (total.locks, 0u);
 }
+} // namespace qv::clipper

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace qv
+{
 void DelayLine::setSize (int n)
 {
     int size = 1;
@@ -17,3 +19,4 @@ void DelayLine::clear() noexcept
     std::fill (buffer.begin(), buffer.end(), 0.0f);
     writeIndex = 0;
 }
+} // namespace qv

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace qv
+{
 struct DelayLine
 {
     std::vector<float> buffer;
@@ -37,3 +39,4 @@ struct DelayLine
 
     int capacity() const noexcept { return mask + 1; }
 };
+} // namespace qv

@@ -1,5 +1,7 @@
 #include "framework/audio/ParamJoin.h"
 
+namespace qv
+{
 ParamJoin::~ParamJoin() = default;
 
 void ParamJoin::parameterValueChanged (int, float) { changed.exchange (true, std::memory_order_acq_rel); }
@@ -15,3 +17,4 @@ void ParamJoin::detachFromAll()
     for (auto* p : processor.getParameters())
         p->removeListener (this);
 }
+} // namespace qv

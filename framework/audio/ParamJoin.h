@@ -10,6 +10,8 @@
 
 #include <atomic>
 
+namespace qv
+{
 class ParamJoin : public juce::AudioProcessorParameter::Listener
 {
 public:
@@ -29,3 +31,4 @@ public:
     juce::AudioProcessor& processor;
     std::atomic<bool> changed { false };
 };
+} // namespace qv

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace see
+namespace qv::see
 {
 void Ring::write (const float* left, const float* right, int numSamples) noexcept
 {
@@ -35,4 +35,4 @@ void Ring::readLatest (float* dest, int n) const noexcept
     for (int i = 0; i < n; ++i)
         dest[i] = samples[(size_t) ((start + i) & mask)];
 }
-} // namespace see
+} // namespace qv::see

@@ -11,7 +11,7 @@
 #include <array>
 #include <atomic>
 
-namespace see
+namespace qv::see
 {
 struct Ring
 {
@@ -36,4 +36,4 @@ struct Ring
     /** Copies the newest n samples (oldest first) into dest; for readers. */
     void readLatest (float* dest, int n) const noexcept;
 };
-} // namespace see
+} // namespace qv::see

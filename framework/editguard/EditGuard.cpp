@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace qv
+{
 namespace
 {
 const juce::Identifier guardTag ("EditGuard");
@@ -165,8 +167,9 @@ bool EditGuard::readFrom (juce::ValueTree& state)
                hw::valuesFromText (kept.getProperty (baseAttr).toString()));
     return true;
 }
+} // namespace qv
 
-namespace hw
+namespace qv::hw
 {
 void remapEditGuard (juce::ValueTree& state, const juce::StringArray& legacyIds, juce::AudioProcessor& processor,
                      const juce::StringArray& untouchedIds)
@@ -216,4 +219,4 @@ void remapEditGuard (juce::ValueTree& state, const juce::StringArray& legacyIds,
     remap (guard);
     remap (guard.getChildWithName (keptTag));
 }
-} // namespace hw
+} // namespace qv::hw

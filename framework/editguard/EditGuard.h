@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+namespace qv
+{
 class EditGuard
 {
 public:
@@ -83,8 +85,9 @@ public:
 private:
     bool isCompared (const juce::AudioProcessorParameter* p) const;
 };
+} // namespace qv
 
-namespace hw
+namespace qv::hw
 {
 /** For a state saved before the parameter layout changed (no "paramLayout" property): rewrites
     the "base" lists of its "EditGuard" child and of that child's "Kept" from the legacy id order
@@ -92,4 +95,4 @@ namespace hw
     of the stored values, takes its default value. The remembered tree itself is not touched. */
 void remapEditGuard (juce::ValueTree& state, const juce::StringArray& legacyIds, juce::AudioProcessor& processor,
                      const juce::StringArray& untouchedIds);
-} // namespace hw
+} // namespace qv::hw

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace hw
+namespace qv::hw
 {
 juce::String valuesToText (const std::vector<float>& values)
 {
@@ -33,4 +33,4 @@ std::vector<float> valuesFromText (const juce::String& text)
     }
     return values;
 }
-} // namespace hw
+} // namespace qv::hw

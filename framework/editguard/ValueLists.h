@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace hw
+namespace qv::hw
 {
 juce::String valuesToText (const std::vector<float>& values);
 
@@ -15,4 +15,4 @@ juce::String valuesToText (const std::vector<float>& values);
     list, an empty piece (two spaces in a row) and a piece that is not a number read as 0, and so
     does a piece that reads as infinite or NaN. */
 std::vector<float> valuesFromText (const juce::String& text);
-} // namespace hw
+} // namespace qv::hw

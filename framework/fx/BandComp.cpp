@@ -1,12 +1,12 @@
 #include "framework/fx/BandComp.h"
-#include "framework/params/ChoiceLists.h"
+#include "framework/fx/CompressorSteps.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cmath>
 
-namespace fx
+namespace qv::fx
 {
 namespace
 {
@@ -189,4 +189,4 @@ void BandComp::process (float* left, float* right, int n, const BandCompParams& 
             meter.store (peak[b], std::memory_order_relaxed);
     }
 }
-} // namespace fx
+} // namespace qv::fx

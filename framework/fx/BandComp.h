@@ -16,7 +16,7 @@
 #include <atomic>
 #include <cstddef>
 
-namespace fx
+namespace qv::fx
 {
 /** Filled by the caller each block. Indices select entries of fx::ratioNames, fx::attackNames and
     fx::releaseNames (release 6 = "auto") and are clamped into their tables. */
@@ -69,4 +69,4 @@ private:
     std::array<Band, 3> bands;
     float detectorCoef = 0.0f, riseCoef = 0.0f, fallCoef = 0.0f, makeupCoef = 0.0f, fadeStep = 0.0f;
 };
-} // namespace fx
+} // namespace qv::fx

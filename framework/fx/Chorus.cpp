@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace fx
+namespace qv::fx
 {
 void Chorus::prepare (double sampleRate, int)
 {
@@ -205,4 +205,4 @@ void Chorus::process (float* const left[3], float* const right[3], int n, float 
     if (! finite)
         clearLines();
 }
-} // namespace fx
+} // namespace qv::fx

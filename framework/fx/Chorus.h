@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace fx
+namespace qv::fx
 {
 class Chorus
 {
@@ -49,4 +49,4 @@ private:
     int typeInUse = -1;
     float amountGlide = 0.0f;
 };
-} // namespace fx
+} // namespace qv::fx

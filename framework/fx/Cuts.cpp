@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace fx
+namespace qv::fx
 {
 namespace
 {
@@ -150,4 +150,4 @@ void Cuts::process (float* left, float* right, int n, float highCutHz, float low
             ch[0].clear(), ch[1].clear();
     }
 }
-} // namespace fx
+} // namespace qv::fx

@@ -5,7 +5,7 @@
 
 #include "framework/fx/Filters.h"
 
-namespace fx
+namespace qv::fx
 {
 class Cuts
 {
@@ -35,4 +35,4 @@ private:
     bool first = true;
     float glide20 = 0.0f;
 };
-} // namespace fx
+} // namespace qv::fx

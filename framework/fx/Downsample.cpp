@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace fx
+namespace qv::fx
 {
 namespace
 {
@@ -157,4 +157,4 @@ void Downsample::advance (int n, float amount) noexcept
         clearStages();
     }
 }
-} // namespace fx
+} // namespace qv::fx

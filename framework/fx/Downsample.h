@@ -5,7 +5,7 @@
 
 #include "framework/fx/Filters.h"
 
-namespace fx
+namespace qv::fx
 {
 class Downsample
 {
@@ -41,4 +41,4 @@ private:
     SvfState preState[2][3], postState[2][2];
     float glide20 = 0.0f;
 };
-} // namespace fx
+} // namespace qv::fx

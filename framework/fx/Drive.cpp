@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace fx
+namespace qv::fx
 {
 namespace
 {
@@ -236,4 +236,4 @@ void Drive::processOversampled (Slot& slot, int type, float* left, float* right,
     }
     slot.oversampler->processSamplesDown (block);
 }
-} // namespace fx
+} // namespace qv::fx

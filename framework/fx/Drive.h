@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace fx
+namespace qv::fx
 {
 class Drive
 {
@@ -78,4 +78,4 @@ private:
     float dcCoef = 0.0f, dcCoefOversampled = 0.0f;
     float dcPow[4] {}; // (1 - dcCoefOversampled)^(1..4)
 };
-} // namespace fx
+} // namespace qv::fx

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace fx
+namespace qv::fx
 {
 namespace
 {
@@ -255,4 +255,4 @@ void Echo::advance (int n, const EchoSettings& s) noexcept
 
     clock = std::fmod (clock + (double) n / rate, 1000.0);
 }
-} // namespace fx
+} // namespace qv::fx

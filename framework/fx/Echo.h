@@ -6,7 +6,7 @@
 #include "framework/audio/DelayLine.h"
 #include "framework/fx/Filters.h"
 
-namespace fx
+namespace qv::fx
 {
 /** Passed by the caller per block. With mix 0.5 and send on (a send bus) the output is the input
     plus 0.8 x amount x the echo: only the wet part is added. */
@@ -85,4 +85,4 @@ private:
     float glide20 = 0.0f, glideLoop16 = 0.0f;
     double glide150 = 0.0;
 };
-} // namespace fx
+} // namespace qv::fx

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace fx
+namespace qv::fx
 {
 namespace
 {
@@ -156,4 +156,4 @@ void Eq3::process (float* left, float* right, int n, const Eq3Params& p) noexcep
         outgoing.clear();
     }
 }
-} // namespace fx
+} // namespace qv::fx

@@ -7,7 +7,7 @@
 
 #include "framework/fx/Filters.h"
 
-namespace fx
+namespace qv::fx
 {
 /** Filled by the caller per block. */
 struct Eq3Params
@@ -57,4 +57,4 @@ private:
     bool first = true, designed = false;
     float crossfade = 0.0f, crossfadeStep = 0.0f, glide16 = 0.0f;
 };
-} // namespace fx
+} // namespace qv::fx

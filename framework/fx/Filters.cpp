@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace fx
+namespace qv::fx
 {
 Svf Svf::design (int type, float freq, float gainDb, float q) noexcept
 {
@@ -79,4 +79,4 @@ bool BandSplit::flush() noexcept
         finite &= s.flush();
     return finite;
 }
-} // namespace fx
+} // namespace qv::fx

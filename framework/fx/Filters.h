@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-namespace fx
+namespace qv::fx
 {
 /** Tidies a state at the end of a block. With denormals flushed, a state decaying as
     s += c (0 - s) stalls once c x s underflows, at a few 1e-36: states that small are cleared, so
@@ -158,4 +158,4 @@ struct BandSplit
         high = s[7].process (s[6].process (u));
     }
 };
-} // namespace fx
+} // namespace qv::fx

@@ -13,7 +13,7 @@
  #define QUORVEL_FIR_SSE 0
 #endif
 
-namespace fx
+namespace qv::fx
 {
 namespace
 {
@@ -339,4 +339,4 @@ void FirOversampler::processDown (float* const* output, int numChannels, int n) 
     for (int c = 0; c < numChannels; ++c)
         processDown (c, output[c], n);
 }
-} // namespace fx
+} // namespace qv::fx

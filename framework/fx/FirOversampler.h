@@ -28,7 +28,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace fx
+namespace qv::fx
 {
 class FirOversampler
 {
@@ -107,4 +107,4 @@ private:
     int factor = 1, maxBlock = 0;
     float latency = 0.0f, thiranDelay = 0.0f, thiranAlpha = 0.0f;
 };
-} // namespace fx
+} // namespace qv::fx

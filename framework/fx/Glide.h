@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace fx
+namespace qv::fx
 {
 /** The per-step factor of a one-pole glide with time constant `seconds`, stepped `steps` samples
     at a time: 1 - e^(-steps / (seconds x rate)). */
@@ -106,4 +106,4 @@ struct Rotor
         return s;
     }
 };
-} // namespace fx
+} // namespace qv::fx

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace fx
+namespace qv::fx
 {
 namespace
 {
@@ -271,4 +271,4 @@ void Room::advance (int n, const RoomSettings& s) noexcept
     lfoPhase = std::fmod (lfoPhase + (double) n * 0.3 / rate, 1.0);
     designBlock (s);
 }
-} // namespace fx
+} // namespace qv::fx

@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace fx
+namespace qv::fx
 {
 /** Passed by the caller per block. With mix 0.5 and send on (a send bus) the output is the input
     plus 0.55 x amount x the room: only the wet part is added. */
@@ -92,4 +92,4 @@ private:
     bool first = true;
     float glide20 = 0.0f, glideBlock16 = 0.0f;
 };
-} // namespace fx
+} // namespace qv::fx

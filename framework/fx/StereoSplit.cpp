@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace fx
+namespace qv::fx
 {
 #if QUORVEL_FX_SSE
 namespace
@@ -83,4 +83,4 @@ bool StereoSplit::flush() noexcept
     return split[0].flush() & split[1].flush();
 }
 #endif
-} // namespace fx
+} // namespace qv::fx

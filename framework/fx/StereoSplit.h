@@ -15,7 +15,7 @@
  #define QUORVEL_FX_SSE 0
 #endif
 
-namespace fx
+namespace qv::fx
 {
 class StereoSplit
 {
@@ -67,4 +67,4 @@ private:
     BandSplit split[2];
 #endif
 };
-} // namespace fx
+} // namespace qv::fx

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace fx
+namespace qv::fx
 {
 void Tremolo::prepare (double sampleRate, int)
 {
@@ -87,4 +87,4 @@ void Tremolo::process (float* const left[3], float* const right[3], int n, float
         }
     }
 }
-} // namespace fx
+} // namespace qv::fx

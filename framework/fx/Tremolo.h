@@ -4,7 +4,7 @@
 // owns the phase (free-running or from the host's beat position) and passes it per block. Owned
 // by a processor and run on its audio thread only.
 
-namespace fx
+namespace qv::fx
 {
 class Tremolo
 {
@@ -37,4 +37,4 @@ private:
     float gainLeft = 1.0f, gainRight = 1.0f;
     float depthGlide = 0.0f, gainGlide = 0.0f;
 };
-} // namespace fx
+} // namespace qv::fx

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace midilearn
+namespace qv::midilearn
 {
 namespace
 {
@@ -33,7 +33,7 @@ juce::File Learner::file() const
     return settingsFile (key);
 }
 
-void Learner::attach (juce::AudioProcessor& p, const juce::String& productKey)
+void Learner::attach (juce::AudioProcessor& p, const juce::String& productKey, juce::AudioProcessorValueTreeState* tree)
 {
     attached.store (false, std::memory_order_release);
     stopTimer();
@@ -42,8 +42,14 @@ void Learner::attach (juce::AudioProcessor& p, const juce::String& productKey)
     key = productKey;
 
     parameters.clear();
+    rawValues.clear();
     for (auto* param : p.getParameters())
+    {
         parameters.push_back (param);
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
+        rawValues.push_back (tree != nullptr && ranged != nullptr ? tree->getRawParameterValue (ranged->getParameterID())
+                                                                  : nullptr);
+    }
     numParams = (int) parameters.size();
 
     const auto slots = (size_t) juce::jmax (numParams, 1);
@@ -177,7 +183,9 @@ void Learner::handleController (int controller, int value) noexcept
     auto* p = parameters[(size_t) index];
     if (std::abs (p->getValue() - w) > valueTolerance)
     {
-        p->setValueNotifyingHost (w);
+        p->setValue (w);
+        if (auto* raw = rawValues[(size_t) index])
+            raw->store (static_cast<juce::RangedAudioParameter*> (p)->convertFrom0to1 (w), std::memory_order_relaxed);
         touched[(size_t) index].store (true, std::memory_order_release);
     }
 }
@@ -210,6 +218,9 @@ void Learner::timerCallback()
                 parameters[s]->beginChangeGesture();
                 gestureOpen[s] = 1;
             }
+            // The audio thread set the value without telling anyone: the tree, the host and
+            // the editor hear of it here, inside the gesture.
+            parameters[s]->sendValueChangedMessageToListeners (parameters[s]->getValue());
             quietTicks[s] = 0;
         }
         else if (gestureOpen[s] && ++quietTicks[s] >= quietTicksToEnd)
@@ -234,4 +245,4 @@ bool Learner::isGestureOpen (int parameterIndex) const noexcept
 {
     return isParameterIndex (parameterIndex) && gestureOpen[(size_t) parameterIndex] != 0;
 }
-} // namespace midilearn
+} // namespace qv::midilearn

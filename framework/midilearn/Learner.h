@@ -4,16 +4,16 @@
 //
 // Threading: the audio thread calls only handleController / handleMidi. They read and change the
 // binding table through atomics (the armed target is claimed by compare-and-exchange, slots are
-// cleared by compare-and-exchange); the learner itself takes no lock and allocates nothing there.
-// The bound parameter is set with setValueNotifyingHost, the path JUCE's plug-in wrappers take
-// for host automation on the audio thread: it takes the parameter's listener lock (shared only
-// with threads that add or remove its listeners or notify them at the same moment) and calls
-// every listener of the parameter on the audio thread, so those listeners must be as audio-safe
-// as they are for host automation. Everything else (attach,
-// learn, forget, stopWaiting, load, save and the 33 ms timer that saves after a new binding and
-// turns controller moves into change gestures) runs on the message thread. The gesture
-// bookkeeping is touched only by the timer. attach is called once, from the processor's
-// constructor, before audio runs; handleController does nothing until attach has finished.
+// cleared by compare-and-exchange), set the bound parameter's value and, when the processor's
+// value tree was given to attach, its raw value, so the audio code reads the new value in the same
+// block. They take no lock and allocate nothing: the parameter's listeners (the value tree, the
+// host wrapper, the editor) are told by the 33 ms timer on the message thread, inside the change
+// gesture it opens for the move, because telling them on the audio thread would take the
+// parameter's listener lock. Everything else (attach, learn, forget, stopWaiting, load, save and
+// the timer that saves after a new binding and turns controller moves into gestures) runs on the
+// message thread. The gesture bookkeeping is touched only by the timer. attach is called once,
+// from the processor's constructor, before audio runs; handleController does nothing until
+// attach has finished.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-namespace midilearn
+namespace qv::midilearn
 {
 /** The bindings file of a product: "<key> MIDI.settings" in the framework's settings folder.
     An invalid File when the user's application-data folder cannot be determined. */
@@ -41,8 +41,10 @@ public:
     ~Learner() override;
 
     /** Keeps the processor and the product's key, sizes the per-parameter bookkeeping, reads the
-        bindings file and starts the timer. */
-    void attach (juce::AudioProcessor& processor, const juce::String& key);
+        bindings file and starts the timer. With the processor's value tree, a controller move also
+        reaches the tree's raw value at once (the audio code reads it there). */
+    void attach (juce::AudioProcessor& processor, const juce::String& key,
+                 juce::AudioProcessorValueTreeState* tree = nullptr);
 
     /** Reads the bindings file; a missing or unreadable file leaves every controller free. */
     void load();
@@ -56,8 +58,8 @@ public:
     void stopWaiting();
 
     /** Audio thread: one controller message. Binds an armed parameter, then sets the bound
-        parameter to value / 127. Allocation-free; the only lock is the parameter's own listener
-        lock (see the threading note above). */
+        parameter to value / 127. Lock-free and allocation-free; listeners hear of it from the
+        timer (see the threading note above). */
     void handleController (int controller, int value) noexcept;
 
     /** Audio thread: handleController for every controller message of the block, any channel,
@@ -99,10 +101,12 @@ private:
 
     // The parameters in processor order, so the audio thread indexes a plain array.
     std::vector<juce::AudioProcessorParameter*> parameters;
+    // The value tree's raw (unnormalised) value of each ranged parameter, or null.
+    std::vector<std::atomic<float>*> rawValues;
     std::unique_ptr<std::atomic<bool>[]> touched;
     std::vector<char> gestureOpen;
     std::vector<int> quietTicks;
 
     JUCE_DECLARE_NON_COPYABLE (Learner)
 };
-} // namespace midilearn
+} // namespace qv::midilearn

@@ -22,7 +22,7 @@
 #include <cstring>
 #include <type_traits>
 
-namespace mod
+namespace qv::mod
 {
 template <typename T>
 class DoubleBuffer
@@ -85,4 +85,4 @@ private:
     std::atomic<int> active { 0 };
     std::atomic<std::uint32_t> version { 0 };
 };
-} // namespace mod
+} // namespace qv::mod

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace mod
+namespace qv::mod
 {
 namespace
 {
@@ -203,4 +203,4 @@ juce::ValueTree laneToTree (const LaneData& lane, int k)
     t.setProperty ("steps", stepsToText (lane), nullptr);
     return t;
 }
-} // namespace mod
+} // namespace qv::mod

@@ -14,7 +14,7 @@
 #include <array>
 #include <atomic>
 
-namespace mod
+namespace qv::mod
 {
 constexpr int laneSteps = 16;
 constexpr int laneParts = 4;
@@ -88,4 +88,4 @@ LaneData laneFromTree (const juce::ValueTree& macros, int k);
 
 /** A LANE element for macro k. */
 juce::ValueTree laneToTree (const LaneData& lane, int k);
-} // namespace mod
+} // namespace qv::mod

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace mod
+namespace qv::mod
 {
 float lfoWave (int shape, double phase, float held, float next) noexcept
 {
@@ -18,4 +18,4 @@ float lfoWave (int shape, double phase, float held, float next) noexcept
         default: return held + (next - held) * (float) (0.5 - 0.5 * std::cos (M_PI * f));
     }
 }
-} // namespace mod
+} // namespace qv::mod

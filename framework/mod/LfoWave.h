@@ -2,10 +2,10 @@
 
 // The LFO shapes the products with LFOs share. Pure function; no state.
 
-namespace mod
+namespace qv::mod
 {
 /** The wave at a phase in cycles (only its fractional part counts), -1..1: 0 sine, 1 triangle,
     2 saw up, 3 saw down, 4 square, 5 held random (`held`), any other shape smooth random
     (from `held` to `next` over the cycle). */
 float lfoWave (int shape, double phase, float held, float next) noexcept;
-} // namespace mod
+} // namespace qv::mod

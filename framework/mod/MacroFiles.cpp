@@ -6,7 +6,7 @@
 // Set files are named, listed, cleaned and confined exactly as user presets are, so the preset
 // file layer does the file work over the product's macro folder and extension.
 
-namespace mod
+namespace qv::mod
 {
 namespace
 {
@@ -59,4 +59,4 @@ juce::StringArray MacroFiles::listFolders() const
 {
     return presets::listFolders (storeOf (folder(), ext));
 }
-} // namespace mod
+} // namespace qv::mod

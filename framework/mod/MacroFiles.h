@@ -15,7 +15,7 @@
 
 #include <functional>
 
-namespace mod
+namespace qv::mod
 {
 class MacroFiles
 {
@@ -53,4 +53,4 @@ private:
     std::function<juce::File()> folderFn;
     juce::String ext;
 };
-} // namespace mod
+} // namespace qv::mod

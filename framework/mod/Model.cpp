@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace mod
+namespace qv::mod
 {
 namespace
 {
@@ -499,4 +499,4 @@ bool Model::runLanes (double beats, ModOffsets& offsets) noexcept
     previousOffsets = offsets.size();
     return offsets.size() > 0 || before > 0;
 }
-} // namespace mod
+} // namespace qv::mod

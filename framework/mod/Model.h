@@ -38,7 +38,7 @@
 #include <memory>
 #include <vector>
 
-namespace mod
+namespace qv::mod
 {
 constexpr int maxLinks = 64;
 constexpr int maxRoutes = 32;
@@ -284,4 +284,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (Model)
 };
-} // namespace mod
+} // namespace qv::mod

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace mod
+namespace qv::mod
 {
 namespace
 {
@@ -172,4 +172,4 @@ juce::String Model::lfoRoutesToText() const
         pieces.add (juce::String (r.lfo) + separator + r.target + separator + juce::String (r.depth, 4));
     return pieces.joinIntoString (";");
 }
-} // namespace mod
+} // namespace qv::mod

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace mod
+namespace qv::mod
 {
 namespace
 {
@@ -194,4 +194,4 @@ bool Model::applyMove (int index)
         return false;
     return applyMacroSet (buildMoveSet (index));
 }
-} // namespace mod
+} // namespace qv::mod

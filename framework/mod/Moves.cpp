@@ -1,6 +1,6 @@
 #include "framework/mod/Moves.h"
 
-namespace mod
+namespace qv::mod
 {
 juce::ValueTree buildMoveSet (const std::vector<FxMove>& moves, int index)
 {
@@ -47,4 +47,4 @@ juce::ValueTree buildMoveSet (const std::vector<FxMove>& moves, int index)
     set.appendChild (macros, nullptr);
     return set;
 }
-} // namespace mod
+} // namespace qv::mod

@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-namespace mod
+namespace qv::mod
 {
 /** One parameter a built-in macro turns: by a signed normalised distance, or to an absolute
     value when `set` is on. */
@@ -44,4 +44,4 @@ struct FxMove
     one MAP per target (from 0, to = amount, set only when on), a LANE with the steps padded
     with "0" to 16 entries, and its start value. */
 juce::ValueTree buildMoveSet (const std::vector<FxMove>& moves, int index);
-} // namespace mod
+} // namespace qv::mod

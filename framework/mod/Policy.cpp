@@ -1,6 +1,6 @@
 #include "framework/mod/Policy.h"
 
-namespace mod
+namespace qv::mod
 {
 RouteTargetRule namedTargets (juce::StringArray names, juce::StringArray zoneNames)
 {
@@ -38,4 +38,4 @@ TargetCodeRule targetCodes (std::vector<std::pair<juce::String, int>> table)
         return -1;
     };
 }
-} // namespace mod
+} // namespace qv::mod

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace mod
+namespace qv::mod
 {
 using RouteTargetRule = std::function<bool (const juce::String& target, juce::AudioProcessorValueTreeState& tree)>;
 using TargetCodeRule = std::function<int (const juce::String& name)>;
@@ -72,4 +72,4 @@ RouteTargetRule floatParameterTargets (juce::StringArray refusedIds, juce::Strin
 
 /** Target codes from a table of names and codes; -1 for any other name. */
 TargetCodeRule targetCodes (std::vector<std::pair<juce::String, int>> table);
-} // namespace mod
+} // namespace qv::mod

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace qv
+{
 ParamIndex::ParamIndex (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& t) : tree (t)
 {
     const auto& all = processor.getParameters();
@@ -101,3 +103,4 @@ float ModOffsets::apply (const juce::RangedAudioParameter* parameter, float valu
     n = juce::jlimit (0.0f, 1.0f, n);
     return range.snapToLegalValue (range.convertFrom0to1 (n));
 }
+} // namespace qv

@@ -15,6 +15,8 @@
 #include <atomic>
 #include <vector>
 
+namespace qv
+{
 class ParamIndex
 {
 public:
@@ -93,3 +95,4 @@ private:
     std::array<Entry, capacity> entries {};
     int count = 0;
 };
+} // namespace qv

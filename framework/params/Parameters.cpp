@@ -4,7 +4,7 @@
 #include <map>
 #include <shared_mutex>
 
-namespace hw
+namespace qv::hw
 {
 namespace
 {
@@ -235,4 +235,4 @@ juce::AudioProcessorValueTreeState::ParameterLayout groupParameters (Layout&& pa
 }
 
 juce::String macroId (int index) { return "macro" + juce::String (index + 1); }
-} // namespace hw
+} // namespace qv::hw

@@ -3,7 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/Trash.h"
 
-namespace presets
+namespace qv::presets
 {
 namespace
 {
@@ -163,4 +163,4 @@ bool trashFolder (const Store& store, const juce::String& relPath)
         return false;
     return platform::moveToTrash (dir);
 }
-} // namespace presets
+} // namespace qv::presets

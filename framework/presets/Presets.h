@@ -16,7 +16,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace presets
+namespace qv::presets
 {
 /** One product's user-preset tree. */
 struct Store
@@ -76,4 +76,4 @@ bool deletePreset (const Store& store, const juce::String& relName, bool toTrash
 /** Cleans the path; when it names an existing folder below the root, moves the folder with
     everything in it to the system's trash. Returns whether that was done. */
 bool trashFolder (const Store& store, const juce::String& relPath);
-} // namespace presets
+} // namespace qv::presets

@@ -1,7 +1,7 @@
 #include "framework/settings/Settings.h"
 #include "platform/Folders.h"
 
-namespace settings
+namespace qv::settings
 {
 namespace
 {
@@ -85,4 +85,4 @@ juce::String lastSaveFolderWithin (const juce::String& current, const juce::Stri
     const auto stored = lastSaveFolder (name);
     return allowed.contains (stored, false) ? stored : juce::String();
 }
-} // namespace settings
+} // namespace qv::settings

@@ -13,7 +13,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace settings
+namespace qv::settings
 {
 /** "Quorvel Audio" under the user's application-data folder: the maker's folder, which holds the
     settings folder and the update check's cache. An invalid juce::File when it cannot be
@@ -45,4 +45,4 @@ juce::String lastSaveFolder (const juce::String& name);
     else the stored folder when allowed holds it; else the empty text (the dialog's root). */
 juce::String lastSaveFolderWithin (const juce::String& current, const juce::String& name,
                                    const juce::StringArray& allowed);
-} // namespace settings
+} // namespace qv::settings

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace undo
+namespace qv::undo
 {
 bool Snapshot::differs (const Snapshot& other) const noexcept
 {
@@ -285,4 +285,4 @@ EditScope::~EditScope()
     if (history != nullptr)
         history->endEdit();
 }
-} // namespace undo
+} // namespace qv::undo

@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-namespace undo
+namespace qv::undo
 {
 /** Every parameter's normalised value in processor order, plus the product's own text for the
     state that is not a parameter. */
@@ -128,4 +128,4 @@ private:
     History* history;
     JUCE_DECLARE_NON_COPYABLE (EditScope)
 };
-} // namespace undo
+} // namespace qv::undo

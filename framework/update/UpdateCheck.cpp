@@ -10,6 +10,8 @@
  #error "QUORVEL_VERSION is set by the build"
 #endif
 
+namespace qv
+{
 struct UpdateCheck::Fetch
 {
     std::mutex lock;
@@ -297,3 +299,4 @@ bool UpdateCheck::waitForIdle (int timeoutMs)
     }
     return true;
 }
+} // namespace qv

@@ -26,6 +26,8 @@
 #include <functional>
 #include <memory>
 
+namespace qv
+{
 class UpdateCheck : public std::enable_shared_from_this<UpdateCheck>
 {
 public:
@@ -54,7 +56,7 @@ public:
     /** Dotted versions compared part by part by their leading digits (a missing part is 0). */
     static bool isNewer (const juce::String& remote, const juce::String& current);
 
-    /** The running version, "1.0.8". */
+    /** The running version: the project version this build was made from. */
     static juce::String currentVersion();
 
     /** "updates.json" in the maker's folder of the user's application data ("Quorvel Audio"); an
@@ -95,3 +97,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (UpdateCheck)
 };
+} // namespace qv

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace qv::kick
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -60,3 +62,4 @@ static void BM_KickDefaultHitsAt174Bpm (benchmark::State& state) { runKick (stat
 static void BM_KickFullChainHitsAt174Bpm (benchmark::State& state) { runKick (state, true); }
 BENCHMARK (BM_KickDefaultHitsAt174Bpm)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_KickFullChainHitsAt174Bpm)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond);
+} // namespace qv::kick

@@ -1,9 +1,9 @@
-#include "kick/engine/Declicker.h"
+#include "kick/dsp/Declicker.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace kick
+namespace qv::kick
 {
 void Declicker::prepare (double sampleRate, int spacingSamples) noexcept
 {
@@ -56,4 +56,4 @@ void Declicker::process (float* const* data, int numChannels, int n) noexcept
     for (auto& p : positions)
         p = (p < 0 || p - n < 0) ? -1 : p - n;
 }
-} // namespace kick
+} // namespace qv::kick

@@ -5,7 +5,7 @@
 // in, and 5 ms into the following block) a step that the signal's recent curvature does not
 // explain is absorbed into an offset that decays with a 3 ms time constant. Audio thread only.
 
-namespace kick
+namespace qv::kick
 {
 struct Declicker
 {
@@ -28,4 +28,4 @@ struct Declicker
     /** Repairs the first two channels (n samples each) and moves the watch positions on by n. */
     void process (float* const* data, int numChannels, int n) noexcept;
 };
-} // namespace kick
+} // namespace qv::kick

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace kick
+namespace qv::kick
 {
 inline float tanhFast (float x) noexcept
 {
@@ -22,4 +22,4 @@ inline float tanhFast (float x) noexcept
     const float t = 1.0f - 2.0f / (std::exp (2.0f * a) + 1.0f);
     return std::copysign (t, x);
 }
-} // namespace kick
+} // namespace qv::kick

@@ -1,11 +1,11 @@
-#include "kick/engine/HighShelfFilter.h"
+#include "kick/dsp/HighShelfFilter.h"
 
-#include "kick/engine/ShelfSection.h"
+#include "kick/dsp/ShelfSection.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace kick
+namespace qv::kick
 {
 void HighShelfFilter::setTargets (float freqHz, float gainDb, double rate) noexcept
 {
@@ -62,4 +62,4 @@ void HighShelfFilter::advance() noexcept
         currentFreq = targetFreq;
     update();
 }
-} // namespace kick
+} // namespace qv::kick

@@ -4,7 +4,7 @@
 // and gain glide toward their targets every 16 samples, so a moved knob never zips. Audio thread
 // only.
 
-namespace kick
+namespace qv::kick
 {
 struct HighShelfFilter
 {
@@ -40,4 +40,4 @@ struct HighShelfFilter
         currentFreq = -1.0f;
     }
 };
-} // namespace kick
+} // namespace qv::kick

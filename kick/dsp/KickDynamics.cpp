@@ -1,10 +1,10 @@
-#include "kick/engine/FastMath.h"
-#include "kick/engine/KickDynamics.h"
+#include "kick/dsp/FastMath.h"
+#include "kick/dsp/KickDynamics.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace kick
+namespace qv::kick
 {
 void DynamicsSettings::derive() noexcept
 {
@@ -140,4 +140,4 @@ float KickDynamics::process (const DynamicsSettings& P, float x) noexcept
     safetyGain += (target - safetyGain) * (safetyGain > target ? safetyDownCoef : safetyUpCoef);
     return z * safetyGain;
 }
-} // namespace kick
+} // namespace qv::kick

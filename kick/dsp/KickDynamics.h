@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-namespace kick
+namespace qv::kick
 {
 struct DynamicsSettings
 {
@@ -59,4 +59,4 @@ struct KickDynamics
 
     float process (const DynamicsSettings& settings, float x) noexcept;
 };
-} // namespace kick
+} // namespace qv::kick

@@ -1,6 +1,6 @@
-#include "kick/engine/KickModel.h"
+#include "kick/dsp/KickModel.h"
 
-namespace kick
+namespace qv::kick
 {
 namespace
 {
@@ -17,4 +17,4 @@ const KickModel& modelRow (int index) noexcept
 {
     return rows[index >= 0 && index < 4 ? index : 4];
 }
-} // namespace kick
+} // namespace qv::kick

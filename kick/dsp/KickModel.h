@@ -2,7 +2,7 @@
 
 // The five body models of the kick ("model" parameter). A plain table: audio thread reads only.
 
-namespace kick
+namespace qv::kick
 {
 struct KickModel
 {
@@ -15,4 +15,4 @@ struct KickModel
 
 /** The row of a model index; anything outside 0..3 plays the Round row. */
 const KickModel& modelRow (int index) noexcept;
-} // namespace kick
+} // namespace qv::kick

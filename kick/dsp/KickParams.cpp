@@ -1,12 +1,12 @@
-#include "kick/engine/FastMath.h"
-#include "kick/engine/KickParams.h"
+#include "kick/dsp/FastMath.h"
+#include "kick/dsp/KickParams.h"
 
-#include "kick/engine/KickModel.h"
+#include "kick/dsp/KickModel.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace kick
+namespace qv::kick
 {
 void KickParams::derive() noexcept
 {
@@ -32,4 +32,4 @@ void KickParams::derive() noexcept
     inverseShapeNorm = 1.0f / shapeNorm;
     inverseDriveNorm = 1.0f / driveNorm;
 }
-} // namespace kick
+} // namespace qv::kick

@@ -3,9 +3,9 @@
 // The parameter snapshot the kick voices read, refreshed once per block on the audio thread
 // (ThumporaProcessor::refreshParams). Only the audio thread touches it while processing.
 
-#include "kick/engine/ShelfSection.h"
+#include "kick/dsp/ShelfSection.h"
 
-namespace kick
+namespace qv::kick
 {
 struct KickParams
 {
@@ -58,4 +58,4 @@ struct KickParams
     /** Fills the derived fields from the plain ones (the model row's shape included). */
     void derive() noexcept;
 };
-} // namespace kick
+} // namespace qv::kick

@@ -1,12 +1,12 @@
-#include "kick/engine/FastMath.h"
-#include "kick/engine/KickVoice.h"
+#include "kick/dsp/FastMath.h"
+#include "kick/dsp/KickVoice.h"
 
-#include "kick/engine/KickModel.h"
+#include "kick/dsp/KickModel.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace kick
+namespace qv::kick
 {
 namespace
 {
@@ -267,4 +267,4 @@ void KickVoiceBank::noteOff (const KickParams& p, int note) noexcept
         currentNote = highest;
     }
 }
-} // namespace kick
+} // namespace qv::kick

@@ -3,12 +3,12 @@
 // The two alternating kick voices. Audio thread only: the processor calls these from
 // processBlock, and no other thread touches the bank while it processes.
 
-#include "kick/engine/KickParams.h"
+#include "kick/dsp/KickParams.h"
 
 #include <array>
 #include <cstdint>
 
-namespace kick
+namespace qv::kick
 {
 struct KickVoice
 {
@@ -61,4 +61,4 @@ struct KickVoiceBank
 
 /** 440 x 2^((note - 69) / 12). */
 float noteHz (int note) noexcept;
-} // namespace kick
+} // namespace qv::kick

@@ -1,9 +1,9 @@
-#include "kick/engine/ShelfSection.h"
+#include "kick/dsp/ShelfSection.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace kick
+namespace qv::kick
 {
 namespace
 {
@@ -57,4 +57,4 @@ float ShelfSection::powerAt (double freqHz) const noexcept
     const double c2 = 2.0 * c * c - 1.0;
     return (float) ((num0 + num1 * c + num2 * c2) / (den0 + den1 * c + den2 * c2));
 }
-} // namespace kick
+} // namespace qv::kick

@@ -5,7 +5,7 @@
 // with it: it only asks for the squared magnitude at the body's current pitch, which is cheap for
 // a sine and follows the pitch drop exactly. Audio thread only (the display's copy is its own).
 
-namespace kick
+namespace qv::kick
 {
 struct ShelfSection
 {
@@ -24,4 +24,4 @@ private:
     // |b0 + b1 z + b2 z^2|^2 on the unit circle is n0 + n1 cos w + n2 cos 2w: one cosine per call.
     double num0 = 1.0, num1 = 0.0, num2 = 0.0, den0 = 1.0, den1 = 0.0, den2 = 0.0;
 };
-} // namespace kick
+} // namespace qv::kick

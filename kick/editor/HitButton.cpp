@@ -4,7 +4,7 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
-namespace kick
+namespace qv::kick
 {
 HitButton::HitButton()
 {
@@ -58,4 +58,4 @@ void HitButton::paint (juce::Graphics& g)
     g.drawText ("HIT", juce::Rectangle<float> (21.5f + k, 1.5f, (float) getWidth() - 23.0f - k, (float) getHeight() - 3.0f),
                 juce::Justification::centred, true);
 }
-} // namespace kick
+} // namespace qv::kick

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace kick
+namespace qv::kick
 {
 class HitButton : public juce::Component
 {
@@ -27,4 +27,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HitButton)
 };
-} // namespace kick
+} // namespace qv::kick

@@ -5,7 +5,7 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
-namespace kick
+namespace qv::kick
 {
 namespace
 {
@@ -187,4 +187,4 @@ void KeysDrawer::mouseUp (const juce::MouseEvent&)
         processor.keyboardState.noteOff (1, mouseNote, 0.0f);
     mouseNote = -1;
 }
-} // namespace kick
+} // namespace qv::kick

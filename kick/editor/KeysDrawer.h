@@ -15,7 +15,7 @@
 
 #include <array>
 
-namespace kick
+namespace qv::kick
 {
 class KeysDrawer : public juce::Component, public juce::Timer
 {
@@ -53,4 +53,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeysDrawer)
 };
-} // namespace kick
+} // namespace qv::kick

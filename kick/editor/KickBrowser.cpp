@@ -3,7 +3,7 @@
 #include "kick/processor/FactoryPresets.h"
 #include "presetbrowser/FamilyWording.h"
 
-namespace kick
+namespace qv::kick
 {
 presetbrowser::Traits browserTraits()
 {
@@ -17,4 +17,4 @@ presetbrowser::Traits browserTraits()
     t.words = presetbrowser::familyWording ("thumpora");
     return t;
 }
-} // namespace kick
+} // namespace qv::kick

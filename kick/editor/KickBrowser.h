@@ -10,7 +10,7 @@
 #include "presetbrowser/Library.h"
 #include "presetbrowser/Traits.h"
 
-namespace kick
+namespace qv::kick
 {
 presetbrowser::Traits browserTraits();
 
@@ -38,4 +38,4 @@ public:
 
     ThumporaProcessor& processor;
 };
-} // namespace kick
+} // namespace qv::kick

@@ -1,11 +1,11 @@
 #include "kick/editor/KickDrawing.h"
 
-#include "kick/engine/ShelfSection.h"
+#include "kick/dsp/ShelfSection.h"
 
 #include <cmath>
 #include <complex>
 
-namespace kick
+namespace qv::kick
 {
 double shelfMagnitude (double sampleRate, double cornerHz, double gainDb, bool low, double f)
 {
@@ -146,4 +146,4 @@ juce::String noteName (int note)
     static const char* names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
     return juce::String (names[((note % 12) + 12) % 12]) + juce::String (note / 12 - 2);
 }
-} // namespace kick
+} // namespace qv::kick

@@ -12,7 +12,7 @@
 #include <array>
 #include <vector>
 
-namespace kick
+namespace qv::kick
 {
 /** The magnitude of the slope-1 cookbook shelf at f (a zero denominator gives not-a-number). */
 double shelfMagnitude (double sampleRate, double cornerHz, double gainDb, bool low, double f);
@@ -50,4 +50,4 @@ EnvelopeShape envelopeShape (float attackMs, float decayMs, float sustain, float
 
 /** "C3" for note 60: the name by note mod 12, then the octave note / 12 - 2. */
 juce::String noteName (int note);
-} // namespace kick
+} // namespace qv::kick

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace qv::kick
+{
 ThumporaEditor::ThumporaEditor (ThumporaProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), panel (p), drawer (p)
 {
@@ -90,3 +92,4 @@ void ThumporaEditor::updateSizeLimits()
     if (auto* c = getConstrainer())
         c->setFixedAspectRatio (1120.0 / (double) h);
 }
+} // namespace qv::kick

@@ -12,6 +12,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace qv::kick
+{
 class ThumporaEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
@@ -37,3 +39,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThumporaEditor)
 };
+} // namespace qv::kick

@@ -10,11 +10,13 @@
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 
+namespace qv::kick
+{
 const juce::StringArray ThumporaPanel::sectionNames { "sound", "top", "punch", "eq", "env" };
 
 namespace
 {
-struct KnobSpec
+struct KnobEntry
 {
     const char* id;
     const char* label;
@@ -22,7 +24,7 @@ struct KnobSpec
 };
 
 // In construction order; the model tiles come after "clip" and the section buttons after "release".
-const KnobSpec knobSpecs[] = {
+const KnobEntry knobEntries[] = {
     { "tune", "tune", "the kick's note: match it to the song's key" },
     { "decay", "decay", "how long the body rings" },
     { "drop", "drop", "how far the pitch falls on each hit" },
@@ -184,12 +186,12 @@ ThumporaPanel::~ThumporaPanel()
 
 void ThumporaPanel::buildKnobs()
 {
-    for (const auto& spec : knobSpecs)
+    for (const auto& entry : knobEntries)
     {
-        addKnob (spec.id, spec.label, spec.hint);
-        if (juce::String (spec.id) == "clip")
+        addKnob (entry.id, entry.label, entry.hint);
+        if (juce::String (entry.id) == "clip")
             buildTiles();
-        if (juce::String (spec.id) == "release")
+        if (juce::String (entry.id) == "release")
             buildSections();
     }
     for (auto* id : { "lsgain", "hsgain" })
@@ -563,3 +565,4 @@ juce::String ThumporaPanel::pupText (float shownPeak)
     const float db = juce::jmax (-100.0f, 20.0f * std::log10 (shownPeak));
     return "THUMP  " + juce::String (db, 1) + " DB";
 }
+} // namespace qv::kick

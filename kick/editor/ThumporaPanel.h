@@ -44,6 +44,8 @@
 #include <map>
 #include <memory>
 
+namespace qv::kick
+{
 class ThumporaPanel : public juce::Component, public juce::Timer, public juce::FileDragAndDropTarget
 {
 public:
@@ -172,3 +174,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThumporaPanel)
 };
+} // namespace qv::kick

@@ -6,6 +6,8 @@
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 
+namespace qv::kick
+{
 void ThumporaPanel::paint (juce::Graphics& g)
 {
     const auto& palette = look.palette;
@@ -145,3 +147,4 @@ void ThumporaPanel::paintSection (juce::Graphics& g, const sui::Palette& palette
         }
     }
 }
+} // namespace qv::kick

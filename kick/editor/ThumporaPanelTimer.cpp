@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace qv::kick
+{
 namespace
 {
 constexpr float tick = 1.0f / 30.0f;
@@ -201,3 +203,4 @@ void ThumporaPanel::tickDimming()
         modeSwitch->repaint();
     }
 }
+} // namespace qv::kick

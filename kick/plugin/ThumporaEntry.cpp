@@ -1,3 +1,3 @@
 #include "kick/processor/ThumporaProcessor.h"
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new ThumporaProcessor(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new qv::kick::ThumporaProcessor(); }

@@ -1,6 +1,6 @@
 #include "kick/processor/FactoryPresets.h"
 
-namespace kick
+namespace qv::kick
 {
 const std::vector<FactoryPreset>& factoryPresets()
 {
@@ -71,4 +71,4 @@ const std::vector<std::pair<juce::String, juce::String>>& legacyPresetRenames()
     };
     return renames;
 }
-} // namespace kick
+} // namespace qv::kick

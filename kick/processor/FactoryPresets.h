@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace kick
+namespace qv::kick
 {
 struct FactoryPreset
 {
@@ -28,4 +28,4 @@ juce::String presetCategory (const juce::String& name);
 
 /** Old names a saved state may carry, with the names they were given since. */
 const std::vector<std::pair<juce::String, juce::String>>& legacyPresetRenames();
-} // namespace kick
+} // namespace qv::kick

@@ -1,6 +1,6 @@
 #include "kick/processor/KeyboardState.h"
 
-namespace kick
+namespace qv::kick
 {
 void KeyboardState::setKey (int channel, int note, bool down) noexcept
 {
@@ -126,4 +126,4 @@ void KeyboardState::mergeInto (juce::MidiBuffer& dest, int numSamples) noexcept
         dest.addEvent (e.bytes, 3, pos);
     }
 }
-} // namespace kick
+} // namespace qv::kick

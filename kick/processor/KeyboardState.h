@@ -23,7 +23,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace kick
+namespace qv::kick
 {
 class KeyboardState
 {
@@ -72,4 +72,4 @@ private:
     juce::SpinLock producerLock;
     std::atomic<bool> dropQueued { false };
 };
-} // namespace kick
+} // namespace qv::kick

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace kick
+namespace qv::kick
 {
 namespace
 {
@@ -150,4 +150,4 @@ const juce::StringArray& processorParamIds()
     };
     return ids;
 }
-} // namespace kick
+} // namespace qv::kick

@@ -6,7 +6,7 @@
 
 #include "framework/params/Parameters.h"
 
-namespace kick
+namespace qv::kick
 {
 /** The value-text rules of the kick's float parameters. */
 enum class TextRule
@@ -42,4 +42,4 @@ const juce::StringArray& legacyParamIds();
 
 /** The ids in the processor's order (the group order). */
 const juce::StringArray& processorParamIds();
-} // namespace kick
+} // namespace qv::kick

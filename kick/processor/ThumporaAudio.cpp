@@ -1,11 +1,13 @@
 // The audio road of the kick: prepare, process, the engine's render, reset and the idle path.
 
-#include "kick/engine/FastMath.h"
+#include "kick/dsp/FastMath.h"
 #include "kick/processor/ThumporaProcessor.h"
 
 #include <algorithm>
 #include <cmath>
 
+namespace qv::kick
+{
 namespace
 {
 int lookaheadSamples (double sr) { return (int) std::lround (sr * 0.005); }
@@ -307,3 +309,4 @@ void ThumporaProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     seen = compReductionDb.load();
     while (maxReduction > seen && ! compReductionDb.compare_exchange_weak (seen, maxReduction)) {}
 }
+} // namespace qv::kick

@@ -10,6 +10,8 @@
 #include "presetbrowser/Files.h"
 #include "presetbrowser/Traits.h"
 
+namespace qv::kick
+{
 namespace
 {
 presets::Store store() { return presets::Store::forProduct ("Thumpora"); }
@@ -158,3 +160,4 @@ void ThumporaProcessor::replaceState (const juce::ValueTree& tree)
 {
     parameters.replaceState (asParamsTree (tree.createCopy()));
 }
+} // namespace qv::kick

@@ -5,6 +5,8 @@
 #include "kick/processor/FactoryPresets.h"
 #include "kick/processor/KickParameters.h"
 
+namespace qv::kick
+{
 ThumporaProcessor::ThumporaProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMS", kick::createParameterLayout()),
@@ -24,7 +26,7 @@ ThumporaProcessor::ThumporaProcessor()
     history.attach (this, { [this] { return undoLabel(); },
                             [this] (const juce::String& label) { restoreUndoLabel (label); },
                             {} });
-    learner.attach (*this, "Thumpora");
+    learner.attach (*this, "Thumpora", &parameters);
 }
 
 ThumporaProcessor::~ThumporaProcessor()
@@ -121,3 +123,4 @@ void ThumporaProcessor::setCurrentProgram (int index)
     setPresetName (preset.name);
     editGuard.setBaseline (*this);
 }
+} // namespace qv::kick

@@ -27,11 +27,11 @@
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
 #include "framework/undo/History.h"
-#include "kick/engine/Declicker.h"
-#include "kick/engine/HighShelfFilter.h"
-#include "kick/engine/KickDynamics.h"
-#include "kick/engine/KickParams.h"
-#include "kick/engine/KickVoice.h"
+#include "kick/dsp/Declicker.h"
+#include "kick/dsp/HighShelfFilter.h"
+#include "kick/dsp/KickDynamics.h"
+#include "kick/dsp/KickParams.h"
+#include "kick/dsp/KickVoice.h"
 #include "kick/processor/KeyboardState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,6 +40,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace qv::kick
+{
 class ThumporaProcessor : public juce::AudioProcessor
 {
 public:
@@ -181,3 +183,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThumporaProcessor)
 };
+} // namespace qv::kick

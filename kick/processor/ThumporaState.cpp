@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace qv::kick
+{
 namespace
 {
 // Written by every state since the parameters were put into groups; a state without it lists its
@@ -98,3 +100,4 @@ void ThumporaProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! hadGuard)
         editGuard.setBaseline (*this);
 }
+} // namespace qv::kick

@@ -4,10 +4,12 @@
 
 #include "KickTestSupport.h"
 
-#include "kick/engine/HighShelfFilter.h"
+#include "kick/dsp/HighShelfFilter.h"
 
 #include <cmath>
 
+namespace qv::kick
+{
 using namespace kicktest;
 
 namespace
@@ -452,3 +454,4 @@ TEST (KickAudioPath, AHighShelfCornerAboveNyquistStaysStable)
         EXPECT_LT (qtest::peak (out, 11025), 1e-3) << gain;
     }
 }
+} // namespace qv::kick

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace qv::kick
+{
 using namespace kicktest;
 
 namespace
@@ -148,3 +150,4 @@ TEST (DefaultSound, BothChannelsCarryTheSameSignal)
     ASSERT_GT (qtest::peak (out), 0.1);
     EXPECT_EQ (out, kick.right);
 }
+} // namespace qv::kick

@@ -6,6 +6,8 @@
 
 #include "kick/editor/KickDrawing.h"
 
+namespace qv::kick
+{
 using editortest::Rig;
 
 namespace
@@ -248,3 +250,4 @@ TEST (KickEditorLive, TheUpdateNoticeShowsWhenNewerAndOpensOnlyHttps)
     panel.timerCallback();
     EXPECT_FALSE (panel.updateTag.isVisible());
 }
+} // namespace qv::kick

@@ -5,6 +5,8 @@
 
 #include "testing/Display.h"
 
+namespace qv::kick
+{
 using editortest::Rig;
 
 namespace
@@ -99,3 +101,4 @@ TEST (KickEditorOnScreen, MenusOpenAndADismissedMenuDoesNothing)
     juce::PopupMenu::dismissAllActiveMenus();
     qtest::pumpMessages (50);
 }
+} // namespace qv::kick

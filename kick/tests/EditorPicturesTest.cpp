@@ -4,6 +4,8 @@
 
 #include "EditorTestSupport.h"
 
+namespace qv::kick
+{
 using editortest::Rig;
 
 namespace
@@ -93,3 +95,4 @@ TEST (KickPictures, TheLiveViewThePupAndTheDrawer)
     panel.setDarkMode (true);
     editortest::savePicture (*rig.editor, "prompt-save-dark");
 }
+} // namespace qv::kick

@@ -7,6 +7,8 @@
 #include "framework/presets/Presets.h"
 #include "platform/Trash.h"
 
+namespace qv::kick
+{
 using editortest::Rig;
 
 namespace
@@ -136,7 +138,7 @@ TEST (KickPresets, DeletingTheLoadedPresetKeepsTheSoundAndDisablesRenameAndDelet
     EXPECT_TRUE (page.deleteButton.enabled);
 
     page.deleteButton.onClick();
-    EXPECT_EQ (page.prompt.current()->spec.message, "Move \"Mine\" to the Trash?");
+    EXPECT_EQ (page.prompt.current()->request.message, "Move \"Mine\" to the Trash?");
     pressPrompt (page);
     EXPECT_EQ (rig.processor().getPresetName(), "Untitled");
     EXPECT_NEAR (rig.get ("decay"), 640.0f, 0.5f);
@@ -154,7 +156,7 @@ TEST (KickPresets, ANewFolderWithAFactoryPresetHoldsItAndIsSelected)
     ASSERT_EQ (page.presetRows()[0].name, "Boom Long");
 
     page.rowMenuChosen (3000, 0, {}, page.presetRows()[0]);
-    EXPECT_EQ (page.prompt.current()->spec.message, "Name it. This preset goes in first");
+    EXPECT_EQ (page.prompt.current()->request.message, "Name it. This preset goes in first");
     pressPrompt (page); // the default name "Go To"
     EXPECT_EQ (page.selectedGroup, "u:Go To");
     EXPECT_EQ (rowTexts (page), std::vector<juce::String> { "Boom Long / Go To" });
@@ -234,3 +236,4 @@ TEST (KickPresets, AnEditKeptByAProgramChangeIsAnnouncedAndListedFirst)
     panel.timerCallback();
     EXPECT_TRUE (panel.page.statusText.isEmpty()); // the swap itself is no new kept edit
 }
+} // namespace qv::kick

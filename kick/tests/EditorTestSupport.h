@@ -16,7 +16,7 @@ inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s << '"'
 inline void PrintTo (const StringArray& a, std::ostream* os) { *os << "{" << a.joinIntoString (" | ") << "}"; }
 } // namespace juce
 
-namespace editortest
+namespace qv::kick::editortest
 {
 /** A kick, prepared, with its editor open (no window: the editor paints into images). */
 struct Rig
@@ -103,4 +103,4 @@ inline int countNear (const juce::Image& image, juce::Rectangle<int> region, juc
 }
 
 inline const juce::Colour kickAccent { 0xff3d8fd1 };
-} // namespace editortest
+} // namespace qv::kick::editortest

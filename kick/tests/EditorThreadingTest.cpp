@@ -7,6 +7,8 @@
 #include <atomic>
 #include <thread>
 
+namespace qv::kick
+{
 TEST (KickEditorThreads, EditorsComeAndGoWhileTheAudioThreadRenders)
 {
     kicktest::Kick kick;
@@ -57,3 +59,4 @@ TEST (KickEditorThreads, EditorsComeAndGoWhileTheAudioThreadRenders)
     audio.join();
     EXPECT_TRUE (finite.load());
 }
+} // namespace qv::kick

@@ -4,6 +4,8 @@
 
 #include "EditorTestSupport.h"
 
+namespace qv::kick
+{
 using editortest::Rig;
 
 TEST (KickEditor, OpensAtTheStoredScaleAndAnimatesTheDrawer)
@@ -222,3 +224,4 @@ TEST (KickEditor, DarkAndLightFollowTheSwitchAndAreStored)
     EXPECT_FALSE (rig.panel().look.palette.dark);
     EXPECT_FALSE (rig.panel().darkSwitch.dark);
 }
+} // namespace qv::kick

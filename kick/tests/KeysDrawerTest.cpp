@@ -5,6 +5,8 @@
 
 #include "kick/editor/KickDrawing.h"
 
+namespace qv::kick
+{
 using editortest::Rig;
 using kick::KeysDrawer;
 
@@ -121,3 +123,4 @@ TEST (KickKeys, TheGlideArcShowsForLegatoOrGlideOnly)
     const auto mid = (KeysDrawer::keyBounds (40).getCentreX() + KeysDrawer::keyBounds (48).getCentreX()) / 2.0f;
     EXPECT_GT (editortest::countNear (image, { (int) mid - 6, 14, 12, 12 }, editortest::kickAccent, 60), 0);
 }
+} // namespace qv::kick

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace kicktest
+namespace qv::kick::kicktest
 {
 constexpr double rate = 48000.0;
 constexpr int block = 512;
@@ -121,4 +121,4 @@ inline const Cycle* cycleAt (const std::vector<Cycle>& all, double sample)
             return &c;
     return nullptr;
 }
-} // namespace kicktest
+} // namespace qv::kick::kicktest

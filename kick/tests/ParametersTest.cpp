@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace qv::kick
+{
 namespace
 {
 struct Row
@@ -195,3 +197,4 @@ TEST (KickParameters, HostsShowTheTableOfShortNamesWhateverWasInstalledBefore)
     EXPECT_EQ (p.parameters.getParameter ("drop")->getName (6), "Drop");
     EXPECT_EQ (p.parameters.getParameter ("hsgain")->getName (7), "Hi Gain");
 }
+} // namespace qv::kick

@@ -3,6 +3,8 @@
 
 #include "KickTestSupport.h"
 
+namespace qv::kick
+{
 using namespace kicktest;
 
 namespace
@@ -290,3 +292,4 @@ TEST_F (KickPresetFiles, ListIsRecursiveAndInNaturalOrder)
     ThumporaProcessor::presetsFolder().getChildFile ("ignored.txt").replaceWithText ("x");
     EXPECT_EQ (listed(), "A|a2|b/c/deep|b/Kick 2|b/Kick 10");
 }
+} // namespace qv::kick

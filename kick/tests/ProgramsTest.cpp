@@ -5,6 +5,8 @@
 
 #include "kick/processor/FactoryPresets.h"
 
+namespace qv::kick
+{
 using namespace kicktest;
 
 namespace
@@ -193,3 +195,4 @@ TEST (KickPrograms, Categories)
     EXPECT_EQ (kick::factoryIndexOf ("Boom Bass"), 5);
     EXPECT_EQ (kick::factoryIndexOf ("boom bass"), -1) << "factory names compare exactly";
 }
+} // namespace qv::kick

@@ -6,6 +6,8 @@
 #include "framework/editguard/ValueLists.h"
 #include "kick/processor/KickParameters.h"
 
+namespace qv::kick
+{
 using namespace kicktest;
 
 namespace
@@ -344,3 +346,4 @@ TEST (KickState, NamesFromAStateAreCleanedBeforeAnyFileSeesThem)
     EXPECT_EQ (p.getPresetName(), "etc/passwd");
     EXPECT_EQ (p.editGuard.keptName, "abs/xy");
 }
+} // namespace qv::kick

@@ -12,14 +12,16 @@
 
 #include <mutex>
 
+namespace qv::kick
+{
 using namespace kicktest;
 
 namespace
 {
-std::unique_ptr<qvhost::Plugin> loadKick (double sr = 48000.0, int blockSize = 512)
+std::unique_ptr<host::Plugin> loadKick (double sr = 48000.0, int blockSize = 512)
 {
     juce::String error;
-    auto p = qvhost::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Thumpora.vst3"), error, { sr, blockSize, true });
+    auto p = host::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Thumpora.vst3"), error, { sr, blockSize, true });
     EXPECT_NE (p, nullptr) << error;
     return p;
 }
@@ -36,10 +38,10 @@ TEST (KickThroughHost, WhatTheHostSees)
 {
     auto plugin = loadKick();
     ASSERT_NE (plugin, nullptr);
-    const auto info = qvhost::describe (*plugin);
+    const auto info = host::describe (*plugin);
     EXPECT_EQ (info.name, "Thumpora");
     EXPECT_EQ (info.vendor, "Quorvel Audio");
-    EXPECT_EQ (info.version, "1.0.8");
+    EXPECT_EQ (info.version, QUORVEL_VERSION);
     EXPECT_EQ (info.category, "Instrument|Drum");
     EXPECT_TRUE (info.isInstrument);
     EXPECT_TRUE (info.acceptsMidi);
@@ -85,11 +87,11 @@ TEST (KickThroughHost, RendersTheSameKickAsTheProcessorInProcess)
 {
     auto plugin = loadKick();
     ASSERT_NE (plugin, nullptr);
-    qvhost::RenderSpec spec;
-    spec.seconds = 1.0;
-    spec.midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0.5);
-    spec.midi.addEvent (juce::MidiMessage::noteOff (1, 36), 0.7);
-    const auto result = qvhost::render (*plugin, spec);
+    host::RenderJob job;
+    job.seconds = 1.0;
+    job.midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0.5);
+    job.midi.addEvent (juce::MidiMessage::noteOff (1, 36), 0.7);
+    const auto result = host::render (*plugin, job);
     ASSERT_TRUE (result.ok()) << result.error;
     ASSERT_TRUE (plugin->knowsFrameworkLock()) << "the watch found the wrapper's callback lock";
     EXPECT_TRUE (result.realtime.clean()) << result.realtime.allocations << " allocations, " << result.realtime.locks
@@ -112,7 +114,7 @@ TEST (KickThroughHost, AProgramChangeFromTheHostKeepsVolume)
     auto plugin = loadKick();
     ASSERT_NE (plugin, nullptr);
     juce::String error;
-    ASSERT_TRUE (plugin->setParameter ("volume", -10.0, qvhost::ValueKind::plain, error)) << error;
+    ASSERT_TRUE (plugin->setParameter ("volume", -10.0, host::ValueKind::plain, error)) << error;
     plugin->processor().setCurrentProgram (5);
     EXPECT_EQ (plugin->processor().getCurrentProgram(), 5);
 
@@ -120,12 +122,12 @@ TEST (KickThroughHost, AProgramChangeFromTheHostKeepsVolume)
     // two steps: "Boom Bass" in bass mode, at the volume set before the change. (JUCE's host
     // does not refresh its copy of the parameter values after a program change made on the
     // plug-in's side, so the sound is what is compared.)
-    qvhost::RenderSpec spec;
-    spec.seconds = 1.0;
-    spec.prepare = false;
-    spec.midi.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 110), 0.25);
-    spec.midi.addEvent (juce::MidiMessage::noteOff (1, 45), 0.6);
-    const auto result = qvhost::render (*plugin, spec);
+    host::RenderJob job;
+    job.seconds = 1.0;
+    job.prepare = false;
+    job.midi.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 110), 0.25);
+    job.midi.addEvent (juce::MidiMessage::noteOff (1, 45), 0.6);
+    const auto result = host::render (*plugin, job);
     ASSERT_TRUE (result.ok()) << result.error;
     const auto hosted = qtest::channel (result.output, 0);
 
@@ -146,7 +148,7 @@ TEST (KickThroughHost, AProgramChangeFromTheHostKeepsVolume)
 // than prepared, a rate change.
 TEST (KickRealtime, ProcessBlockNeverAllocatesOrLocks)
 {
-    ASSERT_TRUE (qvhost::rt::available());
+    ASSERT_TRUE (host::rt::available());
     Kick kick;
     kick.processor->ring.enabled = true;
     auto& p = *kick.processor;
@@ -154,7 +156,7 @@ TEST (KickRealtime, ProcessBlockNeverAllocatesOrLocks)
     juce::MidiBuffer midi;
     midi.ensureSize (8192);
 
-    qvhost::rt::Counts total;
+    host::rt::Counts total;
     int calls = 0;
     const auto block = [&] (int n, std::initializer_list<juce::MidiMessage> events = {})
     {
@@ -162,7 +164,7 @@ TEST (KickRealtime, ProcessBlockNeverAllocatesOrLocks)
         midi.clear();
         for (const auto& m : events)
             midi.addEvent (m, n / 3);
-        total += qvhost::rt::watch (nullptr, false, [&] { p.processBlock (buffer, midi); }).counts;
+        total += host::rt::watch (nullptr, false, [&] { p.processBlock (buffer, midi); }).counts;
         ++calls;
     };
 
@@ -202,7 +204,7 @@ TEST (KickRealtime, ProcessBlockNeverAllocatesOrLocks)
     EXPECT_GT (calls, 20);
 
     // The watch does see what this program allocates and locks, so the zeros above mean something.
-    const auto control = qvhost::rt::watch (nullptr, false, [] {
+    const auto control = host::rt::watch (nullptr, false, [] {
         std::mutex m;
         const std::lock_guard<std::mutex> hold (m);
         delete new std::vector<int> (10);
@@ -219,7 +221,7 @@ TEST (KickRealtime, ProcessBlockNeverAllocatesOrLocks)
 // events wait for the next block, because adding them to the host's own buffer could grow it.
 TEST (KickRealtime, KeyEventsWaitOutAHostBlockTooFullToJoin)
 {
-    ASSERT_TRUE (qvhost::rt::available());
+    ASSERT_TRUE (host::rt::available());
     Kick kick;
     auto& p = *kick.processor;
     juce::AudioBuffer<float> buffer (2, 512);
@@ -229,7 +231,7 @@ TEST (KickRealtime, KeyEventsWaitOutAHostBlockTooFullToJoin)
     full.data.minimiseStorageOverheads(); // one more event would grow it
     p.keyboardState.noteOn (1, 40, 0.85f);
 
-    const auto watched = qvhost::rt::watch (nullptr, false, [&] { p.processBlock (buffer, full); });
+    const auto watched = host::rt::watch (nullptr, false, [&] { p.processBlock (buffer, full); });
     EXPECT_EQ (watched.counts.allocations, 0u) << "last size " << watched.counts.lastAllocationSize;
     EXPECT_EQ (watched.counts.locks, 0u);
     EXPECT_EQ (full.getNumEvents(), 4000) << "the host's events stay as they came";
@@ -241,5 +243,7 @@ TEST (KickRealtime, KeyEventsWaitOutAHostBlockTooFullToJoin)
     EXPECT_FALSE (p.keyboardState.hasQueuedEvents());
     EXPECT_TRUE (p.voiceBank().anyActive()) << "and plays in the next block";
 }
+
+} // namespace qv::kick
 
 #endif

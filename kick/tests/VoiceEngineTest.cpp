@@ -3,13 +3,15 @@
 
 #include "KickTestSupport.h"
 
-#include "kick/engine/KickModel.h"
-#include "kick/engine/FastMath.h"
-#include "kick/engine/KickVoice.h"
+#include "kick/dsp/KickModel.h"
+#include "kick/dsp/FastMath.h"
+#include "kick/dsp/KickVoice.h"
 
 #include <cmath>
 #include <complex>
 
+namespace qv::kick
+{
 using namespace kicktest;
 using kick::KickParams;
 using kick::KickVoiceBank;
@@ -393,3 +395,4 @@ TEST (KickVoices, FastTanhMatchesTheLibrary)
     EXPECT_EQ (kick::tanhFast (-1e30f), -1.0f);
     EXPECT_EQ (kick::tanhFast (0.0f), 0.0f);
 }
+} // namespace qv::kick

@@ -8,7 +8,7 @@
 // (fixed-cost queries, like ours); a second peer run only feeds it and asks once at the end.
 
 #include "bench/BenchSupport.h"
-#include "meters/analysis/MeterAnalyser.h"
+#include "meters/dsp/MeterAnalyser.h"
 #include "meters/processor/LumetraProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -18,6 +18,8 @@
 #include <cmath>
 #include <vector>
 
+namespace qv::meters
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -60,7 +62,7 @@ const Programme& programme()
 void Lumetra_AllMeters (benchmark::State& state)
 {
     const auto& p = programme();
-    views::MeterAnalyser analyser;
+    meters::MeterAnalyser analyser;
     analyser.prepare (rate, block);
     const juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
@@ -151,3 +153,4 @@ void Lumetra_ProcessBlock (benchmark::State& state)
 }
 BENCHMARK (Lumetra_ProcessBlock)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond);
 } // namespace
+} // namespace qv::meters

@@ -1,9 +1,9 @@
-#include "meters/analysis/LoudnessHistogram.h"
+#include "meters/dsp/LoudnessHistogram.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace views
+namespace qv::meters
 {
 namespace
 {
@@ -114,4 +114,4 @@ double LoudnessHistogram::range() const noexcept
     };
     return std::max (0.0, percentile (0.95) - percentile (0.10));
 }
-} // namespace views
+} // namespace qv::meters

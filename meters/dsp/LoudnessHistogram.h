@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace views
+namespace qv::meters
 {
 class LoudnessHistogram
 {
@@ -45,4 +45,4 @@ private:
     std::array<std::uint32_t, numBins> counts {};
     std::uint64_t totalCount = 0;
 };
-} // namespace views
+} // namespace qv::meters

@@ -1,11 +1,11 @@
-#include "meters/analysis/MeterAnalyser.h"
+#include "meters/dsp/MeterAnalyser.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cmath>
 
-namespace views
+namespace qv::meters
 {
 namespace
 {
@@ -384,4 +384,4 @@ void MeterAnalyser::measureTruePeak (const float* left, const float* right, int 
     if (loudest > 1.0e-10f)
         raise (truePeakMax, (float) amplitudeToDb (loudest));
 }
-} // namespace views
+} // namespace qv::meters

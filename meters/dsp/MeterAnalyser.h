@@ -17,15 +17,15 @@
 // Everything else is the audio thread's own. process allocates nothing: the up-sampler's filters
 // and buffers are made in prepare.
 
-#include "meters/analysis/LoudnessHistogram.h"
-#include "meters/analysis/TruePeakUpsampler.h"
+#include "meters/dsp/LoudnessHistogram.h"
+#include "meters/dsp/TruePeakUpsampler.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <atomic>
 
-namespace views
+namespace qv::meters
 {
 /** BS.1770 K-weighting for one sample rate: a high shelf, then a high pass (numerator 1, -2, 1). */
 struct KWeighting
@@ -157,4 +157,4 @@ private:
 double amplitudeToDb (double amplitude) noexcept;
 /** 10 log10 (p), or -200 at or below 1e-20. */
 double powerToDb (double meanSquare) noexcept;
-} // namespace views
+} // namespace qv::meters

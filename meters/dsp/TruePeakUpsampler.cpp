@@ -1,10 +1,10 @@
-#include "meters/analysis/TruePeakUpsampler.h"
+#include "meters/dsp/TruePeakUpsampler.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 
-namespace views
+namespace qv::meters
 {
 void TruePeakUpsampler::prepare()
 {
@@ -35,4 +35,4 @@ void TruePeakUpsampler::processInto (int channel, const float* input, int n, flo
         done += run;
     }
 }
-} // namespace views
+} // namespace qv::meters

@@ -9,7 +9,7 @@
 
 #include "framework/fx/FirOversampler.h"
 
-namespace views
+namespace qv::meters
 {
 class TruePeakUpsampler
 {
@@ -32,4 +32,4 @@ public:
 private:
     fx::FirOversampler oversampler;
 };
-} // namespace views
+} // namespace qv::meters

@@ -4,6 +4,8 @@
 #include "meters/editor/LumetraPanel.h"
 #include "uikit/about/AboutPanel.h"
 
+namespace qv::meters
+{
 void LumetraPanel::openAbout()
 {
     if (about != nullptr)
@@ -44,3 +46,4 @@ void LumetraPanel::closeAbout()
     resized();
     repaint();
 }
+} // namespace qv::meters

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace views
+namespace qv::meters
 {
 juce::String cardUnit (int meter)
 {
@@ -18,11 +18,9 @@ int roundHalfEven (float v)
 {
     return (int) std::nearbyint ((double) v); // the default rounding mode: halves to even
 }
-} // namespace views
 
 namespace
 {
-using namespace views;
 
 juce::String loudnessText (float v)
 {
@@ -316,7 +314,7 @@ void LumetraPanel::boardSummary (float seconds)
     bool haveWorst = false;
     juce::String worstLabel, worstUnit;
     {
-        auto& roster = Roster::get();
+        auto& roster = views::Roster::get();
         const juce::ScopedLock sl (roster.lock);
         for (auto* strip : strips)
         {
@@ -412,3 +410,4 @@ void LumetraPanel::boardSummary (float seconds)
     a.lastMood = card.mood;
     pupScreen.update (card, seconds);
 }
+} // namespace qv::meters

@@ -5,7 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace views
+namespace qv::meters
 {
 struct Card
 {
@@ -37,4 +37,4 @@ juce::String cardUnit (int meter);
 
 /** A whole number the way the advice quotes a difference: halves go to the even neighbour. */
 int roundHalfEven (float v);
-} // namespace views
+} // namespace qv::meters

@@ -6,14 +6,16 @@
 
 #include <cmath>
 
+namespace qv::meters
+{
 juce::PopupMenu LumetraPanel::buildCogMenu()
 {
     auto& p = processor;
-    const auto& names = views::meterNames();
+    const auto& names = meters::meterNames();
 
     juce::PopupMenu focusMenu;
     focusMenu.addItem (800, "all of them", true, p.focus < 0);
-    for (int i = 0; i < views::numMeters; ++i)
+    for (int i = 0; i < meters::numMeters; ++i)
         focusMenu.addItem (810 + i, names[i], true, p.focus == i);
 
     juce::PopupMenu barkMenu;
@@ -22,11 +24,11 @@ juce::PopupMenu LumetraPanel::buildCogMenu()
         barkMenu.addItem (860 + i, barkNames[i], true, p.barkAt == i);
 
     juce::PopupMenu metersMenu;
-    for (int i = 0; i < views::numMeters; ++i)
+    for (int i = 0; i < meters::numMeters; ++i)
         metersMenu.addItem (100 + i, names[i], true, (p.shown & (1 << i)) != 0);
 
     juce::PopupMenu sidesMenu;
-    for (int i = 0; i < views::numMeters; ++i)
+    for (int i = 0; i < meters::numMeters; ++i)
     {
         juce::PopupMenu side;
         const bool after = (p.afterTrim & (1 << i)) != 0;
@@ -41,8 +43,8 @@ juce::PopupMenu LumetraPanel::buildCogMenu()
         wayMenu.addItem (400 + i, wayNames[i], true, p.orientation == i);
 
     juce::PopupMenu targetMenu;
-    for (int i = 0; i < views::targetNames().size(); ++i)
-        targetMenu.addItem (500 + i, views::targetNames()[i], true, p.target == i);
+    for (int i = 0; i < meters::targetNames().size(); ++i)
+        targetMenu.addItem (500 + i, meters::targetNames()[i], true, p.target == i);
 
     juce::PopupMenu vuMenu;
     for (const int v : { -12, -14, -16, -18, -20, -24 })
@@ -99,14 +101,14 @@ void LumetraPanel::cogMenuChosen (int id)
         p.orientation = id - 400;
         resized();
     }
-    else if (id >= 500 && id < 500 + views::numTargets)
+    else if (id >= 500 && id < 500 + meters::numTargets)
         p.target = id - 500;
     else if (id >= 601 && id <= 699)
         p.vuRef.store ((float) (600 - id));
     else if (id == 700)
     {
-        p.analyserIn.resetRequest.fetch_or (views::MeterAnalyser::resetAll);
-        p.analyserOut.resetRequest.fetch_or (views::MeterAnalyser::resetAll);
+        p.analyserIn.resetRequest.fetch_or (meters::MeterAnalyser::resetAll);
+        p.analyserOut.resetRequest.fetch_or (meters::MeterAnalyser::resetAll);
         for (auto* s : strips)
             s->clearHolds();
     }
@@ -146,3 +148,4 @@ void LumetraPanel::cogMenuChosen (int id)
     }
     repaint();
 }
+} // namespace qv::meters

@@ -3,7 +3,7 @@
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 
-namespace views
+namespace qv::meters
 {
 void fitText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Font font,
               juce::Colour colour, juce::Justification justification, bool squeeze)
@@ -33,4 +33,4 @@ void fitText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float
     }
     sui::drawText (g, text, area, font, colour, justification);
 }
-} // namespace views
+} // namespace qv::meters

@@ -3,6 +3,8 @@
 #include "meters/processor/LumetraProcessor.h"
 #include "uikit/ParamLookup.h"
 
+namespace qv::meters
+{
 LumetraEditor::LumetraEditor (LumetraProcessor& p) : juce::AudioProcessorEditor (p), processor (p), panel (p)
 {
     constructing = true;
@@ -54,3 +56,4 @@ int LumetraEditor::getControlParameterIndex (juce::Component& c)
 {
     return sui::paramIndexOf (&c, processor);
 }
+} // namespace qv::meters

@@ -7,6 +7,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace qv::meters
+{
 class LumetraProcessor;
 
 class LumetraEditor : public juce::AudioProcessorEditor
@@ -31,3 +33,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumetraEditor)
 };
+} // namespace qv::meters

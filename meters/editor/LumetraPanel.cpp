@@ -5,14 +5,13 @@
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 
-namespace views
+namespace qv::meters
 {
 juce::String trackLabel (const LumetraProcessor& p, int index)
 {
     const auto name = p.getTrackName().trim();
     return (name.isNotEmpty() ? name : "TRACK " + juce::String (index + 1)).toUpperCase();
 }
-} // namespace views
 
 namespace
 {
@@ -86,13 +85,13 @@ void LumetraPanel::rebuild()
         for (int i = 0; i < (int) list.size(); ++i)
         {
             auto* s = list[(size_t) i];
-            const int m = views::focusMeter (*s);
-            auto* strip = strips.add (new views::MeterStrip (s, m));
+            const int m = meters::focusMeter (*s);
+            auto* strip = strips.add (new meters::MeterStrip (s, m));
             strip->guarded = s != &processor;
-            strip->label = views::trackLabel (*s, i);
+            strip->label = meters::trackLabel (*s, i);
             strip->boardIndex = i;
             strip->trackColour = s->getTrackColour();
-            strip->setTooltip (strip->label + ": its " + views::meterNames()[juce::jlimit (0, views::numMeters - 1, m)]
+            strip->setTooltip (strip->label + ": its " + meters::meterNames()[juce::jlimit (0, meters::numMeters - 1, m)]
                                + (s == &processor ? " (this track)" : "") + ". Right click: its markers");
             addAndMakeVisible (strip);
         }
@@ -100,11 +99,11 @@ void LumetraPanel::rebuild()
     else
     {
         const int focus = processor.focus;
-        for (int i = 0; i < views::numMeters; ++i)
+        for (int i = 0; i < meters::numMeters; ++i)
         {
             if (! ((focus < 0 && (processor.shown & (1 << i)) != 0) || focus == i))
                 continue;
-            auto* strip = strips.add (new views::MeterStrip (&processor, i));
+            auto* strip = strips.add (new meters::MeterStrip (&processor, i));
             strip->focused = focus >= 0;
             juce::Component::SafePointer<LumetraPanel> safe (this);
             strip->onToggleFocus = [safe, i]
@@ -185,7 +184,7 @@ void LumetraPanel::paint (juce::Graphics& g)
     if (getWidth() >= 170)
         sui::drawText (g, "QUORVEL", box (58.0f), sui::monoFont (9.0f, 0.18f), palette->dim,
                        juce::Justification::centredLeft);
-    views::fitText (g, "VIEWS", box (60.0f), sui::monoFont (10.0f, 0.18f), accent, juce::Justification::centredLeft, false);
+    meters::fitText (g, "VIEWS", box (60.0f), sui::monoFont (10.0f, 0.18f), accent, juce::Justification::centredLeft, false);
     if (processor.board && room >= 80.0f)
         sui::drawText (g, "ALL TRACKS", box (90.0f), sui::monoFont (8.0f, 0.14f), palette->dim,
                        juce::Justification::centredLeft);
@@ -222,7 +221,7 @@ void LumetraPanel::tick (float seconds)
         const juce::ScopedLock sl (roster.lock);
         for (auto* strip : strips)
             if (roster.contains (strip->source))
-                strip->label = views::trackLabel (*strip->source, strip->boardIndex);
+                strip->label = meters::trackLabel (*strip->source, strip->boardIndex);
     }
 
     bool changed = false;
@@ -264,3 +263,4 @@ void LumetraPanel::breakReminders (float dt)
         nextBreak = drawBreakInterval();
     }
 }
+} // namespace qv::meters

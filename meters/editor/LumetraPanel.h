@@ -24,14 +24,13 @@
 #include <map>
 #include <memory>
 
+namespace qv::meters
+{
 class LumetraProcessor;
 
-namespace views
-{
 /** The board caption of an instance: its trimmed host track name, else "TRACK " and its position
     from 1; upper case. */
 juce::String trackLabel (const LumetraProcessor& p, int index);
-} // namespace views
 
 class LumetraPanel : public juce::Component, public juce::Timer, public views::Roster::Listener
 {
@@ -58,23 +57,23 @@ public:
     void tick (float seconds);
 
     void updateAdvice (float dt);
-    void checkClipping (views::Card& card, float dt);
+    void checkClipping (meters::Card& card, float dt);
     void boardSummary (float seconds);
     /** The break reminders' step: counts the clock while breaks are on and nothing is asked. */
     void breakReminders (float dt);
 
     std::function<void (int, int)> resizeEditor;
-    juce::OwnedArray<views::MeterStrip> strips;
+    juce::OwnedArray<meters::MeterStrip> strips;
     LumetraProcessor& processor;
     sui::Look look;
-    views::TrimStrip trimStrip;
-    views::ReadoutList readouts;
-    pup::Screen pupScreen;
-    views::AdviceState advice;
+    meters::TrimStrip trimStrip;
+    meters::ReadoutList readouts;
+    PupScreen pupScreen;
+    meters::AdviceState advice;
     float breakClock = 0.0f, nextBreak = 0.0f;
     bool waterNext = false;
     std::map<const LumetraProcessor*, float> boardSmoothed;
-    views::CogButton cog;
+    meters::CogButton cog;
     sui::InfoButton info;
     juce::TooltipWindow tooltips { this };
     std::unique_ptr<juce::Component> about; // the kit's About overlay while it is open
@@ -97,3 +96,4 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (LumetraPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumetraPanel)
 };
+} // namespace qv::meters

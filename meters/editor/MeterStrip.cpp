@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace views
+namespace qv::meters
 {
 namespace
 {
@@ -72,7 +72,7 @@ bool MeterStrip::withSource (const std::function<void (LumetraProcessor&)>& fn) 
         fn (*source);
         return true;
     }
-    auto& roster = Roster::get();
+    auto& roster = views::Roster::get();
     const juce::ScopedLock sl (roster.lock);
     if (! roster.contains (source))
         return false;
@@ -501,4 +501,4 @@ void MeterStrip::nameChosen (int index, int result, const juce::String& typed)
         parent->repaint();
     repaint();
 }
-} // namespace views
+} // namespace qv::meters

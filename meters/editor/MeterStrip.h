@@ -17,10 +17,10 @@
 #include <functional>
 #include <vector>
 
+namespace qv::meters
+{
 class LumetraProcessor;
 
-namespace views
-{
 /** What the strips know of each meter. */
 struct MeterInfo
 {
@@ -122,4 +122,4 @@ private:
 
 /** The value text of the marker menu: no decimal within 0.05 of a whole number, else one. */
 juce::String menuValueText (float v);
-} // namespace views
+} // namespace qv::meters

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace views
+namespace qv::meters
 {
 namespace
 {
@@ -505,4 +505,4 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
         }
     }
 }
-} // namespace views
+} // namespace qv::meters

@@ -4,9 +4,11 @@
 #include "meters/editor/LumetraPanel.h"
 #include "meters/processor/LumetraProcessor.h"
 
+namespace qv::meters
+{
 namespace
 {
-bool isNumberMeter (int m) { return m == views::integratedMeter || m == views::rangeMeter; }
+bool isNumberMeter (int m) { return m == meters::integratedMeter || m == meters::rangeMeter; }
 } // namespace
 
 void LumetraPanel::resized()
@@ -70,7 +72,7 @@ void LumetraPanel::resized()
 
 void LumetraPanel::layoutStrips (juce::Rectangle<int> area, bool vertical, bool focusMode)
 {
-    std::vector<views::MeterStrip*> bars, numbers;
+    std::vector<meters::MeterStrip*> bars, numbers;
     for (auto* s : strips)
         (isNumberMeter (s->meter) ? numbers : bars).push_back (s);
 
@@ -197,3 +199,4 @@ void LumetraPanel::layoutStrips (juce::Rectangle<int> area, bool vertical, bool 
         s->setBounds (area.removeFromLeft (juce::jmin (area.getWidth(), area.getWidth() / (nb - i))));
     }
 }
+} // namespace qv::meters

@@ -6,12 +6,12 @@
 #include "uikit/mascot/Scene.h"
 #include "uikit/menus/Menus.h"
 
-namespace pup
+namespace qv::meters
 {
-const std::array<juce::Colour, 4> Screen::tones { juce::Colour (0xff1f1f1f), juce::Colour (0xff6e6e6e),
+const std::array<juce::Colour, 4> PupScreen::tones { juce::Colour (0xff1f1f1f), juce::Colour (0xff6e6e6e),
                                                   juce::Colour (0xffb3b3b3), juce::Colour (0xffeeeeee) };
 
-juce::Colour Screen::levelColour (int level)
+juce::Colour PupScreen::levelColour (int level)
 {
     switch (level)
     {
@@ -22,15 +22,15 @@ juce::Colour Screen::levelColour (int level)
     }
 }
 
-Screen::Screen()
+PupScreen::PupScreen()
 {
     pup.loadFaces();
     pup.random.setSeed (7);
 }
 
-Screen::~Screen() = default;
+PupScreen::~PupScreen() = default;
 
-void Screen::update (const views::Card& newCard, float dt)
+void PupScreen::update (const meters::Card& newCard, float dt)
 {
     card = newCard;
     mascot::Feed feed;
@@ -45,40 +45,40 @@ void Screen::update (const views::Card& newCard, float dt)
     repaint();
 }
 
-void Screen::give (int item)
+void PupScreen::give (int item)
 {
     pup.serve (item == 2 ? 2 : 1);
 }
 
-void Screen::pet()
+void PupScreen::pet()
 {
     pup.pet();
 }
 
-bool Screen::atBowl (juce::Point<float> p) const
+bool PupScreen::atBowl (juce::Point<float> p) const
 {
     return pup.need != mascot::Pup::noNeed && ! pup.bowlRect.isEmpty() && pup.bowlRect.expanded (10.0f).contains (p);
 }
 
-bool Screen::onPup (juce::Point<float> p) const
+bool PupScreen::onPup (juce::Point<float> p) const
 {
     return ! pup.bodyRect.isEmpty() && pup.bodyRect.expanded (6.0f).contains (p);
 }
 
-void Screen::mouseMove (const juce::MouseEvent& e)
+void PupScreen::mouseMove (const juce::MouseEvent& e)
 {
     const bool hand = atBowl (e.position) || onPup (e.position) || pup.idleTime > 1.0f || pup.sleep > 0.3f;
     setMouseCursor (hand ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
-void Screen::mouseUp (const juce::MouseEvent& e)
+void PupScreen::mouseUp (const juce::MouseEvent& e)
 {
     if (e.mods.isPopupMenu())
     {
         juce::PopupMenu menu;
         menu.addItem (1, "give food");
         menu.addItem (2, "give water");
-        juce::WeakReference<Screen> weak (this);
+        juce::WeakReference<PupScreen> weak (this);
         sui::useLookOf (menu, this);
         menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [weak] (int item)
         {
@@ -96,7 +96,7 @@ void Screen::mouseUp (const juce::MouseEvent& e)
     repaint();
 }
 
-void Screen::paint (juce::Graphics& g)
+void PupScreen::paint (juce::Graphics& g)
 {
     const auto* palette = sui::findPalette (*this);
     if (palette == nullptr)
@@ -207,7 +207,7 @@ void Screen::paint (juce::Graphics& g)
     g.drawRoundedRectangle (border, 8.0f, 1.0f);
 }
 
-void Screen::paintScene (juce::Graphics& g, juce::Rectangle<int> area)
+void PupScreen::paintScene (juce::Graphics& g, juce::Rectangle<int> area)
 {
     const int hw = area.getWidth() / 2, hh = area.getHeight() / 2;
     if (hw < 5 || hh < 5)
@@ -248,7 +248,7 @@ void Screen::paintScene (juce::Graphics& g, juce::Rectangle<int> area)
         pup.bodyRect += offset;
 }
 
-void Screen::paintBubble (juce::Graphics& g, float top, float height, float head, float gw)
+void PupScreen::paintBubble (juce::Graphics& g, float top, float height, float head, float gw)
 {
     bubbleArea = {};
     sceneHeight = height;
@@ -313,4 +313,4 @@ void Screen::paintBubble (juce::Graphics& g, float top, float height, float head
     g.reduceClipRegion (textArea.getSmallestIntegerContainer());
     layout.draw (g, textArea.withHeight (layout.getHeight()));
 }
-} // namespace pup
+} // namespace qv::meters

@@ -1,6 +1,6 @@
 #pragma once
 
-// pup::Screen, the meters window's small four-tone display: the status card of the loudness
+// PupScreen, the meters window's small four-tone display: the status card of the loudness
 // advice (dot, headline, big reading, unit, title, two lines) above the UI kit's pup, which reacts
 // to the card, barks at clipping, speaks the advice in a bubble and asks for food and water as
 // break reminders. Message thread only: updates come from the panel's timer, clicks from the
@@ -14,20 +14,20 @@
 #include <array>
 #include <functional>
 
-namespace pup
+namespace qv::meters
 {
-class Screen : public juce::Component
+class PupScreen : public juce::Component
 {
 public:
-    Screen();
-    ~Screen() override;
+    PupScreen();
+    ~PupScreen() override;
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
     /** Takes the card, advances the pup by dt seconds and repaints. */
-    void update (const views::Card& card, float dt);
+    void update (const meters::Card& card, float dt);
 
     /** Gives the pup an item (1 food, 2 water), asked for or not. */
     void give (int item);
@@ -39,7 +39,7 @@ public:
     bool onPup (juce::Point<float> p) const;
 
     mascot::Pup pup;
-    views::Card card;
+    meters::Card card;
     /** A click on the screen away from the pup (the panel leaves focus mode). */
     std::function<void (const juce::MouseEvent&)> onClick;
 
@@ -60,7 +60,7 @@ private:
     juce::Image sceneImage, groundImage;
     float headX = 0.0f;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (Screen)
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Screen)
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PupScreen)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PupScreen)
 };
-} // namespace pup
+} // namespace qv::meters

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace views
+namespace qv::meters
 {
 //==============================================================================
 TrimStrip::TrimStrip (LumetraProcessor& p)
@@ -217,4 +217,4 @@ void CogButton::mouseUp (const juce::MouseEvent& e)
     if (getLocalBounds().contains (e.getPosition()) && onClick)
         onClick();
 }
-} // namespace views
+} // namespace qv::meters

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
+namespace qv::meters
+{
 class LumetraProcessor;
 
-namespace views
-{
 class MeterStrip;
 
 class TrimStrip : public juce::Component, public juce::SettableTooltipClient
@@ -75,4 +75,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CogButton)
 };
-} // namespace views
+} // namespace qv::meters

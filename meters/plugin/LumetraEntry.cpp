@@ -1,3 +1,3 @@
 #include "meters/processor/LumetraProcessor.h"
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new LumetraProcessor(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new qv::meters::LumetraProcessor(); }

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace qv::meters
+{
 namespace
 {
 juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
@@ -15,7 +17,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
 
     hw::Layout layout;
     hw::addFloat (layout, "trim", "Trim", juce::NormalisableRange<float> (-24.0f, 24.0f, 0.1f), 0.0f,
-                  [] (float v) { return views::dbText (v); });
+                  [] (float v) { return meters::dbText (v); });
     hw::addBool (layout, "bypass", "Bypass", false);
     return hw::groupParameters (std::move (layout), { { "main", "Views", { "trim", "bypass" } } });
 }
@@ -37,12 +39,12 @@ LumetraProcessor::~LumetraProcessor()
     views::Roster::get().remove (this);
 }
 
-views::MeterAnalyser& LumetraProcessor::analyserFor (int meter) noexcept
+meters::MeterAnalyser& LumetraProcessor::analyserFor (int meter) noexcept
 {
-    return ((afterTrim >> juce::jlimit (0, views::numMeters - 1, meter)) & 1) != 0 ? analyserOut : analyserIn;
+    return ((afterTrim >> juce::jlimit (0, meters::numMeters - 1, meter)) & 1) != 0 ? analyserOut : analyserIn;
 }
 
-const views::MeterAnalyser& LumetraProcessor::analyserFor (int meter) const noexcept
+const meters::MeterAnalyser& LumetraProcessor::analyserFor (int meter) const noexcept
 {
     return const_cast<LumetraProcessor&> (*this).analyserFor (meter);
 }
@@ -171,3 +173,4 @@ juce::uint32 LumetraProcessor::getTrackColour() const
     const juce::ScopedLock sl (trackLock);
     return trackColour;
 }
+} // namespace qv::meters

@@ -17,7 +17,7 @@
 // - The roster's lock is taken during construction and destruction (Roster.h).
 
 #include "framework/undo/History.h"
-#include "meters/analysis/MeterAnalyser.h"
+#include "meters/dsp/MeterAnalyser.h"
 #include "meters/processor/Views.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -26,6 +26,8 @@
 #include <atomic>
 #include <vector>
 
+namespace qv::meters
+{
 class LumetraProcessor final : public juce::AudioProcessor
 {
 public:
@@ -66,8 +68,8 @@ public:
 
     /** The analyser a meter reads: analyserOut when the meter's bit of afterTrim is set, else
         analyserIn (message thread, as afterTrim is). */
-    views::MeterAnalyser& analyserFor (int meter) noexcept;
-    const views::MeterAnalyser& analyserFor (int meter) const noexcept;
+    meters::MeterAnalyser& analyserFor (int meter) noexcept;
+    const meters::MeterAnalyser& analyserFor (int meter) const noexcept;
 
     /** The trim ramp's length in samples, as prepared. */
     int trimRampLength() const noexcept { return trimRamp; }
@@ -75,17 +77,17 @@ public:
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
     undo::History history;
-    views::MeterAnalyser analyserIn, analyserOut;
+    meters::MeterAnalyser analyserIn, analyserOut;
 
     // View settings (message thread; see the contract above).
     int shown = 99;        // bit i: meter i shown (peak, true peak, short term, integrated)
     int afterTrim = -1;    // bit i: meter i reads analyserOut, else analyserIn
     int orientation = 0;   // 0 follow the window, 1 up and down, 2 side to side
-    int target = 0;        // index into views::targetNames
+    int target = 0;        // index into meters::targetNames
     std::atomic<float> vuRef { -18.0f }; // dBFS that reads 0 VU; the audio thread reads it
     int width = 252, height = 940;
     bool dark = true;
-    std::array<std::vector<views::Marker>, views::numMeters> markers;
+    std::array<std::vector<meters::Marker>, meters::numMeters> markers;
     int focus = -1;        // -1 automatic, else the meter in focus
     int focusMarker = -1;  // the chosen marker on the focus meter; -2 the target; -1 none
     bool pup = true;
@@ -112,3 +114,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumetraProcessor)
 };
+} // namespace qv::meters

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace qv::meters
+{
 namespace
 {
 int intProperty (const juce::ValueTree& t, const char* name, int fallback, int lo, int hi)
@@ -22,7 +24,7 @@ float numberField (const juce::String& text)
 juce::String LumetraProcessor::marksText() const
 {
     juce::StringArray entries;
-    for (int m = 0; m < views::numMeters; ++m)
+    for (int m = 0; m < meters::numMeters; ++m)
         for (const auto& marker : markers[(size_t) m])
             entries.add (juce::String (m) + "|" + juce::String (marker.value, 1) + "|" + juce::String (marker.colour)
                          + "|" + marker.name.removeCharacters ("|;"));
@@ -42,14 +44,14 @@ void LumetraProcessor::readMarks (const juce::String& text)
         if (fields.size() < 3)
             continue;
         const int meter = fields[0].getIntValue();
-        if (meter < 0 || meter >= views::numMeters)
+        if (meter < 0 || meter >= meters::numMeters)
             continue;
         auto& list = markers[(size_t) meter];
-        if ((int) list.size() >= views::maxMarkersPerMeter)
+        if ((int) list.size() >= meters::maxMarkersPerMeter)
             continue;
-        views::Marker marker;
+        meters::Marker marker;
         marker.value = juce::jlimit (-60.0f, 6.0f, numberField (fields[1]));
-        marker.colour = juce::jlimit (0, views::numMarkerColours - 1, fields[2].getIntValue());
+        marker.colour = juce::jlimit (0, meters::numMarkerColours - 1, fields[2].getIntValue());
         marker.name = fields.size() > 3 ? fields[3] : juce::String();
         list.push_back (marker);
     }
@@ -96,7 +98,7 @@ void LumetraProcessor::setStateInformation (const void* data, int sizeInBytes)
     shown = (int) tree.getProperty ("shown", shown);
     afterTrim = (int) tree.getProperty ("afterTrim", afterTrim);
     orientation = intProperty (tree, "orientation", 0, 0, 2);
-    target = intProperty (tree, "target", 0, 0, views::numTargets - 1);
+    target = intProperty (tree, "target", 0, 0, meters::numTargets - 1);
     {
         const double ref = (double) tree.getProperty ("vuRef", -18.0);
         vuRef.store ((float) juce::jlimit (-24.0, -8.0, std::isfinite (ref) ? ref : -18.0));
@@ -119,7 +121,7 @@ void LumetraProcessor::setStateInformation (const void* data, int sizeInBytes)
         if (tree.hasProperty ("markers"))
         {
             const auto fields = juce::StringArray::fromTokens (tree.getProperty ("markers").toString(), ",", "");
-            for (int m = 0; m < juce::jmin ((int) views::numMeters, fields.size()); ++m)
+            for (int m = 0; m < juce::jmin ((int) meters::numMeters, fields.size()); ++m)
             {
                 const float v = numberField (fields[m]);
                 if (v > -100.0f)
@@ -128,8 +130,8 @@ void LumetraProcessor::setStateInformation (const void* data, int sizeInBytes)
         }
     }
 
-    focus = intProperty (tree, "focus", -1, -1, views::numMeters - 1);
-    focusMarker = intProperty (tree, "focusMarker", -1, -2, views::maxMarkersPerMeter - 1);
+    focus = intProperty (tree, "focus", -1, -1, meters::numMeters - 1);
+    focusMarker = intProperty (tree, "focusMarker", -1, -2, meters::maxMarkersPerMeter - 1);
     pup = (bool) tree.getProperty ("pup", true);
     barkAt = intProperty (tree, "barkAt", 2, 0, 3);
     board = (bool) tree.getProperty ("board", false);
@@ -137,3 +139,4 @@ void LumetraProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     stateLoaded.store (true);
 }
+} // namespace qv::meters

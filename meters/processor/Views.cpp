@@ -3,7 +3,7 @@
 #include "framework/params/ValueTexts.h"
 #include "meters/processor/LumetraProcessor.h"
 
-namespace views
+namespace qv::meters
 {
 const juce::StringArray& meterNames()
 {
@@ -68,4 +68,4 @@ int focusMarkerIndex (const LumetraProcessor& p)
         return p.focusMarker;
     return 0;
 }
-} // namespace views
+} // namespace qv::meters

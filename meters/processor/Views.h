@@ -7,10 +7,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace qv::meters
+{
 class LumetraProcessor;
 
-namespace views
-{
 /** Meter indices, shared by the strips, the masks, the markers and the advice. */
 enum Meter
 {
@@ -56,4 +56,4 @@ int focusMarkerIndex (const LumetraProcessor& p);
 inline const juce::Colour warningRed { 0xffe5484d };
 inline const juce::Colour accentGreen { 0xff42c87a };
 inline const juce::Colour amberYellow { 0xffe8c547 };
-} // namespace views
+} // namespace qv::meters

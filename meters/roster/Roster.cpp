@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace views
+namespace qv::views
 {
 Roster& Roster::get()
 {
@@ -100,4 +100,4 @@ void Roster::callListeners()
     const juce::ScopedLock sl (lock);
     listeners.call ([] (Listener& l) { l.rosterChanged(); });
 }
-} // namespace views
+} // namespace qv::views

@@ -25,10 +25,15 @@
 #include <memory>
 #include <vector>
 
-class LumetraProcessor;
-
-namespace views
+namespace qv::meters
 {
+class LumetraProcessor;
+}
+
+namespace qv::views
+{
+using meters::LumetraProcessor;
+
 class Roster
 {
 public:
@@ -77,4 +82,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (Roster)
 };
-} // namespace views
+} // namespace qv::views

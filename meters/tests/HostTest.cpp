@@ -15,14 +15,16 @@
 #include <cmath>
 #include <thread>
 
+namespace qv::meters
+{
 namespace
 {
 juce::File bundle() { return juce::File (QUORVEL_VST3_DIR).getChildFile ("Lumetra.vst3"); }
 
-std::unique_ptr<qvhost::Plugin> load (double rate = 48000.0, int block = 512)
+std::unique_ptr<host::Plugin> load (double rate = 48000.0, int block = 512)
 {
     juce::String error;
-    auto p = qvhost::Plugin::loadVst3 (bundle(), error, { rate, block, true });
+    auto p = host::Plugin::loadVst3 (bundle(), error, { rate, block, true });
     EXPECT_NE (p, nullptr) << error;
     return p;
 }
@@ -40,7 +42,7 @@ TEST (LumetraHost, DescribesItself)
 {
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
-    const auto info = qvhost::describe (*plugin);
+    const auto info = host::describe (*plugin);
     EXPECT_EQ (info.name, "Lumetra");
     EXPECT_EQ (info.vendor, "Quorvel Audio");
     EXPECT_EQ (info.category, "Fx|Analyzer");
@@ -79,14 +81,14 @@ TEST (LumetraHost, TrimRampAsTheHostHearsIt)
         SCOPED_TRACE (rate);
         auto plugin = load (rate, 256);
         ASSERT_NE (plugin, nullptr);
-        qvhost::RenderSpec spec;
-        spec.sampleRate = rate;
-        spec.blockSize = 256;
-        spec.input = constant ((int) rate / 4, 0.25f);
-        spec.params = { { "trim", 6.0, qvhost::ValueKind::plain } };
-        const auto result = qvhost::render (*plugin, spec);
+        host::RenderJob job;
+        job.sampleRate = rate;
+        job.blockSize = 256;
+        job.input = constant ((int) rate / 4, 0.25f);
+        job.params = { { "trim", 6.0, host::ValueKind::plain } };
+        const auto result = host::render (*plugin, job);
         ASSERT_TRUE (result.ok()) << result.error;
-        EXPECT_TRUE (result.realtime.clean()) << qvhost::realtimeProblem (result.realtime);
+        EXPECT_TRUE (result.realtime.clean()) << host::realtimeProblem (result.realtime);
 
         const int ramp = (int) std::floor (rate * 0.03);
         const float* out = result.output.getReadPointer (0);
@@ -103,14 +105,14 @@ TEST (LumetraHost, BypassPassesTheInput)
 {
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
-    qvhost::RenderSpec spec;
-    spec.input = qtest::toBuffer (qtest::noise (24000, 0.3, 4));
-    spec.params = { { "trim", -12.0, qvhost::ValueKind::plain }, { "bypass", 1.0, qvhost::ValueKind::normalised } };
-    const auto result = qvhost::render (*plugin, spec);
+    host::RenderJob job;
+    job.input = qtest::toBuffer (qtest::noise (24000, 0.3, 4));
+    job.params = { { "trim", -12.0, host::ValueKind::plain }, { "bypass", 1.0, host::ValueKind::normalised } };
+    const auto result = host::render (*plugin, job);
     ASSERT_TRUE (result.ok()) << result.error;
-    EXPECT_TRUE (result.realtime.clean()) << qvhost::realtimeProblem (result.realtime);
+    EXPECT_TRUE (result.realtime.clean()) << host::realtimeProblem (result.realtime);
     for (int i = 480; i < 24000; ++i)
-        ASSERT_EQ (result.output.getSample (0, i), spec.input.getSample (0, i)) << i;
+        ASSERT_EQ (result.output.getSample (0, i), job.input.getSample (0, i)) << i;
 }
 
 // The view settings go through the VST3 wrapper's state: the marks text with its clamps comes
@@ -120,7 +122,7 @@ TEST (LumetraHost, MarksTextRoundTripsWithItsClamps)
     auto source = load();
     ASSERT_NE (source, nullptr);
     const auto hostState = source->saveState();
-    const auto own = qvhost::pluginStateOf (hostState);
+    const auto own = host::pluginStateOf (hostState);
     auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PARAMS");
@@ -133,8 +135,8 @@ TEST (LumetraHost, MarksTextRoundTripsWithItsClamps)
 
     auto restored = load();
     ASSERT_NE (restored, nullptr);
-    restored->restoreState (qvhost::withPluginState (hostState, edited));
-    const auto again = qvhost::pluginStateOf (restored->saveState());
+    restored->restoreState (host::withPluginState (hostState, edited));
+    const auto again = host::pluginStateOf (restored->saveState());
     auto back = juce::AudioProcessor::getXmlFromBinary (again.getData(), (int) again.getSize());
     ASSERT_NE (back, nullptr);
     EXPECT_EQ (back->getStringAttribute ("marks"), "0|6.0|0|CLIP;2|-60.0|5|loud;5|-14.0|1|SPOTIFY");
@@ -146,14 +148,14 @@ TEST (LumetraHost, MarksTextRoundTripsWithItsClamps)
     auto third = load();
     ASSERT_NE (third, nullptr);
     third->restoreState (restored->saveState());
-    EXPECT_EQ (qvhost::stateDifference (qvhost::pluginStateOf (third->saveState()), again), "");
+    EXPECT_EQ (host::stateDifference (host::pluginStateOf (third->saveState()), again), "");
 }
 
 // The one bundle loaded three times: the instances share the library (and its roster), process
 // on their own threads at once and go away in any order.
 TEST (LumetraHost, SeveralInstancesOfTheBundle)
 {
-    std::vector<std::unique_ptr<qvhost::Plugin>> plugins;
+    std::vector<std::unique_ptr<host::Plugin>> plugins;
     for (int i = 0; i < 3; ++i)
     {
         plugins.push_back (load());
@@ -180,5 +182,7 @@ TEST (LumetraHost, SeveralInstancesOfTheBundle)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
 }
+
+} // namespace qv::meters
 
 #endif

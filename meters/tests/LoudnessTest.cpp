@@ -8,13 +8,15 @@
 
 #include <complex>
 
+namespace qv::meters
+{
 using namespace meterstest;
-using views::MeterAnalyser;
+using meters::MeterAnalyser;
 
 // At 48 kHz the re-derived K-weighting reproduces the standard's own coefficient table.
 TEST (LumetraKWeighting, ReproducesTheStandardTableAt48k)
 {
-    const auto k = views::KWeighting::forSampleRate (48000.0);
+    const auto k = meters::KWeighting::forSampleRate (48000.0);
     EXPECT_NEAR (k.shelfB0, 1.53512485958697, 1.0e-12);
     EXPECT_NEAR (k.shelfB1, -2.69169618940638, 1.0e-12);
     EXPECT_NEAR (k.shelfB2, 1.19839281085285, 1.0e-12);
@@ -31,7 +33,7 @@ TEST (LumetraKWeighting, ResponseAtEveryRate)
     for (const double fs : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
     {
         SCOPED_TRACE (fs);
-        const auto k = views::KWeighting::forSampleRate (fs);
+        const auto k = meters::KWeighting::forSampleRate (fs);
         const auto gainDb = [&] (double hz)
         {
             const std::complex<double> z = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * hz / fs);
@@ -248,7 +250,7 @@ TEST (LumetraLoudness, PartialResetRequests)
 // what lies 10 LU under the mean, and the range needs two values.
 TEST (LumetraLoudnessHistogram, GatesAndPercentiles)
 {
-    views::LoudnessHistogram h;
+    meters::LoudnessHistogram h;
     EXPECT_EQ (h.integrated (-10.0), -200.0);
     EXPECT_EQ (h.range(), 0.0);
 
@@ -267,8 +269,9 @@ TEST (LumetraLoudnessHistogram, GatesAndPercentiles)
     h.add (100.0); // above the top bin: counted in the top bin
     EXPECT_EQ (h.count (999), 1u);
 
-    views::LoudnessHistogram spread;
+    meters::LoudnessHistogram spread;
     for (int i = 0; i < 100; ++i)
         spread.add (-30.0 + 0.1 * i); // -30 .. -20.1, evenly
     EXPECT_NEAR (spread.range(), 8.5, 0.15); // 95th minus 10th percentile of ten LU
 }
+} // namespace qv::meters

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv::meters
+{
 namespace
 {
 juce::Component* openMenu()
@@ -76,3 +78,4 @@ TEST (LumetraMenus, EveryMenuIsDrawnInTheWindowsLook)
 
     panel.removeFromDesktop();
 }
+} // namespace qv::meters

@@ -4,13 +4,13 @@
 // of given level and length (the sine runs on through level changes), fed to an analyser in
 // blocks, with the readings sampled along the way.
 
-#include "meters/analysis/MeterAnalyser.h"
+#include "meters/dsp/MeterAnalyser.h"
 
 #include <cmath>
 #include <functional>
 #include <vector>
 
-namespace meterstest
+namespace qv::meters::meterstest
 {
 struct Segment
 {
@@ -44,7 +44,7 @@ inline std::vector<Segment> repeat (const std::vector<Segment>& pattern, int tim
 
 /** Feeds left and right (right empty: mono) in blocks; after each block `after` gets the time in
     seconds of the signal measured so far. */
-inline void feed (views::MeterAnalyser& a, const std::vector<float>& left, const std::vector<float>& right,
+inline void feed (meters::MeterAnalyser& a, const std::vector<float>& left, const std::vector<float>& right,
                   double sampleRate, int block = 512, const std::function<void (double)>& after = {})
 {
     for (size_t i = 0; i < left.size(); i += (size_t) block)
@@ -56,8 +56,8 @@ inline void feed (views::MeterAnalyser& a, const std::vector<float>& left, const
     }
 }
 
-inline float get (const views::MeterAnalyser& a, int reading)
+inline float get (const meters::MeterAnalyser& a, int reading)
 {
     return a.reading (reading).load();
 }
-} // namespace meterstest
+} // namespace qv::meters::meterstest

@@ -3,7 +3,7 @@
 
 #include "meters/tests/MeterSignals.h"
 
-#include "meters/analysis/TruePeakUpsampler.h"
+#include "meters/dsp/TruePeakUpsampler.h"
 #include "testing/Measure.h"
 #include "testing/Signals.h"
 
@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+namespace qv::meters
+{
 using namespace meterstest;
-using views::MeterAnalyser;
+using meters::MeterAnalyser;
 
 // Sines whose sample values miss their peaks: at fs/4, fs/6 and fs/8 with the phases that put
 // the samples furthest from the crest, the true peak reads the crest (-6.0 dBTP, +0.2 / -0.4 dB);
@@ -220,14 +222,14 @@ TEST (LumetraMeters, RecoverFromNonFiniteInput)
 // included; only prepare makes the oversampler.
 TEST (LumetraMeters, ProcessNeitherAllocatesNorLocks)
 {
-    ASSERT_TRUE (qvhost::rt::available());
+    ASSERT_TRUE (host::rt::available());
     MeterAnalyser a;
     a.prepare (48000.0, 512);
     const auto x = qtest::noise (48000, 0.5, 3);
     for (const int block : { 1, 7, 512, 4096, 48000 })
     {
         SCOPED_TRACE (block);
-        const auto call = qvhost::rt::watch (nullptr, false, [&]
+        const auto call = host::rt::watch (nullptr, false, [&]
         {
             for (int i = 0; i + block <= (int) x.size(); i += block)
                 a.process (x.data() + i, x.data() + i, block);
@@ -237,7 +239,7 @@ TEST (LumetraMeters, ProcessNeitherAllocatesNorLocks)
         EXPECT_EQ (call.counts.frees, 0u);
         EXPECT_EQ (call.counts.locks, 0u);
     }
-    EXPECT_GT (qvhost::rt::watch (nullptr, false, [&] { a.prepare (48000.0, 512); }).counts.allocations, 0u);
+    EXPECT_GT (host::rt::watch (nullptr, false, [&] { a.prepare (48000.0, 512); }).counts.allocations, 0u);
 }
 #endif
 
@@ -247,7 +249,7 @@ TEST (LumetraTruePeak, UpsamplerMatchesJuceOversampler)
 {
     juce::dsp::Oversampling<float> reference (1, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
     reference.initProcessing (4096);
-    views::TruePeakUpsampler ours;
+    meters::TruePeakUpsampler ours;
     ours.prepare();
     EXPECT_EQ (ours.tapsOfStage (0) % 4, 3);
     EXPECT_GT (ours.tapsOfStage (0), ours.tapsOfStage (1));
@@ -272,3 +274,4 @@ TEST (LumetraTruePeak, UpsamplerMatchesJuceOversampler)
     EXPECT_LT (worst, 1.0e-6);
     EXPECT_GT (qtest::peak (mine), 0.5); // it did produce the signal
 }
+} // namespace qv::meters

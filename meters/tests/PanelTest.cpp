@@ -11,6 +11,8 @@
 
 #include <set>
 
+namespace qv::meters
+{
 namespace
 {
 bool isTicked (juce::PopupMenu& menu, int id)
@@ -22,7 +24,7 @@ bool isTicked (juce::PopupMenu& menu, int id)
 }
 
 /** Holds readings steady in an analyser, as a signal would. */
-void hold (views::MeterAnalyser& a, float shortTerm, float rms = -20.0f)
+void hold (meters::MeterAnalyser& a, float shortTerm, float rms = -20.0f)
 {
     a.shortTerm.store (shortTerm);
     a.momentary.store (shortTerm);
@@ -37,7 +39,7 @@ void run (LumetraPanel& panel, float seconds)
         panel.tick (1.0f / 30.0f);
 }
 
-const views::Card& card (LumetraPanel& panel) { return panel.pupScreen.card; }
+const meters::Card& card (LumetraPanel& panel) { return panel.pupScreen.card; }
 } // namespace
 
 // The layouts by the window's shape: upright side by side with the trim at the right, across
@@ -188,8 +190,8 @@ TEST (LumetraPanel, CogMenuTicksAndChoices)
     EXPECT_EQ (p.target, 3);
 
     panel.cogMenuChosen (700);
-    EXPECT_NE (p.analyserIn.resetRequest.load() & views::MeterAnalyser::resetAll, 0);
-    EXPECT_NE (p.analyserOut.resetRequest.load() & views::MeterAnalyser::resetAll, 0);
+    EXPECT_NE (p.analyserIn.resetRequest.load() & meters::MeterAnalyser::resetAll, 0);
+    EXPECT_NE (p.analyserOut.resetRequest.load() & meters::MeterAnalyser::resetAll, 0);
 }
 
 // A state restored while the window is open shows at the next tick.
@@ -279,7 +281,7 @@ struct LumetraAdvice : testing::Test
 TEST_F (LumetraAdvice, OnTheTarget)
 {
     p.target = 1;
-    focusOn (views::shortTermMeter);
+    focusOn (meters::shortTermMeter);
     hold (p.analyserOut, -13.9f);
     hold (p.analyserIn, -13.9f);
     run (*panel, 1.0f);
@@ -298,7 +300,7 @@ TEST_F (LumetraAdvice, OnTheTarget)
 TEST_F (LumetraAdvice, NearTheTargetAndTheHysteresis)
 {
     p.target = 1;
-    focusOn (views::shortTermMeter);
+    focusOn (meters::shortTermMeter);
     hold (p.analyserOut, -17.2f);
     run (*panel, 1.0f);
     EXPECT_EQ (card (*panel).level, 2);
@@ -329,7 +331,7 @@ TEST_F (LumetraAdvice, NearTheTargetAndTheHysteresis)
 TEST_F (LumetraAdvice, QuotedDifference)
 {
     p.target = 1;
-    focusOn (views::shortTermMeter);
+    focusOn (meters::shortTermMeter);
     hold (p.analyserOut, -24.0f);
     run (*panel, 6.0f);
     ASSERT_EQ (card (*panel).headline, "10 LU UNDER SPOTIFY");
@@ -350,7 +352,7 @@ TEST_F (LumetraAdvice, QuotedDifference)
 TEST_F (LumetraAdvice, MarkerOnTruePeak)
 {
     p.markers[1] = { { -1.0f, "", 0 } };
-    focusOn (views::truePeakMeter);
+    focusOn (meters::truePeakMeter);
     hold (p.analyserOut, -20.0f);
     p.analyserOut.truePeakLeft.store (-8.0f);
     p.analyserOut.truePeakRight.store (-8.0f);
@@ -364,7 +366,7 @@ TEST_F (LumetraAdvice, MarkerOnTruePeak)
 
 TEST_F (LumetraAdvice, CorrelationAndNoMarkers)
 {
-    focusOn (views::correlationMeter);
+    focusOn (meters::correlationMeter);
     hold (p.analyserOut, -20.0f);
     p.analyserOut.correlation.store (-0.8f);
     run (*panel, 1.0f);
@@ -373,14 +375,14 @@ TEST_F (LumetraAdvice, CorrelationAndNoMarkers)
     EXPECT_EQ (card (*panel).line1, "+1 MONO  0 WIDE");
     EXPECT_EQ (card (*panel).valueText, "-0.80");
 
-    focusOn (views::rmsMeter);
+    focusOn (meters::rmsMeter);
     run (*panel, 1.0f);
     EXPECT_EQ (card (*panel).headline, "NO MARKER YET");
     EXPECT_TRUE (card (*panel).message.startsWith ("Give me something to aim for"));
     run (*panel, 12.0f);
     EXPECT_EQ (card (*panel).message, "");
 
-    focusOn (views::integratedMeter);
+    focusOn (meters::integratedMeter);
     run (*panel, 1.0f);
     EXPECT_EQ (card (*panel).headline, "JUST LISTENING");
     EXPECT_EQ (card (*panel).line1, "NO TARGET YET");
@@ -425,7 +427,7 @@ TEST_F (LumetraAdvice, ClippingBarksAndSilenceWaits)
     // Silence: waiting, even with a mark, and no bark.
     p.barkAt = 3;
     p.target = 1;
-    focusOn (views::shortTermMeter);
+    focusOn (meters::shortTermMeter);
     hold (p.analyserOut, -14.0f, -90.0f);
     hold (p.analyserIn, -14.0f, -90.0f);
     p.analyserOut.samplePeakMax.store (0.0f);
@@ -494,3 +496,4 @@ TEST_F (LumetraAdvice, BreakReminders)
     panel->breakReminders (100000.0f);
     EXPECT_EQ (pup.need, 0);
 }
+} // namespace qv::meters

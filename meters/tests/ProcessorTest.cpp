@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace qv::meters
+{
 namespace
 {
 juce::AudioBuffer<float> constant (int channels, int n, float value)
@@ -106,7 +108,7 @@ TEST (LumetraProcessor, DbText)
                                                     { 0.05f, "+0.1 db" },   { 3.5f, "+3.5 db" },  { -12.0f, "-12.0 db" },
                                                     { -24.0f, "-24.0 db" }, { 24.0f, "+24.0 db" } };
     for (const auto& [db, text] : cases)
-        EXPECT_EQ (views::dbText (db), text) << db;
+        EXPECT_EQ (meters::dbText (db), text) << db;
     LumetraProcessor p;
     EXPECT_EQ (p.parameters.getParameter ("trim")->getText (1.0f, 32), "+24.0 db");
 }
@@ -202,7 +204,7 @@ TEST (LumetraProcessor, SilencePausesTheAnalysis)
     EXPECT_NEAR (p.analyserIn.integrated.load(), -20.0, 0.2);
     const float frozenCorr = p.analyserIn.correlation.load();
 
-    p.analyserIn.resetRequest.fetch_or (views::MeterAnalyser::resetAll);
+    p.analyserIn.resetRequest.fetch_or (meters::MeterAnalyser::resetAll);
     auto more = constant (2, 48000, 0.0f);
     run (p, more, 512);
     EXPECT_EQ (p.analyserIn.integrated.load(), -200.0f);
@@ -288,8 +290,8 @@ TEST (LumetraProcessor, StateClampsAndDefaults)
           [] (const LumetraProcessor& p)
           {
               ASSERT_EQ (p.markers[2].size(), 1u);
-              EXPECT_EQ (p.markers[2][0], (views::Marker { -60.0f, "loud", 5 }));
-              for (int m = 0; m < views::numMeters; ++m)
+              EXPECT_EQ (p.markers[2][0], (meters::Marker { -60.0f, "loud", 5 }));
+              for (int m = 0; m < meters::numMeters; ++m)
               {
                   EXPECT_TRUE (m == 2 || p.markers[(size_t) m].empty()) << m;
               }
@@ -309,9 +311,9 @@ TEST (LumetraProcessor, StateClampsAndDefaults)
               ASSERT_EQ (p.markers[4].size(), 8u);
               EXPECT_EQ (p.markers[4].back().name, "m7");
               ASSERT_EQ (p.markers[0].size(), 1u);
-              EXPECT_EQ (p.markers[0][0], (views::Marker { 0.0f, "zero", 2 }));
+              EXPECT_EQ (p.markers[0][0], (meters::Marker { 0.0f, "zero", 2 }));
               ASSERT_EQ (p.markers[1].size(), 1u);
-              EXPECT_EQ (p.markers[1][0], (views::Marker { 6.0f, "top", 0 }));
+              EXPECT_EQ (p.markers[1][0], (meters::Marker { 6.0f, "top", 0 }));
           } },
         { "older markers list",
           [] (juce::XmlElement& x)
@@ -322,8 +324,8 @@ TEST (LumetraProcessor, StateClampsAndDefaults)
           [] (const LumetraProcessor& p)
           {
               EXPECT_TRUE (p.markers[0].empty());
-              EXPECT_EQ (p.markers[1], (std::vector<views::Marker> { { -14.0f, "", 0 } }));
-              EXPECT_EQ (p.markers[2], (std::vector<views::Marker> { { 3.0f, "", 0 } }));
+              EXPECT_EQ (p.markers[1], (std::vector<meters::Marker> { { -14.0f, "", 0 } }));
+              EXPECT_EQ (p.markers[2], (std::vector<meters::Marker> { { 3.0f, "", 0 } }));
           } },
         { "numbers out of range",
           [] (juce::XmlElement& x)
@@ -452,25 +454,25 @@ TEST (LumetraProcessor, FocusMeterAndMarker)
 {
     LumetraProcessor p;
     p.shown = 99;
-    EXPECT_EQ (views::focusMeter (p), 0);
+    EXPECT_EQ (meters::focusMeter (p), 0);
     p.shown = 64 + 128;
-    EXPECT_EQ (views::focusMeter (p), 5);
+    EXPECT_EQ (meters::focusMeter (p), 5);
     p.shown = 64 + 128 + 256;
-    EXPECT_EQ (views::focusMeter (p), 8);
-    EXPECT_EQ (views::focusMarkerIndex (p), -1);
+    EXPECT_EQ (meters::focusMeter (p), 8);
+    EXPECT_EQ (meters::focusMarkerIndex (p), -1);
 
     p.markers[4] = { { -14.0f, "", 0 }, { -9.0f, "", 1 } }; // not shown, but the only markers
-    EXPECT_EQ (views::focusMeter (p), 4);
+    EXPECT_EQ (meters::focusMeter (p), 4);
     p.markers[7] = { { 5.0f, "", 0 } }; // shown and with markers: it wins
-    EXPECT_EQ (views::focusMeter (p), 7);
+    EXPECT_EQ (meters::focusMeter (p), 7);
     p.focus = 4;
     p.focusMarker = 1;
-    EXPECT_EQ (views::focusMeter (p), 4);
-    EXPECT_EQ (views::focusMarkerIndex (p), 1);
+    EXPECT_EQ (meters::focusMeter (p), 4);
+    EXPECT_EQ (meters::focusMarkerIndex (p), 1);
     p.focusMarker = 5;
-    EXPECT_EQ (views::focusMarkerIndex (p), 0);
+    EXPECT_EQ (meters::focusMarkerIndex (p), 0);
     p.focus = 2;
-    EXPECT_EQ (views::focusMarkerIndex (p), -1);
+    EXPECT_EQ (meters::focusMarkerIndex (p), -1);
 }
 
 TEST (LumetraProcessor, TrackProperties)
@@ -486,3 +488,4 @@ TEST (LumetraProcessor, TrackProperties)
     EXPECT_EQ (p.getTrackName(), "");
     EXPECT_EQ (p.getTrackColour(), 0u);
 }
+} // namespace qv::meters

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv::meters
+{
 namespace
 {
 struct Screen
@@ -22,7 +24,7 @@ struct Screen
     juce::Image paint() { return screen.createComponentSnapshot (screen.getLocalBounds(), true, 1.0f); }
 
     /** Advances the pup with a card until it has settled where it stands. */
-    void settle (const views::Card& card, float seconds)
+    void settle (const meters::Card& card, float seconds)
     {
         for (int i = 0; i < (int) (seconds * 30.0f); ++i)
         {
@@ -32,7 +34,7 @@ struct Screen
     }
 
     sui::Look look;
-    pup::Screen screen;
+    PupScreen screen;
 };
 
 juce::MouseEvent clickAt (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
@@ -42,9 +44,9 @@ juce::MouseEvent clickAt (juce::Component& c, juce::Point<float> at, juce::Modif
     return juce::MouseEvent (source, at, mods, 0, 0, 0, 0, 0, &c, &c, now, at, now, 1, false);
 }
 
-views::Card playingCard (int level)
+meters::Card playingCard (int level)
 {
-    views::Card c;
+    meters::Card c;
     c.playing = true;
     c.level = level;
     c.mood = 1.0f;
@@ -107,7 +109,7 @@ TEST (LumetraPupScreen, ClicksOnTheBowlThePupAndTheRest)
     EXPECT_EQ (clicks, 1);
 
     // Quiet for a while: any click pets.
-    views::Card quiet;
+    meters::Card quiet;
     s.settle (quiet, 3.0f);
     s.screen.mouseUp (clickAt (s.screen, away));
     EXPECT_EQ (clicks, 1);
@@ -175,3 +177,4 @@ TEST (LumetraPupScreen, TooSmallForTheScene)
     s.paint();
     EXPECT_TRUE (s.screen.pup.bodyRect.isEmpty());
 }
+} // namespace qv::meters

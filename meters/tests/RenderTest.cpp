@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace qv::meters
+{
 namespace
 {
 /** A mix-like stereo signal: a chord, a kick every half second, noise; level in dB. */
@@ -93,7 +95,7 @@ TEST (LumetraRender, DefaultAndNarrowStrips)
     save (editor, "default-252x940");
     const auto image = snapshot (editor);
     // The bars drew green where the level is below its threshold.
-    EXPECT_GT (countColour (image, { 0, 0, 252, 600 }, views::accentGreen), 500);
+    EXPECT_GT (countColour (image, { 0, 0, 252, 600 }, meters::accentGreen), 500);
 
     p.shown = 1 + 2 + 4 + 8 + 32 + 64 + 128;
     editor.panel.rebuild();
@@ -251,3 +253,4 @@ TEST (LumetraRender, FocusedStripWithMarkers)
     play ({ { &p, &music } }, { &editor.panel }, 1.0);
     save (editor, "focus-markers-1200x400");
 }
+} // namespace qv::meters

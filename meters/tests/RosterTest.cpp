@@ -12,6 +12,8 @@
 #include <future>
 #include <thread>
 
+namespace qv::meters
+{
 namespace
 {
 struct Recorder : views::Roster::Listener
@@ -174,3 +176,4 @@ TEST (LumetraRoster, PanelClosedBeforeThePostedCallArrives)
     qtest::pumpMessages (100);
     EXPECT_EQ (views::Roster::get().size(), 1);
 }
+} // namespace qv::meters

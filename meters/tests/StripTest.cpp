@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using views::MeterStrip;
+namespace qv::meters
+{
+using meters::MeterStrip;
 
 namespace
 {
@@ -43,7 +45,7 @@ juce::MouseEvent click (juce::Component& c, juce::Point<float> at, int clicks, j
 
 TEST (LumetraStrip, ScaleIsStretchedAtTheTop)
 {
-    Host peak (views::peakMeter), st (views::shortTermMeter), corr (views::correlationMeter);
+    Host peak (meters::peakMeter), st (meters::shortTermMeter), corr (meters::correlationMeter);
     EXPECT_NEAR (peak.strip.position (-6.0f), 0.812f, 0.001f);
     EXPECT_NEAR (st.strip.position (-18.0f), 0.530f, 0.001f);
     EXPECT_EQ (peak.strip.position (-100.0f), 0.0f);
@@ -70,7 +72,7 @@ TEST (LumetraStrip, ScaleIsStretchedAtTheTop)
 // 30 dB/s; the peak number only rises until cleared.
 TEST (LumetraStrip, PeakFallAndHold)
 {
-    Host h (views::peakMeter);
+    Host h (meters::peakMeter);
     auto& a = h.processor.analyserOut;
     a.peakLeft.store (-6.0f);
     a.peakRight.store (-12.0f);
@@ -106,26 +108,26 @@ TEST (LumetraStrip, NumberTextsAndColours)
         int meter;
         float number;
         int target;
-        std::vector<views::Marker> markers;
+        std::vector<meters::Marker> markers;
         const char* text;
         juce::uint32 colour;
     };
     const auto main = palette.text.getARGB();
     const Case cases[] = {
-        { views::peakMeter, 1.2f, 0, {}, "+1.2", 0xffe5484d },
-        { views::peakMeter, -0.04f, 0, {}, "-0.0", 0xffe5484d },
-        { views::peakMeter, -0.06f, 0, { { -1.0f, "", 1 } }, "-0.1", 0xff3d8fd1 },
-        { views::peakMeter, -0.06f, 0, {}, "-0.1", main },
-        { views::shortTermMeter, 1.2f, 0, {}, "1.2", main },
-        { views::shortTermMeter, -15.5f, 1, { { -14.0f, "", 1 } }, "-15.5", 0xff3d8fd1 },
-        { views::shortTermMeter, -16.5f, 3, { { -14.0f, "", 1 } }, "-16.5", 0xff42c87a }, // within 2 of -16
-        { views::shortTermMeter, -16.5f, 0, { { -14.0f, "", 1 } }, "-16.5", main },
-        { views::integratedMeter, -200.0f, 0, {}, "--", main },
-        { views::rangeMeter, 7.25f, 0, {}, "7.2", main },
-        { views::correlationMeter, -0.3f, 0, {}, "-0.30", 0xffe5484d },
-        { views::correlationMeter, 0.85f, 0, {}, "+0.85", main },
-        { views::correlationMeter, -2.0f, 0, {}, "--", main },
-        { views::vuMeter, 2.0f, 0, {}, "+2.0", main },
+        { meters::peakMeter, 1.2f, 0, {}, "+1.2", 0xffe5484d },
+        { meters::peakMeter, -0.04f, 0, {}, "-0.0", 0xffe5484d },
+        { meters::peakMeter, -0.06f, 0, { { -1.0f, "", 1 } }, "-0.1", 0xff3d8fd1 },
+        { meters::peakMeter, -0.06f, 0, {}, "-0.1", main },
+        { meters::shortTermMeter, 1.2f, 0, {}, "1.2", main },
+        { meters::shortTermMeter, -15.5f, 1, { { -14.0f, "", 1 } }, "-15.5", 0xff3d8fd1 },
+        { meters::shortTermMeter, -16.5f, 3, { { -14.0f, "", 1 } }, "-16.5", 0xff42c87a }, // within 2 of -16
+        { meters::shortTermMeter, -16.5f, 0, { { -14.0f, "", 1 } }, "-16.5", main },
+        { meters::integratedMeter, -200.0f, 0, {}, "--", main },
+        { meters::rangeMeter, 7.25f, 0, {}, "7.2", main },
+        { meters::correlationMeter, -0.3f, 0, {}, "-0.30", 0xffe5484d },
+        { meters::correlationMeter, 0.85f, 0, {}, "+0.85", main },
+        { meters::correlationMeter, -2.0f, 0, {}, "--", main },
+        { meters::vuMeter, 2.0f, 0, {}, "+2.0", main },
     };
     for (const auto& c : cases)
     {
@@ -161,8 +163,8 @@ TEST (LumetraStrip, ClicksClearHoldsOrToggleFocus)
         int meter;
         bool truePeakRestarts, loudnessRestarts;
     };
-    for (const auto& c : { Case { views::truePeakMeter, true, false }, Case { views::integratedMeter, false, true },
-                           Case { views::peakMeter, false, false } })
+    for (const auto& c : { Case { meters::truePeakMeter, true, false }, Case { meters::integratedMeter, false, true },
+                           Case { meters::peakMeter, false, false } })
     {
         SCOPED_TRACE (c.meter);
         Host h (c.meter);
@@ -187,14 +189,14 @@ TEST (LumetraStrip, ClicksClearHoldsOrToggleFocus)
         EXPECT_EQ (h.strip.hold[0], -200.0f);
         EXPECT_EQ (h.strip.peakMax, -200.0f);
         const int request = a.resetRequest.load();
-        EXPECT_EQ ((request & views::MeterAnalyser::resetTruePeak) != 0, c.truePeakRestarts);
-        EXPECT_EQ ((request & views::MeterAnalyser::resetLoudness) != 0, c.loudnessRestarts);
+        EXPECT_EQ ((request & meters::MeterAnalyser::resetTruePeak) != 0, c.truePeakRestarts);
+        EXPECT_EQ ((request & meters::MeterAnalyser::resetLoudness) != 0, c.loudnessRestarts);
     }
 }
 
 TEST (LumetraStrip, ClicksOnMarkersAndOnAFocusedStrip)
 {
-    Host h (views::shortTermMeter);
+    Host h (meters::shortTermMeter);
     h.processor.markers[5] = { { -14.0f, "KICK", 1 } };
     h.processor.target = 5; // broadcast -23
     h.paint();
@@ -219,7 +221,7 @@ TEST (LumetraStrip, ClicksOnMarkersAndOnAFocusedStrip)
 // again once all six are used), move, colour, name, remove, remove all; at most eight.
 TEST (LumetraStrip, MarkerMenuEdits)
 {
-    Host h (views::peakMeter);
+    Host h (meters::peakMeter);
     auto& list = h.processor.markers[0];
     std::vector<int> asked;
     h.strip.askForName = [&] (int k, const juce::String&) { asked.push_back (k); };
@@ -227,7 +229,7 @@ TEST (LumetraStrip, MarkerMenuEdits)
     h.strip.menuValue = -22.5f;
     h.strip.markerMenuChosen (1);
     ASSERT_EQ (list.size(), 1u);
-    EXPECT_EQ (list[0], (views::Marker { -22.5f, "", 0 }));
+    EXPECT_EQ (list[0], (meters::Marker { -22.5f, "", 0 }));
 
     for (int i = 0; i < 4; ++i)
         h.strip.markerMenuChosen (10 + i); // -6, -10, -12, -18
@@ -267,7 +269,7 @@ TEST (LumetraStrip, MarkerMenuEdits)
     EXPECT_TRUE (list.empty());
 
     // Number meters and correlation have no marker menu.
-    Host tile (views::integratedMeter);
+    Host tile (meters::integratedMeter);
     tile.strip.menuValue = -10.0f;
     tile.strip.markerMenuChosen (1);
     EXPECT_TRUE (tile.processor.markers[6].empty());
@@ -314,7 +316,7 @@ struct TrimHost
     LumetraProcessor processor;
     sui::Look look;
     juce::Component parent;
-    views::TrimStrip strip;
+    meters::TrimStrip strip;
 };
 
 void wheel (juce::Component& c, float dy)
@@ -382,12 +384,12 @@ TEST (LumetraTrimStrip, DoubleClickSetsZeroAndTexts)
 {
     TrimHost h (true, 300, 40);
     h.setTrim (-12.0f);
-    EXPECT_EQ (views::TrimStrip::valueText (h.trim()), "-12.0");
+    EXPECT_EQ (meters::TrimStrip::valueText (h.trim()), "-12.0");
     h.strip.mouseDoubleClick (click (h.strip, { 10, 10 }, 2));
     EXPECT_EQ (h.trim(), 0.0f);
-    EXPECT_EQ (views::TrimStrip::valueText (h.trim()), "0");
-    EXPECT_EQ (views::TrimStrip::valueText (3.0f), "+3.0");
-    EXPECT_EQ (views::TrimStrip::valueText (0.04f), "0");
+    EXPECT_EQ (meters::TrimStrip::valueText (h.trim()), "0");
+    EXPECT_EQ (meters::TrimStrip::valueText (3.0f), "+3.0");
+    EXPECT_EQ (meters::TrimStrip::valueText (0.04f), "0");
 }
 
 // Trim -12 dB: the green bar covers the quarter of the track next to its middle, on the low side.
@@ -413,7 +415,7 @@ TEST (LumetraReadoutList, RowsShowTheStripsNumbers)
     look.setPalette (sui::makePalette (true, juce::Colour (0xff42c87a)));
     juce::Component parent;
     parent.setLookAndFeel (&look);
-    views::ReadoutList list;
+    meters::ReadoutList list;
     parent.setSize (120, 100);
     parent.addAndMakeVisible (list);
     list.setBounds (0, 0, 120, 100);
@@ -433,3 +435,4 @@ TEST (LumetraReadoutList, RowsShowTheStripsNumbers)
     EXPECT_GT (lit[1], 20);
     parent.setLookAndFeel (nullptr);
 }
+} // namespace qv::meters

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv
+{
 TEST (Folders, UserFoldersFollowThePrivateHome)
 {
     const auto home = qtest::testHome();
@@ -32,3 +34,4 @@ TEST (Folders, UsableFoldersAreAbsoluteAndNotARoot)
     EXPECT_TRUE (platform::isUsableFolder (juce::File ("/home")));
     EXPECT_TRUE (platform::isUsableFolder (qtest::testHome()));
 }
+} // namespace qv

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+namespace qv
+{
 namespace
 {
 juce::File freshFolder (const juce::String& name)
@@ -150,3 +152,4 @@ TEST (Paths, SymbolicLinksAreFollowedBeforeContainmentIsDecided)
     EXPECT_TRUE (platform::isInside (rootLink, rootLink.getChildFile ("real/x.wav")));
     EXPECT_FALSE (platform::isInside (rootLink, rootLink.getChildFile ("escape/secret.txt")));
 }
+} // namespace qv

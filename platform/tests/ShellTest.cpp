@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv
+{
 namespace
 {
 // A stand-in for xdg-open that records its arguments, one per line, next to itself.
@@ -103,3 +105,4 @@ TEST (Shell, ReportsWhatCouldNotBeOpened)
     platform::setOpenerForTesting ("quorvel-no-such-program-on-path");
     EXPECT_FALSE (platform::openUrl ("https://quorvel.audio/"));
 }
+} // namespace qv

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv
+{
 namespace
 {
 juce::File trash() { return qtest::testHome().getChildFile (".local/share/Trash"); }
@@ -149,3 +151,4 @@ TEST_F (Trash, EncodesPathBytes)
     EXPECT_EQ (platform::encodeTrashPath ("/x/-_.!~*'()"), "/x/-_.!~*'()");
     EXPECT_EQ (platform::encodeTrashPath ("/x/#?&=+;"), "/x/%23%3F%26%3D%2B%3B");
 }
+} // namespace qv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv
+{
 TEST (Url, ParsesSchemeHostAndPortStrictly)
 {
     struct Case
@@ -83,3 +85,4 @@ TEST (Url, OpenableAndLoopbackAddresses)
     EXPECT_FALSE (platform::isLoopbackHttpUrl ("https://127.0.0.1/"));
     EXPECT_FALSE (platform::isLoopbackHttpUrl ("http://localhost@evil.net/"));
 }
+} // namespace qv

@@ -23,7 +23,7 @@ inline void PrintTo (const StringArray& a, std::ostream* os) { *os << "{" << a.j
 inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s << '"'; }
 } // namespace juce
 
-namespace browsertest
+namespace qv::browsertest
 {
 inline presetbrowser::Wording familyWording() { return presetbrowser::familyWording ("tester"); }
 
@@ -220,4 +220,4 @@ inline bool inTrash (const juce::String& fileName)
 {
     return platform::trashFolder().getChildFile ("files").getChildFile (fileName).exists();
 }
-} // namespace browsertest
+} // namespace qv::browsertest

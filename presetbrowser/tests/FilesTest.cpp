@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+namespace qv
+{
 using namespace presetbrowser;
 
 namespace
@@ -163,3 +165,4 @@ TEST (PresetFiles, CaseOnlyRenameRenamesTheFileInPlace)
     EXPECT_EQ (browsertest::soundIn (presets::presetFile (store, "Kicks/one")), "another");
     EXPECT_EQ (browsertest::soundIn (presets::presetFile (store, "Kicks/ONE")), "the one");
 }
+} // namespace qv

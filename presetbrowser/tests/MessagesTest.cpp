@@ -4,6 +4,8 @@
 
 #include "presetbrowser/Messages.h"
 
+namespace qv
+{
 using namespace presetbrowser;
 
 TEST (PresetMessages, MoveReportsNameOneRowAndCountSeveral)
@@ -61,3 +63,4 @@ TEST (PresetMessages, FolderDeleteImportAndPickedTexts)
     EXPECT_EQ (pickedStatus (w, 1), "1 picked");
     EXPECT_EQ (pickedStatus (w, 2), "2 picked: drag them onto a folder");
 }
+} // namespace qv

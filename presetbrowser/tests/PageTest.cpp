@@ -5,6 +5,8 @@
 
 #include "platform/Shell.h"
 
+namespace qv
+{
 using browsertest::FakeLibrary;
 using browsertest::Host;
 
@@ -22,12 +24,12 @@ void answer (presetbrowser::PresetPage& page, const juce::String& typed = {})
 
 juce::String promptTitle (presetbrowser::PresetPage& page)
 {
-    return page.prompt.isOpen() ? page.prompt.current()->spec.title : juce::String();
+    return page.prompt.isOpen() ? page.prompt.current()->request.title : juce::String();
 }
 
 juce::String promptMessage (presetbrowser::PresetPage& page)
 {
-    return page.prompt.isOpen() ? page.prompt.current()->spec.message : juce::String();
+    return page.prompt.isOpen() ? page.prompt.current()->request.message : juce::String();
 }
 
 std::vector<juce::String> rowNames (const presetbrowser::PresetPage& page)
@@ -499,3 +501,4 @@ TEST_F (PresetPage, PicturesOfThePageInBothPalettes)
         EXPECT_EQ (image.getPixelAt (rowArea.getX() + 4, rowArea.getCentreY()), juce::Colour (0xff3d8fd1));
     }
 }
+} // namespace qv

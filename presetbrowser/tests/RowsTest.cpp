@@ -5,6 +5,8 @@
 
 #include "presetbrowser/Rows.h"
 
+namespace qv
+{
 using namespace presetbrowser;
 
 namespace
@@ -196,3 +198,4 @@ TEST (PresetRows, OnlyUserRowsTakeDrops)
     EXPECT_EQ (dropTargetOf (traits, { "f:all", "factory", 0, 0, {} }), "");
     EXPECT_EQ (dropTargetOf (traits, { "f:alpha", "alpha", 1, 0, {} }), "");
 }
+} // namespace qv

@@ -1,7 +1,7 @@
 #include "tools/vst3host/Checks.h"
 #include "tools/vst3host/RtWatch.h"
 
-namespace qvhost
+namespace qv::host
 {
 juce::String statusName (Status s)
 {
@@ -96,4 +96,4 @@ void noteUnwatchedAudio (Report& report)
         report.checks.push_back (CheckResult::skipped ("realtime.watch", "this program does not link qv_rtwatch: allocations "
                                                                          "and locks in processBlock were not watched"));
 }
-} // namespace qvhost
+} // namespace qv::host

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace qvhost
+namespace qv::host
 {
 enum class Status
 {
@@ -47,4 +47,4 @@ juce::String statusName (Status);
 /** Adds a skipped "realtime.watch" entry when this program does not link qv_rtwatch, so that a
     report says what it could not see. */
 void noteUnwatchedAudio (Report&);
-} // namespace qvhost
+} // namespace qv::host

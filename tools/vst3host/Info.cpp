@@ -2,7 +2,7 @@
 
 #include <map>
 
-namespace qvhost
+namespace qv::host
 {
 namespace
 {
@@ -214,4 +214,4 @@ juce::String toText (const PluginInfo& info)
         s << "    " << juce::String (p.index).paddedLeft (' ', 3) << "  " << p.name << (p.index == info.currentProgram ? "  [current]" : "") << "\n";
     return s;
 }
-} // namespace qvhost
+} // namespace qv::host

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace qvhost
+namespace qv::host
 {
 struct BusInfo
 {
@@ -69,4 +69,4 @@ struct Vst3ClassExtras
     std::vector<std::pair<juce::uint32, juce::String>> shortTitles; // VST3 id, short title
 };
 Vst3ClassExtras readVst3ClassExtras (const juce::File& bundle, const juce::String& className);
-} // namespace qvhost
+} // namespace qv::host

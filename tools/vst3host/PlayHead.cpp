@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace qvhost
+namespace qv::host
 {
 void ScriptedPlayHead::set (const Transport& t, double sampleRate)
 {
@@ -64,4 +64,4 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> ScriptedPlayHead::getPosition(
         info.setLoopPoints (LoopPoints { script.loopStartPpq, script.loopEndPpq });
     return info;
 }
-} // namespace qvhost
+} // namespace qv::host

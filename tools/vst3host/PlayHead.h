@@ -10,7 +10,7 @@
 
 #include <atomic>
 
-namespace qvhost
+namespace qv::host
 {
 struct Transport
 {
@@ -50,4 +50,4 @@ private:
     double rate = 48000.0;
     std::atomic<juce::int64> position { 0 }; // timeline samples since ppq 0
 };
-} // namespace qvhost
+} // namespace qv::host

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-namespace qvhost
+namespace qv::host
 {
 namespace
 {
@@ -370,10 +370,7 @@ void runOnAudioThread (const std::function<void()>& fn)
     }
     worker.join();
 }
-} // namespace qvhost
 
-namespace qvhost
-{
 juce::String realtimeProblem (const rt::Counts& c)
 {
     juce::StringArray parts;
@@ -399,4 +396,4 @@ juce::String nonFiniteProblem (const juce::AudioBuffer<float>& b)
     }
     return {};
 }
-} // namespace qvhost
+} // namespace qv::host

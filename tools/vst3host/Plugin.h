@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-namespace qvhost
+namespace qv::host
 {
 enum class ValueKind
 {
@@ -134,13 +134,10 @@ juce::uint32 vst3IdForJuceId (const juce::String& id);
 /** The latency a VST3 instance's processor reports right now (JUCE's host learns of a change only
     through a later message); -1 for other formats. */
 int vst3ProcessorLatency (juce::AudioPluginInstance&);
-} // namespace qvhost
 
-namespace qvhost
-{
 /** Empty when processing was clean; else e.g. "processBlock allocated memory 3 times (last 2048 bytes)". */
 juce::String realtimeProblem (const rt::Counts&);
 
 /** Empty when every sample is finite; else where the first NaN or Inf is. */
 juce::String nonFiniteProblem (const juce::AudioBuffer<float>&);
-} // namespace qvhost
+} // namespace qv::host

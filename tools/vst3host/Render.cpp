@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace qvhost
+namespace qv::host
 {
 bool parseNotes (const juce::String& text, std::vector<Note>& out, juce::String& error)
 {
@@ -119,12 +119,12 @@ void fillChannels (juce::AudioBuffer<float>& io, int firstChannel, int numChanne
 }
 } // namespace
 
-RenderResult render (Plugin& plugin, const RenderSpec& spec)
+RenderResult render (Plugin& plugin, const RenderJob& job)
 {
     RenderResult result;
-    if (spec.prepare)
-        plugin.prepare (spec.sampleRate, spec.blockSize);
-    else if (plugin.sampleRate() != spec.sampleRate || plugin.maxBlock() < spec.blockSize)
+    if (job.prepare)
+        plugin.prepare (job.sampleRate, job.blockSize);
+    else if (plugin.sampleRate() != job.sampleRate || plugin.maxBlock() < job.blockSize)
     {
         result.error = "the plug-in is prepared for " + juce::String (plugin.sampleRate()) + " Hz, blocks of "
                        + juce::String (plugin.maxBlock()) + ", not for this render";
@@ -132,34 +132,34 @@ RenderResult render (Plugin& plugin, const RenderSpec& spec)
     }
 
     auto& proc = plugin.processor();
-    if (spec.program >= 0)
+    if (job.program >= 0)
     {
-        if (spec.program >= proc.getNumPrograms())
+        if (job.program >= proc.getNumPrograms())
         {
-            result.error = "no program " + juce::String (spec.program) + " (the plug-in has " + juce::String (proc.getNumPrograms()) + ")";
+            result.error = "no program " + juce::String (job.program) + " (the plug-in has " + juce::String (proc.getNumPrograms()) + ")";
             return result;
         }
-        proc.setCurrentProgram (spec.program);
+        proc.setCurrentProgram (job.program);
     }
-    for (auto& p : spec.params)
+    for (auto& p : job.params)
         if (! plugin.setParameter (p.id, p.value, p.kind, result.error))
             return result;
 
-    const double sr = spec.sampleRate;
-    double seconds = spec.seconds;
+    const double sr = job.sampleRate;
+    double seconds = job.seconds;
     if (seconds < 0)
     {
-        seconds = spec.input.getNumSamples() / sr;
-        if (spec.midi.getNumEvents() > 0)
-            seconds = std::max (seconds, spec.midi.getEndTime() + spec.tailSeconds);
+        seconds = job.input.getNumSamples() / sr;
+        if (job.midi.getNumEvents() > 0)
+            seconds = std::max (seconds, job.midi.getEndTime() + job.tailSeconds);
         if (seconds <= 0)
             seconds = 1.0;
     }
     const auto total = (juce::int64) std::llround (seconds * sr);
 
-    plugin.playHead().set (spec.transport, sr);
+    plugin.playHead().set (job.transport, sr);
 
-    const int blockSize = std::max (1, spec.blockSize);
+    const int blockSize = std::max (1, job.blockSize);
     juce::AudioBuffer<float> io (plugin.bufferChannels(), blockSize);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
@@ -173,7 +173,7 @@ RenderResult render (Plugin& plugin, const RenderSpec& spec)
 
     auto run = [&] {
         int nextEvent = 0;
-        const int numEvents = spec.midi.getNumEvents();
+        const int numEvents = job.midi.getNumEvents();
         for (juce::int64 pos = 0; pos < total;)
         {
             int n = (int) std::min<juce::int64> (blockSize, total - pos);
@@ -184,13 +184,13 @@ RenderResult render (Plugin& plugin, const RenderSpec& spec)
 
             juce::AudioBuffer<float> block (io.getArrayOfWritePointers(), io.getNumChannels(), n);
             block.clear();
-            fillChannels (block, 0, mainIn, spec.input, pos, n);
-            fillChannels (block, mainIn, sideIn, spec.sideChain, pos, n);
+            fillChannels (block, 0, mainIn, job.input, pos, n);
+            fillChannels (block, mainIn, sideIn, job.sideChain, pos, n);
 
             midi.clear();
             while (nextEvent < numEvents)
             {
-                const auto* e = spec.midi.getEventPointer (nextEvent);
+                const auto* e = job.midi.getEventPointer (nextEvent);
                 const auto at = (juce::int64) std::llround (e->message.getTimeStamp() * sr);
                 if (at >= pos + n)
                     break;
@@ -206,7 +206,7 @@ RenderResult render (Plugin& plugin, const RenderSpec& spec)
         }
     };
 
-    if (spec.onAudioThread)
+    if (job.onAudioThread)
         runOnAudioThread (run);
     else
         run();
@@ -217,17 +217,17 @@ RenderResult render (Plugin& plugin, const RenderSpec& spec)
 
 int impulsePeak (Plugin& plugin, int searchSamples)
 {
-    RenderSpec spec;
-    spec.sampleRate = plugin.sampleRate();
-    spec.blockSize = plugin.maxBlock();
-    spec.prepare = false;
-    spec.seconds = (double) searchSamples / spec.sampleRate;
-    spec.input.setSize (1, searchSamples);
-    spec.input.clear();
-    spec.input.setSample (0, 0, 1.0f);
-    spec.sideChain.setSize (1, 1);
-    spec.sideChain.clear();
-    const auto result = render (plugin, spec);
+    RenderJob job;
+    job.sampleRate = plugin.sampleRate();
+    job.blockSize = plugin.maxBlock();
+    job.prepare = false;
+    job.seconds = (double) searchSamples / job.sampleRate;
+    job.input.setSize (1, searchSamples);
+    job.input.clear();
+    job.input.setSample (0, 0, 1.0f);
+    job.sideChain.setSize (1, 1);
+    job.sideChain.clear();
+    const auto result = render (plugin, job);
     if (! result.ok() || result.output.getNumChannels() == 0)
         return -1;
     const auto* y = result.output.getReadPointer (0);
@@ -288,4 +288,4 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, d
     }
     return true;
 }
-} // namespace qvhost
+} // namespace qv::host

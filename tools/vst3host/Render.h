@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace qvhost
+namespace qv::host
 {
 struct Note
 {
@@ -37,7 +37,7 @@ struct ParamSetting
 /** Parses "id=value"; the value is taken as the given kind. */
 bool parseParamSetting (const juce::String& text, ValueKind, ParamSetting& out, juce::String& error);
 
-struct RenderSpec
+struct RenderJob
 {
     double sampleRate = 48000.0;
     int blockSize = 512;
@@ -61,7 +61,7 @@ struct RenderResult
     bool ok() const { return error.isEmpty(); }
 };
 
-RenderResult render (Plugin&, const RenderSpec&);
+RenderResult render (Plugin&, const RenderJob&);
 
 /** Renders a unit impulse (at the start of a block, on every input channel) at the plug-in's
     current rate and returns the index of the largest output sample of main output channel 0 within
@@ -71,4 +71,4 @@ int impulsePeak (Plugin&, int searchSamples = 16384);
 bool readAudioFile (const juce::File&, juce::AudioBuffer<float>& out, double& sampleRate, juce::String& error);
 /** 32-bit float WAV. */
 bool writeWav (const juce::File&, const juce::AudioBuffer<float>&, double sampleRate, juce::String& error);
-} // namespace qvhost
+} // namespace qv::host

@@ -13,7 +13,7 @@ __attribute__ ((weak)) void qv_rt_enter (const void*, int);
 __attribute__ ((weak)) void qv_rt_leave (QvRtCall*);
 }
 
-namespace qvhost::rt
+namespace qv::host::rt
 {
 bool available() noexcept { return qv_rt_enter != nullptr && qv_rt_leave != nullptr; }
 
@@ -34,4 +34,4 @@ Call leave() noexcept
     call.lastTopLevelMutex = c.lastTopLevelMutex;
     return call;
 }
-} // namespace qvhost::rt
+} // namespace qv::host::rt

@@ -27,7 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace qvhost::rt
+namespace qv::host::rt
 {
 struct Counts
 {
@@ -83,4 +83,4 @@ Call watch (const void* frameworkLock, bool skipHostCode, Fn&& fn)
     scope.done = true;
     return leave();
 }
-} // namespace qvhost::rt
+} // namespace qv::host::rt

@@ -1,7 +1,7 @@
 #include "tools/vst3host/State.h"
 #include "tools/vst3host/StressSession.h"
 
-namespace qvhost
+namespace qv::host
 {
 namespace
 {
@@ -331,4 +331,4 @@ Report runStateChecks (const juce::String& source, const StateOptions& options)
     noteUnwatchedAudio (report);
     return report;
 }
-} // namespace qvhost
+} // namespace qv::host

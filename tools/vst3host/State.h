@@ -9,7 +9,7 @@
 #include "tools/vst3host/Checks.h"
 #include "tools/vst3host/Plugin.h"
 
-namespace qvhost
+namespace qv::host
 {
 /** The plug-in's own bytes inside a host-side blob (VST3); other formats' blobs as they are. */
 juce::MemoryBlock pluginStateOf (const juce::MemoryBlock& hostState);
@@ -49,4 +49,4 @@ struct StateOptions
 
 /** state.roundtrip, state.resave, state.reuse, state.garbage (see the .cpp for what each means). */
 Report runStateChecks (const juce::String& bundleOrUri, const StateOptions& = {});
-} // namespace qvhost
+} // namespace qv::host

@@ -8,9 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// The process environment is a C global; it must stay outside our namespace.
 extern char** environ;
 
-namespace qvhost
+namespace qv::host
 {
 const char* const childResultMarker = "QVHOST-CHECK-RESULT ";
 
@@ -191,4 +192,4 @@ Report runStress (const juce::String& source, const StressOptions& options)
         noteUnwatchedAudio (report);
     return report;
 }
-} // namespace qvhost
+} // namespace qv::host

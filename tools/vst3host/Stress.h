@@ -31,7 +31,7 @@
 #include "tools/vst3host/Checks.h"
 #include "tools/vst3host/Plugin.h"
 
-namespace qvhost
+namespace qv::host
 {
 juce::StringArray stressCheckNames();
 
@@ -56,4 +56,4 @@ int measureLatency (Plugin&, double* correlation = nullptr, juce::String* proble
 
 /** The line a child prints for its parent. */
 extern const char* const childResultMarker;
-} // namespace qvhost
+} // namespace qv::host

@@ -6,7 +6,7 @@
 #include <cfloat>
 #include <thread>
 
-namespace qvhost
+namespace qv::host
 {
 bool Session::load (juce::String& error)
 {
@@ -720,4 +720,4 @@ const std::vector<StressCheck>& stressChecks()
     };
     return checks;
 }
-} // namespace qvhost
+} // namespace qv::host

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace qvhost
+namespace qv::host
 {
 class Session
 {
@@ -62,4 +62,4 @@ struct StressCheck
     std::function<CheckResult (Session&)> run;
 };
 const std::vector<StressCheck>& stressChecks();
-} // namespace qvhost
+} // namespace qv::host

@@ -14,7 +14,7 @@
 
 #include <dlfcn.h>
 
-namespace qvhost
+namespace qv::host
 {
 namespace
 {
@@ -189,4 +189,4 @@ int vst3ProcessorLatency (juce::AudioPluginInstance& instance)
     instance.getExtensions (visitor);
     return visitor.latency;
 }
-} // namespace qvhost
+} // namespace qv::host

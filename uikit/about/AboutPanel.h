@@ -17,7 +17,7 @@
 #include <functional>
 #include <vector>
 
-namespace sui
+namespace qv::sui
 {
 /** What the overlay shows of a product. */
 struct AboutInfo
@@ -96,4 +96,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutPanel)
 };
-} // namespace sui
+} // namespace qv::sui

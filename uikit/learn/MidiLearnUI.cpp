@@ -7,7 +7,7 @@
 #include "uikit/Stepper.h"
 #include "uikit/menus/Menus.h"
 
-namespace sui
+namespace qv::sui
 {
 namespace
 {
@@ -195,4 +195,4 @@ bool MidiLearnUI::keyPressed (const juce::KeyPress& key, juce::Component*)
     stopWaiting();
     return true;
 }
-} // namespace sui
+} // namespace qv::sui

@@ -23,7 +23,7 @@
 #include <functional>
 #include <memory>
 
-namespace sui
+namespace qv::sui
 {
 class MidiLearnUI : public juce::MouseListener, public juce::KeyListener, public juce::Timer
 {
@@ -73,4 +73,4 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (MidiLearnUI)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiLearnUI)
 };
-} // namespace sui
+} // namespace qv::sui

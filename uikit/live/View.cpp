@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace see
+namespace qv::see
 {
 namespace
 {
@@ -259,4 +259,4 @@ void View::pullScope (int w, double sr)
         }
     }
 }
-} // namespace see
+} // namespace qv::see

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-namespace see
+namespace qv::see
 {
 class View : public juce::Component
 {
@@ -172,4 +172,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (View)
 };
-} // namespace see
+} // namespace qv::see

@@ -7,7 +7,7 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
-namespace see
+namespace qv::see
 {
 namespace
 {
@@ -244,4 +244,4 @@ void View::paintShaved (juce::Graphics& g, juce::Rectangle<float> plot)
                  sui::monoFont (8.0f, 0.12f), p.text);
     }
 }
-} // namespace see
+} // namespace qv::see

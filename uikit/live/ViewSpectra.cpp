@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace see
+namespace qv::see
 {
 namespace
 {
@@ -377,4 +377,4 @@ void View::renderFlowRows (juce::Graphics& g, juce::Rectangle<float> plot)
                        juce::Justification::centred);
     }
 }
-} // namespace see
+} // namespace qv::see

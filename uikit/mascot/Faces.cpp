@@ -5,7 +5,7 @@
 
 #include "uikit/mascot/Pup.h"
 
-namespace mascot
+namespace qv::mascot
 {
 namespace
 {
@@ -158,4 +158,4 @@ juce::Image facePicture (const juce::String& name)
     }
     return {};
 }
-} // namespace mascot
+} // namespace qv::mascot

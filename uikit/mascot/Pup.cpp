@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace mascot
+namespace qv::mascot
 {
 namespace
 {
@@ -252,4 +252,4 @@ void Pup::update (const Feed& feed, float dt, float width)
         }
     }
 }
-} // namespace mascot
+} // namespace qv::mascot

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-namespace mascot
+namespace qv::mascot
 {
 /** What a panel hands the pup on each tick. */
 struct Feed
@@ -110,4 +110,4 @@ public:
     static constexpr const char* thanksWaterText =
         "Ahh, lovely. Thank you! Have a sip yourself and rest your ears for a moment.";
 };
-} // namespace mascot
+} // namespace qv::mascot

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace mascot
+namespace qv::mascot
 {
 namespace
 {
@@ -464,4 +464,4 @@ void mapToFourGreys (juce::Image& image)
 {
     mapToTones (image, { grey::dark, grey::mid, grey::back, grey::light }, 2);
 }
-} // namespace mascot
+} // namespace qv::mascot

@@ -11,7 +11,7 @@
 
 #include <array>
 
-namespace mascot
+namespace qv::mascot
 {
 namespace grey
 {
@@ -46,4 +46,4 @@ void mapToTones (juce::Image& image, const std::array<juce::Colour, 4>& tones, i
 
 /** mapToTones with the scene's four greys, transparent pixels becoming the background grey. */
 void mapToFourGreys (juce::Image& image);
-} // namespace mascot
+} // namespace qv::mascot

@@ -5,7 +5,7 @@
 #include "uikit/TextHelpers.h"
 #include "uikit/mascot/Scene.h"
 
-namespace mascot
+namespace qv::mascot
 {
 View::View()
 {
@@ -153,4 +153,4 @@ void FaceButton::paint (juce::Graphics& g)
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.drawImage (happy, face, juce::RectanglePlacement::stretchToFit);
 }
-} // namespace mascot
+} // namespace qv::mascot

@@ -9,7 +9,7 @@
 #include "uikit/Clickable.h"
 #include "uikit/mascot/Pup.h"
 
-namespace mascot
+namespace qv::mascot
 {
 /** What a product reports each tick to View::tick. */
 struct Pulse
@@ -62,4 +62,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FaceButton)
 };
-} // namespace mascot
+} // namespace qv::mascot

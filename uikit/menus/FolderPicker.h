@@ -12,7 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace sui
+namespace qv::sui
 {
 class FolderPicker : public juce::Component, public juce::ComponentListener
 {
@@ -66,4 +66,4 @@ private:
 FolderPicker* attachFolderPicker (juce::AlertWindow& window, const juce::StringArray& folders, const juce::String& initial);
 /** The same as FolderPicker::findIn. */
 FolderPicker* findFolderPicker (juce::AlertWindow& window);
-} // namespace sui
+} // namespace qv::sui

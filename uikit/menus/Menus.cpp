@@ -2,7 +2,7 @@
 
 #include "uikit/Look.h"
 
-namespace sui
+namespace qv::sui
 {
 namespace
 {
@@ -132,4 +132,4 @@ void addPathItems (juce::PopupMenu& menu, const juce::StringArray& paths)
 {
     addPathLevel (menu, paths, {}, pathItemBase);
 }
-} // namespace sui
+} // namespace qv::sui

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace sui
+namespace qv::sui
 {
 /** What a shown toggle menu keeps until its result arrives. */
 struct MenuCallback
@@ -54,4 +54,4 @@ void addPathItems (juce::PopupMenu& menu, const juce::StringArray& paths);
 /** One level of addPathItems: the paths below prefix (prefix tests are literal and case-sensitive). */
 void addPathLevel (juce::PopupMenu& menu, const juce::StringArray& paths, const juce::String& prefix,
                    int idBase = pathItemBase);
-} // namespace sui
+} // namespace qv::sui

@@ -13,6 +13,8 @@
 
 #include <dlfcn.h>
 
+namespace qv
+{
 namespace
 {
 struct Rig
@@ -297,3 +299,4 @@ TEST (AboutPanel, Pictures)
         backdrop.setLookAndFeel (nullptr);
     }
 }
+} // namespace qv

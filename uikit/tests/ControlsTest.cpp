@@ -9,6 +9,8 @@
 #include "uikit/ShapeButton.h"
 #include "uikit/Stepper.h"
 
+namespace qv
+{
 using uitest::near;
 
 TEST (WordButton, ClickRules)
@@ -414,3 +416,4 @@ TEST (Pill, FollowsItsParameterAndDrawsItsState)
     pill.getProperties().set ("midiCC", 3);
     EXPECT_TRUE (near (uitest::shot (pill).getPixelAt (84, 5), p.accent, 10)); // the learned dot
 }
+} // namespace qv

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace qv
+{
 TEST (Fonts, EmbeddedFacesLoad)
 {
     EXPECT_EQ (sui::monoTypeface()->getName(), "DM Mono");
@@ -60,3 +62,4 @@ TEST (Fonts, TextWidthCountsTrailingSpacesAndKerning)
     const auto unkerned = sui::textWidth (sui::monoFont (10, 0), "AB");
     EXPECT_NEAR (plain - unkerned, 2.0f * sui::kerningWidth (font), 0.01f);
 }
+} // namespace qv

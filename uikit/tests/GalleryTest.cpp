@@ -22,6 +22,8 @@
 #include "uikit/TextHelpers.h"
 #include "uikit/UndoButtons.h"
 
+namespace qv
+{
 using uitest::near;
 
 namespace
@@ -315,3 +317,4 @@ TEST (Gallery, EveryWidgetInBothPalettes)
         EXPECT_TRUE (near (image.getPixelAt (53, 600), p.field));
     }
 }
+} // namespace qv

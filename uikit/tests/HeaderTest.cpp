@@ -14,6 +14,8 @@
 #include "uikit/Tag.h"
 #include "uikit/UndoButtons.h"
 
+namespace qv
+{
 using uitest::near;
 
 TEST (PresetPill, Regions)
@@ -427,3 +429,4 @@ TEST (UndoButtons, KeyListenerFollowsTheEditorAndLeavesWithTheControl)
     press (second, redoKey); // removed with the control
     EXPECT_NEAR (proc.value ("gain"), 0.25f, 1.0e-6f);
 }
+} // namespace qv

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace qv
+{
 using uitest::near;
 
 namespace
@@ -296,3 +298,4 @@ TEST (Knob, CaptionShowsTheValueWhileHoveredOrDragged)
     const auto mapped = uitest::snapshot (knob);
     EXPECT_GT (uitest::countNear (mapped, { 0, 72, 120, 22 }, juce::Colour (0xFF4F8FE0), 20), 10);
 }
+} // namespace qv

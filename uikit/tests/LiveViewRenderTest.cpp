@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace qv
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -251,3 +253,4 @@ TEST (LiveViewRender, WaterfallPictureIsRedrawnOnAPaletteChangeButNotFasterThanI
         }
     EXPECT_GT (green, 200);
 }
+} // namespace qv

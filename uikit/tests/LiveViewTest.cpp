@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+namespace qv
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -330,3 +332,4 @@ TEST (LiveViewWaterfall, RowsSampleTheCurveOnALogAxisNewestFirst)
     view->clearTraces();
     EXPECT_EQ (view->flowRowCount(), 0);
 }
+} // namespace qv

@@ -2,6 +2,8 @@
 
 #include "uikit/Fonts.h"
 
+namespace qv
+{
 using uitest::near;
 
 TEST (Palette, DarkAndLightSets)
@@ -241,3 +243,4 @@ TEST (Look, CornerResizerDotsKeepTheirSize)
     auto hovered = uitest::render (32, 32, [&] (juce::Graphics& g) { look.drawCornerResizer (g, 32, 32, true, false); });
     EXPECT_TRUE (near (hovered.getPixelAt (24, 8), look.palette.text, 40));
 }
+} // namespace qv

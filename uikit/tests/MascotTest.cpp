@@ -10,6 +10,8 @@
 
 #include <set>
 
+namespace qv
+{
 namespace
 {
 constexpr float dt = 1.0f / 30.0f;
@@ -472,3 +474,4 @@ TEST (MascotFaceButton, ClicksInsideToggleAndItDrawsTheFace)
     EXPECT_GT (darkInside, 30);
     button.setLookAndFeel (nullptr);
 }
+} // namespace qv

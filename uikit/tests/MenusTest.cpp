@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv
+{
 namespace
 {
 // The menu as text: items "text=id" (with "*" when ticked), sub-menus "name:[...]", separators "-".
@@ -345,3 +347,4 @@ TEST (ToggleMenu, ResultStillReachesTheCallerAfterTheControlIsGone)
     juce::PopupMenu::dismissAllActiveMenus();
     qtest::pumpMessages (50);
 }
+} // namespace qv

@@ -13,6 +13,8 @@
 
 #include <thread>
 
+namespace qv
+{
 namespace
 {
 // A few float and bool parameters, one of them not automatable and one named too long for a
@@ -412,3 +414,4 @@ TEST (MidiLearnOverlay, PictureOfMarkedControls)
     EXPECT_GT (countAccent (rig.panel->mix), 8); // the bound dot
     EXPECT_LT (countAccent (rig.panel->mix), countAccent (rig.panel->drive));
 }
+} // namespace qv

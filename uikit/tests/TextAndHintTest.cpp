@@ -11,6 +11,8 @@
 #include "uikit/Stepper.h"
 #include "uikit/TextHelpers.h"
 
+namespace qv
+{
 using uitest::near;
 
 TEST (TextHelpers, CapsTakeDimForATransparentColour)
@@ -86,7 +88,7 @@ TEST (TextHelpers, PlaceAfterAndBesideLogo)
     EXPECT_EQ (second.getBounds(), juce::Rectangle<int> (130, 30, 74, 22));
 
     const auto w = sui::monoFont (13, 0.3f).getStringWidthFloat ("QUORVEL");
-    const auto v = sui::sansFont (13, 0.04f).getStringWidthFloat ("v1.0.8");
+    const auto v = sui::sansFont (13, 0.04f).getStringWidthFloat ("v" QUORVEL_VERSION);
     const auto box = sui::besideLogo ({ 36, 32 });
     EXPECT_EQ (box, juce::Rectangle<int> (juce::roundToInt (36 + w + 10 + v + 6), 30, 22, 22));
 }
@@ -296,3 +298,4 @@ TEST (HintWalk, EveryKindOfControl)
     panel.choice.getter = [] { return 9; }; // beyond the words
     EXPECT_EQ (sui::hintAt (panel, { 450, 15 }).value, "");
 }
+} // namespace qv

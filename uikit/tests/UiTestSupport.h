@@ -14,13 +14,12 @@
 
 #include <gtest/gtest.h>
 
-
-namespace sui
+namespace qv::sui
 {
 inline void PrintTo (const Hint& h, std::ostream* os) { *os << "{" << h.name << " | " << h.value << " | " << h.text << "}"; }
-} // namespace sui
+} // namespace qv::sui
 
-namespace uitest
+namespace qv::uitest
 {
 inline juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
 {
@@ -177,4 +176,4 @@ inline juce::Image save (const juce::Image& image, const juce::String& name)
         juce::PNGImageFormat().writeImageToStream (image, out);
     return image;
 }
-} // namespace uitest
+} // namespace qv::uitest

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace qv
+{
 namespace
 {
 TEST (Ring, LongBlockWrapsOnceAndLeavesTheIndexModuloSize)
@@ -104,3 +106,4 @@ TEST (ParamJoin, AnyNumberOfChangesArmTheGuardOnce)
     EXPECT_FALSE (join.takeChanged());
 }
 } // namespace
+} // namespace qv

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv
+{
 namespace
 {
 using fwtest::GroupedProcessor;
@@ -452,3 +454,4 @@ TEST (RemapEditGuard, ARepairedOldStateComparesAgainstTheRightParameters)
     EXPECT_TRUE (guard.isEdited (p));
 }
 } // namespace
+} // namespace qv

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace qv
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -110,3 +112,4 @@ BENCHMARK (BM_fx_FirOversampler_UpDown)->ArgsProduct ({ { 128, 512 }, { 0, 1 } }
 BENCHMARK (BM_fx_JuceOversampling_UpDown)->ArgsProduct ({ { 128, 512 }, { 0, 1 } })->ArgNames ({ "block", "maxQuality" })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_fx_FirOversampler_UpOnlyMaxQuality)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_fx_JuceOversampling_UpOnlyMaxQuality)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
+} // namespace qv

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace qv
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -61,7 +63,7 @@ void run (benchmark::State& state, F&& process)
     qbench::reportRealTime (state, (double) seconds);
 }
 
-juce::dsp::ProcessSpec spec (juce::uint32 channels = 2) { return { rate, (juce::uint32) block, channels }; }
+juce::dsp::ProcessSpec processSetup (juce::uint32 channels = 2) { return { rate, (juce::uint32) block, channels }; }
 
 // ---- Chorus ----------------------------------------------------------------------------------
 
@@ -84,7 +86,7 @@ BENCHMARK (BM_fx_Chorus)->ArgNames ({ "type", "pairs" })->Args ({ 0, 1 })->Args 
 void BM_juce_Chorus (benchmark::State& state)
 {
     juce::dsp::Chorus<float> chorus;
-    chorus.prepare (spec());
+    chorus.prepare (processSetup());
     chorus.setRate (0.8f);
     chorus.setDepth (0.6f);
     chorus.setCentreDelay (7.0f);
@@ -135,9 +137,9 @@ void BM_juce_DelayLineEcho (benchmark::State& state)
 {
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd> line ((int) (2.6 * rate));
     juce::dsp::StateVariableTPTFilter<float> hp, lp;
-    line.prepare (spec());
-    hp.prepare (spec());
-    lp.prepare (spec());
+    line.prepare (processSetup());
+    hp.prepare (processSetup());
+    lp.prepare (processSetup());
     hp.setType (juce::dsp::StateVariableTPTFilterType::highpass);
     lp.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
     hp.setCutoffFrequency (250.0f);
@@ -240,7 +242,7 @@ void BM_juce_IIRCuts (benchmark::State& state)
             filters[(size_t) (c * 4 + 2 + s)].coefficients = Coefs::makeHighPass (rate, 80.0f, q[s]);
         }
     for (auto& f : filters)
-        f.prepare (spec (1));
+        f.prepare (processSetup (1));
     run (state, [&] (float* l, float* r, int n)
     {
         float* chans[2] = { l, r };
@@ -297,7 +299,7 @@ void BM_juce_IIREq3 (benchmark::State& state)
         filters[(size_t) (c * 3 + 2)].coefficients = Coefs::makeHighShelf (rate, 5000.0f, 0.707f, juce::Decibels::decibelsToGain (2.0f));
     }
     for (auto& f : filters)
-        f.prepare (spec (1));
+        f.prepare (processSetup (1));
     run (state, [&] (float* l, float* r, int n)
     {
         float* chans[2] = { l, r };
@@ -357,7 +359,7 @@ struct JuceThreeWay
     JuceThreeWay()
     {
         for (auto* f : { &lowSplit, &highSplit, &lowAllpass })
-            f->prepare (spec());
+            f->prepare (processSetup());
         lowSplit.setCutoffFrequency (120.0f);
         highSplit.setCutoffFrequency (1500.0f);
         lowAllpass.setCutoffFrequency (1500.0f);
@@ -407,7 +409,7 @@ void BM_juce_ThreeBandCompressor (benchmark::State& state)
     juce::dsp::Compressor<float> comps[3];
     for (auto& c : comps)
     {
-        c.prepare (spec());
+        c.prepare (processSetup());
         c.setThreshold (-24.0f);
         c.setRatio (4.0f);
         c.setAttack (10.0f);
@@ -437,3 +439,4 @@ void BM_fx_Downsample (benchmark::State& state)
 }
 BENCHMARK (BM_fx_Downsample);
 } // namespace
+} // namespace qv

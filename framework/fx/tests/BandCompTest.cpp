@@ -1,11 +1,13 @@
 #include "framework/fx/BandComp.h"
 #include "framework/fx/tests/FxTestSupport.h"
-#include "framework/params/ChoiceLists.h"
+#include "framework/fx/CompressorSteps.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <gtest/gtest.h>
 
+namespace qv
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -200,3 +202,4 @@ TEST (FxBandComp, AutoReleaseRecoversSlowlyAfterLongPassagesAndFastAfterHits)
     EXPECT_LT (reductionAfter (0.02, 0.5), 0.1);
 }
 } // namespace
+} // namespace qv

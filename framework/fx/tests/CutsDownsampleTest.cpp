@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -146,3 +148,4 @@ TEST (FxDownsample, AdvanceGlidesLikeProcessingSilence)
     EXPECT_LT (qtest::rmsDb (sa.l, 4800), qtest::rmsDb (tone, 4800) - 6.0);
 }
 } // namespace
+} // namespace qv

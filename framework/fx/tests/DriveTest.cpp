@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -153,3 +155,4 @@ TEST (FxDrive, SlotsKeepSeparateStatesSoACrossfadeHasBothTypesRunning)
     EXPECT_TRUE (fxtest::bitExact (sa.l, sb.l));
 }
 } // namespace
+} // namespace qv

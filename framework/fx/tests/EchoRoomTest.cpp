@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -304,3 +306,4 @@ TEST (FxRoom, AdvanceGlidesLikeProcessingSilence)
     EXPECT_GT (result.peak, 0.01);
 }
 } // namespace
+} // namespace qv

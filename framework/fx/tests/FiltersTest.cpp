@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -287,3 +289,4 @@ TEST (FxEq3, ShelfToCutCrossfadesWithoutAClick)
     EXPECT_GT (largestStep (false), steady * 1.5);
 }
 } // namespace
+} // namespace qv

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace qv
+{
 namespace
 {
 using Juce = juce::dsp::Oversampling<float>;
@@ -355,3 +357,4 @@ TEST (FirOversampler, BlocksLongerThanPreparedAndExtraChannelsAreClampedNotOverr
     EXPECT_EQ (std::vector<float> (a.begin() + 32, a.end()), std::vector<float> (32, 0.25f));
     EXPECT_TRUE (qtest::allFinite (a.data(), 32));
 }
+} // namespace qv

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-namespace fxtest
+namespace qv::fxtest
 {
 struct Stereo
 {
@@ -68,4 +68,4 @@ inline double decayTimeSeconds (const std::vector<float>& ir, double rate)
     };
     return (timeAt (-35.0) - timeAt (-5.0)) * 60.0 / 30.0;
 }
-} // namespace fxtest
+} // namespace qv::fxtest

@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace qv
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -190,3 +192,4 @@ TEST (FxTremolo, DepthZeroLeavesAudioUntouchedOnceTheGlideSettles)
     EXPECT_TRUE (fxtest::bitExact (after.r, input));
 }
 } // namespace
+} // namespace qv

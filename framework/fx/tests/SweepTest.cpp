@@ -14,6 +14,9 @@
 
 // Allocation counting for the thread that asks for it: every global operator new of this test
 // program comes through here.
+
+namespace qv
+{
 namespace
 {
 thread_local bool countAllocations = false;
@@ -29,13 +32,16 @@ void* allocate (std::size_t size)
 }
 } // namespace
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
+} // namespace qv
+
+// Replacing the global allocation functions is only allowed at global scope.
+void* operator new (std::size_t size) { return qv::allocate (size); }
+void* operator new[] (std::size_t size) { return qv::allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
     try
     {
-        return allocate (size);
+        return qv::allocate (size);
     }
     catch (...)
     {
@@ -48,6 +54,8 @@ void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
+namespace qv
+{
 namespace
 {
 constexpr int block = 256;
@@ -278,3 +286,4 @@ TEST (FxUnits, ProcessingAllocatesNothingAfterPrepare)
     EXPECT_EQ (allocations.load(), 0);
 }
 } // namespace
+} // namespace qv

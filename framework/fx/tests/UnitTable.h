@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace fxtest
+namespace qv::fxtest
 {
 struct Unit
 {
@@ -151,4 +151,4 @@ inline std::vector<UnitCase> allUnits()
                        1.0, true });
     return units;
 }
-} // namespace fxtest
+} // namespace qv::fxtest

@@ -12,6 +12,9 @@
 
 // Counts heap allocations made on a thread that asked for it, to show that the audio-thread
 // path allocates nothing.
+
+namespace qv
+{
 namespace
 {
 thread_local bool countAllocations = false;
@@ -27,10 +30,15 @@ void* allocate (std::size_t n)
 }
 } // namespace
 
-void* operator new (std::size_t n) { return allocate (n); }
+} // namespace qv
+
+// Replacing the global allocation functions is only allowed at global scope.
+void* operator new (std::size_t n) { return qv::allocate (n); }
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
+namespace qv
+{
 namespace
 {
 using fwtest::GroupedProcessor;
@@ -56,7 +64,7 @@ struct Fixture
     Fixture()
     {
         bindingsFile().deleteFile();
-        learner.attach (proc, key);
+        learner.attach (proc, key, &proc.tree);
         learner.stopTimer(); // the tests tick by hand
     }
     void tick (int times = 1)
@@ -154,18 +162,27 @@ TEST (MidiLearn, ControllerValuesMapOntoTheNormalisedRange)
         int value;
         float expected;
     };
+    auto* raw = f.proc.tree.getRawParameterValue ("gain");
     for (const auto c : { Case { 127, 1.0f }, Case { 0, 0.0f }, Case { 64, 64.0f / 127.0f }, Case { 1, 1.0f / 127.0f } })
     {
         f.learner.handleController (7, c.value);
         EXPECT_FLOAT_EQ (gain.getValue(), c.expected) << c.value;
+        // The audio code reads the tree's raw value: it follows in the same block.
+        EXPECT_FLOAT_EQ (raw->load(), gain.convertFrom0to1 (c.expected)) << c.value;
     }
-    EXPECT_EQ (seen.values, 4);
-    f.tick(); // takes the touched flag
+    // Listeners are never called from the audio thread (that would take their lock): the timer
+    // tells them once, inside the gesture it opens, with the latest value.
+    EXPECT_EQ (seen.values, 0);
+    EXPECT_EQ (seen.begins, 0);
+    f.tick();
+    EXPECT_EQ (seen.values, 1);
+    EXPECT_EQ (seen.begins, 1);
 
     // A repeated value changes nothing and touches nothing.
     f.learner.handleController (7, 1);
-    EXPECT_EQ (seen.values, 4);
-    f.tick (12);
+    f.tick();
+    EXPECT_EQ (seen.values, 1);
+    f.tick (11);
     EXPECT_EQ (seen.begins, 1);
     EXPECT_EQ (seen.ends, 1);
     gain.removeListener (&seen);
@@ -454,3 +471,4 @@ TEST (MidiLearn, AnArmedTargetIsClaimedExactlyOnceWhileControllersFlow)
     }
 }
 } // namespace
+} // namespace qv

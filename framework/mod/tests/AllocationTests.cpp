@@ -13,6 +13,8 @@
 
 #if ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
 
+namespace qv
+{
 namespace
 {
 thread_local bool watching = false;
@@ -28,12 +30,18 @@ void* allocate (std::size_t n)
 }
 } // namespace
 
-void* operator new (std::size_t n) { return allocate (n); }
-void* operator new[] (std::size_t n) { return allocate (n); }
+} // namespace qv
+
+// Replacing the global allocation functions is only allowed at global scope.
+void* operator new (std::size_t n) { return qv::allocate (n); }
+void* operator new[] (std::size_t n) { return qv::allocate (n); }
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+namespace qv
+{
 
 TEST (ModelAudioThread, BlocksCopiesAndMacroAutomationDoNotAllocate)
 {
@@ -81,5 +89,7 @@ TEST (ModelAudioThread, BlocksCopiesAndMacroAutomationDoNotAllocate)
     delete probe;
     EXPECT_GT (watchedAllocations.load(), 0);
 }
+
+} // namespace qv
 
 #endif

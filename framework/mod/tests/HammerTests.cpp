@@ -15,6 +15,8 @@
 #include <iostream>
 #include <thread>
 
+namespace qv
+{
 using modtest::TestProcessor;
 
 namespace
@@ -234,3 +236,4 @@ TEST (ModelThreads, EditsWhileAnAudioThreadReadsNeverTearOrLoseATable)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
     EXPECT_EQ (p.model->retiredTableCount(), 0);
 }
+} // namespace qv

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv
+{
 using modtest::TestProcessor;
 
 namespace
@@ -234,3 +236,4 @@ TEST (MacroLanes, StateRoundTripKeepsEveryLaneField)
     q.model->readLanes (juce::ValueTree ("MACROS"));
     EXPECT_TRUE (sameLane (q.model->lanes()[1].snapshot(), mod::defaultLane()));
 }
+} // namespace qv

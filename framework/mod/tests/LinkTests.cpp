@@ -9,6 +9,8 @@
 
 #include <thread>
 
+namespace qv
+{
 using modtest::TestProcessor;
 
 namespace
@@ -301,3 +303,4 @@ TEST (MacroLinks, SwappedOutTablesAreFreedOnTheMessageThread)
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p.model->retiredTableCount() == 0; }, 2000));
     EXPECT_EQ (p.model->links().table().count, 12);
 }
+} // namespace qv

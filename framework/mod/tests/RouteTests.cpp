@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv
+{
 using modtest::TestProcessor;
 
 namespace
@@ -205,3 +207,4 @@ TEST (LfoRoutes, WaveShapes)
                           Case { 5, 0.9, 0.3f }, Case { 6, 0.5, 0.05f }, Case { 9, 0.0, 0.3f }, Case { 2, -0.25, 0.5f } })
         EXPECT_NEAR (mod::lfoWave (c.shape, c.phase, 0.3f, -0.2f), c.value, 1e-5) << c.shape << " " << c.phase;
 }
+} // namespace qv

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv
+{
 using modtest::TestProcessor;
 
 namespace
@@ -323,3 +325,4 @@ TEST (MacroSetFiles, NamesNeverReachOutsideTheMacroFolder)
     EXPECT_EQ (documents.getChildFile ("outside.tsmacros").loadFileAsString(), outsideSet);
     EXPECT_EQ (p.model->listMacroFiles().size(), 2);
 }
+} // namespace qv

@@ -2,7 +2,7 @@
 
 #include "framework/params/Parameters.h"
 
-namespace modtest
+namespace qv::modtest
 {
 namespace
 {
@@ -140,4 +140,4 @@ void TestProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     block (0.0);
     buffer.clear();
 }
-} // namespace modtest
+} // namespace qv::modtest

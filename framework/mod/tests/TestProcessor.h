@@ -12,7 +12,7 @@
 
 #include <memory>
 
-namespace modtest
+namespace qv::modtest
 {
 /** Plain float parameters "p0" .. "p(plainCount - 1)", 0..1, default 0.5. */
 constexpr int plainCount = 70;
@@ -58,4 +58,4 @@ public:
     ModOffsets offsets;
     mod::RouteTable routes;
 };
-} // namespace modtest
+} // namespace qv::modtest

@@ -3,6 +3,8 @@
 #include "framework/params/ParamIndex.h"
 #include "testing/TestProcessor.h"
 
+namespace qv
+{
 namespace
 {
 struct Processor
@@ -33,3 +35,4 @@ static void BM_ParamIndexLookUp (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * 2);
 }
 BENCHMARK (BM_ParamIndexLookUp);
+} // namespace qv

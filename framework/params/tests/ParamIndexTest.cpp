@@ -5,6 +5,8 @@
 
 #include <thread>
 
+namespace qv
+{
 namespace
 {
 juce::AudioProcessorValueTreeState::ParameterLayout layout()
@@ -117,3 +119,4 @@ TEST (ModOffsets, AddsOffsetsInTheNormalisedDomainAndClamps)
     EXPECT_TRUE (offsets.empty());
 }
 } // namespace
+} // namespace qv

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <thread>
 
+namespace qv
+{
 namespace
 {
 struct FitCase
@@ -199,3 +201,4 @@ TEST (ParameterIds, MacroIds)
     EXPECT_EQ (hw::macroId (2), "macro3");
 }
 } // namespace
+} // namespace qv

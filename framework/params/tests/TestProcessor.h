@@ -3,4 +3,7 @@
 #include "framework/params/Parameters.h"
 #include "testing/TestProcessor.h"
 
+namespace qv
+{
 using TestProcessor = qtest::ParamProcessor;
+} // namespace qv

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+namespace qv
+{
 namespace
 {
 juce::File trashFiles() { return qtest::testHome().getChildFile (".local/share/Trash/files"); }
@@ -255,3 +257,4 @@ TEST_F (Presets, TrashingAFolderTakesItsContent)
     EXPECT_FALSE (presets::trashFolder (store, "File.tppreset"));
     EXPECT_TRUE (store.root.isDirectory());
 }
+} // namespace qv

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qv
+{
 namespace
 {
 juce::File settingsFolder() { return qtest::testHome().getChildFile (".config/Quorvel Audio/Settings"); }
@@ -111,3 +113,4 @@ TEST_F (Settings, ChoosesTheStartFolderOfASaveDialog)
             << "current '" << c.current << "', stored '" << (c.stored ? c.stored : "(none)") << "'";
     }
 }
+} // namespace qv

@@ -12,7 +12,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace fwtest
+namespace qv::fwtest
 {
 inline juce::AudioProcessorValueTreeState::ParameterLayout groupedLayout()
 {
@@ -63,4 +63,4 @@ struct GroupedProcessor : qtest::ParamProcessor
     }
 
 };
-} // namespace fwtest
+} // namespace qv::fwtest

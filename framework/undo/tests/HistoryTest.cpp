@@ -6,6 +6,8 @@
 
 #include <thread>
 
+namespace qv
+{
 namespace
 {
 using fwtest::GroupedProcessor;
@@ -466,3 +468,4 @@ TEST (UndoHistory, ReattachingFollowsOnlyTheNewProcessor)
     EXPECT_FLOAT_EQ (f.proc.value ("gain"), 0.9f);
 }
 } // namespace
+} // namespace qv

@@ -5,8 +5,30 @@
 
 #include <cstdlib>
 
+namespace qv
+{
 namespace
 {
+// Versions relative to the running one, so that a release bump leaves every case meaning what it
+// meant: the same version, or one step newer in a chosen part (0 major, 1 minor, 2 patch).
+juce::String thisVersion() { return UpdateCheck::currentVersion(); }
+
+juce::String newerVersion (int part = 2)
+{
+    auto parts = juce::StringArray::fromTokens (thisVersion(), ".", "");
+    while (parts.size() < 3)
+        parts.add ("0");
+    parts.set (part, juce::String (parts[part].getIntValue() + 1));
+    for (int i = part + 1; i < parts.size(); ++i)
+        parts.set (i, "0");
+    return parts.joinIntoString (".");
+}
+
+juce::String versionReply (const juce::String& version, const juce::String& url)
+{
+    return "{\"version\": \"" + version + "\", \"url\": \"" + url + "\"}";
+}
+
 // The loopback server of update_server.py, started as a child process with an argument list.
 struct TestServer
 {
@@ -21,7 +43,7 @@ struct TestServer
     {
         dir.deleteRecursively();
         dir.createDirectory();
-        answer (200, R"({"version": "1.0.8", "url": "https://quorvel.audio/"})");
+        answer (200, versionReply (thisVersion(), "https://quorvel.audio/"));
         const juce::String script = juce::String (QUORVEL_SOURCE_DIR) + "/framework/update/tests/update_server.py";
         if (! process.start (juce::StringArray { "python3", script, config.getFullPathName(), portFile.getFullPathName(),
                                                  log.getFullPathName() },
@@ -120,7 +142,7 @@ TEST (UpdateCheck, ComparesDottedVersions)
     };
     for (auto& c : cases)
         EXPECT_EQ (UpdateCheck::isNewer (c.remote, c.current), c.newer) << c.remote << " vs " << c.current;
-    EXPECT_EQ (UpdateCheck::currentVersion(), "1.0.8");
+    EXPECT_EQ (UpdateCheck::currentVersion(), QUORVEL_VERSION);
 }
 
 TEST (UpdateCheck, CacheLivesInTheMakersFolderOfApplicationData)
@@ -153,7 +175,7 @@ TEST (UpdateCheck, OffersOnlyAddressesOnTheMakersHost)
     for (auto& [url, kept] : cases)
     {
         juce::DynamicObject::Ptr o = new juce::DynamicObject();
-        o->setProperty ("version", "1.0.9");
+        o->setProperty ("version", newerVersion());
         o->setProperty ("url", url);
         check->apply (o.get());
         EXPECT_EQ (check->getUrl(), kept ? juce::String (url) : UpdateCheck::siteAddress()) << url;
@@ -187,7 +209,7 @@ TEST (UpdateCheck, AddressOverrideIsHttpsOrLoopbackOnly)
 
 TEST_F (UpdateCheckNet, ChecksOnlyOnceTwentyHoursHavePassed)
 {
-    writeCache (clock - 71999, "1.0.8", "https://quorvel.audio/");
+    writeCache (clock - 71999, thisVersion(), "https://quorvel.audio/");
     {
         auto check = UpdateCheck::shared();
         settle();
@@ -195,8 +217,8 @@ TEST_F (UpdateCheckNet, ChecksOnlyOnceTwentyHoursHavePassed)
         EXPECT_EQ (server.requests(), 0);
     }
 
-    server.answer (200, R"({"version": "1.0.9", "url": "https://quorvel.audio/get"})");
-    writeCache (clock - 72000, "1.0.8", "https://quorvel.audio/");
+    server.answer (200, versionReply (newerVersion(), "https://quorvel.audio/get"));
+    writeCache (clock - 72000, thisVersion(), "https://quorvel.audio/");
     auto check = UpdateCheck::shared();
     settle();
     EXPECT_EQ (server.requests(), 1);
@@ -211,7 +233,7 @@ TEST_F (UpdateCheckNet, ChecksOnlyOnceTwentyHoursHavePassed)
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
     const auto cached = juce::JSON::parse (text);
     EXPECT_EQ (static_cast<juce::int64> (cached["checked"]), clock);
-    EXPECT_EQ (cached["version"].toString(), "1.0.9");
+    EXPECT_EQ (cached["version"].toString(), newerVersion());
     EXPECT_EQ (cached["url"].toString(), "https://quorvel.audio/get");
 
     // A later instance within the interval answers from the cache alone.
@@ -226,7 +248,7 @@ TEST_F (UpdateCheckNet, ChecksOnlyOnceTwentyHoursHavePassed)
 
 TEST_F (UpdateCheckNet, FailedAnswersLeaveTheCacheAlone)
 {
-    writeCache (clock - 100000, "1.0.9", "https://quorvel.audio/old");
+    writeCache (clock - 100000, newerVersion(), "https://quorvel.audio/old");
     const auto before = UpdateCheck::cacheFile().loadFileAsString();
 
     struct Case
@@ -253,7 +275,7 @@ TEST_F (UpdateCheckNet, FailedAnswersLeaveTheCacheAlone)
         // The cached answer stays in force.
         EXPECT_TRUE (check->hasUpdate.load());
         EXPECT_EQ (check->getUrl(), "https://quorvel.audio/old");
-        EXPECT_EQ (check->getVersion(), "1.0.9");
+        EXPECT_EQ (check->getVersion(), newerVersion());
     }
 }
 
@@ -261,17 +283,17 @@ TEST_F (UpdateCheckNet, NewerVersionsRaiseTheFlagAndForeignAddressesAreReplaced)
 {
     struct Case
     {
-        const char* version;
+        juce::String version;
         const char* url;
         bool flag;
         const char* offered; // nullptr: the site address
     };
     const Case cases[] = {
-        { "1.0.9", "https://quorvel.audio/download", true, "https://quorvel.audio/download" },
-        { "1.1.0", "https://quorvel.audio.evil.net/download", true, nullptr },
-        { "2.0", "http://quorvel.audio/download", true, nullptr },
-        { "1.0.8", "https://quorvel.audio/download", false, "https://quorvel.audio/download" },
-        { "1.0.7", "https://evil.net/", false, nullptr },
+        { newerVersion (2), "https://quorvel.audio/download", true, "https://quorvel.audio/download" },
+        { newerVersion (1), "https://quorvel.audio.evil.net/download", true, nullptr },
+        { newerVersion (0), "http://quorvel.audio/download", true, nullptr },
+        { thisVersion(), "https://quorvel.audio/download", false, "https://quorvel.audio/download" },
+        { "0.0.1", "https://evil.net/", false, nullptr },
     };
     for (auto& c : cases)
     {
@@ -283,7 +305,7 @@ TEST_F (UpdateCheckNet, NewerVersionsRaiseTheFlagAndForeignAddressesAreReplaced)
 
         auto check = UpdateCheck::shared();
         settle();
-        EXPECT_EQ (check->getVersion(), juce::String (c.version));
+        EXPECT_EQ (check->getVersion(), c.version);
         EXPECT_EQ (check->hasUpdate.load(), c.flag) << c.version;
         EXPECT_EQ (check->getUrl(), c.offered ? juce::String (c.offered) : UpdateCheck::siteAddress()) << c.url;
     }
@@ -291,7 +313,7 @@ TEST_F (UpdateCheckNet, NewerVersionsRaiseTheFlagAndForeignAddressesAreReplaced)
 
 TEST_F (UpdateCheckNet, UsersInOneProcessShareOneInstanceAndOneRequest)
 {
-    server.answer (200, R"({"version": "1.0.9", "url": "https://quorvel.audio/"})");
+    server.answer (200, versionReply (newerVersion(), "https://quorvel.audio/"));
     auto first = UpdateCheck::shared();
     auto second = UpdateCheck::lockOrCreate();
     auto third = UpdateCheck::shared();
@@ -373,3 +395,4 @@ TEST_F (UpdateCheckNet, DeeplyNestedDocumentsAreRefusedWithoutParsing)
     EXPECT_FALSE (check->hasUpdate.load());
     EXPECT_FALSE (UpdateCheck::cacheFile().exists());
 }
+} // namespace qv

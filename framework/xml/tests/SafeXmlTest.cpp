@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace qv
+{
 namespace
 {
 struct Utf8Case
@@ -236,3 +238,4 @@ TEST (SafeXml, TokensSplitCheckedTextAndRefuseDamagedText)
     EXPECT_FALSE (qv::xml::isValidUtf8 (unchecked));
     EXPECT_FALSE (qv::xml::tokens (unchecked, ",").has_value());
 }
+} // namespace qv

@@ -8,9 +8,11 @@
 #include <iostream>
 #include <regex>
 
+namespace qv
+{
 namespace
 {
-using namespace qvhost;
+using namespace host;
 
 const char* usageText = R"(usage:
   qvhost info   <plugin> [--json] [--rate HZ] [--block N]
@@ -166,52 +168,52 @@ int commandRender (const Args& args)
     if (outPath.isEmpty())
         return fail ("render needs --out FILE.wav");
 
-    RenderSpec spec;
+    RenderJob job;
     double v = 0;
     if (args.get ("--rate").isNotEmpty() && (! number (args.get ("--rate"), v) || v <= 0))
         return fail ("--rate needs a positive number");
-    spec.sampleRate = args.get ("--rate").isNotEmpty() ? v : 48000.0;
+    job.sampleRate = args.get ("--rate").isNotEmpty() ? v : 48000.0;
     if (args.get ("--block").isNotEmpty() && (! number (args.get ("--block"), v) || v < 1))
         return fail ("--block needs a positive number");
-    spec.blockSize = args.get ("--block").isNotEmpty() ? (int) v : 512;
-    if (args.get ("--seconds").isNotEmpty() && (! number (args.get ("--seconds"), spec.seconds) || spec.seconds <= 0))
+    job.blockSize = args.get ("--block").isNotEmpty() ? (int) v : 512;
+    if (args.get ("--seconds").isNotEmpty() && (! number (args.get ("--seconds"), job.seconds) || job.seconds <= 0))
         return fail ("--seconds needs a positive number");
-    if (args.get ("--tail").isNotEmpty() && (! number (args.get ("--tail"), spec.tailSeconds) || spec.tailSeconds < 0))
+    if (args.get ("--tail").isNotEmpty() && (! number (args.get ("--tail"), job.tailSeconds) || job.tailSeconds < 0))
         return fail ("--tail needs a number of seconds");
 
     auto cwd = juce::File::getCurrentWorkingDirectory();
-    for (auto [option, target] : { std::pair<const char*, juce::AudioBuffer<float>*> { "--in", &spec.input },
-                                   std::pair<const char*, juce::AudioBuffer<float>*> { "--sidechain", &spec.sideChain } })
+    for (auto [option, target] : { std::pair<const char*, juce::AudioBuffer<float>*> { "--in", &job.input },
+                                   std::pair<const char*, juce::AudioBuffer<float>*> { "--sidechain", &job.sideChain } })
     {
         if (args.get (option).isEmpty())
             continue;
         double fileRate = 0;
         if (! readAudioFile (cwd.getChildFile (args.get (option)), *target, fileRate, error))
             return fail (error);
-        if (std::abs (fileRate - spec.sampleRate) > 0.5)
+        if (std::abs (fileRate - job.sampleRate) > 0.5)
             return fail (args.get (option) + " is at " + juce::String (fileRate) + " Hz; render with --rate " + juce::String (fileRate)
                          + " (no rate conversion is done)");
     }
 
     if (args.get ("--midi").isNotEmpty() && args.get ("--notes").isNotEmpty())
         return fail ("give --midi or --notes, not both");
-    if (args.get ("--midi").isNotEmpty() && ! readMidiFile (cwd.getChildFile (args.get ("--midi")), spec.midi, error))
+    if (args.get ("--midi").isNotEmpty() && ! readMidiFile (cwd.getChildFile (args.get ("--midi")), job.midi, error))
         return fail (error);
     if (args.get ("--notes").isNotEmpty())
     {
         std::vector<Note> notes;
         if (! parseNotes (args.get ("--notes"), notes, error))
             return fail (error);
-        spec.midi = toSequence (notes);
+        job.midi = toSequence (notes);
     }
 
-    if (! parseTransport (args, spec.transport, error))
+    if (! parseTransport (args, job.transport, error))
         return fail (error);
     if (args.get ("--program").isNotEmpty())
     {
         if (! number (args.get ("--program"), v) || v < 0)
             return fail ("--program needs a program index");
-        spec.program = (int) v;
+        job.program = (int) v;
     }
     for (auto [option, kind] : { std::pair<const char*, ValueKind> { "--param", ValueKind::normalised },
                                  std::pair<const char*, ValueKind> { "--param-plain", ValueKind::plain } })
@@ -220,25 +222,25 @@ int commandRender (const Args& args)
             ParamSetting s;
             if (! parseParamSetting (text, kind, s, error))
                 return fail (error);
-            spec.params.push_back (s);
+            job.params.push_back (s);
         }
 
-    auto plugin = loadPlugin (args, { spec.sampleRate, spec.blockSize }, error);
+    auto plugin = loadPlugin (args, { job.sampleRate, job.blockSize }, error);
     if (plugin == nullptr)
         return fail (error);
 
-    spec.prepare = false; // loaded at the render's rate and block size already
-    auto result = render (*plugin, spec);
+    job.prepare = false; // loaded at the render's rate and block size already
+    auto result = render (*plugin, job);
     if (! result.ok())
         return fail (result.error);
-    if (! writeWav (cwd.getChildFile (outPath), result.output, spec.sampleRate, error))
+    if (! writeWav (cwd.getChildFile (outPath), result.output, job.sampleRate, error))
         return fail (error);
 
     auto* root = new juce::DynamicObject();
     juce::var json (root);
     root->setProperty ("file", cwd.getChildFile (outPath).getFullPathName());
     root->setProperty ("samples", result.output.getNumSamples());
-    root->setProperty ("sampleRate", spec.sampleRate);
+    root->setProperty ("sampleRate", job.sampleRate);
     juce::Array<juce::var> channels;
     for (int c = 0; c < result.output.getNumChannels(); ++c)
     {
@@ -260,7 +262,7 @@ int commandRender (const Args& args)
     else if (args.has ("--stats"))
     {
         std::cout << "wrote " << outPath << ": " << result.output.getNumSamples() << " samples, "
-                  << result.output.getNumChannels() << " channels at " << spec.sampleRate << " Hz\n";
+                  << result.output.getNumChannels() << " channels at " << job.sampleRate << " Hz\n";
         for (int c = 0; c < channels.size(); ++c)
             std::cout << "  channel " << c << ": peak " << juce::String ((double) channels[c]["peakDb"], 2) << " dBFS, rms "
                       << juce::String ((double) channels[c]["rmsDb"], 2) << " dBFS\n";
@@ -372,9 +374,12 @@ int commandStress (const Args& args)
     return printReport (runStress (args.positional[0], options), args);
 }
 } // namespace
+} // namespace qv
 
 int main (int argc, char** argv)
 {
+    using namespace qv;
+
     if (argc < 2 || juce::String (argv[1]) == "--help" || juce::String (argv[1]) == "help")
     {
         std::cout << usageText;

@@ -8,7 +8,9 @@
 
 #include "testing/Signals.h"
 
-using namespace qvhost;
+namespace qv
+{
+using namespace host;
 
 // The hooks see the plug-in's allocations and locks inside processBlock, and nothing of the
 // framework's own callback lock: the good fixture counts zero, the faulty ones their fault.
@@ -33,15 +35,15 @@ TEST (HostRealtime, CountsWhatProcessBlockDoesOnly)
         ASSERT_NE (plugin, nullptr);
         EXPECT_TRUE (plugin->knowsFrameworkLock());
 
-        RenderSpec spec;
-        spec.seconds = 0.2;
-        spec.input = qtest::toBuffer (qtest::noise (9600, 0.2));
-        spec.midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.01);
-        spec.midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 0.05);
-        spec.params = { { "gain", 0.5, ValueKind::normalised } };
+        RenderJob job;
+        job.seconds = 0.2;
+        job.input = qtest::toBuffer (qtest::noise (9600, 0.2));
+        job.midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.01);
+        job.midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 0.05);
+        job.params = { { "gain", 0.5, ValueKind::normalised } };
         if (juce::String (c.product) == "QvFixtureSynth")
-            spec.params = { { "level", 0.5, ValueKind::normalised } };
-        auto result = render (*plugin, spec);
+            job.params = { { "level", 0.5, ValueKind::normalised } };
+        auto result = render (*plugin, job);
         ASSERT_TRUE (result.ok()) << result.error;
         const int blocks = 9600 / 512 + 1;
         if (c.allocates)
@@ -203,3 +205,4 @@ TEST (HostLatency, MeasuredByCorrelation)
     auto synth = hosttest::load ("QvFixtureSynth");
     EXPECT_EQ (measureLatency (*synth), -1) << "an instrument has no input to correlate with";
 }
+} // namespace qv

@@ -8,7 +8,9 @@
 #include "testing/Signals.h"
 #include "testing/TestSupport.h"
 
-using namespace qvhost;
+namespace qv
+{
+using namespace host;
 
 // Debian's x42 peak limiter loads by URI and limits: a sine 6 dB over full scale comes out at
 // the limiter's threshold, delayed by the latency it reports.
@@ -27,9 +29,9 @@ TEST (HostLv2, PeakLimiterLoadsByUriAndLimits)
     EXPECT_EQ (info.format, "LV2");
     EXPECT_FALSE (info.params.empty());
 
-    RenderSpec spec;
-    spec.input = qtest::toBuffer (qtest::sine (200.0, 48000.0, 48000, 2.0));
-    auto result = render (*limiter, spec);
+    RenderJob job;
+    job.input = qtest::toBuffer (qtest::sine (200.0, 48000.0, 48000, 2.0));
+    auto result = render (*limiter, job);
     ASSERT_TRUE (result.ok()) << result.error;
     const auto out = hosttest::channelOf (result.output, 0);
     EXPECT_TRUE (qtest::allFinite (result.output));
@@ -67,7 +69,7 @@ TEST (Qvhost, InfoJsonDescribesTheBundle)
     EXPECT_EQ (json["name"].toString(), "QvFixtureGood");
     EXPECT_EQ (json["vendor"].toString(), "Quorvel Audio");
     EXPECT_EQ (json["category"].toString(), "Fx|Dynamics");
-    EXPECT_EQ (json["version"].toString(), "1.0.8");
+    EXPECT_EQ (json["version"].toString(), QUORVEL_VERSION);
     EXPECT_TRUE (json["sdkVersion"].toString().startsWith ("VST 3."));
     EXPECT_EQ ((int) json["latencySamples"], 37);
 
@@ -151,3 +153,4 @@ TEST (Qvhost, ExpectationMatchesCheckAndReason)
         EXPECT_EQ (code, c.exitCode);
     }
 }
+} // namespace qv

@@ -8,7 +8,9 @@
 #include "testing/Signals.h"
 #include "testing/TestSupport.h"
 
-using namespace qvhost;
+namespace qv
+{
+using namespace host;
 using hosttest::channelOf;
 
 namespace
@@ -49,11 +51,11 @@ TEST (HostRender, NoteListPlaysEachNoteAtItsSample)
     for (int block : { 64, 512, 1000, 4096 })
     {
         SCOPED_TRACE (block);
-        RenderSpec spec;
-        spec.blockSize = block;
-        spec.midi = toSequence (notes);
-        spec.seconds = 1.0;
-        auto result = render (*synth, spec);
+        RenderJob job;
+        job.blockSize = block;
+        job.midi = toSequence (notes);
+        job.seconds = 1.0;
+        auto result = render (*synth, job);
         ASSERT_TRUE (result.ok()) << result.error;
         const auto tones = channelOf (result.output, 0);
         ASSERT_EQ ((int) tones.size(), 48000);
@@ -76,12 +78,12 @@ TEST (HostRender, MidiControllersArriveThroughTheEmulation)
 {
     auto synth = hosttest::load ("QvFixtureSynth");
     ASSERT_NE (synth, nullptr);
-    RenderSpec spec;
-    spec.seconds = 0.5;
-    spec.midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 64), 0.0);
-    spec.midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 0.1);
-    spec.midi.addEvent (juce::MidiMessage::noteOff (1, 69), 0.4);
-    auto result = render (*synth, spec);
+    RenderJob job;
+    job.seconds = 0.5;
+    job.midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 64), 0.0);
+    job.midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), 0.1);
+    job.midi.addEvent (juce::MidiMessage::noteOff (1, 69), 0.4);
+    auto result = render (*synth, job);
     ASSERT_TRUE (result.ok()) << result.error;
     EXPECT_NEAR (qtest::peak (channelOf (result.output, 0)), 0.25 * 64.0 / 127.0, 0.01);
 }
@@ -121,11 +123,11 @@ TEST (HostRender, PlayHeadReportsTheScriptedTransport)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        RenderSpec spec;
-        spec.blockSize = 300;
-        spec.seconds = 1.5;
-        spec.transport = c.transport;
-        auto result = render (*synth, spec);
+        RenderJob job;
+        job.blockSize = 300;
+        job.seconds = 1.5;
+        job.transport = c.transport;
+        auto result = render (*synth, job);
         ASSERT_TRUE (result.ok()) << result.error;
         const auto code = channelOf (result.output, 1);
         const auto ppq = channelOf (result.output, 2);
@@ -145,11 +147,11 @@ TEST (HostRender, PlayHeadReportsTheScriptedTransport)
     }
 
     // The loop end splits a block, so the wrap lands on its sample: 1 ppq after ppq 5 at 120 bpm.
-    RenderSpec spec;
-    spec.blockSize = 512;
-    spec.seconds = 1.0;
-    spec.transport = looped;
-    auto result = render (*synth, spec);
+    RenderJob job;
+    job.blockSize = 512;
+    job.seconds = 1.0;
+    job.transport = looped;
+    auto result = render (*synth, job);
     const auto ppq = channelOf (result.output, 2);
     EXPECT_NEAR (ppq[23999], 5.0 + 23999 / 24000.0, 1e-4);
     EXPECT_FLOAT_EQ (ppq[24000], 4.0f);
@@ -182,19 +184,19 @@ TEST (HostRender, ProgramsAndParametersApplyBeforeTheFirstBlock)
     {
         SCOPED_TRACE (c.name);
         auto fresh = hosttest::load ("QvFixtureGood");
-        RenderSpec spec;
-        spec.input = qtest::toBuffer (qtest::sine (1000.0, 48000.0, 24000, 0.5));
-        spec.program = c.program;
-        spec.params = c.params;
-        auto result = render (*fresh, spec);
+        RenderJob job;
+        job.input = qtest::toBuffer (qtest::sine (1000.0, 48000.0, 24000, 0.5));
+        job.program = c.program;
+        job.params = c.params;
+        auto result = render (*fresh, job);
         ASSERT_TRUE (result.ok()) << result.error;
         const auto out = channelOf (result.output, 0);
         // From the first delayed sample on, the output is the input scaled by the gain.
-        EXPECT_NEAR (out[(size_t) latency + 100], c.gain * spec.input.getSample (0, 100), 1e-5);
+        EXPECT_NEAR (out[(size_t) latency + 100], c.gain * job.input.getSample (0, 100), 1e-5);
         EXPECT_NEAR (qtest::peak (out, 1000), 0.5 * c.gain, 1e-3);
     }
 
-    RenderSpec bad;
+    RenderJob bad;
     bad.params = { { "no-such-parameter", 0.5, ValueKind::normalised } };
     EXPECT_FALSE (render (*effect, bad).ok());
     bad.params = { { "gain", 1.5, ValueKind::normalised } };
@@ -207,15 +209,15 @@ TEST (HostRender, SideChainInputReachesThePlugin)
     auto effect = hosttest::load ("QvFixtureGood");
     ASSERT_NE (effect, nullptr);
     ASSERT_EQ (effect->sideChainChannels(), 2);
-    RenderSpec spec;
-    spec.seconds = 0.5;
-    spec.sideChain = qtest::toBuffer (qtest::sine (440.0, 48000.0, 24000, 0.5));
-    spec.params = { { "side", 1.0, ValueKind::normalised } };
-    auto result = render (*effect, spec);
+    RenderJob job;
+    job.seconds = 0.5;
+    job.sideChain = qtest::toBuffer (qtest::sine (440.0, 48000.0, 24000, 0.5));
+    job.params = { { "side", 1.0, ValueKind::normalised } };
+    auto result = render (*effect, job);
     ASSERT_TRUE (result.ok()) << result.error;
     const auto out = channelOf (result.output, 1);
     EXPECT_NEAR (qtest::toneAmplitude (out, 440.0, 48000.0, 4800, 24000), 0.5, 0.01);
-    EXPECT_NEAR (out[1000 + 37], spec.sideChain.getSample (1, 1000), 1e-6);
+    EXPECT_NEAR (out[1000 + 37], job.sideChain.getSample (1, 1000), 1e-6);
 }
 
 // What render writes is a 32-bit float WAV that reads back sample for sample.
@@ -223,10 +225,10 @@ TEST (HostRender, WavWrittenReadsBackExactly)
 {
     auto synth = hosttest::load ("QvFixtureSynth");
     ASSERT_NE (synth, nullptr);
-    RenderSpec spec;
-    spec.midi = toSequence ({ { 64, 0.01, 90, 0.2 } });
-    spec.seconds = 0.3;
-    auto result = render (*synth, spec);
+    RenderJob job;
+    job.midi = toSequence ({ { 64, 0.01, 90, 0.2 } });
+    job.seconds = 0.3;
+    auto result = render (*synth, job);
     ASSERT_TRUE (result.ok());
 
     const auto file = qtest::outputFolder ("qvhost").getChildFile ("synth-note.wav");
@@ -284,3 +286,4 @@ TEST (HostRender, NoteListsAreParsedOrRefused)
     EXPECT_EQ (one[0].velocity, 127);
     EXPECT_DOUBLE_EQ (one[0].length, 0.25);
 }
+} // namespace qv
