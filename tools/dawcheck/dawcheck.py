@@ -1,0 +1,674 @@
+#!/usr/bin/env python3
+"""One plug-in bundle through a real DAW: Ardour 7, headless.
+
+Ardour's own scanner indexes the bundle; its Lua session tool (on the dummy back end) makes a
+session with one track (audio for an effect, MIDI for an instrument), records a generated test
+part onto it (a tone, or notes, played live by a script on a second track), inserts the plug-in,
+sets parameters, picks a program and tweaks it, exports the live session and saves it; its export tool renders the saved session; a fresh Lua process reopens
+it, reads everything back and saves again; the export tool renders once more. At each step the
+values Ardour reads back are compared with what the plug-in itself says about the state Ardour
+saved (qvdawprobe loads that state into a fresh instance), and the renders with each other.
+
+Every run has its own Xvfb, home, configuration and cache folders under --work, and a VST3 path
+of the bundle's own folder only. Nothing opens an editor, so no X client may connect to the Xvfb.
+
+Exit code 0 when every check passed (or failed as listed in KNOWN_DEFECTS), 1 otherwise.
+"""
+
+import argparse
+import array
+import base64
+import json
+import math
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RATE = 48000
+SESSION_SECONDS = 2.0
+WAV_PRESET = "75969a1c-3133-4694-864b-a1fa50e43348"  # Ardour's "WAV @ session-rate"
+VALUE_TOLERANCE = 1e-4
+LEVEL_TOLERANCE_DB = 0.25
+STEP_TIMEOUT = 240
+
+# What each product is asked beyond the common steps. A product not listed (a new bundle) gets
+# its second program, if it has programs, and its first two continuous parameters as tweaks.
+PRODUCTS = {
+    "Razzek": {
+        "program": "Kick Tamer",
+        "tweaks": [("Density", 0.42), ("Release", 0.30)],
+        # The link rule: with Link on, Drive up by some dB takes Volume down by as much.
+        "link": {"switch": "Link", "drive": ("Drive", "6"), "follower": ("Volume", "-6")},
+    },
+    "Thumpora": {
+        "program": "Boom Long",
+        "tweaks": [("Decay", 0.6), ("Top Level", 0.7)],
+    },
+    "Lumetra": {
+        "tweaks": [("Trim", 0.6)],
+    },
+}
+
+# (product, check) -> the defect it shows. Such a check still runs and reports; its failure is
+# printed as expected and does not fail the entry, and its passing is printed for removal.
+KNOWN_DEFECTS = {}
+
+
+class Failure(Exception):
+    """A step that could not be carried out: the rest of the run depends on it."""
+
+
+class Report:
+    def __init__(self, product):
+        self.product = product
+        self.passed = 0
+        self.failed = 0
+        self.expected = 0
+
+    def check(self, name, ok, detail):
+        defect = KNOWN_DEFECTS.get((self.product, name))
+        if ok:
+            self.passed += 1
+            print(f"PASS {name}: {detail}")
+            if defect:
+                print(f"NOTE {name} passes now: the defect it was marked with ({defect}) is fixed; "
+                      f"remove its entry from KNOWN_DEFECTS")
+        elif defect:
+            self.expected += 1
+            print(f"XFAIL {name}: {detail} [known defect: {defect}]")
+        else:
+            self.failed += 1
+            print(f"FAIL {name}: {detail}")
+        sys.stdout.flush()
+        return ok
+
+
+# ---------------------------------------------------------------------------------------------
+# Processes
+
+
+class Xvfb:
+    """A private X server that logs every client connection (-audit 1), on a display it picks."""
+
+    def __init__(self, program, log_path):
+        self.log_path = log_path
+        read_end, write_end = os.pipe()
+        self.log = open(log_path, "wb")
+        self.proc = subprocess.Popen(
+            [program, "-displayfd", str(write_end), "-nolisten", "tcp", "-audit", "1",
+             "-screen", "0", "640x480x24"],
+            pass_fds=(write_end,), stdout=self.log, stderr=subprocess.STDOUT,
+            stdin=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip().isdigit():
+            self.stop()
+            raise Failure("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+
+    def connections(self):
+        with open(self.log_path, "rb") as f:
+            text = f.read().decode(errors="replace")
+        return re.findall(r"client \d+ connected from [^\n]*", text)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.log.close()
+
+
+def log_tail(log, lines=15):
+    with open(log, errors="replace") as f:
+        return "".join(f.readlines()[-lines:])
+
+
+def run(cmd, env, what, log, timeout=STEP_TIMEOUT, check=True):
+    with open(log, "w") as out:
+        try:
+            done = subprocess.run(cmd, env=env, stdout=out, stderr=subprocess.STDOUT,
+                                  stdin=subprocess.DEVNULL, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{what} did not finish within {timeout} s (log: {log})")
+    if check and done.returncode != 0:
+        raise Failure(f"{what} exited with {done.returncode} (log: {log}):\n{log_tail(log)}")
+    return done.returncode
+
+
+def ardour_dll_dir(ardour_lua):
+    """Where Debian's wrapper script says Ardour's programs live (the scanner is one)."""
+    try:
+        with open(ardour_lua, errors="replace") as f:
+            m = re.search(r"ARDOUR_DLL_PATH=(\S+)", f.read())
+            if m:
+                return m.group(1)
+    except OSError:
+        pass
+    return "/usr/lib/ardour7"
+
+
+# ---------------------------------------------------------------------------------------------
+# Files Ardour writes
+
+
+def read_results(path):
+    """The Lua script's tab-separated lines: value rows by label, and the rest by kind."""
+    values, rows = {}, {}
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                fields = line.rstrip("\n").split("\t")
+                if fields[0] == "value":
+                    values.setdefault(fields[1], {})[fields[2]] = float(fields[3])
+                else:
+                    rows.setdefault(fields[0], []).append(fields[1:])
+    return values, rows
+
+
+def processor_node(session_file, product):
+    root = ET.parse(session_file).getroot()
+    for node in root.iter("Processor"):
+        if node.get("type") == "vst3" and node.get("name") == product:
+            return node
+    raise Failure(f"{os.path.basename(session_file)} holds no {product} insert")
+
+
+def saved_chunk(session_file, product, dest):
+    """The plug-in's state as Ardour keeps it in the session: a base64 VST3 preset stream."""
+    chunk = processor_node(session_file, product).find("vst3/chunk")
+    if chunk is None or not (chunk.text or "").strip():
+        raise Failure(f"{os.path.basename(session_file)} holds no state for {product}")
+    with open(dest, "wb") as f:
+        f.write(base64.b64decode(chunk.text.strip()))
+    return dest
+
+
+def read_wav(path):
+    """Frames as per-frame peak over channels, plus the whole file's RMS and peak, for PCM
+    (16, 24, 32 bit) and float WAV, plain or extensible."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        raise Failure(f"{path} is not a WAV file")
+    pos, fmt, samples = 12, None, None
+    while pos + 8 <= len(data):
+        cid, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        body = data[pos + 8:pos + 8 + size]
+        if cid == b"fmt ":
+            tag, channels, rate, _, _, bits = struct.unpack("<HHIIHH", body[:16])
+            if tag == 0xFFFE and len(body) >= 26:
+                tag = struct.unpack("<H", body[24:26])[0]
+            fmt = (tag, channels, rate, bits)
+        elif cid == b"data":
+            samples = body
+        pos += 8 + size + (size & 1)
+    if fmt is None or samples is None:
+        raise Failure(f"{path} has no audio")
+    tag, channels, rate, bits = fmt
+    if tag == 3 and bits == 32:
+        values = array.array("f", samples[:len(samples) // 4 * 4])
+    elif tag == 1 and bits == 16:
+        values = [v / 32768.0 for v in array.array("h", samples[:len(samples) // 2 * 2])]
+    elif tag == 1 and bits == 32:
+        values = [v / 2147483648.0 for v in array.array("i", samples[:len(samples) // 4 * 4])]
+    elif tag == 1 and bits == 24:
+        values = [int.from_bytes(samples[i:i + 3], "little", signed=True) / 8388608.0
+                  for i in range(0, len(samples) - 2, 3)]
+    else:
+        raise Failure(f"{path}: WAV format {tag} with {bits} bits is not read here")
+    frames = len(values) // channels
+    peaks = [max(abs(values[i * channels + c]) for c in range(channels)) for i in range(frames)]
+    finite = all(math.isfinite(v) for v in values)
+    energy = sum(v * v for v in values) if finite else float("inf")
+    rms = math.sqrt(energy / max(1, len(values)))
+    return {"rate": rate, "channels": channels, "frames": frames, "peaks": peaks,
+            "finite": finite, "rms": rms, "peak": max(peaks) if peaks else 0.0}
+
+
+def first_note_on(path, bpm):
+    """Seconds from the start of a standard MIDI file to its first note-on, at a constant tempo
+    (the file's own tempo event when it has one)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"MThd":
+        raise Failure(f"{path} is not a MIDI file")
+    division = struct.unpack(">H", data[12:14])[0]
+    if division & 0x8000:
+        raise Failure(f"{path} counts in SMPTE frames")
+    pos = 8 + struct.unpack(">I", data[4:8])[0]
+    first = None
+    seconds_per_tick = 60.0 / bpm / division
+    while pos + 8 <= len(data):
+        size = struct.unpack(">I", data[pos + 4:pos + 8])[0]
+        if data[pos:pos + 4] == b"MTrk":
+            track, i, tick, status = data[pos + 8:pos + 8 + size], 0, 0, 0
+            while i < len(track):
+                delta = 0
+                while True:
+                    b = track[i]
+                    i += 1
+                    delta = (delta << 7) | (b & 0x7F)
+                    if not b & 0x80:
+                        break
+                tick += delta
+                if track[i] & 0x80:
+                    status = track[i]
+                    i += 1
+                if status == 0xFF:
+                    kind, length = track[i], track[i + 1]
+                    if kind == 0x51 and length == 3:
+                        seconds_per_tick = int.from_bytes(track[i + 2:i + 5], "big") / 1e6 / division
+                    i += 2 + length
+                elif status in (0xF0, 0xF7):
+                    length = 0
+                    while True:
+                        b = track[i]
+                        i += 1
+                        length = (length << 7) | (b & 0x7F)
+                        if not b & 0x80:
+                            break
+                    i += length
+                else:
+                    data_bytes = 1 if status & 0xF0 in (0xC0, 0xD0) else 2
+                    if status & 0xF0 == 0x90 and track[i + 1] > 0:
+                        at = tick * seconds_per_tick
+                        first = at if first is None else min(first, at)
+                    i += data_bytes
+        pos += 8 + size
+    return first
+
+
+def recorded_onset(session_dir, session_file, track_name, position, start):
+    """Where the recorded test part really begins on the timeline, in samples: the recording is
+    real time on a busy machine, so its first sound is measured rather than assumed."""
+    root = ET.parse(session_file).getroot()
+    sources = {s.get("id"): s for s in root.iter("Source")}
+    for playlist in root.iter("Playlist"):
+        if playlist.get("name") != track_name:
+            continue
+        for region in playlist.iter("Region"):
+            source = sources.get(region.get("source-0"))
+            if source is None:
+                continue
+            folder = "midifiles" if source.get("type") == "midi" else "audiofiles"
+            for root_dir, _, files in os.walk(os.path.join(session_dir, "interchange")):
+                if os.path.basename(root_dir) == folder and source.get("name") in files:
+                    path = os.path.join(root_dir, source.get("name"))
+                    if folder == "midifiles":
+                        tempo = next(root.iter("Tempo"), None)
+                        at = first_note_on(path, float(tempo.get("npm")) if tempo is not None else 120.0)
+                        first = None if at is None else round(at * RATE)
+                    else:
+                        first = onset(read_wav(path)["peaks"])
+                    return None if first is None else position + first - start
+    raise Failure(f"the recording on {track_name} was not found in the session")
+
+
+def db(x):
+    return 20 * math.log10(x) if x > 0 else -math.inf
+
+
+def onset(peaks, threshold=0.01):
+    for i, p in enumerate(peaks):
+        if p > threshold:
+            return i
+    return None
+
+
+# ---------------------------------------------------------------------------------------------
+# The run
+
+
+class DawCheck:
+    def __init__(self, args):
+        self.args = args
+        self.built_bundle = os.path.abspath(args.bundle).rstrip("/")
+        self.bundle = self.built_bundle
+        self.product = os.path.splitext(os.path.basename(self.built_bundle))[0]
+        self.work = os.path.abspath(args.work)
+        self.report = Report(self.product)
+        self.session_dir = os.path.join(self.work, "session")
+        self.session = "dawcheck"
+
+    # -- environment --------------------------------------------------------------------------
+
+    def prepare_folders(self):
+        if os.path.isdir(self.work):
+            shutil.rmtree(self.work)
+        for sub in ("home", "config/ardour7/scripts", "cache", "data", "runtime", "logs", "renders", "state"):
+            os.makedirs(os.path.join(self.work, sub), exist_ok=True)
+        os.chmod(os.path.join(self.work, "runtime"), 0o700)
+        # The run works on its own copy of the bundle: a rebuild in the shared build folder while
+        # it runs would otherwise make Ardour drop its index of the plug-in half-way through.
+        copy = os.path.join(self.work, "vst3", os.path.basename(self.built_bundle))
+        shutil.copytree(self.built_bundle, copy, symlinks=True)
+        self.bundle = copy
+        for script in ("dawcheck_tone.lua", "dawcheck_notes.lua"):
+            shutil.copy(os.path.join(HERE, "lua", script), os.path.join(self.work, "config/ardour7/scripts"))
+        # Ardour's user configuration: the VST3 path is the folder of the bundle's copy, nothing
+        # else (the private home has no ~/.vst3).
+        vst3_dir = os.path.dirname(self.bundle)
+        with open(os.path.join(self.work, "config/ardour7/config"), "w") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>\n<Ardour>\n  <Config>\n'
+                    f'    <Option name="plugin-path-vst3" value="{vst3_dir}"/>\n'
+                    '  </Config>\n</Ardour>\n')
+
+    def env(self, display):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "VST3_PATH")}
+        env.update({
+            "HOME": os.path.join(self.work, "home"),
+            "XDG_CONFIG_HOME": os.path.join(self.work, "config"),
+            "XDG_CACHE_HOME": os.path.join(self.work, "cache"),
+            "XDG_DATA_HOME": os.path.join(self.work, "data"),
+            "XDG_RUNTIME_DIR": os.path.join(self.work, "runtime"),
+            "DISPLAY": display,
+        })
+        return env
+
+    def log(self, name):
+        return os.path.join(self.work, "logs", name + ".log")
+
+    # -- tools --------------------------------------------------------------------------------
+
+    def probe(self, name, *options):
+        """What the plug-in says, on a display where nothing listens (its own X use is not
+        what is checked here, and it must not land on a real display)."""
+        out = os.path.join(self.work, "state", name + ".json")
+        cmd = [self.args.probe, self.bundle] + list(options)
+        with open(out, "w") as f, open(self.log("probe-" + name), "w") as err:
+            try:
+                done = subprocess.run(cmd, env=self.env(self.args.dead_display), stdout=f, stderr=err,
+                                      stdin=subprocess.DEVNULL, timeout=STEP_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                raise Failure(f"the probe ({name}) did not finish")
+        if done.returncode != 0:
+            with open(self.log("probe-" + name)) as err:
+                raise Failure(f"the probe ({name}) failed: {err.read().strip()}")
+        with open(out) as f:
+            return json.load(f)
+
+    def probe_state(self, snapshot):
+        chunk = saved_chunk(os.path.join(self.session_dir, snapshot + ".ardour"), self.product,
+                            os.path.join(self.work, "state", snapshot + ".vstpreset"))
+        data = self.probe("state-" + snapshot, "--preset", chunk)
+        return {p["name"]: p for p in data["parameters"] if not p["program"]}, data
+
+    def lua(self, mode, name, steps, display):
+        ops = os.path.join(self.work, "state", name + ".ops")
+        with open(ops, "w") as f:
+            for step in steps:
+                f.write("\t".join(str(s) for s in step) + "\n")
+        results = os.path.join(self.work, "state", name + ".results")
+        code = run([self.args.ardour_lua, os.path.join(HERE, "lua", "session.lua"), mode,
+                    self.session_dir, self.session, ops, results],
+                   self.env(display), f"Ardour's Lua session tool ({name})", self.log(name), check=False)
+        values, rows = read_results(results)
+        for error in rows.get("error", []):
+            raise Failure(f"Ardour ({name}): {error[0]}")
+        if "done" not in rows:
+            raise Failure(f"Ardour's Lua session tool ({name}) stopped before the end with exit code {code} "
+                          f"(log: {self.log(name)}):\n{log_tail(self.log(name))}")
+        # Everything was done and saved: a crash on the way out is a fault of its own (the
+        # plug-in is unloaded then), reported without stopping the rest of the run.
+        self.exits.append((name, code))
+        return values, rows
+
+    def export(self, name, display):
+        out = os.path.join(self.work, "renders", name + ".wav")
+        run([self.args.ardour_export, "-b", "float", "-o", out, self.session_dir, self.session],
+            self.env(display), f"Ardour's export tool ({name})", self.log(name))
+        if not os.path.exists(out):
+            raise Failure(f"Ardour's export tool ({name}) wrote no file")
+        return out
+
+    # -- checks -------------------------------------------------------------------------------
+
+    def compare_values(self, name, ardour, plugin, what):
+        """Every parameter Ardour shows against the plug-in's own value for it."""
+        wrong = []
+        for label, value in sorted(ardour.items()):
+            if label not in plugin:
+                wrong.append(f"{label}: not among the plug-in's parameters")
+            elif abs(plugin[label]["value"] - value) > VALUE_TOLERANCE:
+                p = plugin[label]
+                wrong.append(f"{label}: Ardour {value:.4f} ({self.text(label, value)}), "
+                             f"plug-in {p['value']:.4f} ({p['text']})")
+        missing = [label for label in plugin if label not in ardour]
+        if missing:
+            wrong.append("Ardour lacks " + ", ".join(missing))
+        return self.report.check(name, not wrong, what + ("" if not wrong else ": " + "; ".join(wrong)))
+
+    def text(self, label, value):
+        key = f"{label}={value:.6f}"
+        if key not in self.texts:
+            self.texts[key] = self.probe("text", "--text", key)["texts"].get(key, "?")
+        return self.texts[key]
+
+    def compare_renders(self, name, render, reference, what):
+        ok = (render["finite"] and abs(db(render["rms"]) - db(reference["rms"])) <= LEVEL_TOLERANCE_DB
+              and abs(db(render["peak"]) - db(reference["peak"])) <= LEVEL_TOLERANCE_DB)
+        self.report.check(name, ok,
+                          f"{what}: RMS {db(render['rms']):.2f} dBFS against {db(reference['rms']):.2f}, "
+                          f"peak {db(render['peak']):.2f} dBFS against {db(reference['peak']):.2f} "
+                          f"(tolerance {LEVEL_TOLERANCE_DB} dB)")
+
+    # -- the steps ----------------------------------------------------------------------------
+
+    def plan(self, info):
+        spec = dict(PRODUCTS.get(self.product, {}))
+        params = [p for p in info["parameters"] if not p["program"]]
+        if "program" not in spec and len(info["programs"]) > 1:
+            spec["program"] = info["programs"][1]
+        if "tweaks" not in spec:
+            continuous = [p["name"] for p in params if not p["discrete"] and p["name"].lower() != "bypass"]
+            spec["tweaks"] = list(zip(continuous[:2], (0.42, 0.30)))
+        return spec
+
+    def run(self):
+        self.prepare_folders()
+        self.texts = {}
+        self.exits = []
+        info = self.probe("info")
+        spec = self.plan(info)
+        kind = "instrument" if info["instrument"] else "effect"
+        print(f"{self.product}: {kind}, {len(info['parameters'])} parameters, "
+              f"{len(info['programs'])} programs, latency {info['latency']} samples")
+
+        xvfb = Xvfb(self.args.xvfb, os.path.join(self.work, "logs", "xvfb.log"))
+        try:
+            self.steps(info, spec, kind, xvfb)
+        finally:
+            xvfb.stop()
+
+    def steps(self, info, spec, kind, xvfb):
+        display = xvfb.display
+        report = self.report
+        x_clients = {}
+
+        def note_x(step):
+            x_clients[step] = len(xvfb.connections()) - sum(x_clients.values())
+
+        # Ardour's scanner, as its window would run it, writes the index the session tool reads.
+        scanner = os.path.join(ardour_dll_dir(self.args.ardour_lua), "ardour-vst3-scanner")
+        scan_env = self.env(display)
+        scan_env["LD_LIBRARY_PATH"] = ardour_dll_dir(self.args.ardour_lua)
+        run([scanner, "-f", "-v", self.bundle], scan_env, "Ardour's VST3 scanner", self.log("scan"))
+        note_x("scan")
+        caches = [os.path.join(root, f) for root, _, files in os.walk(os.path.join(self.work, "cache"))
+                  for f in files if f.endswith(".v3i")]
+        if len(caches) != 1:
+            raise Failure(f"the scanner left {len(caches)} index files")
+        found = ET.parse(caches[0]).getroot().find("VST3Info")
+        if found is None:
+            raise Failure("the scanner found no plug-in class in the bundle")
+        scanned_kind = "instrument" if int(found.get("n_midi_inputs", "0")) > 0 or "Instrument" in found.get("category", "") else "effect"
+        report.check("scan", (found.get("name"), found.get("vendor"), scanned_kind)
+                     == (self.product, "Quorvel Audio", kind),
+                     f"Ardour's scanner finds \"{found.get('name')}\" by \"{found.get('vendor')}\", "
+                     f"category {found.get('category')} ({scanned_kind}); expected \"{self.product}\" by "
+                     f"\"Quorvel Audio\" ({kind})")
+
+        # The session, in one process, with the plug-in as a user sets it up.
+        steps = [("track", "midi" if kind == "instrument" else "audio"),
+                 ("record", "Dawcheck Notes" if kind == "instrument" else "Dawcheck Tone", SESSION_SECONDS + 0.1),
+                 ("plugin", self.product),
+                 ("range", SESSION_SECONDS),
+                 ("values", "created"), ("snapshot", "created")]
+        link = spec.get("link")
+        if link:
+            plain = self.probe("link", "--plain", "=".join(link["drive"]), "--plain", "=".join(link["follower"]))["plain"]
+            drive_value = plain["=".join(link["drive"])]
+            follower_value = plain["=".join(link["follower"])]
+            steps += [("set", link["switch"], 1), ("set", link["drive"][0], f"{drive_value:.9g}"),
+                      ("values", "linked"), ("snapshot", "linked")]
+        if spec.get("program"):
+            steps.append(("preset", spec["program"]))
+        steps += [("set", label, value) for label, value in spec["tweaks"]]
+        steps += [("values", "tweaked"), ("snapshot", "tweaked"),
+                  ("export", os.path.join(self.work, "renders"), "live", SESSION_SECONDS, WAV_PRESET),
+                  ("save",)]
+        values, rows = self.lua("create", "create", steps, display)
+        note_x("session")
+
+        position, start = (int(v) for v in rows["recorded"][0])
+        placed = recorded_onset(self.session_dir, os.path.join(self.session_dir, self.session + ".ardour"),
+                                rows["track"][0][0], position, start)
+        if placed is None:
+            raise Failure("the recording holds no test part")
+        name, maker, category, ardour_kind = rows["plugin"][0]
+        report.check("insert", (name, maker, ardour_kind) == (self.product, "Quorvel Audio", kind),
+                     f"Ardour inserts \"{name}\" by \"{maker}\" ({category}) as an {ardour_kind}")
+
+        created, _ = self.probe_state("created")
+        self.compare_values("created", values["created"], created,
+                            "at creation, after the plug-in's default program, Ardour shows the plug-in's values")
+
+        latency = {r[0]: r[1:] for r in rows["latency"]}
+        report.check("latency", int(latency["created"][0]) == info["latency"],
+                     f"Ardour reads a latency of {latency['created'][0]} samples; the plug-in reports {info['latency']}")
+
+        if link:
+            linked, _ = self.probe_state("linked")
+            ardour = values["linked"]
+            follower = link["follower"][0]
+            seen = ardour[follower]
+            report.check("link", abs(seen - follower_value) <= 1e-3 and abs(linked[follower]["value"] - follower_value) <= 1e-3,
+                         f"{link['switch']} on, {link['drive'][0]} set to {link['drive'][1]} dB: Ardour reads "
+                         f"{follower} {seen:.4f} ({self.text(follower, seen)}), the plug-in's state says "
+                         f"{linked[follower]['value']:.4f} ({linked[follower]['text']}); expected "
+                         f"{follower_value:.4f} ({link['follower'][1]} dB)")
+
+        tweaked, _ = self.probe_state("tweaked")
+        after = values["tweaked"]
+        preset = {r[0]: r[1] if len(r) > 1 else "" for r in rows["preset"]}
+        set_right = all(abs(after[label] - value) <= VALUE_TOLERANCE for label, value in spec["tweaks"])
+        if spec.get("program"):
+            report.check("program", preset["tweaked"] == spec["program"] and set_right,
+                         f"Ardour's preset reads \"{preset['tweaked']}\" (picked \"{spec['program']}\"), tweaks "
+                         + ", ".join(f"{label} {after[label]:.4f} (set {value})" for label, value in spec["tweaks"]))
+        self.compare_values("tweaked", after, tweaked,
+                            "after the program and the tweaks, Ardour shows the plug-in's values")
+
+        first = self.export("export-saved", display)
+        note_x("export-saved")
+
+        # A fresh process reopens the saved session, reads it all back and saves it again.
+        reopened_values, reopened_rows = self.lua("reopen", "reopen",
+                                                  [("values", "reopened"), ("snapshot", "reopened"), ("save",)], display)
+        note_x("reopen")
+        again = reopened_values["reopened"]
+        changed = [f"{label} {after[label]:.4f} became {again.get(label, float('nan')):.4f}"
+                   for label in after if abs(again.get(label, math.inf) - after[label]) > VALUE_TOLERANCE]
+        report.check("reopen-host", not changed,
+                     "after saving and reopening, Ardour reads the values it saved"
+                     + ("" if not changed else ": " + "; ".join(changed)))
+        reopened, _ = self.probe_state("reopened")
+        drifted = [f"{label} {tweaked[label]['value']:.4f} ({tweaked[label]['text']}) became "
+                   f"{reopened[label]['value']:.4f} ({reopened[label]['text']})"
+                   for label in tweaked if abs(reopened[label]["value"] - tweaked[label]["value"]) > VALUE_TOLERANCE]
+        report.check("reopen-plugin", not drifted,
+                     "after saving and reopening, the plug-in's state is the one saved"
+                     + ("" if not drifted else ": " + "; ".join(drifted)))
+
+        second = self.export("export-reopened", display)
+        note_x("export-reopened")
+
+        # The renders: the live session's own export is the reference.
+        live = read_wav(os.path.join(self.work, "renders", "live.wav"))
+        renders = {"live": live, "saved": read_wav(first), "reopened": read_wav(second)}
+        for label, r in renders.items():
+            report.check(f"render-{label}", r["finite"] and r["rms"] > 1e-3 and r["rate"] == RATE,
+                         f"the {label} render: {r['frames']} frames at {r['rate']} Hz, "
+                         f"RMS {db(r['rms']):.2f} dBFS, peak {db(r['peak']):.2f} dBFS"
+                         + ("" if r["finite"] else ", with NaN or Inf"))
+        self.compare_renders("render-saved-level", renders["saved"], live,
+                             "the saved session's render against the live export")
+        self.compare_renders("render-reopened-level", renders["reopened"], renders["saved"],
+                             "the reopened session's render against the saved session's")
+
+        # Latency compensation: the signal starts where it was placed, whatever the plug-in's delay.
+        tolerance = 48 if kind == "instrument" else 8
+        expected = placed
+        starts = {label: onset(r["peaks"]) for label, r in renders.items()}
+        report.check("compensation", all(s is not None and abs(s - expected) <= tolerance for s in starts.values()),
+                     f"the output starts at sample " + ", ".join(f"{s} ({label})" for label, s in starts.items())
+                     + f"; the recorded part starts at {expected} (tolerance {tolerance}), the plug-in's latency is "
+                     f"{info['latency']}")
+
+        crashed = [f"{name} exited with {code} after closing its session (log: {self.log(name)})"
+                   for name, code in self.exits if code != 0]
+        report.check("clean-exit", not crashed,
+                     "Ardour's session tool exits cleanly after closing the session with the plug-in"
+                     + ("" if not crashed else ": " + "; ".join(crashed)))
+
+        connections = xvfb.connections()
+        report.check("no-display", not connections,
+                     "no X client connects while nothing opens an editor"
+                     + ("" if not connections else
+                        ": " + ", ".join(f"{n} during {step}" for step, n in x_clients.items() if n)
+                        + " (" + "; ".join(connections[:4]) + ")"))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--bundle", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--ardour-lua", default="ardour7-lua")
+    parser.add_argument("--ardour-export", default="ardour7-export")
+    parser.add_argument("--xvfb", default="Xvfb")
+    parser.add_argument("--dead-display", default=":4093", help="a display where no X server listens")
+    args = parser.parse_args()
+
+    check = DawCheck(args)
+    if not os.path.isdir(check.bundle):
+        print(f"FAIL bundle: {check.bundle} does not exist")
+        return 1
+    try:
+        check.run()
+    except Failure as e:
+        check.report.failed += 1
+        print(f"FAIL {e}")
+    r = check.report
+    print(f"{check.product}: {r.passed} passed, {r.failed} failed" + (f", {r.expected} known defects" if r.expected else ""))
+    return 0 if r.failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
