@@ -4,6 +4,7 @@
 #include "clipper/processor/FactoryPresets.h"
 #include "clipper/processor/RazzekParameters.h"
 #include "clipper/processor/RazzekProcessor.h"
+#include "framework/xml/SafeXml.h"
 
 #include <cmath>
 
@@ -72,9 +73,10 @@ void RazzekProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     history.clear();
 
-    // JUCE's reader is exactly the wrapper: at least 9 bytes, "VC2!", a positive length, and the
-    // text cut to the bytes that are there.
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // The wrapper as JUCE writes it (at least 9 bytes, "VC2!", a positive length, the text cut to
+    // the bytes that are there), read through the checked reader: JUCE's own would walk past the
+    // buffer on invalid UTF-8.
+    const auto xml = qv::xml::stateFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
         return;
 

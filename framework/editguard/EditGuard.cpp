@@ -1,5 +1,6 @@
 #include "framework/editguard/EditGuard.h"
 #include "framework/editguard/ValueLists.h"
+#include "framework/xml/SafeXml.h"
 
 #include <cmath>
 
@@ -201,8 +202,7 @@ void remapEditGuard (juce::ValueTree& state, const juce::StringArray& legacyIds,
         if (! tree.isValid() || ! tree.hasProperty (baseAttr))
             return;
         const auto old = tree.getProperty (baseAttr).toString();
-        juce::StringArray tokens;
-        tokens.addTokens (old, " ", "");
+        const auto tokens = qv::xml::tokens (old, " ").value_or (juce::StringArray());
         if (tokens.isEmpty())
             return;
 

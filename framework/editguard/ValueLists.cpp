@@ -1,4 +1,5 @@
 #include "framework/editguard/ValueLists.h"
+#include "framework/xml/SafeXml.h"
 
 #include <cmath>
 
@@ -19,8 +20,8 @@ juce::String valuesToText (const std::vector<float>& values)
 
 std::vector<float> valuesFromText (const juce::String& text)
 {
-    juce::StringArray pieces;
-    pieces.addTokens (text, " ", "");
+    // Text that is not UTF-8 (never from a checked state) reads as no values.
+    const auto pieces = qv::xml::tokens (text, " ").value_or (juce::StringArray());
 
     std::vector<float> values;
     values.reserve ((size_t) pieces.size());

@@ -1,5 +1,6 @@
 #include "framework/midilearn/Learner.h"
 #include "framework/settings/Settings.h"
+#include "framework/xml/SafeXml.h"
 
 #include <cmath>
 
@@ -77,7 +78,7 @@ void Learner::load()
     if (! f.existsAsFile())
         return;
 
-    const auto xml = juce::parseXML (f);
+    const auto xml = qv::xml::parseFile (f);
     if (xml == nullptr)
         return;
 

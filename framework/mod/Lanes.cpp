@@ -1,4 +1,5 @@
 #include "framework/mod/Lanes.h"
+#include "framework/xml/SafeXml.h"
 
 #include <cmath>
 
@@ -158,8 +159,8 @@ juce::String stepsToText (const LaneData& lane)
 
 void stepsFromText (LaneData& lane, const juce::String& text)
 {
-    juce::StringArray entries;
-    entries.addTokens (text, ",", "");
+    // Text that is not UTF-8 (never from a checked file or state) reads as no steps at all.
+    const auto entries = qv::xml::tokens (text, ",").value_or (juce::StringArray());
 
     for (int s = 0; s < laneSteps; ++s)
     {

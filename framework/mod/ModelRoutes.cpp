@@ -2,6 +2,7 @@
 // table published to the audio thread.
 
 #include "framework/mod/Model.h"
+#include "framework/xml/SafeXml.h"
 
 #include <cmath>
 
@@ -150,8 +151,8 @@ void Model::lfoRoutesFromText (const juce::String& text)
 {
     const juce::ScopedLock sl (editLock);
     routes.clear();
-    juce::StringArray pieces;
-    pieces.addTokens (text, ";", "");
+    // Text that is not UTF-8 (never from a checked file or state) reads as no routes.
+    const auto pieces = qv::xml::tokens (text, ";").value_or (juce::StringArray());
     const juce::String separator = juce::String::charToString (pol.routeSeparator);
     for (const auto& piece : pieces)
     {

@@ -2,6 +2,7 @@
 // trees (files and built-in moves), and the macro-set files themselves.
 
 #include "framework/mod/Model.h"
+#include "framework/xml/SafeXml.h"
 
 #include <cmath>
 
@@ -156,7 +157,7 @@ bool Model::loadMacroFile (const juce::String& name)
     if (! file.existsAsFile())
         return false;
 
-    const auto xml = juce::parseXML (file);
+    const auto xml = qv::xml::parseFile (file);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (macroSetTag.toString()))
         return false;
     return applyMacroSet (juce::ValueTree::fromXml (*xml));

@@ -1,4 +1,5 @@
 #include "framework/presets/Presets.h"
+#include "framework/xml/SafeXml.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
 #include "platform/Trash.h"
@@ -41,6 +42,11 @@ bool Store::isValid() const
 
 juce::String cleanFolderPath (const juce::String& relPath)
 {
+    // Text that is not UTF-8 (a name read past the checked readers) is refused whole: JUCE's
+    // tokeniser and its legal-name step would walk past its end.
+    if (! qv::xml::isValidUtf8 (relPath))
+        return {};
+
     juce::StringArray pieces;
     pieces.addTokens (relPath.trim(), "/", {});
 
@@ -64,6 +70,11 @@ juce::StringArray listUserPresets (const Store& store)
                                               juce::File::FollowSymlinks::noCycles))
     {
         const auto rel = relativeName (store, f);
+        // A file name on disk is bytes: one that is not UTF-8 is not offered as a preset, nor one
+        // that presetFile would refuse (a backslash is a plain character in a Linux name, but
+        // reads as a separator here), since choosing it could only fail.
+        if (! qv::xml::isValidUtf8 (rel) || platform::resolveInside (store.root, rel) == juce::File())
+            continue;
         const auto name = rel.dropLastCharacters (store.extension.length());
         // ".tppreset" alone has no name to offer.
         if (name.isNotEmpty() && ! name.endsWithChar ('/'))
@@ -81,7 +92,9 @@ juce::StringArray listFolders (const Store& store)
 
     for (auto& f : store.root.findChildFiles (juce::File::findDirectories, true, "*",
                                               juce::File::FollowSymlinks::noCycles))
-        folders.add (relativeName (store, f));
+        if (const auto rel = relativeName (store, f);
+            qv::xml::isValidUtf8 (rel) && platform::resolveInside (store.root, rel) != juce::File())
+            folders.add (rel);
     folders.sortNatural();
     return folders;
 }

@@ -34,7 +34,8 @@ struct Store
 
 /** Turns a typed relative path into a safe one: trimmed, split at "/" (a backslash does not
     split), each piece trimmed and made a legal file name (juce::File::createLegalFileName), empty,
-    "." and ".." pieces dropped, the rest joined with "/". Empty when nothing usable is left. */
+    "." and ".." pieces dropped, the rest joined with "/". Empty when nothing usable is left, and
+    for text that is not valid UTF-8. */
 juce::String cleanFolderPath (const juce::String& relPath);
 
 /** The same cleaning under a product-neutral name, for products whose own code calls it
@@ -42,11 +43,14 @@ juce::String cleanFolderPath (const juce::String& relPath);
 inline juce::String safeRelativePath (const juce::String& relPath) { return cleanFolderPath (relPath); }
 
 /** Every file "*<extension>" below the root at any depth, hidden ones included, as relative
-    names, in natural order (case-insensitive, digit runs by value). Empty when the root is missing. */
+    names, in natural order (case-insensitive, digit runs by value). Empty when the root is missing.
+    A file whose path below the root is not valid UTF-8, or that presetFile would refuse, is left
+    out. */
 juce::StringArray listUserPresets (const Store& store);
 
 /** Every folder below the root at any depth, hidden ones included, as relative folder paths, in
-    natural order (a folder before its sub-folders). */
+    natural order (a folder before its sub-folders); as above, none that is not valid UTF-8 or
+    would be refused. */
 juce::StringArray listFolders (const Store& store);
 
 /** The file of a relative preset name (as listUserPresets gives it) below the root, or an invalid

@@ -1,4 +1,5 @@
 #include "framework/settings/Settings.h"
+#include "framework/xml/SafeXml.h"
 #include "platform/Folders.h"
 
 namespace qv::settings
@@ -11,7 +12,7 @@ std::unique_ptr<juce::XmlElement> readFile (const juce::File& file)
 {
     if (! file.existsAsFile())
         return {};
-    return juce::parseXML (file);
+    return qv::xml::parseFile (file);
 }
 } // namespace
 

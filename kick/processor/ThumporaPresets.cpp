@@ -6,15 +6,49 @@
 #include "kick/processor/ThumporaProcessor.h"
 
 #include "framework/presets/Presets.h"
+#include "framework/xml/SafeXml.h"
 #include "kick/processor/FactoryPresets.h"
 #include "presetbrowser/Files.h"
 #include "presetbrowser/Traits.h"
+
+#include <cmath>
 
 namespace qv::kick
 {
 namespace
 {
 presets::Store store() { return presets::Store::forProduct ("Thumpora"); }
+
+// A preset file may leave entries out, repeat them, give them no value or one out of range, or
+// carry ids we do not know. JUCE's tree takes such entries as they stand (the parameter falls back
+// to its default or clamps, but the tree keeps the junk and a later save writes it back), so the
+// entries are rebuilt: one per parameter, with the value it really takes (the first entry of its
+// id counts; a missing or non-numeric one gives the default).
+void rebuildEntries (juce::ValueTree& tree, juce::AudioProcessor& processor)
+{
+    const auto given = tree.createCopy();
+    for (int i = tree.getNumChildren(); --i >= 0;)
+        if (tree.getChild (i).hasType ("PARAM"))
+            tree.removeChild (i, nullptr);
+
+    for (auto* p : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr)
+            continue;
+
+        const auto source = given.getChildWithProperty ("id", ranged->getParameterID());
+        const auto fallback = ranged->convertFrom0to1 (ranged->getDefaultValue());
+        const auto value = source.hasType ("PARAM") && source.hasProperty ("value")
+                               ? (float) (double) source.getProperty ("value")
+                               : fallback;
+
+        juce::ValueTree entry ("PARAM");
+        entry.setProperty ("id", ranged->getParameterID(), nullptr);
+        entry.setProperty ("value", std::isfinite (value) ? ranged->convertFrom0to1 (ranged->convertTo0to1 (value)) : fallback, nullptr);
+        tree.appendChild (entry, nullptr);
+    }
+}
 
 bool writePreset (juce::ValueTree tree, const juce::File& target)
 {
@@ -35,7 +69,8 @@ bool ThumporaProcessor::loadPresetFile (const juce::String& relName)
     const auto file = presets::presetFile (store(), relName);
     if (file == juce::File() || ! file.existsAsFile())
         return false;
-    const auto xml = juce::parseXML (file);
+    // Read whole and checked first: JUCE's parser loops for ever on some invalid UTF-8.
+    const auto xml = qv::xml::parseFile (file);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return false;
 
@@ -47,6 +82,7 @@ bool ThumporaProcessor::loadPresetFile (const juce::String& relName)
     auto tree = asParamsTree (juce::ValueTree::fromXml (*xml));
     tree.removeProperty ("full", nullptr);
     tree.removeChild (tree.getChildWithName ("EditGuard"), nullptr);
+    rebuildEntries (tree, *this);
     parameters.replaceState (tree);
 
     setParameterPlain ("volume", volume);

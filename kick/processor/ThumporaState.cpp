@@ -4,6 +4,7 @@
 #include "kick/processor/ThumporaProcessor.h"
 
 #include "framework/presets/Presets.h"
+#include "framework/xml/SafeXml.h"
 #include "kick/processor/FactoryPresets.h"
 #include "kick/processor/KickParameters.h"
 
@@ -63,7 +64,7 @@ void ThumporaProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     history.clear();
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = qv::xml::stateFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
 

@@ -2,6 +2,8 @@
 
 #include "meters/processor/LumetraProcessor.h"
 
+#include "framework/xml/SafeXml.h"
+
 #include <cmath>
 
 namespace qv::meters
@@ -36,9 +38,13 @@ void LumetraProcessor::readMarks (const juce::String& text)
     for (auto& list : markers)
         list.clear();
 
-    auto pieces = juce::StringArray::fromTokens (text, ";", "");
-    pieces.removeEmptyStrings (false);
-    for (const auto& piece : pieces)
+    // The tokeniser trusts its text to be UTF-8; text from anywhere else but a checked state is
+    // refused whole.
+    auto pieces = qv::xml::tokens (text, ";");
+    if (! pieces)
+        return;
+    pieces->removeEmptyStrings (false);
+    for (const auto& piece : *pieces)
     {
         const auto fields = juce::StringArray::fromTokens (piece, "|", "");
         if (fields.size() < 3)
@@ -83,7 +89,7 @@ void LumetraProcessor::getStateInformation (juce::MemoryBlock& dest)
 
 void LumetraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = qv::xml::stateFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
