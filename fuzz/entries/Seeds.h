@@ -1,0 +1,22 @@
+#pragma once
+
+// Seed inputs made from the family's own saves: every factory program's host state, a saved kick
+// preset, a macro set, a bindings file and a settings file, as the code writes them today, so a
+// seed never goes stale against a changed format.
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qv::fuzz
+{
+using Seed = std::pair<std::string, juce::MemoryBlock>; // a file name and its bytes
+
+/** The seeds of the target named (see targets()); none for an unknown name. */
+std::vector<Seed> seedsFor (const std::string& target);
+
+/** Writes every target's seeds to folder/<target>/; false when a file could not be written. */
+bool writeSeeds (const juce::File& folder);
+} // namespace qv::fuzz

@@ -1,0 +1,56 @@
+#include "fuzz/entries/Targets.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace qv::fuzz
+{
+const std::vector<Target>& targets()
+{
+    static const std::vector<Target> table {
+        { "razzek_state", razzekState },
+        { "lumetra_state", lumetraState },
+        { "lumetra_marks", lumetraMarks },
+        { "thumpora_state", thumporaState },
+        { "thumpora_preset", thumporaPreset },
+        { "macro_set", macroSetFile },
+        { "learner_bindings", learnerBindings },
+        { "settings_file", settingsFile },
+        { "preset_names", presetNames },
+    };
+    return table;
+}
+
+const Target* findTarget (const std::string& name)
+{
+    for (const auto& t : targets())
+        if (name == t.name)
+            return &t;
+    return nullptr;
+}
+
+namespace
+{
+char homePattern[] = "/tmp/quorvel-fuzz-XXXXXX";
+
+void removeHome() { juce::File (homePattern).deleteRecursively(); }
+} // namespace
+
+void initialiseProcess()
+{
+    if (mkdtemp (homePattern) == nullptr)
+        std::abort();
+    setenv ("HOME", homePattern, 1);
+    for (auto* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_DOCUMENTS_DIR" })
+        unsetenv (name);
+    setenv ("DISPLAY", ":4093", 1); // nothing listens there: no fuzz input may reach a real display
+    std::atexit (removeHome);
+
+    // Kept for the whole run (and reachable, so no leak is reported): the processors' listeners
+    // and timers need JUCE's message-thread state.
+    static auto* juceState = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juceState);
+}
+} // namespace qv::fuzz

@@ -1,0 +1,27 @@
+// One libFuzzer target per row of qv::fuzz::targets(), chosen at build time by QV_FUZZ_TARGET.
+
+#include "fuzz/entries/Targets.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    qv::fuzz::initialiseProcess();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    static const auto* target = qv::fuzz::findTarget (QV_FUZZ_TARGET);
+    if (target == nullptr)
+        std::abort();
+
+    const auto fault = target->run (data, size);
+    if (! fault.empty())
+    {
+        std::fprintf (stderr, "%s: %s\n", target->name, fault.c_str());
+        std::abort();
+    }
+    return 0;
+}

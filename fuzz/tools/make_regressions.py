@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Writes the hand-made regression inputs under fuzz/regressions/<target>/: the damaged shapes we
+know of (invalid UTF-8 in a state and a preset, a negative "VC2!" length, deep nesting, entries
+without values, duplicates). Inputs that fuzzing finds are added beside them by hand, named for
+what they broke. Run from anywhere; it rewrites only the files it makes."""
+
+import os
+import struct
+
+here = os.path.dirname(os.path.abspath(__file__))
+root = os.path.join(os.path.dirname(here), "regressions")
+HEAD = b'<?xml version="1.0" encoding="UTF-8"?> '
+
+
+def vc2(text, length=None, tail=b"\0"):
+    if length is None:
+        length = len(text)
+    return b"VC2!" + struct.pack("<i", length) + text + tail
+
+
+def put(target, name, data):
+    folder = os.path.join(root, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def deep(tag, depth):
+    return b"<" + tag + b">" + b"<a>" * depth + b"</a>" * depth + b"</" + tag + b">"
+
+
+RAZZEK = (b'<PARAMS uiScale="1.0" darkMode="1" program="0"><PARAM id="bandhi" value="20000.0"/>'
+          b'<PARAM id="bandlo" value="20.0"/><PARAM id="drive" value="3.0"/><PARAM id="volume" value="0.0"/></PARAMS>')
+THUMPORA = (b'<PARAMS presetName="Tight Warm" uiScale="1.0" keysOpen="0" darkMode="1" paramLayout="2">'
+            b'<PARAM id="decay" value="147.0"/><PARAM id="release" value="80.0"/><PARAM id="volume" value="-3.0"/></PARAMS>')
+LUMETRA = (b'<PARAMS shown="99" afterTrim="-1" orientation="0" target="0" vuRef="-18.0" w="252" h="940" dark="1" '
+           b'marks="0|-14.0|1|Loud" focus="-1" focusMarker="-1" pup="1" barkAt="2" board="0" breaks="1" sizeV="2">'
+           b'<PARAM id="bypass" value="0.0"/><PARAM id="trim" value="0.0"/></PARAMS>')
+
+for target, good in (("razzek_state", RAZZEK), ("thumpora_state", THUMPORA), ("lumetra_state", LUMETRA)):
+    tag = b"PARAMS"
+    put(target, "invalid-utf8-in-attribute.state", vc2(HEAD + good.replace(b'uiScale="1.0"', b'uiScale="1\xe2\x82"', 1).replace(b'shown="99"', b'shown="9\xe2\x82"', 1)))
+    put(target, "invalid-utf8-before-the-end.state", vc2(HEAD + good[:-9] + b"\xf0"))
+    put(target, "lead-byte-before-nul.state", vc2(HEAD + b"<PARAMS a=\"\xf4", length=len(HEAD) + 12, tail=b"\0\0\0\0"))
+    put(target, "overlong-and-surrogate.state", vc2(HEAD + good.replace(b"</PARAMS>", b"<PARAM id=\"\xc0\xaf\xed\xa0\x80\" value=\"1\"/></PARAMS>")))
+    put(target, "negative-length.state", vc2(HEAD + good, length=-8))
+    put(target, "most-negative-length.state", vc2(HEAD + good, length=-2**31))
+    put(target, "length-beyond-data.state", vc2(HEAD + good, length=2**31 - 1, tail=b""))
+    put(target, "junk-after-nul.state", vc2(HEAD + good, length=len(HEAD + good) + 6, tail=b"\0junk\xff"))
+    put(target, "deep-nesting.state", vc2(HEAD + deep(tag, 100000)))
+    put(target, "unclosed-deep-nesting.state", vc2(HEAD + b"<PARAMS>" + b"<PARAM>" * 50000))
+    put(target, "header-only.state", b"VC2!" + struct.pack("<i", 100))
+    put(target, "not-xml.state", vc2(b"\x01\x02 definitely not xml <<<>>>"))
+    put(target, "wrong-root.state", vc2(HEAD + good.replace(b"PARAMS", b"OTHER")))
+    put(target, "comment-never-closed.state", vc2(HEAD + b"<PARAMS><!-- " + b"x" * 64))
+
+# Entries that are not one finite, in-range value per known id.
+put("razzek_state", "band-top-below-range.state",
+    vc2(HEAD + RAZZEK.replace(b'id="bandhi" value="20000.0"', b'id="bandhi" value="1.0"')))
+put("razzek_state", "entries-junk-duplicate-missing.state", vc2(HEAD + RAZZEK.replace(b"</PARAMS>",
+    b'<PARAM id="drive" value="7.0"/><PARAM id="nosuch" value="1.0"/><PARAM id="volume"/>'
+    b'<PARAM value="2.0"/><PARAM id="release" value="nan"/><PARAM id="density" value="inf"/><JUNK/></PARAMS>')))
+put("thumpora_state", "entries-junk-duplicate-missing.state", vc2(HEAD + THUMPORA.replace(b"</PARAMS>",
+    b'<PARAM id="decay" value="90.0"/><PARAM id="nosuch" value="1.0"/><PARAM id="release"/>'
+    b'<PARAM id="tune" value="nan"/><JUNK a="1"/><EditGuard base="0.1 nan 7 x"/></PARAMS>')))
+put("thumpora_state", "preset-name-escaping.state",
+    vc2(HEAD + THUMPORA.replace(b'presetName="Tight Warm"', b'presetName="../../etc/x/\\\\host\\share/ok"')))
+put("lumetra_state", "marks-junk.state", vc2(HEAD + LUMETRA.replace(b'marks="0|-14.0|1|Loud"',
+    b'marks="0|1e999|99|x;;;7|2|3;0|nan|0;0|-3|1|a;0|-3|1|a;0|-3|1|a;0|-3|1|a;0|-3|1|a;0|-3|1|a;0|-3|1|a;0|-3|1|a;0|-3|1|a"')))
+
+PRESET = (b'<?xml version="1.0" encoding="UTF-8"?>\n\n<PARAMS presetName="x" full="1">\n'
+          b'  <PARAM id="decay" value="147.0"/>\n  <PARAM id="release" value="80.0"/>\n</PARAMS>\n')
+put("thumpora_preset", "invalid-utf8.tppreset", PRESET.replace(b'presetName="x"', b'presetName="\xf0\x9f"'))
+put("thumpora_preset", "invalid-utf8-at-the-end.tppreset", PRESET + b"\xe2")
+put("thumpora_preset", "lone-continuation-in-whitespace.tppreset", PRESET.replace(b"\n  <PARAM", b"\n \x80 <PARAM", 1))
+put("thumpora_preset", "entry-without-value.tppreset", PRESET.replace(b'<PARAM id="release" value="80.0"/>', b'<PARAM id="release"/>'))
+put("thumpora_preset", "deep-nesting.tppreset", deep(b"PARAMS", 100000))
+put("thumpora_preset", "empty.tppreset", b"")
+put("thumpora_preset", "byte-order-mark.tppreset", b"\xef\xbb\xbf" + PRESET)
+
+MACROS = (b'<?xml version="1.0" encoding="UTF-8"?>\n<MACROSET value1="0.7" value2="0.0" value3="0.0"><MACROS>'
+          b'<LANE macro="0" on="1" glide="0" length="16" rate="2" steps="1.000,0.000"/></MACROS></MACROSET>')
+put("macro_set", "invalid-utf8.tsmacros", MACROS.replace(b'steps="1.000', b'steps="1.0\xe2\x82'))
+put("macro_set", "deep-nesting.tsmacros", deep(b"MACROSET", 100000))
+put("macro_set", "junk-lanes.tsmacros", MACROS.replace(b'macro="0" on="1" glide="0" length="16" rate="2" steps="1.000,0.000"',
+    b'macro="9" on="x" glide="nan" length="-4" rate="99" steps="nan,inf,,|,1e999"'))
+
+BINDINGS = b'<?xml version="1.0" encoding="UTF-8"?>\n<MIDILEARN><MAP cc="7" param="drive"/></MIDILEARN>'
+put("learner_bindings", "invalid-utf8.settings", BINDINGS.replace(b'"drive"', b'"dr\xc3"'))
+put("learner_bindings", "deep-nesting.settings", deep(b"MIDILEARN", 100000))
+put("learner_bindings", "out-of-range-and-duplicates.settings", BINDINGS.replace(b"</MIDILEARN>",
+    b'<MAP cc="-1" param="mix"/><MAP cc="128" param="mix"/><MAP cc="7" param="volume"/><MAP cc="9" param="nosuch"/>'
+    b'<MAP cc="10"/><MAP cc="11" param="mix"/></MIDILEARN>'))
+
+SETTINGS = b'<?xml version="1.0" encoding="UTF-8"?>\n<SETTINGS lastSaveFolder="Kicks/Deep"/>'
+put("settings_file", "invalid-utf8.settings", SETTINGS.replace(b"Deep", b"De\xf5p"))
+put("settings_file", "deep-nesting.settings", deep(b"SETTINGS", 100000))
+put("settings_file", "not-xml.settings", b"lastSaveFolder=Kicks")
+
+put("preset_names", "hostile-names.txt", b"a\xf0b\n\xc3\n..\n/etc/passwd\n\\\\host\\share\\x\nx/../../y\nC:\\Windows\n"
+    b"  /  / \nok name\n\xed\xa0\x80\n\xe2\x82")
+put("preset_names", "long-and-empty.txt", b"\n\n" + b"x" * 300 + b"\n" + b"/" * 40)
+
+put("lumetra_marks", "invalid-utf8.txt", b"0|-14.0|1|Lo\xe2\x82")
+put("lumetra_marks", "junk-fields.txt", b"0|1e999|99|x;;;7|2|3;0|nan|0;-1|0|0;2|-1e9|-5|a|b|c;1|3")
+put("lumetra_marks", "names-with-separators.txt", b"0|-3|1|a,b c;1|-6|2|  spaced  ;2|-9|0|")
