@@ -15,11 +15,52 @@ function(quorvel_warnings target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wno-unused-parameter
         -Wno-missing-field-initializers)
+    # clang's warning for '&' between bools: our DSP code means it, so that every flush or check
+    # on both sides runs (no short circuit).
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        target_compile_options(${target} PRIVATE -Wno-bitwise-instead-of-logical)
+    endif()
 endfunction()
 
+# Sanitizer builds (gcc or clang), each in a build folder of its own. They apply to everything,
+# JUCE included, so that a plug-in and the host that loads it share one instrumented allocator.
+# Suppressions for third-party code live in tools/sanitizers/.
+if(QUORVEL_ASAN AND QUORVEL_TSAN)
+    message(FATAL_ERROR "QUORVEL_ASAN and QUORVEL_TSAN need build folders of their own")
+endif()
+if(QUORVEL_ASAN)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g)
+    add_link_options(-fsanitize=address,undefined)
+    # With clang the same build fuzzes (fuzz/): coverage for the fuzzer in every library.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        add_compile_options(-fsanitize=fuzzer-no-link)
+    endif()
+endif()
+# clang links its sanitizer runtime statically into executables only, so a plug-in bundle could
+# not link; its shared runtime serves the host and every bundle it loads alike (as gcc's does).
+if((QUORVEL_ASAN OR QUORVEL_TSAN) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(runtime_name libclang_rt.asan-x86_64.so)
+    if(QUORVEL_TSAN)
+        set(runtime_name libclang_rt.tsan-x86_64.so)
+    endif()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime_name}
+                    OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(runtime_dir "${runtime_path}" DIRECTORY)
+    add_link_options(-shared-libsan "LINKER:-rpath,${runtime_dir}")
+endif()
 if(QUORVEL_TSAN)
     add_compile_options(-fsanitize=thread -g)
     add_link_options(-fsanitize=thread)
+endif()
+# The runtimes' default options and our suppression files, compiled into every executable.
+set(QUORVEL_SANITIZER_DEFAULTS "")
+if(QUORVEL_ASAN OR QUORVEL_TSAN)
+    file(READ "${CMAKE_SOURCE_DIR}/tools/sanitizers/lsan.supp" QUORVEL_LSAN_SUPPRESSIONS)
+    file(READ "${CMAKE_SOURCE_DIR}/tools/sanitizers/tsan.supp" QUORVEL_TSAN_SUPPRESSIONS)
+    set(QUORVEL_SANITIZER_DEFAULTS "${CMAKE_BINARY_DIR}/sanitizers/SanitizerDefaults.cpp")
+    configure_file("${CMAKE_SOURCE_DIR}/tools/sanitizers/Defaults.cpp.in" "${QUORVEL_SANITIZER_DEFAULTS}" @ONLY)
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 "${CMAKE_SOURCE_DIR}/tools/sanitizers/lsan.supp" "${CMAKE_SOURCE_DIR}/tools/sanitizers/tsan.supp")
 endif()
 
 # quorvel_library(<name> [LINK <targets...>] [TEST_LINK <targets...>])
@@ -69,7 +110,7 @@ endfunction()
 # case becomes its own ctest entry, so each runs in a process of its own with a home of its own.
 function(quorvel_test name)
     cmake_parse_arguments(QT "" "" "SOURCES;LINK" ${ARGN})
-    add_executable(${name} ${QT_SOURCES})
+    add_executable(${name} ${QT_SOURCES} ${QUORVEL_SANITIZER_DEFAULTS})
     target_link_libraries(${name} PRIVATE quorvel_testmain ${QT_LINK})
     quorvel_warnings(${name})
     target_compile_definitions(${name} PRIVATE

@@ -8,6 +8,12 @@
 // behave exactly as before; the hooks only count, and only on a thread inside a watched call
 // (between qv_rt_enter and qv_rt_leave).
 //
+// Under AddressSanitizer or ThreadSanitizer the sanitizer owns the heap and watches the locks:
+// memory from glibc's allocator handed to code the sanitizer instruments (or freed through it)
+// is a crash, and a lock it never saw is a false race. The sanitizers' runtimes define their
+// replacements as __interceptor_<name> (in the program with clang, in libasan/libtsan with gcc);
+// when those are present the hooks forward to them instead, and to glibc only when they are not.
+//
 // Nothing here may allocate, lock or use anything with a dynamic initialiser: these functions run
 // before main, inside the allocator's own callers, and on threads being created or torn down.
 
@@ -29,6 +35,15 @@ void* __libc_realloc (void*, size_t);
 void* __libc_memalign (size_t, size_t);
 void __libc_free (void*);
 
+// Null unless a sanitizer's runtime is linked in.
+__attribute__ ((weak)) void* __interceptor_malloc (size_t);
+__attribute__ ((weak)) void* __interceptor_calloc (size_t, size_t);
+__attribute__ ((weak)) void* __interceptor_realloc (void*, size_t);
+__attribute__ ((weak)) void* __interceptor_memalign (size_t, size_t);
+__attribute__ ((weak)) void __interceptor_free (void*);
+__attribute__ ((weak)) int __interceptor_pthread_mutex_lock (pthread_mutex_t*);
+__attribute__ ((weak)) int __interceptor_pthread_mutex_unlock (pthread_mutex_t*);
+
 struct QvRtCall
 {
     std::uint64_t allocations, frees, locks;
@@ -39,6 +54,34 @@ struct QvRtCall
 
 namespace
 {
+inline void* heapAllocate (size_t n) noexcept
+{
+    return __interceptor_malloc != nullptr ? __interceptor_malloc (n) : __libc_malloc (n);
+}
+
+inline void* heapCalloc (size_t count, size_t n) noexcept
+{
+    return __interceptor_calloc != nullptr ? __interceptor_calloc (count, n) : __libc_calloc (count, n);
+}
+
+inline void* heapRealloc (void* p, size_t n) noexcept
+{
+    return __interceptor_realloc != nullptr ? __interceptor_realloc (p, n) : __libc_realloc (p, n);
+}
+
+inline void* heapAligned (size_t alignment, size_t n) noexcept
+{
+    return __interceptor_memalign != nullptr ? __interceptor_memalign (alignment, n) : __libc_memalign (alignment, n);
+}
+
+inline void heapFree (void* p) noexcept
+{
+    if (__interceptor_free != nullptr)
+        __interceptor_free (p);
+    else
+        __libc_free (p);
+}
+
 // Per-thread state of the current process call. Initial-exec TLS of the executable is reached
 // without allocating, so the hooks may use it from anywhere.
 #define QV_TLS static thread_local __attribute__ ((tls_model ("initial-exec")))
@@ -123,29 +166,33 @@ inline void noteUnlock (const void* m, const void* caller) noexcept
 using LockFn = int (*) (pthread_mutex_t*);
 std::atomic<LockFn> realLock { nullptr }, realUnlock { nullptr };
 
-LockFn resolve (std::atomic<LockFn>& slot, const char* name) noexcept
+// sanitizerFn: the sanitizer's own replacement, when one is linked in; else the next definition.
+LockFn resolve (std::atomic<LockFn>& slot, const char* name, LockFn sanitizerFn) noexcept
 {
     auto fn = slot.load (std::memory_order_acquire);
     if (fn == nullptr)
     {
-        fn = reinterpret_cast<LockFn> (dlsym (RTLD_NEXT, name));
+        fn = sanitizerFn != nullptr ? sanitizerFn : reinterpret_cast<LockFn> (dlsym (RTLD_NEXT, name));
         slot.store (fn, std::memory_order_release);
     }
     return fn;
 }
 
+inline LockFn lockFn() noexcept { return resolve (realLock, "pthread_mutex_lock", __interceptor_pthread_mutex_lock); }
+inline LockFn unlockFn() noexcept { return resolve (realUnlock, "pthread_mutex_unlock", __interceptor_pthread_mutex_unlock); }
+
 // Before main, so that no watched call is ever the one that looks these up (dlsym may allocate).
 __attribute__ ((constructor)) void initialiseHooks()
 {
     dl_iterate_phdr (findExecutable, nullptr);
-    resolve (realLock, "pthread_mutex_lock");
-    resolve (realUnlock, "pthread_mutex_unlock");
+    lockFn();
+    unlockFn();
 }
 
 void* alignedOrNull (size_t alignment, size_t n, const void* caller) noexcept
 {
     noteAllocation (n, caller);
-    return __libc_memalign (alignment, n == 0 ? 1 : n);
+    return heapAligned (alignment, n == 0 ? 1 : n);
 }
 
 void* newOrThrow (size_t n, const void* caller)
@@ -153,7 +200,7 @@ void* newOrThrow (size_t n, const void* caller)
     noteAllocation (n, caller);
     for (;;)
     {
-        if (void* p = __libc_malloc (n == 0 ? 1 : n))
+        if (void* p = heapAllocate (n == 0 ? 1 : n))
             return p;
         if (auto handler = std::get_new_handler())
             handler();
@@ -167,7 +214,7 @@ void* newAlignedOrThrow (size_t n, std::align_val_t a, const void* caller)
     noteAllocation (n, caller);
     for (;;)
     {
-        if (void* p = __libc_memalign (static_cast<size_t> (a), n == 0 ? 1 : n))
+        if (void* p = heapAligned (static_cast<size_t> (a), n == 0 ? 1 : n))
             return p;
         if (auto handler = std::get_new_handler())
             handler();
@@ -179,7 +226,7 @@ void* newAlignedOrThrow (size_t n, std::align_val_t a, const void* caller)
 inline void deleteAny (void* p, const void* caller) noexcept
 {
     noteFree (p, caller);
-    __libc_free (p);
+    heapFree (p);
 }
 } // namespace
 
@@ -214,19 +261,19 @@ __attribute__ ((visibility ("default"))) void qv_rt_leave (QvRtCall* out)
 __attribute__ ((visibility ("default"))) void* malloc (size_t n)
 {
     noteAllocation (n, __builtin_return_address (0));
-    return __libc_malloc (n);
+    return heapAllocate (n);
 }
 
 __attribute__ ((visibility ("default"))) void* calloc (size_t count, size_t n)
 {
     noteAllocation (count * n, __builtin_return_address (0));
-    return __libc_calloc (count, n);
+    return heapCalloc (count, n);
 }
 
 __attribute__ ((visibility ("default"))) void* realloc (void* p, size_t n)
 {
     noteAllocation (n, __builtin_return_address (0));
-    return __libc_realloc (p, n);
+    return heapRealloc (p, n);
 }
 
 __attribute__ ((visibility ("default"))) void free (void* p) { deleteAny (p, __builtin_return_address (0)); }
@@ -257,13 +304,13 @@ __attribute__ ((visibility ("default"))) int posix_memalign (void** out, size_t 
 __attribute__ ((visibility ("default"))) int pthread_mutex_lock (pthread_mutex_t* m)
 {
     noteLock (m, __builtin_return_address (0));
-    return resolve (realLock, "pthread_mutex_lock") (m);
+    return lockFn() (m);
 }
 
 __attribute__ ((visibility ("default"))) int pthread_mutex_unlock (pthread_mutex_t* m)
 {
     noteUnlock (m, __builtin_return_address (0));
-    return resolve (realUnlock, "pthread_mutex_unlock") (m);
+    return unlockFn() (m);
 }
 }
 
@@ -272,12 +319,12 @@ __attribute__ ((visibility ("default"))) void* operator new[] (size_t n) { retur
 __attribute__ ((visibility ("default"))) void* operator new (size_t n, const std::nothrow_t&) noexcept
 {
     noteAllocation (n, __builtin_return_address (0));
-    return __libc_malloc (n == 0 ? 1 : n);
+    return heapAllocate (n == 0 ? 1 : n);
 }
 __attribute__ ((visibility ("default"))) void* operator new[] (size_t n, const std::nothrow_t&) noexcept
 {
     noteAllocation (n, __builtin_return_address (0));
-    return __libc_malloc (n == 0 ? 1 : n);
+    return heapAllocate (n == 0 ? 1 : n);
 }
 __attribute__ ((visibility ("default"))) void* operator new (size_t n, std::align_val_t a) { return newAlignedOrThrow (n, a, __builtin_return_address (0)); }
 __attribute__ ((visibility ("default"))) void* operator new[] (size_t n, std::align_val_t a) { return newAlignedOrThrow (n, a, __builtin_return_address (0)); }
