@@ -62,7 +62,7 @@ Model::Model (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& t, Po
         pending[i].store (false);
     }
 
-    auto indexOf = [this] (juce::RangedAudioParameter* rp) { return rp != nullptr ? rp->getParameterIndex() : -1; };
+    auto indexOf = [] (juce::RangedAudioParameter* rp) { return rp != nullptr ? rp->getParameterIndex() : -1; };
     for (size_t k = 0; k < 3; ++k)
     {
         macroParam[k] = findParameter (hw::macroId ((int) k));

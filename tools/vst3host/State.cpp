@@ -108,8 +108,11 @@ ParamSnapshot snapshot (Plugin& plugin)
 
 juce::String parameterDifference (Plugin& plugin, const ParamSnapshot& expected, const ParamSnapshot& actual, float tolerance)
 {
-    for (auto& [id, value] : expected.values)
+    for (const auto& entry : expected.values)
     {
+        // Plain names, not structured bindings: a C++17 lambda may not capture those.
+        const auto& id = entry.first;
+        const auto value = entry.second;
         auto it = std::find_if (actual.values.begin(), actual.values.end(), [&] (auto& e) { return e.first == id; });
         if (it == actual.values.end())
             return "parameter " + id + " is missing";

@@ -115,7 +115,7 @@ struct Art
     int width, height;
 };
 
-constexpr Art arts[] = {
+const Art arts[] = {
     { "pup_sad_png", sadSvg, 205, 256 },
     { "pup_happy_png", happySvg, 195, 256 },
     { "pup_excited_png", excitedSvg, 182, 256 },

@@ -58,7 +58,7 @@ bool parseArgs (int argc, char** argv, Args& args, juce::String& error)
 {
     for (int i = 2; i < argc; ++i)
     {
-        const juce::String a (juce::CharPointer_UTF8 (argv[i]));
+        const juce::String a { juce::CharPointer_UTF8 (argv[i]) };
         if (a.startsWith ("--"))
         {
             if (flagNames.count (a) > 0)
