@@ -11,11 +11,11 @@
 
 namespace qv::fuzz
 {
-std::string razzekState (const std::uint8_t* data, std::size_t size) { return stateRoundTrip<RazzekProcessor> (data, size); }
+std::string razzekState (const std::uint8_t* data, std::size_t size) { return stateRoundTrip<clipper::RazzekProcessor> (data, size); }
 
-std::string lumetraState (const std::uint8_t* data, std::size_t size) { return stateRoundTrip<LumetraProcessor> (data, size); }
+std::string lumetraState (const std::uint8_t* data, std::size_t size) { return stateRoundTrip<meters::LumetraProcessor> (data, size); }
 
-std::string thumporaState (const std::uint8_t* data, std::size_t size) { return stateRoundTrip<ThumporaProcessor> (data, size); }
+std::string thumporaState (const std::uint8_t* data, std::size_t size) { return stateRoundTrip<kick::ThumporaProcessor> (data, size); }
 
 std::string thumporaPreset (const std::uint8_t* data, std::size_t size)
 {
@@ -26,8 +26,8 @@ std::string thumporaPreset (const std::uint8_t* data, std::size_t size)
 
     std::string fault;
     {
-        auto make = [] { return std::unique_ptr<juce::AudioProcessor> (std::make_unique<ThumporaProcessor>()); };
-        ThumporaProcessor first;
+        auto make = [] { return std::unique_ptr<juce::AudioProcessor> (std::make_unique<kick::ThumporaProcessor>()); };
+        kick::ThumporaProcessor first;
         if (first.loadPresetFile ("Fuzzed"))
             fault = checkStableSave (first, make);
         else
@@ -44,7 +44,7 @@ std::string lumetraMarks (const std::uint8_t* data, std::size_t size)
     if (! text)
         return {};
 
-    LumetraProcessor processor;
+    meters::LumetraProcessor processor;
     processor.readMarks (*text);
     const auto once = processor.marksText();
     processor.readMarks (once);

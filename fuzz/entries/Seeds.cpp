@@ -51,7 +51,7 @@ std::vector<Seed> kickPresets()
     const auto store = presets::Store::forProduct ("Thumpora");
     for (int i = 0; i < 3; ++i)
     {
-        ThumporaProcessor p;
+        kick::ThumporaProcessor p;
         p.setCurrentProgram (i);
         if (p.savePreset ("Seed"))
             seeds.push_back ({ "program-" + std::to_string (i) + ".tppreset", bytesOf (presets::presetFile (store, "Seed") ) });
@@ -107,11 +107,11 @@ std::vector<Seed> settingsFiles()
 std::vector<Seed> seedsFor (const std::string& target)
 {
     if (target == "razzek_state")
-        return programStates<RazzekProcessor>();
+        return programStates<clipper::RazzekProcessor>();
     if (target == "lumetra_state")
-        return programStates<LumetraProcessor>();
+        return programStates<meters::LumetraProcessor>();
     if (target == "thumpora_state")
-        return programStates<ThumporaProcessor>();
+        return programStates<kick::ThumporaProcessor>();
     if (target == "thumpora_preset")
         return kickPresets();
     if (target == "macro_set")
