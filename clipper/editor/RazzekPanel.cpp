@@ -5,9 +5,6 @@
 #include "clipper/processor/FactoryPresets.h"
 #include "clipper/processor/RazzekParameters.h"
 #include "clipper/processor/RazzekProcessor.h"
-#include "platform/Shell.h"
-#include "uikit/Palette.h"
-#include "uikit/TextHelpers.h"
 #include "uikit/menus/Menus.h"
 
 namespace qv::clipper
@@ -32,7 +29,8 @@ void placeBig (sui::Knob& k, int cx)
 } // namespace
 
 RazzekPanel::RazzekPanel (RazzekProcessor& p)
-    : processor (p),
+    : sui::Shell ({ "clip", "Razzek", juce::Colour (accent), {} }, { p.parameters, ids::bypass, p.history, p.darkMode }),
+      processor (p),
       drive (p.parameters, ids::drive, "drive", "push into the ceiling (link on: volume comes down to match)"),
       volume (p.parameters, ids::volume, "volume", "output level, turn down only, so nothing passes 0 dB"),
       bandLo (p.parameters, ids::bandlo, "from", "lowest frequency that gets clipped"),
@@ -42,24 +40,8 @@ RazzekPanel::RazzekPanel (RazzekProcessor& p)
       link (p.parameters, ids::link, "link", "on: volume follows drive the other way. Off: volume stays put"),
       scope (p),
       band (p),
-      liveView (&p.inputRing, p.outputRing, [&p] { return p.getPreparedSampleRate(); }),
-      undoButtons (p.history),
-      power (p.parameters, ids::bypass),
-      updates (UpdateCheck::lockOrCreate())
+      liveView (&p.inputRing, p.outputRing, [&p] { return p.getPreparedSampleRate(); })
 {
-    look.setPalette (sui::makePalette (processor.darkMode.load(), juce::Colour (accent)));
-    setLookAndFeel (&look);
-
-    addAndMakeVisible (power);
-    addAndMakeVisible (about);
-    about.onClick = [this] { showAbout ("ABOUT"); };
-
-    addChildComponent (updateTag);
-    updateTag.getProperties().set ("hintName", "update");
-    updateTag.getProperties().set ("hint", "a newer version is out: click to get it");
-    updateTag.onClick = [this] { openUpdatePage(); };
-    updateTag.setVisible (updates != nullptr && updates->hasUpdate.load());
-
     modeSwitch.words = { "SOFT", "HARD", "LIMIT" };
     modeSwitch.title = "clip";
     modeSwitch.hint = "soft rounds the peaks off, hard cuts them flat, limit turns them down";
@@ -70,18 +52,14 @@ RazzekPanel::RazzekPanel (RazzekProcessor& p)
     for (juce::Component* c : { (juce::Component*) &drive, (juce::Component*) &volume, (juce::Component*) &bandLo,
                                 (juce::Component*) &bandHi, (juce::Component*) &density, (juce::Component*) &link,
                                 (juce::Component*) &modeSwitch, (juce::Component*) &scope, (juce::Component*) &band,
-                                (juce::Component*) &bandCaption, (juce::Component*) &programPill,
-                                (juce::Component*) &lightDark, (juce::Component*) &outputMeter })
+                                (juce::Component*) &bandCaption, (juce::Component*) &outputMeter })
         addAndMakeVisible (c);
 
     bandCaption.on = true;
     bandCaption.fontHeight = 13.0f;
-    programPill.onLeft = [this] { stepProgram (-1); };
-    programPill.onRight = [this] { stepProgram (1); };
-    programPill.onMiddle = [this] { showProgramMenu(); };
-
-    lightDark.dark = processor.darkMode.load();
-    lightDark.onChange = [this] (bool dark) { setDarkMode (dark); };
+    presetPill.onLeft = [this] { stepProgram (-1); };
+    presetPill.onRight = [this] { stepProgram (1); };
+    presetPill.onMiddle = [this] { showProgramMenu(); };
 
     liveView.band = [this] { return juce::Range<float> (value (ids::bandlo), value (ids::bandhi)); };
     addChildComponent (liveView);
@@ -104,9 +82,8 @@ RazzekPanel::RazzekPanel (RazzekProcessor& p)
     lastLiveCaption = liveCaptionSpectrum;
     lastLiveMode = see::View::Waterfall;
 
-    setSize (designWidth, designHeight);
+    resized();
     refreshProgramPill();
-    startTimer (33);
 }
 
 RazzekPanel::~RazzekPanel()
@@ -114,26 +91,13 @@ RazzekPanel::~RazzekPanel()
     stopTimer();
     processor.inputRing.enabled.exchange (false);
     processor.outputRing.enabled.exchange (false);
-    aboutPanel.reset();
-    setLookAndFeel (nullptr);
-    sendLookAndFeelChange();
-    updates.reset();
 }
 
 float RazzekPanel::value (const char* id) const { return processor.plainValue (id); }
 
 void RazzekPanel::resized()
 {
-    programPill.setBounds (340, 30, 440, 60);
-    if (undoButtons.getParentComponent() == nullptr)
-        addAndMakeVisible (undoButtons);
-    undoButtons.setBounds (232, 56, 64, 32);
-    lightDark.setBounds (1002, 40, 82, 38);
-    power.setBounds (952, 40, 38, 38);
-    about.setBounds (sui::besideLogo ({ 36.0f, 32.0f }).withY (30));
-    updateTag.setBounds (about.getRight() + 8, about.getY(), 74, about.getHeight());
-    if (aboutPanel != nullptr)
-        aboutPanel->setBounds (getLocalBounds());
+    layoutHeader();
 
     placeBig (drive, 131);
     placeBig (volume, 989);
@@ -219,17 +183,6 @@ void RazzekPanel::setPup (bool on)
     repaint();
 }
 
-void RazzekPanel::setDarkMode (bool on)
-{
-    processor.darkMode.store (on);
-    look.setPalette (sui::makePalette (on, juce::Colour (accent)));
-    lightDark.dark = on;
-    sendLookAndFeelChange();
-    if (auto* parent = getParentComponent())
-        parent->repaint();
-    repaint();
-}
-
 //==============================================================================
 void RazzekPanel::refreshProgramPill()
 {
@@ -244,12 +197,12 @@ void RazzekPanel::refreshProgramPill()
             if (i == cur)
                 k = n;
         }
-    programPill.title = row.name;
-    programPill.subtitle = juce::String (row.category) == "init"
+    presetPill.title = row.name;
+    presetPill.subtitle = juce::String (row.category) == "init"
                                ? juce::String ("factory")
                                : "factory  .  " + juce::String (row.category) + "  .  " + juce::String (k) + " / "
                                      + juce::String (n);
-    programPill.repaint();
+    presetPill.repaint();
 }
 
 void RazzekPanel::stepProgram (int delta)
@@ -276,50 +229,19 @@ void RazzekPanel::showProgramMenu()
                 menu.addItem (i + 1, programs[(size_t) i].name, true, i == processor.getCurrentProgram());
     }
 
-    programPill.lit = true;
-    programPill.repaint();
+    presetPill.lit = true;
+    presetPill.repaint();
     juce::Component::SafePointer<RazzekPanel> self (this);
-    sui::useLookOf (menu, &programPill);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&programPill).withMinimumWidth (programPill.getWidth()),
+    sui::useLookOf (menu, &presetPill);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetPill).withMinimumWidth (presetPill.getWidth()),
                         [self] (int result)
                         {
                             if (self == nullptr)
                                 return;
-                            self->programPill.lit = false;
+                            self->presetPill.lit = false;
                             if (result > 0)
                                 self->processor.setCurrentProgram (result - 1);
                             self->refreshProgramPill();
                         });
-}
-
-//==============================================================================
-void RazzekPanel::showAbout (const juce::String& page)
-{
-    aboutPanel = std::make_unique<sui::AboutPanel> (sui::AboutInfo { "clip", "Razzek", {} });
-    aboutPanel->tab = page;
-    juce::WeakReference<RazzekPanel> self (this);
-    // The overlay calls this from its own mouse handler, so it is deleted a moment later.
-    aboutPanel->onClose = [self]
-    {
-        juce::MessageManager::callAsync ([self]
-        {
-            if (auto* panel = self.get())
-                panel->closeAbout();
-        });
-    };
-    addAndMakeVisible (*aboutPanel);
-    aboutPanel->setBounds (getLocalBounds());
-}
-
-void RazzekPanel::closeAbout() { aboutPanel.reset(); }
-
-void RazzekPanel::openUpdatePage()
-{
-    if (updates == nullptr)
-        return;
-    const auto url = updates->getUrl();
-    // Only an https address ever reaches the browser, and never through a shell.
-    if (url.isNotEmpty())
-        platform::openUrl (url);
 }
 } // namespace qv::clipper

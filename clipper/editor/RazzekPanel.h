@@ -1,49 +1,38 @@
 #pragma once
 
-// RazzekPanel, the clipper's whole face at its design size of 1120 x 690: header (logo, program
-// pill, undo and redo, "see it", the pup, power, light/dark), the display band (big drive and
-// volume knobs, the clip scope or the live view or the pup in the middle) and the lower band (mode
-// switch, release or shape picture, density, the band selector and its knobs, the shaved meter,
-// the output meter), with a hint line at the bottom. RazzekEditor scales it to the window.
+// RazzekPanel, the clipper's own face inside the family's window shell (sui::Shell: the header,
+// the lower frame, the hint line, About and the timer): in the header "see it" and the pup; the
+// display band (big drive and volume knobs, the clip scope or the live view or the pup in the
+// middle) and the lower band (mode switch, release or shape picture, density, the band selector
+// and its knobs, the shaved meter, the output meter). The preset pill steps and lists the factory
+// programs. RazzekEditor scales it to the window.
 //
-// Threading: message thread only. A 33 ms timer reads what the audio thread publishes (the shaved
-// amount and output peaks by exchange with 0, the scope columns by plain atomic loads) and the
-// live-view rings, whose `enabled` flags this panel sets while the live view shows and clears
-// when it hides it and in its destructor.
+// Threading: message thread only. The shell's 33 ms tick reads what the audio thread publishes
+// (the shaved amount and output peaks by exchange with 0, the scope columns by plain atomic loads)
+// and the live-view rings, whose `enabled` flags this panel sets while the live view shows and
+// clears when it hides it and in its destructor.
 
 #include "clipper/editor/ClipViews.h"
-#include "framework/update/UpdateCheck.h"
 #include "uikit/Button.h"
 #include "uikit/Choice.h"
-#include "uikit/Hint.h"
-#include "uikit/InfoButton.h"
 #include "uikit/Knob.h"
-#include "uikit/Look.h"
 #include "uikit/Meter.h"
-#include "uikit/ModeSwitch.h"
 #include "uikit/Pill.h"
-#include "uikit/Power.h"
-#include "uikit/PresetPill.h"
-#include "uikit/Tag.h"
-#include "uikit/UndoButtons.h"
-#include "uikit/about/AboutPanel.h"
 #include "uikit/live/View.h"
 #include "uikit/mascot/View.h"
+#include "uikit/window/Shell.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <memory>
 #include <tuple>
 
 namespace qv::clipper
 {
 class RazzekProcessor;
 
-class RazzekPanel : public juce::Component, public juce::Timer
+class RazzekPanel : public sui::Shell
 {
 public:
-    static constexpr int designWidth = 1120;
-    static constexpr int designHeight = 690;
     static constexpr juce::uint32 accent = 0xFFE5484D;
 
     explicit RazzekPanel (RazzekProcessor& processor);
@@ -52,7 +41,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseUp (const juce::MouseEvent&) override;
-    void timerCallback() override;
+    void tick() override;
 
     /** 0 soft, 1 hard, 2 limit: the mode switch's getter and setter. */
     int clipMode() const;
@@ -60,15 +49,10 @@ public:
 
     void showSeeIt (bool on);
     void setPup (bool on);
-    void setDarkMode (bool on);
 
     void refreshProgramPill();
     void showProgramMenu();
     void stepProgram (int delta);
-
-    void showAbout (const juce::String& page);
-    void closeAbout();
-    void openUpdatePage();
 
     /** The live view's mode and caption for the control being worked with ("drive", "volume",
         "density", "release", "band", "mode" or empty) in a clip mode. */
@@ -84,11 +68,9 @@ public:
     juce::String shapeWord() const;
     bool bandIsFullRange() const;
 
-    static juce::Rectangle<int> hintBox() { return { 265, 646, 590, 44 }; }
     static juce::Rectangle<int> shavedArea() { return { 880, 380, 118, 262 }; }
 
     RazzekProcessor& processor;
-    sui::Look look;
 
     sui::Knob drive, volume, bandLo, bandHi, release, density;
     sui::Pill link;
@@ -102,21 +84,12 @@ public:
     bool pupOn = false;
     float pupEnvelope = 0.0f, sinceHit = 1.0f;
     sui::Button bandCaption { "clip band" };
-    sui::PresetPill programPill;
-    sui::UndoButtons undoButtons;
-    sui::ModeSwitch lightDark;
-    sui::Power power;
-    sui::InfoButton about;
-    sui::Tag updateTag { "update" };
-    std::shared_ptr<UpdateCheck> updates;
     sui::Meter outputMeter;
-    sui::Hint hint;
 
     float shavedShown = 0.0f, shavedHeld = 0.0f;
     float lastDriveDensityKey = -1.0f;
     int lastClipMode = -1;
     bool lastFullRange = true;
-    std::unique_ptr<sui::AboutPanel> aboutPanel;
     int silentTicks = 0, pupSlowTicks = 0;
     // What the scope and the band selector last painted; a tick repaints them when it moves.
     std::tuple<int, float, bool> scopeKey { -1, 0.0f, false };
@@ -131,7 +104,6 @@ private:
     void updateLiveView();
     void updatePup (float shaved, float left, float right);
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (RazzekPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RazzekPanel)
 };
 } // namespace qv::clipper

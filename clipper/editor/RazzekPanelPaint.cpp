@@ -1,5 +1,5 @@
-// The panel's static face: logo, accent lines, the lower frame, captions, the shape picture, the
-// band caption, the shaved meter and the hint line.
+// The panel's static face inside the shell's header, frame and hint line: captions, the shape
+// picture, the band caption and the shaved meter.
 
 #include "clipper/dsp/ClipCurves.h"
 #include "clipper/dsp/ClipCore.h"
@@ -39,21 +39,8 @@ void RazzekPanel::paint (juce::Graphics& g)
     const auto& pal = look.palette;
     const juce::Colour caption = juce::Colours::transparentBlack; // drawCaps: the secondary text colour
 
-    g.fillAll (pal.back);
-    sui::drawLogo (g, pal, { 36.0f, 32.0f }, "clip");
-
-    g.setColour (pal.accent);
-    g.fillRect (0, 117, 1120, 3);
-    g.fillRect (0, 329, 1120, 3);
-
-    juce::Path frame;
-    frame.startNewSubPath (263.5f, 690.0f);
-    frame.lineTo (263.5f, 361.0f);
-    frame.quadraticTo (263.5f, 331.0f, 293.5f, 331.0f);
-    frame.lineTo (826.5f, 331.0f);
-    frame.quadraticTo (856.5f, 331.0f, 856.5f, 361.0f);
-    frame.lineTo (856.5f, 690.0f);
-    g.strokePath (frame, juce::PathStrokeType (3.0f));
+    paintHeader (g);
+    paintFrame (g);
 
     sui::drawCaps (g, pal, { 272.0f, 312.0f, 576.0f, 14.0f }, displayCaption(), 10.0f, caption);
     sui::drawCaps (g, pal, { 31.0f, 394.0f, 200.0f, 16.0f }, "clip", 12.0f, caption);
@@ -68,10 +55,7 @@ void RazzekPanel::paint (juce::Graphics& g)
     sui::drawCaps (g, pal, { 470.0f, 570.0f, 180.0f, 16.0f }, full ? "full range" : "gets clipped", 10.0f, caption);
 
     paintShavedMeter (g);
-
-    const bool noHint = hint.name.isEmpty();
-    sui::drawHint (g, pal, hintBox().toFloat(), noHint ? juce::String ("razzek") : hint.name, hint.value,
-                   noHint ? juce::String ("hover any control to see what it does") : hint.text);
+    paintHint (g);
 }
 
 void RazzekPanel::paintShape (juce::Graphics& g)

@@ -1,6 +1,6 @@
-// The panel's 33 ms tick: the update notice, the scope and band repaints, the live view's mode
-// from the control under the mouse, the shaved meter, the output meter, the pup, the hint line
-// and the small repaints of the static face.
+// The panel's part of the shell's 33 ms tick: the scope and band repaints, the live view's mode
+// from the control under the mouse, the shaved meter, the output meter, the pup and the small
+// repaints of the static face.
 
 #include "clipper/dsp/Published.h"
 #include "clipper/editor/RazzekPanel.h"
@@ -17,16 +17,8 @@ namespace
 bool active (juce::Component& c) { return c.isMouseOverOrDragging (true); }
 } // namespace
 
-void RazzekPanel::timerCallback()
+void RazzekPanel::tick()
 {
-    // Update notice.
-    const bool newer = updates != nullptr && updates->hasUpdate.load();
-    if (updateTag.isVisible() != newer)
-    {
-        updateTag.setVisible (newer);
-        updateTag.setBounds (about.getRight() + 8, about.getY(), 74, about.getHeight());
-    }
-
     // Silence count, from the values as they stand before this tick takes them.
     auto& pub = processor.published;
     if (pub.outputPeakLeft.load() > 0.0001f || pub.outputPeakRight.load() > 0.0001f || shavedShown > 0.01f)
@@ -65,14 +57,6 @@ void RazzekPanel::timerCallback()
     if (pupOn)
         updatePup (s, left, right);
 
-    // Hint.
-    const auto h = sui::hintUnderMouse (*this);
-    if (h != hint)
-    {
-        hint = h;
-        repaint (hintBox());
-    }
-
     // Small repaints of the static face.
     const auto bounds = getLocalBounds();
     if (clipMode() != lastClipMode)
@@ -104,7 +88,7 @@ void RazzekPanel::timerCallback()
     }
 
     // A program change made by the host.
-    if (programPill.title != processor.getProgramName (processor.getCurrentProgram()))
+    if (presetPill.title != processor.getProgramName (processor.getCurrentProgram()))
         refreshProgramPill();
 }
 

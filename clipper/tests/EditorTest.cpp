@@ -318,7 +318,7 @@ TEST (RazzekPanel, ProgramPillNamesAndSteps)
 {
     RazzekProcessor p;
     RazzekEditor editor (p);
-    auto& pill = editor.panel.programPill;
+    auto& pill = editor.panel.presetPill;
     EXPECT_EQ (pill.title, "Init");
     EXPECT_EQ (pill.subtitle, "factory");
 
@@ -408,15 +408,15 @@ TEST (RazzekPanel, AboutOverlayOpensOverThePanelAndClosesAfterItsCallback)
     RazzekProcessor p;
     RazzekEditor editor (p);
     auto& panel = editor.panel;
-    panel.about.onClick();
-    ASSERT_NE (panel.aboutPanel, nullptr);
-    EXPECT_EQ (panel.aboutPanel->getBounds(), panel.getLocalBounds());
-    EXPECT_EQ (panel.aboutPanel->info().id, "clip");
-    EXPECT_EQ (panel.aboutPanel->info().name, "Razzek");
-    panel.aboutPanel->onClose();
-    EXPECT_NE (panel.aboutPanel, nullptr); // deleted a moment later, not inside its own callback
-    qtest::pumpUntil ([&] { return panel.aboutPanel == nullptr; }, 2000);
-    EXPECT_EQ (panel.aboutPanel, nullptr);
+    panel.aboutButton.onClick();
+    ASSERT_NE (panel.about.get(), nullptr);
+    EXPECT_EQ (panel.about.get()->getBounds(), panel.getLocalBounds());
+    EXPECT_EQ (panel.about.get()->info().id, "clip");
+    EXPECT_EQ (panel.about.get()->info().name, "Razzek");
+    panel.about.get()->onClose();
+    EXPECT_NE (panel.about.get(), nullptr); // deleted a moment later, not inside its own callback
+    qtest::pumpUntil ([&] { return panel.about.get() == nullptr; }, 2000);
+    EXPECT_EQ (panel.about.get(), nullptr);
 }
 
 TEST (RazzekPanel, LiveViewModeAndCaptionFollowTheControlBeingWorkedWith)
@@ -466,7 +466,7 @@ TEST (RazzekPanel, TheUpdateLinkOpensOnlyAnHttpsAddressAsOneArgument)
     panel.updates->apply (juce::JSON::parse (R"json({"version": "9.9.9", "url": "http://elsewhere.example/$(touch x)"})json"));
     panel.timerCallback();
     EXPECT_TRUE (panel.updateTag.isVisible());
-    EXPECT_EQ (panel.updateTag.getX(), panel.about.getRight() + 8);
+    EXPECT_EQ (panel.updateTag.getX(), panel.aboutButton.getRight() + 8);
 
     panel.updateTag.onClick();
     ASSERT_TRUE (qtest::pumpUntil ([&] { return log.existsAsFile() && log.loadFileAsString().isNotEmpty(); }, 5000));

@@ -1,0 +1,149 @@
+#include "uikit/window/Shell.h"
+
+#include "platform/Shell.h"
+#include "uikit/Palette.h"
+#include "uikit/TextHelpers.h"
+
+namespace qv::sui
+{
+namespace
+{
+constexpr juce::Point<float> logoAt { 36.0f, 32.0f };
+} // namespace
+
+void usePalette (Look& look, juce::Component& root, bool dark, juce::Colour accent)
+{
+    look.setPalette (makePalette (dark, accent));
+    // Children that keep colours of their own (text fields, cached pictures) take them again.
+    root.sendLookAndFeelChange();
+    if (auto* parent = root.getParentComponent())
+        parent->repaint();
+    root.repaint();
+}
+
+Shell::Shell (ShellSpec s, ShellBinding binding)
+    : spec (std::move (s)),
+      undoButtons (binding.history),
+      power (binding.parameters, binding.bypassId),
+      updates (UpdateCheck::shared()),
+      about (*this, AboutInfo { spec.id, spec.name, spec.credits }),
+      darkMode (binding.darkMode)
+{
+    const bool dark = darkMode.load();
+    look.setPalette (makePalette (dark, spec.accent));
+    setLookAndFeel (&look);
+
+    darkSwitch.dark = dark;
+    darkSwitch.onChange = [this] (bool d) { setDarkMode (d); };
+    aboutButton.onClick = [this] { showAbout ("ABOUT"); };
+    updateTag.getProperties().set ("hintName", "update");
+    updateTag.getProperties().set ("hint", "a newer version is out: click to get it");
+    updateTag.onClick = [this] { openUpdatePage(); };
+
+    for (juce::Component* c : { (juce::Component*) &presetPill, (juce::Component*) &undoButtons,
+                                (juce::Component*) &darkSwitch, (juce::Component*) &power,
+                                (juce::Component*) &aboutButton })
+        addAndMakeVisible (c);
+    addChildComponent (updateTag);
+    updateTag.setVisible (updates != nullptr && updates->hasUpdate.load());
+
+    setSize (designWidth, designHeight);
+    layoutHeader();
+    startTimer (tickMs);
+}
+
+Shell::~Shell()
+{
+    stopTimer();
+    about.close();
+    setLookAndFeel (nullptr);
+}
+
+void Shell::layoutHeader()
+{
+    presetPill.setBounds (340, 30, 440, 60);
+    undoButtons.setBounds (232, 56, 64, 32);
+    power.setBounds (952, 40, 38, 38);
+    darkSwitch.setBounds (1002, 40, 82, 38);
+    aboutButton.setBounds (besideLogo (logoAt));
+    placeUpdateTag();
+    about.layout();
+}
+
+void Shell::placeUpdateTag() { placeAfter (aboutButton.getBounds(), updateTag); }
+
+void Shell::timerCallback()
+{
+    const bool newer = updates != nullptr && updates->hasUpdate.load();
+    if (updateTag.isVisible() != newer)
+    {
+        updateTag.setVisible (newer);
+        placeUpdateTag();
+    }
+
+    const auto under = hintUnderMouse (*this);
+    if (under != hint)
+    {
+        hint = under;
+        repaint (hintBox);
+    }
+
+    tick();
+}
+
+void Shell::paintHeader (juce::Graphics& g)
+{
+    const auto& palette = look.palette;
+    g.fillAll (palette.back);
+    drawLogo (g, palette, logoAt, spec.id);
+    g.setColour (palette.accent);
+    g.fillRect (0, 117, designWidth, 3);
+}
+
+void Shell::paintFrame (juce::Graphics& g)
+{
+    g.setColour (look.palette.accent);
+    g.fillRect (0, 329, designWidth, 3);
+    juce::Path frame;
+    frame.startNewSubPath (263.5f, (float) designHeight);
+    frame.lineTo (263.5f, 361.0f);
+    frame.quadraticTo (263.5f, 331.0f, 293.5f, 331.0f);
+    frame.lineTo (826.5f, 331.0f);
+    frame.quadraticTo (856.5f, 331.0f, 856.5f, 361.0f);
+    frame.lineTo (856.5f, (float) designHeight);
+    g.strokePath (frame, juce::PathStrokeType (3.0f));
+}
+
+void Shell::paintHint (juce::Graphics& g)
+{
+    const auto shown = shownHint();
+    drawHint (g, look.palette, hintBox.toFloat(), shown.name, shown.value, shown.text);
+}
+
+Hint Shell::shownHint() const
+{
+    if (hint.name.isEmpty())
+        return { spec.name.toLowerCase(), {}, defaultHintText };
+    return hint;
+}
+
+void Shell::setDarkMode (bool dark)
+{
+    darkMode.store (dark);
+    darkSwitch.dark = dark;
+    usePalette (look, *this, dark, spec.accent);
+}
+
+void Shell::showAbout (const juce::String& tab) { about.open (tab); }
+
+void Shell::closeAbout() { about.close(); }
+
+void Shell::openUpdatePage()
+{
+    if (updates == nullptr)
+        return;
+    const auto url = updates->getUrl();
+    if (url.isNotEmpty())
+        platform::openUrl (url);
+}
+} // namespace qv::sui

@@ -1,0 +1,121 @@
+#pragma once
+
+// sui::Shell, the frame and header every fixed-size product face shares, so that a product's
+// panel holds only what is its own. In its design space of 1120 x 690 (ShellEditor scales it to
+// the window): the logo with the "i" button and the update notice beside it, the undo and redo
+// arrows, the preset pill, the power button (the product's bypass parameter), the dark/light
+// switch, the accent rule under the header, the frame of the lower band and the hint line at the
+// bottom; the About overlay over everything; and the panel's 33 ms timer.
+//
+// A product derives its panel from Shell, lays its own controls out after layoutHeader(), paints
+// its face between paintHeader() (and, where it has one, paintFrame()) and paintHint(), sets the
+// preset pill's callbacks, and does its own part of every tick in tick().
+//
+// Threading contract: message thread only. What the shell reads from the processor is atomic: the
+// stored palette choice (darkMode, written here and read when the host saves the state), the
+// bypass parameter through its attachment, the undo history's change messages (message thread),
+// and the update check's hasUpdate flag. The timer reads nothing else; a product's tick() reads
+// only atomics and lock-free rings the audio thread publishes, never waits on the audio thread.
+
+#include "framework/undo/History.h"
+#include "framework/update/UpdateCheck.h"
+#include "uikit/Hint.h"
+#include "uikit/InfoButton.h"
+#include "uikit/Look.h"
+#include "uikit/ModeSwitch.h"
+#include "uikit/Power.h"
+#include "uikit/PresetPill.h"
+#include "uikit/Tag.h"
+#include "uikit/UndoButtons.h"
+#include "uikit/window/AboutHost.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <memory>
+
+namespace qv::sui
+{
+/** What a product's face is. */
+struct ShellSpec
+{
+    juce::String id;      // the product's lower-case key: the logo's title and the About card's
+    juce::String name;    // the product name ("Razzek")
+    juce::Colour accent;  // the product's accent, in both palettes
+    juce::StringArray credits; // the About card's own credit lines
+};
+
+/** The processor's parts the shell works on. They outlive the panel. */
+struct ShellBinding
+{
+    juce::AudioProcessorValueTreeState& parameters;
+    juce::String bypassId;
+    undo::History& history;
+    std::atomic<bool>& darkMode;
+};
+
+/** Sets the palette of a window's look (dark or light around the accent), has every component
+    below root read it again and repaints root and its parent. */
+void usePalette (Look& look, juce::Component& root, bool dark, juce::Colour accent);
+
+class Shell : public juce::Component, public juce::Timer
+{
+public:
+    static constexpr int designWidth = 1120, designHeight = 690;
+    static constexpr int tickMs = 33;
+    static constexpr const char* defaultHintText = "hover any control to see what it does";
+
+    Shell (ShellSpec spec, ShellBinding binding);
+    ~Shell() override;
+
+    /** The shell's part of a tick (the update notice, the hint under the mouse), then tick(). */
+    void timerCallback() final;
+    /** The product's part of every tick. */
+    virtual void tick() {}
+
+    /** The header's controls at their places; a product's resized() calls it first. */
+    void layoutHeader();
+    /** The background, the logo and the accent rule under the header. */
+    void paintHeader (juce::Graphics&);
+    /** The rule over the lower band and the frame of its middle. */
+    void paintFrame (juce::Graphics&);
+    /** The hint line in hintBox: shownHint(). */
+    void paintHint (juce::Graphics&);
+
+    /** What the hint line shows now: the hint under the mouse, else the product's name and the
+        invitation to hover. A product with more to say (a status message) overrides it. */
+    virtual Hint shownHint() const;
+
+    /** Stores the choice in the processor, sets the palette and repaints the window. */
+    void setDarkMode (bool dark);
+    void showAbout (const juce::String& tab);
+    void closeAbout();
+    /** Opens the update check's download address (always https on the maker's host) through the
+        platform's opener, which takes it as one argument and never through a shell. */
+    void openUpdatePage();
+
+    const ShellSpec spec;
+    Look look;
+
+    PresetPill presetPill;
+    UndoButtons undoButtons;
+    ModeSwitch darkSwitch;
+    Power power;
+    InfoButton aboutButton;
+    Tag updateTag { "update" };
+    std::shared_ptr<UpdateCheck> updates;
+    AboutHost about;
+
+    Hint hint;
+    juce::Rectangle<int> hintBox { 265, 646, 590, 44 };
+
+protected:
+    std::atomic<bool>& darkMode;
+
+private:
+    void placeUpdateTag();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Shell)
+};
+} // namespace qv::sui

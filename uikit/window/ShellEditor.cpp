@@ -1,0 +1,52 @@
+#include "uikit/window/ShellEditor.h"
+
+namespace qv::sui
+{
+ShellEditor::ShellEditor (juce::AudioProcessor& p, std::atomic<float>& store, std::unique_ptr<Shell> s)
+    : juce::AudioProcessorEditor (p), scaleStore (store), shell (std::move (s))
+{
+    jassert (shell != nullptr);
+    // Read before the limits are set: setting them resizes the editor, and resized() stores the
+    // scale of whatever size that is.
+    const float k = storedScale();
+
+    setLookAndFeel (&shell->look);
+    addAndMakeVisible (*shell);
+    setResizable (true, true);
+    setDesignHeight ((float) Shell::designHeight);
+    setSize (juce::roundToInt (k * (float) Shell::designWidth), juce::roundToInt (k * designHeight));
+    resized();
+}
+
+ShellEditor::~ShellEditor()
+{
+    setLookAndFeel (nullptr);
+    shell.reset();
+}
+
+float ShellEditor::storedScale() const noexcept { return juce::jlimit (minScale, maxScale, scaleStore.load()); }
+
+float ShellEditor::scale() const noexcept { return (float) getWidth() / (float) Shell::designWidth; }
+
+void ShellEditor::setDesignHeight (float height, bool keepShape)
+{
+    designHeight = height;
+    const int minHeight = juce::jmax (0, juce::roundToInt (minScale * height));
+    const int maxHeight = juce::jmax (juce::roundToInt (maxScale * height), minHeight);
+    setResizeLimits (juce::roundToInt (minScale * Shell::designWidth), minHeight,
+                     juce::roundToInt (maxScale * Shell::designWidth), maxHeight);
+    if (auto* c = getConstrainer())
+        c->setFixedAspectRatio (keepShape && height > 0.0f ? (double) Shell::designWidth / (double) height : 0.0);
+}
+
+void ShellEditor::paint (juce::Graphics& g) { g.fillAll (shell->look.palette.back); }
+
+void ShellEditor::resized()
+{
+    const float k = scale();
+    shell->setBounds (0, 0, Shell::designWidth, Shell::designHeight);
+    shell->setTransform (juce::AffineTransform::scale (k));
+    if (k > 0.0f)
+        scaleStore.store (k);
+}
+} // namespace qv::sui
