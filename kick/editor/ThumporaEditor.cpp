@@ -5,22 +5,21 @@
 namespace qv::kick
 {
 ThumporaEditor::ThumporaEditor (ThumporaProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p), panel (p), drawer (p)
+    : sui::ShellEditor (p, p.uiScale, std::make_unique<ThumporaPanel> (p)),
+      processor (p),
+      panel (shellAs<ThumporaPanel>()),
+      drawer (p)
 {
-    setLookAndFeel (&panel.look);
     drawer.setLookAndFeel (&panel.look);
-    addAndMakeVisible (panel);
     addAndMakeVisible (drawer);
     panel.onToggleKeys = [this] { toggleKeys(); };
 
-    const float scale = juce::jlimit (0.6f, 2.0f, processor.uiScale.load());
+    // The shell opened at the stored scale (read before anything resized the window).
+    const float scale = storedScale();
     keysOpen = processor.keysOpen.load();
     openness = target = keysOpen ? 1.0f : 0.0f;
-
-    setResizable (true, true);
-    updateSizeLimits();
-    setSize (juce::roundToInt (1120.0f * scale),
-             juce::roundToInt (((float) ThumporaPanel::designHeight + drawerHeight * openness) * scale));
+    setDesignHeight (heightFor (openness));
+    setSize (juce::roundToInt (ThumporaPanel::designWidth * scale), juce::roundToInt (heightFor (openness) * scale));
     resized();
 }
 
@@ -28,24 +27,13 @@ ThumporaEditor::~ThumporaEditor()
 {
     stopTimer();
     drawer.setLookAndFeel (nullptr);
-    setLookAndFeel (nullptr);
-}
-
-void ThumporaEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (panel.look.palette.back);
 }
 
 void ThumporaEditor::resized()
 {
-    const float k = (float) getWidth() / (float) ThumporaPanel::designWidth;
-    const auto scale = juce::AffineTransform::scale (k);
-    panel.setBounds (0, 0, ThumporaPanel::designWidth, ThumporaPanel::designHeight);
-    panel.setTransform (scale);
+    sui::ShellEditor::resized();
     drawer.setBounds (0, ThumporaPanel::designHeight, ThumporaPanel::designWidth, drawerHeight);
-    drawer.setTransform (scale);
-    if (k > 0.0f)
-        processor.uiScale.store (k);
+    drawer.setTransform (juce::AffineTransform::scale (scale()));
 }
 
 void ThumporaEditor::setKeysOpen (bool open)
@@ -71,25 +59,10 @@ void ThumporaEditor::timerCallback()
         openness = target;
         stopTimer();
     }
-    else if (auto* c = getConstrainer())
-    {
-        c->setFixedAspectRatio (0.0); // the window's shape changes while the drawer moves
-    }
+    // The window's shape changes while the drawer moves; it is kept again once it rests.
+    setDesignHeight (heightFor (openness), done);
 
-    const auto height = juce::roundToInt (((float) ThumporaPanel::designHeight + drawerHeight * openness)
-                                          * processor.uiScale.load());
+    const auto height = juce::roundToInt (heightFor (openness) * processor.uiScale.load());
     setBounds (getX(), getY(), getWidth(), height);
-    if (done)
-        updateSizeLimits();
-}
-
-void ThumporaEditor::updateSizeLimits()
-{
-    const float h = (float) ThumporaPanel::designHeight + drawerHeight * openness;
-    const int minHeight = juce::jmax (0, juce::roundToInt (0.6f * h));
-    const int maxHeight = juce::jmax (juce::roundToInt (2.0f * h), minHeight);
-    setResizeLimits (672, minHeight, 2240, maxHeight);
-    if (auto* c = getConstrainer())
-        c->setFixedAspectRatio (1120.0 / (double) h);
 }
 } // namespace qv::kick

@@ -63,27 +63,12 @@ void setHint (juce::Component& c, const juce::String& name, const juce::String& 
 } // namespace
 
 ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
-    : processor (p),
+    : sui::Shell ({ "kick", "Thumpora", juce::Colour (accent), {} }, { p.parameters, "bypass", p.history, p.darkMode }),
+      processor (p),
       library (p),
       liveView (nullptr, p.ring, [&p] { return p.getPreparedSampleRate(); }),
-      undoButtons (p.history),
-      power (p.parameters, "bypass"),
       page (library, kick::browserTraits())
 {
-    // The shared update check, the palette, the look.
-    updates = UpdateCheck::shared();
-    look.setPalette (sui::makePalette (processor.darkMode.load(), juce::Colour (accent)));
-    setLookAndFeel (&look);
-
-    // Power, about, the update notice.
-    addAndMakeVisible (power);
-    aboutButton.onClick = [this] { showAbout ("ABOUT"); };
-    addAndMakeVisible (aboutButton);
-    setHint (updateTag, "update", "a newer version is out: click to get it");
-    updateTag.onClick = [this] { openUpdatePage(); };
-    addChildComponent (updateTag);
-    updateTag.setVisible (updates != nullptr && updates->hasUpdate.load());
-
     // Knobs, tiles, section buttons, pills, the mode switch, the hit pad, the pill's callbacks.
     buildKnobs();
 
@@ -121,18 +106,11 @@ ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
     page.onBackgroundMenu = [this] (const juce::MouseEvent& e) { mouseUp (e.getEventRelativeTo (this)); };
     page.attachKeys (*this);
     addChildComponent (page);
-    addAndMakeVisible (presetPill);
-
-    // Light/dark, the meter.
-    darkSwitch.dark = processor.darkMode.load();
-    darkSwitch.onChange = [this] (bool dark) { setDarkMode (dark); };
-    addAndMakeVisible (darkSwitch);
     addAndMakeVisible (meter);
 
     // Which kind of preset is loaded; size; the pill.
     const auto name = processor.getPresetName();
     library.setUserPreset (kick::factoryIndexOf (name) < 0 && ThumporaProcessor::listUserPresets().contains (name));
-    setSize (designWidth, designHeight);
     page.attachPill (&presetPill);
 
     // The display band's views and buttons.
@@ -168,8 +146,6 @@ ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
 
     resized();
 
-    // The timer, MIDI learn.
-    startTimer (33);
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.learner);
 }
 
@@ -179,9 +155,8 @@ ThumporaPanel::~ThumporaPanel()
     page.detachKeys (*this);
     processor.ring.enabled.store (false);
     midiLearn.reset();
-    aboutPanel.reset();
+    about.close();
     page.prompt.close();
-    setLookAndFeel (nullptr);
 }
 
 void ThumporaPanel::buildKnobs()
@@ -274,16 +249,7 @@ void ThumporaPanel::placeKnobRow (const juce::StringArray& ids)
 //==============================================================================
 void ThumporaPanel::resized()
 {
-    presetPill.setBounds (340, 30, 440, 60);
-    if (! undoButtons.isVisible() || undoButtons.getParentComponent() != this)
-        addAndMakeVisible (undoButtons);
-    undoButtons.setBounds (232, 56, 64, 32);
-    darkSwitch.setBounds (1002, 40, 82, 38);
-    power.setBounds (952, 40, 38, 38);
-    aboutButton.setBounds (sui::besideLogo ({ 36.0f, 32.0f }));
-    sui::placeAfter (aboutButton.getBounds(), updateTag);
-    if (aboutPanel != nullptr)
-        aboutPanel->setBounds (getLocalBounds());
+    layoutHeader();
     page.setBounds (getLocalBounds());
 
     for (auto& [id, k] : knobs)
@@ -473,44 +439,9 @@ void ThumporaPanel::followMouse (bool overTiles, float dt)
         showSeeIt (true);
 }
 
-void ThumporaPanel::setDarkMode (bool dark)
-{
-    processor.darkMode.store (dark);
-    look.setPalette (sui::makePalette (dark, juce::Colour (accent)));
-    darkSwitch.dark = dark;
-    sendLookAndFeelChange(); // the page sets its search box's colours again from the new palette
-    if (auto* parent = getParentComponent())
-        parent->repaint();
-    repaint();
-}
-
-void ThumporaPanel::showAbout (const juce::String& tab)
-{
-    aboutPanel.reset();
-    aboutPanel = std::make_unique<sui::AboutPanel> (sui::AboutInfo { "kick", "Thumpora", {} });
-    aboutPanel->tab = tab.toUpperCase();
-    juce::Component::SafePointer<ThumporaPanel> safe (this);
-    aboutPanel->onClose = [safe] {
-        // The overlay's own mouse handler calls this: it is deleted from the message loop.
-        juce::MessageManager::callAsync ([safe] {
-            if (safe != nullptr)
-                safe->aboutPanel.reset();
-        });
-    };
-    addAndMakeVisible (*aboutPanel);
-    aboutPanel->setBounds (getLocalBounds());
-}
-
 void ThumporaPanel::revealPresets()
 {
     page.revealCurrent();
-}
-
-void ThumporaPanel::openUpdatePage()
-{
-    // The address comes from downloaded data: only https is opened (platform::openUrl checks).
-    if (updates != nullptr)
-        platform::openUrl (updates->getUrl());
 }
 
 void ThumporaPanel::stopAllSound()

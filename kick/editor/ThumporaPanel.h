@@ -1,42 +1,34 @@
 #pragma once
 
-// ThumporaPanel, the kick's whole face in its 1120 x 690 design space (the editor scales it):
-// the header (logo, preset pill, undo, "see it", the pup, power, light/dark), the display band
-// (the big tune and decay knobs, the model tiles or the live view or the pup), the lower band
-// (mode switch, mono pill, hit pad, keys button; five sections and their knobs in the display
-// frame with their small drawings; volume, clip and the output meter) and the hint line. The
-// preset page (presetbrowser::PresetPage) is a child covering the panel while it is open.
+// ThumporaPanel, the kick's own face inside the family's window shell (sui::Shell: the header,
+// the lower frame, the hint line, About and the timer): in the header "see it" and the pup; the
+// display band (the big tune and decay knobs, the model tiles or the live view or the pup); the
+// lower band (mode switch, mono pill, hit pad, keys button; five sections and their knobs in the
+// display frame with their small drawings; volume, clip and the output meter). The preset page
+// (presetbrowser::PresetPage) is a child covering the panel below the header while it is open,
+// and the preset pill opens it.
 //
-// Threading: message thread only. What the panel reads from the processor is atomic or
+// Threading: message thread only. What the shell's tick reads from the processor is atomic or
 // message-thread state: outputPeak and compReductionDb are taken by exchange, parameters are
 // read as atomic raw values or through their attachments, the ring's write index is atomic;
 // hitRequested and resetRequested are raised by exchange and consumed by the audio thread; the
 // on-screen keys go through the keyboard state's wait-free queue. The panel never waits on the
 // audio thread.
 
-#include "framework/update/UpdateCheck.h"
 #include "kick/editor/HitButton.h"
 #include "kick/editor/KickBrowser.h"
 #include "kick/processor/ThumporaProcessor.h"
 #include "presetbrowser/PresetPage.h"
 #include "uikit/Button.h"
-#include "uikit/Hint.h"
-#include "uikit/InfoButton.h"
 #include "uikit/Knob.h"
-#include "uikit/Look.h"
 #include "uikit/Meter.h"
-#include "uikit/ModeSwitch.h"
 #include "uikit/Pill.h"
-#include "uikit/Power.h"
-#include "uikit/PresetPill.h"
 #include "uikit/Seg.h"
 #include "uikit/ShapeButton.h"
-#include "uikit/Tag.h"
-#include "uikit/UndoButtons.h"
-#include "uikit/about/AboutPanel.h"
 #include "uikit/learn/MidiLearnUI.h"
 #include "uikit/live/View.h"
 #include "uikit/mascot/View.h"
+#include "uikit/window/Shell.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -46,11 +38,10 @@
 
 namespace qv::kick
 {
-class ThumporaPanel : public juce::Component, public juce::Timer, public juce::FileDragAndDropTarget
+class ThumporaPanel : public sui::Shell, public juce::FileDragAndDropTarget
 {
 public:
     static constexpr juce::uint32 accent = 0xff3d8fd1;
-    static constexpr int designWidth = 1120, designHeight = 690;
 
     explicit ThumporaPanel (ThumporaProcessor& processor);
     ~ThumporaPanel() override;
@@ -61,7 +52,7 @@ public:
     //==============================================================================
     void paint (juce::Graphics&) override;
     void resized() override;
-    void timerCallback() override;
+    void tick() override;
     /** A right click on the panel's own background: the "stop all sound" menu. */
     void mouseUp (const juce::MouseEvent&) override;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -84,15 +75,12 @@ public:
     /** The automatic live view's step: the tiles stay while the mouse is on them; the live view
         comes back once it has been away for 0.35 s. */
     void followMouse (bool overTiles, float dt);
-    void setDarkMode (bool dark);
-    void showAbout (const juce::String& tab);
     void revealPresets();
-    void openUpdatePage();
     void stopAllSound();
     void hit();
 
     /** The hint box as it is drawn now (status message, hint under the mouse, or the default). */
-    sui::Hint shownHint() const;
+    sui::Hint shownHint() const override;
     /** The section display's checksum for the current section (-1 for sections without one). */
     double sectionChecksum() const;
     /** The live view's mode and title while the mouse is on the knob of that parameter. */
@@ -107,7 +95,6 @@ public:
 
     //==============================================================================
     ThumporaProcessor& processor;
-    sui::Look look;
     kick::BrowserLibrary library;
 
     sui::Button keysButton { "keys" };
@@ -138,13 +125,6 @@ public:
     bool pupMode = false;
     float pupLastHit = 10.0f, pupPreviousPeak = 0.0f, pupHitLevel = 0.0f;
 
-    sui::PresetPill presetPill;
-    sui::UndoButtons undoButtons;
-    sui::ModeSwitch darkSwitch;
-    sui::Power power;
-    sui::InfoButton aboutButton;
-    sui::Tag updateTag { "update" };
-    std::shared_ptr<UpdateCheck> updates;
     sui::Meter meter;
 
     juce::String section { "SOUND" };
@@ -153,10 +133,6 @@ public:
 
     presetbrowser::PresetPage page;
 
-    sui::Hint hint;
-    juce::Rectangle<int> hintBox { 265, 646, 590, 44 };
-
-    std::unique_ptr<sui::AboutPanel> aboutPanel;
     std::unique_ptr<sui::MidiLearnUI> midiLearn;
 
     static const juce::StringArray sectionNames;

@@ -11,23 +11,11 @@ namespace qv::kick
 void ThumporaPanel::paint (juce::Graphics& g)
 {
     const auto& palette = look.palette;
-    g.fillAll (palette.back);
-    sui::drawLogo (g, palette, { 36.0f, 32.0f }, "kick");
-    g.setColour (palette.accent);
-    g.fillRect (0, 117, 1120, 3);
-
+    paintHeader (g);
     if (page.isOpen())
         return; // the page paints everything below the header
 
-    g.fillRect (0, 329, 1120, 3);
-    juce::Path frame;
-    frame.startNewSubPath (263.5f, 690.0f);
-    frame.lineTo (263.5f, 361.0f);
-    frame.quadraticTo (263.5f, 331.0f, 293.5f, 331.0f);
-    frame.lineTo (826.5f, 331.0f);
-    frame.quadraticTo (856.5f, 331.0f, 856.5f, 361.0f);
-    frame.lineTo (856.5f, 690.0f);
-    g.strokePath (frame, juce::PathStrokeType (3.0f));
+    paintFrame (g);
 
     sui::drawCaps (g, palette, { 27.0f, 394.0f, 208.0f, 16.0f }, "mode", 12.0f, palette.text);
     sui::drawCaps (g, palette, { 27.0f, 520.0f, 208.0f, 16.0f }, "audition", 12.0f, palette.text);
@@ -35,8 +23,7 @@ void ThumporaPanel::paint (juce::Graphics& g)
     if (g.clipRegionIntersects ({ 265, 382, 590, 264 }))
         paintSection (g, palette);
 
-    const auto shown = shownHint();
-    sui::drawHint (g, palette, hintBox.toFloat(), shown.name, shown.value, shown.text);
+    paintHint (g);
 }
 
 void ThumporaPanel::paintSection (juce::Graphics& g, const sui::Palette& palette)

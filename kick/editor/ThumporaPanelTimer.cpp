@@ -1,9 +1,9 @@
-// The kick panel's 33 ms timer: everything on the face that moves. What the audio thread
-// publishes is taken by exchange (outputPeak, compReductionDb) or read as atomic raw values; an
-// idle editor (silent for more than 150 ticks) stops pulling and repainting once settled.
+// The kick panel's part of the shell's 33 ms tick: everything on the face that moves. What the
+// audio thread publishes is taken by exchange (outputPeak, compReductionDb) or read as atomic raw
+// values; an idle editor (silent for more than 150 ticks) stops pulling and repainting once
+// settled.
 
 #include "kick/editor/ThumporaPanel.h"
-#include "uikit/TextHelpers.h"
 
 #include <cmath>
 
@@ -11,7 +11,7 @@ namespace qv::kick
 {
 namespace
 {
-constexpr float tick = 1.0f / 30.0f;
+constexpr float tickSeconds = 1.0f / 30.0f;
 constexpr int idleTicks = 150;
 
 void fadeTo (juce::Component& c, float alpha)
@@ -32,23 +32,15 @@ ThumporaPanel::LiveMode ThumporaPanel::liveModeFor (const juce::String& id)
     return { see::View::Waterfall, "THE KICK'S FREQUENCIES AS THEY MOVE, LIVE" };
 }
 
-void ThumporaPanel::timerCallback()
+void ThumporaPanel::tick()
 {
     // The output peak since the last tick.
     const float g = processor.outputPeak.exchange (0.0f);
     silenceTicks = g > 0.0001f ? 0 : silenceTicks + 1;
 
-    // The update notice.
-    const bool newer = updates != nullptr && updates->hasUpdate.load();
-    if (updateTag.isVisible() != newer)
-    {
-        updateTag.setVisible (newer);
-        sui::placeAfter (aboutButton.getBounds(), updateTag);
-    }
-
     // The automatic live view.
     const bool over = isMouseOverOrDragging (true) && tileArea.contains (getMouseXYRelative());
-    followMouse (over, tick);
+    followMouse (over, tickSeconds);
 
     // Model tiles.
     const int model = (int) value ("model");
@@ -94,13 +86,7 @@ void ThumporaPanel::timerCallback()
     // Controls that only work in one mode.
     tickDimming();
 
-    // The hint under the mouse.
-    const auto under = sui::hintUnderMouse (*this);
-    if (under != hint)
-    {
-        hint = under;
-        repaint (hintBox);
-    }
+    // The hint under the mouse (the shell keeps it) is the page's too.
     page.setHint (hint);
 
     // The preset name, the edit mark, newly kept edits and the status message's expiry.
@@ -162,7 +148,7 @@ void ThumporaPanel::tickPup (float g)
     const bool open = page.isOpen();
     if (pupMode && ! open && (silenceTicks <= idleTicks || ! pupShownLast))
     {
-        pupLastHit += tick;
+        pupLastHit += tickSeconds;
         const bool isHit = g > 0.03f && g > 1.5f * pupPreviousPeak + 0.02f && pupLastHit > 0.12f;
         if (isHit)
             pupLastHit = 0.0f;
@@ -181,7 +167,7 @@ void ThumporaPanel::tickPup (float g)
         pulse.beat = isHit;
         pulse.effort = strength;
         pulse.status = pupText (shownPeak);
-        pup.tick (pulse, tick); // the pup's quiet time, hop and caption; repaints
+        pup.tick (pulse, tickSeconds); // the pup's quiet time, hop and caption; repaints
     }
     pupShownLast = pupMode && ! open;
 }

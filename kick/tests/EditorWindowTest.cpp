@@ -192,21 +192,21 @@ TEST (KickEditor, TheAboutOverlayCoversThePanelAndClosesLater)
     Rig rig;
     auto& panel = rig.panel();
     panel.aboutButton.onClick();
-    ASSERT_NE (panel.aboutPanel, nullptr);
-    EXPECT_EQ (panel.aboutPanel->getBounds(), panel.getLocalBounds());
-    EXPECT_EQ (panel.aboutPanel->tab, "ABOUT");
-    EXPECT_EQ (panel.aboutPanel->info().id, "kick");
+    ASSERT_NE (panel.about.get(), nullptr);
+    EXPECT_EQ (panel.about.get()->getBounds(), panel.getLocalBounds());
+    EXPECT_EQ (panel.about.get()->tab, "ABOUT");
+    EXPECT_EQ (panel.about.get()->info().id, "kick");
 
     // Over the preset page too.
     panel.page.setOpen (true);
     panel.showAbout ("about");
-    EXPECT_GT (panel.getIndexOfChildComponent (panel.aboutPanel.get()), panel.getIndexOfChildComponent (&panel.page));
-    EXPECT_EQ (panel.aboutPanel->tab, "ABOUT");
+    EXPECT_GT (panel.getIndexOfChildComponent (panel.about.get()), panel.getIndexOfChildComponent (&panel.page));
+    EXPECT_EQ (panel.about.get()->tab, "ABOUT");
 
-    panel.aboutPanel->onClose();
-    EXPECT_NE (panel.aboutPanel, nullptr); // not from inside its own handler
+    panel.about.get()->onClose();
+    EXPECT_NE (panel.about.get(), nullptr); // not from inside its own handler
     qtest::pumpMessages (30);
-    EXPECT_EQ (panel.aboutPanel, nullptr);
+    EXPECT_EQ (panel.about.get(), nullptr);
 }
 
 TEST (KickEditor, DarkAndLightFollowTheSwitchAndAreStored)
