@@ -1,0 +1,59 @@
+#pragma once
+
+// The compressor's small formulas, shared by the single-band and three-band paths. Gain
+// reduction is carried in positive dB throughout.
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::compressor
+{
+/** A one-pole smoother's coefficient for a time constant: y moves to (1 - c) target + c y. */
+inline float onePoleCoefficient (double seconds, double sampleRate) noexcept
+{
+    return (float) std::exp (-1.0 / (std::max (seconds, 1.0e-6) * sampleRate));
+}
+
+/** Linear below the knee, then a tanh shoulder that meets it with slope 1 and never reaches 1. */
+inline float softClip (float x, float knee) noexcept
+{
+    const float a = std::abs (x);
+    if (a <= knee)
+        return x;
+    const float y = knee + (1.0f - knee) * std::tanh ((a - knee) / (1.0f - knee));
+    return x < 0.0f ? -y : y;
+}
+
+/** The reduction asked for a level `over` dB above the threshold, with a 6 dB soft knee;
+    slope is 1 - 1 / ratio. */
+inline float kneeReduction (float over, float slope) noexcept
+{
+    if (2.0f * over < -6.0f)
+        return 0.0f;
+    if (std::abs (2.0f * over) <= 6.0f)
+        return (over + 3.0f) * (over + 3.0f) * slope / 12.0f;
+    return over * slope;
+}
+
+/** The level in dB of a mean square, floored at -120 dB (an empty detector reads -120). */
+inline float meanSquareDb (float meanSquare) noexcept
+{
+    if (! (meanSquare > 0.0f))
+        return -120.0f;
+    return std::max (-120.0f, 10.0f * std::log10 (meanSquare));
+}
+
+/** 10^(dB / 20), with -100 dB and below as silence. */
+inline float dbToGain (float db) noexcept
+{
+    return db <= -100.0f ? 0.0f : std::exp (db * 0.115129255f);
+}
+
+/** What automatic makeup aims at for a reduction: all of it up to nothing, half of it from
+    12.5 dB on (10 dB of reduction gets 6 dB back, 20 dB gets 10 dB). */
+inline float autoGainTarget (float reduction) noexcept
+{
+    const float g = std::max (reduction, 0.0f);
+    return g * (1.0f - std::min (12.5f, g) / 25.0f);
+}
+} // namespace qv::compressor

@@ -1,0 +1,74 @@
+#pragma once
+
+// Squoval's engine: an RMS compressor (single band, or three bands), then warmth and a soft
+// clip at twice the rate, a DC blocker and output clip, the parallel mix with a dry copy lined
+// up through the same oversampling filters, and the output gain. A change of the band mode fades
+// the whole output out over 4 ms, switches at silence, and fades back in over 4 ms.
+//
+// Threading: prepare runs while audio is stopped; process and isSettled on the audio thread.
+// Nothing here allocates, locks or waits after prepare. The only shared state is the Published
+// fields it raises (see Published.h).
+
+#include "compressor/dsp/Published.h"
+#include "compressor/dsp/Settings.h"
+#include "compressor/dsp/ThreeBand.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <memory>
+
+namespace qv::compressor
+{
+class Engine
+{
+public:
+    static constexpr int maxChannels = 2;
+
+    /** Builds the oversamplers and clears every state; chunks are at most maxBlock long. */
+    void prepare (double sampleRate, int maxBlock, int channels, const Settings& s);
+
+    /** The oversamplers' delay in whole samples: the plug-in's latency. */
+    int getLatency() const noexcept { return latency; }
+    int getChannels() const noexcept { return preparedChannels; }
+
+    /** In place over the first channels channels (at most the prepared ones), n samples of any
+        length: longer stretches run in chunks of the prepared size. */
+    void process (float* const* io, int channels, int n, const Settings& s, const Key& key, Published& out) noexcept;
+
+    /** Every envelope, smoother and fade at rest on what the settings ask: silence in gives
+        exact silence out, so the caller may skip the engine. */
+    bool isSettled (const Settings& s) const noexcept;
+
+    bool inBandMode() const noexcept { return bandMode; }
+    float gainReductionDb() const noexcept { return gainReduction; }
+    float autoGainDb() const noexcept { return autoGain; }
+    const ThreeBand& bands() const noexcept { return threeBand; }
+
+private:
+    void processChunk (float* const* io, int start, int count, int channels, const Settings& s, const Key& key,
+                       Published& out) noexcept;
+    float compressSingle (float* const* io, int start, int count, int channels, const Settings& s, const Key& key,
+                          const ChunkCommon& common) noexcept;
+    void saturate (float* const* io, int start, int count, int channels, const Settings& s, Published& out) noexcept;
+    static float outputGainFor (float outputDb) noexcept;
+
+    double rate = 44100.0;
+    int preparedChannels = 1;
+    int latency = 0;
+    int chunkSize = 512;
+    std::unique_ptr<juce::dsp::Oversampling<float>> wetOversampler, dryOversampler;
+    juce::AudioBuffer<float> dryBuffer;
+
+    bool bandMode = false;
+    float switchFade = 1.0f;
+    int switchFadeDir = 0;
+
+    juce::SmoothedValue<float> makeupSmooth, mixSmooth, outputSmooth;
+    float detectorMs = 0.0f, grEnv = 0.0f, grEnvSlow = 0.0f, gainReduction = 0.0f, autoGain = 0.0f;
+    float hpfX1[maxChannels] {}, hpfY1[maxChannels] {};
+    float dcX1[maxChannels] {}, dcY1[maxChannels] {};
+
+    ThreeBand threeBand;
+};
+} // namespace qv::compressor

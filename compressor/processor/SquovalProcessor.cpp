@@ -1,0 +1,356 @@
+#include "compressor/processor/SquovalProcessor.h"
+
+#include "compressor/processor/SquovalParameters.h"
+#include "framework/editguard/ValueLists.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::compressor
+{
+namespace
+{
+void setPlain (juce::RangedAudioParameter& p, float plainValue)
+{
+    const auto& range = p.getNormalisableRange();
+    const float snapped = range.snapToLegalValue (juce::jlimit (range.start, range.end, plainValue));
+    p.setValueNotifyingHost (range.convertTo0to1 (snapped));
+}
+
+int choiceIndex (const std::atomic<float>* value) noexcept
+{
+    return std::max (0, (int) value->load (std::memory_order_relaxed));
+}
+
+bool isOn (const std::atomic<float>* value) noexcept { return value->load (std::memory_order_relaxed) > 0.5f; }
+
+float sumOfSquares (const juce::AudioBuffer<float>& buffer, int start, int n, int channels) noexcept
+{
+    double sum = 0.0;
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* x = buffer.getReadPointer (c, start);
+        float part = 0.0f;
+        for (int i = 0; i < n; ++i)
+            part += x[i] * x[i];
+        sum += part;
+    }
+    return (float) (sum / std::max (1, channels));
+}
+} // namespace
+
+SquovalProcessor::SquovalProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                                .withInput ("Side Chain", juce::AudioChannelSet::stereo(), false)),
+      parameters (*this, nullptr, "PARAMS", createParameterLayout()),
+      editGuard (performanceIds())
+{
+    const auto cache = [this] (const juce::String& id)
+    {
+        auto* p = parameters.getRawParameterValue (id);
+        jassert (p != nullptr);
+        return p;
+    };
+    raw.thresh = cache ("thresh");
+    raw.ratio = cache ("ratio");
+    raw.attack = cache ("attack");
+    raw.release = cache ("release");
+    raw.makeup = cache ("makeup");
+    raw.range = cache ("range");
+    raw.mix = cache ("mix");
+    raw.hpf = cache ("hpf");
+    raw.warmth = cache ("warmth");
+    raw.autogain = cache ("autogain");
+    raw.softclip = cache ("softclip");
+    raw.bands = cache ("bands");
+    raw.xlow = cache ("xlow");
+    raw.xhigh = cache ("xhigh");
+    for (int b = 0; b < 3; ++b)
+    {
+        raw.band[b] = cache (bandId ("band", b));
+        raw.bandThresh[b] = cache (bandId ("thresh", b));
+        raw.bandRatio[b] = cache (bandId ("ratio", b));
+        raw.bandAttack[b] = cache (bandId ("attack", b));
+        raw.bandRelease[b] = cache (bandId ("release", b));
+        raw.bandMakeup[b] = cache (bandId ("makeup", b));
+    }
+    // Looked up once here as well: a look-up by id is a map search, which the audio thread
+    // never makes.
+    raw.extkey = cache ("extkey");
+    raw.bandsolo = cache ("bandsolo");
+    raw.output = cache ("output");
+    raw.bypass = cache ("bypass");
+    bypassParam = parameters.getParameter ("bypass");
+
+    history.attach (this, { [this] { return undoLabel(); }, [this] (const juce::String& l) { restoreUndoLabel (l); }, {} });
+    editGuard.setBaseline (*this);
+
+    // Ready before the host prepares, so the latency it may ask for first is already the real one.
+    prepareToPlay (44100.0, 512);
+}
+
+SquovalProcessor::~SquovalProcessor() = default;
+
+juce::AudioProcessorEditor* SquovalProcessor::createEditor()
+{
+    // The product's own window comes with its panel; until then the host's generic view of the
+    // parameters stands in.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+Settings SquovalProcessor::readSettings() const noexcept
+{
+    Settings s;
+    s.threshDb = raw.thresh->load (std::memory_order_relaxed);
+    s.ratio = choiceIndex (raw.ratio);
+    s.attack = choiceIndex (raw.attack);
+    s.release = choiceIndex (raw.release);
+    s.makeupDb = raw.makeup->load (std::memory_order_relaxed);
+    s.rangeDb = raw.range->load (std::memory_order_relaxed);
+    s.mixPercent = raw.mix->load (std::memory_order_relaxed);
+    s.hpfHz = raw.hpf->load (std::memory_order_relaxed);
+    s.warmthPercent = raw.warmth->load (std::memory_order_relaxed);
+    s.autoGain = isOn (raw.autogain);
+    s.softClip = isOn (raw.softclip);
+    s.bands = isOn (raw.bands);
+    s.xlowHz = raw.xlow->load (std::memory_order_relaxed);
+    s.xhighHz = raw.xhigh->load (std::memory_order_relaxed);
+    for (int b = 0; b < 3; ++b)
+    {
+        auto& band = s.band[b];
+        band.on = isOn (raw.band[b]);
+        band.threshDb = raw.bandThresh[b]->load (std::memory_order_relaxed);
+        band.ratio = choiceIndex (raw.bandRatio[b]);
+        band.attack = choiceIndex (raw.bandAttack[b]);
+        band.release = choiceIndex (raw.bandRelease[b]);
+        band.makeupDb = raw.bandMakeup[b]->load (std::memory_order_relaxed);
+    }
+    s.solo = choiceIndex (raw.bandsolo);
+    s.outputDb = raw.output->load (std::memory_order_relaxed);
+    return s;
+}
+
+//==============================================================================
+void SquovalProcessor::prepareToPlay (double newRate, int maximumBlockSize)
+{
+    sampleRate = newRate > 0.0 ? newRate : 44100.0;
+    blockSize = std::max (1, maximumBlockSize);
+    const int channels = std::max (1, getTotalNumOutputChannels());
+
+    core.prepare (sampleRate, blockSize, channels, readSettings());
+    latency = core.getLatency();
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+
+    delayLine.setSize (core.getChannels(), latency + 1);
+    delayLine.clear();
+    delayPos = 0;
+    delayedInput.setSize (core.getChannels(), blockSize);
+    delayedInput.clear();
+
+    silentSamples = 0;
+    lastOutputPeak = 1.0f; // the silence skip waits for one real block first
+    idleThreshold = (std::int64_t) latency + blockSize + (std::int64_t) (0.1 * sampleRate);
+}
+
+bool SquovalProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    if (layouts.inputBuses.size() > 1)
+    {
+        const auto key = layouts.getChannelSet (true, 1);
+        if (! key.isDisabled() && key != juce::AudioChannelSet::mono() && key != juce::AudioChannelSet::stereo())
+            return false;
+    }
+    return layouts.getMainInputChannelSet() == out;
+}
+
+bool SquovalProcessor::isSettled() const noexcept { return core.isSettled (readSettings()); }
+
+//==============================================================================
+void SquovalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
+    if (n <= 0)
+        return;
+
+    const Settings s = readSettings();
+    const bool bypassOn = isOn (raw.bypass);
+    const int outChannels = getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0;
+    const int mainChannels = std::min ({ buffer.getNumChannels(), std::max (1, outChannels), core.getChannels() });
+
+    // One bad sample must not reach the detector, the filters or the oversamplers.
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        float* x = buffer.getWritePointer (c);
+        for (int i = 0; i < n; ++i)
+            if (! std::isfinite (x[i]))
+                x[i] = 0.0f;
+    }
+
+    Key key;
+    float keyPeakBlock = 0.0f;
+    if (getBusCount (true) > 1 && getBus (true, 1)->isEnabled())
+    {
+        const int first = getChannelCountOfBus (true, 0);
+        const int count = std::min ({ 2, getChannelCountOfBus (true, 1), buffer.getNumChannels() - first });
+        for (int c = 0; c < count; ++c)
+        {
+            key.channels[c] = buffer.getReadPointer (first + c);
+            keyPeakBlock = std::max (keyPeakBlock, buffer.getMagnitude (first + c, 0, n));
+        }
+        if (count > 0)
+        {
+            raiseTo (published.keyPeak, keyPeakBlock);
+            if (isOn (raw.extkey))
+                key.count = count;
+        }
+    }
+
+    const int metered = std::min (mainChannels, 2);
+    addTo (published.inEnergy, sumOfSquares (buffer, 0, n, metered));
+    const float* left = buffer.getReadPointer (0);
+    const float* right = mainChannels > 1 ? buffer.getReadPointer (1) : left;
+    inputScope.writeIfEnabled (left, right, n);
+
+    float peak = keyPeakBlock;
+    for (int c = 0; c < mainChannels; ++c)
+        peak = std::max (peak, buffer.getMagnitude (c, 0, n));
+    silentSamples = peak < 1.0e-6f ? silentSamples + n : 0;
+
+    // Once every trace of sound has left the engine and nothing is moving, silence costs nothing.
+    if (peak < 1.0e-6f && ! bypassOn && bypassMix <= 0.0f && silentSamples > idleThreshold && lastOutputPeak < 1.0e-6f
+        && core.isSettled (s))
+    {
+        for (int c = 0; c < mainChannels; ++c)
+            buffer.clear (c, 0, n);
+        if (outputScope.enabled.load (std::memory_order_relaxed))
+            outputScope.write (nullptr, nullptr, n);
+        published.meterSamples.fetch_add (n, std::memory_order_relaxed);
+        return;
+    }
+
+    // A block longer than prepared runs in slices, so nothing needs to grow here.
+    for (int start = 0; start < n; start += blockSize)
+        processSlice (buffer, start, std::min (blockSize, n - start), mainChannels, bypassOn, s, key);
+
+    outputScope.writeIfEnabled (buffer.getReadPointer (0), mainChannels > 1 ? buffer.getReadPointer (1) : buffer.getReadPointer (0), n);
+    addTo (published.outEnergy, sumOfSquares (buffer, 0, n, metered));
+    published.meterSamples.fetch_add (n, std::memory_order_relaxed);
+    const float p0 = buffer.getMagnitude (0, 0, n);
+    const float p1 = buffer.getMagnitude (std::min (1, mainChannels - 1), 0, n);
+    raiseTo (published.outPeak[0], p0);
+    raiseTo (published.outPeak[1], p1);
+    lastOutputPeak = std::max (p0, p1);
+}
+
+void SquovalProcessor::delayInput (const juce::AudioBuffer<float>& buffer, int start, int n, int mainChannels) noexcept
+{
+    const int ringSize = delayLine.getNumSamples();
+    for (int c = 0; c < mainChannels; ++c)
+    {
+        const float* in = buffer.getReadPointer (c, start);
+        float* ring = delayLine.getWritePointer (c);
+        float* out = delayedInput.getWritePointer (c);
+        int pos = delayPos;
+        for (int i = 0; i < n; ++i)
+        {
+            ring[pos] = in[i];
+            if (++pos == ringSize)
+                pos = 0;
+            out[i] = ring[pos]; // written `latency` samples ago
+        }
+    }
+    delayPos = (delayPos + n) % ringSize;
+}
+
+void SquovalProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start, int n, int mainChannels, bool bypassOn,
+                                     const Settings& s, const Key& sliceKey) noexcept
+{
+    delayInput (buffer, start, n, mainChannels);
+
+    if (bypassOn && bypassMix >= 1.0f)
+    {
+        for (int c = 0; c < mainChannels; ++c)
+            buffer.copyFrom (c, start, delayedInput, c, 0, n);
+        return;
+    }
+
+    float* io[Engine::maxChannels] {};
+    for (int c = 0; c < mainChannels; ++c)
+        io[c] = buffer.getWritePointer (c, start);
+    Key key = sliceKey;
+    for (int c = 0; c < key.count; ++c)
+        key.channels[c] += start;
+    core.process (io, mainChannels, n, s, key, published);
+
+    if (bypassOn || bypassMix > 0.0f)
+    {
+        const float step = (float) (1.0 / std::max (0.01 * sampleRate, 1.0)); // a 10 ms crossfade
+        const float target = bypassOn ? 1.0f : 0.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            bypassMix = bypassMix < target ? std::min (target, bypassMix + step) : std::max (target, bypassMix - step);
+            for (int c = 0; c < mainChannels; ++c)
+                io[c][i] = (1.0f - bypassMix) * io[c][i] + bypassMix * delayedInput.getSample (c, i);
+        }
+    }
+}
+
+//==============================================================================
+void SquovalProcessor::setParameterValue (const juce::String& id, float plain)
+{
+    if (auto* p = parameters.getParameter (id))
+        setPlain (*p, plain);
+}
+
+float SquovalProcessor::plainValue (const juce::String& id) const noexcept
+{
+    if (auto* value = parameters.getRawParameterValue (id))
+        return value->load();
+    return 0.0f;
+}
+
+void SquovalProcessor::setAllToDefaults()
+{
+    for (auto* p : getParameters())
+        p->setValueNotifyingHost (p->getDefaultValue());
+}
+
+juce::String SquovalProcessor::getPresetName() const
+{
+    const juce::SpinLock::ScopedLockType lock (presetLock);
+    return presetName;
+}
+
+bool SquovalProcessor::isPresetUser() const
+{
+    const juce::SpinLock::ScopedLockType lock (presetLock);
+    return presetIsUser;
+}
+
+void SquovalProcessor::setPresetIdentity (const juce::String& name, bool user)
+{
+    const juce::SpinLock::ScopedLockType lock (presetLock);
+    presetName = name;
+    presetIsUser = user;
+}
+
+juce::String SquovalProcessor::undoLabel() const
+{
+    return getPresetName() + "\n" + (isPresetUser() ? "1" : "0") + "\n" + hw::valuesToText (editGuard.baseline);
+}
+
+void SquovalProcessor::restoreUndoLabel (const juce::String& label)
+{
+    juce::StringArray lines;
+    lines.addLines (label);
+    setPresetIdentity (lines.isEmpty() ? juce::String() : lines[0], lines.size() > 1 && lines[1] == "1");
+    editGuard.baseline = lines.size() > 2 ? hw::valuesFromText (lines[2]) : std::vector<float> {};
+}
+} // namespace qv::compressor

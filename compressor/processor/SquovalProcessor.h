@@ -1,0 +1,140 @@
+#pragma once
+
+// SquovalProcessor, the compressor plug-in's audio processor: 36 parameters, the engine of
+// compressor::Engine (single or three bands, warmth and soft clip at 2x, parallel mix), an
+// optional stereo side chain as the key, latency-aligned bypass, a skip of the engine in long
+// silence, ten factory programs, the host state and the user's preset files.
+//
+// Threading contract:
+// - Audio thread: processBlock only. Parameters are read once per block through atomic pointers
+//   cached in the constructor; nothing there allocates, locks or waits (every buffer is sized in
+//   prepareToPlay, and a block longer than prepared runs in slices of the prepared length).
+// - Published by the audio thread for the panel: `published` (see compressor/dsp/Published.h:
+//   maxima and sums taken with exchange) and the two scope rings, each written only while its
+//   `enabled` flag is set by the panel.
+// - Message thread, or the host's thread for programs and state: programs, state, preset files,
+//   undo, the edit guard. The preset name and user flag are guarded by presetLock and never
+//   read by the audio thread; uiScale, darkMode and program are atomics because hosts save state
+//   from threads of their own. Tree copies and replacements are made under the tree's own lock.
+
+#include "compressor/dsp/Engine.h"
+#include "compressor/dsp/Published.h"
+#include "framework/audio/Ring.h"
+#include "framework/editguard/EditGuard.h"
+#include "framework/undo/History.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace qv::compressor
+{
+class SquovalProcessor : public juce::AudioProcessor
+{
+public:
+    SquovalProcessor();
+    ~SquovalProcessor() override;
+
+    const juce::String getName() const override { return "Squoval"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParam; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return program.load(); }
+    /** One undo step: the factory preset's 32 values; the performance settings stay. */
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& dest) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    // Preset files ".qvpreset" below the presets folder, named by relative path without the
+    // extension ("Drums/My Glue"). Failures answer false or an empty string and change nothing.
+    bool loadPresetFile (const juce::String& relPath);
+    bool savePresetFile (const juce::String& relPath);
+    juce::String copyPresetToFolder (int factoryIndex, const juce::String& relPath, const juce::String& folder, bool move);
+    /** Swaps between the loaded preset and the remembered edited sound (one undo step). */
+    bool restoreLastEdit();
+    /** The parameter tree becomes a deep copy of tree (the edit guard's apply step). */
+    void replaceState (const juce::ValueTree& tree);
+
+    juce::String getPresetName() const;
+    bool isPresetUser() const;
+    void setPresetIdentity (const juce::String& name, bool user);
+
+    /** The undo hooks: the preset identity and baseline travel with every snapshot. */
+    juce::String undoLabel() const;
+    void restoreUndoLabel (const juce::String& label);
+
+    //==============================================================================
+    /** Snaps the plain value to the parameter's range and sets it with host notification. */
+    void setParameterValue (const juce::String& id, float plainValue);
+    /** A parameter's current plain value (dB, Hz, %, choice index, or 0/1). Any thread. */
+    float plainValue (const juce::String& id) const noexcept;
+
+    /** The engine at rest on the current parameters (the condition of the silence skip). */
+    bool isSettled() const noexcept;
+    int getReportedLatency() const noexcept { return latency; }
+    const Engine& engine() const noexcept { return core; }
+
+    juce::AudioProcessorValueTreeState parameters;
+    undo::History history;
+    EditGuard editGuard;
+    Published published;
+    see::Ring inputScope, outputScope; // `enabled` is the panel's "scope shown" flag
+    std::atomic<float> uiScale { 1.0f };
+    std::atomic<bool> darkMode { true };
+    std::atomic<int> program { 0 };
+
+private:
+    Settings readSettings() const noexcept;
+    void processSlice (juce::AudioBuffer<float>& buffer, int start, int n, int mainChannels, bool bypassOn,
+                       const Settings& s, const Key& key) noexcept;
+    void delayInput (const juce::AudioBuffer<float>& buffer, int start, int n, int mainChannels) noexcept;
+    void setAllToDefaults();
+
+    struct Raw
+    {
+        std::atomic<float>* thresh = nullptr, *ratio = nullptr, *attack = nullptr, *release = nullptr;
+        std::atomic<float>* makeup = nullptr, *range = nullptr, *mix = nullptr, *hpf = nullptr, *warmth = nullptr;
+        std::atomic<float>* autogain = nullptr, *softclip = nullptr, *bands = nullptr, *xlow = nullptr, *xhigh = nullptr;
+        std::atomic<float>* band[3] {}, *bandThresh[3] {}, *bandRatio[3] {}, *bandAttack[3] {}, *bandRelease[3] {},
+            *bandMakeup[3] {};
+        std::atomic<float>* extkey = nullptr, *bandsolo = nullptr, *output = nullptr, *bypass = nullptr;
+    } raw;
+    juce::AudioProcessorParameter* bypassParam = nullptr;
+
+    Engine core;
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    int latency = 0;
+
+    // The input delayed by the latency, for the bypass: a ring of latency + 1 samples per main
+    // channel and the slice it produces, both sized in prepareToPlay.
+    juce::AudioBuffer<float> delayLine, delayedInput;
+    int delayPos = 0;
+    float bypassMix = 0.0f;
+
+    std::int64_t silentSamples = 0;
+    std::int64_t idleThreshold = std::int64_t (1) << 30;
+    float lastOutputPeak = 1.0f;
+
+    mutable juce::SpinLock presetLock;
+    juce::String presetName { "Init" };
+    bool presetIsUser = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SquovalProcessor)
+};
+} // namespace qv::compressor
