@@ -1,4 +1,9 @@
-# Helpers every folder of the family uses to declare its libraries, plug-ins and tests.
+# Helpers every folder of the family uses to declare its libraries, products and tests.
+#
+#   quorvel_library()   a static library and its test program
+#   quorvel_product()   a product: its engine, its processor and editor, its plug-in and its tests
+#   quorvel_plugin()    a VST3 bundle alone (the host's fixtures, or a product's plug-in target)
+#   quorvel_test()      a GoogleTest program
 
 set(QUORVEL_VST3_DIR "${CMAKE_BINARY_DIR}/vst3" CACHE PATH "Where the built .vst3 bundles are collected")
 # Test-only bundles (the host's fixtures) are kept apart, so that installing the family never
@@ -63,44 +68,86 @@ if(QUORVEL_ASAN OR QUORVEL_TSAN)
                  "${CMAKE_SOURCE_DIR}/tools/sanitizers/lsan.supp" "${CMAKE_SOURCE_DIR}/tools/sanitizers/tsan.supp")
 endif()
 
-# quorvel_library(<name> [LINK <targets...>] [TEST_LINK <targets...>])
+# quorvel_library(<name> [AUDIO] [DIRS <folders...>] [EXCLUDE_DIRS <folders...>] [SOURCES <files...>]
+#                 [NO_TESTS] [TEST_NAME <program>] [LINK <targets...>] [TEST_LINK <targets...>])
 #
-# A static library from every .cpp below the current folder except those under a tests/, bench/
-# or plugin/ folder (a product's plug-in entry point lives in plugin/); the .cpp files under
-# tests/ become the GoogleTest program "<name>_tests", which links the library; those under
-# bench/ join the one benchmark program. Files are globbed so that a new file joins without
-# edits here.
+# A static library from every .cpp below the given folders (default: the current one) except
+# those under a tests/, bench/ or plugin/ folder (a product's plug-in entry point lives in
+# plugin/) or under EXCLUDE_DIRS; SOURCES names the files instead. The .cpp files under each
+# folder's tests/ become the GoogleTest program "<name>_tests" (or TEST_NAME), which links the
+# library; those under bench/ join the one benchmark program. Files are globbed so that a new file
+# joins without edits here.
+#
+# AUDIO: the library is GUI-free. It links quorvel_juce_audio instead of quorvel_juce, and so
+# does its test program (on the GUI-free test main), unless its TEST_LINK brings the GUI in.
+# Folders are relative to the current one.
 function(quorvel_library name)
-    cmake_parse_arguments(QL "" "" "LINK;TEST_LINK" ${ARGN})
-    set(QL_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    cmake_parse_arguments(QL "AUDIO;NO_TESTS" "TEST_NAME" "DIRS;EXCLUDE_DIRS;SOURCES;LINK;TEST_LINK" ${ARGN})
+    if(NOT QL_DIRS)
+        set(QL_DIRS .)
+    endif()
+    set(juce quorvel_juce)
+    set(testmain quorvel_testmain)
+    if(QL_AUDIO)
+        set(juce quorvel_juce_audio)
+        set(testmain quorvel_testmain_audio)
+    endif()
 
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${QL_DIR}/*.cpp")
+    set(sources)
+    set(headers)
+    set(test_sources)
+    set(bench_sources)
+    foreach(dir IN LISTS QL_DIRS)
+        get_filename_component(root "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" ABSOLUTE)
+        if(NOT QL_SOURCES)
+            file(GLOB_RECURSE found CONFIGURE_DEPENDS "${root}/*.cpp")
+            file(GLOB_RECURSE found_headers CONFIGURE_DEPENDS "${root}/*.h")
+            list(APPEND sources ${found})
+            list(APPEND headers ${found_headers})
+        endif()
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS "${root}/tests/*.cpp")
+        list(APPEND test_sources ${found})
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS "${root}/bench/*.cpp")
+        list(APPEND bench_sources ${found})
+    endforeach()
+    foreach(file IN LISTS QL_SOURCES)
+        get_filename_component(file "${CMAKE_CURRENT_SOURCE_DIR}/${file}" ABSOLUTE)
+        list(APPEND sources "${file}")
+    endforeach()
     list(FILTER sources EXCLUDE REGEX "/(tests|bench|plugin)/")
-    file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${QL_DIR}/*.h")
     list(FILTER headers EXCLUDE REGEX "/(tests|bench|plugin)/")
+    foreach(dir IN LISTS QL_EXCLUDE_DIRS)
+        get_filename_component(skip "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" ABSOLUTE)
+        foreach(list sources headers test_sources bench_sources)
+            list(FILTER ${list} EXCLUDE REGEX "^${skip}/")
+        endforeach()
+    endforeach()
 
     if(sources)
         add_library(${name} STATIC ${sources} ${headers})
-        target_link_libraries(${name} PUBLIC quorvel_juce ${QL_LINK})
+        target_link_libraries(${name} PUBLIC ${juce} ${QL_LINK})
         target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
         quorvel_warnings(${name})
     else()
         add_library(${name} INTERFACE)
-        target_link_libraries(${name} INTERFACE quorvel_juce ${QL_LINK})
+        target_link_libraries(${name} INTERFACE ${juce} ${QL_LINK})
         target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
     endif()
+    if(QL_AUDIO)
+        set_property(GLOBAL APPEND PROPERTY QUORVEL_GUI_FREE ${name})
+    endif()
 
-    file(GLOB_RECURSE bench_sources CONFIGURE_DEPENDS "${QL_DIR}/bench/*.cpp")
     if(bench_sources)
         set_property(GLOBAL APPEND PROPERTY QUORVEL_BENCH_SOURCES ${bench_sources})
         set_property(GLOBAL APPEND PROPERTY QUORVEL_BENCH_LINK ${name} ${QL_TEST_LINK})
     endif()
 
-    if(QUORVEL_TESTS)
-        file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${QL_DIR}/tests/*.cpp")
-        if(test_sources)
-            quorvel_test(${name}_tests SOURCES ${test_sources} LINK ${name} ${QL_TEST_LINK})
+    if(QUORVEL_TESTS AND test_sources AND NOT QL_NO_TESTS)
+        set(program ${name}_tests)
+        if(QL_TEST_NAME)
+            set(program ${QL_TEST_NAME})
         endif()
+        quorvel_test(${program} SOURCES ${test_sources} LINK ${testmain} ${name} ${QL_TEST_LINK})
     endif()
 endfunction()
 
@@ -108,10 +155,14 @@ endfunction()
 #
 # A GoogleTest program on our own main (fresh HOME per process, JUCE initialised); every test
 # case becomes its own ctest entry, so each runs in a process of its own with a home of its own.
+# The main is the GUI-free one (quorvel_testmain_audio) when LINK names it; else the full one.
 function(quorvel_test name)
     cmake_parse_arguments(QT "" "" "SOURCES;LINK" ${ARGN})
     add_executable(${name} ${QT_SOURCES} ${QUORVEL_SANITIZER_DEFAULTS})
-    target_link_libraries(${name} PRIVATE quorvel_testmain ${QT_LINK})
+    if(NOT "quorvel_testmain_audio" IN_LIST QT_LINK AND NOT "quorvel_testmain" IN_LIST QT_LINK)
+        list(PREPEND QT_LINK quorvel_testmain)
+    endif()
+    target_link_libraries(${name} PRIVATE ${QT_LINK})
     quorvel_warnings(${name})
     target_compile_definitions(${name} PRIVATE
         QUORVEL_VERSION="${PROJECT_VERSION}"
@@ -126,12 +177,13 @@ function(quorvel_test name)
 endfunction()
 
 # quorvel_plugin(<Product> CODE <4 chars> CATEGORY <Fx|Dynamics ...> [SYNTH] [MIDI_IN] [MIDI_OUT]
-#                [FIXTURE] SOURCES <files...> LINK <targets...>)
+#                [FIXTURE] [TARGET <name>] SOURCES <files...> LINK <targets...>)
 #
 # A VST3 bundle <Product>.vst3, collected in QUORVEL_VST3_DIR (FIXTURE: a test-only bundle,
 # collected in QUORVEL_FIXTURE_VST3_DIR and never installed). The target property
-# QUORVEL_BUNDLE holds the bundle's path. The product's own library holds
-# the processor and editor; the plug-in target adds only the entry point.
+# QUORVEL_BUNDLE holds the bundle's path. The product's own library holds the processor and
+# editor; the plug-in target adds only the entry point. Products declare theirs through
+# quorvel_product().
 function(quorvel_plugin product)
     cmake_parse_arguments(QP "SYNTH;MIDI_IN;MIDI_OUT;FIXTURE" "CODE;CATEGORY;TARGET" "SOURCES;LINK" ${ARGN})
     if(NOT QP_TARGET)
@@ -142,18 +194,12 @@ function(quorvel_plugin product)
     if(QP_FIXTURE)
         set(bundle_dir "${QUORVEL_FIXTURE_VST3_DIR}")
     endif()
-    set(is_synth FALSE)
-    if(QP_SYNTH)
-        set(is_synth TRUE)
-    endif()
-    set(midi_in FALSE)
-    if(QP_MIDI_IN)
-        set(midi_in TRUE)
-    endif()
-    set(midi_out FALSE)
-    if(QP_MIDI_OUT)
-        set(midi_out TRUE)
-    endif()
+    foreach(flag SYNTH MIDI_IN MIDI_OUT)
+        set(${flag} FALSE)
+        if(QP_${flag})
+            set(${flag} TRUE)
+        endif()
+    endforeach()
 
     juce_add_plugin(${QP_TARGET}
         PRODUCT_NAME "${product}"
@@ -166,9 +212,9 @@ function(quorvel_plugin product)
         PLUGIN_MANUFACTURER_CODE Qrvl
         PLUGIN_CODE ${QP_CODE}
         FORMATS VST3
-        IS_SYNTH ${is_synth}
-        NEEDS_MIDI_INPUT ${midi_in}
-        NEEDS_MIDI_OUTPUT ${midi_out}
+        IS_SYNTH ${SYNTH}
+        NEEDS_MIDI_INPUT ${MIDI_IN}
+        NEEDS_MIDI_OUTPUT ${MIDI_OUT}
         EDITOR_WANTS_KEYBOARD_FOCUS TRUE
         VST3_CATEGORIES ${categories}
         COPY_PLUGIN_AFTER_BUILD TRUE
@@ -182,6 +228,89 @@ function(quorvel_plugin product)
     target_sources(${QP_TARGET} PRIVATE ${QP_SOURCES})
     target_link_libraries(${QP_TARGET} PRIVATE quorvel_juce ${QP_LINK})
     quorvel_warnings(${QP_TARGET})
-    set_target_properties(${QP_TARGET} PROPERTIES QUORVEL_BUNDLE "${bundle_dir}/${product}.vst3")
+    set_target_properties(${QP_TARGET} PROPERTIES
+        QUORVEL_BUNDLE "${bundle_dir}/${product}.vst3"
+        QUORVEL_FIXTURE "${QP_FIXTURE}")
     set_property(GLOBAL APPEND PROPERTY QUORVEL_PLUGINS ${QP_TARGET})
+endfunction()
+
+# quorvel_product(<folder> NAME <Product> CODE <4 chars> CATEGORY <Fx|Dynamics ...>
+#                 [SYNTH] [MIDI_IN] [MIDI_OUT] [ENGINE <folders...>]
+#                 [ENGINE_LINK <targets...>] [ENGINE_TEST_LINK <targets...>]
+#                 [LINK <targets...>] [TEST_LINK <targets...>])
+#
+# Called from the product's folder, it declares
+#   <folder>_engine   the GUI-free engine from ENGINE (default dsp/): the DSP, analysers and any
+#                     state or file code that needs no AudioProcessor, on quorvel_juce_audio and
+#                     ENGINE_LINK (which must be GUI-free too); its tests (each engine folder's
+#                     tests/) form <folder>_engine_tests, which builds and runs without the GUI
+#                     modules;
+#   <folder>          everything else but plugin/ (processor/, editor/, ...), on the engine,
+#                     quorvel_juce and LINK; its tests (tests/) form <folder>_tests, which also
+#                     loads the built bundle through the headless host (qv_host, with the audio
+#                     thread watched by qv_rtwatch), so it depends on the bundle;
+#   <Product>         the VST3 plug-in: the entry point from plugin/ on <folder>.
+# Files under bench/ join the benchmark program. The product's bundle joins every table that the
+# host checks run over (PluginChecks.cmake, testing/products).
+function(quorvel_product folder)
+    cmake_parse_arguments(QP "SYNTH;MIDI_IN;MIDI_OUT" "NAME;CODE;CATEGORY"
+                          "ENGINE;ENGINE_LINK;ENGINE_TEST_LINK;LINK;TEST_LINK" ${ARGN})
+    if(NOT QP_ENGINE)
+        set(QP_ENGINE dsp)
+    endif()
+    set(flags)
+    foreach(flag SYNTH MIDI_IN MIDI_OUT)
+        if(QP_${flag})
+            list(APPEND flags ${flag})
+        endif()
+    endforeach()
+
+    set(rtwatch)
+    if(TARGET qv_rtwatch)
+        set(rtwatch qv_rtwatch_api qv_rtwatch)
+    endif()
+    quorvel_library(${folder}_engine AUDIO DIRS ${QP_ENGINE} LINK ${QP_ENGINE_LINK}
+                    TEST_LINK ${rtwatch} ${QP_ENGINE_TEST_LINK})
+
+    quorvel_library(${folder} EXCLUDE_DIRS ${QP_ENGINE} LINK ${folder}_engine ${QP_LINK}
+                    TEST_LINK qv_host ${rtwatch} ${QP_TEST_LINK})
+
+    file(GLOB entry CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/plugin/*.cpp")
+    quorvel_plugin(${QP_NAME} CODE ${QP_CODE} CATEGORY "${QP_CATEGORY}" ${flags} SOURCES ${entry} LINK ${folder})
+
+    if(TARGET ${folder}_tests)
+        add_dependencies(${folder}_tests ${QP_NAME}_VST3)
+    endif()
+endfunction()
+
+# Fails the configuration when a library declared GUI-free (AUDIO) reaches the GUI part of JUCE
+# through anything it links: an engine must stay buildable and testable without a window system.
+function(quorvel_check_gui_free)
+    get_property(libraries GLOBAL PROPERTY QUORVEL_GUI_FREE)
+    foreach(library IN LISTS libraries)
+        set(seen)
+        set(queue ${library})
+        while(queue)
+            list(POP_FRONT queue item)
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+            if(item IN_LIST seen OR NOT TARGET ${item})
+                continue()
+            endif()
+            list(APPEND seen ${item})
+            if(item STREQUAL "quorvel_juce")
+                message(FATAL_ERROR "${library} is declared GUI-free but links quorvel_juce (the GUI part of JUCE)")
+            endif()
+            get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
+            get_target_property(type ${item} TYPE)
+            if(NOT type STREQUAL "INTERFACE_LIBRARY")
+                get_target_property(own ${item} LINK_LIBRARIES)
+                list(APPEND links ${own})
+            endif()
+            foreach(link IN LISTS links)
+                if(link)
+                    list(APPEND queue "${link}")
+                endif()
+            endforeach()
+        endwhile()
+    endforeach()
 endfunction()

@@ -1,30 +1,75 @@
-# The JUCE modules compiled once, for every plug-in, tool and test.
+# The JUCE modules compiled once, for every plug-in, tool and test, in two parts:
+#
+#   quorvel_juce_audio  juce_core, juce_events, juce_data_structures, juce_audio_basics,
+#                       juce_audio_formats, juce_dsp: what an engine, its state and file code and
+#                       their tests need, with no window system behind it.
+#   quorvel_juce        the rest (juce_graphics, juce_gui_basics, juce_gui_extra,
+#                       juce_audio_processors, juce_audio_devices, juce_audio_utils), on top of the
+#                       audio part.
+#
+# The split follows the modules' own declared dependencies: juce_dsp needs juce_audio_formats,
+# and nothing in the audio part needs a GUI module. juce_audio_processors declares juce_gui_extra
+# (every AudioProcessor may have an editor), so a JUCE AudioProcessor can never live in a GUI-free
+# library: processors belong with the editors, on quorvel_juce.
+#
+# JUCE's module targets carry their sources as usage requirements, so linking a GUI module would
+# compile the audio modules below it a second time. Each part therefore compiles only its own
+# modules' sources and takes over the rest of what a module gives its users (definitions such as
+# JUCE_MODULE_AVAILABLE_*, include paths, system libraries, the SDK header targets), publicly, so
+# that every target and the per-plug-in wrapper see one JUCE configuration.
 #
 # Each plug-in still compiles its own wrapper (juce_audio_plugin_client) because that code is
-# shaped by the plug-in's JucePlugin_* definitions; everything else is shared. The configuration
-# flags are PUBLIC so that the per-plug-in wrapper sees the same JUCE configuration as the library.
+# shaped by the plug-in's JucePlugin_* definitions.
 
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(QUORVEL_SYSLIBS REQUIRED IMPORTED_TARGET
-    flac vorbis vorbisfile vorbisenc ogg libpng libjpeg zlib libcurl freetype2 alsa)
+# Debian's JUCE leaves its bundled codecs and libraries out: the audio part's file formats and
+# web streams, the GUI part's images, fonts and audio devices.
+pkg_check_modules(QUORVEL_AUDIO_SYSLIBS REQUIRED IMPORTED_TARGET flac vorbis vorbisfile vorbisenc ogg zlib libcurl)
+pkg_check_modules(QUORVEL_GUI_SYSLIBS REQUIRED IMPORTED_TARGET libpng libjpeg freetype2 alsa)
 
-add_library(quorvel_juce STATIC)
+set(QUORVEL_JUCE_AUDIO_MODULES juce_core juce_events juce_data_structures juce_audio_basics juce_audio_formats juce_dsp)
+set(QUORVEL_JUCE_GUI_MODULES juce_graphics juce_gui_basics juce_gui_extra juce_audio_processors juce_audio_devices
+                             juce_audio_utils)
 
-target_link_libraries(quorvel_juce
-    PRIVATE
-        juce::juce_audio_utils
-        juce::juce_audio_processors
-        juce::juce_audio_formats
-        juce::juce_audio_devices
-        juce::juce_dsp
-        juce::juce_gui_extra
+function(_quorvel_juce_part target)
+    set(all_modules ${QUORVEL_JUCE_AUDIO_MODULES} ${QUORVEL_JUCE_GUI_MODULES})
+    add_library(${target} STATIC)
+    foreach(module IN LISTS ARGN)
+        get_target_property(sources juce::${module} INTERFACE_SOURCES)
+        target_sources(${target} PRIVATE ${sources})
+        foreach(property INTERFACE_COMPILE_DEFINITIONS INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_FEATURES)
+            get_target_property(values juce::${module} ${property})
+            if(values)
+                set_property(TARGET ${target} APPEND PROPERTY ${property} ${values})
+                string(REPLACE "INTERFACE_" "" own ${property})
+                set_property(TARGET ${target} APPEND PROPERTY ${own} ${values})
+            endif()
+        endforeach()
+        get_target_property(links juce::${module} INTERFACE_LINK_LIBRARIES)
+        foreach(link IN LISTS links)
+            string(REGEX REPLACE "^juce::" "" bare "${link}")
+            if(NOT bare IN_LIST all_modules)
+                target_link_libraries(${target} PUBLIC ${link})
+            endif()
+        endforeach()
+    endforeach()
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        VISIBILITY_INLINES_HIDDEN ON
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+_quorvel_juce_part(quorvel_juce_audio ${QUORVEL_JUCE_AUDIO_MODULES})
+target_link_libraries(quorvel_juce_audio
     PUBLIC
         juce::juce_recommended_config_flags
-        PkgConfig::QUORVEL_SYSLIBS
+        PkgConfig::QUORVEL_AUDIO_SYSLIBS
         ${CMAKE_DL_LIBS}
         pthread)
 
-target_compile_definitions(quorvel_juce
+# One configuration for every translation unit that includes JUCE, GUI-free or not.
+target_compile_definitions(quorvel_juce_audio
     PUBLIC
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=1
@@ -41,15 +86,5 @@ target_compile_definitions(quorvel_juce
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
-# Re-export what the modules' own targets give their users (include paths and the
-# JUCE_MODULE_AVAILABLE_* definitions) without compiling the module sources again.
-target_include_directories(quorvel_juce INTERFACE
-    $<TARGET_PROPERTY:quorvel_juce,INCLUDE_DIRECTORIES>)
-target_compile_definitions(quorvel_juce INTERFACE
-    $<TARGET_PROPERTY:quorvel_juce,COMPILE_DEFINITIONS>)
-
-set_target_properties(quorvel_juce PROPERTIES
-    POSITION_INDEPENDENT_CODE ON
-    VISIBILITY_INLINES_HIDDEN ON
-    C_VISIBILITY_PRESET hidden
-    CXX_VISIBILITY_PRESET hidden)
+_quorvel_juce_part(quorvel_juce ${QUORVEL_JUCE_GUI_MODULES})
+target_link_libraries(quorvel_juce PUBLIC quorvel_juce_audio PkgConfig::QUORVEL_GUI_SYSLIBS)

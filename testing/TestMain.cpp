@@ -1,7 +1,6 @@
 // Every test process gets a fresh, private HOME so that settings, presets and the trash a test
 // touches never reach a real user's folders, and tests running in parallel never share files.
 
-#include "testing/Display.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,10 +65,11 @@ int main (int argc, char** argv)
                         "TEMBRIX_SITE" })
         unsetenv (name);
 
-    // Headless unless a test asks for a display (see testing/Display.h).
+    // Headless unless a test asks for a display (see testing/Display.h). The main itself stays
+    // GUI-free, so that an engine's tests link no window system.
     const char* display = std::getenv ("DISPLAY");
     if (display == nullptr || *display == 0)
-        setenv ("DISPLAY", qv::qtest::headlessDisplay, 1);
+        setenv ("DISPLAY", QUORVEL_HEADLESS_DISPLAY, 1);
 
     qv::homeFolder() = juce::File (made);
 

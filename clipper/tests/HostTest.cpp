@@ -1,4 +1,8 @@
-// The built Razzek.vst3 loaded through our headless VST3 host: what a DAW sees.
+// The built Razzek.vst3 loaded through our headless VST3 host, where it is the clipper's own: the
+// latency it reports is the delay of an impulse, a program and its link survive a state round
+// trip, and automated lanes do not double the link. What every product shows a host (class
+// info, bypass, state, clean processing, the stress checks) is in the products' table
+// (testing/products).
 
 #include "testing/Measure.h"
 #include "testing/Signals.h"
@@ -66,34 +70,6 @@ TEST (RazzekHost, ReportedLatencyEqualsTheMeasuredDelayOfAnImpulse)
         const auto loudest = std::max_element (out.begin(), out.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
         EXPECT_EQ ((int) (loudest - out.begin()) - 2000, reported) << rate;
         EXPECT_EQ (reported, 38) << rate; // the two-stage 4x design, the same at every rate
-    }
-}
-
-TEST (RazzekHost, BypassTenMillisecondsOnIsTheInputDelayedByTheLatencySampleForSample)
-{
-    for (double rate : { 44100.0, 96000.0 })
-    {
-        auto p = loadRazzek (rate, 128);
-        ASSERT_NE (p, nullptr);
-        set (*p, "link", 0.0);
-        set (*p, "hard", 1.0);
-        set (*p, "drive", 12.0);
-        const int latency = p->processor().getLatencySamples();
-        auto* bypass = p->bypassParameter();
-        ASSERT_NE (bypass, nullptr);
-        EXPECT_EQ (host::Plugin::parameterId (*bypass), juce::String (host::vst3IdForJuceId ("bypass")));
-
-        const auto in = qtest::noise ((int) rate / 2, 0.9, 5);
-        const int switchBlock = 40;
-        const auto out = run (*p, in, 128, [&] (int b) { if (b == switchBlock) bypass->setValue (1.0f); });
-
-        const int exactFrom = switchBlock * 128 + (int) std::ceil (rate * 0.01) + 1;
-        int mismatches = 0;
-        for (int c = 0; c < 2; ++c)
-            for (int i = exactFrom; i < out.getNumSamples(); ++i)
-                mismatches += out.getSample (c, i) == in[(size_t) (i - latency)] ? 0 : 1;
-        EXPECT_EQ (mismatches, 0) << rate;
-        EXPECT_LT (out.getMagnitude (0, 2000, switchBlock * 128 - 2000), 0.9f) << "clipped before the switch";
     }
 }
 

@@ -2,35 +2,17 @@
 
 #include "ClipTestSupport.h"
 #include "clipper/processor/FactoryPresets.h"
+#include "testing/StateBlobs.h"
 
 #include <gtest/gtest.h>
 
 namespace qv::clipper
 {
 namespace ids = clipper::ids;
+using qtest::stateOf;
 
 namespace
 {
-juce::MemoryBlock stateOf (RazzekProcessor& p)
-{
-    juce::MemoryBlock m;
-    p.getStateInformation (m);
-    return m;
-}
-
-juce::MemoryBlock wrap (const juce::String& xml)
-{
-    // The wrapper by hand: "VC2!", the text's length little-endian, the text, a zero byte.
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    const auto utf8 = xml.toRawUTF8();
-    const auto length = (juce::uint32) std::strlen (utf8);
-    out.writeInt ((int) juce::ByteOrder::swapIfBigEndian (length));
-    out.write (utf8, length);
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
 std::vector<float> values (RazzekProcessor& p)
 {
     std::vector<float> v;
@@ -182,7 +164,7 @@ TEST (RazzekState, PropertiesAreReadWithTheirDefaultsAndBounds)
     for (const auto& c : cases)
     {
         RazzekProcessor p;
-        const auto blob = wrap (juce::String ("<PARAMS ") + c.attributes + "/>");
+        const auto blob = qtest::vc2Blob (juce::String ("<PARAMS ") + c.attributes + "/>");
         p.setStateInformation (blob.getData(), (int) blob.getSize());
         EXPECT_FLOAT_EQ (p.uiScale.load(), c.scale) << c.attributes;
         EXPECT_EQ (p.darkMode.load(), c.dark) << c.attributes;
@@ -195,7 +177,7 @@ TEST (RazzekState, MissingParametersEndAtTheirDefaultsAndBadValuesAreDropped)
     RazzekProcessor p;
     p.setParameterValue (ids::density, 80.0f);
     p.setParameterValue (ids::hard, 1.0f);
-    const auto blob = wrap ("<PARAMS><PARAM id=\"drive\" value=\"4.0\"/><PARAM id=\"release\" value=\"nan\"/>"
+    const auto blob = qtest::vc2Blob ("<PARAMS><PARAM id=\"drive\" value=\"4.0\"/><PARAM id=\"release\" value=\"nan\"/>"
                             "<PARAM id=\"volume\" value=\"-4.0\"/></PARAMS>");
     p.setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_FLOAT_EQ (p.plainValue (ids::density), 0.0f);
@@ -214,8 +196,8 @@ TEST (RazzekState, GarbageTruncatedOrForeignStatesChangeNothing)
     std::vector<juce::MemoryBlock> bad;
     bad.emplace_back (blob.getData(), 8);                          // header only
     bad.emplace_back ("VC2!", 4);
-    bad.push_back (wrap ("<OTHER><PARAM id=\"drive\" value=\"9\"/></OTHER>"));
-    bad.push_back (wrap ("this is not xml <"));
+    bad.push_back (qtest::vc2Blob ("<OTHER><PARAM id=\"drive\" value=\"9\"/></OTHER>"));
+    bad.push_back (qtest::vc2Blob ("this is not xml <"));
     {
         auto zeroLength = blob;
         static_cast<juce::uint8*> (zeroLength.getData())[4] = 0;

@@ -5,34 +5,16 @@
 
 #include "framework/editguard/ValueLists.h"
 #include "kick/processor/KickParameters.h"
+#include "testing/StateBlobs.h"
 
 namespace qv::kick
 {
 using namespace kicktest;
+using qtest::restore;
+using qtest::stateOf;
 
 namespace
 {
-juce::MemoryBlock stateOf (ThumporaProcessor& p)
-{
-    juce::MemoryBlock m;
-    p.getStateInformation (m);
-    return m;
-}
-
-juce::MemoryBlock blobOf (const juce::String& xmlText)
-{
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    const auto utf8 = xmlText.toUTF8();
-    const auto length = (juce::uint32) utf8.sizeInBytes() - 1;
-    out.writeInt ((int) length);
-    out.write (utf8.getAddress(), length);
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
-void restore (ThumporaProcessor& p, const juce::MemoryBlock& m) { p.setStateInformation (m.getData(), (int) m.getSize()); }
-
 void set (ThumporaProcessor& p, const juce::String& id, float v)
 {
     auto* param = p.parameters.getParameter (id);
@@ -158,12 +140,12 @@ TEST (KickState, OldPresetNamesAreRenamed)
     for (const auto& [stored, restored] : cases)
     {
         ThumporaProcessor p;
-        restore (p, blobOf (stateXml ("presetName=\"" + juce::String (stored) + "\" paramLayout=\"2\"")));
+        restore (p, qtest::vc2Blob (stateXml ("presetName=\"" + juce::String (stored) + "\" paramLayout=\"2\"")));
         EXPECT_EQ (p.getPresetName(), restored) << stored;
     }
     ThumporaProcessor p;
     p.setCurrentProgram (3);
-    restore (p, blobOf (stateXml ("paramLayout=\"2\"")));
+    restore (p, qtest::vc2Blob (stateXml ("paramLayout=\"2\"")));
     EXPECT_EQ (p.getPresetName(), "Tight Warm") << "a state without a name";
 }
 
@@ -189,7 +171,7 @@ TEST (KickState, EditorPropertiesAndTheirDefaults)
         p.uiScale = 1.7f;
         p.keysOpen = ! c.keysOpen;
         p.darkMode = ! c.darkMode;
-        restore (p, blobOf (stateXml (juce::String (c.attributes) + " paramLayout=\"2\"")));
+        restore (p, qtest::vc2Blob (stateXml (juce::String (c.attributes) + " paramLayout=\"2\"")));
         EXPECT_FLOAT_EQ (p.uiScale.load(), c.uiScale) << c.attributes;
         EXPECT_EQ (p.keysOpen.load(), c.keysOpen) << c.attributes;
         EXPECT_EQ (p.darkMode.load(), c.darkMode) << c.attributes;
@@ -220,7 +202,7 @@ TEST (KickState, OldLayoutValueListsAreReorderedAndShortOnesFilledWithDefaults)
         const auto base = listIn (kick::legacyParamIds(), count);
         const auto keptBase = listIn (kick::legacyParamIds(), count);
         ThumporaProcessor p;
-        restore (p, blobOf (stateXml ("presetName=\"808 Long\"",
+        restore (p, qtest::vc2Blob (stateXml ("presetName=\"808 Long\"",
                                       "<EditGuard base=\"" + base + "\"><Kept name=\"Kicks/A\" user=\"1\" base=\"" + keptBase
                                           + "\"><PARAMS><PARAM id=\"tune\" value=\"60\"/></PARAMS></Kept></EditGuard>")));
         ASSERT_EQ (p.editGuard.baseline.size(), 32u);
@@ -251,7 +233,7 @@ TEST (KickState, OldLayoutValueListsAreReorderedAndShortOnesFilledWithDefaults)
     // With the layout mark the lists are taken as they stand.
     const auto asWritten = listIn (kick::processorParamIds(), 32);
     ThumporaProcessor p;
-    restore (p, blobOf (stateXml ("paramLayout=\"2\"", "<EditGuard base=\"" + asWritten + "\"/>")));
+    restore (p, qtest::vc2Blob (stateXml ("paramLayout=\"2\"", "<EditGuard base=\"" + asWritten + "\"/>")));
     EXPECT_EQ (hw::valuesToText (p.editGuard.baseline), asWritten);
 }
 
@@ -268,11 +250,11 @@ TEST (KickState, BadBlobsChangeNothingButTheUndoHistory)
 
     std::vector<std::pair<const char*, juce::MemoryBlock>> blobs;
     blobs.push_back ({ "eight bytes", juce::MemoryBlock ("VC2!\x05\0\0\0", 8) });
-    blobs.push_back ({ "zero length", [] { auto m = blobOf ("<PARAMS/>"); static_cast<char*> (m.getData())[4] = 0; return m; }() });
-    blobs.push_back ({ "negative length", [] { auto m = blobOf ("<PARAMS/>"); static_cast<unsigned char*> (m.getData())[7] = 0x80; return m; }() });
-    blobs.push_back ({ "wrong magic", [] { auto m = blobOf (stateXml ("paramLayout=\"2\"")); static_cast<char*> (m.getData())[0] = 'X'; return m; }() });
-    blobs.push_back ({ "not XML", blobOf ("this is no state") });
-    blobs.push_back ({ "another root", blobOf ("<PRESET presetName=\"x\"><PARAM id=\"tune\" value=\"90\"/></PRESET>") });
+    blobs.push_back ({ "zero length", [] { auto m = qtest::vc2Blob ("<PARAMS/>"); static_cast<char*> (m.getData())[4] = 0; return m; }() });
+    blobs.push_back ({ "negative length", [] { auto m = qtest::vc2Blob ("<PARAMS/>"); static_cast<unsigned char*> (m.getData())[7] = 0x80; return m; }() });
+    blobs.push_back ({ "wrong magic", [] { auto m = qtest::vc2Blob (stateXml ("paramLayout=\"2\"")); static_cast<char*> (m.getData())[0] = 'X'; return m; }() });
+    blobs.push_back ({ "not XML", qtest::vc2Blob ("this is no state") });
+    blobs.push_back ({ "another root", qtest::vc2Blob ("<PRESET presetName=\"x\"><PARAM id=\"tune\" value=\"90\"/></PRESET>") });
     blobs.push_back ({ "empty", juce::MemoryBlock() });
 
     for (const auto& [name, blob] : blobs)
@@ -300,7 +282,7 @@ TEST (KickState, AStateWithoutEditGuardIsUneditedAndVolumeIsRestored)
     set (p, "decay", 1200.0f);
     ASSERT_TRUE (p.editGuard.isEdited (p));
     // A lower-case root is read too; parameters it leaves out take their defaults.
-    restore (p, blobOf ("<params paramLayout=\"2\" presetName=\"Mine\"><PARAM id=\"volume\" value=\"-15\"/>"
+    restore (p, qtest::vc2Blob ("<params paramLayout=\"2\" presetName=\"Mine\"><PARAM id=\"volume\" value=\"-15\"/>"
                         "<PARAM id=\"tune\" value=\"70\"/></params>"));
     EXPECT_NEAR (plain (p, "volume"), -15.0f, 1e-4);
     EXPECT_NEAR (plain (p, "tune"), 70.0f, 1e-3);
@@ -315,7 +297,7 @@ TEST (KickState, AStateWithoutEditGuardIsUneditedAndVolumeIsRestored)
 TEST (KickState, ValuesThatAreNotNumbersNeverReachTheParameters)
 {
     ThumporaProcessor p;
-    restore (p, blobOf (stateXml ("paramLayout=\"2\"",
+    restore (p, qtest::vc2Blob (stateXml ("paramLayout=\"2\"",
                                   "<PARAM id=\"tune\" value=\"nan\"/><PARAM id=\"decay\" value=\"inf\"/>"
                                   "<PARAM id=\"drop\" value=\"20\"/>"
                                   "<EditGuard base=\"\"><Kept name=\"k\" user=\"0\" base=\"\"><PARAMS>"
@@ -332,7 +314,7 @@ TEST (KickState, ValuesThatAreNotNumbersNeverReachTheParameters)
     EXPECT_NEAR (plain (p, "flat"), 0.9f, 1e-5f);
 
     kicktest::Kick kick;
-    restore (*kick.processor, blobOf (stateXml ("paramLayout=\"2\"", "<PARAM id=\"volume\" value=\"nan\"/>")));
+    restore (*kick.processor, qtest::vc2Blob (stateXml ("paramLayout=\"2\"", "<PARAM id=\"volume\" value=\"nan\"/>")));
     const auto out = kick.render (9600, { kicktest::noteOn (0, 36) });
     EXPECT_TRUE (qtest::allFinite (out.data(), (int) out.size()));
     EXPECT_GT (qtest::peak (out), 0.1);
@@ -341,7 +323,7 @@ TEST (KickState, ValuesThatAreNotNumbersNeverReachTheParameters)
 TEST (KickState, NamesFromAStateAreCleanedBeforeAnyFileSeesThem)
 {
     ThumporaProcessor p;
-    restore (p, blobOf (stateXml ("paramLayout=\"2\" presetName=\"../../etc/pass:wd\"",
+    restore (p, qtest::vc2Blob (stateXml ("paramLayout=\"2\" presetName=\"../../etc/pass:wd\"",
                                   "<EditGuard base=\"\"><Kept name=\"/abs/../x|y\" user=\"1\" base=\"\"><PARAMS/></Kept></EditGuard>")));
     EXPECT_EQ (p.getPresetName(), "etc/passwd");
     EXPECT_EQ (p.editGuard.keptName, "abs/xy");

@@ -1,7 +1,7 @@
-// The built Thumpora.vst3 loaded in our headless host: what a host sees of it, the sound it
-// renders there, and processBlock watched for allocations and locks in-process.
-
-#if QUORVEL_KICK_HOST_TESTS
+// The built Thumpora.vst3 loaded in our headless host, where it is the kick's own: its parameters
+// and programs as the processor has them, the sound it renders there, and processBlock watched
+// for allocations and locks in-process. What every product shows a host (class info, bypass,
+// state, clean processing, the stress checks) is in the products' table (testing/products).
 
 #include "KickTestSupport.h"
 
@@ -34,23 +34,13 @@ int firstNonZeroOf (const std::vector<float>& x)
 }
 } // namespace
 
-TEST (KickThroughHost, WhatTheHostSees)
+TEST (KickThroughHost, ParametersAndProgramsAreTheProcessorsOwn)
 {
     auto plugin = loadKick();
     ASSERT_NE (plugin, nullptr);
     const auto info = host::describe (*plugin);
-    EXPECT_EQ (info.name, "Thumpora");
-    EXPECT_EQ (info.vendor, "Quorvel Audio");
-    EXPECT_EQ (info.version, QUORVEL_VERSION);
-    EXPECT_EQ (info.category, "Instrument|Drum");
-    EXPECT_TRUE (info.isInstrument);
-    EXPECT_TRUE (info.acceptsMidi);
     EXPECT_FALSE (info.producesMidi);
-    EXPECT_TRUE (info.hasEditor);
-    EXPECT_EQ (info.latencySamples, 240);
     EXPECT_DOUBLE_EQ (info.tailSeconds, 3.0);
-    EXPECT_EQ (plugin->mainOutputChannels(), 2);
-    EXPECT_EQ (plugin->totalInputChannels(), 0);
 
     // The plug-in's own parameters, as the in-process processor has them: order, names, short
     // names, groups and texts; after them the wrapper's program parameter.
@@ -93,9 +83,6 @@ TEST (KickThroughHost, RendersTheSameKickAsTheProcessorInProcess)
     job.midi.addEvent (juce::MidiMessage::noteOff (1, 36), 0.7);
     const auto result = host::render (*plugin, job);
     ASSERT_TRUE (result.ok()) << result.error;
-    ASSERT_TRUE (plugin->knowsFrameworkLock()) << "the watch found the wrapper's callback lock";
-    EXPECT_TRUE (result.realtime.clean()) << result.realtime.allocations << " allocations, " << result.realtime.locks
-                                          << " locks in the bundle's processBlock";
 
     Kick kick;
     const auto local = kick.render (48000, { noteOn (24000, 36), noteOff (33600, 36) });
@@ -245,5 +232,3 @@ TEST (KickRealtime, KeyEventsWaitOutAHostBlockTooFullToJoin)
 }
 
 } // namespace qv::kick
-
-#endif

@@ -1,8 +1,8 @@
-// The built Lumetra.vst3 loaded through our headless host: what it tells a host, the trim ramp
-// and bypass as a host hears them, no allocation or lock while processing, the view settings'
-// state text through the VST3 wrapper, and several instances of the one bundle at once.
-
-#if METERS_WITH_HOST
+// The built Lumetra.vst3 loaded through our headless host, where it is the meters' own: its
+// parameters' names and texts, the trim ramp as a host hears it, the view settings' state text
+// through the VST3 wrapper, and several instances of the one bundle sharing the roster. What
+// every product shows a host (class info, bypass, state, clean processing, the stress checks) is
+// in the products' table (testing/products).
 
 #include "tools/vst3host/Info.h"
 #include "tools/vst3host/Render.h"
@@ -38,18 +38,12 @@ juce::AudioBuffer<float> constant (int n, float value)
 }
 } // namespace
 
-TEST (LumetraHost, DescribesItself)
+TEST (LumetraHost, TrimAndBypassAsTheHostNamesThem)
 {
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
     const auto info = host::describe (*plugin);
-    EXPECT_EQ (info.name, "Lumetra");
-    EXPECT_EQ (info.vendor, "Quorvel Audio");
-    EXPECT_EQ (info.category, "Fx|Analyzer");
-    EXPECT_EQ (info.latencySamples, 0);
-    EXPECT_FALSE (info.isInstrument);
     EXPECT_FALSE (info.acceptsMidi);
-    EXPECT_TRUE (info.hasEditor);
 
     ASSERT_EQ (info.params.size(), 2u);
     EXPECT_EQ (info.params[0].name, "Trim");
@@ -64,12 +58,6 @@ TEST (LumetraHost, DescribesItself)
     ASSERT_NE (trim, nullptr);
     EXPECT_EQ (trim->getText (0.0f, 32), "-24.0 db");
     EXPECT_EQ (trim->getText (1.0f, 32), "+24.0 db");
-
-    // JUCE's host reads a program list only through a program-change parameter, which the VST3
-    // wrapper adds for more than one program; the one "Default" program is checked in-process.
-    for (const auto& program : info.programs)
-        EXPECT_EQ (program.name, "Default");
-    EXPECT_LE (info.programs.size(), 1u);
 }
 
 // Trim +6 set by the host: the gain reaches 10^(6/20) (about 2.0) after floor(0.03 fs) samples,
@@ -98,21 +86,6 @@ TEST (LumetraHost, TrimRampAsTheHostHearsIt)
         EXPECT_NEAR (out[ramp / 2] / 0.25, std::pow (10.0, 3.0 / 20.0), 1.0e-3); // half way in dB
         EXPECT_NEAR (result.output.getSample (1, result.output.getNumSamples() - 1), target, 1.0e-6);
     }
-}
-
-// Bypass through the host: the output is the input again within 10 ms.
-TEST (LumetraHost, BypassPassesTheInput)
-{
-    auto plugin = load();
-    ASSERT_NE (plugin, nullptr);
-    host::RenderJob job;
-    job.input = qtest::toBuffer (qtest::noise (24000, 0.3, 4));
-    job.params = { { "trim", -12.0, host::ValueKind::plain }, { "bypass", 1.0, host::ValueKind::normalised } };
-    const auto result = host::render (*plugin, job);
-    ASSERT_TRUE (result.ok()) << result.error;
-    EXPECT_TRUE (result.realtime.clean()) << host::realtimeProblem (result.realtime);
-    for (int i = 480; i < 24000; ++i)
-        ASSERT_EQ (result.output.getSample (0, i), job.input.getSample (0, i)) << i;
 }
 
 // The view settings go through the VST3 wrapper's state: the marks text with its clamps comes
@@ -184,5 +157,3 @@ TEST (LumetraHost, SeveralInstancesOfTheBundle)
 }
 
 } // namespace qv::meters
-
-#endif

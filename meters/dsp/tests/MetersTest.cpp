@@ -1,7 +1,7 @@
 // The analyser's other meters: true peak on the inter-sample cases, sample peak windows, RMS, VU,
 // correlation, silence and recovery from broken input, and no allocation or lock in process.
 
-#include "meters/tests/MeterSignals.h"
+#include "meters/dsp/tests/MeterSignals.h"
 
 #include "meters/dsp/TruePeakUpsampler.h"
 #include "testing/Measure.h"
@@ -9,9 +9,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#if METERS_WITH_HOST
 #include "tools/vst3host/RtWatch.h"
-#endif
 
 #include <gtest/gtest.h>
 
@@ -217,7 +215,6 @@ TEST (LumetraMeters, RecoverFromNonFiniteInput)
     }
 }
 
-#if METERS_WITH_HOST
 // process allocates nothing and takes no lock, in any block size, longer blocks than prepared
 // included; only prepare makes the oversampler.
 TEST (LumetraMeters, ProcessNeitherAllocatesNorLocks)
@@ -241,7 +238,6 @@ TEST (LumetraMeters, ProcessNeitherAllocatesNorLocks)
     }
     EXPECT_GT (host::rt::watch (nullptr, false, [&] { a.prepare (48000.0, 512); }).counts.allocations, 0u);
 }
-#endif
 
 // The true-peak up-sampler computes what JUCE's maximum-quality half-band equiripple oversampler
 // computes on its way up, sample for sample, in blocks of any size.

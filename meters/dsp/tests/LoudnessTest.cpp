@@ -2,7 +2,7 @@
 // generated in the test: steady and gated tones, the momentary and short-term constancy cases and
 // the loudness range cases.
 
-#include "meters/tests/MeterSignals.h"
+#include "meters/dsp/tests/MeterSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,149 @@
+// Every product's pop-up menus on a real display, one row per product: each menu opens drawn in
+// its window's own look (a top-level pop-up menu does not take its target's look by itself), with
+// a picture of it under the product's picture folder. A new product with menus is one row.
+
+#include "clipper/editor/RazzekPanel.h"
+#include "clipper/processor/RazzekProcessor.h"
+#include "meters/editor/LumetraPanel.h"
+#include "meters/processor/LumetraProcessor.h"
+
+#include "testing/Display.h"
+#include "testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace qv::products
+{
+namespace
+{
+/** A product's window on its own processor, the look its menus must be drawn in, and how to open
+    each of its menus (called with the window on screen and laid out). */
+struct Window
+{
+    std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<juce::Component> panel;
+    juce::LookAndFeel* look = nullptr;
+    std::vector<std::pair<juce::String, std::function<void()>>> menus;
+};
+
+struct MenuRow
+{
+    const char* product;
+    const char* pictureFolder;
+    std::function<Window()> make;
+};
+
+void PrintTo (const MenuRow& row, std::ostream* os) { *os << row.product; }
+
+Window razzek()
+{
+    Window w;
+    auto processor = std::make_unique<clipper::RazzekProcessor>();
+    processor->prepareToPlay (48000.0, 512);
+    auto panel = std::make_unique<clipper::RazzekPanel> (*processor);
+    w.look = &panel->look;
+    auto* p = panel.get();
+    w.menus = { { "program menu", [p] { p->showProgramMenu(); } } };
+    w.processor = std::move (processor);
+    w.panel = std::move (panel);
+    return w;
+}
+
+Window lumetra()
+{
+    Window w;
+    auto processor = std::make_unique<meters::LumetraProcessor>();
+    processor->shown = 1 + 32; // peak and short term, as bars
+    processor->pup = true;
+    auto panel = std::make_unique<meters::LumetraPanel> (*processor);
+    panel->setSize (700, 600);
+    w.look = &panel->look;
+    auto* p = panel.get();
+    w.menus = {
+        { "cog menu", [p] { p->showCogMenu(); } },
+        { "marker menu", [p]
+          {
+              ASSERT_FALSE (p->strips.isEmpty());
+              auto& strip = *p->strips[0];
+              strip.showMarkerMenu (strip.getLocalBounds().getCentre().toFloat());
+          } },
+        { "pup menu", [p]
+          {
+              auto& screen = p->pupScreen;
+              ASSERT_TRUE (screen.isShowing());
+              const auto at = screen.getLocalBounds().getCentre().toFloat();
+              const auto now = juce::Time::getCurrentTime();
+              screen.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                                juce::ModifierKeys::rightButtonModifier, 0, 0, 0, 0, 0, &screen,
+                                                &screen, now, at, now, 1, false));
+          } },
+    };
+    w.processor = std::move (processor);
+    w.panel = std::move (panel);
+    return w;
+}
+
+const MenuRow rows[] = {
+    { "Razzek", "clipper", razzek },
+    { "Lumetra", "meters", lumetra },
+};
+
+juce::Component* openMenu()
+{
+    auto* modal = juce::ModalComponentManager::getInstance();
+    return modal->getNumModalComponents() > 0 ? modal->getModalComponent (0) : nullptr;
+}
+
+void savePicture (juce::Component& c, const juce::File& file)
+{
+    const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+class ProductMenus : public ::testing::TestWithParam<MenuRow>
+{
+};
+} // namespace
+
+TEST_P (ProductMenus, EveryMenuIsDrawnInTheWindowsLook)
+{
+    if (! qtest::needDisplay())
+        GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
+
+    const auto& row = GetParam();
+    auto window = row.make();
+    ASSERT_NE (window.look, nullptr);
+    ASSERT_FALSE (window.menus.empty());
+    auto& panel = *window.panel;
+    panel.setTopLeftPosition (40, 40);
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.isShowing(); }, 5000));
+    qtest::pumpMessages (100);
+
+    for (const auto& [name, open] : window.menus)
+    {
+        SCOPED_TRACE (name);
+        open();
+        ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() != nullptr; }, 5000)) << "no menu opened";
+        auto& menu = *openMenu();
+        EXPECT_EQ (&menu.getLookAndFeel(), window.look);
+        savePicture (menu, qtest::outputFolder (row.pictureFolder).getChildFile (name.replaceCharacter (' ', '-') + ".png"));
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() == nullptr; }, 5000)) << "the menu did not close";
+    }
+    panel.removeFromDesktop();
+}
+
+INSTANTIATE_TEST_SUITE_P (Products, ProductMenus, ::testing::ValuesIn (rows),
+                          [] (const ::testing::TestParamInfo<MenuRow>& row) { return std::string (row.param.product); });
+} // namespace qv::products
