@@ -35,10 +35,11 @@ struct Product
 void PrintTo (const Product& p, std::ostream* os) { *os << p.bundle; }
 
 const Product products[] = {
-    // bundle      category            instrument  params  programs  latency  fade
+    // bundle      category            instrument  params  programs  latency  fade  side chain
     { "Razzek",    "Fx|Dynamics",      false,      10,     17,       38,      10.0 },
     { "Lumetra",   "Fx|Analyzer",      false,      2,      0,        0,       10.0 },
     { "Thumpora",  "Instrument|Drum",  true,       34,     13,       240,     10.0 },
+    { "Squoval",   "Fx|Dynamics",      false,      36,     10,       3,       10.0, 2 },
 };
 
 juce::File bundleFile (const juce::String& name) { return juce::File (QUORVEL_VST3_DIR).getChildFile (name + ".vst3"); }
