@@ -9,16 +9,6 @@ namespace qv::clipper
 {
 namespace
 {
-// Set while the link rule writes "volume", so the volume listener can tell the rule's own move
-// from a host's.
-thread_local bool linkWriting = false;
-
-bool onMessageThread()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && mm->isThisTheMessageThread();
-}
-
 float maxMagnitude (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
     float peak = 0.0f;
@@ -62,6 +52,8 @@ RazzekProcessor::RazzekProcessor()
     lastDrive.store (driveParam->get());
     driveParam->addListener (this);
     volumeParam->addListener (this);
+    linkedEdits.attach (*this, &parameters);
+    linkedEdits.startTicking();
 
     // Ready before the host prepares, so the latency it may ask for first is already the real one
     // and a block that arrives early is processed rather than dropped.
@@ -137,6 +129,7 @@ void RazzekProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     if (n <= 0)
         return;
 
+    linkedEdits.repairEchoes();
     for (auto recent = hostVolumeRecent.load(); recent > 0;)
         if (hostVolumeRecent.compare_exchange_weak (recent, std::max (0, recent - n)))
             break;
@@ -271,7 +264,7 @@ void RazzekProcessor::parameterValueChanged (int parameterIndex, float newValue)
     if (parameterIndex == driveParam->getParameterIndex())
         applyLinkRule (newValue);
     else if (parameterIndex == volumeParam->getParameterIndex())
-        noteVolumeChange();
+        noteVolumeChange (newValue);
 }
 
 void RazzekProcessor::applyLinkRule (float normalisedDrive)
@@ -287,18 +280,29 @@ void RazzekProcessor::applyLinkRule (float normalisedDrive)
         return;
 
     // Host automation of both lanes: the recorded volume already holds this move.
-    if (! onMessageThread() && hostVolumeRecent.load() > 0)
+    if (! linkedEdits.isMessageThread() && hostVolumeRecent.load() > 0)
         return;
 
-    linkWriting = true;
-    setPlain (*volumeParam, juce::jlimit (-24.0f, 0.0f, volumeRaw->load() - delta));
-    linkWriting = false;
+    // The rule runs inside the callback of whoever moved the drive: the host's automation on its
+    // audio thread, the host's controller, the editor. The volume is set at once for the sound and
+    // told to the host and the listeners later, from the message thread: on the audio thread
+    // telling them would take their locks, and inside a host callback the host would never hear.
+    const auto& volumeRange = volumeParam->getNormalisableRange();
+    const float volume = volumeRange.snapToLegalValue (juce::jlimit (-24.0f, 0.0f, volumeParam->get() - delta));
+    linkedEdits.set (volumeParam->getParameterIndex(), volumeRange.convertTo0to1 (volume));
 }
 
-void RazzekProcessor::noteVolumeChange()
+void RazzekProcessor::noteVolumeChange (float newValue)
 {
-    if (linkWriting || loadDepth.load() > 0 || onMessageThread())
+    if (loadDepth.load() > 0 || linkedEdits.isMessageThread())
         return;
+    // The host hands the link's own volume edits back a block or more later; one older than the
+    // volume the link has set since is neither the host's automation nor a value to keep.
+    if (linkedEdits.isStaleEcho (volumeParam->getParameterIndex(), newValue))
+    {
+        linkedEdits.repairEchoes();
+        return;
+    }
     hostVolumeRecent.store (linkGuardSamples.load());
 }
 } // namespace qv::clipper

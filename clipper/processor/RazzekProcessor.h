@@ -14,7 +14,9 @@
 //   lastDrive and loadDepth are atomics for that reason. Under host automation (any thread but
 //   the message thread) the rule stands aside while the host itself has been moving "volume"
 //   within the last linkGuardSeconds: then the volume is recorded automation that already holds
-//   the link's move, and applying it again would double it (see hostVolumeRecent).
+//   the link's move, and applying it again would double it (see hostVolumeRecent). The rule's
+//   volume goes through linkedEdits (framework/params/DeferredEdits.h): set lock-free at once,
+//   told to the host and the listeners by its timer on the message thread, inside a gesture.
 // - Message thread, or the host's thread for programs and state: programs, state, undo. Tree
 //   copies and replacements are made under the tree's own lock. uiScale, darkMode and
 //   currentProgram are atomics, since hosts save state from threads of their own.
@@ -22,6 +24,7 @@
 #include "clipper/dsp/ClipCore.h"
 #include "clipper/dsp/Published.h"
 #include "framework/audio/Ring.h"
+#include "framework/params/DeferredEdits.h"
 #include "framework/undo/History.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -92,7 +95,7 @@ private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
     void applyLinkRule (float normalisedDrive);
-    void noteVolumeChange();
+    void noteVolumeChange (float normalisedVolume);
 
     void processSlice (juce::AudioBuffer<float>& buffer, int start, int length, bool bypass) noexcept;
     void delayDry (const juce::AudioBuffer<float>& buffer, int start, int length, int numChannels) noexcept;
@@ -120,6 +123,7 @@ private:
     // host changes of "drive"; set by the volume listener, counted down by processBlock.
     std::atomic<int> hostVolumeRecent { 0 };
     std::atomic<int> linkGuardSamples { 8820 };
+    params::DeferredEdits linkedEdits;
 
     clipper::ClipCore clipCore;
     int blockSize = 512;

@@ -41,24 +41,7 @@ void Learner::attach (juce::AudioProcessor& p, const juce::String& productKey, j
 
     processor = &p;
     key = productKey;
-
-    parameters.clear();
-    rawValues.clear();
-    for (auto* param : p.getParameters())
-    {
-        parameters.push_back (param);
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
-        rawValues.push_back (tree != nullptr && ranged != nullptr ? tree->getRawParameterValue (ranged->getParameterID())
-                                                                  : nullptr);
-    }
-    numParams = (int) parameters.size();
-
-    const auto slots = (size_t) juce::jmax (numParams, 1);
-    touched.reset (new std::atomic<bool>[slots]);
-    for (size_t i = 0; i < slots; ++i)
-        touched[i].store (false, std::memory_order_relaxed);
-    gestureOpen.assign (slots, 0);
-    quietTicks.assign (slots, 0);
+    edits.attach (p, tree);
 
     load();
     attached.store (true, std::memory_order_release);
@@ -91,9 +74,9 @@ void Learner::load()
         if (cc < 0 || cc >= numControllers || id.isEmpty())
             continue;
 
-        for (int i = 0; i < numParams; ++i)
+        for (int i = 0; i < edits.getNumParameters(); ++i)
         {
-            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters[(size_t) i]))
+            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (edits.getParameter (i)))
             {
                 if (withId->getParameterID() == id)
                 {
@@ -116,7 +99,7 @@ void Learner::save()
         const int index = ccMap[(size_t) cc].load (std::memory_order_acquire);
         if (! isParameterIndex (index))
             continue;
-        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters[(size_t) index]);
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (edits.getParameter (index));
         if (withId == nullptr)
             continue; // nothing to name it by in the file
 
@@ -181,18 +164,14 @@ void Learner::handleController (int controller, int value) noexcept
         return;
 
     const float w = juce::jlimit (0.0f, 1.0f, (float) value / 127.0f);
-    auto* p = parameters[(size_t) index];
-    if (std::abs (p->getValue() - w) > valueTolerance)
-    {
-        p->setValue (w);
-        if (auto* raw = rawValues[(size_t) index])
-            raw->store (static_cast<juce::RangedAudioParameter*> (p)->convertFrom0to1 (w), std::memory_order_relaxed);
-        touched[(size_t) index].store (true, std::memory_order_release);
-    }
+    if (std::abs (edits.getParameter (index)->getValue() - w) > valueTolerance)
+        edits.set (index, w);
 }
 
 void Learner::handleMidi (const juce::MidiBuffer& midi) noexcept
 {
+    edits.repairEchoes();
+
     // Raw bytes rather than MidiMessage: a long system-exclusive message would allocate.
     for (const auto meta : midi)
     {
@@ -206,30 +185,8 @@ void Learner::timerCallback()
     if (saveRequested.exchange (0, std::memory_order_acq_rel) != 0)
         save();
 
-    if (! attached.load (std::memory_order_acquire))
-        return;
-
-    for (int i = 0; i < numParams; ++i)
-    {
-        const auto s = (size_t) i;
-        if (touched[s].exchange (false, std::memory_order_acq_rel))
-        {
-            if (! gestureOpen[s])
-            {
-                parameters[s]->beginChangeGesture();
-                gestureOpen[s] = 1;
-            }
-            // The audio thread set the value without telling anyone: the tree, the host and
-            // the editor hear of it here, inside the gesture.
-            parameters[s]->sendValueChangedMessageToListeners (parameters[s]->getValue());
-            quietTicks[s] = 0;
-        }
-        else if (gestureOpen[s] && ++quietTicks[s] >= quietTicksToEnd)
-        {
-            parameters[s]->endChangeGesture();
-            gestureOpen[s] = 0;
-        }
-    }
+    if (attached.load (std::memory_order_acquire))
+        edits.flush();
 }
 
 int Learner::controllerFor (int parameterIndex) const noexcept
@@ -244,6 +201,6 @@ int Learner::controllerFor (int parameterIndex) const noexcept
 
 bool Learner::isGestureOpen (int parameterIndex) const noexcept
 {
-    return isParameterIndex (parameterIndex) && gestureOpen[(size_t) parameterIndex] != 0;
+    return edits.isGestureOpen (parameterIndex);
 }
 } // namespace qv::midilearn

@@ -4,16 +4,18 @@
 //
 // Threading: the audio thread calls only handleController / handleMidi. They read and change the
 // binding table through atomics (the armed target is claimed by compare-and-exchange, slots are
-// cleared by compare-and-exchange), set the bound parameter's value and, when the processor's
-// value tree was given to attach, its raw value, so the audio code reads the new value in the same
-// block. They take no lock and allocate nothing: the parameter's listeners (the value tree, the
-// host wrapper, the editor) are told by the 33 ms timer on the message thread, inside the change
-// gesture it opens for the move, because telling them on the audio thread would take the
-// parameter's listener lock. Everything else (attach, learn, forget, stopWaiting, load, save and
-// the timer that saves after a new binding and turns controller moves into gestures) runs on the
-// message thread. The gesture bookkeeping is touched only by the timer. attach is called once,
-// from the processor's constructor, before audio runs; handleController does nothing until
-// attach has finished.
+// cleared by compare-and-exchange) and set the bound parameter through params::DeferredEdits:
+// its value and, when the processor's value tree was given to attach, its raw value change at
+// once, so the audio code reads the new value in the same block; they take no lock and allocate
+// nothing. The parameter's listeners (the value tree, the host wrapper, the editor) are told by
+// the 33 ms timer on the message thread, inside the change gesture it opens for the move, because
+// telling them on the audio thread would take the parameter's listener lock. Everything else
+// (attach, learn, forget, stopWaiting, load, save and the timer that saves after a new binding
+// and flushes the deferred moves) runs on the message thread. attach is called once, from the
+// processor's constructor, before audio runs; handleController does nothing until attach has
+// finished.
+
+#include "framework/params/DeferredEdits.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -34,7 +36,7 @@ public:
     static constexpr int numControllers = 128;
     static constexpr int tickMs = 33;
     /** Quiet ticks after which a controller's gesture ends: about a third of a second. */
-    static constexpr int quietTicksToEnd = 10;
+    static constexpr int quietTicksToEnd = params::DeferredEdits::quietTicksToEnd;
     static constexpr float valueTolerance = 1.0e-6f;
 
     Learner();
@@ -63,17 +65,18 @@ public:
     void handleController (int controller, int value) noexcept;
 
     /** Audio thread: handleController for every controller message of the block, any channel,
-        in buffer order. The messages stay in the buffer. */
+        in buffer order, after putting back moves that a host's late echo replaced. The messages
+        stay in the buffer. */
     void handleMidi (const juce::MidiBuffer& midi) noexcept;
 
     /** Every 33 ms on the message thread: saves after a new binding, opens a change gesture on a
-        parameter a controller moved and closes it after ten quiet ticks. */
+        parameter a controller moved, tells its listeners and closes it after ten quiet ticks. */
     void timerCallback() override;
 
     bool isAttached() const noexcept { return attached.load (std::memory_order_acquire); }
     juce::AudioProcessor* getProcessor() const noexcept { return processor; }
     const juce::String& getKey() const noexcept { return key; }
-    int getNumParameters() const noexcept { return numParams; }
+    int getNumParameters() const noexcept { return edits.getNumParameters(); }
 
     /** The lowest controller bound to the parameter, or -1. */
     int controllerFor (int parameterIndex) const noexcept;
@@ -91,21 +94,13 @@ public:
     std::atomic<int> saveRequested { 0 };
 
 private:
-    bool isParameterIndex (int index) const noexcept { return (unsigned) index < (unsigned) numParams; }
+    bool isParameterIndex (int index) const noexcept { return edits.getParameter (index) != nullptr; }
     juce::File file() const;
 
     juce::AudioProcessor* processor = nullptr;
     juce::String key;
-    int numParams = 0;
     std::atomic<bool> attached { false };
-
-    // The parameters in processor order, so the audio thread indexes a plain array.
-    std::vector<juce::AudioProcessorParameter*> parameters;
-    // The value tree's raw (unnormalised) value of each ranged parameter, or null.
-    std::vector<std::atomic<float>*> rawValues;
-    std::unique_ptr<std::atomic<bool>[]> touched;
-    std::vector<char> gestureOpen;
-    std::vector<int> quietTicks;
+    params::DeferredEdits edits;
 
     JUCE_DECLARE_NON_COPYABLE (Learner)
 };
