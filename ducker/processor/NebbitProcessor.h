@@ -1,0 +1,187 @@
+#pragma once
+
+// NebbitProcessor, the ducker's audio processor: the bass on the main input, the kick on the
+// side chain ("Sidechain (kick)"), the ducked bass out. Nine parameters, eight factory programs,
+// the host state ("VC2!"), profiles and preset files, learning and matching, and the values the
+// window shows live.
+//
+// Threading contract:
+// - Audio thread: processBlock only. Parameters are read through cached atomic raw values;
+//   nothing there allocates, locks or waits (buffers are sized in prepareToPlay; a block longer
+//   than prepared runs in slices).
+// - The engine publishes meters, history cells, measurements and the listening report as
+//   atomics (ducker/dsp/DuckEngine.h); the rings are fed only while bassInRing.enabled is set by
+//   the panel (it sets and clears all three together).
+// - A match asks for "trim" and "depth" changes through the engine's deferred edits; this
+//   processor's message-thread timer carries them out with host notification (applyPendingEdits).
+// - Message thread, or the host's thread for programs and state: programs, state, presets,
+//   profiles, undo. The texts (preset, profile and page names) are guarded by textLock, taken only
+//   there; darkMode, uiScale, currentProgram and presetIsUser are atomics.
+
+#include "ducker/dsp/DuckEngine.h"
+#include "ducker/dsp/Profile.h"
+#include "framework/audio/Ring.h"
+#include "framework/editguard/EditGuard.h"
+#include "framework/undo/History.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace qv::ducker
+{
+/** The live balance beside the targets, for the panel and the views. */
+struct LiveBalance
+{
+    bool kickHeard = false, bassHeard = false, balanceKnown = false;
+    float gap = 0.0f, dip = 0.0f, gapTarget = 8.0f, dipTarget = -6.0f;
+    float kickHz = 0.0f, bassHz = 0.0f, duckNow = 0.0f;
+};
+
+/** A running or finished learn or match, as the panel reads it. */
+struct ListenReport
+{
+    int kind = 0;  // 1 learn, 2 match, 0 none yet
+    int state = 0; // 0 idle or stopped, 1 running, 2 finished, 3 failed
+    float progress = 0.0f, seconds = 0.0f;
+    juce::String text;
+};
+
+/** The user presets folder: "Nebbit Presets" in the documents folder (not created here). */
+juce::File presetsFolder();
+/** Moves the preset of that relative name to the system's trash. */
+bool trashPresetFile (const juce::String& relName);
+
+class NebbitProcessor : public juce::AudioProcessor, private juce::Timer
+{
+public:
+    NebbitProcessor();
+    ~NebbitProcessor() override;
+
+    const juce::String getName() const override { return "Nebbit"; }
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParam; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram.load(); }
+    /** One undo step; "trim" and "bypass" stay as they are. */
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& dest) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Snaps the plain value to the parameter's range and sets it with host notification. */
+    void setParameterValue (const juce::String& id, float plainValue);
+    /** A parameter's current plain value. Any thread. */
+    float plainValue (const char* id) const noexcept;
+
+    // Profiles (message thread).
+    void applyProfile (const Profile& profile);
+    Profile profileFromTargets (const juce::String& name) const;
+    LiveBalance liveBalance() const;
+
+    // Learning and matching.
+    void requestLearn();
+    void requestMatch();
+    void requestStop();
+    ListenReport listenReport() const;
+    /** The last learned reference (name empty). */
+    Profile learnedReference() const;
+    /** Takes a finished learn's result: true once per learn. */
+    bool takeLearnedReference (Profile& result);
+    /** Uses a learned reference: saved under name first when name is not blank (then the name
+        becomes the current profile), else applied as "reference (not saved)". Returns the
+        sentence to show when the save failed (the reference is applied all the same), else
+        an empty text. */
+    juce::String useLearnedReference (Profile reference, const juce::String& name);
+    /** Carries out the parameter changes a match asked for (the timer does it every 10 ms). */
+    void applyPendingEdits();
+
+    // Preset files (message thread).
+    bool savePresetFile (const juce::String& name);
+    bool loadPresetFile (const juce::String& relName);
+    bool renamePresetFile (const juce::String& oldRel, const juce::String& newName);
+    juce::String copyPresetToFolder (int factoryIndex, const juce::String& userRelName, const juce::String& folder,
+                                     bool move);
+    bool swapWithYourEdits();
+    juce::StringArray listUserPresets() const;
+    juce::ValueTree stateWithProfile();
+    void replaceState (const juce::ValueTree& tree);
+
+    // Per-instance settings the window shows.
+    juce::String getPresetName() const;
+    void setPresetName (const juce::String& name);
+    juce::String getProfileName() const;
+    void setProfileName (const juce::String& name);
+    juce::String getUiTab() const;
+    void setUiTab (const juce::String& tab);
+
+    juce::AudioProcessorValueTreeState state;
+    undo::History history;
+    EditGuard editGuard { juce::StringArray { "trim", "bypass" } };
+    see::Ring bassInRing, bassOutRing, kickRing;
+    std::atomic<bool> darkMode { true };
+    std::atomic<float> uiScale { 1.0f };
+    std::atomic<int> currentProgram { 0 };
+    std::atomic<bool> presetIsUser { false };
+
+    /** The engine's published values (and, for tests, its state between blocks). */
+    DuckEngine& engine() noexcept { return duck; }
+    const DuckEngine& engine() const noexcept { return duck; }
+
+    double getPreparedSampleRate() const noexcept { return duck.sampleRate(); }
+    float getBypassMix() const noexcept { return bypassMix; }
+
+private:
+    void timerCallback() override { applyPendingEdits(); }
+    EngineParams readParams() const noexcept;
+    Transport readTransport() noexcept;
+    void processSlice (juce::AudioBuffer<float>& buffer, int start, int length, int mainChannels, int sideFirst,
+                       int sideChannels, bool bypass, const EngineParams& params, const Transport& transport) noexcept;
+    juce::ValueTree asParamsTree (const juce::ValueTree& tree) const;
+    void setAllToDefaults();
+
+    juce::AudioProcessorParameter* bypassParam = nullptr;
+    std::atomic<float>* trimRaw = nullptr;
+    std::atomic<float>* delayRaw = nullptr;
+    std::atomic<float>* depthRaw = nullptr;
+    std::atomic<float>* lengthRaw = nullptr;
+    std::atomic<float>* lowsRaw = nullptr;
+    std::atomic<float>* splitRaw = nullptr;
+    std::atomic<float>* gapRaw = nullptr;
+    std::atomic<float>* dipRaw = nullptr;
+    std::atomic<float>* bypassRaw = nullptr;
+
+    mutable juce::CriticalSection textLock;
+    juce::String uiTab { "DUCK" }, presetName { "Init" }, profileName { "House / Techno" };
+
+    DuckEngine duck;
+    int blockSize = 512;
+
+    float bypassMix = 0.0f;
+    std::int64_t silentSamples = 0;
+    std::int64_t silenceLimit = std::int64_t (1) << 30;
+    float lastOutPeak = 1.0f;
+
+    // The main input delayed by the latency, for the bypass crossfade and the views: a ring of
+    // latency + 1 samples per channel and the slice it produces, sized in prepareToPlay.
+    juce::AudioBuffer<float> dryDelay, dryOut;
+    int dryWritePos = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NebbitProcessor)
+};
+} // namespace qv::ducker
