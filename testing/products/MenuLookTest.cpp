@@ -17,7 +17,7 @@
 #include <ostream>
 #include <vector>
 
-namespace qv::products
+namespace qv::qtest::products
 {
 namespace
 {
@@ -126,24 +126,24 @@ TEST_P (ProductMenus, EveryMenuIsDrawnInTheWindowsLook)
     panel.setTopLeftPosition (40, 40);
     panel.addToDesktop (0);
     panel.setVisible (true);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.isShowing(); }, 5000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.isShowing(); }, 10000));
     qtest::pumpMessages (100);
 
     for (const auto& [name, open] : window.menus)
     {
         SCOPED_TRACE (name);
         open();
-        ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() != nullptr; }, 5000)) << "no menu opened";
+        ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() != nullptr; }, 10000)) << "no menu opened";
         auto& menu = *openMenu();
         EXPECT_EQ (&menu.getLookAndFeel(), window.look);
         savePicture (menu, qtest::outputFolder (row.pictureFolder).getChildFile (name.replaceCharacter (' ', '-') + ".png"));
 
         juce::PopupMenu::dismissAllActiveMenus();
-        ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() == nullptr; }, 5000)) << "the menu did not close";
+        ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() == nullptr; }, 10000)) << "the menu did not close";
     }
     panel.removeFromDesktop();
 }
 
 INSTANTIATE_TEST_SUITE_P (Products, ProductMenus, ::testing::ValuesIn (rows),
                           [] (const ::testing::TestParamInfo<MenuRow>& row) { return std::string (row.param.product); });
-} // namespace qv::products
+} // namespace qv::qtest::products

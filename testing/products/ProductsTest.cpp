@@ -16,7 +16,7 @@
 #include <functional>
 #include <ostream>
 
-namespace qv::products
+namespace qv::qtest::products
 {
 namespace
 {
@@ -320,4 +320,4 @@ TEST (ProductTable, EveryBuiltBundleHasARow)
         EXPECT_TRUE (bundleFile (name).isDirectory()) << bundleFile (name).getFullPathName();
     }
 }
-} // namespace qv::products
+} // namespace qv::qtest::products
