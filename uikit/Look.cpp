@@ -261,4 +261,14 @@ void Look::drawTooltip (juce::Graphics& g, const juce::String& tip, int width, i
     drawText (g, tip.toUpperCase(), { 8.0f, 4.0f, juce::jmax (0.0f, (float) width - 16.0f), juce::jmax (0.0f, (float) height - 8.0f) },
               monoFont (10.0f, 0.06f), palette.text, juce::Justification::centredLeft);
 }
+
+void usePalette (Look& look, juce::Component& root, bool dark, juce::Colour accent)
+{
+    look.setPalette (makePalette (dark, accent));
+    // Children that keep colours of their own (text fields, cached pictures) take them again.
+    root.sendLookAndFeelChange();
+    if (auto* parent = root.getParentComponent())
+        parent->repaint();
+    root.repaint();
+}
 } // namespace qv::sui

@@ -70,6 +70,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Look)
 };
 
+/** Sets the palette of a window's look (the dark or the light set around the accent), has every
+    component below root read it again and repaints root and its parent. */
+void usePalette (Look& look, juce::Component& root, bool dark, juce::Colour accent);
+
 /** The Look in effect for c (its own look-and-feel or the nearest parent's), or null when that
     look-and-feel is not a sui::Look. */
 Look* findLook (const juce::Component& c);

@@ -42,28 +42,38 @@ LumetraPanel::LumetraPanel (LumetraProcessor& p) : processor (p), trimStrip (p)
     cog.onClick = [this] { showCogMenu(); };
     addAndMakeVisible (cog);
     info.onClick = [this] { openAbout(); };
+    // A window too small for the About card grows while it is open and gets its size back after.
+    about.resizeWindow = [this] (int w, int h)
+    {
+        if (resizeEditor)
+            resizeEditor (w, h);
+    };
+    about.onClosed = [this]
+    {
+        resized();
+        repaint();
+    };
     addAndMakeVisible (info);
 
     rebuild();
 
     views::Roster::get().addListener (this);
-    startTimer (33);
+    startTimer (sui::panelTickMs);
 }
 
 LumetraPanel::~LumetraPanel()
 {
     views::Roster::get().removeListener (this);
     stopTimer();
+    about.close();
     setLookAndFeel (nullptr);
-    about.reset();
     strips.clear();
 }
 
 void LumetraPanel::setDark (bool dark)
 {
     processor.dark = dark;
-    look.setPalette (sui::makePalette (dark, accent));
-    repaint();
+    sui::usePalette (look, *this, dark, accent);
 }
 
 bool LumetraPanel::inFocusMode() const
@@ -150,7 +160,7 @@ void LumetraPanel::rosterChanged()
 
 void LumetraPanel::leaveFocus()
 {
-    if (processor.focus < 0 || processor.board || about != nullptr)
+    if (processor.focus < 0 || processor.board || about.isOpen())
         return;
     processor.focus = -1;
     rebuild();
@@ -191,7 +201,7 @@ void LumetraPanel::paint (juce::Graphics& g)
     else if (processor.focus >= 0 && room >= 50.0f)
         sui::drawText (g, "FOCUS", box (60.0f), sui::monoFont (8.0f, 0.14f), palette->dim, juce::Justification::centredLeft);
 
-    if (strips.isEmpty() && about == nullptr)
+    if (strips.isEmpty() && ! about.isOpen())
     {
         g.setColour (palette->dim);
         g.setFont (sui::monoFont (8.0f, 0.06f));
@@ -201,10 +211,7 @@ void LumetraPanel::paint (juce::Graphics& g)
 
 void LumetraPanel::timerCallback()
 {
-    const double now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
-    const float seconds = lastTick <= 0.0 ? 1.0f / 30.0f : (float) juce::jlimit (0.0, 0.2, now - lastTick);
-    lastTick = now;
-    tick (seconds);
+    tick (clock.next());
 }
 
 void LumetraPanel::tick (float seconds)
@@ -249,6 +256,14 @@ void LumetraPanel::tick (float seconds)
     }
     adviceTime = 0.0f;
 }
+
+void LumetraPanel::openAbout()
+{
+    if (! about.isOpen())
+        about.open ("ABOUT");
+}
+
+void LumetraPanel::closeAbout() { about.close(); }
 
 void LumetraPanel::breakReminders (float dt)
 {

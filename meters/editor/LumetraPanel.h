@@ -2,8 +2,9 @@
 
 // LumetraPanel, the meters window's face: header (brand, product word, mode caption, cog and info
 // buttons), one MeterStrip per chosen meter, the trim strip, the readout list of the narrow
-// layout and the pup screen; focus, all-tracks and About modes; the cog menu; the 33 ms timer that
-// moves the meters, feeds the pup with the loudness advice and keeps the break reminders.
+// layout and the pup screen; focus, all-tracks and About modes (the family's About overlay, which
+// grows a small window while it is open); the cog menu; the panel timer that moves the meters on
+// measured time, feeds the pup with the loudness advice and keeps the break reminders.
 //
 // Threading contract: message thread only. Settings are the processor's plain members (see
 // LumetraProcessor.h); analyser readings are atomics; a restored state is heard through the
@@ -17,6 +18,8 @@
 #include "meters/roster/Roster.h"
 #include "uikit/InfoButton.h"
 #include "uikit/Look.h"
+#include "uikit/window/AboutHost.h"
+#include "uikit/window/StepClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -76,9 +79,8 @@ public:
     meters::CogButton cog;
     sui::InfoButton info;
     juce::TooltipWindow tooltips { this };
-    std::unique_ptr<juce::Component> about; // the kit's About overlay while it is open
-    int sizeBeforeAbout[2] { 0, 0 };
-    double lastTick = 0.0;
+    sui::AboutHost about { *this, { "views", "Lumetra", {} } };
+    sui::StepClock clock;
     juce::Rectangle<int> meterArea;
     int idleTicks = 0;
     int slowTicks = 0;

@@ -14,8 +14,7 @@ bool isNumberMeter (int m) { return m == meters::integratedMeter || m == meters:
 void LumetraPanel::resized()
 {
     const int W = getWidth(), H = getHeight();
-    if (about != nullptr)
-        about->setBounds (getLocalBounds());
+    about.layout();
 
     juce::Rectangle<int> area (6, 6, juce::jmax (W - 12, 0), juce::jmax (H - 12, 0));
     const bool vertical = processor.orientation == 1 || (processor.orientation == 0 && H >= W);

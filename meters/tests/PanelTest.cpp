@@ -231,13 +231,13 @@ TEST (LumetraEditor, SizeAndAboutOverlay)
         EXPECT_EQ (constrainer->getMaximumHeight(), 1600);
 
         editor.panel.openAbout();
-        ASSERT_NE (editor.panel.about, nullptr);
+        ASSERT_NE (editor.panel.about.get(), nullptr);
         EXPECT_EQ (editor.getWidth(), 700);
         EXPECT_EQ (editor.getHeight(), 940);
-        EXPECT_EQ (editor.panel.about->getBounds(), editor.panel.getLocalBounds());
+        EXPECT_EQ (editor.panel.about.get()->getBounds(), editor.panel.getLocalBounds());
         editor.panel.leaveFocus(); // nothing while the overlay is open
         editor.panel.closeAbout();
-        EXPECT_EQ (editor.panel.about, nullptr);
+        EXPECT_EQ (editor.panel.about.get(), nullptr);
         EXPECT_EQ (editor.getWidth(), 252);
         EXPECT_EQ (editor.getHeight(), 940);
 

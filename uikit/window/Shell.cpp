@@ -11,16 +11,6 @@ namespace
 constexpr juce::Point<float> logoAt { 36.0f, 32.0f };
 } // namespace
 
-void usePalette (Look& look, juce::Component& root, bool dark, juce::Colour accent)
-{
-    look.setPalette (makePalette (dark, accent));
-    // Children that keep colours of their own (text fields, cached pictures) take them again.
-    root.sendLookAndFeelChange();
-    if (auto* parent = root.getParentComponent())
-        parent->repaint();
-    root.repaint();
-}
-
 Shell::Shell (ShellSpec s, ShellBinding binding)
     : spec (std::move (s)),
       undoButtons (binding.history),

@@ -28,6 +28,7 @@
 #include "uikit/Tag.h"
 #include "uikit/UndoButtons.h"
 #include "uikit/window/AboutHost.h"
+#include "uikit/window/StepClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,15 +56,11 @@ struct ShellBinding
     std::atomic<bool>& darkMode;
 };
 
-/** Sets the palette of a window's look (dark or light around the accent), has every component
-    below root read it again and repaints root and its parent. */
-void usePalette (Look& look, juce::Component& root, bool dark, juce::Colour accent);
-
 class Shell : public juce::Component, public juce::Timer
 {
 public:
     static constexpr int designWidth = 1120, designHeight = 690;
-    static constexpr int tickMs = 33;
+    static constexpr int tickMs = panelTickMs;
     static constexpr const char* defaultHintText = "hover any control to see what it does";
 
     Shell (ShellSpec spec, ShellBinding binding);
