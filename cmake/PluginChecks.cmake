@@ -5,6 +5,8 @@
 #   <Product>.state   state round trip into a fresh instance, re-save, garbage blobs
 #   <Product>.stress  the validator-style checks, each in a process of its own (under xvfb-run
 #                     when it exists, so that the editor opens in a real window)
+#   <Product>.headless  no connection to the X display (a stand-in that counts them) while
+#                     loading, playing, changing programs and saving and restoring state
 #
 # A bundle whose target has the property QUORVEL_CHECK_EXPECT ("<command>;<check>;<reason regex>",
 # the deliberately faulty test fixtures) gets one entry <Product>.<command>.catches instead, which
@@ -47,7 +49,7 @@ function(quorvel_add_plugin_checks)
             set(suffix ".catches")
             set(expectation --expect-fail ${check} --expect-reason "${reason}")
         else()
-            set(commands info state stress)
+            set(commands info state stress headless)
             set(suffix)
             set(expectation)
         endif()

@@ -197,7 +197,7 @@ function(quorvel_test name)
 endfunction()
 
 # quorvel_plugin(<Product> CODE <4 chars> CATEGORY <Fx|Dynamics ...> [SYNTH] [MIDI_IN] [MIDI_OUT]
-#                [FIXTURE] [TARGET <name>] SOURCES <files...> LINK <targets...>)
+#                [FIXTURE] [UNGATED_DISPLAY] [TARGET <name>] SOURCES <files...> LINK <targets...>)
 #
 # A VST3 bundle <Product>.vst3, collected in QUORVEL_VST3_DIR (FIXTURE: a test-only bundle,
 # collected in QUORVEL_FIXTURE_VST3_DIR and never installed). The target property
@@ -205,7 +205,7 @@ endfunction()
 # editor; the plug-in target adds only the entry point. Products declare theirs through
 # quorvel_product().
 function(quorvel_plugin product)
-    cmake_parse_arguments(QP "SYNTH;MIDI_IN;MIDI_OUT;FIXTURE" "CODE;CATEGORY;TARGET" "SOURCES;LINK" ${ARGN})
+    cmake_parse_arguments(QP "SYNTH;MIDI_IN;MIDI_OUT;FIXTURE;UNGATED_DISPLAY" "CODE;CATEGORY;TARGET" "SOURCES;LINK" ${ARGN})
     if(NOT QP_TARGET)
         set(QP_TARGET ${product})
     endif()
@@ -244,6 +244,15 @@ function(quorvel_plugin product)
     # (one built on JUCE, or a test program that links the product library too) must never pull
     # the plug-in's calls, or its process-wide statics, into the host's copies.
     target_link_options(${QP_TARGET}_VST3 PRIVATE "LINKER:-Bsymbolic")
+
+    # The window system stays closed until the host asks for an editor (platform/plugin/
+    # DisplayGate.cpp, linked into the bundle alone). UNGATED_DISPLAY leaves the gate out: the
+    # fixture that shows the headless check catching a plug-in that connects to X when it loads.
+    if(NOT QP_UNGATED_DISPLAY)
+        target_sources(${QP_TARGET}_VST3 PRIVATE "${CMAKE_SOURCE_DIR}/platform/plugin/DisplayGate.cpp")
+        target_link_options(${QP_TARGET}_VST3 PRIVATE "LINKER:--wrap=dlopen"
+                            "LINKER:--wrap=_ZN4juce14AudioProcessor20createEditorIfNeededEv")
+    endif()
 
     target_sources(${QP_TARGET} PRIVATE ${QP_SOURCES})
     target_link_libraries(${QP_TARGET} PRIVATE quorvel_juce ${QP_LINK})

@@ -1,5 +1,6 @@
 // qvhost: the family's headless plug-in host on the command line. See usage() for the syntax.
 
+#include "tools/vst3host/Headless.h"
 #include "tools/vst3host/Info.h"
 #include "tools/vst3host/Render.h"
 #include "tools/vst3host/State.h"
@@ -25,9 +26,12 @@ const char* usageText = R"(usage:
   qvhost state  <plugin> [--json] [--seed N] [--rate HZ] [--block N] [EXPECT]
   qvhost stress <plugin> [--json] [--seed N] [--check NAME]... [--in-process] [EXPECT]
   qvhost stress --list
+  qvhost headless <plugin> [--json] [EXPECT]
 
   <plugin> is a .vst3 bundle or an LV2 plug-in URI. Parameter ids are the plug-in's own string ids
   (or VST3 numeric ids, or names). Loop points and --start-ppq are in quarter notes.
+  headless loads the plug-in with DISPLAY at a stand-in X display that counts connections and
+  plays, changes programs and saves and restores state with no editor: any connection fails it.
   EXPECT is --expect-fail CHECK --expect-reason REGEX: the command then succeeds only when CHECK
   failed with a reason matching REGEX and every other failure matches REGEX too.
   Exit code: 0 all passed (or the expectation held), 1 a check failed, 2 bad usage or load failure.
@@ -340,6 +344,13 @@ int commandState (const Args& args)
     return printReport (runStateChecks (args.positional[0], options), args);
 }
 
+int commandHeadless (const Args& args)
+{
+    if (args.positional.size() != 1)
+        return fail ("headless needs exactly one plug-in");
+    return printReport (runHeadlessChecks (args.positional[0]), args);
+}
+
 int commandStress (const Args& args)
 {
     if (args.has ("--list"))
@@ -404,6 +415,8 @@ int main (int argc, char** argv)
         return commandRender (args);
     if (command == "state")
         return commandState (args);
+    if (command == "headless")
+        return commandHeadless (args);
     if (command == "stress")
         return commandStress (args);
     std::cerr << usageText;

@@ -1,0 +1,18 @@
+#pragma once
+
+// The headless check: a plug-in must leave the window system alone until an editor is asked for.
+//
+//   display   with DISPLAY at a stand-in display that counts connections (DisplayWatch.h): load,
+//             play, every program in turn, parameters set from the host's side, state saved,
+//             restored and loaded into a second instance, the message loop run for the plug-in's
+//             timers; fails when anything connected, naming the first step that did.
+//
+// Run it in a process of its own that has not opened the window system yet (qvhost headless):
+// JUCE reads DISPLAY once, when it first opens the display, and the process's DISPLAY is changed.
+
+#include "tools/vst3host/Checks.h"
+
+namespace qv::host
+{
+Report runHeadlessChecks (const juce::String& bundleOrUri);
+} // namespace qv::host
