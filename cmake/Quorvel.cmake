@@ -300,6 +300,9 @@ function(quorvel_product folder)
     endif()
     quorvel_library(${folder}_engine AUDIO DIRS ${QP_ENGINE} LINK ${QP_ENGINE_LINK}
                     TEST_LINK ${rtwatch} ${QP_ENGINE_TEST_LINK})
+    if(TARGET ${folder}_engine_tests)
+        set_property(GLOBAL APPEND PROPERTY QUORVEL_GUI_FREE ${folder}_engine_tests)
+    endif()
 
     quorvel_library(${folder} EXCLUDE_DIRS ${QP_ENGINE} LINK ${folder}_engine ${QP_LINK}
                     TEST_LINK qv_host ${rtwatch} ${QP_TEST_LINK})
@@ -312,8 +315,9 @@ function(quorvel_product folder)
     endif()
 endfunction()
 
-# Fails the configuration when a library declared GUI-free (AUDIO) reaches the GUI part of JUCE
-# through anything it links: an engine must stay buildable and testable without a window system.
+# Fails the configuration when a library declared GUI-free (AUDIO), or a product's engine test
+# program, reaches the GUI part of JUCE through anything it links: an engine must stay buildable
+# and testable without a window system.
 function(quorvel_check_gui_free)
     get_property(libraries GLOBAL PROPERTY QUORVEL_GUI_FREE)
     foreach(library IN LISTS libraries)
