@@ -105,4 +105,41 @@ Report runHeadlessChecks (const juce::String& source)
         return finish (CheckResult::failed ({}, problems[0]));
     return finish (CheckResult::passed ({}));
 }
+
+void exerciseWithoutEditor (juce::AudioProcessor& processor, const std::function<void()>& more)
+{
+    constexpr int block = 512;
+    processor.prepareToPlay (48000.0, block);
+    juce::AudioBuffer<float> buffer (std::max (2, std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels())), block);
+    juce::MidiBuffer midi;
+    juce::Random random (3);
+    auto play = [&] (int blocks) {
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                for (int i = 0; i < block; ++i)
+                    buffer.setSample (c, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
+            midi.clear();
+            if (processor.acceptsMidi() && b % 4 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + b % 24, (juce::uint8) 100), 0);
+            processor.processBlock (buffer, midi);
+        }
+    };
+
+    play (20);
+    for (int i = 0; i < std::min (processor.getNumPrograms(), maxPrograms); ++i)
+    {
+        processor.setCurrentProgram (i);
+        play (2);
+    }
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    play (4);
+    if (more)
+        more();
+    play (4);
+    runMessageLoop (timerRunMs);
+    processor.releaseResources();
+}
 } // namespace qv::host

@@ -12,7 +12,18 @@
 
 #include "tools/vst3host/Checks.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
 namespace qv::host
 {
 Report runHeadlessChecks (const juce::String& bundleOrUri);
+
+/** In-process, for a product's processor (undo is reached by no host): prepares and plays it,
+    runs every program, saves its state and restores it, calls `more` (undo and redo), then runs
+    the message loop for the processor's timers. Watch it with a DisplayWatch made, and put on
+    DISPLAY, before the processor. */
+void exerciseWithoutEditor (juce::AudioProcessor&, const std::function<void()>& more = {});
 } // namespace qv::host
