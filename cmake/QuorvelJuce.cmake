@@ -7,8 +7,8 @@
 #                       juce_audio_processors, juce_audio_devices, juce_audio_utils), on top of the
 #                       audio part.
 #
-# The split follows the modules' own declared dependencies: juce_dsp needs juce_audio_formats,
-# and nothing in the audio part needs a GUI module. juce_audio_processors declares juce_gui_extra
+# The split follows the modules' own declared dependencies (checked below at configure time):
+# juce_dsp needs juce_audio_formats, and nothing in the audio part needs a GUI module. juce_audio_processors declares juce_gui_extra
 # (every AudioProcessor may have an editor), so a JUCE AudioProcessor can never live in a GUI-free
 # library: processors belong with the editors, on quorvel_juce.
 #
@@ -31,10 +31,17 @@ set(QUORVEL_JUCE_AUDIO_MODULES juce_core juce_events juce_data_structures juce_a
 set(QUORVEL_JUCE_GUI_MODULES juce_graphics juce_gui_basics juce_gui_extra juce_audio_processors juce_audio_devices
                              juce_audio_utils)
 
+# _quorvel_juce_part(<target> MODULES <modules...> [BELOW <modules of the part it links>])
+#
+# Each module's declared dependencies (its header's "dependencies:" line, which JUCE's targets
+# carry as links) must be compiled by this part or the part below it; anything else stops the
+# configuration, so that a JUCE whose audio modules came to need a GUI module is noticed here.
 function(_quorvel_juce_part target)
-    set(all_modules ${QUORVEL_JUCE_AUDIO_MODULES} ${QUORVEL_JUCE_GUI_MODULES})
+    cmake_parse_arguments(QJ "" "" "MODULES;BELOW" ${ARGN})
+    get_property(juce_modules GLOBAL PROPERTY _juce_module_names)
+    set(allowed ${QJ_MODULES} ${QJ_BELOW})
     add_library(${target} STATIC)
-    foreach(module IN LISTS ARGN)
+    foreach(module IN LISTS QJ_MODULES)
         get_target_property(sources juce::${module} INTERFACE_SOURCES)
         target_sources(${target} PRIVATE ${sources})
         foreach(property INTERFACE_COMPILE_DEFINITIONS INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_FEATURES)
@@ -48,7 +55,11 @@ function(_quorvel_juce_part target)
         get_target_property(links juce::${module} INTERFACE_LINK_LIBRARIES)
         foreach(link IN LISTS links)
             string(REGEX REPLACE "^juce::" "" bare "${link}")
-            if(NOT bare IN_LIST all_modules)
+            if(bare IN_LIST juce_modules)
+                if(NOT bare IN_LIST allowed)
+                    message(FATAL_ERROR "${module} depends on ${bare}, which ${target} does not compile and does not link")
+                endif()
+            else()
                 target_link_libraries(${target} PUBLIC ${link})
             endif()
         endforeach()
@@ -60,7 +71,7 @@ function(_quorvel_juce_part target)
         CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
-_quorvel_juce_part(quorvel_juce_audio ${QUORVEL_JUCE_AUDIO_MODULES})
+_quorvel_juce_part(quorvel_juce_audio MODULES ${QUORVEL_JUCE_AUDIO_MODULES})
 target_link_libraries(quorvel_juce_audio
     PUBLIC
         juce::juce_recommended_config_flags
@@ -86,5 +97,5 @@ target_compile_definitions(quorvel_juce_audio
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
-_quorvel_juce_part(quorvel_juce ${QUORVEL_JUCE_GUI_MODULES})
+_quorvel_juce_part(quorvel_juce MODULES ${QUORVEL_JUCE_GUI_MODULES} BELOW ${QUORVEL_JUCE_AUDIO_MODULES})
 target_link_libraries(quorvel_juce PUBLIC quorvel_juce_audio PkgConfig::QUORVEL_GUI_SYSLIBS)
