@@ -14,6 +14,10 @@
 #
 # Each entry runs with a HOME of its own under the build tree, so plug-ins that write settings or
 # presets never touch a real home folder and entries running in parallel never share files.
+#
+# These entries take whatever bundles the build makes, with no expectations of their own. What
+# each product must show (its category, counts, latency, exact bypass, a round trip that sounds
+# the same) is the table in testing/products/ProductsTest.cpp, one row per product.
 
 function(quorvel_add_plugin_checks)
     if(NOT QUORVEL_TESTS OR NOT TARGET qvhost)
