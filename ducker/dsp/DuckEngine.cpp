@@ -268,7 +268,7 @@ void DuckEngine::takeRequests (EngineParams& p) noexcept
     listenState.store (1);
     listenProgress.store (0.0f);
     listenSeconds.store (0.0f);
-    listenedSeconds = 0.0;
+    listenedSamples = 0.0;
     bothSamples = passSamples = 0.0;
     matchPasses = 0;
     settleSamples = 0.3 * sr;
@@ -538,8 +538,9 @@ void DuckEngine::endListening (int state, ListenStatus code, float gap, float di
 void DuckEngine::advanceListening (int n, const EngineParams& p) noexcept
 {
     const bool both = kickHistory.max() > 0.003f && bassHistory.max() > 0.003f;
-    listenedSeconds += n / sr;
-    listenSeconds.store ((float) listenedSeconds);
+    // Counted in samples, so that "more than 40 s" does not depend on how the host cuts blocks.
+    listenedSamples += n;
+    listenSeconds.store ((float) (listenedSamples / sr));
     if (both)
     {
         bothSamples += n;
@@ -555,7 +556,7 @@ void DuckEngine::advanceListening (int n, const EngineParams& p) noexcept
         listenProgress.store ((float) std::min (bothSamples / (10.0 * sr), 0.97));
         if (bothSamples < 10.0 * sr)
         {
-            if (listenedSeconds > 40.0)
+            if (listenedSamples > 40.0 * sr)
                 fail (ListenStatus::learnNoBoth);
             return;
         }
@@ -583,7 +584,7 @@ void DuckEngine::advanceListening (int n, const EngineParams& p) noexcept
     listenProgress.store ((float) std::min ((passSamples / (2.0 * sr) + matchPasses) / 5.0, 0.97));
     if (passSamples < 2.0 * sr)
     {
-        if (listenedSeconds > 60.0)
+        if (listenedSamples > 60.0 * sr)
             fail (ListenStatus::matchNoPlay);
         return;
     }

@@ -253,7 +253,7 @@ private:
 
     // Listening.
     int listenMode = 0; // 0 none, 1 learn, 2 match
-    double listenedSeconds = 0.0;
+    double listenedSamples = 0.0;
     std::int64_t idleSamples = 0;
     double settleSamples = 0.0, bothSamples = 0.0, passSamples = 0.0;
     int matchPasses = 0;

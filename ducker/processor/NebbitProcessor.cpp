@@ -61,10 +61,13 @@ NebbitProcessor::NebbitProcessor()
                             },
                             {} });
 
-    startTimer (10);
+    trimIndex = state.getParameter (ids::trim)->getParameterIndex();
+    depthIndex = state.getParameter (ids::depth)->getParameterIndex();
+    edits.attach (*this, &state);
+    edits.startTicking();
 }
 
-NebbitProcessor::~NebbitProcessor() { stopTimer(); }
+NebbitProcessor::~NebbitProcessor() { edits.stopTicking(); }
 
 juce::AudioProcessorEditor* NebbitProcessor::createEditor()
 {
@@ -157,6 +160,7 @@ void NebbitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     if (n <= 0)
         return;
 
+    edits.repairEchoes();
     const bool bypass = bypassRaw->load() > 0.5f;
     const int bufferChannels = buffer.getNumChannels();
     const int mainIn = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
@@ -193,8 +197,8 @@ void NebbitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     const auto transport = readTransport();
     for (int start = 0; start < n; start += blockSize)
-        processSlice (buffer, start, std::min (blockSize, n - start), m, sideFirst, sideChannels, bypass, params,
-                      transport);
+        processSlice (buffer, start, std::min (blockSize, n - start), m, sideFirst, sideChannels, bypass,
+                      start == 0 ? params : duck.withPendingEdits (readParams()), transport);
 
     lastOutPeak = magnitude (buffer, 0, outChannels, 0, n);
 }
@@ -247,6 +251,7 @@ void NebbitProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start,
     for (int c = 0; c < sideChannels; ++c)
         sidePtrs[c] = buffer.getReadPointer (sideFirst + c, start);
     duck.process (mainPtrs, m, sidePtrs, sideChannels, length, params, transport, start);
+    forwardEngineEdits();
 
     if (bypass && bypassMix >= 1.0f)
     {
@@ -419,25 +424,20 @@ juce::String NebbitProcessor::useLearnedReference (Profile reference, const juce
     return problem;
 }
 
-void NebbitProcessor::applyPendingEdits()
+void NebbitProcessor::forwardEngineEdits() noexcept
 {
-    const auto apply = [this] (DeferredEdit& edit, const char* id)
+    const auto forward = [this] (DeferredEdit& edit, int index)
     {
         float value = 0.0f;
         juce::uint32 serial = 0;
         if (! edit.take (value, serial))
             return;
-        if (auto* p = state.getParameter (id))
-        {
-            // As one gesture, so that hosts record it and undo takes it back like a knob move.
-            p->beginChangeGesture();
-            setParameterValue (id, value);
-            p->endChangeGesture();
-        }
+        if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (edits.getParameter (index)))
+            edits.set (index, p->convertTo0to1 (p->getNormalisableRange().snapToLegalValue (value)));
         edit.done (serial);
     };
-    apply (duck.trimEdit, ids::trim);
-    apply (duck.depthEdit, ids::depth);
+    forward (duck.trimEdit, trimIndex);
+    forward (duck.depthEdit, depthIndex);
 }
 
 //==============================================================================

@@ -12,8 +12,9 @@
 // - The engine publishes meters, history cells, measurements and the listening report as
 //   atomics (ducker/dsp/DuckEngine.h); the rings are fed only while bassInRing.enabled is set by
 //   the panel (it sets and clears all three together).
-// - A match asks for "trim" and "depth" changes through the engine's deferred edits; this
-//   processor's message-thread timer carries them out with host notification (applyPendingEdits).
+// - A match asks for "trim" and "depth" changes through the engine's edit slots; the audio thread
+//   hands them to `edits` (framework/params/DeferredEdits.h), which sets the values at once and
+//   tells the host from the message thread inside a gesture.
 // - Message thread, or the host's thread for programs and state: programs, state, presets,
 //   profiles, undo. The texts (preset, profile and page names) are guarded by textLock, taken only
 //   there; darkMode, uiScale, currentProgram and presetIsUser are atomics.
@@ -22,6 +23,7 @@
 #include "ducker/dsp/Profile.h"
 #include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
+#include "framework/params/DeferredEdits.h"
 #include "framework/undo/History.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -53,7 +55,7 @@ juce::File presetsFolder();
 /** Moves the preset of that relative name to the system's trash. */
 bool trashPresetFile (const juce::String& relName);
 
-class NebbitProcessor : public juce::AudioProcessor, private juce::Timer
+class NebbitProcessor : public juce::AudioProcessor
 {
 public:
     NebbitProcessor();
@@ -108,8 +110,8 @@ public:
         sentence to show when the save failed (the reference is applied all the same), else
         an empty text. */
     juce::String useLearnedReference (Profile reference, const juce::String& name);
-    /** Carries out the parameter changes a match asked for (the timer does it every 10 ms). */
-    void applyPendingEdits();
+    /** Tells the host of the changes a match made (a timer does it every 33 ms). */
+    void applyPendingEdits() { edits.flush(); }
 
     // Preset files (message thread).
     bool savePresetFile (const juce::String& name);
@@ -147,7 +149,7 @@ public:
     float getBypassMix() const noexcept { return bypassMix; }
 
 private:
-    void timerCallback() override { applyPendingEdits(); }
+    void forwardEngineEdits() noexcept;
     EngineParams readParams() const noexcept;
     Transport readTransport() noexcept;
     void processSlice (juce::AudioBuffer<float>& buffer, int start, int length, int mainChannels, int sideFirst,
@@ -155,6 +157,8 @@ private:
     juce::ValueTree asParamsTree (const juce::ValueTree& tree) const;
     void setAllToDefaults();
 
+    params::DeferredEdits edits;
+    int trimIndex = -1, depthIndex = -1;
     juce::AudioProcessorParameter* bypassParam = nullptr;
     std::atomic<float>* trimRaw = nullptr;
     std::atomic<float>* delayRaw = nullptr;
