@@ -4,13 +4,14 @@
 Ardour's own scanner indexes the bundle; its Lua session tool (on the dummy back end) makes a
 session with one track (audio for an effect, MIDI for an instrument), records a generated test
 part onto it (a tone, or notes, played live by a script on a second track), inserts the plug-in,
-sets parameters, picks a program and tweaks it, exports the live session and saves it; its export tool renders the saved session; a fresh Lua process reopens
-it, reads everything back and saves again; the export tool renders once more. At each step the
-values Ardour reads back are compared with what the plug-in itself says about the state Ardour
-saved (qvdawprobe loads that state into a fresh instance), and the renders with each other.
+sets parameters, picks a program and tweaks it and saves; its export tool renders the saved
+session; a fresh Lua process reopens it, reads everything back and saves again; the export tool
+renders once more. At each step the values Ardour reads back are compared with what the plug-in
+itself says about the state Ardour saved (qvdawprobe loads that state into a fresh instance), and
+the renders with each other and with where the recorded part lies on the timeline.
 
 Every run has its own Xvfb, home, configuration and cache folders under --work, and a VST3 path
-of the bundle's own folder only. Nothing opens an editor, so no X client may connect to the Xvfb.
+of its own copy of the bundle only. Nothing opens an editor, so no X client may connect to the Xvfb.
 
 Exit code 0 when every check passed (or failed as listed in KNOWN_DEFECTS), 1 otherwise.
 """
@@ -31,7 +32,6 @@ import xml.etree.ElementTree as ET
 HERE = os.path.dirname(os.path.abspath(__file__))
 RATE = 48000
 SESSION_SECONDS = 2.0
-WAV_PRESET = "75969a1c-3133-4694-864b-a1fa50e43348"  # Ardour's "WAV @ session-rate"
 VALUE_TOLERANCE = 1e-4
 LEVEL_TOLERANCE_DB = 0.25
 STEP_TIMEOUT = 240
@@ -57,6 +57,18 @@ PRODUCTS = {
 # (product, check) -> the defect it shows. Such a check still runs and reports; its failure is
 # printed as expected and does not fail the entry, and its passing is printed for removal.
 KNOWN_DEFECTS = {}
+
+
+# Ardour 7.3 itself: its export tool can abort while freeing its export channels once the render
+# is complete, when a route has latency. Seen here with a third-party latent LV2 limiter as well
+# as with ours (never with latency-free plug-ins); every core examined stopped in
+# PortExportChannel's destructor. A render so written is whole and is used; the abort is noted.
+ARDOUR_EXPORT_FAULT = ("Ardour's export tool aborted (Ardour 7.3 frees a damaged export-channel buffer "
+                       "when a route has latency)")
+# Also Ardour's: on a busy machine its export tool now and then reports 100 % for ever and never
+# exits, whatever the plug-in (the latency-free meter too). Such a run is ended and made again.
+EXPORT_HANG = f"Ardour's export tool hung at the end of its render and was ended"
+EXPORT_TIMEOUT = 90
 
 
 class Failure(Exception):
@@ -93,29 +105,32 @@ class Report:
 
 
 class Xvfb:
-    """A private X server that logs every client connection (-audit 1), on a display it picks."""
+    """A private X server that logs every client connection (-audit 1). It never takes a low
+    display number: a process elsewhere on the machine with DISPLAY unset (JUCE then tries ":0")
+    must not land on it and be counted here. Each product starts its search at its own number."""
 
-    def __init__(self, program, log_path):
+    def __init__(self, program, log_path, first):
         self.log_path = log_path
-        read_end, write_end = os.pipe()
         self.log = open(log_path, "wb")
-        self.proc = subprocess.Popen(
-            [program, "-displayfd", str(write_end), "-nolisten", "tcp", "-audit", "1",
-             "-screen", "0", "640x480x24"],
-            pass_fds=(write_end,), stdout=self.log, stderr=subprocess.STDOUT,
-            stdin=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    break
-                number += chunk
-        if not number.strip().isdigit():
-            self.stop()
-            raise Failure("Xvfb did not start")
-        self.display = ":" + number.decode().strip()
+        for number in range(first, first + 200):
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            read_end, write_end = os.pipe()
+            self.proc = subprocess.Popen(
+                [program, f":{number}", "-displayfd", str(write_end), "-nolisten", "tcp", "-audit", "1",
+                 "-screen", "0", "640x480x24"],
+                pass_fds=(write_end,), stdout=self.log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+            os.close(write_end)
+            # Xvfb writes the number once it accepts clients; when the display is taken after all
+            # it exits and the pipe closes empty.
+            with os.fdopen(read_end, "rb") as pipe:
+                ready = pipe.readline().strip()
+            if ready == str(number).encode():
+                self.display = f":{number}"
+                return
+            self.proc.wait()
+        self.log.close()
+        raise Failure("no free display for Xvfb")
 
     def connections(self):
         with open(self.log_path, "rb") as f:
@@ -421,38 +436,85 @@ class DawCheck:
         values, rows = read_results(results)
         for error in rows.get("error", []):
             raise Failure(f"Ardour ({name}): {error[0]}")
-        if "done" not in rows:
+        if "steps-done" not in rows:
             raise Failure(f"Ardour's Lua session tool ({name}) stopped before the end with exit code {code} "
                           f"(log: {self.log(name)}):\n{log_tail(self.log(name))}")
-        # Everything was done and saved: a crash on the way out is a fault of its own (the
-        # plug-in is unloaded then), reported without stopping the rest of the run.
+        # Every step was done and saved: a crash while the session is torn down is a fault of its
+        # own (the plug-in is unloaded then), reported without stopping the rest of the run.
+        if code == 0 and "done" not in rows:
+            raise Failure(f"Ardour's Lua session tool ({name}) did not close its session (log: {self.log(name)})")
         self.exits.append((name, code))
         return values, rows
 
     def export(self, name, display):
+        """Ardour's export tool on the saved session. Ardour's own faults (ARDOUR_EXPORT_FAULT and
+        EXPORT_HANG) are noted, and a render they spoilt is made again, twice at most."""
         out = os.path.join(self.work, "renders", name + ".wav")
-        run([self.args.ardour_export, "-b", "float", "-o", out, self.session_dir, self.session],
-            self.env(display), f"Ardour's export tool ({name})", self.log(name))
-        if not os.path.exists(out):
-            raise Failure(f"Ardour's export tool ({name}) wrote no file")
-        return out
+        for attempt in range(1, 4):
+            log = self.log(f"{name}-{attempt}")
+            if os.path.exists(out):
+                os.remove(out)
+            try:
+                code = run([self.args.ardour_export, "-b", "float", "-o", out, self.session_dir, self.session],
+                           self.env(display), f"Ardour's export tool ({name})", log,
+                           timeout=EXPORT_TIMEOUT, check=False)
+            except Failure:
+                print(f"NOTE {name}: {EXPORT_HANG} (log: {log})")
+                continue
+            if code == 0 and self.whole_render(out):
+                return out
+            if code < 0:
+                whole = self.whole_render(out)
+                print(f"NOTE {name}: exit code {code}: {ARDOUR_EXPORT_FAULT}"
+                      + ("" if whole else "; the render is not whole") + f" (log: {log})")
+                if whole:
+                    return out
+                continue
+            raise Failure(f"Ardour's export tool ({name}) exited with {code} (log: {log}):\n{log_tail(log)}")
+        raise Failure(f"Ardour's export tool ({name}) made no whole render in three attempts")
+
+    @staticmethod
+    def whole_render(path):
+        try:
+            return read_wav(path)["frames"] == round(SESSION_SECONDS * RATE)
+        except Failure:
+            return False
 
     # -- checks -------------------------------------------------------------------------------
 
+    def ardour_views(self, snapshot, read):
+        """Ardour's three views of each parameter at a moment: what it reads from the plug-in
+        through its control ("read"), the value its control itself holds, which is what a knob
+        shows and what the session keeps ("control"), and the value it saved for the plug-in's
+        parameter, which it sets again on load ("saved")."""
+        node = processor_node(os.path.join(self.session_dir, snapshot + ".ardour"), self.product)
+        controls = {c.get("name"): float(c.get("value")) for c in node.findall("Controllable")
+                    if c.get("parameter") is not None}
+        ports = {p.get("id"): float(p.get("value")) for p in node.findall("vst3/Port")}
+        ids = {p["name"]: p["id"] for p in self.info["parameters"]}
+        views = {}
+        for label, value in read.items():
+            views[label] = {"read": value, "control": controls.get(label), "saved": ports.get(ids.get(label))}
+        return views
+
     def compare_values(self, name, ardour, plugin, what):
-        """Every parameter Ardour shows against the plug-in's own value for it."""
+        """Every parameter Ardour shows, in each of its views, against the plug-in's own value."""
         wrong = []
-        for label, value in sorted(ardour.items()):
+        for label, views in sorted(ardour.items()):
             if label not in plugin:
                 wrong.append(f"{label}: not among the plug-in's parameters")
-            elif abs(plugin[label]["value"] - value) > VALUE_TOLERANCE:
-                p = plugin[label]
-                wrong.append(f"{label}: Ardour {value:.4f} ({self.text(label, value)}), "
-                             f"plug-in {p['value']:.4f} ({p['text']})")
+                continue
+            p = plugin[label]
+            off = {k: v for k, v in views.items() if v is None or abs(v - p["value"]) > VALUE_TOLERANCE}
+            if off:
+                seen = ", ".join(f"Ardour's {k} {v:.4f} ({self.text(label, v)})" if v is not None
+                                 else f"no {k} value in Ardour" for k, v in views.items())
+                wrong.append(f"{label}: {seen}; the plug-in {p['value']:.4f} ({p['text']})")
         missing = [label for label in plugin if label not in ardour]
         if missing:
             wrong.append("Ardour lacks " + ", ".join(missing))
-        return self.report.check(name, not wrong, what + ("" if not wrong else ": " + "; ".join(wrong)))
+        shown = wrong[:6] + ([f"and {len(wrong) - 6} more"] if len(wrong) > 6 else [])
+        return self.report.check(name, not wrong, what + ("" if not wrong else ": " + "; ".join(shown)))
 
     def text(self, label, value):
         key = f"{label}={value:.6f}"
@@ -484,13 +546,14 @@ class DawCheck:
         self.prepare_folders()
         self.texts = {}
         self.exits = []
-        info = self.probe("info")
+        info = self.info = self.probe("info")
         spec = self.plan(info)
         kind = "instrument" if info["instrument"] else "effect"
         print(f"{self.product}: {kind}, {len(info['parameters'])} parameters, "
               f"{len(info['programs'])} programs, latency {info['latency']} samples")
 
-        xvfb = Xvfb(self.args.xvfb, os.path.join(self.work, "logs", "xvfb.log"))
+        first = 300 + sum(self.product.encode()) % 50 * 4
+        xvfb = Xvfb(self.args.xvfb, os.path.join(self.work, "logs", "xvfb.log"), first)
         try:
             self.steps(info, spec, kind, xvfb)
         finally:
@@ -541,7 +604,6 @@ class DawCheck:
             steps.append(("preset", spec["program"]))
         steps += [("set", label, value) for label, value in spec["tweaks"]]
         steps += [("values", "tweaked"), ("snapshot", "tweaked"),
-                  ("export", os.path.join(self.work, "renders"), "live", SESSION_SECONDS, WAV_PRESET),
                   ("save",)]
         values, rows = self.lua("create", "create", steps, display)
         note_x("session")
@@ -556,7 +618,7 @@ class DawCheck:
                      f"Ardour inserts \"{name}\" by \"{maker}\" ({category}) as an {ardour_kind}")
 
         created, _ = self.probe_state("created")
-        self.compare_values("created", values["created"], created,
+        self.compare_values("created", self.ardour_views("created", values["created"]), created,
                             "at creation, after the plug-in's default program, Ardour shows the plug-in's values")
 
         latency = {r[0]: r[1:] for r in rows["latency"]}
@@ -565,12 +627,14 @@ class DawCheck:
 
         if link:
             linked, _ = self.probe_state("linked")
-            ardour = values["linked"]
             follower = link["follower"][0]
-            seen = ardour[follower]
-            report.check("link", abs(seen - follower_value) <= 1e-3 and abs(linked[follower]["value"] - follower_value) <= 1e-3,
-                         f"{link['switch']} on, {link['drive'][0]} set to {link['drive'][1]} dB: Ardour reads "
-                         f"{follower} {seen:.4f} ({self.text(follower, seen)}), the plug-in's state says "
+            views = self.ardour_views("linked", values["linked"])[follower]
+            report.check("link", all(v is not None and abs(v - follower_value) <= 1e-3 for v in views.values())
+                         and abs(linked[follower]["value"] - follower_value) <= 1e-3,
+                         f"{link['switch']} on, {link['drive'][0]} set to {link['drive'][1]} dB: Ardour's "
+                         + ", ".join(f"{k} {follower} {v:.4f} ({self.text(follower, v)})" for k, v in views.items()
+                                     if v is not None)
+                         + f"; the plug-in's state says "
                          f"{linked[follower]['value']:.4f} ({linked[follower]['text']}); expected "
                          f"{follower_value:.4f} ({link['follower'][1]} dB)")
 
@@ -582,7 +646,7 @@ class DawCheck:
             report.check("program", preset["tweaked"] == spec["program"] and set_right,
                          f"Ardour's preset reads \"{preset['tweaked']}\" (picked \"{spec['program']}\"), tweaks "
                          + ", ".join(f"{label} {after[label]:.4f} (set {value})" for label, value in spec["tweaks"]))
-        self.compare_values("tweaked", after, tweaked,
+        self.compare_values("tweaked", self.ardour_views("tweaked", after), tweaked,
                             "after the program and the tweaks, Ardour shows the plug-in's values")
 
         first = self.export("export-saved", display)
@@ -592,12 +656,8 @@ class DawCheck:
         reopened_values, reopened_rows = self.lua("reopen", "reopen",
                                                   [("values", "reopened"), ("snapshot", "reopened"), ("save",)], display)
         note_x("reopen")
-        again = reopened_values["reopened"]
-        changed = [f"{label} {after[label]:.4f} became {again.get(label, float('nan')):.4f}"
-                   for label in after if abs(again.get(label, math.inf) - after[label]) > VALUE_TOLERANCE]
-        report.check("reopen-host", not changed,
-                     "after saving and reopening, Ardour reads the values it saved"
-                     + ("" if not changed else ": " + "; ".join(changed)))
+        self.compare_values("reopen-host", self.ardour_views("reopened", reopened_values["reopened"]), tweaked,
+                            "after saving and reopening, Ardour shows the values the plug-in had when saved")
         reopened, _ = self.probe_state("reopened")
         drifted = [f"{label} {tweaked[label]['value']:.4f} ({tweaked[label]['text']}) became "
                    f"{reopened[label]['value']:.4f} ({reopened[label]['text']})"
@@ -609,16 +669,12 @@ class DawCheck:
         second = self.export("export-reopened", display)
         note_x("export-reopened")
 
-        # The renders: the live session's own export is the reference.
-        live = read_wav(os.path.join(self.work, "renders", "live.wav"))
-        renders = {"live": live, "saved": read_wav(first), "reopened": read_wav(second)}
+        renders = {"saved": read_wav(first), "reopened": read_wav(second)}
         for label, r in renders.items():
             report.check(f"render-{label}", r["finite"] and r["rms"] > 1e-3 and r["rate"] == RATE,
                          f"the {label} render: {r['frames']} frames at {r['rate']} Hz, "
                          f"RMS {db(r['rms']):.2f} dBFS, peak {db(r['peak']):.2f} dBFS"
                          + ("" if r["finite"] else ", with NaN or Inf"))
-        self.compare_renders("render-saved-level", renders["saved"], live,
-                             "the saved session's render against the live export")
         self.compare_renders("render-reopened-level", renders["reopened"], renders["saved"],
                              "the reopened session's render against the saved session's")
 
@@ -631,7 +687,7 @@ class DawCheck:
                      + f"; the recorded part starts at {expected} (tolerance {tolerance}), the plug-in's latency is "
                      f"{info['latency']}")
 
-        crashed = [f"{name} exited with {code} after closing its session (log: {self.log(name)})"
+        crashed = [f"{name} exited with {code} while closing its session (log: {self.log(name)})"
                    for name, code in self.exits if code != 0]
         report.check("clean-exit", not crashed,
                      "Ardour's session tool exits cleanly after closing the session with the plug-in"

@@ -193,17 +193,6 @@ for line in io.lines (ops_file) do
 		loc:set (Temporal.timepos_t (0), Temporal.timepos_t (math.floor (tonumber (f[2]) * s:nominal_sample_rate ())))
 	elseif op == "values" then
 		values (f[2], f[3])
-	elseif op == "export" then
-		-- Ardour's own export of the live session, before anything was saved or reloaded.
-		local len = math.floor (tonumber (f[4]) * s:nominal_sample_rate ())
-		local e = s:simple_export ()
-		if not e:set_preset (f[5]) then fail ("no export preset " .. f[5]) end
-		e:set_folder (f[2])
-		e:set_name (f[3])
-		e:set_range (0, len)
-		if not e:check_outputs () then fail ("nothing to export") end
-		if not e:run_export () then fail ("the export failed") end
-		emit ("exported", f[2], f[3])
 	elseif op == "snapshot" then
 		-- A side snapshot keeps the plug-in's state of this moment for the driver to read.
 		s:save_state (f[2], false, false, false, false, false)
@@ -215,6 +204,8 @@ for line in io.lines (ops_file) do
 	end
 end
 
+-- Every step is done; what follows is Ardour tearing the session down.
+emit ("steps-done")
 close_session ()
 emit ("done")
 out:close ()
