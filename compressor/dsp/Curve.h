@@ -14,13 +14,17 @@ inline float onePoleCoefficient (double seconds, double sampleRate) noexcept
     return (float) std::exp (-1.0 / (std::max (seconds, 1.0e-6) * sampleRate));
 }
 
+inline constexpr float belowOne = 0.99999994f;
+
 /** Linear below the knee, then a tanh shoulder that meets it with slope 1 and never reaches 1. */
 inline float softClip (float x, float knee) noexcept
 {
     const float a = std::abs (x);
     if (a <= knee)
         return x;
-    const float y = knee + (1.0f - knee) * std::tanh ((a - knee) / (1.0f - knee));
+    // tanh reaches 1.0f in single precision for large arguments; the largest float below 1
+    // keeps the promise that the clip never reaches full scale.
+    const float y = std::min (knee + (1.0f - knee) * std::tanh ((a - knee) / (1.0f - knee)), belowOne);
     return x < 0.0f ? -y : y;
 }
 

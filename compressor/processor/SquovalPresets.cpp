@@ -41,6 +41,7 @@ juce::ValueTree finiteParams (juce::ValueTree tree)
 
 bool SquovalProcessor::loadPresetFile (const juce::String& relPath)
 {
+    const juce::ScopedLock state (stateLock);
     undo::EditScope scope (&history);
 
     const auto file = presets::presetFile (presetStore(), relPath);
@@ -74,6 +75,7 @@ bool SquovalProcessor::loadPresetFile (const juce::String& relPath)
 
 bool SquovalProcessor::savePresetFile (const juce::String& relPath)
 {
+    const juce::ScopedLock state (stateLock);
     const auto rel = presets::safeRelativePath (relPath);
     if (rel.isEmpty())
         return false;
@@ -94,6 +96,7 @@ bool SquovalProcessor::savePresetFile (const juce::String& relPath)
 juce::String SquovalProcessor::copyPresetToFolder (int factoryIndex, const juce::String& relPath,
                                                    const juce::String& folder, bool move)
 {
+    const juce::ScopedLock state (stateLock);
     const auto store = presetStore();
     const auto cleanFolder = presets::safeRelativePath (folder);
 
@@ -159,6 +162,7 @@ juce::String SquovalProcessor::copyPresetToFolder (int factoryIndex, const juce:
 
 bool SquovalProcessor::restoreLastEdit()
 {
+    const juce::ScopedLock state (stateLock);
     undo::EditScope scope (&history);
 
     const float output = parameters.getParameter ("output")->getValue();

@@ -131,6 +131,11 @@ private:
     std::int64_t idleThreshold = std::int64_t (1) << 30;
     float lastOutputPeak = 1.0f;
 
+    // Hosts call state, program and preset operations from threads of their own, at times two at
+    // once (a restore on one thread, the program parameter on another): one at a time here, so
+    // the edit guard's remembered tree is never replaced from two threads. Never the audio thread.
+    juce::CriticalSection stateLock;
+
     mutable juce::SpinLock presetLock;
     juce::String presetName { "Init" };
     bool presetIsUser = false;

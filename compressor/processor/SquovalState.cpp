@@ -49,6 +49,7 @@ const juce::String SquovalProcessor::getProgramName (int index)
 
 void SquovalProcessor::setCurrentProgram (int index)
 {
+    const juce::ScopedLock state (stateLock);
     undo::EditScope scope (&history);
     if (index < 0 || index >= getNumPrograms())
         return;
@@ -63,6 +64,7 @@ void SquovalProcessor::setCurrentProgram (int index)
 
 void SquovalProcessor::getStateInformation (juce::MemoryBlock& dest)
 {
+    const juce::ScopedLock state (stateLock);
     auto copy = parameters.copyState(); // flushed and copied under the tree's lock
     copy.setProperty ("uiScale", (double) uiScale.load(), nullptr);
     copy.setProperty ("darkMode", darkMode.load(), nullptr);
@@ -78,6 +80,7 @@ void SquovalProcessor::getStateInformation (juce::MemoryBlock& dest)
 
 void SquovalProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const juce::ScopedLock state (stateLock);
     history.clear();
 
     const auto xml = xml::stateFromBinary (data, sizeInBytes);

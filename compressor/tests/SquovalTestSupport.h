@@ -83,6 +83,30 @@ inline std::vector<float> toneAtLevel (double levelDb, double hz, double rate, i
     return qtest::sine (hz, rate, n, std::sqrt (2.0) * qtest::dbToGain (levelDb));
 }
 
+/** An impulse with nothing above a quarter of the sample rate (a Blackman-windowed sinc centred
+    on `at`), so that its delay through the 2x filters is the delay the audio band sees, not the
+    ringing of the filters near Nyquist. */
+inline std::vector<float> bandLimitedImpulse (int n, int at, float amplitude = 0.5f)
+{
+    std::vector<float> x ((size_t) n, 0.0f);
+    const int half = 32;
+    for (int k = -half; k <= half; ++k)
+    {
+        const double t = k * 0.5; // cutoff at fs / 4
+        const double sinc = k == 0 ? 1.0 : std::sin (juce::MathConstants<double>::pi * t) / (juce::MathConstants<double>::pi * t);
+        const double w = 0.42 + 0.5 * std::cos (juce::MathConstants<double>::pi * k / half)
+                         + 0.08 * std::cos (2.0 * juce::MathConstants<double>::pi * k / half);
+        if (at + k >= 0 && at + k < n)
+            x[(size_t) (at + k)] = (float) (amplitude * sinc * w);
+    }
+    return x;
+}
+
+inline int loudestIndex (const std::vector<float>& x)
+{
+    return (int) (std::max_element (x.begin(), x.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); }) - x.begin());
+}
+
 inline std::vector<float> concat (std::vector<float> a, const std::vector<float>& b)
 {
     a.insert (a.end(), b.begin(), b.end());
