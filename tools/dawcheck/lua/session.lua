@@ -39,6 +39,14 @@ if not s then fail ("the session could not be " .. (mode == "create" and "create
 
 local track, proc
 
+-- A track of its own from a list of new tracks: front() hands out a reference into the list,
+-- which dangles once Lua has collected the list.
+local function own (list)
+	local t = s:route_by_name (list:front ():name ()):to_track ()
+	if t:isnil () then fail ("the new track cannot be found") end
+	return t
+end
+
 -- After a reopen the plug-in is whatever insert of the first track is not ours.
 local function find_plugin ()
 	for t in s:get_tracks ():iter () do
@@ -79,10 +87,32 @@ local function find_param (label)
 	fail ("no parameter named " .. label)
 end
 
--- Lets the process thread run a few cycles, so that what the plug-in tells the host from its
--- audio or message side has arrived before the values are read.
+local function read_all ()
+	local plug = plugin ()
+	local now = {}
+	for i = 0, plug:parameter_count () - 1 do
+		local port = plug:nth_parameter (i, false)
+		if plug:parameter_is_input (port) and plug:parameter_is_control (port) then
+			now[#now + 1] = control (i):get_value ()
+		end
+	end
+	return now
+end
+
+-- Waits until the plug-in's values have stopped moving: 25 process cycles in a row (about half
+-- a second on the dummy back end) without a change, ten seconds at most. What the plug-in tells
+-- the host from its own threads has then arrived before anything is read or saved.
 local function settle ()
-	for _ = 1, 4 do ARDOUR.LuaAPI.wait_for_process_callback (1, 2000) end
+	local last, stable, cycles = read_all (), 0, 0
+	while stable < 25 and cycles < 500 do
+		ARDOUR.LuaAPI.wait_for_process_callback (1, 2000)
+		cycles = cycles + 1
+		local now, same = read_all (), true
+		for i, v in ipairs (now) do
+			if v ~= last[i] then same = false end
+		end
+		if same then stable = stable + 1 else stable, last = 0, now end
+	end
 end
 
 local function values (label, now)
@@ -115,7 +145,7 @@ for line in io.lines (ops_file) do
 			list = s:new_audio_track (2, 2, nil, 1, "Signal", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
 		end
 		if list:size () ~= 1 then fail ("the track could not be added") end
-		track = list:front ()
+		track = own (list)
 		emit ("track", track:name ())
 	elseif op == "record" then
 		-- The test part is played live by a script on a second track and recorded onto the
@@ -130,7 +160,7 @@ for line in io.lines (ops_file) do
 			list = s:new_audio_track (2, 2, nil, 1, "Player", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false)
 		end
 		if list:size () ~= 1 then fail ("the player track could not be added") end
-		local player = list:front ()
+		local player = own (list)
 		local gen = ARDOUR.LuaAPI.new_luaproc (s, f[2])
 		if gen:isnil () then fail ("no script named " .. f[2]) end
 		if player:add_processor_by_index (gen, 0, nil, true) ~= 0 then fail ("the test part could not be inserted") end
