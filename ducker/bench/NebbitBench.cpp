@@ -1,0 +1,87 @@
+// Nebbit's processBlock cost per second of stereo 48 kHz bass with a kick on the stereo side
+// chain, lows only (the linear-phase split in use) and whole bass, in blocks of 128 and 512, and
+// the time a host state takes to load. The "rt" counter is the fraction of one core (0.01 = 1 %).
+
+#include "bench/BenchSupport.h"
+#include "ducker/processor/NebbitProcessor.h"
+
+#include <cmath>
+
+namespace qv::ducker
+{
+namespace
+{
+constexpr double rate = 48000.0;
+
+// One second: a bass line around 50 Hz with some upper harmonics, and a kick every 500 ms.
+const juce::AudioBuffer<float>& stems()
+{
+    static const juce::AudioBuffer<float> buffer = []
+    {
+        juce::AudioBuffer<float> b (4, (int) rate);
+        const double tau = juce::MathConstants<double>::twoPi;
+        for (int i = 0; i < b.getNumSamples(); ++i)
+        {
+            const double t = i / rate;
+            const float bass = (float) (0.4 * std::sin (tau * 49.0 * t) + 0.1 * std::sin (tau * 147.0 * t)
+                                        + 0.05 * std::sin (tau * 490.0 * t));
+            const int inBeat = i % 24000;
+            const float kick = inBeat < 12000 ? (float) (0.8 * std::exp (-inBeat / (0.04 * rate)) * std::sin (tau * 55.0 * inBeat / rate)) : 0.0f;
+            b.setSample (0, i, bass);
+            b.setSample (1, i, bass);
+            b.setSample (2, i, kick);
+            b.setSample (3, i, kick);
+        }
+        return b;
+    }();
+    return buffer;
+}
+
+void NebbitProcessBlock (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    const bool lowsOnly = state.range (1) != 0;
+    NebbitProcessor p;
+    p.setParameterValue ("lowsonly", lowsOnly ? 1.0f : 0.0f);
+    p.prepareToPlay (rate, block);
+
+    const auto& in = stems();
+    juce::AudioBuffer<float> io (4, block);
+    juce::MidiBuffer midi;
+    float deepest = 0.0f;
+    const juce::ScopedNoDenormals noDenormals;
+    for (auto _ : state)
+    {
+        for (int pos = 0; pos < in.getNumSamples(); pos += block)
+        {
+            const int n = std::min (block, in.getNumSamples() - pos);
+            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), 4, n);
+            for (int c = 0; c < 4; ++c)
+                view.copyFrom (c, 0, in, c, pos, n);
+            p.processBlock (view, midi);
+        }
+        deepest = std::min (deepest, p.engine().deepestDip.exchange (0.0f));
+        benchmark::DoNotOptimize (io.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+    qbench::reportRealTime (state, in.getNumSamples() / rate);
+    state.counters["duck_db"] = deepest; // shows the kick really ducked the bass
+}
+
+void NebbitStateLoad (benchmark::State& state)
+{
+    NebbitProcessor source;
+    source.setCurrentProgram (4);
+    source.setParameterValue ("split", 180.0f);
+    source.setCurrentProgram (6); // with a remembered edit, as a real session has
+    juce::MemoryBlock blob;
+    source.getStateInformation (blob);
+    NebbitProcessor p;
+    for (auto _ : state)
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+}
+} // namespace
+
+BENCHMARK (NebbitProcessBlock)->ArgsProduct ({ { 128, 512 }, { 1, 0 } })->ArgNames ({ "block", "lowsonly" })->Unit (benchmark::kMillisecond);
+BENCHMARK (NebbitStateLoad)->Unit (benchmark::kMicrosecond);
+} // namespace qv::ducker
