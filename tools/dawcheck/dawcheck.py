@@ -498,29 +498,46 @@ class DawCheck:
         return views
 
     def compare_values(self, name, ardour, plugin, what):
-        """Every parameter Ardour shows, in each of its views, against the plug-in's own value."""
-        wrong = []
+        """Every parameter Ardour shows, in each of its views, against the plug-in's own value.
+        A view agrees when it is the same number, or a number the plug-in itself shows as the
+        same text (a plug-in may hold a host's value on its own steps)."""
+        off = {}
         for label, views in sorted(ardour.items()):
-            if label not in plugin:
-                wrong.append(f"{label}: not among the plug-in's parameters")
-                continue
+            if label in plugin:
+                far = {k: v for k, v in views.items() if v is None or abs(v - plugin[label]["value"]) > VALUE_TOLERANCE}
+                if far:
+                    off[label] = far
+        self.fetch_texts([(label, v) for label, far in off.items() for v in far.values() if v is not None])
+        wrong = [f"{label}: not among the plug-in's parameters" for label in sorted(ardour) if label not in plugin]
+        for label, far in off.items():
             p = plugin[label]
-            off = {k: v for k, v in views.items() if v is None or abs(v - p["value"]) > VALUE_TOLERANCE}
-            if off:
-                seen = ", ".join(f"Ardour's {k} {v:.4f} ({self.text(label, v)})" if v is not None
-                                 else f"no {k} value in Ardour" for k, v in views.items())
-                wrong.append(f"{label}: {seen}; the plug-in {p['value']:.4f} ({p['text']})")
+            if all(v is not None and self.text(label, v) == p["text"] for v in far.values()):
+                continue
+            seen = ", ".join(f"Ardour's {k} {v:.4f} ({self.text(label, v)})" if v is not None
+                             else f"no {k} value in Ardour" for k, v in ardour[label].items())
+            wrong.append(f"{label}: {seen}; the plug-in {p['value']:.4f} ({p['text']})")
         missing = [label for label in plugin if label not in ardour]
         if missing:
             wrong.append("Ardour lacks " + ", ".join(missing))
         shown = wrong[:6] + ([f"and {len(wrong) - 6} more"] if len(wrong) > 6 else [])
         return self.report.check(name, not wrong, what + ("" if not wrong else ": " + "; ".join(shown)))
 
+    @staticmethod
+    def text_key(label, value):
+        return f"{label}={value:.6f}"
+
+    def fetch_texts(self, pairs):
+        """The plug-in's texts for these (parameter, normalised value) pairs, in one probe run."""
+        keys = sorted({self.text_key(label, value) for label, value in pairs} - set(self.texts))
+        if keys:
+            options = [arg for key in keys for arg in ("--text", key)]
+            self.texts.update(self.probe("text", *options)["texts"])
+
     def text(self, label, value):
-        key = f"{label}={value:.6f}"
+        key = self.text_key(label, value)
         if key not in self.texts:
-            self.texts[key] = self.probe("text", "--text", key)["texts"].get(key, "?")
-        return self.texts[key]
+            self.fetch_texts([(label, value)])
+        return self.texts.get(key, "?")
 
     def compare_renders(self, name, render, reference, what):
         ok = (render["finite"] and abs(db(render["rms"]) - db(reference["rms"])) <= LEVEL_TOLERANCE_DB
