@@ -68,7 +68,7 @@ ARDOUR_EXPORT_FAULT = ("Ardour's export tool aborted (Ardour 7.3 frees a damaged
 # Also Ardour's: on a busy machine its export tool now and then reports 100 % for ever and never
 # exits, whatever the plug-in (the latency-free meter too). Such a run is ended and made again.
 EXPORT_HANG = f"Ardour's export tool hung at the end of its render and was ended"
-EXPORT_TIMEOUT = 90
+EXPORT_TIMEOUT = 60
 
 
 class Failure(Exception):
@@ -670,7 +670,7 @@ class DawCheck:
         note_x("export-saved")
 
         # A fresh process reopens the saved session, reads it all back and saves it again.
-        reopened_values, reopened_rows = self.lua("reopen", "reopen",
+        reopened_values, _ = self.lua("reopen", "reopen",
                                                   [("values", "reopened"), ("snapshot", "reopened"), ("save",)], display)
         note_x("reopen")
         self.compare_values("reopen-host", self.ardour_views("reopened", reopened_values["reopened"]), tweaked,
