@@ -17,6 +17,10 @@ float oneDecimal (float v) noexcept { return v == 0.0f ? 0.0f : v; } // no "-0.0
 
 float roundToHalf (float v) noexcept { return (float) std::round (2.0 * (double) v) * 0.5f; }
 
+// A NaN or infinity that reached the recursive filters would stay in them for good (the kick's
+// low-pass would never see a kick again), so such samples enter as silence.
+float finiteOrZero (float v) noexcept { return std::abs (v) <= 3.0e38f ? v : 0.0f; }
+
 template <typename T>
 void zero (std::vector<T>& v)
 {
@@ -353,7 +357,7 @@ void DuckEngine::process (float* const* main, int numMain, const float* const* s
     {
         float sc = 0.0f;
         for (int c = 0; c < S; ++c)
-            sc += side[c][j];
+            sc += finiteOrZero (side[c][j]);
         if (S == 2)
             sc *= 0.5f;
 
@@ -368,7 +372,7 @@ void DuckEngine::process (float* const* main, int numMain, const float* const* s
         float bassInSum = 0.0f;
         for (int c = 0; c < M; ++c)
         {
-            float x = g * main[c][j];
+            float x = g * finiteOrZero (main[c][j]);
             auto& line = bassDelay[c];
             line[(size_t) bassDelayWrite] = x;
             if (d > 0.0001f)

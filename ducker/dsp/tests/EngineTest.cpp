@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace qv::ducker
 {
@@ -267,6 +268,29 @@ TEST (DuckEngine, SilenceInGivesExactZerosOut)
     EXPECT_EQ (qtest::peak (out.left), 0.0);
     EXPECT_EQ (qtest::peak (out.right), 0.0);
     EXPECT_TRUE (s.e.atRest (s.p));
+}
+
+TEST (DuckEngine, ABurstOfNaNOrInfinityLeavesNothingBehind)
+{
+    EngineParams params;
+    params.lowsOnly = false;
+    Prepared s (params);
+    const int n = 48000, badFrom = 4800, badTo = 5300;
+    auto bass = qtest::sine (700.0, rate, n, 0.5);
+    auto kick = qtest::sine (50.0, rate, n, 0.6);
+    std::fill (kick.begin(), kick.begin() + 24000, 0.0f);
+    for (int i = badFrom; i < badTo; ++i)
+    {
+        bass[(size_t) i] = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+        kick[(size_t) i] = -std::numeric_limits<float>::infinity();
+    }
+    const auto out = test::render (s.e, bass, kick, s.p);
+    EXPECT_TRUE (qtest::allFinite (out.left.data(), n));
+    // The kick that comes later still ducks by the depth, and the measurements stay numbers.
+    EXPECT_NEAR (test::gainDbAt (out.left, bass, n - 100, latency), -8.0, 0.01);
+    EXPECT_TRUE (std::isfinite (s.e.measuredGap.load()));
+    EXPECT_TRUE (std::isfinite (s.e.measuredDip.load()));
+    EXPECT_TRUE (std::isfinite (s.e.bassHzEstimate.load()));
 }
 
 TEST (DuckEngine, MeasuresTheKickPitchAndPublishesTheHistory)
