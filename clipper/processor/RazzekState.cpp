@@ -46,6 +46,7 @@ void RazzekProcessor::setCurrentProgram (int index)
     const auto& p = table[(size_t) index];
     currentProgram.store (index);
     ++loadDepth;
+    linkedEdits.forget();
     setParameterValue (clipper::ids::drive, p.drive);
     setParameterValue (clipper::ids::volume, clipper::programVolume (p));
     setParameterValue (clipper::ids::bandlo, p.bandFrom);
@@ -55,6 +56,7 @@ void RazzekProcessor::setCurrentProgram (int index)
     setParameterValue (clipper::ids::release, p.release);
     setParameterValue (clipper::ids::density, p.density);
     lastDrive.store (p.drive);
+    linkedEdits.forget();
     --loadDepth;
 }
 
@@ -91,11 +93,13 @@ void RazzekProcessor::setStateInformation (const void* data, int sizeInBytes)
     currentProgram.store (juce::jlimit (0, getNumPrograms() - 1, (int) tree.getProperty ("program", 0)));
 
     ++loadDepth;
+    linkedEdits.forget();
     for (auto* p : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
             ranged->setValueNotifyingHost (ranged->getDefaultValue());
     parameters.replaceState (tree);
     lastDrive.store (driveRaw->load());
+    linkedEdits.forget();
     --loadDepth;
 }
 } // namespace qv::clipper

@@ -3,6 +3,7 @@
 // the rule must not apply it a second time, whatever order the lanes arrive in.
 
 #include "ClipTestSupport.h"
+#include "tools/vst3host/RtWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -108,5 +109,33 @@ TEST (RazzekLink, TheGuardLapsesSoLaterDriveOnlyAutomationLinksAgain)
     const auto volumes = play (*rig.processor, { { ids::volume, volume }, { ids::drive, drive } }, 40);
     EXPECT_NEAR (volumes[29], -2.0f, 1.0e-4f);
     EXPECT_NEAR (volumes.back(), -5.0f, 1.0e-4f);
+}
+TEST (RazzekLink, TheRuleTakesNoLockAndAllocatesNothingOnTheAudioThread)
+{
+    // A host's automation of the drive, delivered on the audio thread as its wrapper does: the
+    // parameter's listeners are told there (JUCE's own listener lock, the same with link off).
+    // With link on, the rule's volume move must add no lock and no allocation to that.
+    ASSERT_TRUE (host::rt::available());
+    host::rt::Counts counts[2];
+    for (int linked = 0; linked < 2; ++linked)
+    {
+        cliptest::Rig rig (48000.0, 480, { { ids::link, (float) linked } });
+        auto* drive = rig.processor->parameters.getParameter (ids::drive);
+        std::thread audio ([&] {
+            juce::AudioBuffer<float> io (2, 480);
+            juce::MidiBuffer midi;
+            for (int b = 1; b <= 20; ++b)
+            {
+                counts[linked] += host::rt::watch (nullptr, false, [&] { drive->setValueNotifyingHost (drive->convertTo0to1 (0.3f * (float) b)); }).counts;
+                io.clear();
+                rig.processor->processBlock (io, midi);
+            }
+        });
+        audio.join();
+        EXPECT_NEAR (rig.value (ids::volume), linked ? -6.0f : 0.0f, 1.0e-4f);
+    }
+    EXPECT_EQ (counts[1].locks, counts[0].locks);
+    EXPECT_EQ (counts[1].allocations, 0u);
+    EXPECT_EQ (counts[1].frees, 0u);
 }
 } // namespace qv::clipper

@@ -69,6 +69,10 @@ public:
         stay in the buffer. */
     void handleMidi (const juce::MidiBuffer& midi) noexcept;
 
+    /** Any thread: drops the controller moves still to be told (see DeferredEdits::forget), for
+        a state restore that replaces every value. */
+    void forgetMoves() noexcept { edits.forget(); }
+
     /** Every 33 ms on the message thread: saves after a new binding, opens a change gesture on a
         parameter a controller moved, tells its listeners and closes it after ten quiet ticks. */
     void timerCallback() override;

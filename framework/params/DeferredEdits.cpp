@@ -87,6 +87,7 @@ void DeferredEdits::flush()
             slot.told[(size_t) next].store (value, std::memory_order_relaxed);
             slot.toldNext.store ((next + 1) % toldKept, std::memory_order_relaxed);
             slot.echoWatch.store (true, std::memory_order_release);
+            nudgeRaw (s);
             p->sendValueChangedMessageToListeners (value);
             quietTicks[s] = 0;
         }
@@ -96,6 +97,34 @@ void DeferredEdits::flush()
             gestureOpen[s] = 0;
             forgetTold (slot);
         }
+    }
+}
+
+void DeferredEdits::forget() noexcept
+{
+    if (! attached.load (std::memory_order_acquire))
+        return;
+    for (int i = 0; i < numParams; ++i)
+    {
+        auto& slot = slots[(size_t) i];
+        slot.pending.store (false, std::memory_order_release);
+        forgetTold (slot);
+        slot.latest.store (parameters[(size_t) i]->getValue(), std::memory_order_relaxed);
+    }
+}
+
+void DeferredEdits::nudgeRaw (size_t s) noexcept
+{
+    // The value tree's adapter takes a change only when the parameter's value differs from the
+    // raw value it holds, and set() has written that raw value already: without this it would
+    // neither call its listeners nor store the value in the tree, so the saved state would keep
+    // the old one. One step of the float, away from zero (0 becomes the smallest normal float),
+    // is a value the audio code cannot tell from the real one for the moment before the adapter
+    // puts the exact one back.
+    if (auto* raw = rawValues[s])
+    {
+        const float v = raw->load (std::memory_order_relaxed);
+        raw->store (v == 0.0f ? std::numeric_limits<float>::min() : std::nextafter (v, v * 2.0f), std::memory_order_relaxed);
     }
 }
 
@@ -146,7 +175,11 @@ void DeferredEdits::repairEchoes() noexcept
             if (auto* raw = rawValues[s])
                 stale = raw->load (std::memory_order_relaxed) != static_cast<juce::RangedAudioParameter*> (p)->convertFrom0to1 (latest);
         if (stale)
+        {
             store (s, latest);
+            // Told again, so that the host, the tree and the editor end on the latest value too.
+            slot.pending.store (true, std::memory_order_release);
+        }
     }
 }
 

@@ -16,12 +16,12 @@
 // since; taken for the host's own change it would put the old value back. Until a gesture ends,
 // the values told in its last few flushes are kept: isStaleEcho() recognises them, and
 // repairEchoes() (audio thread, before the block's work) puts the latest value back where an
-// echo replaced it.
+// echo replaced it, and has it told again.
 //
 // Threading contract:
 // - attach, startTicking, stopTicking and flush: the message thread. attach is called once, from
 //   the processor's constructor, before audio runs; set does nothing until it has finished.
-// - set, isStaleEcho, repairEchoes, isMessageThread: any thread, the audio thread included; lock-free and
+// - set, isStaleEcho, repairEchoes, forget, isMessageThread: any thread, the audio thread included; lock-free and
 //   allocation-free. The values, the pending flags and the told values are atomics (flush
 //   exchanges the pending flags and writes the told values; set writes the latest values).
 // - The gesture bookkeeping (which gestures are open, quiet flushes) is touched only by flush.
@@ -72,6 +72,13 @@ public:
         (in the parameter or in the tree's raw value), puts the latest back. */
     void repairEchoes() noexcept;
 
+    /** Any thread, lock-free: drops what waits to be told and the told values kept for echoes,
+        and takes the parameters' current values as the latest. For the start and the end of a
+        state restore or program change, which replace every value: a value it sets may equal
+        one told before, and must not be taken for an echo and put back. Open gestures end after
+        their quiet flushes. */
+    void forget() noexcept;
+
     /** Any thread, lock-free: whether the caller runs on the message thread, as last seen by
         flush (or by attach before the first flush). JUCE's own question takes a mutex, which the
         audio thread must not. */
@@ -106,6 +113,7 @@ private:
     void timerCallback() override { flush(); }
     bool isIndex (int index) const noexcept { return (unsigned) index < (unsigned) numParams; }
     void store (size_t slot, float normalisedValue) noexcept;
+    void nudgeRaw (size_t slot) noexcept;
     bool wasTold (const Slot&, float normalisedValue) const noexcept;
     void forgetTold (Slot&) noexcept;
 

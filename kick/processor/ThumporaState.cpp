@@ -82,8 +82,11 @@ void ThumporaProcessor::setStateInformation (const void* data, int sizeInBytes)
         editGuard.keptState = asParamsTree (editGuard.keptState);
     }
 
+    // Controller moves still waiting to be told must not be told, or put back, over the state.
+    learner.forgetMoves();
     setAllToDefaults (true);
     parameters.replaceState (tree);
+    learner.forgetMoves();
 
     auto name = tree.getProperty ("presetName", "Tight Warm").toString();
     for (const auto& [from, to] : kick::legacyPresetRenames())

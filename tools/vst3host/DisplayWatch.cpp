@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <csignal>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -45,6 +46,10 @@ int listenOn (const juce::String& path, bool abstract)
 
 DisplayWatch::DisplayWatch()
 {
+    // A client that writes its greeting after the watch has closed the connection would get
+    // SIGPIPE, which ends the process under watch; with it ignored the write fails with EPIPE and
+    // XOpenDisplay returns no display, as it does when no server answers.
+    std::signal (SIGPIPE, SIG_IGN);
     ::mkdir ("/tmp/.X11-unix", 01777);
 
     for (int n = firstNumber; n <= lastNumber && number < 0; ++n)

@@ -7,7 +7,8 @@
 // created exclusively (as an X server does, so that xvfb-run -a and other watches pass that
 // number by), then the sockets Xlib tries for ":<n>" are bound, the abstract "@/tmp/.X11-unix/X<n>"
 // and the file "/tmp/.X11-unix/X<n>". Every connection is accepted, counted and closed at once, so
-// the client's XOpenDisplay fails quickly instead of waiting for a reply that never comes.
+// the client's XOpenDisplay fails quickly instead of waiting for a reply that never comes (the
+// watch ignores SIGPIPE in its process, so that the client's write fails rather than ending it).
 //
 // Threading: one thread of its own accepts; connections() may be read from any thread. The
 // constructor and destructor belong to one thread. Set DISPLAY to display() before the code under

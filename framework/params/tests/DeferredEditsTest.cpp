@@ -59,6 +59,8 @@ struct Fixture
     int index (const char* id) const { return proc.tree.getParameter (id)->getParameterIndex(); }
     juce::RangedAudioParameter& param (const char* id) { return *proc.tree.getParameter (id); }
     float raw (const char* id) { return proc.tree.getRawParameterValue (id)->load(); }
+    /** The value the state saves. */
+    float saved (const char* id) { return (float) proc.tree.copyState().getChildWithProperty ("id", id).getProperty ("value"); }
     void flush (int times = 1)
     {
         for (int i = 0; i < times; ++i)
@@ -97,6 +99,9 @@ TEST (DeferredEdits, AnAudioThreadChangeSoundsAtOnceTakesNoLockAndReachesTheHost
     EXPECT_EQ (f.host.told, 1);
     EXPECT_FLOAT_EQ (f.host.lastValue, 0.5f);
     EXPECT_FALSE (f.edits.isPending (volume));
+    // And the state the host saves holds it, with the raw value exact again.
+    EXPECT_FLOAT_EQ (f.saved ("volume"), -12.0f);
+    EXPECT_EQ (f.raw ("volume"), -12.0f);
 
     f.edits.set (volume, 0.25f);
     f.flush();
@@ -163,6 +168,11 @@ TEST (DeferredEdits, AHostsLateEchoOfAnOlderValueIsRecognisedAndTheLatestPutBack
     f.edits.repairEchoes();
     EXPECT_FLOAT_EQ (v.getValue(), 0.5f);
     EXPECT_FLOAT_EQ (f.raw ("volume"), -12.0f);
+    // Told again, so the host and the saved state end on the latest value as well.
+    EXPECT_TRUE (f.edits.isPending (volume));
+    f.flush();
+    EXPECT_FLOAT_EQ (f.host.lastValue, 0.5f);
+    EXPECT_FLOAT_EQ (f.saved ("volume"), -12.0f);
 
     // A listener put the latest value back into the parameter, and the tree heard the echo after it.
     f.proc.tree.getRawParameterValue ("volume")->store (-6.0f);
@@ -182,5 +192,28 @@ TEST (DeferredEdits, AHostsLateEchoOfAnOlderValueIsRecognisedAndTheLatestPutBack
     v.setValueNotifyingHost (0.75f);
     f.edits.repairEchoes();
     EXPECT_FLOAT_EQ (v.getValue(), 0.75f);
+}
+TEST (DeferredEdits, AStateRestoreBetweenForgetsIsNeverTakenForAnEcho)
+{
+    Fixture f;
+    const int volume = f.index ("volume");
+    auto& v = f.param ("volume");
+    f.edits.set (volume, 0.75f);
+    f.flush();
+    f.edits.set (volume, 0.5f);
+
+    // The restored state holds a value that was told before: it stays, and nothing old is told.
+    f.edits.forget();
+    v.setValueNotifyingHost (0.75f);
+    f.edits.forget();
+    EXPECT_FALSE (f.edits.isStaleEcho (volume, 0.75f));
+    EXPECT_FALSE (f.edits.isPending (volume));
+    f.edits.repairEchoes();
+    EXPECT_FLOAT_EQ (v.getValue(), 0.75f);
+    EXPECT_FLOAT_EQ (f.raw ("volume"), -6.0f);
+    const int toldBefore = f.host.told;
+    f.flush (params::DeferredEdits::quietTicksToEnd);
+    EXPECT_EQ (f.host.told, toldBefore);
+    EXPECT_FALSE (f.edits.isGestureOpen (volume));
 }
 } // namespace qv
