@@ -201,6 +201,53 @@ TEST (Matching, MovesTrimAndDepthUntilTheBalanceMeetsTheTargets)
     EXPECT_GT (l.e.depthEdit.value.load(), 3.0f);
 }
 
+TEST (Matching, GivesUpAfterSixAdjustingPassesWithTheClosestResult)
+{
+    Listener l;
+    l.p.gapTarget = 8.0f;
+    l.p.dipTarget = -24.0f; // deeper than any depth reaches with this kick
+    l.p.depthDb = 8.0f;
+    const auto stems = referenceStems ((int) (80 * rate), 0.3f, 0.0f);
+    l.load (stems);
+    l.e.startRequest.store (2);
+    int passesSeen = 0;
+    float lastDepth = l.p.depthDb;
+    for (int pos = 0; pos < (int) stems.bass.size() && l.e.listenState.load() != 2 && l.e.listenState.load() != 3; pos += 512)
+    {
+        float* main[2] = { l.bassL.data() + pos, l.bassR.data() + pos };
+        const float* side[2] = { stems.kick.data() + pos, stems.kick.data() + pos };
+        l.e.process (main, 2, side, 2, 512, l.p, {});
+        if (l.e.depthEdit.pending() && l.e.depthEdit.value.load() != lastDepth)
+        {
+            lastDepth = l.e.depthEdit.value.load();
+            ++passesSeen;
+        }
+    }
+    EXPECT_EQ (l.e.listenState.load(), 2);
+    EXPECT_TRUE (l.text().startsWith ("as close as it gets: kick over bass ")) << l.text();
+    EXPECT_EQ (l.text(), "as close as it gets: kick over bass " + juce::String (l.e.statusGap.load(), 1)
+                             + " dB, under the kick " + juce::String (l.e.statusDip.load(), 1) + " dB");
+    EXPECT_LE (passesSeen, 6);
+    EXPECT_GE (passesSeen, 1);
+    EXPECT_EQ (l.e.depthEdit.value.load(), 24.0f) << "as deep as it goes";
+}
+
+TEST (Matching, ATargetOfNoDipTurnsTheDuckOffAndCountsAsMet)
+{
+    Listener l;
+    l.p.gapTarget = 8.0f;
+    l.p.dipTarget = 0.0f;
+    l.p.depthDb = 10.0f;
+    const auto stems = referenceStems ((int) (40 * rate), 0.25f, 0.0f);
+    l.load (stems);
+    l.e.startRequest.store (2);
+    ASSERT_GT (l.runUntilDone (stems, 512), 0);
+    ASSERT_TRUE (l.e.depthEdit.pending());
+    EXPECT_EQ (l.e.depthEdit.value.load(), 0.0f);
+    EXPECT_EQ (l.e.listenState.load(), 2);
+    EXPECT_TRUE (l.text().startsWith ("matched: ")) << l.text();
+}
+
 TEST (Matching, StartRuleSeedsTheDepthAndSilenceFailsAfterAMinute)
 {
     Listener l;
