@@ -151,6 +151,41 @@ using CloseDisplayFn = int (*) (void*);
 using FlushFn = int (*) (void*);
 using MotionFn = int (*) (void*, int, int, int, unsigned long);
 using ButtonFn = int (*) (void*, unsigned int, int, unsigned long);
+using InternAtomFn = unsigned long (*) (void*, const char*, int);
+using SendEventFn = int (*) (void*, unsigned long, int, long, void*);
+
+// Xlib's client message event, laid out as <X11/Xlib.h> has it (that header's macros clash with
+// JUCE's names), inside the size of an XEvent.
+union ClientMessage
+{
+    struct
+    {
+        int type;
+        unsigned long serial;
+        int sendEvent;
+        void* display;
+        unsigned long window;
+        unsigned long messageType;
+        int format;
+        long data[5];
+    } message;
+    long pad[24];
+};
+constexpr int clientMessageType = 33;
+
+// A fake event is done once JUCE has handled it, not after some time: on a busy machine the X
+// server and JUCE's event handling can fall far behind any fixed pause.
+constexpr int eventTimeoutMs = 10000;
+
+juce::ModifierKeys::Flags buttonFlag (unsigned int which)
+{
+    return which == 3 ? juce::ModifierKeys::rightButtonModifier
+                      : which == 2 ? juce::ModifierKeys::middleButtonModifier : juce::ModifierKeys::leftButtonModifier;
+}
+
+juce::Component* componentAt (juce::Point<int> p) { return juce::Desktop::getInstance().findComponentAt (p); }
+
+juce::MouseInputSource mouse() { return juce::Desktop::getInstance().getMainMouseSource(); }
 } // namespace
 
 FakeInput::FakeInput()
@@ -164,8 +199,13 @@ FakeInput::FakeInput()
     flush = dlsym (x11, "XFlush");
     motion = dlsym (xtst, "XTestFakeMotionEvent");
     button = dlsym (xtst, "XTestFakeButtonEvent");
-    if (open != nullptr && closeDisplay != nullptr && flush != nullptr && motion != nullptr && button != nullptr)
+    sendEvent = dlsym (x11, "XSendEvent");
+    auto intern = reinterpret_cast<InternAtomFn> (dlsym (x11, "XInternAtom"));
+    if (open != nullptr && closeDisplay != nullptr && flush != nullptr && motion != nullptr && button != nullptr
+        && sendEvent != nullptr && intern != nullptr)
         display = open (nullptr);
+    if (display != nullptr)
+        nudgeAtom = intern (display, "QUORVEL_TEST_NUDGE", 0);
 }
 
 FakeInput::~FakeInput()
@@ -174,43 +214,76 @@ FakeInput::~FakeInput()
         reinterpret_cast<CloseDisplayFn> (closeDisplay) (display);
 }
 
-void FakeInput::moveTo (juce::Point<int> p)
+void FakeInput::nudge()
+{
+    // JUCE reads its X events when its connection becomes readable. A round trip made meanwhile
+    // (JUCE asks the server for the pointer's buttons while one is held, a menu does so on its
+    // timer) moves events that had already arrived into Xlib's queue, where they wait for the
+    // next readable moment; a user's hand gives one soon, a test's silence never does. A client
+    // message of a type JUCE does not know gives one and is dropped.
+    if (juce::ComponentPeer::getNumPeers() == 0)
+        return;
+    ClientMessage event {};
+    event.message.type = clientMessageType;
+    event.message.window = (unsigned long) (juce::pointer_sized_uint) juce::ComponentPeer::getPeer (0)->getNativeHandle();
+    event.message.messageType = nudgeAtom;
+    event.message.format = 32;
+    reinterpret_cast<SendEventFn> (sendEvent) (display, event.message.window, 0, 0, &event);
+    reinterpret_cast<FlushFn> (flush) (display);
+}
+
+bool FakeInput::waitUntil (const std::function<bool()>& handled)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + eventTimeoutMs;
+    while (! handled())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return handled();
+        nudge();
+        qtest::pumpUntil (handled, 20);
+    }
+    return true;
+}
+
+bool FakeInput::moveTo (juce::Point<int> p)
 {
     reinterpret_cast<MotionFn> (motion) (display, -1, p.x, p.y, 0);
     reinterpret_cast<FlushFn> (flush) (display);
-    qtest::pumpMessages (40);
+    return waitUntil ([p] { return mouse().getComponentUnderMouse() == componentAt (p); });
 }
 
-void FakeInput::press (bool down, unsigned int which)
+bool FakeInput::press (bool down, unsigned int which)
 {
     reinterpret_cast<ButtonFn> (button) (display, which, down ? 1 : 0, 0);
     reinterpret_cast<FlushFn> (flush) (display);
-    qtest::pumpMessages (60);
+    // The mouse source's own buttons change only when JUCE handles a button event; the global
+    // modifiers also follow live queries of the pointer, which run ahead of the events.
+    const auto flag = buttonFlag (which);
+    return waitUntil ([=] { return mouse().getCurrentModifiers().testFlags (flag) == down; });
 }
 
-void FakeInput::clickAt (juce::Point<int> p)
+bool FakeInput::clickAt (juce::Point<int> p)
 {
-    moveTo (p);
-    press (true);
-    press (false);
+    const bool moved = moveTo (p);
+    const bool pressed = press (true);
+    return press (false) && pressed && moved;
 }
 
-void FakeInput::menuClick (juce::Point<int> p, unsigned int which)
+bool FakeInput::menuClick (juce::Point<int> p, unsigned int which)
 {
-    const auto move = reinterpret_cast<MotionFn> (motion);
-    const auto send = reinterpret_cast<FlushFn> (flush);
-    const auto press = reinterpret_cast<ButtonFn> (button);
-    move (display, -1, p.x - 3, p.y, 0);
-    send (display);
-    qtest::pumpMessages (150);
-    move (display, -1, p.x, p.y, 0);
-    send (display);
-    qtest::pumpMessages (400);
-    press (display, which, 1, 0);
-    send (display);
-    qtest::pumpMessages (150);
-    press (display, which, 0, 0);
-    send (display);
-    qtest::pumpMessages (150);
+    bool ok = moveTo (p.translated (-3, 0)) && moveTo (p);
+
+    // A menu follows the pointer on a timer of its own: wait until the item under it is lit (a lit
+    // item holds the accessibility focus). It also takes no release in its first 250 ms, so the
+    // pointer rests at least 300 ms before the click.
+    const auto arrived = juce::Time::getMillisecondCounterHiRes();
+    if (auto* c = componentAt (p))
+        if (auto* handler = c->getAccessibilityHandler())
+            if (handler->getRole() == juce::AccessibilityRole::menuItem)
+                ok = waitUntil ([handler] { return handler->hasFocus (false); }) && ok;
+    qtest::pumpUntil ([arrived] { return juce::Time::getMillisecondCounterHiRes() - arrived >= 300.0; }, 1000);
+
+    const bool pressed = press (true, which);
+    return press (false, which) && pressed && ok;
 }
 } // namespace qv::qtest

@@ -11,6 +11,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 namespace qv::qtest
 {
 /** The display a test process gets when it was started without one: nothing listens there. */
@@ -33,19 +35,28 @@ public:
 
     bool ok() const { return display != nullptr; }
 
-    void moveTo (juce::Point<int> p);
-    void press (bool down, unsigned int button = 1);
-    void clickAt (juce::Point<int> p);
+    /** Each call returns once JUCE has handled what it sent (within a generous time-out; false
+        when that ran out): the pointer's arrival (the component under JUCE's mouse is the one at
+        p), the button's press or release (JUCE's current modifiers show it). What the event then
+        makes happen later (a menu's asynchronous close, a posted callback) the test waits for. */
+    bool moveTo (juce::Point<int> p);
+    bool press (bool down, unsigned int button = 1);
+    bool clickAt (juce::Point<int> p);
 
-    /** A slower click for menus, which follow the pointer on a timer: the pointer arrives from
-        beside the target and rests before the press. */
-    void menuClick (juce::Point<int> p, unsigned int button = 1);
+    /** A click for menus, which follow the pointer on a timer: the pointer arrives from beside
+        the target and rests there until a menu item under it is lit, and at least 300 ms. */
+    bool menuClick (juce::Point<int> p, unsigned int button = 1);
 
 private:
+    void nudge();
+    bool waitUntil (const std::function<bool()>& handled);
+
     void* display = nullptr;
     void* closeDisplay = nullptr;
     void* flush = nullptr;
     void* motion = nullptr;
     void* button = nullptr;
+    void* sendEvent = nullptr;
+    unsigned long nudgeAtom = 0;
 };
 } // namespace qv::qtest

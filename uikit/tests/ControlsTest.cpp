@@ -306,19 +306,19 @@ TEST (Stepper, ChoiceMenuIsDrawnInThePanelsLook)
     holder.setTopLeftPosition (80, 80);
     holder.addToDesktop (0);
     holder.toFront (true); // no window manager gives it the focus an open menu needs
-    qtest::pumpMessages (30);
+    ASSERT_TRUE (qtest::pumpUntil ([&holder] { return holder.isShowing(); }, 10000));
 
     uitest::click (stepper, 60, 15); // the middle of a choice stepper opens the choices
     auto* modal = juce::ModalComponentManager::getInstance();
-    ASSERT_TRUE (qtest::pumpUntil ([modal] { return modal->getNumModalComponents() > 0; }, 2000));
+    ASSERT_TRUE (qtest::pumpUntil ([modal] { return modal->getNumModalComponents() > 0; }, 10000));
     auto* menu = modal->getModalComponent (0);
     ASSERT_NE (menu, nullptr);
     // A pop-up menu is a window of its own: it takes the panel's look only when it is handed it.
     EXPECT_EQ (&menu->getLookAndFeel(), &holder.look);
-    qtest::pumpMessages (60);
     uitest::save (uitest::snapshot (*menu, 2.0f), "stepper-menu");
     juce::PopupMenu::dismissAllActiveMenus();
-    qtest::pumpUntil ([modal] { return modal->getNumModalComponents() == 0; }, 2000);
+    EXPECT_TRUE (qtest::pumpUntil ([modal] { return modal->getNumModalComponents() == 0; }, 10000));
+    ASSERT_TRUE (qtest::settle (10000)); // the answer is posted; it reaches the stepper before it goes
 }
 
 TEST (Stepper, StepIsOneUndoableGesture)

@@ -173,6 +173,9 @@ namespace
 {
 using FakeInput = qtest::FakeInput;
 
+// Generous: the suite runs with every core busy, and a menu opens and closes on the message loop.
+constexpr int waitMs = 10000;
+
 // A control that opens its menu on mouse-up, as the kit's controls do.
 struct MenuControl : juce::Component
 {
@@ -188,7 +191,6 @@ struct MenuControl : juce::Component
         menu.addItem (1, "one");
         menu.addItem (2, "two");
         sui::showToggleMenu (menu, this, [r = results] (int result) { r->push_back (result); });
-        qtest::pumpMessages (40);
     }
 };
 
@@ -210,17 +212,30 @@ struct MenuRig
             x += 200;
         }
         a.results = b.results = &results;
-        qtest::pumpMessages (50);
+        qtest::pumpUntil ([this] { return a.isShowing() && b.isShowing() && elsewhere.isShowing(); }, waitMs);
     }
 
     ~MenuRig()
     {
+        // The closed menu's callback writes into this rig: it must have run before the rig goes.
         juce::PopupMenu::dismissAllActiveMenus();
-        qtest::pumpMessages (50);
+        qtest::pumpUntil ([this] { return ! menuShowing() && ! anyOpen(); }, waitMs);
     }
 
+    bool anyOpen() const { return sui::isToggleMenuOpenFor (&a) || sui::isToggleMenuOpenFor (&b); }
     static bool menuShowing() { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }
     static juce::Point<int> centreOf (juce::Component& c) { return c.getScreenBounds().getCentre(); }
+
+    /** Until the menu of c is open (its toggle state says so and the menu window is up). */
+    static bool waitOpen (juce::Component& c)
+    {
+        return qtest::pumpUntil ([&c] { return sui::isToggleMenuOpenFor (&c) && menuShowing(); }, waitMs);
+    }
+    /** Until every menu is closed and the closed menus' callbacks have run. */
+    bool waitClosed()
+    {
+        return qtest::pumpUntil ([this] { return ! menuShowing() && ! anyOpen(); }, waitMs);
+    }
 };
 } // namespace
 
@@ -230,14 +245,12 @@ TEST (ToggleMenu, SecondCallOnTheSameControlClosesItsMenu)
         GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
     MenuRig rig;
     rig.a.open();
-    EXPECT_TRUE (MenuRig::menuShowing());
-    EXPECT_TRUE (sui::isToggleMenuOpenFor (&rig.a));
+    ASSERT_TRUE (MenuRig::waitOpen (rig.a));
 
     rig.a.open(); // reaches the control while its menu is open: closes it, does not reopen
-    qtest::pumpUntil ([] { return ! MenuRig::menuShowing(); }, 1000);
-    EXPECT_FALSE (MenuRig::menuShowing());
+    ASSERT_TRUE (rig.waitClosed());
     EXPECT_EQ (rig.results, std::vector<int> ({ 0 })); // the closed menu's callback, with 0
-    EXPECT_FALSE (sui::isToggleMenuOpenFor (&rig.a));
+    EXPECT_EQ (rig.a.opens, 2);
 }
 
 TEST (ToggleMenu, ClickingTheControlAgainClosesTheMenuAndTheNextClickOpensIt)
@@ -246,19 +259,24 @@ TEST (ToggleMenu, ClickingTheControlAgainClosesTheMenuAndTheNextClickOpensIt)
         GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
     MenuRig rig;
     ASSERT_TRUE (rig.input.ok()) << "the X test extension is missing (libxtst6)";
-    rig.input.clickAt (MenuRig::centreOf (rig.a));
+    ASSERT_TRUE (rig.input.clickAt (MenuRig::centreOf (rig.a)));
+    ASSERT_TRUE (MenuRig::waitOpen (rig.a));
     EXPECT_EQ (rig.a.opens, 1);
-    EXPECT_TRUE (MenuRig::menuShowing());
 
-    // The press closes the menu; the release reaches the control and is swallowed.
-    rig.input.clickAt (MenuRig::centreOf (rig.a));
+    // The press closes the menu (a press on the control a menu hangs from closes it a moment
+    // later, from the message loop); the release then reaches the control and is swallowed.
+    ASSERT_TRUE (rig.input.moveTo (MenuRig::centreOf (rig.a)));
+    ASSERT_TRUE (rig.input.press (true));
+    ASSERT_TRUE (rig.waitClosed());
+    EXPECT_EQ (rig.results, std::vector<int> ({ 0 }));
+    ASSERT_TRUE (rig.input.press (false));
     EXPECT_EQ (rig.a.opens, 2);
     EXPECT_FALSE (MenuRig::menuShowing());
     EXPECT_EQ (rig.results, std::vector<int> ({ 0 })); // no callback for the swallowed click
 
-    rig.input.clickAt (MenuRig::centreOf (rig.a)); // the next click opens at once
-    EXPECT_TRUE (MenuRig::menuShowing());
-    EXPECT_TRUE (sui::isToggleMenuOpenFor (&rig.a));
+    ASSERT_TRUE (rig.input.clickAt (MenuRig::centreOf (rig.a))); // the next click opens at once
+    EXPECT_TRUE (MenuRig::waitOpen (rig.a));
+    EXPECT_EQ (rig.a.opens, 3);
 }
 
 TEST (ToggleMenu, DismissedElsewhereOrLongAgoOpensAtOnce)
@@ -269,35 +287,41 @@ TEST (ToggleMenu, DismissedElsewhereOrLongAgoOpensAtOnce)
         // Dismissed by a click somewhere else: the next click on the control opens its menu.
         MenuRig rig;
         ASSERT_TRUE (rig.input.ok());
-        rig.input.clickAt (MenuRig::centreOf (rig.a));
-        rig.input.clickAt (MenuRig::centreOf (rig.elsewhere));
-        EXPECT_FALSE (MenuRig::menuShowing());
+        ASSERT_TRUE (rig.input.clickAt (MenuRig::centreOf (rig.a)));
+        ASSERT_TRUE (MenuRig::waitOpen (rig.a));
+        ASSERT_TRUE (rig.input.clickAt (MenuRig::centreOf (rig.elsewhere)));
+        ASSERT_TRUE (rig.waitClosed());
         EXPECT_EQ (rig.results, std::vector<int> ({ 0 }));
-        rig.input.clickAt (MenuRig::centreOf (rig.a));
-        EXPECT_TRUE (MenuRig::menuShowing());
+        ASSERT_TRUE (rig.input.clickAt (MenuRig::centreOf (rig.a)));
+        EXPECT_TRUE (MenuRig::waitOpen (rig.a));
     }
     {
-        // Dismissed over the control, then pressed again two seconds later.
+        // Dismissed over the control, then released there after the swallowing time is over.
         MenuRig rig;
-        rig.input.clickAt (MenuRig::centreOf (rig.a));
-        rig.input.moveTo (MenuRig::centreOf (rig.a));
-        rig.input.press (true); // closes the menu
-        qtest::pumpMessages (2000);
-        rig.input.press (false);
-        EXPECT_TRUE (MenuRig::menuShowing());
+        ASSERT_TRUE (rig.input.clickAt (MenuRig::centreOf (rig.a)));
+        ASSERT_TRUE (MenuRig::waitOpen (rig.a));
+        ASSERT_TRUE (rig.input.moveTo (MenuRig::centreOf (rig.a)));
+        ASSERT_TRUE (rig.input.press (true)); // closes the menu
+        ASSERT_TRUE (rig.waitClosed());
+        const auto closed = juce::Time::getMillisecondCounter();
+        qtest::pumpUntil ([closed] { return juce::Time::getMillisecondCounter() - closed > sui::toggleSwallowMs + 200; },
+                          waitMs);
+        ASSERT_TRUE (rig.input.press (false));
+        EXPECT_TRUE (MenuRig::waitOpen (rig.a));
     }
     {
         // Swallowing is per control: the press over a closes the menu, a click on b opens b's.
         MenuRig rig;
-        rig.input.clickAt (MenuRig::centreOf (rig.a));
-        rig.input.moveTo (MenuRig::centreOf (rig.a));
-        rig.input.press (true);
+        ASSERT_TRUE (rig.input.clickAt (MenuRig::centreOf (rig.a)));
+        ASSERT_TRUE (MenuRig::waitOpen (rig.a));
+        ASSERT_TRUE (rig.input.moveTo (MenuRig::centreOf (rig.a)));
+        ASSERT_TRUE (rig.input.press (true));
+        ASSERT_TRUE (rig.waitClosed());
         rig.b.open();
-        EXPECT_TRUE (MenuRig::menuShowing());
-        EXPECT_TRUE (sui::isToggleMenuOpenFor (&rig.b));
+        EXPECT_TRUE (MenuRig::waitOpen (rig.b));
         juce::PopupMenu::dismissAllActiveMenus();
-        qtest::pumpMessages (50);
-        rig.input.press (false);
+        ASSERT_TRUE (rig.waitClosed());
+        ASSERT_TRUE (rig.input.press (false));
     }
 }
 
@@ -315,13 +339,13 @@ TEST (ToggleMenu, ResultStillReachesTheCallerAfterTheControlIsGone)
         juce::PopupMenu menu;
         menu.addItem (1, "one");
         sui::showToggleMenu (menu, target.get(), [&results] (int r) { results.push_back (r); });
-        qtest::pumpMessages (30);
+        ASSERT_TRUE (qtest::pumpUntil ([] { return MenuRig::menuShowing(); }, waitMs));
         target.reset();
     }
     juce::PopupMenu::dismissAllActiveMenus();
-    qtest::pumpUntil ([&results] { return ! results.empty(); }, 1000);
+    ASSERT_TRUE (qtest::pumpUntil ([&results] { return ! results.empty(); }, waitMs));
     EXPECT_EQ (results, std::vector<int> ({ 0 }));
-    ASSERT_TRUE (qtest::pumpUntil ([] { return ! MenuRig::menuShowing(); }, 2000));
+    ASSERT_TRUE (qtest::pumpUntil ([] { return ! MenuRig::menuShowing(); }, waitMs));
 
     // And the folder picker drops a result that arrives after it was deleted.
     sui::Look look;
@@ -335,8 +359,7 @@ TEST (ToggleMenu, ResultStillReachesTheCallerAfterTheControlIsGone)
     // to give it one).
     picker->toFront (true);
     picker->showMenu();
-    ASSERT_TRUE (qtest::pumpUntil ([] { return MenuRig::menuShowing(); }, 2000));
-    qtest::pumpMessages (60);
+    ASSERT_TRUE (qtest::pumpUntil ([] { return MenuRig::menuShowing(); }, waitMs));
     auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent (0);
     ASSERT_NE (menu, nullptr);
     const auto shot = uitest::save (uitest::snapshot (*menu, 2.0f), "folder-picker-menu");
@@ -345,6 +368,8 @@ TEST (ToggleMenu, ResultStillReachesTheCallerAfterTheControlIsGone)
     picker->setLookAndFeel (nullptr);
     picker.reset();
     juce::PopupMenu::dismissAllActiveMenus();
-    qtest::pumpMessages (50);
+    // The closed menu's answer is posted; a message posted after it runs once it has been dropped.
+    ASSERT_TRUE (qtest::settle (waitMs));
+    EXPECT_FALSE (MenuRig::menuShowing());
 }
 } // namespace qv

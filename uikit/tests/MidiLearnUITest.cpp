@@ -328,6 +328,9 @@ TEST (MidiLearnOverlay, RightClicksThatOpenNoMenu)
 
 namespace
 {
+// Generous: the suite runs with every core busy.
+constexpr int waitMs = 10000;
+
 juce::Component* openMenu()
 {
     auto* modal = juce::ModalComponentManager::getInstance();
@@ -345,12 +348,12 @@ TEST (MidiLearnOverlay, RightClickOpensTheMenuAndChoosingLearnArmsTheParameter)
     rig.panel->setVisible (true);
     qtest::FakeInput clicker;
     ASSERT_TRUE (clicker.ok()) << "the X test extension is missing (libxtst6)";
-    qtest::pumpMessages (100);
+    ASSERT_TRUE (qtest::pumpUntil ([&rig] { return rig.panel->isShowing(); }, waitMs));
 
     // A real right click on the drive knob: the mouse listener on the panel sees it.
-    clicker.menuClick (rig.panel->drive.getScreenBounds().getCentre(), 3);
+    ASSERT_TRUE (clicker.menuClick (rig.panel->drive.getScreenBounds().getCentre(), 3));
+    ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() != nullptr; }, waitMs));
     auto* menu = openMenu();
-    ASSERT_NE (menu, nullptr);
     uitest::save (uitest::snapshot (*menu, 2.0f), "midi-learn-menu");
 
     // The first item under the header is "learn midi".
@@ -363,14 +366,17 @@ TEST (MidiLearnOverlay, RightClickOpensTheMenuAndChoosingLearnArmsTheParameter)
             break;
         }
     ASSERT_NE (first, nullptr);
-    clicker.menuClick (first->getScreenBounds().getCentre());
-    ASSERT_TRUE (qtest::pumpUntil ([&rig] { return rig.learner.learnTarget.load() >= 0; }, 3000));
+    ASSERT_TRUE (clicker.menuClick (first->getScreenBounds().getCentre()));
+    ASSERT_TRUE (qtest::pumpUntil ([&rig] { return rig.learner.learnTarget.load() >= 0; }, waitMs));
     EXPECT_EQ (rig.learner.learnTarget.load(), rig.index ("drive"));
     EXPECT_TRUE (waits (rig.panel->drive));
     uitest::save (uitest::snapshot (*rig.panel, 2.0f), "midi-learn-waiting");
 
-    // A right click anywhere now only stops the waiting.
-    clicker.menuClick (rig.panel->tone.getScreenBounds().getCentre(), 3);
+    // A right click anywhere now only stops the waiting (the click has been handled once the
+    // pointer's release has: nothing is posted for it).
+    ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() == nullptr; }, waitMs));
+    ASSERT_TRUE (clicker.menuClick (rig.panel->tone.getScreenBounds().getCentre(), 3));
+    ASSERT_TRUE (qtest::settle (waitMs));
     EXPECT_EQ (openMenu(), nullptr);
     EXPECT_EQ (rig.learner.learnTarget.load(), -1);
 }
@@ -384,13 +390,13 @@ TEST (MidiLearnOverlay, AMenuResultAfterThePanelIsGoneIsDropped)
     rig->panel->addToDesktop (0);
     rig->panel->setVisible (true);
     rig->panel->toFront (true); // no window manager gives it the focus an open menu needs
-    qtest::pumpMessages (50);
+    ASSERT_TRUE (qtest::pumpUntil ([&rig] { return rig->panel->isShowing(); }, waitMs));
     rig->overlay->mouseUp (uitest::rightButtonEvent (rig->panel->mix.slider, { 5.0f, 5.0f }));
-    qtest::pumpMessages (50);
-    ASSERT_NE (openMenu(), nullptr);
+    ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() != nullptr; }, waitMs));
     rig.reset();
     juce::PopupMenu::dismissAllActiveMenus();
-    qtest::pumpMessages (100);
+    // The dismissed menu's answer is posted: once a later message has run, it was dropped.
+    ASSERT_TRUE (qtest::settle (waitMs));
     EXPECT_EQ (openMenu(), nullptr);
 }
 
