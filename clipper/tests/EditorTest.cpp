@@ -415,8 +415,7 @@ TEST (RazzekPanel, AboutOverlayOpensOverThePanelAndClosesAfterItsCallback)
     EXPECT_EQ (panel.about.get()->info().name, "Razzek");
     panel.about.get()->onClose();
     EXPECT_NE (panel.about.get(), nullptr); // deleted a moment later, not inside its own callback
-    qtest::pumpUntil ([&] { return panel.about.get() == nullptr; }, 2000);
-    EXPECT_EQ (panel.about.get(), nullptr);
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return panel.about.get() == nullptr; }, 10000));
 }
 
 TEST (RazzekPanel, LiveViewModeAndCaptionFollowTheControlBeingWorkedWith)
@@ -469,7 +468,7 @@ TEST (RazzekPanel, TheUpdateLinkOpensOnlyAnHttpsAddressAsOneArgument)
     EXPECT_EQ (panel.updateTag.getX(), panel.aboutButton.getRight() + 8);
 
     panel.updateTag.onClick();
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return log.existsAsFile() && log.loadFileAsString().isNotEmpty(); }, 5000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return log.existsAsFile() && log.loadFileAsString().isNotEmpty(); }, 20000));
     const auto args = juce::StringArray::fromLines (log.loadFileAsString().trim());
     ASSERT_EQ (args.size(), 1);
     EXPECT_EQ (args[0], UpdateCheck::siteAddress());

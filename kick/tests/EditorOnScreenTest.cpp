@@ -11,6 +11,9 @@ using editortest::Rig;
 
 namespace
 {
+// Generous: the suite runs with every core busy.
+constexpr int waitMs = 10000;
+
 struct OnScreen
 {
     OnScreen()
@@ -21,7 +24,7 @@ struct OnScreen
         rig->editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         rig->editor->setVisible (true);
         peer = rig->editor->getPeer();
-        qtest::pumpMessages (50);
+        qtest::pumpUntil ([this] { return rig->editor->isShowing(); }, waitMs);
     }
     ~OnScreen()
     {
@@ -48,8 +51,7 @@ TEST (KickEditorOnScreen, ArrowKeysStepThePresetListAndReturnAnswersAPrompt)
     auto& page = rig.page();
 
     rig.panel().presetPill.onMiddle();
-    qtest::pumpMessages (50); // the posted focus request
-    EXPECT_TRUE (page.list.hasKeyboardFocus (true));
+    EXPECT_TRUE (qtest::pumpUntil ([&page] { return page.list.hasKeyboardFocus (true); }, waitMs)); // a posted request
     EXPECT_TRUE (screen.press (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_EQ (rig.processor().getPresetName(), "Tight Deep");
     EXPECT_TRUE (screen.press (juce::KeyPress (juce::KeyPress::upKey)));
@@ -57,17 +59,17 @@ TEST (KickEditorOnScreen, ArrowKeysStepThePresetListAndReturnAnswersAPrompt)
 
     page.askNewFolder ({});
     ASSERT_TRUE (page.prompt.isOpen());
-    qtest::pumpMessages (20);
-    EXPECT_TRUE (page.prompt.current()->nameField.hasKeyboardFocus (false));
+    const auto nameFieldFocused = [&page] { return page.prompt.current()->nameField.hasKeyboardFocus (false); };
+    EXPECT_TRUE (qtest::pumpUntil (nameFieldFocused, waitMs));
     screen.press (juce::KeyPress (juce::KeyPress::returnKey));
-    qtest::pumpMessages (30);
+    ASSERT_TRUE (qtest::settle (waitMs)); // the answer is posted
     EXPECT_FALSE (page.prompt.isOpen());
     EXPECT_TRUE (ThumporaProcessor::presetsFolder().getChildFile ("Go To").isDirectory());
 
     page.askNewFolder ({});
-    qtest::pumpMessages (20);
+    ASSERT_TRUE (qtest::pumpUntil (nameFieldFocused, waitMs));
     screen.press (juce::KeyPress (juce::KeyPress::escapeKey));
-    qtest::pumpMessages (30);
+    ASSERT_TRUE (qtest::settle (waitMs));
     EXPECT_FALSE (page.prompt.isOpen());
     EXPECT_FALSE (ThumporaProcessor::presetsFolder().getChildFile ("Go To 2").exists());
 }
@@ -84,21 +86,19 @@ TEST (KickEditorOnScreen, MenusOpenAndADismissedMenuDoesNothing)
     const auto modal = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
     const int before = modal();
     page.listBoxItemClicked (0, editortest::mouseAt (page.list, { 20.0f, 20.0f }, juce::ModifierKeys::rightButtonModifier));
-    qtest::pumpMessages (50);
-    EXPECT_EQ (modal(), before + 1);
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return modal() == before + 1; }, waitMs));
     juce::PopupMenu::dismissAllActiveMenus();
-    qtest::pumpMessages (50);
-    EXPECT_EQ (modal(), before);
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return modal() == before; }, waitMs));
+    ASSERT_TRUE (qtest::settle (waitMs)); // the dismissed menu's answer is posted
     EXPECT_TRUE (ThumporaProcessor::listUserPresets().isEmpty());
 
     // The sound page's background menu, and a menu answered after the editor has gone.
     rig.panel().page.setOpen (false);
     rig.panel().mouseUp (editortest::mouseAt (rig.panel(), { 600.0f, 640.0f }, juce::ModifierKeys::rightButtonModifier));
-    qtest::pumpMessages (50);
-    EXPECT_EQ (modal(), before + 1);
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return modal() == before + 1; }, waitMs));
     screen.rig->editor->removeFromDesktop();
     screen.rig.reset();
     juce::PopupMenu::dismissAllActiveMenus();
-    qtest::pumpMessages (50);
+    ASSERT_TRUE (qtest::settle (waitMs)); // the answer arrives after the editor has gone
 }
 } // namespace qv::kick

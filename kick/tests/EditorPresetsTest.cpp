@@ -29,7 +29,7 @@ void pressPrompt (presetbrowser::PresetPage& page, const juce::String& typed = {
     if (typed.isNotEmpty())
         page.prompt.current()->nameField.setText (typed, false);
     page.prompt.press (true);
-    qtest::pumpMessages (20);
+    ASSERT_TRUE (qtest::settle (10000)); // the answer is posted
 }
 
 std::vector<juce::String> rowTexts (const presetbrowser::PresetPage& page)

@@ -73,7 +73,7 @@ struct StubOpener
     }
     ~StubOpener() { platform::setOpenerForTesting ({}); }
 
-    juce::StringArray waitFor (int count, int ms = 5000)
+    juce::StringArray waitFor (int count, int ms = 20000)
     {
         qtest::pumpUntil ([&] { return opened().size() >= count; }, ms);
         return opened();

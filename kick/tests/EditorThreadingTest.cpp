@@ -46,11 +46,11 @@ TEST (KickEditorThreads, EditorsComeAndGoWhileTheAudioThreadRenders)
         {
             panel.timerCallback();
             editor->drawer.timerCallback();
-            qtest::pumpMessages (5);
+            ASSERT_TRUE (qtest::settle (10000)); // what the ticks posted runs beside the audio thread
         }
         processor.keyboardState.noteOff (1, 36 + round, 0.0f);
         // The audio thread went on while this editor lived.
-        EXPECT_TRUE (qtest::pumpUntil ([&] { return blocks.load() > before + 2; }, 2000)) << round;
+        EXPECT_TRUE (qtest::pumpUntil ([&] { return blocks.load() > before + 2; }, 10000)) << round;
         editor.reset();
         EXPECT_FALSE (processor.ring.enabled.load());
     }

@@ -205,8 +205,7 @@ TEST (KickEditor, TheAboutOverlayCoversThePanelAndClosesLater)
 
     panel.about.get()->onClose();
     EXPECT_NE (panel.about.get(), nullptr); // not from inside its own handler
-    qtest::pumpMessages (30);
-    EXPECT_EQ (panel.about.get(), nullptr);
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return panel.about.get() == nullptr; }, 10000));
 }
 
 TEST (KickEditor, DarkAndLightFollowTheSwitchAndAreStored)

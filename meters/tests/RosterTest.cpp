@@ -145,7 +145,7 @@ TEST (LumetraRoster, ChangesFromOtherThreadsArePostedNotWaitedFor)
     EXPECT_EQ (recorder.calls, 0); // not yet: posted
     EXPECT_EQ (panel.strips.size(), 1);
 
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.strips.size() == 2; }, 2000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.strips.size() == 2; }, 10000));
     EXPECT_TRUE (recorder.onMessageThread);
     EXPECT_GE (recorder.calls, 1);
     EXPECT_LE (views::Roster::get().postedCallsRun() - postedBefore, 4); // a burst is heard at most once per post
@@ -160,7 +160,7 @@ TEST (LumetraRoster, ChangesFromOtherThreadsArePostedNotWaitedFor)
     EXPECT_FALSE (orphan->tick (0.033f));
     const auto picture = panel.createComponentSnapshot (panel.getLocalBounds());
     EXPECT_TRUE (picture.isValid());
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.strips.size() == 1; }, 2000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.strips.size() == 1; }, 10000));
 
     views::Roster::get().removeListener (&recorder);
 }
@@ -173,7 +173,7 @@ TEST (LumetraRoster, PanelClosedBeforeThePostedCallArrives)
     auto panel = std::make_unique<LumetraPanel> (*own);
     std::async (std::launch::async, [] { LumetraProcessor passing; }).wait();
     panel.reset();
-    qtest::pumpMessages (100);
+    ASSERT_TRUE (qtest::settle (10000)); // the posted call has arrived
     EXPECT_EQ (views::Roster::get().size(), 1);
 }
 } // namespace qv::meters

@@ -177,16 +177,20 @@ TEST (LumetraStrip, ClicksClearHoldsOrToggleFocus)
         h.strip.mouseUp (click (h.strip, { 30, 150 }, 1));
         h.strip.mouseUp (click (h.strip, { 30, 150 }, 2));
         h.strip.mouseDoubleClick (click (h.strip, { 30, 150 }, 2));
-        qtest::pumpMessages (600);
+        // A delay of the same length started after the clicks ends after the single click's.
+        bool delayOver = false;
+        juce::Timer::callAfterDelay (420, [&delayOver] { delayOver = true; });
+        ASSERT_TRUE (qtest::pumpUntil ([&delayOver] { return delayOver; }, 10000));
         EXPECT_EQ (toggles, 1);
         EXPECT_EQ (h.strip.hold[0], -3.0f); // the pending single click was dropped
         EXPECT_EQ (a.resetRequest.load(), 0);
 
+        // A single click acts, and not before the double-click time has passed.
+        const auto clicked = juce::Time::getMillisecondCounterHiRes();
         h.strip.mouseUp (click (h.strip, { 30, 150 }, 1));
-        qtest::pumpMessages (200);
-        EXPECT_EQ (h.strip.hold[0], -3.0f); // not yet
-        qtest::pumpMessages (400);
-        EXPECT_EQ (h.strip.hold[0], -200.0f);
+        EXPECT_EQ (h.strip.hold[0], -3.0f);
+        ASSERT_TRUE (qtest::pumpUntil ([&h] { return h.strip.hold[0] == -200.0f; }, 10000));
+        EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - clicked, 400.0);
         EXPECT_EQ (h.strip.peakMax, -200.0f);
         const int request = a.resetRequest.load();
         EXPECT_EQ ((request & meters::MeterAnalyser::resetTruePeak) != 0, c.truePeakRestarts);

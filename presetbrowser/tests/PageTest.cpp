@@ -19,7 +19,7 @@ void answer (presetbrowser::PresetPage& page, const juce::String& typed = {})
     if (typed.isNotEmpty())
         box->nameField.setText (typed, false);
     page.prompt.press (true);
-    qtest::pumpMessages (20);
+    ASSERT_TRUE (qtest::settle (10000)); // the answer is posted
 }
 
 juce::String promptTitle (presetbrowser::PresetPage& page)
@@ -352,13 +352,13 @@ TEST_F (PresetPage, AnswersAfterThePageHasGoneDoNothing)
         shortLived.page.askDeleteCurrent();
         shortLived.page.prompt.press (true); // the answer is posted...
     }                                        // ...and the page goes before it arrives
-    qtest::pumpMessages (50);
+    ASSERT_TRUE (qtest::settle (10000));
     EXPECT_TRUE (presets::presetFile (browsertest::testStore(), "Kicks/One").existsAsFile());
     EXPECT_EQ (lib.name, "Kicks/One");
 
     page.askDeleteCurrent();
     page.prompt.press (false); // Cancel
-    qtest::pumpMessages (50);
+    ASSERT_TRUE (qtest::settle (10000));
     EXPECT_TRUE (presets::presetFile (browsertest::testStore(), "Kicks/One").existsAsFile());
     EXPECT_FALSE (page.prompt.isOpen());
 }

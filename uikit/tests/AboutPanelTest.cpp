@@ -199,9 +199,9 @@ TEST (AboutPanel, LinksOpenOnlyOurHttpsAndMailAddressesThroughThePlatform)
     rig.paint();
     const auto lines = [&log] { return juce::StringArray::fromLines (log.loadFileAsString().trim()).size(); };
     rig.click (rig.region ("web").getCentre());
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return log.existsAsFile() && lines() == 1; }, 5000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return log.existsAsFile() && lines() == 1; }, 20000));
     rig.click (rig.region ("mail").getCentre());
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return lines() == 2; }, 5000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return lines() == 2; }, 20000));
     EXPECT_EQ (log.loadFileAsString().trim(), "https://quorvel.audio\nmailto:hello@quorvel.audio");
     EXPECT_EQ (rig.closes, 0);
     platform::setOpenerForTesting ({});

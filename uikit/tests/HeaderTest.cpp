@@ -320,7 +320,7 @@ TEST (UndoButtons, MouseHalvesAndKeysAgainstARealHistory)
     sui::UndoButtons buttons (proc.history);
     buttons.setSize (80, 40);
     proc.edit ("gain", 0.8f);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return proc.history.undoSteps().size() == 1; }, 2000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return proc.history.undoSteps().size() == 1; }, 10000));
 
     const auto cmd = juce::ModifierKeys::commandModifier, shift = juce::ModifierKeys::shiftModifier;
     struct Case { const char* name; std::function<bool()> act; bool consumed; float gainAfter; };
@@ -375,7 +375,7 @@ TEST (UndoButtons, ArrowsShowWhatCanBeUndoneEvenBeforeTheCommit)
     EXPECT_EQ (arrowPixels (1, p.accent), 0);
 
     // The change message of the history repaints; after undo the redo arrow is available.
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return proc.history.undoSteps().size() == 1; }, 2000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return proc.history.undoSteps().size() == 1; }, 10000));
     proc.history.undo();
     buttons.mouseExit (uitest::mouseAt (buttons, 10, 20, {}));
     EXPECT_GT (arrowPixels (1, p.text), 10);
@@ -402,7 +402,7 @@ TEST (UndoButtons, KeyListenerFollowsTheEditorAndLeavesWithTheControl)
     field.grabKeyboardFocus();
 
     proc.edit ("gain", 0.8f);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return proc.history.undoSteps().size() == 1; }, 2000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return proc.history.undoSteps().size() == 1; }, 10000));
     const juce::KeyPress undoKey ('Z', juce::ModifierKeys::commandModifier, 'z');
     const juce::KeyPress redoKey ('Z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 'Z');
     auto press = [] (juce::Component& window, const juce::KeyPress& key) {

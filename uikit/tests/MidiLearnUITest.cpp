@@ -255,7 +255,7 @@ TEST (MidiLearnOverlay, ALearnedKnobIsReMarkedWithinATimerTick)
     EXPECT_NEAR (rig.processor.tree.getParameter ("tone")->getValue(), 100.0f / 127.0f, 0.01f); // on its 0.01 grid
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE (qtest::pumpUntil ([&rig] { return ccOf (rig.panel->tone) == 21; }, 1000));
+    ASSERT_TRUE (qtest::pumpUntil ([&rig] { return ccOf (rig.panel->tone) == 21; }, 10000));
     const auto took = juce::Time::getMillisecondCounterHiRes() - start;
     EXPECT_LE (took, 150.0); // one 100 ms timer tick, with room for a loaded machine
     EXPECT_FALSE (waits (rig.panel->tone));
