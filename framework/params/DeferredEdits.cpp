@@ -1,5 +1,6 @@
 #include "framework/params/DeferredEdits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -170,10 +171,14 @@ void DeferredEdits::repairEchoes() noexcept
         const float value = p->getValue();
         bool stale = value != latest && wasTold (slot, value);
         // A listener may have put the latest value back into the parameter already, and the
-        // tree's raw value, told of the echo after it, then still holds the old one.
+        // tree's raw value, told of the echo after it, then still holds the old one. (A raw
+        // value one float step off is flush's nudge, about to be put right by the tree.)
         if (value == latest)
             if (auto* raw = rawValues[s])
-                stale = raw->load (std::memory_order_relaxed) != static_cast<juce::RangedAudioParameter*> (p)->convertFrom0to1 (latest);
+            {
+                const float exact = static_cast<juce::RangedAudioParameter*> (p)->convertFrom0to1 (latest);
+                stale = std::abs (raw->load (std::memory_order_relaxed) - exact) > 1.0e-6f * std::max (1.0f, std::abs (exact));
+            }
         if (stale)
         {
             store (s, latest);

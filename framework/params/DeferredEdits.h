@@ -21,9 +21,10 @@
 // Threading contract:
 // - attach, startTicking, stopTicking and flush: the message thread. attach is called once, from
 //   the processor's constructor, before audio runs; set does nothing until it has finished.
-// - set, isStaleEcho, repairEchoes, forget, isMessageThread: any thread, the audio thread included; lock-free and
-//   allocation-free. The values, the pending flags and the told values are atomics (flush
-//   exchanges the pending flags and writes the told values; set writes the latest values).
+// - set, isStaleEcho, repairEchoes, forget, isMessageThread: any thread, the audio thread
+//   included; lock-free and allocation-free. The values, the pending flags and the told values
+//   are atomics (flush exchanges the pending flags and writes the told values; set and forget
+//   write the latest values).
 // - The gesture bookkeeping (which gestures are open, quiet flushes) is touched only by flush.
 
 #include <juce_audio_processors/juce_audio_processors.h>
