@@ -80,7 +80,9 @@ juce::ValueTree NebbitProcessor::stateWithProfile()
 void NebbitProcessor::replaceState (const juce::ValueTree& tree)
 {
     setProfileName (legacyProfileName (tree.getProperty ("profile", getProfileName()).toString()));
+    edits.forget();
     state.replaceState (asParamsTree (tree.createCopy()));
+    edits.forget();
 }
 
 bool NebbitProcessor::savePresetFile (const juce::String& name)

@@ -465,8 +465,10 @@ void NebbitProcessor::setCurrentProgram (int index)
     currentProgram.store (index);
     setPresetName (row.name);
     presetIsUser.store (false);
+    edits.forget();
     for (const auto& [id, value] : factoryPresetValues (index))
         setParameterValue (id, value);
+    edits.forget();
     setProfileName (row.profile);
     editGuard.setBaseline (*this);
 }

@@ -110,8 +110,12 @@ void NebbitProcessor::setStateInformation (const void* data, int sizeInBytes)
     setPresetName (name.isNotEmpty() ? name : getProgramName (program));
     presetIsUser.store ((bool) tree.getProperty ("presetIsUser", false));
 
+    // Every value is replaced: a change a match left waiting must not be told over it, nor a
+    // restored value be taken for an echo of one told before.
+    edits.forget();
     setAllToDefaults();
     state.replaceState (tree);
+    edits.forget();
 
     if (! hadGuard)
         editGuard.setBaseline (*this);
