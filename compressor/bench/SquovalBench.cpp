@@ -1,0 +1,148 @@
+// Squoval's processBlock cost per second of stereo 48 kHz audio, single band and three bands,
+// with the character stages as the Init preset has them (warmth and soft clip at 2x) and without
+// them, next to the peer compressors of LSP hosted as LV2 through our host library (skipped when
+// they are not installed): the stereo compressor for the single band, and the multiband
+// compressor in its classic (IIR crossover) mode with three bands for the three-band mode.
+// The "rt" counter is the fraction of one core (0.01 = 1 %). Blocks of 128 and 512 samples.
+
+#include "bench/BenchSupport.h"
+#include "compressor/processor/SquovalProcessor.h"
+#include "tools/vst3host/Plugin.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace qv::compressor
+{
+namespace
+{
+constexpr double rate = 48000.0;
+
+// One second of a music-like signal around -12 dBFS rms: a chord, a low note and noise, so the
+// compressor is working throughout.
+const juce::AudioBuffer<float>& musicLike()
+{
+    static const juce::AudioBuffer<float> buffer = []
+    {
+        juce::AudioBuffer<float> b (2, (int) rate);
+        juce::Random random (13);
+        const double tau = juce::MathConstants<double>::twoPi;
+        for (int i = 0; i < b.getNumSamples(); ++i)
+        {
+            const double t = i / rate;
+            const double beat = 0.6 + 0.4 * std::sin (tau * 2.0 * t);
+            const double v = beat * (0.2 * std::sin (tau * 220.0 * t) + 0.15 * std::sin (tau * 329.6 * t)
+                                     + 0.25 * std::sin (tau * 55.0 * t));
+            for (int c = 0; c < 2; ++c)
+                b.setSample (c, i, (float) v + 0.08f * (random.nextFloat() - 0.5f));
+        }
+        return b;
+    }();
+    return buffer;
+}
+
+template <typename F>
+void runBlocks (benchmark::State& state, int block, F&& process)
+{
+    juce::AudioBuffer<float> io (2, block);
+    const auto& in = musicLike();
+    juce::ScopedNoDenormals noDenormals;
+    for (auto _ : state)
+    {
+        for (int pos = 0; pos < in.getNumSamples(); pos += block)
+        {
+            const int n = std::min (block, in.getNumSamples() - pos);
+            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), 2, n);
+            for (int c = 0; c < 2; ++c)
+                view.copyFrom (c, 0, in, c, pos, n);
+            process (view);
+        }
+        benchmark::DoNotOptimize (io.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+    qbench::reportRealTime (state, in.getNumSamples() / rate);
+}
+
+enum Mode
+{
+    single,
+    singlePlain,
+    bands,
+    bandsPlain
+};
+
+void SquovalProcessBlock (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    const auto mode = (Mode) state.range (1);
+    SquovalProcessor p;
+    const bool plain = mode == singlePlain || mode == bandsPlain;
+    for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>> {
+             { "thresh", -20.0f }, { "ratio", 1.0f }, { "bands", mode == bands || mode == bandsPlain ? 1.0f : 0.0f },
+             { "warmth", plain ? 0.0f : 35.0f }, { "softclip", plain ? 0.0f : 1.0f } })
+        p.setParameterValue (id, value);
+    p.prepareToPlay (rate, block);
+    juce::MidiBuffer midi;
+    runBlocks (state, block, [&] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); });
+    state.counters["gr_dB"] = p.published.grPeak.exchange (0.0f);
+}
+
+std::unique_ptr<host::Plugin> loadPeer (benchmark::State& state, const char* uri, int block,
+                                        std::initializer_list<std::pair<const char*, double>> plainValues)
+{
+    juce::String error;
+    auto peer = host::Plugin::loadLv2 (uri, error, { rate, block, true });
+    if (peer == nullptr)
+    {
+        state.SkipWithError (("LSP compressor not available: " + error).toRawUTF8());
+        return nullptr;
+    }
+    for (const auto& [name, value] : plainValues)
+        if (! peer->setParameter (name, value, host::ValueKind::plain, error))
+        {
+            state.SkipWithError (("LSP compressor not configured: " + error).toRawUTF8());
+            return nullptr;
+        }
+    return peer;
+}
+
+void SquovalPeerLspCompressorStereo (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    // RMS detection (its default), 4:1, threshold -20 dB (a gain of 0.1).
+    auto peer = loadPeer (state, "http://lsp-plug.in/plugins/lv2/compressor_stereo", block,
+                          { { "Ratio", 4.0 }, { "Attack threshold", 0.1 } });
+    if (peer == nullptr)
+        return;
+    juce::MidiBuffer midi;
+    runBlocks (state, block, [&] (juce::AudioBuffer<float>& b)
+    {
+        midi.clear();
+        peer->process (b, midi);
+    });
+}
+
+void SquovalPeerLspMultibandThreeBands (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    // Classic mode (IIR crossovers); of its default four bands the one above the third split is
+    // switched off, leaving three, each at 4:1 from -20 dB.
+    auto peer = loadPeer (state, "http://lsp-plug.in/plugins/lv2/mb_compressor_stereo", block,
+                          { { "Compressor mode", 0.0 }, { "Compression band enable 6", 0.0 }, { "Ratio 0", 4.0 },
+                            { "Attack threshold 0", 0.1 }, { "Ratio 2", 4.0 }, { "Attack threshold 2", 0.1 },
+                            { "Ratio 4", 4.0 }, { "Attack threshold 4", 0.1 } });
+    if (peer == nullptr)
+        return;
+    juce::MidiBuffer midi;
+    runBlocks (state, block, [&] (juce::AudioBuffer<float>& b)
+    {
+        midi.clear();
+        peer->process (b, midi);
+    });
+}
+} // namespace
+
+BENCHMARK (SquovalProcessBlock)->ArgsProduct ({ { 128, 512 }, { single, singlePlain, bands, bandsPlain } })->ArgNames ({ "block", "mode" })->Unit (benchmark::kMillisecond);
+BENCHMARK (SquovalPeerLspCompressorStereo)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
+BENCHMARK (SquovalPeerLspMultibandThreeBands)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
+} // namespace qv::compressor
