@@ -27,6 +27,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -81,6 +82,7 @@ class Report:
         self.passed = 0
         self.failed = 0
         self.expected = 0
+        self.failures = set()
 
     def check(self, name, ok, detail):
         defect = KNOWN_DEFECTS.get((self.product, name))
@@ -95,6 +97,7 @@ class Report:
             print(f"XFAIL {name}: {detail} [known defect: {defect}]")
         else:
             self.failed += 1
+            self.failures.add(name)
             print(f"FAIL {name}: {detail}")
         sys.stdout.flush()
         return ok
@@ -105,7 +108,8 @@ class Report:
 
 
 class Xvfb:
-    """A private X server that logs every client connection (-audit 1). It never takes a low
+    """A private X server that logs every client connection (-audit 2; level 1 logs only the
+    refused ones). It never takes a low
     display number: a process elsewhere on the machine with DISPLAY unset (JUCE then tries ":0")
     must not land on it and be counted here. Each product starts its search at its own number."""
 
@@ -117,7 +121,7 @@ class Xvfb:
                 continue
             read_end, write_end = os.pipe()
             self.proc = subprocess.Popen(
-                [program, f":{number}", "-displayfd", str(write_end), "-nolisten", "tcp", "-audit", "1",
+                [program, f":{number}", "-displayfd", str(write_end), "-nolisten", "tcp", "-audit", "2",
                  "-screen", "0", "640x480x24"],
                 pass_fds=(write_end,), stdout=self.log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
             os.close(write_end)
@@ -355,16 +359,37 @@ class DawCheck:
         self.built_bundle = os.path.abspath(args.bundle).rstrip("/")
         self.bundle = self.built_bundle
         self.product = os.path.splitext(os.path.basename(self.built_bundle))[0]
-        self.work = os.path.abspath(args.work)
+        self.work = self.new_run_folder(os.path.abspath(args.work))
         self.report = Report(self.product)
         self.session_dir = os.path.join(self.work, "session")
         self.session = "dawcheck"
 
+    @staticmethod
+    def new_run_folder(parent):
+        """A folder of this run's own below --work: two runs of one product at once (two test
+        runs in one build folder) must not share a session. Folders of runs that have ended are
+        removed, so the last one stays for a look."""
+        os.makedirs(parent, exist_ok=True)
+        for entry in os.listdir(parent):
+            folder = os.path.join(parent, entry)
+            if not entry.startswith("run-") or not os.path.isdir(folder):
+                continue
+            try:
+                with open(os.path.join(folder, "pid")) as f:
+                    os.kill(int(f.read()), 0)
+            except ProcessLookupError:
+                shutil.rmtree(folder, ignore_errors=True)
+            except (OSError, ValueError):
+                pass
+        folder = tempfile.mkdtemp(prefix="run-", dir=parent)
+        with open(os.path.join(folder, "pid"), "w") as f:
+            f.write(str(os.getpid()))
+        return folder
+
     # -- environment --------------------------------------------------------------------------
 
     def prepare_folders(self):
-        if os.path.isdir(self.work):
-            shutil.rmtree(self.work)
+        print(f"working in {self.work}")
         for sub in ("home", "config/ardour7/scripts", "cache", "data", "runtime", "logs", "renders", "state"):
             os.makedirs(os.path.join(self.work, sub), exist_ok=True)
         os.chmod(os.path.join(self.work, "runtime"), 0o700)
@@ -727,7 +752,11 @@ def main():
     parser.add_argument("--ardour-export", default="ardour7-export")
     parser.add_argument("--xvfb", default="Xvfb")
     parser.add_argument("--dead-display", default=":4093", help="a display where no X server listens")
+    parser.add_argument("--expect-fail", metavar="CHECK",
+                        help="for a deliberately faulty fixture: succeed only when this check fails")
     args = parser.parse_args()
+    for tool in ("ardour_lua", "ardour_export", "xvfb"):
+        setattr(args, tool, shutil.which(getattr(args, tool)) or getattr(args, tool))
 
     check = DawCheck(args)
     if not os.path.isdir(check.bundle):
@@ -740,6 +769,11 @@ def main():
         print(f"FAIL {e}")
     r = check.report
     print(f"{check.product}: {r.passed} passed, {r.failed} failed" + (f", {r.expected} known defects" if r.expected else ""))
+    if args.expect_fail:
+        caught = args.expect_fail in r.failures
+        print(f"{check.product} is a faulty fixture: its {args.expect_fail} check "
+              + ("failed, as it must" if caught else "did not fail: the check cannot catch the fault"))
+        return 0 if caught else 1
     return 0 if r.failed == 0 else 1
 
 
