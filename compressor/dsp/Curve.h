@@ -16,15 +16,36 @@ inline float onePoleCoefficient (double seconds, double sampleRate) noexcept
 
 inline constexpr float belowOne = 0.99999994f;
 
+/** tanh to single precision (within 4e-7 of std::tanh) as a ratio of odd and even polynomials,
+    clamped where tanh rounds to 1: no call and no branch per sample, so the 2x stage's loops
+    vectorise. */
+inline float tanhApprox (float x) noexcept
+{
+    const float c = std::clamp (x, -7.90531110763549805f, 7.90531110763549805f);
+    const float x2 = c * c;
+    float p = -2.76076847742355e-16f;
+    p = p * x2 + 2.00018790482477e-13f;
+    p = p * x2 + -8.60467152213735e-11f;
+    p = p * x2 + 5.12229709037114e-08f;
+    p = p * x2 + 1.48572235717979e-05f;
+    p = p * x2 + 6.37261928875436e-04f;
+    p = p * x2 + 4.89352455891786e-03f;
+    float q = 1.19825839466702e-06f;
+    q = q * x2 + 1.18534705686654e-04f;
+    q = q * x2 + 2.26843463243900e-03f;
+    q = q * x2 + 4.89352518554385e-03f;
+    return c * p / q;
+}
+
 /** Linear below the knee, then a tanh shoulder that meets it with slope 1 and never reaches 1. */
 inline float softClip (float x, float knee) noexcept
 {
     const float a = std::abs (x);
     if (a <= knee)
         return x;
-    // tanh reaches 1.0f in single precision for large arguments; the largest float below 1
+    // tanh reaches 1.0f in single precision for large arguments: the largest float below 1
     // keeps the promise that the clip never reaches full scale.
-    const float y = std::min (knee + (1.0f - knee) * std::tanh ((a - knee) / (1.0f - knee)), belowOne);
+    const float y = std::min (knee + (1.0f - knee) * tanhApprox ((a - knee) / (1.0f - knee)), belowOne);
     return x < 0.0f ? -y : y;
 }
 

@@ -172,8 +172,8 @@ void Engine::saturate (float* const* io, int start, int count, int channels, con
     const bool clipOn = s.softClip;
     const float bias = 0.3f * w;
     const float drive = 1.0f + 0.8f * w;
-    const float t0 = std::tanh (bias);
-    const float slope = (1.0f - t0 * t0) * drive;
+    const float t0 = tanhApprox (bias);
+    const float invSlope = 1.0f / ((1.0f - t0 * t0) * drive);
 
     juce::dsp::AudioBlock<float> block (io, (size_t) channels, (size_t) start, (size_t) count);
     auto up = wetOversampler->processSamplesUp (block);
@@ -182,22 +182,21 @@ void Engine::saturate (float* const* io, int start, int count, int channels, con
     {
         float* x = up.getChannelPointer (c);
         const size_t len = up.getNumSamples();
-        for (size_t i = 0; i < len; ++i)
+        if (w > 0.0f)
         {
-            float y = x[i];
-            if (w > 0.0f)
+            // The bias makes the curve asymmetric (even harmonics); t0 keeps silence at 0 and
+            // the slope keeps quiet signals unchanged, so w only blends toward saturation.
+            for (size_t i = 0; i < len; ++i)
             {
-                // The bias makes the curve asymmetric (even harmonics); t0 keeps silence at 0 and
-                // the slope keeps quiet signals unchanged, so w only blends toward saturation.
-                const float u = juce::jlimit (-20.0f, 20.0f, y * drive + bias);
-                y = y + w * ((std::tanh (u) - t0) / slope - y);
+                const float u = std::clamp (x[i] * drive + bias, -20.0f, 20.0f);
+                x[i] += w * ((tanhApprox (u) - t0) * invSlope - x[i]);
             }
-            const float a = std::abs (y);
-            warmPeak = std::max (warmPeak, a);
-            if (clipOn && a > 0.7f)
-                y = softClip (y, 0.7f);
-            x[i] = y;
         }
+        warmPeak = std::max (warmPeak, juce::FloatVectorOperations::findMaximum (x, (int) len));
+        warmPeak = std::max (warmPeak, -juce::FloatVectorOperations::findMinimum (x, (int) len));
+        if (clipOn && warmPeak > 0.7f)
+            for (size_t i = 0; i < len; ++i)
+                x[i] = softClip (x[i], 0.7f);
     }
     wetOversampler->processSamplesDown (block);
 

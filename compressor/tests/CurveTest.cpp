@@ -174,3 +174,34 @@ TEST (SquovalAutoGain, SwitchedOffDecaysToNothingWithTheSameTime)
 }
 } // namespace
 } // namespace qv::compressor
+
+namespace qv::compressor
+{
+TEST (SquovalCurves, TanhApproximationHoldsSinglePrecision)
+{
+    double worst = 0.0;
+    for (int i = -200000; i <= 200000; ++i)
+    {
+        const float x = (float) i * 1.0e-4f;
+        worst = std::max (worst, std::abs ((double) tanhApprox (x) - std::tanh ((double) x)));
+    }
+    EXPECT_LT (worst, 4.0e-7); // a few single-precision steps near 1
+    EXPECT_EQ (tanhApprox (0.0f), 0.0f);
+    EXPECT_EQ (tanhApprox (-0.3f), -tanhApprox (0.3f));
+    EXPECT_LE (tanhApprox (50.0f), 1.0f);
+}
+
+TEST (SquovalCurves, SoftClipIsContinuousAndNeverReachesOne)
+{
+    for (float knee : { 0.7f, 0.94f })
+    {
+        EXPECT_EQ (softClip (knee, knee), knee);
+        EXPECT_NEAR (softClip (knee + 1.0e-4f, knee) - knee, 1.0e-4f, 1.0e-6f); // slope 1 at the knee
+        for (float x : { 1.0f, 2.0f, 10.0f, 1.0e6f })
+        {
+            EXPECT_LT (softClip (x, knee), 1.0f) << x;
+            EXPECT_EQ (softClip (-x, knee), -softClip (x, knee)) << x;
+        }
+    }
+}
+} // namespace qv::compressor
