@@ -90,9 +90,10 @@ TEST (SquovalDetector, HighPassFiltersOnlyTheDetector)
     EXPECT_LT (qtest::rmsDb (a, from) - reference, -3.0);
     EXPECT_NEAR (qtest::rmsDb (b, from) - reference, 0.0, 0.01);
     EXPECT_LT (filtered.processor->engine().gainReductionDb(), 0.01f);
-    // At 21 Hz the filter runs; at 20.5 it is off.
-    Rig edge (rate, 512, { { "thresh", -20.0f }, { "hpf", 20.0f } });
-    EXPECT_NEAR (qtest::rmsDb (edge.renderMono (bass), from), qtest::rmsDb (a, from), 1.0e-6);
+    // From 21 Hz on the filter runs (at its lowest, "Off", it does not): the detector hears the
+    // tone 0.7 dB down, so a little less is taken off.
+    Rig edge (rate, 512, { { "thresh", -20.0f }, { "hpf", 21.0f } });
+    EXPECT_GT (qtest::rmsDb (edge.renderMono (bass), from), qtest::rmsDb (a, from) + 0.2);
 }
 
 TEST (SquovalDetector, ExternalKeyFollowsTheSideChain)
