@@ -57,7 +57,27 @@ PRODUCTS = {
 
 # (product, check) -> the defect it shows. Such a check still runs and reports; its failure is
 # printed as expected and does not fail the entry, and its passing is printed for removal.
-KNOWN_DEFECTS = {}
+PROGRAM_ON_LOAD = ("a program plus tweaks does not survive a reopen: on load the host re-selects the "
+                   "saved program after restoring the state")
+STALE_CONTROLS = ("the host's controls keep their old values when the plug-in applies a program "
+                  "(its default one at creation, or one picked): the plug-in does not tell the host")
+KNOWN_DEFECTS = {
+    ("Razzek", "tweaked"): STALE_CONTROLS,
+    ("Razzek", "reopen-host"): PROGRAM_ON_LOAD,
+    ("Razzek", "reopen-plugin"): PROGRAM_ON_LOAD,
+    ("Razzek", "render-reopened-level"): PROGRAM_ON_LOAD,
+    ("Thumpora", "created"): STALE_CONTROLS,
+    ("Thumpora", "tweaked"): STALE_CONTROLS,
+    ("Thumpora", "reopen-host"): PROGRAM_ON_LOAD,
+    ("Thumpora", "reopen-plugin"): PROGRAM_ON_LOAD,
+    ("Thumpora", "render-reopened-level"): PROGRAM_ON_LOAD,
+    ("Squoval", "tweaked"): STALE_CONTROLS,
+    ("Squoval", "reopen-host"): PROGRAM_ON_LOAD,
+    ("Squoval", "reopen-plugin"): PROGRAM_ON_LOAD,
+    ("Squoval", "render-reopened-level"): PROGRAM_ON_LOAD,
+    ("Nebbit", "reopen-host"): PROGRAM_ON_LOAD,
+    ("Nebbit", "reopen-plugin"): PROGRAM_ON_LOAD,
+}
 
 
 # Ardour 7.3 itself: its export tool can abort while freeing its export channels once the render
