@@ -142,21 +142,58 @@ TEST (RazzekEditor, PicturesOfTheFaceInDarkAndLightFedByARenderedSignal)
     EXPECT_EQ (pixelAt (panel, 5, 200), sui::makePalette (false, juce::Colour (RazzekPanel::accent)).back);
     EXPECT_EQ (pixelAt (panel, 5, 118), juce::Colour (RazzekPanel::accent));
 
-    // The live view and the pup take the display's middle, one at a time.
+    // The live view and the pup take the display's middle, one at a time: the live view draws
+    // its trace in the accent there, the pup only its greys.
+    const juce::Rectangle<int> display { 272, 136, 576, 170 };
+    const auto accentHued = [] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                n += c.getRed() > c.getGreen() + 60 ? 1 : 0;
+            }
+        return n;
+    };
     panel.setDarkMode (true);
     panel.showSeeIt (true);
     face.play (1.0);
     savePng (*face.editor, "razzek-see-it");
+    auto shot = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+    EXPECT_GT (accentHued (shot, display), 200);
+    EXPECT_FALSE (panel.scope.isVisible());
+
     panel.setPup (true);
     face.play (1.0);
     savePng (*face.editor, "razzek-pup");
+    shot = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (accentHued (shot, display.reduced (4)), 0);
+    int greys = 0;
+    for (int y = display.getY(); y < display.getBottom(); y += 2)
+        for (int x = display.getX(); x < display.getRight(); x += 2)
+        {
+            const auto c = shot.getPixelAt (x, y);
+            greys += c.getBrightness() > 0.5f && std::abs (c.getRed() - c.getBlue()) < 8 ? 1 : 0;
+        }
+    EXPECT_GT (greys, 2000); // the pup's light scene, not the dark scope
 
-    // Limit mode and a band that leaves the label no room inside.
+    // Limit mode and a band that leaves the label no room inside: the release knob shows and
+    // the shape picture's box gives way to it.
+    const juce::Rectangle<int> shapeBox { 33, 503, 96, 70 };
+    const auto boxEdge = [] (const juce::Image& image) { return image.getPixelAt (33, 538); }; // its left side
+    EXPECT_GT (accentHued (shot, shapeBox), 30); // hard clip's curve, before
+    EXPECT_LE (std::abs (boxEdge (shot).getBrightness() - pal.line.getBrightness()), 0.05f);
     face.rig.processor->setCurrentProgram (12);
     panel.setPup (false);
     face.rig.set ({ { ids::bandlo, 900.0f }, { ids::bandhi, 1200.0f }, { ids::density, 70.0f } });
     face.play (0.5);
     savePng (*face.editor, "razzek-limit-narrow-band");
+    ASSERT_EQ (panel.clipMode(), 2);
+    shot = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+    EXPECT_TRUE (panel.release.isVisible());
+    EXPECT_GT (accentHued (shot, panel.release.getBounds()), 30); // its value arc
+    EXPECT_EQ (boxEdge (shot), pal.back);
 }
 
 TEST (RazzekEditor, ScopeDragMaths)

@@ -22,6 +22,27 @@ void playAndTick (Rig& rig, int ticks)
         rig.panel().timerCallback();
     }
 }
+
+int accentHued (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            n += c.getBlue() > c.getRed() + 30 ? 1 : 0;
+        }
+    return n;
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < juce::jmin (a.getHeight(), b.getHeight()); ++y)
+        for (int x = 0; x < juce::jmin (a.getWidth(), b.getWidth()); ++x)
+            n += editortest::colourDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > 24 ? 1 : 0;
+    return n;
+}
 } // namespace
 
 TEST (KickPictures, EverySectionInBothPalettes)
@@ -32,22 +53,42 @@ TEST (KickPictures, EverySectionInBothPalettes)
     rig.set ("lsgain", -6.0f);
     rig.set ("hsgain", 3.0f);
     rig.set ("compamt", 0.8f);
+    const juce::Rectangle<int> sectionArea { 265, 382, 590, 264 }; // inside the frame, above the hint line
     for (const bool dark : { true, false })
     {
         panel.setDarkMode (dark);
-        for (const auto* section : { "sound", "top", "punch", "eq", "env" })
+        std::vector<juce::Image> areas;
+        for (int s = 0; s < ThumporaPanel::sectionNames.size(); ++s)
         {
+            const auto section = ThumporaPanel::sectionNames[s];
             panel.pickSection (section);
-            if (juce::String (section) == "env")
+            if (section == "env")
                 rig.set ("mode", dark ? 1.0f : 0.0f); // bass mode in one, kick mode in the other
             playAndTick (rig, 20);
-            const auto name = "section-" + juce::String (section) + (dark ? "-dark" : "-light");
+            const auto name = "section-" + section + (dark ? "-dark" : "-light");
             const auto image = editortest::savePicture (panel, name);
             // The accent frame of the display and the selected model tile are drawn.
             EXPECT_EQ (image.getPixelAt (263, 500), editortest::kickAccent) << name;
             EXPECT_GT (editortest::countNear (image, panel.tiles[0]->getBounds(), editortest::kickAccent), 100) << name;
             EXPECT_GT (panel.meter.leftPos, 0.0f) << name; // the kick reached the meter
+
+            // Only this section's button is outlined in the accent (faded while its part is muted,
+            // so told by hue: the captions are grey).
+            for (int b = 0; b < ThumporaPanel::sectionNames.size(); ++b)
+            {
+                const int lit = accentHued (image, panel.sections[(size_t) b].getBounds());
+                if (b == s)
+                    EXPECT_GT (lit, 80) << name;
+                else
+                    EXPECT_LT (lit, 5) << name << ": " << ThumporaPanel::sectionNames[b];
+            }
+            areas.push_back (image.getClippedImage (sectionArea).createCopy());
         }
+        // Every section fills the frame with its own knobs and drawings.
+        for (size_t i = 0; i < areas.size(); ++i)
+            for (size_t j = i + 1; j < areas.size(); ++j)
+                EXPECT_GT (differingPixels (areas[i], areas[j]), 500)
+                    << ThumporaPanel::sectionNames[(int) i] << " and " << ThumporaPanel::sectionNames[(int) j] << (dark ? " dark" : " light");
         rig.set ("mode", 0.0f);
     }
 }

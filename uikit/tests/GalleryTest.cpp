@@ -302,12 +302,11 @@ TEST (Gallery, EveryWidgetInBothPalettes)
                       dark ? "gallery-dark-x2-top" : "gallery-light-x2-top");
 
         // The background, the accent fills and the palette's own colours where they stand alone.
-        EXPECT_EQ (image.getPixelAt (1110, 990).getARGB(), dark ? 0xFF3B3B3Bu : 0xFFFFFFFFu);
+        EXPECT_EQ (image.getPixelAt (1110, 990), p.back);
         EXPECT_TRUE (near (image.getPixelAt (30, 164), p.accent));                         // the lit pill
         EXPECT_TRUE (near (image.getPixelAt (360, 209), p.accent));                        // the filled button
         EXPECT_TRUE (near (image.getPixelAt (29, 480), p.accent));                         // running
         EXPECT_TRUE (near (image.getPixelAt (76, 480), p.line));                           // bypassed
-        EXPECT_EQ (image.getPixelAt (30, 164).getARGB(), 0xFFF0913Au);
         // A knob's face at its centre, 8 pixels above the pointer's circle.
         EXPECT_TRUE (near (image.getPixelAt (70, 78), p.knobFace));
         // The light set gives knobs a rim; the dark set's face runs to its edge.

@@ -6,45 +6,93 @@ namespace qv
 {
 using uitest::near;
 
-TEST (Palette, DarkAndLightSets)
+namespace
 {
-    struct Row { const char* field; juce::Colour sui::Palette::*member; juce::uint32 dark, light; };
-    const Row rows[] = {
-        { "back", &sui::Palette::back, 0xFF3B3B3B, 0xFFFFFFFF },
-        { "line", &sui::Palette::line, 0xFF6C6C6C, 0xFFB8B8B8 },
-        { "field", &sui::Palette::field, 0xFF4A4A4A, 0xFFE7E7E7 },
-        { "text", &sui::Palette::text, 0xFFE4E4E4, 0xFF303030 },
-        { "dim", &sui::Palette::dim, 0xFFB8B8B8, 0xFF5C5C5C },
-        { "backAlt", &sui::Palette::backAlt, 0xFF3B3B3B, 0xFFFFFFFF },
-        { "tint", &sui::Palette::tint, 0x14FFFFFF, 0x12000000 },
-        { "knobFace", &sui::Palette::knobFace, 0xFF6C6C6C, 0xFFF5F5F5 },
-        { "knobRim", &sui::Palette::knobRim, 0x00000000, 0xFFCCCCCC },
-        { "knobDot", &sui::Palette::knobDot, 0xFF3B3B3B, 0xFF303030 },
-    };
+struct Field
+{
+    const char* name;
+    juce::Colour sui::Palette::*member;
+};
+const Field fields[] = {
+    { "back", &sui::Palette::back },         { "line", &sui::Palette::line },
+    { "field", &sui::Palette::field },       { "text", &sui::Palette::text },
+    { "dim", &sui::Palette::dim },           { "backAlt", &sui::Palette::backAlt },
+    { "tint", &sui::Palette::tint },         { "knobFace", &sui::Palette::knobFace },
+    { "knobRim", &sui::Palette::knobRim },   { "knobDot", &sui::Palette::knobDot },
+};
+
+float brightness (juce::Colour c) { return c.getPerceivedBrightness(); }
+} // namespace
+
+// What the sets must give the eye, not their numbers: each runs from its background through the
+// boxes, the outlines and the secondary text to the main text, in opposite directions; text reads
+// on the background; the accent is the product's in both.
+TEST (Palette, EachSetRunsFromItsBackgroundToItsTextAndKeepsTheAccent)
+{
     const juce::Colour accent (0xFF3D8FD1);
-    sui::Palette filled;
-    filled.text = juce::Colours::red; // every field is overwritten
-    const auto& dark = sui::makePalette (filled, true, accent);
-    EXPECT_EQ (&dark, &filled);
-    const auto light = sui::makePalette (false, accent);
-    for (auto& r : rows)
+    for (const bool dark : { true, false })
     {
-        EXPECT_EQ ((dark.*r.member).getARGB(), r.dark) << r.field;
-        EXPECT_EQ ((light.*r.member).getARGB(), r.light) << r.field;
+        SCOPED_TRACE (dark ? "dark" : "light");
+        sui::Palette filled;
+        for (const auto& f : fields)
+            filled.*f.member = juce::Colours::red;
+        filled.dark = ! dark;
+        const auto& p = sui::makePalette (filled, dark, accent);
+        EXPECT_EQ (&p, &filled);
+        for (const auto& f : fields)
+            EXPECT_NE (p.*f.member, juce::Colours::red) << f.name; // every colour is the set's
+        EXPECT_EQ (p.dark, dark);
+        EXPECT_EQ (p.accent, accent);
+
+        // back -> field -> line -> dim -> text, brighter each step in the dark set, darker in the light.
+        const juce::Colour ramp[] = { p.back, p.field, p.line, p.dim, p.text };
+        const float sign = dark ? 1.0f : -1.0f;
+        for (size_t i = 1; i < std::size (ramp); ++i)
+            EXPECT_GT (sign * (brightness (ramp[i]) - brightness (ramp[i - 1])), 0.02f) << "step " << i;
+        EXPECT_GT (sign * (brightness (p.text) - brightness (p.back)), 0.6f);
+        EXPECT_GT (sign * (brightness (p.dim) - brightness (p.back)), 0.35f); // secondary text still reads
+
+        // The second background is a background; the wash is faint and of the text's end.
+        EXPECT_LT (std::abs (brightness (p.backAlt) - brightness (p.back)), 0.05f);
+        EXPECT_GT (p.tint.getAlpha(), 0);
+        EXPECT_LT (p.tint.getAlpha(), 0x20);
+        EXPECT_GT (sign * (brightness (p.tint.withAlpha (1.0f)) - brightness (p.back)), 0.5f);
+
+        // Knobs: the pointer dot shows on the face; the light set rims the face against its
+        // near-white background, the dark set has neither rim nor shadow.
+        EXPECT_GT (std::abs (brightness (p.knobDot) - brightness (p.knobFace)), 0.15f);
+        if (dark)
+            EXPECT_TRUE (p.knobRim.isTransparent());
+        else
+            EXPECT_GT (brightness (p.knobFace) - brightness (p.knobRim), 0.1f);
+        for (const auto* opaque : { &p.back, &p.line, &p.field, &p.text, &p.dim, &p.knobFace, &p.knobDot })
+            EXPECT_TRUE (opaque->isOpaque());
     }
-    EXPECT_TRUE (dark.dark);
-    EXPECT_FALSE (light.dark);
-    EXPECT_EQ (dark.accent, accent);
-    EXPECT_EQ (light.accent, accent);
+
+    // The struct's own defaults are the dark set around the family's default accent.
+    const sui::Palette defaults;
+    const auto dark = sui::makePalette (true, defaults.accent);
+    for (const auto& f : fields)
+        EXPECT_EQ (defaults.*f.member, dark.*f.member) << f.name;
+    EXPECT_TRUE (defaults.dark);
 }
 
-TEST (Palette, MacroColoursClampTheIndex)
+TEST (Palette, ThreeDistinctMacroColoursAndTheIndexClamped)
 {
-    EXPECT_EQ (sui::macroColour (0).getARGB(), 0xFFE25B4Fu);
-    EXPECT_EQ (sui::macroColour (1).getARGB(), 0xFF4F8FE0u);
-    EXPECT_EQ (sui::macroColour (2).getARGB(), 0xFFB07CE8u);
-    EXPECT_EQ (sui::macroColour (-1).getARGB(), 0xFFE25B4Fu);
-    EXPECT_EQ (sui::macroColour (7).getARGB(), 0xFFB07CE8u);
+    const juce::Colour macros[] = { sui::macroColour (0), sui::macroColour (1), sui::macroColour (2) };
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE (macros[i].isOpaque()) << i;
+        for (int j = i + 1; j < 3; ++j)
+        {
+            const float hueApart = std::abs (macros[i].getHue() - macros[j].getHue());
+            EXPECT_GT (juce::jmin (hueApart, 1.0f - hueApart), 0.1f) << i << " and " << j;
+        }
+    }
+    for (int below : { -1, -100 })
+        EXPECT_EQ (sui::macroColour (below), macros[0]);
+    for (int above : { 3, 7 })
+        EXPECT_EQ (sui::macroColour (above), macros[2]);
 }
 
 TEST (Look, StartsDarkWithTheDefaultAccentAndSetsStandardColours)
