@@ -254,12 +254,19 @@ TEST (MidiLearnOverlay, ALearnedKnobIsReMarkedWithinATimerTick)
     EXPECT_EQ (rig.learner.ccMap[21].load(), tone);
     EXPECT_NEAR (rig.processor.tree.getParameter ("tone")->getValue(), 100.0f / 127.0f, 0.01f); // on its 0.01 grid
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE (qtest::pumpUntil ([&rig] { return ccOf (rig.panel->tone) == 21; }, 10000));
-    const auto took = juce::Time::getMillisecondCounterHiRes() - start;
-    EXPECT_LE (took, 150.0); // one 100 ms timer tick, with room for a loaded machine
+    // Counted in ticks, not milliseconds (a busy machine delays any timer): the next tick re-marks.
+    EXPECT_NE (ccOf (rig.panel->tone), 21);
+    rig.overlay->timerCallback();
+    EXPECT_EQ (ccOf (rig.panel->tone), 21);
     EXPECT_FALSE (waits (rig.panel->tone));
     EXPECT_EQ (rig.overlay->seenVersion, rig.version());
+
+    // And the overlay's own timer gets there too.
+    rig.learner.forget (tone);
+    ASSERT_TRUE (rig.overlay->handleMenuResult (sui::MidiLearnUI::learnItem, tone));
+    std::thread again ([&rig] { rig.moveController (22, 90); });
+    again.join();
+    EXPECT_TRUE (qtest::pumpUntil ([&rig] { return ccOf (rig.panel->tone) == 22; }, 10000));
 }
 
 TEST (MidiLearnOverlay, RightClickWhileWaitingOnlyStopsTheWaiting)
