@@ -88,7 +88,7 @@ ARDOUR_EXPORT_FAULT = ("Ardour's export tool aborted (Ardour 7.3 frees a damaged
                        "when a route has latency)")
 # Also Ardour's: on a busy machine its export tool now and then reports 100 % for ever and never
 # exits, whatever the plug-in (the latency-free meter too). Such a run is ended and made again.
-EXPORT_HANG = f"Ardour's export tool hung at the end of its render and was ended"
+EXPORT_HANG = "Ardour's export tool hung at the end of its render and was ended"
 EXPORT_TIMEOUT = 60
 
 
