@@ -140,6 +140,24 @@ TEST (NebbitProcessor, LongSilenceIdlesWithExactZerosAndTheFirstSoundWakesIt)
     EXPECT_NE (r.p->engine().lastCell.load(), cellWhenIdle);
 }
 
+TEST (NebbitProcessor, ATrimStillGlidingKeepsTheEngineRunningOnSilence)
+{
+    Rig r (48000.0, 480);
+    const int settle = 48000 * 4;
+    r.render (qtest::silence (settle));
+    const int idleCell = r.p->engine().lastCell.load();
+    r.render (qtest::silence (48000));
+    ASSERT_EQ (r.p->engine().lastCell.load(), idleCell) << "idle before the move";
+
+    // The 30 ms glide runs in the engine (the cells move on); once it is over, idle again.
+    r.set ("trim", 6.0f);
+    std::vector<int> cells;
+    r.render (qtest::silence (48000), {}, [&] (int) { cells.push_back (r.p->engine().lastCell.load()); });
+    ASSERT_GE (cells.size(), 10u);
+    EXPECT_NE (cells[2], idleCell) << "the engine ran while the trim glided";
+    EXPECT_EQ (cells[cells.size() - 1], cells[cells.size() - 5]) << "and rests once it has arrived";
+}
+
 TEST (NebbitProcessor, OneMainChannelUsesThatChannelThroughout)
 {
     Rig r (48000.0, 512, 1, 1);
