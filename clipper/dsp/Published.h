@@ -10,6 +10,8 @@
 // - The scope columns are plain stores into four rings plus a write index stored after the
 //   column; a reader may see one column's four values from different moments (display only).
 
+#include "framework/shell/Maximum.h"
+
 #include <array>
 #include <atomic>
 
@@ -35,15 +37,7 @@ struct Published
     ScopeColumns columns;
 };
 
-/** Raises a published maximum without losing a concurrent reset to 0. */
-inline void raiseMax (std::atomic<float>& target, float value) noexcept
-{
-    auto current = target.load (std::memory_order_relaxed);
-    while (value > current && ! target.compare_exchange_weak (current, value, std::memory_order_relaxed))
-    {
-    }
-}
-
-/** The reader's side: the maximum since the last take, and 0 from now on. */
-inline float takeMax (std::atomic<float>& source) noexcept { return source.exchange (0.0f, std::memory_order_relaxed); }
+// The maxima are raised and taken through the family's one helper.
+using shell::raiseMax;
+using shell::takeMax;
 } // namespace qv::clipper

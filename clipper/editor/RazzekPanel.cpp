@@ -209,7 +209,7 @@ void RazzekPanel::stepProgram (int delta)
 {
     const int n = processor.getNumPrograms();
     const int cur = processor.getCurrentProgram();
-    processor.setCurrentProgram ((n + (cur + delta) % n) % n);
+    processor.selectProgram ((n + (cur + delta) % n) % n);
     refreshProgramPill();
 }
 
@@ -240,7 +240,7 @@ void RazzekPanel::showProgramMenu()
                                 return;
                             self->presetPill.lit = false;
                             if (result > 0)
-                                self->processor.setCurrentProgram (result - 1);
+                                self->processor.selectProgram (result - 1);
                             self->refreshProgramPill();
                         });
 }

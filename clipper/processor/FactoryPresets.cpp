@@ -1,5 +1,7 @@
 #include "clipper/processor/FactoryPresets.h"
 
+#include "clipper/processor/RazzekParameters.h"
+
 #include <algorithm>
 
 namespace qv::clipper
@@ -32,5 +34,25 @@ const std::vector<FactoryPreset>& factoryPresets()
 float programVolume (const FactoryPreset& preset)
 {
     return std::clamp (preset.volumeOffset - preset.drive, -24.0f, 0.0f);
+}
+
+const std::vector<shell::Program>& programTable()
+{
+    static const std::vector<shell::Program> table = []
+    {
+        std::vector<shell::Program> out;
+        for (const auto& p : factoryPresets())
+            out.push_back ({ p.name,
+                             { { ids::drive, p.drive },
+                               { ids::volume, programVolume (p) },
+                               { ids::bandlo, p.bandFrom },
+                               { ids::bandhi, p.bandTo },
+                               { ids::hard, p.hard ? 1.0f : 0.0f },
+                               { ids::limit, p.limit ? 1.0f : 0.0f },
+                               { ids::release, p.release },
+                               { ids::density, p.density } } });
+        return out;
+    }();
+    return table;
 }
 } // namespace qv::clipper

@@ -3,6 +3,8 @@
 // The clipper's 17 factory programs, offered to the host and listed by the panel. Built once per
 // process on first use (thread-safe static) and read-only afterwards: any thread.
 
+#include "framework/shell/Program.h"
+
 #include <vector>
 
 namespace qv::clipper
@@ -26,4 +28,8 @@ const std::vector<FactoryPreset>& factoryPresets();
 
 /** The volume a program sets: offset minus drive, clamped to -24 .. 0 dB. */
 float programVolume (const FactoryPreset& preset);
+
+/** The same table as the shell applies it: drive, volume, band, hard, limit, release and
+    density of each program, in that order. */
+const std::vector<shell::Program>& programTable();
 } // namespace qv::clipper

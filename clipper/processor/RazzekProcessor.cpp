@@ -1,5 +1,6 @@
 #include "clipper/processor/RazzekProcessor.h"
 
+#include "clipper/processor/FactoryPresets.h"
 #include "clipper/processor/RazzekParameters.h"
 
 #include <algorithm>
@@ -17,19 +18,14 @@ float maxMagnitude (const juce::AudioBuffer<float>& buffer, int numChannels, int
     return peak;
 }
 
-void setPlain (juce::RangedAudioParameter& p, float plainValue)
-{
-    const auto& range = p.getNormalisableRange();
-    const float snapped = range.snapToLegalValue (juce::jlimit (range.start, range.end, plainValue));
-    p.setValueNotifyingHost (range.convertTo0to1 (snapped));
-}
 } // namespace
 
 RazzekProcessor::RazzekProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMS", clipper::createParameterLayout())
+    : shell::Processor (BusesProperties()
+                            .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                            .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
+                        clipper::createParameterLayout(),
+                        { &programTable(), { clipper::ids::link, clipper::ids::bypass } })
 {
     history.attach (this, {});
 
@@ -58,6 +54,7 @@ RazzekProcessor::RazzekProcessor()
     // Ready before the host prepares, so the latency it may ask for first is already the real one
     // and a block that arrives early is processed rather than dropped.
     prepareToPlay (44100.0, 512);
+    shellReady();
 }
 
 RazzekProcessor::~RazzekProcessor()
@@ -77,16 +74,11 @@ void RazzekProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     latency = clipCore.getLatency();
     setLatencySamples (latency); // tells the host only when it changed
 
-    silentSamples = 0;
-    lastOutputPeak = 1.0f; // the silence shortcut waits for one real block first
-    silenceLimit = (std::uint64_t) clipCore.getColumnLength() * 362u + (std::uint64_t) blockSize
-                   + (std::uint64_t) latency;
-
-    dryRing.setSize (numChannels, latency + 1);
-    dryRing.clear();
-    dryBuffer.setSize (numChannels, blockSize);
-    dryBuffer.clear();
-    dryPosition = 0;
+    // Silence is skipped once the scope's last column of sound has scrolled out, plus a block
+    // and the latency.
+    silence.prepare ((std::uint64_t) clipCore.getColumnLength() * 362u + (std::uint64_t) blockSize
+                     + (std::uint64_t) latency);
+    bypassFade.prepare (preparedRate.load(), numChannels, blockSize, latency);
 
     linkGuardSamples.store ((int) std::ceil (preparedRate.load() * linkGuardSeconds));
     hostVolumeRecent.store (0);
@@ -137,11 +129,10 @@ void RazzekProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     const bool bypass = bypassRaw->load() > 0.5f;
     const int inputs = std::min (buffer.getNumChannels(), getTotalNumInputChannels());
     const float inPeak = maxMagnitude (buffer, inputs, n);
-    silentSamples = inPeak < 1.0e-6f ? silentSamples + (std::uint64_t) n : 0;
+    silence.noteInput (inPeak, n);
 
     // Once every trace of sound has left the scope and nothing is moving, silence costs nothing.
-    if (inPeak < 1.0e-6f && ! bypass && ! wasBypassed && bypassMix <= 0.0f && silentSamples > silenceLimit
-        && lastOutputPeak < 1.0e-6f && isSettled())
+    if (! bypass && ! wasBypassed && bypassFade.isAtRest (false) && silence.canSkip (isSettled()))
     {
         buffer.clear();
         if (outputRing.enabled.load (std::memory_order_relaxed))
@@ -156,27 +147,7 @@ void RazzekProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     for (int start = 0; start < n; start += blockSize)
         processSlice (buffer, start, std::min (blockSize, n - start), bypass);
 
-    lastOutputPeak = maxMagnitude (buffer, buffer.getNumChannels(), n);
-}
-
-void RazzekProcessor::delayDry (const juce::AudioBuffer<float>& buffer, int start, int length, int channels) noexcept
-{
-    const int ringSize = dryRing.getNumSamples();
-    for (int c = 0; c < channels; ++c)
-    {
-        const float* in = buffer.getReadPointer (c, start);
-        float* ring = dryRing.getWritePointer (c);
-        float* out = dryBuffer.getWritePointer (c);
-        int pos = dryPosition;
-        for (int i = 0; i < length; ++i)
-        {
-            ring[pos] = in[i];
-            if (++pos == ringSize)
-                pos = 0;
-            out[i] = ring[pos]; // written `latency` samples ago
-        }
-    }
-    dryPosition = (dryPosition + length) % ringSize;
+    silence.noteOutput (maxMagnitude (buffer, buffer.getNumChannels(), n));
 }
 
 void RazzekProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start, int length, bool bypass) noexcept
@@ -185,9 +156,9 @@ void RazzekProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start,
     const int channels = std::min (buffer.getNumChannels(), numChannels);
     const bool watched = outputRing.enabled.load (std::memory_order_relaxed);
 
-    delayDry (buffer, start, length, channels);
-    const float* dryLeft = channels > 0 ? dryBuffer.getReadPointer (0) : nullptr;
-    const float* dryRight = channels > 1 ? dryBuffer.getReadPointer (1) : dryLeft;
+    bypassFade.delayDry (buffer, start, length, channels);
+    const float* dryLeft = channels > 0 ? bypassFade.dry (0) : nullptr;
+    const float* dryRight = channels > 1 ? bypassFade.dry (1) : dryLeft;
     if (watched)
         inputRing.write (dryLeft, dryRight, length);
 
@@ -200,11 +171,10 @@ void RazzekProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start,
         outputRing.write (left, right, length);
     };
 
-    if (bypass && bypassMix >= 1.0f)
+    if (bypassFade.isHeld (bypass))
     {
         wasBypassed = true;
-        for (int c = 0; c < channels; ++c)
-            buffer.copyFrom (c, start, dryBuffer, c, 0, length);
+        bypassFade.copyDry (buffer, start, length, channels);
         writeOutputRing();
         return;
     }
@@ -217,21 +187,7 @@ void RazzekProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start,
 
     renderWet (buffer, start, length);
 
-    if (bypass || bypassMix > 0.0f)
-    {
-        const float step = (float) (1.0 / std::max (1.0, preparedRate.load() * 0.01));
-        const float target = bypass ? 1.0f : 0.0f;
-        for (int i = 0; i < length; ++i)
-        {
-            bypassMix = bypassMix < target ? std::min (target, bypassMix + step) : std::max (target, bypassMix - step);
-            for (int c = 0; c < channels; ++c)
-            {
-                float* out = buffer.getWritePointer (c, start);
-                const float dry = dryBuffer.getSample (c, i);
-                out[i] = (1.0f - bypassMix) * out[i] + bypassMix * dry;
-            }
-        }
-    }
+    bypassFade.crossfade (buffer, start, length, channels, bypass);
 
     writeOutputRing();
 }
@@ -248,8 +204,7 @@ void RazzekProcessor::renderWet (juce::AudioBuffer<float>& buffer, int start, in
 //==============================================================================
 void RazzekProcessor::setParameterValue (const juce::String& id, float plainValue)
 {
-    if (auto* p = parameters.getParameter (id))
-        setPlain (*p, plainValue);
+    setPlain (id, plainValue);
 }
 
 float RazzekProcessor::plainValue (const char* id) const noexcept

@@ -6,7 +6,7 @@
 //
 // Threading contract:
 // - Audio thread: processBlock only. Parameters are read through the tree's cached atomic raw
-//   values; nothing there allocates, locks or waits (the dry ring and dry buffer are sized in
+//   values; nothing there allocates, locks or waits (the bypass's dry ring is sized in
 //   prepareToPlay, longer blocks run in slices of the prepared size).
 // - Published by the audio thread for the panel: `published` (see clipper/dsp/Published.h) and
 //   the two live-view rings, written only while outputRing.enabled is set by the panel.
@@ -17,15 +17,17 @@
 //   the link's move, and applying it again would double it (see hostVolumeRecent). The rule's
 //   volume goes through linkedEdits (framework/params/DeferredEdits.h): set lock-free at once,
 //   told to the host and the listeners by its timer on the message thread, inside a gesture.
-// - Message thread, or the host's thread for programs and state: programs, state, undo. Tree
-//   copies and replacements are made under the tree's own lock. uiScale, darkMode and
-//   currentProgram are atomics, since hosts save state from threads of their own.
+// - Programs, state and undo: the shell's contract (framework/shell/Processor.h). Everything the
+//   clipper keeps beside its parameters (uiScale, darkMode, the program) is atomic, so all of it
+//   is the shell's shared part and any thread may save and restore it.
 
 #include "clipper/dsp/ClipCore.h"
 #include "clipper/dsp/Published.h"
 #include "framework/audio/Ring.h"
 #include "framework/params/DeferredEdits.h"
-#include "framework/undo/History.h"
+#include "framework/shell/Bypass.h"
+#include "framework/shell/Processor.h"
+#include "framework/shell/SilenceGate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -35,7 +37,7 @@
 
 namespace qv::clipper
 {
-class RazzekProcessor : public juce::AudioProcessor, private juce::AudioProcessorParameter::Listener
+class RazzekProcessor : public shell::Processor, private juce::AudioProcessorParameter::Listener
 {
 public:
     RazzekProcessor();
@@ -53,15 +55,6 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    int getNumPrograms() override;
-    int getCurrentProgram() override { return currentProgram.load(); }
-    /** One undo step; "link" and "bypass" stay as they are; the link rule does not run. */
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
-    void changeProgramName (int, const juce::String&) override {}
-
-    void getStateInformation (juce::MemoryBlock& dest) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** Snaps the plain value to the parameter's range and sets it with host notification. */
@@ -80,25 +73,27 @@ public:
 
     static constexpr float linkGuardSeconds = 0.2f;
 
-    juce::AudioProcessorValueTreeState parameters;
-    undo::History history;
     clipper::Published published;
-    std::atomic<float> uiScale { 1.0f };
-    std::atomic<bool> darkMode { true };
     see::Ring inputRing, outputRing;
-    std::atomic<int> currentProgram { 0 };
 
     // For tests of the stage through the processor (audio thread, or while not processing).
     const clipper::ClipCore& core() const noexcept { return clipCore; }
 
 private:
+    // The shell's hooks: programs and state leave "link" and "bypass" alone and keep the link
+    // rule out of their moves.
+    void saveShared (juce::ValueTree& state) override;
+    void restoreShared (const juce::ValueTree& restored) override;
+    void parametersRestored() override;
+    std::function<void()> programWillChange (int index) override;
+    void programChanged (int index) override;
+
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
     void applyLinkRule (float normalisedDrive);
     void noteVolumeChange (float normalisedVolume);
 
     void processSlice (juce::AudioBuffer<float>& buffer, int start, int length, bool bypass) noexcept;
-    void delayDry (const juce::AudioBuffer<float>& buffer, int start, int length, int numChannels) noexcept;
     void renderWet (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
     clipper::Settings readSettings() const noexcept;
 
@@ -130,16 +125,9 @@ private:
     int numChannels = 2;
     int latency = 0;
 
-    std::uint64_t silentSamples = 0;
-    std::uint64_t silenceLimit = std::uint64_t (1) << 30;
-    float bypassMix = 0.0f;
-    float lastOutputPeak = 1.0f;
+    shell::SilenceGate silence;
+    shell::Bypass bypassFade;
     bool wasBypassed = false;
-
-    // The dry signal delayed by the latency: a ring of latency + 1 samples per channel, and the
-    // slice it produces. Sized in prepareToPlay for the prepared channels and block size.
-    juce::AudioBuffer<float> dryRing, dryBuffer;
-    int dryPosition = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RazzekProcessor)
 };

@@ -63,8 +63,11 @@ void EditGuard::setBaselineFromText (const juce::String& text)
 
 bool EditGuard::isEdited (juce::AudioProcessor& processor) const
 {
-    const auto current = currentValues (processor);
-    const auto reference = baseline.empty() ? defaultValues (processor) : baseline;
+    return differs (currentValues (processor), baseline.empty() ? defaultValues (processor) : baseline);
+}
+
+bool EditGuard::differs (const std::vector<float>& current, const std::vector<float>& reference)
+{
     if (current.size() != reference.size())
         return false;
 
@@ -89,6 +92,15 @@ void EditGuard::rememberIfEdited (juce::AudioProcessor& processor, const juce::V
                                   const juce::String& name, bool user)
 {
     if (! isEdited (processor))
+        return;
+    store (state, name, user, baseline);
+    ++keptCount;
+}
+
+void EditGuard::rememberIfEdited (juce::AudioProcessor& processor, const std::vector<float>& valuesThen,
+                                  const juce::ValueTree& state, const juce::String& name, bool user)
+{
+    if (! differs (valuesThen, baseline.empty() ? defaultValues (processor) : baseline))
         return;
     store (state, name, user, baseline);
     ++keptCount;

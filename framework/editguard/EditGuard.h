@@ -47,6 +47,10 @@ public:
         with its name, user flag and the present baseline, and counts it. */
     void rememberIfEdited (juce::AudioProcessor& processor, const juce::ValueTree& state,
                            const juce::String& name, bool user);
+    /** The same, judged on the compared values as they were when state was taken (a change made
+        on another thread hands its step to the message thread afterwards). */
+    void rememberIfEdited (juce::AudioProcessor& processor, const std::vector<float>& valuesThen,
+                           const juce::ValueTree& state, const juce::String& name, bool user);
 
     bool hasKept() const noexcept { return keptState.isValid(); }
     void forgetKept();
@@ -84,6 +88,7 @@ public:
 
 private:
     bool isCompared (const juce::AudioProcessorParameter* p) const;
+    static bool differs (const std::vector<float>& current, const std::vector<float>& reference);
 };
 } // namespace qv
 

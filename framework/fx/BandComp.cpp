@@ -183,10 +183,6 @@ void BandComp::process (float* left, float* right, int n, const BandCompParams& 
     }
 
     for (int b = 0; b < 3; ++b)
-    {
-        auto& meter = reductionMeter[(size_t) b];
-        if (peak[b] > meter.load (std::memory_order_relaxed))
-            meter.store (peak[b], std::memory_order_relaxed);
-    }
+        shell::raiseMax (reductionMeter[(size_t) b], peak[b]);
 }
 } // namespace qv::fx

@@ -5,12 +5,12 @@
 // automatic release, partial automatic makeup), and the bands summed again.
 //
 // Threading: prepare and process run on the audio thread (prepare while no audio is processed).
-// `reductionMeter` is the only shared state: the audio thread raises each value to the largest
-// reduction of its block (atomic load and store); the editor reads it from its timer and resets
-// it with exchange (0). A reset that lands between the audio thread's load and store is lost,
-// which only keeps a peak on the meter one tick longer.
+// `reductionMeter` is the only shared state: meter maxima (framework/shell/Maximum.h). The audio
+// thread raises each value to the largest reduction of its block by compare-exchange; the editor
+// takes it from its timer with exchange (0), so every peak is seen exactly once.
 
 #include "framework/fx/StereoSplit.h"
+#include "framework/shell/Maximum.h"
 
 #include <array>
 #include <atomic>
@@ -53,7 +53,7 @@ public:
     void process (float* left, float* right, int n, const BandCompParams& params) noexcept;
 
     /** Reads and resets one band's meter (editor side). */
-    float takeReduction (int band) noexcept { return reductionMeter[(std::size_t) band].exchange (0.0f); }
+    float takeReduction (int band) noexcept { return shell::takeMax (reductionMeter[(std::size_t) band]); }
 
 private:
     struct Band

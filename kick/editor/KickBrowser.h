@@ -27,7 +27,7 @@ public:
     juce::String lastEditName() const override { return processor.editGuard.keptName; }
     int keptEditCount() const override { return processor.editGuard.keptCount; }
     bool restoreLastEdit() override { return processor.restoreLastEdit(); }
-    void loadFactoryPreset (int index) override { processor.setCurrentProgram (index); }
+    void loadFactoryPreset (int index) override { processor.selectProgram (index); }
     bool loadUserPreset (const juce::String& relName) override { return processor.loadPresetFile (relName); }
     bool savePreset (const juce::String& relName) override { return processor.savePreset (relName); }
     juce::String copyPresetToFolder (int factoryIndex, const juce::String& relName, const juce::String& folder,

@@ -22,7 +22,7 @@ const std::vector<FactoryPreset>& factoryPresets()
         { "Tight Short", standard (1, 0, 52, 14, 18, 180, 0.15f, 0.3f, 450, 12, 0.25f, 0.5f, 0.5f) },
         { "Boom Long", standard (1, 1, 41, 5, 40, 2000, 0.1f, 0.05f, 300, 10, 0.1f, 0, 0.25f) },
         { "Boom Short", standard (1, 1, 44, 6, 30, 500, 0.1f, 0.1f, 320, 10, 0.1f, 0, 0.35f) },
-        { "Boom Bass", P { { "topmute", 1 }, { "model", 1 },       { "mode", 1 },
+        { "Boom Bass", P { { "topmute", 1 }, { "model", 1 },       { "mode", 1 },        { "tune", 55 },
                            { "drop", 5 },    { "droptime", 35 },   { "decay", 1800 },
                            { "drive", 0.3f }, { "toplevel", 0.08f }, { "toptone", 320 },
                            { "topdecay", 10 }, { "topnoise", 0.05f }, { "round", 0 },

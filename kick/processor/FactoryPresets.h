@@ -3,6 +3,8 @@
 // The kick's thirteen built-in sounds, which are also the programs the host sees.
 // Both tables are built once under thread-safe static initialisation and never change.
 
+#include "framework/shell/Program.h"
+
 #include <juce_core/juce_core.h>
 
 #include <utility>
@@ -10,11 +12,9 @@
 
 namespace qv::kick
 {
-struct FactoryPreset
-{
-    const char* name;
-    std::vector<std::pair<const char*, float>> values; // applied in this order; the rest take defaults
-};
+// Values applied in this order; the rest but "volume" and "bypass" take their defaults. The first
+// is the sound the kick is made with, so the parameters' defaults are its values.
+using FactoryPreset = shell::Program;
 
 const std::vector<FactoryPreset>& factoryPresets();
 const juce::StringArray& factoryPresetNames();

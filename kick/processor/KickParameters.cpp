@@ -86,7 +86,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     hw::Layout p;
     addChoice (p, "model", "Model", { "Tight", "Boom", "Punch", "Thud", "Round" }, 0);
     addChoice (p, "mode", "Mode", { "Kick", "Bass" }, 0);
-    addFloat (p, "tune", "Tune", centre (30.0f, 120.0f, 55.0f), 55.0f, R::tuneNote);
+    // The defaults of tune and round are the first program's, the sound the kick is made with:
+    // a VST3 host shows each control at its default until it reads the plug-in's values.
+    addFloat (p, "tune", "Tune", centre (30.0f, 120.0f, 55.0f), 47.0f, R::tuneNote);
     addFloat (p, "drop", "Pitch Drop", stepped (0.0f, 36.0f, 0.1f), 12.0f, R::semitones);
     addFloat (p, "droptime", "Drop Time", centre (2.0f, 200.0f, 30.0f), 25.0f, R::ms);
     addFloat (p, "decay", "Decay", centre (50.0f, 3000.0f, 500.0f), 147.0f, R::ms);
@@ -102,7 +104,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addFloat (p, "toptone", "Top Tone", centre (100.0f, 3000.0f, 500.0f), 350.0f, R::hz);
     addFloat (p, "topdecay", "Top Decay", centre (2.0f, 100.0f, 20.0f), 15.0f, R::ms);
     addFloat (p, "topnoise", "Top Noise", linear (0.0f, 1.0f), 0.25f, R::percent);
-    addFloat (p, "round", "Round", linear (0.0f, 1.0f), 0.6f, R::percent);
+    addFloat (p, "round", "Round", linear (0.0f, 1.0f), 0.5f, R::percent);
     addFloat (p, "flat", "Flat", linear (0.0f, 1.0f), 0.5f, R::percent);
     addFloat (p, "sub", "Sub", linear (0.0f, 1.0f), 0.0f, R::offOrPercent);
     addFloat (p, "glide", "Glide", centre (0.0f, 500.0f, 80.0f), 60.0f, R::offOrMsGlide);

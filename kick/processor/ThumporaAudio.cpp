@@ -1,6 +1,7 @@
 // The audio road of the kick: prepare, process, the engine's render, reset and the idle path.
 
 #include "kick/dsp/FastMath.h"
+#include "framework/shell/Maximum.h"
 #include "kick/processor/ThumporaProcessor.h"
 
 #include <algorithm>
@@ -68,7 +69,9 @@ void ThumporaProcessor::prepareToPlay (double sr, int)
 
     declicker.prepare (sr, lookaheadSamples (sr));
     cachedLsFreq = -1.0f;
-    silenceCounter = 0;
+    // A second of quiet output with no notes and every voice at rest lets the engine idle.
+    silence.prepare ((std::uint64_t) sr - 1, 1.0e-5f);
+    bypassFade.prepare (sr, 1, 1, 0);
     voices.reset();
     dynamics.prepare (sr);
     highShelf.clearStates();
@@ -114,10 +117,10 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (fadeSamplesLeft == 0 && resetRequested.exchange (false))
     {
         fadeLength = fadeSamplesLeft = std::max (1, (int) (sr * 0.003));
-        silenceCounter = 0;
+        silence.reset();
     }
 
-    if (bypassed && bypassMix >= 1.0f)
+    if (bypassFade.isHeld (bypassed))
     {
         if (fadeSamplesLeft > 0)
         {
@@ -141,7 +144,7 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     voicesResetInBypass = false;
 
     const bool idleEligible = events->isEmpty() && ! hitRequested.load() && ! voices.anyActive();
-    if (idleEligible && silenceCounter >= (std::uint64_t) sr)
+    if (idleEligible && silence.canSkip (true))
     {
         idleBlock (buffer, bypassed);
         return;
@@ -149,15 +152,10 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     renderBlock (buffer, *events);
 
-    if (idleEligible)
-    {
-        const float blockPeak = numChannels > 0 ? buffer.getMagnitude (0, n) : 0.0f;
-        silenceCounter = blockPeak < 1e-5f ? silenceCounter + (std::uint64_t) n : 0;
-    }
-    else
-    {
-        silenceCounter = 0;
-    }
+    // Nothing to play and a quiet output count as silence; a note or a sound restarts the count.
+    const float blockPeak = numChannels > 0 ? buffer.getMagnitude (0, n) : 0.0f;
+    silence.noteInput (idleEligible ? blockPeak : 1.0f, n);
+    silence.noteOutput (blockPeak);
 
     auto* const* data = buffer.getArrayOfWritePointers();
 
@@ -170,17 +168,7 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     // Bypass fades the instrument to silence and back over 10 ms. It comes after the click
     // repair, so a repaired offset can never sound past the end of the fade.
-    if (bypassed || bypassMix > 0.0f)
-    {
-        const float step = (float) (1.0 / std::max (sr * 0.01, 1.0));
-        for (int i = 0; i < n; ++i)
-        {
-            bypassMix = bypassed ? std::min (1.0f, bypassMix + step) : std::max (0.0f, bypassMix - step);
-            const float g = 1.0f - bypassMix;
-            for (int c = 0; c < numChannels; ++c)
-                data[c][i] *= g;
-        }
-    }
+    bypassFade.fadeToSilence (data, numChannels, n, bypassed);
 
     if (fadeSamplesLeft > 0)
     {
@@ -212,7 +200,7 @@ void ThumporaProcessor::idleBlock (juce::AudioBuffer<float>& buffer, bool bypass
     }
     buffer.clear();
     ring.writeIfEnabled (nullptr, nullptr, n);
-    bypassMix = bypassed ? 1.0f : 0.0f;
+    bypassFade.jumpTo (bypassed);
 }
 
 void ThumporaProcessor::handleEvent (const juce::MidiMessageMetadata& event) noexcept
@@ -304,9 +292,7 @@ void ThumporaProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             highShelf.advance();
     }
 
-    float seen = outputPeak.load();
-    while (blockPeak > seen && ! outputPeak.compare_exchange_weak (seen, blockPeak)) {}
-    seen = compReductionDb.load();
-    while (maxReduction > seen && ! compReductionDb.compare_exchange_weak (seen, maxReduction)) {}
+    shell::raiseMax (outputPeak, blockPeak);
+    shell::raiseMax (compReductionDb, maxReduction);
 }
 } // namespace qv::kick

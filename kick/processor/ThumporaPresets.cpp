@@ -90,6 +90,7 @@ bool ThumporaProcessor::loadPresetFile (const juce::String& relName)
 
     setPresetName (relName);
     editGuard.setBaseline (*this);
+    soundReplaced();
     return true;
 }
 
@@ -189,6 +190,7 @@ bool ThumporaProcessor::restoreLastEdit (bool* restoredUserFlag)
         currentProgram = factory;
     if (restoredUserFlag != nullptr)
         *restoredUserFlag = user;
+    soundReplaced();
     return true;
 }
 

@@ -8,8 +8,8 @@
 namespace qv::kick
 {
 ThumporaProcessor::ThumporaProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMS", kick::createParameterLayout()),
+    : shell::Processor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true),
+                        kick::createParameterLayout(), { &kick::factoryPresets(), { "volume", "bypass" }, "Default", true }),
       editGuard ({ "volume", "bypass" }),
       paramIndex (*this, parameters)
 {
@@ -27,6 +27,7 @@ ThumporaProcessor::ThumporaProcessor()
                             [this] (const juce::String& label) { restoreUndoLabel (label); },
                             {} });
     learner.attach (*this, "Thumpora", &parameters);
+    shellReady();
 }
 
 ThumporaProcessor::~ThumporaProcessor()
@@ -76,51 +77,27 @@ void ThumporaProcessor::restoreUndoLabel (const juce::String& label)
 }
 
 //==============================================================================
-int ThumporaProcessor::getNumPrograms() { return (int) kick::factoryPresets().size(); }
-
-const juce::String ThumporaProcessor::getProgramName (int index)
-{
-    const auto& names = kick::factoryPresetNames();
-    return (unsigned) index < (unsigned) names.size() ? names[index] : juce::String();
-}
-
 juce::ValueTree ThumporaProcessor::copyState() { return parameters.copyState(); }
 
-void ThumporaProcessor::setParameterPlain (const juce::String& id, float value)
+void ThumporaProcessor::setParameterPlain (const juce::String& id, float value) { setPlain (id, value); }
+
+std::function<void()> ThumporaProcessor::programWillChange (int)
 {
-    if (auto* p = parameters.getParameter (id))
-        p->setValueNotifyingHost (p->convertTo0to1 (p->getNormalisableRange().snapToLegalValue (value)));
-}
-
-void ThumporaProcessor::setAllToDefaults (bool includeVolumeAndBypass)
-{
-    for (auto* p : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-        {
-            const auto& id = ranged->getParameterID();
-            if (includeVolumeAndBypass || (id != "volume" && id != "bypass"))
-                ranged->setValueNotifyingHost (ranged->getDefaultValue());
-        }
-}
-
-void ThumporaProcessor::setCurrentProgram (int index)
-{
-    const undo::EditScope step (&history);
-
-    if ((unsigned) index >= (unsigned) getNumPrograms())
-        return;
-
+    // The sound as it was, taken here (any thread); the edit guard hears of it on the message
+    // thread, with the values from before the change.
     const auto name = getPresetName();
     const bool user = kick::factoryIndexOf (name) < 0;
-    editGuard.rememberIfEdited (*this, copyState(), name, user);
+    auto before = copyState();
+    auto valuesBefore = editGuard.currentValues (*this);
+    return [this, name, user, before, valuesBefore]
+    {
+        editGuard.rememberIfEdited (*this, valuesBefore, before, name, user);
+        editGuard.setBaseline (*this);
+    };
+}
 
-    currentProgram = index;
-    setAllToDefaults (false);
-    const auto& preset = kick::factoryPresets()[(size_t) index];
-    for (const auto& [id, value] : preset.values)
-        setParameterPlain (id, value);
-
-    setPresetName (preset.name);
-    editGuard.setBaseline (*this);
+void ThumporaProcessor::programChanged (int index)
+{
+    setPresetName (kick::factoryPresets()[(size_t) index].name);
 }
 } // namespace qv::kick

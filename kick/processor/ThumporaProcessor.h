@@ -16,17 +16,23 @@
 //   written only while its `enabled` flag is set by the panel.
 // - Editor state (uiScale, keysOpen, darkMode) is atomic: the panel writes it on the message
 //   thread, the host may read it from its own thread in getStateInformation.
-// - Message thread (or the host's thread for state and programs): programs, state, preset files,
-//   undo, the edit guard. The preset name is guarded by its own lock and never read by the audio
-//   thread. Parameter writes go through JUCE's notifying setters, so the audio thread sees them
-//   as ordinary parameter changes; tree copies and replacements are made under the tree's lock.
+// - Programs and host state follow the shell's contract (framework/shell/Processor.h): the
+//   preset name (under its own lock, never read by the audio thread), the editor state and the
+//   program are the shared part, saved and restored on whichever thread the host calls from;
+//   the edit guard is the owned part, touched on the message thread only (a program change or
+//   restore made on another thread hands its edit-guard step to the message thread).
+// - Message thread: preset files, undo, the edit guard. Parameter writes go through JUCE's
+//   notifying setters, so the audio thread sees them as ordinary parameter changes; tree copies
+//   and replacements are made under the tree's lock.
 
 #include "framework/audio/ParamJoin.h"
 #include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
-#include "framework/undo/History.h"
+#include "framework/shell/Bypass.h"
+#include "framework/shell/Processor.h"
+#include "framework/shell/SilenceGate.h"
 #include "kick/dsp/Declicker.h"
 #include "kick/dsp/HighShelfFilter.h"
 #include "kick/dsp/KickDynamics.h"
@@ -42,7 +48,7 @@
 
 namespace qv::kick
 {
-class ThumporaProcessor : public juce::AudioProcessor
+class ThumporaProcessor : public shell::Processor
 {
 public:
     ThumporaProcessor();
@@ -59,13 +65,6 @@ public:
     juce::AudioProcessorParameter* getBypassParameter() const override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override;
-    int getCurrentProgram() override { return currentProgram.load(); }
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock& dest) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
@@ -113,22 +112,18 @@ public:
     void restoreUndoLabel (const juce::String& label);
 
     //==============================================================================
-    juce::AudioProcessorValueTreeState parameters;
     midilearn::Learner learner;
-    undo::History history;
     EditGuard editGuard;
     std::atomic<bool> hitRequested { false };
     std::atomic<float> outputPeak { 0.0f };
 
     see::Ring ring;
     std::atomic<float> compReductionDb { 0.0f };
-    std::atomic<float> uiScale { 1.0f };
     std::atomic<bool> keysOpen { false };
 
     /** The on-screen keys and the lit-key flags (lock-free; see KeyboardState.h). */
     kick::KeyboardState keyboardState;
 
-    std::atomic<bool> darkMode { true };
     std::atomic<bool> resetRequested { false };
 
     /** The processor's sample rate as prepared (44100 before the first prepareToPlay). */
@@ -139,6 +134,15 @@ public:
     const kick::KickParams& kickParams() const noexcept { return kp; }
 
 private:
+    // The shell's hooks (see the threading contract above).
+    void saveShared (juce::ValueTree& state) override;
+    void saveOwned (juce::ValueTree& state) override;
+    void restoreShared (const juce::ValueTree& restored) override;
+    void parametersRestored() override;
+    void restoreOwned (const juce::ValueTree& restored) override;
+    std::function<void()> programWillChange (int index) override;
+    void programChanged (int index) override;
+
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
     void renderSamples (float* out, int count, float volumeGain, float& maxReduction) noexcept;
     void handleEvent (const juce::MidiMessageMetadata& event) noexcept;
@@ -150,7 +154,6 @@ private:
         written as "params" is accepted ignoring case); entries whose value is not a finite
         number are dropped. */
     juce::ValueTree asParamsTree (const juce::ValueTree& tree) const;
-    void setAllToDefaults (bool includeVolumeAndBypass);
     void setParameterPlain (const juce::String& id, float plainValue);
 
     ParamJoin paramJoin { *this };
@@ -163,8 +166,6 @@ private:
     kick::HighShelfFilter highShelf;
     kick::DynamicsSettings dynamicsSettings;
 
-    std::atomic<int> currentProgram { 0 };
-
     mutable juce::SpinLock presetNameLock;
     juce::String presetName { "Tight Warm" };
 
@@ -172,8 +173,8 @@ private:
 
     // Engine bookkeeping (audio thread, and prepareToPlay).
     float cachedLsFreq = -1.0f, cachedLsGain = -1.0e9f;
-    std::uint64_t silenceCounter = 0;
-    float bypassMix = 0.0f;
+    shell::SilenceGate silence;
+    shell::Bypass bypassFade;
     bool voicesResetInBypass = false;
     int fadeSamplesLeft = 0;
     int fadeLength = 1;

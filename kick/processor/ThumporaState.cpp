@@ -1,10 +1,9 @@
-// The host state: the parameter tree with the editor and preset properties and the edit guard,
-// inside JUCE's "VC2!" binary XML wrapper.
+// The kick's part of the host state: the preset name and the editor's properties (shared), and
+// the edit guard (owned, message thread), beside the parameter tree the shell keeps.
 
 #include "kick/processor/ThumporaProcessor.h"
 
 #include "framework/presets/Presets.h"
-#include "framework/xml/SafeXml.h"
 #include "kick/processor/FactoryPresets.h"
 #include "kick/processor/KickParameters.h"
 
@@ -46,32 +45,48 @@ juce::ValueTree ThumporaProcessor::asParamsTree (const juce::ValueTree& tree) co
     return out;
 }
 
-void ThumporaProcessor::getStateInformation (juce::MemoryBlock& dest)
+void ThumporaProcessor::saveShared (juce::ValueTree& state)
 {
-    auto copy = copyState();
-    copy.setProperty ("presetName", getPresetName(), nullptr);
-    copy.setProperty ("uiScale", (double) uiScale.load(), nullptr);
-    copy.setProperty ("keysOpen", keysOpen.load(), nullptr);
-    copy.setProperty ("darkMode", darkMode.load(), nullptr);
-    copy.appendChild (editGuard.toTree(), nullptr);
-    copy.setProperty ("paramLayout", paramLayoutVersion, nullptr);
-
-    if (auto xml = copy.createXml())
-        copyXmlToBinary (*xml, dest);
+    state.setProperty ("presetName", getPresetName(), nullptr);
+    state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
+    state.setProperty ("keysOpen", keysOpen.load(), nullptr);
+    state.setProperty ("darkMode", darkMode.load(), nullptr);
+    state.setProperty ("paramLayout", paramLayoutVersion, nullptr);
+    // The program the host was told last, so that a host selecting it again after restoring the
+    // state leaves the restored sound alone (see the shell).
+    state.setProperty ("program", currentProgram.load(), nullptr);
 }
 
-void ThumporaProcessor::setStateInformation (const void* data, int sizeInBytes)
+void ThumporaProcessor::saveOwned (juce::ValueTree& state) { state.appendChild (editGuard.toTree(), nullptr); }
+
+void ThumporaProcessor::restoreShared (const juce::ValueTree& restored)
 {
-    history.clear();
+    auto name = restored.getProperty ("presetName", "Tight Warm").toString();
+    for (const auto& [from, to] : kick::legacyPresetRenames())
+        if (name == from)
+            name = to;
+    setPresetName (cleanedName (name));
 
-    const auto xml = qv::xml::stateFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
-        return;
+    // Controller moves still waiting to be told must not be told, or put back, over the state.
+    learner.forgetMoves();
 
-    auto tree = asParamsTree (juce::ValueTree::fromXml (*xml));
-    if (! tree.isValid())
-        return;
+    uiScale = clampedScale (restored.getProperty ("uiScale", 1.0));
+    keysOpen = (bool) restored.getProperty ("keysOpen", false);
+    darkMode = (bool) restored.getProperty ("darkMode", true);
 
+    // States saved before the program was kept name it through their factory sound, if any.
+    const int named = kick::factoryIndexOf (getPresetName());
+    if (restored.hasProperty ("program"))
+        currentProgram = juce::jlimit (0, getNumPrograms() - 1, (int) restored.getProperty ("program"));
+    else if (named >= 0)
+        currentProgram = named;
+}
+
+void ThumporaProcessor::parametersRestored() { learner.forgetMoves(); }
+
+void ThumporaProcessor::restoreOwned (const juce::ValueTree& restored)
+{
+    auto tree = restored.createCopy();
     if (! tree.hasProperty ("paramLayout"))
         hw::remapEditGuard (tree, kick::legacyParamIds(), *this, { "volume", "bypass" });
 
@@ -81,26 +96,6 @@ void ThumporaProcessor::setStateInformation (const void* data, int sizeInBytes)
         editGuard.keptName = cleanedName (editGuard.keptName);
         editGuard.keptState = asParamsTree (editGuard.keptState);
     }
-
-    // Controller moves still waiting to be told must not be told, or put back, over the state.
-    learner.forgetMoves();
-    setAllToDefaults (true);
-    parameters.replaceState (tree);
-    learner.forgetMoves();
-
-    auto name = tree.getProperty ("presetName", "Tight Warm").toString();
-    for (const auto& [from, to] : kick::legacyPresetRenames())
-        if (name == from)
-            name = to;
-    setPresetName (cleanedName (name));
-
-    auto scale = (float) (double) tree.getProperty ("uiScale", 1.0);
-    if (! std::isfinite (scale))
-        scale = 0.0f; // read like any other text that is not a number
-    uiScale = juce::jlimit (0.6f, 2.0f, scale);
-    keysOpen = (bool) tree.getProperty ("keysOpen", false);
-    darkMode = (bool) tree.getProperty ("darkMode", true);
-
     if (! hadGuard)
         editGuard.setBaseline (*this);
 }

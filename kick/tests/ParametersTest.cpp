@@ -115,7 +115,7 @@ TEST (KickParameters, RangesDefaultsAndSkews)
         float start, end, def, skew, interval;
     };
     const Range ranges[] = {
-        { "tune", 30, 120, 55, 0.5411f, 0 },     { "drop", 0, 36, 12, 1, 0.1f },
+        { "tune", 30, 120, 47, 0.5411f, 0 },     { "drop", 0, 36, 12, 1, 0.1f },
         { "droptime", 2, 200, 25, 0.3544f, 0 },  { "decay", 50, 3000, 147, 0.3686f, 0 },
         { "drive", 0, 1, 0.15f, 1, 0 },          { "attack", 0, 300, 0, 0.3010f, 0 },
         { "release", 5, 2000, 80, 0.2644f, 0 },  { "toptone", 100, 3000, 350, 0.3499f, 0 },

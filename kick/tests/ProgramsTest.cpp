@@ -87,7 +87,7 @@ TEST (KickPrograms, TheTableAsListed)
     EXPECT_EQ (plain (p, "mode"), 1.0f);
     EXPECT_NEAR (plain (p, "glide"), 60.0f, 1e-3f);
     EXPECT_EQ (plain (p, "model"), 1.0f);
-    EXPECT_EQ (plain (p, "tune"), defaultOf (p, "tune"));
+    EXPECT_NEAR (plain (p, "tune"), 55.0f, 1e-3f) << "named, as the defaults are the first program's";
     EXPECT_NEAR (plain (p, "decay"), 1800.0f, 0.01f);
 
     p.setCurrentProgram (12);
@@ -102,7 +102,7 @@ TEST (KickPrograms, TheTableAsListed)
     EXPECT_EQ (plain (p, "model"), 2.0f);
     EXPECT_EQ (plain (p, "drop"), 24.0f);
 
-    EXPECT_EQ (kick::factoryPresets()[5].values.size(), 14u);
+    EXPECT_EQ (kick::factoryPresets()[5].values.size(), 15u);
     EXPECT_EQ (kick::factoryPresets()[12].values.size(), 11u);
     EXPECT_STREQ (kick::factoryPresets()[12].values.back().first, "sub");
 }

@@ -119,7 +119,7 @@ TEST (KickState, RoundTripRestoresEverythingAndEmptiesTheUndoStacks)
     EXPECT_EQ (b.editGuard.keptName, "Punch Soft");
     EXPECT_FALSE (b.editGuard.keptUser);
     EXPECT_NEAR ((float) b.editGuard.keptState.getChildWithProperty ("id", "decay").getProperty ("value"), 800.0f, 0.01f);
-    EXPECT_EQ (b.getCurrentProgram(), 0) << "the program index is not part of the state";
+    EXPECT_EQ (b.getCurrentProgram(), a.getCurrentProgram()) << "the program goes with the state";
 
     // And the restored instance writes the same state again.
     const auto again = stateOf (b);
@@ -161,8 +161,8 @@ TEST (KickState, EditorPropertiesAndTheirDefaults)
         { "uiScale=\"3.5\"", 2.0f, false, true },
         { "uiScale=\"0.25\"", 0.6f, false, true },
         { "uiScale=\"1.25\" keysOpen=\"1\" darkMode=\"0\"", 1.25f, true, false },
-        { "uiScale=\"wide\"", 0.6f, false, true },
-        { "uiScale=\"nan\"", 0.6f, false, true },
+        { "uiScale=\"wide\"", 1.0f, false, true }, // not a number: the default size
+        { "uiScale=\"nan\"", 1.0f, false, true },
         { "", 1.0f, false, true },
     };
     for (const auto& c : cases)

@@ -24,14 +24,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
 } // namespace
 
 LumetraProcessor::LumetraProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMS", createLayout())
+    : shell::Processor (BusesProperties()
+                            .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                            .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
+                        createLayout(), {})
 {
     trimValue = parameters.getRawParameterValue ("trim");
     bypassValue = parameters.getRawParameterValue ("bypass");
     views::Roster::get().add (this);
+    shellReady();
 }
 
 LumetraProcessor::~LumetraProcessor()
@@ -69,7 +70,7 @@ bool LumetraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void LumetraProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    preparedRate = sampleRate;
+    bypassFade.prepare (sampleRate, 2, samplesPerBlock, 0);
     for (auto* a : { &analyserIn, &analyserOut })
     {
         a->prepare (sampleRate, samplesPerBlock);
@@ -78,8 +79,8 @@ void LumetraProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     trimRamp = (int) std::floor (sampleRate * 0.03);
     trimGain.reset (trimRamp);
     trimGain.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (trimValue->load()));
-    silentSamples = 0;
-    silenceLimit = (juce::int64) samplesPerBlock + (juce::int64) (3.5 * sampleRate);
+    // The loudness windows reach 3 s back: past them and a block, silence leaves nothing to show.
+    silence.prepare ((std::uint64_t) samplesPerBlock + (std::uint64_t) (3.5 * sampleRate));
 }
 
 void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -114,38 +115,39 @@ void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         peak = juce::jmax (peak, -juce::FloatVectorOperations::findMinimum (right, n));
     }
     // NaN fails the test, so a block with NaN in it counts as sound.
-    const bool quiet = peak < 1.0e-6f;
-    silentSamples = quiet ? silentSamples + n : 0;
+    silence.noteInput (peak, n);
 
-    const bool mixAtRest = bypassed ? bypassMix == 1.0f : bypassMix == 0.0f;
-    if (quiet && silentSamples > silenceLimit && ! trimGain.isSmoothing() && mixAtRest)
+    const bool mixAtRest = bypassFade.isAtRest (bypassed);
+    if (silence.canSkip (! trimGain.isSmoothing() && mixAtRest))
     {
         analyserIn.serviceResetRequest();
         analyserOut.serviceResetRequest();
         const float u = trimGain.getNextValue();
-        const float g = u + bypassMix * (1.0f - u);
+        const float g = u + bypassFade.mixValue() * (1.0f - u);
         for (int c = 0; c < channels; ++c)
             juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), g, n);
         return;
     }
+    silence.noteOutput (peak);
 
     analyserIn.process (left, right, n);
 
     if (! trimGain.isSmoothing() && mixAtRest)
     {
         const float u = trimGain.getNextValue();
-        const float g = u + bypassMix * (1.0f - u);
+        const float g = u + bypassFade.mixValue() * (1.0f - u);
         for (int c = 0; c < channels; ++c)
             juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), g, n);
     }
     else
     {
-        const float step = 1.0f / (float) juce::jmax (preparedRate * 0.01, 1.0);
+        // The trim is the wet signal and the input the dry one; with no latency the fade mixes
+        // the two gains.
         for (int i = 0; i < n; ++i)
         {
-            bypassMix = bypassed ? juce::jmin (1.0f, bypassMix + step) : juce::jmax (0.0f, bypassMix - step);
+            const float m = bypassFade.advance (bypassed);
             const float u = trimGain.getNextValue();
-            const float g = u + bypassMix * (1.0f - u);
+            const float g = u + m * (1.0f - u);
             left[i] *= g;
             if (right != nullptr)
                 right[i] *= g;

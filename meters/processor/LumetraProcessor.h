@@ -6,17 +6,22 @@
 //
 // Threading contract:
 // - Audio thread: processBlock only. It reads "trim" and "bypass" through the tree's atomic raw
-//   values and vuRef (an atomic the panel writes), owns the gain smoother, the bypass mix and the
-//   silence counters, feeds the analysers, and takes no lock.
-// - View settings (shown ... breaks, markers; vuRef aside): plain members of the message thread. The host's
-//   state calls read and write them too; VST3 makes those calls on the UI thread, which is the
-//   message thread, so the panel and the state never race. The panel hears of a restore only
-//   through the atomic stateLoaded, which it exchanges back to false.
+//   values and vuRef (an atomic the panel writes), owns the gain smoother, the bypass fade and the
+//   silence gate, feeds the analysers, and takes no lock.
+// - View settings (shown ... breaks, markers; vuRef aside): plain members of the message thread,
+//   read and written there by the panel. Host state calls may come on any thread: the view
+//   settings are the shell's owned part (framework/shell/Processor.h), so a restore from another
+//   thread hands them to the message thread, and a save from another thread writes the snapshot
+//   the message thread last published. vuRef is atomic and saved and restored on the calling
+//   thread. The panel hears of a restore only through the atomic stateLoaded, set once the view
+//   settings are in place, which it exchanges back to false.
 // - trackName and trackColour: written by the host's updateTrackProperties, read by every
 //   instance's panel, always under trackLock.
 // - The roster's lock is taken during construction and destruction (Roster.h).
 
-#include "framework/undo/History.h"
+#include "framework/shell/Bypass.h"
+#include "framework/shell/Processor.h"
+#include "framework/shell/SilenceGate.h"
 #include "meters/dsp/MeterAnalyser.h"
 #include "meters/processor/Views.h"
 
@@ -28,7 +33,7 @@
 
 namespace qv::meters
 {
-class LumetraProcessor final : public juce::AudioProcessor
+class LumetraProcessor final : public shell::Processor
 {
 public:
     LumetraProcessor();
@@ -47,13 +52,6 @@ public:
     juce::AudioProcessorParameter* getBypassParameter() const override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Default"; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock& dest) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
     void updateTrackProperties (const TrackProperties& properties) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -75,8 +73,6 @@ public:
     int trimRampLength() const noexcept { return trimRamp; }
 
     //==============================================================================
-    juce::AudioProcessorValueTreeState parameters;
-    undo::History history;
     meters::MeterAnalyser analyserIn, analyserOut;
 
     // View settings (message thread; see the contract above).
@@ -102,15 +98,18 @@ public:
     juce::uint32 trackColour = 0;
 
 private:
+    void saveShared (juce::ValueTree& state) override;
+    void saveOwned (juce::ValueTree& state) override;
+    void restoreShared (const juce::ValueTree& restored) override;
+    void restoreOwned (const juce::ValueTree& restored) override;
+
     std::atomic<float>* trimValue = nullptr;
     std::atomic<float>* bypassValue = nullptr;
     // Moves evenly in dB over trimRamp samples.
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> trimGain;
     int trimRamp = 0;
-    float bypassMix = 0.0f;
-    double preparedRate = 48000.0;
-    juce::int64 silentSamples = 0;
-    juce::int64 silenceLimit = (juce::int64) 1 << 30;
+    shell::Bypass bypassFade;
+    shell::SilenceGate silence;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumetraProcessor)
 };

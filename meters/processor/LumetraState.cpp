@@ -1,4 +1,6 @@
-// The meters plug-in's host state: the parameter tree with the view settings as properties.
+// The meters plug-in's part of the host state: the view settings as properties beside the
+// parameter tree the shell keeps; all of them but vuRef are the shell's owned part (message
+// thread).
 
 #include "meters/processor/LumetraProcessor.h"
 
@@ -46,7 +48,7 @@ void LumetraProcessor::readMarks (const juce::String& text)
     pieces->removeEmptyStrings (false);
     for (const auto& piece : *pieces)
     {
-        const auto fields = juce::StringArray::fromTokens (piece, "|", "");
+        const auto fields = qv::xml::tokens (piece, "|").value_or (juce::StringArray());
         if (fields.size() < 3)
             continue;
         const int meter = fields[0].getIntValue();
@@ -63,9 +65,8 @@ void LumetraProcessor::readMarks (const juce::String& text)
     }
 }
 
-void LumetraProcessor::getStateInformation (juce::MemoryBlock& dest)
+void LumetraProcessor::saveOwned (juce::ValueTree& state)
 {
-    auto state = parameters.copyState(); // flushes the parameters into the tree under its lock
     state.setProperty ("shown", shown, nullptr);
     state.setProperty ("afterTrim", afterTrim, nullptr);
     state.setProperty ("orientation", orientation, nullptr);
@@ -82,33 +83,23 @@ void LumetraProcessor::getStateInformation (juce::MemoryBlock& dest)
     state.setProperty ("board", board, nullptr);
     state.setProperty ("breaks", breaks, nullptr);
     state.setProperty ("sizeV", 2, nullptr);
-
-    if (const auto xml = state.createXml())
-        copyXmlToBinary (*xml, dest);
 }
 
-void LumetraProcessor::setStateInformation (const void* data, int sizeInBytes)
+// vuRef is atomic: the value now, in the place the view settings give it.
+void LumetraProcessor::saveShared (juce::ValueTree& state) { state.setProperty ("vuRef", (double) vuRef.load(), nullptr); }
+
+void LumetraProcessor::restoreShared (const juce::ValueTree& tree)
 {
-    const auto xml = qv::xml::stateFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
-        return;
+    const double ref = (double) tree.getProperty ("vuRef", -18.0);
+    vuRef.store ((float) juce::jlimit (-24.0, -8.0, std::isfinite (ref) ? ref : -18.0));
+}
 
-    auto tree = juce::ValueTree::fromXml (*xml);
-    // A damaged number must not reach the audio thread: such a parameter takes its default.
-    for (auto child : tree)
-        if (child.hasProperty ("value") && ! std::isfinite ((double) child.getProperty ("value")))
-            if (auto* param = parameters.getParameter (child.getProperty ("id").toString()))
-                child.setProperty ("value", param->convertFrom0to1 (param->getDefaultValue()), nullptr);
-    parameters.replaceState (tree);
-
+void LumetraProcessor::restoreOwned (const juce::ValueTree& tree)
+{
     shown = (int) tree.getProperty ("shown", shown);
     afterTrim = (int) tree.getProperty ("afterTrim", afterTrim);
     orientation = intProperty (tree, "orientation", 0, 0, 2);
     target = intProperty (tree, "target", 0, 0, meters::numTargets - 1);
-    {
-        const double ref = (double) tree.getProperty ("vuRef", -18.0);
-        vuRef.store ((float) juce::jlimit (-24.0, -8.0, std::isfinite (ref) ? ref : -18.0));
-    }
     if ((int) tree.getProperty ("sizeV", 1) >= 2)
     {
         width = intProperty (tree, "w", width, 90, 1600);
@@ -126,7 +117,7 @@ void LumetraProcessor::setStateInformation (const void* data, int sizeInBytes)
             list.clear();
         if (tree.hasProperty ("markers"))
         {
-            const auto fields = juce::StringArray::fromTokens (tree.getProperty ("markers").toString(), ",", "");
+            const auto fields = qv::xml::tokens (tree.getProperty ("markers").toString(), ",").value_or (juce::StringArray());
             for (int m = 0; m < juce::jmin ((int) meters::numMeters, fields.size()); ++m)
             {
                 const float v = numberField (fields[m]);

@@ -135,6 +135,12 @@ juce::uint32 vst3IdForJuceId (const juce::String& id);
     through a later message); -1 for other formats. */
 int vst3ProcessorLatency (juce::AudioPluginInstance&);
 
+/** The VST3 component's own state (what JUCE's host keeps as "IComponent"), read or written on
+    the calling thread, whichever it is, without the host's message-manager lock: as a host that
+    saves or loads a project on a thread of its own does. False for other formats or a refusal. */
+bool vst3ComponentState (juce::AudioPluginInstance&, juce::MemoryBlock& out);
+bool setVst3ComponentState (juce::AudioPluginInstance&, const juce::MemoryBlock& state);
+
 /** Empty when processing was clean; else e.g. "processBlock allocated memory 3 times (last 2048 bytes)". */
 juce::String realtimeProblem (const rt::Counts&);
 

@@ -239,6 +239,80 @@ std::vector<Blob> garbageFrom (const juce::MemoryBlock& good, juce::Random& rand
     return blobs;
 }
 
+// A host loading a project restores the state and then selects the saved program again; the
+// user's changes to that program must survive it.
+CheckResult programReselection (const juce::String& source, const Plugin::Options& load, juce::Random& random)
+{
+    juce::String error;
+    auto a = Plugin::load (source, error, load);
+    if (a == nullptr)
+        return CheckResult::failed ({}, error);
+    auto& pa = a->processor();
+    const int programs = pa.getNumPrograms();
+    if (programs < 2)
+        return CheckResult::skipped ({}, "the plug-in has fewer than two programs");
+
+    // Not the program a fresh instance starts on, so that selecting it again means something.
+    const int program = programs > 2 ? 2 : 1;
+    const auto name = pa.getProgramName (program).quoted();
+    const auto before = snapshot (*a);
+    pa.setCurrentProgram (program);
+    auto why = exercise (*a, 0.05, random);
+    settleParameters (*a);
+    const auto selected = snapshot (*a);
+    if (why.isEmpty() && pa.getCurrentProgram() != program)
+        why = "selecting program " + juce::String (program) + " left it on " + juce::String (pa.getCurrentProgram());
+    if (why.isNotEmpty())
+        return CheckResult::failed ({}, why);
+
+    // Two parameters the program set (others when it set fewer), moved off the program's values.
+    std::vector<juce::AudioProcessorParameter*> tweaks;
+    const auto own = a->ownParameters();
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < own.size() && tweaks.size() < 2; ++i)
+        {
+            auto* param = own[i];
+            const bool setByProgram = std::abs (selected.values[i].second - before.values[i].second) > 1.0e-4f;
+            if (param != a->bypassParameter() && setByProgram == (pass == 0)
+                && std::find (tweaks.begin(), tweaks.end(), param) == tweaks.end())
+                tweaks.push_back (param);
+        }
+    if (tweaks.empty())
+        return CheckResult::skipped ({}, "no parameter to tweak");
+    juce::StringArray names;
+    for (auto* param : tweaks)
+    {
+        const float v = param->getValue();
+        const int steps = param->getNumSteps();
+        const float move = param->isDiscrete() && steps > 1 && steps < 100000 ? 1.0f / (float) (steps - 1) : 0.25f;
+        param->setValueNotifyingHost (v + move <= 1.0f ? v + move : v - move);
+        names.add (param->getName (64).quoted());
+    }
+    why = exercise (*a, 0.05, random);
+    settleParameters (*a);
+    const auto tweaked = snapshot (*a);
+    const auto saved = a->saveState();
+    if (why.isNotEmpty())
+        return CheckResult::failed ({}, why);
+
+    auto b = Plugin::load (source, error, load);
+    if (b == nullptr)
+        return CheckResult::failed ({}, error);
+    b->restoreState (saved);
+    why = exercise (*b, 0.05, random);
+    b->processor().setCurrentProgram (program);
+    if (why.isEmpty())
+        why = exercise (*b, 0.05, random);
+    // The plug-in tells JUCE's host of its own changes only through a later state read.
+    settleParameters (*b);
+    if (why.isEmpty())
+        why = parameterDifference (*b, tweaked, snapshot (*b));
+    return why.isEmpty() ? CheckResult::passed ({})
+                         : CheckResult::failed ({}, "after program " + juce::String (program) + " (" + name + "), "
+                                                        + names.joinIntoString (" and ") + " tweaked, saved, restored "
+                                                        + "into a fresh instance and the program selected again: " + why);
+}
+
 template <typename Fn>
 CheckResult timed (const juce::String& name, Fn&& fn)
 {
@@ -328,6 +402,8 @@ Report runStateChecks (const juce::String& source, const StateOptions& options)
             why = parameterDifference (*b, savedValues, snapshot (*b));
         return why.isEmpty() ? CheckResult::passed ({}) : CheckResult::failed ({}, "the good state did not restore after garbage: " + why);
     }));
+
+    report.checks.push_back (timed ("state.program", [&] { return programReselection (source, load, random); }));
 
     if (problem.isNotEmpty())
         report.checks.insert (report.checks.begin(), CheckResult::failed ("state.prepare", "before saving: " + problem));

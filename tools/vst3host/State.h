@@ -47,6 +47,8 @@ struct StateOptions
     juce::int64 seed = 1;
 };
 
-/** state.roundtrip, state.resave, state.reuse, state.garbage (see the .cpp for what each means). */
+/** state.roundtrip, state.resave, state.reuse, state.garbage, state.program (a fresh instance
+    restores a tweaked program's state, then the host selects that program again as hosts do on
+    project load: the tweaks must survive). See the .cpp for what each means. */
 Report runStateChecks (const juce::String& bundleOrUri, const StateOptions& = {});
 } // namespace qv::host

@@ -12,6 +12,8 @@
 //   params.thread      parameters set from one thread and read from another while audio runs
 //   params.extremes    every parameter at its minimum and maximum, alone and all together
 //   state.concurrent   state saved and restored on the message thread while audio runs
+//   state.threads      the component's state saved and restored from a second thread while the
+//                      editor is open and audio runs (a race shows under the TSan build)
 //   bypass             bypass toggled while processing; bypassed output is the input, delayed
 //                      by the reported latency
 //   input.silence      silence in: finite output without subnormal numbers

@@ -601,6 +601,94 @@ bool haveDisplay()
     return display != nullptr && *display != 0 && juce::Desktop::getInstance().getDisplays().displays.size() > 0;
 }
 
+CheckResult stateThreads (Session& s)
+{
+    // Hosts save a project, and some restore one, on threads of their own: the plug-in's state
+    // calls race nothing it shares with the audio thread or the editor on the message thread.
+    auto& p = s.plugin();
+    auto& proc = p.processor();
+    juce::MemoryBlock probe;
+    if (! vst3ComponentState (proc, probe))
+        return CheckResult::skipped ({}, "the component state is reached this way for VST3 plug-ins only");
+
+    randomiseParameters (p, s.random);
+    Feed warm;
+    warm.seconds = 0.05;
+    auto why = play (p, warm, 1);
+    settleParameters (p);
+    const auto values = snapshot (p);
+    const auto saved = p.saveState();
+    const auto savedComponent = pluginStateOf (saved);
+
+    prepareDisplayForHosting();
+    const bool windows = haveDisplay();
+    std::unique_ptr<juce::AudioProcessorEditor> ed (proc.hasEditor() ? proc.createEditorIfNeeded() : nullptr);
+    if (ed != nullptr && windows)
+    {
+        ed->setVisible (true);
+        ed->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable);
+    }
+
+    Feed feed;
+    feed.seconds = 0.25;
+    std::atomic<int> rounds { 0 };
+    std::atomic<bool> stop { false };
+    juce::String threadProblem;
+    {
+        BackgroundAudio audio (p, feed, 13);
+        std::thread host ([&] {
+            while (! stop && rounds < 400)
+            {
+                juce::MemoryBlock now;
+                if (! vst3ComponentState (proc, now))
+                {
+                    threadProblem = "getState failed on a second thread";
+                    break;
+                }
+                if (! setVst3ComponentState (proc, (rounds % 2) == 0 ? savedComponent : now))
+                {
+                    threadProblem = "setState failed on a second thread";
+                    break;
+                }
+                ++rounds;
+            }
+        });
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+        while ((rounds < 60 || audio.played() < 4) && ! audio.ended() && threadProblem.isEmpty()
+               && juce::Time::getMillisecondCounterHiRes() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        stop = true;
+        host.join();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        if (why.isEmpty())
+            why = audio.finish();
+    }
+    if (ed != nullptr)
+    {
+        if (windows)
+            ed->removeFromDesktop();
+        ed.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    if (why.isEmpty())
+        why = threadProblem;
+    const auto context = "while a second thread saved and restored the state " + juce::String (rounds.load())
+                         + " times with the editor open and audio running";
+    if (why.isNotEmpty())
+        return verdict (why, context);
+
+    // The last restore on that thread was one of the two states; the saved one must come back
+    // whole once restored again.
+    setVst3ComponentState (proc, savedComponent);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    why = play (p, warm, 2);
+    if (why.isEmpty())
+        why = parameterDifference (p, values, snapshot (p));
+    if (why.isEmpty())
+        why = stateDifference (savedComponent, pluginStateOf (p.saveState()));
+    return verdict (why, context + ", then restored once more");
+}
+
 CheckResult editor (Session& s)
 {
     auto& p = s.plugin();
@@ -709,6 +797,7 @@ const std::vector<StressCheck>& stressChecks()
         { "params.thread", paramsThread },
         { "params.extremes", paramsExtremes },
         { "state.concurrent", stateConcurrent },
+        { "state.threads", stateThreads },
         { "bypass", bypass },
         { "input.silence", inputSilence },
         { "input.nan", inputNan },

@@ -1,10 +1,12 @@
 // What JUCE's VST3 host does not pass on: the SDK version in the class info and the parameters'
 // short titles. Both come from the bundle's own factory: the class info directly, the short titles
 // from a second, private component and controller pair that is connected, read and torn down.
-// And the processor's latency as it is now, before JUCE's host hears of a change.
+// And the processor's latency as it is now, before JUCE's host hears of a change; and the
+// component's own state calls, which a host may make from a thread of its own.
 
 #include "tools/vst3host/Info.h"
 
+#include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -12,6 +14,7 @@
 #include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 
+#include <cstring>
 #include <dlfcn.h>
 
 namespace qv::host
@@ -188,5 +191,101 @@ int vst3ProcessorLatency (juce::AudioPluginInstance& instance)
     } visitor;
     instance.getExtensions (visitor);
     return visitor.latency;
+}
+namespace
+{
+// An IBStream over a MemoryBlock, for the component state calls made below. Lives on the stack
+// for the call, so reference counting is a no-op.
+class BlockStream : public IBStream
+{
+public:
+    explicit BlockStream (juce::MemoryBlock& b) : block (b) {}
+
+    tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (wanted, IBStream::iid) || FUnknownPrivate::iidEqual (wanted, FUnknown::iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const auto n = (int32) std::max<juce::int64> (0, std::min<juce::int64> (numBytes, (juce::int64) block.getSize() - position));
+        if (n > 0)
+            std::memcpy (buffer, static_cast<const char*> (block.getData()) + position, (size_t) n);
+        position += n;
+        if (numBytesRead != nullptr)
+            *numBytesRead = n;
+        return kResultOk;
+    }
+    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
+    {
+        if (numBytes < 0)
+            return kInvalidArgument;
+        const auto end = position + numBytes;
+        if ((juce::int64) block.getSize() < end)
+            block.setSize ((size_t) end, true);
+        std::memcpy (static_cast<char*> (block.getData()) + position, buffer, (size_t) numBytes);
+        position = end;
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+        return kResultOk;
+    }
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
+    {
+        const juce::int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position : (juce::int64) block.getSize();
+        position = juce::jlimit<juce::int64> (0, (juce::int64) block.getSize(), base + pos);
+        if (result != nullptr)
+            *result = position;
+        return kResultOk;
+    }
+    tresult PLUGIN_API tell (int64* pos) override
+    {
+        if (pos != nullptr)
+            *pos = position;
+        return kResultOk;
+    }
+
+private:
+    juce::MemoryBlock& block;
+    juce::int64 position = 0;
+};
+
+Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Vst::IComponent* component = nullptr;
+    } visitor;
+    instance.getExtensions (visitor);
+    return visitor.component;
+}
+} // namespace
+
+bool vst3ComponentState (juce::AudioPluginInstance& instance, juce::MemoryBlock& out)
+{
+    auto* component = componentOf (instance);
+    if (component == nullptr)
+        return false;
+    out.reset();
+    BlockStream stream (out);
+    return component->getState (&stream) == kResultOk;
+}
+
+bool setVst3ComponentState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state)
+{
+    auto* component = componentOf (instance);
+    if (component == nullptr)
+        return false;
+    juce::MemoryBlock copy (state);
+    BlockStream stream (copy);
+    return component->setState (&stream) == kResultOk;
 }
 } // namespace qv::host

@@ -92,7 +92,8 @@ TEST (HostStress, GoodFixturesPassEveryCheck)
         SCOPED_TRACE (product);
         StressOptions options;
         options.only = { "process.basic", "blocks.odd", "blocks.larger", "samplerate.change", "params.thread",
-                         "params.extremes", "state.concurrent", "bypass", "input.nan", "latency", "instances" };
+                         "params.extremes", "state.concurrent", "state.threads", "bypass", "input.nan", "latency",
+                         "instances" };
         const auto report = runStress (hosttest::fixture (product).getFullPathName(), options);
         for (auto& c : report.checks)
             EXPECT_NE (c.status, Status::fail) << c.name << ": " << c.reason;
@@ -168,6 +169,24 @@ TEST (HostState, RoundTripPassesAndForgettingFails)
     ASSERT_NE (roundTrip, nullptr);
     EXPECT_EQ (roundTrip->status, Status::fail);
     EXPECT_TRUE (roundTrip->reason.contains ("after restore into a fresh instance")) << roundTrip->reason;
+}
+
+// A host that restores a project selects the saved program again: a plug-in whose state forgets
+// its program is reset to it, one that keeps it keeps the user's changes.
+TEST (HostState, ReselectingTheSavedProgramKeepsTheTweaksOrIsCaught)
+{
+    const auto good = runStateChecks (hosttest::fixture ("QvFixtureGood").getFullPathName());
+    const auto* kept = good.find ("state.program");
+    ASSERT_NE (kept, nullptr);
+    EXPECT_EQ (kept->status, Status::pass) << kept->reason;
+
+    if (! hosttest::fixture ("QvFixtureProgram").exists())
+        GTEST_SKIP() << "fixture not built";
+    const auto forgetful = runStateChecks (hosttest::fixture ("QvFixtureProgram").getFullPathName());
+    const auto* reset = forgetful.find ("state.program");
+    ASSERT_NE (reset, nullptr);
+    EXPECT_EQ (reset->status, Status::fail);
+    EXPECT_TRUE (reset->reason.contains ("the program selected again: parameter \"Gain\"")) << reset->reason;
 }
 
 // The plug-in's own bytes come out of the host's blob and go back in; differences are located.

@@ -1,0 +1,269 @@
+#include "framework/shell/Processor.h"
+
+#include "framework/shell/StateTree.h"
+
+#include <cmath>
+
+namespace qv::shell
+{
+namespace
+{
+const juce::Identifier paramType ("PARAM");
+
+/** A restored tree's properties and every child that is not a parameter entry. */
+juce::ValueTree ownedPartOf (const juce::ValueTree& restored)
+{
+    juce::ValueTree owned (restored.getType());
+    owned.copyPropertiesFrom (restored, nullptr);
+    for (const auto& child : restored)
+        if (! child.hasType (paramType))
+            owned.appendChild (child.createCopy(), nullptr);
+    return owned;
+}
+} // namespace
+
+Processor::Processor (const BusesProperties& buses, juce::AudioProcessorValueTreeState::ParameterLayout layout,
+                      Config configToUse)
+    : juce::AudioProcessor (buses),
+      parameters (*this, nullptr, "PARAMS", std::move (layout)),
+      config (std::move (configToUse))
+{
+    order = freshOrder (parameters);
+    addListener (this);
+    startTimer (100);
+}
+
+Processor::~Processor()
+{
+    stopTimer();
+    cancelPendingUpdate();
+    removeListener (this);
+}
+
+void Processor::shellReady() { publishOwned(); }
+
+bool Processor::callerIsMessageThread() const
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm == nullptr || mm->isThisTheMessageThread();
+}
+
+float Processor::clampedScale (const juce::var& restored)
+{
+    double v = 1.0;
+    if (! readNumber (restored, v) || ! std::isfinite (v))
+        return 1.0f;
+    return (float) juce::jlimit (0.6, 2.0, v);
+}
+
+//==============================================================================
+void Processor::setPlain (juce::RangedAudioParameter& p, float plainValue)
+{
+    const auto& range = p.getNormalisableRange();
+    const float snapped = range.snapToLegalValue (juce::jlimit (range.start, range.end, plainValue));
+    p.setValueNotifyingHost (range.convertTo0to1 (snapped));
+}
+
+void Processor::setPlain (const juce::String& id, float plainValue)
+{
+    if (auto* p = parameters.getParameter (id))
+        setPlain (*p, plainValue);
+}
+
+//==============================================================================
+int Processor::getNumPrograms()
+{
+    return config.programs == nullptr || config.programs->empty() ? 1 : (int) config.programs->size();
+}
+
+const juce::String Processor::getProgramName (int index)
+{
+    if (config.programs == nullptr || config.programs->empty())
+        return index == 0 ? config.fallbackName : juce::String();
+    if ((unsigned) index >= (unsigned) config.programs->size())
+        return {};
+    return (*config.programs)[(size_t) index].name;
+}
+
+void Processor::setCurrentProgram (int index)
+{
+    if (config.programs == nullptr || config.programs->empty())
+        return;
+
+    const undo::EditScope step (&history);
+    if ((unsigned) index >= (unsigned) config.programs->size())
+        return;
+
+    // A host that restored a project selects the saved program again; the restored sound, with
+    // the user's changes to that program, is what the project holds.
+    if (index == restoredProgram.load())
+        return;
+    restoredProgram.store (-1);
+
+    auto owned = programWillChange (index);
+    currentProgram.store (index);
+    applyProgram ((*config.programs)[(size_t) index]);
+    programChanged (index);
+    if (owned)
+        runOwned (std::move (owned));
+}
+
+void Processor::selectProgram (int index)
+{
+    restoredProgram.store (-1);
+    setCurrentProgram (index);
+}
+
+void Processor::applyProgram (const Program& program)
+{
+    const auto named = [&program] (const juce::String& id)
+    {
+        for (const auto& [name, value] : program.values)
+            if (id == name)
+                return true;
+        return false;
+    };
+
+    for (auto* p : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+        {
+            const auto& id = ranged->getParameterID();
+            if (! config.keptIds.contains (id) && ! named (id))
+                ranged->setValueNotifyingHost (ranged->getDefaultValue());
+        }
+
+    for (const auto& [id, value] : program.values)
+        if (! config.keptIds.contains (id))
+            setPlain (juce::String (id), value);
+}
+
+void Processor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int)
+{
+    // The user has started to change the sound: selecting the program again now means it.
+    restoredProgram.store (-1);
+}
+
+//==============================================================================
+void Processor::getStateInformation (juce::MemoryBlock& dest)
+{
+    const bool here = callerIsMessageThread();
+    if (here)
+        runOwnedSteps();
+
+    auto state = rebuildParameters (parameters.copyState(), parameters, order, false);
+
+    juce::ValueTree owned;
+    if (here)
+    {
+        owned = juce::ValueTree (state.getType());
+        saveOwned (owned);
+        const juce::ScopedLock hold (ownedLock);
+        ownedSnapshot = owned.createCopy();
+    }
+    else
+    {
+        // A restore made off the message thread waits there for its owned part to be taken: give
+        // the message thread a moment, so that the save holds that part as the product reads
+        // it. Never long, since the message thread may itself be waiting for this one.
+        for (int i = 0; i < 50 && ownedRestorePending(); ++i)
+            juce::Thread::sleep (10);
+        const juce::ScopedLock hold (ownedLock);
+        owned = (restoredOwned.isValid() ? restoredOwned : ownedSnapshot).createCopy();
+    }
+
+    // The owned properties first, so that a shared one the product writes in their midst keeps
+    // its place (setProperty on a present name replaces it where it stands).
+    if (owned.isValid())
+        state.copyPropertiesFrom (owned, nullptr);
+    saveShared (state);
+    if (owned.isValid())
+        for (const auto& child : owned)
+            state.appendChild (child.createCopy(), nullptr);
+
+    writeState (state, dest);
+}
+
+void Processor::setStateInformation (const void* data, int sizeInBytes)
+{
+    history.clear();
+
+    const auto restored = readState (data, sizeInBytes, parameters.state.getType(), config.rootAnyCase);
+    if (! restored.isValid())
+        return;
+
+    restoreShared (restored);
+    parameters.replaceState (rebuildParameters (restored, parameters, order, true));
+    parametersRestored();
+    restoredProgram.store (currentProgram.load());
+
+    if (callerIsMessageThread())
+    {
+        runOwnedSteps();
+        restoreOwned (restored);
+        publishOwned();
+        return;
+    }
+
+    {
+        const juce::ScopedLock hold (ownedLock);
+        restoredOwned = ownedPartOf (restored);
+        ownedSteps.push_back ([this, restored] { restoreOwned (restored); });
+    }
+    triggerAsyncUpdate();
+}
+
+//==============================================================================
+void Processor::runOwned (std::function<void()> step)
+{
+    if (callerIsMessageThread())
+    {
+        runOwnedSteps();
+        step();
+        publishOwned();
+        return;
+    }
+    {
+        const juce::ScopedLock hold (ownedLock);
+        ownedSteps.push_back (std::move (step));
+    }
+    triggerAsyncUpdate();
+}
+
+void Processor::runOwnedSteps()
+{
+    std::vector<std::function<void()>> steps;
+    {
+        const juce::ScopedLock hold (ownedLock);
+        steps.swap (ownedSteps);
+    }
+    if (steps.empty())
+        return;
+    for (auto& step : steps)
+        step();
+    publishOwned();
+}
+
+void Processor::publishOwned()
+{
+    juce::ValueTree owned (parameters.state.getType());
+    saveOwned (owned);
+    const juce::ScopedLock hold (ownedLock);
+    ownedSnapshot = owned;
+    if (ownedSteps.empty())
+        restoredOwned = {};
+}
+
+bool Processor::ownedRestorePending() const
+{
+    const juce::ScopedLock hold (ownedLock);
+    return restoredOwned.isValid();
+}
+
+void Processor::handleAsyncUpdate() { runOwnedSteps(); }
+
+void Processor::timerCallback()
+{
+    runOwnedSteps();
+    publishOwned();
+}
+} // namespace qv::shell

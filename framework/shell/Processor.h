@@ -1,0 +1,139 @@
+#pragma once
+
+// The processor shell every product stands on: the parameter tree and its undo history, the
+// host state in JUCE's "VC2!" wrapper, the factory programs, and the editor's scale and palette.
+//
+// Threading contract for host state calls, which holds whichever thread a host uses:
+// - getStateInformation, setStateInformation, setCurrentProgram, getCurrentProgram and the
+//   program names may come on any thread, concurrently with the audio thread and with the editor
+//   on the message thread. The audio thread calls none of them and takes none of the locks below.
+// - Parameters are set through JUCE's notifying setters and the parameter tree is copied and
+//   replaced under its own lock, so the audio thread sees ordinary parameter changes.
+// - A product's own state comes in two parts:
+//   * shared: atomics, or values under a lock of their own (scale, palette, program index,
+//     names). saveShared and restoreShared run on the calling thread, whichever it is.
+//   * owned: what the editor keeps as plain members on the message thread (view settings,
+//     markers, the edit guard). saveOwned, restoreOwned and the owned step of a program change
+//     run on the message thread only: at once when the call comes there, otherwise queued (under
+//     ownedLock) and run by the message thread before it next saves or restores, or from its
+//     timer. A save on another thread writes the owned part from the snapshot the message thread
+//     publishes (under ownedLock) after each owned step and every 100 ms; while a restore made on
+//     another thread waits for the message thread, that save writes the owned part as restored.
+// - uiScale and darkMode are atomics: the panel writes them, any thread may save them.
+// - currentProgram and restoredProgram are atomics. A host that restores a state and then
+//   selects the program that state holds (as hosts do on project load) changes nothing: the
+//   restored state wins until another program is chosen or a control is touched. The panel's
+//   own choice (selectProgram) always applies.
+
+#include "framework/shell/Program.h"
+#include "framework/undo/History.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+namespace qv::shell
+{
+struct Config
+{
+    /** Factory programs; empty: one program named fallbackName, and selecting it changes nothing. */
+    const std::vector<Program>* programs = nullptr;
+    /** Parameters a program change leaves as they are (volume, bypass, link ...). */
+    juce::StringArray keptIds;
+    juce::String fallbackName { "Default" };
+    /** A state whose root is the tree type in other letter case is read too. */
+    bool rootAnyCase = false;
+};
+
+class Processor : public juce::AudioProcessor,
+                  private juce::AudioProcessorListener,
+                  private juce::AsyncUpdater,
+                  private juce::Timer
+{
+public:
+    Processor (const BusesProperties& buses, juce::AudioProcessorValueTreeState::ParameterLayout layout, Config config);
+    ~Processor() override;
+
+    int getNumPrograms() final;
+    int getCurrentProgram() final { return currentProgram.load(); }
+    /** One undo step: the kept parameters stay, the rest take the program's values or defaults.
+        Re-selecting the program a restored state holds changes nothing (see above). */
+    void setCurrentProgram (int index) final;
+    /** A program the user picked on the panel: applied even when the restored state holds it. */
+    void selectProgram (int index);
+    const juce::String getProgramName (int index) final;
+    void changeProgramName (int, const juce::String&) final {}
+
+    void getStateInformation (juce::MemoryBlock& dest) final;
+    void setStateInformation (const void* data, int sizeInBytes) final;
+
+    /** The plain value snapped to the parameter's range, set with host notification. */
+    static void setPlain (juce::RangedAudioParameter& parameter, float plainValue);
+    void setPlain (const juce::String& id, float plainValue);
+
+    /** The ids in the order a fresh parameter tree lists them. */
+    const juce::StringArray& parameterOrder() const noexcept { return order; }
+
+    /** The owned steps queued by calls from other threads, run now (message thread). */
+    void runOwnedSteps();
+
+    juce::AudioProcessorValueTreeState parameters;
+    undo::History history;
+    std::atomic<float> uiScale { 1.0f };
+    std::atomic<bool> darkMode { true };
+
+    /** uiScale as restored: a finite number clamped to 0.6 .. 2.0, else 1. */
+    static float clampedScale (const juce::var& restored);
+
+protected:
+    /** Called at the end of the product's constructor: publishes the owned snapshot. */
+    void shellReady();
+
+    /** Forgets the restored program (a preset file or a swap replaced the sound). */
+    void soundReplaced() noexcept { restoredProgram.store (-1); }
+
+    std::atomic<int> currentProgram { 0 };
+
+    // The product's hooks (see the threading contract above).
+    virtual void saveShared (juce::ValueTree&) {}
+    virtual void saveOwned (juce::ValueTree&) {}
+    /** Before the parameters are replaced: the product's shared part, read from the tree as
+        restored (already checked, not rebuilt). */
+    virtual void restoreShared (const juce::ValueTree&) {}
+    /** After the parameters were replaced, on the calling thread. */
+    virtual void parametersRestored() {}
+    virtual void restoreOwned (const juce::ValueTree&) {}
+
+    /** Before a program's values are applied, on the calling thread; the returned step (may be
+        empty) runs on the message thread once they are. */
+    virtual std::function<void()> programWillChange (int) { return {}; }
+    /** After a program's values were applied, on the calling thread. */
+    virtual void programChanged (int) {}
+
+private:
+    void applyProgram (const Program& program);
+    void runOwned (std::function<void()> step);
+    bool callerIsMessageThread() const;
+    void publishOwned();
+    bool ownedRestorePending() const;
+
+    void handleAsyncUpdate() override;
+    void timerCallback() override;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessorListener::ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override;
+
+    Config config;
+    juce::StringArray order;
+    std::atomic<int> restoredProgram { -1 };
+
+    mutable juce::CriticalSection ownedLock;
+    std::vector<std::function<void()>> ownedSteps;
+    juce::ValueTree ownedSnapshot;    // what saveOwned wrote last on the message thread
+    juce::ValueTree restoredOwned;    // a restore's owned part while its step waits
+
+    JUCE_DECLARE_NON_COPYABLE (Processor)
+};
+} // namespace qv::shell

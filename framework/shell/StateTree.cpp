@@ -1,0 +1,106 @@
+#include "framework/shell/StateTree.h"
+
+#include "framework/xml/SafeXml.h"
+
+#include <cmath>
+
+namespace qv::shell
+{
+namespace
+{
+const juce::Identifier paramType ("PARAM");
+const juce::Identifier idProperty ("id");
+const juce::Identifier valueProperty ("value");
+} // namespace
+
+juce::StringArray freshOrder (const juce::AudioProcessorValueTreeState& parameters)
+{
+    // A fresh tree lists its entries as the value-tree state created them; a tree replaced since
+    // keeps whatever order it came in, so the order is taken once, from the processor's
+    // construction, and handed in by the caller from then on.
+    juce::StringArray ids;
+    for (const auto& child : parameters.state)
+        if (child.hasType (paramType))
+            ids.add (child.getProperty (idProperty).toString());
+    return ids;
+}
+
+float settledPlain (const juce::RangedAudioParameter& parameter, float plain)
+{
+    // What the value-tree state's adapter ends up holding is from (to (x)) applied twice; a few
+    // rounds reach a value that maps onto itself (skewed ranges can move a float by one step).
+    float x = plain;
+    for (int round = 0; round < 6; ++round)
+    {
+        const float y = parameter.convertFrom0to1 (parameter.convertTo0to1 (x));
+        if (y == x)
+            break;
+        x = y;
+    }
+    return x;
+}
+
+bool readNumber (const juce::var& value, double& out)
+{
+    if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool())
+    {
+        out = (double) value;
+        return true;
+    }
+    if (! value.isString())
+        return false;
+
+    // JUCE's own reader: the C library's would follow the host's locale and its decimal comma.
+    const auto text = value.toString().trim();
+    if (! text.containsAnyOf ("0123456789"))
+        return false;
+    auto p = text.getCharPointer();
+    out = juce::CharacterFunctions::readDoubleValue (p);
+    return p.isEmpty();
+}
+
+juce::ValueTree rebuildParameters (const juce::ValueTree& restored, juce::AudioProcessorValueTreeState& parameters,
+                                   const juce::StringArray& order, bool settle)
+{
+    juce::ValueTree out (parameters.state.getType());
+    for (const auto& id : order)
+    {
+        auto* p = parameters.getParameter (id);
+        if (p == nullptr)
+            continue;
+
+        const auto& range = p->getNormalisableRange();
+        double plain = range.convertFrom0to1 (p->getDefaultValue());
+        const auto entry = restored.getChildWithProperty (idProperty, id);
+        double read = 0.0;
+        if (entry.isValid() && entry.hasType (paramType) && readNumber (entry.getProperty (valueProperty), read)
+            && std::isfinite (read))
+            plain = juce::jlimit ((double) range.start, (double) range.end, read);
+
+        juce::ValueTree child (paramType);
+        child.setProperty (idProperty, id, nullptr);
+        child.setProperty (valueProperty, (double) (settle ? settledPlain (*p, (float) plain) : (float) plain), nullptr);
+        out.appendChild (child, nullptr);
+    }
+    return out;
+}
+
+void writeState (const juce::ValueTree& state, juce::MemoryBlock& dest)
+{
+    if (auto xml = state.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, dest);
+}
+
+juce::ValueTree readState (const void* data, int sizeInBytes, const juce::Identifier& rootType, bool anyCase)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return {};
+    const auto xml = qv::xml::stateFromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return {};
+    const auto tag = xml->getTagName();
+    if (! (tag == rootType.toString() || (anyCase && tag.equalsIgnoreCase (rootType.toString()))))
+        return {};
+    return juce::ValueTree::fromXml (*xml);
+}
+} // namespace qv::shell

@@ -1,0 +1,191 @@
+// The shell's programs and its threading contract for host state calls, over the small test
+// product: programs as one undo step with the kept parameters left alone, a host's re-selection
+// of the restored program, and state calls from a thread that is not the message thread.
+
+#include "framework/shell/tests/ShellTestProcessor.h"
+#include "testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+using qv::shelltest::Processor;
+
+juce::MemoryBlock save (Processor& p)
+{
+    juce::MemoryBlock m;
+    p.getStateInformation (m);
+    return m;
+}
+
+void restore (Processor& p, const juce::MemoryBlock& m) { p.setStateInformation (m.getData(), (int) m.getSize()); }
+
+template <typename Fn>
+void onAnotherThread (Fn&& fn)
+{
+    std::thread t (std::forward<Fn> (fn));
+    t.join();
+}
+
+juce::String ownedNoteIn (const juce::MemoryBlock& blob)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    return xml != nullptr ? xml->getStringAttribute ("note", "<missing>") : "<no state>";
+}
+} // namespace
+
+TEST (ShellPrograms, AProgramIsOneUndoStepAndLeavesTheKeptParametersAlone)
+{
+    Processor p;
+    p.setPlain ("keep", 0.0f);
+    p.setPlain ("tone", -6.0f);
+    p.history.clear();
+
+    p.setCurrentProgram (1);
+    EXPECT_EQ (p.getCurrentProgram(), 1);
+    EXPECT_NEAR (p.plain ("gain"), 6.0f, 1e-4f);
+    EXPECT_NEAR (p.plain ("tone"), 3.0f, 1e-4f);
+    EXPECT_EQ (p.plain ("keep"), 0.0f) << "a kept parameter stays, even where the program names it";
+    EXPECT_EQ (p.plain ("mode"), 1.0f) << "a parameter the program does not name takes its default";
+
+    p.history.commit();
+    ASSERT_EQ (p.history.undoSteps().size(), 1u);
+    p.history.undo();
+    EXPECT_NEAR (p.plain ("tone"), -6.0f, 1e-4f);
+    EXPECT_NEAR (p.plain ("gain"), 1.0f, 1e-4f);
+
+    EXPECT_EQ (p.getNumPrograms(), 3);
+    EXPECT_EQ (p.getProgramName (2), "Soft");
+    EXPECT_EQ (p.getProgramName (3), "");
+    p.setCurrentProgram (7);
+    EXPECT_EQ (p.getCurrentProgram(), 1) << "an index out of range changes nothing";
+}
+
+// A host loading a project restores the state and selects the saved program again.
+TEST (ShellPrograms, AHostSelectingTheRestoredProgramAgainKeepsTheRestoredSound)
+{
+    Processor a;
+    a.setCurrentProgram (1);
+    a.setPlain ("gain", 2.0f);
+    a.setPlain ("tone", -1.0f);
+    const auto saved = save (a);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (Processor&)> between; // after the restore, before the host selects 1
+        bool tweaksSurvive;
+    };
+    const Case cases[] = {
+        { "straight after the restore", [] (Processor&) {}, true },
+        { "selected twice", [] (Processor& p) { p.setCurrentProgram (1); }, true },
+        { "after another program", [] (Processor& p) { p.setCurrentProgram (2); }, false },
+        { "after the user touched a control",
+          [] (Processor& p)
+          {
+              auto* tone = p.parameters.getParameter ("tone");
+              tone->beginChangeGesture();
+              tone->endChangeGesture();
+          },
+          false },
+        { "after the panel picked it", [] (Processor& p) { p.selectProgram (1); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Processor b;
+        restore (b, saved);
+        EXPECT_EQ (b.getCurrentProgram(), 1);
+        c.between (b);
+        b.setCurrentProgram (1);
+        EXPECT_EQ (b.getCurrentProgram(), 1);
+        EXPECT_NEAR (b.plain ("gain"), c.tweaksSurvive ? 2.0f : 6.0f, 1e-4f);
+        EXPECT_NEAR (b.plain ("tone"), c.tweaksSurvive ? -1.0f : 3.0f, 1e-4f);
+    }
+}
+
+// Hosts save state from threads of their own; the owned part stays on the message thread.
+TEST (ShellThreads, ARestoreFromAnotherThreadHandsTheOwnedPartToTheMessageThread)
+{
+    Processor a;
+    a.note = "from a";
+    a.colour = 7;
+    a.setPlain ("tone", 4.0f);
+    const auto saved = save (a);
+
+    Processor b;
+    juce::MemoryBlock resaved;
+    onAnotherThread ([&]
+    {
+        restore (b, saved);
+        resaved = save (b);
+    });
+    // Parameters and the shared part at once; the owned part as restored, until the message
+    // thread has taken it.
+    EXPECT_NEAR (b.plain ("tone"), 4.0f, 1e-4f);
+    EXPECT_EQ (b.colour.load(), 7);
+    EXPECT_EQ (resaved, saved);
+    EXPECT_EQ (b.note, "none") << "not touched off the message thread";
+
+    ASSERT_TRUE (qv::qtest::pumpUntil ([&] { return b.note == "from a"; }, 10000));
+    EXPECT_EQ (b.ownedStepsOffMessageThread.load(), 0);
+    EXPECT_EQ (save (b), saved);
+}
+
+TEST (ShellThreads, ASaveFromAnotherThreadWritesWhatTheMessageThreadPublished)
+{
+    Processor p;
+    p.note = "edited";
+    // The panel's edit reaches the snapshot with the shell's next publication on the message
+    // thread (its timer, or any save or restore made there).
+    ASSERT_TRUE (qv::qtest::pumpUntil ([&]
+    {
+        juce::MemoryBlock m;
+        onAnotherThread ([&] { m = save (p); });
+        return ownedNoteIn (m) == "edited";
+    }, 10000));
+    EXPECT_EQ (p.ownedStepsOffMessageThread.load(), 0);
+
+    // A restore from another thread, then a save there before the message thread took it.
+    Processor other;
+    other.note = "restored";
+    const auto blob = save (other);
+    juce::MemoryBlock m;
+    onAnotherThread ([&]
+    {
+        restore (p, blob);
+        m = save (p);
+    });
+    EXPECT_EQ (ownedNoteIn (m), "restored");
+    ASSERT_TRUE (qv::qtest::pumpUntil ([&] { return p.note == "restored"; }, 10000));
+}
+
+TEST (ShellThreads, SavesAndRestoresRacingTheMessageThreadEndOnTheLastRestore)
+{
+    Processor a, b;
+    a.note = "first";
+    b.note = "second";
+    b.setPlain ("gain", 5.0f);
+    const auto one = save (a), two = save (b);
+
+    Processor p;
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            restore (p, (i % 2) == 0 ? one : two);
+            juce::ignoreUnused (save (p));
+        }
+        restore (p, two);
+        done = true;
+    });
+    // The message thread keeps publishing and applying meanwhile.
+    while (! done)
+        qv::qtest::pumpMessages (2);
+    host.join();
+    ASSERT_TRUE (qv::qtest::pumpUntil ([&] { return p.note == "second"; }, 10000));
+    EXPECT_EQ (save (p), two);
+}
