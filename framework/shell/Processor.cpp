@@ -9,6 +9,7 @@ namespace qv::shell
 namespace
 {
 const juce::Identifier paramType ("PARAM");
+constexpr juce::uint32 announceDelayMs = 30;
 
 /** A restored tree's properties and every child that is not a parameter entry. */
 juce::ValueTree ownedPartOf (const juce::ValueTree& restored)
@@ -31,10 +32,12 @@ Processor::Processor (const BusesProperties& buses, juce::AudioProcessorValueTre
     order = freshOrder (parameters);
     addListener (this);
     startTimer (100);
+    announcer->addTimeSliceClient (this);
 }
 
 Processor::~Processor()
 {
+    announcer->removeTimeSliceClient (this);
     stopTimer();
     cancelPendingUpdate();
     removeListener (this);
@@ -89,8 +92,6 @@ void Processor::setCurrentProgram (int index)
 {
     if (config.programs == nullptr || config.programs->empty())
         return;
-
-    const undo::EditScope step (&history);
     if ((unsigned) index >= (unsigned) config.programs->size())
         return;
 
@@ -99,7 +100,12 @@ void Processor::setCurrentProgram (int index)
     if (index == restoredProgram.load())
         return;
     restoredProgram.store (-1);
+    applyProgramHere (index);
+}
 
+void Processor::applyProgramHere (int index)
+{
+    const undo::EditScope step (&history);
     auto owned = programWillChange (index);
     currentProgram.store (index);
     applyProgram ((*config.programs)[(size_t) index]);
@@ -162,10 +168,10 @@ void Processor::getStateInformation (juce::MemoryBlock& dest)
     }
     else
     {
-        // A restore made off the message thread waits there for its owned part to be taken: give
-        // the message thread a moment, so that the save holds that part as the product reads
-        // it. Never long, since the message thread may itself be waiting for this one.
-        for (int i = 0; i < 50 && ownedRestorePending(); ++i)
+        // A restore or program change made off the message thread waits there for its part to be
+        // taken: give the message thread a moment, so that the save holds it as the product
+        // does. Never long, since the message thread may itself be waiting for this one.
+        for (int i = 0; i < 50 && stepsPending(); ++i)
             juce::Thread::sleep (10);
         const juce::ScopedLock hold (ownedLock);
         owned = (restoredOwned.isValid() ? restoredOwned : ownedSnapshot).createCopy();
@@ -191,6 +197,7 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
     if (! restored.isValid())
         return;
 
+    ++restores;
     restoreShared (restored);
     parameters.replaceState (rebuildParameters (restored, parameters, order, true));
     parametersRestored();
@@ -210,6 +217,26 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
         ownedSteps.push_back ([this, restored] { restoreOwned (restored); });
     }
     triggerAsyncUpdate();
+
+    // JUCE's VST3 wrapper hears nothing of what a restore sets, and changes made off the message
+    // thread before it (a host reopening a project selects the program first) wait in its queue
+    // for the host's next block, which would put them back over the restored values. Once this
+    // call has returned, the restored values are told again from the shell's own thread.
+    announceAt.store (juce::Time::getMillisecondCounter() + announceDelayMs);
+}
+
+int Processor::useTimeSlice()
+{
+    const auto due = announceAt.load();
+    if (due == 0)
+        return 100;
+    if ((int) (juce::Time::getMillisecondCounter() - due) < 0)
+        return 5;
+    auto expected = due;
+    announceAt.compare_exchange_strong (expected, 0u); // a restore since then asks again
+    for (auto* p : getParameters())
+        p->sendValueChangedMessageToListeners (p->getValue());
+    return 100;
 }
 
 //==============================================================================
@@ -253,10 +280,10 @@ void Processor::publishOwned()
         restoredOwned = {};
 }
 
-bool Processor::ownedRestorePending() const
+bool Processor::stepsPending() const
 {
     const juce::ScopedLock hold (ownedLock);
-    return restoredOwned.isValid();
+    return restoredOwned.isValid() || ! ownedSteps.empty();
 }
 
 void Processor::handleAsyncUpdate() { runOwnedSteps(); }

@@ -24,6 +24,10 @@
 //   selects the program that state holds (as hosts do on project load) changes nothing: the
 //   restored state wins until another program is chosen or a control is touched. The panel's
 //   own choice (selectProgram) always applies.
+// - After a restore made off the message thread, the shell's announcer thread (one for all
+//   instances) tells the host every parameter's value again, 30 ms later: JUCE's VST3 wrapper
+//   hears nothing during a restore, and changes made before it (a host reopening a project may
+//   select the program, then restore) would otherwise reach the host after the restored values.
 
 #include "framework/shell/Program.h"
 #include "framework/undo/History.h"
@@ -50,7 +54,8 @@ struct Config
 class Processor : public juce::AudioProcessor,
                   private juce::AudioProcessorListener,
                   private juce::AsyncUpdater,
-                  private juce::Timer
+                  private juce::Timer,
+                  private juce::TimeSliceClient
 {
 public:
     Processor (const BusesProperties& buses, juce::AudioProcessorValueTreeState::ParameterLayout layout, Config config);
@@ -114,10 +119,22 @@ protected:
 
 private:
     void applyProgram (const Program& program);
-    void runOwned (std::function<void()> step);
     bool callerIsMessageThread() const;
     void publishOwned();
-    bool ownedRestorePending() const;
+    bool stepsPending() const;
+    void applyProgramHere (int index);
+    void runOwned (std::function<void()> step);
+    int useTimeSlice() override;
+
+    /** The one thread, shared by every instance, that tells the host the values a restore made
+        off the message thread set (see setStateInformation). */
+    struct Announcer : juce::TimeSliceThread
+    {
+        Announcer() : juce::TimeSliceThread ("state announcer") { startThread(); }
+        ~Announcer() override { stopThread (2000); }
+    };
+    juce::SharedResourcePointer<Announcer> announcer;
+    std::atomic<juce::uint32> announceAt { 0 };
 
     void handleAsyncUpdate() override;
     void timerCallback() override;
@@ -128,6 +145,7 @@ private:
     Config config;
     juce::StringArray order;
     std::atomic<int> restoredProgram { -1 };
+    std::atomic<int> restores { 0 };
 
     mutable juce::CriticalSection ownedLock;
     std::vector<std::function<void()>> ownedSteps;

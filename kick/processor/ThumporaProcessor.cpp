@@ -84,7 +84,7 @@ void ThumporaProcessor::setParameterPlain (const juce::String& id, float value) 
 std::function<void()> ThumporaProcessor::programWillChange (int)
 {
     // The sound as it was, taken here (any thread); the edit guard hears of it on the message
-    // thread, with the values from before the change.
+    // thread, judged on the values from before the change.
     const auto name = getPresetName();
     const bool user = kick::factoryIndexOf (name) < 0;
     auto before = copyState();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -188,4 +190,51 @@ TEST (ShellThreads, SavesAndRestoresRacingTheMessageThreadEndOnTheLastRestore)
     host.join();
     ASSERT_TRUE (qv::qtest::pumpUntil ([&] { return p.note == "second"; }, 10000));
     EXPECT_EQ (save (p), two);
+}
+
+// A host reopening a project may select the saved program on its own thread and then restore the
+// state: the state wins, and the host is told the restored values after the restore, so that
+// what the program set never reaches it last.
+TEST (ShellThreads, AfterARestoreOffTheMessageThreadTheHostIsToldTheRestoredValues)
+{
+    Processor a;
+    a.setCurrentProgram (1);
+    a.setPlain ("gain", 2.0f);
+    const auto saved = save (a);
+    const float restoredGain = a.parameters.getParameter ("gain")->getValue();
+
+    struct Host : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            last[index] = value;
+            offMessageThread = ! juce::MessageManager::getInstance()->isThisTheMessageThread();
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        float lastFor (int index)
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            return last.count (index) > 0 ? last[index] : -1.0f;
+        }
+        std::mutex lock;
+        std::map<int, float> last;
+        bool offMessageThread = false;
+    } host;
+
+    Processor b;
+    b.addListener (&host);
+    const int gain = b.parameters.getParameter ("gain")->getParameterIndex();
+    onAnotherThread ([&]
+    {
+        b.setCurrentProgram (1);
+        EXPECT_NEAR (host.lastFor (gain), b.parameters.getParameter ("gain")->convertTo0to1 (6.0f), 1e-4f);
+        restore (b, saved);
+    });
+    EXPECT_NEAR (b.plain ("gain"), 2.0f, 1e-4f);
+    EXPECT_TRUE (qv::qtest::pumpUntil ([&] { return std::abs (host.lastFor (gain) - restoredGain) < 1e-6f; }, 10000))
+        << "the host still holds " << host.lastFor (gain);
+    EXPECT_TRUE (host.offMessageThread) << "told off the message thread, where the wrapper queues it for the host";
+    b.removeListener (&host);
+    EXPECT_EQ (save (b), saved);
 }
