@@ -1,0 +1,190 @@
+// The window shell a product's face is built on: the scaled window and its stored scale, the
+// header's palette switch and power, the hint line's default, the update notice, and the About
+// overlay (closed after its own callback, a stale close request ignored, a small window grown and
+// given back its size).
+
+#include "UiTestSupport.h"
+
+#include "uikit/window/AboutHost.h"
+#include "uikit/window/ShellEditor.h"
+
+#include <atomic>
+
+namespace qv
+{
+namespace
+{
+constexpr juce::uint32 accent = 0xFF42C87A;
+
+struct ShellProcessor : uitest::TestProcessor
+{
+    ShellProcessor() { history.attach (this, {}); }
+    ~ShellProcessor() override { history.attach (nullptr, {}); }
+
+    undo::History history;
+    std::atomic<bool> dark { true };
+    std::atomic<float> scale { 1.0f };
+};
+
+struct Face : sui::Shell
+{
+    explicit Face (ShellProcessor& p)
+        : sui::Shell ({ "test", "Testora", juce::Colour (accent), {} }, { p.tree, "bypass", p.history, p.dark })
+    {
+    }
+
+    void tick() override { ++ticks; }
+    void paint (juce::Graphics& g) override
+    {
+        paintHeader (g);
+        paintFrame (g);
+        paintHint (g);
+    }
+    int ticks = 0;
+};
+
+struct Window : sui::ShellEditor
+{
+    explicit Window (ShellProcessor& p) : sui::ShellEditor (p, p.scale, std::make_unique<Face> (p)), face (shellAs<Face>()) {}
+    Face& face;
+};
+} // namespace
+
+TEST (WindowShell, OpensAtTheStoredScaleLimitedAndKeepsItsShape)
+{
+    struct Case { float stored; int width, height; };
+    for (const auto& c : { Case { 1.0f, 1120, 690 }, Case { 1.5f, 1680, 1035 }, Case { 0.2f, 672, 414 }, Case { 9.0f, 2240, 1380 } })
+    {
+        SCOPED_TRACE (c.stored);
+        ShellProcessor p;
+        p.scale = c.stored;
+        Window window (p);
+        EXPECT_EQ (window.getWidth(), c.width);
+        EXPECT_EQ (window.getHeight(), c.height);
+        EXPECT_EQ (window.face.getBounds(), juce::Rectangle<int> (0, 0, 1120, 690)); // drawn at its design size
+        EXPECT_NEAR (window.face.getTransform().mat00, c.width / 1120.0f, 1.0e-6f);
+        EXPECT_NEAR (p.scale.load(), c.width / 1120.0f, 1.0e-6f); // the limited scale is what is kept
+    }
+
+    ShellProcessor p;
+    Window window (p);
+    auto* c = window.getConstrainer();
+    ASSERT_NE (c, nullptr);
+    EXPECT_NEAR (c->getFixedAspectRatio(), 1120.0 / 690.0, 1.0e-9);
+    window.setSize (1680, 1035);
+    EXPECT_FLOAT_EQ (p.scale.load(), 1.5f);
+
+    // A taller design (a drawer below the face) moves the limits and the shape with it.
+    window.setDesignHeight (822.0f);
+    EXPECT_NEAR (c->getFixedAspectRatio(), 1120.0 / 822.0, 1.0e-9);
+    EXPECT_EQ (c->getMinimumHeight(), juce::roundToInt (0.6 * 822));
+    EXPECT_EQ (c->getMaximumHeight(), 2 * 822);
+    window.setDesignHeight (756.0f, false); // while it moves, any shape
+    EXPECT_EQ (c->getFixedAspectRatio(), 0.0);
+}
+
+TEST (WindowShell, HeaderSwitchesPaletteAndBypassAndTheHintLineInvitesToHover)
+{
+    ShellProcessor p;
+    Window window (p);
+    auto& face = window.face;
+    face.setVisible (true);
+    EXPECT_EQ (face.shownHint(), (sui::Hint { "testora", {}, sui::Shell::defaultHintText }));
+
+    auto image = face.createComponentSnapshot ({ 0, 0, 1120, 690 });
+    EXPECT_EQ (image.getPixelAt (5, 200), sui::makePalette (true, juce::Colour (accent)).back);
+    EXPECT_EQ (image.getPixelAt (5, 118), juce::Colour (accent)); // the rule under the header
+
+    face.darkSwitch.onChange (false);
+    EXPECT_FALSE (p.dark.load());
+    EXPECT_FALSE (face.darkSwitch.dark);
+    image = face.createComponentSnapshot ({ 0, 0, 1120, 690 });
+    EXPECT_EQ (image.getPixelAt (5, 200), sui::makePalette (false, juce::Colour (accent)).back);
+    EXPECT_EQ (image.getPixelAt (5, 118), juce::Colour (accent));
+
+    // A reopened window comes back light.
+    Window again (p);
+    EXPECT_FALSE (again.face.look.palette.dark);
+
+    ASSERT_NE (face.power.param, nullptr);
+    EXPECT_EQ (face.power.param->getParameterID(), "bypass");
+    uitest::click (face.power, 19, 19);
+    EXPECT_EQ (p.value ("bypass"), 1.0f);
+}
+
+TEST (WindowShell, TheUpdateNoticeFollowsTheCheckAndEveryTickReachesTheProduct)
+{
+    ShellProcessor p;
+    Window window (p);
+    auto& face = window.face;
+    ASSERT_NE (face.updates, nullptr);
+    face.updates->hasUpdate = false;
+    face.timerCallback();
+    EXPECT_FALSE (face.updateTag.isVisible());
+    EXPECT_EQ (face.ticks, 1);
+
+    face.updates->hasUpdate = true;
+    face.timerCallback();
+    EXPECT_TRUE (face.updateTag.isVisible());
+    EXPECT_EQ (face.updateTag.getX(), face.aboutButton.getRight() + 8);
+    EXPECT_EQ (face.ticks, 2);
+    face.updates->hasUpdate = false;
+}
+
+TEST (AboutHost, ClosesAfterItsOwnCallbackAndIgnoresAStaleRequest)
+{
+    uitest::Holder owner;
+    owner.setSize (1120, 690);
+    sui::AboutHost about (owner, { "test", "Testora", {} });
+    int closed = 0;
+    about.onClosed = [&closed] { ++closed; };
+
+    about.open ("credits");
+    ASSERT_TRUE (about.isOpen());
+    EXPECT_EQ (about.get()->tab, "CREDITS");
+    EXPECT_EQ (about.get()->getBounds(), owner.getLocalBounds());
+    EXPECT_EQ (about.get()->info().name, "Testora");
+
+    // A close request from an overlay that has since been replaced does nothing to the new one.
+    auto staleRequest = about.get()->onClose;
+    about.open ("about");
+    auto* current = about.get();
+    staleRequest();
+    ASSERT_TRUE (qtest::settle (10000));
+    EXPECT_EQ (about.get(), current);
+    EXPECT_EQ (closed, 0);
+
+    // Its own request closes it from the message loop, not inside the callback.
+    about.get()->onClose();
+    EXPECT_TRUE (about.isOpen());
+    ASSERT_TRUE (qtest::pumpUntil ([&about] { return ! about.isOpen(); }, 10000));
+    EXPECT_EQ (closed, 1);
+    EXPECT_EQ (owner.getNumChildComponents(), 0);
+}
+
+TEST (AboutHost, ASmallWindowGrowsWhileItIsOpenAndGetsItsSizeBack)
+{
+    struct Case { int w, h, openW, openH; };
+    for (const auto& c : { Case { 252, 940, 700, 940 }, Case { 300, 200, 700, 460 }, Case { 900, 600, 900, 600 } })
+    {
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
+        uitest::Holder owner;
+        owner.setSize (c.w, c.h);
+        sui::AboutHost about (owner, { "test", "Testora", {} });
+        std::vector<juce::Point<int>> asked;
+        about.resizeWindow = [&] (int w, int h)
+        {
+            asked.push_back ({ w, h });
+            owner.setSize (w, h);
+        };
+        about.open ("about");
+        EXPECT_EQ (owner.getWidth(), c.openW);
+        EXPECT_EQ (owner.getHeight(), c.openH);
+        about.open ("credits"); // a second page does not grow it twice or forget the first size
+        about.close();
+        EXPECT_EQ (owner.getWidth(), c.w);
+        EXPECT_EQ (owner.getHeight(), c.h);
+        EXPECT_EQ (asked.size(), c.w == c.openW && c.h == c.openH ? 0u : 2u);
+    }
+}
+} // namespace qv
