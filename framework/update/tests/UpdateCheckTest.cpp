@@ -120,7 +120,7 @@ protected:
     static void settle()
     {
         EXPECT_TRUE (UpdateCheck::waitForIdle (10000));
-        qtest::pumpMessages (50);
+        EXPECT_TRUE (qtest::settle (10000)); // the answer was posted before the pool went idle
     }
 };
 } // namespace
@@ -157,7 +157,7 @@ TEST (UpdateCheck, OffersOnlyAddressesOnTheMakersHost)
     setenv ("QUORVEL_UPDATES_URL", "http://127.0.0.1:1/updates.json", 1);
     auto check = UpdateCheck::shared();
     EXPECT_TRUE (UpdateCheck::waitForIdle (10000));
-    qtest::pumpMessages (50);
+    EXPECT_TRUE (qtest::settle (10000));
     unsetenv ("QUORVEL_UPDATES_URL");
     EXPECT_EQ (check->getUrl(), UpdateCheck::siteAddress());
     EXPECT_FALSE (check->hasUpdate.load());
