@@ -2,6 +2,7 @@
 
 #include "compressor/dsp/Curve.h"
 #include "framework/fx/CompressorSteps.h"
+#include "framework/shell/Maximum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,7 +230,7 @@ void Engine::processChunk (float* const* io, int start, int count, int channels,
         autoGain = threeBand.largestAutoGain();
         for (int b = 0; b < 3; ++b)
         {
-            raiseTo (out.bandGrPeak[(size_t) b], threeBand.reductionDb (b));
+            shell::raiseMax (out.bandGrPeak[(size_t) b], threeBand.reductionDb (b));
             out.bandAutoGainDb[(size_t) b].store (threeBand.autoGainDb (b), std::memory_order_relaxed);
         }
         grEnv = grEnvSlow = gainReduction = 0.0f;
@@ -280,7 +281,7 @@ void Engine::processChunk (float* const* io, int start, int count, int channels,
         if (! (std::isfinite (dcX1[c]) && std::isfinite (dcY1[c])))
             dcX1[c] = dcY1[c] = 0.0f;
 
-    raiseTo (out.grPeak, chunkMax);
+    shell::raiseMax (out.grPeak, chunkMax);
     out.autoGainDb.store (autoGain, std::memory_order_relaxed);
 }
 

@@ -4,8 +4,8 @@
 //
 // Threading contract: every field is written only by the audio thread and read by the panel's
 // timer on the message thread; nothing is locked.
-// - Maxima (the peaks and reductions) are raised by compare-exchange and taken by the reader
-//   with exchange (0), so a raise never overwrites the reader's reset and every peak is seen once.
+// - Maxima (the peaks and reductions) are raised and taken as the shell's meter maxima are
+//   (framework/shell/Maximum.h), so every peak is seen exactly once.
 // - Sums (the energies and the sample count) are added by compare-exchange (fetch_add for the
 //   count) and taken with exchange (0), so no block is lost or counted twice.
 // - autoGainDb and bandAutoGainDb are plain stores, read with load.
@@ -29,14 +29,6 @@ struct Published
     std::atomic<float> keyPeak { 0.0f };     // linear
 };
 
-inline void raiseTo (std::atomic<float>& target, float value) noexcept
-{
-    auto current = target.load (std::memory_order_relaxed);
-    while (value > current && ! target.compare_exchange_weak (current, value, std::memory_order_relaxed))
-    {
-    }
-}
-
 inline void addTo (std::atomic<float>& target, float value) noexcept
 {
     auto current = target.load (std::memory_order_relaxed);
@@ -45,7 +37,7 @@ inline void addTo (std::atomic<float>& target, float value) noexcept
     }
 }
 
-/** The reader's side of a maximum or a sum: what gathered since the last take. */
-inline float take (std::atomic<float>& source) noexcept { return source.exchange (0.0f, std::memory_order_relaxed); }
-inline int take (std::atomic<int>& source) noexcept { return source.exchange (0, std::memory_order_relaxed); }
+/** The reader's side of a sum: what gathered since the last take. (Maxima: shell::takeMax.) */
+inline float takeSum (std::atomic<float>& source) noexcept { return source.exchange (0.0f, std::memory_order_relaxed); }
+inline int takeSum (std::atomic<int>& source) noexcept { return source.exchange (0, std::memory_order_relaxed); }
 } // namespace qv::compressor

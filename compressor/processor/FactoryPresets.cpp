@@ -52,4 +52,28 @@ std::vector<std::pair<juce::String, float>> presetValues (int index)
     }
     return values;
 }
+const std::vector<shell::Program>& factoryPrograms()
+{
+    static const std::vector<shell::Program> programs = []
+    {
+        // The ids as static text, as a program keeps them.
+        static const juce::StringArray ids = []
+        {
+            juce::StringArray all;
+            for (const auto& [id, value] : presetValues (0))
+                all.add (id);
+            return all;
+        }();
+        std::vector<shell::Program> list;
+        for (int i = 0; i < (int) factoryPresets().size(); ++i)
+        {
+            shell::Program program { factoryPresets()[(size_t) i].name, {} };
+            for (const auto& [id, value] : presetValues (i))
+                program.values.push_back ({ ids.getReference (ids.indexOf (id)).toRawUTF8(), value });
+            list.push_back (std::move (program));
+        }
+        return list;
+    }();
+    return programs;
+}
 } // namespace qv::compressor

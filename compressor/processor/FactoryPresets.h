@@ -3,6 +3,8 @@
 // Squoval's ten factory presets, which the host also sees as its programs (program numbers are
 // the table's rows).
 
+#include "framework/shell/Program.h"
+
 #include <juce_core/juce_core.h>
 
 #include <utility>
@@ -29,4 +31,7 @@ juce::StringArray factoryNames();
     the main ones (threshold offset -12, the main ratio, attack and release, no makeup). The
     index is clamped into the table. */
 std::vector<std::pair<juce::String, float>> presetValues (int index);
+
+/** The same ten as the shell applies them: name and presetValues. */
+const std::vector<shell::Program>& factoryPrograms();
 } // namespace qv::compressor

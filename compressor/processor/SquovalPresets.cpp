@@ -6,6 +6,7 @@
 #include "compressor/processor/FactoryPresets.h"
 #include "compressor/processor/SquovalParameters.h"
 #include "compressor/processor/SquovalProcessor.h"
+#include "framework/shell/StateTree.h"
 #include "framework/xml/SafeXml.h"
 
 #include <cmath>
@@ -27,21 +28,10 @@ bool writeTree (const juce::ValueTree& tree, const juce::File& file)
     return xml != nullptr && file.getParentDirectory().createDirectory() && xml->writeTo (file);
 }
 
-juce::ValueTree finiteParams (juce::ValueTree tree)
-{
-    for (int i = tree.getNumChildren(); --i >= 0;)
-    {
-        const auto child = tree.getChild (i);
-        if (child.hasType ("PARAM") && ! std::isfinite ((double) child.getProperty ("value", 0.0)))
-            tree.removeChild (i, nullptr);
-    }
-    return tree;
-}
 } // namespace
 
 bool SquovalProcessor::loadPresetFile (const juce::String& relPath)
 {
-    const juce::ScopedLock state (stateLock);
     undo::EditScope scope (&history);
 
     const auto file = presets::presetFile (presetStore(), relPath);
@@ -60,22 +50,21 @@ bool SquovalProcessor::loadPresetFile (const juce::String& relPath)
 
     editGuard.rememberIfEdited (*this, parameters.copyState(), getPresetName(), isPresetUser());
 
-    juce::ValueTree tree (parameters.state.getType());
-    tree.copyPropertiesAndChildrenFrom (parsed, nullptr);
-    tree.removeProperty ("full", nullptr);
-    parameters.replaceState (finiteParams (tree));
+    // Only the parameter entries count ("full" and other properties change nothing), each
+    // checked and clamped into its range.
+    parameters.replaceState (shell::rebuildParameters (parsed, parameters, parameterOrder()));
 
     for (const auto& [id, value] : kept)
         parameters.getParameter (id)->setValueNotifyingHost (value);
 
     setPresetIdentity (relPath, true);
     editGuard.setBaseline (*this);
+    soundReplaced();
     return true;
 }
 
 bool SquovalProcessor::savePresetFile (const juce::String& relPath)
 {
-    const juce::ScopedLock state (stateLock);
     const auto rel = presets::safeRelativePath (relPath);
     if (rel.isEmpty())
         return false;
@@ -96,7 +85,6 @@ bool SquovalProcessor::savePresetFile (const juce::String& relPath)
 juce::String SquovalProcessor::copyPresetToFolder (int factoryIndex, const juce::String& relPath,
                                                    const juce::String& folder, bool move)
 {
-    const juce::ScopedLock state (stateLock);
     const auto store = presetStore();
     const auto cleanFolder = presets::safeRelativePath (folder);
 
@@ -162,7 +150,6 @@ juce::String SquovalProcessor::copyPresetToFolder (int factoryIndex, const juce:
 
 bool SquovalProcessor::restoreLastEdit()
 {
-    const juce::ScopedLock state (stateLock);
     undo::EditScope scope (&history);
 
     const float output = parameters.getParameter ("output")->getValue();
@@ -178,14 +165,13 @@ bool SquovalProcessor::restoreLastEdit()
     parameters.getParameter ("bypass")->setValueNotifyingHost (bypass);
     const int factory = factoryNames().indexOf (name);
     if (factory >= 0 && ! user)
-        program.store (factory);
+        currentProgram.store (factory);
+    soundReplaced();
     return true;
 }
 
 void SquovalProcessor::replaceState (const juce::ValueTree& tree)
 {
-    juce::ValueTree copy (parameters.state.getType());
-    copy.copyPropertiesAndChildrenFrom (tree.createCopy(), nullptr);
-    parameters.replaceState (finiteParams (copy));
+    parameters.replaceState (shell::rebuildParameters (tree, parameters, parameterOrder()));
 }
 } // namespace qv::compressor

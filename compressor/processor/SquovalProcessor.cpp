@@ -1,7 +1,9 @@
 #include "compressor/processor/SquovalProcessor.h"
 
+#include "compressor/processor/FactoryPresets.h"
 #include "compressor/processor/SquovalParameters.h"
 #include "framework/editguard/ValueLists.h"
+#include "framework/shell/Maximum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,13 +12,6 @@ namespace qv::compressor
 {
 namespace
 {
-void setPlain (juce::RangedAudioParameter& p, float plainValue)
-{
-    const auto& range = p.getNormalisableRange();
-    const float snapped = range.snapToLegalValue (juce::jlimit (range.start, range.end, plainValue));
-    p.setValueNotifyingHost (range.convertTo0to1 (snapped));
-}
-
 int choiceIndex (const std::atomic<float>* value) noexcept
 {
     return std::max (0, (int) value->load (std::memory_order_relaxed));
@@ -40,11 +35,14 @@ float sumOfSquares (const juce::AudioBuffer<float>& buffer, int start, int n, in
 } // namespace
 
 SquovalProcessor::SquovalProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
-                                .withInput ("Side Chain", juce::AudioChannelSet::stereo(), false)),
-      parameters (*this, nullptr, "PARAMS", createParameterLayout()),
+    : shell::Processor (BusesProperties()
+                            .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                            .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                            .withInput ("Side Chain", juce::AudioChannelSet::stereo(), false),
+                        createParameterLayout(),
+                        // A program sets the sound; the side chain switch, the solo, the output
+                        // and the bypass belong to the session and stay.
+                        { &factoryPrograms(), { "extkey", "bandsolo", "output", "bypass" }, "Init", true }),
       editGuard (performanceIds())
 {
     const auto cache = [this] (const juce::String& id)
@@ -89,6 +87,7 @@ SquovalProcessor::SquovalProcessor()
 
     // Ready before the host prepares, so the latency it may ask for first is already the real one.
     prepareToPlay (44100.0, 512);
+    shellReady();
 }
 
 SquovalProcessor::~SquovalProcessor() = default;
@@ -144,15 +143,10 @@ void SquovalProcessor::prepareToPlay (double newRate, int maximumBlockSize)
     if (latency != getLatencySamples())
         setLatencySamples (latency);
 
-    delayLine.setSize (core.getChannels(), latency + 1);
-    delayLine.clear();
-    delayPos = 0;
-    delayedInput.setSize (core.getChannels(), blockSize);
-    delayedInput.clear();
-
-    silentSamples = 0;
-    lastOutputPeak = 1.0f; // the silence skip waits for one real block first
-    idleThreshold = (std::int64_t) latency + blockSize + (std::int64_t) (0.1 * sampleRate);
+    bypassFade.prepare (sampleRate, core.getChannels(), blockSize, latency);
+    // After the input falls silent: the delay, a block, and a tenth of a second for the
+    // envelopes; the engine's own rest test covers the rest.
+    silence.prepare ((std::uint64_t) latency + (std::uint64_t) blockSize + (std::uint64_t) (0.1 * sampleRate));
 }
 
 bool SquovalProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -206,7 +200,7 @@ void SquovalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         }
         if (count > 0)
         {
-            raiseTo (published.keyPeak, keyPeakBlock);
+            shell::raiseMax (published.keyPeak, keyPeakBlock);
             if (isOn (raw.extkey))
                 key.count = count;
         }
@@ -221,11 +215,10 @@ void SquovalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     float peak = keyPeakBlock;
     for (int c = 0; c < mainChannels; ++c)
         peak = std::max (peak, buffer.getMagnitude (c, 0, n));
-    silentSamples = peak < 1.0e-6f ? silentSamples + n : 0;
+    silence.noteInput (peak, n);
 
     // Once every trace of sound has left the engine and nothing is moving, silence costs nothing.
-    if (peak < 1.0e-6f && ! bypassOn && bypassMix <= 0.0f && silentSamples > idleThreshold && lastOutputPeak < 1.0e-6f
-        && core.isSettled (s))
+    if (! bypassOn && bypassFade.isAtRest (false) && silence.canSkip (core.isSettled (s)))
     {
         for (int c = 0; c < mainChannels; ++c)
             buffer.clear (c, 0, n);
@@ -244,40 +237,18 @@ void SquovalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     published.meterSamples.fetch_add (n, std::memory_order_relaxed);
     const float p0 = buffer.getMagnitude (0, 0, n);
     const float p1 = buffer.getMagnitude (std::min (1, mainChannels - 1), 0, n);
-    raiseTo (published.outPeak[0], p0);
-    raiseTo (published.outPeak[1], p1);
-    lastOutputPeak = std::max (p0, p1);
-}
-
-void SquovalProcessor::delayInput (const juce::AudioBuffer<float>& buffer, int start, int n, int mainChannels) noexcept
-{
-    const int ringSize = delayLine.getNumSamples();
-    for (int c = 0; c < mainChannels; ++c)
-    {
-        const float* in = buffer.getReadPointer (c, start);
-        float* ring = delayLine.getWritePointer (c);
-        float* out = delayedInput.getWritePointer (c);
-        int pos = delayPos;
-        for (int i = 0; i < n; ++i)
-        {
-            ring[pos] = in[i];
-            if (++pos == ringSize)
-                pos = 0;
-            out[i] = ring[pos]; // written `latency` samples ago
-        }
-    }
-    delayPos = (delayPos + n) % ringSize;
+    shell::raiseMax (published.outPeak[0], p0);
+    shell::raiseMax (published.outPeak[1], p1);
+    silence.noteOutput (std::max (p0, p1));
 }
 
 void SquovalProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start, int n, int mainChannels, bool bypassOn,
                                      const Settings& s, const Key& sliceKey) noexcept
 {
-    delayInput (buffer, start, n, mainChannels);
-
-    if (bypassOn && bypassMix >= 1.0f)
+    bypassFade.delayDry (buffer, start, n, mainChannels);
+    if (bypassFade.isHeld (bypassOn))
     {
-        for (int c = 0; c < mainChannels; ++c)
-            buffer.copyFrom (c, start, delayedInput, c, 0, n);
+        bypassFade.copyDry (buffer, start, n, mainChannels);
         return;
     }
 
@@ -288,38 +259,17 @@ void SquovalProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start
     for (int c = 0; c < key.count; ++c)
         key.channels[c] += start;
     core.process (io, mainChannels, n, s, key, published);
-
-    if (bypassOn || bypassMix > 0.0f)
-    {
-        const float step = (float) (1.0 / std::max (0.01 * sampleRate, 1.0)); // a 10 ms crossfade
-        const float target = bypassOn ? 1.0f : 0.0f;
-        for (int i = 0; i < n; ++i)
-        {
-            bypassMix = bypassMix < target ? std::min (target, bypassMix + step) : std::max (target, bypassMix - step);
-            for (int c = 0; c < mainChannels; ++c)
-                io[c][i] = (1.0f - bypassMix) * io[c][i] + bypassMix * delayedInput.getSample (c, i);
-        }
-    }
+    bypassFade.crossfade (buffer, start, n, mainChannels, bypassOn);
 }
 
 //==============================================================================
-void SquovalProcessor::setParameterValue (const juce::String& id, float plain)
-{
-    if (auto* p = parameters.getParameter (id))
-        setPlain (*p, plain);
-}
+void SquovalProcessor::setParameterValue (const juce::String& id, float plain) { setPlain (id, plain); }
 
 float SquovalProcessor::plainValue (const juce::String& id) const noexcept
 {
     if (auto* value = parameters.getRawParameterValue (id))
         return value->load();
     return 0.0f;
-}
-
-void SquovalProcessor::setAllToDefaults()
-{
-    for (auto* p : getParameters())
-        p->setValueNotifyingHost (p->getDefaultValue());
 }
 
 juce::String SquovalProcessor::getPresetName() const

@@ -12,16 +12,19 @@
 // - Published by the audio thread for the panel: `published` (see compressor/dsp/Published.h:
 //   maxima and sums taken with exchange) and the two scope rings, each written only while its
 //   `enabled` flag is set by the panel.
-// - Message thread, or the host's thread for programs and state: programs, state, preset files,
-//   undo, the edit guard. The preset name and user flag are guarded by presetLock and never
-//   read by the audio thread; uiScale, darkMode and program are atomics because hosts save state
-//   from threads of their own. Tree copies and replacements are made under the tree's own lock.
+// - Programs and host state follow the shell's contract (framework/shell/Processor.h): the
+//   preset name and user flag are shared (guarded by presetLock, never read by the audio
+//   thread), the edit guard is owned (message thread). Preset files, the swap with the last edit
+//   and undo run on the message thread. Tree copies and replacements are made under the tree's
+//   own lock.
 
 #include "compressor/dsp/Engine.h"
 #include "compressor/dsp/Published.h"
 #include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
-#include "framework/undo/History.h"
+#include "framework/shell/Bypass.h"
+#include "framework/shell/Processor.h"
+#include "framework/shell/SilenceGate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -30,7 +33,7 @@
 
 namespace qv::compressor
 {
-class SquovalProcessor : public juce::AudioProcessor
+class SquovalProcessor : public shell::Processor
 {
 public:
     SquovalProcessor();
@@ -48,15 +51,6 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    int getNumPrograms() override;
-    int getCurrentProgram() override { return program.load(); }
-    /** One undo step: the factory preset's 32 values; the performance settings stay. */
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
-    void changeProgramName (int, const juce::String&) override {}
-
-    void getStateInformation (juce::MemoryBlock& dest) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
@@ -89,21 +83,22 @@ public:
     int getReportedLatency() const noexcept { return latency; }
     const Engine& engine() const noexcept { return core; }
 
-    juce::AudioProcessorValueTreeState parameters;
-    undo::History history;
     EditGuard editGuard;
     Published published;
     see::Ring inputScope, outputScope; // `enabled` is the panel's "scope shown" flag
-    std::atomic<float> uiScale { 1.0f };
-    std::atomic<bool> darkMode { true };
-    std::atomic<int> program { 0 };
 
 private:
+    // The shell's hooks (see the threading contract above).
+    void saveShared (juce::ValueTree& state) override;
+    void saveOwned (juce::ValueTree& state) override;
+    void restoreShared (const juce::ValueTree& restored) override;
+    void restoreOwned (const juce::ValueTree& restored) override;
+    std::function<void()> programWillChange (int index) override;
+    void programChanged (int index) override;
+
     Settings readSettings() const noexcept;
     void processSlice (juce::AudioBuffer<float>& buffer, int start, int n, int mainChannels, bool bypassOn,
                        const Settings& s, const Key& key) noexcept;
-    void delayInput (const juce::AudioBuffer<float>& buffer, int start, int n, int mainChannels) noexcept;
-    void setAllToDefaults();
 
     struct Raw
     {
@@ -121,20 +116,8 @@ private:
     int blockSize = 512;
     int latency = 0;
 
-    // The input delayed by the latency, for the bypass: a ring of latency + 1 samples per main
-    // channel and the slice it produces, both sized in prepareToPlay.
-    juce::AudioBuffer<float> delayLine, delayedInput;
-    int delayPos = 0;
-    float bypassMix = 0.0f;
-
-    std::int64_t silentSamples = 0;
-    std::int64_t idleThreshold = std::int64_t (1) << 30;
-    float lastOutputPeak = 1.0f;
-
-    // Hosts call state, program and preset operations from threads of their own, at times two at
-    // once (a restore on one thread, the program parameter on another): one at a time here, so
-    // the edit guard's remembered tree is never replaced from two threads. Never the audio thread.
-    juce::CriticalSection stateLock;
+    shell::Bypass bypassFade; // the input delayed by the latency, and the 10 ms crossfade to it
+    shell::SilenceGate silence;
 
     mutable juce::SpinLock presetLock;
     juce::String presetName { "Init" };

@@ -1,14 +1,13 @@
-// Programs and host state: the factory presets as one undo step each, and the parameter tree
-// with the editor and preset properties and the edit guard inside JUCE's "VC2!" wrapper.
+// Programs and host state on the shell (framework/shell/Processor.h): the editor and preset
+// properties (shared, any thread) and the edit guard (owned, message thread) beside the
+// parameter tree the shell keeps.
 
 #include "compressor/processor/FactoryPresets.h"
 #include "compressor/processor/SquovalParameters.h"
 #include "compressor/processor/SquovalProcessor.h"
 
 #include "framework/presets/Presets.h"
-#include "framework/xml/SafeXml.h"
-
-#include <cmath>
+#include "framework/shell/StateTree.h"
 
 namespace qv::compressor
 {
@@ -24,77 +23,50 @@ juce::String currentFactoryName (const juce::String& name) { return name == "808
 // A name from a state may have been written anywhere: it is cleaned like a typed name before
 // any file operation can see it. Factory names clean to themselves.
 juce::String cleanedName (const juce::String& name) { return name.isEmpty() ? name : presets::safeRelativePath (name); }
-
-// A value that is not a finite number would reach the parameter as it stands (JUCE's tree
-// passes NaN through); such an entry is dropped and the parameter keeps its default.
-void dropNonFiniteValues (juce::ValueTree& tree)
-{
-    for (int i = tree.getNumChildren(); --i >= 0;)
-    {
-        const auto child = tree.getChild (i);
-        if (child.hasType ("PARAM") && ! std::isfinite ((double) child.getProperty ("value", 0.0)))
-            tree.removeChild (i, nullptr);
-    }
-}
 } // namespace
 
-int SquovalProcessor::getNumPrograms() { return (int) factoryPresets().size(); }
-
-const juce::String SquovalProcessor::getProgramName (int index)
+std::function<void()> SquovalProcessor::programWillChange (int)
 {
-    if (index < 0 || index >= getNumPrograms())
-        return {};
-    return factoryPresets()[(size_t) index].name;
+    // The sound as it was, taken here (any thread); the edit guard hears of it on the message
+    // thread, judged on the values from before the change.
+    const auto name = getPresetName();
+    const bool user = isPresetUser();
+    auto before = parameters.copyState();
+    auto valuesBefore = editGuard.currentValues (*this);
+    return [this, name, user, before, valuesBefore]
+    {
+        editGuard.rememberIfEdited (*this, valuesBefore, before, name, user);
+        editGuard.setBaseline (*this);
+    };
 }
 
-void SquovalProcessor::setCurrentProgram (int index)
-{
-    const juce::ScopedLock state (stateLock);
-    undo::EditScope scope (&history);
-    if (index < 0 || index >= getNumPrograms())
-        return;
+void SquovalProcessor::programChanged (int index) { setPresetIdentity (factoryPresets()[(size_t) index].name, false); }
 
-    editGuard.rememberIfEdited (*this, parameters.copyState(), getPresetName(), isPresetUser());
-    program.store (index);
-    setPresetIdentity (factoryPresets()[(size_t) index].name, false);
-    for (const auto& [id, value] : presetValues (index))
-        setParameterValue (id, value);
-    editGuard.setBaseline (*this);
+void SquovalProcessor::saveShared (juce::ValueTree& state)
+{
+    state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
+    state.setProperty ("darkMode", darkMode.load(), nullptr);
+    state.setProperty ("program", currentProgram.load(), nullptr);
+    state.setProperty ("presetName", getPresetName(), nullptr);
+    state.setProperty ("presetIsUser", isPresetUser(), nullptr);
+    state.setProperty ("paramLayout", paramLayoutVersion, nullptr);
 }
 
-void SquovalProcessor::getStateInformation (juce::MemoryBlock& dest)
-{
-    const juce::ScopedLock state (stateLock);
-    auto copy = parameters.copyState(); // flushed and copied under the tree's lock
-    copy.setProperty ("uiScale", (double) uiScale.load(), nullptr);
-    copy.setProperty ("darkMode", darkMode.load(), nullptr);
-    copy.setProperty ("program", program.load(), nullptr);
-    copy.setProperty ("presetName", getPresetName(), nullptr);
-    copy.setProperty ("presetIsUser", isPresetUser(), nullptr);
-    copy.appendChild (editGuard.toTree(), nullptr);
-    copy.setProperty ("paramLayout", paramLayoutVersion, nullptr);
+void SquovalProcessor::saveOwned (juce::ValueTree& state) { state.appendChild (editGuard.toTree(), nullptr); }
 
-    if (auto xml = copy.createXml())
-        copyXmlToBinary (*xml, dest);
+void SquovalProcessor::restoreShared (const juce::ValueTree& restored)
+{
+    uiScale = clampedScale (restored.getProperty ("uiScale", 1.0));
+    darkMode = (bool) restored.getProperty ("darkMode", true);
+    const int index = juce::jlimit (0, getNumPrograms() - 1, (int) restored.getProperty ("program", 0));
+    currentProgram = index;
+    const auto name = restored.getProperty ("presetName", factoryPresets()[(size_t) index].name).toString();
+    setPresetIdentity (cleanedName (currentFactoryName (name)), (bool) restored.getProperty ("presetIsUser", false));
 }
 
-void SquovalProcessor::setStateInformation (const void* data, int sizeInBytes)
+void SquovalProcessor::restoreOwned (const juce::ValueTree& restored)
 {
-    const juce::ScopedLock state (stateLock);
-    history.clear();
-
-    const auto xml = xml::stateFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
-        return;
-
-    auto parsed = juce::ValueTree::fromXml (*xml);
-    if (! parsed.isValid())
-        return;
-    // A root written in another letter case becomes the tree's own type, so JUCE accepts it.
-    juce::ValueTree tree (parameters.state.getType());
-    tree.copyPropertiesAndChildrenFrom (parsed, nullptr);
-    dropNonFiniteValues (tree);
-
+    auto tree = restored.createCopy();
     if (! tree.hasProperty ("paramLayout"))
         hw::remapEditGuard (tree, presetParamIds(), *this, performanceIds());
 
@@ -105,20 +77,9 @@ void SquovalProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (editGuard.hasKept())
     {
         editGuard.keptName = cleanedName (editGuard.keptName);
-        dropNonFiniteValues (editGuard.keptState);
+        editGuard.keptState = shell::rebuildParameters (editGuard.keptState, parameters, parameterOrder());
     }
-
-    const double scale = tree.getProperty ("uiScale", 1.0);
-    uiScale.store (std::isfinite (scale) ? (float) juce::jlimit (0.6, 2.0, scale) : 1.0f);
-    darkMode.store ((bool) tree.getProperty ("darkMode", true));
-    const int restoredProgram = juce::jlimit (0, getNumPrograms() - 1, (int) tree.getProperty ("program", 0));
-    program.store (restoredProgram);
-    const auto name = tree.getProperty ("presetName", factoryPresets()[(size_t) restoredProgram].name).toString();
-    setPresetIdentity (cleanedName (currentFactoryName (name)), (bool) tree.getProperty ("presetIsUser", false));
-
-    setAllToDefaults();
-    parameters.replaceState (tree);
-
+    // A project saved without a guard opens as not edited.
     if (! hadGuard)
         editGuard.setBaseline (*this);
 }

@@ -3,6 +3,7 @@
 // counted twice.
 
 #include "SquovalTestSupport.h"
+#include "framework/shell/Maximum.h"
 #include "tools/vst3host/RtWatch.h"
 
 #include <gtest/gtest.h>
@@ -97,9 +98,9 @@ TEST (SquovalMeters, TakenWhileAudioRunsNothingIsLostOrCountedTwice)
     {
         while (! done.load())
         {
-            takenSamples += take (p.published.meterSamples);
-            takenEnergy += take (p.published.inEnergy);
-            loudest = std::max (loudest, take (p.published.outPeak[0]));
+            takenSamples += takeSum (p.published.meterSamples);
+            takenEnergy += takeSum (p.published.inEnergy);
+            loudest = std::max (loudest, shell::takeMax (p.published.outPeak[0]));
         }
     });
 
@@ -115,9 +116,9 @@ TEST (SquovalMeters, TakenWhileAudioRunsNothingIsLostOrCountedTwice)
     }
     done = true;
     reader.join();
-    takenSamples += take (p.published.meterSamples);
-    takenEnergy += take (p.published.inEnergy);
-    loudest = std::max (loudest, take (p.published.outPeak[0]));
+    takenSamples += takeSum (p.published.meterSamples);
+    takenEnergy += takeSum (p.published.inEnergy);
+    loudest = std::max (loudest, shell::takeMax (p.published.outPeak[0]));
 
     EXPECT_EQ (takenSamples, (long long) blocks * n);
     // 0.25 per sample, but for the one sample at 0.9.
