@@ -94,7 +94,7 @@ SquovalProcessor::~SquovalProcessor() = default;
 
 juce::AudioProcessorEditor* SquovalProcessor::createEditor()
 {
-    // The product's own window comes with its panel; until then the host's generic view of the
+    // The product's own window comes with its panel; until then JUCE's plain list of the
     // parameters stands in.
     return new juce::GenericAudioProcessorEditor (*this);
 }
