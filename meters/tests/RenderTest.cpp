@@ -124,6 +124,14 @@ TEST (LumetraRender, AcrossAndGrid)
     music.width = 0.6;
     play ({ { &p, &music } }, { &editor.panel }, 5.0);
     save (editor, "across-1000x560");
+    // Wider than high: the bars lie across, none of them small.
+    for (auto* s : editor.panel.strips)
+        if (s->meter != meters::integratedMeter && s->meter != meters::rangeMeter)
+        {
+            EXPECT_TRUE (s->horizontal) << s->meter;
+            EXPECT_FALSE (s->small) << s->meter;
+        }
+    const auto dark = snapshot (editor);
 
     editor.setSize (900, 170);
     play ({ { &p, &music } }, { &editor.panel }, 0.5);
@@ -136,6 +144,10 @@ TEST (LumetraRender, AcrossAndGrid)
     editor.setSize (1000, 560);
     play ({ { &p, &music } }, { &editor.panel }, 0.5);
     save (editor, "across-light-1000x560");
+    // The same layout in the light set: its background where the dark one had its own.
+    const auto light = snapshot (editor);
+    EXPECT_EQ (dark.getPixelAt (2, 300), sui::makePalette (true, meters::accentGreen).back);
+    EXPECT_EQ (light.getPixelAt (2, 300), sui::makePalette (false, meters::accentGreen).back);
 }
 
 TEST (LumetraRender, BoardOfAllTracks)
