@@ -101,6 +101,30 @@ std::vector<std::pair<juce::String, float>> factoryPresetValues (int index)
     return values;
 }
 
+const std::vector<shell::Program>& programTable()
+{
+    static const std::vector<shell::Program> table = []
+    {
+        std::vector<shell::Program> programs;
+        for (const auto& row : factoryPresets())
+        {
+            shell::Program p { row.name, { { ids::depth, row.depth },
+                                           { ids::length, row.length },
+                                           { ids::delay, row.delay },
+                                           { ids::lowsonly, row.lowsonly ? 1.0f : 0.0f },
+                                           { ids::split, row.split } } };
+            if (const auto* style = findBuiltInStyle (row.profile))
+            {
+                p.values.emplace_back (ids::gaptarget, style->gap);
+                p.values.emplace_back (ids::diptarget, style->dip);
+            }
+            programs.push_back (std::move (p));
+        }
+        return programs;
+    }();
+    return table;
+}
+
 int factoryIndexOf (const juce::String& name)
 {
     const auto& table = factoryPresets();

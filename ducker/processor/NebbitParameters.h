@@ -3,6 +3,8 @@
 // The ducker's nine parameters, the eight factory programs the host sees and the parameter order
 // that states written before the parameters were grouped use.
 
+#include "framework/shell/Program.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <utility>
@@ -44,6 +46,8 @@ juce::StringArray factoryPresetNames();
 /** The row's values (index clamped), then the gap and dip of its profile style when one has
     exactly that name. */
 std::vector<std::pair<juce::String, float>> factoryPresetValues (int index);
+/** The programs as the shell applies them: each row's values and its style's targets. */
+const std::vector<shell::Program>& programTable();
 /** -1 when no factory program has that name. */
 int factoryIndexOf (const juce::String& name);
 

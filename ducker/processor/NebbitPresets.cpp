@@ -71,7 +71,7 @@ juce::StringArray NebbitProcessor::listUserPresets() const { return presets::lis
 
 juce::ValueTree NebbitProcessor::stateWithProfile()
 {
-    auto tree = state.copyState();
+    auto tree = parameters.copyState();
     tree.removeChild (tree.getChildWithName ("EditGuard"), nullptr);
     tree.setProperty ("profile", getProfileName(), nullptr);
     return tree;
@@ -81,7 +81,7 @@ void NebbitProcessor::replaceState (const juce::ValueTree& tree)
 {
     setProfileName (legacyProfileName (tree.getProperty ("profile", getProfileName()).toString()));
     edits.forget();
-    state.replaceState (asParamsTree (tree.createCopy()));
+    parameters.replaceState (asParamsTree (tree.createCopy()));
     edits.forget();
 }
 
@@ -117,7 +117,7 @@ bool NebbitProcessor::loadPresetFile (const juce::String& relName)
     if (file == juce::File() || ! file.existsAsFile())
         return false;
     const auto xml = xml::parseFile (file);
-    if (xml == nullptr || ! xml->hasTagName (state.state.getType().toString()))
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
         return false;
 
     const SessionValues session (*this);
@@ -150,6 +150,7 @@ bool NebbitProcessor::loadPresetFile (const juce::String& relName)
     setPresetName (relName);
     presetIsUser.store (true);
     editGuard.setBaseline (*this);
+    soundReplaced();
     return true;
 }
 
@@ -222,7 +223,7 @@ juce::String NebbitProcessor::copyPresetToFolder (int factoryIndex, const juce::
         const auto id = child.getProperty ("id").toString();
         if (id == ids::trim || id == ids::bypass)
             continue;
-        if (auto* p = state.getParameter (id))
+        if (auto* p = parameters.getParameter (id))
             child.setProperty ("value", p->convertFrom0to1 (p->getDefaultValue()), nullptr);
     }
     for (const auto& [id, value] : factoryPresetValues (factoryIndex))
@@ -251,6 +252,7 @@ bool NebbitProcessor::swapWithYourEdits()
     const int factory = factoryIndexOf (name);
     if (factory >= 0 && ! user)
         currentProgram.store (factory);
+    soundReplaced();
     return true;
 }
 } // namespace qv::ducker

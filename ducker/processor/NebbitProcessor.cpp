@@ -21,22 +21,22 @@ float magnitude (const juce::AudioBuffer<float>& buffer, int first, int count, i
 } // namespace
 
 NebbitProcessor::NebbitProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
-                                .withInput ("Sidechain (kick)", juce::AudioChannelSet::stereo(), true)),
-      state (*this, nullptr, "PARAMS", createParameterLayout())
+    : shell::Processor (BusesProperties()
+                            .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                            .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                            .withInput ("Sidechain (kick)", juce::AudioChannelSet::stereo(), true),
+                        createParameterLayout(), { &programTable(), { ids::trim, ids::bypass }, "Init", false })
 {
-    bypassParam = state.getParameter (ids::bypass);
-    trimRaw = state.getRawParameterValue (ids::trim);
-    delayRaw = state.getRawParameterValue (ids::delay);
-    depthRaw = state.getRawParameterValue (ids::depth);
-    lengthRaw = state.getRawParameterValue (ids::length);
-    lowsRaw = state.getRawParameterValue (ids::lowsonly);
-    splitRaw = state.getRawParameterValue (ids::split);
-    gapRaw = state.getRawParameterValue (ids::gaptarget);
-    dipRaw = state.getRawParameterValue (ids::diptarget);
-    bypassRaw = state.getRawParameterValue (ids::bypass);
+    bypassParam = parameters.getParameter (ids::bypass);
+    trimRaw = parameters.getRawParameterValue (ids::trim);
+    delayRaw = parameters.getRawParameterValue (ids::delay);
+    depthRaw = parameters.getRawParameterValue (ids::depth);
+    lengthRaw = parameters.getRawParameterValue (ids::length);
+    lowsRaw = parameters.getRawParameterValue (ids::lowsonly);
+    splitRaw = parameters.getRawParameterValue (ids::split);
+    gapRaw = parameters.getRawParameterValue (ids::gaptarget);
+    dipRaw = parameters.getRawParameterValue (ids::diptarget);
+    bypassRaw = parameters.getRawParameterValue (ids::bypass);
     jassert (bypassParam != nullptr && trimRaw != nullptr && bypassRaw != nullptr);
 
     // Ready before the host prepares: the latency it may ask for first is already the real one
@@ -61,10 +61,11 @@ NebbitProcessor::NebbitProcessor()
                             },
                             {} });
 
-    trimIndex = state.getParameter (ids::trim)->getParameterIndex();
-    depthIndex = state.getParameter (ids::depth)->getParameterIndex();
-    edits.attach (*this, &state);
+    trimIndex = parameters.getParameter (ids::trim)->getParameterIndex();
+    depthIndex = parameters.getParameter (ids::depth)->getParameterIndex();
+    edits.attach (*this, &parameters);
     edits.startTicking();
+    shellReady();
 }
 
 NebbitProcessor::~NebbitProcessor() { edits.stopTicking(); }
@@ -122,15 +123,9 @@ void NebbitProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     if (getLatencySamples() != latency)
         setLatencySamples (latency);
 
-    dryDelay.setSize (2, latency + 1);
-    dryDelay.clear();
-    dryOut.setSize (2, blockSize);
-    dryOut.clear();
-    dryWritePos = 0;
-
-    silentSamples = 0;
-    silenceLimit = latency + (std::int64_t) (3.0 * rate) + 4096;
-    lastOutPeak = 1.0f;
+    bypassFade.prepare (rate, 2, blockSize, latency);
+    // Past the band split, the duck's release and the 1.5 s peak memory nothing can remain.
+    silence.prepare ((std::uint64_t) latency + (std::uint64_t) (3.0 * rate) + 4096u);
 }
 
 bool NebbitProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -173,15 +168,14 @@ void NebbitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     }
 
     const float inPeak = std::max (magnitude (buffer, 0, m, 0, n), magnitude (buffer, sideFirst, sideChannels, 0, n));
-    silentSamples = inPeak < 1.0e-6f ? silentSamples + n : 0;
+    silence.noteInput (inPeak, n);
 
     const auto params = duck.withPendingEdits (readParams());
     const bool watched = bassInRing.enabled.load (std::memory_order_relaxed);
     const int outChannels = std::min (bufferChannels, getTotalNumOutputChannels());
 
     // Nothing in, nothing moving, nothing left to ring out: silence costs nothing.
-    if (inPeak < 1.0e-6f && ! bypass && bypassMix <= 0.0f && silentSamples > silenceLimit && lastOutPeak < 1.0e-6f
-        && duck.atRest (params))
+    if (! bypass && bypassFade.isAtRest (false) && silence.canSkip (duck.atRest (params)))
     {
         for (int c = 0; c < outChannels; ++c)
             buffer.clear (c, 0, n);
@@ -196,11 +190,12 @@ void NebbitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     }
 
     const auto transport = readTransport();
-    for (int start = 0; start < n; start += blockSize)
-        processSlice (buffer, start, std::min (blockSize, n - start), m, sideFirst, sideChannels, bypass,
+    const int slice = bypassFade.maxSlice();
+    for (int start = 0; start < n; start += slice)
+        processSlice (buffer, start, std::min (slice, n - start), m, sideFirst, sideChannels, bypass,
                       start == 0 ? params : duck.withPendingEdits (readParams()), transport);
 
-    lastOutPeak = magnitude (buffer, 0, outChannels, 0, n);
+    silence.noteOutput (magnitude (buffer, 0, outChannels, 0, n));
 }
 
 void NebbitProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start, int length, int m, int sideFirst,
@@ -208,26 +203,10 @@ void NebbitProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start,
                                     const Transport& transport) noexcept
 {
     const bool watched = bassInRing.enabled.load (std::memory_order_relaxed);
-    const int ringSize = dryDelay.getNumSamples();
 
-    for (int c = 0; c < m; ++c)
-    {
-        const float* in = buffer.getReadPointer (c, start);
-        float* ring = dryDelay.getWritePointer (c);
-        float* out = dryOut.getWritePointer (c);
-        int p = dryWritePos;
-        for (int i = 0; i < length; ++i)
-        {
-            ring[p] = in[i];
-            if (++p == ringSize)
-                p = 0;
-            out[i] = ring[p]; // written `latency` samples ago
-        }
-    }
-    dryWritePos = (dryWritePos + length) % ringSize;
-
-    const float* dryLeft = m > 0 ? dryOut.getReadPointer (0) : nullptr;
-    const float* dryRight = m > 1 ? dryOut.getReadPointer (1) : dryLeft;
+    bypassFade.delayDry (buffer, start, length, m);
+    const float* dryLeft = m > 0 ? bypassFade.dry (0) : nullptr;
+    const float* dryRight = m > 1 ? bypassFade.dry (1) : dryLeft;
     if (watched)
     {
         bassInRing.write (dryLeft, dryRight, length);
@@ -253,25 +232,14 @@ void NebbitProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start,
     duck.process (mainPtrs, m, sidePtrs, sideChannels, length, params, transport, start);
     forwardEngineEdits();
 
-    if (bypass && bypassMix >= 1.0f)
+    if (bypassFade.isHeld (bypass))
     {
         duck.duckMeter.store (0.0f);
-        for (int c = 0; c < m; ++c)
-            buffer.copyFrom (c, start, dryOut, c, 0, length);
+        bypassFade.copyDry (buffer, start, length, m);
     }
-    else if (bypass || bypassMix > 0.0f)
+    else
     {
-        const float step = (float) (1.0 / std::max (1.0, duck.sampleRate() * 0.01));
-        const float target = bypass ? 1.0f : 0.0f;
-        for (int i = 0; i < length; ++i)
-        {
-            bypassMix = bypassMix < target ? std::min (target, bypassMix + step) : std::max (target, bypassMix - step);
-            for (int c = 0; c < m; ++c)
-            {
-                float* out = buffer.getWritePointer (c, start);
-                out[i] = (1.0f - bypassMix) * out[i] + bypassMix * dryOut.getSample (c, i);
-            }
-        }
+        bypassFade.crossfade (buffer, start, length, m, bypass);
     }
 
     if (watched)
@@ -282,19 +250,11 @@ void NebbitProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start,
 }
 
 //==============================================================================
-void NebbitProcessor::setParameterValue (const juce::String& id, float plain)
-{
-    if (auto* p = state.getParameter (id))
-    {
-        const auto& range = p->getNormalisableRange();
-        const float snapped = range.snapToLegalValue (juce::jlimit (range.start, range.end, plain));
-        p->setValueNotifyingHost (range.convertTo0to1 (snapped));
-    }
-}
+void NebbitProcessor::setParameterValue (const juce::String& id, float plain) { setPlain (id, plain); }
 
 float NebbitProcessor::plainValue (const char* id) const noexcept
 {
-    if (auto* raw = state.getRawParameterValue (id))
+    if (auto* raw = parameters.getRawParameterValue (id))
         return raw->load();
     return 0.0f;
 }
@@ -441,35 +401,28 @@ void NebbitProcessor::forwardEngineEdits() noexcept
 }
 
 //==============================================================================
-int NebbitProcessor::getNumPrograms() { return (int) factoryPresets().size(); }
-
-const juce::String NebbitProcessor::getProgramName (int index)
+std::function<void()> NebbitProcessor::programWillChange (int)
 {
-    const auto& table = factoryPresets();
-    if (index < 0 || index >= (int) table.size())
-        return {};
-    return table[(size_t) index].name;
+    // The sound as it was, taken here (any thread); the edit guard hears of it on the message
+    // thread, judged on the values from before the change.
+    const auto name = getPresetName();
+    const bool user = presetIsUser.load();
+    auto before = stateWithProfile();
+    auto valuesBefore = editGuard.currentValues (*this);
+    edits.forget();
+    return [this, name, user, before, valuesBefore]
+    {
+        editGuard.rememberIfEdited (*this, valuesBefore, before, name, user);
+        editGuard.setBaseline (*this);
+    };
 }
 
-void NebbitProcessor::setCurrentProgram (int index)
+void NebbitProcessor::programChanged (int index)
 {
-    const undo::EditScope step (&history);
-
-    const auto& table = factoryPresets();
-    if ((unsigned) index >= (unsigned) table.size())
-        return;
-
-    editGuard.rememberIfEdited (*this, stateWithProfile(), getPresetName(), presetIsUser.load());
-
-    const auto& row = table[(size_t) index];
-    currentProgram.store (index);
+    const auto& row = factoryPresets()[(size_t) index];
+    edits.forget();
     setPresetName (row.name);
     presetIsUser.store (false);
-    edits.forget();
-    for (const auto& [id, value] : factoryPresetValues (index))
-        setParameterValue (id, value);
-    edits.forget();
     setProfileName (row.profile);
-    editGuard.setBaseline (*this);
 }
 } // namespace qv::ducker

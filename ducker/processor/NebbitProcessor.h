@@ -15,16 +15,19 @@
 // - A match asks for "trim" and "depth" changes through the engine's edit slots; the audio thread
 //   hands them to `edits` (framework/params/DeferredEdits.h), which sets the values at once and
 //   tells the host from the message thread inside a gesture.
-// - Message thread, or the host's thread for programs and state: programs, state, presets,
-//   profiles, undo. The texts (preset, profile and page names) are guarded by textLock, taken only
-//   there; darkMode, uiScale, currentProgram and presetIsUser are atomics.
+// - Programs and host state follow the shell's contract (framework/shell/Processor.h): the texts
+//   (preset, profile and page names) and presetIsUser are shared (textLock, taken only off the
+//   audio thread, and an atomic); the edit guard is owned by the message thread. Presets,
+//   profiles and undo belong to the message thread.
 
 #include "ducker/dsp/DuckEngine.h"
 #include "ducker/dsp/Profile.h"
 #include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
 #include "framework/params/DeferredEdits.h"
-#include "framework/undo/History.h"
+#include "framework/shell/Bypass.h"
+#include "framework/shell/Processor.h"
+#include "framework/shell/SilenceGate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -55,7 +58,7 @@ juce::File presetsFolder();
 /** Moves the preset of that relative name to the system's trash. */
 bool trashPresetFile (const juce::String& relName);
 
-class NebbitProcessor : public juce::AudioProcessor
+class NebbitProcessor : public shell::Processor
 {
 public:
     NebbitProcessor();
@@ -75,16 +78,6 @@ public:
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParam; }
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
-
-    int getNumPrograms() override;
-    int getCurrentProgram() override { return currentProgram.load(); }
-    /** One undo step; "trim" and "bypass" stay as they are. */
-    void setCurrentProgram (int index) override;
-    const juce::String getProgramName (int index) override;
-    void changeProgramName (int, const juce::String&) override {}
-
-    void getStateInformation (juce::MemoryBlock& dest) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Snaps the plain value to the parameter's range and sets it with host notification. */
     void setParameterValue (const juce::String& id, float plainValue);
@@ -132,13 +125,8 @@ public:
     juce::String getUiTab() const;
     void setUiTab (const juce::String& tab);
 
-    juce::AudioProcessorValueTreeState state;
-    undo::History history;
     EditGuard editGuard { juce::StringArray { "trim", "bypass" } };
     see::Ring bassInRing, bassOutRing, kickRing;
-    std::atomic<bool> darkMode { true };
-    std::atomic<float> uiScale { 1.0f };
-    std::atomic<int> currentProgram { 0 };
     std::atomic<bool> presetIsUser { false };
 
     /** The engine's published values (and, for tests, its state between blocks). */
@@ -146,16 +134,24 @@ public:
     const DuckEngine& engine() const noexcept { return duck; }
 
     double getPreparedSampleRate() const noexcept { return duck.sampleRate(); }
-    float getBypassMix() const noexcept { return bypassMix; }
+    float getBypassMix() const noexcept { return bypassFade.mixValue(); }
 
 private:
+    // The shell's hooks (see the threading contract above).
+    void saveShared (juce::ValueTree& state) override;
+    void saveOwned (juce::ValueTree& state) override;
+    void restoreShared (const juce::ValueTree& restored) override;
+    void parametersRestored() override;
+    void restoreOwned (const juce::ValueTree& restored) override;
+    std::function<void()> programWillChange (int index) override;
+    void programChanged (int index) override;
+
     void forwardEngineEdits() noexcept;
     EngineParams readParams() const noexcept;
     Transport readTransport() noexcept;
     void processSlice (juce::AudioBuffer<float>& buffer, int start, int length, int mainChannels, int sideFirst,
                        int sideChannels, bool bypass, const EngineParams& params, const Transport& transport) noexcept;
     juce::ValueTree asParamsTree (const juce::ValueTree& tree) const;
-    void setAllToDefaults();
 
     params::DeferredEdits edits;
     int trimIndex = -1, depthIndex = -1;
@@ -176,15 +172,9 @@ private:
     DuckEngine duck;
     int blockSize = 512;
 
-    float bypassMix = 0.0f;
-    std::int64_t silentSamples = 0;
-    std::int64_t silenceLimit = std::int64_t (1) << 30;
-    float lastOutPeak = 1.0f;
-
-    // The main input delayed by the latency, for the bypass crossfade and the views: a ring of
-    // latency + 1 samples per channel and the slice it produces, sized in prepareToPlay.
-    juce::AudioBuffer<float> dryDelay, dryOut;
-    int dryWritePos = 0;
+    // The main input delayed by the latency, for the bypass crossfade and the views.
+    shell::Bypass bypassFade;
+    shell::SilenceGate silence;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NebbitProcessor)
 };

@@ -1,11 +1,10 @@
-// The host state: the parameter tree with the window's and the preset's properties and the edit
-// guard, inside JUCE's "VC2!" binary XML wrapper, and the migrations of older states.
+// The ducker's part of the host state, beside the parameter tree the shell keeps: the profile,
+// the window's and the preset's properties (shared) and the edit guard (owned, message thread),
+// with the migrations of older states.
 
 #include "ducker/processor/NebbitParameters.h"
 #include "ducker/processor/NebbitProcessor.h"
-#include "framework/editguard/ValueLists.h"
 #include "framework/presets/Presets.h"
-#include "framework/xml/SafeXml.h"
 
 #include <cmath>
 
@@ -29,9 +28,9 @@ juce::String cleanedName (const juce::String& name)
 juce::ValueTree NebbitProcessor::asParamsTree (const juce::ValueTree& tree) const
 {
     auto out = tree;
-    if (tree.getType() != state.state.getType())
+    if (tree.getType() != parameters.state.getType())
     {
-        out = juce::ValueTree (state.state.getType());
+        out = juce::ValueTree (parameters.state.getType());
         out.copyPropertiesAndChildrenFrom (tree, nullptr);
     }
     // A value that is not a finite number would reach the audio path as it stands (JUCE's tree
@@ -45,44 +44,46 @@ juce::ValueTree NebbitProcessor::asParamsTree (const juce::ValueTree& tree) cons
     return out;
 }
 
-void NebbitProcessor::setAllToDefaults()
+void NebbitProcessor::saveShared (juce::ValueTree& state)
 {
-    for (auto* p : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+    state.setProperty ("profile", getProfileName(), nullptr);
+    state.setProperty ("darkMode", darkMode.load(), nullptr);
+    state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
+    state.setProperty ("uiTab", getUiTab(), nullptr);
+    state.setProperty ("program", currentProgram.load(), nullptr);
+    state.setProperty ("presetName", getPresetName(), nullptr);
+    state.setProperty ("presetIsUser", presetIsUser.load(), nullptr);
+    state.setProperty ("paramLayout", paramLayoutVersion, nullptr);
 }
 
-void NebbitProcessor::getStateInformation (juce::MemoryBlock& dest)
-{
-    auto copy = state.copyState(); // flushed and copied under the tree's lock
-    copy.setProperty ("profile", getProfileName(), nullptr);
-    copy.setProperty ("darkMode", darkMode.load(), nullptr);
-    copy.setProperty ("uiScale", (double) uiScale.load(), nullptr);
-    copy.setProperty ("uiTab", getUiTab(), nullptr);
-    copy.setProperty ("program", currentProgram.load(), nullptr);
-    copy.setProperty ("presetName", getPresetName(), nullptr);
-    copy.setProperty ("presetIsUser", presetIsUser.load(), nullptr);
-    copy.removeChild (copy.getChildWithName ("EditGuard"), nullptr);
-    copy.appendChild (editGuard.toTree(), nullptr);
-    copy.setProperty ("paramLayout", paramLayoutVersion, nullptr);
+void NebbitProcessor::saveOwned (juce::ValueTree& state) { state.appendChild (editGuard.toTree(), nullptr); }
 
-    if (auto xml = copy.createXml())
-        copyXmlToBinary (*xml, dest);
+void NebbitProcessor::restoreShared (const juce::ValueTree& restored)
+{
+    // Every value is replaced: a change a match left waiting must not be told over it.
+    edits.forget();
+
+    setProfileName (restored.getProperty ("profile", getProfileName()).toString());
+    darkMode = (bool) restored.getProperty ("darkMode", true);
+    uiScale = clampedScale (restored.getProperty ("uiScale", 1.0));
+    setUiTab (restored.getProperty ("uiTab", "DUCK").toString());
+    const int program = juce::jlimit (0, getNumPrograms() - 1, (int) restored.getProperty ("program", 0));
+    currentProgram = program;
+
+    auto name = restored.getProperty ("presetName", getProgramName (program)).toString();
+    if (name == "808 Room")
+        name = "Sub Room";
+    name = cleanedName (name);
+    setPresetName (name.isNotEmpty() ? name : getProgramName (program));
+    presetIsUser = (bool) restored.getProperty ("presetIsUser", false);
 }
 
-void NebbitProcessor::setStateInformation (const void* data, int sizeInBytes)
+// Nor may a restored value be taken for an echo of one told before.
+void NebbitProcessor::parametersRestored() { edits.forget(); }
+
+void NebbitProcessor::restoreOwned (const juce::ValueTree& restored)
 {
-    history.clear();
-
-    // Through the checked reader: JUCE's own walks past the buffer on invalid UTF-8.
-    const auto xml = qv::xml::stateFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (state.state.getType().toString()))
-        return;
-
-    auto tree = asParamsTree (juce::ValueTree::fromXml (*xml));
-    if (! tree.isValid())
-        return;
-
+    auto tree = restored.createCopy();
     if (! tree.hasProperty ("paramLayout"))
         hw::remapEditGuard (tree, legacyParamIds(), *this, { ids::trim, ids::bypass });
 
@@ -92,31 +93,6 @@ void NebbitProcessor::setStateInformation (const void* data, int sizeInBytes)
         editGuard.keptName = cleanedName (editGuard.keptName);
         editGuard.keptState = asParamsTree (editGuard.keptState);
     }
-
-    setProfileName (tree.getProperty ("profile", getProfileName()).toString());
-    darkMode.store ((bool) tree.getProperty ("darkMode", true));
-    auto scale = (double) tree.getProperty ("uiScale", 1.0);
-    if (! std::isfinite (scale))
-        scale = 1.0;
-    uiScale.store ((float) juce::jlimit (0.6, 2.0, scale));
-    setUiTab (tree.getProperty ("uiTab", "DUCK").toString());
-    const int program = juce::jlimit (0, getNumPrograms() - 1, (int) tree.getProperty ("program", 0));
-    currentProgram.store (program);
-
-    auto name = tree.getProperty ("presetName", getProgramName (program)).toString();
-    if (name == "808 Room")
-        name = "Sub Room";
-    name = cleanedName (name);
-    setPresetName (name.isNotEmpty() ? name : getProgramName (program));
-    presetIsUser.store ((bool) tree.getProperty ("presetIsUser", false));
-
-    // Every value is replaced: a change a match left waiting must not be told over it, nor a
-    // restored value be taken for an echo of one told before.
-    edits.forget();
-    setAllToDefaults();
-    state.replaceState (tree);
-    edits.forget();
-
     if (! hadGuard)
         editGuard.setBaseline (*this);
 }

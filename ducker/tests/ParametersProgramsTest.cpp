@@ -13,7 +13,7 @@ namespace
 {
 juce::RangedAudioParameter& param (NebbitProcessor& p, const char* id)
 {
-    auto* r = p.state.getParameter (id);
+    auto* r = p.parameters.getParameter (id);
     EXPECT_NE (r, nullptr) << id;
     return *r;
 }

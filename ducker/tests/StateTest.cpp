@@ -34,7 +34,7 @@ std::vector<float> normalised (NebbitProcessor& p, std::initializer_list<const c
 {
     std::vector<float> v;
     for (auto* id : ids)
-        v.push_back (p.state.getParameter (id)->getValue());
+        v.push_back (p.parameters.getParameter (id)->getValue());
     return v;
 }
 } // namespace
@@ -62,7 +62,7 @@ TEST (NebbitState, RoundTripsParametersPropertiesAndTheEditGuard)
     NebbitProcessor b;
     qtest::restore (b, blob);
     for (auto* id : { "depth", "length", "lowsonly", "split", "gaptarget", "diptarget", "trim", "delay", "bypass" })
-        EXPECT_EQ (b.state.getParameter (id)->getValue(), a.state.getParameter (id)->getValue()) << id;
+        EXPECT_EQ (b.parameters.getParameter (id)->getValue(), a.parameters.getParameter (id)->getValue()) << id;
     EXPECT_EQ (b.getProfileName(), "My kick");
     EXPECT_FALSE (b.darkMode.load());
     EXPECT_FLOAT_EQ (b.uiScale.load(), 1.25f);

@@ -4,6 +4,7 @@
 // calls from another thread leave the message thread's part to the message thread.
 
 #include "clipper/processor/RazzekProcessor.h"
+#include "ducker/processor/NebbitProcessor.h"
 #include "kick/processor/ThumporaProcessor.h"
 #include "meters/processor/LumetraProcessor.h"
 #include "testing/TestSupport.h"
@@ -26,6 +27,7 @@ const std::vector<Product>& products()
         { "Razzek", [] { return std::make_unique<qv::clipper::RazzekProcessor>(); } },
         { "Thumpora", [] { return std::make_unique<qv::kick::ThumporaProcessor>(); } },
         { "Lumetra", [] { return std::make_unique<qv::meters::LumetraProcessor>(); } },
+        { "Nebbit", [] { return std::make_unique<qv::ducker::NebbitProcessor>(); } },
     };
     return list;
 }
