@@ -48,10 +48,9 @@ struct Listener
             float* main[2] = { bassL.data() + pos, bassR.data() + pos };
             const float* side[2] = { s.kick.data() + pos, s.kick.data() + pos };
             e.process (main, 2, side, 2, len, p, {});
-            if (e.listenState.load() == 1)
-                EXPECT_LE (e.listenProgress.load(), 0.97f);
             if (e.listenState.load() != 1)
                 return pos + len;
+            EXPECT_LE (e.listenProgress.load(), 0.97f);
         }
         return -1;
     }
