@@ -5,10 +5,6 @@
 
 #include "kick/editor/KickDrawing.h"
 #include "kick/processor/FactoryPresets.h"
-#include "platform/Paths.h"
-#include "platform/Shell.h"
-#include "uikit/Fonts.h"
-#include "uikit/TextHelpers.h"
 
 namespace qv::kick
 {

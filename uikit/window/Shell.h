@@ -11,11 +11,13 @@
 // its face between paintHeader() (and, where it has one, paintFrame()) and paintHint(), sets the
 // preset pill's callbacks, and does its own part of every tick in tick().
 //
-// Threading contract: message thread only. What the shell reads from the processor is atomic: the
-// stored palette choice (darkMode, written here and read when the host saves the state), the
-// bypass parameter through its attachment, the undo history's change messages (message thread),
-// and the update check's hasUpdate flag. The timer reads nothing else; a product's tick() reads
-// only atomics and lock-free rings the audio thread publishes, never waits on the audio thread.
+// Threading contract: message thread only. Of the processor the shell touches only atomics and
+// message-thread objects: the stored palette choice (darkMode, an atomic written here and read
+// when the host saves the state), the bypass parameter through its attachment, and the undo
+// history (a message-thread object that announces its changes by change messages). Its tick reads
+// the update check's atomic hasUpdate flag and walks the components under the mouse for the hint;
+// a product's tick() reads only atomics and lock-free rings the audio thread publishes, and never
+// waits on the audio thread.
 
 #include "framework/undo/History.h"
 #include "framework/update/UpdateCheck.h"
