@@ -59,22 +59,16 @@ PRODUCTS = {
 # printed as expected and does not fail the entry, and its passing is printed for removal.
 PROGRAM_ON_LOAD = ("a program plus tweaks does not survive a reopen: on load the host re-selects the "
                    "saved program after restoring the state")
-STALE_CONTROLS = ("the host's controls keep their old values when the plug-in applies a program "
-                  "(its default one at creation, or one picked): the plug-in does not tell the host")
+STALE_CONTROLS = ("after a program is picked, some of the host's controls keep values the plug-in no "
+                  "longer holds (it does not tell the host all of the program's values), and the "
+                  "session saves and reopens them so")
 KNOWN_DEFECTS = {
     ("Razzek", "tweaked"): STALE_CONTROLS,
-    ("Razzek", "reopen-host"): PROGRAM_ON_LOAD,
-    ("Razzek", "reopen-plugin"): PROGRAM_ON_LOAD,
-    ("Razzek", "render-reopened-level"): PROGRAM_ON_LOAD,
-    ("Thumpora", "created"): STALE_CONTROLS,
+    ("Razzek", "reopen-host"): STALE_CONTROLS,
     ("Thumpora", "tweaked"): STALE_CONTROLS,
-    ("Thumpora", "reopen-host"): PROGRAM_ON_LOAD,
-    ("Thumpora", "reopen-plugin"): PROGRAM_ON_LOAD,
-    ("Thumpora", "render-reopened-level"): PROGRAM_ON_LOAD,
+    ("Thumpora", "reopen-host"): STALE_CONTROLS,
     ("Squoval", "tweaked"): STALE_CONTROLS,
-    ("Squoval", "reopen-host"): PROGRAM_ON_LOAD,
-    ("Squoval", "reopen-plugin"): PROGRAM_ON_LOAD,
-    ("Squoval", "render-reopened-level"): PROGRAM_ON_LOAD,
+    ("Squoval", "reopen-host"): STALE_CONTROLS,
     ("Nebbit", "reopen-host"): PROGRAM_ON_LOAD,
     ("Nebbit", "reopen-plugin"): PROGRAM_ON_LOAD,
 }
