@@ -47,7 +47,7 @@ local function own (list)
 	return t
 end
 
--- After a reopen the plug-in is whatever insert of the first track is not ours.
+-- After a reopen the plug-in is the one insert, on whichever track, that is not a test source.
 local function find_plugin ()
 	for t in s:get_tracks ():iter () do
 		track = t
@@ -115,8 +115,8 @@ local function settle ()
 	end
 end
 
-local function values (label, now)
-	if now ~= "now" then settle () end
+local function values (label)
+	settle ()
 	local plug = plugin ()
 	for i = 0, plug:parameter_count () - 1 do
 		local port = plug:nth_parameter (i, false)
@@ -222,7 +222,7 @@ for line in io.lines (ops_file) do
 		if not loc then fail ("the session has no range") end
 		loc:set (Temporal.timepos_t (0), Temporal.timepos_t (math.floor (tonumber (f[2]) * s:nominal_sample_rate ())))
 	elseif op == "values" then
-		values (f[2], f[3])
+		values (f[2])
 	elseif op == "snapshot" then
 		-- A side snapshot keeps the plug-in's state of this moment for the driver to read.
 		s:save_state (f[2], false, false, false, false, false)
