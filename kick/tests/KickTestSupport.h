@@ -26,6 +26,14 @@ inline Event noteOn (int at, int note, int velocity = 127) { return { at, juce::
 inline Event noteOff (int at, int note) { return { at, juce::MidiMessage::noteOff (1, note) }; }
 inline Event controller (int at, int cc, int value = 0) { return { at, juce::MidiMessage::controllerEvent (1, cc, value) }; }
 
+/** Until the processor's message-thread work is done: the calls it posted delivered and its undo
+    history's delayed commit made. Waits for that, not for a time; false after the time-out. */
+inline bool settled (ThumporaProcessor& p)
+{
+    return qtest::settle (10000) && qtest::pumpUntil ([&p] { return ! p.history.isPending(); }, 10000)
+           && qtest::settle (10000);
+}
+
 class Kick
 {
 public:

@@ -76,7 +76,7 @@ TEST_F (KickPresetFiles, SavedFileFormatAndLoadKeepsVolumeAndBypass)
     p.setCurrentProgram (1);
     set (p, "volume", -20.0f);
     set (p, "bypass", 1.0f);
-    qtest::pumpMessages (200);
+    ASSERT_TRUE (kicktest::settled (p));
     const auto steps = p.history.undoSteps().size();
     ASSERT_TRUE (p.loadPresetFile ("Kicks/One"));
     EXPECT_EQ (p.getPresetName(), "Kicks/One");

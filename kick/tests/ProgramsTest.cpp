@@ -43,7 +43,7 @@ TEST (KickPrograms, ThirteenNamedProgramsAndAFreshInstanceOnTheFirst)
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_EQ (p.getPresetName(), "Tight Warm");
     EXPECT_NEAR (plain (p, "tune"), 47.0f, 1e-4f);
-    qtest::pumpMessages (200);
+    ASSERT_TRUE (kicktest::settled (p));
     EXPECT_FALSE (p.history.canUndo()) << "loading the first program is not an undo step";
     EXPECT_FALSE (p.editGuard.isEdited (p));
 }
@@ -110,7 +110,7 @@ TEST (KickPrograms, TheTableAsListed)
 TEST (KickPrograms, AProgramChangeIsOneUndoStepThatCarriesThePresetName)
 {
     ThumporaProcessor p;
-    qtest::pumpMessages (150);
+    ASSERT_TRUE (kicktest::settled (p));
     set (p, "volume", -9.0f);
     set (p, "decay", 400.0f);
     p.history.commit();
@@ -137,7 +137,7 @@ TEST (KickPrograms, AProgramChangeIsOneUndoStepThatCarriesThePresetName)
 TEST (KickPrograms, OutOfRangeProgramsChangeNothing)
 {
     ThumporaProcessor p;
-    qtest::pumpMessages (150);
+    ASSERT_TRUE (kicktest::settled (p));
     set (p, "decay", 900.0f);
     p.history.commit();
     const auto steps = p.history.undoSteps().size();
@@ -148,7 +148,7 @@ TEST (KickPrograms, OutOfRangeProgramsChangeNothing)
         EXPECT_EQ (p.getPresetName(), "Tight Warm");
         EXPECT_NEAR (plain (p, "decay"), 900.0f, 0.01f);
     }
-    qtest::pumpMessages (300);
+    ASSERT_TRUE (kicktest::settled (p));
     EXPECT_EQ (p.history.undoSteps().size(), steps);
     EXPECT_FALSE (p.editGuard.hasKept());
 }

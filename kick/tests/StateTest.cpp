@@ -92,13 +92,13 @@ TEST (KickState, RoundTripRestoresEverythingAndEmptiesTheUndoStacks)
     ASSERT_TRUE (a.editGuard.hasKept());
 
     ThumporaProcessor b;
-    qtest::pumpMessages (150);
+    ASSERT_TRUE (kicktest::settled (b));
     set (b, "tune", 100.0f);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return b.history.canUndo(); }, 1000));
     ASSERT_TRUE (b.history.canUndo());
 
     restore (b, stateOf (a));
-    qtest::pumpMessages (50);
+    ASSERT_TRUE (kicktest::settled (b));
     EXPECT_FALSE (b.history.canUndo());
     EXPECT_FALSE (b.history.canRedo());
 
@@ -261,14 +261,14 @@ TEST (KickState, BadBlobsChangeNothingButTheUndoHistory)
     {
         SCOPED_TRACE (name);
         auto p = fresh();
-        qtest::pumpMessages (150);
+        ASSERT_TRUE (kicktest::settled (*p));
         set (*p, "decay", 999.0f);
         p->history.commit();
         ASSERT_TRUE (p->history.canUndo());
         const auto before = stateOf (*p);
 
         restore (*p, blob);
-        qtest::pumpMessages (20);
+        ASSERT_TRUE (kicktest::settled (*p));
         EXPECT_FALSE (p->history.canUndo());
         EXPECT_EQ (stateOf (*p), before);
         EXPECT_EQ (p->getPresetName(), "Thud Warm");

@@ -7,6 +7,7 @@
 // Run it under ThreadSanitizer too (a build folder configured with -DQUORVEL_TSAN=ON).
 
 #include "TestProcessor.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -233,7 +234,6 @@ TEST (ModelThreads, EditsWhileAnAudioThreadReadsNeverTearOrLoseATable)
     EXPECT_EQ (checkLinks (p.model->links().table()), g);
 
     // the tables the audio thread let go of are freed on the message thread
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
-    EXPECT_EQ (p.model->retiredTableCount(), 0);
+    EXPECT_TRUE (qtest::pumpUntil ([&p] { return p.model->retiredTableCount() == 0; }, 10000));
 }
 } // namespace qv

@@ -46,7 +46,7 @@ struct Fixture
     /** Delivers the history's pending change messages and returns how many arrived. */
     int takeChanges()
     {
-        qtest::pumpMessages (20);
+        EXPECT_TRUE (qtest::settle (10000)); // change messages are posted
         return std::exchange (changes.count, 0);
     }
 
