@@ -134,7 +134,8 @@ bool needDisplay()
             probe.setBounds (0, 0, 10, 10);
             probe.addToDesktop (0);
             probe.setVisible (true);
-            qtest::pumpMessages (30);
+            // The window reaches the server once JUCE's message loop has flushed its requests.
+            qtest::pumpUntil ([&] { return windows() > before; }, 5000);
             during = windows();
         }
         closeDisplay (own);

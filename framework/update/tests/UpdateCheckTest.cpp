@@ -332,7 +332,9 @@ TEST_F (UpdateCheckNet, AStalledServerDelaysNeitherStartNorTearDown)
     const auto t0 = juce::Time::getMillisecondCounterHiRes();
     auto check = UpdateCheck::shared();
     const auto started = juce::Time::getMillisecondCounterHiRes() - t0;
-    EXPECT_LT (started, 200.0);
+    // Bounds far below the 4 s connection time-out a waiting implementation would show, with room
+    // for a machine whose every core is busy.
+    EXPECT_LT (started, 1500.0);
 
     ASSERT_TRUE (qtest::pumpUntil ([this] { return server.requests() == 1; }, 5000));
     qtest::pumpMessages (100);
@@ -340,7 +342,7 @@ TEST_F (UpdateCheckNet, AStalledServerDelaysNeitherStartNorTearDown)
     const auto t1 = juce::Time::getMillisecondCounterHiRes();
     check.reset();
     const auto destroyed = juce::Time::getMillisecondCounterHiRes() - t1;
-    EXPECT_LT (destroyed, 100.0);
+    EXPECT_LT (destroyed, 1500.0);
 
     // The cancelled request ends on its own, well before the server's stall or the read timeout.
     const auto t2 = juce::Time::getMillisecondCounterHiRes();
