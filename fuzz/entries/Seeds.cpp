@@ -124,6 +124,10 @@ std::vector<Seed> seedsFor (const std::string& target)
         return { { "three.txt", textBlock ("0|-14.0|1|Loud;0|-9.0|0|Peak;2|-23.0|3|LUFS") } };
     if (target == "preset_names")
         return { { "names.txt", textBlock ("Kicks/Deep One\nTight Warm\n  spaced / out  \nPunch (v2)") } };
+    if (target == "groove_file")
+        return grooveFileSeeds();
+    if (target == "steps_state")
+        return stepsStateSeeds();
     return {};
 }
 

@@ -17,6 +17,10 @@ using Seed = std::pair<std::string, juce::MemoryBlock>; // a file name and its b
 /** The seeds of the target named (see targets()); none for an unknown name. */
 std::vector<Seed> seedsFor (const std::string& target);
 
+/** The step sequencer's seeds (entries/StepsEntries.cpp). */
+std::vector<Seed> grooveFileSeeds();
+std::vector<Seed> stepsStateSeeds();
+
 /** Writes every target's seeds to folder/<target>/; false when a file could not be written. */
 bool writeSeeds (const juce::File& folder);
 } // namespace qv::fuzz

@@ -19,6 +19,8 @@ const std::vector<Target>& targets()
         { "learner_bindings", learnerBindings },
         { "settings_file", settingsFile },
         { "preset_names", presetNames },
+        { "groove_file", grooveFile },
+        { "steps_state", stepsState },
     };
     return table;
 }

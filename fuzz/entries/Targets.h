@@ -47,4 +47,6 @@ std::string macroSetFile (const std::uint8_t*, std::size_t);
 std::string learnerBindings (const std::uint8_t*, std::size_t);
 std::string settingsFile (const std::uint8_t*, std::size_t);
 std::string presetNames (const std::uint8_t*, std::size_t);
+std::string grooveFile (const std::uint8_t*, std::size_t);
+std::string stepsState (const std::uint8_t*, std::size_t);
 } // namespace qv::fuzz

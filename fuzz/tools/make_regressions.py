@@ -104,3 +104,30 @@ put("preset_names", "long-and-empty.txt", b"\n\n" + b"x" * 300 + b"\n" + b"/" * 
 put("lumetra_marks", "invalid-utf8.txt", b"0|-14.0|1|Lo\xe2\x82")
 put("lumetra_marks", "junk-fields.txt", b"0|1e999|99|x;;;7|2|3;0|nan|0;-1|0|0;2|-1e9|-5|a|b|c;1|3")
 put("lumetra_marks", "names-with-separators.txt", b"0|-3|1|a,b c;1|-6|2|  spaced  ;2|-9|0|")
+
+import gzip
+
+GROOVE = (b'<?xml version="1.0" encoding="UTF-8"?>\n<Ableton><Groove><Clip><Value><MidiClip Time="0">'
+          b'<Loop><LoopStart Value="0"/><LoopEnd Value="4"/></Loop><Notes>'
+          + b"".join(b'<MidiNoteEvent Time="%g" Velocity="100"/>' % (i * 0.25 + 0.03) for i in range(16))
+          + b'</Notes></MidiClip></Value></Clip><Base Value="2"/></Groove></Ableton>')
+put("groove_file", "truncated-gzip.agr", gzip.compress(GROOVE, mtime=0)[:60])
+put("groove_file", "gzip-of-invalid-utf8.agr", gzip.compress(GROOVE.replace(b'Time="0.03"', b'Time="0.0\xe2"'), mtime=0))
+put("groove_file", "deep-nesting.agr", deep(b"Ableton", 100000))
+put("groove_file", "huge-numbers.agr", GROOVE.replace(b'<LoopEnd Value="4"/>', b'<LoopEnd Value="1e308"/>')
+    .replace(b'<LoopStart Value="0"/>', b'<LoopStart Value="-1.7e308"/>').replace(b'Time="0.28"', b'Time="1e300"'))
+put("groove_file", "nan-and-junk-settings.agr", GROOVE.replace(b'<Base Value="2"/>',
+    b'<Base Value="nan"/><TimingAmount><Manual Value="inf"/></TimingAmount><VelocityAmount>1e999</VelocityAmount>'))
+put("groove_file", "one-note-tiny-loop.agr", b'<Groove><MidiClip><LoopStart Value="3"/><LoopEnd Value="3.1"/>'
+    b'<CurrentStart Value="2"/><CurrentEnd Value="2.1"/><MidiNoteEvent><Time Value="0.4"/></MidiNoteEvent></MidiClip></Groove>')
+put("groove_file", "empty.agr", b"")
+
+STEPS = (b'<STEPS swing="0.5" showing="0" chain="AB" seed="1592594996" lengths="16 32 16 16 16 16 16 16">'
+         b'<SOUND slot="0" id="7" key="36"/><PATTERN name="A"><ROW slot="0" steps="0:100 4:90:1:3:50:62"/></PATTERN></STEPS>')
+put("steps_state", "invalid-utf8.xml", STEPS.replace(b'chain="AB"', b'chain="A\xc3B"'))
+put("steps_state", "deep-nesting.xml", deep(b"STEPS", 100000))
+put("steps_state", "junk-values.xml", STEPS.replace(b'swing="0.5" showing="0"', b'swing="nan" showing="-99" feel=" " feelShift="inf  x" feelVel="-1e999"')
+    .replace(b'seed="1592594996"', b'seed="-99999999999999999999"').replace(b'key="36"', b'key="1e10" swing="inf"')
+    .replace(b'steps="0:100 4:90:1:3:50:62"', b'steps="::: 99999999999:1 63:127:9:9:9:9:9 -0:+5 7:\xef\xbf\xbd"'))
+put("steps_state", "duplicate-slots-and-patterns.xml", STEPS.replace(b"</STEPS>",
+    b'<SOUND slot="0" id="-9" key="-9"/><PATTERN name="A"><ROW slot="0" steps="0:0"/></PATTERN><PATTERN name="Z"/></STEPS>'))
