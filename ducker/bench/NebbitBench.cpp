@@ -1,9 +1,12 @@
 // Nebbit's processBlock cost per second of stereo 48 kHz bass with a kick on the stereo side
 // chain, lows only (the linear-phase split in use) and whole bass, in blocks of 128 and 512, and
-// the time a host state takes to load. The "rt" counter is the fraction of one core (0.01 = 1 %).
+// the time a host state takes to load, beside a peer doing the same job the common way: LSP's
+// side-chain compressor fed the kick on its external side chain through a 120 Hz low-pass
+// (skipped when it is not installed). The "rt" counter is the fraction of one core (0.01 = 1 %).
 
 #include "bench/BenchSupport.h"
 #include "ducker/processor/NebbitProcessor.h"
+#include "tools/vst3host/Plugin.h"
 
 #include <cmath>
 
@@ -68,6 +71,44 @@ void NebbitProcessBlock (benchmark::State& state)
     state.counters["duck_db"] = deepest; // shows the kick really ducked the bass
 }
 
+void NebbitPeerLspSidechainCompressor (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    juce::String error;
+    auto peer = host::Plugin::loadLv2 ("http://lsp-plug.in/plugins/lv2/sc_compressor_stereo", error, { rate, block, true });
+    if (peer == nullptr)
+    {
+        state.SkipWithError (("LSP side-chain compressor not available: " + error).toRawUTF8());
+        return;
+    }
+    const bool configured = peer->setParameter ("Sidechain type", 1.0, host::ValueKind::normalised, error)
+                            && peer->setParameter ("Low-pass filter mode", 1.0, host::ValueKind::normalised, error)
+                            && peer->setParameter ("Low-pass filter frequency", 120.0, host::ValueKind::plain, error);
+    if (! configured || peer->sideChainChannels() < 1)
+    {
+        state.SkipWithError (("LSP side-chain compressor not configured: " + error).toRawUTF8());
+        return;
+    }
+    const auto& in = stems();
+    juce::AudioBuffer<float> io (std::max (4, peer->bufferChannels()), block);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        for (int pos = 0; pos < in.getNumSamples(); pos += block)
+        {
+            const int n = std::min (block, in.getNumSamples() - pos);
+            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), peer->bufferChannels(), n);
+            for (int c = 0; c < std::min (4, view.getNumChannels()); ++c)
+                view.copyFrom (c, 0, in, c, pos, n);
+            midi.clear();
+            peer->process (view, midi);
+        }
+        benchmark::DoNotOptimize (io.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+    qbench::reportRealTime (state, in.getNumSamples() / rate);
+}
+
 void NebbitStateLoad (benchmark::State& state)
 {
     NebbitProcessor source;
@@ -83,5 +124,6 @@ void NebbitStateLoad (benchmark::State& state)
 } // namespace
 
 BENCHMARK (NebbitProcessBlock)->ArgsProduct ({ { 128, 512 }, { 1, 0 } })->ArgNames ({ "block", "lowsonly" })->Unit (benchmark::kMillisecond);
+BENCHMARK (NebbitPeerLspSidechainCompressor)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitStateLoad)->Unit (benchmark::kMicrosecond);
 } // namespace qv::ducker

@@ -153,7 +153,11 @@ DuckEngine::DuckEngine()
 
 float DuckEngine::dbToGain (float db) noexcept
 {
-    return db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f;
+    // 10^(dB / 20), as e^(dB ln 10 / 20): the same number to a rounding, at a fraction of the
+    // cost of pow, which runs once per sample here. 0 dB stays exactly 1.
+    if (db == 0.0f)
+        return 1.0f;
+    return db > -100.0f ? std::exp (db * 0.1151292546497f) : 0.0f;
 }
 
 void DuckEngine::prepare (double sampleRate, const EngineParams& p)

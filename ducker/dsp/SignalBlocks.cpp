@@ -126,15 +126,8 @@ void PeakHistory::setUp (int cellSamples) noexcept
     inCell = 0;
     fillIndex = 0;
     openMax = 0.0f;
+    closedMax = 0.0f;
     cells.fill (0.0f);
-}
-
-float PeakHistory::max() const noexcept
-{
-    float m = openMax;
-    for (float c : cells)
-        m = std::max (m, c);
-    return m;
 }
 
 //==============================================================================

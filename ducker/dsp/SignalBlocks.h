@@ -128,6 +128,7 @@ struct PeakHistory
     int inCell = 0;
     int fillIndex = 0;
     float openMax = 0.0f;
+    float closedMax = 0.0f; // the largest of the 15 cells, kept as they close
     std::array<float, numCells> cells {};
 
     void setUp (int cellSamples) noexcept;
@@ -141,9 +142,12 @@ struct PeakHistory
             fillIndex = (fillIndex + 1) % numCells;
             inCell = 0;
             openMax = 0.0f;
+            closedMax = 0.0f;
+            for (float c : cells)
+                closedMax = std::max (closedMax, c);
         }
     }
-    float max() const noexcept;
+    float max() const noexcept { return std::max (openMax, closedMax); }
 };
 
 /** Kick regions against gap regions: the kick's peak over the bass between hits, and how far the

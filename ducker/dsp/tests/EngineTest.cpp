@@ -258,7 +258,8 @@ TEST (DuckEngine, TrimGlidesOverThirtyMilliseconds)
     EXPECT_FLOAT_EQ (out.left[(size_t) (changeAt + latency)], 0.25f + (target - 0.25f) / 1440.0f);
     EXPECT_NEAR (out.left[(size_t) (changeAt + latency + 719)], 0.25f + 0.5f * (target - 0.25f), 1.0e-5);
     EXPECT_NEAR (out.left[(size_t) (changeAt + latency + 1439)], target, 1.0e-6);
-    EXPECT_EQ (out.left[(size_t) (changeAt + latency + 1500)], target);
+    EXPECT_FLOAT_EQ (out.left[(size_t) (changeAt + latency + 1500)], target);
+    EXPECT_EQ (out.left[(size_t) (changeAt + latency + 1500)], out.left[(size_t) (changeAt + latency + 3000)]) << "and stays";
 }
 
 TEST (DuckEngine, SilenceInGivesExactZerosOut)
