@@ -62,11 +62,12 @@ struct PlayHead
     }
 };
 
-/** Empty when every key alternates on and off in time order and nothing is left sounding (when
+/** Empty when every key alternates on and off, each off at or after its on, and nothing is left sounding (when
     `mustEndSilent`); else the first fault. */
 inline std::string pairingFault (const std::vector<TimedEvent>& events, bool mustEndSilent)
 {
     int sounding[128] {};
+    long long onAt[128] {};
     for (auto& e : events)
     {
         if (e.key < 0 || e.key > 127)
@@ -76,11 +77,14 @@ inline std::string pairingFault (const std::vector<TimedEvent>& events, bool mus
             if (sounding[e.key] != 0)
                 return "second note-on without note-off on key " + std::to_string (e.key) + " at " + std::to_string (e.sample);
             sounding[e.key] = 1;
+            onAt[e.key] = e.sample;
         }
         else
         {
             if (sounding[e.key] == 0)
                 return "note-off without note-on on key " + std::to_string (e.key) + " at " + std::to_string (e.sample);
+            if (e.sample < onAt[e.key])
+                return "note-off before its note-on on key " + std::to_string (e.key) + " at " + std::to_string (e.sample);
             sounding[e.key] = 0;
         }
     }
