@@ -58,8 +58,8 @@ Groove grooveFromTree (const juce::ValueTree& tree)
         return g;
     g.name = tree.getProperty ("name").toString();
     g.genre = tree.getProperty ("genre").toString();
-    g.bpm = (int) tree.getProperty ("bpm", 0);
-    const int length = (int) tree.getProperty ("length", 16);
+    g.bpm = intValue (tree.getProperty ("bpm"), 0);
+    const int length = intValue (tree.getProperty ("length"), 16);
     g.length = length == 8 || length == 16 || length == 32 || length == 64 ? length : 16;
     const auto s = (double) tree.getProperty ("swing", 0.5);
     g.swing = std::isfinite (s) ? (float) juce::jlimit (0.5, 0.75, s) : 0.5f;
@@ -73,7 +73,7 @@ Groove grooveFromTree (const juce::ValueTree& tree)
         lane.name = child.getProperty ("name").toString();
         lane.path = child.getProperty ("path").toString();
         // A key from a file must still be a MIDI key: anything below 0 is "none".
-        const int key = (int) child.getProperty ("key", -1);
+        const int key = intValue (child.getProperty ("key"), -1);
         lane.key = key < 0 ? -1 : juce::jmin (127, key);
         lane.swing = clampedSwing ((double) child.getProperty ("swing", 0.0), 0.0f);
         lane.steps = parseStepList (child.getProperty ("steps").toString());

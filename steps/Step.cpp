@@ -72,6 +72,51 @@ int atoiField (const juce::String& text) noexcept
     return (int) juce::jlimit<std::int64_t> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
 }
 
+int intValue (const juce::var& value, int fallback) noexcept
+{
+    if (value.isVoid())
+        return fallback;
+    if (value.isString())
+        return atoiField (value.toString());
+    if (value.isBool() || value.isInt() || value.isInt64())
+        return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), (juce::int64) value);
+    if (value.isDouble())
+    {
+        const auto d = (double) value;
+        return std::isfinite (d) ? (int) juce::jlimit (-2147483648.0, 2147483647.0, d) : 0;
+    }
+    return fallback;
+}
+
+bool boolValue (const juce::var& value, bool fallback) noexcept
+{
+    if (value.isVoid())
+        return fallback;
+    if (value.isString())
+        return atoiField (value.toString()) != 0 || value.toString().trim().equalsIgnoreCase ("true");
+    return intValue (value, fallback ? 1 : 0) != 0;
+}
+
+std::uint32_t low32Value (const juce::String& text) noexcept
+{
+    auto p = text.getCharPointer();
+    while (p.isWhitespace())
+        ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+    {
+        negative = *p == '-';
+        ++p;
+    }
+    std::uint64_t v = 0;
+    while (p.isDigit())
+    {
+        v = v * 10u + (std::uint64_t) (*p - '0');
+        ++p;
+    }
+    return (std::uint32_t) (negative ? 0u - v : v);
+}
+
 void Feel::clampValues() noexcept
 {
     for (auto& s : shift)

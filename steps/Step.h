@@ -38,6 +38,14 @@ juce::String stepText (int stepNumber, const Step& step);
 /** C atoi: optional white space, a sign, digits; anything else stops it, and no digits give 0. */
 int atoiField (const juce::String& text) noexcept;
 
+/** A saved whole number: C atoi rules on text (so no digit string can overflow), the fallback
+    for a missing (void) value. */
+int intValue (const juce::var& value, int fallback) noexcept;
+/** A saved flag: a whole number other than 0, or the text "true". */
+bool boolValue (const juce::var& value, bool fallback) noexcept;
+/** Sign and digits read with 64-bit wrap-around, of which the low 32 bits are kept. */
+std::uint32_t low32Value (const juce::String& text) noexcept;
+
 struct Feel
 {
     juce::String name; // empty = no feel

@@ -101,12 +101,12 @@ void StepPlayer::fromValueTree (const juce::ValueTree& tree)
 
     auto swingValue = (double) tree.getProperty ("swing", 0.5);
     swing.exchange ((float) (std::isfinite (swingValue) ? juce::jlimit (0.5, 0.75, swingValue) : 0.5));
-    showing.exchange (juce::jlimit (0, 7, (int) tree.getProperty ("showing", 0)));
+    showing.exchange (juce::jlimit (0, 7, intValue (tree.getProperty ("showing"), 0)));
     setChainText (tree.getProperty ("chain").toString());
     if (tree.hasProperty ("seed"))
-        seed.exchange ((std::uint32_t) (juce::uint64) tree.getProperty ("seed").toString().getLargeIntValue());
+        seed.exchange (low32Value (tree.getProperty ("seed").toString()));
     grooveName = tree.getProperty ("groove").toString();
-    withDaw.exchange ((bool) tree.getProperty ("withDaw", true));
+    withDaw.exchange (boolValue (tree.getProperty ("withDaw"), true));
 
     if (const auto feelText = tree.getProperty ("feel").toString(); feelText.isNotEmpty())
     {
@@ -133,13 +133,13 @@ void StepPlayer::fromValueTree (const juce::ValueTree& tree)
     {
         if (child.hasType ("SOUND"))
         {
-            const int slot = child.hasProperty ("slot") ? (int) child.getProperty ("slot") : -1;
+            const int slot = intValue (child.getProperty ("slot"), -1);
             if (! juce::isPositiveAndBelow (slot, numRows))
                 continue;
-            rowSound[(size_t) slot] = juce::jmax (-1, (int) child.getProperty ("id", 0));
-            setRowKey (slot, (int) child.getProperty ("key", -1));
-            mute[(size_t) slot].exchange ((bool) child.getProperty ("mute", false));
-            solo[(size_t) slot].exchange ((bool) child.getProperty ("solo", false));
+            rowSound[(size_t) slot] = juce::jmax (-1, intValue (child.getProperty ("id"), 0));
+            setRowKey (slot, intValue (child.getProperty ("key"), -1));
+            mute[(size_t) slot].exchange (boolValue (child.getProperty ("mute"), false));
+            solo[(size_t) slot].exchange (boolValue (child.getProperty ("solo"), false));
             const auto s = (double) child.getProperty ("swing", 0.0);
             rowSwing[(size_t) slot].exchange (s > 0.0 && std::isfinite (s) ? (float) juce::jlimit (0.5, 0.75, s) : 0.0f);
         }
@@ -151,9 +151,9 @@ void StepPlayer::fromValueTree (const juce::ValueTree& tree)
             const int p = (int) (name[0] - 'A');
             for (const auto& row : child)
             {
-                if (! row.hasType ("ROW") || ! row.hasProperty ("slot"))
+                if (! row.hasType ("ROW"))
                     continue;
-                const int slot = (int) row.getProperty ("slot");
+                const int slot = intValue (row.getProperty ("slot"), -1);
                 if (! juce::isPositiveAndBelow (slot, numRows))
                     continue;
                 for (const auto& text : splitAtSpaces (row.getProperty ("steps").toString()))
