@@ -92,12 +92,7 @@ SquovalProcessor::SquovalProcessor()
 
 SquovalProcessor::~SquovalProcessor() = default;
 
-juce::AudioProcessorEditor* SquovalProcessor::createEditor()
-{
-    // The product's own window comes with its panel; until then JUCE's plain list of the
-    // parameters stands in.
-    return new juce::GenericAudioProcessorEditor (*this);
-}
+// createEditor is defined beside the editor (compressor/editor/SquovalEditor.cpp).
 
 Settings SquovalProcessor::readSettings() const noexcept
 {

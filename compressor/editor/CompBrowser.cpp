@@ -1,0 +1,37 @@
+#include "compressor/editor/CompBrowser.h"
+
+#include "compressor/processor/FactoryPresets.h"
+#include "compressor/processor/SquovalPresets.h"
+#include "presetbrowser/FamilyWording.h"
+
+namespace qv::compressor
+{
+juce::StringArray presetCategories()
+{
+    juce::StringArray out;
+    for (const auto& row : factoryPresets())
+        out.addIfNotAlreadyThere (row.category);
+    return out;
+}
+
+juce::String categoryOf (const juce::String& name)
+{
+    for (const auto& row : factoryPresets())
+        if (name == row.name)
+            return row.category;
+    return "init";
+}
+
+presetbrowser::Traits browserTraits()
+{
+    presetbrowser::Traits t;
+    t.store = presetStore();
+    t.settingsName = "Squoval";
+    t.factoryNames = factoryNames();
+    t.categories = presetCategories();
+    t.categoryOf = [] (const juce::String& name) { return categoryOf (name); };
+    t.keys = { "f:all", "f:", "u:all", "u:" };
+    t.words = presetbrowser::familyWording ("squoval");
+    return t;
+}
+} // namespace qv::compressor

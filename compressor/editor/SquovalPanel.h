@@ -1,0 +1,145 @@
+#pragma once
+
+// SquovalPanel, the compressor's own face inside the family's window shell (sui::Shell: the
+// header, the lower frame, the hint line, About and the timer): in the header "see it" and the
+// pup; the display band (big threshold and mix knobs, the gain-reduction needle or the see-it
+// view or the pup); the left column (ratio, soft clip), the three pages TIMING, TONE and BANDS
+// behind their tabs, the gain-reduction column, the OUT meter and the output knob. The preset
+// page (presetbrowser::PresetPage) covers the panel below the header while it is open; the
+// preset pill opens it.
+//
+// Threading: message thread only. The shell's 33 ms tick reads what the audio thread publishes
+// (processor.published: maxima and sums taken by exchange, auto gain loaded) and the two see
+// rings, and nothing else of the audio side. The input ring's `enabled` flag is raised while the
+// panel exists (the note detector reads it), the output ring's while "see it" is on; both are
+// cleared in the destructor.
+
+#include "compressor/editor/CompBrowser.h"
+#include "compressor/editor/CompViews.h"
+#include "compressor/editor/SeeView.h"
+#include "presetbrowser/PresetPage.h"
+#include "uikit/Button.h"
+#include "uikit/Choice.h"
+#include "uikit/Knob.h"
+#include "uikit/Meter.h"
+#include "uikit/Seg.h"
+#include "uikit/live/View.h"
+#include "uikit/mascot/View.h"
+#include "uikit/window/Shell.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace qv::compressor
+{
+class SquovalPanel : public sui::Shell, public juce::FileDragAndDropTarget
+{
+public:
+    static constexpr juce::uint32 accent = 0xffe0589b;
+    static constexpr int timingRowY = 433, bandsTopY = 398, bandsKnobRow1Y = 491, bandsKnobRow2Y = 582,
+                         toneCaptionY = 505, timingPictureY = 529;
+
+    explicit SquovalPanel (SquovalProcessor& processor);
+    ~SquovalPanel() override;
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+    void tick() override;
+    sui::Hint shownHint() const override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    //==============================================================================
+    void showPage (const juce::String& name);
+    void setSeeIt (bool on);
+    void setPupMode (bool on);
+    void refreshButtonColours();
+    void updateDimming();
+    /** The panel's menu routine: a click on the target that just closed its menu opens nothing. */
+    void showMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> onResult);
+    void showBandRatioMenu (int band);
+    void toggleParam (const char* id);
+    void pressSolo (int band);
+    std::vector<juce::Component*> mainPageControls();
+
+    /** "ALL BANDS", "NO BANDS ON", "LOW + HIGH" ... for a bit set (bit 3: bands on, bits 0-2 the
+        bands that compress); empty when bands are off. */
+    static juce::String bandsTextFor (int bandSet);
+    /** The see view's mode for a control's id: 0 levels, 1 curve, 2 spectra. */
+    static int seeModeFor (const juce::String& id);
+    /** The left column's word for the ratio. */
+    juce::String ratioDescriptor() const;
+    float value (const char* id) const { return processor.plainValue (id); }
+
+    //==============================================================================
+    SquovalProcessor& processor;
+    BrowserLibrary library;
+
+    std::unique_ptr<sui::Knob> threshold, mix, attack, release, makeup, range, warmth, ignoreLows, output;
+    struct BandControls
+    {
+        std::unique_ptr<sui::Knob> thresh, makeup, attack, release;
+        RatioWord ratio;
+        sui::Button solo;
+    };
+    std::array<BandControls, 3> bands;
+    sui::Choice ratioChoice;
+    std::unique_ptr<sui::Seg> softClip, threeBands;
+    sui::Button autoButton { "auto" }, sideChainButton { "side chain" };
+    std::array<sui::Button, 3> tabs;
+    GRNeedle needle;
+    SeeView seeView;
+    see::View spectrum;
+    sui::Button seeItButton { "see it" };
+    mascot::View pup;
+    mascot::FaceButton pupFace;
+    BandStrip strip;
+    sui::Meter outMeter;
+
+    juce::String page { "TIMING" };
+    bool seeIt = false, pupMode = false, spectrumShown = true;
+    float shownReduction = 0.0f, autoGainDb = 0.0f;
+    std::array<float, 3> bandValues {};
+    bool keyPresent = false;
+
+    juce::Rectangle<int> grArea { 890, 380, 100, 270 };
+    juce::Rectangle<int> stripArea { 280, 448, 560, 22 };
+
+    // Timer state (see SquovalPanelTimer.cpp).
+    int silentTicks = 0, pupSlowTicks = 0, bandSet = -1, averageTicks = 0, keyQuietTicks = 0, pitchTick = 0;
+    float pupIdle = 0.0f, pupHitTimer = 1.0f, pupLastPeak = 0.0f;
+    float averageIn = 0.0f, averageOut = 0.0f;
+    int averageKey = -1000, inKey = -1000, outKey = -1000;
+    float pitchLastHz = 0.0f, noteHz = 0.0f;
+    juce::String noteName;
+    double noteUntil = 0.0;
+    int ratioKey = -1, timingKey = -1, seeKey = -1;
+    juce::int64 bandsSignature = -1;
+    juce::String seeIdShown;
+    std::vector<float> pitchSamples, pitchWork;
+
+    presetbrowser::PresetPage presets;
+
+    // Menu state of showMenu.
+    juce::Component* menuTarget = nullptr;
+    bool menuOpen = false;
+    juce::Component* menuClosedOn = nullptr;
+    juce::uint32 menuClosedAt = 0;
+
+private:
+    std::unique_ptr<sui::Knob> makeKnob (const juce::String& id, const juce::String& label, const juce::String& hint);
+    void tickPup (float peak, float outPeak);
+    void tickPitch();
+    void tickSeeIt();
+    void paintGrColumn (juce::Graphics&, const sui::Palette&);
+    void paintTimingPage (juce::Graphics&, const sui::Palette&);
+    void paintTonePage (juce::Graphics&, const sui::Palette&);
+    void paintBandsPage (juce::Graphics&, const sui::Palette&);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SquovalPanel)
+};
+} // namespace qv::compressor

@@ -1,0 +1,127 @@
+// Pictures of the compressor's window for people to look at, fed from real renders: no
+// reduction, heavy reduction, three bands with a solo, the see-it view and the preset page, in
+// the dark and the light palette. Each picture also carries pixel checks of what must be there.
+
+#include "EditorTestSupport.h"
+
+namespace qv::compressor
+{
+using edtest::Rig;
+
+namespace
+{
+/** A drum-like loop: a decaying low thump and a noise burst every 250 ms over a quiet tone. */
+std::vector<float> drums (int n, float level)
+{
+    std::vector<float> x ((size_t) n);
+    juce::Random random (3);
+    for (int i = 0; i < n; ++i)
+    {
+        const int t = i % 12000;
+        const float env = std::exp (-(float) t / 2400.0f);
+        const float thump = std::sin (2.0f * juce::MathConstants<float>::pi * 60.0f * (float) t / 48000.0f) * env;
+        const float snap = (random.nextFloat() * 2.0f - 1.0f) * std::exp (-(float) t / 900.0f) * 0.6f;
+        const float tone = 0.1f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f * (float) i / 48000.0f);
+        x[(size_t) i] = level * (thump + snap + tone);
+    }
+    return x;
+}
+
+int accentPixels (const juce::Image& image, juce::Rectangle<int> area)
+{
+    return edtest::countNear (image, area, edtest::accent, 40);
+}
+
+/** A small box on the needle's line for a reduction, in panel pixels (the needle sits at 272, 140). */
+juce::Rectangle<int> needleBox (float dB)
+{
+    const float a = GRNeedle::angleFor (dB);
+    const auto c = GRNeedle::centre();
+    const juce::Point<float> p (272.0f + c.x + 70.0f * std::cos (a), 140.0f + c.y + 70.0f * std::sin (a));
+    return juce::Rectangle<int> (5, 5).withCentre (p.toInt());
+}
+} // namespace
+
+TEST (SquovalPictures, NoReductionAndHeavyReductionInBothPalettes)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig;
+        rig.panel().setDarkMode (dark);
+        const juce::String suffix = dark ? "dark" : "light";
+
+        // Threshold at the top: a quiet loop is never touched.
+        rig.set ({ { "thresh", 0.0f }, { "ratio", 0.0f }, { "autogain", 0.0f } });
+        rig.play (drums (48000, 0.1f));
+        EXPECT_LT (rig.panel().shownReduction, 0.05f);
+        const auto calm = edtest::savePicture (rig.panel(), "squoval-no-reduction-" + suffix);
+        EXPECT_EQ (accentPixels (calm, { 930, 420, 16, 160 }), 0) << "no reduction draws no bar";
+
+        // Threshold far down, 10:1: the needle and the column swing over.
+        rig.set ({ { "thresh", -40.0f }, { "ratio", 2.0f }, { "autogain", 1.0f } });
+        rig.play (drums (96000, 0.9f));
+        EXPECT_GT (rig.panel().shownReduction, 6.0f);
+        EXPECT_GT (rig.panel().needle.maxHold, rig.panel().shownReduction * 0.5f);
+        const auto heavy = edtest::savePicture (rig.panel(), "squoval-heavy-reduction-" + suffix);
+        EXPECT_GT (accentPixels (heavy, { 930, 420, 16, 160 }), 200) << "the column fills with the accent";
+        EXPECT_GT (accentPixels (heavy, needleBox (rig.panel().shownReduction)), 4) << "the needle points at the reduction";
+        EXPECT_EQ (accentPixels (heavy, needleBox (0.0f)), 0) << "and has left its rest";
+        EXPECT_GT (accentPixels (calm, needleBox (0.0f)), 4) << "at rest it lies at 0";
+        const auto label = rig.panel().needle.autoGainText();
+        EXPECT_TRUE (label.startsWith ("AUTO GAIN +")) << label;
+    }
+}
+
+TEST (SquovalPictures, ThreeBandsWithASoloInBothPalettes)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig;
+        rig.panel().setDarkMode (dark);
+        rig.set ({ { "bands", 1.0f }, { "bandsolo", 2.0f }, { "thresh1", -30.0f }, { "thresh2", -35.0f },
+                   { "thresh3", -20.0f }, { "band3", 0.0f } });
+        rig.panel().showPage ("BANDS");
+        rig.play (drums (72000, 0.9f));
+        const auto image = edtest::savePicture (rig.panel(), juce::String ("squoval-three-bands-") + (dark ? "dark" : "light"));
+        EXPECT_EQ (rig.panel().needle.bandsText, "LOW + MID");
+        EXPECT_GT (rig.panel().strip.bandReduction[0], 0.5f);
+        EXPECT_TRUE (rig.panel().strip.bandLabel (2, 200.0f).endsWith ("OFF"));
+        EXPECT_TRUE (rig.panel().bands[1].solo.colour == stateAccent (rig.panel().look.palette));
+        EXPECT_TRUE (rig.panel().bands[0].solo.colour.isTransparent());
+        // The strip's two lit bands fill with the accent; the third stays unlit.
+        const auto stripAt = rig.panel().strip.getBounds();
+        EXPECT_GT (accentPixels (image, stripAt.withWidth ((int) rig.panel().strip.xForFrequency (200.0f))), 300);
+        EXPECT_EQ (accentPixels (image, stripAt.withTrimmedLeft ((int) rig.panel().strip.xForFrequency (3300.0f)).withHeight (30)), 0);
+        EXPECT_NEAR (rig.panel().attack->getAlpha(), 0.35f, 0.01f) << "single-band timing dims in band mode";
+        EXPECT_NEAR (rig.panel().bands[0].thresh->getAlpha(), 1.0f, 0.01f);
+    }
+}
+
+TEST (SquovalPictures, SeeItViewsAndThePresetPage)
+{
+    Rig rig;
+    rig.set ({ { "thresh", -30.0f }, { "ratio", 1.0f } });
+    rig.panel().setSeeIt (true);
+    rig.play (drums (48000, 0.8f));
+    auto& see = rig.panel().seeView;
+    see.setVisible (true);
+    rig.panel().spectrum.setVisible (false);
+    const char* const names[] = { "levels", "curve", "spectra" };
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        see.mode = mode;
+        see.paramId = mode == 0 ? "attack" : mode == 1 ? "thresh" : "hpf";
+        rig.play (drums (9600, 0.8f));
+        see.pull();
+        const auto image = edtest::savePicture (rig.panel(), juce::String ("squoval-see-") + names[mode]);
+        EXPECT_GT (accentPixels (image, { 272, 140, 576, 166 }), 80) << names[mode];
+    }
+    EXPECT_GT (see.levelNow, -48.0f);
+
+    rig.panel().presets.setOpen (true);
+    const auto page = edtest::savePicture (rig.panel(), "squoval-presets");
+    EXPECT_FALSE (rig.panel().needle.isVisible());
+    EXPECT_GT (accentPixels (page, { 36, 250, 196, 220 }), 1000) << "the loaded preset's folder row is lit";
+    EXPECT_EQ (rig.panel().presets.selectedGroup, "f:init");
+}
+} // namespace qv::compressor
