@@ -117,6 +117,60 @@ TEST_F (KickPresetFiles, WhatALoadAcceptsAndRefuses)
     EXPECT_EQ (p.getPresetName(), "lower");
 }
 
+TEST_F (KickPresetFiles, DamagedTextIsRefusedWithoutHangingAndGapsTakeTheDefaults)
+{
+    ThumporaProcessor p;
+    ASSERT_TRUE (ThumporaProcessor::presetsFolder().createDirectory().wasOk());
+
+    // JUCE's own parser loops for ever on the first two, and recurses once per level on the third.
+    const std::string good = "<?xml version=\"1.0\"?>\n<PARAMS full=\"1\"><PARAM id=\"tune\" value=\"88\"/></PARAMS>";
+    struct Damaged
+    {
+        const char* name;
+        std::string bytes;
+    };
+    std::vector<Damaged> damaged {
+        { "truncated-at-end", good + "\xe2" },
+        { "lone-continuation", "<PARAMS>\n \x80 <PARAM id=\"tune\" value=\"88\"/></PARAMS>" },
+        { "surrogate-name", "<PARAMS name=\"\xed\xa0\x80\"><PARAM id=\"tune\" value=\"88\"/></PARAMS>" },
+        { "deep", "<PARAMS>" },
+    };
+    for (int i = 0; i < 100000; ++i)
+        damaged.back().bytes += "<a>";
+    for (const auto& d : damaged)
+    {
+        ASSERT_TRUE (presetFile (d.name).replaceWithData (d.bytes.data(), d.bytes.size()));
+        EXPECT_FALSE (p.loadPresetFile (d.name)) << d.name;
+        EXPECT_EQ (p.getPresetName(), "Tight Warm") << d.name;
+        EXPECT_NEAR (plain (p, "tune"), 47.0f, 1e-3f) << d.name;
+    }
+
+    // Another program first, so that a default can be told from a value left over.
+    p.setCurrentProgram (1);
+    ASSERT_NE (plain (p, "decay"), defaultOf (p, "decay"));
+    presetFile ("gaps").replaceWithText ("<PARAMS full=\"1\"><PARAM id=\"tune\" value=\"88\"/><PARAM id=\"tune\" value=\"20\"/>"
+                                         "<PARAM id=\"decay\"/><PARAM id=\"drop\" value=\"1e9\"/><PARAM id=\"nosuch\" value=\"1\"/></PARAMS>");
+    ASSERT_TRUE (p.loadPresetFile ("gaps"));
+    EXPECT_NEAR (plain (p, "tune"), 88.0f, 1e-3f) << "the first entry of an id counts";
+    EXPECT_NEAR (plain (p, "decay"), defaultOf (p, "decay"), 1e-3f);
+    EXPECT_NEAR (plain (p, "drop"), p.parameters.getParameter ("drop")->convertFrom0to1 (1.0f), 1e-3f);
+
+    // The tree the next save writes holds one valued entry per parameter and nothing else.
+    const auto state = p.parameters.copyState();
+    int entries = 0;
+    for (const auto& child : state)
+    {
+        if (! child.hasType ("PARAM"))
+            continue;
+        ++entries;
+        const auto id = child.getProperty ("id").toString();
+        ASSERT_NE (p.parameters.getParameter (id), nullptr) << id;
+        EXPECT_TRUE (child.hasProperty ("value")) << id;
+        EXPECT_NEAR ((float) (double) child.getProperty ("value"), plain (p, id), 1e-3f) << id;
+    }
+    EXPECT_EQ (entries, (int) p.getParameters().size());
+}
+
 TEST_F (KickPresetFiles, SaveCleansTheName)
 {
     ThumporaProcessor p;

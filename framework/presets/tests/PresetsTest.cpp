@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qv
@@ -240,6 +242,31 @@ TEST_F (Presets, DeleteNamesNeverReachOutsideThePresetFolder)
     EXPECT_EQ (victim.loadFileAsString(), "not a preset of ours");
     EXPECT_TRUE (otherProduct.existsAsFile());
     EXPECT_TRUE (store.root.getChildFile ("Pads/keep.tppreset").existsAsFile());
+}
+
+TEST_F (Presets, NamesThatAreNotUtf8OrCannotBeReachedAreNeitherCleanedNorListed)
+{
+    make ("Kicks/Good.tppreset");
+    make ("Plain.tppreset");
+    // A Linux file name is bytes: these are made past JUCE, as an unpacked archive would make them.
+    const auto root = store.root.getFullPathName().toStdString();
+    for (const std::string name : { "a\xf0" "b.tppreset", "\xc3.tppreset", "\\\\host\\share\\x.tppreset", "Kicks/\xed\xa0\x80.tppreset" })
+    {
+        const int fd = ::open ((root + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE (fd, 0) << name;
+        ::close (fd);
+    }
+    ASSERT_EQ (::mkdir ((root + "/\xff folder").c_str(), 0755), 0);
+
+    EXPECT_EQ (presets::listUserPresets (store).joinIntoString ("|"), "Kicks/Good|Plain");
+    EXPECT_EQ (presets::listFolders (store).joinIntoString ("|"), "Kicks");
+    for (const auto& name : presets::listUserPresets (store))
+        EXPECT_TRUE (presets::presetFile (store, name).existsAsFile()) << name;
+
+    // Text with such bytes in it (never from a checked reader) cleans to nothing, whole.
+    const char bytes[] = "Kicks/Deep\xe2\x82" "\0\0\0\0";
+    EXPECT_EQ (presets::cleanFolderPath (juce::String::fromUTF8 (bytes, 12)), "");
+    EXPECT_EQ (presets::cleanFolderPath (juce::String::fromUTF8 ("Kicks/Caf\xc3\xa9 ", 13)), juce::String::fromUTF8 ("Kicks/Caf\xc3\xa9"));
 }
 
 TEST_F (Presets, TrashingAFolderTakesItsContent)
