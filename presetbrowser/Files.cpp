@@ -1,5 +1,6 @@
 #include "presetbrowser/Files.h"
 
+#include "framework/presets/Listing.h"
 #include "platform/Paths.h"
 
 #include <filesystem>
@@ -23,7 +24,8 @@ bool sameItem (const juce::File& a, const juce::File& b) { return a == b || reso
 
 juce::Array<juce::File> children (const juce::File& dir)
 {
-    auto found = dir.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
+    // Our own listing: JUCE's reads past its buffers on a name that is not UTF-8.
+    auto found = presets::findChildren (dir, juce::File::findFilesAndDirectories, false, "*");
     std::sort (found.begin(), found.end(),
                [] (const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
     return found;

@@ -1,4 +1,5 @@
 #include "framework/presets/Presets.h"
+#include "framework/presets/Listing.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
@@ -15,7 +16,7 @@ juce::String relativeName (const Store& store, const juce::File& f)
 
 bool holdsAnyFile (const juce::File& dir)
 {
-    return ! dir.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no).isEmpty();
+    return ! findChildren (dir, juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no).isEmpty();
 }
 } // namespace
 
@@ -66,8 +67,8 @@ juce::StringArray listUserPresets (const Store& store)
     if (! store.isValid() || ! store.root.isDirectory())
         return names;
 
-    for (auto& f : store.root.findChildFiles (juce::File::findFiles, true, "*" + store.extension,
-                                              juce::File::FollowSymlinks::noCycles))
+    for (auto& f : findChildren (store.root, juce::File::findFiles, true, "*" + store.extension,
+                                 juce::File::FollowSymlinks::noCycles))
     {
         const auto rel = relativeName (store, f);
         // A file name on disk is bytes: one that is not UTF-8 is not offered as a preset, nor one
@@ -90,8 +91,8 @@ juce::StringArray listFolders (const Store& store)
     if (! store.isValid() || ! store.root.isDirectory())
         return folders;
 
-    for (auto& f : store.root.findChildFiles (juce::File::findDirectories, true, "*",
-                                              juce::File::FollowSymlinks::noCycles))
+    for (auto& f : findChildren (store.root, juce::File::findDirectories, true, "*",
+                                 juce::File::FollowSymlinks::noCycles))
         if (const auto rel = relativeName (store, f);
             qv::xml::isValidUtf8 (rel) && platform::resolveInside (store.root, rel) != juce::File())
             folders.add (rel);

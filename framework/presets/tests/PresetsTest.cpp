@@ -1,3 +1,4 @@
+#include "framework/presets/Listing.h"
 #include "framework/presets/Presets.h"
 #include "testing/TestSupport.h"
 
@@ -267,6 +268,49 @@ TEST_F (Presets, NamesThatAreNotUtf8OrCannotBeReachedAreNeitherCleanedNorListed)
     const char bytes[] = "Kicks/Deep\xe2\x82" "\0\0\0\0";
     EXPECT_EQ (presets::cleanFolderPath (juce::String::fromUTF8 (bytes, 12)), "");
     EXPECT_EQ (presets::cleanFolderPath (juce::String::fromUTF8 ("Kicks/Caf\xc3\xa9 ", 13)), juce::String::fromUTF8 ("Kicks/Caf\xc3\xa9"));
+}
+
+TEST_F (Presets, OurListingFindsWhatJucesFindsOnCleanNamesAndSurvivesACycle)
+{
+    make ("A/one.TPPRESET");
+    make ("A/B/two.tppreset");
+    make (".hidden/three.tppreset");
+    make ("top.txt");
+    make ("C/four.tppreset");
+    ASSERT_TRUE (store.root.getChildFile ("A").createSymbolicLink (store.root.getChildFile ("A/B/back"), true));
+    ASSERT_TRUE (store.root.getChildFile ("C").createSymbolicLink (store.root.getChildFile ("A/toC"), true));
+
+    const auto names = [this] (const juce::Array<juce::File>& files)
+    {
+        juce::StringArray out;
+        for (const auto& f : files)
+            out.add (f.getRelativePathFrom (store.root));
+        out.sort (false);
+        return out.joinIntoString ("|");
+    };
+    using F = juce::File;
+    struct Case
+    {
+        int what;
+        bool recursive;
+        const char* wildcard;
+        juce::File::FollowSymlinks follow;
+        const char* expected;
+    };
+    const Case cases[] {
+        { F::findFiles, false, "*", F::FollowSymlinks::noCycles, "top.txt" },
+        { F::findDirectories, false, "*", F::FollowSymlinks::noCycles, ".hidden|A|C" },
+        { F::findDirectories | F::ignoreHiddenFiles, false, "*", F::FollowSymlinks::noCycles, "A|C" },
+        { F::findFiles, true, "*.tppreset", F::FollowSymlinks::no,
+          ".hidden/three.tppreset|A/B/two.tppreset|A/one.TPPRESET|C/four.tppreset" },
+        // A link to a folder elsewhere is followed; the one back to its own ancestor is not.
+        { F::findFiles, true, "*.tppreset", F::FollowSymlinks::noCycles,
+          ".hidden/three.tppreset|A/B/two.tppreset|A/one.TPPRESET|A/toC/four.tppreset|C/four.tppreset" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (names (presets::findChildren (store.root, c.what, c.recursive, c.wildcard, c.follow)), c.expected)
+            << c.wildcard << " " << c.what;
+    EXPECT_TRUE (presets::findChildren (store.root.getChildFile ("missing"), F::findFiles, true).isEmpty());
 }
 
 TEST_F (Presets, TrashingAFolderTakesItsContent)
