@@ -9,8 +9,6 @@
 
 namespace qv::clipper
 {
-namespace ids = clipper::ids;
-
 namespace
 {
 constexpr const char* liveCaptionSpectrum = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";

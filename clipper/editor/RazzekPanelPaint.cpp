@@ -11,8 +11,6 @@
 
 namespace qv::clipper
 {
-namespace ids = clipper::ids;
-
 juce::String RazzekPanel::displayCaption() const
 {
     if (pupOn)

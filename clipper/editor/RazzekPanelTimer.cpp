@@ -10,8 +10,6 @@
 
 namespace qv::clipper
 {
-namespace ids = clipper::ids;
-
 namespace
 {
 bool active (juce::Component& c) { return c.isMouseOverOrDragging (true); }

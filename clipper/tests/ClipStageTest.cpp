@@ -8,8 +8,6 @@
 namespace qv::clipper
 {
 using cliptest::Rig;
-namespace ids = clipper::ids;
-
 namespace
 {
 constexpr double rate = 48000.0;

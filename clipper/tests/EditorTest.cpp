@@ -10,7 +10,6 @@
 
 namespace qv::clipper
 {
-namespace ids = clipper::ids;
 using clipper::ClipBand;
 using clipper::ClipScope;
 

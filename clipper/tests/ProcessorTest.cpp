@@ -7,8 +7,6 @@
 namespace qv::clipper
 {
 using cliptest::Rig;
-namespace ids = clipper::ids;
-
 TEST (RazzekProcessor, ReportedLatencyIsTheMeasuredDelayOfAnImpulseAtEveryRate)
 {
     int first = -1;

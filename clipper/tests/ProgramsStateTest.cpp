@@ -8,7 +8,6 @@
 
 namespace qv::clipper
 {
-namespace ids = clipper::ids;
 using qtest::stateOf;
 
 namespace

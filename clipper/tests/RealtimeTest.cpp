@@ -12,8 +12,6 @@
 
 namespace qv::clipper
 {
-namespace ids = clipper::ids;
-
 TEST (RazzekRealtime, ProcessBlockNeverAllocatesOrLocks)
 {
     ASSERT_TRUE (host::rt::available());
