@@ -97,6 +97,7 @@ bool isValidUtf8 (const juce::String& text) noexcept
 int elementDepth (const char* text, size_t size, int stopAbove) noexcept
 {
     int depth = 0, deepest = 0;
+    bool begun = false;
     size_t i = 0;
 
     while (i < size)
@@ -117,6 +118,9 @@ int elementDepth (const char* text, size_t size, int stopAbove) noexcept
         }
         else if (startsWith (text, size, i, "<?"))
         {
+            // JUCE skips it as white space, then rolls back over it to read text, and so on.
+            if (begun)
+                return -1;
             i = skipPast (text, size, i + 2, "?>");
         }
         else if (startsWith (text, size, i, "<!"))
@@ -146,10 +150,16 @@ int elementDepth (const char* text, size_t size, int stopAbove) noexcept
         {
             char quote = 0, previous = 0;
             bool selfClosing = false;
+            begun = true;
 
             for (++i; i < size; ++i)
             {
                 const auto c = text[i];
+
+                // Never well-formed, and where JUCE's reading of a tag parts from ours: it would
+                // go on at the '<', and could meet an instruction we never saw.
+                if (c == '<')
+                    return -1;
 
                 if (quote != 0)
                 {
@@ -204,7 +214,9 @@ std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Li
     auto* text = static_cast<const char*> (data);
     dropByteOrderMark (text, size);
 
-    if (size == 0 || elementDepth (text, size, limits.maxDepth) > limits.maxDepth)
+    if (size == 0)
+        return nullptr;
+    if (const auto depth = elementDepth (text, size, limits.maxDepth); depth < 0 || depth > limits.maxDepth)
         return nullptr;
 
     return juce::parseXML (juce::String::fromUTF8 (text, (int) size));

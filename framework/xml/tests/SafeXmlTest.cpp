@@ -97,6 +97,10 @@ TEST (SafeXml, ParsesGoodXmlAndRefusesDamagedTextBeforeJuceSeesIt)
     for (const auto& d : damaged)
         EXPECT_EQ (qv::xml::parse (d.data(), d.size()), nullptr) << d;
 
+    // Valid UTF-8 and well-formed, yet JUCE's parser would never return from it.
+    const std::string instructionInContent = "<?xml version=\"1.0\"?><MAP cc=\"7\"><?pi x?>text</MAP>";
+    EXPECT_EQ (qv::xml::parse (instructionInContent.data(), instructionInContent.size()), nullptr);
+
     EXPECT_EQ (qv::xml::parse ("", 0), nullptr);
     EXPECT_EQ (qv::xml::parse (juce::String ("not xml at all")), nullptr);
     EXPECT_NE (qv::xml::parse (juce::String ("<A b=\"c\"/>")), nullptr);
@@ -118,9 +122,13 @@ TEST (SafeXml, NestingAndSizeCapsRefuseWhatIsOverAndKeepWhatIsAtTheLimit)
         { nested (1), 1 },
         { nested (8), 8 },
         { "<a>" + repeat ("<b/>", 50) + "</a>", 1 },                          // siblings, not depth
-        { "<a><!-- <b><c><d> --><![CDATA[<e><f>]]><?pi <g>?></a>", 1 },        // none of these nest
+        { "<?pi <g>?><a><!-- <b><c><d> --><![CDATA[<e><f>]]></a>", 1 },       // none of these nest
+        { "<a><?pi x?>text</a>", -1 },                                         // JUCE loops on it
+        { "<a/><?pi x?>", -1 },
+        { "<a b=\"x<?pi?>\">text</a>", -1 },                                 // '<' in a value
+        { "<a <?pi?>>text</a>", -1 },                                          // '<' in a tag
         { "<!DOCTYPE a [<!ELEMENT a ANY>]><a><b/></a>", 1 },
-        { "<a q='<b>'><c/></a>", 1 },
+        { "<a q='b>c'><c/></a>", 1 },
     };
     for (const auto& d : depths)
         EXPECT_EQ (qv::xml::elementDepth (d.text.data(), d.text.size(), 1000), d.depth) << d.text;
