@@ -46,9 +46,11 @@ bool realPathOf (const juce::File& f, juce::File& result)
     if (realpath (existing.getFullPathName().toRawUTF8(), buffer) == nullptr)
         return false;
 
-    result = juce::File (juce::String::fromUTF8 (buffer));
+    // Joined as text for the reason resolveInside gives.
+    auto path = juce::String::fromUTF8 (buffer);
     for (auto& part : missing)
-        result = result.getChildFile (part);
+        path = juce::File::addTrailingSeparator (path) + part;
+    result = juce::File (path);
     return true;
 }
 #else
@@ -130,9 +132,13 @@ juce::File resolveInside (const juce::File& root, const juce::String& relativePa
     if (kept.isEmpty())
         return {};
 
-    auto file = root;
+    // Joined as text, not with getChildFile: that reads a piece starting with "~" as the home
+    // folder (or a user's), which leaves the root, and for an unknown user gives a file with no
+    // folder at all, on which JUCE's own isAChildOf never stops recursing.
+    auto path = root.getFullPathName();
     for (auto& piece : kept)
-        file = file.getChildFile (piece);
+        path = juce::File::addTrailingSeparator (path) + piece;
+    const juce::File file (path);
 
     return isInside (root, file) ? file : juce::File();
 }

@@ -114,6 +114,14 @@ TEST (Paths, RelativePathsFromFilesAreConfinedToTheirFolder)
     }
 }
 
+TEST (Paths, NamesStartingWithATildeStayBelowTheRoot)
+{
+    // JUCE's getChildFile reads "~..." as a home folder; a file named so is still just a file here.
+    const auto root = freshFolder ("tilde");
+    for (const char* name : { "~", "~draft.tppreset", "~nosuchuser/kick.wav", "~root", "Kicks/~root/x" })
+        EXPECT_EQ (platform::resolveInside (root, name).getFullPathName(), root.getFullPathName() + "/" + name) << name;
+}
+
 TEST (Paths, ContainmentIsStrictAndNotAPrefixTest)
 {
     const auto root = freshFolder ("presets");
