@@ -54,7 +54,9 @@ juce::String cleanFolderPath (const juce::String& relPath)
     juce::StringArray kept;
     for (auto& piece : pieces)
     {
-        const auto legal = juce::File::createLegalFileName (piece.trim());
+        // Trimmed again: dropping an illegal character can leave a space at either end, and the
+        // cleaning must give the same name when it is run on its own result.
+        const auto legal = juce::File::createLegalFileName (piece.trim()).trim();
         if (legal.isNotEmpty() && legal != "." && legal != "..")
             kept.add (legal);
     }
@@ -72,9 +74,9 @@ juce::StringArray listUserPresets (const Store& store)
     {
         const auto rel = relativeName (store, f);
         // A file name on disk is bytes: one that is not UTF-8 is not offered as a preset, nor one
-        // that presetFile would refuse (a backslash is a plain character in a Linux name, but
-        // reads as a separator here), since choosing it could only fail.
-        if (! qv::xml::isValidUtf8 (rel) || platform::resolveInside (store.root, rel) == juce::File())
+        // whose name would not lead back to it (a backslash is a plain character in a Linux
+        // name, but reads as a separator here), since choosing it could only fail.
+        if (! qv::xml::isValidUtf8 (rel) || platform::resolveInside (store.root, rel) != f)
             continue;
         const auto name = rel.dropLastCharacters (store.extension.length());
         // ".tppreset" alone has no name to offer.
@@ -94,7 +96,7 @@ juce::StringArray listFolders (const Store& store)
     for (auto& f : findChildren (store.root, juce::File::findDirectories, true, "*",
                                  juce::File::FollowSymlinks::noCycles))
         if (const auto rel = relativeName (store, f);
-            qv::xml::isValidUtf8 (rel) && platform::resolveInside (store.root, rel) != juce::File())
+            qv::xml::isValidUtf8 (rel) && platform::resolveInside (store.root, rel) == f)
             folders.add (rel);
     folders.sortNatural();
     return folders;

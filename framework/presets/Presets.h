@@ -33,7 +33,8 @@ struct Store
 };
 
 /** Turns a typed relative path into a safe one: trimmed, split at "/" (a backslash does not
-    split), each piece trimmed and made a legal file name (juce::File::createLegalFileName), empty,
+    split), each piece trimmed and made a legal file name (juce::File::createLegalFileName, then
+    trimmed again), empty,
     "." and ".." pieces dropped, the rest joined with "/". Empty when nothing usable is left, and
     for text that is not valid UTF-8. */
 juce::String cleanFolderPath (const juce::String& relPath);

@@ -35,11 +35,12 @@ juce::ValueTree ThumporaProcessor::asParamsTree (const juce::ValueTree& tree) co
     }
 
     // A value that is not a finite number would reach the parameter as it stands (JUCE's tree
-    // passes NaN through); such an entry is dropped and the parameter keeps its value.
+    // passes NaN through); such an entry is dropped and the parameter keeps its value. JUCE finds
+    // a parameter's entry by its id alone, whatever the element is called, so every entry counts.
     for (int i = out.getNumChildren(); --i >= 0;)
     {
         const auto child = out.getChild (i);
-        if (child.hasType ("PARAM") && ! std::isfinite ((double) child.getProperty ("value", 0.0)))
+        if (child.hasProperty ("id") && ! std::isfinite ((double) child.getProperty ("value", 0.0)))
             out.removeChild (i, nullptr);
     }
     return out;

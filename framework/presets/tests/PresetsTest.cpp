@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,6 +269,10 @@ TEST_F (Presets, NamesThatAreNotUtf8OrCannotBeReachedAreNeitherCleanedNorListed)
     const char bytes[] = "Kicks/Deep\xe2\x82" "\0\0\0\0";
     EXPECT_EQ (presets::cleanFolderPath (juce::String::fromUTF8 (bytes, 12)), "");
     EXPECT_EQ (presets::cleanFolderPath (juce::String::fromUTF8 ("Kicks/Caf\xc3\xa9 ", 13)), juce::String::fromUTF8 ("Kicks/Caf\xc3\xa9"));
+
+    // Not through JUCE's recursive delete, which lists with the iterator these names break.
+    std::error_code ignored;
+    std::filesystem::remove_all (root, ignored);
 }
 
 TEST_F (Presets, OurListingFindsWhatJucesFindsOnCleanNamesAndSurvivesACycle)
