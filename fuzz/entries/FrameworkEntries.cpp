@@ -11,6 +11,7 @@
 #include "testing/TestProcessor.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 namespace qv::fuzz
@@ -103,10 +104,18 @@ std::string settingsFile (const std::uint8_t* data, std::size_t size)
     return fault;
 }
 
+// JUCE's own recursive delete lists the folder with its iterator, which reads past its buffers
+// on the very names this entry makes.
+void removeTree (const juce::File& dir)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all (dir.getFullPathName().toStdString(), ignored);
+}
+
 std::string presetNames (const std::uint8_t* data, std::size_t size)
 {
     const auto store = presets::Store::forProduct ("Thumpora");
-    store.root.deleteRecursively();
+    removeTree (store.root);
     if (! store.root.createDirectory().wasOk())
         return "the preset folder could not be made";
 
@@ -161,7 +170,7 @@ std::string presetNames (const std::uint8_t* data, std::size_t size)
                 break;
         }
 
-    store.root.deleteRecursively();
+    removeTree (store.root);
     return fault;
 }
 } // namespace qv::fuzz

@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 namespace qv::fuzz
@@ -37,7 +38,12 @@ namespace
 {
 char homePattern[] = "/tmp/quorvel-fuzz-XXXXXX";
 
-void removeHome() { juce::File (homePattern).deleteRecursively(); }
+// Not JUCE's recursive delete: its listing breaks on the file names some entries make.
+void removeHome()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all (homePattern, ignored);
+}
 } // namespace
 
 void initialiseProcess()

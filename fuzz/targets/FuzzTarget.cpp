@@ -11,6 +11,10 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     return 0;
 }
 
+// QUORVEL_FUZZ_SAFETY_ONLY=1: a changed re-save is not a fault, so that memory safety can be
+// fuzzed on while a known instability waits for its fix.
+static const bool safetyOnly = std::getenv ("QUORVEL_FUZZ_SAFETY_ONLY") != nullptr;
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static const auto* target = qv::fuzz::findTarget (QV_FUZZ_TARGET);
@@ -18,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         std::abort();
 
     const auto fault = target->run (data, size);
-    if (! fault.empty())
+    if (! fault.empty() && ! (safetyOnly && fault.rfind ("a save restored", 0) == 0))
     {
         std::fprintf (stderr, "%s: %s\n", target->name, fault.c_str());
         std::abort();
