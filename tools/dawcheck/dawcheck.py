@@ -57,8 +57,6 @@ PRODUCTS = {
 
 # (product, check) -> the defect it shows. Such a check still runs and reports; its failure is
 # printed as expected and does not fail the entry, and its passing is printed for removal.
-PROGRAM_ON_LOAD = ("a program plus tweaks does not survive a reopen: on load the host re-selects the "
-                   "saved program after restoring the state")
 STALE_CONTROLS = ("after a program is picked, some of the host's controls keep values the plug-in no "
                   "longer holds (it does not tell the host all of the program's values), and the "
                   "session saves and reopens them so")
@@ -69,8 +67,6 @@ KNOWN_DEFECTS = {
     ("Thumpora", "reopen-host"): STALE_CONTROLS,
     ("Squoval", "tweaked"): STALE_CONTROLS,
     ("Squoval", "reopen-host"): STALE_CONTROLS,
-    ("Nebbit", "reopen-host"): PROGRAM_ON_LOAD,
-    ("Nebbit", "reopen-plugin"): PROGRAM_ON_LOAD,
 }
 
 
