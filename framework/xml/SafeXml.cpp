@@ -118,13 +118,15 @@ int elementDepth (const char* text, size_t size, int stopAbove) noexcept
         }
         else if (startsWith (text, size, i, "<?"))
         {
-            // JUCE skips it as white space, then rolls back over it to read text, and so on.
-            if (begun)
-                return -1;
             i = skipPast (text, size, i + 2, "?>");
         }
         else if (startsWith (text, size, i, "<!"))
         {
+            // Only before the root: inside it JUCE reads "<!..." as a broken element, and our
+            // reading and its part.
+            if (begun)
+                return -1;
+
             // A DOCTYPE may carry an internal subset in brackets with '>' inside it.
             int brackets = 0;
             for (i += 2; i < size; ++i)
@@ -150,7 +152,16 @@ int elementDepth (const char* text, size_t size, int stopAbove) noexcept
         {
             char quote = 0, previous = 0;
             bool selfClosing = false;
-            begun = true;
+
+            // From the root on, an instruction anywhere (even where our reading says comment or
+            // CDATA) refuses the text: JUCE may read that part otherwise, and loops on one.
+            if (! begun)
+            {
+                begun = true;
+                for (auto k = i; k + 1 < size; ++k)
+                    if (text[k] == '<' && text[k + 1] == '?')
+                        return -1;
+            }
 
             for (++i; i < size; ++i)
             {

@@ -36,9 +36,9 @@ bool isValidUtf8 (const juce::String& text) noexcept;
 
 /** The deepest element nesting of the XML text (comments, CDATA, processing instructions and
     quoted attribute values skipped). Stops counting once it passes `stopAbove`. -1 for text with
-    a processing instruction after the first element has begun (JUCE's parser never gets past one
-    that is followed by text, and nothing of ours writes one there) or a '<' inside a tag (never
-    well-formed; JUCE would read on from it). */
+    "<?" anywhere after the first element has begun (JUCE's parser never gets past an instruction
+    followed by text, and nothing of ours writes one there), a "<!" there other than a comment
+    or CDATA, or a '<' inside a tag (never well-formed; JUCE would read on from it). */
 int elementDepth (const char* text, size_t size, int stopAbove) noexcept;
 
 /** The bytes as a juce::String when they are valid UTF-8 within the size cap; nothing otherwise. */

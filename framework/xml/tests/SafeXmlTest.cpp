@@ -127,6 +127,8 @@ TEST (SafeXml, NestingAndSizeCapsRefuseWhatIsOverAndKeepWhatIsAtTheLimit)
         { "<a/><?pi x?>", -1 },
         { "<a b=\"x<?pi?>\">text</a>", -1 },                                 // '<' in a value
         { "<a <?pi?>>text</a>", -1 },                                          // '<' in a tag
+        { "<a><![CDATAX>[<?pi?>]text</a>", -1 },                               // "<!" in content
+        { "<a><!-- <?pi?> -->text</a>", -1 },                                  // even in a comment
         { "<!DOCTYPE a [<!ELEMENT a ANY>]><a><b/></a>", 1 },
         { "<a q='b>c'><c/></a>", 1 },
     };
