@@ -13,6 +13,7 @@ namespace
 {
 const char* const bandWords[] = { "low", "mid", "high" };
 const char* const tabWords[] = { "timing", "tone", "bands" };
+const juce::String tabPages[] = { "TIMING", "TONE", "BANDS" };
 
 void setHint (juce::Component& c, const juce::String& name, const juce::String& text)
 {
@@ -43,6 +44,10 @@ SquovalPanel::SquovalPanel (SquovalProcessor& p)
       strip (p),
       presets (library, browserTraits())
 {
+    for (auto* prm : p.getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (prm))
+            rawValues.emplace_back (withId->getParameterID(), p.parameters.getRawParameterValue (withId->getParameterID()));
+
     threshold = makeKnob ("thresh", "threshold", "lower = more squeeze (3 bands: pushes all three)");
     mix = makeKnob ("mix", "mix", "how much of the squeezed sound. Below 100% is parallel compression");
     attack = makeKnob ("attack", "attack", "how long the front of a hit gets through before it squeezes");
@@ -111,7 +116,7 @@ SquovalPanel::SquovalPanel (SquovalProcessor& p)
         tab.caption = tabWords[i];
         tab.fontHeight = 13.0f;
         tab.framed = false;
-        tab.onClick = [this, i] { showPage (juce::String (tabWords[i]).toUpperCase()); };
+        tab.onClick = [this, i] { showPage (tabPages[i]); };
         addAndMakeVisible (tab);
     }
 
@@ -163,6 +168,15 @@ SquovalPanel::~SquovalPanel()
     processor.outputScope.enabled.store (false);
     about.close();
     presets.prompt.close();
+}
+
+float SquovalPanel::value (const char* id) const
+{
+    for (const auto& [name, raw] : rawValues)
+        if (name == id)
+            return raw != nullptr ? raw->load (std::memory_order_relaxed) : 0.0f;
+    jassertfalse; // every id the panel asks for is in the layout
+    return 0.0f;
 }
 
 //==============================================================================
@@ -347,8 +361,8 @@ void SquovalPanel::refreshButtonColours()
             b.repaint();
         }
     };
-    for (auto& t : tabs)
-        set (t, t.caption.toUpperCase() == page ? lit : look.palette.text);
+    for (int i = 0; i < 3; ++i)
+        set (tabs[(size_t) i], tabPages[i] == page ? lit : look.palette.text);
     set (autoButton, value ("autogain") > 0.5f ? lit : juce::Colour());
     set (sideChainButton, value ("extkey") > 0.5f ? lit : juce::Colour());
     const int solo = (int) value ("bandsolo");

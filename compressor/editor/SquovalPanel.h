@@ -73,7 +73,9 @@ public:
     static int seeModeFor (const juce::String& id);
     /** The left column's word for the ratio. */
     juce::String ratioDescriptor() const;
-    float value (const char* id) const { return processor.plainValue (id); }
+    /** A parameter's plain value from the cached raw atomics: no look-up that allocates, so the
+        tick can ask every time. */
+    float value (const char* id) const;
 
     //==============================================================================
     SquovalProcessor& processor;
@@ -121,6 +123,8 @@ public:
     juce::int64 bandsSignature = -1;
     juce::String seeIdShown;
     std::vector<float> pitchSamples, pitchWork;
+    int noteMidi = -1;
+    std::vector<std::pair<juce::String, std::atomic<float>*>> rawValues;
 
     presetbrowser::PresetPage presets;
 

@@ -16,6 +16,7 @@ namespace
 float gainToDb (float g) { return g > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (g)) : -100.0f; }
 int levelKey (float dB) { return dB < -70.0f ? -999 : juce::roundToInt (dB * 10.0f); }
 bool held (juce::Component& c) { return c.isMouseButtonDown (true); }
+const juce::String ratioId ("ratio"), autogainId ("autogain"), extkeyId ("extkey"), softclipId ("softclip"), bandsId ("bands");
 } // namespace
 
 void SquovalPanel::tick()
@@ -235,7 +236,12 @@ void SquovalPanel::tickPitch()
         {
             pitchLastHz = f;
             noteHz = f;
-            noteName = noteNameOf (f);
+            const int midi = (int) std::lround (12.0 * std::log2 (f / 440.0) + 69.0);
+            if (midi != noteMidi || noteName.isEmpty())
+            {
+                noteMidi = midi;
+                noteName = noteNameOf (f);
+            }
             noteUntil = juce::Time::getMillisecondCounterHiRes() + 700.0;
         }
         else
@@ -264,15 +270,15 @@ void SquovalPanel::tickSeeIt()
         if (k->isVisible() && held (*k))
             id = k->paramId;
     if (ratioChoice.isMouseOver (true))
-        id = "ratio";
+        id = ratioId;
     if (autoButton.isVisible() && autoButton.isMouseOver (true))
-        id = "autogain";
+        id = autogainId;
     if (sideChainButton.isVisible() && sideChainButton.isMouseOver (true))
-        id = "extkey";
+        id = extkeyId;
     if (softClip->isMouseOver (true))
-        id = "softclip";
+        id = softclipId;
     if ((threeBands->isVisible() && threeBands->isMouseOver (true)) || (strip.isVisible() && strip.isMouseOver (true)))
-        id = "bands";
+        id = bandsId;
     for (int b = 0; b < 3; ++b)
     {
         auto& controls = bands[(size_t) b];
@@ -284,7 +290,7 @@ void SquovalPanel::tickSeeIt()
             }
         if (controls.ratio.isVisible() && controls.ratio.isMouseOver (true))
         {
-            id = "ratio";
+            id = ratioId;
             band = b;
         }
     }

@@ -63,7 +63,26 @@ void EditGuard::setBaselineFromText (const juce::String& text)
 
 bool EditGuard::isEdited (juce::AudioProcessor& processor) const
 {
-    return differs (currentValues (processor), baseline.empty() ? defaultValues (processor) : baseline);
+    // Walks the parameters in place: panels ask on every tick, and a tick allocates nothing.
+    const auto& params = processor.getParameters();
+    if (! baseline.empty())
+    {
+        size_t compared = 0;
+        for (auto* p : params)
+            compared += isCompared (p) ? 1 : 0;
+        if (compared != baseline.size())
+            return false;
+    }
+    size_t i = 0;
+    for (auto* p : params)
+        if (isCompared (p))
+        {
+            const float reference = baseline.empty() ? p->getDefaultValue() : baseline[i];
+            if (std::abs (p->getValue() - reference) > tolerance)
+                return true;
+            ++i;
+        }
+    return false;
 }
 
 bool EditGuard::differs (const std::vector<float>& current, const std::vector<float>& reference)

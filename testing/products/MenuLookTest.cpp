@@ -4,6 +4,8 @@
 
 #include "clipper/editor/RazzekPanel.h"
 #include "clipper/processor/RazzekProcessor.h"
+#include "compressor/editor/SquovalPanel.h"
+#include "compressor/processor/SquovalProcessor.h"
 #include "meters/editor/LumetraPanel.h"
 #include "meters/processor/LumetraProcessor.h"
 
@@ -88,9 +90,25 @@ Window lumetra()
     return w;
 }
 
+Window squoval()
+{
+    Window w;
+    auto processor = std::make_unique<compressor::SquovalProcessor>();
+    processor->prepareToPlay (48000.0, 512);
+    auto panel = std::make_unique<compressor::SquovalPanel> (*processor);
+    panel->showPage ("BANDS");
+    w.look = &panel->look;
+    auto* p = panel.get();
+    w.menus = { { "band ratio menu", [p] { p->showBandRatioMenu (1); } } };
+    w.processor = std::move (processor);
+    w.panel = std::move (panel);
+    return w;
+}
+
 const MenuRow rows[] = {
     { "Razzek", "clipper", razzek },
     { "Lumetra", "meters", lumetra },
+    { "Squoval", "squoval", squoval },
 };
 
 juce::Component* openMenu()
