@@ -753,6 +753,20 @@ class DawCheck:
                         + " (" + "; ".join(connections[:4]) + ")"))
 
 
+class Tee:
+    def __init__(self, stream, path):
+        self.stream = stream
+        self.file = open(path, "w")
+
+    def write(self, text):
+        self.stream.write(text)
+        self.file.write(text)
+
+    def flush(self):
+        self.stream.flush()
+        self.file.flush()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--bundle", required=True)
@@ -769,6 +783,8 @@ def main():
         setattr(args, tool, shutil.which(getattr(args, tool)) or getattr(args, tool))
 
     check = DawCheck(args)
+    # What the entry prints stays beside what the run wrote, for runs whose output is not kept.
+    sys.stdout = Tee(sys.stdout, os.path.join(check.work, "report.txt"))
     if not os.path.isdir(check.bundle):
         print(f"FAIL bundle: {check.bundle} does not exist")
         return 1
