@@ -180,7 +180,8 @@ juce::String StepPlayer::chainText() const
 void StepPlayer::setChainText (const juce::String& text)
 {
     int stored = 0;
-    for (auto p = text.toUpperCase().getCharPointer(); ! p.isEmpty(); ++p)
+    const auto upper = text.toUpperCase();
+    for (auto p = upper.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
         if (c >= 'A' && c <= 'H' && stored < (int) chain.size())
