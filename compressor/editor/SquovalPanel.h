@@ -49,6 +49,8 @@ public:
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void tick() override;
+    /** A palette change recolours the lit tabs and buttons at once (their light colour is fixed). */
+    void lookAndFeelChanged() override { refreshButtonColours(); }
     sui::Hint shownHint() const override;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
