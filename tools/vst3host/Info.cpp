@@ -56,7 +56,7 @@ PluginInfo describe (Plugin& plugin)
             b.layout = layoutName (bus->getCurrentLayout());
             b.channels = bus->getNumberOfChannels();
             b.enabled = bus->isEnabled();
-            b.isMain = i == 0;
+            b.isMain = i == 0 && (! isInput || vst3FirstInputIsMain (proc));
             info.buses.push_back (b);
         }
     }

@@ -208,7 +208,9 @@ void Plugin::calibrate()
 int Plugin::mainInputChannels() const
 {
     auto* bus = instance->getBus (true, 0);
-    return bus != nullptr && bus->isEnabled() ? bus->getNumberOfChannels() : 0;
+    if (bus == nullptr || ! bus->isEnabled() || ! vst3FirstInputIsMain (*instance))
+        return 0;
+    return bus->getNumberOfChannels();
 }
 
 int Plugin::sideChainChannels() const { return totalInputChannels() - mainInputChannels(); }

@@ -135,6 +135,10 @@ juce::uint32 vst3IdForJuceId (const juce::String& id);
     through a later message); -1 for other formats. */
 int vst3ProcessorLatency (juce::AudioPluginInstance&);
 
+/** False when a VST3 instance's first audio input is an auxiliary (side-chain) bus; true for
+    other formats. */
+bool vst3FirstInputIsMain (juce::AudioPluginInstance&);
+
 /** The VST3 component's own state (what JUCE's host keeps as "IComponent"), read or written on
     the calling thread, whichever it is, without the host's message-manager lock: as a host that
     saves or loads a project on a thread of its own does. False for other formats or a refusal. */

@@ -175,6 +175,27 @@ Vst3ClassExtras readVst3ClassExtras (const juce::File& bundle, const juce::Strin
     return out;
 }
 
+bool vst3FirstInputIsMain (juce::AudioPluginInstance& instance)
+{
+    // JUCE's host lists an instrument's only input, a side chain, as input bus 0; the component
+    // itself says whether that bus is a main or an auxiliary one.
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            if (auto* component = client.getIComponentPtr())
+            {
+                Vst::BusInfo bus {};
+                if (component->getBusInfo (Vst::kAudio, Vst::kInput, 0, bus) == kResultOk)
+                    isMain = bus.busType == Vst::kMain;
+            }
+        }
+        bool isMain = true;
+    } visitor;
+    instance.getExtensions (visitor);
+    return visitor.isMain;
+}
+
 int vst3ProcessorLatency (juce::AudioPluginInstance& instance)
 {
     struct Visitor : juce::ExtensionsVisitor

@@ -1,0 +1,112 @@
+#pragma once
+
+// The analogue voice: three oscillators, a sine sub and noise into a 4-pole ladder with drive,
+// one loudness envelope per oscillator and a filter envelope. Audio is per sample (render);
+// increments, sub octave, filter coefficients and drift follow every 8 samples (controlUpdate).
+//
+// Threading: audio thread only. VoiceParams is filled once per render call by the processor.
+
+#include <cstdint>
+
+namespace qv::bass
+{
+/** The per-call voice settings, in real units. */
+struct VoiceParams
+{
+    double sampleRate = 48000.0;
+    int range[3] { 0, 0, 0 };
+    bool osc3Lo = false;
+    int wave[3] { 2, 2, 3 };
+    float detune[3] {};
+    float level[3] { 0.8f, 0.8f, 0.0f };
+    bool on[3] { true, true, true };
+    bool osc3Kbd = true, osc3Clean = false, osc3Invert = false;
+    bool retrigger = false, tight = false, lock = true;
+    float lockTarget = 1.0f, lockGain = 1.0f, lockSmoothing = 0.0f;
+    float noise = 0.0f, sub = 0.0f, drive = 0.2f;
+    float log2Cutoff = 10.965784f, emphasis = 0.2f, contour = 0.4f, keyTracking = 1.0f / 3.0f;
+    float fAtk = 0.0f, fDec = 0.0f, fSus = 0.4f, fRel = 0.0f;
+    float lAtk[3] {}, lDec[3] {}, lSus[3] { 1.0f, 1.0f, 1.0f }, lRel[3] {};
+    bool envInUse[3] { true, true, false };
+    float voiceFade = 0.0f;
+    float glideCoeff = 1.0f;
+    float modMix = 0.0f, modAmount = 0.0f;
+    bool modPitch = false, modFilter = true;
+    float drift = 0.3f, tune = 0.0f, bend = 0.0f;
+    float fmAmount = 0.0f;
+    bool subLock = true;
+    int subOctaveFloor = 0;
+    float dropDepth = 0.0f, dropMultiplier = 1.0f;
+    int scoopCurve = 0;
+    float envSmoothing = 0.0f, cleanCoeff = 0.0f;
+};
+
+/** The waveform of an index at phase p with increment dt. */
+float oscWave (int wave, double p, double dt) noexcept;
+float polyBlep (double t, double dt) noexcept;
+/** The loudness factor of a wave for the level lock. */
+float waveLoudness (int wave) noexcept;
+/** The scoop's shape of u for a curve index. */
+float scoopShape (int curve, float u) noexcept;
+/** The soft saturation of the ladder and drive. */
+inline float softSat (float x) noexcept { return x * (27.0f + x * x) / (27.0f + 9.0f * x * x); }
+
+struct LadderFilter
+{
+    float s1 = 0, s2 = 0, s3 = 0, s4 = 0, g = 0.5f, k = 0.0f;
+    float process (float x) noexcept;
+    void clear() noexcept { s1 = s2 = s3 = s4 = 0.0f; }
+};
+
+struct VoiceEnvelope
+{
+    int stage = 0;
+    float level = 0.0f;
+    float step (float attack, float decay, float sustain, float release) noexcept;
+};
+
+class AnalogVoice
+{
+public:
+    void setStart (const double phases[3], const float driftOffsets[3], std::uint32_t seed) noexcept;
+    void trigger (bool retrig) noexcept;
+    void startEnvelopes() noexcept;
+    void release() noexcept;
+    void clear() noexcept;
+    void controlUpdate (const VoiceParams& vp) noexcept;
+    float render (const VoiceParams& vp) noexcept;
+
+    float loudestEnvelope() const noexcept;
+
+    bool active = false, gate = false;
+    int note = 60, age = 0;
+    float currentPitch = 60.0f, targetPitch = 60.0f;
+    float scoopDepth = 0.0f, scoopLength = 0.0f, scoopCounter = 0.0f;
+
+private:
+    float nextNoise() noexcept;
+
+    double phase[3] {}, inc[3] {};
+    bool flipFlop = false;
+    double subOffset = 0.0, freeSubPhase = 0.0, freeSubInc = 0.0;
+    bool subLockSeen = false;
+    float cleanMix = -1.0f;
+    float subLockOffset = 0.0f;
+    int subShift = 0;
+    bool recomputeSub = true;
+    float fadeGain = 1.0f;
+    float smoothEnv[3] {};
+    int fadeStage = 0;
+    float lastOsc3 = 0.0f, lastNoise = 0.0f;
+    float amplitude = 1.0f;
+    float drop = 0.0f;
+    float scoopOffset = 0.0f;
+    float drivenPower = 0, referencePower = 0, compensation = 1.0f;
+    float cleanPre = 0, cleanPost = 0, cleanCompensation = 1.0f;
+    float driftValue[3] {}, driftTarget[3] {}, driftOffset[3] {};
+    int driftTick = 0;
+    std::uint32_t noiseState = 0;
+    VoiceEnvelope filterEnv, env[3];
+    LadderFilter ladder, reference;
+};
+} // namespace qv::bass

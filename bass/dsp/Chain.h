@@ -1,0 +1,117 @@
+#pragma once
+
+// The stages after the voices that this build runs: the output stage (DC blocker, volume, the
+// "Clip" saturator and its level lock), the low and high cuts, the time effects (the ping-pong
+// echo with its send filter and the energy meters the level lock reads) and the safety clip.
+// The chorus, reverb, transient shaper, distortion, EQ, band compressor and fit stage take
+// their places in GruntelProcessor::render when they are built.
+//
+// Threading: audio thread only, after prepare (which allocates).
+
+#include <vector>
+
+namespace qv::bass
+{
+/** Leaves |x| <= 0.7 alone and bends the rest into 0.7 + 0.3 tanh: no sample leaves -1..1. */
+float safetyClip (float x) noexcept;
+
+/** The output stage of the voice sum, one sample at a time. */
+class OutputStage
+{
+public:
+    struct Settings
+    {
+        float gain = 1.0f;     // volume gain times the mode scale
+        float saturate = 0.0f; // "saturate"
+        float clipGain = 1.0f;
+        int mode = 0;          // 0 soft, 1 hard, 2 limit
+        float release = 0.0f, peakDecay = 0.0f, lockSmoothing = 0.0f;
+        int hold = 0;
+        bool lock = true;
+    };
+
+    void prepare (double sampleRate) noexcept;
+    void reset() noexcept { prevX = prevY = 0.0f; }
+    float process (float x, const Settings& s) noexcept;
+    /** The largest clip ratio since the last take. */
+    float takeClipRatio() noexcept
+    {
+        const float r = clipRatio;
+        clipRatio = 1.0f;
+        return r;
+    }
+
+private:
+    float dcCoeff = 0.0f;
+    float prevX = 0.0f, prevY = 0.0f, peak = 0.0f, limiter = 1.0f;
+    int holdLeft = 0;
+    float pre = 0.0f, post = 0.0f, compensation = 1.0f, clipRatio = 1.0f;
+};
+
+class CutFilters
+{
+public:
+    void prepare (double sampleRate) noexcept;
+    void process (float* left, float* right, int n, float lowCut, float highCut) noexcept;
+
+private:
+    struct Stage
+    {
+        float ic1 = 0, ic2 = 0;
+        void run (float v, float g, float k, float& low, float& high) noexcept;
+    };
+    double rate = 48000.0;
+    Stage st[2][4];
+    float lowLog2 = 4.3219281f, highLog2 = 14.287712f, gLow = 0, gHigh = 0;
+    int counter = 0;
+};
+
+/** A band between a "from" and a "to" corner: two high-pass sections and one low-pass. */
+class SendFilter
+{
+public:
+    void prepare (double sampleRate) noexcept;
+    void set (float low, float high) noexcept;
+    float filter (float x) noexcept;
+    void clearStates() noexcept;
+
+private:
+    struct Biquad
+    {
+        float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;
+        float run (float x) noexcept;
+    };
+    double rate = 48000.0;
+    float lastLow = -1.0f, lastHigh = -1.0f;
+    bool highPassOn = false, lowPassOn = false;
+    Biquad hp1, hp2, lp;
+};
+
+struct TimeFxParams
+{
+    float chorusMix = 0, chorusRate = 0.6f, chorusDepth = 0.5f, chorusLow = 200, chorusHigh = 20000;
+    float echoMix = 0, echoTime = 0.375f, echoFeedback = 0.35f, echoLow = 300, echoHigh = 8000;
+    float reverbMix = 0, reverbSize = 0.5f, reverbDamping = 0.5f, reverbLow = 300, reverbHigh = 12000;
+    float echoDuck = 0, reverbDuck = 0;
+};
+
+class TimeFx
+{
+public:
+    void prepare (double sampleRate, int maxBlock);
+    void reset() noexcept;
+    /** Adds the wet signals of the dry mono signal to left and right. */
+    void process (const TimeFxParams& p, const float* dry, float* left, float* right, int n) noexcept;
+
+    float e0 = 0, eChorus = 0, eEcho = 0, eReverb = 0;
+
+private:
+    double rate = 48000.0;
+    SendFilter chorusSend, echoSend, reverbSend, chorusMeter, echoMeter, reverbMeter;
+    std::vector<float> lineA, lineB, duck;
+    int writeA = 0, writeB = 0;
+    float delay = -1.0f, lpA = 0, lpB = 0;
+    bool echoWasActive = false;
+    float envelope = 0, peak = 0;
+};
+} // namespace qv::bass

@@ -1,0 +1,3 @@
+#include "bass/processor/GruntelProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new qv::bass::GruntelProcessor(); }

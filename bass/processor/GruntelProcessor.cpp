@@ -1,0 +1,916 @@
+#include "bass/processor/GruntelProcessor.h"
+
+#include "bass/processor/GruntelParameters.h"
+#include "framework/shell/Maximum.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::bass
+{
+namespace
+{
+const std::vector<shell::Program>& programs()
+{
+    static const std::vector<shell::Program> list { { "Init", {} } };
+    return list;
+}
+
+struct VoiceStart
+{
+    double phase[3];
+    float drift[3];
+    std::uint32_t seed;
+};
+
+// Each voice starts from its own phases, drift offsets and noise seed, so that the voices of a
+// chord never line up.
+constexpr VoiceStart voiceStarts[8] = {
+    { { 0.923087, 0.048534, 0.594987 }, { -0.915533f, -0.011230f, -0.942812f }, 0x985114A0u },
+    { { 0.829626, 0.462164, 0.077513 }, { -0.871871f, -0.108773f, -0.705683f }, 0x13D7DF89u },
+    { { 0.736165, 0.875793, 0.560038 }, { -0.828210f, -0.206315f, -0.468554f }, 0x8F5EAA72u },
+    { { 0.642704, 0.289423, 0.042564 }, { -0.784548f, -0.303857f, -0.231426f }, 0x0AE5755Bu },
+    { { 0.549243, 0.703053, 0.525089 }, { -0.740887f, -0.401399f, 0.005703f }, 0x866C4044u },
+    { { 0.455782, 0.116683, 0.007615 }, { -0.697225f, -0.498941f, 0.242832f }, 0x01F30B2Du },
+    { { 0.362321, 0.530313, 0.490140 }, { -0.653563f, -0.596483f, 0.479961f }, 0x7D79D616u },
+    { { 0.268860, 0.943942, 0.972666 }, { -0.609902f, -0.694025f, 0.717090f }, 0xF900A0FFu },
+};
+
+float attackCoeff (float ms, double sr) { return (float) std::exp (-1.466 / (std::max (ms / 1000.0, 0.0005) * sr)); }
+float decayCoeff (float ms, double sr) { return (float) std::exp (-4.0 / (std::max (ms / 1000.0, 0.0005) * sr)); }
+
+} // namespace
+
+juce::AudioProcessor::BusesProperties GruntelProcessor::makeBuses()
+{
+    return BusesProperties()
+        .withInput ("Listen (your bass)", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+GruntelProcessor::GruntelProcessor()
+    : shell::Processor (makeBuses(), createParameterLayout(), { &programs(), keptParamIds(), "Init", false }),
+      paramIndex (*this, parameters)
+{
+    outputJoin.attachToAll();
+    renderJoin.attachToAll();
+    for (size_t v = 0; v < voices.size(); ++v)
+        voices[v].setStart (voiceStarts[v].phase, voiceStarts[v].drift, voiceStarts[v].seed);
+    noteMap.fill (-1);
+
+    for (auto* p : getParameters())
+        params.push_back (dynamic_cast<juce::RangedAudioParameter*> (p));
+
+    // A new instance starts with Tight on, whatever the layout's default.
+    if (auto* tight = parameters.getParameter ("tight"))
+        tight->setValueNotifyingHost (1.0f);
+
+    const int count = (int) params.size();
+    lastValues.reset (new std::atomic<float>[(size_t) count]);
+    changedFlags.reset (new std::atomic<bool>[(size_t) count]);
+    for (int i = 0; i < count; ++i)
+    {
+        lastValues[(size_t) i].store (params[(size_t) i]->getValue());
+        changedFlags[(size_t) i].store (false);
+    }
+    const char* stages[] = { "atk", "dec", "sus" };
+    for (int s = 0; s < 3; ++s)
+        for (int e = 0; e < 3; ++e)
+        {
+            envIndex[s][e] = -1;
+            const auto id = "l" + juce::String (e + 1) + stages[s];
+            for (size_t i = 0; i < params.size(); ++i)
+                if (params[i]->getParameterID() == id)
+                    envIndex[s][e] = (int) i;
+        }
+
+    for (auto* p : params)
+        p->addListener (this);
+    learner.attach (*this, "Gruntel", &parameters);
+    shellReady();
+}
+
+GruntelProcessor::~GruntelProcessor()
+{
+    async.cancelPendingUpdate();
+    outputJoin.detachFromAll();
+    renderJoin.detachFromAll();
+    for (auto* p : params)
+        p->removeListener (this);
+}
+
+juce::AudioProcessorParameter* GruntelProcessor::getBypassParameter() const { return parameters.getParameter ("bypass"); }
+
+juce::AudioProcessorEditor* GruntelProcessor::createEditor()
+{
+    // The product's own panel comes with the editor; until then the host gets the parameter list.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool GruntelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    for (const auto& in : layouts.inputBuses)
+        if (! in.isDisabled() && in != juce::AudioChannelSet::mono() && in != juce::AudioChannelSet::stereo())
+            return false;
+    return true;
+}
+
+//==============================================================================
+float GruntelProcessor::paramValue (const char* id) noexcept
+{
+    const int index = paramIndex.indexOf (id);
+    const float raw = paramIndex.raw (index);
+    if (modOffsets.empty())
+        return raw;
+    return modOffsets.apply (paramIndex.parameter (index), raw);
+}
+
+void GruntelProcessor::setParamValue (int index, float value)
+{
+    if (index < 0 || index >= (int) params.size())
+        return;
+    auto* p = params[(size_t) index];
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm != nullptr && mm->isThisTheMessageThread())
+    {
+        p->setValueNotifyingHost (value);
+        return;
+    }
+    p->setValue (value);
+    lastValues[(size_t) index].store (value);
+    changedFlags[(size_t) index].store (true);
+    async.triggerAsyncUpdate();
+}
+
+void GruntelProcessor::handleAsyncUpdate()
+{
+    for (size_t i = 0; i < params.size(); ++i)
+        if (changedFlags[i].exchange (false))
+            params[i]->sendValueChangedMessageToListeners (params[i]->getValue());
+}
+
+void GruntelProcessor::parameterValueChanged (int index, float value)
+{
+    if (index < 0 || index >= (int) params.size())
+        return;
+    const float old = lastValues[(size_t) index].exchange (value);
+    if (restoreDepth.load() > 0 || linkGuard.load())
+        return;
+    if (paramIndex.raw ("adslink") <= 0.5f)
+        return;
+    for (auto& row : envIndex)
+        for (int e = 0; e < 3; ++e)
+            if (row[e] == index)
+            {
+                linkGuard.store (true);
+                for (int other = 0; other < 3; ++other)
+                    if (other != e && row[other] >= 0)
+                        setParamValue (row[other],
+                                       juce::jlimit (0.0f, 1.0f, value - old + lastValues[(size_t) row[other]].load()));
+                linkGuard.store (false);
+                return;
+            }
+}
+
+std::vector<float> GruntelProcessor::keptValues() const
+{
+    std::vector<float> values;
+    for (auto& id : keptParamIds())
+        if (auto* p = parameters.getParameter (id))
+            values.push_back (p->getValue());
+    return values;
+}
+
+void GruntelProcessor::restoreKeptValues (const std::vector<float>& values)
+{
+    const auto& ids = keptParamIds();
+    for (int i = 0; i < ids.size() && i < (int) values.size(); ++i)
+        if (auto* p = parameters.getParameter (ids[i]))
+            if (! juce::approximatelyEqual (p->getValue(), values[(size_t) i]))
+                p->setValueNotifyingHost (values[(size_t) i]);
+}
+
+//==============================================================================
+void GruntelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    maxBlock = std::max (16, maximumBlockSize);
+    outputDeclick.prepare (rate);
+    renderDeclick.prepare (rate);
+    vp.sampleRate = rate;
+    masterFade = paramIndex.raw ("fxon") > 0.5f ? 1.0f : 0.0f;
+    fm.prepare (rate);
+    timeFx.prepare (rate, maxBlock);
+    cuts.prepare (rate);
+    outputStage.prepare (rate);
+    dryBuffer.assign ((size_t) maxBlock, 0.0f);
+    scratchRight.assign ((size_t) maxBlock, 0.0f);
+    scratchCopy.assign ((size_t) maxBlock, 0.0f);
+    allNotesOff (true);
+    lastMono = paramIndex.raw ("mono") > 0.5f;
+    silentSamples = 0;
+}
+
+//==============================================================================
+bool GruntelProcessor::canSleep (const juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) const noexcept
+{
+    if (! midi.isEmpty() || heldCount > 0 || fm.heldNotes() > 0)
+        return false;
+    for (int i = 0; i < 8; ++i)
+        if (fm.voice (i).env > 3e-4f || fm.voice (i).subLevel > 3e-4f)
+            return false;
+    for (auto& v : voices)
+        if (v.active)
+            return false;
+    if (getBusCount (true) > 0)
+    {
+        const auto* bus = getBus (true, getBusCount (true) > 1 ? 1 : 0);
+        if (bus != nullptr && bus->isEnabled())
+        {
+            const int first = bus->getChannelIndexInProcessBlockBuffer (0);
+            for (int c = 0; c < bus->getNumberOfChannels(); ++c)
+                if (first + c < buffer.getNumChannels()
+                    && buffer.getMagnitude (first + c, 0, buffer.getNumSamples()) > 0.0f)
+                    return false;
+        }
+    }
+    return true;
+}
+
+void GruntelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
+    const int channels = std::min (buffer.getNumChannels(), std::max (1, getTotalNumOutputChannels()));
+
+    if (learner.isAttached())
+        learner.handleMidi (midi);
+    const bool bypass = paramIndex.raw ("bypass") > 0.5f;
+
+    if (stopAllRequest.load() && rampCounter == 0)
+    {
+        stopAllRequest.store (false);
+        rampCounter = rampLength = std::max (1, (int) (rate * 0.003));
+    }
+
+    if (bypass && bypassMix >= 1.0f)
+    {
+        if (rampCounter >= 1)
+        {
+            rampCounter = 0;
+            resetEngine();
+        }
+        if (! bypassEngaged)
+        {
+            allNotesOff (true);
+            bypassEngaged = true;
+        }
+        buffer.clear();
+        midi.clear();
+        return;
+    }
+    bypassEngaged = false;
+
+    const bool mayIdle = canSleep (buffer, midi);
+    const juce::int64 sleepAfter = (juce::int64) (rate * 4.5);
+    if (mayIdle && silentSamples >= sleepAfter)
+        buffer.clear();
+    else
+    {
+        // A host block longer than prepared is rendered in slices, so no buffer grows here.
+        for (int start = 0; start < n; start += maxBlock)
+            render (buffer, midi, start, std::min (maxBlock, n - start));
+    }
+
+    if (! mayIdle)
+        silentSamples = 0;
+    else if (silentSamples < sleepAfter)
+    {
+        float peak = 0.0f;
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            peak = std::max (peak, buffer.getMagnitude (c, 0, n));
+        silentSamples = peak < 1e-5f ? silentSamples + n : 0;
+    }
+
+    if (bypass || bypassMix > 0.0f)
+    {
+        const float step = 1.0f / (float) std::max (1.0, getSampleRate() * 0.01);
+        const float target = bypass ? 1.0f : 0.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            bypassMix = bypass ? std::min (target, bypassMix + step) : std::max (target, bypassMix - step);
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                buffer.getWritePointer (c)[i] *= 1.0f - bypassMix;
+        }
+    }
+
+    outputDeclick.process (buffer.getArrayOfWritePointers(), channels, n, outputJoin.takeChanged());
+
+    if (rampCounter >= 1)
+    {
+        const int m = std::min (rampCounter, n);
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+        {
+            auto* x = buffer.getWritePointer (c);
+            for (int k = 0; k < m; ++k)
+                x[k] *= (float) (rampCounter - k - 1) / (float) rampLength;
+            std::fill (x + m, x + n, 0.0f);
+        }
+        rampCounter -= m;
+        if (rampCounter == 0)
+            resetEngine();
+    }
+}
+
+double GruntelProcessor::hostTempo (double fallback, double lo, double hi) const noexcept
+{
+    if (auto* head = getPlayHead())
+        if (auto position = head->getPosition())
+            if (auto bpm = position->getBpm())
+                return juce::jlimit (lo, hi, *bpm);
+    return fallback;
+}
+
+//==============================================================================
+void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int n)
+{
+    const int outChannels = std::min (buffer.getNumChannels(), std::max (1, getTotalNumOutputChannels()));
+    modOffsets.clear();
+    readVoiceParams();
+
+    // Voices, split at the events of this slice; events past the block's end play at its end.
+    const bool lastSlice = start + n >= buffer.getNumSamples();
+    int p = 0;
+    for (const auto meta : midi)
+    {
+        const int t = meta.samplePosition - start;
+        if (t < 0 || (t >= n && ! lastSlice))
+            continue;
+        const int at = juce::jlimit (0, n, t);
+        if (at > p)
+        {
+            renderVoices (p, at - p);
+            p = at;
+        }
+        handleMidiEvent (meta.getMessage());
+    }
+    if (p < n)
+        renderVoices (p, n - p);
+
+    const bool fxon = paramValue ("fxon") > 0.5f;
+    const bool cutOn = fxon && paramValue ("cuton") > 0.5f;
+
+    // The transient shaper and the distortion work on the dry voice buffer here.
+
+    TimeFxParams tp;
+    tp.chorusMix = paramValue ("chmix");
+    tp.chorusRate = paramValue ("chrate");
+    tp.chorusDepth = paramValue ("chdepth");
+    tp.chorusLow = paramValue ("chlo");
+    tp.chorusHigh = paramValue ("chhi");
+    tp.echoMix = paramValue ("dlmix");
+    tp.echoFeedback = paramValue ("dlfb");
+    tp.echoLow = paramValue ("dllo");
+    tp.echoHigh = paramValue ("dlhi");
+    tp.reverbMix = paramValue ("rvmix");
+    tp.reverbSize = paramValue ("rvsize");
+    tp.reverbDamping = paramValue ("rvdamp");
+    tp.reverbLow = paramValue ("rvlo");
+    tp.reverbHigh = paramValue ("rvhi");
+    tp.echoDuck = paramValue ("dlduck");
+    tp.reverbDuck = paramValue ("rvduck");
+    const float c = std::min (1.0f, (float) (n / (rate * 0.02)));
+    auto fade = [c] (float& f, bool on, float& mix)
+    {
+        f += ((on ? 1.0f : 0.0f) - f) * c;
+        if (! on && f < 0.002f)
+            f = 0.0f;
+        if (on && f > 0.998f)
+            f = 1.0f;
+        mix *= f;
+    };
+    fade (chorusFade, paramValue ("chon") > 0.5f, tp.chorusMix);
+    fade (echoFade, paramValue ("dlon") > 0.5f, tp.echoMix);
+    fade (reverbFade, paramValue ("rvon") > 0.5f, tp.reverbMix);
+    if (! fxon && masterFade < 1e-4f)
+    {
+        tp.chorusMix = tp.echoMix = tp.reverbMix = 0.0f;
+        masterFade = 0.0f;
+    }
+    static constexpr float echoBeats[] = { 0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f, 4.0f };
+    const int echoIndex = juce::jlimit (0, 6, (int) paramValue ("dltime"));
+    tp.echoTime = (float) (echoBeats[echoIndex] * 60.0 / hostTempo (120.0, 30.0, 300.0));
+
+    float* left = buffer.getWritePointer (0, start);
+    float* right = outChannels >= 2 ? buffer.getWritePointer (1, start) : scratchRight.data();
+    std::fill (left, left + n, 0.0f);
+    std::fill (right, right + n, 0.0f);
+    timeFx.process (tp, dryBuffer.data(), left, right, n);
+
+    if (! (fxon && masterFade >= 1.0f))
+    {
+        const float coeff = (float) (1.0 - std::exp (-1.0 / (rate * 0.005)));
+        const float target = fxon ? 1.0f : 0.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            masterFade += (target - masterFade) * coeff;
+            left[i] *= masterFade;
+            right[i] *= masterFade;
+        }
+        if (fxon && masterFade > 0.9999f)
+            masterFade = 1.0f;
+    }
+
+    if (outChannels >= 2)
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] += dryBuffer[(size_t) i];
+            right[i] += dryBuffer[(size_t) i];
+        }
+    else
+        for (int i = 0; i < n; ++i)
+            left[i] = (left[i] + right[i]) * 0.5f + dryBuffer[(size_t) i];
+
+    cuts.process (left, outChannels >= 2 ? right : nullptr, n, cutOn ? paramValue ("lowcut") : 20.0f,
+                  cutOn ? paramValue ("highcut") : 20000.0f);
+
+    // The fit stage: its layer comes with the side-chain listening; the polarity flip is here.
+    if (paramValue ("flip") > 0.5f)
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = -left[i];
+            if (outChannels >= 2)
+                right[i] = -right[i];
+        }
+
+    float* second = right;
+    if (outChannels < 2)
+    {
+        std::copy (left, left + n, scratchCopy.data());
+        second = scratchCopy.data();
+    }
+    float* pair[2] = { left, second };
+    renderDeclick.process (pair, 2, n, renderJoin.takeChanged());
+
+    // The equaliser and the band compressor run on the pair here.
+
+    float lockTarget = 1.0f;
+    if (vp.lock && fxon && timeFx.e0 >= 1e-9f)
+    {
+        const float m = std::min (tp.echoFeedback, 0.9f);
+        const float x = tp.echoMix * tp.echoMix * 0.85f / (1.0f - m * m) * (timeFx.eEcho / timeFx.e0)
+                        + tp.chorusMix * tp.chorusMix * (timeFx.eChorus / timeFx.e0)
+                        + tp.reverbMix * tp.reverbMix * 0.36f * (timeFx.eReverb / timeFx.e0);
+        lockTarget = 1.0f / std::sqrt (1.0f + std::max (0.0f, x));
+    }
+    const float lockCoeff = (float) (1.0 - std::exp (-1.0 / (rate * 0.01)));
+    float pl = 0.0f, pr = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        lockGain += (lockTarget - lockGain) * lockCoeff;
+        left[i] = safetyClip (left[i] * lockGain);
+        pl = std::max (pl, std::abs (left[i]));
+        if (outChannels >= 2)
+        {
+            right[i] = safetyClip (right[i] * lockGain);
+            pr = std::max (pr, std::abs (right[i]));
+        }
+    }
+    if (outChannels < 2)
+        pr = pl;
+    shell::raiseMax (peakLeft, pl);
+    shell::raiseMax (peakRight, pr);
+    shell::raiseMax (clipAmount, outputStage.takeClipRatio());
+    for (int ch = 2; ch < outChannels; ++ch)
+        buffer.copyFrom (ch, start, left, n);
+}
+
+//==============================================================================
+void GruntelProcessor::readVoiceParams() noexcept
+{
+    const double sr = rate;
+    const int r1 = (int) paramValue ("o1range"), r2 = (int) paramValue ("o2range"), r3 = (int) paramValue ("o3range");
+    static constexpr int footage[] = { -24, -12, 0, 12, 24 };
+    static constexpr int footageLo[] = { -84, -24, -12, 0, 12, 24 };
+    vp.sampleRate = sr;
+    vp.range[0] = footage[juce::jlimit (0, 4, r1)];
+    vp.range[1] = footage[juce::jlimit (0, 4, r2)];
+    vp.range[2] = footageLo[juce::jlimit (0, 5, r3)];
+    vp.osc3Lo = r3 == 0;
+    vp.wave[0] = (int) paramValue ("o1wave");
+    vp.wave[1] = (int) paramValue ("o2wave");
+    vp.wave[2] = (int) paramValue ("o3wave");
+    vp.tight = paramValue ("tight") > 0.5f;
+    vp.osc3Kbd = paramValue ("o3kbd") > 0.5f;
+    vp.osc3Clean = paramValue ("o3clean") > 0.5f;
+    vp.osc3Invert = paramValue ("o3invert") > 0.5f;
+    vp.detune[0] = vp.tight ? 0.0f : paramValue ("o1detune");
+    vp.detune[1] = vp.tight ? 0.0f : paramValue ("o2detune");
+    vp.detune[2] = (vp.tight && vp.osc3Kbd) ? 0.0f : paramValue ("o3detune");
+    vp.on[0] = paramValue ("o1on") > 0.5f;
+    vp.on[1] = paramValue ("o2on") > 0.5f;
+    vp.on[2] = paramValue ("o3on") > 0.5f;
+    vp.level[0] = vp.on[0] ? paramValue ("o1level") : 0.0f;
+    vp.level[1] = vp.on[1] ? paramValue ("o2level") : 0.0f;
+    vp.level[2] = vp.on[2] ? paramValue ("o3level") : 0.0f;
+    vp.retrigger = vp.tight || paramValue ("retrig") > 0.5f;
+    vp.lock = paramValue ("lock") > 0.5f;
+    vp.lockSmoothing = (float) (1.0 - std::exp (-1.0 / (0.1 * sr)));
+    vp.noise = paramValue ("noise");
+    vp.sub = paramValue ("sub");
+    vp.drive = paramValue ("drive");
+    vp.log2Cutoff = std::log2 (paramValue ("cutoff"));
+    vp.emphasis = paramValue ("emphasis");
+    vp.contour = paramValue ("contour");
+    static constexpr float tracking[] = { 0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f };
+    vp.keyTracking = tracking[juce::jlimit (0, 3, (int) paramValue ("keytrack"))];
+    const bool releaseIsDecay = paramValue ("release") > 0.5f;
+    const float relMs = paramValue ("reltime");
+    vp.fAtk = attackCoeff (paramValue ("fatk"), sr);
+    vp.fDec = decayCoeff (paramValue ("fdec"), sr);
+    vp.fSus = paramValue ("fsus");
+    vp.fRel = releaseIsDecay ? vp.fDec : decayCoeff (relMs, sr);
+    const float atk[3] = { paramValue ("l1atk"), paramValue ("l2atk"), paramValue ("l3atk") };
+    const float dec[3] = { paramValue ("l1dec"), paramValue ("l2dec"), paramValue ("l3dec") };
+    const float sus[3] = { paramValue ("l1sus"), paramValue ("l2sus"), paramValue ("l3sus") };
+    for (int i = 0; i < 3; ++i)
+    {
+        vp.lAtk[i] = attackCoeff (atk[i], sr);
+        vp.lDec[i] = decayCoeff (dec[i], sr);
+        vp.lSus[i] = sus[i];
+        vp.lRel[i] = releaseIsDecay ? vp.lDec[i] : decayCoeff (relMs, sr);
+    }
+    vp.envInUse[0] = vp.level[0] > 0.0f || vp.sub > 0.0f || vp.noise > 0.0f;
+    vp.envInUse[1] = vp.level[1] > 0.0f;
+    vp.envInUse[2] = vp.level[2] > 0.0f;
+    if (! (vp.envInUse[0] || vp.envInUse[1] || vp.envInUse[2]))
+        vp.envInUse[0] = true;
+    vp.voiceFade = (float) std::exp (-4.0 / (0.01 * sr));
+    const float glideMs = paramValue ("glide");
+    vp.glideCoeff = glideMs < 0.5f ? 1.0f : (float) (1.0 - std::exp (-3.0 / (std::max (glideMs / 1000.0, 0.0005) * sr)));
+    vp.modMix = paramValue ("modmix");
+    vp.modAmount = std::min (1.0f, paramValue ("modamt") + modWheel);
+    vp.modPitch = paramValue ("modpitch") > 0.5f;
+    vp.modFilter = paramValue ("modfilter") > 0.5f;
+    vp.drift = vp.tight ? 0.0f : paramValue ("drift");
+    vp.tune = paramValue ("tune") * 0.01f;
+    vp.bend = bend * 2.0f;
+    vp.fmAmount = paramValue ("fmon") > 0.5f ? paramValue ("fm") : 0.0f;
+    vp.subLock = paramValue ("sublock") > 0.5f;
+    vp.subOctaveFloor = std::max (0, -(int) std::lround (paramValue ("octave")));
+    vp.dropDepth = paramValue ("pdrop");
+    vp.dropMultiplier = (float) std::exp (-24.0 / (paramValue ("ptime") / 1000.0 * sr));
+    vp.scoopCurve = juce::jlimit (0, 3, (int) paramValue ("scoopshape"));
+    vp.envSmoothing = (float) (1.0 - std::exp (-1.0 / (0.0015 * sr)));
+    vp.cleanCoeff = (float) (1.0 - std::exp (-1.0 / (0.01 * sr)));
+
+    vp.lockTarget = 1.0f;
+    if (vp.lock)
+    {
+        float E = 0.0f;
+        for (int i = 0; i < 3; ++i)
+        {
+            const float a = waveLoudness (vp.wave[i]) * vp.level[i];
+            E += a * a;
+        }
+        E += (0.577f * vp.noise) * (0.577f * vp.noise);
+        if (E > 1e-8f)
+            vp.lockTarget = juce::jlimit (0.25f, 4.0f, 0.653f / std::sqrt (E));
+    }
+
+    const float scoop = paramValue ("scoop");
+    scoopDepthSt = scoop;
+    scoopLengthSamples = (float) (std::max (40.0f + 45.0f * scoop, glideMs >= 0.5f ? glideMs : 0.0f) / 1000.0 * sr);
+
+    const bool mono = paramValue ("mono") > 0.5f;
+    if (mono != lastMono)
+    {
+        allNotesOff (true);
+        lastMono = mono;
+    }
+    const bool fmMode = paramValue ("dxmode") > 0.5f;
+    if (fmMode != lastFmMode)
+    {
+        allNotesOff (true);
+        lastFmMode = fmMode;
+    }
+
+    if (fmMode)
+    {
+        auto& f = fmParams;
+        f.att = paramValue ("dxatt");
+        f.dec = paramValue ("dxdec");
+        f.rel = paramValue ("dxrel");
+        f.coarse = paramValue ("dxcoarse");
+        f.fine = paramValue ("dxfine");
+        f.minit = paramValue ("dxminit");
+        f.mdec = paramValue ("dxmdec");
+        f.msus = paramValue ("dxmsus");
+        f.mrel = paramValue ("dxmrel");
+        f.vel = paramValue ("dxvel");
+        f.vib = paramValue ("dxvib");
+        f.tune = paramValue ("dxtune");
+        f.wave = paramValue ("dxwave");
+        f.thru = paramValue ("dxthru");
+        f.lfo = paramValue ("dxlfo");
+        f.oct = (int) std::lround (paramValue ("dxoct"));
+        f.coarse2 = paramValue ("dx2coarse");
+        f.fine2 = paramValue ("dx2fine");
+        f.init2 = paramValue ("dx2init");
+        f.dec2 = paramValue ("dx2dec");
+        f.sus2 = paramValue ("dx2sus");
+        f.rel2 = paramValue ("dx2rel");
+        f.vel2 = paramValue ("dx2vel");
+        f.sub = paramValue ("dxsub");
+        f.subDecMs = paramValue ("dxsubdec");
+        f.subOctaves = (int) paramValue ("dxsuboct") + 1;
+        f.subOctaveFloor = vp.subOctaveFloor;
+        f.subLock = vp.subLock;
+        f.scoopCurve = vp.scoopCurve;
+        fm.setParams (f);
+        fm.setMono (mono);
+        fm.setGlide (vp.glideCoeff);
+        updateBend();
+    }
+
+    const float volume = paramValue ("volume");
+    const float volumeGain = volume <= -59.9f ? 0.0f : std::pow (10.0f, volume / 20.0f);
+    const float modeScale = fmMode ? 2.0f : (mono ? 1.0f : 0.5f);
+    auto& s = stageSettings;
+    s.gain = volumeGain * modeScale;
+    s.saturate = paramValue ("saturate");
+    s.clipGain = 18.0f * s.saturate <= -100.0f ? 0.0f : std::pow (10.0f, 18.0f * s.saturate / 20.0f);
+    s.mode = juce::jlimit (0, 2, (int) paramValue ("clipmode"));
+    s.release = (float) std::exp (-1.0 / (paramValue ("cliprel") / 1000.0 * sr));
+    s.peakDecay = (float) std::exp (-1.0 / (0.3 * sr));
+    s.hold = (int) std::floor (0.02 * sr);
+    s.lock = vp.lock;
+    s.lockSmoothing = vp.lockSmoothing;
+}
+
+void GruntelProcessor::updateBend() noexcept
+{
+    vp.modAmount = std::min (1.0f, paramValue ("modamt") + modWheel);
+    vp.bend = 2.0f * bend;
+    fm.setBend (std::pow (2.0f, (paramValue ("tune") * 0.01f + 2.0f * bend) / 12.0f));
+}
+
+void GruntelProcessor::renderVoices (int start, int count) noexcept
+{
+    const bool fmMode = lastFmMode;
+    for (int i = start; i < start + count; ++i)
+    {
+        vp.lockGain += (vp.lockTarget - vp.lockGain) * 0.002f;
+        float x = 0.0f;
+        if (fmMode)
+            x = fm.render();
+        else
+        {
+            const bool control = (sampleCounter & 7) == 0;
+            for (auto& v : voices)
+                if (v.active)
+                {
+                    if (control)
+                        v.controlUpdate (vp);
+                    x += v.render (vp);
+                }
+        }
+        ++sampleCounter;
+        dryBuffer[(size_t) i] = outputStage.process (x, stageSettings);
+    }
+    samplesSinceNoteOn += count;
+}
+
+//==============================================================================
+void GruntelProcessor::handleMidiEvent (const juce::MidiMessage& m) noexcept
+{
+    if (m.isNoteOn())
+    {
+        velocity = m.getVelocity();
+        const int incoming = m.getNoteNumber();
+        const int shifted = juce::jlimit (0, 127, incoming + (int) std::lround (paramValue ("octave")) * 12);
+        if (noteMap[(size_t) incoming] >= 0 && noteMap[(size_t) incoming] != shifted)
+            noteOff (noteMap[(size_t) incoming]);
+        noteMap[(size_t) incoming] = shifted;
+        noteOn (shifted);
+    }
+    else if (m.isNoteOff())
+    {
+        const int incoming = m.getNoteNumber();
+        noteOff (noteMap[(size_t) incoming] >= 0 ? noteMap[(size_t) incoming] : incoming);
+        noteMap[(size_t) incoming] = -1;
+    }
+    else if (m.isPitchWheel())
+        bend = (float) (m.getPitchWheelValue() - 8192) / 8192.0f;
+    else if (m.isControllerOfType (1))
+    {
+        modWheel = (float) m.getControllerValue() / 127.0f;
+        fm.setModWheel (m.getControllerValue());
+    }
+    else if (m.isControllerOfType (64))
+    {
+        pedal = m.getControllerValue() >= 64;
+        if (! pedal)
+            for (int k = 0; k < 128; ++k)
+                if (sustained[(size_t) k] && ! keyDown[(size_t) k])
+                    noteOff (k);
+    }
+    else if (m.isControllerOfType (123))
+        allNotesOff (false);
+    else if (m.isControllerOfType (120))
+        allNotesOff (true);
+    else
+        return;
+    updateBend();
+}
+
+bool GruntelProcessor::scoopAllowed (bool legatoGlide, bool allSilent) noexcept
+{
+    const bool glideOn = vp.glideCoeff < 1.0f;
+    const bool scoopOn = scoopDepthSt > 0.05f;
+    if (lastMono)
+    {
+        samplesSinceNoteOn = 0.0;
+        return ! (glideOn && legatoGlide) && scoopOn;
+    }
+    if (samplesSinceNoteOn > 0.03 * rate)
+        chordScoop = ! (glideOn && ! allSilent);
+    samplesSinceNoteOn = 0.0;
+    return chordScoop && scoopOn;
+}
+
+void GruntelProcessor::noteOn (int note) noexcept
+{
+    keyDown[(size_t) note] = true;
+    sustained[(size_t) note] = false;
+    const bool glideOn = vp.glideCoeff < 1.0f;
+
+    if (lastFmMode)
+    {
+        fm.setMono (lastMono);
+        const bool scoop = scoopAllowed (fm.heldNotes() > 0, fm.allSilent (0.0009f));
+        fm.noteOn (note, velocity, scoop ? scoopDepthSt : 0.0f, scoopLengthSamples);
+        return;
+    }
+
+    bool allSilent = true;
+    for (auto& v : voices)
+        if (v.active && v.loudestEnvelope() > 0.001f)
+            allSilent = false;
+
+    AnalogVoice* chosen = nullptr;
+    if (lastMono)
+    {
+        auto& v = voices[0];
+        int w = 0;
+        for (int r = 0; r < heldCount; ++r)
+            if (heldStack[(size_t) r] != note)
+                heldStack[(size_t) w++] = heldStack[(size_t) r];
+        heldCount = w;
+        if (heldCount < 128)
+            heldStack[(size_t) heldCount++] = note;
+        const bool legato = v.gate && glideOn;
+        const bool scoop = scoopAllowed (legato, allSilent);
+        if (! v.active)
+            v.currentPitch = glideOn ? lastNotePlayed : (float) note;
+        v.note = note;
+        v.targetPitch = (float) note;
+        if (! glideOn)
+            v.currentPitch = (float) note;
+        if (scoop)
+        {
+            v.currentPitch = (float) note;
+            v.scoopDepth = -scoopDepthSt;
+            v.scoopLength = scoopDepthSt == 0.0f ? 0.0f : std::max (1.0f, scoopLengthSamples);
+            v.scoopCounter = 0.0f;
+            if (! legato)
+                v.trigger (vp.retrigger);
+        }
+        else if (! legato)
+        {
+            v.scoopDepth = v.scoopLength = v.scoopCounter = 0.0f;
+            v.trigger (vp.retrigger);
+        }
+        chosen = &v;
+    }
+    else
+    {
+        for (auto& v : voices)
+            if (v.active && v.note == note)
+            {
+                chosen = &v;
+                break;
+            }
+        if (chosen == nullptr)
+            for (auto& v : voices)
+                if (! v.active)
+                {
+                    chosen = &v;
+                    break;
+                }
+        if (chosen == nullptr)
+        {
+            float quietest = 1e9f;
+            for (auto& v : voices)
+                if (! v.gate && v.loudestEnvelope() < quietest)
+                {
+                    quietest = v.loudestEnvelope();
+                    chosen = &v;
+                }
+        }
+        if (chosen == nullptr)
+        {
+            chosen = &voices[0];
+            for (auto& v : voices)
+                if (v.age < chosen->age)
+                    chosen = &v;
+        }
+        const bool scoop = scoopAllowed (false, allSilent);
+        auto& v = *chosen;
+        v.currentPitch = (! glideOn || scoop) ? (float) note : lastNotePlayed;
+        v.scoopDepth = scoop ? -scoopDepthSt : 0.0f;
+        v.scoopLength = v.scoopDepth != 0.0f ? std::max (1.0f, scoopLengthSamples) : 0.0f;
+        v.scoopCounter = 0.0f;
+        v.note = note;
+        v.targetPitch = (float) note;
+        v.age = ++ageCounter;
+        v.trigger (vp.retrigger);
+    }
+    chosen->controlUpdate (vp);
+    lastNotePlayed = (float) note;
+}
+
+void GruntelProcessor::noteOff (int note) noexcept
+{
+    keyDown[(size_t) note] = false;
+    if (pedal)
+    {
+        sustained[(size_t) note] = true;
+        return;
+    }
+    sustained[(size_t) note] = false;
+    if (lastFmMode)
+    {
+        fm.noteOff (note);
+        return;
+    }
+    if (! lastMono)
+    {
+        for (auto& v : voices)
+            if (v.gate && v.note == note)
+                v.release();
+        return;
+    }
+    int w = 0;
+    for (int r = 0; r < heldCount; ++r)
+        if (heldStack[(size_t) r] != note)
+            heldStack[(size_t) w++] = heldStack[(size_t) r];
+    heldCount = w;
+    auto& v = voices[0];
+    if (heldCount > 0)
+    {
+        const int top = heldStack[(size_t) heldCount - 1];
+        if (v.note != top)
+        {
+            v.note = top;
+            v.targetPitch = (float) top;
+            if (vp.glideCoeff >= 1.0f)
+                v.currentPitch = (float) top;
+        }
+    }
+    else if (v.gate)
+        v.release();
+}
+
+void GruntelProcessor::allNotesOff (bool hard) noexcept
+{
+    noteMap.fill (-1);
+    heldCount = 0;
+    keyDown.fill (false);
+    sustained.fill (false);
+    for (auto& v : voices)
+        if (hard)
+            v.clear();
+        else
+            v.release();
+    fm.clearHeld();
+    if (hard)
+        fm.hardReset();
+    else
+        fm.releaseAll();
+}
+
+void GruntelProcessor::resetEngine() noexcept
+{
+    allNotesOff (true);
+    pedal = false;
+    timeFx.reset();
+    cuts.prepare (rate);
+    outputDeclick.prepare (rate);
+    renderDeclick.prepare (rate);
+    outputStage.reset();
+}
+} // namespace qv::bass
