@@ -425,7 +425,10 @@ void PresetPage::exportPreset (const juce::File& source, const juce::String& tit
 void PresetPage::exportFinished (const juce::File& source, const juce::File& chosen)
 {
     const auto target = exportCopy (source, chosen);
-    setStatus (target != juce::File() ? fill (traits.words.savedTo, { { "path", target.getFullPathName() } })
+    // The wording picks what it names: the whole path, or the preset and the folder it went to.
+    setStatus (target != juce::File() ? fill (traits.words.savedTo, { { "path", target.getFullPathName() },
+                                                                      { "name", source.getFileNameWithoutExtension() },
+                                                                      { "folder", target.getParentDirectory().getFileName() } })
                                       : traits.words.saveThereFailed,
                7000);
 }

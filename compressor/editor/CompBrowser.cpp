@@ -32,6 +32,7 @@ presetbrowser::Traits browserTraits()
     t.categoryOf = [] (const juce::String& name) { return categoryOf (name); };
     t.keys = { "f:all", "f:", "u:all", "u:" };
     t.words = presetbrowser::familyWording ("squoval");
+    t.words.savedTo = "exported {name} to {folder}";
     return t;
 }
 } // namespace qv::compressor

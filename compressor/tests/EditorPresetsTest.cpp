@@ -1,0 +1,154 @@
+// The compressor's preset page is the family's page on the compressor's traits and processor:
+// its factory table by category, ".qvpreset" files in "Squoval Presets", saving into a folder,
+// stepping, renaming, deleting to the Trash with a truthful failure, importing and exporting.
+
+#include "EditorTestSupport.h"
+#include "compressor/processor/FactoryPresets.h"
+#include "compressor/processor/SquovalPresets.h"
+#include "platform/Trash.h"
+#include "presetbrowser/Files.h"
+
+namespace qv::compressor
+{
+using edtest::Rig;
+
+namespace
+{
+void answer (presetbrowser::PresetPage& page, const juce::String& typed = {})
+{
+    auto* box = page.prompt.current();
+    ASSERT_NE (box, nullptr);
+    if (typed.isNotEmpty())
+        box->nameField.setText (typed, false);
+    page.prompt.press (true);
+    ASSERT_TRUE (qtest::settle (10000)); // the answer is posted
+}
+
+juce::String promptTitle (presetbrowser::PresetPage& page)
+{
+    return page.prompt.isOpen() ? page.prompt.current()->request.title : juce::String();
+}
+
+void breakTrash()
+{
+    const auto trash = platform::trashFolder();
+    trash.deleteRecursively();
+    trash.getParentDirectory().createDirectory();
+    trash.replaceWithText ("not a folder");
+}
+
+struct Fresh
+{
+    Fresh() { presetsFolder().deleteRecursively(); }
+    ~Fresh()
+    {
+        presetsFolder().deleteRecursively();
+        platform::trashFolder().deleteRecursively();
+    }
+};
+} // namespace
+
+TEST (SquovalPresetPage, FactoryTableByCategoryAndStepping)
+{
+    Fresh fresh;
+    Rig rig;
+    auto& page = rig.panel().presets;
+    EXPECT_EQ (page.traits.store.extension, ".qvpreset");
+    EXPECT_EQ (page.traits.settingsName, "Squoval");
+    page.setOpen (true);
+    EXPECT_EQ (page.selectedGroup, "f:init");
+    std::vector<std::pair<juce::String, int>> folders;
+    for (const auto& f : page.folderRows())
+        folders.emplace_back (f.key, f.count);
+    const std::vector<std::pair<juce::String, int>> expected { { "f:all", 10 }, { "f:init", 1 }, { "f:drums", 4 }, { "f:mix bus", 2 },
+                                                              { "f:bass", 2 }, { "f:vocals", 1 }, { "u:all", 0 } };
+    EXPECT_EQ (folders, expected);
+
+    // Stepping walks the factory table and the pill follows.
+    page.stepPreset (1);
+    EXPECT_EQ (rig.processor().getPresetName(), "Drum Glue");
+    EXPECT_EQ (page.pillDetail, "factory  .  drums  .  1 / 4");
+    EXPECT_EQ (rig.processor().getCurrentProgram(), 1);
+}
+
+TEST (SquovalPresetPage, SaveRenameAndDeleteWithATruthfulFailure)
+{
+    Fresh fresh;
+    Rig rig;
+    auto& page = rig.panel().presets;
+    rig.set ({ { "thresh", -27.0f } });
+    page.setOpen (true);
+    page.showSaveDialog();
+    EXPECT_EQ (promptTitle (page), "Save preset");
+    answer (page, "Glue/Tight");
+    const auto file = presetsFolder().getChildFile ("Glue/Tight.qvpreset");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (rig.processor().isPresetUser());
+    EXPECT_EQ (rig.processor().getPresetName(), "Glue/Tight");
+    EXPECT_EQ (page.pillDetail, "yours  .  Glue");
+    EXPECT_TRUE (page.renameButton.enabled && page.deleteButton.enabled);
+
+    page.renameCurrent();
+    EXPECT_EQ (promptTitle (page), "Rename preset");
+    answer (page, "Glue/Tighter");
+    EXPECT_EQ (rig.processor().getPresetName(), "Glue/Tighter");
+    const auto renamed = presetsFolder().getChildFile ("Glue/Tighter.qvpreset");
+    ASSERT_TRUE (renamed.existsAsFile());
+
+    breakTrash();
+    page.askDeleteCurrent();
+    EXPECT_EQ (promptTitle (page), "Delete preset");
+    answer (page);
+    EXPECT_TRUE (renamed.existsAsFile());
+    EXPECT_EQ (rig.processor().getPresetName(), "Glue/Tighter") << "a failed trash keeps the preset loaded";
+    EXPECT_TRUE (page.statusText.startsWith ("couldn't")) << page.statusText;
+
+    platform::trashFolder().deleteFile();
+    page.askDeleteCurrent();
+    answer (page);
+    EXPECT_FALSE (renamed.exists());
+    EXPECT_TRUE (platform::trashFolder().getChildFile ("files").getChildFile ("Tighter.qvpreset").exists());
+    EXPECT_EQ (rig.processor().getPresetName(), "Untitled");
+    EXPECT_FALSE (rig.processor().isPresetUser());
+    EXPECT_FALSE (page.deleteButton.enabled);
+}
+
+TEST (SquovalPresetPage, ImportAndExport)
+{
+    Fresh fresh;
+    Rig rig;
+    auto& page = rig.panel().presets;
+
+    // A factory preset written out, then brought in from elsewhere as a file and as a folder.
+    const auto written = rig.processor().copyPresetToFolder (2, {}, {}, false);
+    ASSERT_TRUE (written.isNotEmpty());
+    const auto outside = qtest::testHome().getChildFile ("elsewhere");
+    outside.deleteRecursively();
+    ASSERT_TRUE (outside.getChildFile ("set").createDirectory());
+    ASSERT_TRUE (presetsFolder().getChildFile (written + ".qvpreset").copyFileTo (outside.getChildFile ("Loud.qvpreset")));
+    ASSERT_TRUE (presetsFolder().getChildFile (written + ".qvpreset").copyFileTo (outside.getChildFile ("set/Inner.qvpreset")));
+    outside.getChildFile ("notes.txt").replaceWithText ("not a preset");
+
+    EXPECT_TRUE (page.wantsFiles ({ outside.getChildFile ("Loud.qvpreset").getFullPathName() }));
+    EXPECT_FALSE (page.wantsFiles ({ outside.getChildFile ("notes.txt").getFullPathName() }));
+    const int n = page.importPresets ({ outside.getChildFile ("Loud.qvpreset"), outside.getChildFile ("set") });
+    EXPECT_EQ (n, 2);
+    EXPECT_EQ (page.statusText, "2 presets imported, into yours");
+    EXPECT_EQ (rig.panel().shownHint().name, "presets");
+    const auto users = listUserPresets();
+    EXPECT_TRUE (users.contains ("Loud"));
+    EXPECT_TRUE (users.contains ("set/Inner"));
+
+    // What is imported loads and sounds as the factory preset it came from.
+    page.loadUserPreset ("Loud");
+    EXPECT_EQ (rig.processor().getPresetName(), "Loud");
+    EXPECT_TRUE (rig.processor().isPresetUser());
+    EXPECT_NEAR (rig.processor().plainValue ("thresh"), factoryPresets()[2].thresh, 0.01f);
+
+    const auto target = outside.getChildFile ("out.qvpreset");
+    page.exportFinished (presetsFolder().getChildFile ("Loud.qvpreset"), target);
+    EXPECT_TRUE (target.existsAsFile());
+    EXPECT_EQ (page.statusText, "exported Loud to elsewhere");
+    outside.deleteRecursively();
+}
+} // namespace qv::compressor
