@@ -25,6 +25,10 @@
 
 namespace qv::steps
 {
+static_assert (std::atomic<std::uint32_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free
+                   && std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+               "the audio thread reads the store without locks");
+
 class StepPlayer
 {
 public:

@@ -223,10 +223,8 @@ TEST (StepStore, FeelInstallResetsSwingAndAnEmptyNameRemovesIt)
 
 TEST (StepStore, WhatTheAudioThreadReadsIsLockFree)
 {
-    auto p = test::makePlayer();
-    EXPECT_TRUE (p->steps[0][0][0].is_lock_free());
-    EXPECT_TRUE (p->rowKey[0].is_lock_free());
-    EXPECT_TRUE (p->swing.is_lock_free());
-    EXPECT_TRUE (p->feelOn.is_lock_free());
-    EXPECT_TRUE (p->seed.is_lock_free());
+    EXPECT_TRUE (std::atomic<std::uint32_t>::is_always_lock_free);
+    EXPECT_TRUE (std::atomic<int>::is_always_lock_free);
+    EXPECT_TRUE (std::atomic<float>::is_always_lock_free);
+    EXPECT_TRUE (std::atomic<bool>::is_always_lock_free);
 }
