@@ -73,6 +73,11 @@ int main (int argc, char** argv)
                         "XDG_DOCUMENTS_DIR", "XDG_MUSIC_DIR", "XDG_DESKTOP_DIR", "QUORVEL_UPDATES_URL",
                         "TEMBRIX_SITE" })
         unsetenv (name);
+    // Every editor starts the family's update check. In a test it asks the loopback address,
+    // where nothing listens, and is refused at once: no test reaches the internet, and no check is
+    // still on its way (inside the network library) when the process shuts JUCE down. The update
+    // check's own tests point it at their loopback server or clear it.
+    setenv ("QUORVEL_UPDATES_URL", "http://127.0.0.1:1/updates.json", 1);
 
     // Headless unless a test asks for a display (see testing/Display.h). The main itself stays
     // GUI-free, so that an engine's tests link no window system.
