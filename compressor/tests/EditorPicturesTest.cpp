@@ -125,3 +125,23 @@ TEST (SquovalPictures, SeeItViewsAndThePresetPage)
     EXPECT_EQ (rig.panel().presets.selectedGroup, "f:init");
 }
 } // namespace qv::compressor
+
+namespace qv::compressor
+{
+TEST (SquovalPictures, TonePageSaysWhenTheSideChainIsSilent)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig;
+        rig.panel().setDarkMode (dark);
+        rig.panel().showPage ("TONE");
+        rig.set ({ { "extkey", 1.0f }, { "thresh", -30.0f } });
+        rig.play (drums (48000, 0.6f)); // the main input only: nothing on the side chain
+        EXPECT_FALSE (rig.panel().keyPresent);
+        const auto image = edtest::savePicture (rig.panel(), juce::String ("squoval-tone-") + (dark ? "dark" : "light"));
+        const auto notice = dark ? edtest::accent : juce::Colour (0xffb8336f);
+        EXPECT_GT (edtest::countNear (image, { 660, 500, 160, 40 }, notice, 40), 30) << "the notice in the lit colour";
+        EXPECT_EQ (rig.panel().sideChainButton.colour, stateAccent (rig.panel().look.palette));
+    }
+}
+} // namespace qv::compressor
