@@ -41,6 +41,7 @@ const Product products[] = {
     { "Thumpora",  "Instrument|Drum",  true,       34,     13,       240,     10.0 },
     { "Squoval",   "Fx|Dynamics",      false,      36,     10,       3,       10.0, 2 },
     { "Nebbit",    "Fx|Dynamics",      false,      9,      8,        1120,    10.0, 2 },
+    { "Gruntel",   "Instrument|Synth", true,       183,    0,        0,       10.0, 2 },
 };
 
 juce::File bundleFile (const juce::String& name) { return juce::File (QUORVEL_VST3_DIR).getChildFile (name + ".vst3"); }

@@ -28,6 +28,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -53,6 +54,9 @@ PRODUCTS = {
     "Lumetra": {
         "tweaks": [("Trim", 0.6)],
     },
+    "Gruntel": {
+        "tweaks": [("Tone", 0.3), ("Drive", 0.5)],
+    },
 }
 
 # (product, check) -> the defect it shows. Such a check still runs and reports; its failure is
@@ -73,13 +77,16 @@ KNOWN_DEFECTS = {
 # Ardour 7.3 itself: its export tool can abort while freeing its export channels once the render
 # is complete, when a route has latency. Seen here with a third-party latent LV2 limiter as well
 # as with ours (never with latency-free plug-ins); every core examined stopped in
-# PortExportChannel's destructor. A render so written is whole and is used; the abort is noted.
+# PortExportChannel's destructor. Such a run is noted and made again.
 ARDOUR_EXPORT_FAULT = ("Ardour's export tool aborted (Ardour 7.3 frees a damaged export-channel buffer "
                        "when a route has latency)")
 # Also Ardour's: on a busy machine its export tool now and then reports 100 % for ever and never
 # exits, whatever the plug-in (the latency-free meter too). Such a run is ended and made again.
 EXPORT_HANG = "Ardour's export tool hung at the end of its render and was ended"
-EXPORT_TIMEOUT = 60
+EXPORT_TIMEOUT = 120
+# An export takes seconds; an abort is common (a third of the runs on a busy machine), a hang rare.
+EXPORT_ATTEMPTS = 8
+EXPORT_BUDGET = 400
 
 
 class Failure(Exception):
@@ -482,15 +489,22 @@ class DawCheck:
         return values, rows
 
     def export(self, name, display):
-        """Ardour's export tool on the saved session. Ardour's own faults (ARDOUR_EXPORT_FAULT and
-        EXPORT_HANG) are noted, and a render they spoilt is made again, twice at most."""
+        """Ardour's export tool on the saved session. A run that Ardour's own faults spoilt
+        (ARDOUR_EXPORT_FAULT, EXPORT_HANG) is noted and made again: a render from a process
+        that aborted is not used, since the abort comes from damaged export memory (one such
+        render began with a block of wild values)."""
         out = os.path.join(self.work, "renders", name + ".wav")
-        for attempt in range(1, 4):
+        # Unbuffered, so that the log of an export that is ended shows how far it came.
+        unbuffered = [shutil.which("stdbuf"), "-o0", "-e0"] if shutil.which("stdbuf") else []
+        started = time.monotonic()
+        attempt = 0
+        while attempt < EXPORT_ATTEMPTS and time.monotonic() - started < EXPORT_BUDGET:
+            attempt += 1
             log = self.log(f"{name}-{attempt}")
             if os.path.exists(out):
                 os.remove(out)
             try:
-                code = run([self.args.ardour_export, "-b", "float", "-o", out, self.session_dir, self.session],
+                code = run(unbuffered + [self.args.ardour_export, "-b", "float", "-o", out, self.session_dir, self.session],
                            self.env(display), f"Ardour's export tool ({name})", log,
                            timeout=EXPORT_TIMEOUT, check=False)
             except Failure:
@@ -499,14 +513,10 @@ class DawCheck:
             if code == 0 and self.whole_render(out):
                 return out
             if code < 0:
-                whole = self.whole_render(out)
-                print(f"NOTE {name}: exit code {code}: {ARDOUR_EXPORT_FAULT}"
-                      + ("" if whole else "; the render is not whole") + f" (log: {log})")
-                if whole:
-                    return out
+                print(f"NOTE {name}: exit code {code}: {ARDOUR_EXPORT_FAULT}; made again (log: {log})")
                 continue
             raise Failure(f"Ardour's export tool ({name}) exited with {code} (log: {log}):\n{log_tail(log)}")
-        raise Failure(f"Ardour's export tool ({name}) made no whole render in three attempts")
+        raise Failure(f"Ardour's export tool ({name}) made no clean render in {attempt} attempts")
 
     @staticmethod
     def whole_render(path):
@@ -723,7 +733,8 @@ class DawCheck:
 
         renders = {"saved": read_wav(first), "reopened": read_wav(second)}
         for label, r in renders.items():
-            report.check(f"render-{label}", r["finite"] and r["rms"] > 1e-3 and r["rate"] == RATE,
+            # Nothing here plays louder than +12 dBFS: a wilder render is damaged, not loud.
+            report.check(f"render-{label}", r["finite"] and r["rms"] > 1e-3 and r["peak"] < 4.0 and r["rate"] == RATE,
                          f"the {label} render: {r['frames']} frames at {r['rate']} Hz, "
                          f"RMS {db(r['rms']):.2f} dBFS, peak {db(r['peak']):.2f} dBFS"
                          + ("" if r["finite"] else ", with NaN or Inf"))
