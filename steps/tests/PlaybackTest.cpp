@@ -62,8 +62,20 @@ TEST (StepTimes, PlainSwungAndOwnSwingStartsAndLengths)
         EXPECT_NEAR (hits[0].end - hits[0].start, c.length, 1e-12) << c.what;
         EXPECT_EQ (hits[0].velocity, 100) << c.what;
     }
-    // The step at 120 bpm and 48 kHz: 0.225 beat = 5400 samples.
-    EXPECT_NEAR (0.225 * spb, 5400.0, 1e-9);
+
+    // Played at 120 bpm and 48 kHz: a plain step sounds 0.225 beat, 5400 samples, one step apart.
+    auto p = test::makePlayer();
+    test::hitsOnRow (*p, 0, 36, { 0, 1 });
+    PlayHead head { *p };
+    head.block (true, 0.0, 3000);
+    head.block (true, -1.0, 9000);
+    ASSERT_EQ (head.events.size(), 4u);
+    EXPECT_TRUE (head.events[0].on);
+    EXPECT_EQ (head.events[0].sample, 0);
+    EXPECT_FALSE (head.events[1].on);
+    EXPECT_EQ (head.events[1].sample, 5400);
+    EXPECT_EQ (head.events[2].sample, 6000);
+    EXPECT_EQ (head.events[3].sample, 11400);
 }
 
 TEST (StepTimes, RollsAndFlamGraceNotes)

@@ -26,11 +26,15 @@ struct PlayHead
     long long sample = 0;            // absolute sample of the next block
     std::vector<TimedEvent> events;
     int lastCount = 0;
+    double nextBeat = 0;
 
     /** One block; hostBeat < 0 asks for the position that follows the previous block. */
     int block (bool hostPlaying, double hostBeat, int numSamples)
     {
         static StepPlayer::NoteEvent buffer[StepPlayer::maxEvents];
+        if (hostBeat < 0)
+            hostBeat = nextBeat;
+        nextBeat = hostBeat + numSamples / samplesPerBeat;
         lastCount = player.process (hostPlaying, hostBeat, samplesPerBeat, numSamples, buffer);
         for (int i = 0; i < lastCount; ++i)
             events.push_back ({ sample + buffer[i].sample, buffer[i].key, buffer[i].velocity, buffer[i].on });
