@@ -28,9 +28,9 @@ void setAlphaIfChanged (juce::Component& c, float alpha)
 }
 } // namespace
 
-std::unique_ptr<sui::Knob> SquovalPanel::makeKnob (const juce::String& id, const juce::String& label, const juce::String& hint)
+std::unique_ptr<sui::Knob> SquovalPanel::makeKnob (const juce::String& id, const juce::String& label, const juce::String& text)
 {
-    auto k = std::make_unique<sui::Knob> (processor.parameters, id, label, hint);
+    auto k = std::make_unique<sui::Knob> (processor.parameters, id, label, text);
     addChildComponent (*k);
     return k;
 }

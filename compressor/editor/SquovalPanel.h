@@ -137,7 +137,7 @@ public:
     juce::uint32 menuClosedAt = 0;
 
 private:
-    std::unique_ptr<sui::Knob> makeKnob (const juce::String& id, const juce::String& label, const juce::String& hint);
+    std::unique_ptr<sui::Knob> makeKnob (const juce::String& id, const juce::String& label, const juce::String& text);
     void tickPup (float peak, float outPeak);
     void tickPitch();
     void tickSeeIt();

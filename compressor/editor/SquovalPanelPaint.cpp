@@ -170,10 +170,10 @@ void SquovalPanel::paintOverChildren (juce::Graphics& g)
     const auto& p = look.palette;
     if (auto* prm = processor.parameters.getParameter ("makeup"))
     {
-        const auto& range = prm->getNormalisableRange();
+        const auto& dbRange = prm->getNormalisableRange();
         const float c = prm->getValue();
-        const float m = juce::jlimit (-12.0f, 20.0f, range.convertFrom0to1 (c) + autoGainDb);
-        const float e = range.convertTo0to1 (m);
+        const float m = juce::jlimit (-12.0f, 20.0f, dbRange.convertFrom0to1 (c) + autoGainDb);
+        const float e = dbRange.convertTo0to1 (m);
         if (e - c > 0.002f)
         {
             const auto params = makeup->slider.getRotaryParameters();

@@ -309,7 +309,9 @@ TEST (SquovalViews, BandStripAxisDragsAndClicks)
     {
         EXPECT_NEAR (strip.xForFrequency (hz), x, 0.05f) << hz;
         if (hz >= 20.0f && hz <= 20000.0f)
+        {
             EXPECT_NEAR (strip.frequencyForX (x), hz, hz * 1e-3f);
+        }
     }
 
     rig.set ({ { "xlow", 200.0f }, { "xhigh", 3000.0f }, { "bands", 0.0f }, { "band2", 0.0f } });
