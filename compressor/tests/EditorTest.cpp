@@ -564,3 +564,32 @@ TEST (SquovalPanel, TheClickThatClosedAMenuDoesNotReopenIt)
     EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), false);
 }
 } // namespace qv::compressor
+
+namespace qv::compressor
+{
+TEST (SquovalPanel, ThePanelsEditsAreUndoSteps)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto& history = rig.processor().history;
+    history.clear();
+    const bool autogainBefore = rig.processor().plainValue ("autogain") > 0.5f;
+
+    panel.autoButton.onClick();
+    history.commit();
+    panel.bands[1].solo.onClick();
+    history.commit();
+    ASSERT_EQ (history.undoSteps().size(), 2u);
+
+    // The header's arrows: left half undoes, right half redoes.
+    auto& arrows = panel.undoButtons;
+    const auto left = edtest::mouseAt (arrows, { 4.0f, (float) arrows.getHeight() * 0.5f });
+    const auto right = edtest::mouseAt (arrows, { (float) arrows.getWidth() - 4.0f, (float) arrows.getHeight() * 0.5f });
+    arrows.mouseUp (left);
+    EXPECT_EQ ((int) rig.processor().plainValue ("bandsolo"), 0);
+    arrows.mouseUp (left);
+    EXPECT_EQ (rig.processor().plainValue ("autogain") > 0.5f, autogainBefore);
+    arrows.mouseUp (right);
+    EXPECT_NE (rig.processor().plainValue ("autogain") > 0.5f, autogainBefore);
+}
+} // namespace qv::compressor
