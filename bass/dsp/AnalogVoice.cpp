@@ -7,7 +7,6 @@ namespace qv::bass
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
 
 float pulseWave (double p, double dt, double w) noexcept
 {
@@ -18,6 +17,19 @@ float pulseWave (double p, double dt, double w) noexcept
 }
 
 double frac (double x) noexcept { return x - std::floor (x); }
+
+// sin (2 pi p) for a phase in cycles, folded to a quarter cycle and summed to the x^11 term
+// (error below 1e-7): the sub and the sine wave run it on every sample of every voice.
+float sinCycles (double p) noexcept
+{
+    float t = (float) (p - std::floor (p + 0.5)); // -0.5 .. 0.5
+    if (t > 0.25f)
+        t = 0.5f - t;
+    else if (t < -0.25f)
+        t = -0.5f - t;
+    const float x = t * 6.2831853f, x2 = x * x;
+    return x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f - x2 / 39916800.0f)))));
+}
 
 float driven (float y, float p) noexcept
 {
@@ -50,7 +62,7 @@ float oscWave (int wave, double p, double dt) noexcept
         case 3: return pulseWave (p, dt, 0.5);
         case 4: return pulseWave (p, dt, 0.3);
         case 5: return pulseWave (p, dt, 0.12);
-        default: return (float) std::sin (twoPi * p);
+        default: return sinCycles (p);
     }
 }
 
@@ -222,7 +234,7 @@ void AnalogVoice::controlUpdate (const VoiceParams& vp) noexcept
     const float P = vp.tune + currentPitch + vp.bend + vp.dropDepth * drop + scoopOffset;
     const float w = vp.modPitch ? 2.0f * vp.modAmount * m : 0.0f;
     auto driftTerm = [&] (int i) { return 0.01f * vp.drift * (3.0f * driftOffset[i] + 8.0f * driftValue[i]); };
-    auto increment = [&] (float semis) { return std::min (0.45, 440.0 * std::pow (2.0, (semis - 69.0) / 12.0) / sr); };
+    auto increment = [&] (float semis) { return std::min (0.45, 440.0 * std::exp2 ((semis - 69.0) / 12.0) / sr); };
 
     inc[0] = increment ((float) vp.range[0] + P + vp.detune[0] + driftTerm (0) + w);
     inc[1] = increment ((float) vp.range[1] + P + vp.detune[1] + driftTerm (1) + w);
@@ -260,11 +272,12 @@ void AnalogVoice::controlUpdate (const VoiceParams& vp) noexcept
             subLockOffset = f0 > 0.0 ? (float) (12.0 * std::ceil (std::log2 (32.699925340434 / f0))) : 0.0f;
         }
     }
+    subScale = (double) (1 << std::min (subShift, 3));
     if (vp.subLock)
-        freeSubInc = std::min (0.45, 440.0 * std::pow (2.0, (P + subLockOffset - 69.0) / 12.0) / sr);
+        freeSubInc = std::min (0.45, 440.0 * std::exp2 ((P + subLockOffset - 69.0) / 12.0) / sr);
 
     const float fm = vp.modFilter ? 2.0f * vp.modAmount * m : 0.0f;
-    double fc = std::pow (2.0, vp.log2Cutoff + (currentPitch - 60.0f) * vp.keyTracking / 12.0f
+    double fc = std::exp2 (vp.log2Cutoff + (currentPitch - 60.0f) * vp.keyTracking / 12.0f
                                    + 5.0f * vp.contour * filterEnv.level + fm);
     fc = std::clamp (fc, 20.0, std::min (0.45 * sr, 18000.0));
     const double N = std::tan (3.141592653589793 * fc / sr);
@@ -278,7 +291,7 @@ float AnalogVoice::render (const VoiceParams& vp) noexcept
     if (scoopLength > 0.0f)
         scoopCounter += 1.0f;
 
-    const float fadeStep = (float) (1.0 / (0.006 * vp.sampleRate));
+    const float fadeStep = vp.retriggerFadeStep;
     if (fadeStage == 1)
     {
         fadeGain -= fadeStep;
@@ -314,7 +327,7 @@ float AnalogVoice::render (const VoiceParams& vp) noexcept
     else
         s = ((flipFlop ? 1.0 : 0.0) + phase[0]) / 2.0 - subOffset;
     if (subShift > 0)
-        s = frac (s * std::pow (2.0, std::min (subShift, 3)) + 0.25);
+        s = frac (s * subScale + 0.25);
     if (vp.subLock)
     {
         freeSubPhase += freeSubInc;
@@ -354,7 +367,7 @@ float AnalogVoice::render (const VoiceParams& vp) noexcept
         }
     }
 
-    const float sub = vp.sub > 0.0f ? (float) std::sin (twoPi * s) * 0.5f * vp.sub * smoothEnv[0] : 0.0f;
+    const float sub = vp.sub > 0.0f ? sinCycles (s) * 0.5f * vp.sub * smoothEnv[0] : 0.0f;
     const float n = nextNoise();
     lastNoise = n;
     const float M = (n * vp.noise * smoothEnv[0] + sum) * vp.lockGain;
@@ -363,7 +376,7 @@ float AnalogVoice::render (const VoiceParams& vp) noexcept
     filterEnv.step (vp.fAtk, vp.fDec, vp.fSus, vp.fRel);
 
     float y = ladder.process ((1.0f + 7.0f * vp.drive) * 0.5f * M + 1e-5f * n);
-    const float P = 1.0f + 8.0f * std::pow (vp.drive, 1.5f);
+    const float P = vp.drivePower;
     if (vp.drive > 0.0f)
         y = driven (y, P);
 

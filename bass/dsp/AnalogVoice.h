@@ -24,11 +24,13 @@ struct VoiceParams
     bool retrigger = false, tight = false, lock = true;
     float lockTarget = 1.0f, lockGain = 1.0f, lockSmoothing = 0.0f;
     float noise = 0.0f, sub = 0.0f, drive = 0.2f;
+    float drivePower = 1.0f + 8.0f * 0.0894427f; // 1 + 8 drive^1.5, kept with drive
     float log2Cutoff = 10.965784f, emphasis = 0.2f, contour = 0.4f, keyTracking = 1.0f / 3.0f;
     float fAtk = 0.0f, fDec = 0.0f, fSus = 0.4f, fRel = 0.0f;
     float lAtk[3] {}, lDec[3] {}, lSus[3] { 1.0f, 1.0f, 1.0f }, lRel[3] {};
     bool envInUse[3] { true, true, false };
     float voiceFade = 0.0f;
+    float retriggerFadeStep = 1.0f / 288.0f; // 1 / (0.006 s x rate)
     float glideCoeff = 1.0f;
     float modMix = 0.0f, modAmount = 0.0f;
     bool modPitch = false, modFilter = true;
@@ -93,6 +95,7 @@ private:
     float cleanMix = -1.0f;
     float subLockOffset = 0.0f;
     int subShift = 0;
+    double subScale = 1.0; // 2^subShift
     bool recomputeSub = true;
     float fadeGain = 1.0f;
     float smoothEnv[3] {};

@@ -522,6 +522,7 @@ void GruntelProcessor::readVoiceParams() noexcept
     vp.noise = paramValue ("noise");
     vp.sub = paramValue ("sub");
     vp.drive = paramValue ("drive");
+    vp.drivePower = 1.0f + 8.0f * std::pow (vp.drive, 1.5f);
     vp.log2Cutoff = std::log2 (paramValue ("cutoff"));
     vp.emphasis = paramValue ("emphasis");
     vp.contour = paramValue ("contour");
@@ -549,6 +550,7 @@ void GruntelProcessor::readVoiceParams() noexcept
     if (! (vp.envInUse[0] || vp.envInUse[1] || vp.envInUse[2]))
         vp.envInUse[0] = true;
     vp.voiceFade = (float) std::exp (-4.0 / (0.01 * sr));
+    vp.retriggerFadeStep = (float) (1.0 / (0.006 * sr));
     const float glideMs = paramValue ("glide");
     vp.glideCoeff = glideMs < 0.5f ? 1.0f : (float) (1.0 - std::exp (-3.0 / (std::max (glideMs / 1000.0, 0.0005) * sr)));
     vp.modMix = paramValue ("modmix");
