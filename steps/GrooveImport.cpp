@@ -25,31 +25,31 @@ double settingBelow (const juce::XmlElement* parent, const char* name, const cha
 
 std::unique_ptr<juce::XmlElement> readGrooveXml (const juce::MemoryBlock& data)
 {
-    juce::MemoryBlock text;
     const auto* bytes = static_cast<const std::uint8_t*> (data.getData());
+    qv::xml::Limits limits;
+    limits.maxBytes = maxGrooveTextBytes;
     if (data.getSize() > 1 && bytes[0] == 0x1f && bytes[1] == 0x8b)
     {
         juce::GZIPDecompressorInputStream in (new juce::MemoryInputStream (data, false), true,
                                               juce::GZIPDecompressorInputStream::gzipFormat);
+        juce::MemoryOutputStream text; // grows by doubling, not by one chunk at a time
         char buffer[8192];
         for (;;)
         {
             const auto n = in.read (buffer, (int) sizeof (buffer));
             if (n <= 0)
                 break;
-            text.append (buffer, (size_t) n);
-            if (text.getSize() > maxGrooveTextBytes)
+            text.write (buffer, (size_t) n);
+            if (text.getDataSize() > maxGrooveTextBytes)
                 return nullptr;
         }
+        if (text.getDataSize() == 0)
+            return nullptr;
+        return qv::xml::parse (text.getData(), text.getDataSize(), limits);
     }
-    else
-        text = data;
-
-    if (text.isEmpty())
+    if (data.isEmpty())
         return nullptr;
-    qv::xml::Limits limits;
-    limits.maxBytes = maxGrooveTextBytes;
-    return qv::xml::parse (text.getData(), text.getSize(), limits);
+    return qv::xml::parse (data.getData(), data.getSize(), limits);
 }
 
 bool grooveNumber (const juce::XmlElement* element, double& out)
