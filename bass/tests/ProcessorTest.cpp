@@ -231,3 +231,37 @@ TEST (GruntelProcessor, RestoreNeverPassesThroughTheDefaults)
     EXPECT_NEAR (target.parameters.getParameter ("cutoff")->convertFrom0to1 (cutoff->getValue()), 150.0f, 0.5f);
 }
 } // namespace qv::bass
+
+namespace qv::bass
+{
+using namespace gtest;
+
+TEST (GruntelProcessor, MonoOutputPlaysOnItsOneChannel)
+{
+    auto p = sineSynth();
+    const auto out = play (*p, 0.3, { on (0.0, 57) }, 256, 1);
+    EXPECT_GT (qtest::peak (out.left), 0.05);
+    EXPECT_NEAR (qtest::zeroCrossingHz (out.left, rate, (int) (0.1 * rate)), 220.0, 0.5);
+}
+
+TEST (GruntelProcessor, SleepsAfterSilenceAndWakesOnANote)
+{
+    auto p = sineSynth (512);
+    const auto quiet = play (*p, 6.0, { on (0.0, 57), off (0.1, 57) }, 512);
+    EXPECT_EQ (qtest::peak (quiet.left, (int) (5.0 * rate)), 0.0);
+    const auto woken = play (*p, 0.1, { on (0.0, 57) }, 512);
+    EXPECT_GT (qtest::peak (woken.left, 0, 512), 0.01) << "a note wakes it in the same block";
+}
+
+TEST (GruntelProcessor, StopAllSoundFadesOverThreeMilliseconds)
+{
+    auto p = sineSynth (512);
+    play (*p, 0.2, { on (0.0, 69) }, 512);
+    p->stopAllRequest.store (true);
+    const auto out = play (*p, 0.1, {}, 512);
+    const int ramp = (int) (0.003 * rate);
+    EXPECT_GT (qtest::peak (out.left, 0, ramp / 2), 0.01);
+    EXPECT_EQ (qtest::peak (out.left, ramp), 0.0);
+    EXPECT_FALSE (p->voice (0).active) << "the engine was reset after the ramp";
+}
+} // namespace qv::bass
