@@ -43,7 +43,12 @@ Processor::~Processor()
     removeListener (this);
 }
 
-void Processor::shellReady() { publishOwned(); }
+void Processor::shellReady()
+{
+    // A host may make the processor on a thread of its own: the first snapshot, too, is taken on
+    // the message thread (at once when this is it), after whatever the constructor queued there.
+    runOwned ([] {});
+}
 
 bool Processor::callerIsMessageThread() const
 {
