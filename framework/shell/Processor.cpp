@@ -117,16 +117,6 @@ void Processor::applyProgramHere (int index)
     programChanged (index);
     if (owned)
         runOwned (std::move (owned));
-
-    // Off the message thread JUCE's VST3 wrapper only queues the program's values for the host's
-    // next block, and some hosts (Ardour) never move their controls for those: told again from
-    // the message thread, each reaches the host as an edit of its own.
-    if (! callerIsMessageThread())
-        runOwned ([this]
-        {
-            for (auto* p : getParameters())
-                p->sendValueChangedMessageToListeners (p->getValue());
-        });
 }
 
 void Processor::selectProgram (int index)

@@ -23,8 +23,7 @@
 // - currentProgram and restoredProgram are atomics. A host that restores a state and then
 //   selects the program that state holds (as hosts do on project load) changes nothing: the
 //   restored state wins until another program is chosen or a control is touched. The panel's
-//   own choice (selectProgram) always applies. A program selected off the message thread is
-//   applied at once and its values are told to the host again from the message thread.
+//   own choice (selectProgram) always applies.
 // - After a restore made off the message thread, the shell's announcer thread (one for all
 //   instances) tells the host every parameter's value again, 30 ms later: JUCE's VST3 wrapper
 //   hears nothing during a restore, and changes made before it (a host reopening a project may

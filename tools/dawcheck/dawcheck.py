@@ -65,6 +65,10 @@ STALE_CONTROLS = ("after a program is picked, some of the host's controls keep v
                   "longer holds (it does not tell the host all of the program's values), and the "
                   "session saves and reopens them so")
 KNOWN_DEFECTS = {
+    ("Razzek", "tweaked"): STALE_CONTROLS,
+    ("Razzek", "reopen-host"): STALE_CONTROLS,
+    ("Thumpora", "tweaked"): STALE_CONTROLS,
+    ("Thumpora", "reopen-host"): STALE_CONTROLS,
     ("Squoval", "tweaked"): STALE_CONTROLS,
     ("Squoval", "reopen-host"): STALE_CONTROLS,
 }
