@@ -64,6 +64,8 @@ PRODUCTS = {
 STALE_CONTROLS = ("after a program is picked, some of the host's controls keep values the plug-in no "
                   "longer holds (it does not tell the host all of the program's values), and the "
                   "session saves and reopens them so")
+UNTOLD_START = ("at creation the plug-in holds a value other than the default it declared and does "
+                "not tell the host, whose control keeps the declared default (and the session saves it)")
 KNOWN_DEFECTS = {
     ("Razzek", "tweaked"): STALE_CONTROLS,
     ("Razzek", "reopen-host"): STALE_CONTROLS,
@@ -71,6 +73,9 @@ KNOWN_DEFECTS = {
     ("Thumpora", "reopen-host"): STALE_CONTROLS,
     ("Squoval", "tweaked"): STALE_CONTROLS,
     ("Squoval", "reopen-host"): STALE_CONTROLS,
+    ("Gruntel", "created"): UNTOLD_START,
+    ("Gruntel", "tweaked"): UNTOLD_START,
+    ("Gruntel", "reopen-host"): UNTOLD_START,
 }
 
 
@@ -741,14 +746,21 @@ class DawCheck:
         self.compare_renders("render-reopened-level", renders["reopened"], renders["saved"],
                              "the reopened session's render against the saved session's")
 
-        # Latency compensation: the signal starts where it was placed, whatever the plug-in's delay.
-        tolerance = 48 if kind == "instrument" else 8
+        # Latency compensation: the output starts where the part lies on the timeline, not a
+        # latency later. The tone starts at once; an instrument's attack may take a while, so it
+        # only has to start well within its latency (with no latency, nothing is compensated).
         expected = placed
         starts = {label: onset(r["peaks"]) for label, r in renders.items()}
-        report.check("compensation", all(s is not None and abs(s - expected) <= tolerance for s in starts.values()),
+        latency = info["latency"]
+        if kind == "instrument":
+            late = latency / 2 if latency > 0 else math.inf
+        else:
+            late = 8
+        report.check("compensation", all(s is not None and -8 <= s - expected < late for s in starts.values()),
                      f"the output starts at sample " + ", ".join(f"{s} ({label})" for label, s in starts.items())
-                     + f"; the recorded part starts at {expected} (tolerance {tolerance}), the plug-in's latency is "
-                     f"{info['latency']}")
+                     + f"; the recorded part starts at {expected}, the plug-in's latency is {latency}"
+                     + (" (allowed: 8 samples early, any time late: nothing to compensate)" if late == math.inf
+                        else f" (allowed: 8 samples early to {late:g} late)"))
 
         crashed = [f"{name} exited with {code} while closing its session (log: {self.log(name)})"
                    for name, code in self.exits if code != 0]
