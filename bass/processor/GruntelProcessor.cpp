@@ -140,6 +140,9 @@ void GruntelProcessor::setParamValue (int index, float value)
         return;
     }
     p->setValue (value);
+    // The tree's raw value follows only when listeners run; the engine reads it at once.
+    if (auto* raw = paramIndex.rawPointer (index))
+        raw->store (p->convertFrom0to1 (value));
     lastValues[(size_t) index].store (value);
     changedFlags[(size_t) index].store (true);
     async.triggerAsyncUpdate();

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace qv::bass
 {
@@ -263,5 +264,41 @@ TEST (GruntelProcessor, StopAllSoundFadesOverThreeMilliseconds)
     EXPECT_GT (qtest::peak (out.left, 0, ramp / 2), 0.01);
     EXPECT_EQ (qtest::peak (out.left, ramp), 0.0);
     EXPECT_FALSE (p->voice (0).active) << "the engine was reset after the ramp";
+}
+} // namespace qv::bass
+
+namespace qv::bass
+{
+TEST (GruntelProcessor, EnvelopeLinkFromAnotherThreadActsAtOnceAndTellsListenersLater)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    GruntelProcessor p;
+    auto* l1 = p.parameters.getParameter ("l1atk");
+    auto* l3 = p.parameters.getParameter ("l3atk");
+    const float before = l3->getValue();
+    struct Heard : juce::AudioProcessorParameter::Listener
+    {
+        std::atomic<int> calls { 0 };
+        std::atomic<bool> onMessageThread { true };
+        void parameterValueChanged (int, float) override
+        {
+            ++calls;
+            if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+                onMessageThread = false;
+        }
+        void parameterGestureChanged (int, bool) override {}
+    } heard;
+    l3->addListener (&heard);
+    std::thread automation ([&] { l1->setValueNotifyingHost (l1->getValue() + 0.2f); });
+    automation.join();
+    EXPECT_NEAR (l3->getValue(), before + 0.2f, 1e-5f);
+    EXPECT_NEAR (*p.parameters.getRawParameterValue ("l3atk"), l3->convertFrom0to1 (before + 0.2f), 1e-3f)
+        << "the engine's raw value moves at once";
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (heard.calls.load() == 0 && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    l3->removeListener (&heard);
+    EXPECT_GT (heard.calls.load(), 0);
+    EXPECT_TRUE (heard.onMessageThread.load());
 }
 } // namespace qv::bass
