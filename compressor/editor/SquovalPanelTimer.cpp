@@ -179,15 +179,16 @@ void SquovalPanel::tick()
     {
         // What the strip and the ratio words draw, as one number each; a change repaints them.
         static const char* const ids[] = { "bands", "xlow", "xhigh", "band1", "band2", "band3", "ratio1", "ratio2", "ratio3", "bandsolo" };
-        juce::int64 h = look.palette.dark ? 1 : 0;
+        // Unsigned, so that the mixing wraps instead of overflowing (undefined for a signed type).
+        juce::uint64 h = look.palette.dark ? 1 : 0;
         for (const char* id : ids)
-            h = h * 1000003 + juce::roundToInt (value (id));
-        h = h * 1000003 + (strip.isMouseOver() ? strip.getMouseXYRelative().x + 1 : 0);
+            h = h * 1000003u + (juce::uint64) (juce::int64) juce::roundToInt (value (id));
+        h = h * 1000003u + (juce::uint64) (strip.isMouseOver() ? strip.getMouseXYRelative().x + 1 : 0);
         for (auto& b : bands)
-            h = h * 3 + (b.ratio.isMouseOver() ? 1 : 0);
-        if (h != bandsSignature)
+            h = h * 3u + (b.ratio.isMouseOver() ? 1u : 0u);
+        if ((juce::int64) h != bandsSignature)
         {
-            bandsSignature = h;
+            bandsSignature = (juce::int64) h;
             strip.repaint();
             for (auto& b : bands)
                 b.ratio.repaint();
