@@ -5,8 +5,7 @@
 #include "ducker/processor/NebbitParameters.h"
 #include "ducker/processor/NebbitProcessor.h"
 #include "framework/presets/Presets.h"
-
-#include <cmath>
+#include "framework/shell/StateTree.h"
 
 namespace qv::ducker
 {
@@ -27,21 +26,7 @@ juce::String cleanedName (const juce::String& name)
 
 juce::ValueTree NebbitProcessor::asParamsTree (const juce::ValueTree& tree) const
 {
-    auto out = tree;
-    if (tree.getType() != parameters.state.getType())
-    {
-        out = juce::ValueTree (parameters.state.getType());
-        out.copyPropertiesAndChildrenFrom (tree, nullptr);
-    }
-    // A value that is not a finite number would reach the audio path as it stands (JUCE's tree
-    // passes NaN through); such an entry is dropped and the parameter keeps its value.
-    for (int i = out.getNumChildren(); --i >= 0;)
-    {
-        const auto child = out.getChild (i);
-        if (child.hasType ("PARAM") && ! std::isfinite ((double) child.getProperty ("value", 0.0)))
-            out.removeChild (i, nullptr);
-    }
-    return out;
+    return shell::withFiniteValues (tree, parameters.state.getType());
 }
 
 void NebbitProcessor::saveShared (juce::ValueTree& state)

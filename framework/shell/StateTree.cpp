@@ -103,4 +103,21 @@ juce::ValueTree readState (const void* data, int sizeInBytes, const juce::Identi
         return {};
     return juce::ValueTree::fromXml (*xml);
 }
+juce::ValueTree withFiniteValues (const juce::ValueTree& tree, const juce::Identifier& type)
+{
+    auto out = tree;
+    if (tree.getType() != type)
+    {
+        out = juce::ValueTree (type);
+        out.copyPropertiesAndChildrenFrom (tree, nullptr);
+    }
+    for (int i = out.getNumChildren(); --i >= 0;)
+    {
+        const auto child = out.getChild (i);
+        if (child.hasProperty (idProperty) && ! std::isfinite ((double) child.getProperty (valueProperty, 0.0)))
+            out.removeChild (i, nullptr);
+    }
+    return out;
+}
+
 } // namespace qv::shell

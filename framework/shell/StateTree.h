@@ -32,6 +32,12 @@ bool readNumber (const juce::var& value, double& out);
 juce::ValueTree rebuildParameters (const juce::ValueTree& restored, juce::AudioProcessorValueTreeState& parameters,
                                    const juce::StringArray& order, bool settle = true);
 
+/** The tree as one of the processor's own tree type (its content copied over when it is of
+    another), without the entries whose value is not a finite number: JUCE's tree would pass NaN
+    through to the parameter, and it finds an entry by its id alone, whatever the element is
+    called, so every entry with an id counts. */
+juce::ValueTree withFiniteValues (const juce::ValueTree& tree, const juce::Identifier& type);
+
 /** The tree in JUCE's binary XML wrapper, as copyXmlToBinary writes it. */
 void writeState (const juce::ValueTree& state, juce::MemoryBlock& dest);
 

@@ -4,10 +4,9 @@
 #include "kick/processor/ThumporaProcessor.h"
 
 #include "framework/presets/Presets.h"
+#include "framework/shell/StateTree.h"
 #include "kick/processor/FactoryPresets.h"
 #include "kick/processor/KickParameters.h"
-
-#include <cmath>
 
 namespace qv::kick
 {
@@ -27,23 +26,7 @@ juce::String cleanedName (const juce::String& name)
 
 juce::ValueTree ThumporaProcessor::asParamsTree (const juce::ValueTree& tree) const
 {
-    auto out = tree;
-    if (tree.getType() != parameters.state.getType())
-    {
-        out = juce::ValueTree (parameters.state.getType());
-        out.copyPropertiesAndChildrenFrom (tree, nullptr);
-    }
-
-    // A value that is not a finite number would reach the parameter as it stands (JUCE's tree
-    // passes NaN through); such an entry is dropped and the parameter keeps its value. JUCE finds
-    // a parameter's entry by its id alone, whatever the element is called, so every entry counts.
-    for (int i = out.getNumChildren(); --i >= 0;)
-    {
-        const auto child = out.getChild (i);
-        if (child.hasProperty ("id") && ! std::isfinite ((double) child.getProperty ("value", 0.0)))
-            out.removeChild (i, nullptr);
-    }
-    return out;
+    return shell::withFiniteValues (tree, parameters.state.getType());
 }
 
 void ThumporaProcessor::saveShared (juce::ValueTree& state)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 using qv::shelltest::Processor;
@@ -182,4 +185,38 @@ TEST (ShellState, AFreshSaveIsJucesWrapperOfTheTreeInItsOwnOrder)
     tree.appendChild (extra, nullptr);
     juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), expected);
     EXPECT_EQ (blob, expected) << blob.toString();
+}
+
+TEST (ShellState, FiniteValuesTakeTheOwnTypeAndDropEveryEntryThatIsNotANumber)
+{
+    const juce::Identifier own ("PARAMS");
+    juce::ValueTree restored ("params");
+    restored.setProperty ("kept", 3, nullptr);
+    const auto entry = [&restored] (const char* element, const char* id, const juce::var& value) {
+        juce::ValueTree child (element);
+        child.setProperty ("id", id, nullptr);
+        child.setProperty ("value", value, nullptr);
+        restored.appendChild (child, nullptr);
+    };
+    entry ("PARAM", "finite", 0.5);
+    entry ("PARAM", "nan", std::numeric_limits<double>::quiet_NaN());
+    entry ("OTHER", "inf", std::numeric_limits<double>::infinity());
+    entry ("OTHER", "fine", -2.0);
+    restored.appendChild (juce::ValueTree ("NOTE"), nullptr);
+
+    const auto out = qv::shell::withFiniteValues (restored, own);
+    EXPECT_EQ (out.getType(), own);
+    EXPECT_EQ ((int) out.getProperty ("kept"), 3);
+    juce::StringArray ids;
+    for (const auto& child : out)
+        ids.add (child.getProperty ("id").toString());
+    EXPECT_EQ (ids, juce::StringArray ({ "finite", "fine", "" }));
+    EXPECT_EQ (restored.getNumChildren(), 5) << "a tree of another type is copied, not changed";
+
+    // A tree already of the own type is worked on as it is, like the processors' own trees.
+    juce::ValueTree ownTree (own);
+    ownTree.appendChild (juce::ValueTree ("PARAM").setProperty ("id", "x", nullptr).setProperty ("value", std::nan (""), nullptr), nullptr);
+    const auto same = qv::shell::withFiniteValues (ownTree, own);
+    EXPECT_EQ (same, ownTree);
+    EXPECT_EQ (same.getNumChildren(), 0);
 }
