@@ -61,10 +61,6 @@ GruntelProcessor::GruntelProcessor()
     for (auto* p : getParameters())
         params.push_back (dynamic_cast<juce::RangedAudioParameter*> (p));
 
-    // A new instance starts with Tight on, whatever the layout's default.
-    if (auto* tight = parameters.getParameter ("tight"))
-        tight->setValueNotifyingHost (1.0f);
-
     const int count = (int) params.size();
     lastValues.reset (new std::atomic<float>[(size_t) count]);
     changedFlags.reset (new std::atomic<bool>[(size_t) count]);

@@ -73,9 +73,6 @@ KNOWN_DEFECTS = {
     ("Thumpora", "reopen-host"): STALE_CONTROLS,
     ("Squoval", "tweaked"): STALE_CONTROLS,
     ("Squoval", "reopen-host"): STALE_CONTROLS,
-    ("Gruntel", "created"): UNTOLD_START,
-    ("Gruntel", "tweaked"): UNTOLD_START,
-    ("Gruntel", "reopen-host"): UNTOLD_START,
 }
 
 
