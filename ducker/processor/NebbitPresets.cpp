@@ -185,17 +185,19 @@ juce::String NebbitProcessor::copyPresetToFolder (int factoryIndex, const juce::
     if (name.isEmpty())
         return {};
 
-    const auto source = user ? presets::presetFile (s, userRelName) : juce::File();
-    if (user && (source == juce::File() || ! source.existsAsFile()))
-        return {};
+    const auto wanted = (folder.isEmpty() ? juce::String() : folder + "/") + name;
+    if (user)
+    {
+        const auto chosen = presets::placeUserPreset (s, userRelName, wanted, move);
+        if (chosen.isNotEmpty() && move && getPresetName() == userRelName)
+            setPresetName (chosen);
+        return chosen;
+    }
 
     juce::String chosen;
     for (int i = 1; i <= 999 && chosen.isEmpty(); ++i)
     {
-        const auto candidate = (folder.isEmpty() ? juce::String() : folder + "/") + name
-                               + (i >= 2 ? " " + juce::String (i) : juce::String());
-        if (user && move && candidate == userRelName)
-            return candidate; // already there
+        const auto candidate = wanted + (i >= 2 ? " " + juce::String (i) : juce::String());
         const auto file = presets::presetFile (s, candidate);
         if (file != juce::File() && ! file.exists())
             chosen = candidate;
@@ -205,15 +207,6 @@ juce::String NebbitProcessor::copyPresetToFolder (int factoryIndex, const juce::
     const auto target = presets::presetFile (s, chosen);
     if (! target.getParentDirectory().createDirectory().wasOk())
         return {};
-
-    if (user)
-    {
-        if (! (move ? source.moveFileTo (target) : source.copyFileTo (target)))
-            return {};
-        if (move && getPresetName() == userRelName)
-            setPresetName (chosen);
-        return chosen;
-    }
 
     auto tree = stateWithProfile();
     for (auto child : tree)

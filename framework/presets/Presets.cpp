@@ -179,4 +179,30 @@ bool trashFolder (const Store& store, const juce::String& relPath)
         return false;
     return platform::moveToTrash (dir);
 }
+
+juce::String placeUserPreset (const Store& store, const juce::String& relName, const juce::String& wanted, bool move)
+{
+    if (wanted.isEmpty())
+        return {};
+    const auto source = presetFile (store, relName);
+    if (source == juce::File() || ! source.existsAsFile())
+        return {};
+
+    for (int n = 1; n < 100000; ++n)
+    {
+        const auto candidate = n == 1 ? wanted : wanted + " " + juce::String (n);
+        // Checked before the name counts as taken: the preset itself takes it.
+        if (move && candidate == relName)
+            return candidate;
+        const auto target = presetFile (store, candidate);
+        if (target == juce::File())
+            return {};
+        if (target.exists())
+            continue;
+        if (! target.getParentDirectory().createDirectory().wasOk())
+            return {};
+        return (move ? source.moveFileTo (target) : source.copyFileTo (target)) ? candidate : juce::String();
+    }
+    return {};
+}
 } // namespace qv::presets

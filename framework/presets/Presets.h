@@ -81,4 +81,10 @@ bool deletePreset (const Store& store, const juce::String& relName, bool toTrash
 /** Cleans the path; when it names an existing folder below the root, moves the folder with
     everything in it to the system's trash. Returns whether that was done. */
 bool trashFolder (const Store& store, const juce::String& relPath);
+
+/** Moves or copies the user preset relName to wanted, or, where that is taken, to wanted + " 2",
+    " 3", ...; a move that finds the preset already standing at one of those names leaves it there.
+    The name the preset then has (the copy's, for a copy), or empty when the preset is missing,
+    a name would leave the store, no number up to 99999 is free, or the file operation failed. */
+juce::String placeUserPreset (const Store& store, const juce::String& relName, const juce::String& wanted, bool move);
 } // namespace qv::presets

@@ -127,12 +127,13 @@ juce::String ThumporaProcessor::copyPresetToFolder (int factoryIndex, const juce
         return {};
 
     const auto wanted = (folder.isEmpty() ? juce::String() : folder + "/") + base;
-    if (user && move && wanted == userRelName)
-        return userRelName; // already there
-
-    const auto source = user ? presets::presetFile (s, userRelName) : juce::File();
-    if (user && (source == juce::File() || ! source.existsAsFile()))
-        return {};
+    if (user)
+    {
+        const auto chosen = presets::placeUserPreset (s, userRelName, wanted, move);
+        if (chosen.isNotEmpty() && move && getPresetName() == userRelName)
+            setPresetName (chosen);
+        return chosen;
+    }
 
     const auto chosen = presetbrowser::freePresetName (s, wanted);
     if (chosen.isEmpty())
@@ -140,15 +141,6 @@ juce::String ThumporaProcessor::copyPresetToFolder (int factoryIndex, const juce
     const auto target = presets::presetFile (s, chosen);
     if (! target.getParentDirectory().createDirectory().wasOk())
         return {};
-
-    if (user)
-    {
-        if (! (move ? source.moveFileTo (target) : source.copyFileTo (target)))
-            return {};
-        if (move && getPresetName() == userRelName)
-            setPresetName (chosen);
-        return chosen;
-    }
 
     auto tree = copyState();
     for (auto child : tree)

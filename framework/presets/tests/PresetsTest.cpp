@@ -333,4 +333,34 @@ TEST_F (Presets, TrashingAFolderTakesItsContent)
     EXPECT_FALSE (presets::trashFolder (store, "File.tppreset"));
     EXPECT_TRUE (store.root.isDirectory());
 }
+
+TEST_F (Presets, PlacingAUserPresetTakesTheNextFreeNumberAndLeavesOneAlreadyThere)
+{
+    make ("Warm.tppreset", "warm");
+    make ("Pads/Warm.tppreset", "taken");
+
+    // A copy into a folder where the name is taken gets the next number; the source stays.
+    EXPECT_EQ (presets::placeUserPreset (store, "Warm", "Pads/Warm", false), "Pads/Warm 2");
+    EXPECT_EQ (store.root.getChildFile ("Pads/Warm 2.tppreset").loadFileAsString(), "warm");
+    EXPECT_TRUE (store.root.getChildFile ("Warm.tppreset").existsAsFile());
+
+    // A move of a preset that already stands at one of the numbered names changes nothing.
+    const auto before = tree();
+    EXPECT_EQ (presets::placeUserPreset (store, "Pads/Warm 2", "Pads/Warm", true), "Pads/Warm 2");
+    EXPECT_EQ (tree(), before);
+
+    // A move into a new folder creates it and takes the file away from where it was.
+    EXPECT_EQ (presets::placeUserPreset (store, "Pads/Warm 2", "Keys/Soft/Warm", true), "Keys/Soft/Warm");
+    EXPECT_EQ (store.root.getChildFile ("Keys/Soft/Warm.tppreset").loadFileAsString(), "warm");
+    EXPECT_FALSE (store.root.getChildFile ("Pads/Warm 2.tppreset").exists());
+
+    // Refusals: a missing preset, an empty or escaping target; nothing changes.
+    const auto kept = tree();
+    EXPECT_EQ (presets::placeUserPreset (store, "Nothing", "Pads/Nothing", false), "");
+    EXPECT_EQ (presets::placeUserPreset (store, "Warm", "", true), "");
+    EXPECT_EQ (presets::placeUserPreset (store, "Warm", "../outside/Warm", true), "");
+    EXPECT_EQ (presets::placeUserPreset (store, "../Warm", "Pads/Warm", true), "");
+    EXPECT_EQ (tree(), kept);
+    EXPECT_FALSE (qtest::testHome().getChildFile ("outside").exists());
+}
 } // namespace qv
