@@ -8,7 +8,6 @@
 #include "bench/BenchSupport.h"
 #include "clipper/processor/RazzekParameters.h"
 #include "clipper/processor/RazzekProcessor.h"
-#include "tools/vst3host/Plugin.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -43,28 +42,6 @@ const juce::AudioBuffer<float>& hotSignal()
     return buffer;
 }
 
-template <typename F>
-void runBlocks (benchmark::State& state, int block, F&& process)
-{
-    juce::AudioBuffer<float> io (2, block);
-    const auto& in = hotSignal();
-    juce::ScopedNoDenormals noDenormals;
-    for (auto _ : state)
-    {
-        for (int pos = 0; pos < in.getNumSamples(); pos += block)
-        {
-            const int n = std::min (block, in.getNumSamples() - pos);
-            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), 2, n);
-            for (int c = 0; c < 2; ++c)
-                view.copyFrom (c, 0, in, c, pos, n);
-            process (view);
-        }
-        benchmark::DoNotOptimize (io.getReadPointer (0));
-        benchmark::ClobberMemory();
-    }
-    qbench::reportRealTime (state, in.getNumSamples() / rate);
-}
-
 enum Mode
 {
     soft,
@@ -93,7 +70,7 @@ void RazzekProcessBlock (benchmark::State& state)
     p.prepareToPlay (rate, block);
     juce::MidiBuffer midi;
     float loudest = 0.0f;
-    runBlocks (state, block, [&] (juce::AudioBuffer<float>& b)
+    qbench::runBlocks (state, hotSignal(), rate, block, [&] (juce::AudioBuffer<float>& b)
     {
         p.processBlock (b, midi);
         loudest = std::max (loudest, b.getMagnitude (0, 0, b.getNumSamples()));
@@ -107,7 +84,7 @@ void RazzekBaselineJuceOversampledClip (benchmark::State& state)
     juce::dsp::Oversampling<float> os (2, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, false, true);
     os.initProcessing ((size_t) block);
     const float drive = juce::Decibels::decibelsToGain (6.0f), volume = juce::Decibels::decibelsToGain (-6.0f);
-    runBlocks (state, block, [&] (juce::AudioBuffer<float>& b)
+    qbench::runBlocks (state, hotSignal(), rate, block, [&] (juce::AudioBuffer<float>& b)
     {
         juce::dsp::AudioBlock<float> host (b);
         host.multiplyBy (drive);
@@ -126,25 +103,15 @@ void RazzekBaselineJuceOversampledClip (benchmark::State& state)
 void RazzekPeerX42PeakLimiter (benchmark::State& state)
 {
     const int block = (int) state.range (0);
-    juce::String error;
-    auto peer = host::Plugin::loadLv2 ("http://gareus.org/oss/lv2/dpl#stereo", error, { rate, block, true });
-    if (peer == nullptr)
-    {
-        state.SkipWithError (("x42 peak limiter not available: " + error).toRawUTF8());
-        return;
-    }
     // The same job: 6 dB into a ceiling at 0 dBFS, inter-sample peaks detected at 4x.
-    const bool configured = peer->setParameter ("Input Gain", 6.0, host::ValueKind::plain, error)
-                            && peer->setParameter ("Threshold", 0.0, host::ValueKind::plain, error)
-                            && peer->setParameter ("True Peak", 1.0, host::ValueKind::normalised, error);
-    if (! configured)
-    {
-        state.SkipWithError (("x42 peak limiter not configured: " + error).toRawUTF8());
+    auto peer = qbench::loadLv2Peer (state, "http://gareus.org/oss/lv2/dpl#stereo", "x42 peak limiter", rate, block,
+                                     { { "Input Gain", 6.0 }, { "Threshold", 0.0 },
+                                       { "True Peak", 1.0, host::ValueKind::normalised } });
+    if (peer == nullptr)
         return;
-    }
     juce::MidiBuffer midi;
     float loudest = 0.0f;
-    runBlocks (state, block, [&] (juce::AudioBuffer<float>& b)
+    qbench::runBlocks (state, hotSignal(), rate, block, [&] (juce::AudioBuffer<float>& b)
     {
         midi.clear();
         peer->process (b, midi);

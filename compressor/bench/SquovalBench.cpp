@@ -7,7 +7,6 @@
 
 #include "bench/BenchSupport.h"
 #include "compressor/processor/SquovalProcessor.h"
-#include "tools/vst3host/Plugin.h"
 
 #include <initializer_list>
 #include <utility>
@@ -41,28 +40,6 @@ const juce::AudioBuffer<float>& musicLike()
     return buffer;
 }
 
-template <typename F>
-void runBlocks (benchmark::State& state, int block, F&& process)
-{
-    juce::AudioBuffer<float> io (2, block);
-    const auto& in = musicLike();
-    juce::ScopedNoDenormals noDenormals;
-    for (auto _ : state)
-    {
-        for (int pos = 0; pos < in.getNumSamples(); pos += block)
-        {
-            const int n = std::min (block, in.getNumSamples() - pos);
-            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), 2, n);
-            for (int c = 0; c < 2; ++c)
-                view.copyFrom (c, 0, in, c, pos, n);
-            process (view);
-        }
-        benchmark::DoNotOptimize (io.getReadPointer (0));
-        benchmark::ClobberMemory();
-    }
-    qbench::reportRealTime (state, in.getNumSamples() / rate);
-}
-
 enum Mode
 {
     single,
@@ -83,39 +60,20 @@ void SquovalProcessBlock (benchmark::State& state)
         p.setParameterValue (id, value);
     p.prepareToPlay (rate, block);
     juce::MidiBuffer midi;
-    runBlocks (state, block, [&] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); });
+    qbench::runBlocks (state, musicLike(), rate, block, [&] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); });
     state.counters["gr_dB"] = p.published.grPeak.exchange (0.0f);
-}
-
-std::unique_ptr<host::Plugin> loadPeer (benchmark::State& state, const char* uri, int block,
-                                        std::initializer_list<std::pair<const char*, double>> plainValues)
-{
-    juce::String error;
-    auto peer = host::Plugin::loadLv2 (uri, error, { rate, block, true });
-    if (peer == nullptr)
-    {
-        state.SkipWithError (("LSP compressor not available: " + error).toRawUTF8());
-        return nullptr;
-    }
-    for (const auto& [name, value] : plainValues)
-        if (! peer->setParameter (name, value, host::ValueKind::plain, error))
-        {
-            state.SkipWithError (("LSP compressor not configured: " + error).toRawUTF8());
-            return nullptr;
-        }
-    return peer;
 }
 
 void SquovalPeerLspCompressorStereo (benchmark::State& state)
 {
     const int block = (int) state.range (0);
     // RMS detection (its default), 4:1, threshold -20 dB (a gain of 0.1).
-    auto peer = loadPeer (state, "http://lsp-plug.in/plugins/lv2/compressor_stereo", block,
+    auto peer = qbench::loadLv2Peer (state, "http://lsp-plug.in/plugins/lv2/compressor_stereo", "LSP compressor", rate, block,
                           { { "Ratio", 4.0 }, { "Attack threshold", 0.1 } });
     if (peer == nullptr)
         return;
     juce::MidiBuffer midi;
-    runBlocks (state, block, [&] (juce::AudioBuffer<float>& b)
+    qbench::runBlocks (state, musicLike(), rate, block, [&] (juce::AudioBuffer<float>& b)
     {
         midi.clear();
         peer->process (b, midi);
@@ -127,14 +85,14 @@ void SquovalPeerLspMultibandThreeBands (benchmark::State& state)
     const int block = (int) state.range (0);
     // Classic mode (IIR crossovers); of its default four bands the one above the third split is
     // switched off, leaving three, each at 4:1 from -20 dB.
-    auto peer = loadPeer (state, "http://lsp-plug.in/plugins/lv2/mb_compressor_stereo", block,
+    auto peer = qbench::loadLv2Peer (state, "http://lsp-plug.in/plugins/lv2/mb_compressor_stereo", "LSP compressor", rate, block,
                           { { "Compressor mode", 0.0 }, { "Compression band enable 6", 0.0 }, { "Ratio 0", 4.0 },
                             { "Attack threshold 0", 0.1 }, { "Ratio 2", 4.0 }, { "Attack threshold 2", 0.1 },
                             { "Ratio 4", 4.0 }, { "Attack threshold 4", 0.1 } });
     if (peer == nullptr)
         return;
     juce::MidiBuffer midi;
-    runBlocks (state, block, [&] (juce::AudioBuffer<float>& b)
+    qbench::runBlocks (state, musicLike(), rate, block, [&] (juce::AudioBuffer<float>& b)
     {
         midi.clear();
         peer->process (b, midi);
