@@ -4,11 +4,10 @@
 // prepared, and the silence shortcut.
 
 #include "ClipTestSupport.h"
+#include "testing/RealtimeChecks.h"
 #include "tools/vst3host/RtWatch.h"
 
 #include <gtest/gtest.h>
-
-#include <mutex>
 
 namespace qv::clipper
 {
@@ -69,18 +68,6 @@ TEST (RazzekRealtime, ProcessBlockNeverAllocatesOrLocks)
 
     EXPECT_GT (calls, 40);
 
-    // The watch does see what this program allocates and locks, so the zeros below mean something.
-    const auto control = host::rt::watch (nullptr, false, []
-    {
-        std::mutex m;
-        const std::lock_guard<std::mutex> hold (m);
-        delete new std::vector<int> (10);
-    });
-    EXPECT_GE (control.counts.allocations, 1u);
-    EXPECT_GE (control.counts.locks, 1u);
-
-    EXPECT_EQ (total.allocations, 0u) << "last size " << total.lastAllocationSize;
-    EXPECT_EQ (total.frees, 0u);
-    EXPECT_EQ (total.locks, 0u);
+    qtest::expectNoAllocationsOrLocks (total);
 }
 } // namespace qv::clipper

@@ -4,11 +4,11 @@
 
 #include "SquovalTestSupport.h"
 #include "framework/shell/Maximum.h"
+#include "testing/RealtimeChecks.h"
 #include "tools/vst3host/RtWatch.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <thread>
 
 namespace qv::compressor
@@ -68,19 +68,7 @@ TEST (SquovalRealtime, ProcessBlockNeverAllocatesOrLocks)
     block (512);
     EXPECT_GT (calls, 200);
 
-    // The watch does see what this program allocates and locks, so the zeros below mean something.
-    const auto control = host::rt::watch (nullptr, false, []
-    {
-        std::mutex m;
-        const std::lock_guard<std::mutex> hold (m);
-        delete new std::vector<int> (10);
-    });
-    EXPECT_GE (control.counts.allocations, 1u);
-    EXPECT_GE (control.counts.locks, 1u);
-
-    EXPECT_EQ (total.allocations, 0u) << "last size " << total.lastAllocationSize;
-    EXPECT_EQ (total.frees, 0u);
-    EXPECT_EQ (total.locks, 0u);
+    qtest::expectNoAllocationsOrLocks (total);
 }
 
 TEST (SquovalMeters, TakenWhileAudioRunsNothingIsLostOrCountedTwice)

@@ -4,11 +4,10 @@
 // prepared, and the idle short-cut on silence.
 
 #include "NebbitTestSupport.h"
+#include "testing/RealtimeChecks.h"
 #include "tools/vst3host/RtWatch.h"
 
 #include <gtest/gtest.h>
-
-#include <mutex>
 
 namespace qv::ducker
 {
@@ -87,18 +86,6 @@ TEST (NebbitRealtime, ProcessBlockNeverAllocatesOrLocks)
         block (4096, true);
     seconds (0.2);
 
-    // The watch does see what this program allocates and locks, so the zeros below mean something.
-    const auto control = host::rt::watch (nullptr, false, []
-    {
-        std::mutex m;
-        const std::lock_guard<std::mutex> hold (m);
-        delete new std::vector<int> (10);
-    });
-    EXPECT_GE (control.counts.allocations, 1u);
-    EXPECT_GE (control.counts.locks, 1u);
-
-    EXPECT_EQ (total.allocations, 0u) << "last size " << total.lastAllocationSize;
-    EXPECT_EQ (total.frees, 0u);
-    EXPECT_EQ (total.locks, 0u);
+    qtest::expectNoAllocationsOrLocks (total);
 }
 } // namespace qv::ducker

@@ -5,12 +5,11 @@
 
 #include "KickTestSupport.h"
 
+#include "testing/RealtimeChecks.h"
 #include "tools/vst3host/Info.h"
 #include "tools/vst3host/Plugin.h"
 #include "tools/vst3host/Render.h"
 #include "tools/vst3host/RtWatch.h"
-
-#include <mutex>
 
 namespace qv::kick
 {
@@ -190,17 +189,7 @@ TEST (KickRealtime, ProcessBlockNeverAllocatesOrLocks)
 
     EXPECT_GT (calls, 20);
 
-    // The watch does see what this program allocates and locks, so the zeros above mean something.
-    const auto control = host::rt::watch (nullptr, false, [] {
-        std::mutex m;
-        const std::lock_guard<std::mutex> hold (m);
-        delete new std::vector<int> (10);
-    });
-    EXPECT_GE (control.counts.allocations, 1u);
-    EXPECT_GE (control.counts.locks, 1u);
-    EXPECT_EQ (total.allocations, 0u) << "last size " << total.lastAllocationSize;
-    EXPECT_EQ (total.frees, 0u);
-    EXPECT_EQ (total.locks, 0u);
+    qtest::expectNoAllocationsOrLocks (total);
 }
 
 
