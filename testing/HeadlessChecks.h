@@ -1,0 +1,32 @@
+#pragma once
+
+// A product's processor leaves the window system alone: made, played, through every program, its
+// state and its undo history, with no editor, it never connects to the X display. Once per test
+// process, since the check ends by opening the window system to show the watch would have seen it.
+
+#include "tools/vst3host/DisplayWatch.h"
+#include "tools/vst3host/Headless.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::qtest
+{
+/** Makes a Processor under a display watch and exercises it without an editor, with edit (given
+    the processor) as the product's own edits between the rounds. */
+template <typename Processor, typename Edit>
+void expectNoDisplayWithoutEditor (Edit&& edit)
+{
+    host::DisplayWatch watch;
+    ASSERT_TRUE (watch.ok()) << watch.error();
+    watch.useForThisProcess();
+    {
+        Processor p;
+        host::exerciseWithoutEditor (p, [&] { edit (p); });
+    }
+    EXPECT_EQ (watch.connections(), 0);
+
+    // The watch would have seen it: the window system had not been opened before.
+    juce::Desktop::getInstance().getDisplays();
+    EXPECT_GT (watch.connections(), 0);
+}
+} // namespace qv::qtest
