@@ -7,36 +7,17 @@
 #include "compressor/processor/SquovalPresets.h"
 #include "platform/Trash.h"
 #include "presetbrowser/Files.h"
+#include "presetbrowser/tests/BrowserTestSupport.h"
 
 namespace qv::compressor
 {
+using browsertest::answer;
+using browsertest::breakTrash;
+using browsertest::promptTitle;
 using edtest::Rig;
 
 namespace
 {
-void answer (presetbrowser::PresetPage& page, const juce::String& typed = {})
-{
-    auto* box = page.prompt.current();
-    ASSERT_NE (box, nullptr);
-    if (typed.isNotEmpty())
-        box->nameField.setText (typed, false);
-    page.prompt.press (true);
-    ASSERT_TRUE (qtest::settle (10000)); // the answer is posted
-}
-
-juce::String promptTitle (presetbrowser::PresetPage& page)
-{
-    return page.prompt.isOpen() ? page.prompt.current()->request.title : juce::String();
-}
-
-void breakTrash()
-{
-    const auto trash = platform::trashFolder();
-    trash.deleteRecursively();
-    trash.getParentDirectory().createDirectory();
-    trash.replaceWithText ("not a folder");
-}
-
 struct Fresh
 {
     Fresh() { presetsFolder().deleteRecursively(); }

@@ -220,4 +220,27 @@ inline bool inTrash (const juce::String& fileName)
 {
     return platform::trashFolder().getChildFile ("files").getChildFile (fileName).exists();
 }
+
+/** Answers the page's open prompt with OK, typing a name first when one is given, and waits for
+    the posted answer to have run. */
+inline void answer (presetbrowser::PresetPage& page, const juce::String& typed = {})
+{
+    auto* box = page.prompt.current();
+    ASSERT_NE (box, nullptr);
+    if (typed.isNotEmpty())
+        box->nameField.setText (typed, false);
+    page.prompt.press (true);
+    ASSERT_TRUE (qtest::settle (10000)); // the answer is posted
+}
+
+/** The open prompt's title and message; empty when none is open. */
+inline juce::String promptTitle (presetbrowser::PresetPage& page)
+{
+    return page.prompt.isOpen() ? page.prompt.current()->request.title : juce::String();
+}
+
+inline juce::String promptMessage (presetbrowser::PresetPage& page)
+{
+    return page.prompt.isOpen() ? page.prompt.current()->request.message : juce::String();
+}
 } // namespace qv::browsertest

@@ -9,29 +9,12 @@ namespace qv
 {
 using browsertest::FakeLibrary;
 using browsertest::Host;
+using browsertest::answer;
+using browsertest::promptMessage;
+using browsertest::promptTitle;
 
 namespace
 {
-void answer (presetbrowser::PresetPage& page, const juce::String& typed = {})
-{
-    auto* box = page.prompt.current();
-    ASSERT_NE (box, nullptr);
-    if (typed.isNotEmpty())
-        box->nameField.setText (typed, false);
-    page.prompt.press (true);
-    ASSERT_TRUE (qtest::settle (10000)); // the answer is posted
-}
-
-juce::String promptTitle (presetbrowser::PresetPage& page)
-{
-    return page.prompt.isOpen() ? page.prompt.current()->request.title : juce::String();
-}
-
-juce::String promptMessage (presetbrowser::PresetPage& page)
-{
-    return page.prompt.isOpen() ? page.prompt.current()->request.message : juce::String();
-}
-
 std::vector<juce::String> rowNames (const presetbrowser::PresetPage& page)
 {
     std::vector<juce::String> out;
