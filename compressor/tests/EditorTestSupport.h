@@ -6,7 +6,7 @@
 
 #include "SquovalTestSupport.h"
 #include "compressor/editor/SquovalEditor.h"
-#include "platform/Shell.h"
+#include "testing/StubOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -91,25 +91,5 @@ inline int countNear (const juce::Image& image, juce::Rectangle<int> region, juc
 
 inline const juce::Colour accent { SquovalPanel::accent };
 
-/** A stand-in for the desktop opener that logs each address it is given. */
-struct StubOpener
-{
-    StubOpener()
-    {
-        program.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.getFullPathName() + "'\n", false, false, "\n");
-        program.setExecutePermission (true);
-        platform::setOpenerForTesting (program.getFullPathName());
-    }
-    ~StubOpener() { platform::setOpenerForTesting ({}); }
-
-    juce::StringArray waitFor (int count, int ms = 20000)
-    {
-        qtest::pumpUntil ([&] { return opened().size() >= count; }, ms);
-        return opened();
-    }
-    juce::StringArray opened() const { return juce::StringArray::fromLines (log.loadFileAsString().trim()); }
-
-    juce::File program = qtest::testHome().getChildFile ("squoval-opener.sh");
-    juce::File log = qtest::testHome().getChildFile ("squoval-opened.txt");
-};
+using qtest::StubOpener;
 } // namespace qv::compressor::edtest

@@ -5,7 +5,7 @@
 
 #include "kick/editor/ThumporaEditor.h"
 #include "kick/tests/KickTestSupport.h"
-#include "platform/Shell.h"
+#include "testing/StubOpener.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -62,27 +62,7 @@ inline juce::Image savePicture (juce::Component& c, const juce::String& name, ju
     return image;
 }
 
-/** A stand-in for xdg-open that appends each argument it is started with to a log. */
-struct StubOpener
-{
-    StubOpener()
-    {
-        program.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.getFullPathName() + "'\n", false, false, "\n");
-        program.setExecutePermission (true);
-        platform::setOpenerForTesting (program.getFullPathName());
-    }
-    ~StubOpener() { platform::setOpenerForTesting ({}); }
-
-    juce::StringArray waitFor (int count, int ms = 20000)
-    {
-        qtest::pumpUntil ([&] { return opened().size() >= count; }, ms);
-        return opened();
-    }
-    juce::StringArray opened() const { return juce::StringArray::fromLines (log.loadFileAsString().trim()); }
-
-    juce::File program = qtest::testHome().getChildFile ("opener.sh");
-    juce::File log = qtest::testHome().getChildFile ("opened.txt");
-};
+using qtest::StubOpener;
 
 /** A colour's distance from another, channel by channel (the largest). */
 inline int colourDistance (juce::Colour a, juce::Colour b)
