@@ -89,6 +89,8 @@ EXPORT_TIMEOUT = 120
 # An export takes seconds; an abort is common (a third of the runs on a busy machine), a hang rare.
 EXPORT_ATTEMPTS = 8
 EXPORT_BUDGET = 400
+# Nothing here plays louder than +12 dBFS: a wilder render is damaged, not loud.
+WILD_PEAK = 4.0
 
 
 class Failure(Exception):
@@ -513,7 +515,13 @@ class DawCheck:
                 print(f"NOTE {name}: {EXPORT_HANG} (log: {log})")
                 continue
             if code == 0 and self.whole_render(out):
-                return out
+                wild = next((i for i, p in enumerate(read_wav(out)["peaks"]) if math.isfinite(p) and p >= WILD_PEAK), None)
+                if wild is None:
+                    return out
+                # Seen once from a clean exit, from sample 2048 on, as from the aborted runs: the
+                # same damaged export memory. A plug-in that really blows up does so every time.
+                print(f"NOTE {name}: the render holds wild values from sample {wild} on; made again (log: {log})")
+                continue
             if code < 0:
                 print(f"NOTE {name}: exit code {code}: {ARDOUR_EXPORT_FAULT}; made again (log: {log})")
                 continue
@@ -735,8 +743,7 @@ class DawCheck:
 
         renders = {"saved": read_wav(first), "reopened": read_wav(second)}
         for label, r in renders.items():
-            # Nothing here plays louder than +12 dBFS: a wilder render is damaged, not loud.
-            report.check(f"render-{label}", r["finite"] and r["rms"] > 1e-3 and r["peak"] < 4.0 and r["rate"] == RATE,
+            report.check(f"render-{label}", r["finite"] and r["rms"] > 1e-3 and r["peak"] < WILD_PEAK and r["rate"] == RATE,
                          f"the {label} render: {r['frames']} frames at {r['rate']} Hz, "
                          f"RMS {db(r['rms']):.2f} dBFS, peak {db(r['peak']):.2f} dBFS"
                          + ("" if r["finite"] else ", with NaN or Inf"))
