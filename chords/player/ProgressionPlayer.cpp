@@ -1,0 +1,713 @@
+#include "chords/player/ProgressionPlayer.h"
+
+#include "chords/Library.h"
+#include "chords/Vocabulary.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::chords
+{
+namespace
+{
+const char* const parameterIds[] = { "chordmode", "chordtype", "chordkey", "chordscale", "chordsize", "basssplit",
+                                     "humanize",  "strum",     "transpose", "progsync", "progonce",  "progfeel", "progbass" };
+
+double positiveFmod (double x, double m) noexcept
+{
+    auto r = std::fmod (x, m);
+    return r < 0.0 ? r + m : r;
+}
+} // namespace
+
+ProgressionPlayer::ProgressionPlayer (const ParameterLookup& lookup)
+{
+    for (int i = 0; i < numParams; ++i)
+        params[i] = lookup ? lookup (parameterIds[i]) : nullptr;
+    generated.ensureSize (8192);
+    const auto& lib = prog::factoryLibrary();
+    if (! lib.empty())
+        setProgression (lib.front());
+}
+
+int ProgressionPlayer::transposeSemitones() const noexcept
+{
+    if (params[transpose] == nullptr)
+        return -12;
+    return juce::jlimit (0, 24, iparam (transpose)) - 12;
+}
+
+int ProgressionPlayer::bassBase() const noexcept
+{
+    const auto b = iparam (progbass);
+    return b == 1 ? 36 : b == 2 ? 24 : 0;
+}
+
+void ProgressionPlayer::prepare (double newSampleRate) noexcept
+{
+    sampleRate = std::max (1000.0, newSampleRate > 0.0 ? newSampleRate : 48000.0);
+    reset();
+}
+
+void ProgressionPlayer::reset() noexcept
+{
+    for (int n = 0; n < 64; ++n)
+    {
+        if (sounding[n] > 0)
+            flushLow |= (uint64_t) 1 << n;
+        if (sounding[64 + n] > 0)
+            flushHigh |= (uint64_t) 1 << n;
+    }
+    releaseAllNotes (false);
+    playing = false;
+    eventCount = 0;
+}
+
+void ProgressionPlayer::setProgression (const prog::Progression& p)
+{
+    progression = p;
+    prog::StepTable t;
+    t.rhythm = p.rhythmIndex();
+    t.asPlayed = p.genre == "Yours";
+    t.stepCount = (int32_t) std::min<size_t> (64, p.steps.size());
+    for (int i = 0; i < t.stepCount; ++i)
+    {
+        const auto& s = p.steps[(size_t) i];
+        t.steps[i].length = s.length;
+        t.steps[i].count = (int32_t) std::min<size_t> (8, s.notes.size());
+        for (int n = 0; n < t.steps[i].count; ++n)
+            t.steps[i].notes[n] = (int8_t) s.notes[(size_t) n];
+    }
+    uint32_t expected = 0;
+    while (! spin.compare_exchange_weak (expected, 1, std::memory_order_acquire))
+        expected = 0;
+    pending = t;
+    spin.store (0, std::memory_order_release);
+    written.fetch_add (1, std::memory_order_release);
+}
+
+void ProgressionPlayer::readTransport (juce::AudioPlayHead* playHead) noexcept
+{
+    hostPlaying = false;
+    looping = false;
+    if (playHead == nullptr)
+        return;
+    const auto pos = playHead->getPosition();
+    if (! pos.hasValue())
+        return;
+    if (auto bpm = pos->getBpm(); bpm.hasValue() && *bpm > 20.0 && *bpm < 400.0)
+        tempo.store (*bpm);
+    if (auto ppq = pos->getPpqPosition(); pos->getIsPlaying() && ppq.hasValue())
+    {
+        hostPlaying = true;
+        position = *ppq;
+    }
+    const auto loop = pos->getLoopPoints();
+    looping = pos->getIsLooping() && loop.hasValue() && loop->ppqEnd > loop->ppqStart;
+    loopStart = pos->getIsLooping() && loop.hasValue() ? loop->ppqStart : 0.0;
+    loopEnd = loop.hasValue() ? loop->ppqEnd : 0.0;
+    if (auto sig = pos->getTimeSignature(); sig.hasValue())
+    {
+        const double d = sig->denominator > 1 ? (double) sig->denominator : 1.0;
+        beatsPerBar = juce::jlimit (1, 16, (int) std::nearbyint (sig->numerator * 4.0 / d)); // halves to even
+    }
+    if (pos->getIsLooping() && loop.hasValue())
+        anchor = loop->ppqStart;
+    else if (hostPlaying && ! wasPlaying)
+    {
+        anchor = std::floor (position / beatsPerBar + 1e-9) * beatsPerBar;
+        if (auto last = pos->getPpqPositionOfLastBarStart(); last.hasValue())
+        {
+            const auto lb = *last;
+            if (std::abs (lb - std::round (lb)) < 0.01 && lb <= position + 1e-6 && position - lb < beatsPerBar + 1e-6)
+                anchor = std::round (lb);
+        }
+    }
+}
+
+void ProgressionPlayer::trackJumps (int numSamples) noexcept
+{
+    if (! hostPlaying)
+    {
+        phaseOffset = 0.0;
+        trackingValid = false;
+        return;
+    }
+    const auto t = tempo.load();
+    if (! wasPlaying || ! trackingValid || std::abs (t - lastTempo) > 0.001 || beatsPerBar != lastBeatsPerBar)
+        phaseOffset = 0.0;
+    else
+    {
+        const auto diff = position - expectedPosition;
+        if (std::abs (diff) > 0.02)
+        {
+            double total = 0.0;
+            for (int i = 0; i < table.stepCount; ++i)
+                total += table.steps[i].length;
+            double c;
+            if (diff >= 0.0)
+                c = -1.0;
+            else if (looping)
+            {
+                c = loopEnd - loopStart;
+                if (! (std::abs (-diff - c) < 0.05 || std::abs (position - loopStart) < 0.05))
+                    c = -1.0;
+            }
+            else
+                c = std::round (-diff);
+            phaseOffset = (total > 0.0 && c > 0.0 && c < total - 1e-6) ? std::fmod (c + phaseOffset, total) : 0.0;
+        }
+    }
+    lastBeatsPerBar = beatsPerBar;
+    lastTempo = t;
+    trackingValid = true;
+    expectedPosition = numSamples / samplesPerBeat + position;
+}
+
+void ProgressionPlayer::process (const juce::MidiBuffer& input, int numSamples, juce::AudioPlayHead* playHead)
+{
+    numSamples = std::max (0, numSamples);
+    readTransport (playHead);
+    samplesPerBeat = sampleRate * 60.0 / std::max (tempo.load(), 20.0);
+    trackJumps (numSamples);
+    if (! hostPlaying)
+        position = freeBeats;
+    const double blockBeats = numSamples / samplesPerBeat;
+    freeBeats += blockBeats;
+    endPosition.store (position + blockBeats);
+    if (hostPlaying)
+        hostEndPosition.store (position + blockBeats);
+
+    generated.clear();
+    currentSample = 0;
+    for (int n = 0; n < 128; ++n)
+        if (((n < 64 ? flushLow : flushHigh) >> (n & 63)) & 1)
+            addEvent (0x80, n, 0);
+    flushLow = flushHigh = 0;
+
+    if (written.load (std::memory_order_acquire) != taken)
+    {
+        uint32_t expected = 0;
+        if (spin.compare_exchange_strong (expected, 1, std::memory_order_acquire))
+        {
+            table = pending;
+            taken = written.load (std::memory_order_relaxed);
+            newProgression = true;
+            spin.store (0, std::memory_order_release);
+        }
+    }
+
+    serveAudition();
+    playProgression (numSamples);
+    wasPlaying = hostPlaying;
+
+    for (const auto meta : input)
+    {
+        const int s = juce::jlimit (0, numSamples, meta.samplePosition);
+        runScheduleUpTo (s, numSamples);
+        currentSample = std::min (s, std::max (numSamples - 1, 0));
+        const auto m = meta.getMessage();
+        if (m.isNoteOn())
+        {
+            lastNoteOnBeat = position;
+            noteOn (m.getNoteNumber(), m.getVelocity() / 127.0f);
+        }
+        else if (m.isNoteOff())
+            noteOff (m.getNoteNumber());
+        else
+        {
+            if (m.isController() && (m.getControllerNumber() == 123 || m.getControllerNumber() == 120))
+                releaseAllNotes (true);
+            generated.addEvent (m, s);
+        }
+    }
+    runScheduleUpTo (numSamples, numSamples);
+    samplesDone += numSamples;
+    msClock.store (msClock.load() + numSamples * 1000.0 / sampleRate);
+}
+
+void ProgressionPlayer::schedule (int sample, int note, float velocity, bool on) noexcept
+{
+    if (scheduledCount < 1024)
+        scheduled[scheduledCount++] = { sample, note, velocity, (uint8_t) (on ? 1 : 0) };
+}
+
+void ProgressionPlayer::releaseStepEvents (int sample, int numSamples) noexcept
+{
+    const int s = juce::jlimit (0, std::max (numSamples - 1, 0), sample);
+    for (int i = 0; i < eventCount; ++i)
+        if (eventState[i] == 1)
+        {
+            schedule (s, eventSounding[i], 0.0f, false);
+            eventState[i] = 2;
+        }
+}
+
+void ProgressionPlayer::startStep (int index, double start) noexcept
+{
+    currentStep = index;
+    stepStart = start;
+    int notes[8];
+    const auto& st = table.steps[index];
+    for (int i = 0; i < st.count; ++i)
+        notes[i] = st.notes[i];
+    eventCount = prog::renderStep (notes, st.count, st.length, iparam (chordkey), bassBase(), iparam (progfeel), centre,
+                                   events, 256, table.rhythm, transposeSemitones(), table.asPlayed);
+    eventCount = juce::jlimit (0, 256, eventCount);
+    std::fill (eventState, eventState + 256, (uint8_t) 0);
+}
+
+void ProgressionPlayer::playProgression (int numSamples) noexcept
+{
+    scheduledCount = 0;
+    scheduledNext = 0;
+    if (hostPlaying && ! wasPlaying)
+        lastNoteOnBeat = -1e9;
+    if (wasPlaying && ! hostPlaying && uiPlay.load())
+    {
+        uiPlay.store (false);
+        stoppedSignal.store (true);
+    }
+
+    const bool synced = hostPlaying && param (progsync) > 0.5f && (iparam (chordmode) == 4 || uiPlay.load())
+                        && ! recording.load() && table.stepCount > 0 && position - lastNoteOnBeat > 8.0;
+    const bool free = ! synced && uiPlay.load();
+
+    if ((! synced && ! free) || table.stepCount <= 0)
+    {
+        if (playing)
+            releaseStepEvents (0, numSamples);
+        playing = false;
+        eventCount = 0;
+        displayPosition.store (-1.0);
+        return;
+    }
+
+    double total = 0.0;
+    for (int i = 0; i < table.stepCount; ++i)
+        total += table.steps[i].length;
+    if (total <= 0.0)
+        return;
+
+    const bool once = param (progonce) > 0.5f;
+    if (once && synced && (position - anchor < -1e-6 || position - anchor >= total))
+    {
+        if (playing)
+            releaseStepEvents (0, numSamples);
+        playing = false;
+        eventCount = 0;
+        return;
+    }
+    if (once && free && playing && finished)
+    {
+        releaseStepEvents (0, numSamples);
+        playing = false;
+        eventCount = 0;
+        finished = false;
+        uiPlay.store (false);
+        stoppedSignal.store (true);
+        return;
+    }
+    if (newProgression)
+        phaseOffset = 0.0;
+
+    double d;
+    if (synced)
+    {
+        const double base = once ? anchor : loopStart;
+        const double add = once ? 0.0 : phaseOffset;
+        d = positiveFmod (position - base + add, total);
+    }
+    else
+        d = (playing && ! newProgression) ? positiveFmod (freePosition, total) : 0.0;
+
+    bool relocate = newProgression;
+    if (! playing)
+    {
+        finished = false;
+        relocate = true;
+    }
+    if (currentStep < 0 || currentStep >= table.stepCount)
+        relocate = true;
+    newProgression = false;
+    const double drift = std::remainder (d - freePosition, total);
+    if (! playing)
+    {
+        playing = true;
+        centre = 72;
+        eventCount = 0;
+    }
+
+    if (relocate || (synced && std::abs (drift) > 0.02))
+    {
+        releaseStepEvents (0, numSamples);
+        double acc = 0.0;
+        int idx = table.stepCount - 1;
+        double start = 0.0;
+        for (int i = 0; i < table.stepCount; ++i)
+        {
+            if (acc + table.steps[i].length > d)
+            {
+                idx = i;
+                start = acc;
+                break;
+            }
+            acc += table.steps[i].length;
+            start = acc - table.steps[i].length;
+        }
+        startStep (idx, start);
+        const double into = d - stepStart;
+        for (int i = 0; i < eventCount; ++i)
+        {
+            const double evEnd = (double) events[i].start + events[i].length;
+            if (evEnd <= into || (events[i].start < into - 0.05 && events[i].length < 1.0))
+                eventState[i] = 2;
+        }
+    }
+
+    auto sampleOf = [&] (double x) { return juce::jlimit (0, std::max (numSamples - 1, 0), (int) std::floor (x * samplesPerBeat + 1e-6)); };
+    const double blockBeats = numSamples / samplesPerBeat;
+    double h = 0.0, segmentEnd = d;
+    for (int changes = 0; changes <= 64; ++changes)
+    {
+        const double end = stepStart + table.steps[currentStep].length;
+        segmentEnd = std::min (d + blockBeats - h, end);
+        for (int i = 0; i < eventCount; ++i)
+        {
+            const double v = stepStart + events[i].start;
+            if (eventState[i] == 0 && v < segmentEnd)
+            {
+                // The transpose is fixed when the note starts, so its note-off finds it even when
+                // the transpose changes while it sounds.
+                eventSounding[i] = events[i].note + transposeSemitones();
+                schedule (sampleOf (std::max (d, v) - d + h), eventSounding[i], events[i].velocity, true);
+                eventState[i] = 1;
+            }
+            if (eventState[i] == 1)
+            {
+                const double evEnd = std::min (end, v + events[i].length);
+                if (evEnd <= segmentEnd)
+                {
+                    schedule (sampleOf (std::max (d, evEnd) - d + h), eventSounding[i], 0.0f, false);
+                    eventState[i] = 2;
+                }
+            }
+        }
+        if (end > segmentEnd + 1e-9)
+        {
+            h = blockBeats;
+            break;
+        }
+        h += end - d;
+        for (int i = 0; i < eventCount; ++i)
+            if (eventState[i] == 1)
+            {
+                schedule (sampleOf (h), eventSounding[i], 0.0f, false);
+                eventState[i] = 2;
+            }
+        const int next = (currentStep + 1) % table.stepCount;
+        if (once && next == 0)
+        {
+            finished = ! synced;
+            eventCount = 0;
+            segmentEnd = total;
+            break;
+        }
+        startStep (next, next == 0 ? 0.0 : end);
+        if (h >= blockBeats - 1e-9 || changes == 63)
+            break;
+        d = stepStart;
+    }
+    freePosition = positiveFmod (blockBeats - h + segmentEnd, total);
+    displayPosition.store (freePosition);
+    std::stable_sort (scheduled, scheduled + scheduledCount, [] (const Scheduled& a, const Scheduled& b) { return a.sample < b.sample; });
+}
+
+void ProgressionPlayer::runScheduleUpTo (int a, int numSamples) noexcept
+{
+    for (;;)
+    {
+        int best = -1;
+        int64_t bestRel = 0;
+        for (int i = 0; i < strumCount; ++i)
+        {
+            const auto rel = std::max<int64_t> (0, strumQueue[i].due - samplesDone);
+            if (best < 0 || rel < bestRel)
+            {
+                best = i;
+                bestRel = rel;
+            }
+        }
+        const bool strumEligible = best >= 0 && bestRel < numSamples && bestRel <= a;
+        const bool haveScheduled = scheduledNext < scheduledCount && scheduled[scheduledNext].sample <= a;
+        if (haveScheduled && (! strumEligible || scheduled[scheduledNext].sample < bestRel))
+        {
+            const auto sn = scheduled[scheduledNext++];
+            currentSample = std::min (sn.sample, std::max (numSamples - 1, 0));
+            const int note = sn.note;
+            if (note < 0 || note > 127)
+                continue;
+            if (sn.on)
+                playChordNote (note, sn.velocity, -1);
+            else
+            {
+                bool deferred = false;
+                for (int i = 0; i < strumCount; ++i)
+                {
+                    auto& it = strumQueue[i];
+                    if (! it.isNoteOff && it.note == note && it.tag == -1 && ! it.offRequested)
+                    {
+                        it.offRequested = 1;
+                        it.time = samplesDone + currentSample - it.time;
+                        deferred = true;
+                        break;
+                    }
+                }
+                if (! deferred)
+                    sendNoteOff (note);
+            }
+            continue;
+        }
+        if (! strumEligible)
+            return;
+        const auto item = strumQueue[best];
+        strumQueue[best] = strumQueue[--strumCount];
+        currentSample = (int) std::min<int64_t> (bestRel, std::max (numSamples - 1, 0));
+        if (item.isNoteOff)
+            sendNoteOff (item.note);
+        else
+        {
+            sendNoteOn (item.note, item.velocity);
+            if (item.offRequested && strumCount < 256)
+            {
+                auto off = item;
+                off.isNoteOff = 1;
+                off.offRequested = 0;
+                off.due = item.due + std::max<int64_t> (item.time, (int64_t) (sampleRate * 0.02));
+                strumQueue[strumCount++] = off;
+            }
+        }
+        publishMasks();
+    }
+}
+
+void ProgressionPlayer::noteOn (int key, float velocity) noexcept
+{
+    if (key < 0 || key > 127)
+        return;
+    if (keys[key].count > 0)
+        noteOff (key);
+
+    NoteList list;
+    list.clear();
+    const int split = iparam (basssplit);
+    const int mode = iparam (chordmode);
+    const int tr = transposeSemitones();
+    if (split > 0 && key < split * 12 + 12)
+        list.notes[list.count++] = key;
+    else if (mode == 4)
+    {
+        int found[7];
+        int n = 0;
+        for (int i = 0; i < table.stepCount && n < 7; ++i)
+            if (table.steps[i].count > 0)
+                found[n++] = i;
+        if (n > 0)
+        {
+            static constexpr int pick[12] = { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
+            const auto& st = table.steps[found[pick[key % 12] % n]];
+            const int tonic = iparam (chordkey);
+            if (bassBase() > 0 && st.count > 0)
+                list.notes[list.count++] = bassBase() + (((tonic + tr + st.notes[0]) % 12) + 12) % 12 - tr;
+            for (int i = 0; i < st.count && list.count < NoteList::capacity; ++i)
+                list.notes[list.count++] = st.notes[i] + key / 12 * 12 + tonic;
+        }
+    }
+    else
+        chordForMode (mode, iparam (chordtype), iparam (chordkey), iparam (chordscale), iparam (chordsize), key, list);
+
+    if (list.count > 1)
+    {
+        prog::Voicing v;
+        for (int i = 0; i < list.count; ++i)
+            v.add (list.notes[i] + tr);
+        prog::spreadLowNotes (v);
+        list.count = 0;
+        for (int i = 0; i < v.count && i < NoteList::capacity; ++i)
+            list.notes[list.count++] = v.notes[i] - tr;
+        std::sort (list.notes, list.notes + list.count);
+    }
+
+    auto& rec = keys[key];
+    rec.count = 0;
+    for (int i = 0; i < list.count && rec.count < 8; ++i)
+    {
+        const int s = list.notes[i] + tr;
+        if (s < 0 || s > 127)
+            continue;
+        rec.notes[rec.count++] = (int8_t) s;
+        ++heldByKeys[s];
+        playChordNote (s, velocity, key);
+    }
+    publishMasks();
+}
+
+void ProgressionPlayer::noteOff (int key) noexcept
+{
+    if (key < 0 || key > 127)
+        return;
+    auto& rec = keys[key];
+    for (int i = 0; i < rec.count; ++i)
+    {
+        const int n = rec.notes[i];
+        if (heldByKeys[n] > 0)
+            --heldByKeys[n];
+        bool deferred = false;
+        for (int q = 0; q < strumCount; ++q)
+        {
+            auto& it = strumQueue[q];
+            if (! it.isNoteOff && it.note == n && it.tag == key && ! it.offRequested)
+            {
+                it.offRequested = 1;
+                it.time = samplesDone + currentSample - it.time;
+                deferred = true;
+                break;
+            }
+        }
+        if (! deferred)
+            sendNoteOff (n);
+    }
+    rec.count = 0;
+    publishMasks();
+}
+
+float ProgressionPlayer::draw() noexcept
+{
+    rng = rng * 1664525u + 1013904223u;
+    return (float) ((rng >> 8) * (1.0 / 16777216.0));
+}
+
+void ProgressionPlayer::playChordNote (int note, float velocity, int tag) noexcept
+{
+    const int64_t now = samplesDone + currentSample;
+    if (now == lastInstant)
+        ++chordIndex;
+    else
+    {
+        lastInstant = now;
+        chordIndex = 0;
+    }
+    const float hum = param (humanize), st = param (strum);
+    if (hum < 0.005f && st < 0.005f)
+    {
+        sendNoteOn (note, velocity);
+        return;
+    }
+    if (hum >= 0.005f)
+    {
+        const float r = draw();
+        velocity = juce::jlimit (0.05f, 1.0f, (1.0f - r * (chordIndex > 0 ? 0.2f : 0.08f) * hum) * velocity);
+    }
+    if (chordIndex > 0 && strumCount < 248)
+    {
+        const double r = draw();
+        const double jitter = std::min ((r * 0.008 + chordIndex * 0.005) * hum, 0.045);
+        const auto delay = (int64_t) ((st * 0.04 * chordIndex + jitter) * sampleRate);
+        strumQueue[strumCount++] = { now + std::max<int64_t> (delay, 1), note, velocity, 1, tag, now, 0, 0 };
+        return;
+    }
+    sendNoteOn (note, velocity);
+}
+
+void ProgressionPlayer::addEvent (uint8_t status, int note, int velocity) noexcept
+{
+    generated.addEvent (juce::MidiMessage (status, note, velocity), currentSample);
+}
+
+void ProgressionPlayer::sendNoteOn (int note, float velocity) noexcept
+{
+    if (note < 0 || note > 127)
+        return;
+    if (sounding[note]++ == 0)
+        addEvent (0x90, note, juce::jlimit (0, 127, (int) std::lround (velocity * 127.0f)));
+}
+
+void ProgressionPlayer::sendNoteOff (int note) noexcept
+{
+    if (note < 0 || note > 127 || sounding[note] <= 0)
+        return;
+    if (--sounding[note] == 0)
+        addEvent (0x80, note, 0);
+}
+
+void ProgressionPlayer::releaseAllNotes (bool sendOffs) noexcept
+{
+    if (sendOffs)
+        for (int n = 0; n < 128; ++n)
+            if (sounding[n] > 0)
+                addEvent (0x80, n, 0);
+    for (auto& k : keys)
+        k.count = 0;
+    std::fill (sounding, sounding + 128, 0);
+    std::fill (heldByKeys, heldByKeys + 128, 0);
+    strumCount = 0;
+    auditionCount = 0;
+    publishMasks();
+}
+
+void ProgressionPlayer::serveAudition() noexcept
+{
+    const auto v = audition.version.load (std::memory_order_acquire);
+    if (v == auditionSeen)
+        return;
+    auditionSeen = v;
+    for (int i = 0; i < auditionCount; ++i)
+    {
+        const int n = auditionSounding[i];
+        if (sounding[n] > 0 && --sounding[n] == 0)
+            addEvent (0x80, n, 0);
+    }
+    auditionCount = 0;
+    if (audition.on.load())
+    {
+        const int count = std::min (audition.count.load(), 8);
+        for (int i = 0; i < count; ++i)
+        {
+            const int n = audition.notes[i].load();
+            if (n < 0 || n > 127)
+                continue;
+            if (sounding[n]++ == 0)
+                addEvent (0x90, n, 102);
+            auditionSounding[auditionCount++] = n;
+        }
+    }
+    publishMasks();
+}
+
+void ProgressionPlayer::publishMasks() noexcept
+{
+    uint64_t lo = 0, hi = 0;
+    for (int i = 0; i < 64; ++i)
+    {
+        if (sounding[i] > 0)
+            lo |= (uint64_t) 1 << i;
+        if (sounding[64 + i] > 0)
+            hi |= (uint64_t) 1 << i;
+    }
+    maskLow.store (lo);
+    maskHigh.store (hi);
+}
+
+std::vector<int> ProgressionPlayer::soundingNotes() const
+{
+    std::vector<int> out;
+    const auto lo = maskLow.load(), hi = maskHigh.load();
+    for (int i = 0; i < 64; ++i)
+        if ((lo >> i) & 1)
+            out.push_back (i);
+    for (int i = 0; i < 64; ++i)
+        if ((hi >> i) & 1)
+            out.push_back (64 + i);
+    return out;
+}
+} // namespace qv::chords

@@ -1,0 +1,150 @@
+#pragma once
+
+// The MIDI-generating chord and progression player: played keys become chords (with a bass
+// split), the current progression plays locked to the host's bars or free, every generated note
+// is strummed and humanized, and each output note is counted so that overlapping sources never
+// cut each other off and every note-on gets its note-off on the channel it went out on.
+//
+// Threading: process, releaseAllNotes and everything they call run on the audio thread and work
+// on fixed arrays only. setProgression and soundingNotes are for the message thread; the step
+// table crosses over under a spin lock that the audio thread only tries, never waits for.
+
+#include "chords/Progression.h"
+#include "chords/Voicing.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace qv::chords
+{
+namespace prog
+{
+struct StepTable
+{
+    struct Entry
+    {
+        int8_t notes[8] {};
+        int32_t count = 0;
+        double length = 4.0;
+    };
+    Entry steps[64];
+    int32_t stepCount = 0;
+    int32_t rhythm = 0;
+    bool asPlayed = false;
+};
+} // namespace prog
+
+class ProgressionPlayer
+{
+public:
+    /** Finds a parameter's raw value by id; null when the processor has no such parameter. */
+    using ParameterLookup = std::function<std::atomic<float>* (const juce::String& id)>;
+
+    explicit ProgressionPlayer (const ParameterLookup& lookup);
+
+    void process (const juce::MidiBuffer& input, int numSamples, juce::AudioPlayHead* playHead);
+    void setProgression (const prog::Progression& p);
+    void releaseAllNotes (bool sendOffs) noexcept;
+    std::vector<int> soundingNotes() const;
+
+    /** Prepare, reset and bypass: forget every held, sounding and queued note and stop the
+        progression; the notes that were sounding get their note-offs at the start of the next
+        block, so a voice engine fed by this player never keeps a note hanging. */
+    void prepare (double newSampleRate) noexcept;
+    void reset() noexcept;
+
+    prog::Progression progression;
+    double sampleRate = 48000.0;
+    std::atomic<double> tempo { 120.0 };
+    std::atomic<double> displayPosition { -1.0 };
+    std::atomic<double> endPosition { 0.0 }, hostEndPosition { 0.0 };
+    std::atomic<double> msClock { 0.0 };
+    std::atomic<bool> uiPlay { false }, stoppedSignal { false }, recording { false };
+    bool playing = false;
+    int eventCount = 0;
+    int beatsPerBar = 4;
+    juce::MidiBuffer generated;
+
+    struct Audition
+    {
+        std::atomic<int> notes[8] {};
+        std::atomic<int> count { 0 };
+        std::atomic<uint32_t> version { 0 };
+        std::atomic<bool> on { false };
+    } audition;
+
+    // The counted outputs and the played keys; public so a host processor can drive them.
+    void noteOn (int key, float velocity) noexcept;
+    void noteOff (int key) noexcept;
+    void playChordNote (int note, float velocity, int tag) noexcept;
+    void sendNoteOn (int note, float velocity) noexcept;
+    void sendNoteOff (int note) noexcept;
+
+private:
+    enum Param { chordmode, chordtype, chordkey, chordscale, chordsize, basssplit, humanize, strum,
+                 transpose, progsync, progonce, progfeel, progbass, numParams };
+    std::atomic<float>* params[numParams] {};
+
+    float param (Param p) const noexcept { return params[p] != nullptr ? params[p]->load (std::memory_order_relaxed) : 0.0f; }
+    int iparam (Param p) const noexcept { return (int) std::lround (param (p)); }
+    int transposeSemitones() const noexcept;
+    int bassBase() const noexcept;
+
+    void readTransport (juce::AudioPlayHead* playHead) noexcept;
+    void trackJumps (int numSamples) noexcept;
+    void playProgression (int numSamples) noexcept;
+    void startStep (int index, double start) noexcept;
+    void releaseStepEvents (int sample, int numSamples) noexcept;
+    void schedule (int sample, int note, float velocity, bool on) noexcept;
+    void runScheduleUpTo (int a, int numSamples) noexcept;
+    void serveAudition() noexcept;
+    void publishMasks() noexcept;
+    float draw() noexcept;
+    void addEvent (uint8_t status, int note, int velocity) noexcept;
+
+    prog::StepTable pending, table;
+    std::atomic<uint32_t> spin { 0 }, written { 0 };
+    uint32_t taken = 0;
+
+    bool newProgression = false, finished = false;
+    int currentStep = -1, centre = 72;
+    double stepStart = 0.0, freePosition = 0.0;
+    prog::StepEvent events[256];
+    uint8_t eventState[256] {};
+    int eventSounding[256] {}; // the output note each started event went out as
+    uint64_t flushLow = 0, flushHigh = 0;
+
+    struct Scheduled { int sample; int note; float velocity; uint8_t on; };
+    Scheduled scheduled[1024];
+    int scheduledCount = 0, scheduledNext = 0;
+
+    double samplesPerBeat = 24000.0;
+    bool hostPlaying = false, wasPlaying = false, looping = false;
+    double position = 0.0, freeBeats = 0.0, anchor = 0.0, loopStart = 0.0, loopEnd = 0.0;
+    double lastNoteOnBeat = -1e9, phaseOffset = 0.0, expectedPosition = 0.0, lastTempo = 0.0;
+    int lastBeatsPerBar = 0;
+    bool trackingValid = false;
+    int64_t samplesDone = 0;
+    int currentSample = 0;
+
+    struct KeyRecord { int8_t notes[8]; int32_t count; };
+    KeyRecord keys[128] {};
+    int32_t sounding[128] {}, heldByKeys[128] {};
+    std::atomic<uint64_t> maskLow { 0 }, maskHigh { 0 };
+
+    struct StrumItem { int64_t due; int note; float velocity; int channel; int tag; int64_t time; uint8_t offRequested; uint8_t isNoteOff; };
+    StrumItem strumQueue[256];
+    int strumCount = 0;
+    int64_t lastInstant = -1;
+    int chordIndex = 0;
+    uint32_t rng = 0x1234567;
+
+    uint32_t auditionSeen = 0;
+    int auditionSounding[8] {};
+    int auditionCount = 0;
+};
+} // namespace qv::chords
