@@ -84,6 +84,12 @@ public:
     void sendNoteOn (int note, float velocity) noexcept;
     void sendNoteOff (int note) noexcept;
 
+    /** The player's current settings as the MIDI writer reads them. */
+    int transposeSemitones() const noexcept;
+    int bassBase() const noexcept;
+    int keyParam() const noexcept { return iparam (chordkey); }
+    int feelParam() const noexcept { return iparam (progfeel); }
+
 private:
     enum Param { chordmode, chordtype, chordkey, chordscale, chordsize, basssplit, humanize, strum,
                  transpose, progsync, progonce, progfeel, progbass, numParams };
@@ -91,9 +97,6 @@ private:
 
     float param (Param p) const noexcept { return params[p] != nullptr ? params[p]->load (std::memory_order_relaxed) : 0.0f; }
     int iparam (Param p) const noexcept { return (int) std::lround (param (p)); }
-    int transposeSemitones() const noexcept;
-    int bassBase() const noexcept;
-
     void readTransport (juce::AudioPlayHead* playHead) noexcept;
     void trackJumps (int numSamples) noexcept;
     void playProgression (int numSamples) noexcept;

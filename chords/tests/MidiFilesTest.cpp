@@ -1,0 +1,91 @@
+// The MIDI files we write, read back through juce::MidiFile as a receiving program would.
+
+#include "chords/player/MidiFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace qv::chords;
+
+namespace
+{
+juce::MidiFile roundTrip (const juce::MidiFile& file)
+{
+    juce::MemoryOutputStream out;
+    EXPECT_TRUE (file.writeTo (out));
+    juce::MemoryInputStream in (out.getData(), out.getDataSize(), false);
+    juce::MidiFile back;
+    EXPECT_TRUE (back.readFrom (in));
+    return back;
+}
+
+int tempoMicros (const juce::MidiMessageSequence& seq)
+{
+    for (const auto* e : seq)
+        if (e->message.isTempoMetaEvent())
+            return (int) std::lround (e->message.getTempoSecondsPerQuarterNote() * 1e6);
+    return -1;
+}
+} // namespace
+
+TEST (ChordMidiFiles, ChordsFillOneBarEachAtVelocity100)
+{
+    const auto back = roundTrip (chordsToMidiFile ({ { 60, 64, 67 }, { 62, 65, 69 }, { 59, 62, 67 } }, 90.0, "Chords"));
+    EXPECT_EQ (back.getTimeFormat(), 960);
+    ASSERT_EQ (back.getNumTracks(), 1);
+    const auto& seq = *back.getTrack (0);
+    EXPECT_EQ (tempoMicros (seq), 666667);
+    int ons = 0;
+    for (const auto* e : seq)
+    {
+        if (e->message.isTrackNameEvent())
+            EXPECT_EQ (e->message.getTextFromTextMetaEvent(), "Chords");
+        if (! e->message.isNoteOn())
+            continue;
+        ++ons;
+        const auto t = (int) e->message.getTimeStamp();
+        EXPECT_TRUE (t == 0 || t == 3840 || t == 7680) << t;
+        EXPECT_EQ (e->message.getVelocity(), 100);
+        EXPECT_EQ (e->message.getChannel(), 1);
+        ASSERT_NE (e->noteOffObject, nullptr);
+        EXPECT_EQ ((int) e->noteOffObject->message.getTimeStamp() - t, 3839);
+    }
+    EXPECT_EQ (ons, 9);
+}
+
+TEST (ChordMidiFiles, TempoIsClampedTo20To400Bpm)
+{
+    for (auto [bpm, micros] : std::initializer_list<std::pair<double, int>> { { 120, 500000 }, { 5, 3000000 }, { 1000, 150000 }, { 133, 451128 } })
+        EXPECT_EQ (tempoMicros (*roundTrip (chordsToMidiFile ({ { 60 } }, bpm, "x")).getTrack (0)), micros) << bpm;
+}
+
+TEST (ChordMidiFiles, ProgressionFilePlaysEveryStepWithPairedNotes)
+{
+    std::map<juce::String, std::unique_ptr<std::atomic<float>>> values;
+    values["transpose"] = std::make_unique<std::atomic<float>> (12.0f);
+    values["chordkey"] = std::make_unique<std::atomic<float>> (2.0f); // D
+    ProgressionPlayer player ([&] (const juce::String& id) -> std::atomic<float>* {
+        auto it = values.find (id);
+        return it == values.end() ? nullptr : it->second.get();
+    });
+    prog::Progression p;
+    p.genre = "Yours";
+    p.name = "Mine";
+    p.steps = { prog::makeStep (0, "M", 4), prog::makeStep (7, "M", 4) };
+    const auto back = roundTrip (prog::progressionToMidiFile (player, p));
+    const auto& seq = *back.getTrack (0);
+    std::set<int> firstBar, secondBar;
+    for (const auto* e : seq)
+        if (e->message.isNoteOn())
+        {
+            ASSERT_NE (e->noteOffObject, nullptr);
+            EXPECT_GT (e->noteOffObject->message.getTimeStamp(), e->message.getTimeStamp());
+            (e->message.getTimeStamp() < 3840 ? firstBar : secondBar).insert (e->message.getNoteNumber() % 12);
+        }
+    EXPECT_EQ (firstBar, (std::set<int> { 2, 6, 9 }));   // D major
+    EXPECT_EQ (secondBar, (std::set<int> { 9, 1, 4 }));  // A major
+}
