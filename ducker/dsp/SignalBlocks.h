@@ -8,27 +8,16 @@
 // being set up (setUp, setSplit when a tap vector changes size); per-sample work is allocation
 // free and has no virtual call.
 
+#include "framework/fx/Filters.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
 
 namespace qv::ducker
 {
-struct Biquad
-{
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    float z1 = 0.0f, z2 = 0.0f;
-
-    // Transposed direct form II.
-    float process (float x) noexcept
-    {
-        const float y = b0 * x + z1;
-        z1 = b1 * x - a1 * y + z2;
-        z2 = b2 * x - a2 * y;
-        return y;
-    }
-    void clear() noexcept { z1 = z2 = 0.0f; }
-};
+// The framework's transposed-direct-form-II section, so the ducker filters with the same code.
+using Biquad = fx::Biquad;
 
 /** RBJ cookbook low-pass, computed in double precision and stored as floats. */
 void designLowPass (Biquad& b, double sampleRate, double frequency, double q) noexcept;
