@@ -1,0 +1,173 @@
+#include "chords/player/UserProgressions.h"
+
+#include <algorithm>
+
+namespace qv::chords::prog
+{
+namespace
+{
+juce::String field (const juce::String& s)
+{
+    // A tab or line break inside a name would start a new field or a new row.
+    const auto clean = s.removeCharacters ("\t\r\n");
+    return clean.isEmpty() ? juce::String ("-") : clean;
+}
+
+juce::String optional (const juce::StringArray& f, int i)
+{
+    return i < f.size() && f[i] != "-" ? f[i] : juce::String();
+}
+
+bool hasName (const std::vector<Progression>& list, const juce::String& name)
+{
+    for (const auto& p : list)
+        if (p.name == name)
+            return true;
+    return false;
+}
+
+juce::StringArray namesOf (const std::vector<Progression>& list)
+{
+    juce::StringArray names;
+    for (const auto& p : list)
+        names.add (p.name);
+    return names;
+}
+} // namespace
+
+juce::File userProgressionsFile (const juce::File& documents)
+{
+    return documents.getChildFile ("Tembrix Progressions").getChildFile ("Progressions.txt");
+}
+
+juce::File ovlanderProgressionsFile (const juce::File& documents)
+{
+    return documents.getChildFile ("Ovlander Presets").getChildFile ("Progressions.txt");
+}
+
+void readUserProgressions (const juce::File& file, std::vector<Progression>& progressions, juce::StringArray& favourites,
+                           juce::StringArray& folders)
+{
+    if (! file.existsAsFile())
+        return;
+    juce::StringArray lines;
+    lines.addLines (file.loadFileAsString());
+    for (const auto& line : lines)
+    {
+        if (line.isEmpty())
+            continue;
+        juce::StringArray f;
+        f.addTokens (line, "\t", "");
+        if (f.size() >= 2 && f[0] == "fav")
+            favourites.addIfNotAlreadyThere (f[1]);
+        else if (f.size() >= 2 && f[0] == "folder")
+            folders.addIfNotAlreadyThere (f[1]);
+        else if (f.size() >= 3 && f[0] == "yours")
+        {
+            Progression p;
+            p.genre = "Yours";
+            p.name = f[1];
+            p.steps = stepsFromText (f[2]);
+            p.style = optional (f, 3);
+            p.source = optional (f, 4);
+            p.folder = optional (f, 5);
+            if (p.folder.isNotEmpty())
+                folders.addIfNotAlreadyThere (p.folder);
+            if (! p.steps.empty() && ! hasName (progressions, p.name))
+                progressions.push_back (std::move (p));
+        }
+    }
+}
+
+bool deletedElsewhere (const Progression& p, const std::vector<Progression>& fileProgressions, const juce::StringArray& namesAtSync)
+{
+    return namesAtSync.contains (p.name) && ! hasName (fileProgressions, p.name);
+}
+
+void UserProgressions::load()
+{
+    userProgressions.clear();
+    favouriteProgressions.clear();
+    progressionFolders.clear();
+    readUserProgressions (file, userProgressions, favouriteProgressions, progressionFolders);
+    namesAtSync = namesOf (userProgressions);
+    favouritesAtSync = favouriteProgressions;
+    foldersAtSync = progressionFolders;
+}
+
+juce::String UserProgressions::save()
+{
+    std::vector<Progression> fileProgressions;
+    juce::StringArray fileFavourites, fileFolders;
+    readUserProgressions (file, fileProgressions, fileFavourites, fileFolders);
+
+    if (file.existsAsFile())
+    {
+        userProgressions.erase (std::remove_if (userProgressions.begin(), userProgressions.end(),
+                                                [&] (const Progression& p) { return deletedElsewhere (p, fileProgressions, namesAtSync); }),
+                                userProgressions.end());
+        for (int i = favouriteProgressions.size(); --i >= 0;)
+            if (favouritesAtSync.contains (favouriteProgressions[i]) && ! fileFavourites.contains (favouriteProgressions[i]))
+                favouriteProgressions.remove (i);
+        for (int i = progressionFolders.size(); --i >= 0;)
+            if (foldersAtSync.contains (progressionFolders[i]) && ! fileFolders.contains (progressionFolders[i]))
+                progressionFolders.remove (i);
+    }
+    for (auto& p : fileProgressions)
+        if (! hasName (userProgressions, p.name) && ! namesAtSync.contains (p.name))
+            userProgressions.push_back (p);
+    for (const auto& f : fileFavourites)
+        if (! favouriteProgressions.contains (f) && ! favouritesAtSync.contains (f))
+            favouriteProgressions.add (f);
+    for (const auto& f : fileFolders)
+        if (! progressionFolders.contains (f) && ! foldersAtSync.contains (f))
+            progressionFolders.add (f);
+
+    juce::StringArray lines;
+    for (const auto& f : favouriteProgressions)
+        lines.add ("fav\t" + field (f));
+    for (const auto& f : progressionFolders)
+        lines.add ("folder\t" + field (f));
+    for (const auto& p : userProgressions)
+        lines.add ("yours\t" + field (p.name) + "\t" + field (stepsToText (p.steps)) + "\t" + field (p.style) + "\t"
+                   + field (p.source) + "\t" + field (p.folder));
+    const auto text = lines.joinIntoString ("\r\n");
+
+    if (! file.getParentDirectory().createDirectory())
+        return "the progressions folder could not be created.";
+    juce::TemporaryFile temp (file);
+    if (! temp.getFile().replaceWithText (text, false, false, nullptr))
+        return "the progressions file could not be written.";
+    if (! temp.overwriteTargetFileWithTemporary())
+        return "the progressions file could not be replaced.";
+
+    namesAtSync = namesOf (userProgressions);
+    favouritesAtSync = favouriteProgressions;
+    foldersAtSync = progressionFolders;
+    return {};
+}
+
+int UserProgressions::importFrom (const juce::File& other, juce::String* problem)
+{
+    if (! other.existsAsFile())
+        return 0;
+    std::vector<Progression> theirs;
+    juce::StringArray favs, folders;
+    readUserProgressions (other, theirs, favs, folders);
+    int added = 0;
+    for (auto& p : theirs)
+        if (! hasName (userProgressions, p.name))
+        {
+            userProgressions.push_back (p);
+            ++added;
+        }
+    for (const auto& f : folders)
+        progressionFolders.addIfNotAlreadyThere (f);
+    for (const auto& f : favs)
+        favouriteProgressions.addIfNotAlreadyThere (f);
+    const auto result = save();
+    if (problem != nullptr)
+        *problem = result;
+    return added;
+}
+} // namespace qv::chords::prog

@@ -1,0 +1,41 @@
+#pragma once
+
+// The user's own progressions, folders and favourites, kept in one tab-separated text file that
+// every open instance shares: each save first takes in what other instances saved since this one
+// last read or wrote the file. Message thread only.
+
+#include "chords/Progression.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace qv::chords::prog
+{
+/** "Progressions.txt" in the given documents folder's "Tembrix Progressions". */
+juce::File userProgressionsFile (const juce::File& documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+/** The chord/style player's list: "Progressions.txt" in "Ovlander Presets". */
+juce::File ovlanderProgressionsFile (const juce::File& documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+
+/** Appends what the file holds; a missing or unreadable file adds nothing. */
+void readUserProgressions (const juce::File& file, std::vector<Progression>& progressions, juce::StringArray& favourites,
+                           juce::StringArray& folders);
+
+bool deletedElsewhere (const Progression& p, const std::vector<Progression>& fileProgressions, const juce::StringArray& namesAtSync);
+
+struct UserProgressions
+{
+    juce::File file;
+    std::vector<Progression> userProgressions;
+    juce::StringArray favouriteProgressions, progressionFolders;
+    juce::StringArray namesAtSync, favouritesAtSync, foldersAtSync;
+
+    void load();
+    /** Merges and rewrites the file; an empty string, or a short sentence when it could not be
+        written (then the sync copies stay as they were, so the next save does not take this
+        instance's new entries for ones another instance deleted). */
+    juce::String save();
+    /** The progressions of another list not here yet, its folders and favourites; then saves. */
+    int importFrom (const juce::File& other, juce::String* problem = nullptr);
+};
+} // namespace qv::chords::prog

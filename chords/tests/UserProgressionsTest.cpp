@@ -1,0 +1,136 @@
+// The shared progressions file: its exact bytes, names that cannot break rows, the merge between
+// two instances, and a failed write that must not lose the user's new progressions.
+
+#include "chords/player/UserProgressions.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv::chords::prog;
+
+namespace
+{
+struct Folder
+{
+    juce::TemporaryFile dir;
+    Folder() { dir.getFile().createDirectory(); }
+    ~Folder() { dir.getFile().deleteRecursively(); }
+    juce::File file() const { return userProgressionsFile (dir.getFile()); }
+};
+
+Progression made (const juce::String& name, const juce::String& folder = {})
+{
+    Progression p;
+    p.genre = "Yours";
+    p.name = name;
+    p.steps = { makeStep (0, "M", 4), makeStep (9, "m", 4) };
+    p.source = "take";
+    p.folder = folder;
+    return p;
+}
+} // namespace
+
+TEST (UserProgressionsFile, WritesTabSeparatedCrlfRowsWithoutATrailingBreak)
+{
+    Folder f;
+    UserProgressions u;
+    u.file = f.file();
+    u.favouriteProgressions.add ("Yours/Night Drive");
+    u.progressionFolders.add ("Late");
+    u.userProgressions.push_back (made ("Night Drive", "Late"));
+    ASSERT_EQ (u.save(), juce::String());
+    EXPECT_EQ (u.file.getFileName(), "Progressions.txt");
+    EXPECT_EQ (u.file.getParentDirectory().getFileName(), "Tembrix Progressions");
+    EXPECT_EQ (u.file.loadFileAsString(),
+               "fav\tYours/Night Drive\r\nfolder\tLate\r\nyours\tNight Drive\t" + stepsToText (u.userProgressions[0].steps) + "\t-\ttake\tLate");
+
+    UserProgressions back;
+    back.file = u.file;
+    back.load();
+    ASSERT_EQ (back.userProgressions.size(), 1u);
+    EXPECT_EQ (back.userProgressions[0].name, "Night Drive");
+    EXPECT_EQ (back.userProgressions[0].steps, u.userProgressions[0].steps);
+    EXPECT_EQ (back.userProgressions[0].style, "");
+    EXPECT_EQ (back.progressionFolders, juce::StringArray ("Late"));
+}
+
+TEST (UserProgressionsFile, NamesCannotInjectRowsOrFields)
+{
+    Folder f;
+    UserProgressions u;
+    u.file = f.file();
+    u.userProgressions.push_back (made ("Evil\r\nfav\tYours/Injected\nx", "Fold\ter"));
+    ASSERT_EQ (u.save(), juce::String());
+    juce::StringArray lines;
+    lines.addLines (u.file.loadFileAsString());
+    ASSERT_EQ (lines.size(), 1); // one progression row, nothing injected
+    UserProgressions back;
+    back.file = u.file;
+    back.load();
+    EXPECT_TRUE (back.favouriteProgressions.isEmpty());
+    ASSERT_EQ (back.userProgressions.size(), 1u);
+    EXPECT_EQ (back.userProgressions[0].name, "Evilfav" "Yours/Injectedx");
+    EXPECT_EQ (back.userProgressions[0].folder, "Folder");
+}
+
+TEST (UserProgressionsFile, TwoInstancesMergeAdditionsAndDeletions)
+{
+    Folder f;
+    UserProgressions a, b;
+    a.file = b.file = f.file();
+    a.userProgressions = { made ("One"), made ("Two") };
+    ASSERT_EQ (a.save(), juce::String());
+    b.load();
+
+    b.userProgressions.erase (b.userProgressions.begin()); // b deletes One
+    b.userProgressions.push_back (made ("Three"));
+    ASSERT_EQ (b.save(), juce::String());
+
+    a.userProgressions.push_back (made ("Four"));
+    ASSERT_EQ (a.save(), juce::String());
+    juce::StringArray names;
+    for (const auto& p : a.userProgressions)
+        names.add (p.name);
+    EXPECT_EQ (names.joinIntoString (","), "Two,Four,Three");
+}
+
+TEST (UserProgressionsFile, AFailedWriteIsReportedAndKeepsTheNewProgressions)
+{
+    Folder f;
+    UserProgressions u;
+    u.file = f.file();
+    u.userProgressions = { made ("Kept") };
+    ASSERT_EQ (u.save(), juce::String());
+
+    // The file's folder becomes unwritable: a plain file stands where the folder must be.
+    const auto good = u.file;
+    u.file = f.dir.getFile().getChildFile ("blocker").getChildFile ("Progressions.txt");
+    ASSERT_TRUE (f.dir.getFile().getChildFile ("blocker").replaceWithText ("x"));
+    u.userProgressions.push_back (made ("New"));
+    const auto problem = u.save();
+    EXPECT_FALSE (problem.isEmpty());
+    EXPECT_FALSE (u.namesAtSync.contains ("New"));
+
+    // Back on the real file, the unsaved progression is not taken for one deleted elsewhere.
+    u.file = good;
+    ASSERT_EQ (u.save(), juce::String());
+    UserProgressions back;
+    back.file = good;
+    back.load();
+    EXPECT_EQ (back.userProgressions.size(), 2u);
+}
+
+TEST (UserProgressionsFile, ImportTakesInOnlyNewNamesAndReadsLfLines)
+{
+    Folder f;
+    const auto other = ovlanderProgressionsFile (f.dir.getFile());
+    ASSERT_TRUE (other.getParentDirectory().createDirectory());
+    ASSERT_TRUE (other.replaceWithText ("folder\tA\nyours\tOne\t4:0,4,7\t-\t-\t-\nyours\tTwo\t4:0,3,7\nyours\tBad\tnothing\nbogus\tline\n"));
+    UserProgressions u;
+    u.file = f.file();
+    u.userProgressions = { made ("One") };
+    EXPECT_EQ (u.importFrom (other), 1);
+    EXPECT_EQ (u.userProgressions.size(), 2u);
+    EXPECT_TRUE (u.progressionFolders.contains ("A"));
+    EXPECT_TRUE (u.file.existsAsFile());
+    EXPECT_EQ (u.importFrom (f.dir.getFile().getChildFile ("missing.txt")), 0);
+}
