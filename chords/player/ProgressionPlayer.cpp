@@ -25,6 +25,7 @@ ProgressionPlayer::ProgressionPlayer (const ParameterLookup& lookup)
     for (int i = 0; i < numParams; ++i)
         params[i] = lookup ? lookup (parameterIds[i]) : nullptr;
     generated.ensureSize (8192);
+    std::fill (openTakeNote, openTakeNote + 128, -1);
     const auto& lib = prog::factoryLibrary();
     if (! lib.empty())
         setProgression (lib.front());
@@ -546,7 +547,8 @@ void ProgressionPlayer::noteOn (int key, float velocity) noexcept
         if (s < 0 || s > 127)
             continue;
         rec.notes[rec.count++] = (int8_t) s;
-        ++heldByKeys[s];
+        if (heldByKeys[s]++ == 0)
+            writeTake (s, juce::jlimit (0, 127, (int) std::lround (velocity * 127.0f)), true);
         playChordNote (s, velocity, key);
     }
     publishMasks();
@@ -560,8 +562,8 @@ void ProgressionPlayer::noteOff (int key) noexcept
     for (int i = 0; i < rec.count; ++i)
     {
         const int n = rec.notes[i];
-        if (heldByKeys[n] > 0)
-            --heldByKeys[n];
+        if (heldByKeys[n] > 0 && --heldByKeys[n] == 0)
+            writeTake (n, 0, false);
         bool deferred = false;
         for (int q = 0; q < strumCount; ++q)
         {
@@ -646,6 +648,9 @@ void ProgressionPlayer::releaseAllNotes (bool sendOffs) noexcept
         for (int n = 0; n < 128; ++n)
             if (sounding[n] > 0)
                 addEvent (0x80, n, 0);
+    for (int n = 0; n < 128; ++n)
+        if (heldByKeys[n] > 0)
+            writeTake (n, 0, false);
     for (auto& k : keys)
         k.count = 0;
     std::fill (sounding, sounding + 128, 0);
@@ -696,6 +701,134 @@ void ProgressionPlayer::publishMasks() noexcept
     }
     maskLow.store (lo);
     maskHigh.store (hi);
+}
+
+void ProgressionPlayer::writeTake (int note, int velocity, bool on) noexcept
+{
+    if (! recording.load())
+        return;
+    const auto scope = takeFifo.write (1);
+    const int index = scope.blockSize1 > 0 ? scope.startIndex1 : scope.blockSize2 > 0 ? scope.startIndex2 : -1;
+    if (index >= 0)
+        takeRecords[index] = { position + currentSample / samplesPerBeat, note, velocity, on, hostPlaying, beatsPerBar };
+}
+
+void ProgressionPlayer::clearTake()
+{
+    recording.store (false);
+    takeFifo.read (takeFifo.getNumReady());
+    take = {};
+    std::fill (openTakeNote, openTakeNote + 128, -1);
+    recording.store (true);
+}
+
+void ProgressionPlayer::collectTakeEvents()
+{
+    const int ready = takeFifo.getNumReady();
+    const auto scope = takeFifo.read (ready);
+    auto use = [this] (const TakeRecord& r) {
+        if (r.note < 0 || r.note > 127)
+            return;
+        if (take.notes.empty() && r.on)
+        {
+            take.synced = r.synced;
+            take.beatsPerBar = r.beatsPerBar;
+        }
+        double t = r.beat;
+        if (r.synced != take.synced)
+        {
+            if (r.on)
+                return;
+            t = take.synced ? hostEndPosition.load() : endPosition.load();
+        }
+        auto& open = openTakeNote[r.note];
+        if (r.on)
+        {
+            if (open >= 0)
+                take.notes[(size_t) open].end = t;
+            if (take.notes.size() >= 20000)
+                return;
+            take.notes.push_back ({ t, -1.0, r.note, r.velocity });
+            open = (int) take.notes.size() - 1;
+        }
+        else if (open >= 0)
+        {
+            auto& n = take.notes[(size_t) open];
+            n.end = std::max (n.start + 0.01, t);
+            open = -1;
+        }
+    };
+    for (int i = 0; i < scope.blockSize1; ++i)
+        use (takeRecords[scope.startIndex1 + i]);
+    for (int i = 0; i < scope.blockSize2; ++i)
+        use (takeRecords[scope.startIndex2 + i]);
+}
+
+double ProgressionPlayer::Take::startTime() const
+{
+    if (notes.empty())
+        return 0.0;
+    double s = notes.front().start;
+    for (const auto& n : notes)
+        s = std::min (s, n.start);
+    return synced ? std::floor (s / beatsPerBar) * beatsPerBar : s;
+}
+
+std::vector<prog::TimedNote> ProgressionPlayer::quantizedTakeNotes() const
+{
+    auto notes = take.notes;
+    const double grid = takeGrid == 1 ? 0.25 : takeGrid == 2 ? 0.5 : takeGrid == 3 ? 0.125 : 0.0;
+    if (grid <= 0.0 || notes.empty())
+        return notes;
+    const double ref = take.startTime();
+    for (auto& n : notes)
+    {
+        if (n.end <= n.start)
+            n.end = n.start + grid;
+        const double s = ref + std::round ((n.start - ref) / grid) * grid;
+        n.end = std::max (s + grid, ref + std::round ((n.end - ref) / grid) * grid);
+        n.start = s;
+    }
+    std::stable_sort (notes.begin(), notes.end(), [] (const auto& a, const auto& b) { return a.note != b.note ? a.note < b.note : a.start < b.start; });
+    std::vector<prog::TimedNote> out;
+    for (const auto& n : notes)
+    {
+        if (! out.empty() && out.back().note == n.note)
+        {
+            if (out.back().start == n.start)
+            {
+                out.back().end = std::max (out.back().end, n.end);
+                continue;
+            }
+            if (out.back().end > n.start)
+                out.back().end = n.start;
+        }
+        out.push_back (n);
+    }
+    std::stable_sort (out.begin(), out.end(), [] (const auto& a, const auto& b) { return a.start < b.start; });
+    return out;
+}
+
+juce::MidiFile ProgressionPlayer::takeToMidiFile() const
+{
+    juce::MidiMessageSequence seq;
+    seq.addEvent (juce::MidiMessage::textMetaEvent (3, "Tembrix take"), 0.0);
+    seq.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60000000.0 / juce::jlimit (20.0, 400.0, tempo.load()))), 0.0);
+    seq.addEvent (juce::MidiMessage::timeSignatureMetaEvent (take.beatsPerBar, 4), 0.0);
+    const double t0 = take.startTime();
+    for (const auto& n : quantizedTakeNotes())
+    {
+        const double on = (n.start - t0) * 960.0;
+        const double e = n.end > n.start ? n.end : n.start + 0.25;
+        seq.addEvent (juce::MidiMessage (0x90, n.note, juce::jlimit (1, 127, n.velocity)), on);
+        seq.addEvent (juce::MidiMessage (0x80, n.note, 0), std::max (on + 1.0, (e - t0) * 960.0 - 1.0));
+    }
+    seq.sort();
+    seq.updateMatchedPairs();
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (960);
+    file.addTrack (seq);
+    return file;
 }
 
 std::vector<int> ProgressionPlayer::soundingNotes() const

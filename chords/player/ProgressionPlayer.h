@@ -23,6 +23,13 @@ namespace qv::chords
 {
 namespace prog
 {
+/** A played note in beats; end is -1 while the note is held. */
+struct TimedNote
+{
+    double start = 0.0, end = -1.0;
+    int note = 0, velocity = 0;
+};
+
 struct StepTable
 {
     struct Entry
@@ -83,6 +90,21 @@ public:
     void playChordNote (int note, float velocity, int tag) noexcept;
     void sendNoteOn (int note, float velocity) noexcept;
     void sendNoteOff (int note) noexcept;
+
+    /** The take: what was played while recording, gathered on the message thread. */
+    struct Take
+    {
+        std::vector<prog::TimedNote> notes;
+        bool synced = false;
+        int beatsPerBar = 4;
+        double startTime() const;
+    } take;
+    int takeGrid = 1; // 1 a quarter beat, 2 half a beat, 3 an eighth, else none
+
+    void clearTake();
+    void collectTakeEvents();
+    std::vector<prog::TimedNote> quantizedTakeNotes() const;
+    juce::MidiFile takeToMidiFile() const;
 
     /** The player's current settings as the MIDI writer reads them. */
     int transposeSemitones() const noexcept;
@@ -145,6 +167,12 @@ private:
     int64_t lastInstant = -1;
     int chordIndex = 0;
     uint32_t rng = 0x1234567;
+
+    struct TakeRecord { double beat; int note; int velocity; bool on; bool synced; int beatsPerBar; };
+    juce::AbstractFifo takeFifo { 8192 };
+    TakeRecord takeRecords[8192];
+    int openTakeNote[128];
+    void writeTake (int note, int velocity, bool on) noexcept;
 
     uint32_t auditionSeen = 0;
     int auditionSounding[8] {};

@@ -89,3 +89,38 @@ TEST (ChordMidiFiles, ProgressionFilePlaysEveryStepWithPairedNotes)
     EXPECT_EQ (firstBar, (std::set<int> { 2, 6, 9 }));   // D major
     EXPECT_EQ (secondBar, (std::set<int> { 9, 1, 4 }));  // A major
 }
+
+TEST (ChordMidiFiles, TakeIsQuantisedToItsGridAndWrittenFromItsStart)
+{
+    ProgressionPlayer player ([] (const juce::String&) -> std::atomic<float>* { return nullptr; });
+    player.prepare (48000.0);
+    player.clearTake();
+    // Free-running at 120 bpm: 24000 samples a beat. A key at 0.1 beats, held about one beat.
+    const juce::MidiBuffer none;
+    juce::MidiBuffer on, off;
+    on.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 2400);
+    off.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+    player.process (none, 24000 * 2, nullptr); // the take starts at beat 2
+    player.process (on, 24000, nullptr);
+    player.process (off, 24000, nullptr);
+    player.collectTakeEvents();
+    ASSERT_EQ (player.take.notes.size(), 1u);
+    EXPECT_NEAR (player.take.notes[0].start, 2.1, 1e-9);
+    EXPECT_NEAR (player.take.notes[0].end, 3.0, 1e-9);
+    const auto q = player.quantizedTakeNotes();
+    ASSERT_EQ (q.size(), 1u);
+    // A free take is quantised from its own first note: 0.9 beats held rounds to a whole beat.
+    EXPECT_DOUBLE_EQ (q[0].end - q[0].start, 1.0);
+    const auto back = roundTrip (player.takeToMidiFile());
+    int ons = 0;
+    for (const auto* e : *back.getTrack (0))
+        if (e->message.isNoteOn())
+        {
+            ++ons;
+            EXPECT_EQ (e->message.getTimeStamp(), 0.0);
+            EXPECT_EQ (e->message.getVelocity(), 90);
+            ASSERT_NE (e->noteOffObject, nullptr);
+            EXPECT_EQ (e->noteOffObject->message.getTimeStamp(), 959.0);
+        }
+    EXPECT_EQ (ons, 1);
+}

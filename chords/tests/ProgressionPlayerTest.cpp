@@ -342,6 +342,7 @@ TEST (ProgressionPlayer, BlockProcessingNeverAllocatesOrLocks)
     r.params.set ("humanize", 0.5f);
     r.params.set ("progfeel", 1);
     r.player.setProgression (fourBars());
+    r.player.clearTake(); // the take ring is written on the audio thread too
     r.head.set (at (6.0), 48000.0);
     juce::MidiBuffer in, off, none;
     in.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 10);
