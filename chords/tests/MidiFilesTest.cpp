@@ -43,7 +43,9 @@ TEST (ChordMidiFiles, ChordsFillOneBarEachAtVelocity100)
     for (const auto* e : seq)
     {
         if (e->message.isTrackNameEvent())
+        {
             EXPECT_EQ (e->message.getTextFromTextMetaEvent(), "Chords");
+        }
         if (! e->message.isNoteOn())
             continue;
         ++ons;

@@ -248,12 +248,16 @@ TEST (ProgressionPlayer, HumanizeIsReproducibleFromItsSeedAndStaysInItsBounds)
         if (i < plain.size() && (a[i].sample != plain[i].sample || a[i].velocity != plain[i].velocity))
             differs = true;
         if (a[i].on)
+        {
             EXPECT_GE (a[i].velocity, 100 * 0.8 - 1);
+        }
     }
     EXPECT_TRUE (differs);
     for (const auto& n : a)
         if (n.on)
+        {
             EXPECT_LE (n.sample % (4096 + 1024), (juce::int64) (0.045 * 48000) + 1);
+        }
 }
 
 TEST (ProgressionPlayer, RandomEditsAgainstARunningPlayerLeaveNoNoteHanging)
