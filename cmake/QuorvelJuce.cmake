@@ -84,6 +84,8 @@ target_compile_definitions(quorvel_juce_audio
     PUBLIC
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=1
+        # The sampler reads MP3 sound files; JUCE's reader is off unless asked for.
+        JUCE_USE_MP3AUDIOFORMAT=1
         JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_PLUGINHOST_VST3=1
