@@ -1,0 +1,84 @@
+#pragma once
+
+// Decoding sound files off the message and audio threads.
+//
+// Threading contract
+// - The loader thread ("Tembrix loader") owns its format manager and does all decoding and
+//   analysis without a lock.
+// - One critical section guards the request queue, the current path and the results. request()
+//   and takeResults() (message thread) and the loader thread take it only briefly: to queue, to
+//   take the next path, to append a result.
+// - The loader never touches zones and never calls the message thread; the processor's timer
+//   collects the results. The audio thread never calls anything here.
+
+#include "sampler/dsp/Sample.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <deque>
+#include <vector>
+
+namespace qv::sampler
+{
+/** What one load may decode. The audio of one sound is kept within maxAudioBytes (its half-rate
+    copies add at most as much again): at 48 kHz stereo that is the whole 300 s, at 192 kHz
+    stereo about 175 s. */
+struct LoadLimits
+{
+    static constexpr double maxSeconds = 300.0;
+    static constexpr juce::int64 maxAudioBytes = (juce::int64) 256 * 1024 * 1024;
+    static constexpr double minSampleRate = 1000.0;
+    static constexpr double maxSampleRate = 1536000.0;
+};
+
+/** The tempo a file's metadata or name gives: acid tempo and beats, Apple loop beats, then
+    "<number> bpm" in the file name. Sets bpm, bars and hasTempo; leaves them when none is found. */
+void readTempo (Sample& sample, const juce::StringPairArray& metadata, const juce::String& path);
+
+/** The root note, pitch fraction and first loop that a file's metadata stores. */
+void readRootAndLoop (Sample& sample, const juce::StringPairArray& metadata);
+
+/** Decodes and analyses one file: {path, sample} or {path, null, why}. A file cut short keeps the
+    part that is there, with a note in problem. Never throws. */
+NamedSample decodeSampleFile (juce::AudioFormatManager& formats, const juce::String& path);
+
+class Loader : private juce::Thread
+{
+public:
+    Loader();
+    ~Loader() override;
+
+    /** Message thread. Queues a path unless it is queued or being decoded; returns at once. */
+    void request (const juce::String& path);
+
+    /** Whether a registered format takes the file (JUCE decides by its extension). */
+    bool canReadFile (const juce::File& file) const;
+
+    /** Message thread: every result since the last call, in the order they were finished. */
+    std::vector<NamedSample> takeResults();
+
+    /** Nothing queued and nothing being decoded (results may still wait to be taken). */
+    bool isIdle() const;
+
+    /** The path being decoded, empty when idle. */
+    juce::String getCurrentPath() const;
+
+    /** The critical section of the queue and the results, for a caller that must take several
+        steps under it. */
+    juce::CriticalSection& getLock() noexcept { return lock; }
+
+    static constexpr int stopTimeoutMs = 4000;
+    static constexpr int idleWaitMs = 200;
+
+private:
+    void run() override;
+
+    juce::AudioFormatManager formats;
+    juce::CriticalSection lock;
+    std::deque<juce::String> queue;
+    juce::String current;
+    std::vector<NamedSample> results;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Loader)
+};
+} // namespace qv::sampler

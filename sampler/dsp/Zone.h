@@ -1,0 +1,108 @@
+#pragma once
+
+// One sound of a kit: a sample (or a built-in sound) placed on a key and velocity range, with its
+// tuning, edges, loop, freeze, time-stretch and chop settings and the kit settings it overrides.
+// A plain value type: copies share the two sample pointers, never the audio.
+//
+// Fields marked "runtime" are never stored in a kit. Kits store the others as attributes of the
+// same names on a ZONE element (the five chop settings together as "chop", cuts as one text, own
+// values as "own_" + name for each set bit).
+
+#include "sampler/dsp/Sample.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace qv::sampler
+{
+constexpr int numOwnValues = 23;
+
+/** The kit parameter each own value replaces, by bit of Zone::ownMask. */
+const std::array<const char*, numOwnValues>& ownValueNames();
+
+/** The bit of an own value's name, -1 when there is none. */
+int ownValueIndex (const juce::String& name);
+
+struct Zone
+{
+    int32_t id = 0; // 0: none given yet; the install gives one
+    juce::String path; // full path of the file, or "starter:" + a built-in sound's name
+    bool missing = false; // runtime: no sample and none coming
+    bool loading = false; // runtime: asked of the loader, result not in yet
+    int32_t lo = 0;
+    int32_t hi = 127;
+    int32_t root = 60;
+    int32_t vlo = 1;
+    int32_t vhi = 127;
+    float start = 0.0f; // fractions of the sample
+    float end = 1.0f;
+    float fin = 1.0f;  // ms, 0 = off
+    float fout = 5.0f; // ms
+    bool loop = false;
+    float ls = 0.0f;
+    float le = 1.0f;
+    float xf = 20.0f; // loop crossfade, ms
+    bool rev = false;
+    bool frz = false;
+    float frzat = 0.5f; // fraction of the played part
+    float grain = 80.0f; // ms
+    float tune = 0.0f;  // semitones
+    float cents = 0.0f;
+    float gain = 0.0f; // dB
+    float pan = 0.0f;  // -1 .. +1
+    float echosend = 1.0f;
+    float roomsend = 1.0f;
+    int32_t trig = 2;   // 0 auto, 1 to the end, 2 until let go, 3 on and off
+    int32_t choke = 0;  // 0 = none, 1..8
+    int32_t mode = -1;  // -1 the kit's, 0 beats, 1 melodic, 2 voice, 3 classic
+    bool source = false; // hidden source of parts: never on the keys
+    int32_t rr = 0;      // round-robin group
+    bool rel = false;    // plays when the key comes up
+    bool preview = false;        // runtime: the browsing sound
+    bool levelOnArrival = false; // runtime
+    bool forceLevel = false;     // runtime
+    juce::String label;          // empty: derived, see getDisplayName
+    std::array<float, numOwnValues> ownValues {};
+    uint32_t ownMask = 0;
+    int32_t out = 0;       // output bus 0..15
+    int32_t compSlot = -1; // runtime: engine compressor slot
+    bool loopAndRootOnArrival = false; // runtime
+    int32_t placedRoot = -1;           // runtime
+    int32_t parent = 0;  // id of the sound a part was cut from, 0 = none
+    float bpm = 0.0f;
+    float bars = 0.0f;
+    int32_t sync = 0;    // 0 the kit's, 1 as recorded, 2 fitted to bars, 3 by ratio
+    float syncbars = 0.0f;
+    float ratio = 1.0f;  // 0.25..4
+    int32_t warp = 0;    // 0 smooth, 1 beats
+    bool tempoOnArrival = false; // runtime
+    int32_t chopBy = 2;
+    int32_t chopStep = 2;
+    int32_t chopCount = 16;
+    int32_t chopKey = 36;
+    float chopSense = 0.5f;
+    std::vector<float> cuts; // sorted ascending
+    int32_t slice = 0;
+    SamplePtr rendered;   // runtime: the stretched rendering for the current tempo
+    juce::String renderKey; // runtime
+    SamplePtr sample;     // runtime: the decoded sample of path
+
+    /** label, else a built-in sound's name, else the file name without its extension. */
+    juce::String getDisplayName() const;
+    /** The own compressor is on: bit 15 set and its threshold below -0.05 dB. */
+    bool hasOwnCompressor() const noexcept;
+    bool isOwn (int index) const noexcept { return (ownMask >> index) & 1u; }
+    void setOwn (int index, float value) noexcept;
+    void clearOwn (int index) noexcept { ownMask &= ~(1u << index); }
+    int span() const noexcept { return hi - lo; }
+};
+
+/** Brings the edited fields of a zone back into their ranges, in the order the edit rules give
+    (start, end, loop, freeze point, keys, velocities, choke, mode, trigger, chop, sync, ratio,
+    warp; cuts sorted). Nothing else is touched. */
+void clampZone (Zone& zone);
+
+constexpr const char* starterPrefix = "starter:";
+inline bool isStarterPath (const juce::String& path) { return path.startsWith (starterPrefix); }
+} // namespace qv::sampler

@@ -1,0 +1,118 @@
+#pragma once
+
+// The kit's zone list as the message thread keeps it, and the road its copies take to the audio
+// thread and back.
+//
+// Threading contract
+// - ZoneList belongs to the message thread: every edit, id, pick and version lives there. An edit
+//   works on the list (or on a copy that is installed whole); the audio thread never sees it.
+// - ZoneMailbox carries ZoneSnapshot copies across:
+//     publish()      message thread: one atomic exchange into a one-slot mailbox; a snapshot the
+//                    audio thread never took comes back from the exchange and is freed here.
+//     take()         audio thread, once per block: one atomic exchange out of the mailbox. It
+//                    takes a new snapshot only while the retire queue has room for the one it
+//                    lets go, so it never frees anything and never waits.
+//     retire()       audio thread: hands a snapshot it no longer plays to the lock-free retire
+//                    queue (a single-producer, single-consumer FIFO of 64 pointers).
+//     freeRetired()  message thread, every timer tick: frees the retired snapshots, and with them
+//                    the last references to samples that no zone holds any more.
+// - A snapshot is never changed after it is published.
+
+#include "sampler/dsp/Zone.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qv::sampler
+{
+constexpr int maxZones = 512;
+constexpr int retireQueueSize = 64;
+
+/** The copy of the whole zone list that the audio thread plays. */
+struct ZoneSnapshot
+{
+    std::vector<Zone> zones; // sample pointers shared with the list
+    bool anyOwnCompressor = false;
+};
+
+class ZoneMailbox
+{
+public:
+    ZoneMailbox();
+    ~ZoneMailbox();
+
+    /** Message thread. Replaces whatever waits in the mailbox; an untaken snapshot is freed. */
+    void publish (std::unique_ptr<ZoneSnapshot> snapshot);
+
+    /** Audio thread. The newest published snapshot, or null when none waits (or when the retire
+        queue is full: the snapshot then waits for the next block). The caller owns it and gives
+        its previous one to retire(). */
+    ZoneSnapshot* take() noexcept;
+
+    /** Audio thread. Always succeeds for a snapshot taken by take(), which kept a slot for it. */
+    void retire (ZoneSnapshot* snapshot) noexcept;
+
+    /** Message thread. Frees what the audio thread retired; returns how many. */
+    int freeRetired();
+
+    /** Any thread: whether a snapshot waits in the mailbox (tests, housekeeping). */
+    bool hasPending() const noexcept { return slot.load (std::memory_order_acquire) != nullptr; }
+
+private:
+    std::atomic<ZoneSnapshot*> slot { nullptr };
+    juce::AbstractFifo fifo { retireQueueSize };
+    std::array<ZoneSnapshot*, retireQueueSize> retired {};
+    int reserved = 0; // audio thread only: slots promised to snapshots it holds
+
+    JUCE_DECLARE_NON_COPYABLE (ZoneMailbox)
+};
+
+/** The message thread's list of the kit's sounds, with ids, the picked sound and a version that
+    views compare to know when to refresh. The processor wraps these with undo, step rows, the
+    root pass and publishing. */
+class ZoneList
+{
+public:
+    std::vector<Zone>& zones() noexcept { return list; }
+    const std::vector<Zone>& zones() const noexcept { return list; }
+    int size() const noexcept { return (int) list.size(); }
+    bool isValidIndex (int index) const noexcept { return index >= 0 && index < size(); }
+
+    /** Cuts the list to its first maxZones zones. */
+    static void capToMaximum (std::vector<Zone>& zones);
+
+    /** Gives every zone without an id (0 or less) the next free one and raises the counter above
+        every id met, so ids are never reused within the list's life. */
+    void assignIds (std::vector<Zone>& zones);
+
+    /** Swaps a new list in (capped to maxZones, ids given) and keeps the pick within the list.
+        The old list is destroyed. Samples are the caller's business (resolveSamples). */
+    void install (std::vector<Zone>&& zones);
+
+    /** Calls edit on the live zone at index and clamps it; false (nothing done) for a bad index. */
+    bool edit (int index, const std::function<void (Zone&)>& edit);
+
+    /** The sound a key stands for when the user edits by key: the picked sound when it sits alone
+        on exactly that key, else the first of the smallest span covering it; sources never count.
+        -1 for none. */
+    int findZoneForKey (int key) const;
+
+    /** A full copy for the audio thread, with every compressor slot cleared (the processor gives
+        slots before publishing). */
+    std::unique_ptr<ZoneSnapshot> makeSnapshot() const;
+
+    int pickedZone = 0;
+    int32_t nextZoneId = 1;
+    int version = 0; // moved by every publish
+
+private:
+    std::vector<Zone> list;
+};
+
+/** The five built-in sounds of the starter kit: tone across 48..96, kick, snare, hat and open hat
+    on their keys (the hats in choke group 1). */
+std::vector<Zone> starterKitZones();
+} // namespace qv::sampler
