@@ -198,9 +198,10 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
     history.clear();
 
-    const auto restored = readState (data, sizeInBytes, parameters.state.getType(), config.rootAnyCase);
+    auto restored = readState (data, sizeInBytes, parameters.state.getType(), config.rootAnyCase);
     if (! restored.isValid())
         return;
+    migrateState (restored);
 
     ++restores;
     restoreShared (restored);

@@ -102,6 +102,9 @@ protected:
     std::atomic<int> currentProgram { 0 };
 
     // The product's hooks (see the threading contract above).
+    /** First, on the calling thread: the restored tree (already checked) may be rewritten before
+        anything reads it, so that entries a former layout wrote reach today's parameters. */
+    virtual void migrateState (juce::ValueTree&) {}
     virtual void saveShared (juce::ValueTree&) {}
     virtual void saveOwned (juce::ValueTree&) {}
     /** Before the parameters are replaced: the product's shared part, read from the tree as
