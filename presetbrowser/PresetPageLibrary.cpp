@@ -221,7 +221,8 @@ void PresetPage::askDeletePicked()
     }
 
     const auto& w = traits.words;
-    ask (fill (w.deletePickedTitle, { { "n", juce::String (paths.size()) } }), deletePickedQuestion (traits, paths, factory),
+    const auto& title = paths.size() == 1 && w.deletePickedTitleOne.isNotEmpty() ? w.deletePickedTitleOne : w.deletePickedTitle;
+    ask (fill (title, { { "n", juce::String (paths.size()) } }), deletePickedQuestion (traits, paths, factory),
          w.deleteButton, {}, [paths] (PresetPage& page, const juce::String&) { page.deletePickedConfirmed (paths); });
 }
 

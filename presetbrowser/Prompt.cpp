@@ -41,6 +41,10 @@ PromptBox::PromptBox (const PromptRequest& s, bool wantsAnswer) : request (s)
     okButton.onClick = [this] { if (onDone) onDone (true); };
     addAndMakeVisible (okButton);
 
+    secondButton.caption = request.second;
+    secondButton.onClick = [this] { if (onSecond) onSecond(); };
+    addChildComponent (secondButton);
+
     cancelButton.caption = request.cancel;
     cancelButton.onClick = [this] { if (onDone) onDone (false); };
     addChildComponent (cancelButton);
@@ -89,7 +93,10 @@ void PromptBox::resized()
     }
     y += gap + 6;
     okButton.setBounds (box.getRight() - pad - buttonWidth, y, buttonWidth, buttonHeight);
-    cancelButton.setBounds (okButton.getX() - gap - buttonWidth, y, buttonWidth, buttonHeight);
+    const bool second = secondButton.isVisible();
+    secondButton.setBounds (okButton.getX() - gap - buttonWidth, y, buttonWidth, buttonHeight);
+    cancelButton.setBounds ((second ? secondButton.getX() : okButton.getX()) - gap - buttonWidth, y, buttonWidth,
+                            buttonHeight);
 }
 
 void PromptBox::paint (juce::Graphics& g)
@@ -150,13 +157,22 @@ Prompt::Prompt (juce::Component& ownerToUse) : owner (ownerToUse) {}
 
 Prompt::~Prompt() = default;
 
-void Prompt::ask (const PromptRequest& request, Answer onOk)
+void Prompt::ask (const PromptRequest& request, Answer onOk) { ask (request, std::move (onOk), nullptr); }
+
+void Prompt::ask (const PromptRequest& request, Answer onOk, Answer onSecond)
 {
     close();
     ++generation;
     pending = std::move (onOk);
+    pendingSecond = std::move (onSecond);
     box = std::make_unique<PromptBox> (request, pending != nullptr);
     box->onDone = [this] (bool ok) { finish (ok); };
+    if (pendingSecond != nullptr)
+    {
+        box->secondButton.setVisible (true);
+        box->onSecond = [this] { finish (false, true); };
+        box->resized();
+    }
 
     auto* host = owner.getParentComponent() != nullptr ? owner.getParentComponent() : &owner;
     box->setBounds (host->getLocalBounds());
@@ -169,6 +185,7 @@ void Prompt::ask (const PromptRequest& request, Answer onOk)
 void Prompt::close()
 {
     pending = nullptr;
+    pendingSecond = nullptr;
     box.reset();
 }
 
@@ -178,13 +195,21 @@ void Prompt::press (bool ok)
         box->onDone (ok);
 }
 
-void Prompt::finish (bool ok)
+void Prompt::pressSecond()
+{
+    if (box != nullptr && box->onSecond)
+        box->onSecond();
+}
+
+void Prompt::finish (bool ok, bool second)
 {
     if (box == nullptr || ! box->isVisible())
         return; // answered already; the box goes with the posted call
     const auto text = box->answerText();
-    auto answer = std::move (pending);
+    auto answer = second ? std::move (pendingSecond) : std::move (pending);
     pending = nullptr;
+    pendingSecond = nullptr;
+    ok = ok || second;
     box->setVisible (false);
 
     // The box is the caller here (its button or keys): it is deleted, and the answer given,

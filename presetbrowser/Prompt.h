@@ -25,6 +25,7 @@ namespace qv::presetbrowser
 struct PromptRequest
 {
     juce::String title, message, button, cancel;
+    juce::String second;          // a second answer's button, shown when ask() is given one
     juce::String initialName;     // the "name" field shows when this is not empty...
     bool nameField = false;       // ...or when this is set
     bool folderPicker = false;    // a folder picker over folders, set to folder
@@ -54,8 +55,9 @@ public:
     PromptRequest request;
     juce::TextEditor nameField;
     std::unique_ptr<sui::FolderPicker> picker;
-    sui::Button okButton, cancelButton;
+    sui::Button okButton, cancelButton, secondButton;
     std::function<void (bool ok)> onDone;
+    std::function<void()> onSecond;
 
 private:
     int messageHeight() const;
@@ -75,6 +77,8 @@ public:
 
     /** Shows the prompt; onOk empty makes it a plain alert with the one button. */
     void ask (const PromptRequest& request, Answer onOk);
+    /** The same with a second answer (request.second's button), given the same typed text. */
+    void ask (const PromptRequest& request, Answer onOk, Answer onSecond);
     /** Removes the open prompt without answering. */
     void close();
 
@@ -83,13 +87,15 @@ public:
 
     /** Presses the prompt's button (true) or Cancel (false), as the mouse or the keys do. */
     void press (bool ok);
+    /** Presses the second answer's button, when the prompt has one. */
+    void pressSecond();
 
 private:
-    void finish (bool ok);
+    void finish (bool ok, bool second = false);
 
     juce::Component& owner;
     std::unique_ptr<PromptBox> box;
-    Answer pending;
+    Answer pending, pendingSecond;
     int generation = 0;
 
     JUCE_DECLARE_NON_COPYABLE (Prompt)

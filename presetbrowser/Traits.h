@@ -59,6 +59,7 @@ struct Wording
     juce::String newFolderWithPresetMessage;
     juce::String deletePresetTitle, deletePresetMessage, deleteButton;
     juce::String deletePickedTitle, deletePickedOne, deletePickedMany, deletePickedMore;
+    juce::String deletePickedTitleOne; // the title for one picked preset; empty: deletePickedTitle
     juce::String factoryStaysOne, factoryStaysMany;
     juce::String renamePresetTitle, renamePresetMessage, renameButton;
     juce::String nameTakenTitle, nameTakenMessage;
