@@ -145,14 +145,6 @@ void CutFilters::process (float* left, float* right, int n, float L, float H) no
 }
 
 //==============================================================================
-float SendFilter::Biquad::run (float x) noexcept
-{
-    const float y = b0 * x + z1;
-    z1 = b1 * x - a1 * y + z2;
-    z2 = b2 * x - a2 * y;
-    return y;
-}
-
 void SendFilter::prepare (double sampleRate) noexcept
 {
     rate = sampleRate;
@@ -163,36 +155,19 @@ void SendFilter::prepare (double sampleRate) noexcept
 void SendFilter::clearStates() noexcept
 {
     for (auto* b : { &hp1, &hp2, &lp })
-        b->z1 = b->z2 = 0.0f;
+        b->clear();
 }
 
 void SendFilter::set (float low, float high) noexcept
 {
-    auto design = [this] (Biquad& b, float f, bool highPass)
-    {
-        const double w = 2.0 * pi * std::clamp ((double) f, 10.0, 0.45 * rate) / rate;
-        const double a = std::sin (w) / std::sqrt (2.0), cw = std::cos (w);
-        if (highPass)
-        {
-            b.b0 = b.b2 = (float) ((1.0 + cw) / 2.0 / (1.0 + a));
-            b.b1 = (float) (-(1.0 + cw) / (1.0 + a));
-        }
-        else
-        {
-            b.b0 = b.b2 = (float) ((1.0 - cw) / 2.0 / (1.0 + a));
-            b.b1 = (float) ((1.0 - cw) / (1.0 + a));
-        }
-        b.a1 = (float) (-2.0 * cw / (1.0 + a));
-        b.a2 = (float) ((1.0 - a) / (1.0 + a));
-    };
     if (std::abs (low - lastLow) > 0.01f)
     {
         lastLow = low;
         highPassOn = low > 20.5f;
         if (highPassOn)
         {
-            design (hp1, low, true);
-            design (hp2, low, true);
+            fx::butterworth (hp1, rate, low, true);
+            fx::butterworth (hp2, rate, low, true);
         }
     }
     if (std::abs (high - lastHigh) > 0.01f)
@@ -200,16 +175,16 @@ void SendFilter::set (float low, float high) noexcept
         lastHigh = high;
         lowPassOn = high < 19500.0f;
         if (lowPassOn)
-            design (lp, high, false);
+            fx::butterworth (lp, rate, high, false);
     }
 }
 
 float SendFilter::filter (float x) noexcept
 {
     if (highPassOn)
-        x = hp2.run (hp1.run (x));
+        x = hp2.process (hp1.process (x));
     if (lowPassOn)
-        x = lp.run (x);
+        x = lp.process (x);
     return x;
 }
 
@@ -220,21 +195,30 @@ void TimeFx::prepare (double sampleRate, int maxBlock)
     for (auto* f : { &chorusSend, &echoSend, &reverbSend, &chorusMeter, &echoMeter, &reverbMeter })
         f->prepare (sampleRate);
     e0 = eChorus = eEcho = eReverb = 0.0f;
+    chorusLine.assign ((size_t) std::max (4, (int) (sampleRate * 0.04)), 0.0f);
     const size_t lineLength = (size_t) std::max (4, (int) (sampleRate * 4.1));
     lineA.assign (lineLength, 0.0f);
     lineB.assign (lineLength, 0.0f);
-    duck.assign ((size_t) std::max (16, maxBlock), 0.0f);
-    writeA = writeB = 0;
+    const size_t scratch = (size_t) std::max (16, maxBlock);
+    duck.assign (scratch, 0.0f);
+    scratchL.assign (scratch, 0.0f);
+    scratchR.assign (scratch, 0.0f);
+    room.setSampleRate (sampleRate);
+    room.reset();
+    chorusWrite = writeA = writeB = 0;
+    chorusPhase = 0.0f;
     envelope = peak = 0.0f;
     delay = -1.0f;
-    echoWasActive = false;
+    chorusWasActive = echoWasActive = reverbWasActive = false;
     lpA = lpB = 0.0f;
 }
 
 void TimeFx::reset() noexcept
 {
+    std::fill (chorusLine.begin(), chorusLine.end(), 0.0f);
     std::fill (lineA.begin(), lineA.end(), 0.0f);
     std::fill (lineB.begin(), lineB.end(), 0.0f);
+    room.reset();
     chorusSend.clearStates();
     echoSend.clearStates();
     reverbSend.clearStates();
@@ -278,45 +262,116 @@ void TimeFx::process (const TimeFxParams& p, const float* dry, float* left, floa
         std::fill (duck.begin(), duck.end(), 0.0f);
     }
 
+    if (p.chorusMix > 0.0f)
+        chorus (p, dry, left, right, n);
     if (p.echoMix > 0.0f)
-    {
-        if (! echoWasActive)
-        {
-            std::fill (lineA.begin(), lineA.end(), 0.0f);
-            std::fill (lineB.begin(), lineB.end(), 0.0f);
-            echoSend.clearStates();
-            lpA = lpB = 0.0f;
-            echoWasActive = true;
-        }
-        echoSend.set (p.echoLow, p.echoHigh);
-        const float T = (float) rate * std::clamp (p.echoTime, 0.01f, 4.0f);
-        if (delay < 0.0f)
-            delay = T;
-        const float v = (float) std::exp (-2.0 * pi * std::min (0.45 * rate, 6000.0) / rate);
-        const int size = (int) lineA.size();
-        for (int i = 0; i < n; ++i)
-        {
-            delay += (T - delay) * 0.0005f;
-            const float d = std::clamp (delay, 1.0f, (float) size - 2.0f);
-            const float readA = readLine (lineA, writeA, d), readB = readLine (lineB, writeB, d);
-            lpA += (readA - lpA) * (1.0f - v);
-            lpB += (readB - lpB) * (1.0f - v);
-            lineA[(size_t) writeA] = lpB * p.echoFeedback + echoSend.filter (dry[i]);
-            lineB[(size_t) writeB] = lpA * p.echoFeedback;
-            if (++writeA >= size)
-                writeA = 0;
-            if (++writeB >= size)
-                writeB = 0;
-            const float duckNow = i < duckable ? duck[(size_t) i] : 0.0f;
-            const float g = (1.0f - p.echoDuck * 0.937f * duckNow) * p.echoMix;
-            left[i] += g * readA;
-            right[i] += g * readB;
-        }
-    }
+        echo (p, dry, left, right, n);
     else
-    {
         delay = -1.0f;
-        echoWasActive = false;
+    if (p.reverbMix > 0.0f)
+        reverb (p, dry, left, right, n);
+    chorusWasActive = p.chorusMix > 0.0f;
+    echoWasActive = p.echoMix > 0.0f;
+    reverbWasActive = p.reverbMix > 0.0f;
+}
+
+void TimeFx::chorus (const TimeFxParams& p, const float* dry, float* left, float* right, int n) noexcept
+{
+    if (! chorusWasActive)
+    {
+        std::fill (chorusLine.begin(), chorusLine.end(), 0.0f);
+        chorusSend.clearStates();
+    }
+    chorusSend.set (p.chorusLow, p.chorusHigh);
+    const int size = (int) chorusLine.size();
+    const float base = (float) (rate * 0.008);
+    const float swing = (float) (rate * 0.012) * p.chorusDepth * 0.5f;
+    const float step = (float) (2.0 * pi * p.chorusRate / rate);
+    const float longest = (float) size - 2.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        chorusLine[(size_t) chorusWrite] = chorusSend.filter (dry[i]);
+        if (++chorusWrite >= size)
+            chorusWrite = 0;
+        const float dl = std::clamp ((std::sin (chorusPhase) + 1.0f) * swing + base, 1.0f, longest);
+        const float dr = std::clamp ((std::cos (chorusPhase) + 1.0f) * swing + base, 1.0f, longest);
+        left[i] += p.chorusMix * readLine (chorusLine, chorusWrite, dl);
+        right[i] += p.chorusMix * readLine (chorusLine, chorusWrite, dr);
+        chorusPhase += step;
+        if (chorusPhase > 6.2831855f)
+            chorusPhase -= 6.2831855f;
+    }
+}
+
+void TimeFx::echo (const TimeFxParams& p, const float* dry, float* left, float* right, int n) noexcept
+{
+    if (! echoWasActive)
+    {
+        std::fill (lineA.begin(), lineA.end(), 0.0f);
+        std::fill (lineB.begin(), lineB.end(), 0.0f);
+        echoSend.clearStates();
+        lpA = lpB = 0.0f;
+    }
+    echoSend.set (p.echoLow, p.echoHigh);
+    const float T = (float) rate * std::clamp (p.echoTime, 0.01f, 4.0f);
+    if (delay < 0.0f)
+        delay = T;
+    const float v = (float) std::exp (-2.0 * pi * std::min (0.45 * rate, 6000.0) / rate);
+    const int size = (int) lineA.size();
+    const int duckable = std::min (n, (int) duck.size());
+    for (int i = 0; i < n; ++i)
+    {
+        delay += (T - delay) * 0.0005f;
+        const float d = std::clamp (delay, 1.0f, (float) size - 2.0f);
+        const float readA = readLine (lineA, writeA, d), readB = readLine (lineB, writeB, d);
+        lpA += (readA - lpA) * (1.0f - v);
+        lpB += (readB - lpB) * (1.0f - v);
+        lineA[(size_t) writeA] = lpB * p.echoFeedback + echoSend.filter (dry[i]);
+        lineB[(size_t) writeB] = lpA * p.echoFeedback;
+        if (++writeA >= size)
+            writeA = 0;
+        if (++writeB >= size)
+            writeB = 0;
+        const float duckNow = i < duckable ? duck[(size_t) i] : 0.0f;
+        const float g = (1.0f - p.echoDuck * 0.937f * duckNow) * p.echoMix;
+        left[i] += g * readA;
+        right[i] += g * readB;
+    }
+}
+
+void TimeFx::reverb (const TimeFxParams& p, const float* dry, float* left, float* right, int n) noexcept
+{
+    if (! reverbWasActive)
+    {
+        room.reset();
+        reverbSend.clearStates();
+    }
+    reverbSend.set (p.reverbLow, p.reverbHigh);
+    juce::Reverb::Parameters rp;
+    rp.roomSize = p.reverbSize * 0.6f + 0.35f;
+    rp.damping = p.reverbDamping;
+    rp.wetLevel = 0.25f;
+    rp.dryLevel = 0.0f;
+    rp.width = 1.0f;
+    rp.freezeMode = 0.0f;
+    room.setParameters (rp);
+
+    // In pieces of the scratch length, so a block longer than prepared allocates nothing.
+    const int piece = (int) scratchL.size();
+    for (int from = 0; from < n; from += piece)
+    {
+        const int m = std::min (piece, n - from);
+        for (int i = 0; i < m; ++i)
+            scratchL[(size_t) i] = scratchR[(size_t) i] = reverbSend.filter (dry[from + i]);
+        room.processStereo (scratchL.data(), scratchR.data(), m);
+        for (int i = 0; i < m; ++i)
+        {
+            const int k = from + i;
+            const float duckNow = k < (int) duck.size() ? duck[(size_t) k] : 0.0f;
+            const float g = (1.0f - p.reverbDuck * 0.937f * duckNow) * p.reverbMix;
+            left[k] += g * scratchL[(size_t) i];
+            right[k] += g * scratchR[(size_t) i];
+        }
     }
 }
 } // namespace qv::bass

@@ -1,12 +1,16 @@
 #pragma once
 
-// The stages after the voices that this build runs: the output stage (DC blocker, volume, the
-// "Clip" saturator and its level lock), the low and high cuts, the time effects (the ping-pong
-// echo with its send filter and the energy meters the level lock reads) and the safety clip.
-// The chorus, reverb, transient shaper, distortion, EQ, band compressor and fit stage take
-// their places in GruntelProcessor::render when they are built.
+// The stages after the voices that the render runs itself: the output stage (DC blocker,
+// volume, the "Clip" saturator and its level lock), the low and high cuts, the time effects (the
+// chorus, the ping-pong echo and the reverb, each with its send filter, and the energy meters the
+// level lock reads) and the safety clip. The transient shaper, distortion, fit stage, equaliser
+// and band compressor have their own units (bass/processor/GruntelEffects.h runs them).
 //
 // Threading: audio thread only, after prepare (which allocates).
+
+#include "framework/fx/Filters.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
 
@@ -76,15 +80,10 @@ public:
     void clearStates() noexcept;
 
 private:
-    struct Biquad
-    {
-        float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;
-        float run (float x) noexcept;
-    };
     double rate = 48000.0;
     float lastLow = -1.0f, lastHigh = -1.0f;
     bool highPassOn = false, lowPassOn = false;
-    Biquad hp1, hp2, lp;
+    fx::Biquad hp1, hp2, lp;
 };
 
 struct TimeFxParams
@@ -100,18 +99,25 @@ class TimeFx
 public:
     void prepare (double sampleRate, int maxBlock);
     void reset() noexcept;
-    /** Adds the wet signals of the dry mono signal to left and right. */
+    /** Adds the wet signals of the dry mono signal to left and right. An effect whose mix is 0
+        costs nothing and keeps its state until it comes back, from a silent line. */
     void process (const TimeFxParams& p, const float* dry, float* left, float* right, int n) noexcept;
 
     float e0 = 0, eChorus = 0, eEcho = 0, eReverb = 0;
 
 private:
+    void chorus (const TimeFxParams& p, const float* dry, float* left, float* right, int n) noexcept;
+    void echo (const TimeFxParams& p, const float* dry, float* left, float* right, int n) noexcept;
+    void reverb (const TimeFxParams& p, const float* dry, float* left, float* right, int n) noexcept;
+
     double rate = 48000.0;
     SendFilter chorusSend, echoSend, reverbSend, chorusMeter, echoMeter, reverbMeter;
-    std::vector<float> lineA, lineB, duck;
-    int writeA = 0, writeB = 0;
+    std::vector<float> chorusLine, lineA, lineB, duck, scratchL, scratchR;
+    int chorusWrite = 0, writeA = 0, writeB = 0;
+    float chorusPhase = 0.0f;
     float delay = -1.0f, lpA = 0, lpB = 0;
-    bool echoWasActive = false;
+    bool chorusWasActive = false, echoWasActive = false, reverbWasActive = false;
     float envelope = 0, peak = 0;
+    juce::Reverb room;
 };
 } // namespace qv::bass

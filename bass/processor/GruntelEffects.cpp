@@ -1,0 +1,133 @@
+#include "bass/processor/GruntelEffects.h"
+
+#include "bass/processor/GruntelProcessor.h"
+
+#include <algorithm>
+
+namespace qv::bass
+{
+void GruntelEffects::prepare (double sampleRate, int maxBlock)
+{
+    rate = sampleRate;
+    const int length = std::max (16, maxBlock);
+    side.assign ((size_t) length, 0.0f);
+    notes.assign ((size_t) length, -1);
+    transient.prepare (rate);
+    distortion.prepare (rate, length);
+    eq.prepare (rate);
+    bandComp.prepare (rate, length);
+    fitUnit.prepare (rate);
+}
+
+void GruntelEffects::reset() noexcept
+{
+    transient.reset();
+    distortion.reset();
+    eq.reset();
+    bandComp.prepare (rate);
+    fitUnit.reset();
+}
+
+void GruntelEffects::read (GruntelProcessor& p) noexcept
+{
+    auto on = [&p] (const char* id) { return p.paramValue (id) > 0.5f; };
+    set.fxon = on ("fxon");
+    const bool transientOn = set.fxon && on ("trnon");
+    set.attack = transientOn ? p.paramValue ("tatk") : 0.0f;
+    set.sustain = transientOn ? p.paramValue ("tsus") : 0.0f;
+
+    set.distortionOn = set.fxon && on ("dson");
+    set.mix = p.paramValue ("dsmix");
+    set.highHz = p.paramValue ("dshi");
+    set.lowHz = p.paramValue ("dslo");
+    set.style = ((int) p.paramValue ("dsstyle")) & 3;
+    set.drive = p.paramValue ("dsdrive");
+
+    set.fit = { on ("lyon"), p.paramValue ("lyunder"), p.paramValue ("lyalign"), p.paramValue ("lylevel"), on ("flip") };
+    set.eq = { p.paramValue ("eqlow"), p.paramValue ("eqmid"), p.paramValue ("eqmidhz"), p.paramValue ("eqhigh") };
+
+    static constexpr const char* bandIds[3] = { "band1", "band2", "band3" };
+    static constexpr const char* thresholdIds[3] = { "thresh1", "thresh2", "thresh3" };
+    static constexpr const char* ratioIds[3] = { "ratio1", "ratio2", "ratio3" };
+    static constexpr const char* attackIds[3] = { "attack1", "attack2", "attack3" };
+    static constexpr const char* releaseIds[3] = { "release1", "release2", "release3" };
+    static constexpr const char* makeupIds[3] = { "makeup1", "makeup2", "makeup3" };
+    auto& b = set.bands;
+    b = {};
+    b.on = on ("bands");
+    b.lowSplit = p.paramValue ("xlow");
+    b.highSplit = p.paramValue ("xhigh");
+    b.solo = (int) p.paramValue ("bandsolo");
+    for (int k = 0; k < 3; ++k)
+    {
+        b.bandOn[k] = on (bandIds[k]);
+        b.threshold[k] = p.paramValue (thresholdIds[k]);
+        b.ratio[k] = (int) p.paramValue (ratioIds[k]);
+        b.attack[k] = (int) p.paramValue (attackIds[k]);
+        b.release[k] = (int) p.paramValue (releaseIds[k]);
+        b.makeup[k] = p.paramValue (makeupIds[k]);
+    }
+}
+
+void GruntelEffects::takeSideChain (const juce::AudioProcessor& p, const juce::AudioBuffer<float>& buffer, int start,
+                                    int n) noexcept
+{
+    sideValid = false;
+    const int inputs = p.getBusCount (true);
+    const auto* bus = inputs > 0 ? p.getBus (true, inputs > 1 ? 1 : 0) : nullptr;
+    if (bus == nullptr || ! bus->isEnabled() || n > (int) side.size())
+        return;
+    const int channels = bus->getNumberOfChannels();
+    const int first = bus->getChannelIndexInProcessBlockBuffer (0);
+    if (channels < 1 || first < 0 || first + channels > buffer.getNumChannels())
+        return;
+    std::fill (side.begin(), side.begin() + n, 0.0f);
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* x = buffer.getReadPointer (first + c, start);
+        for (int i = 0; i < n; ++i)
+            side[(size_t) i] += x[i];
+    }
+    const float scale = 1.0f / (float) channels;
+    for (int i = 0; i < n; ++i)
+        side[(size_t) i] *= scale;
+    sideValid = true;
+}
+
+void GruntelEffects::markNotes (int start, int count) noexcept
+{
+    const int from = std::clamp (start, 0, (int) notes.size());
+    const int to = std::clamp (start + count, from, (int) notes.size());
+    std::fill (notes.begin() + from, notes.begin() + to, currentNote);
+}
+
+void GruntelEffects::shapeDry (float* dry, int n) noexcept
+{
+    transient.process (set.attack, set.sustain, dry, n);
+
+    const bool target = set.distortionOn && set.drive > 0.001f && set.mix > 0.001f;
+    if (! target && distortion.fade() == 0.0f)
+    {
+        distortion.forgetGain();
+        return;
+    }
+    const int piece = distortion.scratchLength();
+    for (int from = 0; from < n; from += piece)
+        distortion.process (set.drive, set.style, set.lowHz, set.highHz, set.mix, target ? 1.0f : 0.0f, dry + from,
+                            std::min (piece, n - from));
+    if (! target && distortion.fade() < 0.001f)
+        distortion.settleOff();
+}
+
+void GruntelEffects::fit (float* left, float* right, int n) noexcept
+{
+    const bool tracked = n <= (int) notes.size();
+    fitUnit.process (set.fit, sideValid ? side.data() : nullptr, left, right, n, tracked ? notes.data() : nullptr);
+}
+
+void GruntelEffects::tone (float* left, float* right, int n) noexcept
+{
+    eq.process (left, right, n, set.eq);
+    bandComp.process (left, right, n, set.bands);
+}
+} // namespace qv::bass
