@@ -203,6 +203,7 @@ void GruntelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     masterFade = paramIndex.raw ("fxon") > 0.5f ? 1.0f : 0.0f;
     fm.prepare (rate);
     timeFx.prepare (rate, maxBlock);
+    effects.prepare (rate, maxBlock);
     cuts.prepare (rate);
     outputStage.prepare (rate);
     dryBuffer.assign ((size_t) maxBlock, 0.0f);
@@ -216,6 +217,8 @@ void GruntelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 //==============================================================================
 bool GruntelProcessor::canSleep (const juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) const noexcept
 {
+    if (effects.needsAudio())
+        return false;
     if (! midi.isEmpty() || heldCount > 0 || fm.heldNotes() > 0)
         return false;
     for (int i = 0; i < 8; ++i)
@@ -339,6 +342,8 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
     const int outChannels = std::min (buffer.getNumChannels(), std::max (1, getTotalNumOutputChannels()));
     modOffsets.clear();
     readVoiceParams();
+    effects.read (*this);
+    effects.takeSideChain (*this, buffer, start, n);
 
     // Voices, split at the events of this slice; events past the block's end play at its end.
     const bool lastSlice = start + n >= buffer.getNumSamples();
@@ -362,7 +367,7 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
     const bool fxon = paramValue ("fxon") > 0.5f;
     const bool cutOn = fxon && paramValue ("cuton") > 0.5f;
 
-    // The transient shaper and the distortion work on the dry voice buffer here.
+    effects.shapeDry (dryBuffer.data(), n);
 
     TimeFxParams tp;
     tp.chorusMix = paramValue ("chmix");
@@ -436,14 +441,7 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
     cuts.process (left, outChannels >= 2 ? right : nullptr, n, cutOn ? paramValue ("lowcut") : 20.0f,
                   cutOn ? paramValue ("highcut") : 20000.0f);
 
-    // The fit stage: its layer comes with the side-chain listening; the polarity flip is here.
-    if (paramValue ("flip") > 0.5f)
-        for (int i = 0; i < n; ++i)
-        {
-            left[i] = -left[i];
-            if (outChannels >= 2)
-                right[i] = -right[i];
-        }
+    effects.fit (left, outChannels >= 2 ? right : nullptr, n);
 
     float* second = right;
     if (outChannels < 2)
@@ -454,7 +452,7 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
     float* pair[2] = { left, second };
     renderDeclick.process (pair, 2, n, renderJoin.takeChanged());
 
-    // The equaliser and the band compressor run on the pair here.
+    effects.tone (left, second, n);
 
     float lockTarget = 1.0f;
     if (vp.lock && fxon && timeFx.e0 >= 1e-9f)
@@ -661,6 +659,7 @@ void GruntelProcessor::updateBend() noexcept
 
 void GruntelProcessor::renderVoices (int start, int count) noexcept
 {
+    effects.markNotes (start, count);
     const bool fmMode = lastFmMode;
     for (int i = start; i < start + count; ++i)
     {
@@ -747,6 +746,7 @@ void GruntelProcessor::noteOn (int note) noexcept
 {
     keyDown[(size_t) note] = true;
     sustained[(size_t) note] = false;
+    effects.currentNote = note;
     const bool glideOn = vp.glideCoeff < 1.0f;
 
     if (lastFmMode)
@@ -874,6 +874,7 @@ void GruntelProcessor::noteOff (int note) noexcept
     if (heldCount > 0)
     {
         const int top = heldStack[(size_t) heldCount - 1];
+        effects.currentNote = top;
         if (v.note != top)
         {
             v.note = top;
@@ -909,6 +910,7 @@ void GruntelProcessor::resetEngine() noexcept
     allNotesOff (true);
     pedal = false;
     timeFx.reset();
+    effects.reset();
     cuts.prepare (rate);
     outputDeclick.prepare (rate);
     renderDeclick.prepare (rate);

@@ -23,6 +23,7 @@
 #include "bass/dsp/Chain.h"
 #include "bass/dsp/Declick.h"
 #include "bass/dsp/FmVoice.h"
+#include "bass/processor/GruntelEffects.h"
 #include "framework/audio/ParamJoin.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
@@ -70,6 +71,9 @@ public:
     void restoreKeptValues (const std::vector<float>& values);
 
     std::atomic<bool> stopAllRequest { false };
+    /** The stages after the voices with units of their own; the editor reads and requests the
+        fit and the band meters through it (see GruntelEffects.h). */
+    GruntelEffects effects;
     std::atomic<float> peakLeft { 0.0f }, peakRight { 0.0f }, clipAmount { 1.0f };
 
     /** The analogue voices, for tests and the editor's views (audio thread owns them). */
