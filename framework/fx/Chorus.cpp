@@ -205,4 +205,26 @@ void Chorus::process (float* const left[3], float* const right[3], int n, float 
     if (! finite)
         clearLines();
 }
+
+void Chorus::advance (int n, float amount, float rateHz, int type) noexcept
+{
+    type = std::clamp (type, 0, 2);
+    if (smoothedAmount < 0.0f)
+        smoothedAmount = amount;
+    if (type != typeInUse)
+    {
+        // Nothing sounds, so there is nothing to fade: the new type is taken at once.
+        typeInUse = type;
+        for (auto& pair : flangerFeedback)
+            pair[0] = pair[1] = 0.0f;
+    }
+    const double slowStep = std::clamp ((double) rateHz, 0.05, 10.0) / rate;
+    slowPhase += slowStep * n;
+    slowPhase -= std::floor (slowPhase);
+    vibratoPhase += 6.0 / rate * n;
+    vibratoPhase -= std::floor (vibratoPhase);
+    smoothedAmount = amount + (smoothedAmount - amount) * (float) std::pow (1.0 - (double) amountGlide, (double) n);
+    if (amount <= 0.0f && smoothedAmount < 1.0e-5f)
+        smoothedAmount = 0.0f;
+}
 } // namespace qv::fx

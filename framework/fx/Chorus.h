@@ -36,6 +36,10 @@ public:
     void process (float* const left[3], float* const right[3], int n, float amount, float rateHz,
                   int type) noexcept;
 
+    /** The silent counterpart of process: the amount glides and both LFOs run over n samples
+        (with a type change carried out at once), but no line is read or written. */
+    void advance (int n, float amount, float rateHz, int type) noexcept;
+
 private:
     void clearLines() noexcept;
 
