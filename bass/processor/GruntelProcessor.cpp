@@ -1,6 +1,8 @@
 #include "bass/processor/GruntelProcessor.h"
 
+#include "bass/processor/FactoryPresets.h"
 #include "bass/processor/GruntelParameters.h"
+#include "bass/processor/MacroSets.h"
 #include "framework/shell/Maximum.h"
 
 #include <algorithm>
@@ -10,12 +12,6 @@ namespace qv::bass
 {
 namespace
 {
-const std::vector<shell::Program>& programs()
-{
-    static const std::vector<shell::Program> list { { "Init", {} } };
-    return list;
-}
-
 struct VoiceStart
 {
     double phase[3];
@@ -49,7 +45,9 @@ juce::AudioProcessor::BusesProperties GruntelProcessor::makeBuses()
 }
 
 GruntelProcessor::GruntelProcessor()
-    : shell::Processor (makeBuses(), createParameterLayout(), { &programs(), keptParamIds(), "Init", false }),
+    : shell::Processor (makeBuses(), createParameterLayout(), { &factoryPrograms(), keptParamIds(), "Init", false }),
+      editGuard (keptParamIds()),
+      modModel (*this, parameters, modulationPolicy()),
       paramIndex (*this, parameters)
 {
     outputJoin.attachToAll();
@@ -83,6 +81,10 @@ GruntelProcessor::GruntelProcessor()
     for (auto* p : params)
         p->addListener (this);
     learner.attach (*this, "Gruntel", &parameters);
+    // The initial sound is the baseline; the history listens from here, so it is no undo step.
+    setEditBase();
+    history.attach (this, { [this] { return undoLabel(); }, [this] (const juce::String& label) { undoRestore (label); },
+                            [this] (bool applying) { undoApplying (applying); } });
     shellReady();
 }
 
@@ -278,13 +280,25 @@ void GruntelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     const bool mayIdle = canSleep (buffer, midi);
     const juce::int64 sleepAfter = (juce::int64) (rate * 4.5);
+    modModel.copyRoutes (audioRoutes); // on a clash with a publish the previous copy stays
     if (mayIdle && silentSamples >= sleepAfter)
+    {
+        // Asleep, the modulation keeps time so synced LFOs and lanes stay in phase.
+        subBlockOffset = 0;
+        modulationTick (n);
         buffer.clear();
+    }
     else
     {
-        // A host block longer than prepared is rendered in slices, so no buffer grows here.
-        for (int start = 0; start < n; start += maxBlock)
-            render (buffer, midi, start, std::min (maxBlock, n - start));
+        // A host block longer than prepared is rendered in slices, so no buffer grows here;
+        // running lanes and LFO routes get 32-sample slices.
+        const int slice = subBlockMode() ? std::min (32, maxBlock) : maxBlock;
+        for (int start = 0; start < n; start += slice)
+        {
+            subBlockOffset = start;
+            render (buffer, midi, start, std::min (slice, n - start));
+        }
+        subBlockOffset = 0;
     }
 
     if (! mayIdle)
@@ -340,7 +354,7 @@ double GruntelProcessor::hostTempo (double fallback, double lo, double hi) const
 void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int n)
 {
     const int outChannels = std::min (buffer.getNumChannels(), std::max (1, getTotalNumOutputChannels()));
-    modOffsets.clear();
+    modulationTick (n);
     readVoiceParams();
     effects.read (*this);
     effects.takeSideChain (*this, buffer, start, n);
@@ -689,6 +703,7 @@ void GruntelProcessor::handleMidiEvent (const juce::MidiMessage& m) noexcept
 {
     if (m.isNoteOn())
     {
+        noteRetrigger = true;
         velocity = m.getVelocity();
         const int incoming = m.getNoteNumber();
         const int shifted = juce::jlimit (0, 127, incoming + (int) std::lround (paramValue ("octave")) * 12);

@@ -15,7 +15,13 @@
 //   lock the audio thread would take every block).
 // - Host state and programs follow the shell's contract (framework/shell/Processor.h): the
 //   parameters are replaced under the tree's lock with their values mended in before they are
-//   set, so the audio thread never sees a block at defaults during a restore.
+//   set, so the audio thread never sees a block at defaults during a restore. The preset name
+//   (under its own lock), the editor preferences (atomics), the program, the macros and the LFO
+//   routes (the modulation model's own locking) are the shared part; the edit guard and the
+//   routes baseline (lfoBase) are the owned part, touched on the message thread only.
+// - Macro links, lanes and LFO routes reach the audio thread through the modulation model's
+//   published tables (framework/mod/Model.h); modulationTick copies them without waiting.
+// - Preset files, macro-set files, undo and the edit guard: message thread.
 // - setParamValue may be called on any thread: off the message thread it sets the value and
 //   leaves the listeners to the message thread (handleAsyncUpdate).
 
@@ -25,6 +31,8 @@
 #include "bass/dsp/FmVoice.h"
 #include "bass/processor/GruntelEffects.h"
 #include "framework/audio/ParamJoin.h"
+#include "framework/editguard/EditGuard.h"
+#include "framework/mod/Model.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
 #include "framework/shell/Processor.h"
@@ -33,6 +41,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -78,20 +87,109 @@ public:
 
     /** The analogue voices, for tests and the editor's views (audio thread owns them). */
     const AnalogVoice& voice (int i) const noexcept { return voices[(size_t) i]; }
-    juce::String presetName { "Init" };
+
+    juce::String getPresetName() const;
+    void setPresetName (const juce::String& name);
+
+    //==============================================================================
+    // Macros (message thread).
+    bool toggleMacroLink (int macro, const juce::String& paramId);
+    /** The name, or "macro " and index + 1 when unnamed; empty outside 0..2. */
+    juce::String macroName (int index) const { return modModel.macroName (index); }
+    bool applyMacroSet (const juce::ValueTree& set);
+    bool applyFactoryMacroSet (int index);
+    bool loadMacroSetFile (const juce::String& name) { return modModel.loadMacroFile (name); }
+    bool saveMacroSetFile (const juce::String& name) { return modModel.saveMacroFile (name); }
+    /** The step lane k plays now, -1 while it does not run (any thread). */
+    int laneStep (int k) const noexcept { return modModel.laneStep (k); }
+    mod::Model& modulation() noexcept { return modModel; }
+
+    //==============================================================================
+    // LFO routes (message thread; each change is published to the audio thread).
+    /** A depth below -1.5 asks for the target's default depth. */
+    bool addLfoRoute (int lfo, const juce::String& paramId, float depth);
+    bool isLfoTarget (const juce::String& paramId) const { return modModel.isRouteTarget (paramId); }
+    void removeLfoRoute (int lfo, const juce::String& paramId) { modModel.removeLfoRoute (lfo, paramId); }
+    void setLfoDepth (int lfo, const juce::String& paramId, float depth) { modModel.setLfoDepth (lfo, paramId, depth); }
+    std::vector<mod::LfoRoute> lfoRoutes() const { return modModel.copyLfoRoutes(); }
+    /** "0:cutoff:0.5000;2:tune:-0.2500": lfo, target and depth with 4 decimals per route. */
+    juce::String lfoRoutesToText() const { return modModel.lfoRoutesToText(); }
+    /** Replaces the routes; malformed items and refused targets are skipped. */
+    void lfoRoutesFromText (const juce::String& text) { modModel.lfoRoutesFromText (text); }
+    void publishModRoutes() { modModel.publishLfoRoutes(); }
+    static float defaultRouteDepth (const juce::String& paramId);
+    /** The LFO's value at the last render call, -1..1 (any thread). */
+    float lfoValue (int k) const noexcept { return k >= 0 && k < 3 ? lfoValues[(size_t) k].load() : 0.0f; }
+
+    //==============================================================================
+    // The edited sound (message thread).
+    bool hasUnsavedEdits();
+    void setEditBase();
+    void noteRouteEdits();
+
+    //==============================================================================
+    // State trees, shared by the host state and the preset files (message thread).
+    juce::ValueTree makeStateTree();
+    void applyStateTree (juce::ValueTree tree);
+    void resetParamsToDefaults();
+
+    juce::String undoLabel() const;
+    void undoRestore (const juce::String& label);
+    void undoApplying (bool applying);
+
+    //==============================================================================
+    // User presets (message thread). Names are relative paths below the presets folder.
+    bool savePreset (const juce::String& name);
+    bool loadPresetFile (const juce::String& relName);
+    bool renamePreset (const juce::String& oldRelName, const juce::String& newName);
+    /** A factory preset (factoryIndex >= 0) or the user preset sourceRelName into folder under
+        a free name: the new relative name, or empty when nothing was done. */
+    juce::String copyPresetToFolder (int factoryIndex, const juce::String& sourceRelName, const juce::String& folder,
+                                     bool move);
+    bool restoreLastEdit();
+
+    EditGuard editGuard;
+    juce::String lfoBase;                        // message thread
+    std::atomic<bool> keysOpen { false }, simpleView { true };
+
+    /** The fit unit's per-note lock as text (empty when nothing is locked). */
+    juce::String layerLockText() const;
+    void setLayerLockText (const juce::String& text);
 
 private:
     static BusesProperties makeBuses();
 
-    // While a state or program is applied the envelope link stays still (restoreDepth > 0).
-    void restoreShared (const juce::ValueTree&) override { ++restoreDepth; }
-    void parametersRestored() override { --restoreDepth; }
-    std::function<void()> programWillChange (int) override
+    // The shell's hooks. While a state or program is applied neither the envelope link nor the
+    // macros react (restoreDepth > 0, the model loading).
+    void migrateState (juce::ValueTree& restored) override;
+    void saveShared (juce::ValueTree& state) override;
+    void saveOwned (juce::ValueTree& state) override;
+    void restoreShared (const juce::ValueTree& restored) override;
+    void parametersRestored() override;
+    void restoreOwned (const juce::ValueTree& restored) override;
+    std::function<void()> programWillChange (int index) override;
+    void programChanged (int index) override;
+
+    void raiseRestore() noexcept;
+    void lowerRestore() noexcept;
+    struct RestoreScope
     {
-        ++restoreDepth;
-        return {};
-    }
-    void programChanged (int) override { --restoreDepth; }
+        explicit RestoreScope (GruntelProcessor& p) : owner (p) { owner.raiseRestore(); }
+        ~RestoreScope() { owner.lowerRestore(); }
+        GruntelProcessor& owner;
+    };
+
+    void migrateEnvelopeIds (juce::ValueTree& tree) const;
+    juce::ValueTree settledParamsTree (juce::ValueTree tree);
+    /** Route-only edits mark the sound as edited: the baseline judged with valuesThen. */
+    void noteRouteEdits (const std::vector<float>& valuesThen, const juce::String& routesThen);
+    bool currentIsUser() const;
+
+    static mod::Policy modulationPolicy();
+    void modulationTick (int numSamples) noexcept;
+    void runMacros (double beats) noexcept;
+    void runLfos (double beats, bool playing, double tempo, int numSamples) noexcept;
+    bool subBlockMode() const noexcept;
 
     void parameterValueChanged (int index, float value) override;
     void parameterGestureChanged (int, bool) override {}
@@ -109,6 +207,28 @@ private:
     bool canSleep (const juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) const noexcept;
     void updateBend() noexcept;
     double hostTempo (double fallback, double lo, double hi) const noexcept;
+
+    mod::Model modModel;
+    mutable juce::SpinLock presetNameLock;
+    juce::String presetName { "Init" };
+    juce::String fitLock; // carried until the fit unit keeps it (message thread)
+
+    // Modulation, audio thread.
+    struct LfoClock
+    {
+        double position = 0.0, freeClock = 0.0, retrigClock = 0.0, rate = 0.0, fadeSamples = 0.0;
+        float held = 0.0f, next = 0.0f, retrigHeld = 0.0f, retrigNext = 0.0f;
+        bool retrigger = false;
+        int shape = 0;
+        bool started = false;
+    };
+    std::array<LfoClock, 3> lfoClocks {};
+    std::array<std::atomic<float>, 3> lfoValues {};
+    mod::RouteTable audioRoutes;
+    std::uint32_t lfoRandom = 0x12345678u;
+    double beatPosition = 0.0, samplesSinceNote = 1e9;
+    bool noteRetrigger = false;
+    int subBlockOffset = 0;
 
     midilearn::Learner learner;
     ParamJoin outputJoin { *this }, renderJoin { *this };

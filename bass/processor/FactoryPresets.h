@@ -1,0 +1,42 @@
+#pragma once
+
+// The bass synthesizer's 37 built-in sounds: the host's programs and the factory rows of the
+// preset pages. Each is a name and the plain values it sets; everything it leaves out takes its
+// default. The old loudness-envelope ids "aatk", "adec" and "asus" stand for the stage of all
+// three layer envelopes at once.
+//
+// Threading contract: the tables are built once (thread-safe static initialisation) and never
+// change; any thread but the audio thread may read them.
+
+#include "framework/shell/Program.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace qv::bass
+{
+struct FactoryPreset
+{
+    const char* name;
+    std::vector<std::pair<const char*, float>> values; // plain values, in the order they are set
+};
+
+/** The 37 built-in sounds in program order. */
+const std::vector<FactoryPreset>& factoryPresets();
+
+/** The same sounds as the shell applies them: the old envelope ids expanded to their layers. */
+const std::vector<shell::Program>& factoryPrograms();
+
+/** The names of factoryPresets() in order. */
+const juce::StringArray& factoryPresetNames();
+
+/** The index of a built-in sound's name, -1 for any other name. */
+int factoryIndexOf (const juce::String& name);
+
+/** "l" + (oscillator + 1) + "atk", "dec" or "sus" for stage 0, 1 or 2. */
+juce::String envelopeParamId (int oscillator, int stage);
+
+/** The ids a preset pair sets: the three layer ids for "aatk", "adec" and "asus", else the id. */
+juce::StringArray expandedParamIds (const juce::String& id);
+} // namespace qv::bass

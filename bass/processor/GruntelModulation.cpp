@@ -1,0 +1,229 @@
+// The bass synthesizer's macros and LFOs: the modulation model configured for it, the route
+// edits, the macro sets, the per-render-call tick on the audio thread and the part the routes
+// play in the "edited" mark.
+
+#include "bass/processor/GruntelProcessor.h"
+
+#include "bass/processor/GruntelParameters.h"
+#include "bass/processor/MacroSets.h"
+#include "framework/editguard/ValueLists.h"
+#include "framework/mod/LfoWave.h"
+
+#include <cmath>
+
+namespace qv::bass
+{
+namespace
+{
+constexpr const char* shapeIds[3] = { "lfo1shape", "lfo2shape", "lfo3shape" };
+constexpr const char* syncIds[3] = { "lfo1sync", "lfo2sync", "lfo3sync" };
+constexpr const char* divIds[3] = { "lfo1div", "lfo2div", "lfo3div" };
+constexpr const char* hzIds[3] = { "lfo1hz", "lfo2hz", "lfo3hz" };
+constexpr const char* phaseIds[3] = { "lfo1phase", "lfo2phase", "lfo3phase" };
+constexpr const char* retrigIds[3] = { "lfo1retrig", "lfo2retrig", "lfo3retrig" };
+constexpr const char* fadeIds[3] = { "lfo1fade", "lfo2fade", "lfo3fade" };
+
+// Cycle lengths in beats of the 17 divisions, "8 bars" to "1/32".
+constexpr double divisionBeats[17] = { 32.0, 16.0, 8.0, 4.0, 2.0, 3.0, 4.0 / 3.0, 1.0, 1.5, 2.0 / 3.0, 0.5, 0.75,
+                                       1.0 / 3.0, 0.25, 0.375, 1.0 / 6.0, 0.125 };
+
+float nextRandom (std::uint32_t& state) noexcept
+{
+    state = state * 1664525u + 1013904223u;
+    return (float) (state >> 8) * (1.0f / 8388608.0f) - 1.0f;
+}
+
+double fraction (double x) noexcept { return x - std::floor (x); }
+} // namespace
+
+mod::Policy GruntelProcessor::modulationPolicy()
+{
+    mod::Policy p;
+    p.macrosOnId = "macroson";
+    p.macroOnIds = { "macro1on", "macro2on", "macro3on" };
+    p.unlinkablePrefixes = { "macro", "lfo" };
+    p.laneOffsetLimit = ModOffsets::capacity;
+    p.macroFolder = [] { return macrosFolder(); };
+    p.macroExtension = ".vdmacros";
+    p.moves = &factoryMacroSets();
+    p.routeSources = 3;
+    p.isRouteTarget = mod::floatParameterTargets ({ "bypass" }, { "macro", "lfo", "ly" });
+    p.defaultRouteDepth = [] (const juce::String& id) { return defaultRouteDepth (id); };
+    p.routeSeparator = ':';
+    p.capRoutesOnRead = true;
+    return p;
+}
+
+float GruntelProcessor::defaultRouteDepth (const juce::String& id)
+{
+    static const juce::StringArray pitched { "tune", "o1detune", "o2detune", "o3detune", "dxtune", "dxcoarse", "dx2coarse" };
+    return pitched.contains (id) ? 0.2f : 0.5f;
+}
+
+//==============================================================================
+bool GruntelProcessor::toggleMacroLink (int macro, const juce::String& paramId)
+{
+    return modModel.toggleMacroLink (macro, paramId);
+}
+
+bool GruntelProcessor::applyMacroSet (const juce::ValueTree& set)
+{
+    // The macros' own reactions wait while the set goes in (the model loads); the envelope link
+    // must not spread the set's starting values either.
+    ++restoreDepth;
+    const bool applied = modModel.applyMacroSet (set);
+    --restoreDepth;
+    return applied;
+}
+
+bool GruntelProcessor::applyFactoryMacroSet (int index)
+{
+    if (index < 0 || index >= factoryMacroSetCount())
+        return false;
+    return applyMacroSet (makeFactoryMacroSet (index));
+}
+
+bool GruntelProcessor::addLfoRoute (int lfo, const juce::String& paramId, float depth)
+{
+    return modModel.addLfoRoute (lfo, paramId, depth);
+}
+
+//==============================================================================
+bool GruntelProcessor::hasUnsavedEdits() { return editGuard.isEdited (*this) || lfoRoutesToText() != lfoBase; }
+
+void GruntelProcessor::setEditBase()
+{
+    editGuard.setBaseline (*this);
+    lfoBase = lfoRoutesToText();
+}
+
+void GruntelProcessor::noteRouteEdits() { noteRouteEdits (editGuard.currentValues (*this), lfoRoutesToText()); }
+
+void GruntelProcessor::noteRouteEdits (const std::vector<float>& valuesThen, const juce::String& routesThen)
+{
+    if (routesThen == lfoBase)
+        return;
+    const auto reference = editGuard.baseline.empty() ? editGuard.defaultValues (*this) : editGuard.baseline;
+    // Judged as EditGuard::isEdited judges: a list of another length says nothing.
+    if (reference.size() == valuesThen.size())
+        for (size_t i = 0; i < valuesThen.size(); ++i)
+            if (std::abs (valuesThen[i] - reference[i]) > EditGuard::tolerance)
+                return;
+
+    // A baseline no parameter can match: the sound now counts as edited, and the loading step
+    // remembers it as the user's last edit.
+    auto shifted = reference;
+    if (! shifted.empty())
+        shifted[0] += 2.0f;
+    editGuard.setBaselineFromText (hw::valuesToText (shifted));
+}
+
+//==============================================================================
+bool GruntelProcessor::subBlockMode() const noexcept
+{
+    if (audioRoutes.count > 0)
+        return true;
+    for (int k = 0; k < 3; ++k)
+        if (modModel.laneStep (k) >= 0)
+            return true;
+    return false;
+}
+
+void GruntelProcessor::modulationTick (int numSamples) noexcept
+{
+    const double base = std::max (rate, 1000.0);
+    double tempo = 120.0, beats = beatPosition;
+    bool playing = false;
+    if (auto* head = getPlayHead())
+        if (auto position = head->getPosition())
+        {
+            if (auto bpm = position->getBpm())
+                tempo = juce::jlimit (20.0, 400.0, *bpm);
+            if (position->getIsPlaying())
+                if (auto ppq = position->getPpqPosition())
+                {
+                    playing = true;
+                    beats = *ppq + subBlockOffset * tempo / (base * 60.0);
+                }
+        }
+
+    runMacros (beats);
+    runLfos (beats, playing, tempo, numSamples);
+    beatPosition += numSamples * tempo / (base * 60.0);
+}
+
+void GruntelProcessor::runMacros (double beats) noexcept
+{
+    // Empties the offsets, then scales each running lane's macro links step by step.
+    modModel.runLanes (beats, modOffsets);
+}
+
+void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int numSamples) noexcept
+{
+    const double base = std::max (rate, 1000.0);
+    if (noteRetrigger)
+        samplesSinceNote = 0.0;
+
+    for (int k = 0; k < 3; ++k)
+    {
+        auto& c = lfoClocks[(size_t) k];
+        c.shape = juce::jlimit (0, 6, (int) paramIndex.raw (shapeIds[k]));
+        const double cycle = divisionBeats[juce::jlimit (0, 16, (int) paramIndex.raw (divIds[k]))];
+        const bool sync = paramIndex.raw (syncIds[k]) > 0.5f;
+        c.rate = (sync ? tempo / 60.0 / cycle : (double) paramIndex.raw (hzIds[k])) / base;
+        c.fadeSamples = paramIndex.raw (fadeIds[k]) / 1000.0 * base;
+        c.retrigger = paramIndex.raw (retrigIds[k]) > 0.5f;
+        const double phase = paramIndex.raw (phaseIds[k]);
+        if (sync && playing)
+            c.freeClock = std::isfinite (beats) ? beats / cycle : 0.0;
+
+        const double previous = c.position;
+        c.position = phase + c.freeClock;
+        if (! c.started || std::floor (c.position) != std::floor (previous))
+        {
+            c.held = c.started ? c.next : nextRandom (lfoRandom);
+            c.next = nextRandom (lfoRandom);
+            c.started = true;
+        }
+        lfoValues[(size_t) k].store (mod::lfoWave (c.shape, c.position, c.held, c.next));
+
+        if (noteRetrigger)
+        {
+            c.retrigClock = phase;
+            c.retrigHeld = nextRandom (lfoRandom);
+            c.retrigNext = nextRandom (lfoRandom);
+        }
+    }
+    noteRetrigger = false;
+
+    for (int i = 0; i < audioRoutes.count; ++i)
+    {
+        const auto& r = audioRoutes.slots[(size_t) i];
+        if (r.parameter == nullptr || r.source < 0 || r.source > 2)
+            continue;
+        const auto& c = lfoClocks[(size_t) r.source];
+        float v = c.retrigger ? mod::lfoWave (c.shape, c.retrigClock, c.retrigHeld, c.retrigNext)
+                              : mod::lfoWave (c.shape, c.position, c.held, c.next);
+        if (c.fadeSamples >= 1.0)
+            v *= (float) std::min (1.0, samplesSinceNote / c.fadeSamples);
+        if (! modOffsets.add (r.parameter, v * r.depth))
+            break;
+    }
+
+    for (auto& c : lfoClocks)
+    {
+        c.freeClock += numSamples * c.rate;
+        if (c.freeClock > 1.0e6)
+            c.freeClock = fraction (c.freeClock);
+        const double before = c.retrigClock;
+        c.retrigClock += numSamples * c.rate;
+        if (std::floor (c.retrigClock) != std::floor (before))
+        {
+            c.retrigClock = fraction (c.retrigClock);
+            c.retrigHeld = c.retrigNext;
+            c.retrigNext = nextRandom (lfoRandom);
+        }
+    }
+    samplesSinceNote += numSamples;
+}
+} // namespace qv::bass

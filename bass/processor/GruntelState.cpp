@@ -1,0 +1,302 @@
+// The bass synthesizer's host state and the state trees the preset files share: the parameter
+// tree with the preset name, the program, the editor preferences, the fit lock, the macros and
+// the LFO routes (shared: any thread), the edit guard and the routes baseline (owned: message
+// thread), the migration of older states, and the undo hooks that carry the preset name, the
+// baseline and the routes through undo and redo.
+
+#include "bass/processor/GruntelProcessor.h"
+
+#include "bass/processor/FactoryPresets.h"
+#include "bass/processor/GruntelParameters.h"
+#include "framework/editguard/ValueLists.h"
+#include "framework/presets/Presets.h"
+#include "framework/shell/StateTree.h"
+
+namespace qv::bass
+{
+namespace
+{
+// Written by every state since the parameters were put into groups; a state without it lists
+// its edit-guard values in the creation order (legacyParamIds).
+constexpr int paramLayoutVersion = 2;
+
+const juce::Identifier paramTag ("PARAM");
+
+juce::ValueTree paramEntry (const juce::ValueTree& tree, const juce::String& id)
+{
+    for (const auto& child : tree)
+        if (child.hasType (paramTag) && child.getProperty ("id").toString() == id)
+            return child;
+    return {};
+}
+
+juce::String cleanedName (const juce::String& name)
+{
+    return name.isEmpty() ? name : presets::cleanFolderPath (name);
+}
+
+juce::StringArray legacyOrder()
+{
+    juce::StringArray ids;
+    for (const auto& id : legacyParamIds())
+        ids.add (id);
+    return ids;
+}
+} // namespace
+
+juce::String GruntelProcessor::getPresetName() const
+{
+    const juce::SpinLock::ScopedLockType hold (presetNameLock);
+    return presetName;
+}
+
+void GruntelProcessor::setPresetName (const juce::String& name)
+{
+    juce::String fresh (name);
+    const juce::SpinLock::ScopedLockType hold (presetNameLock);
+    presetName.swapWith (fresh);
+}
+
+bool GruntelProcessor::currentIsUser() const { return factoryIndexOf (getPresetName()) < 0; }
+
+void GruntelProcessor::raiseRestore() noexcept
+{
+    ++restoreDepth;
+    modModel.beginLoad();
+}
+
+void GruntelProcessor::lowerRestore() noexcept
+{
+    modModel.endLoad();
+    --restoreDepth;
+}
+
+juce::String GruntelProcessor::layerLockText() const { return fitLock; }
+
+void GruntelProcessor::setLayerLockText (const juce::String& text) { fitLock = text; }
+
+//==============================================================================
+void GruntelProcessor::migrateEnvelopeIds (juce::ValueTree& tree) const
+{
+    static const char* old[] = { "aatk", "adec", "asus" };
+    for (int stage = 0; stage < 3; ++stage)
+    {
+        const auto source = paramEntry (tree, old[stage]);
+        if (! source.isValid())
+            continue;
+        for (int layer = 0; layer < 3; ++layer)
+        {
+            const auto id = envelopeParamId (layer, stage);
+            if (paramEntry (tree, id).isValid())
+                continue;
+            juce::ValueTree entry (paramTag);
+            entry.setProperty ("id", id, nullptr);
+            entry.setProperty ("value", source.getProperty ("value"), nullptr);
+            tree.appendChild (entry, nullptr);
+        }
+    }
+}
+
+void GruntelProcessor::migrateState (juce::ValueTree& restored)
+{
+    migrateEnvelopeIds (restored);
+    // A state that does not mention bypass leaves it as it is.
+    if (! paramEntry (restored, "bypass").isValid())
+        if (auto* p = parameters.getParameter ("bypass"))
+        {
+            juce::ValueTree entry (paramTag);
+            entry.setProperty ("id", "bypass", nullptr);
+            entry.setProperty ("value", p->convertFrom0to1 (p->getValue()), nullptr);
+            restored.appendChild (entry, nullptr);
+        }
+}
+
+juce::ValueTree GruntelProcessor::settledParamsTree (juce::ValueTree tree)
+{
+    migrateState (tree);
+    return shell::rebuildParameters (tree, parameters, parameterOrder(), true);
+}
+
+//==============================================================================
+juce::ValueTree GruntelProcessor::makeStateTree()
+{
+    auto tree = parameters.copyState();
+    tree.setProperty ("program", currentProgram.load(), nullptr);
+    tree.setProperty ("presetName", getPresetName(), nullptr);
+    tree.setProperty ("uiScale", (double) uiScale.load(), nullptr);
+    tree.setProperty ("keysOpen", keysOpen.load(), nullptr);
+    tree.setProperty ("simpleView", simpleView.load(), nullptr);
+    tree.setProperty ("darkMode", darkMode.load(), nullptr);
+    modModel.writeMacros (tree);
+    modModel.writeLfoRoutes (tree);
+    return tree;
+}
+
+void GruntelProcessor::applyStateTree (juce::ValueTree tree)
+{
+    // The tree goes in whole under the tree's lock, entries mended first: the audio thread never
+    // hears the sound at its defaults on the way (what resetParamsToDefaults would make it do),
+    // and what the tree does not mention still ends at its default.
+    const RestoreScope scope (*this);
+    auto settled = settledParamsTree (tree);
+    parameters.replaceState (settled);
+    modModel.readMacros (tree);
+    modModel.readLfoRoutes (tree);
+    modModel.mirrorParamValues();
+    for (size_t i = 0; i < params.size(); ++i)
+        lastValues[i].store (params[i]->getValue());
+}
+
+void GruntelProcessor::resetParamsToDefaults()
+{
+    const RestoreScope scope (*this);
+    for (auto* p : params)
+        if (p->getParameterID() != "bypass")
+        {
+            p->setValue (p->getDefaultValue());
+            p->sendValueChangedMessageToListeners (p->getDefaultValue());
+        }
+}
+
+//==============================================================================
+void GruntelProcessor::saveShared (juce::ValueTree& state)
+{
+    state.setProperty ("program", currentProgram.load(), nullptr);
+    state.setProperty ("presetName", getPresetName(), nullptr);
+    state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
+    state.setProperty ("keysOpen", keysOpen.load(), nullptr);
+    state.setProperty ("simpleView", simpleView.load(), nullptr);
+    state.setProperty ("darkMode", darkMode.load(), nullptr);
+    state.setProperty ("layerLock", layerLockText(), nullptr);
+    state.setProperty ("paramLayout", paramLayoutVersion, nullptr);
+    modModel.writeMacros (state);
+    modModel.writeLfoRoutes (state);
+}
+
+void GruntelProcessor::saveOwned (juce::ValueTree& state)
+{
+    state.setProperty ("lfoBase", lfoBase, nullptr);
+    state.appendChild (editGuard.toTree(), nullptr);
+}
+
+void GruntelProcessor::restoreShared (const juce::ValueTree& restored)
+{
+    raiseRestore();
+    setPresetName (cleanedName (restored.getProperty ("presetName", "Init").toString()));
+    uiScale = clampedScale (restored.getProperty ("uiScale", 1.0));
+    keysOpen = (bool) restored.getProperty ("keysOpen", false);
+    simpleView = (bool) restored.getProperty ("simpleView", true);
+    darkMode = (bool) restored.getProperty ("darkMode", true);
+    // Stored only: the state's sound is what the project holds, not the program's.
+    double program = 0.0;
+    currentProgram = shell::readNumber (restored.getProperty ("program", 0), program) && std::isfinite (program)
+                         ? juce::jlimit (0, getNumPrograms() - 1, (int) program)
+                         : 0;
+    setLayerLockText (restored.getProperty ("layerLock").toString());
+    modModel.readMacros (restored);
+    modModel.readLfoRoutes (restored);
+}
+
+void GruntelProcessor::parametersRestored()
+{
+    modModel.mirrorParamValues();
+    for (size_t i = 0; i < params.size(); ++i)
+        lastValues[i].store (params[i]->getValue());
+    lowerRestore();
+}
+
+void GruntelProcessor::restoreOwned (const juce::ValueTree& restored)
+{
+    auto tree = restored.createCopy();
+    if (! tree.hasProperty ("paramLayout"))
+        hw::remapEditGuard (tree, legacyOrder(), *this, keptParamIds());
+
+    const bool hadGuard = editGuard.readFrom (tree);
+    if (hadGuard)
+    {
+        // A baseline cut short by an older build: the missing positions take their defaults.
+        const auto defaults = editGuard.defaultValues (*this);
+        auto base = editGuard.baseline;
+        if (! base.empty() && base.size() < defaults.size())
+        {
+            base.insert (base.end(), defaults.begin() + (std::ptrdiff_t) base.size(), defaults.end());
+            editGuard.setBaselineFromText (hw::valuesToText (base));
+        }
+        if (editGuard.hasKept())
+            editGuard.keptName = cleanedName (editGuard.keptName);
+    }
+
+    lfoBase = restored.hasProperty ("lfoBase") ? restored.getProperty ("lfoBase").toString() : lfoRoutesToText();
+    if (! hadGuard)
+        setEditBase();
+}
+
+//==============================================================================
+std::function<void()> GruntelProcessor::programWillChange (int)
+{
+    raiseRestore();
+    // The sound as it was, taken here (any thread); the edit guard hears of it on the message
+    // thread, judged on the values and routes from before the change.
+    const auto name = getPresetName();
+    const bool user = currentIsUser();
+    auto before = makeStateTree();
+    auto valuesBefore = editGuard.currentValues (*this);
+    auto routesBefore = lfoRoutesToText();
+    return [this, name, user, before, valuesBefore, routesBefore]
+    {
+        noteRouteEdits (valuesBefore, routesBefore);
+        editGuard.rememberIfEdited (*this, valuesBefore, before, name, user);
+        setEditBase();
+    };
+}
+
+void GruntelProcessor::programChanged (int index)
+{
+    // A built-in sound never inherits macros, lanes or routes.
+    modModel.clearMacros();
+    modModel.lfoRoutesFromText ({});
+    modModel.mirrorParamValues();
+    for (size_t i = 0; i < params.size(); ++i)
+        lastValues[i].store (params[i]->getValue());
+    setPresetName (factoryPresets()[(size_t) index].name);
+    lowerRestore();
+}
+
+//==============================================================================
+juce::String GruntelProcessor::undoLabel() const
+{
+    return getPresetName() + "\n0\n" + hw::valuesToText (editGuard.baseline) + "\nlfo:" + lfoRoutesToText()
+           + "\nlfobase:" + lfoBase;
+}
+
+void GruntelProcessor::undoRestore (const juce::String& label)
+{
+    juce::StringArray lines;
+    lines.addTokens (label, "\n", "");
+    setPresetName (lines.size() > 0 ? lines[0] : juce::String());
+    editGuard.setBaselineFromText (lines.size() >= 3 ? lines[2] : juce::String());
+
+    juce::String routes, base;
+    for (const auto& line : lines)
+    {
+        if (line.startsWith ("lfo:"))
+            routes = line.substring (4);
+        else if (line.startsWith ("lfobase:"))
+            base = line.substring (8);
+    }
+    if (routes != lfoRoutesToText())
+        lfoRoutesFromText (routes);
+    lfoBase = base;
+}
+
+void GruntelProcessor::undoApplying (bool applying)
+{
+    if (applying)
+        raiseRestore();
+    else
+    {
+        modModel.mirrorParamValues();
+        lowerRestore();
+    }
+}
+} // namespace qv::bass

@@ -1,0 +1,349 @@
+// Macros, macro sets and LFO routes of the bass synthesizer: the links a set makes from the
+// sound's own values, the lanes heard in the output, the routes' text, refusals and limits, and
+// an LFO heard as a level swing at its rate.
+
+#include "GruntelTestSupport.h"
+
+#include "bass/processor/MacroSets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace qv::bass
+{
+using namespace gtest;
+
+namespace
+{
+float norm (GruntelProcessor& p, const juce::String& id) { return p.parameters.getParameter (id)->getValue(); }
+
+void setNorm (GruntelProcessor& p, const juce::String& id, float v)
+{
+    auto* param = p.parameters.getParameter (id);
+    param->beginChangeGesture();
+    param->setValueNotifyingHost (v);
+    param->endChangeGesture();
+}
+
+/** RMS of the left channel in windows of `window` samples. */
+std::vector<float> windowedRms (const std::vector<float>& x, int window, int from = 0)
+{
+    std::vector<float> out;
+    for (int start = from; start + window <= (int) x.size(); start += window)
+    {
+        double sum = 0.0;
+        for (int i = start; i < start + window; ++i)
+            sum += (double) x[(size_t) i] * x[(size_t) i];
+        out.push_back ((float) std::sqrt (sum / window));
+    }
+    return out;
+}
+
+float ratioOfExtremes (const std::vector<float>& v)
+{
+    const auto [lo, hi] = std::minmax_element (v.begin(), v.end());
+    return *hi / std::max (*lo, 1.0e-9f);
+}
+
+juce::ValueTree macroSet (std::initializer_list<std::pair<const char*, juce::var>> rootProps, bool laneOn)
+{
+    juce::ValueTree set ("MACROSET");
+    for (const auto& [k, v] : rootProps)
+        set.setProperty (k, v, nullptr);
+    juce::ValueTree macros ("MACROS");
+    juce::ValueTree map ("MAP");
+    map.setProperty ("macro", 0, nullptr);
+    map.setProperty ("param", "cutoff", nullptr);
+    map.setProperty ("from", 0.5, nullptr);
+    map.setProperty ("to", 0.7, nullptr);
+    macros.appendChild (map, nullptr);
+    juce::ValueTree lane ("LANE");
+    lane.setProperty ("macro", 0, nullptr);
+    lane.setProperty ("on", laneOn, nullptr);
+    lane.setProperty ("steps", "1,1,1,1", nullptr);
+    lane.setProperty ("length", 4, nullptr);
+    macros.appendChild (lane, nullptr);
+    set.appendChild (macros, nullptr);
+    return set;
+}
+} // namespace
+
+TEST (GruntelMacros, LinksToggleAndAreRefusedForMacrosLfosAndUnknownIds)
+{
+    GruntelProcessor p;
+    EXPECT_TRUE (p.toggleMacroLink (0, "cutoff"));
+    EXPECT_FALSE (p.toggleMacroLink (0, "cutoff")) << "the second toggle removes the link";
+    EXPECT_TRUE (p.modulation().copyMacroLinks().empty());
+
+    for (const auto* refused : { "macro2", "macroson", "lfo1hz", "nosuch", "" })
+        EXPECT_FALSE (p.toggleMacroLink (1, refused)) << refused;
+    EXPECT_TRUE (p.modulation().copyMacroLinks().empty());
+
+    // A link starts at the value now and reaches half the range away.
+    setNorm (p, "emphasis", 0.3f);
+    ASSERT_TRUE (p.toggleMacroLink (2, "emphasis"));
+    const auto links = p.modulation().copyMacroLinks();
+    ASSERT_EQ (links.size(), 1u);
+    EXPECT_NEAR (links[0].from, 0.3f, 1e-6f);
+    EXPECT_NEAR (links[0].to, 0.8f, 1e-6f);
+
+    setNorm (p, "macro3", 0.5f);
+    EXPECT_NEAR (norm (p, "emphasis"), 0.55f, 1e-4f) << "moving the macro moves its parameter";
+}
+
+TEST (GruntelMacros, NoMoreThanSixtyFourLinks)
+{
+    GruntelProcessor p;
+    int made = 0;
+    for (auto* param : p.getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter*> (param)->getParameterID();
+        if (made == 64)
+            break;
+        if (p.toggleMacroLink (made % 3, id))
+            ++made;
+    }
+    ASSERT_EQ (made, 64);
+    EXPECT_FALSE (p.toggleMacroLink (0, "o3level")) << "a 65th link";
+    EXPECT_EQ (p.modulation().copyMacroLinks().size(), 64u);
+    EXPECT_EQ (p.macroName (1), "macro 2");
+    EXPECT_EQ (p.macroName (3), "");
+}
+
+TEST (GruntelMacros, FactorySetsAreTwelveInThreeCategoriesAndOutOfRangeGivesNothing)
+{
+    ASSERT_EQ (factoryMacroSetCount(), 12);
+    EXPECT_EQ (factoryMacroSetName (0), "Filter Sweep Up");
+    EXPECT_EQ (factoryMacroSetCategory (4), "Stutters");
+    EXPECT_EQ (factoryMacroSetName (11), "Wash Out");
+    EXPECT_EQ (factoryMacroSetDescription (7), "ducks on every beat and swells back, like a sidechain");
+    EXPECT_EQ (factoryMacroSetName (12), "");
+    EXPECT_FALSE (makeFactoryMacroSet (12).isValid());
+    EXPECT_EQ (macroParamId (2), "macro3");
+
+    // Wobble 1/8: the links around 0.5, a two-step lane on macro 1, none on macro 2.
+    const auto set = makeFactoryMacroSet (2);
+    EXPECT_DOUBLE_EQ ((double) set.getProperty ("value1"), 0.8f);
+    const auto macros = set.getChildWithName ("MACROS");
+    EXPECT_EQ (macros.getProperty ("name2").toString(), "GROWL");
+    int maps = 0;
+    for (const auto& child : macros)
+    {
+        if (child.hasType ("MAP"))
+        {
+            ++maps;
+            EXPECT_DOUBLE_EQ ((double) child.getProperty ("from"), 0.5);
+        }
+        if (child.hasType ("LANE") && (int) child.getProperty ("macro") == 0)
+        {
+            EXPECT_TRUE ((bool) child.getProperty ("on"));
+            EXPECT_EQ ((int) child.getProperty ("length"), 2);
+            EXPECT_EQ ((int) child.getProperty ("rate"), 1);
+            EXPECT_TRUE (child.getProperty ("steps").toString().startsWith ("0,1,0,0"));
+        }
+        if (child.hasType ("LANE") && (int) child.getProperty ("macro") == 1)
+        {
+            EXPECT_FALSE ((bool) child.getProperty ("on"));
+            EXPECT_EQ (child.getProperty ("steps").toString(), "");
+        }
+    }
+    EXPECT_EQ (maps, 5);
+
+    GruntelProcessor p;
+    EXPECT_FALSE (p.applyFactoryMacroSet (12));
+    EXPECT_FALSE (p.applyFactoryMacroSet (-1));
+}
+
+TEST (GruntelMacros, AFactorySetMovesEachSoundFromItsOwnValuesAndStopsAtTheEdge)
+{
+    // Filter Sweep Up: SWEEP takes cutoff up by 0.35 and plays at 1.
+    for (const float start : { 0.2f, 0.5f, 0.8f })
+    {
+        GruntelProcessor p;
+        setNorm (p, "cutoff", start);
+        ASSERT_TRUE (p.applyFactoryMacroSet (0));
+        EXPECT_EQ (p.macroName (0), "SWEEP");
+        EXPECT_EQ (p.macroName (2), "SPACE");
+        const auto links = p.modulation().copyMacroLinks();
+        ASSERT_EQ (links.size(), 3u);
+        EXPECT_EQ (links[0].param, "cutoff");
+        EXPECT_NEAR (links[0].from, start, 1e-5f);
+        EXPECT_NEAR (links[0].to, std::min (1.0f, start + 0.35f), 1e-5f);
+        EXPECT_NEAR (norm (p, "macro1"), 1.0f, 1e-6f);
+        EXPECT_NEAR (norm (p, "cutoff"), std::min (1.0f, start + 0.35f), 1e-4f) << "the macro at 1 reaches the link's end";
+        EXPECT_NEAR (norm (p, "macro2"), 0.0f, 1e-6f);
+    }
+}
+
+TEST (GruntelMacros, SetTreesOtherThanMacroSetChangeNothingAndLanesWithoutValuePlayAtOne)
+{
+    GruntelProcessor p;
+    ASSERT_TRUE (p.toggleMacroLink (0, "drive"));
+    juce::ValueTree wrong ("PARAMS");
+    wrong.appendChild (juce::ValueTree ("MACROS"), nullptr);
+    EXPECT_FALSE (p.applyMacroSet (wrong));
+    EXPECT_EQ (p.modulation().copyMacroLinks().size(), 1u);
+
+    struct Case
+    {
+        const char* what;
+        juce::ValueTree set;
+        float macro1;
+    };
+    const Case cases[] = {
+        { "lane on, no value", macroSet ({}, true), 1.0f },
+        { "value above 1", macroSet ({ { "value1", 3.5 } }, false), 1.0f },
+        { "value given", macroSet ({ { "value1", 0.25 } }, true), 0.25f },
+        { "lane off, no value", macroSet ({}, false), 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        GruntelProcessor q;
+        setNorm (q, "cutoff", 0.4f);
+        ASSERT_TRUE (q.applyMacroSet (c.set)) << c.what;
+        EXPECT_NEAR (norm (q, "macro1"), c.macro1, 1e-6f) << c.what;
+        EXPECT_NEAR (norm (q, "cutoff"), 0.4f + 0.2f * c.macro1, 1e-4f) << c.what;
+    }
+
+    // A MAP naming no parameter is skipped.
+    auto set = macroSet ({}, false);
+    auto stray = set.getChildWithName ("MACROS").getChild (0).createCopy();
+    stray.setProperty ("param", "nosuch", nullptr);
+    set.getChildWithName ("MACROS").appendChild (stray, nullptr);
+    ASSERT_TRUE (p.applyMacroSet (set));
+    EXPECT_EQ (p.modulation().copyMacroLinks().size(), 1u);
+}
+
+TEST (GruntelMacros, AGateLaneChopsTheLevelAndIsSilentWithMacrosOff)
+{
+    // Gate 1/16: the volume drops by 0.6 of its range on every other sixteenth (120 bpm without
+    // a host: a sixteenth is 6000 samples).
+    for (const bool macrosOn : { true, false })
+    {
+        auto p = sineSynth();
+        set (*p, "o1level", 0.8f);
+        ASSERT_TRUE (p->applyFactoryMacroSet (4));
+        set (*p, "macroson", macrosOn ? 1.0f : 0.0f);
+        const auto out = play (*p, 1.0, { on (0.0, 45) });
+        const auto rms = windowedRms (out.left, 3000, 12000);
+        if (macrosOn)
+        {
+            EXPECT_GT (ratioOfExtremes (rms), 4.0f) << "the gate is heard";
+            EXPECT_GE (p->laneStep (0), 0);
+        }
+        else
+        {
+            EXPECT_LT (ratioOfExtremes (rms), 1.2f) << "no lane plays with the macros off";
+            EXPECT_EQ (p->laneStep (0), -1);
+        }
+    }
+}
+
+TEST (GruntelRoutes, TextRoundTripsAndMalformedItemsAreSkipped)
+{
+    GruntelProcessor p;
+    ASSERT_TRUE (p.addLfoRoute (0, "cutoff", 0.5f));
+    ASSERT_TRUE (p.addLfoRoute (2, "tune", -0.25f));
+    EXPECT_EQ (p.lfoRoutesToText(), "0:cutoff:0.5000;2:tune:-0.2500");
+
+    struct Case
+    {
+        const char* text;
+        const char* result;
+    };
+    const Case cases[] = {
+        { "0:cutoff:0.5000;2:tune:-0.2500", "0:cutoff:0.5000;2:tune:-0.2500" },
+        { "garbage", "" },
+        { "0:cutoff", "" },
+        { "0:cutoff:0.5:9", "" },
+        { "0:nosuch:0.5;1:bypass:0.3;1:macro1:0.2;0:lyunder:0.1;0:o1wave:0.3", "" },
+        { "7:cutoff:4;-3:drive:-9", "2:cutoff:1.0000;0:drive:-1.0000" },
+        { "1:drive:0.1;1:drive:0.2", "1:drive:0.1000;1:drive:0.2000" },
+        { ";;:;1:drive:x", "1:drive:0.0000" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        p.lfoRoutesFromText (c.text);
+        EXPECT_EQ (p.lfoRoutesToText(), c.result) << c.text;
+    }
+}
+
+TEST (GruntelRoutes, TargetsDepthsAndTheLimitOfThirtyTwo)
+{
+    GruntelProcessor p;
+    for (const auto* refused : { "bypass", "macro1", "lfo2hz", "lyunder", "lylevel", "o1wave", "mono", "octave", "" })
+        EXPECT_FALSE (p.isLfoTarget (refused)) << refused;
+    for (const auto* taken : { "cutoff", "tune", "dxwave", "volume", "rvmix" })
+        EXPECT_TRUE (p.isLfoTarget (taken)) << taken;
+    EXPECT_FALSE (p.addLfoRoute (3, "cutoff", 0.5f));
+    EXPECT_FALSE (p.addLfoRoute (-1, "cutoff", 0.5f));
+
+    ASSERT_TRUE (p.addLfoRoute (0, "tune", -2.0f));
+    ASSERT_TRUE (p.addLfoRoute (0, "cutoff", -2.0f));
+    ASSERT_TRUE (p.addLfoRoute (1, "drive", 3.0f));
+    EXPECT_EQ (p.lfoRoutesToText(), "0:tune:0.2000;0:cutoff:0.5000;1:drive:1.0000");
+
+    int made = 3;
+    for (auto* param : p.getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter*> (param)->getParameterID();
+        if (made < 32 && p.isLfoTarget (id) && id != "tune" && id != "cutoff" && id != "drive" && p.addLfoRoute (2, id, 0.1f))
+            ++made;
+    }
+    ASSERT_EQ (made, 32);
+    EXPECT_FALSE (p.addLfoRoute (1, "cutoff", 0.3f)) << "a 33rd route";
+    EXPECT_TRUE (p.addLfoRoute (0, "cutoff", -0.4f)) << "an existing pair only takes the new depth";
+    EXPECT_EQ (p.lfoRoutes().size(), 32u);
+    EXPECT_NEAR (p.lfoRoutes()[1].depth, -0.4f, 1e-6f);
+
+    p.removeLfoRoute (0, "cutoff");
+    EXPECT_EQ (p.lfoRoutes().size(), 31u);
+}
+
+TEST (GruntelRoutes, ARouteOnlyChangeMarksTheSoundEdited)
+{
+    GruntelProcessor p;
+    EXPECT_FALSE (p.hasUnsavedEdits());
+    ASSERT_TRUE (p.addLfoRoute (1, "emphasis", 0.3f));
+    EXPECT_TRUE (p.hasUnsavedEdits());
+    EXPECT_FALSE (p.editGuard.isEdited (p)) << "no parameter moved";
+    p.setEditBase();
+    EXPECT_FALSE (p.hasUnsavedEdits());
+    p.setLfoDepth (1, "emphasis", 0.6f);
+    EXPECT_TRUE (p.hasUnsavedEdits());
+}
+
+TEST (GruntelRoutes, AnLfoOnTheVolumeSwingsTheLevelAtItsRate)
+{
+    for (const bool routed : { true, false })
+    {
+        auto p = sineSynth();
+        set (*p, "lfo1sync", 0.0f);
+        set (*p, "lfo1hz", 4.0f);
+        set (*p, "lfo1shape", 0.0f);
+        if (routed)
+            ASSERT_TRUE (p->addLfoRoute (0, "volume", 0.3f));
+        const auto out = play (*p, 1.5, { on (0.0, 45) });
+        const auto rms = windowedRms (out.left, 480, 24000); // 10 ms windows after half a second
+        if (! routed)
+        {
+            EXPECT_LT (ratioOfExtremes (rms), 1.15f);
+            continue;
+        }
+        EXPECT_GT (ratioOfExtremes (rms), 3.0f);
+
+        // Rising crossings of the mean level over one second: the LFO's 4 cycles.
+        const float mean = std::accumulate (rms.begin(), rms.end(), 0.0f) / (float) rms.size();
+        int rising = 0;
+        for (size_t i = 1; i < rms.size() && i <= 100; ++i)
+            rising += rms[i - 1] < mean && rms[i] >= mean;
+        EXPECT_GE (rising, 3);
+        EXPECT_LE (rising, 5);
+        EXPECT_GT (std::abs (p->lfoValue (0)), 0.0f);
+    }
+}
+} // namespace qv::bass
