@@ -467,6 +467,7 @@ void ProgressionPlayer::runScheduleUpTo (int a, int numSamples) noexcept
                 if (! deferred)
                     sendNoteOff (note);
             }
+            publishMasks();
             continue;
         }
         if (! strumEligible)
@@ -548,7 +549,10 @@ void ProgressionPlayer::noteOn (int key, float velocity) noexcept
             continue;
         rec.notes[rec.count++] = (int8_t) s;
         if (heldByKeys[s]++ == 0)
+        {
             writeTake (s, juce::jlimit (0, 127, (int) std::lround (velocity * 127.0f)), true);
+            writePlayed (s, true);
+        }
         playChordNote (s, velocity, key);
     }
     publishMasks();
@@ -563,7 +567,10 @@ void ProgressionPlayer::noteOff (int key) noexcept
     {
         const int n = rec.notes[i];
         if (heldByKeys[n] > 0 && --heldByKeys[n] == 0)
+        {
             writeTake (n, 0, false);
+            writePlayed (n, false);
+        }
         bool deferred = false;
         for (int q = 0; q < strumCount; ++q)
         {
@@ -650,7 +657,10 @@ void ProgressionPlayer::releaseAllNotes (bool sendOffs) noexcept
                 addEvent (0x80, n, 0);
     for (int n = 0; n < 128; ++n)
         if (heldByKeys[n] > 0)
+        {
             writeTake (n, 0, false);
+            writePlayed (n, false);
+        }
     for (auto& k : keys)
         k.count = 0;
     std::fill (sounding, sounding + 128, 0);
@@ -713,6 +723,42 @@ void ProgressionPlayer::writeTake (int note, int velocity, bool on) noexcept
         takeRecords[index] = { position + currentSample / samplesPerBeat, note, velocity, on, hostPlaying, beatsPerBar };
 }
 
+void ProgressionPlayer::writePlayed (int note, bool on) noexcept
+{
+    const auto scope = playedFifo.write (1);
+    const int index = scope.blockSize1 > 0 ? scope.startIndex1 : scope.blockSize2 > 0 ? scope.startIndex2 : -1;
+    if (index >= 0)
+        playedRecords[index] = { note, (uint8_t) (on ? 1 : 0), msClock.load() + currentSample * 1000.0 / sampleRate };
+}
+
+bool ProgressionPlayer::pollCatchers()
+{
+    bool caughtChanged = false;
+    {
+        const auto scope = playedFifo.read (playedFifo.getNumReady());
+        auto use = [&] (const PlayedRecord& r) {
+            if (std::find (ignoreNotes.begin(), ignoreNotes.end(), r.note) != ignoreNotes.end())
+                return;
+            if (r.on ? keyListener.noteOn (r.note, r.ms) : keyListener.noteOff (r.note, r.ms))
+                ++listenerChanges;
+            if (catching)
+                caughtChanged = (r.on ? catchList.noteOn (r.note, r.ms) : catchList.noteOff (r.note, r.ms)) || caughtChanged;
+        };
+        for (int i = 0; i < scope.blockSize1; ++i)
+            use (playedRecords[scope.startIndex1 + i]);
+        for (int i = 0; i < scope.blockSize2; ++i)
+            use (playedRecords[scope.startIndex2 + i]);
+    }
+    const double now = msClock.load();
+    if (keyListener.settle (now))
+        ++listenerChanges;
+    if (catching && catchList.settle (now))
+        caughtChanged = true;
+    if (caughtChanged)
+        ++catchChanges;
+    return caughtChanged;
+}
+
 void ProgressionPlayer::clearTake()
 {
     recording.store (false);
@@ -762,6 +808,22 @@ void ProgressionPlayer::collectTakeEvents()
         use (takeRecords[scope.startIndex1 + i]);
     for (int i = 0; i < scope.blockSize2; ++i)
         use (takeRecords[scope.startIndex2 + i]);
+}
+
+int ProgressionPlayer::stopTake()
+{
+    collectTakeEvents();
+    recording.store (false);
+    collectTakeEvents();
+    const double t = take.synced ? hostEndPosition.load() : endPosition.load();
+    for (auto& open : openTakeNote)
+        if (open >= 0)
+        {
+            auto& n = take.notes[(size_t) open];
+            n.end = std::max (n.start + 0.01, t);
+            open = -1;
+        }
+    return (int) take.notes.size();
 }
 
 double ProgressionPlayer::Take::startTime() const

@@ -6,9 +6,13 @@
 // cut each other off and every note-on gets its note-off on the channel it went out on.
 //
 // Threading: process, releaseAllNotes and everything they call run on the audio thread and work
-// on fixed arrays only. setProgression and soundingNotes are for the message thread; the step
-// table crosses over under a spin lock that the audio thread only tries, never waits for.
+// on fixed arrays only. setProgression, soundingNotes, pollCatchers, the take's routines and the
+// members marked "message thread" are for the message thread; the step table crosses over under
+// a spin lock that the audio thread only tries, never waits for. The audio thread writes two
+// single-producer, single-consumer rings (the take records and the played notes), the message
+// thread drains them.
 
+#include "chords/ChordCatcher.h"
 #include "chords/Progression.h"
 #include "chords/Voicing.h"
 
@@ -103,8 +107,21 @@ public:
 
     void clearTake();
     void collectTakeEvents();
+    /** Ends the take: drains the ring, stops recording, drains what came meanwhile and closes
+        every note still held at the end of the latest block (host time for a synced take).
+        Returns the number of notes in the take. */
+    int stopTake();
     std::vector<prog::TimedNote> quantizedTakeNotes() const;
     juce::MidiFile takeToMidiFile() const;
+
+    /** The catcher feed (message thread). The key listener hears every played note, the catch
+        list only while catching is on; notes in ignoreNotes (a caught chord the page is sounding
+        itself) reach neither. True when the catch list changed. */
+    bool pollCatchers();
+    ChordCatcher catchList, keyListener;
+    bool catching = false;
+    int listenerChanges = 0, catchChanges = 0;
+    std::vector<int> ignoreNotes;
 
     /** The player's current settings as the MIDI writer reads them. */
     int transposeSemitones() const noexcept;
@@ -173,6 +190,11 @@ private:
     TakeRecord takeRecords[8192];
     int openTakeNote[128];
     void writeTake (int note, int velocity, bool on) noexcept;
+
+    struct PlayedRecord { int32_t note; uint8_t on; double ms; };
+    juce::AbstractFifo playedFifo { 4096 };
+    PlayedRecord playedRecords[4096];
+    void writePlayed (int note, bool on) noexcept;
 
     uint32_t auditionSeen = 0;
     int auditionSounding[8] {};
