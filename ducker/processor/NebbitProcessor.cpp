@@ -70,13 +70,6 @@ NebbitProcessor::NebbitProcessor()
 
 NebbitProcessor::~NebbitProcessor() { edits.stopTicking(); }
 
-juce::AudioProcessorEditor* NebbitProcessor::createEditor()
-{
-    // The product's own window comes with its panel; until then the host's generic view of the
-    // parameters stands in.
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 //==============================================================================
 EngineParams NebbitProcessor::readParams() const noexcept
 {

@@ -1,0 +1,135 @@
+#pragma once
+
+// NebbitPanel, the ducker's own face inside the family's window shell (sui::Shell: the header,
+// the lower frame, the hint line, About and the 33 ms timer): in the header "see it" and the pup;
+// the live area (the bar view, the see-it views or the pup) between the big "duck" and "trim"
+// knobs; the LOWS / ALL switch and the quick trim on the left; the two pages DUCK (delay, length,
+// split and the duck's shape) and PROFILE (the profile, its two target bars, match, learn and
+// save) behind their tabs; the root notes and the dip meter on the right. The shared preset page
+// (presetbrowser::PresetPage) covers everything below the header while it is open.
+//
+// Threading: message thread only. The tick reads what the audio thread publishes (the engine's
+// atomics: history cells, meters, flags, measurements, the listening report; deepestDip and
+// referenceReady taken by exchange) and the three see rings, which are fed only while "see it"
+// is on: the panel raises and clears their flags together, and clears them when it goes.
+
+#include "ducker/editor/DuckViews.h"
+#include "ducker/editor/NebbitBrowser.h"
+#include "presetbrowser/PresetPage.h"
+#include "uikit/Button.h"
+#include "uikit/Knob.h"
+#include "uikit/Seg.h"
+#include "uikit/live/View.h"
+#include "uikit/mascot/View.h"
+#include "uikit/window/Shell.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace qv::ducker
+{
+class NebbitPanel : public sui::Shell, public juce::FileDragAndDropTarget
+{
+public:
+    static constexpr juce::uint32 accent = 0xFF9B7BE0;
+
+    explicit NebbitPanel (NebbitProcessor& processor);
+    ~NebbitPanel() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void tick() override;
+    sui::Hint shownHint() const override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    //==============================================================================
+    // Pages and the live area.
+    void showTab (const juce::String& name);
+    void setSeeIt (bool on);
+    void setPup (bool on);
+    bool seeIt() const noexcept { return seeButton.on; }
+    bool pupOn() const noexcept { return pupButton.on; }
+    std::vector<juce::Component*> mainPageComponents();
+    /** The held maximum of the dip meter and the engine's deepest dip back to 0. */
+    void resetDipMax();
+
+    //==============================================================================
+    // Profiles (NebbitProfiles.cpp).
+    void reloadProfiles();
+    int currentProfileIndex() const;
+    bool profileEdited() const;
+    void stepProfile (int step);
+    juce::PopupMenu profileMenu() const;
+    void showProfileMenu();
+    void profileMenuChosen (int id);
+    void askSaveProfile();
+    void offerLearnedReference (const Profile& reference);
+    /** The panel's name prompt: a name field when defaultName is not empty, a second answer when
+        onSecond is given. Asynchronous; answers arrive only while the panel exists. */
+    void promptForName (const juce::String& title, const juce::String& message, const juce::String& okText,
+                        const juce::String& defaultName, std::function<void (const juce::String&)> onOk,
+                        const juce::String& secondText = {}, std::function<void()> onSecond = {});
+    /** Copies the balance and the listening report and refreshes the profile pill and buttons. */
+    void refreshReadouts();
+
+    //==============================================================================
+    // Painting (NebbitPanelPaint.cpp).
+    void drawRootNote (juce::Graphics&, float y, const juce::String& label, float hz);
+    void drawTargetBar (juce::Graphics&, float y, const juce::String& title, float value, float target, float min, float max,
+                        const juce::String& leftLabel, const juce::String& rightLabel, const juce::String& verdict,
+                        bool onProfile);
+    void paintProfilePage (juce::Graphics&);
+    void paintDuckShape (juce::Graphics&, juce::Rectangle<float> r);
+    void paintDipMeter (juce::Graphics&);
+    /** The two verdicts of the PROFILE page for the balance shown. */
+    juce::String gapVerdict() const;
+    juce::String dipVerdict() const;
+
+    //==============================================================================
+    NebbitProcessor& processor;
+    BrowserLibrary library;
+
+    std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
+    WaveView waveView;
+    QuickTrim quickTrim;
+    std::unique_ptr<sui::Seg> lowsSwitch;
+    std::array<sui::Button, 2> tabButtons;
+    sui::Button matchButton { "match to profile" }, learnButton { "learn" }, saveButton { "save" };
+    sui::PresetPill profilePill;
+    DuckSee duckSee;
+    see::View seeView;
+    bool seeShowsSpectrum = true;
+    sui::Button seeButton { "see it" };
+    mascot::View pupView;
+    mascot::FaceButton pupButton;
+    HintZone rootNotesZone, dipZone;
+
+    juce::String tab { "DUCK" };
+    std::vector<Profile> profiles;
+    int builtInCount = 0;
+    LiveBalance balance;
+    ListenReport listenCache;
+    float dipShown = 0.0f, dipMax = 0.0f;
+    const juce::Rectangle<int> dipArea { 990, 380, 124, 262 };
+
+    // Timer state (NebbitPanelTimer.cpp).
+    int idleTicks = 0, pupSlowTicks = 0, seeModeShown = -1;
+    float pupLastKick = 0.0f, pupSinceHit = 1.0f;
+    int lowsNoteKey = -2;
+    juce::String readoutKey, viewKey, shapeKey;
+
+    presetbrowser::PresetPage presets;
+
+private:
+    sui::Knob* addKnob (const juce::String& paramId, const juce::String& caption, const juce::String& hint);
+    void tickPup();
+    void tickSeeIt();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NebbitPanel)
+};
+} // namespace qv::ducker
