@@ -1,0 +1,3 @@
+#include "sampler/processor/TembrixProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new qv::sampler::TembrixProcessor(); }

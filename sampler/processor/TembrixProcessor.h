@@ -1,0 +1,179 @@
+#pragma once
+
+// TembrixProcessor, the sampler as the host sees it: MIDI in, the stereo "Output" with fifteen
+// more stereo outputs ("Output 2" ... "Output 16", off until the host turns them on) and a stereo
+// "Side Chain" input (off by default), 130 parameters, ten factory programs, a 5 s tail and no
+// latency. It owns the kit's zone list, the workers (preview, loader and stretch threads) and
+// the voices.
+//
+// Threading contract:
+// - Message thread: the zone list and everything that changes it (setZones, editZone,
+//   removeZone, publishZones, the kit operations), the sample cache, status messages, the
+//   timer's housekeeping every 50 ms, and the owned part of the host state (kit, names).
+// - Audio thread: processBlock and what it calls. Parameters are read through ParamIndex (raw
+//   atomics by id literal); the zone list arrives as a snapshot through the one-slot mailbox and
+//   goes back through its retire queue, which the timer drains. Nothing there allocates, locks
+//   or waits.
+// - Host state and programs follow the shell's contract (framework/shell/Processor.h); a
+//   program's kit is built by its owned step, on the message thread.
+// - statusText is swapped whole as one atomic shared pointer, so a reader never sees half a
+//   text; statusCount is written on the message thread only.
+// - alive is shared with work posted to other threads and cleared first in the destructor.
+//
+// The processor side of loading (resolveSamples, collectLoadedSamples, addFileOnKey) lives in
+// TembrixLoading.cpp.
+
+#include "chords/player/ProgressionPlayer.h"
+#include "framework/midilearn/Learner.h"
+#include "framework/params/ParamIndex.h"
+#include "framework/shell/Bypass.h"
+#include "framework/shell/Processor.h"
+#include "sampler/dsp/Loader.h"
+#include "sampler/dsp/Preview.h"
+#include "sampler/dsp/Renderer.h"
+#include "sampler/dsp/SimpleVoices.h"
+#include "sampler/dsp/ZoneList.h"
+#include "steps/StepPlayer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace qv::sampler
+{
+class TembrixProcessor : public shell::Processor, public juce::VST3ClientExtensions
+{
+public:
+    TembrixProcessor();
+    ~TembrixProcessor() override;
+
+    static BusesProperties busLayout();
+
+    const juce::String getName() const override { return "Tembrix"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 5.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    /** The side chain is an auxiliary input: the sampler has no main input. */
+    bool getPluginHasMainInput() const override { return false; }
+
+    //==============================================================================
+    // Status line and notices (message thread).
+    void setStatus (const juce::String& message);
+    juce::String statusText() const;
+    int statusCount = 0;
+    /** Set by the editor's panel while it exists; told the path of every sound file added. */
+    std::function<void (const juce::String&)> soundUsed;
+    void notifySoundUsed (const juce::String& path);
+
+    //==============================================================================
+    // The kit (message thread).
+    std::vector<Zone>& zones() noexcept { return zoneList.zones(); }
+    const ZoneList& getZoneList() const noexcept { return zoneList; }
+    void setZones (std::vector<Zone>&& zones);
+    void editZone (int index, const std::function<void (Zone&)>& edit);
+    void removeZone (int index);
+    void publishZones();
+    int findZoneForKey (int key) const { return zoneList.findZoneForKey (key); }
+    void buildStarterKit();
+    /** "starter": the starter kit, mode Melodic; "drums": the starter drums, mode Beats; any
+        other name: the starter tone alone. */
+    void loadBuiltinKit (const juce::String& name);
+    /** Every parameter but "bypass" back to its default, preset name "Init" and, unless the
+        sounds are kept, an empty kit named "new kit". */
+    void startFresh (bool keepSounds);
+
+    juce::String kitAsText() const;
+    void setKitName (const juce::String& name);
+    /** The kit or its steps changed since the kit was last named, loaded or saved. */
+    bool isKitEdited();
+
+    // Defined in TembrixLoading.cpp.
+    /** Gives every zone of a list about to be installed its sample: from the cache, a built-in
+        sound, or a request to the loader. */
+    void resolveSamples (std::vector<Zone>& zones);
+    /** Timer: takes the loader's results and gives them to the zones that wait for them. */
+    void collectLoadedSamples();
+
+    //==============================================================================
+    // Plain members the host state keeps (message thread).
+    juce::String presetName { "Init" };
+    juce::String kitName { "new kit" };
+    juce::String kitBase, stepsBase;
+    bool keysOpen = false, allControls = false;
+    int lastKey = 60, nextFreeKey = 36;
+    /** True only while the constructor selects program 0. */
+    bool constructing = false;
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+
+    /** The sample last made for each path (or "starter:" name), while anything holds it. */
+    std::map<juce::String, std::weak_ptr<Sample>> sampleCache;
+
+    /** Sounding voices, published by the audio thread for the editor. */
+    std::atomic<int> soundingVoices { 0 };
+    std::atomic<float> peakLeft { 0.0f }, peakRight { 0.0f };
+
+    steps::StepPlayer stepPlayer;
+    chords::ProgressionPlayer progressionPlayer;
+
+    // The workers, in the order they start; they stop in the reverse order.
+    Preview preview;
+    Loader loader;
+    ZoneList zoneList;
+    ZoneMailbox mailbox;
+    Renderer renderer;
+
+private:
+    void saveShared (juce::ValueTree& state) override;
+    void saveOwned (juce::ValueTree& state) override;
+    void restoreOwned (const juce::ValueTree& state) override;
+    std::function<void()> programWillChange (int index) override;
+
+    juce::String undoLabel() const;
+    void undoRestore (const juce::String& label);
+    void housekeeping();
+    /** The built-in sounds of a list about to be installed, from the cache or made now. */
+    void giveStarterSamples (std::vector<Zone>& list);
+    void readVoiceParams() noexcept;
+    void handleMidi (const juce::MidiMessage& m) noexcept;
+
+    midilearn::Learner learner;
+    ParamIndex paramIndex;
+    std::shared_ptr<const juce::String> status = std::make_shared<const juce::String>();
+
+    struct Housekeeping : juce::Timer
+    {
+        explicit Housekeeping (TembrixProcessor& p) : owner (p) {}
+        void timerCallback() override { owner.housekeeping(); }
+        TembrixProcessor& owner;
+    } timer { *this };
+
+    // Audio thread.
+    double rate = 48000.0;
+    int maxBlock = 512;
+    SimpleVoices voices;
+    SimpleVoiceParams voiceParams;
+    shell::Bypass bypassFade;
+    bool bypassEngaged = false;
+    float bend = 0.0f;
+};
+
+/** The steps text without the attributes that only say what the view shows ("showing", "seed",
+    "withDaw"): the first occurrence of each goes. */
+juce::String withoutViewAttributes (juce::String text);
+
+/** The output stage's soft clipper: unchanged up to 0.9, then a tanh knee that reaches exactly 1. */
+float softClip (float x) noexcept;
+} // namespace qv::sampler
