@@ -188,6 +188,15 @@ void Model::clearMacros()
     readLanesLocked ({});
 }
 
+void Model::clearLinksAndNames()
+{
+    const juce::ScopedLock sl (editLock);
+    for (auto& n : names)
+        n.clear();
+    macroLinks.clear();
+    publishLinksLocked(); // tells the editor of the names too
+}
+
 juce::String Model::macroName (int index) const
 {
     if (index < 0 || index >= 3)

@@ -112,6 +112,8 @@ public:
     std::vector<MacroLink> copyMacroLinks() const;
     /** Every link, name and lane gone (lanes back to their defaults); values untouched. */
     void clearMacros();
+    /** Every link and name gone; the lanes and the values stay as they are. */
+    void clearLinksAndNames();
     /** The name, or "macro " and index + 1 when unnamed; empty outside 0..2. */
     juce::String macroName (int index) const;
     /** Trimmed and cut to 16 characters; empty or the default name stores an empty name. */

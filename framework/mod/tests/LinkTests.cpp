@@ -72,6 +72,31 @@ TEST (MacroLinks, ToggleAddsRemovesAndMovesBetweenMacros)
     EXPECT_EQ (links[0].param, "cutoff");
 }
 
+TEST (MacroLinks, ClearingLinksAndNamesKeepsTheLanesAndValues)
+{
+    TestProcessor p;
+    ASSERT_TRUE (p.model->toggleMacroLink (0, "cutoff"));
+    ASSERT_TRUE (p.model->toggleMacroLink (2, "reso"));
+    p.model->setMacroName (1, "WOBBLE");
+    p.model->lanes()[1].on.store (true);
+    p.model->lanes()[1].length.store (5);
+    p.model->publishLanes();
+    p.set ("cutoff", 0.8f);
+    const int versionBefore = p.model->linksVersion();
+
+    p.model->clearLinksAndNames();
+
+    EXPECT_EQ (linkCount (p), 0);
+    EXPECT_EQ (p.model->macroName (1), "macro 2");
+    EXPECT_GT (p.model->linksVersion(), versionBefore);
+    EXPECT_TRUE (p.model->lanes()[1].on.load());
+    EXPECT_EQ (p.model->lanes()[1].length.load(), 5);
+    EXPECT_FLOAT_EQ (p.value ("cutoff"), 0.8f);
+    // Nothing is left for the macro to move.
+    p.set ("macro1", 1.0f);
+    EXPECT_FLOAT_EQ (p.value ("cutoff"), 0.8f);
+}
+
 TEST (MacroLinks, NewLinkSpansHalfTheRangeFromTheCurrentValue)
 {
     struct Case
