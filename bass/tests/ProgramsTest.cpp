@@ -1,0 +1,186 @@
+// The bass synthesizer's 37 programs: their names and values, what a program change keeps and
+// what it clears, and that it is one undo step.
+
+#include "GruntelTestSupport.h"
+
+#include "bass/processor/FactoryPresets.h"
+#include "bass/processor/GruntelParameters.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::bass
+{
+using namespace gtest;
+
+namespace
+{
+float plain (GruntelProcessor& p, const juce::String& id) { return p.parameters.getRawParameterValue (id)->load(); }
+
+float defaultOf (GruntelProcessor& p, const juce::String& id)
+{
+    auto* param = p.parameters.getParameter (id);
+    return param->convertFrom0to1 (param->getDefaultValue());
+}
+
+void setNorm (GruntelProcessor& p, const juce::String& id, float v)
+{
+    auto* param = p.parameters.getParameter (id);
+    param->beginChangeGesture();
+    param->setValueNotifyingHost (v);
+    param->endChangeGesture();
+}
+} // namespace
+
+TEST (GruntelPrograms, ThirtySevenNamedProgramsAndNothingOutsideThem)
+{
+    GruntelProcessor p;
+    ASSERT_EQ (p.getNumPrograms(), 37);
+    EXPECT_EQ (p.getProgramName (0), "Init");
+    EXPECT_EQ (p.getProgramName (8), "Classic Log Drum");
+    EXPECT_EQ (p.getProgramName (36), "Lane Swell");
+    EXPECT_EQ (p.getProgramName (-1), "");
+    EXPECT_EQ (p.getProgramName (37), "");
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.getPresetName(), "Init");
+
+    set (p, "cutoff", 777.0f);
+    for (const int outside : { -1, 37 })
+    {
+        p.setCurrentProgram (outside);
+        EXPECT_EQ (p.getCurrentProgram(), 0);
+        EXPECT_NEAR (plain (p, "cutoff"), 777.0f, 1.0f);
+    }
+}
+
+TEST (GruntelPrograms, InitDiffersFromTheDefaultsOnlyByTight)
+{
+    GruntelProcessor p;
+    set (p, "tight", 0.0f);
+    set (p, "cutoff", 300.0f);
+    p.setCurrentProgram (1);
+    p.setCurrentProgram (0);
+    for (auto* param : p.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
+        const auto id = ranged->getParameterID();
+        if (id == "tight")
+            EXPECT_GT (ranged->getValue(), 0.5f);
+        else
+            EXPECT_NEAR (ranged->getValue(), ranged->getDefaultValue(), 1e-6f) << id;
+    }
+}
+
+TEST (GruntelPrograms, EveryPresetSetsItsValuesAndTheOldEnvelopeIdsSetAllThreeLayers)
+{
+    GruntelProcessor p;
+    const auto& presets = factoryPresets();
+    ASSERT_EQ (presets.size(), 37u);
+    for (int i = 0; i < (int) presets.size(); ++i)
+    {
+        p.setCurrentProgram (i);
+        EXPECT_EQ (p.getPresetName(), presets[(size_t) i].name);
+        for (const auto& [id, value] : presets[(size_t) i].values)
+            for (const auto& layer : expandedParamIds (id))
+            {
+                if (keptParamIds().contains (layer))
+                    continue;
+                auto* param = p.parameters.getParameter (layer);
+                ASSERT_NE (param, nullptr) << layer;
+                const float expected = param->getNormalisableRange().snapToLegalValue (value);
+                EXPECT_NEAR (plain (p, layer), expected, std::abs (expected) * 1e-4f + 1e-4f)
+                    << presets[(size_t) i].name << " " << layer;
+            }
+        if (i >= 14 && i <= 35)
+        {
+            EXPECT_GT (plain (p, "dxmode"), 0.5f) << presets[(size_t) i].name;
+            EXPECT_LT (plain (p, "mono"), 0.5f) << presets[(size_t) i].name;
+        }
+    }
+
+    p.setCurrentProgram (1); // Fat Bass: "adec" 800, "asus" 0.85
+    for (const auto* id : { "l1dec", "l2dec", "l3dec" })
+        EXPECT_NEAR (plain (p, id), 800.0f, 0.5f) << id;
+    for (const auto* id : { "l1sus", "l2sus", "l3sus" })
+        EXPECT_NEAR (plain (p, id), 0.85f, 1e-4f) << id;
+
+    p.setCurrentProgram (8); // Classic Log Drum: FM and poly, the rest at defaults
+    for (auto* param : p.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
+        const auto id = ranged->getParameterID();
+        if (id != "dxmode" && id != "mono")
+            EXPECT_NEAR (ranged->getValue(), ranged->getDefaultValue(), 1e-6f) << id;
+    }
+}
+
+TEST (GruntelPrograms, AChangeKeepsThePerformanceSettingsAndClearsMacrosLanesAndRoutes)
+{
+    GruntelProcessor p;
+    const std::pair<const char*, float> kept[] = { { "volume", -13.0f }, { "octave", -1.0f }, { "flip", 1.0f },
+                                                   { "lyon", 1.0f },     { "lyunder", 120.0f }, { "lyalign", 30.0f },
+                                                   { "lylevel", -4.0f }, { "bandsolo", 2.0f } };
+    for (const auto& [id, v] : kept)
+        set (p, id, v);
+    ASSERT_TRUE (p.applyFactoryMacroSet (0)); // links, names and a running lane
+    ASSERT_TRUE (p.toggleMacroLink (1, "drive"));
+    ASSERT_TRUE (p.addLfoRoute (0, "cutoff", 0.5f));
+    p.setLayerLockText ("u=90.0;d=-35.5;40=-20.0,43=12.5");
+
+    p.setCurrentProgram (6); // Analog Log Drum sets "volume" 0: kept all the same
+    EXPECT_EQ (p.getCurrentProgram(), 6);
+    EXPECT_EQ (p.getPresetName(), "Analog Log Drum");
+    for (const auto& [id, v] : kept)
+        EXPECT_NEAR (plain (p, id), v, 1e-3f) << id;
+    EXPECT_TRUE (p.modulation().copyMacroLinks().empty());
+    EXPECT_EQ (p.macroName (0), "macro 1");
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FALSE (p.modulation().lanes()[(size_t) k].on.load()) << k;
+    EXPECT_TRUE (p.lfoRoutes().empty());
+    EXPECT_EQ (p.layerLockText(), "u=90.0;d=-35.5;40=-20.0,43=12.5");
+    EXPECT_FALSE (p.hasUnsavedEdits()) << "the program is the new baseline";
+}
+
+TEST (GruntelPrograms, AChangeIsOneUndoStepAndRemembersAnEditedSound)
+{
+    GruntelProcessor p;
+    set (p, "cutoff", 400.0f);
+    p.history.commit();
+    const int keptBefore = p.editGuard.keptCount;
+    ASSERT_TRUE (p.addLfoRoute (1, "drive", 0.4f));
+
+    p.setCurrentProgram (9);
+    p.history.commit();
+    EXPECT_EQ (p.editGuard.keptCount, keptBefore + 1) << "the edited sound is remembered";
+    ASSERT_TRUE (p.history.canUndo());
+    const auto steps = p.history.undoSteps().size();
+
+    p.history.undo();
+    EXPECT_EQ (p.history.undoSteps().size(), steps - 1) << "one step";
+    EXPECT_NEAR (plain (p, "cutoff"), 400.0f, 1.0f);
+    EXPECT_EQ (p.getPresetName(), "Init");
+    EXPECT_EQ (p.lfoRoutesToText(), "1:drive:0.4000") << "the routes come back with the step";
+
+    p.history.redo();
+    EXPECT_EQ (p.getPresetName(), "Reese Classic");
+    EXPECT_TRUE (p.lfoRoutes().empty());
+    EXPECT_NEAR (plain (p, "cutoff"), 900.0f, 1.0f);
+
+    // Back to the remembered edit: the route-only difference counts, so it shows as edited.
+    ASSERT_TRUE (p.restoreLastEdit());
+    EXPECT_EQ (p.getPresetName(), "Init");
+    EXPECT_NEAR (plain (p, "cutoff"), 400.0f, 1.0f);
+    EXPECT_EQ (p.lfoRoutesToText(), "1:drive:0.4000");
+    EXPECT_EQ (p.getCurrentProgram(), 0) << "a remembered built-in sound gives its program back";
+    EXPECT_TRUE (p.hasUnsavedEdits());
+}
+
+TEST (GruntelPrograms, DefaultsOfUnlistedParametersWhateverCameBefore)
+{
+    GruntelProcessor p;
+    setNorm (p, "rvmix", 0.9f);
+    setNorm (p, "macro2", 0.7f);
+    p.setCurrentProgram (3);
+    EXPECT_NEAR (plain (p, "rvmix"), defaultOf (p, "rvmix"), 1e-5f);
+    EXPECT_NEAR (plain (p, "macro2"), defaultOf (p, "macro2"), 1e-5f);
+}
+} // namespace qv::bass
