@@ -16,6 +16,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace qv::sampler
@@ -39,8 +40,10 @@ void readTempo (Sample& sample, const juce::StringPairArray& metadata, const juc
 void readRootAndLoop (Sample& sample, const juce::StringPairArray& metadata);
 
 /** Decodes and analyses one file: {path, sample} or {path, null, why}. A file cut short keeps the
-    part that is there, with a note in problem. Never throws. */
-NamedSample decodeSampleFile (juce::AudioFormatManager& formats, const juce::String& path);
+    part that is there, with a note in problem. shouldStop, asked between pieces of the work,
+    abandons the file. Never throws. */
+NamedSample decodeSampleFile (juce::AudioFormatManager& formats, const juce::String& path,
+                              const std::function<bool()>& shouldStop = {});
 
 class Loader : private juce::Thread
 {

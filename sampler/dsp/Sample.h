@@ -12,6 +12,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,11 +56,13 @@ struct Sample
         return sampleRate > 0.0 ? getNumFrames() / sampleRate : 0.0;
     }
 
-    /** The whole analysis, in its order: overviews, half-rate copies, tone, onsets and tempo. */
-    void analyse();
+    /** The whole analysis, in its order: overviews, half-rate copies, tone, onsets and tempo.
+        shouldStop, asked between the steps, abandons it (false is then returned). */
+    bool analyse (const std::function<bool()>& shouldStop = {});
     void buildOverviews();
     void buildOverview (std::vector<float>& out, int columns) const;
-    void buildLevels();
+    /** shouldStop, asked before each copy, leaves the copies made so far. */
+    void buildLevels (const std::function<bool()>& shouldStop = {});
     /** Zero crossings, pitch, and the key for sounds of 1.5 s or more. */
     void analyseTone();
     /** Onsets, and tempo and bars unless the sound's maker gave a tempo. */

@@ -30,6 +30,8 @@ namespace qv::sampler
 {
 constexpr int maxZones = 512;
 constexpr int retireQueueSize = 64;
+// Ids above this, met in a kit, are given new ones: the counter above every id must not overflow.
+constexpr int32_t maxZoneId = 1 << 30;
 
 /** The copy of the whole zone list that the audio thread plays. */
 struct ZoneSnapshot
@@ -52,8 +54,10 @@ public:
         its previous one to retire(). */
     ZoneSnapshot* take() noexcept;
 
-    /** Audio thread. Always succeeds for a snapshot taken by take(), which kept a slot for it. */
-    void retire (ZoneSnapshot* snapshot) noexcept;
+    /** Audio thread. Succeeds for the snapshot that a successful take() replaced, since take()
+        looked for room first; false (the caller keeps it and tries again next block) when the
+        queue is full. A null snapshot is accepted and ignored. */
+    bool retire (ZoneSnapshot* snapshot) noexcept;
 
     /** Message thread. Frees what the audio thread retired; returns how many. */
     int freeRetired();
@@ -63,9 +67,9 @@ public:
 
 private:
     std::atomic<ZoneSnapshot*> slot { nullptr };
-    juce::AbstractFifo fifo { retireQueueSize };
-    std::array<ZoneSnapshot*, retireQueueSize> retired {};
-    int reserved = 0; // audio thread only: slots promised to snapshots it holds
+    // AbstractFifo keeps one slot empty, so 64 usable slots need 65.
+    juce::AbstractFifo fifo { retireQueueSize + 1 };
+    std::array<ZoneSnapshot*, retireQueueSize + 1> retired {};
 
     JUCE_DECLARE_NON_COPYABLE (ZoneMailbox)
 };

@@ -1,0 +1,282 @@
+#include "sampler/dsp/Loader.h"
+
+#include <algorithm>
+#include <regex>
+
+namespace qv::sampler
+{
+namespace
+{
+double numberOr (const juce::StringPairArray& metadata, const char* key, double fallback)
+{
+    return metadata.containsKey (key) ? metadata[key].getDoubleValue() : fallback;
+}
+
+int integerOr (const juce::StringPairArray& metadata, const char* key, int fallback)
+{
+    return metadata.containsKey (key) ? metadata[key].getIntValue() : fallback;
+}
+
+juce::String fileNameOf (const juce::String& path)
+{
+    return path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+}
+
+/** Formats whose data is stored plain, so that the length a header claims can be held against
+    the size of the file. */
+bool isPlainPcm (const juce::AudioFormatReader& reader)
+{
+    return (reader.getFormatName() == "WAV file" || reader.getFormatName() == "AIFF file")
+           && reader.bitsPerSample > 0;
+}
+} // namespace
+
+void readTempo (Sample& s, const juce::StringPairArray& metadata, const juce::String& path)
+{
+    const double d = s.sampleRate > 0.0 ? s.getNumFrames() / s.sampleRate : 0.0;
+    const double t = numberOr (metadata, "acid tempo", 0.0);
+    int beats = integerOr (metadata, "acid beats", 0);
+    if (beats < 1)
+        beats = integerOr (metadata, "apple beats", 0);
+
+    if (t >= 30.0 && t <= 400.0)
+    {
+        s.bpm = (float) t;
+        s.bars = beats < 1 ? (float) (t * d / 240.0) : (float) (beats * 0.25);
+        s.hasTempo = true;
+        return;
+    }
+    if (beats >= 1 && d > 0.2)
+    {
+        s.bpm = (float) (beats * 60.0 / d);
+        s.bars = (float) (beats * 0.25);
+        s.hasTempo = true;
+        return;
+    }
+
+    const auto name = fileNameOf (path);
+    const auto stem = (name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name).toLowerCase();
+    static const std::regex pattern (R"((\d{2,3}(\.\d+)?) ?bpm)", std::regex::ECMAScript);
+    const std::string text = stem.toStdString();
+    std::smatch match;
+    if (std::regex_search (text, match, pattern))
+    {
+        const double v = juce::String (match[1].str()).getDoubleValue();
+        if (v >= 50.0 && v <= 250.0)
+        {
+            s.bpm = (float) v;
+            s.bars = (float) (v * d / 240.0);
+            s.hasTempo = true;
+        }
+    }
+}
+
+void readRootAndLoop (Sample& s, const juce::StringPairArray& metadata)
+{
+    if (metadata.containsKey ("MidiUnityNote"))
+    {
+        const int v = metadata["MidiUnityNote"].getIntValue();
+        const auto fraction = (juce::uint32) metadata["MidiPitchFraction"].getLargeIntValue();
+        // JUCE writes a unity note of 60 into every sampler chunk it makes: 60 alone says nothing.
+        if (v >= 0 && v <= 127 && (v != 60 || metadata.containsKey ("NumSampleLoops") || fraction != 0))
+            s.rootFromFile = v;
+        s.centsFromFile = (float) (fraction * std::pow (2.0, -32.0) * 100.0);
+    }
+
+    const int loops = integerOr (metadata, "NumSampleLoops", 0);
+    if (loops <= 0)
+        return;
+    const double start = numberOr (metadata, "Loop0Start", -1.0);
+    const double end = numberOr (metadata, "Loop0End", -1.0);
+    if (start >= 0.0 && end > start + 16.0 && s.getNumFrames() + 1.0 >= end)
+    {
+        s.loopStartFromFile = start;
+        s.loopEndFromFile = end;
+    }
+}
+
+NamedSample decodeSampleFile (juce::AudioFormatManager& formats, const juce::String& path,
+                              const std::function<bool()>& shouldStop)
+{
+    auto stopped = [&] { return shouldStop && shouldStop(); };
+    NamedSample result { path, nullptr, {} };
+    const auto name = fileNameOf (path);
+    if (! juce::File::isAbsolutePath (path))
+    {
+        result.problem = name + " is not a file here";
+        return result;
+    }
+    const juce::File file (path);
+    if (! file.existsAsFile())
+    {
+        result.problem = name + " is missing";
+        return result;
+    }
+
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
+    {
+        result.problem = name + " is not a sound file we can read";
+        return result;
+    }
+    const double rate = reader->sampleRate;
+    if (reader->lengthInSamples < 1)
+    {
+        result.problem = name + " holds no sound";
+        return result;
+    }
+    if (! (rate >= LoadLimits::minSampleRate && rate <= LoadLimits::maxSampleRate))
+    {
+        result.problem = name + " has a sample rate we cannot play";
+        return result;
+    }
+
+    const int channels = reader->numChannels == 0 ? 1 : (reader->numChannels > 2 ? 2 : (int) reader->numChannels);
+    juce::int64 frames = std::min (reader->lengthInSamples, (juce::int64) (rate * LoadLimits::maxSeconds));
+    frames = std::min (frames, LoadLimits::maxAudioBytes / ((juce::int64) sizeof (float) * channels));
+
+    // A header may promise more than the file holds: keep what is there and say so.
+    bool cutShort = false;
+    if (isPlainPcm (*reader))
+    {
+        const juce::int64 bytesPerFrame = (juce::int64) reader->numChannels * ((reader->bitsPerSample + 7) / 8);
+        const juce::int64 present = bytesPerFrame > 0 ? file.getSize() / bytesPerFrame : 0;
+        if (present < frames)
+        {
+            frames = present;
+            cutShort = true;
+        }
+        if (frames < 1)
+        {
+            result.problem = name + " holds no sound";
+            return result;
+        }
+    }
+
+    auto sample = std::make_shared<Sample>();
+    sample->sampleRate = rate;
+    try
+    {
+        sample->audio.setSize (channels, (int) frames);
+    }
+    catch (const std::bad_alloc&)
+    {
+        result.problem = name + " is too big to load";
+        return result;
+    }
+    sample->audio.clear();
+    // In pieces, so that a processor going away need not wait for a long file.
+    constexpr int piece = 1 << 18;
+    for (int done = 0; done < (int) frames; done += piece)
+    {
+        if (stopped())
+        {
+            result.problem = name + " was not loaded";
+            return result;
+        }
+        const int count = std::min (piece, (int) frames - done);
+        if (! reader->read (&sample->audio, done, count, done, true, channels == 2))
+        {
+            result.problem = name + " could not be read";
+            return result;
+        }
+    }
+    if (channels == 2 && reader->numChannels == 1)
+        sample->audio.copyFrom (1, 0, sample->audio, 0, 0, (int) frames);
+
+    readTempo (*sample, reader->metadataValues, path);
+    readRootAndLoop (*sample, reader->metadataValues);
+    reader.reset();
+    if (! sample->analyse (shouldStop))
+    {
+        result.problem = name + " was not loaded";
+        return result;
+    }
+
+    if (cutShort)
+        result.problem = name + " is cut short; the part that is there was loaded";
+    result.sample = std::move (sample);
+    return result;
+}
+
+//==============================================================================
+Loader::Loader() : juce::Thread ("Tembrix loader")
+{
+    formats.registerBasicFormats();
+    startThread();
+}
+
+Loader::~Loader()
+{
+    signalThreadShouldExit();
+    notify();
+    stopThread (stopTimeoutMs);
+}
+
+void Loader::request (const juce::String& path)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        if (path == current || std::find (queue.begin(), queue.end(), path) != queue.end())
+            return;
+        queue.push_back (path);
+    }
+    notify();
+}
+
+bool Loader::canReadFile (const juce::File& file) const
+{
+    for (auto* format : formats)
+        if (format->canHandleFile (file))
+            return true;
+    return false;
+}
+
+std::vector<NamedSample> Loader::takeResults()
+{
+    const juce::ScopedLock sl (lock);
+    std::vector<NamedSample> taken;
+    taken.swap (results);
+    return taken;
+}
+
+bool Loader::isIdle() const
+{
+    const juce::ScopedLock sl (lock);
+    return queue.empty() && current.isEmpty();
+}
+
+juce::String Loader::getCurrentPath() const
+{
+    const juce::ScopedLock sl (lock);
+    return current;
+}
+
+void Loader::run()
+{
+    while (! threadShouldExit())
+    {
+        juce::String path;
+        {
+            const juce::ScopedLock sl (lock);
+            if (! queue.empty())
+            {
+                path = queue.front();
+                queue.pop_front();
+                current = path;
+            }
+        }
+        if (path.isEmpty())
+        {
+            wait (idleWaitMs);
+            continue;
+        }
+
+        auto result = decodeSampleFile (formats, path, [this] { return threadShouldExit(); });
+
+        const juce::ScopedLock sl (lock);
+        results.push_back (std::move (result));
+        current.clear();
+    }
+}
+} // namespace qv::sampler

@@ -1,0 +1,150 @@
+#include "sampler/dsp/ZoneList.h"
+
+namespace qv::sampler
+{
+ZoneMailbox::ZoneMailbox() = default;
+
+ZoneMailbox::~ZoneMailbox()
+{
+    delete slot.exchange (nullptr);
+    freeRetired();
+}
+
+void ZoneMailbox::publish (std::unique_ptr<ZoneSnapshot> snapshot)
+{
+    // What comes back was never taken by the audio thread: it is ours to free.
+    delete slot.exchange (snapshot.release(), std::memory_order_acq_rel);
+}
+
+ZoneSnapshot* ZoneMailbox::take() noexcept
+{
+    if (slot.load (std::memory_order_acquire) == nullptr)
+        return nullptr;
+    // The message thread only ever adds room, so room seen here stays for the retire that follows.
+    if (fifo.getFreeSpace() < 1)
+        return nullptr;
+    return slot.exchange (nullptr, std::memory_order_acq_rel);
+}
+
+bool ZoneMailbox::retire (ZoneSnapshot* snapshot) noexcept
+{
+    if (snapshot == nullptr)
+        return true;
+    const auto scope = fifo.write (1);
+    if (scope.blockSize1 + scope.blockSize2 < 1)
+        return false;
+    retired[(size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)] = snapshot;
+    return true;
+}
+
+int ZoneMailbox::freeRetired()
+{
+    int freed = 0;
+    const auto scope = fifo.read (fifo.getNumReady());
+    scope.forEach ([&] (int index)
+    {
+        delete retired[(size_t) index];
+        retired[(size_t) index] = nullptr;
+        ++freed;
+    });
+    return freed;
+}
+
+//==============================================================================
+void ZoneList::capToMaximum (std::vector<Zone>& zones)
+{
+    if ((int) zones.size() > maxZones)
+        zones.resize ((size_t) maxZones);
+}
+
+void ZoneList::assignIds (std::vector<Zone>& zones)
+{
+    for (auto& z : zones)
+    {
+        if (z.id <= 0 || z.id > maxZoneId)
+            z.id = nextZoneId++;
+        nextZoneId = juce::jmax (nextZoneId, z.id + 1);
+    }
+}
+
+void ZoneList::install (std::vector<Zone>&& zones)
+{
+    capToMaximum (zones);
+    assignIds (zones);
+    list = std::move (zones);
+    pickedZone = list.empty() ? 0 : juce::jlimit (0, size() - 1, pickedZone);
+}
+
+bool ZoneList::edit (int index, const std::function<void (Zone&)>& edit)
+{
+    if (! isValidIndex (index))
+        return false;
+    if (edit)
+        edit (list[(size_t) index]);
+    clampZone (list[(size_t) index]);
+    return true;
+}
+
+int ZoneList::findZoneForKey (int key) const
+{
+    if (isValidIndex (pickedZone))
+    {
+        const auto& z = list[(size_t) pickedZone];
+        if (! z.source && z.lo == key && z.hi == key)
+            return pickedZone;
+    }
+
+    int found = -1;
+    int bestSpan = 999;
+    for (int i = 0; i < size(); ++i)
+    {
+        const auto& z = list[(size_t) i];
+        if (z.source || key < z.lo || key > z.hi)
+            continue;
+        if (z.span() < bestSpan)
+        {
+            bestSpan = z.span();
+            found = i;
+        }
+    }
+    return found;
+}
+
+std::unique_ptr<ZoneSnapshot> ZoneList::makeSnapshot() const
+{
+    auto snapshot = std::make_unique<ZoneSnapshot>();
+    snapshot->zones = list;
+    for (auto& z : snapshot->zones)
+        z.compSlot = -1;
+    return snapshot;
+}
+
+std::vector<Zone> starterKitZones()
+{
+    struct Row
+    {
+        const char* name;
+        int lo, hi, root, choke;
+    };
+    static constexpr Row rows[] = { { "tone", 48, 96, 60, 0 },  { "kick", 36, 36, 36, 0 },
+                                    { "snare", 38, 38, 38, 0 }, { "hat", 42, 42, 42, 1 },
+                                    { "open hat", 46, 46, 46, 1 } };
+    std::vector<Zone> zones;
+    for (const auto& row : rows)
+    {
+        Zone z;
+        z.path = juce::String (starterPrefix) + row.name;
+        z.lo = row.lo;
+        z.hi = row.hi;
+        z.root = row.root;
+        z.choke = row.choke;
+        zones.push_back (std::move (z));
+    }
+    auto& tone = zones.front();
+    tone.loop = true;
+    tone.ls = 0.25f;
+    tone.le = 0.9f;
+    tone.xf = 40.0f;
+    return zones;
+}
+} // namespace qv::sampler

@@ -1,0 +1,374 @@
+// Decoding sound files and the loader thread: formats, tempo, root and loop metadata, the length
+// and channel limits, damaged files, merged requests and stopping.
+
+#include "sampler/dsp/Loader.h"
+#include "sampler/dsp/tests/SoundFiles.h"
+#include "testing/Measure.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::sampler
+{
+namespace
+{
+using namespace testfiles;
+
+struct Decoder
+{
+    Decoder() { formats.registerBasicFormats(); }
+    NamedSample decode (const juce::File& f) { return decodeSampleFile (formats, f.getFullPathName()); }
+    juce::AudioFormatManager formats;
+};
+
+/** Waits (generously) until the loader has handed out the given number of results. */
+std::vector<NamedSample> waitForResults (Loader& loader, size_t count, int timeoutMs = 20000)
+{
+    std::vector<NamedSample> all;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (all.size() < count && juce::Time::getMillisecondCounter() < deadline)
+    {
+        for (auto& r : loader.takeResults())
+            all.push_back (std::move (r));
+        if (all.size() < count)
+            juce::Thread::yield();
+    }
+    return all;
+}
+} // namespace
+
+TEST (LoaderDecode, ReadsWavAiffAndFlacWithTheirRateAndChannels)
+{
+    Folder folder;
+    struct Case
+    {
+        const char* name;
+        int channels;
+        double rate;
+    };
+    const Case cases[] = { { "tone.wav", 1, 48000.0 }, { "tone.aif", 2, 44100.0 }, { "tone.flac", 2, 96000.0 },
+                           { "tone.aiff", 1, 22050.0 } };
+    for (const auto& c : cases)
+    {
+        const auto file = folder.file (c.name);
+        ASSERT_TRUE (write (file, sine (440.0, c.rate, 1.0, c.channels), c.rate)) << c.name;
+        Decoder d;
+        const auto r = d.decode (file);
+        ASSERT_NE (r.sample, nullptr) << c.name << ": " << r.problem;
+        EXPECT_TRUE (r.problem.isEmpty());
+        EXPECT_EQ (r.name, file.getFullPathName());
+        EXPECT_EQ (r.sample->getNumChannels(), c.channels) << c.name;
+        EXPECT_EQ (r.sample->sampleRate, c.rate);
+        EXPECT_EQ (r.sample->getNumFrames(), (int) c.rate);
+        EXPECT_NEAR (qtest::peak (qtest::channel (r.sample->audio, c.channels - 1)), 0.5, 0.01);
+        // Analysed before it is handed out.
+        EXPECT_NEAR (r.sample->pitch, 69.0f, 0.05f) << c.name;
+        EXPECT_EQ (r.sample->overview.size(), 2048u);
+    }
+}
+
+TEST (LoaderDecode, ThreeOrMoreChannelsAreReadAsTheirFirstTwo)
+{
+    Folder folder;
+    for (int channels : { 3, 6 })
+    {
+        const auto file = folder.file ("multi" + juce::String (channels) + ".wav");
+        ASSERT_TRUE (write (file, makeAudio (channels, 4800, [] (int c, int) { return 0.1f * (float) (c + 1); }), 48000.0));
+        Decoder d;
+        const auto r = d.decode (file);
+        ASSERT_NE (r.sample, nullptr) << r.problem;
+        ASSERT_EQ (r.sample->getNumChannels(), 2);
+        EXPECT_NEAR (r.sample->audio.getSample (0, 100), 0.1f, 1e-3f);
+        EXPECT_NEAR (r.sample->audio.getSample (1, 100), 0.2f, 1e-3f);
+    }
+}
+
+TEST (LoaderDecode, DecodingStopsAtFiveMinutes)
+{
+    // Six minutes at a low rate keep the file small; the limit is in seconds, whatever the rate.
+    Folder folder;
+    const auto file = folder.file ("long.wav");
+    ASSERT_TRUE (write (file, sine (50.0, 1000.0, 360.0), 1000.0));
+    Decoder d;
+    const auto r = d.decode (file);
+    ASSERT_NE (r.sample, nullptr) << r.problem;
+    EXPECT_EQ (r.sample->getNumFrames(), 300000);
+    EXPECT_TRUE (r.problem.isEmpty());
+}
+
+TEST (LoaderTempo, FromAcidChunksAppleBeatsAndFileNames)
+{
+    struct Case
+    {
+        const char* what;
+        const char* fileName;
+        float acidTempo; // < 0: no acid chunk
+        juce::uint32 acidBeats;
+        double seconds;
+        float bpm;
+        float bars;
+        bool hasTempo;
+    };
+    const Case cases[] = {
+        { "acid tempo and beats", "loop.wav", 120.0f, 8, 4.0, 120.0f, 2.0f, true },
+        { "acid beats alone", "loop.wav", 0.0f, 16, 4.0, 240.0f, 4.0f, true },
+        { "acid tempo alone", "loop.wav", 96.0f, 0, 5.0, 96.0f, 2.0f, true },
+        { "tempo in the name", "Loop 128 BPM.wav", -1.0f, 0, 3.75, 128.0f, 2.0f, true },
+        { "fractional tempo in the name", "beat_92.5bpm.wav", -1.0f, 0, 2.0, 92.5f, (float) (92.5 * 2.0 / 240.0), true },
+        { "a name tempo out of range", "loop 300bpm.wav", -1.0f, 0, 2.0, 0.0f, 0.0f, false },
+        { "the acid chunk wins over the name", "Loop 90 bpm.wav", 140.0f, 0, 2.0, 140.0f, (float) (140.0 * 2.0 / 240.0), true },
+        { "an acid tempo out of range falls to the name", "Loop 100 bpm.wav", 500.0f, 0, 2.4, 100.0f, 1.0f, true },
+        { "nothing", "pad.wav", -1.0f, 0, 2.0, 0.0f, 0.0f, false },
+    };
+    Folder folder;
+    for (const auto& c : cases)
+    {
+        HandWav wav;
+        wav.rate = 8000;
+        wav.frames = sineFrames (220.0, wav.rate, (int) (c.seconds * wav.rate));
+        if (c.acidTempo >= 0.0f)
+            wav.addAcid (c.acidTempo, c.acidBeats);
+        const auto file = folder.file (c.fileName);
+        ASSERT_TRUE (wav.writeTo (file));
+        Decoder d;
+        const auto r = d.decode (file);
+        ASSERT_NE (r.sample, nullptr) << c.what << ": " << r.problem;
+        EXPECT_EQ (r.sample->hasTempo, c.hasTempo) << c.what;
+        EXPECT_NEAR (r.sample->bpm, c.bpm, 1e-3f) << c.what;
+        EXPECT_NEAR (r.sample->bars, c.bars, 1e-3f) << c.what;
+    }
+}
+
+TEST (LoaderTempo, AppleBeatsCountWhenThereAreNoAcidBeats)
+{
+    Sample s;
+    s.audio.setSize (1, 4 * 8000);
+    s.sampleRate = 8000.0;
+    juce::StringPairArray metadata;
+    metadata.set ("apple beats", "8");
+    readTempo (s, metadata, "/x/loop.aif");
+    EXPECT_FLOAT_EQ (s.bpm, 120.0f);
+    EXPECT_FLOAT_EQ (s.bars, 2.0f);
+    EXPECT_TRUE (s.hasTempo);
+}
+
+TEST (LoaderMetadata, RootAndLoopFromTheSamplerChunk)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> values;
+        int root;
+        float cents;
+        double loopStart;
+        double loopEnd;
+    };
+    const Case cases[] = {
+        { "unity 60 alone says nothing", { { "MidiUnityNote", "60" } }, -1, 0.0f, -1, -1 },
+        { "unity 61", { { "MidiUnityNote", "61" } }, 61, 0.0f, -1, -1 },
+        { "unity 60 with a pitch fraction", { { "MidiUnityNote", "60" }, { "MidiPitchFraction", "2147483648" } }, 60, 50.0f, -1, -1 },
+        { "unity 60 with a loop", { { "MidiUnityNote", "60" }, { "NumSampleLoops", "1" }, { "Loop0Start", "100" }, { "Loop0End", "4000" } },
+          60, 0.0f, 100, 4000 },
+        { "a loop of 16 frames is none", { { "NumSampleLoops", "1" }, { "Loop0Start", "100" }, { "Loop0End", "116" } }, -1, 0.0f, -1, -1 },
+        { "a loop past the end is none", { { "NumSampleLoops", "1" }, { "Loop0Start", "0" }, { "Loop0End", "8002" } }, -1, 0.0f, -1, -1 },
+        { "a loop ending one past the end fits", { { "NumSampleLoops", "1" }, { "Loop0Start", "0" }, { "Loop0End", "8001" } }, -1, 0.0f, 0, 8001 },
+        { "a negative loop start is none", { { "NumSampleLoops", "1" }, { "Loop0Start", "-5" }, { "Loop0End", "400" } }, -1, 0.0f, -1, -1 },
+        { "a unity note out of range", { { "MidiUnityNote", "200" } }, -1, 0.0f, -1, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        Sample s;
+        s.audio.setSize (1, 8000);
+        juce::StringPairArray metadata;
+        for (const auto& [k, v] : c.values)
+            metadata.set (k, v);
+        readRootAndLoop (s, metadata);
+        EXPECT_EQ (s.rootFromFile, c.root) << c.what;
+        EXPECT_NEAR (s.centsFromFile, c.cents, 1e-3f) << c.what;
+        EXPECT_EQ (s.loopStartFromFile, c.loopStart) << c.what;
+        EXPECT_EQ (s.loopEndFromFile, c.loopEnd) << c.what;
+    }
+}
+
+TEST (LoaderMetadata, ASamplerChunkWrittenByJuceIsReadBack)
+{
+    Folder folder;
+    const auto file = folder.file ("looped.wav");
+    juce::StringPairArray metadata;
+    metadata.set ("MidiUnityNote", "61");
+    metadata.set ("NumSampleLoops", "1");
+    metadata.set ("Loop0Type", "0");
+    metadata.set ("Loop0Start", "1000");
+    metadata.set ("Loop0End", "30000");
+    ASSERT_TRUE (write (file, sine (277.18, 48000.0, 1.0), 48000.0, metadata));
+    Decoder d;
+    const auto r = d.decode (file);
+    ASSERT_NE (r.sample, nullptr) << r.problem;
+    EXPECT_EQ (r.sample->rootFromFile, 61);
+    EXPECT_EQ (r.sample->loopStartFromFile, 1000.0);
+    EXPECT_EQ (r.sample->loopEndFromFile, 30000.0);
+    EXPECT_NEAR (r.sample->pitch, 61.0f, 0.05f);
+}
+
+TEST (LoaderDecode, DamagedFilesGiveOneShortSentenceAndNoSample)
+{
+    Folder folder;
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        std::function<void (const juce::File&)> make;
+        const char* says;
+    };
+    HandWav headerOnly;
+    HandWav hugeRate;
+    hugeRate.rate = 0x7fffffff;
+    hugeRate.frames = sineFrames (100.0, 48000.0, 1000);
+    const Case cases[] = {
+        { "an empty file", "empty.wav", [] (const juce::File& f) { f.create(); }, "is not a sound file" },
+        { "text", "text.wav", [] (const juce::File& f) { f.replaceWithText ("not a sound at all"); }, "is not a sound file" },
+        { "a header and no frames", "header.wav", [&] (const juce::File& f) { headerOnly.writeTo (f); }, "holds no sound" },
+        { "random bytes as FLAC", "noise.flac", [] (const juce::File& f)
+          {
+              juce::MemoryBlock bytes (4096);
+              juce::Random random (5);
+              random.fillBitsRandomly (bytes.getData(), bytes.getSize());
+              f.replaceWithData (bytes.getData(), bytes.getSize());
+          }, "is not a sound file" },
+        { "random bytes as MP3", "noise.mp3", [] (const juce::File& f)
+          {
+              juce::MemoryBlock bytes (4096);
+              juce::Random random (6);
+              random.fillBitsRandomly (bytes.getData(), bytes.getSize());
+              f.replaceWithData (bytes.getData(), bytes.getSize());
+          }, "" },
+        { "an absurd sample rate", "rate.wav", [&] (const juce::File& f) { hugeRate.writeTo (f); }, "sample rate" },
+        { "no such file", "gone.wav", [] (const juce::File&) {}, "is missing" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = folder.file (c.name);
+        c.make (file);
+        Decoder d;
+        const auto r = d.decode (file);
+        if (juce::String (c.says).isEmpty() && r.sample != nullptr)
+            continue; // MP3 frames may be found in noise; decoding it must only be safe
+        EXPECT_EQ (r.sample, nullptr) << c.what;
+        EXPECT_TRUE (r.problem.startsWith (c.name)) << c.what << ": " << r.problem;
+        EXPECT_TRUE (r.problem.contains (c.says)) << c.what << ": " << r.problem;
+        EXPECT_FALSE (r.problem.containsChar ('\n'));
+    }
+}
+
+TEST (LoaderDecode, AFileCutShortKeepsThePartThatIsThere)
+{
+    // The header claims 10 s; 0.5 s was written. The rest must not be read as silence, and a
+    // header claiming gigabytes must not make us allocate them.
+    Folder folder;
+    for (juce::int64 claimed : { (juce::int64) 48000 * 10 * 2, (juce::int64) 0x7ffffff0 })
+    {
+        HandWav wav;
+        wav.frames = sineFrames (440.0, 48000.0, 24000);
+        wav.claimedDataBytes = claimed;
+        const auto file = folder.file ("cut.wav");
+        ASSERT_TRUE (wav.writeTo (file));
+        Decoder d;
+        const auto r = d.decode (file);
+        ASSERT_NE (r.sample, nullptr) << r.problem;
+        EXPECT_LE (r.sample->getNumFrames(), 24000 + 64);
+        EXPECT_GE (r.sample->getNumFrames(), 24000);
+        EXPECT_EQ (r.problem, "cut.wav is cut short; the part that is there was loaded");
+    }
+}
+
+TEST (LoaderDecode, AFileThatIsNotAbsoluteIsNotOpened)
+{
+    Decoder d;
+    const auto r = decodeSampleFile (d.formats, "sounds/kick.wav");
+    EXPECT_EQ (r.sample, nullptr);
+    EXPECT_FALSE (r.problem.isEmpty());
+}
+
+//==============================================================================
+TEST (LoaderThread, RepeatedRequestsForOnePathCostOneDecode)
+{
+    Folder folder;
+    const auto a = folder.file ("a.wav"), b = folder.file ("b.wav");
+    ASSERT_TRUE (write (a, sine (220.0, 48000.0, 2.0), 48000.0));
+    ASSERT_TRUE (write (b, sine (330.0, 48000.0, 0.5), 48000.0));
+
+    Loader loader;
+    {
+        // Held, so the loader cannot take a path before every request is in.
+        const juce::ScopedLock sl (loader.getLock());
+        for (int i = 0; i < 5; ++i)
+            loader.request (a.getFullPathName());
+        loader.request (b.getFullPathName());
+    }
+    loader.request (a.getFullPathName()); // queued or being decoded: dropped either way
+
+    auto results = waitForResults (loader, 2);
+    ASSERT_EQ (results.size(), 2u);
+    EXPECT_EQ (results[0].name, a.getFullPathName());
+    EXPECT_EQ (results[1].name, b.getFullPathName());
+    ASSERT_NE (results[0].sample, nullptr);
+    EXPECT_NEAR (results[1].sample->pitch, 64.0f, 0.1f);
+
+    // Nothing more comes for the repeats.
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    while (! loader.isIdle() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::yield();
+    EXPECT_TRUE (loader.isIdle());
+    EXPECT_TRUE (loader.takeResults().empty());
+
+    // Once its result is out, a path may be asked again, and it is decoded anew.
+    loader.request (a.getFullPathName());
+    auto again = waitForResults (loader, 1);
+    ASSERT_EQ (again.size(), 1u);
+    ASSERT_NE (again[0].sample, nullptr);
+    EXPECT_NE (again[0].sample.get(), results[0].sample.get());
+}
+
+TEST (LoaderThread, FailuresArriveAsResultsWithTheirSentence)
+{
+    Folder folder;
+    const auto bad = folder.file ("bad.wav");
+    bad.replaceWithText ("RIFF nonsense");
+    Loader loader;
+    loader.request (bad.getFullPathName());
+    auto results = waitForResults (loader, 1);
+    ASSERT_EQ (results.size(), 1u);
+    EXPECT_EQ (results[0].sample, nullptr);
+    EXPECT_TRUE (results[0].problem.startsWith ("bad.wav"));
+}
+
+TEST (LoaderThread, CanReadFileGoesByTheRegisteredFormats)
+{
+    Loader loader;
+    for (const char* name : { "/x/a.wav", "/x/a.WAV", "/x/a.aif", "/x/a.aiff", "/x/a.flac", "/x/a.ogg", "/x/a.mp3" })
+        EXPECT_TRUE (loader.canReadFile (juce::File (name))) << name;
+    for (const char* name : { "/x/a.txt", "/x/a", "/x/a.mid" })
+        EXPECT_FALSE (loader.canReadFile (juce::File (name))) << name;
+}
+
+TEST (LoaderThread, DestroyingItWhileALongFileDecodesReturnsWellWithinItsTimeOut)
+{
+    // A long file at a high rate takes a while to decode and analyse; the loader must let go of
+    // it, not be killed at the end of its stop wait.
+    Folder folder;
+    const auto file = folder.file ("long.wav");
+    ASSERT_TRUE (write (file, sine (100.0, 96000.0, 60.0, 2, 0.3f), 96000.0));
+
+    for (int round = 0; round < 3; ++round)
+    {
+        auto loader = std::make_unique<Loader>();
+        loader->request (file.getFullPathName());
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (loader->getCurrentPath().isEmpty() && loader->takeResults().empty()
+               && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::yield();
+        const auto started = juce::Time::getMillisecondCounter();
+        loader.reset();
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, (juce::uint32) Loader::stopTimeoutMs / 2);
+    }
+}
+} // namespace qv::sampler
