@@ -361,9 +361,24 @@ void TimeFx::reverb (const TimeFxParams& p, const float* dry, float* left, float
     for (int from = 0; from < n; from += piece)
     {
         const int m = std::min (piece, n - from);
+        float in = 0.0f, out = 0.0f;
         for (int i = 0; i < m; ++i)
+        {
             scratchL[(size_t) i] = scratchR[(size_t) i] = reverbSend.filter (dry[from + i]);
+            in = std::max (in, std::abs (scratchL[(size_t) i]));
+        }
         room.processStereo (scratchL.data(), scratchR.data(), m);
+        for (int i = 0; i < m; ++i)
+            out = std::max (out, std::max (std::abs (scratchL[(size_t) i]), std::abs (scratchR[(size_t) i])));
+        // JUCE's reverb rounds its comb states through 0.1 to keep them out of denormals, which
+        // leaves a tail circling near -110 dB for ever. With no input and the tail under
+        // -100 dB the rooms are emptied, so a tail ends in zeros.
+        if (in < 1e-9f && out < 1e-5f)
+        {
+            room.reset();
+            std::fill (scratchL.begin(), scratchL.begin() + m, 0.0f);
+            std::fill (scratchR.begin(), scratchR.begin() + m, 0.0f);
+        }
         for (int i = 0; i < m; ++i)
         {
             const int k = from + i;
