@@ -1,7 +1,8 @@
 #pragma once
 
 // Chords and progressions as one-track MIDI files at 960 ticks per quarter note, for dragging
-// out of the plug-in. Message thread only.
+// out of the plug-in, and played notes (a take, a dropped MIDI file) grouped back into
+// progression steps. Message thread only.
 
 #include "chords/player/ProgressionPlayer.h"
 
@@ -18,5 +19,17 @@ namespace prog
 {
 /** The progression rendered as the player would play it, with its key, transpose, feel and bass. */
 juce::MidiFile progressionToMidiFile (const ProgressionPlayer& player, const Progression& progression);
+
+/** Notes starting within 0.2 beats of a chord's first note join that chord; a chord that repeats
+    the one before it lengthens it instead. Each chord lasts until the next one starts (the last
+    until its notes end), in eighths of a beat, and the last is stretched to fill its bar. Step
+    notes are offsets from key + 60; at most 64 steps. outCount, when given, receives the number
+    of chords found (before the cut at 64). */
+std::vector<Step> groupTimedNotes (std::vector<TimedNote> notes, int key, int* outCount = nullptr);
+
+/** The chords of every track but the drum channel (10), moved to start at beat 0 and by whole
+    octaves so that the first chord sits from the tonic up; empty when the file has no such note.
+    A file timed in frames is read at one beat per half second. */
+std::vector<Step> stepsFromMidiFile (const juce::MidiFile& file, int* outCount = nullptr);
 } // namespace prog
 } // namespace qv::chords

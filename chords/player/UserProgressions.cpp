@@ -37,11 +37,15 @@ juce::StringArray namesOf (const std::vector<Progression>& list)
 
 juce::File userProgressionsFile (const juce::File& documents)
 {
+    if (! platform::isUsableFolder (documents))
+        return {};
     return documents.getChildFile ("Tembrix Progressions").getChildFile ("Progressions.txt");
 }
 
 juce::File ovlanderProgressionsFile (const juce::File& documents)
 {
+    if (! platform::isUsableFolder (documents))
+        return {};
     return documents.getChildFile ("Ovlander Presets").getChildFile ("Progressions.txt");
 }
 
@@ -97,6 +101,8 @@ void UserProgressions::load()
 
 juce::String UserProgressions::save()
 {
+    if (file == juce::File())
+        return "there is no documents folder to keep progressions in.";
     std::vector<Progression> fileProgressions;
     juce::StringArray fileFavourites, fileFolders;
     readUserProgressions (file, fileProgressions, fileFavourites, fileFolders);

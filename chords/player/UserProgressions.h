@@ -5,6 +5,7 @@
 // last read or wrote the file. Message thread only.
 
 #include "chords/Progression.h"
+#include "platform/Folders.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,10 +13,11 @@
 
 namespace qv::chords::prog
 {
-/** "Progressions.txt" in the given documents folder's "Tembrix Progressions". */
-juce::File userProgressionsFile (const juce::File& documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+/** "Progressions.txt" in the given documents folder's "Tembrix Progressions"; no file (an empty
+    path) when there is no documents folder, so nothing is ever written at a filesystem root. */
+juce::File userProgressionsFile (const juce::File& documents = platform::documentsFolder());
 /** The chord/style player's list: "Progressions.txt" in "Ovlander Presets". */
-juce::File ovlanderProgressionsFile (const juce::File& documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+juce::File ovlanderProgressionsFile (const juce::File& documents = platform::documentsFolder());
 
 /** Appends what the file holds; a missing or unreadable file adds nothing. */
 void readUserProgressions (const juce::File& file, std::vector<Progression>& progressions, juce::StringArray& favourites,

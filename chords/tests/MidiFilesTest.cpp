@@ -126,3 +126,39 @@ TEST (ChordMidiFiles, TakeIsQuantisedToItsGridAndWrittenFromItsStart)
         }
     EXPECT_EQ (ons, 1);
 }
+
+TEST (ChordMidiFiles, ProgressionVelocitiesFollowTheFeel)
+{
+    // Hold strikes every note at 0.8 (100); Chops strikes its first chord note at 0.85 (106), the
+    // others at 0.75 (94) and the walking bass at 0.7 (88).
+    const struct
+    {
+        float feel;
+        std::set<int> velocities;
+    } cases[] = { { 0.0f, { 100 } }, { 1.0f, { 106, 94, 88 } } };
+    for (const auto& c : cases)
+    {
+        std::map<juce::String, std::unique_ptr<std::atomic<float>>> values;
+        values["transpose"] = std::make_unique<std::atomic<float>> (12.0f);
+        values["progfeel"] = std::make_unique<std::atomic<float>> (c.feel);
+        values["progbass"] = std::make_unique<std::atomic<float>> (1.0f); // Root
+        ProgressionPlayer player ([&] (const juce::String& id) -> std::atomic<float>* {
+            auto it = values.find (id);
+            return it == values.end() ? nullptr : it->second.get();
+        });
+        prog::Progression p;
+        p.genre = "Pop";
+        p.name = "Feel";
+        p.steps = { prog::makeStep (0, "M", 4), prog::makeStep (9, "m", 4), prog::makeStep (5, "M", 4), prog::makeStep (7, "M", 4) };
+        const auto back = roundTrip (prog::progressionToMidiFile (player, p));
+        std::set<int> velocities;
+        for (const auto* e : *back.getTrack (0))
+            if (e->message.isNoteOn())
+            {
+                velocities.insert (e->message.getVelocity());
+                ASSERT_NE (e->noteOffObject, nullptr);
+                EXPECT_EQ (e->noteOffObject->message.getChannel(), 1);
+            }
+        EXPECT_EQ (velocities, c.velocities) << "feel " << c.feel;
+    }
+}
