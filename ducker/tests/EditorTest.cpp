@@ -175,6 +175,28 @@ TEST (NebbitViews, NoteNamesAndHertz)
     }
 }
 
+TEST (NebbitViews, DuckSeeTakesOneColumnPer240SamplesAndReadsNoFurtherBackThanTheRing)
+{
+    Rig rig;
+    auto& see = rig.panel().duckSee;
+    rig.panel().setSeeIt (true);
+    const auto heard = [&] { return (int) std::count_if (see.bassInDb.begin(), see.bassInDb.end(), [] (float v) { return v > -60.0f; }); };
+
+    // 0.6 s is more than the 32768-sample ring holds less a block: the view takes what the ring
+    // still has, oldest first, and none of it twice.
+    rig.audio.render (edtest::bassLine (28800));
+    see.update();
+    const int first = heard();
+    EXPECT_GE (first, 95);
+    EXPECT_LE (first, 103);
+
+    rig.audio.render (edtest::bassLine (2400));
+    see.update();
+    EXPECT_EQ (heard(), first + 10) << "2400 samples at 48 kHz are ten columns";
+    EXPECT_GT (see.bassInDb.back(), -20.0f);
+    EXPECT_EQ (see.kickDb.back(), -100.0f) << "no kick";
+}
+
 TEST (NebbitEditor, PagesShowTheirControlsAndTheTabIsStored)
 {
     Rig rig;

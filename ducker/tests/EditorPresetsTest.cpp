@@ -1,0 +1,127 @@
+// The ducker's preset page: the shared page with the ducker's folder, factory table and words;
+// deleting picked presets asks in the ducker's sentences and reports a trash that failed as a
+// failure, keeping the file.
+
+#include "NebbitEditorSupport.h"
+#include "ducker/processor/NebbitParameters.h"
+#include "platform/Trash.h"
+#include "presetbrowser/Messages.h"
+#include "presetbrowser/tests/BrowserTestSupport.h"
+
+namespace qv::ducker
+{
+using browsertest::answer;
+using browsertest::breakTrash;
+using browsertest::promptMessage;
+using browsertest::promptTitle;
+using edtest::Rig;
+
+namespace
+{
+struct FreshTrash
+{
+    ~FreshTrash() { platform::trashFolder().deleteRecursively(); }
+    edtest::Fresh fresh;
+};
+
+void pickRows (presetbrowser::PresetPage& page, const juce::StringArray& relNames)
+{
+    page.list.deselectAllRows();
+    const auto& rows = page.presetRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (relNames.contains (rows[i].relPath))
+            page.list.selectRow ((int) i, false, false);
+}
+} // namespace
+
+TEST (NebbitPresetPage, TheFactoryTableByCategoryAndTheLoadedPreset)
+{
+    FreshTrash fresh;
+    Rig rig;
+    auto& page = rig.panel().presets;
+    EXPECT_EQ (page.traits.store.extension, ".nbpreset");
+    EXPECT_EQ (page.traits.store.root.getFileName(), "Nebbit Presets");
+    EXPECT_EQ (page.traits.settingsName, "Nebbit");
+
+    page.setOpen (true);
+    std::vector<std::pair<juce::String, int>> folders;
+    for (const auto& f : page.folderRows())
+        folders.emplace_back (f.key, f.count);
+    const std::vector<std::pair<juce::String, int>> expected { { "f:all", 8 }, { "f:init", 1 },  { "f:house", 2 }, { "f:afro", 1 },
+                                                              { "f:dnb", 1 }, { "f:trap", 1 },  { "f:tricks", 2 }, { "u:all", 0 } };
+    EXPECT_EQ (folders, expected);
+    EXPECT_EQ (page.shownHint().name, "nebbit");
+    page.setOpen (false);
+
+    rig.processor().selectProgram (6); // Late Bass
+    rig.panel().timerCallback();
+    page.setOpen (true);
+    EXPECT_EQ (page.selectedGroup, "f:tricks");
+    ASSERT_EQ (page.presetRows().size(), 2u);
+    EXPECT_EQ (page.presetRows()[0].name, "Late Bass");
+    EXPECT_EQ (page.presetRows()[1].name, "Full Pump");
+    EXPECT_EQ (page.pillDetail, "factory  .  tricks  .  1 / 2");
+}
+
+TEST (NebbitPresetPage, DeletingPickedPresetsAsksInTheDuckersWords)
+{
+    const auto traits = browserTraits();
+    juce::StringArray ten;
+    for (const char* n : { "a", "b", "c", "d", "e", "f", "g", "h", "i", "j" })
+        ten.add (n);
+    struct Case
+    {
+        juce::StringArray paths;
+        int factory;
+        juce::String question;
+    };
+    for (const auto& c : { Case { ten, 1, "Move these 10 presets to the Trash?\n\na\nb\nc\nd\ne\nf\ng\nh\nand 2 more\n\n1 factory one stays." },
+                           Case { { "x" }, 2, "Move \"x\" to the Trash? 2 factory ones stay." },
+                           Case { { "x" }, 0, "Move \"x\" to the Trash?" },
+                           Case { { "a", "b" }, 0, "Move these 2 presets to the Trash?\n\na\nb\n" } })
+        EXPECT_EQ (presetbrowser::deletePickedQuestion (traits, c.paths, c.factory), c.question);
+}
+
+TEST (NebbitPresetPage, AFailedTrashIsReportedAndKeepsTheFiles)
+{
+    FreshTrash fresh;
+    Rig rig;
+    auto& p = rig.processor();
+    auto& page = rig.panel().presets;
+    for (const char* name : { "one", "two", "three" })
+        ASSERT_TRUE (p.savePresetFile (name));
+    EXPECT_EQ (p.getPresetName(), "three");
+    page.setOpen (true);
+    page.selectGroup ("u:all");
+
+    pickRows (page, { "one", "three" });
+    breakTrash();
+    page.askDeletePicked();
+    EXPECT_EQ (promptTitle (page), "Delete 2 presets");
+    answer (page);
+    EXPECT_TRUE (presetsFolder().getChildFile ("one.nbpreset").existsAsFile());
+    EXPECT_TRUE (presetsFolder().getChildFile ("three.nbpreset").existsAsFile());
+    EXPECT_EQ (page.statusText, "0 presets moved to the Trash (2 couldn't)");
+    EXPECT_EQ (p.getPresetName(), "three") << "a preset that is still there stays loaded";
+    EXPECT_TRUE (p.presetIsUser.load());
+
+    platform::trashFolder().deleteFile();
+    pickRows (page, { "three" });
+    page.askDeletePicked();
+    EXPECT_EQ (promptTitle (page), "Delete 1 preset");
+    EXPECT_EQ (promptMessage (page), "Move \"three\" to the Trash?");
+    answer (page);
+    EXPECT_FALSE (presetsFolder().getChildFile ("three.nbpreset").exists());
+    EXPECT_TRUE (browsertest::inTrash ("three.nbpreset"));
+    EXPECT_EQ (page.statusText, "1 preset moved to the Trash");
+    EXPECT_EQ (p.getPresetName(), "Untitled");
+    EXPECT_FALSE (p.presetIsUser.load());
+
+    // Only factory rows picked: nothing is asked.
+    page.selectGroup ("f:all");
+    page.list.selectRow (0);
+    page.askDeletePicked();
+    EXPECT_FALSE (page.prompt.isOpen());
+    EXPECT_EQ (page.statusText, "factory presets can't be deleted: only yours");
+}
+} // namespace qv::ducker
