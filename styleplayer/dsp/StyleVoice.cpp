@@ -39,6 +39,7 @@ struct Decay
 {
     float value = 1.0f, factor = 1.0f;
 
+    Decay() = default;
     Decay (double t, double tau, double rate) noexcept
         : value ((float) std::exp (-t / tau)), factor ((float) std::exp (-1.0 / (tau * rate)))
     {
@@ -149,7 +150,7 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& v, floa
     const double t0 = v.time;
     const float t = (float) t0;
     const float fr = (float) rate;
-    const float dt = 1.0f / fr;
+    const double dt = 1.0 / rate;
 
     // Pitch: vibrato fading in between 0.3 and 0.8 s, scoop and glide still to go, bends.
     const float vibrato = s.vibrato > 0.001f
@@ -234,9 +235,11 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& v, floa
     // Per-style constants of the slice.
     [[maybe_unused]] float c1 = 0.0f, c2 = 0.0f, c3 = 0.0f, c4 = 0.0f, c5 = 0.0f, c6 = 0.0f;
     [[maybe_unused]] float fa = 0.0f, fb = 0.0f, fc = 0.0f;
-    [[maybe_unused]] Decay decay1 (t0, 0.45, rate), decay2 (t0, 0.02, rate);
+    [[maybe_unused]] Decay decay1, decay2;
     if constexpr (style == keysStyle)
     {
+        decay1 = Decay (t0, 0.45, rate);
+        decay2 = Decay (t0, 0.02, rate);
         c1 = (0.65f * u + 0.35f) * (3.2f * col + 0.4f) * keyTrack;
         c2 = P * (1.0f + 0.35f * (Dn - 1.0f));
         c3 = P * (1.0f + 0.35f * (Up - 1.0f));
@@ -294,16 +297,22 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& v, floa
 
     // The front's decays and fades.
     const bool frontOn = Fl > 1.0e-5f && t < frontWindow;
-    Decay front1 (t0, 0.12 * Lf, rate), front2 (t0, 0.3 * Lf, rate), front3 (t0, 0.18 * Lf, rate);
-    Decay frontFast (t0, 0.006, rate);
+    Decay front1, front2, front3, frontFast;
     if (frontOn)
     {
         switch (v.front)
         {
-            case tineFront:   fa = fade (11.13f); fb = fade (4.0f); break;
-            case breathFront: front1 = Decay (t0, 0.09 * Lf, rate); break;
+            case tineFront:   front1 = Decay (t0, 0.12 * Lf, rate); fa = fade (11.13f); fb = fade (4.0f); break;
+            case breathFront: front1 = Decay (t0, 0.09 * Lf, rate); frontFast = Decay (t0, 0.006, rate); break;
             case malletFront: front1 = Decay (t0, 0.05 * Lf, rate); frontFast = Decay (t0, 0.008, rate); fa = fade (9.0f); break;
-            default:          front1 = Decay (t0, 0.5 * Lf, rate); fa = fade (2.76f); fb = fade (5.4f); fc = fade (8.93f); break;
+            default:
+                front1 = Decay (t0, 0.5 * Lf, rate);
+                front2 = Decay (t0, 0.3 * Lf, rate);
+                front3 = Decay (t0, 0.18 * Lf, rate);
+                fa = fade (2.76f);
+                fb = fade (5.4f);
+                fc = fade (8.93f);
+                break;
         }
         if (v.front == breathFront && t0 == 0.0)
             v.noiseFilter.setup (std::clamp (2.5f * f0, 700.0f, 6000.0f), 0.55f, rate);

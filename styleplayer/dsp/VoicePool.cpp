@@ -284,10 +284,14 @@ void OvlanderEngine::startVoice (const StyleSettings& s, int style, bool layer, 
         }
     if (slot == nullptr)
     {
-        // Every slot sounds: the quietest one goes, whatever its age.
+        // Every slot sounds: the quietest one goes, whatever its age. The voices this note has
+        // just started are not candidates: silent at their start, they would be taken by their
+        // own layers.
         float quietest = 0.0f;
         for (auto& v : voices)
         {
+            if (v.active && v.serial == serial)
+                continue;
             const float level = v.active ? v.env * v.killGain : 0.0f;
             if (slot == nullptr || level < quietest)
             {
