@@ -211,7 +211,6 @@ private:
     mod::Model modModel;
     mutable juce::SpinLock presetNameLock;
     juce::String presetName { "Init" };
-    juce::String fitLock; // carried until the fit unit keeps it (message thread)
 
     // Modulation, audio thread.
     struct LfoClock

@@ -71,9 +71,10 @@ void GruntelProcessor::lowerRestore() noexcept
     --restoreDepth;
 }
 
-juce::String GruntelProcessor::layerLockText() const { return fitLock; }
+// The fit unit keeps its angles in atomics, so a host restoring on its own thread may set them.
+juce::String GruntelProcessor::layerLockText() const { return effects.fitUnit.lockText(); }
 
-void GruntelProcessor::setLayerLockText (const juce::String& text) { fitLock = text; }
+void GruntelProcessor::setLayerLockText (const juce::String& text) { effects.fitUnit.setLockText (text); }
 
 //==============================================================================
 void GruntelProcessor::migrateEnvelopeIds (juce::ValueTree& tree) const

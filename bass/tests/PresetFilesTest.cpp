@@ -155,7 +155,7 @@ TEST_F (GruntelPresetFiles, LoadingTakesTheFileAndKeepsWhatTheFileDoesNotCarry)
         set (p, "volume", -3.0f);
         set (p, "octave", 1.0f);
         set (p, "bypass", 1.0f);
-        p.setLayerLockText ("u=60.0;d=0.0;");
+        p.setLayerLockText ("u=60.0;d=5.0;");
         const int program = p.getCurrentProgram();
         ASSERT_TRUE (p.loadPresetFile (c.name)) << c.name;
         EXPECT_EQ (p.getPresetName(), c.name);
@@ -167,7 +167,7 @@ TEST_F (GruntelPresetFiles, LoadingTakesTheFileAndKeepsWhatTheFileDoesNotCarry)
         EXPECT_NEAR (plain (p, "octave"), c.full ? -2.0f : 1.0f, 1e-5f) << c.name;
         EXPECT_NEAR (plain (p, "lyon"), c.full ? 1.0f : 0.0f, 1e-5f) << c.name;
         EXPECT_NEAR (plain (p, "bandsolo"), c.full ? 1.0f : defaultOf (p, "bandsolo"), 1e-5f) << c.name;
-        EXPECT_EQ (p.layerLockText(), c.full ? "u=90.0;d=-35.5;40=-20.0,43=12.5" : "u=60.0;d=0.0;") << c.name;
+        EXPECT_EQ (p.layerLockText(), c.full ? "u=90.0;d=-35.5;40=-20.0,43=12.5" : "u=60.0;d=5.0;") << c.name;
         EXPECT_FALSE (p.hasUnsavedEdits()) << c.name;
     }
 
