@@ -54,6 +54,12 @@ void PlayerHost::resetEngine() noexcept
     player.reset();
 }
 
+const juce::MidiBuffer& PlayerHost::processBypassed() noexcept
+{
+    player.bypass();
+    return player.generated;
+}
+
 void PlayerHost::timerTick()
 {
     player.collectTakeEvents();

@@ -6,7 +6,7 @@
 // the player's, the engine reset, the take drained on the processor's timer, and the player's
 // part of the host state ("caught", "takeGrid", "progName", "progSteps").
 //
-// Threading: process and resetEngine run on the audio thread (reset also from prepare, while
+// Threading: process, processBypassed and resetEngine run on the audio thread (reset also from prepare, while
 // audio is stopped); prepare on the thread the host prepares on. Everything else is message
 // thread: the product calls saveState and restoreState from the part of its state the message
 // thread owns, because the catch list and the progression are message-thread data.
@@ -40,6 +40,9 @@ public:
                                      bool mpe = false);
     /** The voice engine was reset: every held and sounding note forgotten, the progression stopped. */
     void resetEngine() noexcept;
+    /** A bypassed block: what to send on instead of the player's MIDI (the note-offs of every
+        note it left on, at the block's start), so nothing hangs downstream. */
+    const juce::MidiBuffer& processBypassed() noexcept;
     /** The processor's timer, open page or not. */
     void timerTick();
 

@@ -64,6 +64,19 @@ void ProgressionPlayer::reset() noexcept
     eventCount = 0;
 }
 
+void ProgressionPlayer::bypass() noexcept
+{
+    generated.clear();
+    currentSample = 0;
+    for (int n = 0; n < 128; ++n)
+        if (sounding[n] == 0 && (((n < 64 ? flushLow : flushHigh) >> (n & 63)) & 1))
+            addEvent (0x80, n, 0);
+    flushLow = flushHigh = 0;
+    releaseAllNotes (true);
+    playing = false;
+    eventCount = 0;
+}
+
 void ProgressionPlayer::setProgression (const prog::Progression& p)
 {
     progression = p;

@@ -67,6 +67,9 @@ public:
         block, so a voice engine fed by this player never keeps a note hanging. */
     void prepare (double newSampleRate) noexcept;
     void reset() noexcept;
+    /** A bypassed block: generated holds, at its first sample, a note-off for every note this
+        player left on, and the player forgets them and stops its progression. */
+    void bypass() noexcept;
 
     prog::Progression progression;
     double sampleRate = 48000.0;

@@ -116,6 +116,40 @@ TEST (PlayerHost, AnEngineResetEndsEverySoundingNoteInTheNextBlock)
     EXPECT_FALSE (h.host.player.playing);
 }
 
+TEST (PlayerHost, ABypassedBlockEndsWhatThePlayerLeftOn)
+{
+    // Bypassed while a chord and the progression sound, and bypassed right after an engine reset:
+    // either way each note left on gets one note-off, at the block's start, and nothing after.
+    for (const bool resetFirst : { false, true })
+    {
+        Host h;
+        h.processor.tree.getRawParameterValue ("chordmode")->store (1.0f);
+        h.host.player.uiPlay = true;
+        juce::MidiBuffer in;
+        in.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), 0);
+        h.host.process (in, 256, nullptr);
+        const auto sounding = h.host.player.soundingNotes();
+        ASSERT_GT (sounding.size(), 4u) << "a chord and the progression's step";
+        if (resetFirst)
+            h.host.resetEngine();
+        h.host.player.uiPlay = false;
+        std::vector<int> ended;
+        for (const auto m : h.host.processBypassed())
+        {
+            EXPECT_TRUE (m.getMessage().isNoteOff());
+            EXPECT_EQ (m.samplePosition, 0);
+            ended.push_back (m.getMessage().getNoteNumber());
+        }
+        std::sort (ended.begin(), ended.end());
+        EXPECT_EQ (ended, sounding) << (resetFirst ? "after a reset" : "while sounding");
+        EXPECT_TRUE (h.host.player.soundingNotes().empty());
+        juce::MidiBuffer release;
+        release.addEvent (juce::MidiMessage::noteOff (1, 40), 0);
+        EXPECT_EQ (h.host.process (release, 256, nullptr).getNumEvents(), 0);
+        EXPECT_EQ (h.host.process ({}, 256, nullptr).getNumEvents(), 0);
+    }
+}
+
 TEST (PlayerHost, StateKeepsTheCaughtChordsTheGridAndTheProgression)
 {
     Host a;

@@ -181,7 +181,26 @@ TEST (ProgressionPlayer, RandomEditsAgainstARunningPlayerLeaveNoNoteHanging)
             case 4: r.params.set ("strum", pick (2) * 1.0f); r.params.set ("humanize", pick (2) * 0.7f); break;
             case 5: { auto t = at (pick (32) * 0.5, 60 + pick (120)); t.playing = pick (3) != 0; r.head.set (t, 48000.0); break; }
             case 6: r.player.uiPlay = pick (2) != 0; r.params.set ("progfeel", (float) pick (2)); r.params.set ("progonce", (float) pick (2)); break;
-            case 7: if (pick (8) == 0) r.player.prepare (48000.0); else if (pick (4) == 0) r.player.reset(); break;
+            case 7:
+                if (pick (8) == 0)
+                    r.player.prepare (48000.0);
+                else if (pick (4) == 0)
+                    r.player.reset();
+                else if (pick (3) == 0)
+                {
+                    // A bypassed block: what the player sends instead goes downstream too.
+                    r.player.bypass();
+                    for (const auto m : r.player.generated)
+                    {
+                        const auto msg = m.getMessage();
+                        if (msg.isNoteOnOrOff())
+                            r.out.push_back ({ r.done + m.samplePosition, msg.getNoteNumber(), msg.getVelocity(), msg.getChannel(), msg.isNoteOn() });
+                    }
+                    r.head.advance (512);
+                    r.done += 512;
+                    held.clear();
+                }
+                break;
             case 8: { juce::MidiBuffer in; in.addEvent (juce::MidiMessage::allNotesOff (1 + pick (16)), pick (512)); r.block (in, 512); held.clear(); break; }
             default:
             {
