@@ -1,7 +1,6 @@
 #include "sampler/processor/TembrixProcessor.h"
 
 #include "sampler/dsp/KitText.h"
-#include "sampler/dsp/StarterSounds.h"
 #include "sampler/processor/FactoryPresets.h"
 #include "sampler/processor/TembrixParameters.h"
 
@@ -94,7 +93,7 @@ void TembrixProcessor::setZones (std::vector<Zone>&& newZones)
 {
     ZoneList::capToMaximum (newZones);
     zoneList.assignIds (newZones);
-    giveStarterSamples (newZones);
+    resolveSamples (newZones);
     zoneList.install (std::move (newZones));
     publishZones();
 }
@@ -164,23 +163,6 @@ void TembrixProcessor::startFresh (bool keepSounds)
     setStatus (keepSounds ? "settings back to the start, sounds kept" : "fresh start");
 }
 
-void TembrixProcessor::giveStarterSamples (std::vector<Zone>& list)
-{
-    for (auto& z : list)
-    {
-        if (z.sample != nullptr || ! isStarterPath (z.path))
-            continue;
-        auto cached = sampleCache[z.path].lock();
-        if (cached == nullptr)
-        {
-            cached = makeStarterSound (z.path.fromFirstOccurrenceOf (":", false, false));
-            sampleCache[z.path] = cached;
-        }
-        z.sample = cached;
-        z.missing = z.loading = false;
-    }
-}
-
 juce::String TembrixProcessor::kitAsText() const { return kits::asText (zoneList.zones()); }
 
 void TembrixProcessor::setKitName (const juce::String& name)
@@ -198,29 +180,50 @@ bool TembrixProcessor::isKitEdited()
 }
 
 //==============================================================================
-std::function<void()> TembrixProcessor::programWillChange (int index)
+bool TembrixProcessor::onAudioThread() const noexcept
+{
+    return audioThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
+}
+
+void TembrixProcessor::applyProgramKit (int index)
 {
     const auto& presets = factoryPresets();
     if ((unsigned) index >= presets.size())
-        return {};
-    const auto preset = presets[(size_t) index];
-    if (constructing)
-        return [this, preset] { presetName = preset.name; };
-    return [this, preset, index]
-    {
-        if (preset.kit == "empty")
-            startFresh (false);
-        else
-            loadBuiltinKit (preset.kit);
-        currentProgram.store (index);
-        presetName = preset.name;
-    };
+        return;
+    const auto& preset = presets[(size_t) index];
+    const juce::ScopedLock hold (kitLock);
+    if (preset.kit == "empty")
+        startFresh (false);
+    else
+        loadBuiltinKit (preset.kit);
+    presetName = preset.name;
 }
 
-void TembrixProcessor::saveShared (juce::ValueTree& state) { state.setProperty ("paramLayout", 2, nullptr); }
-
-void TembrixProcessor::saveOwned (juce::ValueTree& state)
+std::function<void()> TembrixProcessor::programWillChange (int index)
 {
+    // A program chosen on the audio thread (a host's program change inside its process call)
+    // builds its kit on the message thread; anywhere else at once, so the next block plays it.
+    kitDeferred = ! constructing && onAudioThread();
+    if (! kitDeferred)
+        return {};
+    return [this, index] { applyProgramKit (index); };
+}
+
+void TembrixProcessor::programChanged (int index)
+{
+    if (constructing)
+    {
+        const juce::ScopedLock hold (kitLock);
+        presetName = factoryPresets()[(size_t) index].name;
+        return;
+    }
+    if (! kitDeferred)
+        applyProgramKit (index);
+}
+
+void TembrixProcessor::saveShared (juce::ValueTree& state)
+{
+    const juce::ScopedLock hold (kitLock);
     state.setProperty ("presetName", presetName, nullptr);
     state.setProperty ("keysOpen", keysOpen, nullptr);
     state.setProperty ("allControls", allControls, nullptr);
@@ -228,28 +231,37 @@ void TembrixProcessor::saveOwned (juce::ValueTree& state)
     state.setProperty ("lastKey", lastKey, nullptr);
     state.setProperty ("kitName", kitName, nullptr);
     state.setProperty ("kitBase", kitBase, nullptr);
+    state.setProperty ("paramLayout", 2, nullptr);
     state.setProperty ("stepsBase", stepsBase, nullptr);
+    state.removeChild (state.getChildWithName ("KIT"), nullptr);
     state.appendChild (kits::writeZones (zoneList.zones()), nullptr);
 }
 
-void TembrixProcessor::restoreOwned (const juce::ValueTree& state)
+void TembrixProcessor::restoreShared (const juce::ValueTree& state)
 {
+    // Hosts restore on their message thread or a worker of theirs, never on the audio thread:
+    // the kit is installed here, under the kit's lock, so the first block after the call plays it.
+    const juce::ScopedLock hold (kitLock);
     presetName = state.getProperty ("presetName", "Init").toString();
     keysOpen = (bool) state.getProperty ("keysOpen", false);
     allControls = (bool) state.getProperty ("allControls", false);
     lastKey = juce::jlimit (0, 127, (int) state.getProperty ("lastKey", 60));
-    auto kit = kits::readZones (state.getChildWithName ("KIT"));
-    setZones (std::move (kit));
+    setZones (kits::readZones (state.getChildWithName ("KIT")));
     zoneList.pickedZone = juce::jlimit (0, std::max (0, zoneList.size() - 1), (int) state.getProperty ("selected", 0));
     kitName = state.getProperty ("kitName", "new kit").toString();
     kitBase = state.hasProperty ("kitBase") ? state["kitBase"].toString() : kitAsText();
     stepsBase = state.hasProperty ("stepsBase") ? state["stepsBase"].toString() : stepPlayer.stateXml();
 }
 
-juce::String TembrixProcessor::undoLabel() const { return presetName + "\n" + kitName + "\n" + kitAsText(); }
+juce::String TembrixProcessor::undoLabel() const
+{
+    const juce::ScopedLock hold (kitLock);
+    return presetName + "\n" + kitName + "\n" + kitAsText();
+}
 
 void TembrixProcessor::undoRestore (const juce::String& label)
 {
+    const juce::ScopedLock hold (kitLock);
     const auto name = label.upToFirstOccurrenceOf ("\n", false, false);
     const auto rest = label.fromFirstOccurrenceOf ("\n", false, false);
     const auto kit = rest.fromFirstOccurrenceOf ("\n", false, false);
@@ -262,6 +274,8 @@ void TembrixProcessor::undoRestore (const juce::String& label)
 
 void TembrixProcessor::housekeeping()
 {
+    const juce::ScopedLock hold (kitLock);
+    collectLoadedSamples();
     mailbox.freeRetired();
     renderer.takeResults(); // stretched copies come with the stretcher; nothing waits for them yet
 }
@@ -315,6 +329,7 @@ void TembrixProcessor::handleMidi (const juce::MidiMessage& m) noexcept
 void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     const int n = buffer.getNumSamples();
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         buffer.clear (c, 0, n);

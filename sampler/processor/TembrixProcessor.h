@@ -7,9 +7,12 @@
 // the voices.
 //
 // Threading contract:
-// - Message thread: the zone list and everything that changes it (setZones, editZone,
-//   removeZone, publishZones, the kit operations), the sample cache, status messages, the
-//   timer's housekeeping every 50 ms, and the owned part of the host state (kit, names).
+// - The kit (zone list, sample cache, kit and preset names) belongs to the message thread, and
+//   to the host's state and program calls made off the audio thread: every one of them works
+//   under kitLock, which the audio thread never takes. So a host that restores a state or picks
+//   a program on a thread of its own hears the kit in its next block. A program chosen on the
+//   audio thread builds its kit on the message thread (the shell's owned step).
+// - Message thread: status messages and the timer's housekeeping every 50 ms.
 // - Audio thread: processBlock and what it calls. Parameters are read through ParamIndex (raw
 //   atomics by id literal); the zone list arrives as a snapshot through the one-slot mailbox and
 //   goes back through its retire queue, which the timer drains. Nothing there allocates, locks
@@ -106,6 +109,10 @@ public:
     void resolveSamples (std::vector<Zone>& zones);
     /** Timer: takes the loader's results and gives them to the zones that wait for them. */
     void collectLoadedSamples();
+    /** Makes one audio file a sound of the kit: on a key, or with key -1 on the last key in beats
+        mode and as the kit's one sound across the keys otherwise. False, with nothing changed,
+        for a path that cannot be a sound and for a full kit. */
+    bool addFileOnKey (const juce::String& path, int key);
 
     //==============================================================================
     // Plain members the host state keeps (message thread).
@@ -117,6 +124,9 @@ public:
     /** True only while the constructor selects program 0. */
     bool constructing = false;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+
+    /** Guards the kit on the non-audio side (see the contract above); re-entrant. */
+    juce::CriticalSection kitLock;
 
     /** The sample last made for each path (or "starter:" name), while anything holds it. */
     std::map<juce::String, std::weak_ptr<Sample>> sampleCache;
@@ -137,20 +147,23 @@ public:
 
 private:
     void saveShared (juce::ValueTree& state) override;
-    void saveOwned (juce::ValueTree& state) override;
-    void restoreOwned (const juce::ValueTree& state) override;
+    void restoreShared (const juce::ValueTree& state) override;
     std::function<void()> programWillChange (int index) override;
+    void programChanged (int index) override;
+    void applyProgramKit (int index);
+    bool onAudioThread() const noexcept;
 
     juce::String undoLabel() const;
     void undoRestore (const juce::String& label);
     void housekeeping();
-    /** The built-in sounds of a list about to be installed, from the cache or made now. */
-    void giveStarterSamples (std::vector<Zone>& list);
     void readVoiceParams() noexcept;
     void handleMidi (const juce::MidiMessage& m) noexcept;
 
     midilearn::Learner learner;
     ParamIndex paramIndex;
+    /** The last thread that ran processBlock: a program chosen there defers its kit. */
+    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
+    bool kitDeferred = false;
     std::shared_ptr<const juce::String> status = std::make_shared<const juce::String>();
 
     struct Housekeeping : juce::Timer
