@@ -30,6 +30,7 @@ struct Product
     int latencyAt48k;    // samples
     double bypassFadeMs; // after this the bypassed output is exactly the input, delayed
     int sideChainChannels = 0;
+    int soundProgram = -1; // selected after loading, for an instrument that starts with nothing to play
 };
 
 void PrintTo (const Product& p, std::ostream* os) { *os << p.bundle; }
@@ -41,7 +42,9 @@ const Product products[] = {
     { "Thumpora",  "Instrument|Drum",  true,       34,     13,       240,     10.0 },
     { "Squoval",   "Fx|Dynamics",      false,      36,     10,       3,       10.0, 2 },
     { "Nebbit",    "Fx|Dynamics",      false,      9,      8,        1120,    10.0, 2 },
-    { "Gruntel",   "Instrument|Synth", true,       183,    0,        0,       10.0, 2 },
+    { "Gruntel",   "Instrument|Synth", true,       183,    37,       0,       10.0, 2 },
+    { "Ovlander",  "Instrument|Synth", true,       108,    51,       0,       10.0 },
+    { "Tembrix",   "Instrument|Sampler", true,     130,    10,       0,       10.0, 2, 1 },
 };
 
 juce::File bundleFile (const juce::String& name) { return juce::File (QUORVEL_VST3_DIR).getChildFile (name + ".vst3"); }
@@ -51,6 +54,8 @@ std::unique_ptr<host::Plugin> load (const Product& product, double rate = 48000.
     juce::String error;
     auto p = host::Plugin::loadVst3 (bundleFile (product.bundle), error, { rate, block, true });
     EXPECT_NE (p, nullptr) << error;
+    if (p != nullptr && product.soundProgram >= 0)
+        p->processor().setCurrentProgram (product.soundProgram);
     return p;
 }
 
