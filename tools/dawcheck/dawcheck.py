@@ -57,6 +57,11 @@ PRODUCTS = {
     "Gruntel": {
         "tweaks": [("Tone", 0.3), ("Drive", 0.5)],
     },
+    # A new sampler has no sounds: the program with the starter kit gives it something to play.
+    "Tembrix": {
+        "program": "Starter",
+        "tweaks": [("Tune", 0.6), ("Release", 0.3)],
+    },
 }
 
 # (product, check) -> the defect it shows. Such a check still runs and reports; its failure is
@@ -73,6 +78,8 @@ KNOWN_DEFECTS = {
     ("Thumpora", "reopen-host"): STALE_CONTROLS,
     ("Squoval", "tweaked"): STALE_CONTROLS,
     ("Squoval", "reopen-host"): STALE_CONTROLS,
+    ("Ovlander", "tweaked"): STALE_CONTROLS,
+    ("Ovlander", "reopen-host"): STALE_CONTROLS,
 }
 
 
