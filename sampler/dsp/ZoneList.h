@@ -111,6 +111,8 @@ public:
     int pickedZone = 0;
     int32_t nextZoneId = 1;
     int version = 0; // moved by every publish
+    bool layerOnAdd = false;      // set around an add to keep the sounds already on the key
+    int32_t lastSpreadZoneId = 0; // the newest sound added across more than one key
 
 private:
     std::vector<Zone> list;

@@ -1,0 +1,260 @@
+// The processor's side of loading: which sample paths may be opened, zones waiting for the
+// loader and what they get, files added on keys, and instances that go away while files load.
+
+#include "sampler/dsp/tests/SoundFiles.h"
+#include "sampler/processor/TembrixLoading.h"
+#include "sampler/tests/TembrixTestSupport.h"
+#include "testing/Measure.h"
+#include "testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::sampler
+{
+namespace
+{
+using namespace gtest;
+using namespace testfiles;
+
+Zone zoneFor (const juce::String& path, int lo = 0, int hi = 127)
+{
+    Zone z;
+    z.path = path;
+    z.lo = lo;
+    z.hi = hi;
+    return z;
+}
+
+/** Runs the processor's timer (the message loop) until no zone waits for the loader. */
+bool waitUntilLoaded (TembrixProcessor& p, int timeoutMs = 30000)
+{
+    return qtest::pumpUntil ([&]
+    {
+        for (const auto& z : p.zones())
+            if (z.loading)
+                return false;
+        return true;
+    }, timeoutMs);
+}
+} // namespace
+
+TEST (TembrixSamplePaths, OnlyFullLocalPathsMayBeOpened)
+{
+    struct Case
+    {
+        const char* path;
+        bool usable;
+    };
+    const Case cases[] = {
+        { "/home/someone/sounds/kick.wav", true },
+        { "/kick.wav", true },
+        { "", false },
+        { "sounds/kick.wav", false },
+        { "../kick.wav", false },
+        { "\\\\host\\share\\kick.wav", false }, // UNC: the rule "begins with a backslash" let it through
+        { "//host/share/kick.wav", false },
+        { "\\\\.\\pipe\\kick", false },
+        { "\\\\?\\C:\\kick.wav", false },
+        { "//?/C:/kick.wav", false },
+        { "~/kick.wav", false },
+        { "\\kick.wav", false },
+       #if JUCE_WINDOWS
+        { "C:\\sounds\\kick.wav", true },
+        { "C:/sounds/kick.wav", true },
+        { "C:kick.wav", false },
+        { "C:\\sounds\\nul.wav", false },
+       #else
+        { "C:\\sounds\\kick.wav", false }, // names no file here
+       #endif
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (isUsableSamplePath (c.path), c.usable) << c.path;
+}
+
+TEST (TembrixLoading, RefusedEmptyFolderAndMissingPathsNeverReachTheLoader)
+{
+    Folder folder;
+    auto p = prepared();
+    std::vector<Zone> zones;
+    for (const auto& path : { juce::String(), juce::String ("sounds/kick.wav"), juce::String ("\\\\host\\share\\kick.wav"),
+                              juce::String ("//host/share/kick.wav"), folder.dir.getFullPathName(),
+                              folder.file ("gone.wav").getFullPathName() })
+        zones.push_back (zoneFor (path));
+    p->setZones (std::move (zones));
+    ASSERT_EQ (p->zones().size(), 6u);
+    for (const auto& z : p->zones())
+    {
+        EXPECT_TRUE (z.missing) << z.path;
+        EXPECT_FALSE (z.loading) << z.path;
+        EXPECT_EQ (z.sample, nullptr);
+    }
+    EXPECT_TRUE (p->loader.isIdle());
+    EXPECT_TRUE (p->loader.takeResults().empty());
+}
+
+TEST (TembrixLoading, TwoZonesOfOnePathShareOneDecodedSampleAndPlayIt)
+{
+    Folder folder;
+    const auto file = folder.file ("Bell A4.wav");
+    ASSERT_TRUE (write (file, sine (440.0, 48000.0, 1.5, 2), 48000.0));
+    auto p = prepared();
+    p->setZones ({ zoneFor (file.getFullPathName(), 0, 59), zoneFor (file.getFullPathName(), 60, 127) });
+    EXPECT_TRUE (p->zones()[0].loading);
+    EXPECT_TRUE (p->zones()[1].loading);
+    const int versionBefore = p->getZoneList().version;
+
+    ASSERT_TRUE (waitUntilLoaded (*p));
+    const auto& z = p->zones();
+    ASSERT_NE (z[0].sample, nullptr);
+    EXPECT_EQ (z[0].sample.get(), z[1].sample.get());
+    EXPECT_FALSE (z[0].missing || z[1].missing);
+    EXPECT_GT (p->getZoneList().version, versionBefore); // published again for the audio thread
+    EXPECT_NEAR (z[0].sample->pitch, 69.0f, 0.05f);
+    EXPECT_EQ (p->sampleCache.count (file.getFullPathName()), 1u);
+
+    // A third zone of that path later shares it from the cache, without a new decode.
+    auto copy = p->zones();
+    copy.push_back (zoneFor (file.getFullPathName(), 60, 60));
+    p->setZones (std::move (copy));
+    EXPECT_EQ (p->zones()[2].sample.get(), p->zones()[0].sample.get());
+    EXPECT_TRUE (p->loader.isIdle());
+
+    const auto out = play (*p, 0.5, { on (0.0, 69) });
+    EXPECT_GT (qtest::peak (out.left), 0.01);
+}
+
+TEST (TembrixLoading, AnUnreadableFileLeavesItsZoneMissingWithOneSentence)
+{
+    Folder folder;
+    const auto file = folder.file ("broken.wav");
+    file.replaceWithText ("RIFF and nothing of a sound");
+    auto p = prepared();
+    const int statusBefore = p->statusCount;
+    p->setZones ({ zoneFor (file.getFullPathName()) });
+    ASSERT_TRUE (waitUntilLoaded (*p));
+    EXPECT_TRUE (p->zones()[0].missing);
+    EXPECT_EQ (p->zones()[0].sample, nullptr);
+    EXPECT_GT (p->statusCount, statusBefore);
+    EXPECT_TRUE (p->statusText().startsWith ("broken.wav")) << p->statusText();
+    EXPECT_EQ (p->sampleCache.count (file.getFullPathName()), 0u);
+}
+
+TEST (TembrixLoading, AResultForARemovedSoundOnlyPassesThroughTheCache)
+{
+    Folder folder;
+    const auto file = folder.file ("late.wav");
+    ASSERT_TRUE (write (file, sine (220.0, 48000.0, 1.0), 48000.0));
+    auto p = prepared();
+    p->setZones ({ zoneFor (file.getFullPathName()) });
+    p->removeZone (0);
+    ASSERT_TRUE (p->zones().empty());
+
+    const int statusBefore = p->statusCount;
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->loader.isIdle(); }, 30000));
+    // One more collection picks up the result, and the one after drops the entry nothing holds.
+    p->collectLoadedSamples();
+    p->collectLoadedSamples();
+    EXPECT_EQ (p->sampleCache.count (file.getFullPathName()), 0u);
+    EXPECT_EQ (p->statusCount, statusBefore);
+}
+
+TEST (TembrixAddFile, BeatsModeTakesTheKeyMelodicModeTheWholeKeyboard)
+{
+    Folder folder;
+    const auto kick = folder.file ("kick.wav"), other = folder.file ("snare.wav");
+    ASSERT_TRUE (write (kick, sine (60.0, 48000.0, 0.3), 48000.0));
+    ASSERT_TRUE (write (other, sine (200.0, 48000.0, 0.3), 48000.0));
+    auto p = prepared();
+
+    p->setPlain ("mode", 0.0f); // beats
+    p->lastKey = 40;
+    ASSERT_TRUE (p->addFileOnKey (kick.getFullPathName(), -1));
+    ASSERT_EQ (p->zones().size(), 1u);
+    auto z = p->zones()[0];
+    EXPECT_TRUE (z.lo == 40 && z.hi == 40 && z.root == 40);
+    EXPECT_EQ (z.mode, -1);
+    EXPECT_TRUE (z.tempoOnArrival && z.levelOnArrival);
+    EXPECT_GE (p->nextFreeKey, 41);
+
+    // The same key again replaces the sound alone on it, unless layering is asked for.
+    ASSERT_TRUE (p->addFileOnKey (other.getFullPathName(), 40));
+    ASSERT_EQ (p->zones().size(), 1u);
+    EXPECT_EQ (p->zones()[0].path, other.getFullPathName());
+    p->zoneList.layerOnAdd = true;
+    ASSERT_TRUE (p->addFileOnKey (kick.getFullPathName(), 40));
+    p->zoneList.layerOnAdd = false;
+    EXPECT_EQ (p->zones().size(), 2u);
+    EXPECT_EQ (p->getZoneList().pickedZone, 1);
+
+    p->setPlain ("mode", 1.0f); // melodic: the file becomes the kit
+    ASSERT_TRUE (p->addFileOnKey (other.getFullPathName(), -1));
+    ASSERT_EQ (p->zones().size(), 1u);
+    z = p->zones()[0];
+    EXPECT_TRUE (z.lo == 0 && z.hi == 127 && z.root == 60);
+    EXPECT_TRUE (z.loopAndRootOnArrival && z.tempoOnArrival);
+    EXPECT_EQ (p->getZoneList().lastSpreadZoneId, z.id);
+    EXPECT_TRUE (waitUntilLoaded (*p));
+}
+
+TEST (TembrixAddFile, RefusesWhatCannotBeASoundAndAFullKit)
+{
+    Folder folder;
+    const auto text = folder.file ("notes.txt");
+    text.replaceWithText ("hello");
+    const auto good = folder.file ("tick.wav");
+    ASSERT_TRUE (write (good, sine (1000.0, 48000.0, 0.1), 48000.0));
+    auto p = prepared();
+    p->setPlain ("mode", 0.0f);
+    for (const auto& path : { juce::String(), text.getFullPathName(), folder.dir.getFullPathName(),
+                              folder.file ("gone.wav").getFullPathName(), juce::String ("\\\\host\\share\\tick.wav") })
+        EXPECT_FALSE (p->addFileOnKey (path, 36)) << path;
+    EXPECT_TRUE (p->zones().empty());
+
+    std::vector<Zone> full;
+    for (int i = 0; i < maxZones; ++i)
+        full.push_back (zoneFor ("starter:hat", i % 128, i % 128));
+    p->setZones (std::move (full));
+    const auto versionBefore = p->getZoneList().version;
+    p->zoneList.layerOnAdd = true;
+    EXPECT_FALSE (p->addFileOnKey (good.getFullPathName(), 36));
+    EXPECT_EQ (p->zones().size(), (size_t) maxZones);
+    EXPECT_EQ (p->getZoneList().version, versionBefore);
+}
+
+TEST (TembrixLoading, TwentyInstancesGoneWhileLoadingLeaveNothingBehind)
+{
+    // Each instance asks for a long file and two short ones and goes away at once or after a
+    // first collection: no instance may take near the loader's stop wait, and no sample it made
+    // may outlive it.
+    Folder folder;
+    const auto longFile = folder.file ("long.wav");
+    ASSERT_TRUE (write (longFile, sine (110.0, 48000.0, 40.0, 2, 0.3f), 48000.0));
+    const auto a = folder.file ("a.wav"), b = folder.file ("b.flac");
+    ASSERT_TRUE (write (a, sine (330.0, 48000.0, 0.5), 48000.0));
+    ASSERT_TRUE (write (b, sine (440.0, 44100.0, 0.5, 2), 44100.0));
+
+    std::vector<std::weak_ptr<Sample>> made;
+    juce::uint32 slowest = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        auto p = prepared();
+        p->setZones ({ zoneFor (a.getFullPathName(), 0, 40), zoneFor (longFile.getFullPathName(), 41, 80),
+                       zoneFor (b.getFullPathName(), 81, 127) });
+        if (i % 2 == 1)
+        {
+            qtest::pumpUntil ([&] { return p->zones()[0].sample != nullptr; }, 20000);
+            play (*p, 0.05, { on (0.0, 20) });
+        }
+        for (const auto& z : p->zones())
+            if (z.sample != nullptr)
+                made.push_back (z.sample);
+        const auto started = juce::Time::getMillisecondCounter();
+        p.reset();
+        slowest = std::max (slowest, juce::Time::getMillisecondCounter() - started);
+    }
+    EXPECT_LT (slowest, (juce::uint32) Loader::stopTimeoutMs / 2);
+    EXPECT_FALSE (made.empty());
+    for (const auto& w : made)
+        EXPECT_TRUE (w.expired());
+}
+} // namespace qv::sampler
