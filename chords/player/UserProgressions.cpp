@@ -1,5 +1,7 @@
 #include "chords/player/UserProgressions.h"
 
+#include "platform/FolderLock.h"
+
 #include <algorithm>
 
 namespace qv::chords::prog
@@ -103,6 +105,15 @@ juce::String UserProgressions::save()
 {
     if (file == juce::File())
         return "there is no documents folder to keep progressions in.";
+    // Another instance may make the folder at the same moment; then it stands all the same.
+    const auto folder = file.getParentDirectory();
+    if (! folder.createDirectory() && ! folder.isDirectory())
+        return "the progressions folder could not be created.";
+    // Another instance (in this host or another) reads, merges and writes the same file: one at
+    // a time, or the later writer would drop what the earlier one merged in.
+    const platform::FolderLock lock (folder);
+    if (! lock.isLocked())
+        return "the progressions file is busy. try again.";
     std::vector<Progression> fileProgressions;
     juce::StringArray fileFavourites, fileFolders;
     readUserProgressions (file, fileProgressions, fileFavourites, fileFolders);
@@ -139,8 +150,6 @@ juce::String UserProgressions::save()
                    + field (p.source) + "\t" + field (p.folder));
     const auto text = lines.joinIntoString ("\r\n");
 
-    if (! file.getParentDirectory().createDirectory())
-        return "the progressions folder could not be created.";
     juce::TemporaryFile temp (file);
     if (! temp.getFile().replaceWithText (text, false, false, nullptr))
         return "the progressions file could not be written.";

@@ -2,8 +2,11 @@
 // two instances, and a failed write that must not lose the user's new progressions.
 
 #include "chords/player/UserProgressions.h"
+#include "platform/FolderLock.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace qv::chords::prog;
 
@@ -133,4 +136,48 @@ TEST (UserProgressionsFile, ImportTakesInOnlyNewNamesAndReadsLfLines)
     EXPECT_TRUE (u.progressionFolders.contains ("A"));
     EXPECT_TRUE (u.file.existsAsFile());
     EXPECT_EQ (u.importFrom (f.dir.getFile().getChildFile ("missing.txt")), 0);
+}
+
+TEST (UserProgressionsFile, InstancesSavingAtOnceKeepEachOthersProgressions)
+{
+    // Eight instances, each with a progression of its own, save at the same moment; each save
+    // merges what the others wrote, so the file ends with all eight.
+    Folder f;
+    constexpr int instances = 8;
+    std::vector<UserProgressions> lists (instances);
+    for (int i = 0; i < instances; ++i)
+    {
+        lists[(size_t) i].file = f.file();
+        lists[(size_t) i].load();
+        lists[(size_t) i].userProgressions.push_back (made ("Mine " + juce::String (i)));
+    }
+    std::vector<juce::String> results (instances);
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < instances; ++i)
+            threads.emplace_back ([&, i] { results[(size_t) i] = lists[(size_t) i].save(); });
+        for (auto& t : threads)
+            t.join();
+    }
+    for (const auto& r : results)
+        EXPECT_EQ (r, juce::String());
+    UserProgressions back;
+    back.file = f.file();
+    back.load();
+    EXPECT_EQ (back.userProgressions.size(), (size_t) instances);
+}
+
+TEST (UserProgressionsFile, ASaveThatCannotHaveTheFolderSaysSoAndWritesNothing)
+{
+    Folder f;
+    UserProgressions u;
+    u.file = f.file();
+    u.userProgressions = { made ("Waiting") };
+    ASSERT_TRUE (u.file.getParentDirectory().createDirectory());
+    const qv::platform::FolderLock other (u.file.getParentDirectory());
+    ASSERT_TRUE (other.isLocked());
+    const auto problem = u.save();
+    EXPECT_EQ (problem, "the progressions file is busy. try again.");
+    EXPECT_FALSE (u.file.exists());
+    EXPECT_FALSE (u.namesAtSync.contains ("Waiting"));
 }
