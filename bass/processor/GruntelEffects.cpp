@@ -3,6 +3,7 @@
 #include "bass/processor/GruntelProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qv::bass
 {
@@ -88,9 +89,15 @@ void GruntelEffects::takeSideChain (const juce::AudioProcessor& p, const juce::A
         for (int i = 0; i < n; ++i)
             side[(size_t) i] += x[i];
     }
+    // The side chain is the host's audio: a sample that is not finite would stay in the fit's
+    // filters and meters for good (and, through a fit, in the layer's rotation), so it counts as
+    // silence.
     const float scale = 1.0f / (float) channels;
     for (int i = 0; i < n; ++i)
-        side[(size_t) i] *= scale;
+    {
+        const float v = side[(size_t) i] * scale;
+        side[(size_t) i] = std::isfinite (v) ? v : 0.0f;
+    }
     sideValid = true;
 }
 
