@@ -106,7 +106,7 @@ hw::Layout buildList()
     flt (l, "roomsize", "Room Size", unit, 0.5f, percent);
     flt (l, "roompre", "Room Pre-delay", stepped (0.0f, 100.0f, 1.0f), 18.0f, hw::wholeMsText);
     for (int n = 1; n <= 3; ++n)
-        flt (l, hw::macroId (n), "Macro " + juce::String (n), unit, 0.0f, percent);
+        flt (l, hw::macroId (n - 1), "Macro " + juce::String (n), unit, 0.0f, percent);
     sw (l, "macroson", "Macros On", true);
     flt (l, "level", "Level", unit, 1.0f, percent);
     flt (l, "repeat", "Repeat", unit, 0.0f, hw::againOrOffText);
