@@ -37,6 +37,22 @@ void SvfCoeffs::set (const Svf& d, double sampleRate) noexcept
     m2 = d.m2;
 }
 
+void SvfPower::set (const Svf& d, double sampleRate) noexcept
+{
+    const double f = std::clamp ((double) d.freq, 10.0, 0.49 * sampleRate);
+    const double g = std::tan (3.14159265358979323846 * f / sampleRate);
+    twoPiOverRate = 2.0 * 3.14159265358979323846 / sampleRate;
+    maxHz = 0.49 * sampleRate;
+    g2 = g * g;
+    k = d.k;
+    m0 = d.m0;
+    m2 = d.m2;
+    // The band-pass output's weight in the numerator's imaginary part: m0 k (the input's own
+    // s k term) plus m1.
+    mk = d.m0 * d.k + d.m1;
+    flat = d.m0 == 1.0f && d.m1 == 0.0f && d.m2 == 0.0f;
+}
+
 void butterworth (Biquad& s, double sampleRate, double freq, bool highpass) noexcept
 {
     const double f = std::clamp (freq, 10.0, 0.45 * sampleRate);

@@ -4,6 +4,7 @@
 // with its shelf, peak and pass designs, and the second-order Butterworth section from which the
 // three-way Linkwitz-Riley crossover is built. Audio thread only; no state is shared.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -56,6 +57,35 @@ struct SvfCoeffs
     float m0 = 1.0f, m1 = 0.0f, m2 = 0.0f;
 
     void set (const Svf& design, double sampleRate) noexcept;
+};
+
+/** A design's squared magnitude at any frequency, for code that needs the response without
+    running the filter: a voice that weighs its own moving pitch by a shelf, a drawn curve. It is
+    what SvfState does to a steady tone at the same rate (the corner held as SvfCoeffs holds it;
+    the bilinear warping is exact), so the curve a user sees and the sound agree. */
+struct SvfPower
+{
+    void set (const Svf& design, double sampleRate) noexcept;
+
+    /** |H|^2 at freqHz (held below 0.49 x rate): one cosine and one division. A design that
+        changes nothing (m = 1, 0, 0) answers exactly 1. */
+    float at (double freqHz) const noexcept
+    {
+        if (flat)
+            return 1.0f;
+        const double c = std::cos (twoPiOverRate * std::min (freqHz, maxHz));
+        // tan^2 (w / 2) from cos w, over the prewarped corner's tan^2: the analogue frequency.
+        const double u = (1.0 - c) / ((1.0 + c) * g2);
+        const double nRe = m0 * (1.0 - u) + m2, dRe = 1.0 - u;
+        return (float) ((nRe * nRe + u * mk * mk) / (dRe * dRe + u * k * k));
+    }
+
+    bool isFlat() const noexcept { return flat; }
+
+private:
+    double twoPiOverRate = 2.0 * 3.14159265358979323846 / 48000.0, maxHz = 0.49 * 48000.0;
+    double g2 = 1.0, k = 1.41421356, m0 = 1.0, mk = 1.41421356, m2 = 0.0;
+    bool flat = true;
 };
 
 /** One channel's integrator states. */

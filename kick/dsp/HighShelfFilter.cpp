@@ -1,12 +1,16 @@
 #include "kick/dsp/HighShelfFilter.h"
 
-#include "kick/dsp/ShelfSection.h"
-
 #include <algorithm>
 #include <cmath>
 
 namespace qv::kick
 {
+fx::Svf shelfDesign (double freqHz, double gainDb, bool lowShelf) noexcept
+{
+    return fx::Svf::design (lowShelf ? fx::Svf::lowShelf : fx::Svf::highShelf, (float) freqHz,
+                            std::abs (gainDb) <= 0.01 ? 0.0f : (float) gainDb, shelfQ);
+}
+
 void HighShelfFilter::setTargets (float freqHz, float gainDb, double rate) noexcept
 {
     targetFreq = freqHz;
@@ -27,23 +31,10 @@ void HighShelfFilter::update() noexcept
     designedFreq = currentFreq;
     designedGain = currentGain;
 
-    if (std::abs (currentGain) <= 0.01f)
-    {
-        b0 = 1.0;
-        b1 = b2 = a1 = a2 = 0.0;
-        return;
-    }
-
-    // A corner at or above Nyquist (16 kHz at a 22.05 kHz host rate) would fold the bilinear
-    // design into an unstable one; the corner is held just below it.
+    // The corner is held below 0.45 x the rate, where a 16 kHz corner at a 22.05 kHz host rate
+    // would otherwise be pressed against Nyquist.
     const double corner = std::min ((double) currentFreq, 0.45 * sampleRate);
-    ShelfSection shelf;
-    shelf.design (sampleRate, corner, currentGain, false);
-    b0 = shelf.b0 / shelf.a0;
-    b1 = shelf.b1 / shelf.a0;
-    b2 = shelf.b2 / shelf.a0;
-    a1 = shelf.a1 / shelf.a0;
-    a2 = shelf.a2 / shelf.a0;
+    c.set (shelfDesign (corner, currentGain, false), sampleRate);
 }
 
 void HighShelfFilter::advance() noexcept

@@ -1,18 +1,25 @@
 #pragma once
 
-// The output high shelf: ShelfSection's cookbook design, normalised, as a filter whose corner
-// and gain glide toward their targets every 16 samples, so a moved knob never zips. Audio thread
-// only.
+// The output high shelf: the framework's state-variable shelf, whose corner and gain glide toward
+// their targets every 16 samples, so a moved knob never zips. Audio thread only.
+
+#include "framework/fx/Filters.h"
 
 namespace qv::kick
 {
+/** The kick's shelves have the cookbook's slope of 1: a Q of 1 / sqrt 2. */
+constexpr float shelfQ = 0.70710678f;
+
+/** The framework's shelf design for the kick; a gain within 0.01 dB of 0 is no shelf at all. */
+fx::Svf shelfDesign (double freqHz, double gainDb, bool lowShelf) noexcept;
+
 struct HighShelfFilter
 {
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0; // normalised by a0
-    double s1 = 0.0, s2 = 0.0;                              // transposed direct form II
+    fx::SvfCoeffs c;
+    fx::SvfState s;
     float designedFreq = -1.0f, designedGain = 1000.0f;
     float targetFreq = 6000.0f, targetGain = 0.0f;
-    float currentFreq = -1.0f, currentGain = 0.0f;            // currentFreq -1 = not initialised
+    float currentFreq = -1.0f, currentGain = 0.0f; // currentFreq -1 = not initialised
     double sampleRate = 44100.0;
     int sampleCounter = 0;
 
@@ -28,15 +35,12 @@ struct HighShelfFilter
     float process (float y) noexcept
     {
         advance();
-        const double out = b0 * y + s1;
-        s1 = b1 * y - a1 * out + s2;
-        s2 = b2 * y - a2 * out;
-        return (float) out;
+        return s.process (c, y);
     }
 
     void clearStates() noexcept
     {
-        s1 = s2 = 0.0;
+        s.clear();
         currentFreq = -1.0f;
     }
 };

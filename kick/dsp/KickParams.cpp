@@ -21,7 +21,7 @@ void KickParams::derive() noexcept
     const auto& row = modelRow (model);
     shapeNorm = row.shape > 0.0f ? tanhFast (row.shape) : 1.0f;
     driveNorm = tanhFast (4.0f * drive + 1.0f);
-    topShelfGain = lowShelf.powerAt (1.5 * topToneHz);
+    topShelfGain = lowShelf.at (1.5 * topToneHz);
 
     msPerSample = 1000.0 / sr;
     inverseRate = 1.0 / sr;

@@ -3,7 +3,7 @@
 // The parameter snapshot the kick voices read, refreshed once per block on the audio thread
 // (ThumporaProcessor::refreshParams). Only the audio thread touches it while processing.
 
-#include "kick/dsp/ShelfSection.h"
+#include "framework/fx/Filters.h"
 
 namespace qv::kick
 {
@@ -35,7 +35,8 @@ struct KickParams
     float velSens = 0.5f;
 
     double sampleRate = 44100.0;
-    ShelfSection lowShelf;
+    // The low shelf only as a response: the voice weighs its body by it at the body's own pitch.
+    fx::SvfPower lowShelf;
 
     // Derived once per block from the values above.
     float glideCoef = 1.0f;

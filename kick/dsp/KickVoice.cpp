@@ -98,7 +98,7 @@ float KickVoice::render (const KickParams& p) noexcept
     if (p.drive > 0.0f)
         x = tanhFast ((4.0f * p.drive + 1.0f) * x) * p.inverseDriveNorm;
 
-    const float J = p.lowShelf.powerAt (f);
+    const float J = p.lowShelf.at (f);
     if (shelfGain < 0.0f)
     {
         topShelfGain = p.topShelfGain;

@@ -1,21 +1,16 @@
 #include "kick/editor/KickDrawing.h"
 
-#include "kick/dsp/ShelfSection.h"
+#include "kick/dsp/HighShelfFilter.h"
 
 #include <cmath>
-#include <complex>
 
 namespace qv::kick
 {
 double shelfMagnitude (double sampleRate, double cornerHz, double gainDb, bool low, double f)
 {
-    ShelfSection s;
-    s.design (sampleRate, cornerHz, gainDb, low);
-    const auto z = std::exp (std::complex<double> (0.0, -2.0 * juce::MathConstants<double>::pi * f / sampleRate));
-    const auto den = s.a0 + s.a1 * z + s.a2 * z * z;
-    if (den == std::complex<double> (0.0, 0.0))
-        return std::numeric_limits<double>::quiet_NaN();
-    return std::abs ((s.b0 + s.b1 * z + s.b2 * z * z) / den);
+    fx::SvfPower shelf;
+    shelf.set (shelfDesign (cornerHz, gainDb, low), sampleRate);
+    return std::sqrt ((double) shelf.at (f));
 }
 
 juce::Path modelIcon (float fall, float sweep, bool click)

@@ -46,7 +46,7 @@ void ThumporaProcessor::refreshParams() noexcept
         cachedLsFreq = lsFreq;
         cachedLsGain = lsGain;
         // Half the gain: the voice applies the section's squared magnitude.
-        P.lowShelf.design (P.sampleRate, lsFreq, lsGain * 0.5, true);
+        P.lowShelf.set (kick::shelfDesign (lsFreq, lsGain * 0.5, true), P.sampleRate);
     }
     P.derive();
 

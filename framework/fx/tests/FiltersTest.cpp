@@ -56,6 +56,46 @@ TEST (FxSvf, EachDesignHasItsMeasuredResponse)
     }
 }
 
+TEST (FxSvf, PowerWithoutFilteringIsWhatTheStageDoesToATone)
+{
+    // Every design type, at two rates, probed below, at and above its corner and near Nyquist:
+    // the computed response and the measured one agree within a hundredth of a decibel.
+    for (double sr : { 44100.0, 96000.0 })
+        for (int type : { fx::Svf::lowShelf, fx::Svf::highShelf, fx::Svf::peak, fx::Svf::highPass, fx::Svf::lowPass })
+            for (float gain : { -12.0f, 5.0f })
+            {
+                const auto design = fx::Svf::design (type, 700.0f, gain, 0.707f);
+                fx::SvfPower power;
+                power.set (design, sr);
+                auto stage = std::make_shared<fx::SvfStage>();
+                stage->c.set (design, sr);
+                const fxtest::Process run = [stage] (float* l, float*, int n)
+                {
+                    for (int i = 0; i < n; ++i)
+                        l[i] = stage->process (0, l[i]);
+                };
+                for (double f : { 60.0, 700.0, 3000.0, 0.4 * sr })
+                {
+                    stage->clear();
+                    const double measured = fxtest::gainDb (run, f, sr);
+                    EXPECT_NEAR (10.0 * std::log10 (power.at (f)), measured, 0.01) << sr << " " << type << " " << gain << " " << f;
+                }
+            }
+}
+
+TEST (FxSvf, PowerOfADesignThatChangesNothingIsExactlyOne)
+{
+    fx::SvfPower power;
+    EXPECT_TRUE (power.isFlat());
+    power.set (fx::Svf::design (fx::Svf::lowShelf, 100.0f, 0.0f, 0.707f), rate);
+    EXPECT_TRUE (power.isFlat());
+    for (double f : { 1.0, 100.0, 23000.0 })
+        EXPECT_EQ (power.at (f), 1.0f);
+    power.set (fx::Svf::design (fx::Svf::lowShelf, 100.0f, 0.5f, 0.707f), rate);
+    EXPECT_FALSE (power.isFlat());
+    EXPECT_GT (power.at (10.0), 1.0f);
+}
+
 TEST (FxSvf, LowShelfMovesItsDesignFrequencyByTheGain)
 {
     // +12 dB at 100 Hz: 100 / sqrt(10^(12/40)).

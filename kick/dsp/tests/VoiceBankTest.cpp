@@ -4,7 +4,7 @@
 #include "kick/dsp/FastMath.h"
 #include "kick/dsp/KickModel.h"
 #include "kick/dsp/KickVoice.h"
-#include "kick/dsp/ShelfSection.h"
+#include "kick/dsp/HighShelfFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -221,9 +221,9 @@ TEST (KickVoices, BoomHoldsItsBodyForTwelveMsPlusTheAttack)
 TEST (KickVoices, FlatLowShelfLeavesEveryGainAtOne)
 {
     Rig rig;
-    rig.p.lowShelf.design (rate, 40.0, 0.0, true);
+    rig.p.lowShelf.set (kick::shelfDesign (40.0, 0.0, true), rate);
     rig.update();
-    EXPECT_FALSE (rig.p.lowShelf.active);
+    EXPECT_TRUE (rig.p.lowShelf.isFlat());
     EXPECT_EQ (rig.p.topShelfGain, 1.0f);
     rig.bank.noteOn (rig.p, 36, 1.0f);
     for (int i = 0; i < 2000; ++i)
@@ -234,25 +234,36 @@ TEST (KickVoices, FlatLowShelfLeavesEveryGainAtOne)
     }
 }
 
-TEST (KickVoices, ShelfPowerIsTheSquaredMagnitudeOfTheCookbookShelf)
+// The kick's shelves keep the shape they were voiced with: the audio-EQ cookbook's shelf of slope
+// 1, written out here as the reference the framework's design must meet.
+static double cookbookShelfPower (double corner, double gainDb, bool low, double f)
+{
+    const double A = std::pow (10.0, gainDb / 40.0), w = 2.0 * M_PI * corner / rate;
+    const double c = std::cos (w), k = 2.0 * std::sqrt (A) * std::sin (w) / 2.0 * std::sqrt (2.0);
+    const double sign = low ? 1.0 : -1.0;
+    const double b0 = A * ((A + 1.0) - sign * (A - 1.0) * c + k), b1 = sign * 2.0 * A * ((A - 1.0) - sign * (A + 1.0) * c);
+    const double b2 = A * ((A + 1.0) - sign * (A - 1.0) * c - k), a0 = (A + 1.0) + sign * (A - 1.0) * c + k;
+    const double a1 = -sign * 2.0 * ((A - 1.0) + sign * (A + 1.0) * c), a2 = (A + 1.0) + sign * (A - 1.0) * c - k;
+    const auto z = std::polar (1.0, -2.0 * M_PI * f / rate);
+    return std::norm ((b0 + b1 * z + b2 * z * z) / (a0 + a1 * z + a2 * z * z));
+}
+
+TEST (KickVoices, ShelfPowerKeepsTheCookbookShape)
 {
     for (bool low : { true, false })
         for (double gain : { -12.0, 3.0 })
         {
-            kick::ShelfSection s;
-            s.design (rate, 80.0, gain, low);
-            ASSERT_TRUE (s.active);
+            fx::SvfPower s;
+            s.set (kick::shelfDesign (80.0, gain, low), rate);
+            ASSERT_FALSE (s.isFlat());
             for (double f : { 20.0, 55.0, 80.0, 200.0, 2000.0 })
             {
-                const auto z = std::polar (1.0, -2.0 * M_PI * f / rate);
-                const auto h = (s.b0 + s.b1 * z + s.b2 * z * z) / (s.a0 + s.a1 * z + s.a2 * z * z);
-                EXPECT_NEAR (s.powerAt (f), std::norm (h), 1e-5 * std::norm (h)) << low << " " << gain << " " << f;
+                const double want = cookbookShelfPower (80.0, gain, low, f);
+                EXPECT_NEAR (10.0 * std::log10 (s.at (f) / want), 0.0, 0.001) << low << " " << gain << " " << f;
             }
             // Far from the corner the shelf reaches its gain on its own side and 0 dB on the other.
-            const double inside = 10.0 * std::log10 (s.powerAt (low ? 5.0 : 20000.0));
-            const double outside = 10.0 * std::log10 (s.powerAt (low ? 5000.0 : 5.0));
-            EXPECT_NEAR (inside, gain, 0.3);
-            EXPECT_NEAR (outside, 0.0, 0.3);
+            EXPECT_NEAR (10.0 * std::log10 (s.at (low ? 5.0 : 20000.0)), gain, 0.3);
+            EXPECT_NEAR (10.0 * std::log10 (s.at (low ? 5000.0 : 5.0)), 0.0, 0.3);
         }
 }
 
