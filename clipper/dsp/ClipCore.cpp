@@ -19,7 +19,7 @@ void ScopeColumns::clear() noexcept
     writeIndex.store (0, std::memory_order_relaxed);
 }
 
-static_assert (Crossovers::maxChannels >= ClipCore::maxShapedChannels);
+static_assert (fx::Crossovers::maxChannels >= ClipCore::maxShapedChannels);
 
 ClipCore::ClipCore()
 {

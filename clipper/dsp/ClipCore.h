@@ -8,7 +8,7 @@
 // stage needs); every other call on the audio thread, noexcept, allocation- and lock-free. The
 // results go out through clipper::Published (see its contract).
 
-#include "clipper/dsp/Crossovers.h"
+#include "framework/fx/Crossovers.h"
 #include "clipper/dsp/Published.h"
 #include "framework/fx/FirOversampler.h"
 
@@ -88,7 +88,7 @@ private:
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> driveRamp, volumeRamp;
 
-    Crossovers crossovers;
+    fx::Crossovers crossovers;
     float lowCutoff = -1.0f, highCutoff = -1.0f;
 
     float limiterGain = 1.0f;

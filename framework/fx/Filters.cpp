@@ -74,25 +74,4 @@ void butterworth (Biquad& s, double sampleRate, double freq, bool highpass) noex
     s.a2 = (float) ((1.0 - alpha) / a0);
 }
 
-void BandSplit::design (double sampleRate, double lowHz, double highHz) noexcept
-{
-    static constexpr bool highpassAt[12] = { false, false, true, true, false, false,
-                                             true, true, false, false, true, true };
-    for (int i = 0; i < 12; ++i)
-        butterworth (sections[(size_t) i], sampleRate, i < 4 ? lowHz : highHz, highpassAt[i]);
-}
-
-void BandSplit::clear() noexcept
-{
-    for (auto& s : sections)
-        s.clear();
-}
-
-bool BandSplit::flush() noexcept
-{
-    bool finite = true;
-    for (auto& s : sections)
-        finite &= s.flush();
-    return finite;
-}
 } // namespace qv::fx

@@ -1,8 +1,8 @@
 #pragma once
 
 // Filter building blocks of the effect units: the trapezoidal (zero-delay) state-variable stage
-// with its shelf, peak and pass designs, and the second-order Butterworth section from which the
-// three-way Linkwitz-Riley crossover is built. Audio thread only; no state is shared.
+// with its shelf, peak and pass designs, and the second-order Butterworth section (the three-way
+// crossover is in Crossovers.h). Audio thread only; no state is shared.
 
 #include <algorithm>
 #include <array>
@@ -163,29 +163,4 @@ struct Biquad
     section's state; the frequency is held within 10 Hz .. 0.45 x rate. */
 void butterworth (Biquad& section, double sampleRate, double freq, bool highpass) noexcept;
 
-/** One channel's three-way crossover of fourth-order Linkwitz-Riley filters. The low band also
-    passes the all-pass of the high split, so the three bands share one phase response and sum to
-    an all-pass copy of the input. Sections, in order: low-pass at the low split (0, 1), high-pass
-    at the low split (2, 3), low-pass at the high split (4, 5), high-pass at the high split (6, 7),
-    then the low band's all-pass pair: low-pass (8, 9) and high-pass (10, 11) at the high split. */
-struct BandSplit
-{
-    std::array<Biquad, 12> sections;
-
-    /** Redesigns every section for the two splits, keeping the filter states. */
-    void design (double sampleRate, double lowHz, double highHz) noexcept;
-    void clear() noexcept;
-    /** Tidies the states (see flushTiny); false when one is not finite. */
-    bool flush() noexcept;
-
-    void process (float x, float& low, float& mid, float& high) noexcept
-    {
-        auto* s = sections.data();
-        const float l = s[1].process (s[0].process (x));
-        const float u = s[3].process (s[2].process (x));
-        low = s[9].process (s[8].process (l)) + s[11].process (s[10].process (l));
-        mid = s[5].process (s[4].process (u));
-        high = s[7].process (s[6].process (u));
-    }
-};
 } // namespace qv::fx

@@ -1,19 +1,12 @@
 #pragma once
 
-// Both channels' three-way crossovers (fx::BandSplit) stepped together. The twelve sections of
-// a channel fall into four stages whose sections read the same input: the low split's low-pass
-// and high-pass, their second sections, then the upper band's two splits beside the low band's
-// all-pass pair, then their second sections. With SSE one instruction runs four sections; the
-// results equal two fx::BandSplit objects designed the same way. Audio thread only.
+// Both channels' three-way crossovers (fx::BandSplit) stepped together. With SSE, lanes 0 and 1
+// carry the two channels through every section, and lanes 2 and 3 of the high crossover's first
+// section carry the low band's all-pass beside it (same cutoff, same place in the chain); the
+// results are the floats of two fx::BandSplit objects designed the same way. Audio thread only.
 
+#include "framework/fx/Crossovers.h"
 #include "framework/fx/Filters.h"
-
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define QUORVEL_FX_SSE 1
-#else
- #define QUORVEL_FX_SSE 0
-#endif
 
 namespace qv::fx
 {
@@ -31,15 +24,21 @@ public:
     void process (float xl, float xr, float (&l)[3], float (&r)[3]) noexcept
     {
 #if QUORVEL_FX_SSE
-        const __m128 ya = step (stages[0], _mm_set_ps (xr, xr, xl, xl));
-        const __m128 yb = step (stages[1], ya); // low and upper part: l L, u L, l R, u R
-        const __m128 yl = step (stages[4], step (stages[2], _mm_unpacklo_ps (yb, yb)));
-        const __m128 yr = step (stages[5], step (stages[3], _mm_unpackhi_ps (yb, yb)));
-        alignas (16) float ol[4], orr[4];
-        _mm_store_ps (ol, yl);
-        _mm_store_ps (orr, yr);
-        l[0] = ol[0] + ol[1], l[1] = ol[2], l[2] = ol[3];
-        r[0] = orr[0] + orr[1], r[1] = orr[2], r[2] = orr[3];
+        __m128 yH, yB, yL, yH2, yB2, yL2;
+        lr::section (aS1, aS2, lg, lh, lr2g, _mm_setr_ps (xl, xr, 0.0f, 0.0f), yH, yB, yL);
+        lr::section (bS1, bS2, lg, lh, lr2g, yL, yH2, yB2, yL2);
+        const __m128 lo = yL2;
+        const __m128 upper = _mm_sub_ps (lr::allPass (yH, yB, yL, r2), yL2);
+        lr::section (pS1, pS2, hg, hh, hr2g, _mm_movelh_ps (upper, lo), yH, yB, yL);
+        const __m128 turned = lr::allPass (yH, yB, yL, r2);
+        lr::section (qS1, qS2, hg, hh, hr2g, _mm_movelh_ps (yL, _mm_setzero_ps()), yH2, yB2, yL2);
+        const __m128 hi = _mm_sub_ps (turned, yL2);
+        alignas (16) float t[4], m[4], h[4];
+        _mm_store_ps (t, turned);
+        _mm_store_ps (m, yL2);
+        _mm_store_ps (h, hi);
+        l[0] = t[2], l[1] = m[0], l[2] = h[0];
+        r[0] = t[3], r[1] = m[1], r[2] = h[1];
 #else
         split[0].process (xl, l[0], l[1], l[2]);
         split[1].process (xr, r[0], r[1], r[2]);
@@ -48,21 +47,10 @@ public:
 
 private:
 #if QUORVEL_FX_SSE
-    // Lanes of each stage: 0 A: S0 L, S2 L, S0 R, S2 R; 1 B: S1 and S3 likewise;
-    // 2, 3 C (left, right): S8, S10, S4, S6; 4, 5 D (left, right): S9, S11, S5, S7.
-    struct Lanes
-    {
-        __m128 b0, b1, b2, a1, a2, s1, s2;
-    };
-    Lanes stages[6];
-
-    static __m128 step (Lanes& q, __m128 x) noexcept
-    {
-        const __m128 y = _mm_add_ps (_mm_mul_ps (q.b0, x), q.s1);
-        q.s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (q.b1, x), _mm_mul_ps (q.a1, y)), q.s2);
-        q.s2 = _mm_sub_ps (_mm_mul_ps (q.b2, x), _mm_mul_ps (q.a2, y));
-        return y;
-    }
+    // States: a, b the low crossover's two sections (lanes 0, 1); p the high crossover's first
+    // section (lanes 0, 1) and the all-pass (lanes 2, 3); q its second section (lanes 0, 1).
+    __m128 aS1, aS2, bS1, bS2, pS1, pS2, qS1, qS2;
+    __m128 lg, lh, lr2g, hg, hh, hr2g, r2;
 #else
     BandSplit split[2];
 #endif

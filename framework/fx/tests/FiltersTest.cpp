@@ -1,5 +1,6 @@
 #include "framework/fx/Eq3.h"
 #include "framework/fx/Filters.h"
+#include "framework/fx/Crossovers.h"
 #include "framework/fx/StereoSplit.h"
 #include "framework/fx/tests/FxTestSupport.h"
 
@@ -125,15 +126,47 @@ TEST (FxButterworth, CornerAtMinusThreeAndFrequencyHeldBelowNyquist)
     EXPECT_EQ (high.a2, limit.a2);
 }
 
-TEST (FxBandSplit, NewSplitPassesInputToEveryBandThroughItsSections)
+TEST (FxBandSplit, IsTheBlockCrossoverSampleBySample)
 {
-    // Pass-through sections: low = x + x (the all-pass pair of two unity paths), mid = high = x.
+    // One crossover in the family: a channel split sample by sample gives, bit for bit, the middle
+    // band and the low plus high band of the block crossover with both edges on, also after a
+    // cutoff moves with the states kept.
     fx::BandSplit split;
-    float low, mid, high;
-    split.process (0.25f, low, mid, high);
-    EXPECT_EQ (low, 0.5f);
-    EXPECT_EQ (mid, 0.25f);
-    EXPECT_EQ (high, 0.25f);
+    fx::Crossovers block;
+    split.design (rate, 150.0, 2500.0);
+    block.prepare (rate);
+    block.setLowCutoff (150.0f);
+    block.setHighCutoff (2500.0f);
+    const auto input = qtest::noise (4096, 1.0, 7);
+    std::vector<float> x (input), rest (input.size());
+    for (int part = 0; part < 2; ++part)
+    {
+        if (part == 1)
+        {
+            split.design (rate, 300.0, 4000.0);
+            block.setLowCutoff (300.0f);
+            block.setHighCutoff (4000.0f);
+        }
+        float* xs[] = { x.data() + part * 2048 };
+        float* rs[] = { rest.data() + part * 2048 };
+        block.process (xs, rs, 1, 2048, true, true);
+        for (int i = part * 2048; i < (part + 1) * 2048; ++i)
+        {
+            float low, mid, high;
+            split.process (input[(size_t) i], low, mid, high);
+            ASSERT_EQ (mid, x[(size_t) i]) << i;
+            ASSERT_EQ (low + high, rest[(size_t) i]) << i;
+        }
+    }
+}
+
+TEST (FxBandSplit, CutoffsAreHeldWithinTenHertzAndNearlyHalfTheRate)
+{
+    fx::BandSplit asked, held;
+    asked.design (rate, 1.0, 30000.0);
+    held.design (rate, 10.0, 0.45 * rate);
+    EXPECT_EQ (asked.lowC.g, held.lowC.g);
+    EXPECT_EQ (asked.highC.g, held.highC.g);
 }
 
 // The magnitude of the sum of the bands of an impulse, over the audible range, at each rate.

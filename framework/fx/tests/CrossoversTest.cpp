@@ -1,7 +1,8 @@
 // The band split against the arrangement of three juce::dsp::LinkwitzRileyFilter it replaces, on
 // the same signal through the same edge changes.
 
-#include "clipper/dsp/Crossovers.h"
+#include "framework/fx/Crossovers.h"
+#include "framework/fx/StereoSplit.h"
 
 #include "testing/Measure.h"
 #include "testing/Signals.h"
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace qv::clipper
+namespace qv::fx
 {
 namespace
 {
@@ -64,7 +65,7 @@ struct Segment
 };
 } // namespace
 
-TEST (ClipCrossovers, EqualJucesLinkwitzRileyFiltersThroughEdgesSwitchingAndMovingForAnyChannelCount)
+TEST (FxCrossovers, EqualJucesLinkwitzRileyFiltersThroughEdgesSwitchingAndMovingForAnyChannelCount)
 {
     // Each segment runs 3000 samples in uneven blocks; edges that go off keep their state and
     // must pick up where they left it.
@@ -79,7 +80,7 @@ TEST (ClipCrossovers, EqualJucesLinkwitzRileyFiltersThroughEdgesSwitchingAndMovi
         for (int channels : { 1, 2, 3, 8 })
         {
             SCOPED_TRACE (std::to_string (rate) + " Hz, " + std::to_string (channels) + " channels");
-            clipper::Crossovers ours;
+            Crossovers ours;
             ours.prepare (rate);
             JuceSplit theirs (rate, channels);
 
@@ -141,10 +142,10 @@ TEST (ClipCrossovers, EqualJucesLinkwitzRileyFiltersThroughEdgesSwitchingAndMovi
         }
 }
 
-TEST (ClipCrossovers, ResetAndPrepareStartFromSilenceWithTheCutoffsKept)
+TEST (FxCrossovers, ResetAndPrepareStartFromSilenceWithTheCutoffsKept)
 {
     const double rate = 192000.0;
-    clipper::Crossovers used, fresh;
+    Crossovers used, fresh;
     used.setLowCutoff (200.0f);
     used.setHighCutoff (5000.0f);
     used.prepare (rate); // the cutoffs set before prepare hold at the new rate
@@ -171,4 +172,4 @@ TEST (ClipCrossovers, ResetAndPrepareStartFromSilenceWithTheCutoffsKept)
     EXPECT_EQ (ra, rb);
     EXPECT_GT (qtest::peak (ra), 0.01);
 }
-} // namespace qv::clipper
+} // namespace qv::fx

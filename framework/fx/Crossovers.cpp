@@ -1,50 +1,21 @@
-#include "clipper/dsp/Crossovers.h"
+#include "framework/fx/Crossovers.h"
+
+#include "framework/fx/Filters.h"
 
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define QUORVEL_CLIP_SSE 1
-#else
- #define QUORVEL_CLIP_SSE 0
-#endif
-
-namespace qv::clipper
+namespace qv::fx
 {
 namespace
 {
-const float root2 = (float) std::sqrt (2.0);
+using lr::root2;
+using lr::section;
 
-// One TPT section of juce::dsp::LinkwitzRileyFilter, term for term.
-inline void section (float& s1, float& s2, float g, float h, float r2g, float x, float& yH, float& yB, float& yL) noexcept
-{
-    yH = (x - r2g * s1 - s2) * h;
-    yB = g * yH + s1;
-    s1 = g * yH + yB;
-    yL = g * yB + s2;
-    s2 = g * yB + yL;
-}
-
-#if QUORVEL_CLIP_SSE
-inline void section (__m128& s1, __m128& s2, __m128 g, __m128 h, __m128 r2g, __m128 x, __m128& yH, __m128& yB, __m128& yL) noexcept
-{
-    yH = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (r2g, s1)), s2), h);
-    const __m128 gyH = _mm_mul_ps (g, yH);
-    yB = _mm_add_ps (gyH, s1);
-    s1 = _mm_add_ps (gyH, yB);
-    const __m128 gyB = _mm_mul_ps (g, yB);
-    yL = _mm_add_ps (gyB, s2);
-    s2 = _mm_add_ps (gyB, yL);
-}
-
-// yL - R2 yB + yH: the all-pass output of a section, in JUCE's order.
-inline __m128 allPass (__m128 yH, __m128 yB, __m128 yL, __m128 r2) noexcept
-{
-    return _mm_add_ps (_mm_sub_ps (yL, _mm_mul_ps (r2, yB)), yH);
-}
+#if QUORVEL_FX_SSE
+using lr::allPass;
 
 inline float lane (__m128 v, int i) noexcept
 {
@@ -55,7 +26,7 @@ inline float lane (__m128 v, int i) noexcept
 #endif
 } // namespace
 
-void Crossovers::Coefficients::update (float cutoff, double sampleRate) noexcept
+void lr::Coefficients::update (float cutoff, double sampleRate) noexcept
 {
     g = (float) std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
     h = (float) (1.0 / (1.0 + root2 * g + g * g));
@@ -108,20 +79,20 @@ void Crossovers::processChannel (int c, float* x, float* rest, int count) noexce
         float yH, yB, yL, yH2, yB2, yL2;
         if constexpr (lowOn)
         {
-            section (a.s1, a.s2, low.g, low.h, low.r2g, mid, yH, yB, yL);
-            section (b.s1, b.s2, low.g, low.h, low.r2g, yL, yH2, yB2, yL2);
+            section (a, low, mid, yH, yB, yL);
+            section (b, low, yL, yH2, yB2, yL2);
             lo = yL2;
             mid = yL - root2 * yB + yH - yL2;
         }
         if constexpr (highOn)
         {
-            section (p.s1, p.s2, high.g, high.h, high.r2g, mid, yH, yB, yL);
-            section (q.s1, q.s2, high.g, high.h, high.r2g, yL, yH2, yB2, yL2);
+            section (p, high, mid, yH, yB, yL);
+            section (q, high, yL, yH2, yB2, yL2);
             hi = yL - root2 * yB + yH - yL2;
             mid = yL2;
             if constexpr (lowOn)
             {
-                section (e.s1, e.s2, high.g, high.h, high.r2g, lo, yH, yB, yL);
+                section (e, high, lo, yH, yB, yL);
                 lo = yL - root2 * yB + yH;
             }
         }
@@ -130,7 +101,7 @@ void Crossovers::processChannel (int c, float* x, float* rest, int count) noexce
     }
 }
 
-#if QUORVEL_CLIP_SSE
+#if QUORVEL_FX_SSE
 template <bool lowOn, bool highOn>
 void Crossovers::processPair (int first, float* const* x, float* const* rest, int count) noexcept
 {
@@ -240,11 +211,35 @@ void Crossovers::processAll (float* const* x, float* const* rest, int numChannel
     // Channels in pairs through the SSE lanes; a channel left over (mono) runs alone, which is as
     // fast, since one lane or one float waits on the same recursions.
     int c = 0;
-#if QUORVEL_CLIP_SSE
+#if QUORVEL_FX_SSE
     for (; c + 2 <= numChannels; c += 2)
         processPair<lowOn, highOn> (c, x, rest, count);
 #endif
     for (; c < numChannels; ++c)
         processChannel<lowOn, highOn> (c, x[c], rest[c], count);
 }
-} // namespace qv::clipper
+BandSplit::BandSplit() noexcept
+{
+    design (48000.0, 200.0, 2000.0);
+}
+
+void BandSplit::design (double sampleRate, double lowHz, double highHz) noexcept
+{
+    const auto held = [sampleRate] (double hz) { return (float) std::clamp (hz, 10.0, 0.45 * sampleRate); };
+    lowC.update (held (lowHz), sampleRate);
+    highC.update (held (highHz), sampleRate);
+}
+
+void BandSplit::clear() noexcept
+{
+    lowA = lowB = highA = highB = phase = {};
+}
+
+bool BandSplit::flush() noexcept
+{
+    bool finite = true;
+    for (auto* s : { &lowA, &lowB, &highA, &highB, &phase })
+        finite &= flushTiny (s->s1) & flushTiny (s->s2);
+    return finite;
+}
+} // namespace qv::fx
