@@ -1,0 +1,63 @@
+#include "sampler/packs/InstalledPacks.h"
+
+#include "platform/Folders.h"
+#include "platform/Paths.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace qv::sampler
+{
+juce::File packsFolder()
+{
+    const auto documents = platform::documentsFolder();
+    if (! platform::isUsableFolder (documents))
+        return {};
+    return documents.getChildFile ("Tembrix Packs");
+}
+
+juce::Array<InstalledPack> listInstalledPacks()
+{
+    juce::Array<InstalledPack> packs;
+    const auto root = packsFolder();
+    if (root == juce::File() || ! root.isDirectory())
+        return packs;
+
+    std::vector<juce::File> folders;
+    for (const auto& entry : juce::RangedDirectoryIterator (root, false, "*", juce::File::findDirectories))
+    {
+        const auto folder = entry.getFile();
+        if (folder.getFileName().startsWithChar ('.') || ! platform::isInside (root, folder))
+            continue;
+        folders.push_back (folder);
+    }
+    std::stable_sort (folders.begin(), folders.end(), [] (const juce::File& a, const juce::File& b)
+                      { return fileNameLess (a.getFullPathName(), b.getFullPathName()); });
+
+    for (const auto& folder : folders)
+    {
+        InstalledPack pack;
+        pack.folder = folder.getFullPathName();
+        // The pack's own description, read only when it is a file of the pack itself.
+        const auto description = folder.getChildFile ("pack.json");
+        if (description.existsAsFile() && platform::isInside (root, description))
+        {
+            const auto json = juce::JSON::parse (description.loadFileAsString());
+            if (auto* object = json.getDynamicObject())
+            {
+                if (object->hasProperty ("id"))
+                    pack.id = object->getProperty ("id").toString();
+                if (object->hasProperty ("version"))
+                    pack.version = (int) object->getProperty ("version");
+            }
+        }
+        packs.add (pack);
+    }
+    return packs;
+}
+
+bool fileNameLess (const juce::String& a, const juce::String& b)
+{
+    return platform::lastPathPart (a).compareNatural (platform::lastPathPart (b)) < 0;
+}
+} // namespace qv::sampler
