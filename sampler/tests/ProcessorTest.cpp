@@ -1,9 +1,12 @@
 // The sampler's processor in-process: what a new instance holds, the programs and the kits they
-// build, the starter tone's pitch, status messages, the kit-edited test and the soft clipper.
+// build, the starter tone's pitch, the host state with its kit, status messages, the kit-edited
+// test, the soft clipper and the worker threads' lives.
 
+#include "sampler/dsp/KitText.h"
 #include "sampler/processor/FactoryPresets.h"
 #include "sampler/tests/TembrixTestSupport.h"
 #include "testing/Measure.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +14,303 @@ namespace qv::sampler
 {
 using namespace gtest;
 
-TEST (TembrixProcessor, StarterProgramPlaysMiddleCAtItsPitch)
+namespace
+{
+float plain (TembrixProcessor& p, const juce::String& id)
+{
+    auto* r = p.parameters.getParameter (id);
+    return r->convertFrom0to1 (r->getValue());
+}
+
+/** The names of this process's threads, as the system lists them. */
+juce::StringArray threadNames()
+{
+    juce::StringArray names;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        names.add (task.getChildFile ("comm").loadFileAsString().trim());
+    return names;
+}
+
+const char* const workerNames[] = { "Tembrix loader", "Tembrix stretch", "Tembrix preview" };
+} // namespace
+
+TEST (TembrixProcessor, WhatANewInstanceHolds)
+{
+    TembrixProcessor p;
+    EXPECT_EQ (p.getName(), "Tembrix");
+    EXPECT_TRUE (p.getZoneList().zones().empty());
+    EXPECT_EQ (p.kitName, "new kit");
+    EXPECT_EQ (p.presetName, "Init");
+    EXPECT_TRUE (p.darkMode.load());
+    EXPECT_FLOAT_EQ (p.uiScale.load(), 1.0f);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_FALSE (p.isKitEdited());
+    EXPECT_EQ (p.kitBase, p.kitAsText());
+
+    EXPECT_EQ (p.getTailLengthSeconds(), 5.0);
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_FALSE (p.isMidiEffect());
+    EXPECT_EQ (p.getLatencySamples(), 0);
+    EXPECT_EQ (p.getBypassParameter(), p.parameters.getParameter ("bypass"));
+
+    ASSERT_EQ (p.getBusCount (false), 16);
+    for (int b = 0; b < 16; ++b)
+    {
+        auto* bus = p.getBus (false, b);
+        EXPECT_EQ (bus->getName(), b == 0 ? juce::String ("Output") : "Output " + juce::String (b + 1));
+        EXPECT_EQ (bus->getDefaultLayout(), juce::AudioChannelSet::stereo());
+        EXPECT_EQ (bus->isEnabledByDefault(), b == 0) << bus->getName();
+    }
+    ASSERT_EQ (p.getBusCount (true), 1);
+    EXPECT_EQ (p.getBus (true, 0)->getName(), "Side Chain");
+    EXPECT_EQ (p.getBus (true, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_FALSE (p.getBus (true, 0)->isEnabledByDefault());
+    EXPECT_FALSE (p.getPluginHasMainInput());
+}
+
+TEST (TembrixProcessor, ProgramsAndTheKitsTheyBuild)
+{
+    TembrixProcessor p;
+    ASSERT_EQ (p.getNumPrograms(), 10);
+    const char* names[] = { "Init", "Starter", "Soft Keys", "Pluck", "Warm Pad", "Slow Swell", "Mono Glide", "Tight Hits", "Big Hits", "Dusty" };
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ (p.getProgramName (i), names[i]);
+    EXPECT_EQ (p.getProgramName (10), "");
+    EXPECT_EQ (p.getProgramName (-1), "");
+
+    struct Case
+    {
+        int program;
+        int sounds;
+        const char* kitName;
+        int mode;
+        const char* id;
+        float value;
+    };
+    const Case cases[] = {
+        { 1, 5, "starter", 1, "attack", 2.0f },     { 2, 1, "keys", 1, "attack", 8.0f },
+        { 3, 1, "keys", 1, "fenv", 0.6f },          { 7, 4, "drums", 0, "release", 60.0f },
+        { 8, 4, "drums", 0, "drive", 0.5f },        { 9, 5, "starter", 1, "cutoff", 4200.0f },
+        { 6, 1, "keys", 1, "mono", 1.0f },          { 0, 0, "new kit", 1, "attack", 2.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (names[c.program]);
+        p.setParameterNotifyingHost (p.parameters.getParameter ("echo")->getParameterIndex(), 0.7f);
+        p.setCurrentProgram (c.program);
+        EXPECT_EQ (p.getCurrentProgram(), c.program);
+        EXPECT_EQ (p.presetName, names[c.program]);
+        EXPECT_EQ (p.getZoneList().size(), c.sounds);
+        EXPECT_EQ (p.kitName, c.kitName);
+        EXPECT_EQ ((int) plain (p, "mode"), c.mode);
+        EXPECT_NEAR (plain (p, c.id), c.value, 0.01f);
+        EXPECT_NEAR (plain (p, "echo"), 0.0f, 1.0e-6f) << "what a program does not name goes to its default";
+        EXPECT_FALSE (p.isKitEdited());
+        for (const auto& z : p.getZoneList().zones())
+        {
+            EXPECT_NE (z.sample, nullptr) << z.path;
+            EXPECT_GT (z.id, 0);
+        }
+    }
+
+    // The untouched parameters survive a program, except the fresh start of "Init".
+    p.setParameterNotifyingHost (p.parameters.getParameter ("volume")->getParameterIndex(), 0.5f);
+    const float volume = plain (p, "volume");
+    p.setCurrentProgram (4);
+    EXPECT_FLOAT_EQ (plain (p, "volume"), volume);
+    p.setCurrentProgram (0);
+    EXPECT_FLOAT_EQ (plain (p, "volume"), -6.0f);
+
+    // An index past the list changes nothing.
+    p.setCurrentProgram (1);
+    p.setCurrentProgram (10);
+    EXPECT_EQ (p.getCurrentProgram(), 1);
+    EXPECT_EQ (p.getZoneList().size(), 5);
+}
+
+TEST (TembrixProcessor, StarterKitPlaysEachSoundOnItsKey)
 {
     auto p = prepared();
     p->setCurrentProgram (1);
-    ASSERT_EQ (p->getZoneList().size(), 5);
-    const auto out = play (*p, 2.0, { on (0.05, 60) });
-    const int from = (int) (0.3 * rate);
-    EXPECT_NEAR (spectrumPeakHz (out.left, from), 261.63, 0.3);
-    EXPECT_NEAR (spectrumPeakHz (out.right, from), 261.63, 0.3);
+    const auto& zones = p->getZoneList().zones();
+    ASSERT_EQ (zones.size(), 5u);
+    struct Expected
+    {
+        const char* path;
+        int lo, hi, root, choke;
+        bool loop;
+    };
+    const Expected kit[] = {
+        { "starter:tone", 48, 96, 60, 0, true }, { "starter:kick", 36, 36, 36, 0, false }, { "starter:snare", 38, 38, 38, 0, false },
+        { "starter:hat", 42, 42, 42, 1, false },  { "starter:open hat", 46, 46, 46, 1, false },
+    };
+    for (size_t i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE (kit[i].path);
+        EXPECT_EQ (zones[i].path, kit[i].path);
+        EXPECT_EQ (zones[i].lo, kit[i].lo);
+        EXPECT_EQ (zones[i].hi, kit[i].hi);
+        EXPECT_EQ (zones[i].root, kit[i].root);
+        EXPECT_EQ (zones[i].choke, kit[i].choke);
+        EXPECT_EQ (zones[i].loop, kit[i].loop);
+    }
+
+    // Middle C on key 60, an octave up on 72; both held past the 2 s sample by its loop.
+    const std::pair<int, double> tones[] = { { 60, 261.63 }, { 72, 523.25 }, { 55, 196.00 } };
+    for (const auto& [key, hz] : tones)
+    {
+        SCOPED_TRACE (key);
+        const auto out = play (*p, 3.0, { on (0.05, key), off (2.9, key) });
+        EXPECT_NEAR (spectrumPeakHz (out.left, (int) (0.3 * rate)), hz, hz * 0.002);
+        EXPECT_NEAR (spectrumPeakHz (out.right, (int) (0.3 * rate)), hz, hz * 0.002);
+        EXPECT_GT (qtest::rms (out.left, (int) (2.5 * rate), (int) (2.8 * rate)), 0.02) << "the loop holds the note";
+    }
+
+    // The kick sounds on 36 and nowhere near it; a key outside every zone is silent.
+    const auto kick = play (*p, 1.0, { on (0.01, 36), off (0.3, 36) });
+    EXPECT_GT (qtest::peak (kick.left), 0.1);
+    const auto none = play (*p, 0.5, { on (0.01, 20), off (0.3, 20) });
+    EXPECT_EQ (qtest::peak (none.left), 0.0);
+}
+
+TEST (TembrixProcessor, TheKitTravelsInTheHostState)
+{
+    juce::MemoryBlock saved;
+    juce::String kitText;
+    {
+        TembrixProcessor a;
+        a.setCurrentProgram (1);
+        a.editZone (0, [] (Zone& z) { z.tune = 3.5f; z.gain = -4.0f; z.cuts = { 0.5f, 0.25f }; });
+        a.setKitName ("my kit");
+        a.keysOpen = true;
+        kitText = a.kitAsText();
+        a.getStateInformation (saved);
+    }
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getIntAttribute ("paramLayout"), 2);
+    EXPECT_EQ (xml->getStringAttribute ("kitName"), "my kit");
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "Starter");
+
+    TembrixProcessor b;
+    b.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (b.kitAsText(), kitText);
+    EXPECT_EQ (b.kitName, "my kit");
+    EXPECT_EQ (b.presetName, "Starter");
+    EXPECT_TRUE (b.keysOpen);
+    EXPECT_FALSE (b.isKitEdited());
+    ASSERT_EQ (b.getZoneList().size(), 5);
+    EXPECT_FLOAT_EQ (b.getZoneList().zones()[0].tune, 3.5f);
+    EXPECT_EQ (b.getZoneList().zones()[0].cuts, (std::vector<float> { 0.25f, 0.5f }));
+    for (const auto& z : b.getZoneList().zones())
+        EXPECT_NE (z.sample, nullptr) << z.path;
+
+    // And the restored kit plays.
+    b.setRateAndBufferSizeDetails (rate, 256);
+    b.prepareToPlay (rate, 256);
+    const auto out = play (b, 1.0, { on (0.01, 60) });
     EXPECT_GT (qtest::peak (out.left), 0.05);
+}
+
+TEST (TembrixProcessor, StatusMessagesAndSoundNotices)
+{
+    TembrixProcessor p;
+    EXPECT_EQ (p.statusText(), "");
+    p.setStatus ("kit saved");
+    p.setStatus ("kit saved");
+    EXPECT_EQ (p.statusCount, 2) << "a message repeated word for word still counts";
+    EXPECT_EQ (p.statusText(), "kit saved");
+
+    juce::StringArray told;
+    p.notifySoundUsed ("/music/kick.wav"); // no callback: nothing happens
+    p.soundUsed = [&told] (const juce::String& path) { told.add (path); };
+    for (const char* path : { "/music/kick.wav", "starter:tone", "", "/music/starter:odd.wav" })
+        p.notifySoundUsed (path);
+    EXPECT_EQ (told.joinIntoString ("|"), "/music/kick.wav|/music/starter:odd.wav");
+}
+
+TEST (TembrixProcessor, KitEditedByItsSoundsAndStepsButNotByWhatTheStepsViewShows)
+{
+    TembrixProcessor p;
+    p.setCurrentProgram (1);
+    ASSERT_FALSE (p.isKitEdited());
+
+    p.stepPlayer.showing = 3;
+    p.stepPlayer.seed = 4242u;
+    p.stepPlayer.withDaw = false;
+    ++p.stepPlayer.changeCount;
+    EXPECT_FALSE (p.isKitEdited()) << "the shown pattern, the seed and the with-DAW switch are the view's";
+
+    steps::Step step;
+    step.velocity = 100;
+    p.stepPlayer.setStep (0, 0, 0, step);
+    EXPECT_TRUE (p.isKitEdited());
+    p.setKitName ("steps kept");
+    EXPECT_FALSE (p.isKitEdited());
+
+    p.editZone (1, [] (Zone& z) { z.gain = -3.0f; });
+    EXPECT_TRUE (p.isKitEdited());
+    p.setKitName ("again");
+    p.editZone (99, [] (Zone& z) { z.gain = -9.0f; }); // no such sound: nothing changes
+    EXPECT_FALSE (p.isKitEdited());
+}
+
+TEST (TembrixProcessor, ViewAttributesLeaveTheStepsText)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { R"(<STEPS showing="2" swing="0.5"/>)", R"(<STEPS swing="0.5"/>)" },
+        { R"(<STEPS seed="1" a="b" seed="2"/>)", R"(<STEPS a="b" seed="2"/>)" },
+        { R"(<STEPS withDaw="0" showing="1" seed="9" x="1"/>)", R"(<STEPS x="1"/>)" },
+        { R"(<STEPS seed="unclosed/>)", R"(<STEPS seed="unclosed/>)" },
+        { R"(<STEPS reseed="4"/>)", R"(<STEPS reseed="4"/>)" }, // a blank must stand before the name
+        { "", "" },
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ (withoutViewAttributes (in), out) << in;
+}
+
+TEST (TembrixProcessor, SoftClipKneeAndCeiling)
+{
+    const std::pair<float, float> cases[] = {
+        { 0.5f, 0.5f }, { 0.9f, 0.9f }, { -0.9f, -0.9f }, { 0.95f, 0.94621f }, { 1.2f, 0.99951f }, { -1.2f, -0.99951f }, { 0.0f, 0.0f },
+    };
+    for (const auto& [x, y] : cases)
+        EXPECT_NEAR (softClip (x), y, 2.0e-5f) << x;
+    EXPECT_EQ (softClip (-2.0f), -1.0f);
+    EXPECT_EQ (softClip (5.0f), 1.0f);
+    EXPECT_EQ (softClip (0.9f), 0.9f);
+    float previous = -2.0f;
+    for (float x = -3.0f; x <= 3.0f; x += 0.001f)
+    {
+        const float y = softClip (x);
+        EXPECT_LE (std::abs (y), 1.0f);
+        EXPECT_GE (y, previous) << "rises with its input at " << x;
+        previous = y;
+    }
+}
+
+TEST (TembrixProcessor, WorkerThreadsRunWithTheInstanceAndStopWithIt)
+{
+    const auto before = threadNames();
+    for (const char* name : workerNames)
+        ASSERT_FALSE (before.contains (name)) << name;
+
+    auto p = std::make_unique<TembrixProcessor>();
+    // The threads start as their members are made; give the system a moment to name them.
+    EXPECT_TRUE (qtest::pumpUntil ([] {
+        const auto names = threadNames();
+        return names.contains (workerNames[0]) && names.contains (workerNames[1]) && names.contains (workerNames[2]);
+    }, 20000)) << threadNames().joinIntoString (", ");
+
+    // Releasing the instance stops all three, far within the longest time-out (8 s).
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    p.reset();
+    const double took = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_LT (took, 4000.0);
+    EXPECT_TRUE (qtest::pumpUntil ([] {
+        const auto names = threadNames();
+        return ! names.contains (workerNames[0]) && ! names.contains (workerNames[1]) && ! names.contains (workerNames[2]);
+    }, 20000)) << threadNames().joinIntoString (", ");
 }
 } // namespace qv::sampler
