@@ -1,14 +1,21 @@
 // Gruntel's processBlock cost per second of 48 kHz stereo with eight voices sounding (a chord of
-// eight notes in poly mode, struck again every 500 ms) and the whole chain this build runs
-// (drive, echo, low and high cut, de-click, level lock and safety clip), in blocks of 128 and
-// 512, beside a peer playing the same notes the common way: Debian's synthv1 (LV2), skipped when
-// it is not installed. The "rt" counter is the fraction of one core (0.01 = 1 %).
+// eight notes in poly mode, struck again every 500 ms), in blocks of 128 and 512: with fx 0 the
+// stages a plain patch runs (drive, echo, low and high cut, de-click, level lock and safety clip),
+// with fx 1 every effect as well (transient shaper, 8x oversampled distortion, chorus, echo,
+// reverb, equaliser, three-band compressor and the fit layer with a bass on the side chain).
+// Beside it a peer plays the same notes the common way: Debian's synthv1 (LV2), skipped when it
+// is not installed. The fit unit alone is timed idle and listening (its audio-thread budget).
+// The "rt" counter is the fraction of one core (0.01 = 1 %).
 
+#include "bass/dsp/FitUnit.h"
 #include "bass/processor/GruntelProcessor.h"
 #include "bench/BenchSupport.h"
 #include "tools/vst3host/Plugin.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace qv::bass
 {
@@ -38,6 +45,7 @@ void GruntelEightVoices (benchmark::State& state)
 {
     const int block = (int) state.range (0);
     const bool fm = state.range (1) != 0;
+    const bool allEffects = state.range (2) != 0;
     GruntelProcessor p;
     p.setPlain ("mono", 0.0f);
     p.setPlain ("dxmode", fm ? 1.0f : 0.0f);
@@ -49,6 +57,12 @@ void GruntelEightVoices (benchmark::State& state)
     p.setPlain ("lowcut", 40.0f);
     p.setPlain ("highcut", 12000.0f);
     p.setPlain ("saturate", 0.3f);
+    if (allEffects)
+        for (const auto& [id, value] : { std::pair { "trnon", 1.0f }, { "tatk", 0.5f }, { "tsus", -0.3f }, { "dson", 1.0f },
+                                         { "dsdrive", 0.6f }, { "chon", 1.0f }, { "chmix", 0.3f }, { "rvon", 1.0f },
+                                         { "rvmix", 0.3f }, { "eqlow", 3.0f }, { "eqmid", -2.0f }, { "eqhigh", 2.0f },
+                                         { "bands", 1.0f }, { "lyon", 1.0f }, { "lyunder", 100.0f } })
+            p.setPlain (id, value);
     p.setRateAndBufferSizeDetails (rate, block);
     p.prepareToPlay (rate, block);
 
@@ -63,6 +77,9 @@ void GruntelEightVoices (benchmark::State& state)
             const int n = std::min (block, (int) rate - pos);
             juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), 2, n);
             view.clear();
+            if (allEffects) // a 55 Hz bass on the side chain for the fit's meters
+                for (int i = 0; i < n; ++i)
+                    view.setSample (0, i, 0.3f * std::sin ((float) (2.0 * 3.14159265 * 55.0 * (pos + i) / rate)));
             notesFor (midi, pos, n);
             p.processBlock (view, midi);
             if (pos == (int) (0.25 * rate) / block * block)
@@ -114,6 +131,40 @@ void GruntelPeerSynthv1 (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (GruntelEightVoices)->ArgsProduct ({ { 128, 512 }, { 0, 1 } })->ArgNames ({ "block", "fm" })->Unit (benchmark::kMillisecond);
+// The fit unit on its own for one second of stereo output and a side-chain bass: idle (the layer
+// and meters only) or listening (the fit's measuring steps added).
+void GruntelFitUnit (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    const bool listening = state.range (1) != 0;
+    FitUnit fit;
+    fit.prepare (rate);
+    std::vector<float> l ((size_t) block), r ((size_t) block), side ((size_t) block);
+    std::vector<int> notes ((size_t) block, 33);
+    int status = 0;
+    const juce::ScopedNoDenormals noDenormals;
+    for (auto _ : state)
+    {
+        if (listening && fit.status.load() != FitUnit::listeningToBass && fit.status.load() != FitUnit::listeningToBoth)
+            fit.requestStart();
+        for (int pos = 0; pos < (int) rate; pos += block)
+        {
+            for (int i = 0; i < block; ++i)
+            {
+                side[(size_t) i] = 0.3f * std::sin ((float) (2.0 * 3.14159265 * 55.0 * (pos + i) / rate));
+                l[(size_t) i] = r[(size_t) i] = 0.8f * side[(size_t) i];
+            }
+            fit.process ({ true, 80.0f, 0.0f, 0.0f, false }, side.data(), l.data(), r.data(), block, notes.data());
+        }
+        status = std::max (status, fit.status.load());
+        benchmark::DoNotOptimize (l.data());
+        benchmark::ClobberMemory();
+    }
+    qbench::reportRealTime (state, 1.0);
+    state.counters["listened"] = status; // 1 or 2 (or 3 once a fit ended) shows it really listened
+}
+
+BENCHMARK (GruntelEightVoices)->ArgsProduct ({ { 128, 512 }, { 0, 1 }, { 0, 1 } })->ArgNames ({ "block", "fm", "fx" })->Unit (benchmark::kMillisecond);
+BENCHMARK (GruntelFitUnit)->ArgsProduct ({ { 128, 512 }, { 0, 1 } })->ArgNames ({ "block", "listening" })->Unit (benchmark::kMillisecond);
 BENCHMARK (GruntelPeerSynthv1)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 } // namespace qv::bass

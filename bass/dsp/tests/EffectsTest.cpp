@@ -1,5 +1,5 @@
 // The bass synthesizer's effect units on rendered audio: the transient shaper's boost and cut on
-// plucked notes, the distortion's bounds, harmonics and clean fade, the chorus's swept delays,
+// a plucked note and a drum hit, the distortion's bounds, harmonics and clean fade, the chorus's swept delays,
 // the tails of chorus, echo and reverb running out, the echo's duck, and the equaliser's gains.
 
 #include "bass/dsp/Chain.h"
@@ -30,6 +30,20 @@ std::vector<float> pluck (double seconds, double startAt = 0.05)
     {
         const double t = (double) i / sr - startAt;
         x[i] = (float) (0.8 * std::exp (-t / 0.15) * std::sin (2.0 * pi * 110.0 * t));
+    }
+    return x;
+}
+
+// A drum hit: a sine body whose pitch falls from 180 to 50 Hz, decaying over 120 ms.
+std::vector<float> drumHit (double seconds, double startAt = 0.05)
+{
+    std::vector<float> x ((size_t) (seconds * sr), 0.0f);
+    double phase = 0.0;
+    for (size_t i = (size_t) (startAt * sr); i < x.size(); ++i)
+    {
+        const double t = (double) i / sr - startAt;
+        phase += 2.0 * pi * (50.0 + 130.0 * std::exp (-t / 0.03)) / sr;
+        x[i] = (float) (0.9 * std::exp (-t / 0.12) * std::sin (phase));
     }
     return x;
 }
@@ -73,12 +87,13 @@ TEST (TransientShaper, PunchBoostsTheStartAndTailShapesTheDecay)
         { 0.0f, -1.0f, -1.5, 0.5, -12.5, -3.0 }, // negative tail pulls the decay down
         { 0.0f, 1.0f, -0.5, 1.5, 3.0, 12.5 },    // tail lifts the decay
     };
-    const auto dry = pluck (0.6);
     const int onsetFrom = (int) (0.05 * sr), onsetTo = onsetFrom + (int) (0.005 * sr);
     const int decayFrom = (int) (0.30 * sr), decayTo = (int) (0.45 * sr);
+    const std::pair<const char*, std::vector<float>> signals[] = { { "pluck", pluck (0.6) }, { "drum hit", drumHit (0.6) } };
+    for (const auto& [name, dry] : signals)
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "attack " << c.attack << " sustain " << c.sustain);
+        SCOPED_TRACE (testing::Message() << name << ": attack " << c.attack << " sustain " << c.sustain);
         TransientShaper t;
         t.prepare (sr);
         auto x = dry;
