@@ -128,6 +128,8 @@ std::vector<Seed> seedsFor (const std::string& target)
         return grooveFileSeeds();
     if (target == "steps_state")
         return stepsStateSeeds();
+    if (target == "sample_file")
+        return sampleFileSeeds();
     return {};
 }
 

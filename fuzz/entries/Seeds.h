@@ -21,6 +21,9 @@ std::vector<Seed> seedsFor (const std::string& target);
 std::vector<Seed> grooveFileSeeds();
 std::vector<Seed> stepsStateSeeds();
 
+/** The sampler's sound files, each behind its format's selector byte (entries/SamplerEntries.cpp). */
+std::vector<Seed> sampleFileSeeds();
+
 /** Writes every target's seeds to folder/<target>/; false when a file could not be written. */
 bool writeSeeds (const juce::File& folder);
 } // namespace qv::fuzz

@@ -22,6 +22,7 @@ const std::vector<Target>& targets()
         { "preset_names", presetNames },
         { "groove_file", grooveFile },
         { "steps_state", stepsState },
+        { "sample_file", sampleFile },
     };
     return table;
 }

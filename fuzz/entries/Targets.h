@@ -49,4 +49,5 @@ std::string settingsFile (const std::uint8_t*, std::size_t);
 std::string presetNames (const std::uint8_t*, std::size_t);
 std::string grooveFile (const std::uint8_t*, std::size_t);
 std::string stepsState (const std::uint8_t*, std::size_t);
+std::string sampleFile (const std::uint8_t*, std::size_t);
 } // namespace qv::fuzz

@@ -131,3 +131,47 @@ put("steps_state", "junk-values.xml", STEPS.replace(b'swing="0.5" showing="0"', 
     .replace(b'steps="0:100 4:90:1:3:50:62"', b'steps="::: 99999999999:1 63:127:9:9:9:9:9 -0:+5 7:\xef\xbf\xbd"'))
 put("steps_state", "duplicate-slots-and-patterns.xml", STEPS.replace(b"</STEPS>",
     b'<SOUND slot="0" id="-9" key="-9"/><PATTERN name="A"><ROW slot="0" steps="0:0"/></PATTERN><PATTERN name="Z"/></STEPS>'))
+
+# Sound files for the sampler's reader: a selector byte for the extension (0 .wav, 1 .aif,
+# 2 .flac, 3 .ogg, 4 .mp3), then the file. Headers that promise more than they hold, rates and
+# channel counts no file should have, numbers that are not numbers.
+def wav(channels=1, rate=48000, bits=16, fmt=1, frames=b"", chunks=(), data_size=None):
+    block = channels * ((bits + 7) // 8)
+    body = b"WAVE" + b"fmt " + struct.pack("<IHHIIHH", 16, fmt, channels, rate, rate * block, block, bits)
+    for cid, data in chunks:
+        body += cid + struct.pack("<I", len(data)) + data + (b"\0" if len(data) & 1 else b"")
+    body += b"data" + struct.pack("<I", len(frames) if data_size is None else data_size) + frames
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def pcm16(count, step=0.05):
+    import math
+    return b"".join(struct.pack("<h", int(12000 * math.sin(i * step))) for i in range(count))
+
+
+def acid(tempo, beats):
+    return (b"acid", struct.pack("<IHHfIHHf", 0, 60, 0x8000, 0.0, beats, 4, 4, tempo))
+
+
+def smpl(unity, fraction, loops):
+    head = struct.pack("<IIIIIIIII", 0, 0, 20833, unity, fraction, 0, 0, len(loops), 0)
+    return (b"smpl", head + b"".join(struct.pack("<IIIIII", i, 0, s, e, 0, 0) for i, (s, e) in enumerate(loops)))
+
+
+AIFF_COMM = lambda channels, frames, bits: b"COMM" + struct.pack(">IhIh", 18, channels, frames, bits) + b"\x40\x0e\xbb\x80" + b"\0" * 6
+put("sample_file", "cut-short.wav", b"\0" + wav(frames=pcm16(100), data_size=96000))
+put("sample_file", "data-size-near-4gb.wav", b"\0" + wav(frames=pcm16(300), data_size=0xfffffff0))
+put("sample_file", "rate-zero.wav", b"\0" + wav(rate=0, frames=pcm16(2000)))
+put("sample_file", "rate-huge.wav", b"\0" + wav(rate=0x7fffffff, frames=pcm16(2000)))
+put("sample_file", "no-channels.wav", b"\0" + wav(channels=0, frames=pcm16(2000)))
+put("sample_file", "three-channels-odd-data.wav", b"\0" + wav(channels=3, bits=8, frames=bytes(range(256)) * 9 + b"\x01"))
+put("sample_file", "float-nan-and-inf.wav", b"\0" + wav(fmt=3, bits=32, frames=struct.pack("<4f", float("nan"), float("inf"), -float("inf"), 1e38) * 600))
+put("sample_file", "acid-nan-tempo-huge-beats.wav", b"\0" + wav(frames=pcm16(3000), chunks=[acid(float("nan"), 0xffffffff)]))
+put("sample_file", "loops-beyond-the-end.wav", b"\0" + wav(frames=pcm16(3000), chunks=[smpl(61, 0xffffffff, [(0xfffffff0, 0xffffffff), (5, 2)])]))
+put("sample_file", "sampler-chunk-too-short.wav", b"\0" + wav(frames=pcm16(3000), chunks=[(b"smpl", b"\x01\x02\x03")]))
+put("sample_file", "aiff-promises-a-billion-frames.aif", b"\x01" + b"FORM" + struct.pack(">I", 4 + 26 + 16 + 200) + b"AIFF"
+    + AIFF_COMM(2, 1000000000, 16) + b"SSND" + struct.pack(">III", 208, 0, 0) + pcm16(100))
+put("sample_file", "flac-header-only.flac", b"\x02fLaC\x00\x00\x00\x22" + b"\xff" * 34)
+put("sample_file", "ogg-page-of-junk.ogg", b"\x03OggS\x00\x02" + b"\x00" * 20 + b"\x01\x1evorbis" + b"\xff" * 200)
+put("sample_file", "mp3-id3-then-junk.mp3", b"\x04ID3\x03\x00\x00\x00\x00\x00\x10" + b"\x00" * 16 + b"\xff\xfb\x90\x64" + b"\x55" * 900)
+put("sample_file", "empty.wav", b"\0")

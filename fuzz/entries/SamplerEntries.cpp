@@ -1,0 +1,131 @@
+// The sampler's sound-file reader: any bytes as a file of one of the formats a kit or a drop may
+// name, decoded and analysed the way the loader thread does it.
+
+#include "fuzz/entries/Seeds.h"
+#include "fuzz/entries/Targets.h"
+
+#include "sampler/dsp/Loader.h"
+
+#include <cmath>
+
+namespace qv::fuzz
+{
+namespace
+{
+// The first byte picks the extension, so one corpus covers every reader JUCE registers.
+constexpr const char* extensions[] = { ".wav", ".aif", ".flac", ".ogg", ".mp3" };
+
+juce::MemoryBlock withExtension (int index, const juce::MemoryBlock& file)
+{
+    juce::MemoryBlock m;
+    const auto selector = (char) index;
+    m.append (&selector, 1);
+    m.append (file.getData(), file.getSize());
+    return m;
+}
+
+std::string checkSample (const sampler::NamedSample& r)
+{
+    if (r.sample == nullptr)
+        return r.problem.isEmpty() ? "a file that gave no sound gave no sentence either" : "";
+    const auto& s = *r.sample;
+    const int frames = s.getNumFrames();
+    if (s.getNumChannels() < 1 || s.getNumChannels() > 2 || frames < 1)
+        return "a sample of " + std::to_string (s.getNumChannels()) + " channels and " + std::to_string (frames) + " frames";
+    if (! (s.sampleRate >= sampler::LoadLimits::minSampleRate && s.sampleRate <= sampler::LoadLimits::maxSampleRate))
+        return "a sample at " + std::to_string (s.sampleRate) + " Hz";
+    if ((double) frames > s.sampleRate * sampler::LoadLimits::maxSeconds + 1.0
+        || (juce::int64) frames * s.getNumChannels() * (juce::int64) sizeof (float) > sampler::LoadLimits::maxAudioBytes)
+        return "a sample longer than one load may be: " + std::to_string (frames) + " frames";
+    for (int c = 0; c < s.getNumChannels(); ++c)
+        for (int i = 0; i < frames; ++i)
+            if (! std::isfinite (s.audio.getSample (c, i)))
+                return "a frame that is not a finite number reached the sample";
+    if (! (s.pitch == -1.0f || (s.pitch > 0.0f && s.pitch < 140.0f)))
+        return "pitch " + std::to_string (s.pitch);
+    if (s.key < -1 || s.key > 11)
+        return "key " + std::to_string (s.key);
+    if (! std::isfinite (s.bpm) || s.bpm < 0.0f || ! std::isfinite (s.bars) || s.bars < 0.0f || ! std::isfinite (s.zeroCrossHz))
+        return "tempo " + std::to_string (s.bpm) + " bpm, " + std::to_string (s.bars) + " bars";
+    const double length = s.getLengthSeconds();
+    for (size_t i = 0; i < s.onsets.size(); ++i)
+        if (! (s.onsets[i].seconds >= 0.0f && s.onsets[i].seconds <= length) || (i > 0 && s.onsets[i].seconds < s.onsets[i - 1].seconds))
+            return "onset at " + std::to_string (s.onsets[i].seconds) + " s";
+    if (s.loopStartFromFile >= 0.0 && ! (s.loopEndFromFile > s.loopStartFromFile + 16.0 && s.loopEndFromFile <= frames + 1.0))
+        return "a loop from the file that does not fit the sound";
+    if (s.overview.size() != 2048)
+        return "the overview was not built";
+    return {};
+}
+} // namespace
+
+std::string sampleFile (const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return {};
+    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                          .getChildFile (juce::String ("fuzzed") + extensions[data[0] % std::size (extensions)]);
+    if (size > 1 ? ! file.replaceWithData (data + 1, size - 1) : ! file.create().wasOk())
+        return "the sound file could not be written";
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const auto fault = checkSample (sampler::decodeSampleFile (formats, file.getFullPathName()));
+    file.deleteFile();
+    return fault;
+}
+
+std::vector<Seed> sampleFileSeeds()
+{
+    // Small files of every writable format, with the chunks the loader reads.
+    std::vector<Seed> seeds;
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    juce::AudioBuffer<float> audio (2, 6000);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int c = 0; c < 2; ++c)
+            audio.setSample (c, i, (i % 1500 < 40 ? 0.8f : 0.2f) * (float) std::sin (i * (0.05 + 0.02 * c)));
+
+    struct Kind
+    {
+        const char* name;
+        int extension;
+        int bits;
+        bool chunks;
+    };
+    const Kind kinds[] = { { "plain.wav", 0, 16, false }, { "float.wav", 0, 32, false }, { "looped.wav", 0, 24, true },
+                           { "plain.aif", 1, 16, false }, { "plain.flac", 2, 16, false } };
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("seeds", "");
+    folder.createDirectory();
+    for (const auto& k : kinds)
+    {
+        const auto file = folder.getChildFile (k.name);
+        juce::StringPairArray metadata;
+        if (k.chunks)
+        {
+            metadata.set ("MidiUnityNote", "62");
+            metadata.set ("NumSampleLoops", "1");
+            metadata.set ("Loop0Type", "0");
+            metadata.set ("Loop0Start", "100");
+            metadata.set ("Loop0End", "5000");
+            metadata.set ("acid beats", "4");
+            metadata.set ("acid tempo", "120");
+        }
+        auto* format = formats.findFormatForFileExtension (file.getFileExtension());
+        std::unique_ptr<juce::OutputStream> out (file.createOutputStream().release());
+        if (format == nullptr || out == nullptr)
+            continue;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (out.get(), 12000.0, 2, k.bits, metadata, 0));
+        if (writer == nullptr)
+            continue;
+        out.release();
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        writer.reset();
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        seeds.push_back ({ k.name, withExtension (k.extension, bytes) });
+    }
+    folder.deleteRecursively();
+    return seeds;
+}
+} // namespace qv::fuzz
