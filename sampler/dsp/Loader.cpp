@@ -1,6 +1,7 @@
 #include "sampler/dsp/Loader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 
 namespace qv::sampler
@@ -183,6 +184,15 @@ NamedSample decodeSampleFile (juce::AudioFormatManager& formats, const juce::Str
     }
     if (channels == 2 && reader->numChannels == 1)
         sample->audio.copyFrom (1, 0, sample->audio, 0, 0, (int) frames);
+    // Floating-point files may hold values that are not numbers: they would sound as a voice's
+    // every later sample and through the effects' memories, so they are silence here.
+    for (int c = 0; c < channels; ++c)
+    {
+        auto* x = sample->audio.getWritePointer (c);
+        for (int i = 0; i < (int) frames; ++i)
+            if (! std::isfinite (x[i]))
+                x[i] = 0.0f;
+    }
 
     readTempo (*sample, reader->metadataValues, path);
     readRootAndLoop (*sample, reader->metadataValues);

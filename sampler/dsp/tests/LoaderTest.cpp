@@ -280,6 +280,23 @@ TEST (LoaderDecode, AFileCutShortKeepsThePartThatIsThere)
     }
 }
 
+TEST (LoaderDecode, ValuesThatAreNotNumbersInAFloatFileBecomeSilence)
+{
+    Folder folder;
+    const auto file = folder.file ("float.wav");
+    auto audio = sine (440.0, 48000.0, 0.5);
+    audio.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+    audio.setSample (0, 200, std::numeric_limits<float>::infinity());
+    ASSERT_TRUE (write (file, audio, 48000.0, {}, 32));
+    Decoder d;
+    const auto r = d.decode (file);
+    ASSERT_NE (r.sample, nullptr) << r.problem;
+    EXPECT_TRUE (qtest::allFinite (r.sample->audio));
+    EXPECT_EQ (r.sample->audio.getSample (0, 100), 0.0f);
+    EXPECT_EQ (r.sample->audio.getSample (0, 200), 0.0f);
+    EXPECT_NEAR (r.sample->audio.getSample (0, 150), audio.getSample (0, 150), 1e-6f);
+}
+
 TEST (LoaderDecode, AFileThatIsNotAbsoluteIsNotOpened)
 {
     Decoder d;
