@@ -27,6 +27,12 @@ constexpr const char* fadeIds[3] = { "lfo1fade", "lfo2fade", "lfo3fade" };
 constexpr double divisionBeats[17] = { 32.0, 16.0, 8.0, 4.0, 2.0, 3.0, 4.0 / 3.0, 1.0, 1.5, 2.0 / 3.0, 0.5, 0.75,
                                        1.0 / 3.0, 0.25, 0.375, 1.0 / 6.0, 0.125 };
 
+// The targets whose routes act per voice, in the order their codes give.
+constexpr const char* voiceTargetIds[21] = { "cutoff",   "emphasis", "contour", "tune",      "o1detune", "o2detune", "o3detune",
+                                             "o1level",  "o2level",  "o3level", "noise",     "sub",      "drive",    "fm",
+                                             "dxtune",   "dxcoarse", "dxminit", "dx2coarse", "dx2init",  "dxwave",   "dxthru" };
+constexpr int tuneTarget = 3, lastAnalogueTarget = 13;
+
 float nextRandom (std::uint32_t& state) noexcept
 {
     state = state * 1664525u + 1013904223u;
@@ -49,6 +55,10 @@ mod::Policy GruntelProcessor::modulationPolicy()
     p.routeSources = 3;
     p.isRouteTarget = mod::floatParameterTargets ({ "bypass" }, { "macro", "lfo", "ly" });
     p.defaultRouteDepth = [] (const juce::String& id) { return defaultRouteDepth (id); };
+    std::vector<std::pair<juce::String, int>> codes;
+    for (int t = 0; t < 21; ++t)
+        codes.emplace_back (voiceTargetIds[t], t);
+    p.routeTargetCode = mod::targetCodes (std::move (codes));
     p.routeSeparator = ':';
     p.capRoutesOnRead = true;
     return p;
@@ -196,11 +206,21 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
     }
     noteRetrigger = false;
 
+    // The analogue voices take their targets per voice; the FM engine renders its voices as one,
+    // so there every route acts on the parameter as a whole.
+    const bool fmMode = lastFmMode;
+    voiceRouteCount = 0;
     for (int i = 0; i < audioRoutes.count; ++i)
     {
         const auto& r = audioRoutes.slots[(size_t) i];
         if (r.parameter == nullptr || r.source < 0 || r.source > 2)
             continue;
+        const int t = r.code;
+        if (! fmMode && t >= 0 && (t == tuneTarget || t <= lastAnalogueTarget) && voiceRouteCount < (int) voiceRoutes.size())
+        {
+            voiceRoutes[(size_t) voiceRouteCount++] = { r.source, t, r.depth };
+            continue;
+        }
         const auto& c = lfoClocks[(size_t) r.source];
         float v = c.retrigger ? mod::lfoWave (c.shape, c.retrigClock, c.retrigHeld, c.retrigNext)
                               : mod::lfoWave (c.shape, c.position, c.held, c.next);
@@ -208,6 +228,15 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
             v *= (float) std::min (1.0, samplesSinceNote / c.fadeSamples);
         if (! modOffsets.add (r.parameter, v * r.depth))
             break;
+    }
+
+    // The voices modulate around the targets' values as the block reads them (macros and the
+    // whole-parameter routes included).
+    for (int i = 0; i < voiceRouteCount; ++i)
+    {
+        const int t = voiceRoutes[(size_t) i].target;
+        if (auto* param = voiceTargetParam[(size_t) t])
+            voiceTargetBase[(size_t) t] = juce::jlimit (0.0f, 1.0f, param->convertTo0to1 (paramValue (voiceTargetIds[t])));
     }
 
     for (auto& c : lfoClocks)
@@ -225,5 +254,97 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
         }
     }
     samplesSinceNote += numSamples;
+}
+
+//==============================================================================
+void GruntelProcessor::initVoiceTargets()
+{
+    for (int t = 0; t < voiceTargetCount; ++t)
+        voiceTargetParam[(size_t) t] = parameters.getParameter (voiceTargetIds[t]);
+}
+
+void GruntelProcessor::restartVoiceLfo (int voice) noexcept
+{
+    auto& s = voiceLfos[(size_t) voice];
+    ++noteOnCounter;
+    s.generator = 777u + noteOnCounter * 2654435761u;
+    for (int k = 0; k < 3; ++k)
+    {
+        s.phase[k] = paramIndex.raw (phaseIds[k]);
+        s.held[k] = nextRandom (s.generator);
+        s.next[k] = nextRandom (s.generator);
+    }
+    s.sinceNote = 0.0;
+}
+
+void GruntelProcessor::voiceControlUpdate (int voice, int sampleOffset) noexcept
+{
+    auto& s = voiceLfos[(size_t) voice];
+    constexpr int step = 8; // samples between control updates
+    s.sinceNote += step;
+    for (int k = 0; k < 3; ++k)
+        if (lfoClocks[(size_t) k].retrigger)
+        {
+            s.phase[k] += step * lfoClocks[(size_t) k].rate;
+            if (s.phase[k] >= 1.0)
+            {
+                s.phase[k] = fraction (s.phase[k]);
+                s.held[k] = s.next[k];
+                s.next[k] = nextRandom (s.generator);
+            }
+        }
+
+    std::array<float, voiceTargetCount> sum {};
+    std::array<bool, voiceTargetCount> routed {};
+    for (int i = 0; i < voiceRouteCount; ++i)
+    {
+        const auto& r = voiceRoutes[(size_t) i];
+        const auto& c = lfoClocks[(size_t) r.lfo];
+        float v;
+        if (c.retrigger)
+            v = mod::lfoWave (c.shape, s.phase[r.lfo], s.held[r.lfo], s.next[r.lfo]);
+        else
+        {
+            const double x = sampleOffset * c.rate + c.position;
+            v = mod::lfoWave (c.shape, x, std::floor (x) == std::floor (c.position) ? c.held : c.next, c.next);
+        }
+        if (c.fadeSamples >= 1.0)
+            v *= (float) std::min (1.0, s.sinceNote / c.fadeSamples);
+        sum[(size_t) r.target] += v * r.depth;
+        routed[(size_t) r.target] = true;
+    }
+
+    auto& out = voiceParams[(size_t) voice];
+    out = vp;
+    auto value = [&] (int t, float plainNow)
+    {
+        auto* param = voiceTargetParam[(size_t) t];
+        if (! routed[(size_t) t] || param == nullptr)
+            return plainNow;
+        return param->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, voiceTargetBase[(size_t) t] + sum[(size_t) t]));
+    };
+    if (routed[0])
+        out.log2Cutoff = std::log2 (std::max (1.0f, value (0, 0.0f)));
+    out.emphasis = value (1, vp.emphasis);
+    out.contour = value (2, vp.contour);
+    if (routed[(size_t) tuneTarget])
+        out.tune = value (tuneTarget, 0.0f) * 0.01f;
+    for (int o = 0; o < 3; ++o)
+    {
+        // Tight holds the detunes still, as it does without routes.
+        if (routed[(size_t) (4 + o)] && ! (vp.tight && (o < 2 || vp.osc3Kbd)))
+            out.detune[o] = value (4 + o, 0.0f);
+        if (routed[(size_t) (7 + o)] && vp.on[o])
+            out.level[o] = value (7 + o, 0.0f);
+    }
+    out.noise = value (10, vp.noise);
+    out.sub = value (11, vp.sub);
+    if (routed[12])
+    {
+        out.drive = value (12, 0.0f);
+        out.drivePower = 1.0f + 8.0f * std::pow (out.drive, 1.5f);
+    }
+    if (routed[13] && vp.fmAmount > 0.0f)
+        out.fmAmount = value (13, 0.0f);
 }
 } // namespace qv::bass

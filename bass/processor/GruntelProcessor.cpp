@@ -80,6 +80,7 @@ GruntelProcessor::GruntelProcessor()
 
     for (auto* p : params)
         p->addListener (this);
+    initVoiceTargets();
     learner.attach (*this, "Gruntel", &parameters);
     // The initial sound is the baseline; the history listens from here, so it is no undo step.
     setEditBase();
@@ -684,13 +685,27 @@ void GruntelProcessor::renderVoices (int start, int count) noexcept
         else
         {
             const bool control = (sampleCounter & 7) == 0;
-            for (auto& v : voices)
-                if (v.active)
+            for (size_t k = 0; k < voices.size(); ++k)
+            {
+                auto& v = voices[k];
+                if (! v.active)
+                    continue;
+                if (voiceRouteCount == 0)
                 {
                     if (control)
                         v.controlUpdate (vp);
                     x += v.render (vp);
+                    continue;
                 }
+                auto& own = voiceParams[k];
+                if (control)
+                {
+                    voiceControlUpdate ((int) k, i);
+                    v.controlUpdate (own);
+                }
+                own.lockGain = vp.lockGain;
+                x += v.render (own);
+            }
         }
         ++sampleCounter;
         dryBuffer[(size_t) i] = outputStage.process (x, stageSettings);
@@ -855,7 +870,15 @@ void GruntelProcessor::noteOn (int note) noexcept
         v.age = ++ageCounter;
         v.trigger (vp.retrigger);
     }
-    chosen->controlUpdate (vp);
+    const int chosenIndex = (int) (chosen - voices.data());
+    restartVoiceLfo (chosenIndex);
+    if (voiceRouteCount > 0)
+    {
+        voiceControlUpdate (chosenIndex, 0);
+        chosen->controlUpdate (voiceParams[(size_t) chosenIndex]);
+    }
+    else
+        chosen->controlUpdate (vp);
     lastNotePlayed = (float) note;
 }
 

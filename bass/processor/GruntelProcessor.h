@@ -222,6 +222,32 @@ private:
         bool started = false;
     };
     std::array<LfoClock, 3> lfoClocks {};
+
+    // Routes to the 21 voice targets are evaluated per voice at its control updates, with the
+    // voice's own LFO phases when the LFO retriggers (restarted at each of its notes).
+    struct VoiceRoute
+    {
+        int lfo = 0, target = 0;
+        float depth = 0.0f;
+    };
+    struct VoiceLfoState
+    {
+        double phase[3] {};
+        float held[3] {}, next[3] {};
+        std::uint32_t generator = 0;
+        double sinceNote = 0.0;
+    };
+    static constexpr int voiceTargetCount = 21;
+    std::array<VoiceRoute, 32> voiceRoutes {};
+    int voiceRouteCount = 0;
+    std::array<float, voiceTargetCount> voiceTargetBase {};
+    std::array<juce::RangedAudioParameter*, voiceTargetCount> voiceTargetParam {};
+    std::array<VoiceLfoState, 8> voiceLfos {};
+    std::array<VoiceParams, 8> voiceParams {};
+    std::uint32_t noteOnCounter = 0;
+    void initVoiceTargets();
+    void restartVoiceLfo (int voice) noexcept;
+    void voiceControlUpdate (int voice, int sampleOffset) noexcept;
     std::array<std::atomic<float>, 3> lfoValues {};
     mod::RouteTable audioRoutes;
     std::uint32_t lfoRandom = 0x12345678u;

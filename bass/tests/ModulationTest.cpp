@@ -5,6 +5,7 @@
 #include "GruntelTestSupport.h"
 
 #include "bass/processor/MacroSets.h"
+#include "testing/Measure.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,37 @@ TEST (GruntelRoutes, AnLfoOnTheVolumeSwingsTheLevelAtItsRate)
         EXPECT_GE (rising, 3);
         EXPECT_LE (rising, 5);
         EXPECT_GT (std::abs (p->lfoValue (0)), 0.0f);
+    }
+}
+
+TEST (GruntelRoutes, ATuneRouteBendsEachVoiceAndRetriggerRestartsItAtEveryNote)
+{
+    // A 1 Hz square on the tune, 0.5 of its 200-cent range (100 cents either way): a note at 0 s and one at
+    // 0.7 s meet the free LFO in opposite halves, a retriggered one in the same half.
+    struct Case
+    {
+        bool routed, retrigger;
+    };
+    for (const auto& c : { Case { true, false }, Case { true, true }, Case { false, false } })
+    {
+        auto p = sineSynth();
+        set (*p, "lfo1sync", 0.0f);
+        set (*p, "lfo1hz", 1.0f);
+        set (*p, "lfo1shape", 4.0f);
+        set (*p, "lfo1retrig", c.retrigger ? 1.0f : 0.0f);
+        if (c.routed)
+            ASSERT_TRUE (p->addLfoRoute (0, "tune", 0.5f));
+        const auto out = play (*p, 1.0, { on (0.0, 57), off (0.3, 57), on (0.7, 57), off (0.95, 57) });
+        const double first = qtest::zeroCrossingHz (out.left, rate, (int) (0.05 * rate), (int) (0.25 * rate));
+        const double second = qtest::zeroCrossingHz (out.left, rate, (int) (0.75 * rate), (int) (0.9 * rate));
+        const double cents = 1200.0 * std::log2 (second / first);
+        SCOPED_TRACE (juce::String (c.routed ? "routed" : "unrouted") + (c.retrigger ? ", retriggered" : ""));
+        if (! c.routed || c.retrigger)
+            EXPECT_NEAR (cents, 0.0, 3.0);
+        else
+            EXPECT_NEAR (cents, -200.0, 10.0) << "a full swing from +100 to -100 cents";
+        if (c.routed)
+            EXPECT_NEAR (1200.0 * std::log2 (first / 220.0), 100.0, 5.0) << "the square starts high";
     }
 }
 } // namespace qv::bass
