@@ -3,6 +3,7 @@
 #include "framework/params/ValueTexts.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace qv::styleplayer
 {
@@ -78,7 +79,9 @@ juce::String rateHzText (float hz)
     if (hz < 10.0f)
         return decimals (hz, 1) + " hz";
     // From 10 Hz the plain number: up to six significant digits, no trailing zeros.
-    return juce::String (hz, 6).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + " hz";
+    char text[32];
+    std::snprintf (text, sizeof (text), "%g", (double) hz);
+    return juce::String (text) + " hz";
 }
 
 juce::String volumeText (float db) { return hw::dbOrOffText (db); }
