@@ -130,7 +130,7 @@ std::vector<Seed> seedsFor (const std::string& target)
         return stepsStateSeeds();
     if (target == "sample_file")
         return sampleFileSeeds();
-    return {};
+    return gruntelSeeds (target);
 }
 
 bool writeSeeds (const juce::File& folder)

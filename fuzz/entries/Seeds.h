@@ -24,6 +24,9 @@ std::vector<Seed> stepsStateSeeds();
 /** The sampler's sound files, each behind its format's selector byte (entries/SamplerEntries.cpp). */
 std::vector<Seed> sampleFileSeeds();
 
+/** The bass synthesizer's seeds (entries/GruntelEntries.cpp); none for another target. */
+std::vector<Seed> gruntelSeeds (const std::string& target);
+
 /** Writes every target's seeds to folder/<target>/; false when a file could not be written. */
 bool writeSeeds (const juce::File& folder);
 } // namespace qv::fuzz

@@ -23,6 +23,9 @@ const std::vector<Target>& targets()
         { "groove_file", grooveFile },
         { "steps_state", stepsState },
         { "sample_file", sampleFile },
+        { "gruntel_state", gruntelState },
+        { "gruntel_preset", gruntelPreset },
+        { "gruntel_macro_set", gruntelMacroSet },
     };
     return table;
 }

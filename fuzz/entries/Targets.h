@@ -50,4 +50,7 @@ std::string presetNames (const std::uint8_t*, std::size_t);
 std::string grooveFile (const std::uint8_t*, std::size_t);
 std::string stepsState (const std::uint8_t*, std::size_t);
 std::string sampleFile (const std::uint8_t*, std::size_t);
+std::string gruntelState (const std::uint8_t*, std::size_t);
+std::string gruntelPreset (const std::uint8_t*, std::size_t);
+std::string gruntelMacroSet (const std::uint8_t*, std::size_t);
 } // namespace qv::fuzz
