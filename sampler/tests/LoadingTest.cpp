@@ -5,6 +5,7 @@
 #include "sampler/processor/TembrixLoading.h"
 #include "sampler/tests/TembrixTestSupport.h"
 #include "testing/Measure.h"
+#include "testing/RealtimeChecks.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,50 @@ TEST (TembrixAddFile, RefusesWhatCannotBeASoundAndAFullKit)
     EXPECT_FALSE (p->addFileOnKey (good.getFullPathName(), 36));
     EXPECT_EQ (p->zones().size(), (size_t) maxZones);
     EXPECT_EQ (p->getZoneList().version, versionBefore);
+}
+
+TEST (TembrixLoading, KitsSwappedWhileNotesSoundCostTheAudioThreadNothing)
+{
+    // The message thread installs a new kit every few blocks while a chord rings; the old lists
+    // and the samples only they held must come back to be freed here, never on the audio thread.
+    Folder folder;
+    std::vector<juce::File> files;
+    for (int i = 0; i < 3; ++i)
+    {
+        files.push_back (folder.file ("pad" + juce::String (i) + ".wav"));
+        ASSERT_TRUE (write (files.back(), sine (220.0 * (i + 1), 48000.0, 1.0, 2), 48000.0));
+    }
+    auto p = prepared();
+    p->setZones ({ zoneFor (files[0].getFullPathName()) });
+    ASSERT_TRUE (waitUntilLoaded (*p));
+
+    std::vector<std::weak_ptr<Sample>> retiredSamples { p->zones()[0].sample };
+    juce::AudioBuffer<float> buffer (2, 256);
+    host::rt::Counts total;
+    for (int block = 0; block < 240; ++block)
+    {
+        if (block % 20 == 10)
+        {
+            const auto& next = files[(size_t) (block / 20 + 1) % files.size()];
+            p->setZones ({ zoneFor (next.getFullPathName()) });
+            ASSERT_TRUE (qtest::pumpUntil ([&] { p->collectLoadedSamples(); return ! p->zones()[0].loading; }, 30000));
+            retiredSamples.push_back (p->zones()[0].sample);
+        }
+        juce::MidiBuffer midi;
+        if (block % 20 == 0)
+            for (int note : { 57, 60, 64 })
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        buffer.clear();
+        total += host::rt::watch (nullptr, false, [&] { p->processBlock (buffer, midi); }).counts;
+        p->collectLoadedSamples();
+    }
+    qtest::expectNoAllocationsOrLocks (total);
+
+    // Every sample but the kit's last is gone by now, freed on this thread.
+    p->collectLoadedSamples();
+    for (size_t i = 0; i + 1 < retiredSamples.size(); ++i)
+        if (retiredSamples[i].lock() != p->zones()[0].sample)
+            EXPECT_TRUE (retiredSamples[i].expired()) << "sample " << i;
 }
 
 TEST (TembrixLoading, TwentyInstancesGoneWhileLoadingLeaveNothingBehind)
