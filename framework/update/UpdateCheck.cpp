@@ -1,5 +1,6 @@
 #include "framework/update/UpdateCheck.h"
 #include "framework/settings/Settings.h"
+#include "framework/xml/SafeXml.h"
 #include "platform/Url.h"
 
 #include <juce_events/juce_events.h>
@@ -95,9 +96,12 @@ juce::var parseDocument (const juce::String& text)
 juce::var readCache()
 {
     const auto file = UpdateCheck::cacheFile();
-    if (file == juce::File() || ! file.existsAsFile() || file.getSize() > UpdateCheck::maxBodyBytes)
+    if (file == juce::File() || ! file.existsAsFile())
         return {};
-    return parseDocument (file.loadFileAsString());
+    // The cache lies in the user's folder, where anything may have written it: its bytes are
+    // checked as UTF-8 before JUCE's string code reads them.
+    const auto text = xml::readTextFile (file, { (size_t) UpdateCheck::maxBodyBytes, 64 });
+    return text ? parseDocument (*text) : juce::var();
 }
 
 void writeCache (const juce::var& answer)
@@ -160,7 +164,11 @@ void runCheck (const juce::String& address, std::shared_ptr<UpdateCheck::Fetch> 
     if (! complete)
         return;
 
-    const auto answer = parseDocument (body.toString());
+    // A server's bytes are checked as UTF-8 before JUCE's string code reads them.
+    const auto text = xml::checkedText (body.getData(), body.getSize(), { (size_t) UpdateCheck::maxBodyBytes, 64 });
+    if (! text)
+        return;
+    const auto answer = parseDocument (*text);
     if (! isJsonObject (answer))
         return;
 

@@ -397,4 +397,40 @@ TEST_F (UpdateCheckNet, DeeplyNestedDocumentsAreRefusedWithoutParsing)
     EXPECT_FALSE (check->hasUpdate.load());
     EXPECT_FALSE (UpdateCheck::cacheFile().exists());
 }
+TEST_F (UpdateCheckNet, AnswersAndCachesThatAreNotUtf8AreRefused)
+{
+    // A valid answer but for one byte: a lone lead byte inside the version string (JUCE's string
+    // code would step over the bytes after it), and a truncated sequence at the very end.
+    const juce::String valid = R"({"version": "9.9.9", "url": "https://quorvel.audio/"})";
+    const auto hexOf = [] (const juce::String& text) { return juce::String::toHexString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), 0); };
+    const juce::String damaged[] = { hexOf (R"({"version": "9.9)") + "c3" + hexOf (R"(9", "url": "https://quorvel.audio/"})"),
+                                     hexOf (valid) + "e2" };
+    for (const auto& bodyhex : damaged)
+    {
+        juce::DynamicObject::Ptr c = new juce::DynamicObject();
+        c->setProperty ("mode", "serve");
+        c->setProperty ("bodyhex", bodyhex);
+        server.set (c.get());
+        auto check = UpdateCheck::shared();
+        settle();
+        EXPECT_FALSE (check->hasUpdate.load()) << bodyhex;
+        EXPECT_FALSE (UpdateCheck::cacheFile().exists()) << bodyhex;
+    }
+
+    // A cache of this hour with the same damage is not taken as an answer: the check asks the
+    // server, whose valid answer then replaces it.
+    server.answer (200, valid);
+    for (const auto& bodyhex : damaged)
+    {
+        juce::MemoryBlock bytes;
+        bytes.loadFromHexString (bodyhex);
+        UpdateCheck::cacheFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (UpdateCheck::cacheFile().replaceWithData (bytes.getData(), bytes.getSize()));
+        const int before = server.requests();
+        auto check = UpdateCheck::shared();
+        settle();
+        EXPECT_EQ (server.requests(), before + 1) << bodyhex;
+        EXPECT_TRUE (check->hasUpdate.load()) << bodyhex;
+    }
+}
 } // namespace qv

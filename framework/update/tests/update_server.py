@@ -8,6 +8,7 @@ read from the config file at that moment, so a test can change it between reques
   {"mode": "nolength", "status": 200, "body": "..."}   answer without one, closing the connection
   {"mode": "redirect", "location": "http://..."}       302 to another address
   {"mode": "stall"}                                    accept, then never answer
+A "bodyhex" entry, when given, is the body's bytes in hex (for bytes that are not UTF-8).
 The chosen port is written to the port file once the server listens.
 """
 import http.server
@@ -37,7 +38,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
-        body = config.get("body", "").encode("utf-8")
+        body = bytes.fromhex(config["bodyhex"]) if "bodyhex" in config else config.get("body", "").encode("utf-8")
         self.send_response(config.get("status", 200))
         self.send_header("Content-Type", "application/json")
         if mode != "nolength":
