@@ -36,6 +36,7 @@ TembrixProcessor::TembrixProcessor()
     kitBase = kitAsText();
     setKitName ("new kit");
     stepsBase = stepPlayer.stateXml();
+    editGuard.setBaseline (*this);
 
     history.attach (this, { [this] { return undoLabel(); }, [this] (const juce::String& label) { undoRestore (label); }, {} });
     learner.attach (*this, "Tembrix", &parameters);
@@ -204,9 +205,29 @@ std::function<void()> TembrixProcessor::programWillChange (int index)
     // A program chosen on the audio thread (a host's program change inside its process call)
     // builds its kit on the message thread; anywhere else at once, so the next block plays it.
     kitDeferred = ! constructing && onAudioThread();
-    if (! kitDeferred)
-        return {};
-    return [this, index] { applyProgramKit (index); };
+    const bool deferred = kitDeferred;
+    if (constructing)
+        return [this] { editGuard.setBaseline (*this); };
+
+    // The edit guard lives on the message thread: it hears of the sound as it was before the
+    // program and takes the program's values as its new baseline there.
+    auto valuesThen = editGuard.currentValues (*this);
+    auto stateThen = parameters.copyState();
+    juce::String nameThen;
+    {
+        const juce::ScopedLock hold (kitLock);
+        nameThen = presetName;
+    }
+    bool userThen = true;
+    for (const auto& preset : factoryPresets())
+        userThen = userThen && preset.name != nameThen;
+    return [this, index, deferred, valuesThen = std::move (valuesThen), stateThen, nameThen, userThen]
+    {
+        editGuard.rememberIfEdited (*this, valuesThen, stateThen, nameThen, userThen);
+        if (deferred)
+            applyProgramKit (index);
+        editGuard.setBaseline (*this);
+    };
 }
 
 void TembrixProcessor::programChanged (int index)
@@ -219,6 +240,24 @@ void TembrixProcessor::programChanged (int index)
     }
     if (! kitDeferred)
         applyProgramKit (index);
+}
+
+juce::StringArray TembrixProcessor::guardExcludedIdList() { return guardExcludedIds(); }
+
+void TembrixProcessor::migrateState (juce::ValueTree& state)
+{
+    // A state from before the grouped parameter order keeps its edit-guard lists in the legacy
+    // order; they are rewritten before anything reads them.
+    hw::remapEditGuard (state, legacyParamIds(), *this, guardExcludedIds());
+}
+
+void TembrixProcessor::saveOwned (juce::ValueTree& state) { state.appendChild (editGuard.toTree(), nullptr); }
+
+void TembrixProcessor::restoreOwned (const juce::ValueTree& state)
+{
+    auto copy = state.createCopy();
+    if (! editGuard.readFrom (copy))
+        editGuard.setBaseline (*this);
 }
 
 void TembrixProcessor::saveShared (juce::ValueTree& state)

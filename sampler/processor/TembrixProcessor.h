@@ -27,6 +27,7 @@
 // TembrixLoading.cpp.
 
 #include "chords/player/ProgressionPlayer.h"
+#include "framework/editguard/EditGuard.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
 #include "framework/shell/Bypass.h"
@@ -135,6 +136,9 @@ public:
     std::atomic<int> soundingVoices { 0 };
     std::atomic<float> peakLeft { 0.0f }, peakRight { 0.0f };
 
+    /** Whether the sound moved off the program or preset it came from (message thread). */
+    EditGuard editGuard { guardExcludedIdList() };
+
     steps::StepPlayer stepPlayer;
     chords::ProgressionPlayer progressionPlayer;
 
@@ -146,8 +150,12 @@ public:
     Renderer renderer;
 
 private:
+    static juce::StringArray guardExcludedIdList();
+    void migrateState (juce::ValueTree& state) override;
     void saveShared (juce::ValueTree& state) override;
     void restoreShared (const juce::ValueTree& state) override;
+    void saveOwned (juce::ValueTree& state) override;
+    void restoreOwned (const juce::ValueTree& state) override;
     std::function<void()> programWillChange (int index) override;
     void programChanged (int index) override;
     void applyProgramKit (int index);

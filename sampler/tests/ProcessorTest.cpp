@@ -4,6 +4,7 @@
 
 #include "sampler/dsp/KitText.h"
 #include "sampler/processor/FactoryPresets.h"
+#include "sampler/processor/TembrixParameters.h"
 #include "sampler/tests/TembrixTestSupport.h"
 #include "testing/Measure.h"
 #include "testing/TestSupport.h"
@@ -312,5 +313,67 @@ TEST (TembrixProcessor, WorkerThreadsRunWithTheInstanceAndStopWithIt)
         const auto names = threadNames();
         return ! names.contains (workerNames[0]) && ! names.contains (workerNames[1]) && ! names.contains (workerNames[2]);
     }, 20000)) << threadNames().joinIntoString (", ");
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+// A state saved before the parameters were grouped holds its edit-guard list in the order they
+// were created; it is read into today's order, and a state that says its layout is left alone.
+TEST (TembrixProcessor, OlderStatesHaveTheirEditGuardListsRemapped)
+{
+    TembrixProcessor a;
+    a.setPlain ("tune", 5.0f);
+    a.setPlain ("release", 900.0f);
+    a.editGuard.setBaseline (a);
+    juce::MemoryBlock saved;
+    a.getStateInformation (saved);
+
+    // The same list written in the legacy order, as an older version saved it.
+    juce::StringArray legacyValues;
+    for (const auto& id : legacyParamIds())
+        if (! guardExcludedIds().contains (id))
+            legacyValues.add (juce::String (a.parameters.getParameter (id)->getValue(), 6));
+    auto legacyState = [&] (bool withLayout)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        if (! withLayout)
+            xml->removeAttribute ("paramLayout");
+        auto* guard = xml->getChildByName ("EditGuard");
+        EXPECT_NE (guard, nullptr);
+        if (guard != nullptr)
+            guard->setAttribute ("base", legacyValues.joinIntoString (" "));
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+        return blob;
+    };
+
+    const auto old = legacyState (false);
+    TembrixProcessor b;
+    b.setStateInformation (old.getData(), (int) old.getSize());
+    EXPECT_FALSE (b.editGuard.isEdited (b)) << "the remapped baseline is the restored sound";
+    ASSERT_EQ (b.editGuard.baseline.size(), a.editGuard.baseline.size());
+    for (size_t i = 0; i < a.editGuard.baseline.size(); ++i)
+        EXPECT_NEAR (b.editGuard.baseline[i], a.editGuard.baseline[i], 1.0e-5f) << "value " << i;
+
+    const auto current = legacyState (true);
+    TembrixProcessor c;
+    c.setStateInformation (current.getData(), (int) current.getSize());
+    EXPECT_EQ (c.editGuard.baseline.size(), (size_t) legacyValues.size()) << "a state with its layout is read as it stands";
+    EXPECT_NE (c.editGuard.baseline.size(), a.editGuard.baseline.size());
+}
+
+TEST (TembrixProcessor, AProgramKeepsTheEditsOfTheSoundItReplaces)
+{
+    TembrixProcessor p;
+    p.setCurrentProgram (2);
+    EXPECT_FALSE (p.editGuard.isEdited (p));
+    p.setPlain ("attack", 300.0f);
+    EXPECT_TRUE (p.editGuard.isEdited (p));
+    p.setCurrentProgram (3);
+    EXPECT_FALSE (p.editGuard.isEdited (p)) << "the new program is the baseline";
+    EXPECT_EQ (p.editGuard.keptName, "Soft Keys");
+    EXPECT_FALSE (p.editGuard.keptUser);
+    EXPECT_EQ (p.editGuard.keptCount, 1);
 }
 } // namespace qv::sampler
