@@ -1,5 +1,7 @@
 #include "sampler/dsp/ZoneList.h"
 
+#include <algorithm>
+
 namespace qv::sampler
 {
 ZoneMailbox::ZoneMailbox() = default;
@@ -48,6 +50,47 @@ int ZoneMailbox::freeRetired()
         ++freed;
     });
     return freed;
+}
+
+//==============================================================================
+void CompressorSlots::assign (ZoneSnapshot& snapshot, const std::function<void (int)>& makeSlot)
+{
+    snapshot.anyOwnCompressor = false;
+    auto wantsOne = [] (const Zone& z) { return z.hasOwnCompressor() && ! z.source && ! z.preview; };
+    auto ownsOneHere = [&] (int32_t id)
+    {
+        return std::any_of (snapshot.zones.begin(), snapshot.zones.end(),
+                            [id] (const Zone& z) { return z.id == id && z.hasOwnCompressor(); });
+    };
+
+    for (auto& z : snapshot.zones)
+    {
+        z.compSlot = -1;
+        if (! wantsOne (z))
+            continue;
+        const int existing = count();
+        int slot = -1;
+        for (int i = 0; i < existing && slot < 0; ++i)
+            if (owners[(size_t) i] == z.id)
+                slot = i;
+        if (slot < 0 && existing < maxSlots)
+        {
+            if (makeSlot)
+                makeSlot (existing);
+            owners[(size_t) existing] = z.id;
+            published.store (existing + 1, std::memory_order_release);
+            slot = existing;
+        }
+        if (slot < 0)
+            for (int i = 0; i < existing && slot < 0; ++i)
+                if (! ownsOneHere (owners[(size_t) i]))
+                {
+                    owners[(size_t) i] = z.id;
+                    slot = i;
+                }
+        z.compSlot = slot;
+        snapshot.anyOwnCompressor = snapshot.anyOwnCompressor || slot >= 0;
+    }
 }
 
 //==============================================================================

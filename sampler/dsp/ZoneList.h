@@ -74,6 +74,33 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ZoneMailbox)
 };
 
+/** Which sound each of the engine's per-sound compressor slots serves. The message thread hands
+    the slots out before every publish; the audio thread reads only count() and the slot index
+    each zone of its snapshot carries. A slot's record is built (makeSlot) before count() grows
+    to include it, so the audio thread only ever sees slots that are complete. */
+class CompressorSlots
+{
+public:
+    static constexpr int maxSlots = 128;
+
+    /** Message thread. Gives every zone of the snapshot with its own compressor, that is neither
+        a source nor the preview sound, a slot: the one it had, else a new one (makeSlot(index) is
+        called to build its record), else, with every slot taken, the first slot whose owner has
+        no compressor of its own in this snapshot (its state goes on). A zone with no slot to be
+        had plays without. Sets each zone's compSlot and the snapshot's anyOwnCompressor. */
+    void assign (ZoneSnapshot& snapshot, const std::function<void (int)>& makeSlot);
+
+    /** Any thread: how many slots exist. */
+    int count() const noexcept { return published.load (std::memory_order_acquire); }
+
+    /** Message thread: the zone id a slot serves. */
+    int32_t ownerOf (int slot) const noexcept { return slot >= 0 && slot < maxSlots ? owners[(size_t) slot] : 0; }
+
+private:
+    std::array<int32_t, maxSlots> owners {};
+    std::atomic<int> published { 0 };
+};
+
 /** The message thread's list of the kit's sounds, with ids, the picked sound and a version that
     views compare to know when to refresh. The processor wraps these with undo, step rows, the
     root pass and publishing. */

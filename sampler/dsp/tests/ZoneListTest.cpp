@@ -333,3 +333,93 @@ TEST (ZoneMailbox, AnAudioThreadTakingWhileTheMessageThreadPublishesLosesNothing
         ASSERT_TRUE (w.expired());
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+namespace
+{
+ZoneSnapshot soundsWithCompressors (int count, int32_t firstId = 1)
+{
+    ZoneSnapshot snapshot;
+    for (int i = 0; i < count; ++i)
+    {
+        Zone z;
+        z.id = firstId + i;
+        z.setOwn (15, -12.0f);
+        snapshot.zones.push_back (z);
+    }
+    return snapshot;
+}
+} // namespace
+
+TEST (ZoneCompressors, SlotsFollowTheirSoundsAndAreBuiltBeforeTheyCount)
+{
+    CompressorSlots slots;
+    std::vector<int> built;
+    auto make = [&] (int index)
+    {
+        EXPECT_EQ (slots.count(), index); // not yet visible to the audio thread
+        built.push_back (index);
+    };
+    auto snapshot = soundsWithCompressors (3);
+    snapshot.zones[1].setOwn (15, 0.0f); // threshold at 0 dB: no compressor of its own
+    Zone source = snapshot.zones[0];
+    source.id = 50;
+    source.source = true;
+    Zone preview = snapshot.zones[0];
+    preview.id = 51;
+    preview.preview = true;
+    snapshot.zones.push_back (source);
+    snapshot.zones.push_back (preview);
+
+    slots.assign (snapshot, make);
+    EXPECT_EQ (built, (std::vector<int> { 0, 1 }));
+    EXPECT_EQ (slots.count(), 2);
+    EXPECT_EQ (snapshot.zones[0].compSlot, 0);
+    EXPECT_EQ (snapshot.zones[1].compSlot, -1);
+    EXPECT_EQ (snapshot.zones[2].compSlot, 1);
+    EXPECT_EQ (snapshot.zones[3].compSlot, -1);
+    EXPECT_EQ (snapshot.zones[4].compSlot, -1);
+    EXPECT_TRUE (snapshot.anyOwnCompressor);
+
+    // The next publish, in another order, keeps each sound on its slot; only the sound that
+    // turned its compressor on gets a new one.
+    auto again = soundsWithCompressors (3);
+    std::swap (again.zones[0], again.zones[2]);
+    slots.assign (again, make);
+    EXPECT_EQ (built, (std::vector<int> { 0, 1, 2 }));
+    EXPECT_EQ (again.zones[0].compSlot, 1); // id 3
+    EXPECT_EQ (again.zones[1].compSlot, 2); // id 2 asks now: a new slot
+    EXPECT_EQ (again.zones[2].compSlot, 0); // id 1
+
+    ZoneSnapshot none = soundsWithCompressors (1);
+    none.zones[0].clearOwn (15);
+    slots.assign (none, make);
+    EXPECT_FALSE (none.anyOwnCompressor);
+}
+
+TEST (ZoneCompressors, The129thSoundWaitsForASlotToBeFreed)
+{
+    CompressorSlots slots;
+    auto snapshot = soundsWithCompressors (129);
+    slots.assign (snapshot, {});
+    EXPECT_EQ (slots.count(), CompressorSlots::maxSlots);
+    EXPECT_EQ (snapshot.zones[127].compSlot, 127);
+    EXPECT_EQ (snapshot.zones[128].compSlot, -1);
+    EXPECT_TRUE (snapshot.anyOwnCompressor);
+
+    // Still all 128 own one: nothing changes on the next publish.
+    auto same = soundsWithCompressors (129);
+    slots.assign (same, {});
+    EXPECT_EQ (same.zones[128].compSlot, -1);
+
+    // Sound 6 no longer has its own compressor: its slot goes to the 129th.
+    auto freed = soundsWithCompressors (129);
+    freed.zones[5].setOwn (15, 0.0f);
+    slots.assign (freed, {});
+    EXPECT_EQ (freed.zones[5].compSlot, -1);
+    EXPECT_EQ (freed.zones[128].compSlot, 5);
+    EXPECT_EQ (slots.ownerOf (5), 129);
+    EXPECT_EQ (slots.count(), CompressorSlots::maxSlots);
+}
+} // namespace qv::sampler
