@@ -1,5 +1,7 @@
 #include "styleplayer/dsp/StyleDrive.h"
 
+#include "styleplayer/dsp/StyleVoice.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -95,8 +97,8 @@ void Drive::processPiece (float* left, float* right, int n, float target) noexce
         }
         const float L = ul[j], R = ur[j];
         inPower += ((L * L + R * R) * 0.5f - inPower) * powerGlide;
-        const float yl = (std::tanh (k * L + b) - o) * norm;
-        const float yr = (std::tanh (k * R + b) - o) * norm;
+        const float yl = (fastTanh (k * L + b) - o) * norm;
+        const float yr = (fastTanh (k * R + b) - o) * norm;
         lowPass[0] = yl + (lowPass[0] - yl) * p;
         lowPass[1] = yr + (lowPass[1] - yr) * p;
         outPower += ((lowPass[0] * lowPass[0] + lowPass[1] * lowPass[1]) * 0.5f - outPower) * powerGlide;

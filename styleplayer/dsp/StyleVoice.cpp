@@ -17,22 +17,6 @@ constexpr double pi = 3.14159265358979323846;
 
 inline float wrap (float p) noexcept { return p >= 1.0f ? p - (float) (int) p : p; }
 
-/** The PolyBLEP correction of a sawtooth at phase t with increment dt. */
-inline float blep (float t, float dt) noexcept
-{
-    if (t < dt)
-    {
-        const float x = t / dt;
-        return 2.0f * x - x * x - 1.0f;
-    }
-    if (t > 1.0f - dt)
-    {
-        const float x = (t - 1.0f) / dt;
-        return x * x + 2.0f * x + 1.0f;
-    }
-    return 0.0f;
-}
-
 /** An exponential decay exp(-t / tau) stepped by multiplication, seeded from the true time at
     each slice so rounding never builds up. */
 struct Decay
@@ -90,44 +74,6 @@ float shapeCurve (int shape, float x) noexcept
     }
 }
 
-float blepSaw (float& phase, float dt) noexcept
-{
-    const float t = phase;
-    const float b = blep (t, dt);
-    phase = t + dt;
-    if (phase >= 1.0f)
-        phase -= 1.0f;
-    return 2.0f * t - 1.0f - b;
-}
-
-float sinCycles (float x) noexcept
-{
-    // Into -0.5..0.5 cycles, folded into -0.25..0.25, then an odd Taylor polynomial to x^11.
-    float f = x - (float) (int) x;
-    if (f < 0.0f)
-        f += 1.0f;
-    if (f >= 0.5f)
-        f -= 1.0f;
-    if (f > 0.25f)
-        f = 0.5f - f;
-    else if (f < -0.25f)
-        f = -0.5f - f;
-    const float z = f * 6.28318530718f, z2 = z * z;
-    return z * (1.0f + z2 * (-1.6666667e-1f + z2 * (8.3333333e-3f + z2 * (-1.9841270e-4f
-                + z2 * (2.7557319e-6f + z2 * -2.5052108e-8f)))));
-}
-
-float leadWave (float& phaseA, float& phaseB, float dt, float colour, float partialFade) noexcept
-{
-    const float a = blepSaw (phaseA, dt);
-    const float b = blepSaw (phaseB, dt);
-    const float c = phaseA;
-    const float saw = 2.0f * c - 1.0f - blep (c, dt);
-    return 0.7f * (1.0f - 2.0f * std::abs (colour - 0.5f)) * (a - b) * partialFade
-         + 1.3f * std::clamp (1.0f - 2.0f * colour, 0.0f, 1.0f) * sinCycles (c)
-         + 0.8f * std::clamp (2.0f * colour - 1.0f, 0.0f, 1.0f) * saw;
-}
-
 void OvlanderEngine::renderVoice (const StyleSettings& s, OvlanderVoice& v, float* left, float* right, int n) noexcept
 {
     switch (v.style)
@@ -145,8 +91,11 @@ void OvlanderEngine::renderVoice (const StyleSettings& s, OvlanderVoice& v, floa
 }
 
 template <int style>
-void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& v, float* left, float* right, int n) noexcept
+void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, float* left, float* right, int n) noexcept
 {
+    // Worked on as a local copy: the output buffers could otherwise alias the voice's floats,
+    // and every phase and filter state would go through memory on every sample.
+    OvlanderVoice v = voice;
     const double t0 = v.time;
     const float t = (float) t0;
     const float fr = (float) rate;
@@ -232,96 +181,282 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& v, floa
     const float Dn = std::exp2 (-d / 1200.0f), Up = std::exp2 (d / 1200.0f);
     auto fade = [f0, fr] (float m) { return std::clamp ((0.45f * fr - m * f0) / (0.1f * fr), 0.0f, 1.0f); };
 
-    // Per-style constants of the slice.
-    [[maybe_unused]] float c1 = 0.0f, c2 = 0.0f, c3 = 0.0f, c4 = 0.0f, c5 = 0.0f, c6 = 0.0f;
-    [[maybe_unused]] float fa = 0.0f, fb = 0.0f, fc = 0.0f;
-    [[maybe_unused]] Decay decay1, decay2;
+    // First pass: the oscillators and the front for the whole slice into small arrays. Phases
+    // are taken as start + i x increment, so the sine-heavy loops have no carried dependency
+    // and vectorize; the saws keep their per-sample step.
+    float oscL[16], oscR[16], frontRaw[16];
+    constexpr float inv2pi = 1.0f / 6.28318530718f;
+    auto& p = v.phase;
+    auto& q = v.frontPhase;
+    auto advance = [n] (float& phase, float increment)
+    {
+        const float x = phase + (float) n * increment;
+        phase = x - std::floor (x);
+    };
+    float decays[16], decays2[16];
+    auto fillDecay = [n] (float* out, double from, double tau, double r)
+    {
+        Decay decay (from, tau, r);
+        for (int i = 0; i < n; ++i)
+            out[i] = decay.next();
+    };
+
     if constexpr (style == keysStyle)
     {
-        decay1 = Decay (t0, 0.45, rate);
-        decay2 = Decay (t0, 0.02, rate);
-        c1 = (0.65f * u + 0.35f) * (3.2f * col + 0.4f) * keyTrack;
-        c2 = P * (1.0f + 0.35f * (Dn - 1.0f));
-        c3 = P * (1.0f + 0.35f * (Up - 1.0f));
-        c4 = (col + 0.3f) * 0.12f * u * fade (14.0f);
+        const float c1 = (0.65f * u + 0.35f) * (3.2f * col + 0.4f) * keyTrack * inv2pi;
+        const float inc1 = P * (1.0f + 0.35f * (Dn - 1.0f));
+        const float inc2 = P * (1.0f + 0.35f * (Up - 1.0f));
+        const float tineGain = (col + 0.3f) * 0.12f * u * fade (14.0f);
+        fillDecay (decays, t0, 0.45, rate);
+        fillDecay (decays2, t0, 0.02, rate);
+        const float p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3], p4 = p[4], p5 = p[5], P14 = 14.0f * P;
+        for (int i = 0; i < n; ++i)
+        {
+            const float fi = (float) i;
+            const float index = (decays[i] * 0.75f + 0.25f) * c1;
+            const float pair1 = sinCycles (p0 + fi * inc1 + index * sinCycles (p1 + fi * inc1));
+            const float pair2 = sinCycles (p2 + fi * inc2 + index * sinCycles (p3 + fi * inc2));
+            const float tine = decays2[i] * tineGain * sinCycles (p4 + fi * P + 1.5f * inv2pi * sinCycles (p5 + fi * P14));
+            oscL[i] = tine + pair1;
+            oscR[i] = tine + pair2;
+        }
+        advance (p[0], inc1);
+        advance (p[1], inc1);
+        advance (p[2], inc2);
+        advance (p[3], inc2);
+        advance (p[4], P);
+        advance (p[5], P14);
     }
     else if constexpr (style == padStyle)
     {
-        c1 = 0.75f * col + 0.25f;
-        c2 = 1.6f * (1.0f - c1);
-        c3 = 0.3f * std::clamp ((v.pitch - 48.0f) / 12.0f, 0.0f, 1.0f);
+        const float m = 0.75f * col + 0.25f, nn = 1.6f * (1.0f - m);
+        const float subGain = 0.3f * std::clamp ((v.pitch - 48.0f) / 12.0f, 0.0f, 1.0f);
+        float sd[16], sc[16], su[16];
+        const float pd = p[0], pu = p[2], ps = p[3];
+        for (int i = 0; i < n; ++i)
+        {
+            sd[i] = blepSaw (p[0], P * Dn);
+            sc[i] = blepSaw (p[1], P);
+            su[i] = blepSaw (p[2], P * Up);
+        }
+        const float incD = P * Dn, incU = P * Up, incS = 0.5f * P;
+        for (int i = 0; i < n; ++i)
+        {
+            const float fi = (float) i;
+            // The sines of the detuned pair are taken after their saws' steps.
+            const float down = m * sd[i] + nn * sinCycles (pd + (fi + 1.0f) * incD);
+            const float up = m * su[i] + nn * sinCycles (pu + (fi + 1.0f) * incU);
+            const float centre = subGain * sinCycles (ps + fi * incS) + 0.7f * m * sc[i];
+            oscR[i] = (1.0f - spread) * down + spread * up + centre;
+            oscL[i] = (1.0f - spread) * up + spread * down + centre;
+        }
+        advance (p[3], incS);
     }
     else if constexpr (style == bellStyle)
     {
-        decay1 = Decay (t0, 0.9, rate);
-        c1 = fade (3.5f) * (0.6f * u + 0.4f) * (4.0f * col + 1.0f) * keyTrack;
-        c2 = 0.35f * fade (2.0f);
+        fillDecay (decays, t0, 0.9, rate);
+        const float c1 = fade (3.5f) * (0.6f * u + 0.4f) * (4.0f * col + 1.0f) * keyTrack * inv2pi;
+        const float c2 = 0.35f * fade (2.0f);
+        const float p0 = p[0], p1 = p[1], p2 = p[2], inc1 = 3.5f * P, inc2 = 2.0f * P * Up;
+        for (int i = 0; i < n; ++i)
+        {
+            const float fi = (float) i;
+            const float index = c1 * (decays[i] * 0.7f + 0.3f);
+            const float carrier = sinCycles (p0 + fi * P + index * sinCycles (p1 + fi * inc1));
+            const float partial = c2 * sinCycles (p2 + fi * inc2);
+            oscR[i] = carrier * Dn + partial;
+            oscL[i] = partial * Dn + carrier;
+        }
+        advance (p[0], P);
+        advance (p[1], inc1);
+        advance (p[2], inc2);
     }
     else if constexpr (style == stringsStyle)
     {
-        c1 = std::exp2 (1.6f * d / 1200.0f);
-        c2 = 0.35f * col * fade (2.0f);
+        const float qd = std::exp2 (1.6f * d / 1200.0f);
+        const float octaveGain = 0.35f * col * fade (2.0f);
+        for (int i = 0; i < n; ++i)
+        {
+            const float a1 = blepSaw (p[0], P * Dn), a2 = blepSaw (p[1], P / qd);
+            const float a3 = blepSaw (p[2], P * Up), a4 = blepSaw (p[3], P * qd);
+            const float octave = blepSaw (p[4], 2.0f * P) * octaveGain;
+            const float down = 0.8f * a2 + a1, up = 0.8f * a4 + a3;
+            oscR[i] = (1.0f - spread) * down + spread * up + octave;
+            oscL[i] = (1.0f - spread) * up + spread * down + octave;
+        }
     }
     else if constexpr (style == brassStyle)
     {
-        c1 = P * std::exp2 (-0.4f * d / 1200.0f);
-        c2 = P * std::exp2 (0.4f * d / 1200.0f);
-        c3 = 3.0f * col + 1.0f;
-        c4 = 1.4f / std::tanh (c3);
+        const float inc1 = P * std::exp2 (-0.4f * d / 1200.0f), inc2 = P * std::exp2 (0.4f * d / 1200.0f);
+        const float h = 3.0f * col + 1.0f, outGain = 1.4f / std::tanh (h);
+        float x1[16], x2[16];
+        for (int i = 0; i < n; ++i)
+        {
+            x1[i] = blepSaw (p[0], inc1);
+            x2[i] = blepSaw (p[1], inc2);
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            const float m = (1.0f - spread) * x2[i] + spread * x1[i];
+            const float nn = (1.0f - spread) * x1[i] + spread * x2[i];
+            oscR[i] = outGain * fastTanh ((0.6f * m + nn) * h);
+            oscL[i] = outGain * fastTanh ((0.6f * nn + m) * h);
+        }
     }
     else if constexpr (style == organStyle)
     {
-        decay1 = Decay (t0, 0.22, rate);
-        c1 = (0.5f * col + 0.3f) * fade (2.0f);
-        c2 = 0.55f * u + 0.25f;
-        c3 = 0.5f * col + 0.12f;
-        c4 = fade (3.0f);
-        c5 = (0.55f * col + 0.08f) * fade (4.0f);
-        c6 = P * std::exp2 (0.5f * d / 1200.0f);
+        fillDecay (decays, t0, 0.22, rate);
+        const float octGain = (0.5f * col + 0.3f) * fade (2.0f);
+        const float twelfthVel = 0.55f * u + 0.25f, twelfthBase = 0.5f * col + 0.12f, twelfthFade = fade (3.0f);
+        const float fifteenthGain = (0.55f * col + 0.08f) * fade (4.0f);
+        const float incDetuned = P * std::exp2 (0.5f * d / 1200.0f), spreadGain = 0.35f * wd;
+        const float p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3], p4 = p[4], p5 = p[5];
+        const float P2 = 2.0f * P, P3 = 3.0f * P, P4 = 4.0f * P, Ph = 0.5f * P;
+        for (int i = 0; i < n; ++i)
+        {
+            const float fi = (float) i;
+            const float mix = 0.55f * (0.45f * sinCycles (p0 + fi * Ph) + sinCycles (p1 + fi * P)
+                                       + octGain * sinCycles (p2 + fi * P2)
+                                       + (decays[i] * twelfthVel + twelfthBase) * twelfthFade * sinCycles (p3 + fi * P3)
+                                       + fifteenthGain * sinCycles (p4 + fi * P4));
+            const float detuned = spreadGain * sinCycles (p5 + fi * incDetuned);
+            oscR[i] = mix - detuned;
+            oscL[i] = mix + detuned;
+        }
+        advance (p[0], Ph);
+        advance (p[1], P);
+        advance (p[2], P2);
+        advance (p[3], P3);
+        advance (p[4], P4);
+        advance (p[5], incDetuned);
     }
     else if constexpr (style == leadStyle)
     {
-        c1 = std::clamp (3.0f * col, 0.0f, 1.0f) * 0.45f;
-        c2 = 1.5f * col + 1.0f;
-        c3 = std::clamp (4.0f * col, 0.0f, 1.0f);
-        c4 = 1.2f * c3 / std::tanh (c2);
-        c5 = fade (3.0f);
+        const float subGain = std::clamp (3.0f * col, 0.0f, 1.0f) * 0.45f;
+        const float h = 1.5f * col + 1.0f, j = std::clamp (4.0f * col, 0.0f, 1.0f), clipGain = 1.2f * j / std::tanh (h);
+        const float partialFade = fade (3.0f);
+        float wave1[16], wave2[16];
+        for (int i = 0; i < n; ++i)
+        {
+            wave1[i] = leadWave (p[0], p[1], P * Dn, col, partialFade);
+            wave2[i] = leadWave (p[2], p[3], P * Up, col, partialFade);
+        }
+        const float ps = p[4], incS = 0.5f * P;
+        for (int i = 0; i < n; ++i)
+        {
+            const float sub = sinCycles (ps + (float) i * incS) * subGain;
+            const float m = (1.0f - spread) * wave1[i] + spread * wave2[i] + sub;
+            const float nn = (1.0f - spread) * wave2[i] + spread * wave1[i] + sub;
+            oscR[i] = clipGain * fastTanh (h * m) + 1.1f * (1.0f - j) * m;
+            oscL[i] = clipGain * fastTanh (h * nn) + 1.1f * (1.0f - j) * nn;
+        }
+        advance (p[4], incS);
     }
     else if constexpr (style == pluckStyle)
     {
-        decay1 = Decay (t0, 0.06, rate);
-        decay2 = Decay (t0, 0.0015, rate);
-        c1 = 0.4f * fade (2.0f);
-        c2 = 0.35f * u;
+        fillDecay (decays, t0, 0.06, rate);
+        fillDecay (decays2, t0, 0.0015, rate);
+        const float pingGain = 0.4f * fade (2.0f), noiseGain = 0.35f * u;
+        float gs[16], hs[16], noise[16];
+        for (int i = 0; i < n; ++i)
+        {
+            const float g1 = blepSaw (p[0], P * Dn), g2 = blepSaw (p[1], P * Dn);
+            const float h1 = blepSaw (p[2], P * Up), h2 = blepSaw (p[3], P * Up);
+            gs[i] = 0.75f * (1.0f - col) * (g1 - g2) + col * g1;
+            hs[i] = 0.75f * (1.0f - col) * (h1 - h2) + col * h1;
+            noise[i] = decays2[i] * noiseGain * (v.nextRandom() - 1.0f);
+        }
+        const float pp = p[4], P2 = 2.0f * P;
+        for (int i = 0; i < n; ++i)
+        {
+            const float ping = decays[i] * pingGain * sinCycles (pp + (float) i * P2);
+            oscR[i] = (1.0f - spread) * gs[i] + spread * hs[i] + ping + noise[i];
+            oscL[i] = (1.0f - spread) * hs[i] + spread * gs[i] + ping + noise[i];
+        }
+        advance (p[4], P2);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            oscL[i] = oscR[i] = 0.0f;
     }
 
-    // The front's decays and fades.
     const bool frontOn = Fl > 1.0e-5f && t < frontWindow;
-    Decay front1, front2, front3, frontFast;
     if (frontOn)
     {
         switch (v.front)
         {
-            case tineFront:   front1 = Decay (t0, 0.12 * Lf, rate); fa = fade (11.13f); fb = fade (4.0f); break;
-            case breathFront: front1 = Decay (t0, 0.09 * Lf, rate); frontFast = Decay (t0, 0.006, rate); break;
-            case malletFront: front1 = Decay (t0, 0.05 * Lf, rate); frontFast = Decay (t0, 0.008, rate); fa = fade (9.0f); break;
-            default:
-                front1 = Decay (t0, 0.5 * Lf, rate);
-                front2 = Decay (t0, 0.3 * Lf, rate);
-                front3 = Decay (t0, 0.18 * Lf, rate);
-                fa = fade (2.76f);
-                fb = fade (5.4f);
-                fc = fade (8.93f);
+            case tineFront:
+            {
+                fillDecay (decays, t0, 0.12 * Lf, rate);
+                const float depth = 2.0f * inv2pi * fade (11.13f), gain = fade (4.0f);
+                const float q0 = q[0], q1 = q[1], inc0 = 4.0f * P, inc1 = 11.13f * P;
+                for (int i = 0; i < n; ++i)
+                {
+                    const float fi = (float) i;
+                    frontRaw[i] = sinCycles (q0 + fi * inc0 + decays[i] * depth * sinCycles (q1 + fi * inc1)) * decays[i] * gain;
+                }
+                advance (q[0], inc0);
+                advance (q[1], inc1);
                 break;
+            }
+            case breathFront:
+            {
+                if (t0 == 0.0)
+                    v.noiseFilter.setup (std::clamp (2.5f * f0, 700.0f, 6000.0f), 0.55f, rate);
+                fillDecay (decays, t0, 0.09 * Lf, rate);
+                fillDecay (decays2, t0, 0.006, rate);
+                for (int i = 0; i < n; ++i)
+                {
+                    float lp, bp;
+                    v.noiseFilter.step (v.nextRandom() - 1.0f, lp, bp);
+                    frontRaw[i] = (1.0f - decays2[i]) * decays[i] * 2.2f * bp;
+                }
+                break;
+            }
+            case malletFront:
+            {
+                fillDecay (decays, t0, 0.05 * Lf, rate);
+                fillDecay (decays2, t0, 0.008, rate);
+                float phases[16];
+                for (int i = 0; i < n; ++i)
+                {
+                    // From 9 f0 falling to 3 f0.
+                    phases[i] = q[0];
+                    q[0] = wrap (q[0] + (2.0f * decays2[i] + 1.0f) * 3.0f * P);
+                }
+                const float gain = 1.2f * fade (9.0f);
+                for (int i = 0; i < n; ++i)
+                    frontRaw[i] = decays[i] * gain * sinCycles (phases[i]);
+                break;
+            }
+            default:
+            {
+                fillDecay (decays, t0, 0.5 * Lf, rate);
+                fillDecay (decays2, t0, 0.3 * Lf, rate);
+                float decays3[16];
+                fillDecay (decays3, t0, 0.18 * Lf, rate);
+                const float ga = 0.6f * fade (2.76f), gb = 0.36f * fade (5.4f), gc = 0.21f * fade (8.93f);
+                const float q0 = q[0], q1 = q[1], q2 = q[2], inc0 = 2.76f * P, inc1 = 5.4f * P, inc2 = 8.93f * P;
+                for (int i = 0; i < n; ++i)
+                {
+                    const float fi = (float) i;
+                    frontRaw[i] = ga * decays[i] * sinCycles (q0 + fi * inc0) + gb * decays2[i] * sinCycles (q1 + fi * inc1)
+                                + gc * decays3[i] * sinCycles (q2 + fi * inc2);
+                }
+                advance (q[0], inc0);
+                advance (q[1], inc1);
+                advance (q[2], inc2);
+                break;
+            }
         }
-        if (v.front == breathFront && t0 == 0.0)
-            v.noiseFilter.setup (std::clamp (2.5f * f0, 700.0f, 6000.0f), 0.55f, rate);
     }
 
+    // Second pass: envelopes, the kill fade, the filter, the front's gain and the output.
     float e = v.env, e2 = v.sweepEnv, kill = v.killGain;
-    auto& p = v.phase;
-    auto& q = v.frontPhase;
     double time = t0;
+    float* __restrict outLeft = left;
+    float* __restrict outRight = right;
 
     for (int i = 0; i < n; ++i)
     {
@@ -354,105 +489,12 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& v, floa
             }
         }
 
-        float outL = 0.0f, outR = 0.0f;
-        if constexpr (style == keysStyle)
-        {
-            const float index = (decay1.next() * 0.75f + 0.25f) * c1 * (1.0f / 6.28318530718f);
-            const float pair1 = sinCycles (p[0] + index * sinCycles (p[1]));
-            const float pair2 = sinCycles (p[2] + index * sinCycles (p[3]));
-            const float tine = decay2.next() * c4 * sinCycles (p[4] + 1.5f * (1.0f / 6.28318530718f) * sinCycles (p[5]));
-            p[0] = wrap (p[0] + c2);
-            p[1] = wrap (p[1] + c2);
-            p[2] = wrap (p[2] + c3);
-            p[3] = wrap (p[3] + c3);
-            p[4] = wrap (p[4] + P);
-            p[5] = wrap (p[5] + 14.0f * P);
-            outL = tine + pair1;
-            outR = tine + pair2;
-        }
-        else if constexpr (style == padStyle)
-        {
-            const float sd = blepSaw (p[0], P * Dn), sc = blepSaw (p[1], P), su = blepSaw (p[2], P * Up);
-            const float sub = sinCycles (p[3]);
-            p[3] = wrap (p[3] + 0.5f * P);
-            const float down = c1 * sd + c2 * sinCycles (p[0]);
-            const float up = c1 * su + c2 * sinCycles (p[2]);
-            const float centre = c3 * sub + 0.7f * c1 * sc;
-            outR = (1.0f - spread) * down + spread * up + centre;
-            outL = (1.0f - spread) * up + spread * down + centre;
-        }
-        else if constexpr (style == bellStyle)
-        {
-            const float modulator = sinCycles (p[1]);
-            const float index = c1 * (decay1.next() * 0.7f + 0.3f) * (1.0f / 6.28318530718f);
-            const float carrier = sinCycles (p[0] + index * modulator);
-            const float partial = c2 * sinCycles (p[2]);
-            p[0] = wrap (p[0] + P);
-            p[1] = wrap (p[1] + 3.5f * P);
-            p[2] = wrap (p[2] + 2.0f * P * Up);
-            outR = carrier * Dn + partial;
-            outL = partial * Dn + carrier;
-        }
-        else if constexpr (style == stringsStyle)
-        {
-            const float a1 = blepSaw (p[0], P * Dn), a2 = blepSaw (p[1], P / c1);
-            const float a3 = blepSaw (p[2], P * Up), a4 = blepSaw (p[3], P * c1);
-            const float octave = blepSaw (p[4], 2.0f * P) * c2;
-            const float down = 0.8f * a2 + a1, up = 0.8f * a4 + a3;
-            outR = (1.0f - spread) * down + spread * up + octave;
-            outL = (1.0f - spread) * up + spread * down + octave;
-        }
-        else if constexpr (style == brassStyle)
-        {
-            const float x1 = blepSaw (p[0], c1), x2 = blepSaw (p[1], c2);
-            const float m = (1.0f - spread) * x2 + spread * x1;
-            const float nn = (1.0f - spread) * x1 + spread * x2;
-            outR = c4 * std::tanh ((0.6f * m + nn) * c3);
-            outL = c4 * std::tanh ((0.6f * nn + m) * c3);
-        }
-        else if constexpr (style == organStyle)
-        {
-            const float mix = 0.55f * (0.45f * sinCycles (p[0]) + sinCycles (p[1]) + c1 * sinCycles (p[2])
-                                       + (decay1.next() * c2 + c3) * c4 * sinCycles (p[3]) + c5 * sinCycles (p[4]));
-            const float detuned = 0.35f * wd * sinCycles (p[5]);
-            p[0] = wrap (p[0] + 0.5f * P);
-            p[1] = wrap (p[1] + P);
-            p[2] = wrap (p[2] + 2.0f * P);
-            p[3] = wrap (p[3] + 3.0f * P);
-            p[4] = wrap (p[4] + 4.0f * P);
-            p[5] = wrap (p[5] + c6);
-            outR = mix - detuned;
-            outL = mix + detuned;
-        }
-        else if constexpr (style == leadStyle)
-        {
-            const float wave1 = leadWave (p[0], p[1], P * Dn, col, c5);
-            const float wave2 = leadWave (p[2], p[3], P * Up, col, c5);
-            const float sub = sinCycles (p[4]) * c1;
-            p[4] = wrap (p[4] + 0.5f * P);
-            const float m = (1.0f - spread) * wave1 + spread * wave2 + sub;
-            const float nn = (1.0f - spread) * wave2 + spread * wave1 + sub;
-            outR = c4 * std::tanh (c2 * m) + 1.1f * (1.0f - c3) * m;
-            outL = c4 * std::tanh (c2 * nn) + 1.1f * (1.0f - c3) * nn;
-        }
-        else if constexpr (style == pluckStyle)
-        {
-            const float g1 = blepSaw (p[0], P * Dn), g2 = blepSaw (p[1], P * Dn);
-            const float h1 = blepSaw (p[2], P * Up), h2 = blepSaw (p[3], P * Up);
-            const float gs = 0.75f * (1.0f - col) * (g1 - g2) + col * g1;
-            const float hs = 0.75f * (1.0f - col) * (h1 - h2) + col * h1;
-            const float ping = decay1.next() * c1 * sinCycles (p[4]);
-            p[4] = wrap (p[4] + 2.0f * P);
-            const float noise = decay2.next() * c2 * (v.nextRandom() - 1.0f);
-            outR = (1.0f - spread) * gs + spread * hs + ping + noise;
-            outL = (1.0f - spread) * hs + spread * gs + ping + noise;
-        }
-
+        const float inL = oscL[i], inR = oscR[i];
         float lowL, bandL, lowR, bandR;
-        v.filterL.step (outL, lowL, bandL);
-        v.filterR.step (outR, lowR, bandR);
-        float yl = w0 * lowL + w2 * bandL + w3 * (outL - v.filterL.k * bandL - lowL);
-        float yr = w0 * lowR + w2 * bandR + w3 * (outR - v.filterR.k * bandR - lowR);
+        v.filterL.step (inL, lowL, bandL);
+        v.filterR.step (inR, lowR, bandR);
+        float yl = w0 * lowL + w2 * bandL + w3 * (inL - v.filterL.k * bandL - lowL);
+        float yr = w0 * lowR + w2 * bandR + w3 * (inR - v.filterR.k * bandR - lowR);
         if (w1 > 0.0f)
         {
             float l2, b2;
@@ -466,43 +508,13 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& v, floa
         const float tf = (float) time;
         if (frontOn && tf < frontWindow)
         {
-            switch (v.front)
-            {
-                case tineFront:
-                {
-                    const float e1 = front1.next();
-                    frontValue = sinCycles (q[0] + 2.0f * e1 * (1.0f / 6.28318530718f) * sinCycles (q[1]) * fa) * e1 * fb;
-                    q[0] = wrap (q[0] + 4.0f * P);
-                    q[1] = wrap (q[1] + 11.13f * P);
-                    break;
-                }
-                case breathFront:
-                {
-                    float lp, bp;
-                    v.noiseFilter.step (v.nextRandom() - 1.0f, lp, bp);
-                    frontValue = (1.0f - frontFast.next()) * front1.next() * 2.2f * bp;
-                    break;
-                }
-                case malletFront:
-                    frontValue = front1.next() * 1.2f * sinCycles (q[0]) * fa;
-                    q[0] = wrap (q[0] + (2.0f * frontFast.next() + 1.0f) * 3.0f * P);
-                    break;
-                default:
-                    frontValue = 0.6f * (front1.next() * sinCycles (q[0]) * fa
-                                         + 0.6f * front2.next() * sinCycles (q[1]) * fb
-                                         + 0.35f * front3.next() * sinCycles (q[2]) * fc);
-                    q[0] = wrap (q[0] + 2.76f * P);
-                    q[1] = wrap (q[1] + 5.4f * P);
-                    q[2] = wrap (q[2] + 8.93f * P);
-                    break;
-            }
             const float x = std::min (tf / 0.0015f, 1.0f);
-            frontValue *= x * x * (3.0f - 2.0f * x) * Fl * (v.releasing ? std::min (8.0f * e, 1.0f) : 1.0f) * kill;
+            frontValue = frontRaw[i] * x * x * (3.0f - 2.0f * x) * Fl * (v.releasing ? std::min (8.0f * e, 1.0f) : 1.0f) * kill;
         }
 
         const float g = G * e * kill;
-        left[i] += g * gl * yl + frontValue;
-        right[i] += g * gr * yr + frontValue;
+        outLeft[i] += g * gl * yl + frontValue;
+        outRight[i] += g * gr * yr + frontValue;
 
         time += dt;
         if (v.releasing && e < 1.0e-4f && (Fl < 1.0e-5f || (float) time > frontWindow || e < 1.0e-6f))
@@ -516,5 +528,6 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& v, floa
     v.sweepEnv = e2;
     v.killGain = kill;
     v.time = time;
+    voice = v;
 }
 } // namespace qv::styleplayer

@@ -6,7 +6,9 @@
 
 #include "framework/fx/Filters.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace qv::styleplayer
@@ -60,16 +62,74 @@ struct Svf
     part of an offset still to go is (1 - curve) x offset. */
 float shapeCurve (int shape, float x) noexcept;
 
+
+/** sin (2 pi x) for x in cycles (|x| below 2^22), good to about 1e-7. Without branches: the
+    voices call it for every partial of every sample. */
+inline float sinCycles (float x) noexcept
+{
+    // Round to the nearest whole cycle by the 1.5 x 2^23 trick, fold into a quarter cycle, and
+    // take an odd Taylor polynomial up to z^11 there.
+    const float whole = (x + 12582912.0f) - 12582912.0f;
+    const float f = x - whole;                    // -0.5..0.5
+    const float a = std::abs (f);
+    const float z = std::min (a, 0.5f - a) * 6.28318530718f; // 0..pi/2
+    const float z2 = z * z;
+    const float y = z * (1.0f + z2 * (-1.6666667e-1f + z2 * (8.3333333e-3f + z2 * (-1.9841270e-4f
+                      + z2 * (2.7557319e-6f + z2 * -2.5052108e-8f)))));
+    return std::copysign (y, f);
+}
+
+/** The PolyBLEP correction of a sawtooth at phase t with increment dt. */
+inline float blep (float t, float dt) noexcept
+{
+    if (t < dt)
+    {
+        const float x = t / dt;
+        return 2.0f * x - x * x - 1.0f;
+    }
+    if (t > 1.0f - dt)
+    {
+        const float x = (t - 1.0f) / dt;
+        return x * x + 2.0f * x + 1.0f;
+    }
+    return 0.0f;
+}
+
 /** A PolyBLEP sawtooth: returns the value at the phase before the step and advances the phase by
     dt, wrapping at 1. */
-float blepSaw (float& phase, float dt) noexcept;
+inline float blepSaw (float& phase, float dt) noexcept
+{
+    const float t = phase;
+    const float b = blep (t, dt);
+    phase = t + dt;
+    if (phase >= 1.0f)
+        phase -= 1.0f;
+    return 2.0f * t - 1.0f - b;
+}
 
 /** The lead's blended wave from two phases half a cycle apart: a sine at colour 0, a pulse at
     0.5 and a sawtooth at 1. `partialFade` is the fade of the third partial. */
-float leadWave (float& phaseA, float& phaseB, float dt, float colour, float partialFade) noexcept;
+inline float leadWave (float& phaseA, float& phaseB, float dt, float colour, float partialFade) noexcept
+{
+    const float a = blepSaw (phaseA, dt);
+    const float b = blepSaw (phaseB, dt);
+    const float c = phaseA;
+    const float saw = 2.0f * c - 1.0f - blep (c, dt);
+    return 0.7f * (1.0f - 2.0f * std::abs (colour - 0.5f)) * (a - b) * partialFade
+         + 1.3f * std::clamp (1.0f - 2.0f * colour, 0.0f, 1.0f) * sinCycles (c)
+         + 0.8f * std::clamp (2.0f * colour - 1.0f, 0.0f, 1.0f) * saw;
+}
 
-/** sin (2 pi x) for x in cycles (any value), by a polynomial good to about 1e-7. */
-float sinCycles (float x) noexcept;
+/** tanh by its [7/6] continued-fraction approximant, within 1e-4 of it everywhere (the argument
+    is held within -5..5, where tanh is within 1e-4 of 1). */
+inline float fastTanh (float x) noexcept
+{
+    const float c = std::clamp (x, -5.0f, 5.0f);
+    const float c2 = c * c;
+    const float y = c * (135135.0f + c2 * (17325.0f + c2 * (378.0f + c2)))
+                  / (135135.0f + c2 * (62370.0f + c2 * (3150.0f + 28.0f * c2)));
+    return std::clamp (y, -1.0f, 1.0f);
+}
 
 /** One voice: a main-style voice or one of its layers. */
 struct OvlanderVoice

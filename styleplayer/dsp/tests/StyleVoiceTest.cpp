@@ -335,6 +335,8 @@ TEST (StyleVoiceHelpers, CurvesSawAndSine)
 
     for (float x : { -3.7f, -0.25f, 0.0f, 0.1f, 0.3f, 0.5f, 0.77f, 1.0f, 5.123f })
         EXPECT_NEAR (sinCycles (x), std::sin (6.283185307179586 * x), 2e-6) << x;
+    for (float x : { -40.0f, -5.0f, -2.2f, -0.3f, 0.0f, 0.01f, 0.9f, 3.1f, 4.9f, 6.0f })
+        EXPECT_NEAR (fastTanh (x), std::tanh (x), 1e-4) << x;
 
     // One period of the band-limited saw averages 0 and stays within its bounds.
     float phase = 0.0f;

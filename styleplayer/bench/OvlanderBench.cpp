@@ -1,0 +1,135 @@
+// Ovlander's style synthesizer per second of 48 kHz stereo: sixteen notes held in each of the
+// eight styles, then the whole effects chain (drive, EQ, tremolo, chorus, echo, room, crackle,
+// rate reduction) and the output stage, in blocks of 128 and 512, beside a peer holding the same
+// sixteen notes the common way: Debian's synthv1 (LV2), skipped when it is not installed. The
+// "rt" counter is the fraction of one core (0.01 = 1 %); "rt_per_voice" divides it by the voices
+// that really sounded, to set against the peer's cost per note.
+
+#include "bench/BenchSupport.h"
+#include "styleplayer/dsp/OvlanderEngine.h"
+#include "styleplayer/dsp/StyleEffects.h"
+#include "tools/vst3host/Plugin.h"
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace qv::styleplayer
+{
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int notes[16] = { 36, 43, 48, 52, 55, 59, 60, 62, 64, 67, 69, 71, 72, 74, 76, 79 };
+
+/** The chain's settings as a preset with its effects in use would give them. */
+FxSettings busyEffects()
+{
+    const std::map<std::string, float> values {
+        { "fxbypass", 0.0f }, { "drive", 0.2f }, { "lowcut", 40.0f }, { "eqlow", 1.5f }, { "eqmid", -1.0f },
+        { "eqmidhz", 1000.0f }, { "eqhigh", 2.2f }, { "highcut", 16000.0f }, { "modtype", 0.0f },
+        { "modrate", 4.0f }, { "modbypass", 0.0f }, { "moddepth", 0.21f }, { "chorus", 0.65f },
+        { "echobypass", 0.0f }, { "echo", 0.12f }, { "echotime", 2.0f }, { "echofb", 0.42f },
+        { "echolow", 250.0f }, { "echohigh", 4500.0f }, { "echomix", 0.5f }, { "echotype", 0.0f },
+        { "echoaux", 0.0f }, { "verbbypass", 0.0f }, { "space", 0.25f }, { "size", 0.45f },
+        { "predelay", 18.0f }, { "verblow", 160.0f }, { "verbhigh", 20000.0f }, { "verbmix", 0.37f },
+        { "verbtype", 1.0f }, { "verbaux", 0.0f }, { "crackle", 0.2f }, { "rate", 0.9f }
+    };
+    return readFxSettings ([&values] (const char* id) { return values.at (id); }, 120.0, true);
+}
+
+void OvlanderSixteenNotes (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    const int style = (int) state.range (1);
+    StyleSettings settings;
+    settings.sampleRate = rate;
+    settings.style = style;
+    settings.width = 0.84f;
+    settings.colour = 0.27f;
+    settings.vibrato = 0.39f;
+    settings.attack = 14.0f;
+    settings.decay = 3500.0f;
+    settings.sustain = 0.43f;
+    settings.release = 640.0f;
+    settings.frontlvl = 0.25f;
+
+    OvlanderEngine engine;
+    StyleEffects effects;
+    OutputStage output;
+    engine.prepare (rate);
+    effects.prepare (rate, block);
+    output.prepare (rate);
+    const FxSettings fx = busyEffects();
+    for (int note : notes)
+        engine.noteOn (settings, note, 0.8f, 0);
+
+    juce::AudioBuffer<float> io (2, block);
+    int voices = 0;
+    const juce::ScopedNoDenormals noDenormals;
+    for (auto _ : state)
+    {
+        for (int pos = 0; pos < (int) rate; pos += block)
+        {
+            const int n = std::min (block, (int) rate - pos);
+            io.clear();
+            float* l = io.getWritePointer (0);
+            float* r = io.getWritePointer (1);
+            engine.render (settings, l, r, n);
+            effects.process (l, r, n, fx);
+            output.process (l, r, n, -3.0f);
+        }
+        benchmark::DoNotOptimize (io.getReadPointer (0));
+        benchmark::ClobberMemory();
+        voices = 0;
+        for (int v = 0; v < OvlanderEngine::maxVoices; ++v)
+            voices += engine.voice (v).active;
+    }
+    qbench::reportRealTime (state, 1.0);
+    state.counters["voices"] = voices; // shows all sixteen notes really sounded
+    state.counters["rt_per_voice"] = benchmark::Counter (
+        1.0 * std::max (voices, 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["peak"] = std::max (output.peakLeft, output.peakRight);
+    state.SetLabel (juce::StringArray { "Keys", "Pad", "Bell", "Strings", "Brass", "Organ", "Lead", "Pluck" }[style].toStdString());
+}
+
+void OvlanderPeerSynthv1 (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    // synthv1 starts Qt when it loads; without a display it would end the process.
+    setenv ("QT_QPA_PLATFORM", "offscreen", 0);
+    auto peer = qbench::loadLv2Peer (state, "http://synthv1.sourceforge.net/lv2", "synthv1", rate, block, {});
+    if (peer == nullptr)
+        return;
+    juce::AudioBuffer<float> io (std::max (2, peer->bufferChannels()), block);
+    juce::MidiBuffer midi;
+    for (int note : notes)
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    float loudest = 0.0f;
+    for (auto _ : state)
+    {
+        for (int pos = 0; pos < (int) rate; pos += block)
+        {
+            const int n = std::min (block, (int) rate - pos);
+            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), peer->bufferChannels(), n);
+            view.clear();
+            peer->process (view, midi);
+            midi.clear(); // the notes stay held after the first block
+            loudest = std::max (loudest, view.getMagnitude (0, 0, n));
+        }
+        benchmark::DoNotOptimize (io.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+    qbench::reportRealTime (state, 1.0);
+    state.counters["voices"] = 16;
+    state.counters["rt_per_voice"] = benchmark::Counter (
+        16.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["peak"] = loudest; // shows the peer really played the notes
+}
+} // namespace
+
+BENCHMARK (OvlanderSixteenNotes)
+    ->ArgsProduct ({ { 128, 512 }, { 0, 1, 2, 3, 4, 5, 6, 7 } })
+    ->ArgNames ({ "block", "style" })
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK (OvlanderPeerSynthv1)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
+} // namespace qv::styleplayer
