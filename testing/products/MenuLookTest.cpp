@@ -6,6 +6,8 @@
 #include "clipper/processor/RazzekProcessor.h"
 #include "compressor/editor/SquovalPanel.h"
 #include "compressor/processor/SquovalProcessor.h"
+#include "ducker/editor/NebbitPanel.h"
+#include "ducker/processor/NebbitProcessor.h"
 #include "meters/editor/LumetraPanel.h"
 #include "meters/processor/LumetraProcessor.h"
 
@@ -105,10 +107,26 @@ Window squoval()
     return w;
 }
 
+Window nebbit()
+{
+    Window w;
+    auto processor = std::make_unique<ducker::NebbitProcessor>();
+    processor->prepareToPlay (48000.0, 512);
+    auto panel = std::make_unique<ducker::NebbitPanel> (*processor);
+    panel->showTab ("profile");
+    w.look = &panel->look;
+    auto* p = panel.get();
+    w.menus = { { "profile menu", [p] { p->showProfileMenu(); } } };
+    w.processor = std::move (processor);
+    w.panel = std::move (panel);
+    return w;
+}
+
 const MenuRow rows[] = {
     { "Razzek", "clipper", razzek },
     { "Lumetra", "meters", lumetra },
     { "Squoval", "squoval", squoval },
+    { "Nebbit", "nebbit", nebbit },
 };
 
 juce::Component* openMenu()
