@@ -32,6 +32,7 @@ presetbrowser::Traits browserTraits()
     t.keys = { "f:all", "f:", "u:all", "u:" };
     t.words = presetbrowser::familyWording ("nebbit");
     t.words.factoryOnly = "factory presets can't be deleted: only yours";
+    t.words.keptEdit = "your edits to {name} are kept at the top of the presets";
     t.words.deletePickedTitleOne = "Delete {n} preset";
     t.words.deletePickedTitle = "Delete {n} presets";
 

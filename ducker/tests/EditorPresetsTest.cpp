@@ -63,6 +63,33 @@ TEST (NebbitPresetPage, TheFactoryTableByCategoryAndTheLoadedPreset)
     EXPECT_EQ (page.pillDetail, "factory  .  tricks  .  1 / 2");
 }
 
+TEST (NebbitPresetPage, AnEditLeftBehindIsAnnouncedAndSwapsBackKeepingTrimAndBypass)
+{
+    FreshTrash fresh;
+    Rig rig;
+    auto& p = rig.processor();
+    auto& panel = rig.panel();
+    p.selectProgram (1); // House Kick + Bass
+    panel.timerCallback();
+    p.setParameterValue (ids::depth, 3.0f);
+    p.selectProgram (4); // the edit is remembered
+    panel.timerCallback();
+    EXPECT_EQ (panel.shownHint().text, "your edits to House Kick + Bass are kept at the top of the presets");
+    EXPECT_EQ (panel.shownHint().name, "presets");
+
+    p.setParameterValue (ids::trim, 3.0f);
+    p.setParameterValue (ids::bypass, 1.0f);
+    panel.presets.setOpen (true);
+    const auto& rows = panel.presets.presetRows();
+    ASSERT_FALSE (rows.empty());
+    ASSERT_TRUE (rows[0].isLastEdit());
+    panel.presets.openRow (rows[0]);
+    EXPECT_FLOAT_EQ (p.plainValue (ids::depth), 3.0f) << "the edit is back";
+    EXPECT_EQ (p.getPresetName(), "House Kick + Bass");
+    EXPECT_FLOAT_EQ (p.plainValue (ids::trim), 3.0f) << "trim stays the session's";
+    EXPECT_GT (p.plainValue (ids::bypass), 0.5f);
+}
+
 TEST (NebbitPresetPage, DeletingPickedPresetsAsksInTheDuckersWords)
 {
     const auto traits = browserTraits();
