@@ -109,8 +109,9 @@ std::vector<float> numbersFrom (const juce::String& text)
     std::vector<float> values;
     for (const auto& part : juce::StringArray::fromTokens (text, " ", ""))
     {
+        // A word that is no number is skipped, not read as 0.
         const float v = part.getFloatValue();
-        if (part.isNotEmpty() && std::isfinite (v))
+        if (part.containsOnly ("0123456789.-+eE") && part.containsAnyOf ("0123456789") && std::isfinite (v))
             values.push_back (v);
     }
     return values;
