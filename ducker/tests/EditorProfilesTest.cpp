@@ -186,6 +186,17 @@ TEST (NebbitProfiles, ALearnedReferenceIsOfferedOnceAndUsedWithOrWithoutSaving)
     EXPECT_FLOAT_EQ (saved[0].kickHz, 52.0f) << "the pitches are kept with a learned profile";
     EXPECT_EQ (p.getProfileName(), "Club Ref");
     EXPECT_EQ (panel.profilePill.subtitle, "profile  .  yours");
+
+    // A learn that ends with no window open is offered by the next window's first tick.
+    rig.editor.reset();
+    publish();
+    rig.editor = std::make_unique<NebbitEditor> (p);
+    rig.panel().timerCallback();
+    EXPECT_EQ (promptTitle (rig.panel().presets), "Reference learned");
+    rig.panel().presets.prompt.press (false); // Cancel: nothing changes
+    ASSERT_TRUE (qtest::settle (10000));
+    EXPECT_EQ (p.getProfileName(), "Club Ref");
+    EXPECT_EQ (loadUserProfiles().size(), 1u);
 }
 
 TEST (NebbitProfiles, TheLearnAndMatchButtonsFollowTheRun)
