@@ -5,6 +5,7 @@
 #include "OvlanderTestSupport.h"
 
 #include "styleplayer/processor/OvlanderParameters.h"
+#include "framework/undo/History.h"
 #include "styleplayer/processor/OvlanderPresets.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,30 @@ TEST (OvlanderPrograms, AnEditedSoundIsRememberedBeforeTheNextProgram)
     p.setPlain ("volume", -20.0f);
     p.setCurrentProgram (4);
     EXPECT_EQ (p.editGuard.keptCount, before + 1);
+}
+
+TEST (OvlanderPrograms, AProgramChangeIsOneUndoStep)
+{
+    OvlanderProcessor p;
+    EXPECT_FALSE (p.history.canUndo()); // the program loaded at construction is none
+    {
+        const undo::EditScope edit (&p.history);
+        p.setPlain ("chordkey", 4.0f);
+        p.setPlain ("bright", 0.5f);
+    }
+    p.history.commit();
+    ASSERT_EQ (p.history.undoSteps().size(), 1u);
+
+    p.setCurrentProgram (20);
+    p.history.commit();
+    ASSERT_EQ (p.history.undoSteps().size(), 2u);
+    EXPECT_NEAR (plain (p, "bright"), 1.0f, 1.0e-3f);
+
+    p.history.undo();
+    EXPECT_NEAR (plain (p, "bright"), 0.5f, 1.0e-3f);
+    EXPECT_NEAR (plain (p, "attack"), 13.9492f, 2.0e-3f);
+    EXPECT_EQ (plain (p, "chordkey"), 4.0f);
+    EXPECT_EQ (p.getPresetName(), "Slow Jam Keys"); // the step's label names the sound it held
 }
 
 TEST (OvlanderPrograms, StyleListsAndTheirHelpers)
