@@ -2,6 +2,8 @@
 #include "platform/Folders.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #if JUCE_LINUX || JUCE_BSD
  #include <cerrno>
@@ -100,13 +102,24 @@ enum class CopyResult
     in, and remove the original only once the copy is whole. */
 CopyResult copyIntoTrash (const juce::File& item, const juce::File& target)
 {
-    const bool copied = item.isDirectory() ? item.copyDirectoryTo (target) : item.copyFileTo (target);
-    if (! copied || (! item.isDirectory() && target.getSize() != item.getSize()))
+    // A folder is copied and removed through the system's own names (bytes): JUCE's recursive
+    // copy and delete make a juce::String of every name below, and one that is not UTF-8 makes
+    // them read past their buffers.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path from (item.getFullPathName().toStdString()), to (target.getFullPathName().toStdString());
+    if (item.isDirectory())
+        fs::copy (from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    else if (! item.copyFileTo (target) || target.getSize() != item.getSize())
+        error = std::make_error_code (std::errc::io_error);
+    if (error)
     {
-        target.deleteRecursively();
+        std::error_code ignored;
+        fs::remove_all (to, ignored);
         return CopyResult::failed;
     }
-    return item.deleteRecursively() ? CopyResult::moved : CopyResult::copiedOnly;
+    fs::remove_all (from, error);
+    return error ? CopyResult::copiedOnly : CopyResult::moved;
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "presetbrowser/Files.h"
 
-#include "framework/presets/Listing.h"
+#include "framework/files/Listing.h"
 #include "platform/Paths.h"
 
 #include <filesystem>
@@ -25,7 +25,7 @@ bool sameItem (const juce::File& a, const juce::File& b) { return a == b || reso
 juce::Array<juce::File> children (const juce::File& dir)
 {
     // Our own listing: JUCE's reads past its buffers on a name that is not UTF-8.
-    auto found = presets::findChildren (dir, juce::File::findFilesAndDirectories, false, "*");
+    auto found = files::findChildren (dir, juce::File::findFilesAndDirectories, false, "*");
     std::sort (found.begin(), found.end(),
                [] (const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
     return found;

@@ -1,5 +1,6 @@
 #include "steps/Feels.h"
 
+#include "framework/files/Listing.h"
 #include "framework/xml/SafeXml.h"
 
 #include <algorithm>
@@ -139,7 +140,8 @@ juce::StringArray listFeelFiles (const juce::File& folder)
     juce::StringArray paths;
     if (! folder.isDirectory())
         return paths;
-    auto files = folder.findChildFiles (juce::File::findFiles, false, "*.tbfeel", juce::File::FollowSymlinks::no);
+    // Our own listing: a name in the user's folder that is not UTF-8 is left out before JUCE sees it.
+    auto files = qv::files::findChildren (folder, juce::File::findFiles, false, "*.tbfeel", juce::File::FollowSymlinks::no);
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
                { return a.getFileName().compareNatural (b.getFileName(), false) < 0; });
     for (const auto& f : files)

@@ -1,5 +1,5 @@
 #include "framework/presets/Presets.h"
-#include "framework/presets/Listing.h"
+#include "framework/files/Listing.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
@@ -14,10 +14,6 @@ juce::String relativeName (const Store& store, const juce::File& f)
     return f.getRelativePathFrom (store.root).replaceCharacter ('\\', '/');
 }
 
-bool holdsAnyFile (const juce::File& dir)
-{
-    return ! findChildren (dir, juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no).isEmpty();
-}
 } // namespace
 
 Store Store::forProduct (const juce::String& productName)
@@ -69,7 +65,7 @@ juce::StringArray listUserPresets (const Store& store)
     if (! store.isValid() || ! store.root.isDirectory())
         return names;
 
-    for (auto& f : findChildren (store.root, juce::File::findFiles, true, "*" + store.extension,
+    for (auto& f : files::findChildren (store.root, juce::File::findFiles, true, "*" + store.extension,
                                  juce::File::FollowSymlinks::noCycles))
     {
         const auto rel = relativeName (store, f);
@@ -79,8 +75,9 @@ juce::StringArray listUserPresets (const Store& store)
         if (! qv::xml::isValidUtf8 (rel) || platform::resolveInside (store.root, rel) != f)
             continue;
         const auto name = rel.dropLastCharacters (store.extension.length());
-        // ".tppreset" alone has no name to offer.
-        if (name.isNotEmpty() && ! name.endsWithChar ('/'))
+        // ".tppreset" alone has no name to offer; nor has "X.TPPRESET", which the listing matches
+        // whatever the letter case but whose name would open "X.tppreset", another file here.
+        if (name.isNotEmpty() && ! name.endsWithChar ('/') && rel.endsWith (store.extension))
             names.add (name);
     }
     names.sortNatural();
@@ -93,7 +90,7 @@ juce::StringArray listFolders (const Store& store)
     if (! store.isValid() || ! store.root.isDirectory())
         return folders;
 
-    for (auto& f : findChildren (store.root, juce::File::findDirectories, true, "*",
+    for (auto& f : files::findChildren (store.root, juce::File::findDirectories, true, "*",
                                  juce::File::FollowSymlinks::noCycles))
         if (const auto rel = relativeName (store, f);
             qv::xml::isValidUtf8 (rel) && platform::resolveInside (store.root, rel) == f)
@@ -149,8 +146,8 @@ bool moveFolder (const Store& store, const juce::String& from, const juce::Strin
 
     if (! source.moveFileTo (target))
     {
-        if (firstMissing != juce::File() && ! holdsAnyFile (firstMissing))
-            firstMissing.deleteRecursively();
+        if (firstMissing != juce::File())
+            files::removeEmptyFolders (firstMissing);
         return false;
     }
 

@@ -3,6 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#if JUCE_LINUX
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
 namespace qv
 {
 namespace
@@ -118,6 +127,37 @@ TEST_F (Trash, MovesAFolderWithItsContent)
     EXPECT_EQ (trash().getChildFile ("files/Pads/Deep/Low.tppreset").loadFileAsString(), "l");
     EXPECT_EQ (readRecord ("Pads").path, folder.getFullPathName());
 }
+
+#if JUCE_LINUX
+TEST_F (Trash, MovesAFolderFromAnotherFilesystemWhateverTheNamesInside)
+{
+    // /dev/shm is a memory filesystem: the move is a copy and a removal, and a name below that is
+    // not UTF-8 (as an unpacked archive leaves) goes along byte for byte.
+    namespace fs = std::filesystem;
+    const fs::path shm ("/dev/shm");
+    struct stat a {}, b {};
+    if (::stat (shm.c_str(), &a) != 0 || ::stat (qtest::testHome().getFullPathName().toRawUTF8(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second filesystem at /dev/shm";
+    const fs::path folder = shm / ("quorvel-trash-" + std::to_string (::getpid()));
+    const std::string odd = std::string ("Bad") + char (0xc3) + char (0x28) + ".tppreset";
+    fs::create_directories (folder / "Deep");
+    std::ofstream (folder / odd) << "odd";
+    std::ofstream (folder / "Deep" / "Low.tppreset") << "low";
+    const juce::File item (juce::String (folder.string()));
+
+    ASSERT_TRUE (platform::moveToTrash (item));
+    EXPECT_FALSE (fs::exists (folder));
+    const fs::path inTrash = fs::path (trash().getFullPathName().toStdString()) / "files" / folder.filename();
+    std::ifstream oddCopy (inTrash / odd), lowCopy (inTrash / "Deep" / "Low.tppreset");
+    std::string oddText, lowText;
+    oddCopy >> oddText;
+    lowCopy >> lowText;
+    EXPECT_EQ (oddText, "odd");
+    EXPECT_EQ (lowText, "low");
+    std::error_code ignored;
+    fs::remove_all (folder, ignored);
+}
+#endif
 
 TEST_F (Trash, MissingFilesAndBrokenTrashReportFailureAndKeepTheFile)
 {

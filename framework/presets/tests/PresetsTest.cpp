@@ -1,4 +1,4 @@
-#include "framework/presets/Listing.h"
+#include "framework/files/Listing.h"
 #include "framework/presets/Presets.h"
 #include "testing/TestSupport.h"
 
@@ -250,6 +250,7 @@ TEST_F (Presets, NamesThatAreNotUtf8OrCannotBeReachedAreNeitherCleanedNorListed)
 {
     make ("Kicks/Good.tppreset");
     make ("Plain.tppreset");
+    make ("Shout.TPPRESET"); // found by the listing's wildcard, but its name leads to Shout.tppreset
     // A Linux file name is bytes: these are made past JUCE, as an unpacked archive would make them.
     const auto root = store.root.getFullPathName().toStdString();
     for (const std::string name : { "a\xf0" "b.tppreset", "\xc3.tppreset", "\\\\host\\share\\x.tppreset", "Kicks/\xed\xa0\x80.tppreset" })
@@ -313,9 +314,30 @@ TEST_F (Presets, OurListingFindsWhatJucesFindsOnCleanNamesAndSurvivesACycle)
           ".hidden/three.tppreset|A/B/two.tppreset|A/one.TPPRESET|A/toC/four.tppreset|C/four.tppreset" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (names (presets::findChildren (store.root, c.what, c.recursive, c.wildcard, c.follow)), c.expected)
+        EXPECT_EQ (names (files::findChildren (store.root, c.what, c.recursive, c.wildcard, c.follow)), c.expected)
             << c.wildcard << " " << c.what;
-    EXPECT_TRUE (presets::findChildren (store.root.getChildFile ("missing"), F::findFiles, true).isEmpty());
+    EXPECT_TRUE (files::findChildren (store.root.getChildFile ("missing"), F::findFiles, true).isEmpty());
+}
+
+TEST_F (Presets, RemovingEmptyFoldersKeepsEveryFolderThatHoldsAFileWhateverItsName)
+{
+    // Left behind by a failed move: New/Empty/Deeper holds nothing and goes; New/Kept holds a file
+    // whose name is not UTF-8 (our listing never shows it), so it stays, and New with it.
+    namespace fs = std::filesystem;
+    const fs::path root (store.root.getFullPathName().toStdString());
+    fs::create_directories (root / "New" / "Empty" / "Deeper");
+    fs::create_directories (root / "New" / "Kept");
+    const auto odd = root / "New" / "Kept" / (std::string ("x") + char (0xff) + ".tppreset");
+    { const int fd = ::open (odd.c_str(), O_CREAT | O_WRONLY, 0644); ASSERT_GE (fd, 0); ::close (fd); }
+
+    EXPECT_FALSE (files::removeEmptyFolders (store.root.getChildFile ("New")));
+    EXPECT_FALSE (fs::exists (root / "New" / "Empty"));
+    EXPECT_TRUE (fs::exists (odd));
+
+    fs::remove (odd);
+    EXPECT_TRUE (files::removeEmptyFolders (store.root.getChildFile ("New")));
+    EXPECT_FALSE (fs::exists (root / "New"));
+    EXPECT_FALSE (files::removeEmptyFolders (store.root.getChildFile ("New")));
 }
 
 TEST_F (Presets, TrashingAFolderTakesItsContent)

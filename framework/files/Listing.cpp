@@ -1,4 +1,4 @@
-#include "framework/presets/Listing.h"
+#include "framework/files/Listing.h"
 #include "framework/xml/SafeXml.h"
 
 #if JUCE_LINUX || JUCE_BSD
@@ -12,7 +12,12 @@
  #include <utility>
 #endif
 
-namespace qv::presets
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace qv::files
 {
 #if JUCE_LINUX || JUCE_BSD
 namespace
@@ -90,4 +95,24 @@ juce::Array<juce::File> findChildren (const juce::File& dir, int whatToFind, boo
     return dir.findChildFiles (whatToFind, recursive, wildcard, followSymlinks);
 }
 #endif
-} // namespace qv::presets
+
+bool removeEmptyFolders (const juce::File& dir)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path root (dir.getFullPathName().toStdString());
+    if (! fs::is_directory (fs::symlink_status (root, error)))
+        return false;
+    std::vector<fs::path> folders { root };
+    for (fs::recursive_directory_iterator it (root, fs::directory_options::none, error), end; ! error && it != end;
+         it.increment (error))
+        if (it->is_directory (error) && ! it->is_symlink (error))
+            folders.push_back (it->path());
+    // Deepest first: a longer path below the same root is never above a shorter one.
+    std::sort (folders.begin(), folders.end(), [] (const fs::path& a, const fs::path& b)
+               { return a.native().size() > b.native().size(); });
+    for (const auto& f : folders)
+        fs::remove (f, error); // removes an empty folder only; a full one stays
+    return ! fs::exists (fs::symlink_status (root, error));
+}
+} // namespace qv::files

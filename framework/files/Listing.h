@@ -1,6 +1,6 @@
 #pragma once
 
-// Folder listings that survive hostile file names. A Linux file name is bytes, not text: JUCE 7's
+// Folder listings and removals that survive hostile file names. A Linux file name is bytes, not text: JUCE 7's
 // directory iterator makes a juce::String from each name unchecked, and a name that is not valid
 // UTF-8 (from an unpacked archive, a copied drive) makes it read and write past its buffers. This
 // listing reads the names itself and leaves out every one that is not valid UTF-8 before JUCE
@@ -10,7 +10,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace qv::presets
+namespace qv::files
 {
 /** Like juce::File::findChildFiles: whatToFind is juce::File::findFiles, findDirectories or
     findFilesAndDirectories, optionally with ignoreHiddenFiles (names starting with "."); the
@@ -20,4 +20,9 @@ namespace qv::presets
 juce::Array<juce::File> findChildren (const juce::File& dir, int whatToFind, bool recursive,
                                       const juce::String& wildcard = "*",
                                       juce::File::FollowSymlinks followSymlinks = juce::File::FollowSymlinks::noCycles);
-} // namespace qv::presets
+
+/** Removes dir and every folder below it, deepest first, as long as each is empty: a folder that
+    holds a file, whatever its name, stays with all above it. Names are handled as the system's
+    bytes (no juce::String is made of them). True when dir is gone. */
+bool removeEmptyFolders (const juce::File& dir);
+} // namespace qv::files
