@@ -7,12 +7,16 @@
 
 #include "platform/Paths.h"
 #include "sampler/dsp/StarterSounds.h"
+#include "sampler/import/SoundInfo.h"
 #include "sampler/processor/TembrixProcessor.h"
 
 namespace qv::sampler
 {
 namespace
 {
+// The processor publishes no song tempo yet: loops without one are measured against this.
+constexpr double defaultHostBpm = 120.0;
+
 bool isSeparator (juce::juce_wchar c) { return c == '/' || c == '\\'; }
 
 /** The first key from key (kept within 21..108) that no short sound of the list covers, or the
@@ -29,7 +33,96 @@ int firstFreeKey (int key, const std::vector<Zone>& zones)
     }
     return from;
 }
+
+juce::String noteName (int note) { return juce::MidiMessage::getMidiNoteName (note, true, true, 4); }
+
+/** The peak of a zone's played part, in dBFS (minus infinity for silence). */
+double playedPeakDb (const Zone& z)
+{
+    const auto& audio = z.sample->audio;
+    const int n = audio.getNumSamples();
+    const int from = juce::jlimit (0, n, (int) (z.start * n));
+    const int to = juce::jlimit (from, n, (int) std::ceil (z.end * n));
+    float peak = 0.0f;
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        if (to > from)
+            peak = std::max (peak, audio.getMagnitude (c, from, to - from));
+    return juce::Decibels::gainToDecibels ((double) peak, -1000.0);
+}
 } // namespace
+
+void settleArrivals (TembrixProcessor& p, std::vector<Zone>& list, double hostBpm)
+{
+    for (auto& z : list)
+    {
+        if (z.sample == nullptr)
+            continue;
+        const auto& s = *z.sample;
+
+        if (z.levelOnArrival)
+        {
+            const double peak = playedPeakDb (z);
+            // Silence stays as it is: no gain would make it heard.
+            if (peak > -1000.0 && (z.forceLevel || peak < -12.0 || peak > -3.0))
+                z.gain = (float) juce::jlimit (-24.0, 24.0, -6.0 - peak);
+            z.levelOnArrival = z.forceLevel = false;
+        }
+
+        if (z.tempoOnArrival)
+        {
+            const double seconds = s.getLengthSeconds();
+            if (s.bpm > 0.0f)
+            {
+                z.bpm = s.bpm;
+                z.bars = s.bars;
+            }
+            else if (seconds >= 1.0 && seconds <= 32.0 && s.onsets.size() >= 4 && hostBpm > 0.0)
+            {
+                // A loop with no tempo of its own: the nearest quarter bar at the song's tempo.
+                z.bars = (float) std::max (0.25, std::round (seconds * hostBpm / 240.0 * 4.0) / 4.0);
+                z.bpm = (float) (z.bars * 240.0 / seconds);
+            }
+            z.tempoOnArrival = false;
+        }
+
+        if (z.loopAndRootOnArrival)
+        {
+            const double frames = s.getNumFrames();
+            if (s.loopStartFromFile >= 0.0 && s.loopEndFromFile > s.loopStartFromFile && frames > 0.0)
+            {
+                z.loop = true;
+                z.ls = (float) juce::jlimit (0.0, 1.0, s.loopStartFromFile / frames);
+                z.le = (float) juce::jlimit ((double) z.ls, 1.0, s.loopEndFromFile / frames);
+                z.xf = 0.0f;
+            }
+            if (z.placedRoot >= 0)
+            {
+                z.root = juce::jlimit (0, 127, z.placedRoot);
+                z.cents = 0.0f;
+            }
+            else if (s.rootFromFile >= 0)
+            {
+                z.root = s.rootFromFile;
+                z.cents = s.centsFromFile;
+                p.setStatus ("root " + noteName (z.root) + " taken from the file");
+            }
+            else if (const int named = soundinfo::noteFromName (z.path); named >= 0)
+            {
+                z.root = named;
+                z.cents = 0.0f;
+                p.setStatus ("root " + noteName (z.root) + " taken from the file name");
+            }
+            else if (s.pitch >= 0.0f)
+            {
+                z.root = juce::jlimit (0, 127, (int) std::lround (s.pitch));
+                z.cents = (s.pitch - (float) z.root) * 100.0f;
+                p.setStatus ("root " + noteName (z.root) + " found by listening");
+            }
+            z.placedRoot = -1;
+            z.loopAndRootOnArrival = false;
+        }
+    }
+}
 
 bool isUsableSamplePath (const juce::String& path)
 {
@@ -84,6 +177,7 @@ void TembrixProcessor::resolveSamples (std::vector<Zone>& list)
         z.missing = false;
         loader.request (z.path);
     }
+    settleArrivals (*this, list, defaultHostBpm);
 }
 
 void TembrixProcessor::collectLoadedSamples()
@@ -110,7 +204,10 @@ void TembrixProcessor::collectLoadedSamples()
             setStatus (result.problem);
     }
     if (changed)
+    {
+        settleArrivals (*this, zoneList.zones(), defaultHostBpm);
         publishZones();
+    }
 
     mailbox.freeRetired();
     for (auto it = sampleCache.begin(); it != sampleCache.end();)
@@ -150,6 +247,9 @@ bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
         zone.mode = kitMode == 0 ? -1 : 0;
         zone.tempoOnArrival = true;
         zone.levelOnArrival = true;
+        const int kind = soundinfo::kindFromName (path);
+        if (kind == soundinfo::closedHat || kind == soundinfo::openHat)
+            zone.choke = 1;
         if (! zoneList.layerOnAdd)
             copy.erase (std::remove_if (copy.begin(), copy.end(), [k] (const Zone& z) { return z.lo == k && z.hi == k; }),
                         copy.end());

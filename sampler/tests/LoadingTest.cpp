@@ -266,6 +266,90 @@ TEST (TembrixLoading, KitsSwappedWhileNotesSoundCostTheAudioThreadNothing)
             EXPECT_TRUE (retiredSamples[i].expired()) << "sample " << i;
 }
 
+TEST (TembrixArrival, RootAndLoopComeFromTheFileTheNameOrThePitch)
+{
+    Folder folder;
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        double hz;
+        int unityNote; // -1: no sampler chunk
+        int root;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "the file's root and loop", "looped.wav", 293.66, 62, 62, "root D4 taken from the file" },
+        { "a note name", "Pad A3.wav", 440.0, -1, 57, "root A3 taken from the file name" },
+        { "the pitch", "pad.wav", 311.13, -1, 63, "root D#4 found by listening" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = folder.file (c.name);
+        juce::StringPairArray metadata;
+        if (c.unityNote >= 0)
+        {
+            metadata.set ("MidiUnityNote", juce::String (c.unityNote));
+            metadata.set ("NumSampleLoops", "1");
+            metadata.set ("Loop0Type", "0");
+            metadata.set ("Loop0Start", "12000");
+            metadata.set ("Loop0End", "36000");
+        }
+        ASSERT_TRUE (write (file, sine (c.hz, 48000.0, 1.0), 48000.0, metadata));
+        auto p = prepared();
+        p->setPlain ("mode", 1.0f);
+        ASSERT_TRUE (p->addFileOnKey (file.getFullPathName(), -1)) << c.what;
+        ASSERT_TRUE (waitUntilLoaded (*p)) << c.what;
+        const auto& z = p->zones()[0];
+        EXPECT_EQ (z.root, c.root) << c.what;
+        EXPECT_NEAR (z.cents, 0.0f, 5.0f) << c.what;
+        EXPECT_FALSE (z.loopAndRootOnArrival || z.tempoOnArrival) << c.what;
+        EXPECT_EQ (p->statusText(), juce::String (c.says)) << c.what;
+        EXPECT_EQ (z.loop, c.unityNote >= 0) << c.what;
+        if (c.unityNote >= 0)
+        {
+            EXPECT_FLOAT_EQ (z.ls, 0.25f);
+            EXPECT_FLOAT_EQ (z.le, 0.75f);
+            EXPECT_EQ (z.xf, 0.0f);
+        }
+    }
+}
+
+TEST (TembrixArrival, LevelTempoAndChokeOfASoundAddedOnAKey)
+{
+    Folder folder;
+    struct Case
+    {
+        const char* name;
+        float level; // peak
+        float gain;
+        float bpm;
+        int choke;
+    };
+    const Case cases[] = {
+        { "quiet.wav", 0.1f, 14.0f, 0.0f, 0 },          // -20 dBFS: raised to peak at -6
+        { "fine.wav", 0.5f, 0.0f, 0.0f, 0 },            // -6 dBFS lies within -12..-3: kept
+        { "loud.wav", 0.99f, -5.91f, 0.0f, 0 },         // -0.09 dBFS: lowered
+        { "Loop 128 BPM.wav", 0.5f, 0.0f, 128.0f, 0 },
+        { "Closed Hat 3.wav", 0.5f, 0.0f, 0.0f, 1 },
+        { "open hat.wav", 0.5f, 0.0f, 0.0f, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = folder.file (c.name);
+        ASSERT_TRUE (write (file, sine (200.0, 48000.0, 1.5, 1, c.level), 48000.0, {}, 24));
+        auto p = prepared();
+        p->setPlain ("mode", 0.0f);
+        ASSERT_TRUE (p->addFileOnKey (file.getFullPathName(), 38)) << c.name;
+        EXPECT_EQ (p->zones()[0].choke, c.choke) << c.name;
+        ASSERT_TRUE (waitUntilLoaded (*p)) << c.name;
+        const auto& z = p->zones()[0];
+        EXPECT_NEAR (z.gain, c.gain, 0.05f) << c.name;
+        EXPECT_NEAR (z.bpm, c.bpm, 0.01f) << c.name;
+        EXPECT_FALSE (z.levelOnArrival || z.tempoOnArrival) << c.name;
+    }
+}
+
 TEST (TembrixLoading, TwentyInstancesGoneWhileLoadingLeaveNothingBehind)
 {
     // Each instance asks for a long file and two short ones and goes away at once or after a
