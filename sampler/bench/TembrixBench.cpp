@@ -1,0 +1,87 @@
+// Tembrix's processBlock cost per second of 48 kHz stereo with the starter kit: a chord of eight
+// keys on the looped tone, struck again every 500 ms, with a drum pattern on the kick, snare and
+// hats, in blocks of 128 and 512; and the time a program takes to build its kit (the starter
+// sounds synthesised and analysed). The "rt" counter is the fraction of one core.
+
+#include "bench/BenchSupport.h"
+#include "sampler/processor/TembrixProcessor.h"
+
+#include <algorithm>
+
+namespace qv::sampler
+{
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int chord[] = { 48, 52, 55, 59, 60, 64, 67, 71 };
+constexpr int drums[] = { 36, 42, 38, 42, 36, 46, 38, 42 };
+
+void notesFor (juce::MidiBuffer& midi, int pos, int n)
+{
+    midi.clear();
+    auto add = [&] (double at, const juce::MidiMessage& m)
+    {
+        const int sample = (int) (at * rate);
+        if (sample >= pos && sample < pos + n)
+            midi.addEvent (m, sample - pos);
+    };
+    for (double at : { 0.0, 0.5 })
+        for (int note : chord)
+        {
+            add (at, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100));
+            add (at + 0.45, juce::MidiMessage::noteOff (1, note));
+        }
+    for (int i = 0; i < 8; ++i)
+    {
+        add (i * 0.125, juce::MidiMessage::noteOn (1, drums[i], (juce::uint8) 110));
+        add (i * 0.125 + 0.1, juce::MidiMessage::noteOff (1, drums[i]));
+    }
+}
+
+void TembrixStarterKit (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    TembrixProcessor p;
+    p.setCurrentProgram (1);
+    p.setRateAndBufferSizeDetails (rate, block);
+    p.prepareToPlay (rate, block);
+
+    juce::AudioBuffer<float> io (2, block);
+    juce::MidiBuffer midi;
+    int voicesSeen = 0;
+    for (auto _ : state)
+    {
+        for (int pos = 0; pos < (int) rate; pos += block)
+        {
+            const int n = std::min (block, (int) rate - pos);
+            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), 2, n);
+            notesFor (midi, pos, n);
+            p.processBlock (view, midi);
+            voicesSeen = std::max (voicesSeen, p.soundingVoices.load());
+        }
+        benchmark::DoNotOptimize (io.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+    qbench::reportRealTime (state, 1.0);
+    state.counters["voices"] = voicesSeen;
+}
+
+void TembrixProgramWithItsKit (benchmark::State& state)
+{
+    TembrixProcessor p;
+    int program = 1;
+    for (auto _ : state)
+    {
+        // Starter and Dusty both build the five starter sounds; the cache is empty each time
+        // because the kit in between (Init) holds none of them.
+        p.setCurrentProgram (0);
+        p.setCurrentProgram (program);
+        program = program == 1 ? 9 : 1;
+    }
+    state.counters["sounds"] = p.getZoneList().size();
+}
+} // namespace
+
+BENCHMARK (TembrixStarterKit)->Arg (128)->Arg (512);
+BENCHMARK (TembrixProgramWithItsKit)->Unit (benchmark::kMillisecond);
+} // namespace qv::sampler
