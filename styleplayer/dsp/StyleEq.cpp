@@ -10,9 +10,23 @@ namespace
 // The cut and shelf damping: a little above sqrt 2, as the sound was voiced with it.
 constexpr float cutK = 1.4144272f;
 
+// Glides settle onto their targets, so settings that hold still cost no redesign.
 inline float towardsLog2 (float x, float target, float e) noexcept
 {
-    return std::exp2 (std::log2 (x) + (std::log2 (target) - std::log2 (x)) * e);
+    const float step = (std::log2 (target) - std::log2 (x)) * e;
+    return std::abs (step) < 1.0e-6f ? target : std::exp2 (std::log2 (x) + step);
+}
+
+inline float towards (float x, float target, float e) noexcept
+{
+    const float step = (target - x) * e;
+    return std::abs (step) < 1.0e-6f ? target : x + step;
+}
+
+inline bool sameSettings (const EqSettings& a, const EqSettings& b) noexcept
+{
+    return a.lowCut == b.lowCut && a.lowGain == b.lowGain && a.midGain == b.midGain && a.midFreq == b.midFreq
+        && a.highGain == b.highGain && a.highCut == b.highCut;
 }
 } // namespace
 
@@ -44,6 +58,7 @@ EqBand eqCoefficients (int band, const EqSettings& s) noexcept
 void Eq::prepare (double sampleRate) noexcept
 {
     rate = sampleRate;
+    designed = false;
     reset();
 }
 
@@ -52,6 +67,7 @@ void Eq::reset() noexcept
     for (auto& band : state)
         band[0].clear(), band[1].clear();
     first = true;
+    designed = false;
 }
 
 void Eq::design() noexcept
@@ -79,11 +95,16 @@ void Eq::process (float* left, float* right, int n, const EqSettings& target) no
             glided.lowCut = towardsLog2 (glided.lowCut, target.lowCut, e);
             glided.highCut = towardsLog2 (glided.highCut, target.highCut, e);
             glided.midFreq = towardsLog2 (glided.midFreq, target.midFreq, e);
-            glided.lowGain += (target.lowGain - glided.lowGain) * e;
-            glided.midGain += (target.midGain - glided.midGain) * e;
-            glided.highGain += (target.highGain - glided.highGain) * e;
+            glided.lowGain = towards (glided.lowGain, target.lowGain, e);
+            glided.midGain = towards (glided.midGain, target.midGain, e);
+            glided.highGain = towards (glided.highGain, target.highGain, e);
         }
-        design();
+        if (! designed || ! sameSettings (glided, designedFrom))
+        {
+            design();
+            designedFrom = glided;
+            designed = true;
+        }
 
         const bool lowCutOn = glided.lowCut > 20.5f, highCutOn = glided.highCut < 19900.0f;
         float* ch[2] = { left + from, right + from };

@@ -42,8 +42,8 @@ private:
     void design() noexcept;
 
     double rate = 48000.0;
-    EqSettings glided;
-    bool first = true;
+    EqSettings glided, designedFrom;
+    bool first = true, designed = false;
     fx::SvfCoeffs coeffs[5];
     fx::SvfState state[5][2];
 };

@@ -2,6 +2,7 @@
 
 #include "framework/fx/Filters.h"
 #include "framework/fx/Glide.h"
+#include "styleplayer/dsp/StyleVoice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +82,7 @@ void ModFx::run (float* left, float* right, int n, int type, float rateHz, float
         const bool tapeOn = weight[tape] > 1.0e-4f;
         float s = 0.0f;
         if (tapeOn || audio)
-            s = (float) std::sin (twoPi * phase);
+            s = sinCycles ((float) phase);
         float tapeDelay = 0.0f;
         if (tapeOn)
         {
@@ -98,7 +99,7 @@ void ModFx::run (float* left, float* right, int n, int type, float rateHz, float
             flutterPhase += 7.3 / rate;
             if (flutterPhase >= 1.0)
                 flutterPhase -= 1.0;
-            tapeDelay = 0.03f + depth * (3.0e-5f * (float) std::sin (twoPi * flutterPhase) + wowDepth * (0.4f * wow + s));
+            tapeDelay = 0.03f + depth * (3.0e-5f * sinCycles ((float) flutterPhase) + wowDepth * (0.4f * wow + s));
         }
 
         if constexpr (audio)
