@@ -20,9 +20,6 @@ public:
     /** In place on one mono buffer; attack and sustain in -1..1. */
     void process (float attack, float sustain, float* x, int n) noexcept;
 
-    /** The gain applied to the last sample, in dB (for tests and views). */
-    float gainDb() const noexcept { return sumDb; }
-
 private:
     float peakOf (float x) noexcept;
 

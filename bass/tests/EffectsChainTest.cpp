@@ -281,3 +281,27 @@ TEST (GruntelChain, EffectsFadeWithTheirSwitchesAndTheToneStagesStay)
     EXPECT_GT (lift, 3.0); // the bell at 220 Hz, an octave up, still lifts the 110 Hz note
 }
 } // namespace qv::bass::gtest
+
+namespace qv::bass::gtest
+{
+TEST (GruntelChain, AMonoOutputGetsTheToneStagesOfTheStereoLeft)
+{
+    // Without time effects the stereo pair holds one signal twice, so a mono output, whose
+    // equaliser and compressor run on the left and a copy of it, must come out the same.
+    auto render = [] (int channels)
+    {
+        auto p = sineSynth();
+        for (const auto& [id, value] : { std::pair { "bands", 1.0f }, { "thresh1", -30.0f }, { "thresh2", -30.0f },
+                                         { "eqmid", 6.0f }, { "eqlow", -4.0f }, { "dson", 1.0f }, { "dsdrive", 0.5f },
+                                         { "trnon", 1.0f }, { "tatk", 0.8f } })
+            set (*p, id, value);
+        return play (*p, 0.5, { on (0.0, 40), off (0.3, 40) }, 256, channels).left;
+    };
+    const auto stereo = render (2), mono = render (1);
+    ASSERT_GT (qtest::peak (stereo), 0.05);
+    double worst = 0.0;
+    for (size_t i = 0; i < stereo.size(); ++i)
+        worst = std::max (worst, (double) std::abs (stereo[i] - mono[i]));
+    EXPECT_LT (worst, 1e-6);
+}
+} // namespace qv::bass::gtest
