@@ -377,3 +377,25 @@ TEST (TembrixProcessor, AProgramKeepsTheEditsOfTheSoundItReplaces)
     EXPECT_EQ (p.editGuard.keptCount, 1);
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+// MIDI learn reads the bindings the product's key names: a controller bound there moves its
+// parameter from the first block on.
+TEST (TembrixProcessor, ControllersBoundInTheSettingsFileMoveTheirParameters)
+{
+    const auto file = midilearn::settingsFile ("Tembrix");
+    ASSERT_NE (file, juce::File());
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.replaceWithText (R"(<?xml version="1.0"?><MIDILEARN><MAP cc="21" param="release"/></MIDILEARN>)"));
+
+    auto p = prepared();
+    auto* release = p->parameters.getParameter ("release");
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 21, 127), 0);
+    p->processBlock (buffer, midi);
+    EXPECT_FLOAT_EQ (release->getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (p->parameters.getRawParameterValue ("release")->load(), 5000.0f) << "the engine reads it at once";
+}
+} // namespace qv::sampler
