@@ -352,7 +352,7 @@ TEST (StyleEffects, ChainPassesSilenceAndStaysFiniteOnLoudNoise)
             l[i] = 4.0f * (random.nextFloat() * 2.0f - 1.0f);
             r[i] = 4.0f * (random.nextFloat() * 2.0f - 1.0f);
         }
-        chain.run (l, r, p.read (120.0, true), 333);
+        chain.run (l, r, p.read (120.0, true), modType == 3 ? 2000 : 333); // 2000: past the prepared block
         EXPECT_TRUE (qtest::allFinite (l.data(), (int) l.size()));
         EXPECT_TRUE (qtest::allFinite (r.data(), (int) r.size()));
     }
