@@ -442,6 +442,7 @@ QuickTrim::QuickTrim (NebbitProcessor& p) : processor (p)
         attachment->sendInitialUpdate();
     }
     setHint (*this, "trim", "quick bass level: 0, -4 or -6 db, or turn the big knob");
+    getProperties().set ("paramId", ids::trim); // the host relates its own mapping to it
     setRepaintsOnMouseActivity (false);
 }
 

@@ -122,6 +122,14 @@ TEST (NebbitEditor, EveryControlIsBoundToItsParameter)
     lows.mouseUp (edtest::mouseAt (lows, { lows.getWidth() * 0.25f, lows.getHeight() * 0.5f }));
     EXPECT_GT (rig.processor().plainValue (ids::lowsonly), 0.5f) << "LOWS";
 
+    // The host learns which parameter the control under the mouse stands for.
+    for (const char* id : { ids::depth, ids::split })
+        EXPECT_EQ (rig.editor->getControlParameterIndex (panel.knobs[id]->slider),
+                   rig.processor().parameters.getParameter (id)->getParameterIndex())
+            << id;
+    EXPECT_EQ (rig.editor->getControlParameterIndex (lows), rig.processor().parameters.getParameter (ids::lowsonly)->getParameterIndex());
+    EXPECT_EQ (rig.editor->getControlParameterIndex (panel.quickTrim), rig.processor().parameters.getParameter (ids::trim)->getParameterIndex());
+
     // Bypass through the header's power button.
     EXPECT_EQ (panel.power.param, rig.processor().parameters.getParameter (ids::bypass));
 }
