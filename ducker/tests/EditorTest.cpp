@@ -294,6 +294,35 @@ TEST (NebbitPanelTimer, TheDipMeterFollowsTheEngineAndAClickResetsItsMaximum)
     EXPECT_GT (panel.idleTicks, 5);
 }
 
+TEST (NebbitPanelTimer, ThePupDucksWithTheBassAndSlowsDownInLongSilence)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    panel.setPup (true);
+    rig.processor().setParameterValue (ids::depth, 12.0f);
+    rig.play (edtest::bassLine (48000), edtest::kicks (48000));
+    EXPECT_TRUE (panel.pupView.shownCaption().startsWith ("DUCKING  -")) << panel.pupView.shownCaption();
+
+    rig.play (std::vector<float> (48000 * 7, 0.0f));
+    ASSERT_GT (panel.idleTicks, 150);
+    EXPECT_EQ (panel.pupView.shownCaption(), "WAITING FOR THE KICK");
+    // In long silence the pup takes one step of 5/30 s every fifth tick.
+    const float before = panel.pupView.pup.clock;
+    int moved = 0;
+    for (int t = 0; t < 10; ++t)
+    {
+        const float c = panel.pupView.pup.clock;
+        rig.play (std::vector<float> (1600, 0.0f));
+        if (panel.pupView.pup.clock != c)
+        {
+            ++moved;
+            EXPECT_NEAR (panel.pupView.pup.clock - c, 5.0f / 30.0f, 1e-4f);
+        }
+    }
+    EXPECT_EQ (moved, 2);
+    EXPECT_NEAR (panel.pupView.pup.clock - before, 10.0f / 30.0f, 1e-4f);
+}
+
 TEST (NebbitPanelTimer, TheHintLineAndNoticeFollowTheSideChain)
 {
     Rig rig;
