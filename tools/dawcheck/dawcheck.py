@@ -80,6 +80,8 @@ KNOWN_DEFECTS = {
     ("Squoval", "reopen-host"): STALE_CONTROLS,
     ("Ovlander", "tweaked"): STALE_CONTROLS,
     ("Ovlander", "reopen-host"): STALE_CONTROLS,
+    ("Gruntel", "tweaked"): STALE_CONTROLS,
+    ("Gruntel", "reopen-host"): STALE_CONTROLS,
 }
 
 
