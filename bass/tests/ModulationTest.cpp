@@ -378,4 +378,34 @@ TEST (GruntelRoutes, ATuneRouteBendsEachVoiceAndRetriggerRestartsItAtEveryNote)
             EXPECT_NEAR (1200.0 * std::log2 (first / 220.0), 100.0, 5.0) << "the square starts high";
     }
 }
+
+TEST (GruntelMacros, SetFilesLiveInGruntelMacrosAndLoadFromTheSoundsOwnValues)
+{
+    const auto folder = macrosFolder();
+    folder.deleteRecursively();
+    EXPECT_EQ (folder.getFileName(), "Gruntel Macros");
+
+    GruntelProcessor author;
+    ASSERT_TRUE (author.applyFactoryMacroSet (10)); // Echo Throw
+    ASSERT_TRUE (author.saveMacroSetFile (" Throws / ../ Mine "));
+    ASSERT_TRUE (author.saveMacroSetFile ("Top"));
+    EXPECT_TRUE (folder.getChildFile ("Throws/Mine.vdmacros").existsAsFile());
+    EXPECT_EQ (listMacroSetFiles().joinIntoString ("|"), "Throws/Mine|Top");
+    EXPECT_FALSE (author.saveMacroSetFile ("/./.."));
+
+    GruntelProcessor p;
+    setNorm (p, "dlmix", 0.1f);
+    EXPECT_FALSE (p.loadMacroSetFile ("Missing"));
+    EXPECT_FALSE (p.loadMacroSetFile ("../Gruntel Macros/Top"));
+    ASSERT_TRUE (p.loadMacroSetFile ("Throws/Mine"));
+    EXPECT_EQ (p.macroName (0), "THROW");
+    const auto links = p.modulation().copyMacroLinks();
+    ASSERT_FALSE (links.empty());
+    EXPECT_EQ (links[0].param, "dlmix");
+    EXPECT_NEAR (links[0].from, 0.1f, 1e-5f) << "measured from this sound, not the author's";
+    const auto written = author.modulation().copyMacroLinks();
+    EXPECT_NEAR (links[0].to - links[0].from, std::min (0.9f, written[0].to - written[0].from), 1e-4f)
+        << "the same distance, up to the edge";
+    folder.deleteRecursively();
+}
 } // namespace qv::bass
