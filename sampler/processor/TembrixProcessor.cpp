@@ -271,6 +271,7 @@ void TembrixProcessor::saveShared (juce::ValueTree& state)
     state.setProperty ("kitName", kitName, nullptr);
     state.setProperty ("kitBase", kitBase, nullptr);
     state.setProperty ("paramLayout", 2, nullptr);
+    state.setProperty ("program", currentProgram.load(), nullptr);
     state.setProperty ("stepsBase", stepsBase, nullptr);
     state.removeChild (state.getChildWithName ("KIT"), nullptr);
     state.appendChild (kits::writeZones (zoneList.zones()), nullptr);
@@ -282,6 +283,14 @@ void TembrixProcessor::restoreShared (const juce::ValueTree& state)
     // the kit is installed here, under the kit's lock, so the first block after the call plays it.
     const juce::ScopedLock hold (kitLock);
     presetName = state.getProperty ("presetName", "Init").toString();
+    // The program the state was made from, so that a host selecting it again after the restore
+    // (as hosts do when they open a project) keeps the restored sound.
+    if (state.hasProperty ("program"))
+        currentProgram.store (juce::jlimit (0, getNumPrograms() - 1, (int) state.getProperty ("program")));
+    else
+        for (size_t i = 0; i < factoryPresets().size(); ++i)
+            if (factoryPresets()[i].name == presetName)
+                currentProgram.store ((int) i);
     keysOpen = (bool) state.getProperty ("keysOpen", false);
     allControls = (bool) state.getProperty ("allControls", false);
     lastKey = juce::jlimit (0, 127, (int) state.getProperty ("lastKey", 60));
@@ -418,6 +427,9 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     };
     for (const auto meta : midi)
     {
+        // Only short messages play; a system-exclusive one would be copied to the heap.
+        if (meta.numBytes > 3)
+            continue;
         renderUpTo (juce::jlimit (0, n, meta.samplePosition));
         handleMidi (meta.getMessage());
     }

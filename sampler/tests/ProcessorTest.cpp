@@ -199,6 +199,7 @@ TEST (TembrixProcessor, TheKitTravelsInTheHostState)
     EXPECT_EQ (b.kitAsText(), kitText);
     EXPECT_EQ (b.kitName, "my kit");
     EXPECT_EQ (b.presetName, "Starter");
+    EXPECT_EQ (b.getCurrentProgram(), 1) << "the program the state came from";
     EXPECT_TRUE (b.keysOpen);
     EXPECT_FALSE (b.isKitEdited());
     ASSERT_EQ (b.getZoneList().size(), 5);
