@@ -111,8 +111,13 @@ void NebbitPanel::profileMenuChosen (int id)
     {
         // The current name is left as it is: it then names nothing in the list.
         const int current = currentProfileIndex();
-        if (current >= builtInCount && deleteUserProfile (profiles[(size_t) current]))
-            reloadProfiles();
+        if (current >= builtInCount)
+        {
+            if (deleteUserProfile (profiles[(size_t) current]))
+                reloadProfiles();
+            else
+                presets.setStatus ("couldn't delete the profile", 6000);
+        }
     }
     else if (id == learnItem)
     {
@@ -133,7 +138,10 @@ void NebbitPanel::askSaveProfile()
                            return;
                        const auto record = self->processor.profileFromTargets (typed.trim());
                        if (! saveUserProfile (record))
+                       {
+                           self->presets.setStatus ("couldn't save the profile", 6000);
                            return;
+                       }
                        self->processor.setProfileName (record.name);
                        self->reloadProfiles();
                    });

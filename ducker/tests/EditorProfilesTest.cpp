@@ -144,6 +144,19 @@ TEST (NebbitProfiles, SavingAProfileKeepsTheTargetsAndABlankNameSavesNothing)
     EXPECT_EQ (panel.presets.prompt.current()->nameField.getText(), "Late Night");
     panel.presets.prompt.press (false);
     ASSERT_TRUE (qtest::settle (10000));
+
+    // A profile file that cannot be written: the save and the delete say so and change nothing.
+    const auto file = profilesFile();
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (file.getChildFile ("in the way").create());
+    panel.askSaveProfile();
+    answer (panel.presets, "Other");
+    EXPECT_EQ (panel.presets.statusText, "couldn't save the profile");
+    EXPECT_EQ (p.getProfileName(), "Late Night");
+    panel.profileMenuChosen (1001);
+    EXPECT_EQ (panel.presets.statusText, "couldn't delete the profile");
+    EXPECT_EQ (panel.profiles.size(), 9u) << "the list is unchanged";
+    file.deleteRecursively();
 }
 
 TEST (NebbitProfiles, ALearnedReferenceIsOfferedOnceAndUsedWithOrWithoutSaving)
