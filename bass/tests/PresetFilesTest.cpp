@@ -286,4 +286,33 @@ TEST_F (GruntelPresetFiles, CopyMoveRenameAndTrash)
     EXPECT_FALSE (fileOf ("Renamed/Deeper").exists());
     EXPECT_TRUE (trashPresetFile ("Never/There")) << "nothing to trash is no failure";
 }
+
+TEST_F (GruntelPresetFiles, NamesThatLeaveTheFolderTouchNothingOutsideIt)
+{
+    // A preset-shaped file beside the presets folder, and one inside to aim from.
+    const auto outside = documents().getChildFile ("Outside.vdpreset");
+    GruntelProcessor author;
+    ASSERT_TRUE (author.savePreset ("Inside"));
+    ASSERT_TRUE (fileOf ("Inside").copyFileTo (outside));
+
+    GruntelProcessor p;
+    set (p, "cutoff", 432.0f);
+    for (const auto* name : { "../Outside", "../../Documents/Outside", "/tmp/Outside", "Inside/../../Outside" })
+    {
+        EXPECT_FALSE (p.loadPresetFile (name)) << name;
+        EXPECT_FALSE (p.renamePreset (name, "Taken")) << name;
+        EXPECT_EQ (p.copyPresetToFolder (-1, name, "Copies", false), "") << name;
+        EXPECT_EQ (p.copyPresetToFolder (-1, name, "Copies", true), "") << name;
+        EXPECT_FALSE (trashPresetFile (name)) << name;
+        EXPECT_TRUE (outside.existsAsFile()) << name;
+    }
+    EXPECT_NEAR (plain (p, "cutoff"), 432.0f, 0.5f);
+    EXPECT_EQ (listUserPresets().joinIntoString ("|"), "Inside");
+
+    // A typed target is cleaned into the folder instead.
+    ASSERT_TRUE (p.renamePreset ("Inside", "../../Outside"));
+    EXPECT_TRUE (fileOf ("Outside").existsAsFile());
+    EXPECT_EQ (p.copyPresetToFolder (-1, "Outside", "../../..", false), "Outside 2");
+    outside.deleteFile();
+}
 } // namespace qv::bass
