@@ -205,6 +205,31 @@ TEST (NebbitViews, DuckSeeTakesOneColumnPer240SamplesAndReadsNoFurtherBackThanTh
     EXPECT_EQ (see.kickDb.back(), -100.0f) << "no kick";
 }
 
+TEST (NebbitViews, TheBarViewPutsTheNewestOnTheRightAndDropsStaleCells)
+{
+    Rig rig;
+    auto& view = rig.panel().waveView;
+    rig.play (edtest::bassLine (48000), edtest::kicks (48000)); // one second, transport stopped
+    ASSERT_FALSE (rig.processor().engine().barMode.load());
+    const auto now = juce::Time::getMillisecondCounter();
+    const auto cols = view.gather (now);
+    const auto heard = [] (const std::array<float, WaveView::columnCount>& a, int from, int to) {
+        return (int) std::count_if (a.begin() + from, a.begin() + to, [] (float v) { return v > 0.01f; });
+    };
+    EXPECT_EQ (heard (cols.bassIn, 0, 50), 0) << "two seconds back there was nothing";
+    EXPECT_GT (heard (cols.bassIn, 70, 120), 45) << "the last second, on the right";
+    EXPECT_GT (heard (cols.kick, 60, 120), 10);
+    float deepest = 0.0f;
+    for (float g : cols.gainDb)
+        deepest = std::min (deepest, g);
+    EXPECT_LT (deepest, -3.0f) << "the dips";
+    EXPECT_GE (cols.scale, 0.05f);
+
+    const auto later = view.gather (now + 4100);
+    EXPECT_EQ (heard (later.bassIn, 0, 120), 0) << "cells not refreshed for 4 seconds are gone";
+    EXPECT_FLOAT_EQ (later.scale, 0.05f);
+}
+
 TEST (NebbitEditor, PagesShowTheirControlsAndTheTabIsStored)
 {
     Rig rig;
