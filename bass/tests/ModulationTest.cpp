@@ -327,7 +327,9 @@ TEST (GruntelRoutes, AnLfoOnTheVolumeSwingsTheLevelAtItsRate)
         set (*p, "lfo1hz", 4.0f);
         set (*p, "lfo1shape", 0.0f);
         if (routed)
+        {
             ASSERT_TRUE (p->addLfoRoute (0, "volume", 0.3f));
+        }
         const auto out = play (*p, 1.5, { on (0.0, 45) });
         const auto rms = windowedRms (out.left, 480, 24000); // 10 ms windows after half a second
         if (! routed)
@@ -364,18 +366,26 @@ TEST (GruntelRoutes, ATuneRouteBendsEachVoiceAndRetriggerRestartsItAtEveryNote)
         set (*p, "lfo1shape", 4.0f);
         set (*p, "lfo1retrig", c.retrigger ? 1.0f : 0.0f);
         if (c.routed)
+        {
             ASSERT_TRUE (p->addLfoRoute (0, "tune", 0.5f));
+        }
         const auto out = play (*p, 1.0, { on (0.0, 57), off (0.3, 57), on (0.7, 57), off (0.95, 57) });
         const double first = qtest::zeroCrossingHz (out.left, rate, (int) (0.05 * rate), (int) (0.25 * rate));
         const double second = qtest::zeroCrossingHz (out.left, rate, (int) (0.75 * rate), (int) (0.9 * rate));
         const double cents = 1200.0 * std::log2 (second / first);
         SCOPED_TRACE (juce::String (c.routed ? "routed" : "unrouted") + (c.retrigger ? ", retriggered" : ""));
         if (! c.routed || c.retrigger)
+        {
             EXPECT_NEAR (cents, 0.0, 3.0);
+        }
         else
+        {
             EXPECT_NEAR (cents, -200.0, 10.0) << "a full swing from +100 to -100 cents";
+        }
         if (c.routed)
+        {
             EXPECT_NEAR (1200.0 * std::log2 (first / 220.0), 100.0, 5.0) << "the square starts high";
+        }
     }
 }
 

@@ -64,9 +64,13 @@ TEST (GruntelPrograms, InitDiffersFromTheDefaultsOnlyByTight)
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
         const auto id = ranged->getParameterID();
         if (id == "tight")
+        {
             EXPECT_GT (ranged->getValue(), 0.5f);
+        }
         else
+        {
             EXPECT_NEAR (ranged->getValue(), ranged->getDefaultValue(), 1e-6f) << id;
+        }
     }
 }
 
@@ -109,7 +113,9 @@ TEST (GruntelPrograms, EveryPresetSetsItsValuesAndTheOldEnvelopeIdsSetAllThreeLa
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
         const auto id = ranged->getParameterID();
         if (id != "dxmode" && id != "mono")
+        {
             EXPECT_NEAR (ranged->getValue(), ranged->getDefaultValue(), 1e-6f) << id;
+        }
     }
 }
 

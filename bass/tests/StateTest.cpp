@@ -23,14 +23,6 @@ float defaultOf (GruntelProcessor& p, const juce::String& id)
     return param->convertFrom0to1 (param->getDefaultValue());
 }
 
-std::unique_ptr<juce::XmlElement> xmlOf (GruntelProcessor& p)
-{
-    const auto m = qtest::stateOf (p);
-    return juce::AudioProcessor::getXmlFromBinary (m.getData(), (int) m.getSize());
-}
-
-juce::String textOf (const juce::XmlElement& xml) { return xml.toString (juce::XmlElement::TextFormat().singleLine()); }
-
 /** A state as an older build wrote it: the given attributes and PARAM children only. */
 juce::MemoryBlock stateWith (const juce::String& attributes, const juce::String& children)
 {
@@ -304,7 +296,6 @@ TEST (GruntelState, ABaselineInTheCreationOrderIsPutIntoTodaysOrder)
             oldList.push_back (id == "cutoff" ? 0.125f : id == "drive" ? 0.875f : p.parameters.getParameter (id)->getDefaultValue());
 
     qtest::restore (p, stateWith ("", "<EditGuard base=\"" + hw::valuesToText (oldList) + "\"/>"));
-    const auto& order = p.parameterOrder();
     std::vector<juce::String> compared;
     for (auto* param : p.getParameters())
     {
@@ -319,7 +310,6 @@ TEST (GruntelState, ABaselineInTheCreationOrderIsPutIntoTodaysOrder)
                                                                                          : p.parameters.getParameter (compared[i])->getDefaultValue();
         EXPECT_NEAR (p.editGuard.baseline[i], expected, 1e-5f) << compared[i];
     }
-    juce::ignoreUnused (order);
 }
 
 TEST (GruntelState, UndoTakesRoutesBackAndAPresetLoadAsOneStep)
