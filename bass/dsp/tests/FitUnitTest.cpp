@@ -305,12 +305,15 @@ TEST (FitUnit, AFinishedFitIsWholeWhenAnotherThreadSeesItsCounter)
     std::thread reader ([&]
     {
         while (! quit.load())
+        {
             if (fit.resultCount.load (std::memory_order_acquire) > 0)
             {
                 stale = fit.suggestedCrossover.load() == 999.0f || ! fit.noteHasAngle (40) || fit.notesWithAngle.load() != 1;
                 seen = true;
                 return;
             }
+            std::this_thread::yield();
+        }
     });
     fitTo (fit, tone (55.0), tone (55.0, 0.4, 0.003, -1.0));
     // The reader sees the counter within a generous time, and what it read then was finished.
@@ -350,7 +353,10 @@ TEST (FitUnit, ListeningCostsAFewPerCentOfOneCore)
     std::printf ("fit unit, listening, stereo: %.3f %% of one core at 48 kHz\n", share * 100.0);
     EXPECT_EQ (fit.status.load(), FitUnit::listeningToBoth); // it really listened all along
     // Its budget on the audio thread: 3 % of one core (thread CPU time, so a busy machine does
-    // not count against it).
+    // not count against it). A sanitizer's instrumentation multiplies every cost; there the
+    // figure is only reported.
+#if ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
     EXPECT_LT (share, 0.03);
+#endif
 }
 } // namespace qv::bass
