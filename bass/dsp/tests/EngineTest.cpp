@@ -50,7 +50,9 @@ TEST (LadderFilter, SweptResponseShowsCutoffAndSlope)
         EXPECT_NEAR (ladderGainDb (fc, 0.0f, fc), -12.0, 1.0);           // four poles, -3 dB each
         // 24 dB per octave well below the rate's edge, where the tangent mapping steepens it.
         if (fc <= 1000.0)
+        {
             EXPECT_NEAR (ladderGainDb (fc, 0.0f, 2.0 * fc) - ladderGainDb (fc, 0.0f, 4.0 * fc), 24.0, 3.0);
+        }
     }
 }
 

@@ -216,7 +216,9 @@ TEST (FitUnit, OffItPassesTheOutputAndFlipInvertsIt)
             EXPECT_LT (qtest::toneAmplitude (out.left, 1000.0, sr, (int) (0.2 * sr)), 0.003);
         }
         else
+        {
             EXPECT_EQ (worst, 0.0);
+        }
     }
 }
 
