@@ -95,6 +95,11 @@ void GruntelEightVoices (benchmark::State& state)
     }
     qbench::reportRealTime (state, 1.0);
     state.counters["voices"] = voicesSeen; // shows all eight analogue voices really played
+    if (allEffects) // shows the band compressor and the fit's meters really ran
+    {
+        state.counters["gr_db"] = p.effects.bandComp.takeReduction (0);
+        state.counters["bass_db"] = p.effects.fitUnit.bassLowDb.load();
+    }
 }
 
 void GruntelPeerSynthv1 (benchmark::State& state)
