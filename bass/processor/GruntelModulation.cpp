@@ -210,6 +210,7 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
     // so there every route acts on the parameter as a whole.
     const bool fmMode = lastFmMode;
     voiceRouteCount = 0;
+    volumeRouted = false;
     for (int i = 0; i < audioRoutes.count; ++i)
     {
         const auto& r = audioRoutes.slots[(size_t) i];
@@ -228,6 +229,7 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
             v *= (float) std::min (1.0, samplesSinceNote / c.fadeSamples);
         if (! modOffsets.add (r.parameter, v * r.depth))
             break;
+        volumeRouted = volumeRouted || r.parameter == volumeParam;
     }
 
     // The voices modulate around the targets' values as the block reads them (macros and the
@@ -261,6 +263,7 @@ void GruntelProcessor::initVoiceTargets()
 {
     for (int t = 0; t < voiceTargetCount; ++t)
         voiceTargetParam[(size_t) t] = parameters.getParameter (voiceTargetIds[t]);
+    volumeParam = parameters.getParameter ("volume");
 }
 
 void GruntelProcessor::restartVoiceLfo (int voice) noexcept

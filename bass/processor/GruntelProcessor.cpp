@@ -356,6 +356,7 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
 {
     const int outChannels = std::min (buffer.getNumChannels(), std::max (1, getTotalNumOutputChannels()));
     modulationTick (n);
+    renderLength = std::max (1, n);
     readVoiceParams();
     effects.read (*this);
     effects.takeSideChain (*this, buffer, start, n);
@@ -655,6 +656,13 @@ void GruntelProcessor::readVoiceParams() noexcept
     const float modeScale = fmMode ? 2.0f : (mono ? 1.0f : 0.5f);
     auto& s = stageSettings;
     s.gain = volumeGain * modeScale;
+    if (volumeRouted)
+    {
+        rampStartGain = rampEndGain >= 0.0f ? rampEndGain : s.gain;
+        rampEndGain = s.gain;
+    }
+    else
+        rampStartGain = rampEndGain = -1.0f;
     s.saturate = paramValue ("saturate");
     s.clipGain = 18.0f * s.saturate <= -100.0f ? 0.0f : std::pow (10.0f, 18.0f * s.saturate / 20.0f);
     s.mode = juce::jlimit (0, 2, (int) paramValue ("clipmode"));
@@ -708,6 +716,8 @@ void GruntelProcessor::renderVoices (int start, int count) noexcept
             }
         }
         ++sampleCounter;
+        if (rampEndGain >= 0.0f)
+            stageSettings.gain = rampStartGain + (rampEndGain - rampStartGain) * (float) (i + 1) / (float) renderLength;
         dryBuffer[(size_t) i] = outputStage.process (x, stageSettings);
     }
     samplesSinceNoteOn += count;

@@ -245,6 +245,12 @@ private:
     std::array<VoiceLfoState, 8> voiceLfos {};
     std::array<VoiceParams, 8> voiceParams {};
     std::uint32_t noteOnCounter = 0;
+    // While a whole-parameter route moves the volume, the output gain ramps across each render
+    // call from the previous call's gain (-1: no ramp running).
+    juce::RangedAudioParameter* volumeParam = nullptr;
+    bool volumeRouted = false;
+    float rampStartGain = -1.0f, rampEndGain = -1.0f;
+    int renderLength = 1;
     void initVoiceTargets();
     void restartVoiceLfo (int voice) noexcept;
     void voiceControlUpdate (int voice, int sampleOffset) noexcept;

@@ -418,4 +418,25 @@ TEST (GruntelMacros, SetFilesLiveInGruntelMacrosAndLoadFromTheSoundsOwnValues)
         << "the same distance, up to the edge";
     folder.deleteRecursively();
 }
+
+TEST (GruntelRoutes, AVolumeRouteRampsAcrossEachRenderCallInsteadOfStepping)
+{
+    // A square LFO jumps the volume; the output stage spreads each jump over its render call,
+    // so the curvature of a low sine (second difference) stays far below the size of the jump.
+    auto p = sineSynth();
+    set (*p, "lfo1sync", 0.0f);
+    set (*p, "lfo1hz", 3.0f);
+    set (*p, "lfo1shape", 4.0f);
+    ASSERT_TRUE (p->addLfoRoute (0, "volume", 0.3f));
+    const auto out = play (*p, 1.2, { on (0.0, 33) });
+    float peak = 0.0f, curvature = 0.0f;
+    for (size_t i = (size_t) (0.3 * rate); i + 1 < out.left.size(); ++i)
+    {
+        peak = std::max (peak, std::abs (out.left[i]));
+        curvature = std::max (curvature, std::abs (out.left[i + 1] - 2.0f * out.left[i] + out.left[i - 1]));
+    }
+    ASSERT_GT (peak, 0.01f);
+    // Stepped, the jumps read about 0.9 of the peak; ramped over 32 samples, about 0.03.
+    EXPECT_LT (curvature / peak, 0.1f);
+}
 } // namespace qv::bass
