@@ -4,10 +4,15 @@
 // with fx 1 every effect as well (transient shaper, 8x oversampled distortion, chorus, echo,
 // reverb, equaliser, three-band compressor and the fit layer with a bass on the side chain).
 // Beside it a peer plays the same notes the common way: Debian's synthv1 (LV2), skipped when it
-// is not installed. The fit unit alone is timed idle and listening (its audio-thread budget).
+// is not installed. The fit unit alone is timed idle and listening (its audio-thread budget), and
+// each of the other effect units alone on a 55 Hz saw, in blocks of 128.
 // The "rt" counter is the fraction of one core (0.01 = 1 %).
 
+#include "bass/dsp/Chain.h"
+#include "bass/dsp/Distortion.h"
+#include "bass/dsp/Eq.h"
 #include "bass/dsp/FitUnit.h"
+#include "bass/dsp/TransientShaper.h"
 #include "bass/processor/GruntelProcessor.h"
 #include "bench/BenchSupport.h"
 #include "tools/vst3host/Plugin.h"
@@ -169,6 +174,51 @@ void GruntelFitUnit (benchmark::State& state)
     state.counters["listened"] = status; // 1 or 2 (or 3 once a fit ended) shows it really listened
 }
 
+// One effect unit alone per second of a 55 Hz saw: 0 transient shaper, 1 distortion (8x), 2
+// chorus, 3 echo, 4 reverb, 5 equaliser.
+void GruntelEffectUnit (benchmark::State& state)
+{
+    const int unit = (int) state.range (0);
+    constexpr int block = 128;
+    TransientShaper transient;
+    Distortion distortion;
+    TimeFx timeFx;
+    Eq eq;
+    transient.prepare (rate);
+    distortion.prepare (rate, block);
+    timeFx.prepare (rate, block);
+    eq.prepare (rate);
+    TimeFxParams fx;
+    fx.chorusMix = unit == 2 ? 0.5f : 0.0f;
+    fx.echoMix = unit == 3 ? 0.5f : 0.0f;
+    fx.reverbMix = unit == 4 ? 0.5f : 0.0f;
+    std::vector<float> x ((size_t) block), l ((size_t) block), r ((size_t) block);
+    float loudest = 0.0f;
+    const juce::ScopedNoDenormals noDenormals;
+    for (auto _ : state)
+    {
+        for (int pos = 0; pos < (int) rate; pos += block)
+        {
+            for (int i = 0; i < block; ++i)
+                x[(size_t) i] = l[(size_t) i] = r[(size_t) i] = 0.5f * (2.0f * std::fmod (55.0f * (float) (pos + i) / (float) rate, 1.0f) - 1.0f);
+            switch (unit)
+            {
+                case 0: transient.process (0.7f, -0.4f, x.data(), block); break;
+                case 1: distortion.process (0.7f, Distortion::growl, 150.0f, 5000.0f, 0.7f, 1.0f, x.data(), block); break;
+                case 5: eq.process (l.data(), r.data(), block, { 4.0f, -3.0f, 400.0f, 2.0f }); break;
+                default: timeFx.process (fx, x.data(), l.data(), r.data(), block); break;
+            }
+            loudest = std::max (loudest, std::abs (unit == 0 || unit == 1 ? x.back() : l.back()));
+        }
+        benchmark::DoNotOptimize (x.data());
+        benchmark::DoNotOptimize (l.data());
+        benchmark::ClobberMemory();
+    }
+    qbench::reportRealTime (state, 1.0);
+    state.counters["level"] = loudest;
+}
+
+BENCHMARK (GruntelEffectUnit)->DenseRange (0, 5)->ArgName ("unit")->Unit (benchmark::kMillisecond);
 BENCHMARK (GruntelEightVoices)->ArgsProduct ({ { 128, 512 }, { 0, 1 }, { 0, 1 } })->ArgNames ({ "block", "fm", "fx" })->Unit (benchmark::kMillisecond);
 BENCHMARK (GruntelFitUnit)->ArgsProduct ({ { 128, 512 }, { 0, 1 } })->ArgNames ({ "block", "listening" })->Unit (benchmark::kMillisecond);
 BENCHMARK (GruntelPeerSynthv1)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
