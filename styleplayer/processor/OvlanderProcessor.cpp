@@ -123,7 +123,7 @@ double OvlanderProcessor::ringOutSeconds() const noexcept
 {
     const auto* echoTime = parameters.getRawParameterValue ("echotime");
     const double beats = echoTimeBeats (echoTime != nullptr ? (int) echoTime->load() : 2);
-    return std::max (4.5, 2.0 * beats * 60.0 / std::max (tempoBpm, 20.0) + 1.0);
+    return std::max (4.5, 2.0 * beats * 60.0 / std::max (tempoBpm.load (std::memory_order_relaxed), 20.0) + 1.0);
 }
 
 //==============================================================================
@@ -254,7 +254,7 @@ void OvlanderProcessor::readTempo() noexcept
         if (const auto position = head->getPosition())
         {
             if (const auto bpm = position->getBpm(); bpm.hasValue() && *bpm >= 20.0 && *bpm <= 400.0)
-                tempoBpm = *bpm;
+                tempoBpm.store (*bpm, std::memory_order_relaxed);
             hostPlaying = position->getIsPlaying();
             if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && hostPlaying)
                 ownBeats = *ppq;
@@ -405,7 +405,8 @@ void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     midiOut.clear();
 
     readTempo();
-    const double beatsPerSample = tempoBpm / 60.0 / rate;
+    const double tempo = tempoBpm.load (std::memory_order_relaxed);
+    const double beatsPerSample = tempo / 60.0 / rate;
     model->runLanes (ownBeats, laneOffsets);
     readStyleSettings();
 
@@ -436,7 +437,7 @@ void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         bypassSettled = false;
     }
 
-    const auto fx = readFxSettings ([this] (const char* id) { return paramValue (id); }, tempoBpm,
+    const auto fx = readFxSettings ([this] (const char* id) { return paramValue (id); }, tempo,
                                     hostPlaying || engine.isActive());
     const float volume = paramValue ("volume");
     const float fadeStep = (float) (1.0 / (bypassFadeSeconds * rate));

@@ -10,7 +10,7 @@
 //   the lock-free id cache of ParamIndex plus the block's lane offsets (audio thread only).
 //   Buffers (the stereo scratch lines, the MIDI out buffer) are sized in prepareToPlay; a longer
 //   host block is rendered in slices. Nothing there allocates, locks or waits.
-// - peakLeft, peakRight and soundingNotes are atomics the audio thread publishes.
+// - peakLeft, peakRight, soundingNotes and the tempo are atomics the audio thread publishes.
 // - Programs follow the shell's contract (framework/shell/Processor.h). While one is applied the
 //   modulation model only mirrors values (its load scope, an atomic count), so macros never
 //   move parameters under the program; then every macro link and name is cleared (the model's
@@ -116,7 +116,7 @@ private:
     std::vector<float> scratchLeft, scratchRight;
     int maxSlice = 512;
     double rate = 48000.0;
-    double tempoBpm = 90.0;
+    std::atomic<double> tempoBpm { 90.0 }; // the audio thread writes it, ringOutSeconds reads it anywhere
     double ownBeats = 0.0;
     bool hostPlaying = false;
 

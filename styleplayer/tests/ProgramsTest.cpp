@@ -74,6 +74,28 @@ TEST (OvlanderPrograms, EveryProgramSetsTheTablesValues)
     }
 }
 
+TEST (OvlanderPrograms, TheSlowJamPresetsHoldAFullSound)
+{
+    OvlanderProcessor p;
+    auto expected = soundIds (p);
+    expected.removeString ("mono");
+    expected.sort (false);
+    for (const int index : { 0, 5 })
+    {
+        const auto& values = factoryPresets()[(size_t) index].values;
+        const auto& style = styleDefaults (index == 0 ? 0 : 1);
+        ASSERT_EQ (values.size(), style.size() + 91) << index;
+        juce::StringArray own;
+        for (size_t i = style.size(); i < values.size(); ++i)
+            own.add (values[i].first);
+        own.sort (false);
+        EXPECT_EQ (own, expected) << index;
+    }
+    // The two differ only where a pad differs from keys.
+    EXPECT_NEAR (lastValueIn (factoryPresets()[5].values, "highcut", 0.0f), 471.3822f, 1.0e-3f);
+    EXPECT_NEAR (lastValueIn (factoryPresets()[5].values, "predelay", 0.0f), 18.0f, 1.0e-6f);
+}
+
 TEST (OvlanderPrograms, VelvetEpTakesItsOwnValuesOverTheKeysListAndDeclaredDefaultsElsewhere)
 {
     OvlanderProcessor p;
