@@ -320,33 +320,85 @@ TEST (GruntelRoutes, ARouteOnlyChangeMarksTheSoundEdited)
 
 TEST (GruntelRoutes, AnLfoOnTheVolumeSwingsTheLevelAtItsRate)
 {
-    for (const bool routed : { true, false })
+    // Without a host the synced LFOs run from their own clock at 120 bpm.
+    struct Case
     {
+        const char* what;
+        bool routed, sync;
+        float hz;
+        int division; // "1/4" is 7, "1/8" is 10, "1/2" is 4
+        int cyclesPerSecond;
+    };
+    const Case cases[] = {
+        { "unrouted", false, false, 4.0f, 7, 0 },
+        { "free at 4 Hz", true, false, 4.0f, 7, 4 },
+        { "synced to quarters", true, true, 4.0f, 7, 2 },
+        { "synced to eighths", true, true, 1.0f, 10, 4 },
+        { "synced to halves", true, true, 9.0f, 4, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
         auto p = sineSynth();
-        set (*p, "lfo1sync", 0.0f);
-        set (*p, "lfo1hz", 4.0f);
+        set (*p, "lfo1sync", c.sync ? 1.0f : 0.0f);
+        set (*p, "lfo1hz", c.hz);
+        set (*p, "lfo1div", (float) c.division);
         set (*p, "lfo1shape", 0.0f);
-        if (routed)
+        if (c.routed)
         {
             ASSERT_TRUE (p->addLfoRoute (0, "volume", 0.3f));
         }
-        const auto out = play (*p, 1.5, { on (0.0, 45) });
+        const auto out = play (*p, 2.6, { on (0.0, 45) });
         const auto rms = windowedRms (out.left, 480, 24000); // 10 ms windows after half a second
-        if (! routed)
+        if (! c.routed)
         {
             EXPECT_LT (ratioOfExtremes (rms), 1.15f);
             continue;
         }
         EXPECT_GT (ratioOfExtremes (rms), 3.0f);
 
-        // Rising crossings of the mean level over one second: the LFO's 4 cycles.
+        // Rising crossings of the mean level over two seconds.
         const float mean = std::accumulate (rms.begin(), rms.end(), 0.0f) / (float) rms.size();
         int rising = 0;
-        for (size_t i = 1; i < rms.size() && i <= 100; ++i)
+        for (size_t i = 1; i < rms.size() && i <= 200; ++i)
             rising += rms[i - 1] < mean && rms[i] >= mean;
-        EXPECT_GE (rising, 3);
-        EXPECT_LE (rising, 5);
+        EXPECT_GE (rising, 2 * c.cyclesPerSecond - 1);
+        EXPECT_LE (rising, 2 * c.cyclesPerSecond + 1);
         EXPECT_GT (std::abs (p->lfoValue (0)), 0.0f);
+    }
+}
+
+TEST (GruntelRoutes, VoiceTargetsActPerVoiceAndTheRestOnTheWholeParameter)
+{
+    // A square LFO starting high at 0.3: a whole-parameter route shows in the value the engine
+    // reads, a per-voice one does not (the voices take it at their control updates).
+    struct Case
+    {
+        bool fm;
+        const char* target;
+        bool whole;
+    };
+    const Case cases[] = {
+        { false, "cutoff", false }, { false, "tune", false }, { false, "drive", false }, { false, "dxwave", true },
+        { false, "rvmix", true },   { true, "cutoff", true },  { true, "dxwave", true },  { true, "tune", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.fm ? "FM " : "analogue ") + c.target);
+        auto p = sineSynth();
+        set (*p, "dxmode", c.fm ? 1.0f : 0.0f);
+        set (*p, "lfo1sync", 0.0f);
+        set (*p, "lfo1hz", 0.1f);
+        set (*p, "lfo1shape", 4.0f);
+        set (*p, "lfo1phase", 0.1f);
+        play (*p, 0.05, { on (0.0, 45) }); // the engine takes the mode
+        ASSERT_TRUE (p->addLfoRoute (0, c.target, 0.3f));
+        play (*p, 0.05, {});
+        auto* param = p->parameters.getParameter (c.target);
+        const float raw = p->parameters.getRawParameterValue (c.target)->load();
+        const float read = p->paramValue (c.target); // a literal of the table above
+        const float offset = param->convertTo0to1 (read) - param->convertTo0to1 (raw);
+        EXPECT_NEAR (offset, c.whole ? std::min (0.3f, 1.0f - param->convertTo0to1 (raw)) : 0.0f, 1e-3f);
     }
 }
 
