@@ -491,4 +491,29 @@ TEST (GruntelRoutes, AVolumeRouteRampsAcrossEachRenderCallInsteadOfStepping)
     // Stepped, the jumps read about 0.9 of the peak; ramped over 32 samples, about 0.03.
     EXPECT_LT (curvature / peak, 0.1f);
 }
+
+TEST (GruntelMacros, RunningLanesSliceTheBlockAndNotesKeepTheirSample)
+{
+    // Lanes on: the block renders in 32-sample calls; a note anywhere in it still starts on its
+    // own sample, also in the short last call and at the block's very end.
+    for (const int at : { 40, 97, 99 })
+    {
+        auto p = sineSynth (100);
+        ASSERT_TRUE (p->applyFactoryMacroSet (0));
+        ASSERT_TRUE (p->modulation().lanes()[0].on.load());
+        juce::AudioBuffer<float> buffer (2, 100);
+        juce::MidiBuffer midi;
+        p->processBlock (buffer, midi); // the lanes start running
+        buffer.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 100), at);
+        p->processBlock (buffer, midi);
+        int first = -1;
+        for (int i = 0; i < 100 && first < 0; ++i)
+            if (buffer.getSample (0, i) != 0.0f)
+                first = i;
+        EXPECT_GE (first, at) << at;
+        EXPECT_LE (first, at + 1) << at;
+        EXPECT_GE (p->laneStep (0), 0);
+    }
+}
 } // namespace qv::bass
