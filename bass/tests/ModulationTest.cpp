@@ -516,4 +516,48 @@ TEST (GruntelMacros, RunningLanesSliceTheBlockAndNotesKeepTheirSample)
         EXPECT_GE (p->laneStep (0), 0);
     }
 }
+
+namespace
+{
+struct HostAt : juce::AudioPlayHead
+{
+    double ppq = 0.0, bpm = 120.0;
+    bool playing = true;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setIsPlaying (playing);
+        info.setPpqPosition (ppq);
+        return info;
+    }
+};
+} // namespace
+
+TEST (GruntelRoutes, ASyncedLfoFollowsThePlayingHostsPosition)
+{
+    // A quarter-note sine: its value at the block's start is the host's beat position in cycles;
+    // a stopped host leaves the LFO on its own clock.
+    struct Case
+    {
+        double ppq;
+        bool playing;
+        float value;
+    };
+    const Case cases[] = { { 0.25, true, 1.0f }, { 0.75, true, -1.0f }, { 7.0, true, 0.0f }, { 0.25, false, 0.0f } };
+    for (const auto& c : cases)
+    {
+        auto p = sineSynth();
+        HostAt host;
+        host.ppq = c.ppq;
+        host.playing = c.playing;
+        p->setPlayHead (&host);
+        set (*p, "lfo1sync", 1.0f);
+        set (*p, "lfo1div", 7.0f);
+        set (*p, "lfo1shape", 0.0f);
+        play (*p, 256.0 / rate, {});
+        EXPECT_NEAR (p->lfoValue (0), c.value, 1e-3f) << c.ppq << (c.playing ? " playing" : " stopped");
+        p->setPlayHead (nullptr);
+    }
+}
 } // namespace qv::bass
