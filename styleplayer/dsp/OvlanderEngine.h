@@ -123,6 +123,22 @@ private:
     void renderStyle (const StyleSettings& s, OvlanderVoice& v, float* left, float* right, int n) noexcept;
     void updateCoefficients (const StyleSettings& s, int n) noexcept;
 
+    // Per-sample factors of the voices' fixed decays exp(-t / tau), worked out when the rate or
+    // the front length changes rather than per voice and slice.
+    enum DecayIndex
+    {
+        keysIndexDecay = 0, keysTineDecay, bellIndexDecay, organTwelfthDecay, pluckPingDecay, pluckNoiseDecay,
+        breathRiseDecay, malletSweepDecay, tineFrontDecay, breathFrontDecay, malletFrontDecay, glassDecayA,
+        glassDecayB, glassDecayC, numDecays
+    };
+    static double decayTau (int index, float frontLength) noexcept;
+    void updateDecayFactors (float frontLength) noexcept;
+    std::array<float, numDecays> decayFactors {};
+    std::array<float, numStyles> sweepRiseStep {}, sweepFallFactor {};
+    double decaysRate = 0.0;
+    float decaysFrontLength = -1.0f;
+    float spread = 0.75f, detuneDown = 1.0f, detuneUp = 1.0f, detuneCents = 7.0f;
+
     struct EnvelopeCoefficients
     {
         float attackStep = 0.0f, decayFactor = 0.0f, releaseFactor = 0.0f;

@@ -24,10 +24,7 @@ struct Decay
     float value = 1.0f, factor = 1.0f;
 
     Decay() = default;
-    Decay (double t, double tau, double rate) noexcept
-        : value ((float) std::exp (-t / tau)), factor ((float) std::exp (-1.0 / (tau * rate)))
-    {
-    }
+    Decay (double t, double tau, float perSample) noexcept : value ((float) std::exp (-t / tau)), factor (perSample) {}
 
     float next() noexcept
     {
@@ -52,6 +49,27 @@ constexpr SweepShape sweepShape (int style) noexcept
                                : SweepShape { 0.006f, 0.45f };
 }
 } // namespace
+
+double OvlanderEngine::decayTau (int index, float Lf) noexcept
+{
+    static constexpr double fixed[] = { 0.45, 0.02, 0.9, 0.22, 0.06, 0.0015, 0.006, 0.008 };
+    static constexpr double perLength[] = { 0.12, 0.09, 0.05, 0.5, 0.3, 0.18 };
+    return index < tineFrontDecay ? fixed[index] : perLength[index - tineFrontDecay] * Lf;
+}
+
+void OvlanderEngine::updateDecayFactors (float Lf) noexcept
+{
+    for (int i = 0; i < numDecays; ++i)
+        decayFactors[(size_t) i] = (float) std::exp (-1.0 / (decayTau (i, Lf) * rate));
+    for (int st = 0; st < numStyles; ++st)
+    {
+        const SweepShape sw = sweepShape (st);
+        sweepRiseStep[(size_t) st] = (float) (1.0 / (sw.rise * rate));
+        sweepFallFactor[(size_t) st] = (float) std::exp (-4.6 / (sw.fall * rate));
+    }
+    decaysRate = rate;
+    decaysFrontLength = Lf;
+}
 
 void Svf::setup (float cutoff, float resonance, double rate) noexcept
 {
@@ -139,7 +157,7 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
     const float P = f0 / fr;
 
     const float u = v.velocity;
-    const float velocityGain = std::pow (10.0f, -1.5f * s.velsens * (1.0f - u));
+    const float velocityGain = std::exp2 (-1.5f * 3.3219281f * s.velsens * (1.0f - u)); // 10^x
     const float keyTrack = std::clamp (1.0f - (v.pitch - 60.0f) / 60.0f, 0.45f, 1.25f);
 
     const auto si = (size_t) std::clamp (v.style, 0, numStyles - 1);
@@ -163,22 +181,24 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
     const float sus = v.layer ? s.layerEnvelope[si].sustain : sustain;
     const float Fl = v.layer ? 0.0f : frontlvl * 0.25f * velocityGain * (0.5f * u + 0.5f) * layerBalance;
     const float level = v.layer ? layerLevel[si] : 1.0f;
-    const float panAngle = ((v.layer ? std::clamp (layerPan[si], -1.0f, 1.0f) : 0.0f) + 1.0f) * (float) (pi / 4.0);
-    const float gl = 1.41421356f * std::cos (panAngle), gr = 1.41421356f * std::sin (panAngle);
+    float gl = 1.0f, gr = 1.0f; // the main voice is always centred
+    if (v.layer)
+    {
+        const float panAngle = (std::clamp (layerPan[si], -1.0f, 1.0f) + 1.0f) * (float) (pi / 4.0);
+        gl = 1.41421356f * std::cos (panAngle);
+        gr = 1.41421356f * std::sin (panAngle);
+    }
     const float G = velocityGain * 0.2f * styleGain[si] * layerBalance * level * mpeGain;
     const float Lf = std::clamp (s.frontlen, 0.25f, 4.0f);
     const float frontWindow = 2.5f * Lf;
 
-    const SweepShape sw = sweepShape (style);
-    const float sweepRise = 1.0f / (sw.rise * fr);
-    const float sweepFall = std::exp (-4.6f / (sw.fall * fr));
+    const float sweepRiseTime = sweepShape (style).rise;
+    const float sweepRise = sweepRiseStep[si], sweepFall = sweepFallFactor[si];
     const float killStep = 1.0f / (0.005f * fr);
 
     // Shared by the styles.
     const float col = colour, wd = width;
-    const float spread = 0.5f + 0.5f * wd;
-    const float d = 14.0f * wd;
-    const float Dn = std::exp2 (-d / 1200.0f), Up = std::exp2 (d / 1200.0f);
+    const float d = detuneCents, Dn = detuneDown, Up = detuneUp;
     auto fade = [f0, fr] (float m) { return std::clamp ((0.45f * fr - m * f0) / (0.1f * fr), 0.0f, 1.0f); };
 
     // First pass: the oscillators and the front for the whole slice into small arrays. Phases
@@ -194,9 +214,9 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
         phase = x - std::floor (x);
     };
     float decays[16], decays2[16];
-    auto fillDecay = [n] (float* out, double from, double tau, double r)
+    auto fillDecay = [n, this, Lf] (float* out, double from, int index)
     {
-        Decay decay (from, tau, r);
+        Decay decay (from, decayTau (index, Lf), decayFactors[(size_t) index]);
         for (int i = 0; i < n; ++i)
             out[i] = decay.next();
     };
@@ -207,19 +227,25 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
         const float inc1 = P * (1.0f + 0.35f * (Dn - 1.0f));
         const float inc2 = P * (1.0f + 0.35f * (Up - 1.0f));
         const float tineGain = (col + 0.3f) * 0.12f * u * fade (14.0f);
-        fillDecay (decays, t0, 0.45, rate);
-        fillDecay (decays2, t0, 0.02, rate);
+        fillDecay (decays, t0, keysIndexDecay);
+        fillDecay (decays2, t0, keysTineDecay);
         const float p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3], p4 = p[4], p5 = p[5], P14 = 14.0f * P;
         for (int i = 0; i < n; ++i)
         {
             const float fi = (float) i;
             const float index = (decays[i] * 0.75f + 0.25f) * c1;
-            const float pair1 = sinCycles (p0 + fi * inc1 + index * sinCycles (p1 + fi * inc1));
-            const float pair2 = sinCycles (p2 + fi * inc2 + index * sinCycles (p3 + fi * inc2));
-            const float tine = decays2[i] * tineGain * sinCycles (p4 + fi * P + 1.5f * inv2pi * sinCycles (p5 + fi * P14));
-            oscL[i] = tine + pair1;
-            oscR[i] = tine + pair2;
+            oscL[i] = sinCycles (p0 + fi * inc1 + index * sinCycles (p1 + fi * inc1));
+            oscR[i] = sinCycles (p2 + fi * inc2 + index * sinCycles (p3 + fi * inc2));
         }
+        // The tine dies away within a fraction of a second; below 1e-7 it is left out.
+        if (decays2[0] * tineGain > 1.0e-7f)
+            for (int i = 0; i < n; ++i)
+            {
+                const float fi = (float) i;
+                const float tine = decays2[i] * tineGain * sinCycles (p4 + fi * P + 1.5f * inv2pi * sinCycles (p5 + fi * P14));
+                oscL[i] += tine;
+                oscR[i] += tine;
+            }
         advance (p[0], inc1);
         advance (p[1], inc1);
         advance (p[2], inc2);
@@ -254,7 +280,7 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
     }
     else if constexpr (style == bellStyle)
     {
-        fillDecay (decays, t0, 0.9, rate);
+        fillDecay (decays, t0, bellIndexDecay);
         const float c1 = fade (3.5f) * (0.6f * u + 0.4f) * (4.0f * col + 1.0f) * keyTrack * inv2pi;
         const float c2 = 0.35f * fade (2.0f);
         const float p0 = p[0], p1 = p[1], p2 = p[2], inc1 = 3.5f * P, inc2 = 2.0f * P * Up;
@@ -305,7 +331,7 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
     }
     else if constexpr (style == organStyle)
     {
-        fillDecay (decays, t0, 0.22, rate);
+        fillDecay (decays, t0, organTwelfthDecay);
         const float octGain = (0.5f * col + 0.3f) * fade (2.0f);
         const float twelfthVel = 0.55f * u + 0.25f, twelfthBase = 0.5f * col + 0.12f, twelfthFade = fade (3.0f);
         const float fifteenthGain = (0.55f * col + 0.08f) * fade (4.0f);
@@ -354,8 +380,8 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
     }
     else if constexpr (style == pluckStyle)
     {
-        fillDecay (decays, t0, 0.06, rate);
-        fillDecay (decays2, t0, 0.0015, rate);
+        fillDecay (decays, t0, pluckPingDecay);
+        fillDecay (decays2, t0, pluckNoiseDecay);
         const float pingGain = 0.4f * fade (2.0f), noiseGain = 0.35f * u;
         float gs[16], hs[16], noise[16];
         for (int i = 0; i < n; ++i)
@@ -388,7 +414,7 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
         {
             case tineFront:
             {
-                fillDecay (decays, t0, 0.12 * Lf, rate);
+                fillDecay (decays, t0, tineFrontDecay);
                 const float depth = 2.0f * inv2pi * fade (11.13f), gain = fade (4.0f);
                 const float q0 = q[0], q1 = q[1], inc0 = 4.0f * P, inc1 = 11.13f * P;
                 for (int i = 0; i < n; ++i)
@@ -404,8 +430,8 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
             {
                 if (t0 == 0.0)
                     v.noiseFilter.setup (std::clamp (2.5f * f0, 700.0f, 6000.0f), 0.55f, rate);
-                fillDecay (decays, t0, 0.09 * Lf, rate);
-                fillDecay (decays2, t0, 0.006, rate);
+                fillDecay (decays, t0, breathFrontDecay);
+                fillDecay (decays2, t0, breathRiseDecay);
                 for (int i = 0; i < n; ++i)
                 {
                     float lp, bp;
@@ -416,8 +442,8 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
             }
             case malletFront:
             {
-                fillDecay (decays, t0, 0.05 * Lf, rate);
-                fillDecay (decays2, t0, 0.008, rate);
+                fillDecay (decays, t0, malletFrontDecay);
+                fillDecay (decays2, t0, malletSweepDecay);
                 float phases[16];
                 for (int i = 0; i < n; ++i)
                 {
@@ -432,10 +458,10 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
             }
             default:
             {
-                fillDecay (decays, t0, 0.5 * Lf, rate);
-                fillDecay (decays2, t0, 0.3 * Lf, rate);
+                fillDecay (decays, t0, glassDecayA);
+                fillDecay (decays2, t0, glassDecayB);
                 float decays3[16];
-                fillDecay (decays3, t0, 0.18 * Lf, rate);
+                fillDecay (decays3, t0, glassDecayC);
                 const float ga = 0.6f * fade (2.76f), gb = 0.36f * fade (5.4f), gc = 0.21f * fade (8.93f);
                 const float q0 = q[0], q1 = q[1], q2 = q[2], inc0 = 2.76f * P, inc1 = 5.4f * P, inc2 = 8.93f * P;
                 for (int i = 0; i < n; ++i)
@@ -474,7 +500,7 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
         else
             e = (e - sus) * env.decayFactor + sus;
 
-        if ((float) time < sw.rise)
+        if ((float) time < sweepRiseTime)
             e2 = std::min (e2 + sweepRise, 1.0f);
         else
             e2 *= sweepFall;

@@ -470,6 +470,15 @@ void OvlanderEngine::updateCoefficients (const StyleSettings& s, int n) noexcept
     modVibrato = sinCycles ((float) vibratoPhase) * modWheel * 30.0f;
 
     mainEnvelope.set (s.attack, s.decay, s.release, rate);
+
+    spread = 0.5f + 0.5f * width;
+    detuneCents = 14.0f * width;
+    detuneDown = std::exp2 (-detuneCents / 1200.0f);
+    detuneUp = std::exp2 (detuneCents / 1200.0f);
+
+    const float Lf = std::clamp (s.frontlen, 0.25f, 4.0f);
+    if (rate != decaysRate || Lf != decaysFrontLength)
+        updateDecayFactors (Lf);
 }
 
 void OvlanderEngine::render (const StyleSettings& s, float* left, float* right, int n) noexcept
