@@ -374,14 +374,16 @@ void OvlanderProcessor::handleMidi (const juce::MidiMessage& m, int time) noexce
         engine.resetControllers();
 }
 
-void OvlanderProcessor::renderSlice (float* left, float* right, int n, const juce::MidiBuffer& midi, int from) noexcept
+void OvlanderProcessor::renderSlice (float* left, float* right, int n, const juce::MidiBuffer& midi, int from,
+                                     int total) noexcept
 {
     std::fill (left, left + n, 0.0f);
     std::fill (right, right + n, 0.0f);
     int done = 0;
     for (const auto event : midi)
     {
-        const int at = event.samplePosition - from;
+        // A host's event before the block or at its end or later still counts, at its edge.
+        const int at = juce::jlimit (0, std::max (0, total - 1), event.samplePosition) - from;
         if (at >= n)
             break;
         if (at < 0)
@@ -391,7 +393,7 @@ void OvlanderProcessor::renderSlice (float* left, float* right, int n, const juc
             engine.render (settings, left + done, right + done, at - done);
             done = at;
         }
-        handleMidi (event.getMessage(), event.samplePosition);
+        handleMidi (event.getMessage(), from + at);
     }
     if (done < n)
         engine.render (settings, left + done, right + done, n - done);
@@ -448,7 +450,7 @@ void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         const int n = std::min (maxSlice, total - from);
         float* left = scratchLeft.data();
         float* right = scratchRight.data();
-        renderSlice (left, right, n, midi, from);
+        renderSlice (left, right, n, midi, from, total);
         effects.process (left, right, n, fx);
         output.process (left, right, n, volume);
 
@@ -476,6 +478,10 @@ void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
                 out[i] = 0.5f * (left[i] + right[i]);
         }
     }
+
+    if (total == 0)
+        for (const auto event : midi)
+            handleMidi (event.getMessage(), 0);
 
     if (bypassed && bypassMix >= 1.0f)
     {

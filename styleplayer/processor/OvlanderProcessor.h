@@ -93,7 +93,7 @@ private:
 
     void readStyleSettings() noexcept;
     void readTempo() noexcept;
-    void renderSlice (float* left, float* right, int n, const juce::MidiBuffer& midi, int from) noexcept;
+    void renderSlice (float* left, float* right, int n, const juce::MidiBuffer& midi, int from, int total) noexcept;
     void handleMidi (const juce::MidiMessage& m, int time) noexcept;
     void sendNoteOn (int note, float velocity, int time) noexcept;
     void sendNoteOff (int note, int time) noexcept;

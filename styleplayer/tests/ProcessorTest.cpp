@@ -82,6 +82,43 @@ TEST (OvlanderProcessor, PlayedNotesSoundAndGoOutOnceEach)
     EXPECT_EQ (controllers, 1);
 }
 
+TEST (OvlanderProcessor, EventsTimedOutsideTheBlockStillCount)
+{
+    auto p = prepared (256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    const struct
+    {
+        int blockLength, position;
+        bool on;
+    } blocks[] = {
+        { 256, -5, true },    // before the block: at its start
+        { 0, 0, true },       // an empty block's event
+        { 256, 256, false },  // at the block's end: at its last sample
+        { 128, 900, false },  // far beyond it
+    };
+    const int notes[] = { 60, 64, 60, 64 };
+    std::vector<juce::MidiMessage> sent;
+    for (size_t b = 0; b < 4; ++b)
+    {
+        juce::MidiBuffer midi;
+        const auto m = blocks[b].on ? juce::MidiMessage::noteOn (1, notes[b], (juce::uint8) 100)
+                                    : juce::MidiMessage::noteOff (1, notes[b]);
+        midi.addEvent (m, blocks[b].position);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, blocks[b].blockLength);
+        p->processBlock (view, midi);
+        for (const auto e : midi)
+        {
+            sent.push_back (e.getMessage());
+            EXPECT_GE (e.samplePosition, 0);
+            EXPECT_LE (e.samplePosition, std::max (0, blocks[b].blockLength - 1));
+        }
+    }
+    ASSERT_EQ (sent.size(), 4u);
+    EXPECT_TRUE (sent[0].isNoteOn() && sent[1].isNoteOn());
+    EXPECT_TRUE (sent[2].isNoteOff() && sent[3].isNoteOff()); // nothing is left hanging
+    EXPECT_EQ (sent[3].getNoteNumber(), 64);
+}
+
 TEST (OvlanderProcessor, NothingPlayedIsSilence)
 {
     auto p = prepared();
