@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace qv::sampler
 {
 using namespace gtest;
@@ -398,5 +400,34 @@ TEST (TembrixProcessor, ControllersBoundInTheSettingsFileMoveTheirParameters)
     p->processBlock (buffer, midi);
     EXPECT_FLOAT_EQ (release->getValue(), 1.0f);
     EXPECT_FLOAT_EQ (p->parameters.getRawParameterValue ("release")->load(), 5000.0f) << "the engine reads it at once";
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+// A host that changes the program inside its process call does so on the audio thread: the
+// program's values apply there, but its kit (synthesised sounds, a new zone list) is built on the
+// message thread afterwards, and the next blocks play it.
+TEST (TembrixProcessor, AProgramChosenOnTheAudioThreadBuildsItsKitOnTheMessageThread)
+{
+    auto p = prepared();
+    std::thread audio ([&p]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        p->processBlock (buffer, midi);
+        p->setCurrentProgram (7);
+    });
+    audio.join();
+    EXPECT_EQ (p->getCurrentProgram(), 7);
+    EXPECT_NEAR (plain (*p, "release"), 60.0f, 0.01f) << "the values at once";
+    EXPECT_TRUE (p->getZoneList().zones().empty()) << "the kit not on the audio thread";
+
+    ASSERT_TRUE (qtest::pumpUntil ([&p] { return p->getZoneList().size() == 4; }, 20000));
+    EXPECT_EQ (p->kitName, "drums");
+    EXPECT_EQ (p->presetName, "Tight Hits");
+    EXPECT_EQ ((int) plain (*p, "mode"), 0);
+    const auto out = play (*p, 0.5, { on (0.01, 38) });
+    EXPECT_GT (qtest::peak (out.left), 0.05) << "the snare plays";
 }
 } // namespace qv::sampler
