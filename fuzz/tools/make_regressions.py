@@ -175,3 +175,4 @@ put("sample_file", "flac-header-only.flac", b"\x02fLaC\x00\x00\x00\x22" + b"\xff
 put("sample_file", "ogg-page-of-junk.ogg", b"\x03OggS\x00\x02" + b"\x00" * 20 + b"\x01\x1evorbis" + b"\xff" * 200)
 put("sample_file", "mp3-id3-then-junk.mp3", b"\x04ID3\x03\x00\x00\x00\x00\x00\x10" + b"\x00" * 16 + b"\xff\xfb\x90\x64" + b"\x55" * 900)
 put("sample_file", "empty.wav", b"\0")
+put("sample_file", "thousands-of-channels.wav", b"\0" + wav(channels=3000, frames=b"\x01\x00" * 3000 * 4))

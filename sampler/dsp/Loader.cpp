@@ -131,6 +131,13 @@ NamedSample decodeSampleFile (juce::AudioFormatManager& formats, const juce::Str
         result.problem = name + " has a sample rate we cannot play";
         return result;
     }
+    // JUCE's WAV reader copies through a buffer of 5760 bytes and never advances past a wider
+    // frame: a damaged header with thousands of channels would hold the loader for ever.
+    if (reader->numChannels > (unsigned int) LoadLimits::maxChannels)
+    {
+        result.problem = name + " has more channels than we can read";
+        return result;
+    }
 
     const int channels = reader->numChannels == 0 ? 1 : (reader->numChannels > 2 ? 2 : (int) reader->numChannels);
     juce::int64 frames = std::min (reader->lengthInSamples, (juce::int64) (rate * LoadLimits::maxSeconds));
@@ -182,8 +189,6 @@ NamedSample decodeSampleFile (juce::AudioFormatManager& formats, const juce::Str
             return result;
         }
     }
-    if (channels == 2 && reader->numChannels == 1)
-        sample->audio.copyFrom (1, 0, sample->audio, 0, 0, (int) frames);
     // Floating-point files may hold values that are not numbers: they would sound as a voice's
     // every later sample and through the effects' memories, so they are silence here.
     for (int c = 0; c < channels; ++c)

@@ -30,6 +30,7 @@ struct LoadLimits
     static constexpr juce::int64 maxAudioBytes = (juce::int64) 256 * 1024 * 1024;
     static constexpr double minSampleRate = 1000.0;
     static constexpr double maxSampleRate = 1536000.0;
+    static constexpr int maxChannels = 64; // of which the first two are read
 };
 
 /** The tempo a file's metadata or name gives: acid tempo and beats, Apple loop beats, then

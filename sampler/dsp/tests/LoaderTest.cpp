@@ -220,6 +220,11 @@ TEST (LoaderDecode, DamagedFilesGiveOneShortSentenceAndNoSample)
         const char* says;
     };
     HandWav headerOnly;
+    // JUCE's WAV reader copies through a buffer of 5760 bytes: a frame wider than that never
+    // advances, and the read would spin for ever.
+    HandWav wideFrames;
+    wideFrames.channels = 3000;
+    wideFrames.frames.assign (3000 * 4, 100);
     HandWav hugeRate;
     hugeRate.rate = 0x7fffffff;
     hugeRate.frames = sineFrames (100.0, 48000.0, 1000);
@@ -242,6 +247,7 @@ TEST (LoaderDecode, DamagedFilesGiveOneShortSentenceAndNoSample)
               f.replaceWithData (bytes.getData(), bytes.getSize());
           }, "" },
         { "an absurd sample rate", "rate.wav", [&] (const juce::File& f) { hugeRate.writeTo (f); }, "sample rate" },
+        { "3000 channels", "wide.wav", [&] (const juce::File& f) { wideFrames.writeTo (f); }, "channels" },
         { "no such file", "gone.wav", [] (const juce::File&) {}, "is missing" },
     };
     for (const auto& c : cases)
