@@ -262,8 +262,12 @@ TEST (TembrixLoading, KitsSwappedWhileNotesSoundCostTheAudioThreadNothing)
     // Every sample but the kit's last is gone by now, freed on this thread.
     p->collectLoadedSamples();
     for (size_t i = 0; i + 1 < retiredSamples.size(); ++i)
+    {
         if (retiredSamples[i].lock() != p->zones()[0].sample)
+        {
             EXPECT_TRUE (retiredSamples[i].expired()) << "sample " << i;
+        }
+    }
 }
 
 TEST (TembrixArrival, RootAndLoopComeFromTheFileTheNameOrThePitch)
