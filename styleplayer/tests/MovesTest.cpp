@@ -122,6 +122,13 @@ TEST (OvlanderMoves, AppliedMovesGiveTheirLanesAndLinks)
         EXPECT_EQ (stutter.parts[(size_t) s], s >= 12 ? 2 : 1) << s;
     EXPECT_FLOAT_EQ (macros.lanes()[0].value (15, 1), 1.0f);
 
+    // Each macro starts at its move's value: Echo Throw's DUB half way, its SPACE at 0.
+    ASSERT_TRUE (macros.applyMove (10));
+    EXPECT_FLOAT_EQ (otest::plain (p, "macro1"), 1.0f);
+    EXPECT_FLOAT_EQ (otest::plain (p, "macro2"), 0.5f);
+    EXPECT_FLOAT_EQ (otest::plain (p, "macro3"), 0.0f);
+    EXPECT_EQ (macros.macroName (1), "DUB");
+
     // The phaser move sets the mod type to the phaser and switches the mod effect on.
     p.setPlain ("modbypass", 1.0f);
     ASSERT_TRUE (macros.applyMove (3));
