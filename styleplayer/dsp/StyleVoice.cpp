@@ -360,12 +360,12 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
     {
         const float subGain = std::clamp (3.0f * col, 0.0f, 1.0f) * 0.45f;
         const float h = 1.5f * col + 1.0f, j = std::clamp (4.0f * col, 0.0f, 1.0f), clipGain = 1.2f * j / std::tanh (h);
-        const float partialFade = fade (3.0f);
+        const LeadMix mix (col, fade (3.0f));
         float wave1[16], wave2[16];
         for (int i = 0; i < n; ++i)
         {
-            wave1[i] = leadWave (p[0], p[1], P * Dn, col, partialFade);
-            wave2[i] = leadWave (p[2], p[3], P * Up, col, partialFade);
+            wave1[i] = leadWave (p[0], p[1], P * Dn, mix);
+            wave2[i] = leadWave (p[2], p[3], P * Up, mix);
         }
         const float ps = p[4], incS = 0.5f * P;
         for (int i = 0; i < n; ++i)

@@ -109,15 +109,35 @@ inline float blepSaw (float& phase, float dt) noexcept
 
 /** The lead's blended wave from two phases half a cycle apart: a sine at colour 0, a pulse at
     0.5 and a sawtooth at 1. `partialFade` is the fade of the third partial. */
-inline float leadWave (float& phaseA, float& phaseB, float dt, float colour, float partialFade) noexcept
+struct LeadMix
+{
+    float pulse, sine, saw;
+
+    LeadMix (float colour, float partialFade) noexcept
+        : pulse (0.7f * (1.0f - 2.0f * std::abs (colour - 0.5f)) * partialFade),
+          sine (1.3f * std::clamp (1.0f - 2.0f * colour, 0.0f, 1.0f)),
+          saw (0.8f * std::clamp (2.0f * colour - 1.0f, 0.0f, 1.0f))
+    {
+    }
+};
+
+/** The same with the colour's weights worked out once; a part whose weight is 0 is skipped. */
+inline float leadWave (float& phaseA, float& phaseB, float dt, const LeadMix& mix) noexcept
 {
     const float a = blepSaw (phaseA, dt);
     const float b = blepSaw (phaseB, dt);
     const float c = phaseA;
-    const float saw = 2.0f * c - 1.0f - blep (c, dt);
-    return 0.7f * (1.0f - 2.0f * std::abs (colour - 0.5f)) * (a - b) * partialFade
-         + 1.3f * std::clamp (1.0f - 2.0f * colour, 0.0f, 1.0f) * sinCycles (c)
-         + 0.8f * std::clamp (2.0f * colour - 1.0f, 0.0f, 1.0f) * saw;
+    float value = mix.pulse * (a - b);
+    if (mix.sine > 0.0f)
+        value += mix.sine * sinCycles (c);
+    if (mix.saw > 0.0f)
+        value += mix.saw * (2.0f * c - 1.0f - blep (c, dt));
+    return value;
+}
+
+inline float leadWave (float& phaseA, float& phaseB, float dt, float colour, float partialFade) noexcept
+{
+    return leadWave (phaseA, phaseB, dt, LeadMix (colour, partialFade));
 }
 
 /** tanh by its [7/6] continued-fraction approximant, within 1e-4 of it everywhere (the argument
