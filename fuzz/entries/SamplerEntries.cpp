@@ -7,6 +7,7 @@
 #include "sampler/dsp/Loader.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace qv::fuzz
 {
