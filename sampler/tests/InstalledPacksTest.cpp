@@ -19,7 +19,9 @@ juce::File makePack (const juce::String& name, const juce::String& json = {})
     auto folder = packsFolder().getChildFile (name);
     EXPECT_TRUE (folder.createDirectory().wasOk());
     if (json.isNotEmpty())
+    {
         EXPECT_TRUE (folder.getChildFile ("pack.json").replaceWithText (json));
+    }
     return folder;
 }
 

@@ -100,7 +100,7 @@ TEST (TembrixProcessor, ProgramsAndTheKitsTheyBuild)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (names[c.program]);
-        p.setParameterNotifyingHost (p.parameters.getParameter ("echo")->getParameterIndex(), 0.7f);
+        p.parameters.getParameter ("echo")->setValueNotifyingHost (0.7f);
         p.setCurrentProgram (c.program);
         EXPECT_EQ (p.getCurrentProgram(), c.program);
         EXPECT_EQ (p.presetName, names[c.program]);
@@ -118,7 +118,7 @@ TEST (TembrixProcessor, ProgramsAndTheKitsTheyBuild)
     }
 
     // The untouched parameters survive a program, except the fresh start of "Init".
-    p.setParameterNotifyingHost (p.parameters.getParameter ("volume")->getParameterIndex(), 0.5f);
+    p.parameters.getParameter ("volume")->setValueNotifyingHost (0.5f);
     const float volume = plain (p, "volume");
     p.setCurrentProgram (4);
     EXPECT_FLOAT_EQ (plain (p, "volume"), volume);
