@@ -560,4 +560,27 @@ TEST (GruntelRoutes, ASyncedLfoFollowsThePlayingHostsPosition)
         p->setPlayHead (nullptr);
     }
 }
+
+TEST (GruntelRoutes, AFadeGrowsTheLfosDepthFromEachNoteOn)
+{
+    // A one-second fade on an 8 Hz LFO on the volume: the level swings little just after the
+    // note and fully once the fade is over.
+    auto p = sineSynth();
+    set (*p, "lfo1sync", 0.0f);
+    set (*p, "lfo1hz", 8.0f);
+    set (*p, "lfo1fade", 1000.0f);
+    set (*p, "l1sus", 1.0f); // a steady note: what swings is the LFO
+    ASSERT_TRUE (p->addLfoRoute (0, "volume", 0.3f));
+    const auto out = play (*p, 1.6, { on (0.0, 45) });
+    auto swing = [&] (double from, double to)
+    {
+        std::vector<float> part (out.left.begin() + (int) (from * rate), out.left.begin() + (int) (to * rate));
+        return ratioOfExtremes (windowedRms (part, 240));
+    };
+    // In dB: by 0.15 s the fade lets through at most 15 % of the swing it reaches after 1 s.
+    const float early = 20.0f * std::log10 (swing (0.02, 0.15)), late = 20.0f * std::log10 (swing (1.1, 1.6));
+    EXPECT_GT (late, 20.0f);
+    EXPECT_LT (early, 0.25f * late);
+    EXPECT_GT (early, 0.5f) << "the LFO is already on its way in";
+}
 } // namespace qv::bass
