@@ -240,10 +240,24 @@ void ProgressionPlayer::process (const juce::MidiBuffer& input, int numSamples, 
     msClock.store (msClock.load() + numSamples * 1000.0 / sampleRate);
 }
 
-void ProgressionPlayer::schedule (int sample, int note, float velocity, bool on) noexcept
+bool ProgressionPlayer::schedule (int sample, int note, float velocity, bool on) noexcept
 {
-    if (scheduledCount < 1024)
-        scheduled[scheduledCount++] = { sample, note, velocity, (uint8_t) (on ? 1 : 0) };
+    // A block with more notes than the schedule holds (huge offline blocks of short steps) drops
+    // the notes that do not fit, but never the end of a note that was started: at most 256 step
+    // events sound at once, so note-ons stop 256 slots early and an event whose note-on was
+    // dropped schedules no note-off.
+    constexpr int capacity = (int) (sizeof (scheduled) / sizeof (scheduled[0]));
+    if (scheduledCount >= (on ? capacity - 256 : capacity))
+        return false;
+    scheduled[scheduledCount++] = { sample, note, velocity, (uint8_t) (on ? 1 : 0) };
+    return true;
+}
+
+void ProgressionPlayer::endEvent (int i, int sample) noexcept
+{
+    if (eventState[i] == 1 && eventSounding[i] != noNote)
+        schedule (sample, eventSounding[i], 0.0f, false);
+    eventState[i] = 2;
 }
 
 void ProgressionPlayer::releaseStepEvents (int sample, int numSamples) noexcept
@@ -251,10 +265,7 @@ void ProgressionPlayer::releaseStepEvents (int sample, int numSamples) noexcept
     const int s = juce::jlimit (0, std::max (numSamples - 1, 0), sample);
     for (int i = 0; i < eventCount; ++i)
         if (eventState[i] == 1)
-        {
-            schedule (s, eventSounding[i], 0.0f, false);
-            eventState[i] = 2;
-        }
+            endEvent (i, s);
 }
 
 void ProgressionPlayer::startStep (int index, double start) noexcept
@@ -394,17 +405,15 @@ void ProgressionPlayer::playProgression (int numSamples) noexcept
                 // The transpose is fixed when the note starts, so its note-off finds it even when
                 // the transpose changes while it sounds.
                 eventSounding[i] = events[i].note + transposeSemitones();
-                schedule (sampleOf (std::max (d, v) - d + h), eventSounding[i], events[i].velocity, true);
+                if (! schedule (sampleOf (std::max (d, v) - d + h), eventSounding[i], events[i].velocity, true))
+                    eventSounding[i] = noNote;
                 eventState[i] = 1;
             }
             if (eventState[i] == 1)
             {
                 const double evEnd = std::min (end, v + events[i].length);
                 if (evEnd <= segmentEnd)
-                {
-                    schedule (sampleOf (std::max (d, evEnd) - d + h), eventSounding[i], 0.0f, false);
-                    eventState[i] = 2;
-                }
+                    endEvent (i, sampleOf (std::max (d, evEnd) - d + h));
             }
         }
         if (end > segmentEnd + 1e-9)
@@ -415,10 +424,7 @@ void ProgressionPlayer::playProgression (int numSamples) noexcept
         h += end - d;
         for (int i = 0; i < eventCount; ++i)
             if (eventState[i] == 1)
-            {
-                schedule (sampleOf (h), eventSounding[i], 0.0f, false);
-                eventState[i] = 2;
-            }
+                endEvent (i, sampleOf (h));
         const int next = (currentStep + 1) % table.stepCount;
         if (once && next == 0)
         {

@@ -144,7 +144,9 @@ private:
     void playProgression (int numSamples) noexcept;
     void startStep (int index, double start) noexcept;
     void releaseStepEvents (int sample, int numSamples) noexcept;
-    void schedule (int sample, int note, float velocity, bool on) noexcept;
+    bool schedule (int sample, int note, float velocity, bool on) noexcept;
+    /** A sounding step event ends: its note-off at sample, unless its note-on never went out. */
+    void endEvent (int index, int sample) noexcept;
     void runScheduleUpTo (int a, int numSamples) noexcept;
     void serveAudition() noexcept;
     void publishMasks() noexcept;
@@ -160,7 +162,8 @@ private:
     double stepStart = 0.0, freePosition = 0.0;
     prog::StepEvent events[256];
     uint8_t eventState[256] {};
-    int eventSounding[256] {}; // the output note each started event went out as
+    static constexpr int noNote = -1000;
+    int eventSounding[256] {}; // the output note each started event went out as, noNote if dropped
     uint64_t flushLow = 0, flushHigh = 0;
 
     struct Scheduled { int sample; int note; float velocity; uint8_t on; };

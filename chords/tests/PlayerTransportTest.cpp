@@ -183,3 +183,43 @@ TEST (ProgressionPlayerTransport, StoppingTheHostEndsThePageFlagAndEveryStepNote
     EXPECT_TRUE (r.player.soundingNotes().empty());
     EXPECT_EQ (r.unbalanced(), 0);
 }
+
+TEST (ProgressionPlayerTransport, AHugeBlockOfShortStepsLeavesNoNoteOn)
+{
+    // An offline render in very large blocks: 64 eighth-beat steps of eight-note chords over a
+    // bass at 399 bpm pass within one 65536-sample block, more notes than a block's schedule
+    // holds; the progression is handed over again while a step sounds, so the block begins with
+    // that step's note-offs. Notes that do not fit are left out whole: none starts without its end.
+    Rig r;
+    prog::Progression p;
+    p.genre = "Yours";
+    p.name = "dense";
+    for (int i = 0; i < 64; ++i)
+    {
+        prog::Step s;
+        s.notes = { 0, 2, 4, 5, 7, 9, 11, 14 };
+        for (auto& n : s.notes)
+            n += i % 5;
+        s.length = 0.125;
+        p.steps.push_back (s);
+    }
+    r.params.set ("progbass", 1); // a bass under each chord: nine notes a step
+    r.player.setProgression (p);
+    r.player.uiPlay = true;
+    auto t = at (0.0, 399.0);
+    t.playing = false;
+    r.head.set (t, 48000.0);
+    r.run (480, 480);
+    ASSERT_EQ (r.player.soundingNotes().size(), 9u);
+    r.player.setProgression (p);
+    r.run (65536 * 3, 65536);
+    int ons = 0;
+    for (const auto& n : r.out)
+        ons += n.on ? 1 : 0;
+    EXPECT_GT (ons, 1000) << "the schedule was filled";
+    r.player.uiPlay = false;
+    r.run (65536, 65536);
+    std::set<int> stuck;
+    EXPECT_EQ (r.unbalanced (&stuck), 0) << "first stuck note: " << (stuck.empty() ? -1 : *stuck.begin());
+    EXPECT_TRUE (r.player.soundingNotes().empty());
+}
