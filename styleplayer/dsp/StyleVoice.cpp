@@ -259,11 +259,12 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
         const float subGain = 0.3f * std::clamp ((v.pitch - 48.0f) / 12.0f, 0.0f, 1.0f);
         float sd[16], sc[16], su[16];
         const float pd = p[0], pu = p[2], ps = p[3];
+        const float dd = P * Dn, du = P * Up, idd = 1.0f / dd, idc = 1.0f / P, idu = 1.0f / du;
         for (int i = 0; i < n; ++i)
         {
-            sd[i] = blepSaw (p[0], P * Dn);
-            sc[i] = blepSaw (p[1], P);
-            su[i] = blepSaw (p[2], P * Up);
+            sd[i] = blepSaw (p[0], dd, idd);
+            sc[i] = blepSaw (p[1], P, idc);
+            su[i] = blepSaw (p[2], du, idu);
         }
         const float incD = P * Dn, incU = P * Up, incS = 0.5f * P;
         for (int i = 0; i < n; ++i)
@@ -301,11 +302,13 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
     {
         const float qd = std::exp2 (1.6f * d / 1200.0f);
         const float octaveGain = 0.35f * col * fade (2.0f);
+        const float d1 = P * Dn, d2 = P / qd, d3 = P * Up, d4 = P * qd, d5 = 2.0f * P;
+        const float i1 = 1.0f / d1, i2 = 1.0f / d2, i3 = 1.0f / d3, i4 = 1.0f / d4, i5 = 1.0f / d5;
         for (int i = 0; i < n; ++i)
         {
-            const float a1 = blepSaw (p[0], P * Dn), a2 = blepSaw (p[1], P / qd);
-            const float a3 = blepSaw (p[2], P * Up), a4 = blepSaw (p[3], P * qd);
-            const float octave = blepSaw (p[4], 2.0f * P) * octaveGain;
+            const float a1 = blepSaw (p[0], d1, i1), a2 = blepSaw (p[1], d2, i2);
+            const float a3 = blepSaw (p[2], d3, i3), a4 = blepSaw (p[3], d4, i4);
+            const float octave = blepSaw (p[4], d5, i5) * octaveGain;
             const float down = 0.8f * a2 + a1, up = 0.8f * a4 + a3;
             oscR[i] = (1.0f - spread) * down + spread * up + octave;
             oscL[i] = (1.0f - spread) * up + spread * down + octave;
@@ -316,10 +319,11 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
         const float inc1 = P * std::exp2 (-0.4f * d / 1200.0f), inc2 = P * std::exp2 (0.4f * d / 1200.0f);
         const float h = 3.0f * col + 1.0f, outGain = 1.4f / std::tanh (h);
         float x1[16], x2[16];
+        const float inv1 = 1.0f / inc1, inv2 = 1.0f / inc2;
         for (int i = 0; i < n; ++i)
         {
-            x1[i] = blepSaw (p[0], inc1);
-            x2[i] = blepSaw (p[1], inc2);
+            x1[i] = blepSaw (p[0], inc1, inv1);
+            x2[i] = blepSaw (p[1], inc2, inv2);
         }
         for (int i = 0; i < n; ++i)
         {
@@ -362,10 +366,11 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
         const float h = 1.5f * col + 1.0f, j = std::clamp (4.0f * col, 0.0f, 1.0f), clipGain = 1.2f * j / std::tanh (h);
         const LeadMix mix (col, fade (3.0f));
         float wave1[16], wave2[16];
+        const float dd = P * Dn, du = P * Up, idd = 1.0f / dd, idu = 1.0f / du;
         for (int i = 0; i < n; ++i)
         {
-            wave1[i] = leadWave (p[0], p[1], P * Dn, mix);
-            wave2[i] = leadWave (p[2], p[3], P * Up, mix);
+            wave1[i] = leadWave (p[0], p[1], dd, idd, mix);
+            wave2[i] = leadWave (p[2], p[3], du, idu, mix);
         }
         const float ps = p[4], incS = 0.5f * P;
         for (int i = 0; i < n; ++i)
@@ -384,10 +389,11 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
         fillDecay (decays2, t0, pluckNoiseDecay);
         const float pingGain = 0.4f * fade (2.0f), noiseGain = 0.35f * u;
         float gs[16], hs[16], noise[16];
+        const float dd = P * Dn, du = P * Up, idd = 1.0f / dd, idu = 1.0f / du;
         for (int i = 0; i < n; ++i)
         {
-            const float g1 = blepSaw (p[0], P * Dn), g2 = blepSaw (p[1], P * Dn);
-            const float h1 = blepSaw (p[2], P * Up), h2 = blepSaw (p[3], P * Up);
+            const float g1 = blepSaw (p[0], dd, idd), g2 = blepSaw (p[1], dd, idd);
+            const float h1 = blepSaw (p[2], du, idu), h2 = blepSaw (p[3], du, idu);
             gs[i] = 0.75f * (1.0f - col) * (g1 - g2) + col * g1;
             hs[i] = 0.75f * (1.0f - col) * (h1 - h2) + col * h1;
             noise[i] = decays2[i] * noiseGain * (v.nextRandom() - 1.0f);

@@ -79,17 +79,18 @@ inline float sinCycles (float x) noexcept
     return std::copysign (y, f);
 }
 
-/** The PolyBLEP correction of a sawtooth at phase t with increment dt. */
-inline float blep (float t, float dt) noexcept
+/** The PolyBLEP correction of a sawtooth at phase t with increment dt (and its inverse, which
+    callers work out once: a division per sample would cost more than the rest). */
+inline float blep (float t, float dt, float invDt) noexcept
 {
     if (t < dt)
     {
-        const float x = t / dt;
+        const float x = t * invDt;
         return 2.0f * x - x * x - 1.0f;
     }
     if (t > 1.0f - dt)
     {
-        const float x = (t - 1.0f) / dt;
+        const float x = (t - 1.0f) * invDt;
         return x * x + 2.0f * x + 1.0f;
     }
     return 0.0f;
@@ -97,18 +98,18 @@ inline float blep (float t, float dt) noexcept
 
 /** A PolyBLEP sawtooth: returns the value at the phase before the step and advances the phase by
     dt, wrapping at 1. */
-inline float blepSaw (float& phase, float dt) noexcept
+inline float blepSaw (float& phase, float dt, float invDt) noexcept
 {
     const float t = phase;
-    const float b = blep (t, dt);
+    const float b = blep (t, dt, invDt);
     phase = t + dt;
     if (phase >= 1.0f)
         phase -= 1.0f;
     return 2.0f * t - 1.0f - b;
 }
 
-/** The lead's blended wave from two phases half a cycle apart: a sine at colour 0, a pulse at
-    0.5 and a sawtooth at 1. `partialFade` is the fade of the third partial. */
+inline float blepSaw (float& phase, float dt) noexcept { return blepSaw (phase, dt, 1.0f / dt); }
+
 struct LeadMix
 {
     float pulse, sine, saw;
@@ -122,22 +123,22 @@ struct LeadMix
 };
 
 /** The same with the colour's weights worked out once; a part whose weight is 0 is skipped. */
-inline float leadWave (float& phaseA, float& phaseB, float dt, const LeadMix& mix) noexcept
+inline float leadWave (float& phaseA, float& phaseB, float dt, float invDt, const LeadMix& mix) noexcept
 {
-    const float a = blepSaw (phaseA, dt);
-    const float b = blepSaw (phaseB, dt);
+    const float a = blepSaw (phaseA, dt, invDt);
+    const float b = blepSaw (phaseB, dt, invDt);
     const float c = phaseA;
     float value = mix.pulse * (a - b);
     if (mix.sine > 0.0f)
         value += mix.sine * sinCycles (c);
     if (mix.saw > 0.0f)
-        value += mix.saw * (2.0f * c - 1.0f - blep (c, dt));
+        value += mix.saw * (2.0f * c - 1.0f - blep (c, dt, invDt));
     return value;
 }
 
 inline float leadWave (float& phaseA, float& phaseB, float dt, float colour, float partialFade) noexcept
 {
-    return leadWave (phaseA, phaseB, dt, LeadMix (colour, partialFade));
+    return leadWave (phaseA, phaseB, dt, 1.0f / dt, LeadMix (colour, partialFade));
 }
 
 /** tanh by its [7/6] continued-fraction approximant, within 1e-4 of it everywhere (the argument
