@@ -204,18 +204,22 @@ TEST (ProgressionPlayer, RandomEditsAgainstARunningPlayerLeaveNoNoteHanging)
             case 8: { juce::MidiBuffer in; in.addEvent (juce::MidiMessage::allNotesOff (1 + pick (16)), pick (512)); r.block (in, 512); held.clear(); break; }
             default:
             {
+                // Events in rising time order, so that what the test holds is what the player
+                // was told last (a buffer plays an earlier-placed release first).
                 juce::MidiBuffer in;
-                for (int e = 0; e < 1 + pick (4); ++e)
+                int when = 0;
+                for (int e = 0, events = 1 + pick (4); e < events; ++e)
                 {
                     const int k = 30 + pick (60);
+                    when = std::min (511, when + pick (170));
                     if (held.count (k) && pick (2))
                     {
-                        in.addEvent (juce::MidiMessage::noteOff (1, k), pick (512));
+                        in.addEvent (juce::MidiMessage::noteOff (1, k), when);
                         held.erase (k);
                     }
                     else
                     {
-                        in.addEvent (juce::MidiMessage::noteOn (1, k, (juce::uint8) (1 + pick (127))), pick (512));
+                        in.addEvent (juce::MidiMessage::noteOn (1, k, (juce::uint8) (1 + pick (127))), when);
                         held.insert (k);
                     }
                 }
