@@ -60,6 +60,7 @@ bool DeferredEdits::set (int parameterIndex, float normalisedValue) noexcept
     const auto s = (size_t) parameterIndex;
     const float w = juce::jlimit (0.0f, 1.0f, normalisedValue);
     slots[s].latest.store (w, std::memory_order_relaxed);
+    slots[s].sets.fetch_add (1, std::memory_order_relaxed);
     store (s, w);
     slots[s].pending.store (true, std::memory_order_release);
     return true;
@@ -86,6 +87,7 @@ void DeferredEdits::flush()
             const float value = p->getValue();
             const int next = slot.toldNext.load (std::memory_order_relaxed);
             slot.told[(size_t) next].store (value, std::memory_order_relaxed);
+            slot.toldAt[(size_t) next].store (slot.sets.load (std::memory_order_relaxed), std::memory_order_relaxed);
             slot.toldNext.store ((next + 1) % toldKept, std::memory_order_relaxed);
             slot.echoWatch.store (true, std::memory_order_release);
             nudgeRaw (s);
@@ -129,10 +131,11 @@ void DeferredEdits::nudgeRaw (size_t s) noexcept
     }
 }
 
-bool DeferredEdits::wasTold (const Slot& slot, float w) const noexcept
+bool DeferredEdits::toldBeforeLatestSet (const Slot& slot, float w) const noexcept
 {
-    for (const auto& t : slot.told)
-        if (t.load (std::memory_order_relaxed) == w)
+    const auto sets = slot.sets.load (std::memory_order_relaxed);
+    for (size_t k = 0; k < slot.told.size(); ++k)
+        if (slot.told[k].load (std::memory_order_relaxed) == w && slot.toldAt[k].load (std::memory_order_relaxed) != sets)
             return true;
     return false;
 }
@@ -151,7 +154,7 @@ bool DeferredEdits::isStaleEcho (int parameterIndex, float normalisedValue) cons
         return false;
     const auto& slot = slots[(size_t) parameterIndex];
     return slot.echoWatch.load (std::memory_order_acquire) && normalisedValue != slot.latest.load (std::memory_order_relaxed)
-           && wasTold (slot, normalisedValue);
+           && toldBeforeLatestSet (slot, normalisedValue);
 }
 
 void DeferredEdits::repairEchoes() noexcept
@@ -169,7 +172,7 @@ void DeferredEdits::repairEchoes() noexcept
         const float latest = slot.latest.load (std::memory_order_relaxed);
         auto* p = parameters[s];
         const float value = p->getValue();
-        bool stale = value != latest && wasTold (slot, value);
+        bool stale = value != latest && toldBeforeLatestSet (slot, value);
         // A listener may have put the latest value back into the parameter already, and the
         // tree's raw value, told of the echo after it, then still holds the old one. (A raw
         // value one float step off is flush's nudge, about to be put right by the tree.)

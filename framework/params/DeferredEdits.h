@@ -14,9 +14,11 @@
 // Echoes: a host hands a plug-in's edits back to its processor a block or more later. While the
 // audio thread keeps moving the parameter, that echo carries an older value than the one set
 // since; taken for the host's own change it would put the old value back. Until a gesture ends,
-// the values told in its last few flushes are kept: isStaleEcho() recognises them, and
-// repairEchoes() (audio thread, before the block's work) puts the latest value back where an
-// echo replaced it, and has it told again.
+// the values told in its last few flushes are kept, each with the count of set() calls when it
+// was told: isStaleEcho() recognises one told before the latest set(), and repairEchoes() (audio
+// thread, before the block's work) puts the latest value back where such an echo replaced it,
+// and has it told again. A told value that no set() has followed is the host's own (a flush
+// tells whatever the parameter holds, also a value the host put there): its echo is left alone.
 //
 // Threading contract:
 // - attach, startTicking, stopTicking and flush: the message thread. attach is called once, from
@@ -31,6 +33,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -107,6 +110,8 @@ private:
         std::atomic<float> latest { 0.0f };
         // Normalised values told in the open gesture's last flushes; NaN (never equal) when free.
         std::array<std::atomic<float>, toldKept> told;
+        std::array<std::atomic<std::uint32_t>, toldKept> toldAt; // sets when told
+        std::atomic<std::uint32_t> sets { 0 };                   // set() calls so far
         std::atomic<int> toldNext { 0 };
         std::atomic<bool> echoWatch { false }; // something was told in the open gesture
     };
@@ -115,7 +120,8 @@ private:
     bool isIndex (int index) const noexcept { return (unsigned) index < (unsigned) numParams; }
     void store (size_t slot, float normalisedValue) noexcept;
     void nudgeRaw (size_t slot) noexcept;
-    bool wasTold (const Slot&, float normalisedValue) const noexcept;
+    /** Whether the value was told in the open gesture and a set() came after. */
+    bool toldBeforeLatestSet (const Slot&, float normalisedValue) const noexcept;
     void forgetTold (Slot&) noexcept;
 
     std::atomic<bool> attached { false };

@@ -193,6 +193,35 @@ TEST (DeferredEdits, AHostsLateEchoOfAnOlderValueIsRecognisedAndTheLatestPutBack
     f.edits.repairEchoes();
     EXPECT_FLOAT_EQ (v.getValue(), 0.75f);
 }
+TEST (DeferredEdits, TheEchoOfAValueTheHostSetItselfIsNeverUndone)
+{
+    // The link sets the volume once; then the host's own automation moves it. A flush tells the
+    // host what the parameter holds (the host's value), and the host hands that back a block
+    // later while its lane has moved on: the echo is the host's, so the latest set() value from
+    // before must not come back over the lane.
+    Fixture f;
+    const int volume = f.index ("volume");
+    auto& v = f.param ("volume");
+
+    f.edits.set (volume, 0.75f);
+    v.setValueNotifyingHost (0.5f); // the host's lane
+    f.flush();                      // tells 0.5
+    EXPECT_FLOAT_EQ (f.host.lastValue, 0.5f);
+    v.setValueNotifyingHost (0.25f); // the lane moves on
+    v.setValueNotifyingHost (0.5f);  // the host's echo of what it was told
+    EXPECT_FALSE (f.edits.isStaleEcho (volume, 0.5f));
+    f.edits.repairEchoes();
+    EXPECT_FLOAT_EQ (v.getValue(), 0.5f);
+    EXPECT_FALSE (f.edits.isPending (volume));
+
+    // A set() after that tell makes the same echo stale again, and the latest comes back.
+    f.edits.set (volume, 0.125f);
+    v.setValueNotifyingHost (0.5f);
+    EXPECT_TRUE (f.edits.isStaleEcho (volume, 0.5f));
+    f.edits.repairEchoes();
+    EXPECT_FLOAT_EQ (v.getValue(), 0.125f);
+}
+
 TEST (DeferredEdits, AStateRestoreBetweenForgetsIsNeverTakenForAnEcho)
 {
     Fixture f;
