@@ -3,13 +3,15 @@
 // rate reduction) and the output stage, in blocks of 128 and 512, beside a peer holding the same
 // sixteen notes the common way: Debian's synthv1 (LV2), skipped when it is not installed. The
 // "rt" counter is the fraction of one core (0.01 = 1 %); "rt_per_voice" divides it by the voices
-// that really sounded, to set against the peer's cost per note.
+// that really sounded, to set against the peer's cost per note; "OvlanderEffectsOnly" is the chain
+// alone, the share of those figures that no voice accounts for.
 
 #include "bench/BenchSupport.h"
 #include "styleplayer/dsp/OvlanderEngine.h"
 #include "styleplayer/dsp/StyleEffects.h"
 #include "tools/vst3host/Plugin.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -92,6 +94,30 @@ void OvlanderSixteenNotes (benchmark::State& state)
     state.SetLabel (juce::StringArray { "Keys", "Pad", "Bell", "Strings", "Brass", "Organ", "Lead", "Pluck" }[style].toStdString());
 }
 
+// The chain alone on a held chord's worth of signal, so the voices' share of the figures above
+// can be told apart from the effects'.
+void OvlanderEffectsOnly (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    StyleEffects effects;
+    OutputStage output;
+    effects.prepare (rate, block);
+    output.prepare (rate);
+    const FxSettings fx = busyEffects();
+    juce::AudioBuffer<float> in (2, (int) rate);
+    for (int i = 0; i < in.getNumSamples(); ++i)
+    {
+        const float x = 0.2f * std::sin (6.2831853f * 220.0f * (float) i / (float) rate);
+        in.setSample (0, i, x);
+        in.setSample (1, i, x);
+    }
+    qbench::runBlocks (state, in, rate, block, [&] (juce::AudioBuffer<float>& io)
+    {
+        effects.process (io.getWritePointer (0), io.getWritePointer (1), io.getNumSamples(), fx);
+        output.process (io.getWritePointer (0), io.getWritePointer (1), io.getNumSamples(), -3.0f);
+    });
+}
+
 void OvlanderPeerSynthv1 (benchmark::State& state)
 {
     const int block = (int) state.range (0);
@@ -131,5 +157,6 @@ BENCHMARK (OvlanderSixteenNotes)
     ->ArgsProduct ({ { 128, 512 }, { 0, 1, 2, 3, 4, 5, 6, 7 } })
     ->ArgNames ({ "block", "style" })
     ->Unit (benchmark::kMillisecond);
+BENCHMARK (OvlanderEffectsOnly)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (OvlanderPeerSynthv1)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 } // namespace qv::styleplayer
