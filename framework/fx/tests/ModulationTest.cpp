@@ -120,6 +120,54 @@ fxtest::Process tremoloOf (fx::Tremolo& t, float depth, double& phase, double in
     };
 }
 
+// Advancing over a stretch of silence leaves the unit where processing silence would have: the
+// amount's glide and the LFO phase moved alike, so the next block sounds the same either way.
+TEST (FxChorus, AdvanceMovesTheGlideAndLfoAsSilentProcessingWould)
+{
+    for (int type : { (int) fx::Chorus::chorus, (int) fx::Chorus::flanger })
+    {
+        SCOPED_TRACE (type);
+        fx::Chorus played, advanced;
+        played.prepare (rate);
+        advanced.prepare (rate);
+        const float start = 0.1f, target = 0.9f;
+        fxtest::Stereo first (qtest::silence (64));
+        float* l0[3] = { first.l.data(), nullptr, nullptr };
+        float* r0[3] = { first.r.data(), nullptr, nullptr };
+        played.process (l0, r0, 64, start, 0.7f, type);
+        fxtest::Stereo other (qtest::silence (64));
+        float* l1[3] = { other.l.data(), nullptr, nullptr };
+        float* r1[3] = { other.r.data(), nullptr, nullptr };
+        advanced.process (l1, r1, 64, start, 0.7f, type);
+
+        fxtest::Stereo silent (qtest::silence (30000));
+        fxtest::render (silent, 300, [&] (float* l, float* r, int n)
+        {
+            float* ls[3] = { l, nullptr, nullptr };
+            float* rs[3] = { r, nullptr, nullptr };
+            played.process (ls, rs, n, target, 0.7f, type);
+        });
+        for (int done = 0; done < 30000; done += 300)
+            advanced.advance (300, target, 0.7f, type);
+
+        // A smooth signal: processing's float glide stalls a hair short of its target, and noise
+        // would turn that hundredth of a sample of delay into a visible difference.
+        const auto input = qtest::sine (300.0, rate, 4800, 0.5);
+        fxtest::Stereo a (input), b (input);
+        float* la[3] = { a.l.data(), nullptr, nullptr };
+        float* ra[3] = { a.r.data(), nullptr, nullptr };
+        float* lb[3] = { b.l.data(), nullptr, nullptr };
+        float* rb[3] = { b.r.data(), nullptr, nullptr };
+        played.process (la, ra, 4800, target, 0.7f, type);
+        advanced.process (lb, rb, 4800, target, 0.7f, type);
+        double largest = 0.0;
+        for (int i = 0; i < 4800; ++i)
+            largest = std::max (largest, (double) std::abs (a.l[(size_t) i] - b.l[(size_t) i]));
+        EXPECT_LT (largest, 5e-4);
+        EXPECT_FALSE (fxtest::bitExact (a.l, input)); // the effect is really on
+    }
+}
+
 TEST (FxTremolo, SyncedSixteenthsAtOneTwentyBpmModulateAtEightHertzInPhaseWithTheBeat)
 {
     fx::Tremolo trem;
