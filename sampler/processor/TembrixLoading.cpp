@@ -10,6 +10,8 @@
 #include "sampler/import/SoundInfo.h"
 #include "sampler/processor/TembrixProcessor.h"
 
+#include <cmath>
+
 namespace qv::sampler
 {
 namespace
@@ -41,8 +43,11 @@ double playedPeakDb (const Zone& z)
 {
     const auto& audio = z.sample->audio;
     const int n = audio.getNumSamples();
-    const int from = juce::jlimit (0, n, (int) (z.start * n));
-    const int to = juce::jlimit (from, n, (int) std::ceil (z.end * n));
+    // A kit may bring edges that are not numbers; the whole sound stands in for them.
+    const double start = std::isfinite (z.start) ? juce::jlimit (0.0, 1.0, (double) z.start) : 0.0;
+    const double end = std::isfinite (z.end) ? juce::jlimit (start, 1.0, (double) z.end) : 1.0;
+    const int from = (int) (start * n);
+    const int to = juce::jlimit (from, n, (int) std::ceil (end * n));
     float peak = 0.0f;
     for (int c = 0; c < audio.getNumChannels(); ++c)
         if (to > from)

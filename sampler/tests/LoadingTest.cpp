@@ -354,6 +354,22 @@ TEST (TembrixArrival, LevelTempoAndChokeOfASoundAddedOnAKey)
     }
 }
 
+TEST (TembrixArrival, EdgesThatAreNotNumbersStillLevelTheWholeSound)
+{
+    // A built-in sound is there at install, so the level pass runs at once.
+    auto p = prepared();
+    Zone z = zoneFor ("starter:kick", 36, 36);
+    z.levelOnArrival = true;
+    z.start = std::numeric_limits<float>::quiet_NaN();
+    z.end = std::numeric_limits<float>::infinity();
+    p->setZones ({ z });
+    const auto& kick = p->zones()[0];
+    ASSERT_NE (kick.sample, nullptr);
+    const double peakDb = juce::Decibels::gainToDecibels ((double) kick.sample->audio.getMagnitude (0, 0, kick.sample->getNumFrames()));
+    EXPECT_NEAR (kick.gain, -6.0 - peakDb, 0.01);
+    EXPECT_FALSE (kick.levelOnArrival);
+}
+
 TEST (TembrixLoading, TwentyInstancesGoneWhileLoadingLeaveNothingBehind)
 {
     // Each instance asks for a long file and two short ones and goes away at once or after a
