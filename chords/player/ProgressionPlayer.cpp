@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qv::chords
 {
@@ -50,15 +51,34 @@ void ProgressionPlayer::prepare (double newSampleRate) noexcept
     reset();
 }
 
+int ProgressionPlayer::rowOf (int channel) const noexcept
+{
+    return keepChannels && mpe && channel >= 1 && channel <= 16 && channel != mpeMasterChannel ? channel : 0;
+}
+
+void ProgressionPlayer::markFlush() noexcept
+{
+    for (int r = 0; r < rows; ++r)
+        for (int n = 0; n < 128; ++n)
+            if (sounding[r][n] > 0)
+            {
+                const int c = juce::jlimit (1, 16, sentChannel (r, n)) - 1;
+                flush[c][n >> 6] |= (uint64_t) 1 << (n & 63);
+            }
+}
+
+void ProgressionPlayer::emitFlush() noexcept
+{
+    for (int c = 0; c < 16; ++c)
+        for (int n = 0; n < 128; ++n)
+            if ((flush[c][n >> 6] >> (n & 63)) & 1)
+                addEvent (0x80, n, 0, c + 1);
+    std::memset (flush, 0, sizeof (flush));
+}
+
 void ProgressionPlayer::reset() noexcept
 {
-    for (int n = 0; n < 64; ++n)
-    {
-        if (sounding[n] > 0)
-            flushLow |= (uint64_t) 1 << n;
-        if (sounding[64 + n] > 0)
-            flushHigh |= (uint64_t) 1 << n;
-    }
+    markFlush();
     releaseAllNotes (false);
     playing = false;
     eventCount = 0;
@@ -68,13 +88,30 @@ void ProgressionPlayer::bypass() noexcept
 {
     generated.clear();
     currentSample = 0;
-    for (int n = 0; n < 128; ++n)
-        if (sounding[n] == 0 && (((n < 64 ? flushLow : flushHigh) >> (n & 63)) & 1))
-            addEvent (0x80, n, 0);
-    flushLow = flushHigh = 0;
-    releaseAllNotes (true);
+    markFlush();
+    emitFlush();
+    releaseAllNotes (false);
     playing = false;
     eventCount = 0;
+}
+
+void ProgressionPlayer::silence (int sample) noexcept
+{
+    generated.clear();
+    currentSample = std::max (0, sample);
+    markFlush();
+    emitFlush();
+    releaseAllNotes (false);
+    if (playing)
+        displayPosition.store (-1.0);
+    if (uiPlay.exchange (false))
+        stoppedSignal.store (true);
+    playing = false;
+    eventCount = 0;
+    currentStep = -1;
+    finished = false;
+    scheduledCount = scheduledNext = 0;
+    syncHeld = hostPlaying;
 }
 
 void ProgressionPlayer::setProgression (const prog::Progression& p)
@@ -98,6 +135,16 @@ void ProgressionPlayer::setProgression (const prog::Progression& p)
     pending = t;
     spin.store (0, std::memory_order_release);
     written.fetch_add (1, std::memory_order_release);
+}
+
+void ProgressionPlayer::useSteps (const prog::StepTable& steps) noexcept
+{
+    table = steps;
+    table.stepCount = juce::jlimit (0, 64, (int) table.stepCount);
+    for (int i = 0; i < table.stepCount; ++i)
+        table.steps[i].count = juce::jlimit (0, 8, (int) table.steps[i].count);
+    taken = written.load (std::memory_order_acquire);
+    newProgression = true;
 }
 
 void ProgressionPlayer::readTransport (juce::AudioPlayHead* playHead) noexcept
@@ -194,10 +241,7 @@ void ProgressionPlayer::process (const juce::MidiBuffer& input, int numSamples, 
 
     generated.clear();
     currentSample = 0;
-    for (int n = 0; n < 128; ++n)
-        if (((n < 64 ? flushLow : flushHigh) >> (n & 63)) & 1)
-            addEvent (0x80, n, 0);
-    flushLow = flushHigh = 0;
+    emitFlush();
 
     if (written.load (std::memory_order_acquire) != taken)
     {
@@ -221,13 +265,14 @@ void ProgressionPlayer::process (const juce::MidiBuffer& input, int numSamples, 
         runScheduleUpTo (s, numSamples);
         currentSample = std::min (s, std::max (numSamples - 1, 0));
         const auto m = meta.getMessage();
+        const int channel = std::max (1, m.getChannel());
         if (m.isNoteOn())
         {
             lastNoteOnBeat = position;
-            noteOn (m.getNoteNumber(), m.getVelocity() / 127.0f);
+            noteOn (m.getNoteNumber(), m.getVelocity() / 127.0f, channel);
         }
         else if (m.isNoteOff())
-            noteOff (m.getNoteNumber());
+            noteOff (m.getNoteNumber(), channel);
         else
         {
             if (m.isController() && (m.getControllerNumber() == 123 || m.getControllerNumber() == 120))
@@ -294,7 +339,9 @@ void ProgressionPlayer::playProgression (int numSamples) noexcept
         stoppedSignal.store (true);
     }
 
-    const bool synced = hostPlaying && param (progsync) > 0.5f && (iparam (chordmode) == 4 || uiPlay.load())
+    if (! hostPlaying)
+        syncHeld = false;
+    const bool synced = hostPlaying && ! syncHeld && param (progsync) > 0.5f && (iparam (chordmode) == 4 || uiPlay.load())
                         && ! recording.load() && table.stepCount > 0 && position - lastNoteOnBeat > 8.0;
     const bool free = ! synced && uiPlay.load();
 
@@ -468,7 +515,7 @@ void ProgressionPlayer::runScheduleUpTo (int a, int numSamples) noexcept
             if (note < 0 || note > 127)
                 continue;
             if (sn.on)
-                playChordNote (note, sn.velocity, -1);
+                playChordNote (note, sn.velocity, -1, 1);
             else
             {
                 bool deferred = false;
@@ -484,7 +531,7 @@ void ProgressionPlayer::runScheduleUpTo (int a, int numSamples) noexcept
                     }
                 }
                 if (! deferred)
-                    sendNoteOff (note);
+                    sendNoteOff (note, 1);
             }
             publishMasks();
             continue;
@@ -495,10 +542,10 @@ void ProgressionPlayer::runScheduleUpTo (int a, int numSamples) noexcept
         strumQueue[best] = strumQueue[--strumCount];
         currentSample = (int) std::min<int64_t> (bestRel, std::max (numSamples - 1, 0));
         if (item.isNoteOff)
-            sendNoteOff (item.note);
+            sendNoteOff (item.note, item.channel);
         else
         {
-            sendNoteOn (item.note, item.velocity);
+            sendNoteOn (item.note, item.velocity, item.channel);
             if (item.offRequested && strumCount < 256)
             {
                 auto off = item;
@@ -512,12 +559,13 @@ void ProgressionPlayer::runScheduleUpTo (int a, int numSamples) noexcept
     }
 }
 
-void ProgressionPlayer::noteOn (int key, float velocity) noexcept
+void ProgressionPlayer::noteOn (int key, float velocity, int channel) noexcept
 {
     if (key < 0 || key > 127)
         return;
-    if (keys[key].count > 0)
-        noteOff (key);
+    const int row = rowOf (channel);
+    if (keys[row][key].count > 0)
+        noteOff (key, channel);
 
     NoteList list;
     list.clear();
@@ -559,7 +607,7 @@ void ProgressionPlayer::noteOn (int key, float velocity) noexcept
         std::sort (list.notes, list.notes + list.count);
     }
 
-    auto& rec = keys[key];
+    auto& rec = keys[row][key];
     rec.count = 0;
     for (int i = 0; i < list.count && rec.count < 8; ++i)
     {
@@ -572,16 +620,18 @@ void ProgressionPlayer::noteOn (int key, float velocity) noexcept
             writeTake (s, juce::jlimit (0, 127, (int) std::lround (velocity * 127.0f)), true);
             writePlayed (s, true);
         }
-        playChordNote (s, velocity, key);
+        playChordNote (s, velocity, key + 128 * row, channel);
     }
     publishMasks();
 }
 
-void ProgressionPlayer::noteOff (int key) noexcept
+void ProgressionPlayer::noteOff (int key, int channel) noexcept
 {
     if (key < 0 || key > 127)
         return;
-    auto& rec = keys[key];
+    const int row = rowOf (channel);
+    const int tag = key + 128 * row;
+    auto& rec = keys[row][key];
     for (int i = 0; i < rec.count; ++i)
     {
         const int n = rec.notes[i];
@@ -594,7 +644,7 @@ void ProgressionPlayer::noteOff (int key) noexcept
         for (int q = 0; q < strumCount; ++q)
         {
             auto& it = strumQueue[q];
-            if (! it.isNoteOff && it.note == n && it.tag == key && ! it.offRequested)
+            if (! it.isNoteOff && it.note == n && it.tag == tag && ! it.offRequested)
             {
                 it.offRequested = 1;
                 it.time = samplesDone + currentSample - it.time;
@@ -603,7 +653,7 @@ void ProgressionPlayer::noteOff (int key) noexcept
             }
         }
         if (! deferred)
-            sendNoteOff (n);
+            sendNoteOff (n, channel);
     }
     rec.count = 0;
     publishMasks();
@@ -615,7 +665,7 @@ float ProgressionPlayer::draw() noexcept
     return (float) ((rng >> 8) * (1.0 / 16777216.0));
 }
 
-void ProgressionPlayer::playChordNote (int note, float velocity, int tag) noexcept
+void ProgressionPlayer::playChordNote (int note, float velocity, int tag, int channel) noexcept
 {
     const int64_t now = samplesDone + currentSample;
     if (now == lastInstant)
@@ -628,7 +678,7 @@ void ProgressionPlayer::playChordNote (int note, float velocity, int tag) noexce
     const float hum = param (humanize), st = param (strum);
     if (hum < 0.005f && st < 0.005f)
     {
-        sendNoteOn (note, velocity);
+        sendNoteOn (note, velocity, channel);
         return;
     }
     if (hum >= 0.005f)
@@ -641,48 +691,59 @@ void ProgressionPlayer::playChordNote (int note, float velocity, int tag) noexce
         const double r = draw();
         const double jitter = std::min ((r * 0.008 + chordIndex * 0.005) * hum, 0.045);
         const auto delay = (int64_t) ((st * 0.04 * chordIndex + jitter) * sampleRate);
-        strumQueue[strumCount++] = { now + std::max<int64_t> (delay, 1), note, velocity, 1, tag, now, 0, 0 };
+        strumQueue[strumCount++] = { now + std::max<int64_t> (delay, 1), note, velocity, channel, tag, now, 0, 0 };
         return;
     }
-    sendNoteOn (note, velocity);
+    sendNoteOn (note, velocity, channel);
 }
 
-void ProgressionPlayer::addEvent (uint8_t status, int note, int velocity) noexcept
+void ProgressionPlayer::addEvent (uint8_t status, int note, int velocity, int channel) noexcept
 {
-    generated.addEvent (juce::MidiMessage (status, note, velocity), currentSample);
+    const auto ch = (uint8_t) (juce::jlimit (1, 16, channel) - 1);
+    generated.addEvent (juce::MidiMessage ((uint8_t) (status | ch), note, velocity), currentSample);
 }
 
-void ProgressionPlayer::sendNoteOn (int note, float velocity) noexcept
+void ProgressionPlayer::sendNoteOn (int note, float velocity, int channel) noexcept
 {
     if (note < 0 || note > 127)
         return;
-    if (sounding[note]++ == 0)
-        addEvent (0x90, note, juce::jlimit (0, 127, (int) std::lround (velocity * 127.0f)));
+    const int row = rowOf (channel);
+    if (sounding[row][note]++ == 0)
+    {
+        if (row == 0)
+            outChannel[note] = (uint8_t) outChannelOf (channel);
+        addEvent (0x90, note, juce::jlimit (0, 127, (int) std::lround (velocity * 127.0f)), sentChannel (row, note));
+    }
 }
 
-void ProgressionPlayer::sendNoteOff (int note) noexcept
+void ProgressionPlayer::sendNoteOff (int note, int channel) noexcept
 {
-    if (note < 0 || note > 127 || sounding[note] <= 0)
+    if (note < 0 || note > 127)
         return;
-    if (--sounding[note] == 0)
-        addEvent (0x80, note, 0);
+    const int row = rowOf (channel);
+    if (sounding[row][note] <= 0)
+        return;
+    if (--sounding[row][note] == 0)
+        addEvent (0x80, note, 0, sentChannel (row, note));
 }
 
 void ProgressionPlayer::releaseAllNotes (bool sendOffs) noexcept
 {
     if (sendOffs)
-        for (int n = 0; n < 128; ++n)
-            if (sounding[n] > 0)
-                addEvent (0x80, n, 0);
+        for (int r = 0; r < rows; ++r)
+            for (int n = 0; n < 128; ++n)
+                if (sounding[r][n] > 0)
+                    addEvent (0x80, n, 0, sentChannel (r, n));
     for (int n = 0; n < 128; ++n)
         if (heldByKeys[n] > 0)
         {
             writeTake (n, 0, false);
             writePlayed (n, false);
         }
-    for (auto& k : keys)
-        k.count = 0;
-    std::fill (sounding, sounding + 128, 0);
+    for (auto& row : keys)
+        for (auto& k : row)
+            k.count = 0;
+    std::memset (sounding, 0, sizeof (sounding));
     std::fill (heldByKeys, heldByKeys + 128, 0);
     strumCount = 0;
     auditionCount = 0;
@@ -698,8 +759,8 @@ void ProgressionPlayer::serveAudition() noexcept
     for (int i = 0; i < auditionCount; ++i)
     {
         const int n = auditionSounding[i];
-        if (sounding[n] > 0 && --sounding[n] == 0)
-            addEvent (0x80, n, 0);
+        if (sounding[0][n] > 0 && --sounding[0][n] == 0)
+            addEvent (0x80, n, 0, outChannel[n]);
     }
     auditionCount = 0;
     if (audition.on.load())
@@ -710,8 +771,11 @@ void ProgressionPlayer::serveAudition() noexcept
             const int n = audition.notes[i].load();
             if (n < 0 || n > 127)
                 continue;
-            if (sounding[n]++ == 0)
+            if (sounding[0][n]++ == 0)
+            {
+                outChannel[n] = 1;
                 addEvent (0x90, n, 102);
+            }
             auditionSounding[auditionCount++] = n;
         }
     }
@@ -721,13 +785,16 @@ void ProgressionPlayer::serveAudition() noexcept
 void ProgressionPlayer::publishMasks() noexcept
 {
     uint64_t lo = 0, hi = 0;
-    for (int i = 0; i < 64; ++i)
-    {
-        if (sounding[i] > 0)
-            lo |= (uint64_t) 1 << i;
-        if (sounding[64 + i] > 0)
-            hi |= (uint64_t) 1 << i;
-    }
+    // Member rows count only under mpe (switching it resets every count).
+    const int used = keepChannels && mpe ? rows : 1;
+    for (int r = 0; r < used; ++r)
+        for (int i = 0; i < 64; ++i)
+        {
+            if (sounding[r][i] > 0)
+                lo |= (uint64_t) 1 << i;
+            if (sounding[r][64 + i] > 0)
+                hi |= (uint64_t) 1 << i;
+        }
     maskLow.store (lo);
     maskHigh.store (hi);
 }
@@ -893,7 +960,7 @@ std::vector<prog::TimedNote> ProgressionPlayer::quantizedTakeNotes() const
 juce::MidiFile ProgressionPlayer::takeToMidiFile() const
 {
     juce::MidiMessageSequence seq;
-    seq.addEvent (juce::MidiMessage::textMetaEvent (3, "Tembrix take"), 0.0);
+    seq.addEvent (juce::MidiMessage::textMetaEvent (3, takeName), 0.0);
     seq.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60000000.0 / juce::jlimit (20.0, 400.0, tempo.load()))), 0.0);
     seq.addEvent (juce::MidiMessage::timeSignatureMetaEvent (take.beatsPerBar, 4), 0.0);
     const double t0 = take.startTime();

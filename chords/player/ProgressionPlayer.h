@@ -59,6 +59,10 @@ public:
 
     void process (const juce::MidiBuffer& input, int numSamples, juce::AudioPlayHead* playHead);
     void setProgression (const prog::Progression& p);
+    /** Audio thread, between blocks: plays steps from the next block on as a new progression, for
+        a processor that hands its step tables over itself (whatever setProgression left waiting
+        is dropped). */
+    void useSteps (const prog::StepTable& steps) noexcept;
     void releaseAllNotes (bool sendOffs) noexcept;
     std::vector<int> soundingNotes() const;
 
@@ -91,12 +95,31 @@ public:
         std::atomic<bool> on { false };
     } audition;
 
+    /** Channels of the generated notes. Off (the default): every note goes out on channel 1. On:
+        a key's notes go out on the channel the key came in on (progression notes on channel 1),
+        and while mpe is set every member channel (any but mpeMasterChannel) counts its notes
+        apart, so one note may sound on several member channels at once. Either way a note-off
+        goes out on the channel its note-on used. Set keepChannels once; mpe and mpeMasterChannel
+        only between blocks, after reset(), so no counted note changes its channel. */
+    bool keepChannels = false;
+    bool mpe = false;
+    int mpeMasterChannel = 1;
+    /** The track name of the take's MIDI file. */
+    juce::String takeName { "Tembrix take" };
+
+    /** Stops everything at once, as a "stop all sound" does: generated is emptied and then holds a
+        note-off at sample for every note still on; every held, sounding and queued note is
+        forgotten and the progression stops. While the host keeps playing, synced playback stays
+        off until the transport stops. */
+    void silence (int sample) noexcept;
+
     // The counted outputs and the played keys; public so a host processor can drive them.
-    void noteOn (int key, float velocity) noexcept;
-    void noteOff (int key) noexcept;
-    void playChordNote (int note, float velocity, int tag) noexcept;
-    void sendNoteOn (int note, float velocity) noexcept;
-    void sendNoteOff (int note) noexcept;
+    // Channels are 1..16 (0 for a message without one counts as 1).
+    void noteOn (int key, float velocity, int channel = 1) noexcept;
+    void noteOff (int key, int channel = 1) noexcept;
+    void playChordNote (int note, float velocity, int tag, int channel = 1) noexcept;
+    void sendNoteOn (int note, float velocity, int channel = 1) noexcept;
+    void sendNoteOff (int note, int channel = 1) noexcept;
 
     /** The take: what was played while recording, gathered on the message thread. */
     struct Take
@@ -151,7 +174,15 @@ private:
     void serveAudition() noexcept;
     void publishMasks() noexcept;
     float draw() noexcept;
-    void addEvent (uint8_t status, int note, int velocity) noexcept;
+    void addEvent (uint8_t status, int note, int velocity, int channel = 1) noexcept;
+    /** The row a channel's notes are counted in: the member channel under mpe, else 0. */
+    int rowOf (int channel) const noexcept;
+    int outChannelOf (int channel) const noexcept { return keepChannels ? juce::jlimit (1, 16, channel) : 1; }
+    /** The channel a counted note of row r went out on. */
+    int sentChannel (int row, int note) const noexcept { return row > 0 ? row : outChannel[note]; }
+    /** Remembers every counted note for a note-off at the start of the next block. */
+    void markFlush() noexcept;
+    void emitFlush() noexcept;
 
     prog::StepTable pending, table;
     std::atomic<uint32_t> spin { 0 }, written { 0 };
@@ -164,7 +195,8 @@ private:
     uint8_t eventState[256] {};
     static constexpr int noNote = -1000;
     int eventSounding[256] {}; // the output note each started event went out as, noNote if dropped
-    uint64_t flushLow = 0, flushHigh = 0;
+    uint64_t flush[16][2] {}; // per output channel, the notes whose note-off the next block sends
+    bool syncHeld = false;
 
     struct Scheduled { int sample; int note; float velocity; uint8_t on; };
     Scheduled scheduled[1024];
@@ -179,9 +211,11 @@ private:
     int64_t samplesDone = 0;
     int currentSample = 0;
 
+    static constexpr int rows = 17; // row 0 outside mpe, rows 1..16 the member channels
     struct KeyRecord { int8_t notes[8]; int32_t count; };
-    KeyRecord keys[128] {};
-    int32_t sounding[128] {}, heldByKeys[128] {};
+    KeyRecord keys[rows][128] {};
+    int32_t sounding[rows][128] {}, heldByKeys[128] {};
+    uint8_t outChannel[128] {}; // row 0: the channel each counted note's note-on went out on
     std::atomic<uint64_t> maskLow { 0 }, maskHigh { 0 };
 
     struct StrumItem { int64_t due; int note; float velocity; int channel; int tag; int64_t time; uint8_t offRequested; uint8_t isNoteOff; };
