@@ -137,16 +137,6 @@ void ProgressionPlayer::setProgression (const prog::Progression& p)
     written.fetch_add (1, std::memory_order_release);
 }
 
-void ProgressionPlayer::useSteps (const prog::StepTable& steps) noexcept
-{
-    table = steps;
-    table.stepCount = juce::jlimit (0, 64, (int) table.stepCount);
-    for (int i = 0; i < table.stepCount; ++i)
-        table.steps[i].count = juce::jlimit (0, 8, (int) table.steps[i].count);
-    taken = written.load (std::memory_order_acquire);
-    newProgression = true;
-}
-
 void ProgressionPlayer::readTransport (juce::AudioPlayHead* playHead) noexcept
 {
     hostPlaying = false;

@@ -59,10 +59,6 @@ public:
 
     void process (const juce::MidiBuffer& input, int numSamples, juce::AudioPlayHead* playHead);
     void setProgression (const prog::Progression& p);
-    /** Audio thread, between blocks: plays steps from the next block on as a new progression, for
-        a processor that hands its step tables over itself (whatever setProgression left waiting
-        is dropped). */
-    void useSteps (const prog::StepTable& steps) noexcept;
     void releaseAllNotes (bool sendOffs) noexcept;
     std::vector<int> soundingNotes() const;
 
