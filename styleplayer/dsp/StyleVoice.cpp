@@ -364,20 +364,32 @@ void OvlanderEngine::renderStyle (const StyleSettings& s, OvlanderVoice& voice, 
     {
         const float subGain = std::clamp (3.0f * col, 0.0f, 1.0f) * 0.45f;
         const float h = 1.5f * col + 1.0f, j = std::clamp (4.0f * col, 0.0f, 1.0f), clipGain = 1.2f * j / std::tanh (h);
+        // The lead's wave (leadWave) split in two: the saws' steps per sample, then the sines and
+        // the soft clip over the slice.
         const LeadMix mix (col, fade (3.0f));
-        float wave1[16], wave2[16];
         const float dd = P * Dn, du = P * Up, idd = 1.0f / dd, idu = 1.0f / du;
+        float pulse1[16], pulse2[16], c1[16], c2[16], saw1[16] {}, saw2[16] {};
         for (int i = 0; i < n; ++i)
         {
-            wave1[i] = leadWave (p[0], p[1], dd, idd, mix);
-            wave2[i] = leadWave (p[2], p[3], du, idu, mix);
+            pulse1[i] = blepSaw (p[0], dd, idd) - blepSaw (p[1], dd, idd);
+            pulse2[i] = blepSaw (p[2], du, idu) - blepSaw (p[3], du, idu);
+            c1[i] = p[0];
+            c2[i] = p[2];
         }
+        if (mix.saw > 0.0f)
+            for (int i = 0; i < n; ++i)
+            {
+                saw1[i] = 2.0f * c1[i] - 1.0f - blep (c1[i], dd, idd);
+                saw2[i] = 2.0f * c2[i] - 1.0f - blep (c2[i], du, idu);
+            }
         const float ps = p[4], incS = 0.5f * P;
         for (int i = 0; i < n; ++i)
         {
+            const float wave1 = mix.pulse * pulse1[i] + mix.sine * sinCycles (c1[i]) + mix.saw * saw1[i];
+            const float wave2 = mix.pulse * pulse2[i] + mix.sine * sinCycles (c2[i]) + mix.saw * saw2[i];
             const float sub = sinCycles (ps + (float) i * incS) * subGain;
-            const float m = (1.0f - spread) * wave1[i] + spread * wave2[i] + sub;
-            const float nn = (1.0f - spread) * wave2[i] + spread * wave1[i] + sub;
+            const float m = (1.0f - spread) * wave1 + spread * wave2 + sub;
+            const float nn = (1.0f - spread) * wave2 + spread * wave1 + sub;
             oscR[i] = clipGain * fastTanh (h * m) + 1.1f * (1.0f - j) * m;
             oscL[i] = clipGain * fastTanh (h * nn) + 1.1f * (1.0f - j) * nn;
         }

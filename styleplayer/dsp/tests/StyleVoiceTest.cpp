@@ -198,6 +198,39 @@ TEST (StyleVoice, FilterModesShapeTheSpectrum)
     EXPECT_LT (low24Ratio, 0.25 * low12Ratio); // the second stage steepens the slope
 }
 
+TEST (StyleVoice, LeadColourMovesFromSineThroughPulseToSaw)
+{
+    // At 0.5 the two saws half a cycle apart make a square: odd partials only. At 1 a saw: every
+    // partial (the soft clip and the sub bring the second down from half of the first to about
+    // a third). At 0 a sine: no partials at all.
+    struct Case
+    {
+        float colour;
+        double secondOverFirst, thirdOverFirst;
+        double tolerance;
+    };
+    const Case cases[] = { { 0.0f, 0.0, 0.0, 0.01 }, { 0.5f, 0.0, 0.33, 0.08 }, { 1.0f, 0.35, 0.33, 0.12 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.colour);
+        auto s = settingsFor (leadStyle);
+        s.colour = c.colour;
+        s.width = 0.0f;
+        s.frontlvl = 0.0f;
+        s.sweep = 0.0f;
+        s.bright = 1.0f;
+        s.sustain = 1.0f;
+        Synth synth (s);
+        synth.on (45, 0.3f); // quiet enough that the soft clip stays gentle
+        const double hz = 110.0 * std::pow (2.0, synth.mainVoiceOf (45)->detune / 1200.0);
+        const auto out = synth.seconds (0.5);
+        const double a1 = qtest::toneAmplitude (out.left, hz, rate, 4800);
+        ASSERT_GT (a1, 0.005);
+        EXPECT_NEAR (qtest::toneAmplitude (out.left, 2.0 * hz, rate, 4800) / a1, c.secondOverFirst, c.tolerance);
+        EXPECT_NEAR (qtest::toneAmplitude (out.left, 3.0 * hz, rate, 4800) / a1, c.thirdOverFirst, c.tolerance);
+    }
+}
+
 TEST (StyleVoice, EachFrontAddsAnAttackSound)
 {
     auto s = settingsFor (organStyle);
