@@ -52,7 +52,9 @@ const std::array<float, kernelTaps>& halfRateKernel()
     return kernel;
 }
 
-void halve (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& target)
+/** False when shouldStop said so part way (asked every 65536 frames of a channel). */
+bool halve (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& target,
+            const std::function<bool()>& shouldStop)
 {
     const auto& h = halfRateKernel();
     const int n = source.getNumSamples();
@@ -64,6 +66,8 @@ void halve (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& ta
         float* y = target.getWritePointer (ch);
         for (int k = 0; k < frames; ++k)
         {
+            if ((k & 0xffff) == 0 && shouldStop && shouldStop())
+                return false;
             const int first = 2 * k - kernelHalf;
             const int lFrom = std::max (0, -first);
             const int lTo = std::min (kernelTaps, n - first);
@@ -73,6 +77,7 @@ void halve (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& ta
             y[k] = acc;
         }
     }
+    return true;
 }
 
 constexpr double majorProfile[12] = { 6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88 };
@@ -155,10 +160,12 @@ void Sample::buildLevels (const std::function<bool()>& shouldStop)
     const juce::AudioBuffer<float>* current = &audio;
     while (current->getNumSamples() > 256 && levels.size() < 4)
     {
-        if (shouldStop && shouldStop())
-            return;
         levels.emplace_back();
-        halve (*current, levels.back());
+        if (! halve (*current, levels.back(), shouldStop))
+        {
+            levels.pop_back();
+            return;
+        }
         current = &levels.back();
     }
 }

@@ -61,7 +61,7 @@ struct Sample
     bool analyse (const std::function<bool()>& shouldStop = {});
     void buildOverviews();
     void buildOverview (std::vector<float>& out, int columns) const;
-    /** shouldStop, asked before each copy, leaves the copies made so far. */
+    /** shouldStop, asked as the copies are made, leaves the copies finished so far. */
     void buildLevels (const std::function<bool()>& shouldStop = {});
     /** Zero crossings, pitch, and the key for sounds of 1.5 s or more. */
     void analyseTone();

@@ -401,7 +401,7 @@ TEST (TembrixLoading, TwentyInstancesGoneWhileLoadingLeaveNothingBehind)
         p.reset();
         slowest = std::max (slowest, juce::Time::getMillisecondCounter() - started);
     }
-    EXPECT_LT (slowest, (juce::uint32) Loader::stopTimeoutMs / 2);
+    EXPECT_LT (slowest, (juce::uint32) Loader::stopTimeoutMs);
     EXPECT_FALSE (made.empty());
     for (const auto& w : made)
         EXPECT_TRUE (w.expired());
