@@ -132,7 +132,9 @@ std::vector<Step> groupTimedNotes (std::vector<TimedNote> notes, int key, int* o
     return steps;
 }
 
-std::vector<Step> stepsFromMidiFile (const juce::MidiFile& file, int* outCount)
+std::vector<Step> stepsFromMidiFile (const juce::MidiFile& file, int* outCount) { return stepsFromMidiFile (file, 0, outCount); }
+
+std::vector<Step> stepsFromMidiFile (const juce::MidiFile& file, int keyRoot, int* outCount)
 {
     if (outCount != nullptr)
         *outCount = 0;
@@ -172,7 +174,7 @@ std::vector<Step> stepsFromMidiFile (const juce::MidiFile& file, int* outCount)
         n.end -= first;
     }
 
-    auto steps = groupTimedNotes (std::move (notes), 0, outCount);
+    auto steps = groupTimedNotes (std::move (notes), keyRoot, outCount);
     if (! steps.empty() && ! steps.front().notes.empty())
     {
         const int lowest = *std::min_element (steps.front().notes.begin(), steps.front().notes.end());

@@ -31,5 +31,7 @@ std::vector<Step> groupTimedNotes (std::vector<TimedNote> notes, int key, int* o
     octaves so that the first chord sits from the tonic up; empty when the file has no such note.
     A file timed in frames is read at one beat per half second. */
 std::vector<Step> stepsFromMidiFile (const juce::MidiFile& file, int* outCount = nullptr);
+/** The same with the notes taken as offsets from keyRoot + 60 before the octave move. */
+std::vector<Step> stepsFromMidiFile (const juce::MidiFile& file, int keyRoot, int* outCount);
 } // namespace prog
 } // namespace qv::chords

@@ -10,14 +10,13 @@ namespace
 {
 juce::String field (const juce::String& s)
 {
-    // A tab or line break inside a name would start a new field or a new row.
-    const auto clean = s.removeCharacters ("\t\r\n");
+    const auto clean = cleanField (s);
     return clean.isEmpty() ? juce::String ("-") : clean;
 }
 
 juce::String optional (const juce::StringArray& f, int i)
 {
-    return i < f.size() && f[i] != "-" ? f[i] : juce::String();
+    return i < f.size() && f[i] != "-" ? cleanField (f[i]) : juce::String();
 }
 
 bool hasName (const std::vector<Progression>& list, const juce::String& name)
@@ -36,6 +35,11 @@ juce::StringArray namesOf (const std::vector<Progression>& list)
     return names;
 }
 } // namespace
+
+juce::String cleanField (const juce::String& text)
+{
+    return text.removeCharacters ("\t\r\n").substring (0, maxFieldLength);
+}
 
 juce::File userProgressionsFile (const juce::File& documents)
 {
@@ -65,14 +69,14 @@ void readUserProgressions (const juce::File& file, std::vector<Progression>& pro
         juce::StringArray f;
         f.addTokens (line, "\t", "");
         if (f.size() >= 2 && f[0] == "fav")
-            favourites.addIfNotAlreadyThere (f[1]);
+            favourites.addIfNotAlreadyThere (cleanField (f[1]));
         else if (f.size() >= 2 && f[0] == "folder")
-            folders.addIfNotAlreadyThere (f[1]);
+            folders.addIfNotAlreadyThere (cleanField (f[1]));
         else if (f.size() >= 3 && f[0] == "yours")
         {
             Progression p;
             p.genre = "Yours";
-            p.name = f[1];
+            p.name = cleanField (f[1]);
             p.steps = stepsFromText (f[2]);
             p.style = optional (f, 3);
             p.source = optional (f, 4);

@@ -19,6 +19,13 @@ juce::File userProgressionsFile (const juce::File& documents = platform::documen
 /** The chord/style player's list: "Progressions.txt" in "Ovlander Presets". */
 juce::File ovlanderProgressionsFile (const juce::File& documents = platform::documentsFolder());
 
+/** The longest name, style, source or folder text a progression keeps. */
+inline constexpr int maxFieldLength = 128;
+/** Text as one field of the file holds it: no tab or line break (each would start a new field or
+    row), at most maxFieldLength characters. Applied to whatever is read, so that a name in
+    memory is the name the file will hold. */
+juce::String cleanField (const juce::String& text);
+
 /** Appends what the file holds; a missing or unreadable file adds nothing. */
 void readUserProgressions (const juce::File& file, std::vector<Progression>& progressions, juce::StringArray& favourites,
                            juce::StringArray& folders);
