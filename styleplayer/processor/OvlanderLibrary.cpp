@@ -1,0 +1,82 @@
+// The progression library of the chord and style player: load, merge-and-save, the reload when
+// another instance wrote the file, the factory list with the user's after it, and the current
+// progression with its hand-over to the audio thread.
+
+#include "styleplayer/processor/OvlanderLibrary.h"
+
+#include "chords/Library.h"
+#include "chords/player/UserProgressions.h"
+#include "styleplayer/processor/OvlanderProcessor.h"
+
+namespace qv::styleplayer
+{
+juce::File progressionsFile() { return chords::prog::ovlanderProgressionsFile(); }
+
+chords::prog::Progression progressionFromProperties (const juce::ValueTree& tree)
+{
+    chords::prog::Progression p;
+    p.genre = chords::prog::cleanField (tree.getProperty ("progGenre").toString());
+    p.name = chords::prog::cleanField (tree.getProperty ("progName").toString());
+    p.steps = chords::prog::stepsFromText (tree.getProperty ("progSteps").toString());
+    p.style = chords::prog::cleanField (tree.getProperty ("progFeel").toString());
+    return p;
+}
+
+//==============================================================================
+void OvlanderProcessor::loadUserProgressions()
+{
+    library.load();
+    rememberLibrary();
+}
+
+bool OvlanderProcessor::saveUserProgressions()
+{
+    // A failed write leaves what this instance knew of the file as it was: were the new entries
+    // taken as written, the next save would find them missing from the file and drop them as
+    // deleted by another instance.
+    const auto problem = library.save();
+    if (problem.isNotEmpty())
+    {
+        libraryProblem = problem;
+        return false;
+    }
+    libraryProblem = {};
+    rememberLibrary();
+    return true;
+}
+
+void OvlanderProcessor::rememberLibrary()
+{
+    library.namesAtSync.clear();
+    for (const auto& p : library.userProgressions)
+        library.namesAtSync.add (p.name);
+    library.favouritesAtSync = library.favouriteProgressions;
+    library.foldersAtSync = library.progressionFolders;
+    libraryFileTime = library.file.existsAsFile() ? library.file.getLastModificationTime().toMilliseconds() : 0;
+}
+
+bool OvlanderProcessor::reloadIfChanged()
+{
+    if (! library.file.existsAsFile() || library.file.getLastModificationTime().toMilliseconds() == libraryFileTime)
+        return false;
+    loadUserProgressions();
+    return true;
+}
+
+bool OvlanderProcessor::hasUserProgression (const juce::String& name) const
+{
+    for (const auto& p : library.userProgressions)
+        if (p.name == name)
+            return true;
+    return false;
+}
+
+std::vector<chords::prog::Progression> OvlanderProcessor::allProgressions() const
+{
+    auto all = chords::prog::factoryLibrary();
+    all.insert (all.end(), library.userProgressions.begin(), library.userProgressions.end());
+    return all;
+}
+
+void OvlanderProcessor::setProgression (const chords::prog::Progression& p) { chordPlayer.setProgression (p); }
+} // namespace qv::styleplayer

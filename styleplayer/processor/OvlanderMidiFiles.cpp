@@ -1,0 +1,49 @@
+#include "styleplayer/processor/OvlanderMidiFiles.h"
+
+#include "chords/player/MidiFiles.h"
+#include "styleplayer/processor/OvlanderProcessor.h"
+
+namespace qv::styleplayer
+{
+std::vector<chords::prog::Step> stepsFromMidiFile (const juce::MidiFile& file, int keyRoot, int* foundCount)
+{
+    return chords::prog::stepsFromMidiFile (file, keyRoot, foundCount);
+}
+
+std::vector<chords::prog::Step> stepsFromTimedNotes (std::vector<chords::prog::TimedNote> notes, int keyRoot, int* foundCount)
+{
+    return chords::prog::groupTimedNotes (std::move (notes), keyRoot, foundCount);
+}
+
+juce::String writeMidiFile (const juce::MidiFile& file, const juce::File& target)
+{
+    if (target == juce::File() || ! target.getParentDirectory().createDirectory().wasOk())
+        return "the midi file's folder could not be made.";
+    bool written = false;
+    {
+        juce::FileOutputStream out (target);
+        written = out.openedOk() && out.setPosition (0) && out.truncate().wasOk() && file.writeTo (out);
+        out.flush();
+        written = written && out.getStatus().wasOk();
+    }
+    if (! written)
+    {
+        // Half a file would be handed to the host as if it were whole.
+        target.deleteFile();
+        return "the midi file could not be written.";
+    }
+    return {};
+}
+
+juce::MidiFile OvlanderProcessor::progressionToMidiFile (const chords::prog::Progression& p) const
+{
+    return chords::prog::progressionToMidiFile (chordPlayer, p);
+}
+
+juce::String OvlanderProcessor::writeProgressionMidiFile (const chords::prog::Progression& p, const juce::File& target) const
+{
+    if (p.steps.empty())
+        return "the progression has no steps.";
+    return writeMidiFile (progressionToMidiFile (p), target);
+}
+} // namespace qv::styleplayer
