@@ -1,0 +1,109 @@
+// The built Tembrix.vst3 in our headless host, given a state whose kit names sound files: the
+// files load and play, and instances that go away while their files load do so promptly.
+
+#include "sampler/dsp/tests/SoundFiles.h"
+#include "sampler/tests/TembrixTestSupport.h"
+#include "testing/TestSupport.h"
+#include "tools/vst3host/Plugin.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::sampler
+{
+namespace
+{
+using namespace testfiles;
+
+std::unique_ptr<host::Plugin> loadTembrix()
+{
+    juce::String error;
+    auto p = host::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Tembrix.vst3"), error, { 48000.0, 256, true });
+    EXPECT_NE (p, nullptr) << error;
+    if (p != nullptr)
+        p->prepare (48000.0, 256);
+    return p;
+}
+
+/** A hosted state (the component's part, as JUCE's VST3 host keeps it) whose kit is the given
+    files, one key each from 60, made by an instance of the processor in this program. */
+juce::MemoryBlock hostedStateWithFiles (const std::vector<juce::File>& files)
+{
+    TembrixProcessor p;
+    std::vector<Zone> zones;
+    int key = 60;
+    for (const auto& f : files)
+    {
+        Zone z;
+        z.path = f.getFullPathName();
+        z.lo = z.hi = z.root = key++;
+        zones.push_back (z);
+    }
+    p.setZones (std::move (zones));
+    juce::MemoryBlock component;
+    p.getStateInformation (component);
+
+    juce::XmlElement xml ("VST3PluginState");
+    xml.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (xml, state);
+    return state;
+}
+
+/** Plays the key from time to time, pumping the message loop between blocks, until it sounds. */
+bool soundsWithin (host::Plugin& plugin, int key, int timeoutMs)
+{
+    juce::AudioBuffer<float> buffer (plugin.bufferChannels(), 256);
+    int block = 0;
+    return qtest::pumpUntil ([&]
+    {
+        juce::MidiBuffer midi;
+        if (block++ % 40 == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 110), 0);
+        buffer.clear();
+        plugin.process (buffer, midi);
+        return buffer.getMagnitude (0, 0, 256) > 0.01f;
+    }, timeoutMs);
+}
+} // namespace
+
+TEST (TembrixFilesThroughHost, AKitOfFilesInTheStateLoadsAndPlays)
+{
+    Folder folder;
+    const auto file = folder.file ("Tone C5.wav");
+    ASSERT_TRUE (write (file, sine (523.25, 48000.0, 2.0, 2), 48000.0));
+    const auto state = hostedStateWithFiles ({ file });
+
+    auto plugin = loadTembrix();
+    ASSERT_NE (plugin, nullptr);
+    plugin->processor().setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_TRUE (soundsWithin (*plugin, 60, 30000));
+    EXPECT_EQ (plugin->realtimeCounts().allocations, 0u);
+}
+
+TEST (TembrixFilesThroughHost, TwentyInstancesUnloadedWhileTheirFilesLoadGoPromptly)
+{
+    Folder folder;
+    const auto longFile = folder.file ("long.wav");
+    ASSERT_TRUE (write (longFile, sine (110.0, 48000.0, 40.0, 2, 0.3f), 48000.0));
+    const auto shortFile = folder.file ("short.wav");
+    ASSERT_TRUE (write (shortFile, sine (440.0, 48000.0, 0.5), 48000.0));
+    const auto state = hostedStateWithFiles ({ shortFile, longFile });
+
+    juce::uint32 slowest = 0;
+    int heard = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        auto plugin = loadTembrix();
+        ASSERT_NE (plugin, nullptr);
+        plugin->processor().setStateInformation (state.getData(), (int) state.getSize());
+        // Every other instance waits to hear its short file first; the rest go at once.
+        if (i % 2 == 1 && soundsWithin (*plugin, 60, 30000))
+            ++heard;
+        const auto started = juce::Time::getMillisecondCounter();
+        plugin.reset();
+        slowest = std::max (slowest, juce::Time::getMillisecondCounter() - started);
+    }
+    EXPECT_EQ (heard, 10);
+    EXPECT_LT (slowest, (juce::uint32) Loader::stopTimeoutMs);
+}
+} // namespace qv::sampler
