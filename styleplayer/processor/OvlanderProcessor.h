@@ -3,7 +3,8 @@
 // OvlanderProcessor, the chord and style player: MIDI in and out, no audio input, one output
 // "Output" (stereo, or mono as the average of both sides). Played notes go into the style
 // synthesizer's voice pool, then through its effects chain and output stage; the notes it plays
-// go out as MIDI on channel 1, with every incoming message that is not a note.
+// go out as MIDI, each note-off on the channel of its note-on, with every incoming message that is
+// not a note.
 //
 // Threading contract:
 // - Audio thread: processBlock and everything it calls. Parameters are read through paramValue:
@@ -18,6 +19,7 @@
 //   name's remembered edit are message-thread data (the edit guard's step runs there); the
 //   preset name itself is guarded by a spin lock for readers on other threads.
 
+#include "chords/player/ProgressionPlayer.h"
 #include "framework/audio/ParamJoin.h"
 #include "framework/editguard/EditGuard.h"
 #include "framework/mod/Model.h"
@@ -78,6 +80,30 @@ public:
     std::atomic<float> peakLeft { 0.0f }, peakRight { 0.0f };
     std::atomic<int> soundingNotes { 0 };
 
+    //==========================================================================
+    // The audio road (OvlanderRoad.cpp): keys become chords, the strum queue and the progression
+    // play at their samples between spans of the voices, and every note the voices play goes out
+    // as MIDI once, its note-off on the channel its note-on used.
+
+    /** The editor's "stop all sound" (any thread): the output fades out over 3 ms, then every
+        note ends with its note-off and the sound is reset. */
+    void stopAllSound() noexcept { stopRequested.store (true); }
+    /** Takes (message thread): a fresh take records from now; stopping closes every held note at
+        the latest block's end and returns the take's note count. */
+    void startTake();
+    int stopTake();
+    /** The take's notes snapped to the chord player's takeGrid. */
+    std::vector<chords::prog::TimedNote> quantizedTakeNotes() const;
+    /** The quantised take as a one-track file at 960 ticks per quarter note. */
+    juce::MidiFile takeToMidiFile() const;
+
+    /** Chord expansion, strum and humanize, progression playback and the take's recording. Its
+        own members are its threading contract; the processor drives it from processBlock. */
+    chords::ProgressionPlayer chordPlayer { [this] (const juce::String& id) { return parameters.getRawParameterValue (id); } };
+    /** An MPE configuration message arrived while "mpe" was off: MPE is in force until the switch
+        catches up; the panel turns the switch on when it sees this. */
+    std::atomic<bool> mpeAutoNotice { false };
+
 private:
     explicit OvlanderProcessor (VerbTypeLink verbType);
 
@@ -93,11 +119,7 @@ private:
 
     void readStyleSettings() noexcept;
     void readTempo() noexcept;
-    void renderSlice (float* left, float* right, int n, const juce::MidiBuffer& midi, int from, int total) noexcept;
-    void handleMidi (const juce::MidiMessage& m, int time) noexcept;
-    void sendNoteOn (int note, float velocity, int time) noexcept;
-    void sendNoteOff (int note, int time) noexcept;
-    void releaseAllNotes (bool sendMidi, int time) noexcept;
+    void renderSlice (float* left, float* right, int n, int from, int total) noexcept;
 
     VerbTypeLink verbTypeValue;
     ParamJoin paramJoin { *this };
@@ -120,12 +142,30 @@ private:
     double ownBeats = 0.0;
     bool hostPlaying = false;
 
-    // Notes sent out and the MIDI they make.
+    // The block's MIDI out: the player's notes and every incoming message that is not a note.
     juce::MidiBuffer midiOut;
-    std::array<int, 128> sentCount {};
 
-    // Bypass: the output fades over 5 ms, then the voices are silenced and stay so.
+    // Bypass: the output fades over 10 ms, then the voices are silenced and stay so.
     float bypassMix = 0.0f;
     bool bypassSettled = false;
+
+    // The audio road's own state (audio thread, but for the atomics).
+    void handleGenerated (const juce::MidiMessage& m) noexcept;
+    void handleController (const juce::MidiMessage& m) noexcept;
+    int engineChannel (int channel) const noexcept;
+    void appendGenerated (int numSamples) noexcept;
+    std::atomic<bool> stopRequested { false }, resetRequested { false };
+    int stopFadeLeft = 0, stopFadeLength = 1;
+    bool mpeActive = false, mpeAuto = false;
+    int mpeMasterChannel = 1;
+    float mpeMemberBendRange = 48.0f, mpeMasterBendRange = 2.0f;
+    juce::MidiRPNDetector rpnParser;
+
+    struct TakeTimer final : juce::Timer
+    {
+        explicit TakeTimer (chords::ProgressionPlayer& p) : player (p) {}
+        void timerCallback() override { player.collectTakeEvents(); }
+        chords::ProgressionPlayer& player;
+    } takeTimer { chordPlayer };
 };
 } // namespace qv::styleplayer

@@ -57,18 +57,27 @@ TEST (OvlanderProcessor, PlayedNotesSoundAndGoOutOnceEach)
     EXPECT_GT (qtest::rms (run.left, at (0.02), at (0.3)), 1.0e-3);
     EXPECT_GT (qtest::rms (run.right, at (0.02), at (0.3)), 1.0e-3);
     EXPECT_TRUE (qtest::allFinite (run.left.data(), (int) run.left.size()));
-    // Released at 0.4 s: the tail dies away (Slow Jam Keys releases in about 0.64 s).
+    // Released at 0.3 s: the tail dies away (Slow Jam Keys releases in about 0.64 s).
     EXPECT_LT (qtest::rms (run.left, at (0.9), at (1.0)), 0.25 * qtest::rms (run.left, at (0.02), at (0.3)));
 
+    // The key struck again ends its first note and starts one on its new channel; the first
+    // release ends that one, on the channel it went out on, and the second finds nothing left.
     const auto notes = noteMessages (run);
-    ASSERT_EQ (notes.size(), 2u);
-    EXPECT_TRUE (notes[0].message.isNoteOn());
-    EXPECT_EQ (notes[0].message.getChannel(), 1);
-    EXPECT_EQ (notes[0].message.getNoteNumber(), 60);
-    EXPECT_EQ (notes[0].message.getVelocity(), 100);
-    EXPECT_EQ (notes[0].sample, 0);
-    EXPECT_TRUE (notes[1].message.isNoteOff());
-    EXPECT_EQ (notes[1].sample, at (0.4)); // when the last key holding it lets go
+    const struct
+    {
+        bool on;
+        int channel, velocity, sample;
+    } expected[] = { { true, 1, 100, 0 }, { false, 1, 0, at (0.05) }, { true, 2, 90, at (0.05) }, { false, 2, 0, at (0.3) } };
+    ASSERT_EQ (notes.size(), std::size (expected));
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        EXPECT_EQ (notes[i].message.isNoteOn(), expected[i].on) << i;
+        EXPECT_EQ (notes[i].message.getChannel(), expected[i].channel) << i;
+        EXPECT_EQ (notes[i].message.getNoteNumber(), 60) << i;
+        if (expected[i].on)
+            EXPECT_EQ (notes[i].message.getVelocity(), expected[i].velocity) << i;
+        EXPECT_EQ (notes[i].sample, expected[i].sample) << i;
+    }
 
     // What is not a note goes out as it came, at its time.
     int controllers = 0;
@@ -211,8 +220,8 @@ TEST (OvlanderProcessor, BypassFadesOutReleasesTheNotesAndStaysSilent)
                            [&] (int b) { if (b == switchBlock) bypass.setValueNotifyingHost (1.0f); });
     const int switchAt = switchBlock * 128;
     EXPECT_GT (qtest::peak (run.left, at (0.1), switchAt), 1.0e-3);
-    EXPECT_EQ (qtest::peak (run.left, switchAt + at (0.006)), 0.0) << "silent once the fade is over";
-    EXPECT_EQ (qtest::peak (run.right, switchAt + at (0.006)), 0.0);
+    EXPECT_EQ (qtest::peak (run.left, switchAt + at (0.011)), 0.0) << "silent once the fade is over";
+    EXPECT_EQ (qtest::peak (run.right, switchAt + at (0.011)), 0.0);
 
     // The held notes are told to end once the fade is over; the note played in bypass is not sent.
     std::vector<int> ended;
@@ -220,7 +229,7 @@ TEST (OvlanderProcessor, BypassFadesOutReleasesTheNotesAndStaysSilent)
         if (e.message.isNoteOff())
         {
             EXPECT_GE (e.sample, switchAt);
-            EXPECT_LT (e.sample, switchAt + at (0.006) + 128);
+            EXPECT_LT (e.sample, switchAt + at (0.011) + 128);
             ended.push_back (e.message.getNoteNumber());
         }
         else

@@ -1,0 +1,373 @@
+// The audio road of OvlanderProcessor: prepare, the block and everything the audio thread does in
+// it. The chord player turns the block's keys, its strum queue and the progression into timed
+// MIDI; the voices render in spans between those events, so that every note starts at its own
+// sample and the voices play exactly what goes out as MIDI.
+
+#include "styleplayer/processor/OvlanderProcessor.h"
+#include "styleplayer/processor/OvlanderPresets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::styleplayer
+{
+namespace
+{
+constexpr double bypassFadeSeconds = 0.01;
+constexpr double stopFadeSeconds = 0.003;
+} // namespace
+
+void OvlanderProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    maxSlice = std::max (512, maximumBlockSize);
+    scratchLeft.assign ((size_t) maxSlice, 0.0f);
+    scratchRight.assign ((size_t) maxSlice, 0.0f);
+    settings.sampleRate = rate;
+    engine.prepare (rate);
+    effects.prepare (rate, maxSlice);
+    output.prepare (rate);
+    midiOut.ensureSize (12296);
+    midiOut.clear();
+    // Notes that were on get their note-offs at the start of the next block, so nothing
+    // downstream is left hanging by a new rate or block size.
+    chordPlayer.prepare (rate);
+    rpnParser.reset();
+    bypassMix = paramIndex.raw ("bypass") > 0.5f ? 1.0f : 0.0f;
+    bypassSettled = false;
+    stopFadeLeft = 0;
+    ownBeats = 0.0;
+}
+
+void OvlanderProcessor::readTempo() noexcept
+{
+    hostPlaying = false;
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+        {
+            hostPlaying = position->getIsPlaying();
+            if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && hostPlaying)
+                ownBeats = *ppq;
+        }
+}
+
+void OvlanderProcessor::readStyleSettings() noexcept
+{
+    auto& s = settings;
+    s.sampleRate = rate;
+    s.style = juce::jlimit (0, 7, (int) paramValue ("style"));
+    s.front = juce::jlimit (0, 3, (int) paramValue ("front"));
+    s.filter = juce::jlimit (0, 3, (int) paramValue ("filter"));
+    s.octave = juce::jlimit (-2, 2, (int) paramValue ("octave") - 2);
+    s.frontlvl = paramValue ("frontlvl");
+    s.frontlen = paramValue ("frontlen");
+    s.bright = paramValue ("bright");
+    s.bite = paramValue ("bite");
+    s.sweep = paramValue ("sweep");
+    s.colour = paramValue ("colour");
+    s.width = paramValue ("width");
+    s.attack = paramValue ("attack");
+    s.decay = paramValue ("decay");
+    s.sustain = paramValue ("sustain");
+    s.release = paramValue ("release");
+    s.velsens = paramValue ("velsens");
+    s.vibrato = paramValue ("vibrato");
+    s.glide = paramValue ("glide");
+    s.scoop = paramValue ("scoop");
+    s.mono = paramValue ("mono") > 0.5f;
+    s.scoopshape = juce::jlimit (0, 3, (int) paramValue ("scoopshape"));
+    s.glideshape = juce::jlimit (0, 3, (int) paramValue ("glideshape"));
+
+    // Id literals per layer, so that each read goes through the cache.
+    static constexpr const char* level[] = { "lkeys", "lpad", "lbell", "lstrings", "lbrass", "lorgan", "llead", "lpluck" };
+    static constexpr const char* octave[] = { "lkeysoct", "lpadoct", "lbelloct", "lstringsoct",
+                                              "lbrassoct", "lorganoct", "lleadoct", "lpluckoct" };
+    static constexpr const char* pan[] = { "lkeyspan", "lpadpan", "lbellpan", "lstringspan",
+                                           "lbrasspan", "lorganpan", "lleadpan", "lpluckpan" };
+    static constexpr const char* tone[] = { "lkeystone", "lpadtone", "lbelltone", "lstringstone",
+                                            "lbrasstone", "lorgantone", "lleadtone", "lplucktone" };
+    const bool layersOff = paramValue ("layersbypass") > 0.5f;
+    for (size_t i = 0; i < (size_t) styleCount; ++i)
+    {
+        s.layerLevel[i] = layersOff ? 0.0f : paramValue (level[i]);
+        s.layerOctave[i] = juce::jlimit (-2, 2, (int) paramValue (octave[i]) - 2);
+        s.layerPan[i] = paramValue (pan[i]);
+        s.layerTone[i] = paramValue (tone[i]);
+    }
+}
+
+//==============================================================================
+int OvlanderProcessor::engineChannel (int channel) const noexcept
+{
+    return mpeActive && channel >= 1 && channel <= 16 && channel != mpeMasterChannel ? channel : 0;
+}
+
+void OvlanderProcessor::appendGenerated (int numSamples) noexcept
+{
+    for (const auto event : chordPlayer.generated)
+        midiOut.addEvent (event.data, event.numBytes, juce::jlimit (0, std::max (0, numSamples - 1), event.samplePosition));
+}
+
+void OvlanderProcessor::handleController (const juce::MidiMessage& m) noexcept
+{
+    const int channel = std::max (1, m.getChannel());
+    if (m.isController())
+    {
+        juce::MidiRPNMessage rpn;
+        if (rpnParser.parseControllerMessage (channel, m.getControllerNumber(), m.getControllerValue(), rpn) && ! rpn.isNRPN)
+        {
+            const int value = rpn.is14BitValue ? rpn.value >> 7 : rpn.value;
+            if (rpn.parameterNumber == 6 && (rpn.channel == 1 || rpn.channel == 16) && value > 0)
+            {
+                // An MPE zone: the lower (master 1) or upper (master 16). It takes effect from the
+                // next block, where the MPE switch is looked at.
+                mpeMasterChannel = rpn.channel;
+                mpeMemberBendRange = 48.0f;
+                mpeMasterBendRange = 2.0f;
+                if (! mpeActive && paramIndex.raw ("mpe") < 0.5f)
+                {
+                    mpeAuto = true;
+                    mpeAutoNotice.store (true);
+                }
+            }
+            else if (rpn.parameterNumber == 0)
+            {
+                const float range = (float) value + (rpn.is14BitValue ? (float) (rpn.value & 127) / 100.0f : 0.0f);
+                (rpn.channel == mpeMasterChannel ? mpeMasterBendRange : mpeMemberBendRange) = range;
+            }
+        }
+    }
+
+    if (const int member = engineChannel (channel); member > 0)
+    {
+        auto& expression = engine.channelExpression (member);
+        if (m.isPitchWheel())
+        {
+            expression.bend = (float) (m.getPitchWheelValue() - 8192) * mpeMemberBendRange / 8192.0f;
+            return;
+        }
+        if (m.isChannelPressure())
+        {
+            expression.pressure = juce::jlimit (0.0f, 1.0f, (float) m.getChannelPressureValue() / 127.0f);
+            return;
+        }
+        if (m.isControllerOfType (74))
+        {
+            expression.timbre = juce::jlimit (0.0f, 1.0f, (float) m.getControllerValue() / 127.0f);
+            return;
+        }
+        if (m.isControllerOfType (121))
+        {
+            engine.resetChannelExpression (member);
+            return;
+        }
+    }
+
+    if (m.isPitchWheel())
+        engine.setPitchBend ((float) (m.getPitchWheelValue() - 8192) * (mpeActive ? mpeMasterBendRange : 2.0f) / 8192.0f);
+    else if (m.isControllerOfType (1))
+        engine.setModWheel ((float) m.getControllerValue() / 127.0f);
+    else if (m.isControllerOfType (64))
+        engine.setSustainPedal (m.getControllerValue() >= 64);
+    else if (m.isControllerOfType (120))
+        engine.allSoundOff(); // the player has sent the note-offs already
+    else if (m.isControllerOfType (123))
+        engine.allNotesOff();
+    else if (m.isControllerOfType (121))
+        engine.resetControllers();
+}
+
+void OvlanderProcessor::handleGenerated (const juce::MidiMessage& m) noexcept
+{
+    if (m.isNoteOn())
+        engine.noteOn (settings, m.getNoteNumber(), m.getFloatVelocity(), engineChannel (m.getChannel()));
+    else if (m.isNoteOff())
+        engine.noteOff (m.getNoteNumber(), engineChannel (m.getChannel()));
+    else
+        handleController (m);
+}
+
+void OvlanderProcessor::renderSlice (float* left, float* right, int n, int from, int total) noexcept
+{
+    std::fill (left, left + n, 0.0f);
+    std::fill (right, right + n, 0.0f);
+    int done = 0;
+    for (const auto event : chordPlayer.generated)
+    {
+        const int at = juce::jlimit (0, std::max (0, total - 1), event.samplePosition) - from;
+        if (at >= n)
+            break;
+        if (at < 0)
+            continue;
+        if (at > done)
+        {
+            engine.render (settings, left + done, right + done, at - done);
+            done = at;
+        }
+        handleGenerated (event.getMessage());
+    }
+    if (done < n)
+        engine.render (settings, left + done, right + done, n - done);
+}
+
+//==============================================================================
+void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int total = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
+    midiOut.clear();
+
+    readTempo();
+    model->runLanes (ownBeats, laneOffsets);
+    readStyleSettings();
+
+    // A program change (any thread) starts its sound clean.
+    if (resetRequested.exchange (false))
+    {
+        chordPlayer.reset();
+        engine.allNotesOff();
+    }
+
+    // MPE is switched only between blocks: every note ends first, so none changes its channel.
+    const bool mpeSwitch = paramIndex.raw ("mpe") > 0.5f;
+    if (mpeSwitch)
+        mpeAuto = false;
+    if ((mpeSwitch || mpeAuto) != mpeActive)
+    {
+        mpeActive = mpeSwitch || mpeAuto;
+        engine.setSustainPedal (false);
+        engine.allNotesOff();
+        for (int c = 1; c <= 16; ++c)
+            engine.resetChannelExpression (c);
+        engine.setPitchBend (0.0f);
+        chordPlayer.reset();
+        chordPlayer.mpe = mpeActive;
+        chordPlayer.mpeMasterChannel = mpeMasterChannel;
+    }
+
+    const bool bypassed = paramIndex.raw ("bypass") > 0.5f;
+    if (bypassed && bypassMix >= 1.0f)
+    {
+        // Bypassed and faded out: silence. The player's note-offs (once, at the start) go out
+        // with every incoming message that is not a note.
+        chordPlayer.bypass();
+        appendGenerated (total);
+        if (! bypassSettled)
+        {
+            engine.reset();
+            effects.reset();
+            output.reset();
+            bypassSettled = true;
+        }
+        stopFadeLeft = 0;
+        buffer.clear();
+        for (const auto event : midi)
+        {
+            const auto m = event.getMessage();
+            if (! m.isNoteOnOrOff())
+                midiOut.addEvent (m, juce::jlimit (0, std::max (0, total - 1), event.samplePosition));
+        }
+        midi.swapWith (midiOut);
+        peakLeft.store (0.0f);
+        peakRight.store (0.0f);
+        soundingNotes.store (0);
+        ownBeats += total * tempoBpm.load (std::memory_order_relaxed) / 60.0 / rate;
+        return;
+    }
+    bypassSettled = false;
+
+    if (stopFadeLeft == 0 && stopRequested.exchange (false))
+        stopFadeLeft = stopFadeLength = std::max (1, (int) (rate * stopFadeSeconds));
+    const bool stopping = stopFadeLeft > 0;
+
+    chordPlayer.process (midi, total, getPlayHead());
+    appendGenerated (total);
+    const double tempo = chordPlayer.tempo.load();
+    tempoBpm.store (tempo, std::memory_order_relaxed);
+
+    const auto fx = readFxSettings ([this] (const char* id) { return paramValue (id); }, tempo,
+                                    hostPlaying || engine.isActive());
+    const float volume = paramValue ("volume");
+    const float fadeStep = (float) (1.0 / std::max (1.0, bypassFadeSeconds * rate));
+    float peakL = 0.0f, peakR = 0.0f;
+
+    for (int from = 0; from < total; from += maxSlice)
+    {
+        const int n = std::min (maxSlice, total - from);
+        float* left = scratchLeft.data();
+        float* right = scratchRight.data();
+        renderSlice (left, right, n, from, total);
+        effects.process (left, right, n, fx);
+        output.process (left, right, n, volume);
+
+        for (int i = 0; i < n; ++i)
+        {
+            bypassMix = bypassed ? std::min (1.0f, bypassMix + fadeStep) : std::max (0.0f, bypassMix - fadeStep);
+            float g = 1.0f - bypassMix;
+            if (stopping)
+            {
+                if (stopFadeLeft > 0)
+                    --stopFadeLeft;
+                g *= (float) stopFadeLeft / (float) stopFadeLength;
+            }
+            left[i] *= g;
+            right[i] *= g;
+            peakL = std::max (peakL, std::abs (left[i]));
+            peakR = std::max (peakR, std::abs (right[i]));
+        }
+
+        if (channels >= 2)
+        {
+            buffer.copyFrom (0, from, left, n);
+            buffer.copyFrom (1, from, right, n);
+            for (int c = 2; c < channels; ++c)
+                buffer.clear (c, from, n);
+        }
+        else if (channels == 1)
+        {
+            auto* out = buffer.getWritePointer (0, from);
+            for (int i = 0; i < n; ++i)
+                out[i] = 0.5f * (left[i] + right[i]);
+        }
+    }
+
+    if (total == 0)
+        for (const auto event : chordPlayer.generated)
+            handleGenerated (event.getMessage());
+
+    if (stopping && stopFadeLeft == 0)
+    {
+        // The stop fade is over: every note ends at the block's last sample and the sound starts
+        // afresh.
+        chordPlayer.silence (std::max (0, total - 1));
+        appendGenerated (total);
+        engine.reset();
+        effects.reset();
+        output.reset();
+    }
+
+    peakLeft.store (peakL);
+    peakRight.store (peakR);
+    soundingNotes.store (engine.soundingNoteCount());
+    ownBeats += total * tempo / 60.0 / rate;
+    midi.swapWith (midiOut);
+}
+
+//==============================================================================
+void OvlanderProcessor::startTake()
+{
+    chordPlayer.clearTake();
+    takeTimer.startTimer (50);
+}
+
+int OvlanderProcessor::stopTake()
+{
+    takeTimer.stopTimer();
+    return chordPlayer.stopTake();
+}
+
+std::vector<chords::prog::TimedNote> OvlanderProcessor::quantizedTakeNotes() const { return chordPlayer.quantizedTakeNotes(); }
+
+juce::MidiFile OvlanderProcessor::takeToMidiFile() const { return chordPlayer.takeToMidiFile(); }
+} // namespace qv::styleplayer

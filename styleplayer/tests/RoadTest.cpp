@@ -1,0 +1,564 @@
+// The audio road as a host drives it: keys become chords on the MIDI out and on the voices, the
+// strum places notes at their samples, progressions follow the host's song position, MPE comes in
+// through its configuration message, and no note the processor sends is ever left without its
+// note-off on the channel it went out on, whatever a host and a player do.
+
+#include "OvlanderTestSupport.h"
+
+#include "chords/Library.h"
+#include "testing/Measure.h"
+#include "tools/vst3host/PlayHead.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+
+namespace qv::styleplayer
+{
+using namespace otest;
+
+namespace
+{
+int at (double seconds) { return (int) (seconds * rate); }
+
+struct Sent
+{
+    int sample, channel, note;
+    bool on;
+};
+
+/** Blocks of MIDI in, a scripted transport, every note the processor sends collected. */
+struct Rig
+{
+    std::unique_ptr<OvlanderProcessor> p = prepared (256);
+    host::ScriptedPlayHead head;
+    int done = 0;
+    std::vector<Sent> notes;
+    std::vector<Event> other; // what went out that is not a note
+    std::vector<float> left;
+
+    Rig()
+    {
+        head.set (stopped (0.0), rate);
+        p->setPlayHead (&head);
+        p->setPlain ("fxbypass", 1.0f);
+        // Progressions hold each chord for its whole step, without a bass, round and round.
+        p->setPlain ("progfeel", 0.0f);
+        p->setPlain ("progbass", 0.0f);
+        p->setPlain ("progonce", 0.0f);
+        p->setPlain ("progsync", 1.0f);
+        p->setPlain ("strum", 0.0f);
+        p->setPlain ("humanize", 0.0f);
+    }
+    ~Rig() { p->setPlayHead (nullptr); }
+
+    static host::Transport stopped (double ppq)
+    {
+        host::Transport t;
+        t.startPpq = ppq;
+        t.playing = false;
+        return t;
+    }
+
+    void block (const std::vector<juce::MidiMessage>& in = {}, int n = 256, int offset = 0)
+    {
+        juce::AudioBuffer<float> buffer (2, n);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        for (const auto& m : in)
+            midi.addEvent (m, offset);
+        p->processBlock (buffer, midi);
+        for (const auto e : midi)
+        {
+            const auto m = e.getMessage();
+            if (m.isNoteOnOrOff())
+                notes.push_back ({ done + e.samplePosition, m.getChannel(), m.getNoteNumber(), m.isNoteOn() });
+            else
+                other.push_back ({ done + e.samplePosition, m });
+        }
+        for (int i = 0; i < n; ++i)
+            left.push_back (buffer.getSample (0, i));
+        head.advance (n);
+        done += n;
+    }
+    void run (double seconds)
+    {
+        for (const int end = done + at (seconds); done < end;)
+            block();
+    }
+    std::vector<int> onsFrom (size_t first, int channel = 1) const
+    {
+        std::vector<int> out;
+        for (size_t i = first; i < notes.size(); ++i)
+            if (notes[i].on && notes[i].channel == channel)
+                out.push_back (notes[i].note);
+        std::sort (out.begin(), out.end());
+        return out;
+    }
+    std::set<int> pitchClassesBetween (int from, int to) const
+    {
+        std::set<int> pcs;
+        for (const auto& n : notes)
+            if (n.on && n.sample >= from && n.sample < to)
+                pcs.insert (n.note % 12);
+        return pcs;
+    }
+    /** Note-ons still without their note-off on the same channel, plus note-ons of a note that
+        was already on there: each a fault. */
+    int unbalanced() const
+    {
+        std::map<std::pair<int, int>, int> on;
+        int faults = 0;
+        for (const auto& n : notes)
+        {
+            auto& c = on[{ n.channel, n.note }];
+            if (n.on)
+                faults += c++ > 0 ? 1 : 0;
+            else
+                c = 0;
+        }
+        for (const auto& [key, count] : on)
+            faults += count > 0 ? 1 : 0;
+        return faults;
+    }
+};
+
+juce::MidiMessage key (int note, bool down = true, int channel = 1)
+{
+    return down ? juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100) : juce::MidiMessage::noteOff (channel, note);
+}
+
+chords::prog::Progression fourSteps (double beats = 4.0)
+{
+    chords::prog::Progression p;
+    p.genre = "Yours";
+    p.name = "four";
+    p.steps = { chords::prog::makeStep (0, "M", beats), chords::prog::makeStep (5, "M", beats),
+                chords::prog::makeStep (7, "M", beats), chords::prog::makeStep (9, "m", beats) };
+    return p;
+}
+
+const std::set<int> stepPitchClasses[4] = { { 0, 4, 7 }, { 5, 9, 0 }, { 7, 11, 2 }, { 9, 0, 4 } };
+
+host::Transport playingAt (double ppq, double bpm = 120.0)
+{
+    host::Transport t;
+    t.startPpq = ppq;
+    t.bpm = bpm;
+    return t;
+}
+} // namespace
+
+TEST (OvlanderRoad, KeysBecomeChordsOnTheMidiOut)
+{
+    const struct
+    {
+        int mode, type, transpose, split, key;
+        std::vector<int> notes;
+    } cases[] = {
+        { 1, 0, 12, 0, 60, { 60, 64, 67 } },     // One Chord, Major, no shift
+        { 1, 1, 12, 0, 40, { 40, 47, 55 } },     // Minor: the low third moves up an octave
+        { 1, 0, 14, 0, 60, { 62, 66, 69 } },     // transposed up two
+        { 1, 0, 12, 2, 35, { 35 } },             // below the bass split: the key alone
+        { 2, 0, 12, 2, 35, { 35 } },
+        { 4, 0, 12, 2, 35, { 35 } },
+        { 1, 0, 12, 2, 36, { 36, 43, 52 } },     // at the split a chord again, its low third spread
+        { 0, 0, 12, 0, 61, { 61 } },             // chords off
+        { 3, 0, 12, 0, 61, { 60 } },             // Stay In Key: C sharp moves down into C major
+    };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.p->setPlain ("chordmode", (float) c.mode);
+        rig.p->setPlain ("chordtype", (float) c.type);
+        rig.p->setPlain ("transpose", (float) c.transpose);
+        rig.p->setPlain ("basssplit", (float) c.split);
+        rig.p->setPlain ("chordscale", 0.0f);
+        rig.p->setPlain ("chordkey", 0.0f);
+        rig.p->setPlain ("strum", 0.0f);
+        rig.p->setPlain ("humanize", 0.0f);
+        rig.block ({ key (c.key) }, 256, 10);
+        EXPECT_EQ (rig.onsFrom (0), c.notes) << "mode " << c.mode << " key " << c.key;
+        for (const auto& n : rig.notes)
+            EXPECT_EQ (n.sample, 10);
+        rig.run (0.1);
+        EXPECT_GT (qtest::rms (rig.left, at (0.02), at (0.1)), 1.0e-3) << "the voices play the chord";
+        EXPECT_EQ (rig.p->soundingNotes.load(), (int) c.notes.size());
+        rig.block ({ key (c.key, false) });
+        EXPECT_EQ (rig.unbalanced(), 0);
+    }
+}
+
+TEST (OvlanderRoad, SharedChordNotesGoOutOnceAndEndWithTheirLastKey)
+{
+    Rig rig;
+    rig.p->setPlain ("chordmode", 1.0f);
+    rig.p->setPlain ("chordtype", 0.0f);
+    rig.p->setPlain ("transpose", 12.0f);
+    rig.block ({ key (60) });
+    rig.block ({ key (67) }); // G major shares the G of C major
+    EXPECT_EQ (rig.onsFrom (0), (std::vector<int> { 60, 64, 67, 71, 74 }));
+    const auto first = rig.notes.size();
+    rig.block ({ key (60, false) });
+    std::vector<int> offs;
+    for (size_t i = first; i < rig.notes.size(); ++i)
+        offs.push_back (rig.notes[i].note);
+    std::sort (offs.begin(), offs.end());
+    EXPECT_EQ (offs, (std::vector<int> { 60, 64 })) << "the G is still held by the second key";
+    rig.block ({ key (67, false) });
+    EXPECT_EQ (rig.unbalanced(), 0);
+    EXPECT_EQ (rig.notes.size(), 10u);
+}
+
+TEST (OvlanderRoad, IncomingNotesAreNeverEchoedAndEverythingElsePassesAtItsTime)
+{
+    Rig rig;
+    rig.p->setPlain ("chordmode", 3.0f); // Stay In Key: the key played is never the note sent
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const juce::MidiMessage passed[] = { juce::MidiMessage::controllerEvent (1, 1, 90), juce::MidiMessage::pitchWheel (1, 9000),
+                                         juce::MidiMessage::channelPressureChange (2, 40), juce::MidiMessage::programChange (1, 5),
+                                         juce::MidiMessage::aftertouchChange (1, 61, 30) };
+    int t = 5;
+    for (const auto& m : passed)
+        midi.addEvent (m, t += 20);
+    midi.addEvent (key (61), 3);
+    midi.addEvent (key (61, false), 200);
+    rig.p->processBlock (buffer, midi);
+
+    std::vector<std::pair<int, juce::String>> seen;
+    bool echoed = false;
+    for (const auto e : midi)
+    {
+        const auto m = e.getMessage();
+        if (m.isNoteOnOrOff())
+            echoed = echoed || m.getNoteNumber() == 61;
+        else
+            seen.push_back ({ e.samplePosition, juce::String::toHexString (m.getRawData(), m.getRawDataSize()) });
+    }
+    EXPECT_FALSE (echoed);
+    ASSERT_EQ (seen.size(), std::size (passed));
+    t = 5;
+    for (size_t i = 0; i < seen.size(); ++i)
+    {
+        EXPECT_EQ (seen[i].first, t += 20);
+        EXPECT_EQ (seen[i].second, juce::String::toHexString (passed[i].getRawData(), passed[i].getRawDataSize()));
+    }
+}
+
+TEST (OvlanderRoad, StrumPlacesAChordsNotesFortyMillisecondsTimesStrumApart)
+{
+    Rig rig;
+    rig.p->setPlain ("chordmode", 1.0f);
+    rig.p->setPlain ("chordtype", 2.0f); // Major 7: four notes
+    rig.p->setPlain ("strum", 0.5f);
+    rig.p->setPlain ("humanize", 0.0f);
+    rig.block ({ key (60) });
+    rig.run (0.1);
+    std::vector<std::pair<int, int>> ons;
+    for (const auto& n : rig.notes)
+        if (n.on)
+            ons.push_back ({ n.sample, n.note });
+    EXPECT_EQ (ons, (std::vector<std::pair<int, int>> { { 0, 60 }, { 960, 64 }, { 1920, 67 }, { 2880, 71 } }));
+
+    // A key let go before its later notes started: they still play, each for at least 20 ms.
+    Rig quick;
+    quick.p->setPlain ("chordmode", 1.0f);
+    quick.p->setPlain ("chordtype", 2.0f);
+    quick.p->setPlain ("strum", 0.5f);
+    quick.block ({ key (60) }, 240);
+    quick.block ({ key (60, false) }, 256);
+    quick.run (0.2);
+    std::map<int, int> start;
+    for (const auto& n : quick.notes)
+        if (n.on)
+            start[n.note] = n.sample;
+        else if (n.note != 60)
+            EXPECT_EQ (n.sample - start[n.note], at (0.02)) << n.note;
+    EXPECT_EQ (quick.unbalanced(), 0);
+}
+
+TEST (OvlanderRoad, SyncedProgressionsFollowTheHostsSongPosition)
+{
+    // At 120 bpm a 4-beat step is 2 s. The host starting at beat 20 is in the second step.
+    {
+        Rig rig;
+        rig.p->chordPlayer.setProgression (fourSteps());
+        rig.p->setPlain ("chordmode", 4.0f);
+        rig.p->setPlain ("progsync", 1.0f);
+        rig.head.set (playingAt (20.0), rate);
+        rig.run (1.0);
+        EXPECT_EQ (rig.pitchClassesBetween (0, at (1.0)), stepPitchClasses[1]);
+        rig.run (2.0);
+        EXPECT_EQ (rig.pitchClassesBetween (at (1.0) + 1, at (3.0)), stepPitchClasses[2]);
+    }
+
+    // A host loop of 8 beats over the 16-beat progression walks on through it: 1-2, 3-4, 1-2.
+    {
+        Rig rig;
+        rig.p->chordPlayer.setProgression (fourSteps());
+        rig.p->setPlain ("chordmode", 4.0f);
+        auto loop = playingAt (0.0);
+        loop.looping = true;
+        loop.loopStartPpq = 0.0;
+        loop.loopEndPpq = 8.0;
+        rig.head.set (loop, rate);
+        const int stepLength = at (2.0);
+        rig.run (12.0 + 0.5);
+        const int expected[] = { 0, 1, 2, 3, 0, 1 };
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ (rig.pitchClassesBetween (i * stepLength, (i + 1) * stepLength), stepPitchClasses[expected[i]])
+                << "step played " << i;
+    }
+
+    // A key pressed while the progression plays on the keys suspends it for 8 beats.
+    {
+        Rig rig;
+        rig.p->chordPlayer.setProgression (fourSteps());
+        rig.p->setPlain ("chordmode", 4.0f);
+        rig.head.set (playingAt (0.0), rate);
+        rig.run (1.0);
+        rig.block ({ key (62) }); // D: the second step on the keys
+        rig.block ({ key (62, false) });
+        const int pressed = rig.done;
+        const auto upTo = rig.notes.size();
+        rig.run (3.8); // 7.6 beats
+        EXPECT_EQ (rig.notes.size(), upTo) << "nothing while suspended";
+        rig.run (0.5);
+        EXPECT_GT (rig.notes.size(), upTo) << "it comes back 8 beats after the key";
+        EXPECT_GT (rig.notes[upTo].sample, pressed + at (3.8));
+        rig.head.set (Rig::stopped (rig.head.ppq()), rate);
+        rig.run (0.1);
+        EXPECT_EQ (rig.unbalanced(), 0) << "the transport's stop ends the progression's notes";
+    }
+}
+
+TEST (OvlanderRoad, HostTempoOutsideItsRangeIsIgnored)
+{
+    const struct
+    {
+        double bpm, taken;
+    } cases[] = { { 20.0, 90.0 }, { 400.0, 90.0 }, { 20.5, 20.5 }, { 399.0, 399.0 }, { 133.0, 133.0 } };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.head.set (playingAt (0.0, c.bpm), rate);
+        rig.block();
+        EXPECT_DOUBLE_EQ (rig.p->chordPlayer.tempo.load(), c.taken) << c.bpm;
+    }
+}
+
+TEST (OvlanderRoad, AnMpeConfigurationMessageSwitchesMpeOnFromTheNextBlock)
+{
+    Rig rig;
+    ASSERT_LT (rig.p->parameters.getRawParameterValue ("mpe")->load(), 0.5f);
+    // RPN 6 on channel 1, 15 member channels: the lower zone.
+    rig.block ({ juce::MidiMessage::controllerEvent (1, 101, 0), juce::MidiMessage::controllerEvent (1, 100, 6),
+                 juce::MidiMessage::controllerEvent (1, 6, 15) });
+    EXPECT_TRUE (rig.p->mpeAutoNotice.load());
+
+    rig.block ({ key (60, true, 2), key (60, true, 3), key (64, true, 1) });
+    std::set<std::pair<int, int>> ons;
+    for (const auto& n : rig.notes)
+        if (n.on)
+            ons.insert ({ n.channel, n.note });
+    EXPECT_EQ (ons, (std::set<std::pair<int, int>> { { 2, 60 }, { 3, 60 }, { 1, 64 } })) << "each member channel its own note";
+
+    // Pressure on a member channel reaches that channel only.
+    rig.block ({ juce::MidiMessage::channelPressureChange (3, 127), juce::MidiMessage::channelPressureChange (1, 127) });
+    rig.block ({ key (60, false, 2) });
+    ASSERT_FALSE (rig.notes.back().on);
+    EXPECT_EQ (rig.notes.back().channel, 2);
+    rig.block ({ key (60, false, 3), key (64, false, 1) });
+    EXPECT_EQ (rig.unbalanced(), 0);
+}
+
+TEST (OvlanderRoad, PrepareProgramChangeBypassAndStopEndEveryNoteSent)
+{
+    enum class What { prepare, program, bypass, stop };
+    for (const auto what : { What::prepare, What::program, What::bypass, What::stop })
+    {
+        Rig rig;
+        rig.p->setPlain ("chordmode", 1.0f);
+        rig.block ({ key (60, true, 4), key (48, true, 9) });
+        const auto sent = rig.notes.size();
+        ASSERT_GE (sent, 6u);
+        switch (what)
+        {
+            case What::prepare: rig.p->prepareToPlay (rate, 256); break;
+            case What::program: rig.p->setCurrentProgram (3); break;
+            case What::bypass: rig.p->setPlain ("bypass", 1.0f); break;
+            case What::stop: rig.p->stopAllSound(); break;
+        }
+        rig.run (0.1);
+        EXPECT_EQ (rig.notes.size(), 2 * sent) << (int) what;
+        EXPECT_EQ (rig.unbalanced(), 0) << (int) what;
+        // The keys let go later send nothing more.
+        rig.block ({ key (60, false, 4), key (48, false, 9) });
+        EXPECT_EQ (rig.notes.size(), 2 * sent) << (int) what;
+    }
+}
+
+TEST (OvlanderRoad, NoNoteSentIsLeftWithoutItsNoteOffWhateverHappens)
+{
+    for (unsigned seed = 1; seed <= 12; ++seed)
+    {
+        std::mt19937 random (seed);
+        auto pick = [&] (int n) { return (int) (random() % (unsigned) n); };
+        Rig rig;
+        rig.p->chordPlayer.setProgression (fourSteps (1.0));
+        std::set<std::pair<int, int>> held;
+        bool playing = false;
+        for (int b = 0; b < 400; ++b)
+        {
+            std::vector<juce::MidiMessage> in;
+            switch (pick (14))
+            {
+                case 0: case 1: case 2: case 3:
+                {
+                    const int ch = pick (3) == 0 ? 2 + pick (4) : 1;
+                    const int k = 30 + pick (60);
+                    in.push_back (key (k, true, ch));
+                    held.insert ({ ch, k });
+                    break;
+                }
+                case 4: case 5: case 6:
+                    if (! held.empty())
+                    {
+                        auto it = held.begin();
+                        std::advance (it, pick ((int) held.size()));
+                        in.push_back (key (it->second, false, it->first));
+                        held.erase (it);
+                    }
+                    break;
+                case 7: rig.p->setPlain ("chordmode", (float) pick (5)); break;
+                case 8: rig.p->setPlain ("strum", pick (2) * 0.8f); rig.p->setPlain ("humanize", pick (2) * 0.7f); break;
+                case 9:
+                    playing = ! playing;
+                    rig.head.set (playing ? playingAt (pick (32) * 0.5, 100.0 + pick (80)) : Rig::stopped (rig.head.ppq()), rate);
+                    break;
+                case 10: rig.p->setPlain ("transpose", (float) pick (25)); break;
+                case 11:
+                    if (pick (4) == 0)
+                        rig.p->setPlain ("bypass", rig.p->parameters.getRawParameterValue ("bypass")->load() > 0.5f ? 0.0f : 1.0f);
+                    else if (pick (3) == 0)
+                        rig.p->setCurrentProgram (pick (5));
+                    else
+                        rig.p->stopAllSound();
+                    break;
+                case 12:
+                    // MPE on or off, by the switch or by a configuration message.
+                    if (pick (2) == 0)
+                        rig.p->setPlain ("mpe", (float) pick (2));
+                    else
+                        in = { juce::MidiMessage::controllerEvent (1, 101, 0), juce::MidiMessage::controllerEvent (1, 100, 6),
+                               juce::MidiMessage::controllerEvent (1, 6, 15) };
+                    break;
+                default:
+                    if (pick (8) == 0)
+                        rig.p->prepareToPlay (rate, 256);
+                    break;
+            }
+            rig.block (in, 64 + pick (3) * 96, pick (64));
+        }
+        // Every key up, the transport stopped, bypass off: then long enough for every strum.
+        std::vector<juce::MidiMessage> ups;
+        for (const auto& [ch, k] : held)
+            ups.push_back (key (k, false, ch));
+        rig.p->setPlain ("bypass", 0.0f);
+        rig.head.set (Rig::stopped (0.0), rate);
+        rig.block (ups);
+        rig.run (0.5);
+        EXPECT_GT (rig.notes.size(), 100u) << seed;
+        EXPECT_EQ (rig.unbalanced(), 0) << "seed " << seed;
+    }
+}
+
+TEST (OvlanderRoad, BypassFadesOverTenMillisecondsAndStopOverThree)
+{
+    for (const bool stop : { false, true })
+    {
+        Rig rig;
+        rig.block ({ key (60), key (67) });
+        rig.run (0.2);
+        const int from = rig.done;
+        const int fade = stop ? (int) (0.003 * rate) : (int) (0.01 * rate);
+        if (stop)
+            rig.p->stopAllSound();
+        else
+            rig.p->setPlain ("bypass", 1.0f);
+        rig.run (0.1);
+        EXPECT_GT (qtest::peak (rig.left, from + fade - fade / 4, from + fade - 8), 0.0) << "still fading: " << stop;
+        EXPECT_EQ (qtest::peak (rig.left, from + fade, from + at (0.1)), 0.0) << stop;
+        // Stop: the note-offs at the last sample of the block in which the fade ended.
+        if (stop)
+            for (const auto& n : rig.notes)
+                if (! n.on)
+                    EXPECT_EQ (n.sample, from + 255);
+        EXPECT_EQ (rig.unbalanced(), 0);
+    }
+}
+
+TEST (OvlanderRoad, TakesWriteTheirNotesAsAMidiFile)
+{
+    // Host stopped: the take runs on the free beat clock at 90 bpm and starts at its first note.
+    // Host playing at 120 bpm: it snaps to the bar before its first note.
+    const struct
+    {
+        bool hostPlays;
+        int tempo;       // microseconds per quarter note in the file
+        double firstTick; // where the first note lands
+    } cases[] = { { false, 666667, 0.0 }, { true, 500000, 1.5 * 960 } };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.p->setPlain ("chordmode", 1.0f);
+        rig.p->setPlain ("chordtype", 0.0f);
+        rig.p->chordPlayer.takeGrid = 1;
+        if (c.hostPlays)
+            rig.head.set (playingAt (4.0), rate);
+        else
+            rig.p->setPlayHead (nullptr); // no host tempo: the processor's own 90 bpm
+        rig.run (0.25 + 0.0001); // 0.5 beats in at 120 bpm: beat 4.5
+        if (c.hostPlays)
+            rig.run (0.5); // beat 5.5
+        rig.p->startTake();
+        rig.block ({ key (60) });
+        rig.run (0.5);
+        rig.block ({ key (60, false) });
+        EXPECT_EQ (rig.p->stopTake(), 3);
+
+        juce::MemoryOutputStream written;
+        ASSERT_TRUE (rig.p->takeToMidiFile().writeTo (written));
+        juce::MidiFile file;
+        juce::MemoryInputStream in (written.getData(), written.getDataSize(), false);
+        ASSERT_TRUE (file.readFrom (in));
+        EXPECT_EQ (file.getTimeFormat(), 960);
+        ASSERT_EQ (file.getNumTracks(), 1);
+        juce::String name;
+        int tempo = 0;
+        std::vector<int> notes;
+        double first = -1.0;
+        for (const auto* e : *file.getTrack (0))
+        {
+            const auto& m = e->message;
+            if (m.isTrackNameEvent())
+                name = m.getTextFromTextMetaEvent();
+            if (m.isTempoMetaEvent())
+                tempo = juce::roundToInt (m.getTempoSecondsPerQuarterNote() * 1.0e6);
+            if (m.isNoteOn())
+            {
+                notes.push_back (m.getNoteNumber());
+                first = first < 0.0 ? m.getTimeStamp() : std::min (first, m.getTimeStamp());
+            }
+        }
+        EXPECT_EQ (name, "Ovlander take");
+        EXPECT_EQ (tempo, c.tempo);
+        std::sort (notes.begin(), notes.end());
+        EXPECT_EQ (notes, (std::vector<int> { 60, 64, 67 }));
+        EXPECT_NEAR (first, c.firstTick, 1.0e-6) << c.hostPlays;
+    }
+}
+} // namespace qv::styleplayer
