@@ -68,9 +68,13 @@ void readUserProgressions (const juce::File& file, std::vector<Progression>& pro
             continue;
         juce::StringArray f;
         f.addTokens (line, "\t", "");
-        if (f.size() >= 2 && f[0] == "fav")
+        // A line without a name is left out: written back, its empty name would become "-" and
+        // could meet a progression of that name.
+        if (f.size() < 2 || cleanField (f[1]).isEmpty())
+            continue;
+        if (f[0] == "fav")
             favourites.addIfNotAlreadyThere (cleanField (f[1]));
-        else if (f.size() >= 2 && f[0] == "folder")
+        else if (f[0] == "folder")
             folders.addIfNotAlreadyThere (cleanField (f[1]));
         else if (f.size() >= 3 && f[0] == "yours")
         {
@@ -150,7 +154,7 @@ juce::String UserProgressions::save()
     for (const auto& f : progressionFolders)
         lines.add ("folder\t" + field (f));
     for (const auto& p : userProgressions)
-        lines.add ("yours\t" + field (p.name) + "\t" + field (stepsToText (p.steps)) + "\t" + field (p.style) + "\t"
+        lines.add ("yours\t" + field (p.name) + "\t" + stepsToText (p.steps) + "\t" + field (p.style) + "\t"
                    + field (p.source) + "\t" + field (p.folder));
     const auto text = lines.joinIntoString ("\r\n");
 
