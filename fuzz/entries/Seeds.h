@@ -27,6 +27,9 @@ std::vector<Seed> sampleFileSeeds();
 /** The bass synthesizer's seeds (entries/GruntelEntries.cpp); none for another target. */
 std::vector<Seed> gruntelSeeds (const std::string& target);
 
+/** The chord and style player's seeds (entries/OvlanderEntries.cpp); none for another target. */
+std::vector<Seed> ovlanderSeeds (const std::string& target);
+
 /** Writes every target's seeds to folder/<target>/; false when a file could not be written. */
 bool writeSeeds (const juce::File& folder);
 } // namespace qv::fuzz

@@ -26,6 +26,9 @@ const std::vector<Target>& targets()
         { "gruntel_state", gruntelState },
         { "gruntel_preset", gruntelPreset },
         { "gruntel_macro_set", gruntelMacroSet },
+        { "ovlander_state", ovlanderState },
+        { "ovlander_preset", ovlanderPreset },
+        { "ovlander_library", ovlanderLibrary },
     };
     return table;
 }

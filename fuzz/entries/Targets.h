@@ -53,4 +53,7 @@ std::string sampleFile (const std::uint8_t*, std::size_t);
 std::string gruntelState (const std::uint8_t*, std::size_t);
 std::string gruntelPreset (const std::uint8_t*, std::size_t);
 std::string gruntelMacroSet (const std::uint8_t*, std::size_t);
+std::string ovlanderState (const std::uint8_t*, std::size_t);
+std::string ovlanderPreset (const std::uint8_t*, std::size_t);
+std::string ovlanderLibrary (const std::uint8_t*, std::size_t);
 } // namespace qv::fuzz
