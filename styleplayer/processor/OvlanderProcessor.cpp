@@ -5,6 +5,9 @@
 #include "styleplayer/processor/OvlanderMoves.h"
 #include "styleplayer/processor/OvlanderParameters.h"
 #include "styleplayer/processor/OvlanderPresets.h"
+#include "styleplayer/processor/OvlanderPresetFiles.h"
+#include "styleplayer/processor/OvlanderLibrary.h"
+#include "styleplayer/processor/OvlanderState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +68,7 @@ OvlanderProcessor::OvlanderProcessor() : OvlanderProcessor (std::make_shared<con
 OvlanderProcessor::OvlanderProcessor (VerbTypeLink verbType)
     : shell::Processor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true),
                         createParameterLayout (verbType), { &programs(), keptIdList(), "Slow Jam Keys", false }),
-      editGuard (keptIdList()),
+      editGuard (editGuardLeftOutIds()),
       verbTypeValue (std::move (verbType)),
       paramIndex (*this, parameters)
 {
@@ -90,6 +93,11 @@ OvlanderProcessor::OvlanderProcessor (VerbTypeLink verbType)
 
     // The first program is loaded before the history listens, so it is not an undo step.
     setCurrentProgram (0);
+    // Values in this tree have the rate's present direction; a state or preset without the mark
+    // is turned round once when it is read.
+    parameters.state.setProperty ("rateUp", true, nullptr);
+    library.file = progressionsFile();
+    loadUserProgressions();
     history.attach (this, { [this] { return undoLabel(); },
                             [this] (const juce::String& label) { restoreUndoLabel (label); },
                             {} });
@@ -170,14 +178,6 @@ void OvlanderProcessor::setPresetName (const juce::String& name)
     presetName.swapWith (fresh);
 }
 
-juce::String OvlanderProcessor::undoLabel() const { return getPresetName() + "\n" + hw::valuesToText (editGuard.baseline); }
-
-void OvlanderProcessor::restoreUndoLabel (const juce::String& label)
-{
-    setPresetName (label.upToFirstOccurrenceOf ("\n", false, false));
-    editGuard.setBaselineFromText (label.fromFirstOccurrenceOf ("\n", false, false));
-}
-
 std::function<void()> OvlanderProcessor::programWillChange (int)
 {
     // The macros only mirror the values while the program sets them.
@@ -186,7 +186,7 @@ std::function<void()> OvlanderProcessor::programWillChange (int)
     // The sound as it was, taken here (any thread); the edit guard hears of it on the message
     // thread, judged on the values from before the change.
     const auto name = getPresetName();
-    const bool user = ! factoryPresetNames().contains (name);
+    const bool user = currentIsUser();
     auto before = parameters.copyState();
     auto valuesBefore = editGuard.currentValues (*this);
     return [this, name, user, before, valuesBefore]
@@ -204,31 +204,6 @@ void OvlanderProcessor::programChanged (int index)
     setPresetName (factoryPresets()[(size_t) index].name);
     // The new sound starts clean: the audio thread ends every note, with its note-off.
     resetRequested.store (true);
-}
-
-void OvlanderProcessor::saveShared (juce::ValueTree& state)
-{
-    state.setProperty ("presetName", getPresetName(), nullptr);
-    // The program the host was told last, so that a host selecting it again after restoring the
-    // state leaves the restored sound alone (see the shell).
-    state.setProperty ("program", currentProgram.load(), nullptr);
-}
-
-void OvlanderProcessor::restoreShared (const juce::ValueTree& restored)
-{
-    model->beginLoad();
-    setPresetName (restored.getProperty ("presetName", factoryPresetNames()[0]).toString());
-    const int named = factoryPresetNames().indexOf (getPresetName());
-    if (restored.hasProperty ("program"))
-        currentProgram = juce::jlimit (0, getNumPrograms() - 1, (int) restored.getProperty ("program"));
-    else if (named >= 0)
-        currentProgram = named;
-}
-
-void OvlanderProcessor::parametersRestored()
-{
-    model->mirrorParamValues();
-    model->endLoad();
 }
 
 } // namespace qv::styleplayer

@@ -20,6 +20,7 @@
 //   preset name itself is guarded by a spin lock for readers on other threads.
 
 #include "chords/player/ProgressionPlayer.h"
+#include "chords/player/UserProgressions.h"
 #include "framework/audio/ParamJoin.h"
 #include "framework/editguard/EditGuard.h"
 #include "framework/mod/Model.h"
@@ -76,6 +77,48 @@ public:
     /** The engine's view of the parameters as the last block read them (audio thread; tests). */
     const StyleSettings& styleSettings() const noexcept { return settings; }
 
+    //==========================================================================
+    // Host state, preset files and the progression library (OvlanderState.cpp,
+    // OvlanderPresetFiles.cpp, OvlanderLibrary.cpp, OvlanderMidiFiles.cpp). Message thread,
+    // except where a member says otherwise.
+
+    /** Writes the sound, the macros and the current progression as a full preset; false, with
+        nothing changed, when the cleaned name is empty or the file cannot be written. */
+    bool savePreset (const juce::String& relativeName);
+    /** One undo step; false, with nothing changed, for a missing file, text that is not XML or
+        another root than "PARAMS". */
+    bool loadPresetFile (const juce::String& relativeName);
+    /** Swaps between the loaded preset and the remembered edit; false when none is remembered. */
+    bool restoreEditBase();
+    /** The edit guard's apply step: the parameter tree replaced by a deep copy of state. */
+    void replaceParameterState (const juce::ValueTree& state);
+    /** The preset's new relative name below the presets folder, or empty when nothing was written. */
+    juce::String copyPresetToFolder (int factoryIndex, const juce::String& relativeName, const juce::String& folder, bool move);
+
+    void loadUserProgressions();
+    /** Merges with the file and rewrites it; false, with libraryProblem set, when it could not be
+        written (what this instance knew of the file then stays as it was). */
+    bool saveUserProgressions();
+    void rememberLibrary();
+    /** Reloads the library when the file changed since this instance last read or wrote it. */
+    bool reloadIfChanged();
+    bool hasUserProgression (const juce::String& name) const;
+    std::vector<chords::prog::Progression> allProgressions() const;
+    /** Makes it the current progression; the chord player hands its step table to the audio thread. */
+    void setProgression (const chords::prog::Progression& p);
+    const chords::prog::Progression& currentProgression() const noexcept { return chordPlayer.progression; }
+
+    /** The progression as the playback renders it, with the current key, transpose, bass and feel. */
+    juce::MidiFile progressionToMidiFile (const chords::prog::Progression& p) const;
+    /** Writes the progression's MIDI file for a drag; an empty text, or the sentence to show. */
+    juce::String writeProgressionMidiFile (const chords::prog::Progression& p, const juce::File& target) const;
+
+    chords::prog::UserProgressions library;  // the user's progressions, favourites and folders
+    juce::String libraryProblem;              // the last failed save's sentence
+    juce::int64 libraryFileTime = 0;
+    std::atomic<bool> keysOpen { false };
+    std::atomic<int> takeGrid { 1 };           // 0 as played, 1 quarter, 2 half, 3 eighth beat
+
     EditGuard editGuard;
     std::atomic<float> peakLeft { 0.0f }, peakRight { 0.0f };
     std::atomic<int> soundingNotes { 0 };
@@ -109,9 +152,13 @@ private:
 
     std::function<void()> programWillChange (int index) override;
     void programChanged (int index) override;
+    void migrateState (juce::ValueTree& restored) override;
     void saveShared (juce::ValueTree& state) override;
+    void saveOwned (juce::ValueTree& state) override;
     void restoreShared (const juce::ValueTree& restored) override;
     void parametersRestored() override;
+    void restoreOwned (const juce::ValueTree& restored) override;
+    bool currentIsUser() const;
 
     void setPresetName (const juce::String& name);
     juce::String undoLabel() const;
@@ -126,6 +173,8 @@ private:
     ParamIndex paramIndex;
     std::unique_ptr<mod::Model> model;
     ModOffsets laneOffsets;
+
+    int applyingDepth = 0; // preset loads in progress (message thread)
 
     mutable juce::SpinLock presetNameLock;
     juce::String presetName { "Slow Jam Keys" };
