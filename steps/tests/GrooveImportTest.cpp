@@ -8,7 +8,7 @@ using namespace qv::steps;
 
 namespace
 {
-struct ClipSpec
+struct Clip
 {
     std::vector<std::pair<double, double>> notes; // time, velocity (< 0: no Velocity attribute)
     juce::String loop = "<LoopStart Value=\"0\"/><LoopEnd Value=\"4\"/>";
@@ -18,7 +18,7 @@ struct ClipSpec
     juce::String root = "Ableton";
 };
 
-juce::String grooveText (const ClipSpec& c)
+juce::String grooveText (const Clip& c)
 {
     juce::String notes;
     for (auto [t, v] : c.notes)
@@ -63,12 +63,12 @@ TEST (GrooveImport, SixteenLateNotesGiveTheirShiftScaledByTheTimingAmount)
     };
     for (auto c : { Case { 100, 0.2f }, { 50, 0.1f }, { 300, 0.4f }, { -150, -0.2f } })
     {
-        ClipSpec spec;
-        spec.notes = sixteenLate (0.05);
-        spec.settings = "<TimingAmount Value=\"" + juce::String (c.amount) + "\"/>";
+        Clip clip;
+        clip.notes = sixteenLate (0.05);
+        clip.settings = "<TimingAmount Value=\"" + juce::String (c.amount) + "\"/>";
         for (bool compress : { false, true })
         {
-            const auto bytes = compress ? gzipped (plain (grooveText (spec))) : plain (grooveText (spec));
+            const auto bytes = compress ? gzipped (plain (grooveText (clip))) : plain (grooveText (clip));
             if (compress)
             {
                 ASSERT_EQ (static_cast<const std::uint8_t*> (bytes.getData())[0], 0x1f);
@@ -90,20 +90,20 @@ TEST (GrooveImport, SixteenLateNotesGiveTheirShiftScaledByTheTimingAmount)
 
 TEST (GrooveImport, LevelsAgainstTheLoudestNoteAndTheVelocityAmount)
 {
-    ClipSpec spec;
+    Clip clip;
     for (int i = 0; i < 16; ++i)
-        spec.notes.push_back ({ i * 0.25, i % 2 == 0 ? 120.0 : 60.0 });
-    spec.notes[3].second = -1; // no Velocity: counts as 100
-    spec.extraNotes = "<MidiNoteEvent Time=\"0.5\" Velocity=\"10\" IsEnabled=\"false\"/>";
-    spec.settings = "<VelocityAmount Value=\"50\"/>";
-    const auto r = importGrooveFile (plain (grooveText (spec)), "levels");
+        clip.notes.push_back ({ i * 0.25, i % 2 == 0 ? 120.0 : 60.0 });
+    clip.notes[3].second = -1; // no Velocity: counts as 100
+    clip.extraNotes = "<MidiNoteEvent Time=\"0.5\" Velocity=\"10\" IsEnabled=\"false\"/>";
+    clip.settings = "<VelocityAmount Value=\"50\"/>";
+    const auto r = importGrooveFile (plain (grooveText (clip)), "levels");
     ASSERT_EQ (r.error, "");
     EXPECT_NEAR (r.feel.vel[0], 1.0f, 1e-6f);
     EXPECT_NEAR (r.feel.vel[1], (0.5f - 1.0f) * 0.5f + 1.0f, 1e-6f);
     EXPECT_NEAR (r.feel.vel[2], 1.0f, 1e-6f) << "the disabled note is not measured";
     EXPECT_NEAR (r.feel.vel[3], (100.0f / 120.0f - 1.0f) * 0.5f + 1.0f, 1e-6f);
 
-    ClipSpec silent;
+    Clip silent;
     silent.notes = sixteenLate (0.0, 0.0);
     const auto s = importGrooveFile (plain (grooveText (silent)), "silent");
     ASSERT_EQ (s.error, "");
@@ -113,12 +113,12 @@ TEST (GrooveImport, LevelsAgainstTheLoudestNoteAndTheVelocityAmount)
 
 TEST (GrooveImport, RootsThatHoldAGrooveAndThoseThatDoNot)
 {
-    ClipSpec spec;
-    spec.notes = sixteenLate (0.02);
-    spec.root = "Groove";
-    EXPECT_EQ (importGrooveFile (plain (grooveText (spec)), "g").error, "");
-    spec.root = "Session";
-    EXPECT_EQ (importGrooveFile (plain (grooveText (spec)), "g").error, "that isn't a groove file (no groove in it)");
+    Clip clip;
+    clip.notes = sixteenLate (0.02);
+    clip.root = "Groove";
+    EXPECT_EQ (importGrooveFile (plain (grooveText (clip)), "g").error, "");
+    clip.root = "Session";
+    EXPECT_EQ (importGrooveFile (plain (grooveText (clip)), "g").error, "that isn't a groove file (no groove in it)");
     EXPECT_EQ (importGrooveFile (plain ("<Ableton><Other/></Ableton>"), "g").error, "that isn't a groove file (no groove in it)");
     EXPECT_EQ (importGrooveFile (plain ("<Ableton><Groove><MidiClip/></Groove></Ableton>"), "g").error,
                "that groove file has no notes to take a feel from");
@@ -126,7 +126,7 @@ TEST (GrooveImport, RootsThatHoldAGrooveAndThoseThatDoNot)
                                         "<MidiNoteEvent Time=\"nan\"/></Groove></Ableton>"), "g").error,
                "that groove file has no notes to take a feel from");
 
-    ClipSpec outside;
+    Clip outside;
     outside.notes = { { 9.0, 100 } };
     outside.loop = "<LoopStart Value=\"8\"/><LoopEnd Value=\"8.5\"/>";
     outside.notes.push_back ({ 8.6, 100 });
@@ -164,12 +164,12 @@ TEST (GrooveImport, DecompressedTextPastTheCapIsRefused)
 
 TEST (GrooveImport, EighthGridFillsTheSixteenthsBetween)
 {
-    ClipSpec spec;
+    Clip clip;
     for (int i = 0; i < 8; ++i)
-        spec.notes.push_back ({ i * 0.5 + (i % 2 == 1 ? 0.1 : 0.0), 100 });
-    spec.grid = {};
-    spec.settings = "<Base Value=\"1\"/>";
-    const auto r = importGrooveFile (plain (grooveText (spec)), "eighths");
+        clip.notes.push_back ({ i * 0.5 + (i % 2 == 1 ? 0.1 : 0.0), 100 });
+    clip.grid = {};
+    clip.settings = "<Base Value=\"1\"/>";
+    const auto r = importGrooveFile (plain (grooveText (clip)), "eighths");
     ASSERT_EQ (r.error, "");
     EXPECT_DOUBLE_EQ (r.grid, 0.5);
     for (size_t k = 0; k < 16; k += 4)
@@ -185,7 +185,7 @@ TEST (GrooveImport, EighthGridFillsTheSixteenthsBetween)
 TEST (GrooveImport, StretchesPeriodsAndMerging)
 {
     // A two-beat loop: period 8, sixteenths 8..15 repeat 0..7.
-    ClipSpec two;
+    Clip two;
     for (int i = 0; i < 8; ++i)
         two.notes.push_back ({ i * 0.25 + 0.01 * i, 100 });
     two.loop = "<LoopStart Value=\"0\"/><LoopEnd Value=\"2\"/>";
@@ -199,7 +199,7 @@ TEST (GrooveImport, StretchesPeriodsAndMerging)
     }
 
     // Three beats: 12 steps do not divide 16, so the period is 16 and 12..15 stay plain.
-    ClipSpec three;
+    Clip three;
     for (int i = 0; i < 12; ++i)
         three.notes.push_back ({ i * 0.25 + 0.03, i == 0 ? 100.0 : 50.0 });
     three.loop = "<LoopStart Value=\"0\"/><LoopEnd Value=\"3\"/>";
@@ -214,7 +214,7 @@ TEST (GrooveImport, StretchesPeriodsAndMerging)
     }
 
     // A note 0.00005 beats after another merges into it, keeping the louder velocity.
-    ClipSpec merged;
+    Clip merged;
     merged.notes = sixteenLate (0.0, 50);
     merged.notes.push_back ({ 1.00005, 100 });
     const auto rm = importGrooveFile (plain (grooveText (merged)), "merged");
@@ -225,7 +225,7 @@ TEST (GrooveImport, StretchesPeriodsAndMerging)
     EXPECT_NEAR (rm.feel.shift[4], 0.0f, 1e-6f);
 
     // A loop of 0.1 beats and no current range: the notes from 0 in whole 4-beat bars.
-    ClipSpec tiny;
+    Clip tiny;
     tiny.notes = { { 0.0, 100 }, { 5.26, 100 } };
     tiny.loop = "<LoopStart Value=\"0\"/><LoopEnd Value=\"0.1\"/>";
     const auto rt = importGrooveFile (plain (grooveText (tiny)), "tiny");
@@ -264,9 +264,9 @@ TEST (GrooveImport, NumbersFromValueManualAndText)
 
 TEST (GrooveImport, SeededMutationsNeverBreakTheReader)
 {
-    ClipSpec spec;
-    spec.notes = sixteenLate (0.03);
-    const auto text = plain (grooveText (spec));
+    Clip clip;
+    clip.notes = sixteenLate (0.03);
+    const auto text = plain (grooveText (clip));
     const std::vector<juce::MemoryBlock> seeds { text, gzipped (text) };
     for (const auto& s : seeds)
         ASSERT_EQ (checkGrooveImport (static_cast<const std::uint8_t*> (s.getData()), s.getSize()), "");

@@ -276,11 +276,11 @@ TEST_P (HostedProduct, PlaysThroughTheHostWithoutAllocatingOrLocking)
     auto p = load (product);
     ASSERT_NE (p, nullptr);
     const auto s = stimulusFor (product, *p, 48000, 48000.0);
-    host::RenderJob spec;
-    spec.input = s.input;
-    spec.midi = s.midi;
-    spec.seconds = 1.0;
-    const auto result = host::render (*p, spec);
+    host::RenderJob job;
+    job.input = s.input;
+    job.midi = s.midi;
+    job.seconds = 1.0;
+    const auto result = host::render (*p, job);
     ASSERT_TRUE (result.ok()) << result.error;
     EXPECT_TRUE (p->knowsFrameworkLock());
     EXPECT_TRUE (result.realtime.clean()) << host::realtimeProblem (result.realtime);

@@ -614,21 +614,21 @@ class DawCheck:
     # -- the steps ----------------------------------------------------------------------------
 
     def plan(self, info):
-        spec = dict(PRODUCTS.get(self.product, {}))
+        plan = dict(PRODUCTS.get(self.product, {}))
         params = [p for p in info["parameters"] if not p["program"]]
-        if "program" not in spec and len(info["programs"]) > 1:
-            spec["program"] = info["programs"][1]
-        if "tweaks" not in spec:
+        if "program" not in plan and len(info["programs"]) > 1:
+            plan["program"] = info["programs"][1]
+        if "tweaks" not in plan:
             continuous = [p["name"] for p in params if not p["discrete"] and p["name"].lower() != "bypass"]
-            spec["tweaks"] = list(zip(continuous[:2], (0.42, 0.30)))
-        return spec
+            plan["tweaks"] = list(zip(continuous[:2], (0.42, 0.30)))
+        return plan
 
     def run(self):
         self.prepare_folders()
         self.texts = {}
         self.exits = []
         info = self.info = self.probe("info")
-        spec = self.plan(info)
+        plan = self.plan(info)
         kind = "instrument" if info["instrument"] else "effect"
         print(f"{self.product}: {kind}, {len(info['parameters'])} parameters, "
               f"{len(info['programs'])} programs, latency {info['latency']} samples")
@@ -636,11 +636,11 @@ class DawCheck:
         first = 300 + sum(self.product.encode()) % 50 * 4
         xvfb = Xvfb(self.args.xvfb, os.path.join(self.work, "logs", "xvfb.log"), first)
         try:
-            self.steps(info, spec, kind, xvfb)
+            self.steps(info, plan, kind, xvfb)
         finally:
             xvfb.stop()
 
-    def steps(self, info, spec, kind, xvfb):
+    def steps(self, info, plan, kind, xvfb):
         display = xvfb.display
         report = self.report
         x_clients = {}
@@ -674,16 +674,16 @@ class DawCheck:
                  ("plugin", self.product),
                  ("range", SESSION_SECONDS),
                  ("values", "created"), ("snapshot", "created")]
-        link = spec.get("link")
+        link = plan.get("link")
         if link:
             plain = self.probe("link", "--plain", "=".join(link["drive"]), "--plain", "=".join(link["follower"]))["plain"]
             drive_value = plain["=".join(link["drive"])]
             follower_value = plain["=".join(link["follower"])]
             steps += [("set", link["switch"], 1), ("set", link["drive"][0], f"{drive_value:.9g}"),
                       ("values", "linked"), ("snapshot", "linked")]
-        if spec.get("program"):
-            steps.append(("preset", spec["program"]))
-        steps += [("set", label, value) for label, value in spec["tweaks"]]
+        if plan.get("program"):
+            steps.append(("preset", plan["program"]))
+        steps += [("set", label, value) for label, value in plan["tweaks"]]
         steps += [("values", "tweaked"), ("snapshot", "tweaked"),
                   ("save",)]
         values, rows = self.lua("create", "create", steps, display)
@@ -722,11 +722,11 @@ class DawCheck:
         tweaked, _ = self.probe_state("tweaked")
         after = values["tweaked"]
         preset = {r[0]: r[1] if len(r) > 1 else "" for r in rows["preset"]}
-        set_right = all(abs(after[label] - value) <= VALUE_TOLERANCE for label, value in spec["tweaks"])
-        if spec.get("program"):
-            report.check("program", preset["tweaked"] == spec["program"] and set_right,
-                         f"Ardour's preset reads \"{preset['tweaked']}\" (picked \"{spec['program']}\"), tweaks "
-                         + ", ".join(f"{label} {after[label]:.4f} (set {value})" for label, value in spec["tweaks"]))
+        set_right = all(abs(after[label] - value) <= VALUE_TOLERANCE for label, value in plan["tweaks"])
+        if plan.get("program"):
+            report.check("program", preset["tweaked"] == plan["program"] and set_right,
+                         f"Ardour's preset reads \"{preset['tweaked']}\" (picked \"{plan['program']}\"), tweaks "
+                         + ", ".join(f"{label} {after[label]:.4f} (set {value})" for label, value in plan["tweaks"]))
         self.compare_values("tweaked", self.ardour_views("tweaked", after), tweaked,
                             "after the program and the tweaks, Ardour shows the plug-in's values")
 

@@ -11,16 +11,16 @@ namespace
 constexpr juce::Point<float> logoAt { 36.0f, 32.0f };
 } // namespace
 
-Shell::Shell (ShellSpec s, ShellBinding binding)
-    : spec (std::move (s)),
+Shell::Shell (ShellFace s, ShellBinding binding)
+    : face (std::move (s)),
       undoButtons (binding.history),
       power (binding.parameters, binding.bypassId),
       updates (UpdateCheck::shared()),
-      about (*this, AboutInfo { spec.id, spec.name, spec.credits }),
+      about (*this, AboutInfo { face.id, face.name, face.credits }),
       darkMode (binding.darkMode)
 {
     const bool dark = darkMode.load();
-    look.setPalette (makePalette (dark, spec.accent));
+    look.setPalette (makePalette (dark, face.accent));
     setLookAndFeel (&look);
 
     darkSwitch.dark = dark;
@@ -85,7 +85,7 @@ void Shell::paintHeader (juce::Graphics& g)
 {
     const auto& palette = look.palette;
     g.fillAll (palette.back);
-    drawLogo (g, palette, logoAt, spec.id);
+    drawLogo (g, palette, logoAt, face.id);
     g.setColour (palette.accent);
     g.fillRect (0, 117, designWidth, 3);
 }
@@ -113,7 +113,7 @@ void Shell::paintHint (juce::Graphics& g)
 Hint Shell::shownHint() const
 {
     if (hint.name.isEmpty())
-        return { spec.name.toLowerCase(), {}, defaultHintText };
+        return { face.name.toLowerCase(), {}, defaultHintText };
     return hint;
 }
 
@@ -121,7 +121,7 @@ void Shell::setDarkMode (bool dark)
 {
     darkMode.store (dark);
     darkSwitch.dark = dark;
-    usePalette (look, *this, dark, spec.accent);
+    usePalette (look, *this, dark, face.accent);
 }
 
 void Shell::showAbout (const juce::String& tab) { about.open (tab); }

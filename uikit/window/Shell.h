@@ -41,7 +41,7 @@
 namespace qv::sui
 {
 /** What a product's face is. */
-struct ShellSpec
+struct ShellFace
 {
     juce::String id;      // the product's lower-case key: the logo's title and the About card's
     juce::String name;    // the product name ("Razzek")
@@ -65,7 +65,7 @@ public:
     static constexpr int tickMs = panelTickMs;
     static constexpr const char* defaultHintText = "hover any control to see what it does";
 
-    Shell (ShellSpec spec, ShellBinding binding);
+    Shell (ShellFace face, ShellBinding binding);
     ~Shell() override;
 
     /** The shell's part of a tick (the update notice, the hint under the mouse), then tick(). */
@@ -94,7 +94,7 @@ public:
         platform's opener, which takes it as one argument and never through a shell. */
     void openUpdatePage();
 
-    const ShellSpec spec;
+    const ShellFace face;
     Look look;
 
     PresetPill presetPill;
