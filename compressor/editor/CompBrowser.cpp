@@ -6,21 +6,9 @@
 
 namespace qv::compressor
 {
-juce::StringArray presetCategories()
-{
-    juce::StringArray out;
-    for (const auto& row : factoryPresets())
-        out.addIfNotAlreadyThere (row.category);
-    return out;
-}
+juce::StringArray presetCategories() { return presetbrowser::categoriesInOrder (factoryPresets()); }
 
-juce::String categoryOf (const juce::String& name)
-{
-    for (const auto& row : factoryPresets())
-        if (name == row.name)
-            return row.category;
-    return "init";
-}
+juce::String categoryOf (const juce::String& name) { return presetbrowser::categoryIn (factoryPresets(), name); }
 
 presetbrowser::Traits browserTraits()
 {
