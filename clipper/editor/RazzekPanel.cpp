@@ -62,15 +62,23 @@ RazzekPanel::RazzekPanel (RazzekProcessor& p)
     liveView.band = [this] { return juce::Range<float> (value (ids::bandlo), value (ids::bandhi)); };
     addChildComponent (liveView);
     seeIt.hint = "the sound's frequencies, live. Hover a control to see what it does";
-    seeIt.onClick = [this] { showSeeIt (! seeIt.on); };
     addAndMakeVisible (seeIt);
     pup.product = mascot::View::clipper;
     addChildComponent (pup);
     pupButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     pupButton.getProperties().set ("hintName", "the pup");
     pupButton.getProperties().set ("hint", "turn the display into the pup: it gets squashed when it clips");
-    pupButton.onClick = [this] { setPup (! pupOn); };
     addAndMakeVisible (pupButton);
+    display.onChange = [this] (bool opened) {
+        processor.inputRing.enabled.exchange (display.live());
+        processor.outputRing.enabled.exchange (display.live());
+        if (opened)
+            liveView.clearTraces();
+        scope.setVisible (display.own());
+        liveView.setVisible (display.live());
+        pup.setVisible (display.pup());
+        repaint();
+    };
 
     liveView.mode = see::View::Waterfall;
     liveView.title = liveCaptionSpectrum;
@@ -146,38 +154,6 @@ void RazzekPanel::setClipMode (int mode)
             prm->setValueNotifyingHost (v);
             prm->endChangeGesture();
         }
-    repaint();
-}
-
-void RazzekPanel::showSeeIt (bool on)
-{
-    if (on && pupOn)
-    {
-        pupOn = false;
-        pupButton.on = false;
-        pupButton.repaint();
-        pup.setVisible (false);
-    }
-    seeIt.on = on;
-    seeIt.repaint();
-    processor.inputRing.enabled.exchange (on);
-    processor.outputRing.enabled.exchange (on);
-    if (on)
-        liveView.clearTraces();
-    scope.setVisible (! on);
-    liveView.setVisible (on);
-    repaint();
-}
-
-void RazzekPanel::setPup (bool on)
-{
-    if (on && seeIt.on)
-        showSeeIt (false);
-    pupOn = on;
-    pupButton.on = on;
-    pupButton.repaint();
-    scope.setVisible (! pupOn && ! seeIt.on);
-    pup.setVisible (on);
     repaint();
 }
 

@@ -20,6 +20,7 @@
 #include "uikit/Pill.h"
 #include "uikit/live/View.h"
 #include "uikit/mascot/View.h"
+#include "uikit/window/DisplayBand.h"
 #include "uikit/window/Shell.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -46,9 +47,6 @@ public:
     /** 0 soft, 1 hard, 2 limit: the mode switch's getter and setter. */
     int clipMode() const;
     void setClipMode (int mode);
-
-    void showSeeIt (bool on);
-    void setPup (bool on);
 
     void refreshProgramPill();
     void showProgramMenu();
@@ -81,7 +79,7 @@ public:
     sui::Button seeIt { "see it" };
     mascot::View pup;
     mascot::FaceButton pupButton;
-    bool pupOn = false;
+    sui::DisplayBand display { seeIt, pupButton };
     float pupEnvelope = 0.0f, sinceHit = 1.0f;
     sui::Button bandCaption { "clip band" };
     sui::Meter outputMeter;

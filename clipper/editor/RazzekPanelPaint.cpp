@@ -13,9 +13,9 @@ namespace qv::clipper
 {
 juce::String RazzekPanel::displayCaption() const
 {
-    if (pupOn)
+    if (display.pup())
         return "the pup gets squashed when it clips";
-    if (seeIt.on)
+    if (display.live())
         return "hover a control to see what it's doing to the sound";
     return "drag the line onto the peaks  .  colour gets shaved";
 }

@@ -33,7 +33,7 @@ void RazzekPanel::tick()
     }
 
     // Live view.
-    if (seeIt.on)
+    if (display.live())
         updateLiveView();
 
     // Shaved display: jumps up to each new maximum, falls 10 % per tick.
@@ -52,7 +52,7 @@ void RazzekPanel::tick()
     outputMeter.setLevels (left, right);
 
     // Pup.
-    if (pupOn)
+    if (display.pup())
         updatePup (s, left, right);
 
     // Small repaints of the static face.

@@ -156,14 +156,14 @@ TEST (RazzekEditor, PicturesOfTheFaceInDarkAndLightFedByARenderedSignal)
         return n;
     };
     panel.setDarkMode (true);
-    panel.showSeeIt (true);
+    panel.display.setLive (true);
     face.play (1.0);
     savePng (*face.editor, "razzek-see-it");
     auto shot = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
     EXPECT_GT (accentHued (shot, display), 200);
     EXPECT_FALSE (panel.scope.isVisible());
 
-    panel.setPup (true);
+    panel.display.setPup (true);
     face.play (1.0);
     savePng (*face.editor, "razzek-pup");
     shot = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
@@ -184,7 +184,7 @@ TEST (RazzekEditor, PicturesOfTheFaceInDarkAndLightFedByARenderedSignal)
     EXPECT_GT (accentHued (shot, shapeBox), 30); // hard clip's curve, before
     EXPECT_LE (std::abs (boxEdge (shot).getBrightness() - pal.line.getBrightness()), 0.05f);
     face.rig.processor->setCurrentProgram (12);
-    panel.setPup (false);
+    panel.display.setPup (false);
     face.rig.set ({ { ids::bandlo, 900.0f }, { ids::bandhi, 1200.0f }, { ids::density, 70.0f } });
     face.play (0.5);
     savePng (*face.editor, "razzek-limit-narrow-band");
@@ -381,14 +381,15 @@ TEST (RazzekPanel, SeeItPupAndScopeShareTheDisplayAndTheRingsFollowTheLiveView)
     auto& panel = editor->panel;
     EXPECT_TRUE (panel.scope.isVisible());
 
-    panel.showSeeIt (true);
+    panel.display.setLive (true);
     EXPECT_TRUE (panel.liveView.isVisible());
     EXPECT_FALSE (panel.scope.isVisible());
     EXPECT_TRUE (p.outputRing.enabled.load());
     EXPECT_TRUE (p.inputRing.enabled.load());
     EXPECT_EQ (panel.displayCaption(), "hover a control to see what it's doing to the sound");
 
-    panel.setPup (true); // turns "see it" off first
+    panel.display.setPup (true); // turns "see it" off first
+    EXPECT_FALSE (panel.display.live());
     EXPECT_FALSE (panel.seeIt.on);
     EXPECT_FALSE (p.outputRing.enabled.load());
     EXPECT_TRUE (panel.pup.isVisible());
@@ -396,15 +397,16 @@ TEST (RazzekPanel, SeeItPupAndScopeShareTheDisplayAndTheRingsFollowTheLiveView)
     EXPECT_FALSE (panel.scope.isVisible());
     EXPECT_EQ (panel.displayCaption(), "the pup gets squashed when it clips");
 
-    panel.showSeeIt (true); // hides the pup
-    EXPECT_FALSE (panel.pupOn);
+    panel.display.setLive (true); // hides the pup
+    EXPECT_FALSE (panel.display.pup());
+    EXPECT_FALSE (panel.pupButton.on);
     EXPECT_FALSE (panel.pup.isVisible());
-    panel.showSeeIt (false);
+    panel.display.setLive (false);
     EXPECT_TRUE (panel.scope.isVisible());
     EXPECT_EQ (panel.displayCaption(), "drag the line onto the peaks  .  colour gets shaved");
 
     // Closing the editor leaves the rings unwatched.
-    panel.showSeeIt (true);
+    panel.display.setLive (true);
     editor.reset();
     EXPECT_FALSE (p.outputRing.enabled.load());
     EXPECT_FALSE (p.inputRing.enabled.load());

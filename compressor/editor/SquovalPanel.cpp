@@ -131,14 +131,19 @@ SquovalPanel::SquovalPanel (SquovalProcessor& p)
     spectrum.flowHighHz = 16000.0;
     addChildComponent (spectrum);
     seeItButton.hint = "show what the control you're on is doing to the sound, live";
-    seeItButton.onClick = [this] { setSeeIt (! seeIt); };
     addAndMakeVisible (seeItButton);
     pup.product = mascot::View::compressor;
     addChildComponent (pup);
     pupFace.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setHint (pupFace, "the pup", "turn the display into the pup: it gets squished as hard as you compress");
-    pupFace.onClick = [this] { setPupMode (! pupMode); };
     addAndMakeVisible (pupFace);
+    display.onChange = [this] (bool opened) {
+        processor.outputScope.enabled.store (display.live());
+        if (opened)
+            spectrum.clearTraces();
+        seeKey = -1;
+        resized();
+    };
 
     presetPill.onLeft = [this] { presets.stepPreset (-1); };
     presetPill.onRight = [this] { presets.stepPreset (1); };
@@ -219,10 +224,10 @@ void SquovalPanel::resized()
     for (auto& t : tabs)
         t.setVisible (true);
 
-    needle.setVisible (! seeIt && ! pupMode);
-    seeView.setVisible (seeIt && ! spectrumShown);
-    spectrum.setVisible (seeIt && spectrumShown);
-    pup.setVisible (pupMode);
+    needle.setVisible (display.own());
+    seeView.setVisible (display.live() && ! spectrumShown);
+    spectrum.setVisible (display.live() && spectrumShown);
+    pup.setVisible (display.pup());
     for (juce::Component* c : { (juce::Component*) &needle, (juce::Component*) &seeView, (juce::Component*) &spectrum,
                                 (juce::Component*) &pup })
         c->setBounds (272, 140, 576, 166);
@@ -301,39 +306,6 @@ void SquovalPanel::showPage (const juce::String& name)
     page = name;
     resized();
     repaint();
-}
-
-void SquovalPanel::setSeeIt (bool on)
-{
-    if (on && pupMode)
-    {
-        pupMode = false;
-        pupFace.on = false;
-        pupFace.repaint();
-    }
-    seeIt = on;
-    seeItButton.on = on;
-    seeItButton.repaint();
-    processor.outputScope.enabled.store (on);
-    if (on)
-        spectrum.clearTraces();
-    seeKey = -1;
-    resized();
-}
-
-void SquovalPanel::setPupMode (bool on)
-{
-    if (on && seeIt)
-    {
-        seeIt = false;
-        seeItButton.on = false;
-        seeItButton.repaint();
-        processor.outputScope.enabled.store (false);
-    }
-    pupMode = on;
-    pupFace.on = on;
-    pupFace.repaint();
-    resized();
 }
 
 void SquovalPanel::toggleParam (const char* id)

@@ -25,6 +25,7 @@
 #include "uikit/Seg.h"
 #include "uikit/live/View.h"
 #include "uikit/mascot/View.h"
+#include "uikit/window/DisplayBand.h"
 #include "uikit/window/Shell.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -57,8 +58,6 @@ public:
 
     //==============================================================================
     void showPage (const juce::String& name);
-    void setSeeIt (bool on);
-    void setPupMode (bool on);
     void refreshButtonColours();
     void updateDimming();
     /** The panel's menu routine: a click on the target that just closed its menu opens nothing. */
@@ -101,11 +100,12 @@ public:
     sui::Button seeItButton { "see it" };
     mascot::View pup;
     mascot::FaceButton pupFace;
+    sui::DisplayBand display { seeItButton, pupFace };
     BandStrip strip;
     sui::Meter outMeter;
 
     juce::String page { "TIMING" };
-    bool seeIt = false, pupMode = false, spectrumShown = true;
+    bool spectrumShown = true;
     float shownReduction = 0.0f, autoGainDb = 0.0f;
     std::array<float, 3> bandValues {};
     bool keyPresent = false;

@@ -33,7 +33,7 @@ void SquovalPanel::paint (juce::Graphics& g)
 
     paintFrame (g);
     sui::drawCaps (g, p, { 272.0f, 312.0f, 576.0f, 14.0f },
-                   seeIt ? "hover any control to see what it's doing to the sound"
+                   display.live() ? "hover any control to see what it's doing to the sound"
                          : "turn threshold down till the needle moves 2 to 4 db on the loud hits",
                    10.0f, juce::Colour());
 

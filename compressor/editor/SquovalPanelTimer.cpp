@@ -78,7 +78,7 @@ void SquovalPanel::tick()
     else
         ++silentTicks;
 
-    if (pupMode && ! presets.isOpen())
+    if (display.pup() && ! presets.isOpen())
         tickPup (g, peak);
 
     // Which bands squeeze.
@@ -139,7 +139,7 @@ void SquovalPanel::tick()
 
     tickPitch();
 
-    if (seeIt && ! presets.isOpen())
+    if (display.live() && ! presets.isOpen())
         tickSeeIt();
 
     // The left column's ratio word.

@@ -55,7 +55,7 @@ TEST (SquovalOnScreen, SeeItFollowsTheControlUnderThePointer)
     if (! screen.hasDisplay || ! screen.input.ok())
         GTEST_SKIP() << "no display";
     auto& panel = screen.rig->panel();
-    panel.setSeeIt (true);
+    panel.display.setLive (true);
 
     ASSERT_TRUE (screen.input.moveTo (screen.centreOf (panel.ratioChoice)));
     panel.timerCallback();

@@ -101,7 +101,7 @@ TEST (SquovalPictures, SeeItViewsAndThePresetPage)
 {
     Rig rig;
     rig.set ({ { "thresh", -30.0f }, { "ratio", 1.0f } });
-    rig.panel().setSeeIt (true);
+    rig.panel().display.setLive (true);
     rig.play (drums (48000, 0.8f));
     auto& see = rig.panel().seeView;
     see.setVisible (true);

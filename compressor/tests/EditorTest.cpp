@@ -62,7 +62,7 @@ TEST (SquovalEditor, OpensAndClosesWhileAudioRuns)
         auto editor = std::unique_ptr<juce::AudioProcessorEditor> (p.createEditor());
         auto& panel = dynamic_cast<SquovalEditor&> (*editor).panel;
         EXPECT_TRUE (p.inputScope.enabled.load());
-        panel.setSeeIt (i % 2 == 0);
+        panel.display.setLive (i % 2 == 0);
         EXPECT_EQ (p.outputScope.enabled.load(), i % 2 == 0);
         const int before = blocks.load();
         qtest::pumpUntil ([&] { return blocks.load() > before + 4; }, 20000);
@@ -137,18 +137,18 @@ TEST (SquovalEditor, SeeItAndThePupExcludeEachOther)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.setPupMode (true);
+    panel.display.setPup (true);
     EXPECT_TRUE (panel.pup.isVisible());
     EXPECT_FALSE (panel.needle.isVisible());
-    panel.setSeeIt (true);
-    EXPECT_FALSE (panel.pupMode);
+    panel.display.setLive (true);
+    EXPECT_FALSE (panel.display.pup());
     EXPECT_FALSE (panel.pup.isVisible());
     EXPECT_TRUE (rig.processor().outputScope.enabled.load());
     EXPECT_TRUE (panel.spectrum.isVisible()) << "nothing hovered: the spectrum";
-    panel.setPupMode (true);
-    EXPECT_FALSE (panel.seeIt);
+    panel.display.setPup (true);
+    EXPECT_FALSE (panel.display.live());
     EXPECT_FALSE (rig.processor().outputScope.enabled.load());
-    panel.setPupMode (false);
+    panel.display.setPup (false);
     EXPECT_TRUE (panel.needle.isVisible());
 }
 
@@ -373,7 +373,7 @@ TEST (SquovalViews, SeeViewCurveAndColumns)
         EXPECT_EQ (SeeView::columnLength (rate), n) << rate;
 
     // A pull after more than a second of audio reads exactly the last second.
-    rig.panel().setSeeIt (true);
+    rig.panel().display.setLive (true);
     rig.play (qtest::sine (1000.0, 48000.0, 48000 * 2, 0.5));
     see.inputReadIndex = see.outputReadIndex = rig.processor().inputScope.writeIndex.load();
     see.inputReadIndex = (see.inputReadIndex - 30000) & see::Ring::mask;

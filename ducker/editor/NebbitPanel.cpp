@@ -105,7 +105,6 @@ NebbitPanel::NebbitPanel (NebbitProcessor& p)
     seeView.flowHighHz = 16000.0;
     addChildComponent (seeView);
     seeButton.hint = "show what the control you're on is doing to the bass, live";
-    seeButton.onClick = [this] { setSeeIt (! seeIt()); };
     addAndMakeVisible (seeButton);
 
     dipZone.onClick = [this] { resetDipMax(); };
@@ -116,8 +115,16 @@ NebbitPanel::NebbitPanel (NebbitProcessor& p)
     addChildComponent (pupView);
     pupButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setHint (pupButton, "the pup", "turn the display into the pup: it ducks down as far as the bass does");
-    pupButton.onClick = [this] { setPup (! pupOn()); };
     addAndMakeVisible (pupButton);
+    display.fillWhenLit = true;
+    display.onChange = [this] (bool opened) {
+        for (auto* ring : { &processor.bassInRing, &processor.bassOutRing, &processor.kickRing })
+            ring->enabled.exchange (display.live());
+        if (opened)
+            seeView.clearTraces();
+        seeModeShown = -1;
+        resized();
+    };
 
     presets.onOpenChanged = [this] (bool) {
         resized();
@@ -188,8 +195,8 @@ void NebbitPanel::resized()
     rootNotesZone.setBounds (870, 392, 112, 196);
     dipZone.setBounds (dipArea);
 
-    const bool see = seeIt(), pup = pupOn();
-    waveView.setVisible (! see && ! pup);
+    const bool see = display.live(), pup = display.pup();
+    waveView.setVisible (display.own());
     duckSee.setVisible (see && ! seeShowsSpectrum);
     seeView.setVisible (see && seeShowsSpectrum);
     pupView.setVisible (pup);
@@ -247,33 +254,6 @@ void NebbitPanel::showTab (const juce::String& name)
         presets.setOpen (false);
     resized();
     repaint();
-}
-
-void NebbitPanel::setSeeIt (bool on)
-{
-    if (on && pupOn())
-    {
-        pupButton.on = false;
-        pupButton.repaint();
-    }
-    seeButton.on = on;
-    seeButton.filled = on;
-    seeButton.repaint();
-    for (auto* ring : { &processor.bassInRing, &processor.bassOutRing, &processor.kickRing })
-        ring->enabled.exchange (on);
-    if (on)
-        seeView.clearTraces();
-    seeModeShown = -1;
-    resized();
-}
-
-void NebbitPanel::setPup (bool on)
-{
-    if (on && seeIt())
-        setSeeIt (false);
-    pupButton.on = on;
-    pupButton.repaint();
-    resized();
 }
 
 void NebbitPanel::resetDipMax()

@@ -21,6 +21,7 @@
 #include "uikit/Seg.h"
 #include "uikit/live/View.h"
 #include "uikit/mascot/View.h"
+#include "uikit/window/DisplayBand.h"
 #include "uikit/window/Shell.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -50,10 +51,6 @@ public:
     //==============================================================================
     // Pages and the live area.
     void showTab (const juce::String& name);
-    void setSeeIt (bool on);
-    void setPup (bool on);
-    bool seeIt() const noexcept { return seeButton.on; }
-    bool pupOn() const noexcept { return pupButton.on; }
     std::vector<juce::Component*> mainPageComponents();
     /** The held maximum of the dip meter and the engine's deepest dip back to 0. */
     void resetDipMax();
@@ -107,6 +104,7 @@ public:
     sui::Button seeButton { "see it" };
     mascot::View pupView;
     mascot::FaceButton pupButton;
+    sui::DisplayBand display { seeButton, pupButton };
     HintZone rootNotesZone, dipZone;
 
     juce::String tab { "DUCK" };

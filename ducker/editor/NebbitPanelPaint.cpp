@@ -32,10 +32,10 @@ void NebbitPanel::paint (juce::Graphics& g)
 
     const juce::Rectangle<float> caption { 272.0f, 312.0f, 576.0f, 14.0f };
     const auto captionFont = sui::monoFont (8.5f, 0.14f);
-    if (seeIt())
+    if (display.live())
         sui::drawText (g, "HOVER A CONTROL TO SEE WHAT IT'S DOING TO THE BASS", caption, captionFont, p.dim,
                        juce::Justification::centred);
-    else if (pupOn())
+    else if (display.pup())
         sui::drawText (g, "THE PUP DUCKS WHEN THE BASS DOES", caption, captionFont, p.dim, juce::Justification::centred);
     else
         drawLegend (g,

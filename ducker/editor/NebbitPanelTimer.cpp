@@ -38,9 +38,9 @@ void NebbitPanel::tick()
         repaint (dipArea);
     }
 
-    if (pupOn())
+    if (display.pup())
         tickPup();
-    if (seeIt())
+    if (display.live())
         tickSeeIt();
 
     if (tab == "DUCK")

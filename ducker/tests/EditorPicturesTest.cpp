@@ -72,7 +72,7 @@ TEST (NebbitPictures, SeeItViewsAndThePresetPage)
     edtest::Fresh fresh;
     Rig rig;
     auto& panel = rig.panel();
-    panel.setSeeIt (true);
+    panel.display.setLive (true);
     rig.play (edtest::bassLine (48000), edtest::kicks (48000));
 
     auto& see = panel.duckSee;

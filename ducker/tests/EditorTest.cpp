@@ -72,7 +72,7 @@ TEST (NebbitEditor, OpensAndClosesWhileAudioRuns)
         auto editor = std::unique_ptr<juce::AudioProcessorEditor> (p.createEditor());
         auto& panel = dynamic_cast<NebbitEditor&> (*editor).panel;
         EXPECT_FALSE (p.bassInRing.enabled.load()) << "the rings rest until see it is on";
-        panel.setSeeIt (i % 2 == 0);
+        panel.display.setLive (i % 2 == 0);
         for (auto* ring : { &p.bassInRing, &p.bassOutRing, &p.kickRing })
             EXPECT_EQ (ring->enabled.load(), i % 2 == 0);
         const int before = blocks.load();
@@ -187,7 +187,7 @@ TEST (NebbitViews, DuckSeeTakesOneColumnPer240SamplesAndReadsNoFurtherBackThanTh
 {
     Rig rig;
     auto& see = rig.panel().duckSee;
-    rig.panel().setSeeIt (true);
+    rig.panel().display.setLive (true);
     const auto heard = [&] { return (int) std::count_if (see.bassInDb.begin(), see.bassInDb.end(), [] (float v) { return v > -60.0f; }); };
 
     // 0.6 s is more than the 32768-sample ring holds less a block: the view takes what the ring
@@ -279,20 +279,20 @@ TEST (NebbitEditor, SeeItAndThePupExcludeEachOther)
     EXPECT_TRUE (panel.waveView.isVisible());
 
     panel.seeButton.onClick();
-    EXPECT_TRUE (panel.seeIt());
+    EXPECT_TRUE (panel.display.live());
     EXPECT_TRUE (p.kickRing.enabled.load());
     EXPECT_TRUE (panel.seeView.isVisible()) << "nothing hovered: the bass's spectrum";
     EXPECT_FALSE (panel.waveView.isVisible());
 
     panel.pupButton.onClick();
-    EXPECT_TRUE (panel.pupOn());
-    EXPECT_FALSE (panel.seeIt());
+    EXPECT_TRUE (panel.display.pup());
+    EXPECT_FALSE (panel.display.live());
     EXPECT_FALSE (p.bassInRing.enabled.load()) << "the rings stop with see it";
     EXPECT_TRUE (panel.pupView.isVisible());
     EXPECT_FALSE (panel.seeView.isVisible());
 
     panel.seeButton.onClick();
-    EXPECT_FALSE (panel.pupOn());
+    EXPECT_FALSE (panel.display.pup());
     EXPECT_FALSE (panel.pupView.isVisible());
     panel.seeButton.onClick();
     EXPECT_TRUE (panel.waveView.isVisible());
@@ -323,7 +323,7 @@ TEST (NebbitPanelTimer, ThePupDucksWithTheBassAndSlowsDownInLongSilence)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.setPup (true);
+    panel.display.setPup (true);
     rig.processor().setParameterValue (ids::depth, 12.0f);
     rig.play (edtest::bassLine (48000), edtest::kicks (48000));
     EXPECT_TRUE (panel.pupView.shownCaption().startsWith ("DUCKING  -")) << panel.pupView.shownCaption();

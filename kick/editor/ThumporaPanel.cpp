@@ -113,10 +113,6 @@ ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
     addChildComponent (liveView);
     setHint (seeIt, "see it", "the kick, live, in place of the models. Click again for the models");
     seeIt.hint = "the kick, live, in place of the models. Click again for the models";
-    seeIt.onClick = [this] {
-        autoLiveView = false;
-        showSeeIt (! liveShown);
-    };
     addAndMakeVisible (seeIt);
     keysButton.fontHeight = 11.0f;
     keysButton.hint = "slide out a keyboard: shows every note played, click to play";
@@ -130,8 +126,15 @@ ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
     addChildComponent (pup);
     setHint (pupFace, "the pup", "turn the display into the pup: it hops on every hit");
     pupFace.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    pupFace.onClick = [this] { togglePup(); };
     addAndMakeVisible (pupFace);
+    display.liveCaption = "models";
+    display.onChange = [this] (bool opened) {
+        processor.ring.enabled.exchange (display.live());
+        if (opened)
+            liveView.clearTraces();
+        resized();
+        repaint();
+    };
     liveView.mode = see::View::Waterfall;
     liveView.title = "THE KICK'S FREQUENCIES AS THEY MOVE, LIVE";
     liveView.hitMs = 600.0f;
@@ -259,9 +262,9 @@ void ThumporaPanel::resized()
     hitPad.setVisible (! open);
     meter.setVisible (! open);
     for (auto& t : tiles)
-        t->setVisible (! open && ! liveShown && ! pupMode);
-    liveView.setVisible (! open && liveShown);
-    pup.setVisible (! open && pupMode);
+        t->setVisible (! open && display.own());
+    liveView.setVisible (! open && display.live());
+    pup.setVisible (! open && display.pup());
     for (auto* c : std::initializer_list<juce::Component*> { &seeIt, &pupFace, &keysButton })
         c->setVisible (! open);
     for (auto& s : sections)
@@ -364,8 +367,7 @@ void ThumporaPanel::setParamValue (const juce::String& id, float plainValue)
 void ThumporaPanel::pickModel (int index)
 {
     setParamValue ("model", (float) index);
-    autoLiveView = true;
-    awayTime = 0.0f;
+    display.follow();
 
     struct Settings { float round, decay; };
     static const Settings settings[] = { { 0.5f, 147.0f }, { 0.0f, 125.0f }, { -1.0f, -1.0f }, { -1.0f, -1.0f }, { 1.0f, 175.0f } };
@@ -380,59 +382,6 @@ void ThumporaPanel::pickModel (int index)
 void ThumporaPanel::hit()
 {
     processor.hitRequested.exchange (true);
-}
-
-void ThumporaPanel::showSeeIt (bool on)
-{
-    if (on && pupMode)
-    {
-        pupMode = false;
-        pupFace.on = false;
-        pupFace.repaint();
-    }
-    liveShown = on;
-    seeIt.caption = on ? "models" : "see it";
-    seeIt.repaint();
-    processor.ring.enabled.exchange (on);
-    if (on)
-        liveView.clearTraces();
-    resized();
-    repaint();
-}
-
-void ThumporaPanel::setPup (bool on)
-{
-    if (on && liveShown)
-        showSeeIt (false);
-    pupMode = on;
-    pupFace.on = on;
-    pupFace.repaint();
-    resized();
-    repaint();
-}
-
-void ThumporaPanel::togglePup()
-{
-    setPup (! pupMode);
-}
-
-void ThumporaPanel::followMouse (bool overTiles, float dt)
-{
-    if (! autoLiveView || page.isOpen() || pupMode)
-    {
-        awayTime = 0.0f;
-        return;
-    }
-    if (overTiles)
-    {
-        awayTime = 0.0f;
-        if (liveShown)
-            showSeeIt (false);
-        return;
-    }
-    awayTime += dt;
-    if (awayTime > 0.35f && ! liveShown)
-        showSeeIt (true);
 }
 
 void ThumporaPanel::revealPresets()

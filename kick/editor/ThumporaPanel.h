@@ -28,6 +28,7 @@
 #include "uikit/learn/MidiLearnUI.h"
 #include "uikit/live/View.h"
 #include "uikit/mascot/View.h"
+#include "uikit/window/DisplayBand.h"
 #include "uikit/window/Shell.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -69,12 +70,6 @@ public:
     void pickSection (const juce::String& name);
     void pickModel (int index);
     void setParamValue (const juce::String& id, float plainValue);
-    void showSeeIt (bool on);
-    void setPup (bool on);
-    void togglePup();
-    /** The automatic live view's step: the tiles stay while the mouse is on them; the live view
-        comes back once it has been away for 0.35 s. */
-    void followMouse (bool overTiles, float dt);
     void revealPresets();
     void stopAllSound();
     void hit();
@@ -98,8 +93,6 @@ public:
     kick::BrowserLibrary library;
 
     sui::Button keysButton { "keys" };
-    bool autoLiveView = false;
-    float awayTime = 0.0f;
     const juce::Rectangle<int> tileArea { 264, 130, 592, 182 };
 
     int silenceTicks = 0;
@@ -118,11 +111,12 @@ public:
 
     see::View liveView;
     sui::Button seeIt { "see it" };
-    bool liveShown = false;
 
     mascot::View pup;
     mascot::FaceButton pupFace;
-    bool pupMode = false;
+    /** The tiles, the live view or the pup; after a model pick the live view follows the mouse:
+        the tiles stay while the mouse is on them. */
+    sui::DisplayBand display { seeIt, pupFace };
     float pupLastHit = 10.0f, pupPreviousPeak = 0.0f, pupHitLevel = 0.0f;
 
     sui::Meter meter;

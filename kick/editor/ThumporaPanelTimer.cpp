@@ -40,7 +40,7 @@ void ThumporaPanel::tick()
 
     // The automatic live view.
     const bool over = isMouseOverOrDragging (true) && tileArea.contains (getMouseXYRelative());
-    followMouse (over, tickSeconds);
+    display.followMouse (over, page.isOpen(), tickSeconds);
 
     // Model tiles.
     const int model = (int) value ("model");
@@ -112,7 +112,7 @@ double ThumporaPanel::sectionChecksum() const
 
 void ThumporaPanel::tickLiveView()
 {
-    const bool shown = liveShown && ! page.isOpen();
+    const bool shown = display.live() && ! page.isOpen();
     if (shown)
     {
         juce::String underId;
@@ -146,7 +146,7 @@ void ThumporaPanel::tickLiveView()
 void ThumporaPanel::tickPup (float g)
 {
     const bool open = page.isOpen();
-    if (pupMode && ! open && (silenceTicks <= idleTicks || ! pupShownLast))
+    if (display.pup() && ! open && (silenceTicks <= idleTicks || ! pupShownLast))
     {
         pupLastHit += tickSeconds;
         const bool isHit = g > 0.03f && g > 1.5f * pupPreviousPeak + 0.02f && pupLastHit > 0.12f;
@@ -169,7 +169,7 @@ void ThumporaPanel::tickPup (float g)
         pulse.status = pupText (shownPeak);
         pup.tick (pulse, tickSeconds); // the pup's quiet time, hop and caption; repaints
     }
-    pupShownLast = pupMode && ! open;
+    pupShownLast = display.pup() && ! open;
 }
 
 void ThumporaPanel::tickDimming()

@@ -61,7 +61,7 @@ TEST (KickEditorLive, ThePupHopsOnAKickAndNamesItsLevel)
     Rig rig;
     auto& panel = rig.panel();
     panel.pupFace.onClick();
-    ASSERT_TRUE (panel.pupMode);
+    ASSERT_TRUE (panel.display.pup());
     EXPECT_TRUE (panel.pup.isVisible());
 
     for (int i = 0; i < 10; ++i)
@@ -86,8 +86,8 @@ TEST (KickEditorLive, ThePupHopsOnAKickAndNamesItsLevel)
 
     // The pup and the live view exclude each other.
     panel.seeIt.onClick();
-    EXPECT_TRUE (panel.liveShown);
-    EXPECT_FALSE (panel.pupMode);
+    EXPECT_TRUE (panel.display.live());
+    EXPECT_FALSE (panel.display.pup());
     EXPECT_FALSE (panel.pup.isVisible());
 }
 
@@ -150,7 +150,7 @@ TEST (KickEditorLive, TheLiveViewFollowsTheKnobUnderTheMouseAndWatchesTheRing)
     EXPECT_TRUE (rig.processor().ring.enabled.load());
     EXPECT_EQ (panel.seeIt.caption, "models");
     EXPECT_EQ (panel.liveView.mode, see::View::Waterfall);
-    EXPECT_FALSE (panel.autoLiveView);
+    EXPECT_FALSE (panel.display.isFollowing());
 
     // The kick reaches the view through the ring.
     rig.kick.render (512, { kicktest::noteOn (0, 36) });
@@ -173,15 +173,15 @@ TEST (KickEditorLive, AfterAModelPickTheLiveViewComesBackOnceTheMouseIsAway)
     Rig rig;
     auto& panel = rig.panel();
     panel.pickModel (2);
-    panel.followMouse (true, 1.0f);
-    EXPECT_FALSE (panel.liveShown);
+    panel.display.followMouse (true, false, 1.0f);
+    EXPECT_FALSE (panel.display.live());
     for (int i = 0; i < 10; ++i)
-        panel.followMouse (false, 1.0f / 30.0f);
-    EXPECT_FALSE (panel.liveShown); // 0.33 s away
-    panel.followMouse (false, 1.0f / 30.0f);
-    EXPECT_TRUE (panel.liveShown);
-    panel.followMouse (true, 1.0f / 30.0f);
-    EXPECT_FALSE (panel.liveShown);
+        panel.display.followMouse (false, false, 1.0f / 30.0f);
+    EXPECT_FALSE (panel.display.live()); // 0.33 s away
+    panel.display.followMouse (false, false, 1.0f / 30.0f);
+    EXPECT_TRUE (panel.display.live());
+    panel.display.followMouse (true, false, 1.0f / 30.0f);
+    EXPECT_FALSE (panel.display.live());
 }
 
 TEST (KickEditorLive, SectionDrawingsFollowTheirParameters)

@@ -106,7 +106,7 @@ TEST (KickPictures, TheLiveViewThePupAndTheDrawer)
 
     rig.kick.processor->keyboardState.noteOn (1, 36, 0.8f);
     rig.editor->drawer.timerCallback();
-    panel.setPup (true);
+    panel.display.setPup (true);
     playAndTick (rig, 8);
     image = editortest::savePicture (*rig.editor, "pup-and-keys-dark");
     EXPECT_TRUE (panel.pup.isVisible());
@@ -116,8 +116,8 @@ TEST (KickPictures, TheLiveViewThePupAndTheDrawer)
     EXPECT_GT (editortest::countNear (image, key.reduced (4), editortest::kickAccent), 100);
 
     panel.setDarkMode (false);
-    panel.setPup (false);
-    panel.showSeeIt (true);
+    panel.display.setPup (false);
+    panel.display.setLive (true);
     playAndTick (rig, 30);
     editortest::savePicture (*rig.editor, "live-view-light");
 

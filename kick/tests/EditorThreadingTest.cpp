@@ -38,7 +38,7 @@ TEST (KickEditorThreads, EditorsComeAndGoWhileTheAudioThreadRenders)
         if (round % 2 == 0)
             panel.seeIt.onClick();
         else
-            panel.setPup (true);
+            panel.display.setPup (true);
         panel.hit();
         processor.keyboardState.noteOn (1, 36 + round, 0.8f);
         const int before = blocks.load();

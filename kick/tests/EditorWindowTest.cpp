@@ -144,7 +144,7 @@ TEST (KickEditor, ModelTilesAndTheModeSwitchSetTheirCompanions)
         EXPECT_EQ ((int) rig.get ("model"), c.model);
         EXPECT_NEAR (rig.get ("round"), c.round, 1e-4);
         EXPECT_NEAR (rig.get ("decay"), c.decay, 0.01);
-        EXPECT_TRUE (panel.autoLiveView);
+        EXPECT_TRUE (panel.display.isFollowing());
     }
 
     rig.set ("mode", 0.0f);
