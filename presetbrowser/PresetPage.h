@@ -38,6 +38,11 @@
 #include <memory>
 #include <vector>
 
+namespace qv::sui
+{
+class Shell;
+}
+
 namespace qv::presetbrowser
 {
 /** From maxSize down in steps of 0.5 while above minSize, the first size whose text fits width
@@ -67,6 +72,22 @@ public:
     /** The up and down keys step through the list while the page is open, from c too. */
     void attachKeys (juce::Component& c);
     void detachKeys (juce::Component& c);
+
+    /** Becomes the preset page of a product's window shell: a hidden child over the whole panel;
+        the shell's preset pill steps through the presets and opens or closes the page, which
+        relays the shell out; a status message repaints the shell's hint line; the keys step from
+        the shell too. unmountFrom, in the shell's destructor, lets the keys go and closes any
+        prompt. */
+    void mountIn (sui::Shell& shell);
+    void unmountFrom (sui::Shell& shell);
+    /** For the shell's resized(): the page's bounds and visibility and the shell's hint box (the
+        page's own while it is open, the lower band's otherwise). True while the page is open. */
+    bool layOver (sui::Shell& shell);
+    /** The shell's hint line with the page in it: the page's own while open, else a status
+        message, else otherwise. */
+    sui::Hint hintOver (const sui::Hint& otherwise) const;
+    /** A file drop on the shell: the preset files and folders in it imported; the count. */
+    int importDropped (const juce::StringArray& paths);
 
     /** A right click on the page outside the folder column (the owner's background menu). */
     std::function<void (const juce::MouseEvent&)> onBackgroundMenu;

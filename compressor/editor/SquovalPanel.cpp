@@ -145,20 +145,7 @@ SquovalPanel::SquovalPanel (SquovalProcessor& p)
         resized();
     };
 
-    presetPill.onLeft = [this] { presets.stepPreset (-1); };
-    presetPill.onRight = [this] { presets.stepPreset (1); };
-    presetPill.onMiddle = [this] { presets.setOpen (! presets.isOpen()); };
-    presets.onOpenChanged = [this] (bool) {
-        resized();
-        repaint();
-    };
-    presets.onStatusChanged = [this] {
-        if (! presets.isOpen())
-            repaint (hintBox);
-    };
-    presets.attachKeys (*this);
-    addChildComponent (presets);
-    presets.attachPill (&presetPill);
+    presets.mountIn (*this);
 
     pitchSamples.resize ((size_t) see::Ring::size);
     resized();
@@ -168,11 +155,10 @@ SquovalPanel::SquovalPanel (SquovalProcessor& p)
 SquovalPanel::~SquovalPanel()
 {
     stopTimer();
-    presets.detachKeys (*this);
+    presets.unmountFrom (*this);
     processor.inputScope.enabled.store (false);
     processor.outputScope.enabled.store (false);
     about.close();
-    presets.prompt.close();
 }
 
 float SquovalPanel::value (const char* id) const
@@ -203,19 +189,14 @@ std::vector<juce::Component*> SquovalPanel::mainPageControls()
 void SquovalPanel::resized()
 {
     layoutHeader();
-    presets.setBounds (getLocalBounds());
-    const bool open = presets.isOpen();
-    presets.setVisible (open);
-    if (open)
+    if (presets.layOver (*this))
     {
         for (auto* c : mainPageControls())
             c->setVisible (false);
-        hintBox = presetbrowser::PresetPage::hintBox();
         repaint();
         return;
     }
 
-    hintBox = { 265, 646, 590, 44 };
     for (auto* c : { threshold.get(), mix.get(), output.get() })
         c->setVisible (true);
     for (juce::Component* c : { (juce::Component*) &ratioChoice, (juce::Component*) softClip.get(),
@@ -451,22 +432,13 @@ juce::String SquovalPanel::ratioDescriptor() const
 
 sui::Hint SquovalPanel::shownHint() const
 {
-    if (presets.isOpen())
-        return presets.shownHint();
-    if (presets.statusText.isNotEmpty())
-        return { "presets", {}, presets.statusText };
-    if (hint.name.isEmpty())
-        return { "squoval", {}, defaultHintText };
-    return hint;
+    return presets.hintOver (Shell::shownHint());
 }
 
 bool SquovalPanel::isInterestedInFileDrag (const juce::StringArray& files) { return presets.wantsFiles (files); }
 
 void SquovalPanel::filesDropped (const juce::StringArray& files, int, int)
 {
-    juce::Array<juce::File> items;
-    for (const auto& f : files)
-        items.add (juce::File (f));
-    presets.importPresets (items);
+    presets.importDropped (files);
 }
 } // namespace qv::compressor

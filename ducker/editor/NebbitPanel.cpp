@@ -88,10 +88,6 @@ NebbitPanel::NebbitPanel (NebbitProcessor& p)
         addChildComponent (*b);
     }
 
-    presetPill.onLeft = [this] { presets.stepPreset (-1); };
-    presetPill.onRight = [this] { presets.stepPreset (1); };
-    presetPill.onMiddle = [this] { presets.setOpen (! presets.isOpen()); };
-
     profilePill.onLeft = [this] { stepProfile (-1); };
     profilePill.onRight = [this] { stepProfile (1); };
     profilePill.onMiddle = [this] { showProfileMenu(); };
@@ -126,17 +122,7 @@ NebbitPanel::NebbitPanel (NebbitProcessor& p)
         resized();
     };
 
-    presets.onOpenChanged = [this] (bool) {
-        resized();
-        repaint();
-    };
-    presets.onStatusChanged = [this] {
-        if (! presets.isOpen())
-            repaint (hintBox);
-    };
-    presets.attachKeys (*this);
-    addChildComponent (presets);
-    presets.attachPill (&presetPill);
+    presets.mountIn (*this);
 
     const auto stored = processor.getUiTab();
     tab = stored.isNotEmpty() ? stored : juce::String ("DUCK");
@@ -148,11 +134,10 @@ NebbitPanel::NebbitPanel (NebbitProcessor& p)
 NebbitPanel::~NebbitPanel()
 {
     stopTimer();
-    presets.detachKeys (*this);
+    presets.unmountFrom (*this);
     for (auto* ring : { &processor.bassInRing, &processor.bassOutRing, &processor.kickRing })
         ring->enabled.exchange (false);
     about.close();
-    presets.prompt.close();
 }
 
 //==============================================================================
@@ -175,19 +160,14 @@ void NebbitPanel::resized()
     seeButton.setBounds (800, 45, 98, 30);
     pupButton.setBounds (904, 43, 34, 34);
 
-    presets.setBounds (getLocalBounds());
-    const bool open = presets.isOpen();
-    presets.setVisible (open);
-    if (open)
+    if (presets.layOver (*this))
     {
         for (auto* c : mainPageComponents())
             c->setVisible (false);
-        hintBox = presetbrowser::PresetPage::hintBox();
         repaint();
         return;
     }
 
-    hintBox = { 265, 646, 590, 44 };
     for (juce::Component* c : { (juce::Component*) lowsSwitch.get(), (juce::Component*) &quickTrim,
                                 (juce::Component*) &rootNotesZone, (juce::Component*) &dipZone,
                                 (juce::Component*) &seeButton, (juce::Component*) &pupButton })
@@ -266,22 +246,15 @@ void NebbitPanel::resetDipMax()
 //==============================================================================
 sui::Hint NebbitPanel::shownHint() const
 {
-    if (presets.isOpen())
-        return presets.shownHint();
-    if (presets.statusText.isNotEmpty())
-        return { "presets", {}, presets.statusText };
     if (hint.name.isEmpty())
-        return { "nebbit", {}, balance.kickHeard ? defaultHintText : "put it on the bass, kick on the sidechain" };
-    return hint;
+        return presets.hintOver ({ "nebbit", {}, balance.kickHeard ? defaultHintText : "put it on the bass, kick on the sidechain" });
+    return presets.hintOver (hint);
 }
 
 bool NebbitPanel::isInterestedInFileDrag (const juce::StringArray& files) { return presets.wantsFiles (files); }
 
 void NebbitPanel::filesDropped (const juce::StringArray& files, int, int)
 {
-    juce::Array<juce::File> items;
-    for (const auto& f : files)
-        items.add (juce::File (f));
-    presets.importPresets (items);
+    presets.importDropped (files);
 }
 } // namespace qv::ducker

@@ -86,28 +86,14 @@ ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
     hitPad.onClick = [this] { hit(); };
     addAndMakeVisible (hitPad);
 
-    presetPill.onLeft = [this] { page.stepPreset (-1); };
-    presetPill.onRight = [this] { page.stepPreset (1); };
-    presetPill.onMiddle = [this] { page.setOpen (! page.isOpen()); };
-
-    // The preset page (its own controls inside), hidden; the pill.
-    page.onOpenChanged = [this] (bool) {
-        resized();
-        repaint();
-    };
-    page.onStatusChanged = [this] {
-        if (! page.isOpen())
-            repaint (hintBox);
-    };
     page.onBackgroundMenu = [this] (const juce::MouseEvent& e) { mouseUp (e.getEventRelativeTo (this)); };
-    page.attachKeys (*this);
-    addChildComponent (page);
     addAndMakeVisible (meter);
 
-    // Which kind of preset is loaded; size; the pill.
+    // Which kind of preset is loaded, then the preset page (hidden, its own controls inside) and
+    // the pill.
     const auto name = processor.getPresetName();
     library.setUserPreset (kick::factoryIndexOf (name) < 0 && ThumporaProcessor::listUserPresets().contains (name));
-    page.attachPill (&presetPill);
+    page.mountIn (*this);
 
     // The display band's views and buttons.
     addChildComponent (liveView);
@@ -151,11 +137,10 @@ ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
 ThumporaPanel::~ThumporaPanel()
 {
     stopTimer();
-    page.detachKeys (*this);
+    page.unmountFrom (*this);
     processor.ring.enabled.store (false);
     midiLearn.reset();
     about.close();
-    page.prompt.close();
 }
 
 void ThumporaPanel::buildKnobs()
@@ -249,15 +234,13 @@ void ThumporaPanel::placeKnobRow (const juce::StringArray& ids)
 void ThumporaPanel::resized()
 {
     layoutHeader();
-    page.setBounds (getLocalBounds());
 
     for (auto& [id, k] : knobs)
         k->setVisible (false);
     for (auto* pill : { bodyMute.get(), topMute.get(), tightPill.get() })
         pill->setVisible (false);
 
-    const bool open = page.isOpen();
-    page.setVisible (open);
+    const bool open = page.layOver (*this);
     modeSwitch->setVisible (! open);
     hitPad.setVisible (! open);
     meter.setVisible (! open);
@@ -277,12 +260,8 @@ void ThumporaPanel::resized()
     pupFace.setBounds (904, 43, 34, 34);
 
     if (open)
-    {
-        hintBox = presetbrowser::PresetPage::hintBox();
         return;
-    }
 
-    hintBox = { 265, 646, 590, 44 };
     placeBigKnob ("tune", 131);
     placeBigKnob ("decay", 989);
     const int model = (int) value ("model");
@@ -416,22 +395,13 @@ bool ThumporaPanel::isInterestedInFileDrag (const juce::StringArray& files)
 
 void ThumporaPanel::filesDropped (const juce::StringArray& files, int, int)
 {
-    juce::Array<juce::File> items;
-    for (const auto& f : files)
-        items.add (juce::File (f));
-    page.importPresets (items);
+    page.importDropped (files);
     repaint (hintBox);
 }
 
 sui::Hint ThumporaPanel::shownHint() const
 {
-    if (page.isOpen())
-        return page.shownHint();
-    if (page.statusText.isNotEmpty())
-        return { "presets", {}, page.statusText };
-    if (hint.name.isEmpty())
-        return { "thumpora", {}, "hover any control to see what it does" };
-    return hint;
+    return page.hintOver (Shell::shownHint());
 }
 
 juce::String ThumporaPanel::pupText (float shownPeak)

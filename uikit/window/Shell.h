@@ -106,8 +106,11 @@ public:
     std::shared_ptr<UpdateCheck> updates;
     AboutHost about;
 
+    /** The hint line's place under the lower band (a page over the whole panel has its own). */
+    static juce::Rectangle<int> bandHintBox() { return { 265, 646, 590, 44 }; }
+
     Hint hint;
-    juce::Rectangle<int> hintBox { 265, 646, 590, 44 };
+    juce::Rectangle<int> hintBox = bandHintBox();
 
 protected:
     std::atomic<bool>& darkMode;

@@ -1,0 +1,57 @@
+// The page inside a product's window shell.
+
+#include "presetbrowser/PresetPage.h"
+
+#include "uikit/window/Shell.h"
+
+namespace qv::presetbrowser
+{
+void PresetPage::mountIn (sui::Shell& shell)
+{
+    shell.presetPill.onLeft = [this] { stepPreset (-1); };
+    shell.presetPill.onRight = [this] { stepPreset (1); };
+    shell.presetPill.onMiddle = [this] { setOpen (! isOpen()); };
+    onOpenChanged = [&shell] (bool) {
+        shell.resized();
+        shell.repaint();
+    };
+    onStatusChanged = [this, &shell] {
+        if (! isOpen())
+            shell.repaint (shell.hintBox);
+    };
+    attachKeys (shell);
+    shell.addChildComponent (*this);
+    attachPill (&shell.presetPill);
+}
+
+void PresetPage::unmountFrom (sui::Shell& shell)
+{
+    detachKeys (shell);
+    prompt.close();
+}
+
+bool PresetPage::layOver (sui::Shell& shell)
+{
+    setBounds (shell.getLocalBounds());
+    setVisible (open);
+    shell.hintBox = open ? hintBox() : sui::Shell::bandHintBox();
+    return open;
+}
+
+sui::Hint PresetPage::hintOver (const sui::Hint& otherwise) const
+{
+    if (open)
+        return shownHint();
+    if (statusText.isNotEmpty())
+        return { "presets", {}, statusText };
+    return otherwise;
+}
+
+int PresetPage::importDropped (const juce::StringArray& paths)
+{
+    juce::Array<juce::File> items;
+    for (const auto& p : paths)
+        items.add (juce::File (p));
+    return importPresets (items);
+}
+} // namespace qv::presetbrowser
