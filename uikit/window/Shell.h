@@ -9,7 +9,10 @@
 //
 // A product derives its panel from Shell, lays its own controls out after layoutHeader(), paints
 // its face between paintHeader() (and, where it has one, paintFrame()) and paintHint(), sets the
-// preset pill's callbacks, and does its own part of every tick in tick().
+// preset pill's callbacks, and does its own part of every tick in tick(). The display band's
+// choice between the product's own view, the live view and the pup is a sui::DisplayBand
+// (DisplayBand.h); a product with presets mounts the shared preset page in its shell, which then
+// sets the pill's callbacks (presetbrowser::PresetPage::mountIn).
 //
 // Threading contract: message thread only. Of the processor the shell touches only atomics and
 // message-thread objects: the stored palette choice (darkMode, an atomic written here and read
