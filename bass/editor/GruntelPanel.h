@@ -1,0 +1,202 @@
+#pragma once
+
+// GruntelPanel, the bass synthesizer's own face inside the family's window shell (sui::Shell: the
+// header, the lower frame, the hint line, About, the update notice and the 33 ms timer). Every
+// control is built once, hidden, in the constructor; resized() hides them all and shows and
+// places what the current view needs, so a view switch never creates or destroys a control.
+//
+// Three views: the simple view (big tone and drive knobs, the shape tiles or a centre view, the
+// section tabs over a row of knobs), all controls (page tabs over four columns of 256 units) and,
+// later, the presets page; until it comes the preset pill steps through the programs.
+//
+// Views that other files of this folder build (the fit view, the band split view, the LFO views
+// and dock, the macro step lanes, the modulation rings) are owned by the panel as named slots:
+// adoptView() hands one over and the layout places it by its name (viewNames below) in the area
+// the current page gives it, or hides it. Their own ticks hang on onTick.
+//
+// Threading contract: message thread only. Of the processor the panel reads the atomics the audio
+// thread publishes (peaks, the LFO values, the keys' flags, the fit unit's fields), parameters as
+// atomic raw values or through their attachments, and sets parameters as one host gesture each.
+// It never waits on the audio thread, and its tick allocates nothing once settled.
+
+#include "bass/processor/GruntelProcessor.h"
+#include "uikit/Button.h"
+#include "uikit/Choice.h"
+#include "uikit/Dot.h"
+#include "uikit/Knob.h"
+#include "uikit/Meter.h"
+#include "uikit/Pill.h"
+#include "uikit/Seg.h"
+#include "uikit/ShapeButton.h"
+#include "uikit/Stepper.h"
+#include "uikit/learn/MidiLearnUI.h"
+#include "uikit/mascot/View.h"
+#include "uikit/window/Shell.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace qv::bass
+{
+class GruntelPanel : public sui::Shell, public juce::DragAndDropContainer
+{
+public:
+    static constexpr juce::uint32 accent = 0xFFF0913A;
+
+    explicit GruntelPanel (GruntelProcessor& processor);
+    ~GruntelPanel() override;
+
+    // The three links to the editor, set by it.
+    std::function<void()> onToggleSimpleView, onApplySimpleView, onToggleKeys;
+    /** Called at the end of every tick, for the views other files own. */
+    std::function<void()> onTick;
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void tick() override;
+    sui::Hint shownHint() const override;
+
+    //==============================================================================
+    // Views.
+    enum View
+    {
+        simple = 0,
+        allControls = 1,
+        presets = 2
+    };
+    void setView (int v);
+    void setSimple (bool simpleView) { setView (simpleView ? simple : allControls); }
+    void showSimplePage (const juce::String& page);
+    void showAllPage (const juce::String& page);
+    void setScopeShown (bool on);
+    void setMascotShown (bool on);
+    void setLayerShown (bool on);
+    void pickWaveShape (int shape);
+    void applyDarkMode (bool dark);
+    bool isFmMode() const;
+    /** A parameter set to a plain value as one host gesture. */
+    void setParamPlain (const juce::String& id, float plainValue);
+    void flashHint (const juce::String& name, const juce::String& text, int ms);
+
+    //==============================================================================
+    // Named slots for views other files build. Names: "layer" (the fit view, compact in the simple
+    // view's centre or big on the LAYER page), "bands" (the band split view of the MIX page),
+    // "lfo" (the big LFO view of the LFO page), "lfodock" (the three LFO handles by the hint
+    // line), "lanes" (the macro step lanes of the simple MACROS section). A slot's view is hidden
+    // by every layout and shown where the page has room for it.
+    void adoptView (const juce::String& name, std::unique_ptr<juce::Component> view);
+    juce::Component* placedView (const juce::String& name) const;
+    /** The slot's area in the current layout (design units); empty where it is not shown. */
+    juce::Rectangle<int> viewArea (const juce::String& name) const;
+
+    //==============================================================================
+    // Look-ups by parameter id (nullptr for an id the panel has no such control for).
+    sui::Knob* knob (const juce::String& id) const;
+    sui::Pill* pill (const juce::String& id) const;
+    sui::Stepper* stepper (const juce::String& id) const;
+    static juce::Colour macroColour (int macro);
+
+    // Layout helpers (design units).
+    static int wideKnobX (int i, int n) { return i * 138 - n * 69 + 628; }
+    static int columnX (int c) { return 24 + 272 * c; }
+    static float fxFrequencyX (int c, float hz);
+    /** The x of each of the tab row's buttons in the simple view, for the current section. */
+    juce::Array<int> simpleTabXs() const;
+
+    //==============================================================================
+    GruntelProcessor& processor;
+
+    int view = simple, lastView = simple;
+    juce::String simplePage { "SOUND" }, allPage { "OSC" };
+    bool fmMode = false, stepsShown = false, seeItArmed = false;
+    float seeItArmTime = 0.0f;
+    const juce::Rectangle<int> displayArea { 264, 122, 592, 164 };
+    juce::Rectangle<int> hintArea { 265, 646, 590, 44 };
+
+    juce::String flashName { "presets" }, flashText;
+    juce::uint32 flashUntil = 0;
+
+    std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
+    std::map<juce::String, std::unique_ptr<sui::Pill>> pills;
+    std::map<juce::String, std::unique_ptr<sui::Stepper>> steppers;
+    std::map<juce::String, std::unique_ptr<sui::Dot>> fxDots;
+    std::array<std::unique_ptr<sui::Dot>, 4> macroDots; // macro 1 .. 3 on, then "sublock"
+    std::unique_ptr<sui::Seg> voiceSeg, tightSeg, fxSeg, macrosSeg, bandsSeg;
+    sui::Choice clipModeChoice;
+    juce::OwnedArray<sui::ShapeButton> waveButtons, scoopButtons;
+    juce::OwnedArray<sui::Button> simpleTabs, allTabs;
+    std::array<sui::Button, 3> macroMapButtons, bandSoloButtons;
+    std::array<sui::Button, 3> stepOnButtons, stepRateButtons, stepLengthButtons, stepGlideButtons;
+    juce::OwnedArray<sui::Button> lfoShapeButtons, lfoTargetButtons;
+    sui::Button saveMacrosButton { "save macros" }, loadMacrosButton { "load macros" };
+    sui::Button stepsButton { "steps" };
+    sui::Button allControlsButton { "all controls  >" }, allFxButton { "all fx  >" },
+        simpleViewButton { "<  simple view" }, backButton { "<  back" }, saveAsButton { "save as" },
+        renameButton { "rename" }, deleteButton { "delete" }, showInFolderButton { "show in folder" },
+        importButton { "import" };
+    std::unique_ptr<sui::Stepper> octaveStepper;
+    sui::Meter meter;
+    sui::Button keysButton { "keys" }, seeItButton { "see it" }, layerButton { "layer" },
+        fitButton { "fit to my bass" };
+    mascot::View mascotView;
+    mascot::FaceButton pupButton;
+    int mappingMacro = -1;
+
+    std::unique_ptr<sui::MidiLearnUI> midiLearn;
+
+    static const juce::StringArray simpleTabNames, allTabNames;
+
+private:
+    sui::Knob* makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hint);
+    sui::Pill* makePill (const juce::String& id, const juce::String& caption, const juce::String& hint);
+    sui::Stepper* makeStepper (const juce::String& id, const juce::String& caption, const juce::String& hint,
+                               bool shapeIcon, bool arrows);
+    void buildKnobs();
+    void buildSwitches();
+    void buildButtons();
+
+    void hideAllControls();
+    void layoutSimpleView();
+    void layoutAllControls();
+    void layoutLayerSection (bool full);
+    void placeView (const juce::String& name, juce::Rectangle<int> area);
+    void placeBigKnob (const juce::String& id, const juce::String& caption, int cx);
+    void placeWideKnobRow (std::initializer_list<std::pair<const char*, const char*>> row, int y);
+    void placeKnob (const juce::String& id, const juce::String& caption, int cx, int cy, int radius = 19);
+    void placeKnobRow (int x, int y, std::initializer_list<std::pair<const char*, const char*>> row, int radius = 19);
+    void placeControl (const juce::String& id, int x, int y, int w, int h);
+    void placeSectionDot (juce::Component& dot, int x, int y);
+    void placeScoopButtons (int x0, int y);
+    void refreshWaveButtons();
+    void refreshSectionDimming();
+    void autoShowScope (bool pointerInCentre, float seconds);
+    void stepProgram (int delta);
+    void refreshPresetPill();
+
+    void paintSimpleView (juce::Graphics&, const sui::Palette&);
+    void paintAllControls (juce::Graphics&, const sui::Palette&);
+    void paintSectionBox (juce::Graphics&, const sui::Palette&, juce::Rectangle<int>, const juce::String& title);
+
+    float value (const char* id) const;
+
+    struct Slot
+    {
+        std::unique_ptr<juce::Component> view;
+        juce::Rectangle<int> area;
+    };
+    std::map<juce::String, Slot> slots;
+
+    // What the last tick showed, so that only a change repaints.
+    juce::String shownPreset;
+    int shownProgram = -1;
+    std::map<juce::String, float> shownDims;
+    int silentTicks = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GruntelPanel)
+};
+} // namespace qv::bass
