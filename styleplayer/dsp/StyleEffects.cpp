@@ -147,7 +147,8 @@ void OutputStage::process (float* left, float* right, int n, float volumeDb) noe
     float pl = 0.0f, pr = 0.0f;
     for (int i = 0; i < n; ++i)
     {
-        gain += (target - gain) * glide;
+        // Settles onto the target, so a volume turned to off ends in exact silence.
+        fx::glideTo (gain, target, glide);
         left[i] = softClip (left[i] * gain);
         right[i] = softClip (right[i] * gain);
         pl = std::max (pl, std::abs (left[i]));

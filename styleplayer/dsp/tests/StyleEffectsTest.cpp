@@ -408,5 +408,16 @@ TEST (StyleEffects, OutputStaysWithinOneWithItsSoftClipAboveSevenTenths)
     off.prepare (rate);
     off.process (q.data(), qr.data(), 4800, -60.0f);
     EXPECT_EQ (qtest::peak (q), 0.0);
+
+    // Turned to off while playing, the gain glides over 20 ms and then settles on exact silence.
+    OutputStage playing;
+    playing.prepare (rate);
+    auto a = sine (100.0, 4800, 0.5f), ar = a;
+    playing.process (a.data(), ar.data(), 4800, 0.0f);
+    auto b = sine (100.0, 14400, 0.5f), br = b;
+    playing.process (b.data(), br.data(), 14400, -60.0f);
+    EXPECT_GT (qtest::peak (b, 480, 960), 0.05);                 // 10..20 ms: still on its way down
+    EXPECT_LT (qtest::peak (b, 1920, 2400), 0.5 * 0.2);           // past two time constants
+    EXPECT_EQ (qtest::peak (b, (int) (0.25 * rate)), 0.0);
 }
 } // namespace qv::styleplayer
