@@ -477,7 +477,16 @@ void ProgressionPlayer::playProgression (int numSamples) noexcept
     }
     freePosition = positiveFmod (blockBeats - h + segmentEnd, total);
     displayPosition.store (freePosition);
-    std::stable_sort (scheduled, scheduled + scheduledCount, [] (const Scheduled& a, const Scheduled& b) { return a.sample < b.sample; });
+    // An insertion sort: stable (a note-off scheduled before a note-on of the same sample stays
+    // before it) and, unlike std::stable_sort, it never asks for a buffer on the audio thread.
+    for (int i = 1; i < scheduledCount; ++i)
+    {
+        const auto item = scheduled[i];
+        int j = i;
+        for (; j > 0 && scheduled[j - 1].sample > item.sample; --j)
+            scheduled[j] = scheduled[j - 1];
+        scheduled[j] = item;
+    }
 }
 
 void ProgressionPlayer::runScheduleUpTo (int a, int numSamples) noexcept

@@ -203,6 +203,7 @@ private:
     void handleController (const juce::MidiMessage& m) noexcept;
     int engineChannel (int channel) const noexcept;
     void appendGenerated (int numSamples) noexcept;
+    void sendOut (juce::MidiBuffer& midi) noexcept;
     std::atomic<bool> stopRequested { false }, resetRequested { false };
     int stopFadeLeft = 0, stopFadeLength = 1;
     bool mpeActive = false, mpeAuto = false;

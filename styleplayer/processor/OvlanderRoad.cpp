@@ -108,6 +108,14 @@ void OvlanderProcessor::appendGenerated (int numSamples) noexcept
         midiOut.addEvent (event.data, event.numBytes, juce::jlimit (0, std::max (0, numSamples - 1), event.samplePosition));
 }
 
+void OvlanderProcessor::sendOut (juce::MidiBuffer& midi) noexcept
+{
+    // Copied, never swapped: a swap would leave this processor with the host's buffer, whose room
+    // it would then have to grow on the audio thread.
+    midi.clear();
+    midi.addEvents (midiOut, 0, -1, 0);
+}
+
 void OvlanderProcessor::handleController (const juce::MidiMessage& m) noexcept
 {
     const int channel = std::max (1, m.getChannel());
@@ -268,7 +276,7 @@ void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
             if (! m.isNoteOnOrOff())
                 midiOut.addEvent (m, juce::jlimit (0, std::max (0, total - 1), event.samplePosition));
         }
-        midi.swapWith (midiOut);
+        sendOut (midi);
         peakLeft.store (0.0f);
         peakRight.store (0.0f);
         soundingNotes.store (0);
@@ -351,7 +359,7 @@ void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     peakRight.store (peakR);
     soundingNotes.store (engine.soundingNoteCount());
     ownBeats += total * tempo / 60.0 / rate;
-    midi.swapWith (midiOut);
+    sendOut (midi);
 }
 
 //==============================================================================
