@@ -1,0 +1,117 @@
+#pragma once
+
+// Gruntel's LFOs on the panel: the dot of each LFO that is dragged onto a knob, the dock of three
+// dots that stays on screen, the depth knob of each LFO's page column, the places of the LFO
+// page's controls, and the tab a dragged dot opens after resting on it.
+//
+// Threading contract: message thread only. The dots read their LFO's output through a getter of
+// an atomic the audio thread writes.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+
+namespace qv::bass::bassui
+{
+/** The draggable dot of LFO 0..2: a drag starts "lfo:" and the index; a plain click calls click. */
+class LfoHandle : public juce::Component
+{
+public:
+    explicit LfoHandle (int lfoIndex);
+    ~LfoHandle() override;
+
+    int lfo = 0;
+    std::function<float()> valueSource;
+    std::function<void()> click;
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    /** "lfo:" followed by the index. */
+    static juce::String dragDescription (int lfo);
+    /** The LFO of a drag description, -1 when it is none of ours. */
+    static int lfoOfDrag (const juce::var& description);
+
+private:
+    bool dragStarted = false;
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoHandle)
+};
+
+/** Three dots and the word "LFO": the strip from which any LFO is dragged onto any knob. */
+class LfoDock : public juce::Component
+{
+public:
+    LfoDock();
+    ~LfoDock() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Sets handle i's hint when it differs; true when one changed. */
+    bool setHint (int lfo, const juce::String& hint);
+    /** The hint of a dock dot: shape, ", ", rate and what to do with it. */
+    static juce::String hintFor (const juce::String& shape, const juce::String& rate);
+
+    std::array<std::unique_ptr<LfoHandle>, 3> handles;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoDock)
+};
+
+/** The depth knob of one LFO column: a dial whose value is the depth of the LFO's listed target,
+    with the knob's name under it, or the depth in percent while it is dragged. */
+class LfoDepthKnob : public juce::Component
+{
+public:
+    LfoDepthKnob (const juce::String& caption, const juce::String& hint);
+    ~LfoDepthKnob() override;
+
+    /** Radius r, bounds (cx - 50, cy - r - 22, 100, 2r + 56). */
+    void place (int cx, int cy, int r);
+    /** Skipped while dragged or when it differs by less than 1e-9. */
+    void setValue (double v);
+    double getValue() const { return dial.getValue(); }
+    juce::String depthText() const;
+    void refreshHint();
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    juce::Slider dial;
+    int radius = 19;
+    juce::String hint;
+    std::function<void (double)> onChange;
+    std::function<void (bool)> onGesture;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoDepthKnob)
+};
+
+/** Where the LFO page puts one column's controls (wide: the simple view's LFO section, compact:
+    the all-controls page). */
+struct LfoColumn
+{
+    juce::Rectangle<int> dot, shapeButton, shapeView, depthBounds, syncPill, retrigPill, targetButton;
+    juce::Point<int> rate, phase, fade;
+    int knobRadius = 19, depthRadius = 19;
+    bool hasPhaseAndFade = true;
+};
+LfoColumn lfoColumn (int lfo, bool wide);
+
+/** A tab under a dragged LFO dot opens once the dot has rested on it for 400 ms. */
+class SpringLoader
+{
+public:
+    /** hit is the tab under the drag (null for none), isOn whether it is already selected.
+        Returns true exactly when the tab is to be clicked now. */
+    bool update (juce::Component* hit, bool isOn, juce::uint32 nowMs);
+    juce::Component* button() const noexcept { return springButton; }
+
+private:
+    juce::Component* springButton = nullptr;
+    juce::uint32 springSince = 0;
+};
+} // namespace qv::bass::bassui

@@ -1,0 +1,518 @@
+#include "bass/editor/ModulationUi.h"
+
+#include "uikit/Palette.h"
+#include "uikit/Pill.h"
+
+#include <cmath>
+
+namespace qv::bass::bassui
+{
+namespace
+{
+const juce::uint32 lfoColours[3] = { 0xFF3FB6D6, 0xFFE0609A, 0xFFA07CE8 };
+const char* shapeNames[7] = { "sine", "triangle", "saw up", "saw down", "square", "random", "smooth random" };
+
+juce::String lfoParamId (int lfo, const char* suffix)
+{
+    return "lfo" + juce::String (juce::jlimit (0, 2, lfo) + 1) + suffix;
+}
+
+float routeDepth (const std::vector<mod::LfoRoute>& routes, int lfo, const juce::String& target, bool* found = nullptr)
+{
+    for (const auto& r : routes)
+        if (r.lfo == lfo && r.target == target)
+        {
+            if (found != nullptr)
+                *found = true;
+            return r.depth;
+        }
+    if (found != nullptr)
+        *found = false;
+    return 0.0f;
+}
+
+float normalisedValue (const sui::Knob& knob)
+{
+    return knob.param != nullptr ? knob.param->getValue() : 0.0f;
+}
+
+juce::String signedPercent (int r)
+{
+    return (r >= 1 ? "+" : "") + juce::String (r) + " %";
+}
+
+/** Undo steps for modulation edits: the panel is on the message thread. */
+struct UndoStep
+{
+    explicit UndoStep (GruntelProcessor& p) : proc (p) { proc.history.beginEditOnMessageThread(); }
+    ~UndoStep() { proc.history.endEdit(); }
+    GruntelProcessor& proc;
+};
+} // namespace
+
+juce::Colour lfoColour (int lfo)
+{
+    return juce::Colour (lfoColours[juce::jlimit (0, 2, lfo)]);
+}
+
+juce::String lfoShapeName (float shapeValue)
+{
+    return shapeNames[juce::jlimit (0, 6, (int) shapeValue)];
+}
+
+juce::String lfoShapeName (GruntelProcessor& processor, int lfo)
+{
+    auto* p = processor.parameters.getParameter (lfoParamId (lfo, "shape"));
+    return lfoShapeName (p != nullptr ? p->convertFrom0to1 (p->getValue()) : 0.0f);
+}
+
+juce::String lfoRateText (GruntelProcessor& processor, int lfo)
+{
+    auto* sync = processor.parameters.getParameter (lfoParamId (lfo, "sync"));
+    const bool synced = sync != nullptr && sync->convertFrom0to1 (sync->getValue()) > 0.5f;
+    auto* rate = processor.parameters.getParameter (lfoParamId (lfo, synced ? "div" : "hz"));
+    return rate != nullptr ? rate->getCurrentValueAsText().toLowerCase() : juce::String();
+}
+
+juce::String depthText (float depth)
+{
+    return (depth > 0.0f ? "+" : "") + juce::String (juce::roundToInt (depth * 100.0f)) + " %";
+}
+
+juce::String captionForParam (GruntelProcessor& processor, const sui::Knob* knob, const juce::String& id)
+{
+    if (knob != nullptr && knob->label.isNotEmpty())
+        return knob->label.toLowerCase();
+    if (auto* p = processor.parameters.getParameter (id))
+    {
+        const auto name = p->getName (30);
+        if (name.isNotEmpty())
+            return name.toLowerCase();
+    }
+    return id;
+}
+
+sui::Knob* knobAbove (juce::Component* c, const juce::Component* stop)
+{
+    for (; c != nullptr && c != stop; c = c->getParentComponent())
+        if (auto* k = dynamic_cast<sui::Knob*> (c))
+            return k;
+    return nullptr;
+}
+
+//==============================================================================
+RingGrab::RingGrab() = default;
+RingGrab::~RingGrab() = default;
+
+bool RingGrab::hitTest (int x, int y)
+{
+    const auto d = getLocalBounds().toFloat().getCentre().getDistanceFrom ({ (float) x, (float) y });
+    return d >= innerRadius && d <= outerRadius;
+}
+
+void RingGrab::paint (juce::Graphics& g)
+{
+    const auto c = getLocalBounds().toFloat().getCentre();
+    float radius = arcRadius;
+    for (const auto& arc : arcs)
+    {
+        if (auto* a = arc.getArray(); a != nullptr && a->size() >= 3)
+        {
+            const float start = 1.25f * juce::MathConstants<float>::pi + 1.5f * juce::MathConstants<float>::pi * (float) (double) (*a)[1];
+            const float end = 1.25f * juce::MathConstants<float>::pi + 1.5f * juce::MathConstants<float>::pi * (float) (double) (*a)[2];
+            juce::Path p;
+            p.addCentredArc (c.x, c.y, radius, radius, 0.0f, start, end + 0.02f, true);
+            g.setColour (juce::Colour ((juce::uint32) (juce::int64) (*a)[0]));
+            g.strokePath (p, juce::PathStrokeType (3.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+        radius -= 5.0f;
+    }
+}
+
+void RingGrab::mouseDown (const juce::MouseEvent& e)
+{
+    dragging = false;
+    if (e.mods.isPopupMenu())
+    {
+        if (onMenu != nullptr)
+            onMenu();
+        return;
+    }
+    startDepth = getDepth != nullptr ? getDepth() : 0.0f;
+    dragging = true;
+    if (onGesture != nullptr)
+        onGesture (true);
+}
+
+void RingGrab::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! dragging || setDepth == nullptr)
+        return;
+    // Up raises the depth: 120 pixels span a depth of 1.
+    setDepth (juce::jlimit (-1.0f, 1.0f, startDepth - (float) juce::roundToInt (e.position.y - e.mouseDownPosition.y) / 120.0f));
+}
+
+void RingGrab::mouseUp (const juce::MouseEvent&)
+{
+    if (! dragging)
+        return;
+    dragging = false;
+    if (onGesture != nullptr)
+        onGesture (false);
+}
+
+void RingGrab::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (setDepth != nullptr)
+        setDepth (GruntelProcessor::defaultRouteDepth (target));
+}
+
+//==============================================================================
+ModulationUi::ModulationUi (GruntelProcessor& processor, const KnobMap& knobMap) : proc (processor), knobs (knobMap) {}
+
+ModulationUi::~ModulationUi()
+{
+    modRings.clear();
+}
+
+juce::String ModulationUi::caption (const juce::String& id) const
+{
+    const auto it = knobs.find (id);
+    return captionForParam (proc, it != knobs.end() ? it->second.get() : nullptr, id);
+}
+
+bool ModulationUi::refreshModRings (bool force)
+{
+    for (auto* ring : modRings)
+        if (ring->isMouseButtonDown())
+            return false;
+
+    const auto routes = proc.lfoRoutes();
+    const auto links = proc.modulation().copyMacroLinks();
+
+    if (! force)
+    {
+        // The key holds what the rings depend on; an unchanged key is one string comparison.
+        juce::String key;
+        for (const auto& r : routes)
+        {
+            const auto it = knobs.find (r.target);
+            if (it == knobs.end() || it->second == nullptr)
+                continue;
+            const auto& k = *it->second;
+            key << r.lfo << r.target << juce::String (r.depth) << juce::String (normalisedValue (k))
+                << k.getBounds().toString() << (k.big ? 1 : 0) << ";";
+        }
+        if (key == modRingsKey)
+            return false;
+        modRingsKey = key;
+    }
+    else
+    {
+        modRingsKey.clear();
+    }
+
+    modRings.clear();
+    for (const auto& [id, knobPtr] : knobs)
+    {
+        auto* knob = knobPtr.get();
+        if (knob == nullptr || id.startsWith ("macro") || id.startsWith ("lfo"))
+            continue;
+        const float v = normalisedValue (*knob);
+        juce::Array<juce::var> arcs;
+        for (const auto& link : links)
+            if (link.param == id)
+                arcs.add (juce::Array<juce::var> { (juce::int64) sui::macroColour (link.macro).getARGB(), (double) link.from,
+                                                   (double) link.to });
+        int ringLfo = -1;
+        for (const auto& r : routes)
+            if (r.target == id)
+            {
+                arcs.add (juce::Array<juce::var> { (juce::int64) lfoColour (r.lfo).getARGB(), (double) v,
+                                                   (double) juce::jlimit (0.0f, 1.0f, v + r.depth) });
+                ringLfo = r.lfo;
+            }
+
+        auto& props = knob->slider.getProperties();
+        const juce::var newMods (arcs);
+        if (juce::JSON::toString (newMods, true) != juce::JSON::toString (props["mods"], true))
+        {
+            props.set ("mods", newMods);
+            knob->repaint();
+        }
+
+        if (ringLfo < 0)
+            continue;
+        auto* ring = modRings.add (new RingGrab());
+        ring->lfo = ringLfo;
+        ring->target = id;
+        const auto dial = knob->slider.getBounds();
+        ring->setBounds (dial);
+        if (knob->big)
+        {
+            ring->innerRadius = (float) dial.getWidth() / 2.0f - 12.0f;
+            ring->outerRadius = (float) dial.getWidth() / 2.0f;
+        }
+        else
+        {
+            ring->innerRadius = (float) knob->radius + 10.0f;
+            ring->outerRadius = (float) knob->radius + 22.0f;
+        }
+        auto& rp = ring->getProperties();
+        rp.set ("hintName", "lfo " + juce::String (ringLfo + 1) + " depth");
+        rp.set ("hint", "drag up or down: how far it moves this knob. Right click: off");
+        rp.set ("hintValue", depthText (routeDepth (routes, ringLfo, id)));
+
+        const juce::String target = id;
+        const int lfo = ringLfo;
+        ring->getDepth = [this, target, lfo] { return routeDepth (proc.lfoRoutes(), lfo, target); };
+        ring->setDepth = [this, target, lfo] (float d)
+        {
+            proc.setLfoDepth (lfo, target, d);
+            lfoDepthTargets[(size_t) lfo] = target;
+            const int r = juce::roundToInt (d * 100.0f);
+            for (auto* other : modRings)
+                if (other->target == target)
+                    other->getProperties().set ("hintValue", signedPercent (r));
+            if (onFlash != nullptr)
+                onFlash ({ "lfo " + juce::String (lfo + 1), caption (target) + ": " + signedPercent (r), 1500 });
+        };
+        ring->onGesture = [this] (bool starting)
+        {
+            if (starting)
+                proc.history.beginEditOnMessageThread();
+            else
+                proc.history.endEdit();
+        };
+        ring->onMenu = [this, target, ring]
+        {
+            if (onRingMenu != nullptr)
+                onRingMenu (target, ring);
+        };
+        ring->setVisible (true);
+        knob->addAndMakeVisible (ring);
+    }
+    return true;
+}
+
+juce::PopupMenu ModulationUi::fillKnobModMenu (const juce::String& id)
+{
+    juce::PopupMenu menu;
+    const auto links = proc.modulation().copyMacroLinks();
+    const auto routes = proc.lfoRoutes();
+    bool anyLink = false;
+    for (const auto& l : links)
+        anyLink = anyLink || l.param == id;
+    const bool modulatable = proc.isLfoTarget (id);
+    if (! anyLink && ! modulatable)
+        return menu;
+
+    menu.addSectionHeader (caption (id));
+    bool macroItems = false;
+    for (int m = 0; m < 3; ++m)
+        for (const auto& l : links)
+            if (l.macro == m && l.param == id)
+            {
+                menu.addItem (21 + m, "take it off " + proc.macroName (m));
+                macroItems = true;
+            }
+    if (modulatable)
+    {
+        if (macroItems)
+            menu.addSeparator();
+        for (int i = 0; i < 3; ++i)
+        {
+            bool exists = false;
+            routeDepth (routes, i, id, &exists);
+            menu.addItem (i + 1, "move with lfo " + juce::String (i + 1) + " (" + lfoShapeName (proc, i) + ", "
+                                     + lfoRateText (proc, i) + ")",
+                          true, exists);
+        }
+        bool first = true;
+        for (int i = 0; i < 3; ++i)
+        {
+            bool exists = false;
+            routeDepth (routes, i, id, &exists);
+            if (! exists)
+                continue;
+            if (first)
+                menu.addSeparator();
+            first = false;
+            menu.addItem (11 + i, "stop lfo " + juce::String (i + 1) + " moving this");
+        }
+    }
+    return menu;
+}
+
+Flash ModulationUi::applyKnobModMenuItem (const juce::String& id, int item)
+{
+    if (item <= 0)
+        return {};
+    Flash flash;
+    {
+        UndoStep step (proc);
+        const auto what = caption (id);
+        if (item >= 1 && item <= 3)
+        {
+            const int lfo = item - 1;
+            bool exists = false;
+            routeDepth (proc.lfoRoutes(), lfo, id, &exists);
+            if (! exists && proc.addLfoRoute (lfo, id, -2.0f))
+                lfoDepthTargets[(size_t) lfo] = id;
+            flash = { "lfo " + juce::String (item), "moves " + what + ": drag its ring for how far", 3500 };
+        }
+        else if (item >= 11 && item <= 13)
+        {
+            proc.removeLfoRoute (item - 11, id);
+            flash = { "lfo " + juce::String (item - 10), what + " stays put now", 2500 };
+        }
+        else if (item >= 21 && item <= 23)
+        {
+            const int macro = item - 21;
+            if (proc.modulation().hasLink (macro, id))
+                proc.toggleMacroLink (macro, id);
+            flash = { "macros", what + " no longer follows " + proc.macroName (macro), 2500 };
+        }
+    }
+    refreshModRings (true);
+    return flash;
+}
+
+juce::PopupMenu ModulationUi::makeLfoMenu (int lfo, juce::StringArray& targets)
+{
+    targets.clear();
+    juce::PopupMenu menu;
+    for (const auto& r : proc.lfoRoutes())
+        if (r.lfo == lfo)
+        {
+            targets.add (r.target);
+            const int pct = juce::roundToInt (r.depth * 100.0f);
+            menu.addItem (targets.size(), caption (r.target) + "  " + (pct > 0 ? "+" : "") + juce::String (pct) + " %", true,
+                          r.target == lfoDepthTargets[(size_t) juce::jlimit (0, 2, lfo)]);
+        }
+    if (targets.isEmpty())
+    {
+        menu.addItem (-1, "nothing yet: drag a dot or right-click a knob", false);
+        return menu;
+    }
+    menu.addSeparator();
+    juce::PopupMenu off;
+    for (int k = 0; k < targets.size(); ++k)
+        off.addItem (100 + k, caption (targets[k]));
+    off.addItem (99, "take it off everything");
+    menu.addSubMenu ("take it off", off);
+    return menu;
+}
+
+void ModulationUi::applyLfoMenuItem (int lfo, const juce::StringArray& targets, int item)
+{
+    if (item <= 0 || lfo < 0 || lfo > 2)
+        return;
+    {
+        UndoStep step (proc);
+        if (item == 99)
+            for (const auto& t : targets)
+                proc.removeLfoRoute (lfo, t);
+        else if (item < 99 && item <= targets.size())
+            lfoDepthTargets[(size_t) lfo] = targets[item - 1];
+        else if (item >= 100 && item - 100 < targets.size())
+            proc.removeLfoRoute (lfo, targets[item - 100]);
+    }
+    refreshModRings (true);
+}
+
+juce::PopupMenu ModulationUi::makeLfoShapeMenu (int lfo)
+{
+    auto* p = proc.parameters.getParameter (lfoParamId (lfo, "shape"));
+    const int current = p != nullptr ? (int) p->convertFrom0to1 (p->getValue()) : 0;
+    juce::PopupMenu menu;
+    for (int i = 0; i < 7; ++i)
+        menu.addItem (i + 1, shapeNames[i], true, current == i);
+    return menu;
+}
+
+void ModulationUi::applyLfoShapeItem (int lfo, int item)
+{
+    if (item <= 0 || lfo < 0 || lfo > 2)
+        return;
+    if (auto* p = proc.parameters.getParameter (lfoParamId (lfo, "shape")))
+    {
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (p->convertTo0to1 ((float) (item - 1)));
+        p->endChangeGesture();
+    }
+}
+
+bool ModulationUi::assignLfo (int lfo, const juce::String& id)
+{
+    bool added = false;
+    {
+        UndoStep step (proc);
+        added = proc.addLfoRoute (lfo, id, -2.0f);
+        if (added)
+            lfoDepthTargets[(size_t) juce::jlimit (0, 2, lfo)] = id;
+    }
+    if (added)
+        refreshModRings (true);
+    return added;
+}
+
+ModulationUi::LfoSummary ModulationUi::summariseLfo (int lfo)
+{
+    LfoSummary s;
+    if (lfo < 0 || lfo > 2)
+        return s;
+    auto& target = lfoDepthTargets[(size_t) lfo];
+    const auto routes = proc.lfoRoutes();
+    bool found = false;
+    juce::String first;
+    float firstDepth = 0.0f;
+    for (const auto& r : routes)
+        if (r.lfo == lfo)
+        {
+            if (s.count++ == 0)
+                first = r.target, firstDepth = r.depth;
+            if (r.target == target && ! found)
+                found = true, s.depth = r.depth;
+        }
+    if (! found)
+    {
+        // The depth target lost its route: the first remaining one takes over, or none.
+        target = first;
+        s.depth = firstDepth;
+    }
+    if (s.count == 0)
+    {
+        s.targetText = "drag the dot onto a knob";
+        return s;
+    }
+    s.targetText = "moves: " + caption (target) + " " + (s.depth > 0.0f ? "+" : "") + juce::String (juce::roundToInt (s.depth * 100.0f))
+                   + "%";
+    if (s.count >= 2)
+        s.targetText << "  (+" << (s.count - 1) << ")";
+    return s;
+}
+
+int ModulationUi::lfoUnder (juce::Component* c, const juce::Component* stop) const
+{
+    for (auto* walk = c; walk != nullptr && walk != stop; walk = walk->getParentComponent())
+    {
+        if (auto* ring = dynamic_cast<RingGrab*> (walk))
+            return ring->lfo;
+        if (walk->getProperties().contains ("lfoIndex"))
+            return (int) walk->getProperties()["lfoIndex"];
+        juce::String pid;
+        if (auto* knob = dynamic_cast<sui::Knob*> (walk))
+            pid = knob->paramId;
+        else if (auto* pill = dynamic_cast<sui::Pill*> (walk))
+            pid = pill->paramId;
+        if (pid.startsWith ("lfo") && pid.length() > 3 && juce::CharacterFunctions::isDigit (pid[3]))
+            return pid[3] - '1';
+    }
+    if (auto* knob = knobAbove (c, stop); knob != nullptr && knob->paramId.isNotEmpty())
+        for (const auto& r : proc.lfoRoutes())
+            if (r.target == knob->paramId)
+                return r.lfo;
+    return -1;
+}
+} // namespace qv::bass::bassui
