@@ -212,13 +212,19 @@ juce::String OvlanderProcessor::copyPresetToFolder (int factoryIndex, const juce
     if (base.isEmpty())
         return {};
 
+    const auto wanted = (folderRel.isEmpty() ? juce::String() : folderRel + "/") + base;
+    if (user)
+    {
+        const auto placed = presets::placeUserPreset (store, relativeName, wanted, move);
+        if (placed.isNotEmpty() && move && getPresetName() == relativeName)
+            setPresetName (placed);
+        return placed;
+    }
+
     juce::String chosen;
     for (int n = 1; n <= 999 && chosen.isEmpty(); ++n)
     {
-        const auto candidate = (folderRel.isEmpty() ? juce::String() : folderRel + "/") + base
-                               + (n == 1 ? juce::String() : " " + juce::String (n));
-        if (user && move && candidate == relativeName)
-            return relativeName;
+        const auto candidate = wanted + (n == 1 ? juce::String() : " " + juce::String (n));
         const auto file = presets::presetFile (store, candidate);
         if (file == juce::File())
             return {};
@@ -227,22 +233,9 @@ juce::String OvlanderProcessor::copyPresetToFolder (int factoryIndex, const juce
     }
     if (chosen.isEmpty())
         return {};
-
     const auto target = presets::presetFile (store, chosen);
     if (! target.getParentDirectory().createDirectory().wasOk())
         return {};
-
-    if (user)
-    {
-        const auto source = presets::presetFile (store, relativeName);
-        if (source == juce::File() || ! source.existsAsFile())
-            return {};
-        if (! (move ? source.moveFileTo (target) : source.copyFileTo (target)))
-            return {};
-        if (move && getPresetName() == relativeName)
-            setPresetName (chosen);
-        return chosen;
-    }
 
     // A factory sound as a plain sound preset: every sound parameter at its default, then the
     // preset's own values; the performance settings as they are now.

@@ -183,7 +183,9 @@ TEST (OvlanderMidiFiles, AnExportedProgressionCarriesTheTempoKeyAndTranspose)
         if (m.isTrackNameEvent())
             nameSeen = m.getTextFromTextMetaEvent() == "Two Chords";
         if (m.isNoteOnOrOff())
+        {
             EXPECT_EQ (m.getChannel(), 1);
+        }
     }
     EXPECT_TRUE (tempoSeen);
     EXPECT_TRUE (nameSeen);
@@ -199,11 +201,13 @@ TEST (OvlanderMidiFiles, AnExportedProgressionCarriesTheTempoKeyAndTranspose)
     seq.updateMatchedPairs();
     double lastStart = 0.0;
     for (const auto* e : seq)
+    {
         if (e->message.isNoteOn())
         {
             EXPECT_NE (e->noteOffObject, nullptr);
             lastStart = std::max (lastStart, e->message.getTimeStamp());
         }
+    }
     EXPECT_GE (lastStart, 4.0 * 960.0);
 }
 

@@ -40,13 +40,6 @@ chords::prog::Progression yours (const juce::String& name, const juce::String& s
     return prog;
 }
 
-int linesOf (const juce::File& file)
-{
-    juce::StringArray lines;
-    lines.addLines (file.loadFileAsString());
-    lines.removeEmptyStrings();
-    return lines.size();
-}
 } // namespace
 
 // Each case starts without the presets folder (which also holds the progression library).
@@ -296,9 +289,13 @@ TEST_F (OvlanderPresetFiles, CopiesAndMovesTakeTheFirstFreeName)
         const auto files = listPresetFiles();
         EXPECT_EQ (p.copyPresetToFolder (-1, c.source, c.folder, c.move), c.expected) << c.source << " -> " << c.folder;
         if (c.expected.isEmpty() || c.expected == c.source)
+        {
             EXPECT_EQ (listPresetFiles(), files);
+        }
         else
+        {
             EXPECT_TRUE (fileOf (c.expected).existsAsFile());
+        }
     }
 
     // Moving the loaded preset renames it on the panel too.

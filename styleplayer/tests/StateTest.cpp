@@ -7,8 +7,11 @@
 
 #include "styleplayer/processor/OvlanderParameters.h"
 #include "styleplayer/processor/OvlanderState.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace qv::styleplayer
 {
@@ -295,6 +298,25 @@ TEST (OvlanderState, AStateOfTheFirstLayoutKeepsItsEditGuardMeaningful)
     EXPECT_FALSE (p.editGuard.isEdited (p));
     setPlainValue (p, "bright", otest::plain (p, "bright") > 0.5f ? 0.1f : 0.9f);
     EXPECT_TRUE (p.editGuard.isEdited (p));
+}
+
+TEST (OvlanderState, ARestoreOffTheMessageThreadBringsTheEditorsPartOnceItRuns)
+{
+    OvlanderProcessor a;
+    a.chordPlayer.catchList.caught = { { 60, 63, 67 } };
+    a.setProgression (someProgression());
+    a.takeGrid = 0;
+    const auto saved = stateOf (a);
+
+    OvlanderProcessor b;
+    std::thread host ([&] { restore (b, saved); });
+    host.join();
+    // The shared part is there at once; the caught chords and the progression come on the
+    // message thread.
+    EXPECT_EQ (b.takeGrid.load(), 0);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return b.currentProgression().name == "Night Drive"; }, 20000));
+    EXPECT_EQ (b.chordPlayer.catchList.caught, a.chordPlayer.catchList.caught);
+    EXPECT_EQ (stateOf (b), saved);
 }
 
 TEST (OvlanderState, UndoCarriesThePresetNameAndTheBaseline)
