@@ -23,11 +23,11 @@ void Distortion::prepare (double sampleRate, int maxBlock)
 {
     rate = sampleRate;
     const int length = std::max (16, maxBlock);
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) length, 1 };
+    const juce::dsp::ProcessSpec setup { sampleRate, (juce::uint32) length, 1 };
     crossover.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
     postHighPass.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
-    crossover.prepare (spec);
-    postHighPass.prepare (spec);
+    crossover.prepare (setup);
+    postHighPass.prepare (setup);
     crossover.setCutoffFrequency (150.0f);
     postHighPass.setCutoffFrequency (150.0f);
     oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
