@@ -152,7 +152,8 @@ int applyDimming (const std::vector<std::pair<juce::String, bool>>& dims, const 
         if (it == controls.end() || it->second == nullptr)
             continue;
         const float alpha = dimmed ? dimmedAlpha : 1.0f;
-        if (it->second->getAlpha() != alpha)
+        // A component keeps its alpha in 8 bits: 0.35 reads back as 0.349.
+        if (std::abs (it->second->getAlpha() - alpha) > 0.01f)
         {
             it->second->setAlpha (alpha);
             ++changed;
