@@ -207,7 +207,7 @@ void paintStepLanes (juce::Graphics& g, const sui::Palette& palette, const LaneP
         const auto& lane = (*in.lanes)[(size_t) d];
         const auto geo = laneGeometry (in.allControls, d);
         const int n = lane.length.load();
-        const auto colour = sui::macroColour (d);
+        const auto colour = macroColour (d);
         const float cellW = (float) geo.cell, H = (float) geo.height, y0 = (float) geo.y0;
         const float onFactor = lane.on.load() ? 1.0f : 0.45f;
         for (int i = 0; i < mod::laneSteps; ++i)
@@ -271,6 +271,12 @@ void fitButtonText (sui::Button& button, const juce::String& text, float maxSize
 }
 
 //==============================================================================
+juce::Colour macroColour (int macro)
+{
+    static const juce::uint32 colours[3] = { 0xFFE25B4F, 0xFF4F8FE0, 0xFF4CB87C };
+    return juce::Colour (colours[juce::jlimit (0, 2, macro)]);
+}
+
 juce::String mapButtonCaption (int macro, int mappingMacro, int linkCount)
 {
     if (macro == mappingMacro)
@@ -283,7 +289,7 @@ juce::var macroArcs (const std::vector<mod::MacroLink>& links, const juce::Strin
     juce::Array<juce::var> arcs;
     for (const auto& link : links)
         if (link.param == paramId)
-            arcs.add (juce::Array<juce::var> { (juce::int64) sui::macroColour (link.macro).getARGB(), (double) link.from,
+            arcs.add (juce::Array<juce::var> { (juce::int64) macroColour (link.macro).getARGB(), (double) link.from,
                                                (double) link.to });
     return arcs;
 }

@@ -99,6 +99,9 @@ void fitButtonText (sui::Button& button, const juce::String& text, float maxSize
 //==============================================================================
 // Mapping marks
 
+/** Gruntel's macro colours: 0xFFE25B4F, 0xFF4F8FE0, 0xFF4CB87C (index clamped to 0..2). */
+juce::Colour macroColour (int macro);
+
 /** "mapping..." while this macro maps, "map" with no link, else "map  " and the count. */
 juce::String mapButtonCaption (int macro, int mappingMacro, int linkCount);
 

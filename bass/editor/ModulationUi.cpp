@@ -1,5 +1,6 @@
 #include "bass/editor/ModulationUi.h"
 
+#include "bass/editor/MacrosUi.h"
 #include "uikit/Palette.h"
 #include "uikit/Pill.h"
 
@@ -222,7 +223,7 @@ bool ModulationUi::refreshModRings (bool force)
         juce::Array<juce::var> arcs;
         for (const auto& link : links)
             if (link.param == id)
-                arcs.add (juce::Array<juce::var> { (juce::int64) sui::macroColour (link.macro).getARGB(), (double) link.from,
+                arcs.add (juce::Array<juce::var> { (juce::int64) macroColour (link.macro).getARGB(), (double) link.from,
                                                    (double) link.to });
         int ringLfo = -1;
         for (const auto& r : routes)

@@ -155,6 +155,8 @@ TEST (GruntelMacrosUi, MapCaptionsAndLaneSummariesFollowTheLinks)
     ASSERT_EQ (arcs.size(), 1);
     EXPECT_EQ ((juce::int64) arcs[0][0], (juce::int64) juce::Colour (0xFFE25B4F).getARGB());
     EXPECT_EQ (macroArcs (proc->modulation().copyMacroLinks(), "tune").size(), 0);
+    EXPECT_EQ (macroColour (2), juce::Colour (0xFF4CB87C));
+    EXPECT_EQ (macroColour (7), macroColour (2));
 }
 
 TEST (GruntelMacrosUi, ButtonTextShrinksThenShortens)
