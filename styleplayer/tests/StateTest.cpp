@@ -88,6 +88,14 @@ TEST (OvlanderState, IsTheWrappedParameterTreeWithItsPropertiesInOrder)
     EXPECT_EQ (xml->getTagName(), "PARAMS");
     EXPECT_EQ (xml->getIntAttribute ("paramLayout"), 2);
     EXPECT_TRUE (xml->getBoolAttribute ("rateUp"));
+    // A fresh processor's values.
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "Slow Jam Keys");
+    EXPECT_EQ (xml->getDoubleAttribute ("uiScale"), 1.0);
+    EXPECT_FALSE (xml->getBoolAttribute ("keysOpen", true));
+    EXPECT_EQ (xml->getIntAttribute ("takeGrid"), 1);
+    EXPECT_TRUE (xml->getBoolAttribute ("darkMode", false));
+    EXPECT_FALSE (xml->getBoolAttribute ("catching", true));
+    EXPECT_EQ (p.getCurrentProgram(), 0);
 
     juce::StringArray names;
     for (int i = 0; i < xml->getNumAttributes(); ++i)
