@@ -1,3 +1,6 @@
+// Progression MIDI files of the chord and style player: the shared chord library's writer and
+// reader, with the playback's own settings, and a file for a drag written whole or not at all.
+
 #include "styleplayer/processor/OvlanderMidiFiles.h"
 
 #include "chords/player/MidiFiles.h"
