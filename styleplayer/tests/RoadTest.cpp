@@ -476,6 +476,23 @@ TEST (OvlanderRoad, NoNoteSentIsLeftWithoutItsNoteOffWhateverHappens)
     }
 }
 
+TEST (OvlanderRoad, VolumeAtMinus60GlidesToExactSilence)
+{
+    Rig rig;
+    rig.block ({ key (60), key (64) });
+    rig.run (0.3);
+    const double before = qtest::rms (rig.left, rig.done - at (0.05), rig.done);
+    ASSERT_GT (before, 1.0e-3);
+    const int change = rig.done;
+    rig.p->setPlain ("volume", -60.0f);
+    rig.run (0.5);
+    // A 20 ms glide: about a third left after 20 ms, then exact zero rather than a tiny level.
+    const double afterGlide = qtest::rms (rig.left, change + at (0.02), change + at (0.025));
+    EXPECT_LT (afterGlide, before * 0.5);
+    EXPECT_GT (afterGlide, before * 0.15);
+    EXPECT_EQ (qtest::peak (rig.left, change + at (0.3)), 0.0);
+}
+
 TEST (OvlanderRoad, BypassFadesOverTenMillisecondsAndStopOverThree)
 {
     for (const bool stop : { false, true })
