@@ -65,7 +65,11 @@ void PlayerHost::timerTick()
     player.collectTakeEvents();
 }
 
-void PlayerHost::saveState (juce::ValueTree& state) const
+void PlayerHost::saveState (juce::ValueTree& state) const { savePlayerState (player, state); }
+
+void PlayerHost::restoreState (const juce::ValueTree& state) { restorePlayerState (player, state); }
+
+void savePlayerState (const ProgressionPlayer& player, juce::ValueTree& state)
 {
     juce::StringArray chords;
     for (const auto& chord : player.catchList.caught)
@@ -81,7 +85,7 @@ void PlayerHost::saveState (juce::ValueTree& state) const
     state.setProperty ("progSteps", prog::stepsToText (player.progression.steps), nullptr);
 }
 
-void PlayerHost::restoreState (const juce::ValueTree& state)
+void restorePlayerState (ProgressionPlayer& player, const juce::ValueTree& state)
 {
     auto& caught = player.catchList;
     caught.reset();

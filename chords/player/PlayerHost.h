@@ -26,6 +26,11 @@ void addPlayerParameters (hw::Layout& layout);
 /** The raw values of a parameter tree, by id; null for an id the tree does not have. */
 ProgressionPlayer::ParameterLookup parameterLookup (juce::AudioProcessorValueTreeState& tree);
 
+/** The player's part of a host state, for a product that holds a ProgressionPlayer of its own:
+    "caught", "takeGrid", "progName" and "progSteps" (message thread, like PlayerHost's). */
+void savePlayerState (const ProgressionPlayer& player, juce::ValueTree& state);
+void restorePlayerState (ProgressionPlayer& player, const juce::ValueTree& state);
+
 class PlayerHost
 {
 public:
