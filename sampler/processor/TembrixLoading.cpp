@@ -262,7 +262,7 @@ bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
             return false;
         copy.push_back (std::move (zone));
         lastKey = k;
-        nextFreeKey = firstFreeKey (k + 1, copy);
+        nextSoundKey = firstFreeKey (k + 1, copy);
     }
 
     setZones (std::move (copy));

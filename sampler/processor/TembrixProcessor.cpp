@@ -23,13 +23,14 @@ juce::AudioProcessor::BusesProperties TembrixProcessor::busLayout()
 }
 
 TembrixProcessor::TembrixProcessor()
-    : shell::Processor (busLayout(), createParameterLayout(), { &factoryPrograms(), untouchedParamIds(), "Init", false }),
+    : shell::Processor (busLayout(), createParameterLayout(),
+                        { &factoryPrograms(), untouchedParamIds(), "Init", false, true, true }),
       progressionPlayer ([this] (const juce::String& id) { return parameters.getRawParameterValue (id); }),
       paramIndex (*this, parameters)
 {
     // Program 0 with the flag raised: its values, but no fresh start and no kit.
     constructing = true;
-    setCurrentProgram (0);
+    selectProgram (0);
     constructing = false;
     presetName = "Init";
 
@@ -117,51 +118,9 @@ void TembrixProcessor::removeZone (int index)
 
 void TembrixProcessor::publishZones()
 {
+    syncStepRows();
     mailbox.publish (zoneList.makeSnapshot());
     ++zoneList.version;
-}
-
-void TembrixProcessor::buildStarterKit()
-{
-    zoneList.pickedZone = 0;
-    setZones (starterKitZones());
-    setKitName ("starter");
-}
-
-void TembrixProcessor::loadBuiltinKit (const juce::String& name)
-{
-    auto* mode = parameters.getParameter ("mode");
-    if (name == "starter")
-    {
-        buildStarterKit();
-        setPlain (*mode, 1.0f);
-        return;
-    }
-    auto kit = starterKitZones();
-    const bool drums = name == "drums";
-    kit.erase (std::remove_if (kit.begin(), kit.end(), [drums] (const Zone& z) { return (z.path == "starter:tone") == drums; }),
-               kit.end());
-    zoneList.pickedZone = 0;
-    setZones (std::move (kit));
-    setKitName (drums ? "drums" : "keys");
-    if (drums)
-        setPlain (*mode, 0.0f);
-}
-
-void TembrixProcessor::startFresh (bool keepSounds)
-{
-    const undo::EditScope step (&history);
-    for (auto* p : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            if (ranged->getParameterID() != "bypass")
-                ranged->setValueNotifyingHost (ranged->getDefaultValue());
-    presetName = "Init";
-    if (! keepSounds)
-    {
-        setZones ({});
-        setKitName ("new kit");
-    }
-    setStatus (keepSounds ? "settings back to the start, sounds kept" : "fresh start");
 }
 
 juce::String TembrixProcessor::kitAsText() const { return kits::asText (zoneList.zones()); }
@@ -180,144 +139,9 @@ bool TembrixProcessor::isKitEdited()
     return withoutViewAttributes (stepsBase) != withoutViewAttributes (stepPlayer.stateXml());
 }
 
-//==============================================================================
-bool TembrixProcessor::onAudioThread() const noexcept
+bool TembrixProcessor::callerIsAudioThread() const noexcept
 {
     return audioThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
-}
-
-void TembrixProcessor::applyProgramKit (int index)
-{
-    const auto& presets = factoryPresets();
-    if ((unsigned) index >= presets.size())
-        return;
-    const auto& preset = presets[(size_t) index];
-    const juce::ScopedLock hold (kitLock);
-    if (preset.kit == "empty")
-        startFresh (false);
-    else
-        loadBuiltinKit (preset.kit);
-    presetName = preset.name;
-}
-
-std::function<void()> TembrixProcessor::programWillChange (int index)
-{
-    // A program chosen on the audio thread (a host's program change inside its process call)
-    // builds its kit on the message thread; anywhere else at once, so the next block plays it.
-    kitDeferred = ! constructing && onAudioThread();
-    const bool deferred = kitDeferred;
-    if (constructing)
-        return [this] { editGuard.setBaseline (*this); };
-
-    // The edit guard lives on the message thread: it hears of the sound as it was before the
-    // program and takes the program's values as its new baseline there.
-    auto valuesThen = editGuard.currentValues (*this);
-    auto stateThen = parameters.copyState();
-    juce::String nameThen;
-    {
-        const juce::ScopedLock hold (kitLock);
-        nameThen = presetName;
-    }
-    bool userThen = true;
-    for (const auto& preset : factoryPresets())
-        userThen = userThen && preset.name != nameThen;
-    return [this, index, deferred, valuesThen = std::move (valuesThen), stateThen, nameThen, userThen]
-    {
-        editGuard.rememberIfEdited (*this, valuesThen, stateThen, nameThen, userThen);
-        if (deferred)
-            applyProgramKit (index);
-        editGuard.setBaseline (*this);
-    };
-}
-
-void TembrixProcessor::programChanged (int index)
-{
-    if (constructing)
-    {
-        const juce::ScopedLock hold (kitLock);
-        presetName = factoryPresets()[(size_t) index].name;
-        return;
-    }
-    if (! kitDeferred)
-        applyProgramKit (index);
-}
-
-juce::StringArray TembrixProcessor::guardExcludedIdList() { return guardExcludedIds(); }
-
-void TembrixProcessor::migrateState (juce::ValueTree& state)
-{
-    // A state from before the grouped parameter order keeps its edit-guard lists in the legacy
-    // order; they are rewritten before anything reads them.
-    hw::remapEditGuard (state, legacyParamIds(), *this, guardExcludedIds());
-}
-
-void TembrixProcessor::saveOwned (juce::ValueTree& state) { state.appendChild (editGuard.toTree(), nullptr); }
-
-void TembrixProcessor::restoreOwned (const juce::ValueTree& state)
-{
-    auto copy = state.createCopy();
-    if (! editGuard.readFrom (copy))
-        editGuard.setBaseline (*this);
-}
-
-void TembrixProcessor::saveShared (juce::ValueTree& state)
-{
-    const juce::ScopedLock hold (kitLock);
-    state.setProperty ("presetName", presetName, nullptr);
-    state.setProperty ("keysOpen", keysOpen, nullptr);
-    state.setProperty ("allControls", allControls, nullptr);
-    state.setProperty ("selected", zoneList.pickedZone, nullptr);
-    state.setProperty ("lastKey", lastKey, nullptr);
-    state.setProperty ("kitName", kitName, nullptr);
-    state.setProperty ("kitBase", kitBase, nullptr);
-    state.setProperty ("paramLayout", 2, nullptr);
-    state.setProperty ("program", currentProgram.load(), nullptr);
-    state.setProperty ("stepsBase", stepsBase, nullptr);
-    state.removeChild (state.getChildWithName ("KIT"), nullptr);
-    state.appendChild (kits::writeZones (zoneList.zones()), nullptr);
-}
-
-void TembrixProcessor::restoreShared (const juce::ValueTree& state)
-{
-    // Hosts restore on their message thread or a worker of theirs, never on the audio thread:
-    // the kit is installed here, under the kit's lock, so the first block after the call plays it.
-    const juce::ScopedLock hold (kitLock);
-    presetName = state.getProperty ("presetName", "Init").toString();
-    // The program the state was made from, so that a host selecting it again after the restore
-    // (as hosts do when they open a project) keeps the restored sound.
-    if (state.hasProperty ("program"))
-        currentProgram.store (juce::jlimit (0, getNumPrograms() - 1, (int) state.getProperty ("program")));
-    else
-        for (size_t i = 0; i < factoryPresets().size(); ++i)
-            if (factoryPresets()[i].name == presetName)
-                currentProgram.store ((int) i);
-    keysOpen = (bool) state.getProperty ("keysOpen", false);
-    allControls = (bool) state.getProperty ("allControls", false);
-    lastKey = juce::jlimit (0, 127, (int) state.getProperty ("lastKey", 60));
-    setZones (kits::readZones (state.getChildWithName ("KIT")));
-    zoneList.pickedZone = juce::jlimit (0, std::max (0, zoneList.size() - 1), (int) state.getProperty ("selected", 0));
-    kitName = state.getProperty ("kitName", "new kit").toString();
-    kitBase = state.hasProperty ("kitBase") ? state["kitBase"].toString() : kitAsText();
-    stepsBase = state.hasProperty ("stepsBase") ? state["stepsBase"].toString() : stepPlayer.stateXml();
-}
-
-juce::String TembrixProcessor::undoLabel() const
-{
-    const juce::ScopedLock hold (kitLock);
-    return presetName + "\n" + kitName + "\n" + kitAsText();
-}
-
-void TembrixProcessor::undoRestore (const juce::String& label)
-{
-    const juce::ScopedLock hold (kitLock);
-    const auto name = label.upToFirstOccurrenceOf ("\n", false, false);
-    const auto rest = label.fromFirstOccurrenceOf ("\n", false, false);
-    const auto kit = rest.fromFirstOccurrenceOf ("\n", false, false);
-    presetName = name;
-    kitName = rest.upToFirstOccurrenceOf ("\n", false, false);
-    if (kit != kitAsText())
-        if (auto xml = juce::parseXML (kit))
-            setZones (kits::readZones (juce::ValueTree::fromXml (*xml)));
 }
 
 void TembrixProcessor::housekeeping()
@@ -377,7 +201,13 @@ void TembrixProcessor::handleMidi (const juce::MidiMessage& m) noexcept
 void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    // Which thread is inside a process call, for a program chosen there (see callerIsAudioThread).
     audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    struct LeaveProcess
+    {
+        std::atomic<juce::Thread::ThreadID>& thread;
+        ~LeaveProcess() { thread.store (nullptr, std::memory_order_relaxed); }
+    } leave { audioThread };
     const int n = buffer.getNumSamples();
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         buffer.clear (c, 0, n);

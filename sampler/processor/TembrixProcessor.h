@@ -98,6 +98,9 @@ public:
     /** Every parameter but "bypass" back to its default, preset name "Init" and, unless the
         sounds are kept, an empty kit named "new kit". */
     void startFresh (bool keepSounds);
+    /** The fresh start a program makes: as startFresh (false), but the parameters a program
+        leaves alone (untouchedParamIds) keep their values too. */
+    void startFreshForProgram();
 
     juce::String kitAsText() const;
     void setKitName (const juce::String& name);
@@ -121,7 +124,7 @@ public:
     juce::String kitName { "new kit" };
     juce::String kitBase, stepsBase;
     bool keysOpen = false, allControls = false;
-    int lastKey = 60, nextFreeKey = 36;
+    int lastKey = 60, nextSoundKey = 36;
     /** True only while the constructor selects program 0. */
     bool constructing = false;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
@@ -138,6 +141,39 @@ public:
 
     /** Whether the sound moved off the program or preset it came from (message thread). */
     EditGuard editGuard { guardExcludedIdList() };
+
+    //==============================================================================
+    // Sound modes (message thread; see SoundModes.h).
+    /** The kit's mode parameter, snapped to its range; no gesture, no undo step. */
+    void setMode (int mode);
+    /** One undo step: the kit's mode (0..3) and every sound back to following it. */
+    void setKitMode (int mode);
+    /** One undo step: the sound's own mode (the kit's mode: follow it); an index outside the
+        kit sets the kit's mode. */
+    void setSoundMode (int zone, int mode);
+    int kitMode() const;
+    bool hasMelodicSound() const;
+    /** The own mode for a sound about to join zones in mode; may switch the kit (see
+        modes::forNewSound). The caller installs zones. */
+    int modeForNewSound (int mode, std::vector<Zone>& zones, int exceptId);
+
+    //==============================================================================
+    // Moving the kit along the keys (message thread; see KitTranspose.h).
+    int lowestKitKey() const;
+    int findFreeKey (int key, const std::vector<Zone>* zones = nullptr) const;
+    int nextFreeKey() const;
+    /** One undo step when the kit moves; a refusal says why in the status line. */
+    bool transposeKit (int semitones);
+    bool moveKitTo (int key);
+
+    //==============================================================================
+    // Step rows bound to sounds by id (message thread; see StepRows.h).
+    void syncStepRows();
+    void unbindStepRows();
+    int stepRowChanges = 0;
+
+    /** Raised around every replacement of the parameters by stored ones. */
+    std::atomic<int> bulkChanges { 0 };
 
     steps::StepPlayer stepPlayer;
     chords::ProgressionPlayer progressionPlayer;
@@ -156,23 +192,33 @@ private:
     void restoreShared (const juce::ValueTree& state) override;
     void saveOwned (juce::ValueTree& state) override;
     void restoreOwned (const juce::ValueTree& state) override;
+    void parametersRestored() override;
+    void completeState (juce::ValueTree& state) override;
+    bool callerIsAudioThread() const noexcept override;
     std::function<void()> programWillChange (int index) override;
     void programChanged (int index) override;
-    void applyProgramKit (int index);
-    bool onAudioThread() const noexcept;
 
-    juce::String undoLabel() const;
+    juce::String undoLabel();
     void undoRestore (const juce::String& label);
+    /** The kit texts the undo labels name by number, so a label never holds a kit itself. */
+    struct KitVersions
+    {
+        int numberOf (const juce::String& text, int& last);
+        const juce::String* find (int number) const;
+        std::map<int, juce::String> texts;
+        int next = 1;
+    } kitVersions;
+    int kitVersion = 0, baseVersion = 0;
+    bool restoredSubSolid = true;
     void housekeeping();
     void readVoiceParams() noexcept;
     void handleMidi (const juce::MidiMessage& m) noexcept;
 
     midilearn::Learner learner;
     ParamIndex paramIndex;
-    /** The last thread that ran processBlock: a program chosen there defers its kit. */
-    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
-    bool kitDeferred = false;
     std::shared_ptr<const juce::String> status = std::make_shared<const juce::String>();
+    /** The thread inside processBlock, null between calls: a program chosen there is only marked. */
+    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
 
     struct Housekeeping : juce::Timer
     {

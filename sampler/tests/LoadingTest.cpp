@@ -175,7 +175,7 @@ TEST (TembrixAddFile, BeatsModeTakesTheKeyMelodicModeTheWholeKeyboard)
     EXPECT_TRUE (z.lo == 40 && z.hi == 40 && z.root == 40);
     EXPECT_EQ (z.mode, -1);
     EXPECT_TRUE (z.tempoOnArrival && z.levelOnArrival);
-    EXPECT_GE (p->nextFreeKey, 41);
+    EXPECT_GE (p->nextSoundKey, 41);
 
     // The same key again replaces the sound alone on it, unless layering is asked for.
     ASSERT_TRUE (p->addFileOnKey (other.getFullPathName(), 40));

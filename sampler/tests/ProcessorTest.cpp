@@ -92,10 +92,10 @@ TEST (TembrixProcessor, ProgramsAndTheKitsTheyBuild)
         float value;
     };
     const Case cases[] = {
-        { 1, 5, "starter", 1, "attack", 2.0f },     { 2, 1, "keys", 1, "attack", 8.0f },
-        { 3, 1, "keys", 1, "fenv", 0.6f },          { 7, 4, "drums", 0, "release", 60.0f },
-        { 8, 4, "drums", 0, "drive", 0.5f },        { 9, 5, "starter", 1, "cutoff", 4200.0f },
-        { 6, 1, "keys", 1, "mono", 1.0f },          { 0, 0, "new kit", 1, "attack", 2.0f },
+        { 1, 5, "starter", 1, "attack", 2.0f },     { 2, 1, "starter keys", 1, "attack", 8.0f },
+        { 3, 1, "starter keys", 1, "fenv", 0.6f },  { 7, 4, "starter drums", 0, "release", 60.0f },
+        { 8, 4, "starter drums", 0, "drive", 0.5f }, { 9, 5, "starter", 1, "cutoff", 4200.0f },
+        { 6, 1, "starter keys", 1, "mono", 1.0f },          { 0, 0, "new kit", 1, "attack", 2.0f },
     };
     for (const auto& c : cases)
     {
@@ -117,13 +117,13 @@ TEST (TembrixProcessor, ProgramsAndTheKitsTheyBuild)
         }
     }
 
-    // The untouched parameters survive a program, except the fresh start of "Init".
+    // The untouched parameters survive a program, the fresh start of "Init" among them.
     p.parameters.getParameter ("volume")->setValueNotifyingHost (0.5f);
     const float volume = plain (p, "volume");
     p.setCurrentProgram (4);
     EXPECT_FLOAT_EQ (plain (p, "volume"), volume);
     p.setCurrentProgram (0);
-    EXPECT_FLOAT_EQ (plain (p, "volume"), -6.0f);
+    EXPECT_FLOAT_EQ (plain (p, "volume"), volume);
 
     // An index past the list changes nothing.
     p.setCurrentProgram (1);
@@ -405,12 +405,13 @@ TEST (TembrixProcessor, ControllersBoundInTheSettingsFileMoveTheirParameters)
 
 namespace qv::sampler
 {
-// A host that changes the program inside its process call does so on the audio thread: the
-// program's values apply there, but its kit (synthesised sounds, a new zone list) is built on the
-// message thread afterwards, and the next blocks play it.
-TEST (TembrixProcessor, AProgramChosenOnTheAudioThreadBuildsItsKitOnTheMessageThread)
+// A host that changes the program on a thread of its own (inside its process call, even) only
+// marks it there: the message thread applies the values and builds the kit, and the next blocks
+// play it.
+TEST (TembrixProcessor, AProgramChosenOffTheMessageThreadIsAppliedThere)
 {
     auto p = prepared();
+    const float releaseBefore = plain (*p, "release");
     std::thread audio ([&p]
     {
         juce::AudioBuffer<float> buffer (2, 256);
@@ -419,12 +420,13 @@ TEST (TembrixProcessor, AProgramChosenOnTheAudioThreadBuildsItsKitOnTheMessageTh
         p->setCurrentProgram (7);
     });
     audio.join();
-    EXPECT_EQ (p->getCurrentProgram(), 7);
-    EXPECT_NEAR (plain (*p, "release"), 60.0f, 0.01f) << "the values at once";
-    EXPECT_TRUE (p->getZoneList().zones().empty()) << "the kit not on the audio thread";
+    EXPECT_EQ (p->getCurrentProgram(), 7) << "the host is answered at once";
+    EXPECT_FLOAT_EQ (plain (*p, "release"), releaseBefore) << "nothing applied off the message thread";
+    EXPECT_TRUE (p->getZoneList().zones().empty());
 
     ASSERT_TRUE (qtest::pumpUntil ([&p] { return p->getZoneList().size() == 4; }, 20000));
-    EXPECT_EQ (p->kitName, "drums");
+    EXPECT_NEAR (plain (*p, "release"), 60.0f, 0.01f);
+    EXPECT_EQ (p->kitName, "starter drums");
     EXPECT_EQ (p->presetName, "Tight Hits");
     EXPECT_EQ ((int) plain (*p, "mode"), 0);
     const auto out = play (*p, 0.5, { on (0.01, 38) });

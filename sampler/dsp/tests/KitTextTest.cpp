@@ -50,15 +50,15 @@ TEST (KitText, StoredFieldsRoundTripAndRuntimeFieldsStayOut)
     z.slice = 2;
     z.setOwn (5, 3000.0f);
     z.setOwn (15, -10.0f);
-    z.missing = z.loading = z.preview = z.levelOnArrival = true;
+    z.missing = z.loading = z.levelOnArrival = true;
     z.renderKey = "x|1.0000|0";
 
     const auto tree = kits::writeZones ({ z, Zone {} });
     ASSERT_EQ (tree.getNumChildren(), 2);
     const auto element = tree.getChild (0);
-    for (const char* runtime : { "missing", "loading", "preview", "levelOnArrival", "renderKey", "sample", "compSlot" })
+    for (const char* runtime : { "missing", "loading", "levelOnArrival", "renderKey", "sample", "compSlot" })
         EXPECT_FALSE (element.hasProperty (runtime)) << runtime;
-    EXPECT_EQ (element["chop"].toString(), "1 3 32 48 0.8");
+    EXPECT_EQ (element["chop"].toString(), "1 3 32 48 0.800");
     EXPECT_TRUE (element.hasProperty ("own_cutoff"));
     EXPECT_FALSE (element.hasProperty ("own_attack"));
 
@@ -112,5 +112,165 @@ TEST (KitText, DamagedKitsAreReadIntoRange)
     for (int i = 0; i < 600; ++i)
         big.appendChild (juce::ValueTree ("ZONE"), nullptr);
     EXPECT_EQ ((int) kits::readZones (big).size(), maxZones);
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+namespace
+{
+juce::ValueTree kitOf (std::initializer_list<std::initializer_list<std::pair<const char*, juce::var>>> zones)
+{
+    juce::ValueTree kit ("KIT");
+    for (const auto& attributes : zones)
+    {
+        juce::ValueTree zone ("ZONE");
+        for (const auto& [name, value] : attributes)
+            zone.setProperty (name, value, nullptr);
+        kit.appendChild (zone, nullptr);
+    }
+    return kit;
+}
+
+juce::String chopText (const Zone& z)
+{
+    return kits::writeZones ({ z }).getChild (0)["chop"].toString();
+}
+} // namespace
+
+TEST (KitText, AZoneWithOnlyAPathTakesEveryDefault)
+{
+    const auto zones = kits::readZones (kitOf ({ { { "path", "/s/a.wav" } } }));
+    ASSERT_EQ (zones.size(), 1u);
+    const auto& z = zones[0];
+    EXPECT_EQ (z.lo, 0);
+    EXPECT_EQ (z.hi, 127);
+    EXPECT_EQ (z.root, 60);
+    EXPECT_EQ (z.vlo, 1);
+    EXPECT_EQ (z.vhi, 127);
+    EXPECT_FLOAT_EQ (z.start, 0.0f);
+    EXPECT_FLOAT_EQ (z.end, 1.0f);
+    EXPECT_FLOAT_EQ (z.fin, 1.0f);
+    EXPECT_FLOAT_EQ (z.fout, 5.0f);
+    EXPECT_FLOAT_EQ (z.xf, 20.0f);
+    EXPECT_FLOAT_EQ (z.frzat, 0.5f);
+    EXPECT_FLOAT_EQ (z.grain, 80.0f);
+    EXPECT_EQ (z.trig, 2);
+    EXPECT_EQ (z.mode, -1);
+    EXPECT_FLOAT_EQ (z.echosend, 1.0f);
+    EXPECT_FLOAT_EQ (z.roomsend, 1.0f);
+    EXPECT_FLOAT_EQ (z.ratio, 1.0f);
+    EXPECT_EQ (chopText (z), "2 2 16 36 0.500");
+    // Written before the touch setting changed its meaning: the sound played without velocity.
+    EXPECT_EQ (z.ownMask, 1u << 10);
+    EXPECT_FLOAT_EQ (z.ownValues[10], 0.0f);
+
+    const auto current = kits::readZones (kitOf ({ { { "path", "/s/a.wav" }, { "touchv", 1 } } }));
+    EXPECT_EQ (current[0].ownMask, 0u) << "an element of today's form is taken as it is";
+}
+
+TEST (KitText, OlderFormsAreBroughtForward)
+{
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<std::pair<const char*, juce::var>> attributes;
+        int trig, out;
+        const char* chop;
+    };
+    const Case cases[] = {
+        { "a trigger of 0", { { "trig", 0 } }, 2, 0, "2 2 16 36 0.500" },
+        { "an output too high", { { "out", 40 } }, 2, 15, "2 2 16 36 0.500" },
+        { "an output below 0", { { "out", -3 } }, 2, 0, "2 2 16 36 0.500" },
+        { "the old default chop", { { "chop", "0 2 16 48 0.5" } }, 2, 0, "2 2 16 48 0.500" },
+        { "a chop of today's form", { { "chop", "0 2 16 48 0.5" }, { "chopv", 2 } }, 2, 0, "0 2 16 48 0.500" },
+        { "an old chop with cuts", { { "chop", "0 2 16 48 0.5" }, { "cuts", "0.5" } }, 2, 0, "0 2 16 48 0.500" },
+        { "an old chop of a source", { { "chop", "0 2 16 48 0.5" }, { "source", 1 } }, 2, 0, "0 2 16 48 0.500" },
+        { "an old chop of another sensitivity", { { "chop", "0 2 16 48 0.7" } }, 2, 0, "0 2 16 48 0.700" },
+        { "a chop of four values", { { "chop", "1 1 8 40" } }, 2, 0, "2 2 16 36 0.500" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::ValueTree kit ("KIT"), zone ("ZONE");
+        for (const auto& [name, value] : c.attributes)
+            zone.setProperty (name, value, nullptr);
+        kit.appendChild (zone, nullptr);
+        const auto zones = kits::readZones (kit);
+        ASSERT_EQ (zones.size(), 1u);
+        EXPECT_EQ (zones[0].trig, c.trig);
+        EXPECT_EQ (zones[0].out, c.out);
+        EXPECT_EQ (chopText (zones[0]), c.chop);
+    }
+}
+
+TEST (KitText, NeutralValuesStayOutAndAttributesComeInOrder)
+{
+    Zone plain;
+    const auto element = kits::writeZones ({ plain }).getChild (0);
+    for (const char* absent : { "out", "parent", "bpm", "bars", "sync", "syncbars", "ratio", "warp", "slice", "source",
+                                "label", "rr", "rel", "echosend", "roomsend", "cuts" })
+        EXPECT_FALSE (element.hasProperty (absent)) << absent;
+    for (int i = 0; i < numOwnValues; ++i)
+        EXPECT_FALSE (element.hasProperty (juce::String ("own_") + ownValueNames()[(size_t) i]));
+    juce::StringArray names;
+    for (int i = 0; i < element.getNumProperties(); ++i)
+        names.add (element.getPropertyName (i).toString());
+    EXPECT_EQ (names.joinIntoString (" "), "id path lo hi root vlo vhi start end fin fout loop ls le xf rev frz frzat grain tune "
+                                           "cents gain pan trig choke mode touchv chop chopv");
+
+    Zone cut;
+    cut.setOwn (5, 1200.0f);
+    cut.bpm = 0.0f;
+    cut.bars = 4.0f;
+    cut.cuts = { 0.25f };
+    const auto e = kits::writeZones ({ cut }).getChild (0);
+    EXPECT_TRUE (e.hasProperty ("own_cutoff"));
+    EXPECT_EQ (e.getNumProperties(), names.size() + 2) << "own_cutoff and cuts only: no bpm, so no bars";
+    EXPECT_EQ (e["cuts"].toString(), "0.250000");
+
+    Zone loop;
+    loop.bpm = 120.0f;
+    loop.bars = 2.0f;
+    const auto l = kits::writeZones ({ loop }).getChild (0);
+    EXPECT_EQ ((double) l["bars"], 2.0);
+}
+
+TEST (KitText, WriteReadWriteGivesTheSameTextButForThePreviewAndDuplicateIds)
+{
+    Zone a, b, preview;
+    a.id = 3;
+    a.path = "/s/kick.wav";
+    a.lo = a.hi = a.root = 36;
+    a.echosend = 0.25f;
+    a.label = "kick";
+    a.rel = true;
+    b = a;
+    b.lo = b.hi = 38;
+    preview.id = 9;
+    preview.preview = true;
+    const auto text = kits::asText ({ a, b, preview });
+    EXPECT_FALSE (text.contains ("\n"));
+    EXPECT_FALSE (text.startsWith ("<?xml"));
+    EXPECT_EQ (kits::writeZones ({ a, b, preview }).getNumChildren(), 2) << "the browsing sound is never written";
+
+    auto back = kits::readZones (kits::writeZones ({ a, b, preview }));
+    ASSERT_EQ (back.size(), 2u);
+    EXPECT_EQ (back[0].id, 3);
+    EXPECT_EQ (back[1].id, 0) << "the second id 3 gets a new one when installed";
+    back[1].id = 3;
+    EXPECT_EQ (kits::asText (back), text);
+}
+
+TEST (KitText, AZoneSharesTheSampleACurrentZoneHoldsForItsPath)
+{
+    Zone held;
+    held.path = "/s/kick.wav";
+    held.sample = std::make_shared<Sample>();
+    const std::vector<Zone> current { Zone {}, held };
+    const auto zones = kits::readZones (kitOf ({ { { "path", "/s/kick.wav" } }, { { "path", "/s/other.wav" } } }), &current);
+    ASSERT_EQ (zones.size(), 2u);
+    EXPECT_EQ (zones[0].sample, held.sample);
+    EXPECT_EQ (zones[1].sample, nullptr);
 }
 } // namespace qv::sampler

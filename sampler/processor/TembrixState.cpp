@@ -1,0 +1,514 @@
+// The processor's state as the host keeps it, its programs and fresh starts, the kit's sound
+// modes, moves along the keys and step rows, and the text the undo history keeps of the kit.
+//
+// Threading: the host state follows the shell's contract (framework/shell/Processor.h). The kit,
+// its names and baselines are shared and work under kitLock on whichever thread the host calls
+// from; the edit guard, the steps and the chord page's state are owned by the message thread.
+// Programs are applied on the message thread (the shell's programsOnMessageThread), and so are
+// every other operation here and both undo hooks.
+
+#include "sampler/processor/TembrixProcessor.h"
+
+#include "chords/player/PlayerHost.h"
+#include "framework/editguard/ValueLists.h"
+#include "sampler/dsp/KitText.h"
+#include "sampler/dsp/KitTranspose.h"
+#include "sampler/dsp/SoundModes.h"
+#include "sampler/dsp/StarterSounds.h"
+#include "sampler/processor/FactoryPresets.h"
+#include "sampler/processor/StepRows.h"
+#include "sampler/processor/TembrixParameters.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qv::sampler
+{
+namespace
+{
+const juce::Identifier kitType ("KIT"), stepsType ("STEPS"), guardType ("EditGuard");
+constexpr const char* kitVersionPrefix = "kit:";
+constexpr size_t keptKitVersions = 512; // more than the undo and redo stacks can name
+
+bool isFactoryName (const juce::String& name)
+{
+    return std::any_of (factoryPresets().begin(), factoryPresets().end(), [&name] (const FactoryPreset& p) { return p.name == name; });
+}
+
+Zone starterZone (const char* name, int lo, int hi, int root)
+{
+    Zone z;
+    z.path = juce::String (starterPrefix) + name;
+    z.lo = lo;
+    z.hi = hi;
+    z.root = root;
+    return z;
+}
+} // namespace
+
+//==============================================================================
+// Host state.
+
+void TembrixProcessor::saveShared (juce::ValueTree& state)
+{
+    // The owned part has laid every attribute out in the order the state keeps; these replace
+    // their placeholders where they stand.
+    const juce::ScopedLock hold (kitLock);
+    state.setProperty ("presetName", presetName, nullptr);
+    state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
+    state.setProperty ("keysOpen", keysOpen, nullptr);
+    state.setProperty ("allControls", allControls, nullptr);
+    state.setProperty ("darkMode", darkMode.load(), nullptr);
+    state.setProperty ("selected", zoneList.pickedZone, nullptr);
+    state.setProperty ("lastKey", lastKey, nullptr);
+    state.setProperty ("kitName", kitName, nullptr);
+    state.setProperty ("kitBase", kitBase, nullptr);
+    state.setProperty ("paramLayout", 2, nullptr);
+    // Not the sound itself, but which program it came from: a host that restores a project and
+    // then selects its program again must not put the program over the restored sound.
+    state.setProperty ("program", currentProgram.load(), nullptr);
+}
+
+void TembrixProcessor::saveOwned (juce::ValueTree& state)
+{
+    for (const char* name : { "presetName", "uiScale", "keysOpen" })
+        state.setProperty (name, {}, nullptr);
+    chords::savePlayerState (progressionPlayer, state);
+    for (const char* name : { "allControls", "darkMode", "selected", "lastKey", "kitName", "kitBase", "paramLayout" })
+        state.setProperty (name, {}, nullptr);
+    state.setProperty ("stepsBase", stepsBase, nullptr);
+    state.appendChild (editGuard.toTree(), nullptr);
+    state.appendChild (stepPlayer.toValueTree(), nullptr);
+}
+
+void TembrixProcessor::completeState (juce::ValueTree& state)
+{
+    // The kit goes between the edit guard and the steps; it is shared, so it is written from the
+    // kit as it stands when the host asks, on whichever thread that is.
+    const juce::ScopedLock hold (kitLock);
+    state.removeChild (state.getChildWithName (kitType), nullptr);
+    const auto steps = state.getChildWithName (stepsType);
+    state.addChild (kits::writeZones (zoneList.zones()), steps.isValid() ? state.indexOf (steps) : -1, nullptr);
+}
+
+juce::StringArray TembrixProcessor::guardExcludedIdList() { return guardExcludedIds(); }
+
+void TembrixProcessor::migrateState (juce::ValueTree& state)
+{
+    // A state from before the grouped parameter order keeps its edit-guard lists in the legacy
+    // order; they are rewritten before anything reads them.
+    hw::remapEditGuard (state, legacyParamIds(), *this, guardExcludedIds());
+}
+
+void TembrixProcessor::restoreShared (const juce::ValueTree& state)
+{
+    // Hosts restore on their message thread or a worker of theirs, never on the audio thread:
+    // the kit is installed here, under the kit's lock, so the first block after the call plays it.
+    ++bulkChanges;
+    const juce::ScopedLock hold (kitLock);
+    restoredSubSolid = false;
+    for (const auto& child : state)
+        restoredSubSolid = restoredSubSolid || (child.hasType ("PARAM") && child["id"].toString() == "subsolid");
+
+    presetName = state.getProperty ("presetName", "Starter").toString();
+    if (state.hasProperty ("program"))
+        currentProgram.store (juce::jlimit (0, getNumPrograms() - 1, (int) state.getProperty ("program")));
+    uiScale = clampedScale (state.getProperty ("uiScale", 1.0));
+    keysOpen = (bool) state.getProperty ("keysOpen", false);
+    allControls = (bool) state.getProperty ("allControls", false);
+    darkMode = (bool) state.getProperty ("darkMode", true);
+    lastKey = juce::jlimit (0, 127, (int) state.getProperty ("lastKey", 60));
+
+    if (const auto kit = state.getChildWithName (kitType); kit.isValid())
+        setZones (kits::readZones (kit, &zoneList.zones()));
+    kitName = state.getProperty ("kitName", "untitled").toString();
+    kitBase = state.hasProperty ("kitBase") ? state["kitBase"].toString() : kitAsText();
+    zoneList.pickedZone = juce::jlimit (0, std::max (0, zoneList.size() - 1), (int) state.getProperty ("selected", 0));
+}
+
+void TembrixProcessor::parametersRestored()
+{
+    // States from before the solid sub existed play without it.
+    if (! restoredSubSolid)
+        setPlain ("subsolid", 0.0f);
+    --bulkChanges;
+}
+
+void TembrixProcessor::restoreOwned (const juce::ValueTree& state)
+{
+    stepPlayer.play.exchange (false);
+    stepPlayer.fromValueTree (state.getChildWithName (stepsType));
+    chords::restorePlayerState (progressionPlayer, state);
+
+    auto copy = state.createCopy();
+    const bool hadGuard = copy.getChildWithName (guardType).isValid();
+    if (! editGuard.readFrom (copy) || ! hadGuard)
+        editGuard.setBaseline (*this);
+
+    const juce::ScopedLock hold (kitLock);
+    syncStepRows();
+    stepsBase = state.hasProperty ("stepsBase") ? state["stepsBase"].toString() : stepPlayer.stateXml();
+
+    // A sound whose file is gone keeps its place in the kit: the user hears of it, and may put the
+    // file back or replace the sound.
+    juce::StringArray missing;
+    for (const auto& z : zoneList.zones())
+        if (z.missing)
+            missing.add (z.getDisplayName());
+    if (missing.size() == 1)
+        setStatus ("a sound of the kit is missing: " + missing[0]);
+    else if (missing.size() > 1)
+        setStatus (juce::String (missing.size()) + " sounds of the kit are missing, " + missing[0] + " among them");
+}
+
+//==============================================================================
+// Programs and fresh starts.
+
+std::function<void()> TembrixProcessor::programWillChange (int index)
+{
+    if (constructing)
+        return [this] { editGuard.setBaseline (*this); };
+    ++bulkChanges;
+    // The sound as it was before the program: remembered when it was edited, so the user can
+    // swap back to it.
+    auto valuesThen = editGuard.currentValues (*this);
+    auto stateThen = parameters.copyState();
+    juce::String nameThen;
+    {
+        const juce::ScopedLock hold (kitLock);
+        nameThen = presetName;
+    }
+    const bool fresh = (unsigned) index < factoryPresets().size() && factoryPresets()[(size_t) index].kit == "empty";
+    if (! fresh)
+        editGuard.rememberIfEdited (*this, valuesThen, stateThen, nameThen, ! isFactoryName (nameThen));
+    return [this] { editGuard.setBaseline (*this); };
+}
+
+void TembrixProcessor::programChanged (int index)
+{
+    if ((unsigned) index >= factoryPresets().size())
+        return;
+    const auto& preset = factoryPresets()[(size_t) index];
+    const juce::ScopedLock hold (kitLock);
+    if (constructing)
+    {
+        presetName = preset.name;
+        return;
+    }
+    --bulkChanges;
+    if (preset.kit == "empty")
+        startFreshForProgram();
+    else
+        loadBuiltinKit (preset.kit);
+    presetName = preset.name;
+}
+
+void TembrixProcessor::buildStarterKit()
+{
+    zoneList.pickedZone = 0;
+    setZones (starterKitZones());
+    setKitName ("starter");
+}
+
+void TembrixProcessor::loadBuiltinKit (const juce::String& keyword)
+{
+    const juce::ScopedLock hold (kitLock);
+    if (keyword == "starter")
+    {
+        buildStarterKit();
+        setMode (modes::melodic);
+        return;
+    }
+    std::vector<Zone> kit;
+    const bool drums = keyword == "drums";
+    if (drums)
+    {
+        kit.push_back (starterZone ("kick", 36, 36, 36));
+        kit.push_back (starterZone ("snare", 38, 38, 38));
+        kit.push_back (starterZone ("hat", 42, 42, 42));
+        kit.push_back (starterZone ("open hat", 46, 46, 46));
+        kit[2].choke = kit[3].choke = 1;
+    }
+    else
+    {
+        auto tone = starterZone ("tone", 0, 127, 60);
+        tone.loop = true;
+        tone.ls = 0.25f;
+        tone.le = 0.9f;
+        tone.xf = 40.0f;
+        kit.push_back (tone);
+    }
+    zoneList.pickedZone = 0;
+    setZones (std::move (kit));
+    setKitName (drums ? "starter drums" : "starter keys");
+    setMode (drums ? modes::beats : modes::melodic);
+}
+
+namespace
+{
+void resetParameters (juce::AudioProcessor& p, const juce::StringArray& kept)
+{
+    for (auto* param : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+            if (! kept.contains (ranged->getParameterID()))
+                ranged->setValueNotifyingHost (ranged->getDefaultValue());
+}
+} // namespace
+
+void TembrixProcessor::startFresh (bool keepSounds)
+{
+    const undo::EditScope step (&history);
+    const juce::ScopedLock hold (kitLock);
+    editGuard.rememberIfEdited (*this, parameters.copyState(), presetName, ! isFactoryName (presetName));
+    ++bulkChanges;
+    resetParameters (*this, { "bypass" });
+    --bulkChanges;
+    progressionPlayer.playing = false;
+    if (keepSounds)
+    {
+        auto copy = zoneList.zones();
+        for (auto& z : copy)
+        {
+            z.ownMask = 0;
+            z.out = 0;
+            z.echosend = z.roomsend = 1.0f;
+        }
+        setZones (std::move (copy));
+    }
+    else
+    {
+        stepPlayer.clear();
+        zoneList.pickedZone = 0;
+        setZones ({});
+        setKitName ("new kit");
+        presetName = "Init";
+    }
+    editGuard.setBaseline (*this);
+    setStatus (keepSounds ? "every setting back to its start; your sounds stay"
+                          : "a fresh start: no sounds, every setting at its start");
+}
+
+void TembrixProcessor::startFreshForProgram()
+{
+    // Reached through the shell's program change, which has already set every parameter but the
+    // kept ones to its default, inside its own undo step.
+    const juce::ScopedLock hold (kitLock);
+    progressionPlayer.playing = false;
+    stepPlayer.clear();
+    zoneList.pickedZone = 0;
+    setZones ({});
+    setKitName ("new kit");
+    presetName = "Init";
+    setStatus ("a fresh start: no sounds, every setting at its start");
+}
+
+//==============================================================================
+// Sound modes.
+
+int TembrixProcessor::kitMode() const
+{
+    return juce::jlimit (0, 3, (int) parameters.getRawParameterValue ("mode")->load());
+}
+
+void TembrixProcessor::setMode (int mode)
+{
+    if (auto* p = parameters.getParameter ("mode"))
+        setPlain (*p, (float) mode);
+}
+
+void TembrixProcessor::setKitMode (int mode)
+{
+    const undo::EditScope step (&history);
+    if (auto* p = parameters.getParameter ("mode"))
+    {
+        p->beginChangeGesture();
+        setPlain (*p, (float) juce::jlimit (0, 3, mode));
+        p->endChangeGesture();
+    }
+    const juce::ScopedLock hold (kitLock);
+    auto copy = zoneList.zones();
+    for (auto& z : copy)
+        z.mode = -1;
+    setZones (std::move (copy));
+}
+
+void TembrixProcessor::setSoundMode (int zone, int mode)
+{
+    if (! zoneList.isValidIndex (zone))
+    {
+        setKitMode (mode);
+        return;
+    }
+    const undo::EditScope step (&history);
+    const int kit = kitMode();
+    const juce::ScopedLock hold (kitLock);
+    editZone (zone, [mode, kit] (Zone& z) { z.mode = mode == kit ? -1 : juce::jlimit (0, 3, mode); });
+}
+
+bool TembrixProcessor::hasMelodicSound() const
+{
+    // Modulation of the kit's mode comes with the modulation routes; until then the parameter is it.
+    return modes::anyMelodic (zoneList.zones(), kitMode());
+}
+
+int TembrixProcessor::modeForNewSound (int mode, std::vector<Zone>& zones, int exceptId)
+{
+    int newKitMode = kitMode();
+    const int own = modes::forNewSound (mode, newKitMode, zones, exceptId, newKitMode);
+    if (newKitMode != kitMode())
+        setMode (newKitMode);
+    return own;
+}
+
+//==============================================================================
+// Moving the kit.
+
+int TembrixProcessor::lowestKitKey() const { return keys::lowestKey (zoneList.zones()); }
+
+int TembrixProcessor::findFreeKey (int key, const std::vector<Zone>* zones) const
+{
+    return keys::findFreeKey (key, zones != nullptr ? *zones : zoneList.zones());
+}
+
+int TembrixProcessor::nextFreeKey() const { return keys::nextFreeKey (zoneList.zones()); }
+
+bool TembrixProcessor::transposeKit (int semitones)
+{
+    const juce::ScopedLock hold (kitLock);
+    auto move = keys::transpose (zoneList.zones(), semitones, lastKey, nextSoundKey);
+    if (move.result == keys::Move::Result::none)
+        return true;
+    if (move.result != keys::Move::Result::moved)
+    {
+        setStatus (move.status);
+        return false;
+    }
+    const undo::EditScope step (&history);
+    lastKey = move.lastKey;
+    nextSoundKey = move.nextSoundKey;
+    setZones (std::move (move.zones));
+    setStatus (move.status);
+    return true;
+}
+
+bool TembrixProcessor::moveKitTo (int key)
+{
+    const int lowest = lowestKitKey();
+    if (lowest < 0)
+    {
+        setStatus ("no sounds on the keys to move");
+        return false;
+    }
+    return transposeKit (juce::jlimit (0, 127, key) - lowest);
+}
+
+//==============================================================================
+// Step rows.
+
+void TembrixProcessor::syncStepRows()
+{
+    if (rows::sync (stepPlayer, zoneList.zones()))
+        ++stepRowChanges;
+}
+
+void TembrixProcessor::unbindStepRows()
+{
+    rows::unbind (stepPlayer);
+    ++stepRowChanges;
+}
+
+//==============================================================================
+// Undo: eight lines. The kit and its baseline are named by number (kitVersions), so a snapshot
+// costs a line, not a kit; a label taken again of an unchanged kit names the same number.
+
+int TembrixProcessor::KitVersions::numberOf (const juce::String& text, int& last)
+{
+    if (const auto* known = find (last); known != nullptr && *known == text)
+        return last;
+    const int number = next++;
+    texts[number] = text;
+    while (texts.size() > keptKitVersions)
+        texts.erase (texts.begin());
+    last = number;
+    return number;
+}
+
+const juce::String* TembrixProcessor::KitVersions::find (int number) const
+{
+    const auto it = texts.find (number);
+    return it == texts.end() ? nullptr : &it->second;
+}
+
+juce::String TembrixProcessor::undoLabel()
+{
+    const juce::ScopedLock hold (kitLock);
+    juce::StringArray lines;
+    lines.add (presetName);
+    lines.add ("0");
+    lines.add (hw::valuesToText (editGuard.baseline));
+    lines.add (kitVersionPrefix + juce::String (kitVersions.numberOf (kitAsText(), kitVersion)));
+    lines.add (kitName);
+    lines.add ({}); // the modulation routes' line: the sampler has none yet
+    lines.add (stepPlayer.stateXml());
+    lines.add (kitVersionPrefix + juce::String (kitVersions.numberOf (kitBase, baseVersion)));
+    return lines.joinIntoString ("\n");
+}
+
+void TembrixProcessor::undoRestore (const juce::String& label)
+{
+    const juce::ScopedLock hold (kitLock);
+    juce::StringArray lines;
+    lines.addTokens (label, "\n", "");
+    while (lines.size() < 8)
+        lines.add ({});
+
+    // A line naming a kit by number is looked up; any other is the kit's text itself.
+    auto kitText = [this] (const juce::String& line, int& version) -> juce::String
+    {
+        if (line.startsWith (kitVersionPrefix))
+        {
+            const int number = line.substring ((int) std::strlen (kitVersionPrefix)).getIntValue();
+            if (const auto* text = kitVersions.find (number))
+            {
+                version = number;
+                return *text;
+            }
+            return {};
+        }
+        return line;
+    };
+
+    presetName = lines[0];
+    editGuard.setBaselineFromText (lines[2]);
+
+    int version = kitVersion;
+    const auto kit = kitText (lines[3], version);
+    if (kit.isNotEmpty() && kit != kitAsText())
+        if (auto xml = juce::parseXML (kit))
+            setZones (kits::readZones (juce::ValueTree::fromXml (*xml), &zoneList.zones()));
+    kitVersion = version;
+
+    if (lines[4].isNotEmpty())
+        kitName = lines[4];
+
+    if (lines[6] != stepPlayer.stateXml())
+    {
+        if (auto xml = juce::parseXML (lines[6]))
+            stepPlayer.fromValueTree (juce::ValueTree::fromXml (*xml));
+        else
+            stepPlayer.clear();
+        syncStepRows();
+    }
+
+    juce::StringArray rest;
+    for (int i = 7; i < lines.size(); ++i)
+        rest.add (lines[i]);
+    int base = baseVersion;
+    const auto baseText = kitText (rest.joinIntoString ("\n"), base);
+    if (baseText.isNotEmpty())
+    {
+        kitBase = baseText;
+        baseVersion = base;
+    }
+}
+} // namespace qv::sampler
