@@ -188,31 +188,45 @@ bool ModulationUi::refreshModRings (bool force)
         if (ring->isMouseButtonDown())
             return false;
 
-    const auto routes = proc.lfoRoutes();
-    const auto links = proc.modulation().copyMacroLinks();
+    if (proc.modulation().modChangeCount() != routesVersion || force)
+    {
+        routesVersion = proc.modulation().modChangeCount();
+        routesCopy = proc.lfoRoutes();
+    }
 
     if (! force)
     {
-        // The key holds what the rings depend on; an unchanged key is one string comparison.
-        juce::String key;
-        for (const auto& r : routes)
+        std::uint64_t hash = 1469598103934665603ull;
+        const auto mix = [&hash] (std::uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
+        int count = 0;
+        for (const auto& r : routesCopy)
         {
             const auto it = knobs.find (r.target);
             if (it == knobs.end() || it->second == nullptr)
                 continue;
             const auto& k = *it->second;
-            key << r.lfo << r.target << juce::String (r.depth) << juce::String (normalisedValue (k))
-                << k.getBounds().toString() << (k.big ? 1 : 0) << ";";
+            const auto b = k.getBounds();
+            ++count;
+            mix ((std::uint64_t) r.lfo);
+            mix ((std::uint64_t) reinterpret_cast<std::uintptr_t> (&k));
+            mix ((std::uint64_t) juce::roundToInt (r.depth * 1.0e6f));
+            mix ((std::uint64_t) juce::roundToInt (normalisedValue (k) * 1.0e6f));
+            mix ((std::uint64_t) b.getX() << 32 | (std::uint32_t) b.getY());
+            mix ((std::uint64_t) b.getWidth() << 32 | (std::uint32_t) b.getHeight());
+            mix (k.big ? 1u : 0u);
         }
-        if (key == modRingsKey)
+        if (count == 0 ? keyEmpty : (! keyEmpty && hash == keyHash))
             return false;
-        modRingsKey = key;
+        keyEmpty = count == 0;
+        keyHash = hash;
     }
     else
     {
-        modRingsKey.clear();
+        keyEmpty = true;
     }
 
+    const auto& routes = routesCopy;
+    const auto links = proc.modulation().copyMacroLinks();
     modRings.clear();
     for (const auto& [id, knobPtr] : knobs)
     {

@@ -95,7 +95,8 @@ public:
         forced); never while a ring is pressed. Returns whether the rings were rebuilt. */
     bool refreshModRings (bool force);
     const juce::OwnedArray<RingGrab>& rings() const noexcept { return modRings; }
-    const juce::String& ringsKey() const noexcept { return modRingsKey; }
+    /** The key of the last rebuild is empty after a forced one or when no route targets a knob. */
+    bool ringsKeyEmpty() const noexcept { return keyEmpty; }
 
     /** The modulation items of the knob's menu; empty when nothing can be done on it. */
     juce::PopupMenu fillKnobModMenu (const juce::String& id);
@@ -140,7 +141,12 @@ private:
     GruntelProcessor& proc;
     const KnobMap& knobs;
     juce::OwnedArray<RingGrab> modRings;
-    juce::String modRingsKey;
+    // The rings' key as a hash of what they depend on, so a settled tick compares numbers and
+    // allocates nothing; the routes are copied again only when the model republished them.
+    std::vector<mod::LfoRoute> routesCopy;
+    int routesVersion = -1;
+    std::uint64_t keyHash = 0;
+    bool keyEmpty = true;
 
     JUCE_DECLARE_NON_COPYABLE (ModulationUi)
 };

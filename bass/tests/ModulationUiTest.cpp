@@ -76,7 +76,7 @@ TEST (GruntelModulationUi, ArcsAndRingsFollowRoutesAndLinks)
     EXPECT_EQ (rig.ui.rings().size(), 1);
 
     // The forced rebuild stored an empty key; the next plain call rebuilds once, then not again.
-    EXPECT_TRUE (rig.ui.ringsKey().isEmpty());
+    EXPECT_TRUE (rig.ui.ringsKeyEmpty());
     EXPECT_TRUE (rig.ui.refreshModRings (false));
     EXPECT_FALSE (rig.ui.refreshModRings (false));
     rig.proc->setLfoDepth (1, "cutoff", -0.3f);
