@@ -1,12 +1,97 @@
 #include "bass/editor/LfoPage.h"
 
 #include "bass/editor/ModulationUi.h"
+#include "framework/mod/LfoWave.h"
 #include "uikit/Fonts.h"
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
+#include <cmath>
+
 namespace qv::bass::bassui
 {
+//==============================================================================
+LfoView::LfoView (GruntelProcessor& processor, int lfoIndex) : proc (processor), lfo (juce::jlimit (0, 2, lfoIndex))
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        const juce::String id ("lfo" + juce::String (i + 1));
+        shapes[(size_t) i] = proc.parameters.getRawParameterValue (id + "shape");
+        phases[(size_t) i] = proc.parameters.getRawParameterValue (id + "phase");
+    }
+    getProperties().set ("lfoIndex", lfo);
+}
+
+LfoView::~LfoView() = default;
+
+void LfoView::setLfo (int lfoIndex)
+{
+    lfo = juce::jlimit (0, 2, lfoIndex);
+    getProperties().set ("lfoIndex", lfo);
+    repaint();
+}
+
+void LfoView::tick()
+{
+    const float level = proc.lfoValue (lfo);
+    const float shape = shapes[(size_t) lfo] != nullptr ? shapes[(size_t) lfo]->load() : 0.0f;
+    const float phase = phases[(size_t) lfo] != nullptr ? phases[(size_t) lfo]->load() : 0.0f;
+    if (std::abs (level - shownLevel) > 0.01f || shape != shownShape || phase != shownPhase)
+    {
+        shownLevel = level;
+        shownShape = shape;
+        shownPhase = phase;
+        repaint();
+    }
+}
+
+void LfoView::paint (juce::Graphics& g)
+{
+    const auto* pal = sui::findPalette (*this);
+    if (pal == nullptr)
+        return;
+    const float margin = detailed ? 10.0f : 5.0f;
+    auto area = getLocalBounds().toFloat();
+    g.setColour (pal->field.withAlpha (0.5f));
+    g.fillRoundedRectangle (area, 6.0f);
+    area = area.reduced (margin);
+    if (detailed)
+    {
+        const auto line = area.removeFromTop (14.0f);
+        sui::drawText (g, ("lfo " + juce::String (lfo + 1) + "  " + lfoShapeName (proc, lfo) + " . " + lfoRateText (proc, lfo)).toUpperCase(),
+                       line, sui::monoFont (9.0f, 0.1f), pal->dim, juce::Justification::centredLeft);
+        area.removeFromTop (4.0f);
+    }
+    if (area.getWidth() < 4.0f || area.getHeight() < 4.0f)
+        return;
+    const auto colour = lfoColour (lfo);
+    g.setColour (pal->tint);
+    g.fillRect (juce::Rectangle<float> (area.getX(), area.getCentreY(), area.getWidth(), 1.0f));
+
+    const int shape = juce::jlimit (0, 6, (int) (shapes[(size_t) lfo] != nullptr ? shapes[(size_t) lfo]->load() : 0.0f));
+    const double start = phases[(size_t) lfo] != nullptr ? phases[(size_t) lfo]->load() : 0.0;
+    juce::Path wave;
+    const int points = std::max (2, (int) area.getWidth());
+    for (int i = 0; i <= points; ++i)
+    {
+        const double t = (double) i / points;
+        // The random shapes are drawn as a fixed example of held and gliding values.
+        const int step = (int) (t * 4.0);
+        const float held = std::sin ((float) step * 2.3f + 0.7f), next = std::sin ((float) (step + 1) * 2.3f + 0.7f);
+        const float v = mod::lfoWave (shape, shape >= 5 ? t * 4.0 : start + t, held, next);
+        const juce::Point<float> p (area.getX() + (float) t * area.getWidth(), area.getCentreY() - v * area.getHeight() * 0.45f);
+        if (i == 0)
+            wave.startNewSubPath (p);
+        else
+            wave.lineTo (p);
+    }
+    g.setColour (colour);
+    g.strokePath (wave, juce::PathStrokeType (detailed ? 2.0f : 1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    const float y = area.getCentreY() - juce::jlimit (-1.0f, 1.0f, proc.lfoValue (lfo)) * area.getHeight() * 0.45f;
+    g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre ({ area.getRight() - 3.5f, y }));
+}
+
 //==============================================================================
 LfoHandle::LfoHandle (int lfoIndex) : lfo (juce::jlimit (0, 2, lfoIndex))
 {

@@ -10,10 +10,41 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
+
+namespace qv::bass
+{
+class GruntelProcessor;
+}
 
 namespace qv::bass::bassui
 {
+/** The shape of one LFO over a cycle from its start phase, with its output now; the detailed
+    form also names its shape and rate and keeps a wider margin. */
+class LfoView : public juce::Component
+{
+public:
+    LfoView (GruntelProcessor& processor, int lfoIndex);
+    ~LfoView() override;
+
+    void setLfo (int lfoIndex);
+    int getLfo() const noexcept { return lfo; }
+    /** The panel's tick: repaints when the output, the shape or the phase moved. */
+    void tick();
+    void paint (juce::Graphics& g) override;
+
+    bool detailed = false;
+
+private:
+    GruntelProcessor& proc;
+    int lfo = 0;
+    std::array<std::atomic<float>*, 3> shapes {}, phases {};
+    float shownLevel = 0.0f, shownShape = -1.0f, shownPhase = -1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoView)
+};
+
 /** The draggable dot of LFO 0..2: a drag starts "lfo:" and the index; a plain click calls click. */
 class LfoHandle : public juce::Component
 {

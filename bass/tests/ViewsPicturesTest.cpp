@@ -242,7 +242,7 @@ TEST (GruntelViewPictures, AModulatedKnobTheDockAndTheDepthKnob)
     {
         const juce::String suffix = dark ? "dark" : "light";
         auto proc = gtest::sineSynth();
-        Holder panel (dark, 360, 150);
+        Holder panel (dark, 360, 230);
         ModulationUi::KnobMap knobs;
         knobs["cutoff"] = std::make_unique<sui::Knob> (proc->parameters, "cutoff", "cutoff", "");
         knobs["cutoff"]->place (70, 60, 19);
@@ -260,7 +260,15 @@ TEST (GruntelViewPictures, AModulatedKnobTheDockAndTheDepthKnob)
         depth.setValue (0.5);
         depth.dial.getProperties().set ("macroColour", (juce::int64) lfoColour (1).getARGB());
         panel.addAndMakeVisible (depth);
+        gtest::set (*proc, "lfo2shape", 1.0f);
+        gtest::play (*proc, 0.3, { gtest::on (0.0, 40) });
+        LfoView shape (*proc, 1);
+        shape.detailed = true;
+        shape.setBounds (10, 150, 340, 70);
+        shape.tick();
+        panel.addAndMakeVisible (shape);
         const auto image = save (panel, "modulation-" + suffix);
+        EXPECT_GT (countNear (image, { 20, 330, 680, 100 }, lfoColour (1)), 200) << "the triangle of LFO 2";
         EXPECT_GT (countNear (image, { 40, 20, 240, 200 }, lfoColour (1)), 20) << "the LFO 2 arc around the knob";
         EXPECT_GT (countNear (image, { 40, 20, 240, 200 }, macroColour (2)), 10) << "the macro 3 arc";
         EXPECT_GT (countNear (image, { 300, 20, 220, 60 }, lfoColour (0)), 20) << "the dock's first dot";

@@ -1,8 +1,9 @@
 // Once settled, the panel tick's work in these views allocates and locks nothing: feeding the fit
-// view, the step lanes' refresh and the unforced modulation-ring refresh, over many ticks of a
+// view, the step lanes' and the LFO view's refresh and the unforced modulation-ring refresh, over many ticks of a
 // processor that keeps rendering notes with a bass on the side chain.
 
 #include "bass/editor/FitView.h"
+#include "bass/editor/LfoPage.h"
 #include "bass/editor/MacrosUi.h"
 #include "bass/editor/ModulationUi.h"
 #include "GruntelTestSupport.h"
@@ -28,11 +29,14 @@ TEST (GruntelViewTicks, ASettledTickAllocatesNothing)
     fit.setSize (592, 164);
     bassui::StepLanes lanes (*proc, false);
     lanes.setBounds (276, 396, 444, 200);
+    bassui::LfoView shape (*proc, 0);
+    shape.setSize (220, 54);
 
     const auto tick = [&] (juce::uint32 now)
     {
         fit.feed (now);
         lanes.tick();
+        shape.tick();
         ui.refreshModRings (false);
     };
     // Warm up: the first unforced refresh builds the rings; later ones find nothing changed.
