@@ -1,6 +1,6 @@
-#include "kick/processor/KeyboardState.h"
+#include "framework/keys/KeyboardState.h"
 
-namespace qv::kick
+namespace qv
 {
 void KeyboardState::setKey (int channel, int note, bool down) noexcept
 {
@@ -126,4 +126,4 @@ void KeyboardState::mergeInto (juce::MidiBuffer& dest, int numSamples) noexcept
         dest.addEvent (e.bytes, 3, pos);
     }
 }
-} // namespace qv::kick
+} // namespace qv
