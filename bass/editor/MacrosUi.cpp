@@ -303,6 +303,50 @@ std::array<int, 3> countLinks (const std::vector<mod::MacroLink>& links)
     return counts;
 }
 
+bool mapKnobRelease (GruntelProcessor& processor, int macro, const juce::String& paramId, bool dragged)
+{
+    if (macro < 0 || macro > 2 || paramId.startsWith ("macro"))
+        return false;
+    auto* param = processor.parameters.getParameter (paramId);
+    if (param == nullptr)
+        return false;
+    if (! dragged)
+    {
+        const bool before = processor.modulation().hasLink (macro, paramId);
+        processor.toggleMacroLink (macro, paramId);
+        return processor.modulation().hasLink (macro, paramId) != before;
+    }
+    if (! processor.modulation().hasLink (macro, paramId))
+        return false;
+    processor.modulation().setLinkTo (macro, paramId, param->getValue());
+    return true;
+}
+
+void refreshMacroMarks (const std::map<juce::String, std::unique_ptr<sui::Knob>>& knobs,
+                        const std::vector<mod::MacroLink>& links, int mappingMacro, std::array<sui::Button, 3>& mapButtons)
+{
+    for (const auto& [id, knob] : knobs)
+    {
+        if (knob == nullptr || id.startsWith ("macro"))
+            continue;
+        auto& props = knob->slider.getProperties();
+        props.set ("mods", macroArcs (links, id));
+        if (mappingMacro < 0)
+            props.remove ("learn");
+        else
+            props.set ("learn", (juce::int64) macroColour (mappingMacro).getARGB());
+        knob->repaint();
+    }
+    const auto counts = countLinks (links);
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& b = mapButtons[(size_t) i];
+        b.caption = mapButtonCaption (i, mappingMacro, counts[(size_t) i]);
+        b.on = i == mappingMacro;
+        b.repaint();
+    }
+}
+
 //==============================================================================
 juce::PopupMenu makeMacroSetMenu (const juce::StringArray& saved)
 {

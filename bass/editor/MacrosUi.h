@@ -10,6 +10,7 @@
 
 #include "bass/processor/GruntelProcessor.h"
 #include "uikit/Button.h"
+#include "uikit/Knob.h"
 #include "uikit/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -110,6 +111,17 @@ juce::var macroArcs (const std::vector<mod::MacroLink>& links, const juce::Strin
 
 /** Link counts of macros 0..2. */
 std::array<int, 3> countLinks (const std::vector<mod::MacroLink>& links);
+
+/** A release on a knob while a macro maps: after a drag, every link of the macro on the knob ends
+    at the knob's value now and the macro is applied again (so the knob follows it from there);
+    after a click the link is toggled. Macro knobs and ids without a parameter change nothing.
+    True when the links changed. */
+bool mapKnobRelease (GruntelProcessor& processor, int macro, const juce::String& paramId, bool dragged);
+
+/** The mapping marks: "mods" on every knob but the macros' own from the links, "learn" in the
+    mapping macro's colour while one maps, and the map buttons' captions and on flags. */
+void refreshMacroMarks (const std::map<juce::String, std::unique_ptr<sui::Knob>>& knobs,
+                        const std::vector<mod::MacroLink>& links, int mappingMacro, std::array<sui::Button, 3>& mapButtons);
 
 //==============================================================================
 // Macro sets

@@ -159,6 +159,41 @@ TEST (GruntelMacrosUi, MapCaptionsAndLaneSummariesFollowTheLinks)
     EXPECT_EQ (macroColour (7), macroColour (2));
 }
 
+TEST (GruntelMacrosUi, MappingClicksToggleAndDragsSetTheEnd)
+{
+    auto proc = gtest::sineSynth();
+    std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
+    for (const char* id : { "cutoff", "macro2" })
+        knobs[id] = std::make_unique<sui::Knob> (proc->parameters, id, id, "");
+    std::array<sui::Button, 3> mapButtons;
+
+    EXPECT_TRUE (mapKnobRelease (*proc, 1, "cutoff", false));
+    EXPECT_FALSE (mapKnobRelease (*proc, 1, "macro2", false)) << "a macro never drives a macro";
+    EXPECT_FALSE (mapKnobRelease (*proc, 1, "nosuchid", false));
+    refreshMacroMarks (knobs, proc->modulation().copyMacroLinks(), 1, mapButtons);
+    EXPECT_EQ (mapButtons[1].caption, "mapping...");
+    EXPECT_TRUE (mapButtons[1].on);
+    EXPECT_EQ (mapButtons[0].caption, "map");
+    const auto& props = knobs["cutoff"]->slider.getProperties();
+    EXPECT_EQ (props["mods"].size(), 1);
+    EXPECT_EQ ((juce::int64) props["learn"], (juce::int64) macroColour (1).getARGB());
+    EXPECT_FALSE (knobs["macro2"]->slider.getProperties().contains ("mods"));
+
+    // A drag of the knob while mapping: the link now ends where the knob was left.
+    auto* cutoff = proc->parameters.getParameter ("cutoff");
+    cutoff->setValueNotifyingHost (0.3f);
+    EXPECT_TRUE (mapKnobRelease (*proc, 1, "cutoff", true));
+    const auto links = proc->modulation().copyMacroLinks();
+    ASSERT_EQ (links.size(), 1u);
+    EXPECT_NEAR (links[0].to, 0.3f, 1e-6f);
+
+    refreshMacroMarks (knobs, links, -1, mapButtons);
+    EXPECT_FALSE (props.contains ("learn"));
+    EXPECT_EQ (mapButtons[1].caption, "map  1");
+    EXPECT_TRUE (mapKnobRelease (*proc, 1, "cutoff", false));
+    EXPECT_TRUE (proc->modulation().copyMacroLinks().empty()) << "a second click takes the link off";
+}
+
 TEST (GruntelMacrosUi, ButtonTextShrinksThenShortens)
 {
     sui::Button b;
