@@ -101,6 +101,7 @@ OvlanderProcessor::OvlanderProcessor (VerbTypeLink verbType)
     history.attach (this, { [this] { return undoLabel(); },
                             [this] (const juce::String& label) { restoreUndoLabel (label); },
                             {} });
+    learner.attach (*this, "Ovlander", &parameters);
     shellReady();
 }
 

@@ -23,6 +23,7 @@
 #include "chords/player/UserProgressions.h"
 #include "framework/audio/ParamJoin.h"
 #include "framework/editguard/EditGuard.h"
+#include "framework/midilearn/Learner.h"
 #include "framework/mod/Model.h"
 #include "framework/params/ParamIndex.h"
 #include "framework/shell/Processor.h"
@@ -146,6 +147,9 @@ public:
     /** An MPE configuration message arrived while "mpe" was off: MPE is in force until the switch
         catches up; the panel turns the switch on when it sees this. */
     std::atomic<bool> mpeAutoNotice { false };
+    /** Controllers bound to parameters ("Ovlander MIDI.settings"); every block's controllers move
+        them before anything else happens. */
+    midilearn::Learner learner;
 
 private:
     explicit OvlanderProcessor (VerbTypeLink verbType);

@@ -225,6 +225,8 @@ void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     const int total = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
     midiOut.clear();
+    if (learner.isAttached())
+        learner.handleMidi (midi);
 
     readTempo();
     model->runLanes (ownBeats, laneOffsets);

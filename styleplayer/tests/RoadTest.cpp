@@ -248,6 +248,29 @@ TEST (OvlanderRoad, IncomingNotesAreNeverEchoedAndEverythingElsePassesAtItsTime)
     }
 }
 
+TEST (OvlanderRoad, ALearnedControllerMovesItsParameterAndStillGoesOut)
+{
+    // The binding is made in memory only: the bindings file is written from the message loop,
+    // which this test does not run.
+    Rig rig;
+    auto& chorus = param (*rig.p, "chorus");
+    rig.p->learner.learn (chorus.getParameterIndex());
+    const struct
+    {
+        int value;
+        float normalised;
+    } moves[] = { { 127, 1.0f }, { 0, 0.0f }, { 64, 64.0f / 127.0f } };
+    for (const auto& m : moves)
+    {
+        const auto sentBefore = rig.other.size();
+        rig.block ({ juce::MidiMessage::controllerEvent (3, 21, m.value) });
+        EXPECT_NEAR (chorus.getValue(), m.normalised, 1.0e-6f) << m.value;
+        EXPECT_NEAR (rig.p->parameters.getRawParameterValue ("chorus")->load(), chorus.convertFrom0to1 (m.normalised), 1.0e-5f);
+        ASSERT_EQ (rig.other.size(), sentBefore + 1);
+        EXPECT_TRUE (rig.other.back().message.isControllerOfType (21));
+    }
+}
+
 TEST (OvlanderRoad, StrumPlacesAChordsNotesFortyMillisecondsTimesStrumApart)
 {
     Rig rig;
