@@ -24,7 +24,7 @@ juce::AudioProcessor::BusesProperties TembrixProcessor::busLayout()
 
 TembrixProcessor::TembrixProcessor()
     : shell::Processor (busLayout(), createParameterLayout(),
-                        { &factoryPrograms(), untouchedParamIds(), "Init", false, true, true }),
+                        { &factoryPrograms(), untouchedParamIds(), "Init", true, true, true }),
       progressionPlayer ([this] (const juce::String& id) { return parameters.getRawParameterValue (id); }),
       paramIndex (*this, parameters)
 {

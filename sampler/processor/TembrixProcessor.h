@@ -172,6 +172,11 @@ public:
     void unbindStepRows();
     int stepRowChanges = 0;
 
+    /** The undo history's hooks: the state that is not parameters as eight lines of text, and
+        that text applied back (only what differs from the present state is touched). */
+    juce::String undoLabel();
+    void undoRestore (const juce::String& label);
+
     /** Raised around every replacement of the parameters by stored ones. */
     std::atomic<int> bulkChanges { 0 };
 
@@ -198,8 +203,6 @@ private:
     std::function<void()> programWillChange (int index) override;
     void programChanged (int index) override;
 
-    juce::String undoLabel();
-    void undoRestore (const juce::String& label);
     /** The kit texts the undo labels name by number, so a label never holds a kit itself. */
     struct KitVersions
     {

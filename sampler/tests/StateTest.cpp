@@ -1,0 +1,477 @@
+// The sampler's host state read and written by the processor itself: the blob's frame, refused
+// blobs, the attributes' defaults and clamps, the whole kit with its steps and chords through a
+// fresh instance, sounds whose files are gone; programs and fresh starts; the kit's modes, moves
+// and step rows as a processor edits them; and the text of the undo history.
+
+#include "sampler/dsp/KitText.h"
+#include "sampler/processor/StepRows.h"
+#include "sampler/processor/UserFolders.h"
+#include "sampler/tests/TembrixTestSupport.h"
+#include "testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::sampler
+{
+namespace
+{
+juce::MemoryBlock saved (TembrixProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
+{
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+/** A blob in the wrapper's frame around the text. */
+juce::MemoryBlock blobOf (const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    block.append ("VC2!", 4);
+    const auto utf8 = xml.toUTF8();
+    const auto length = (juce::uint32) std::strlen (utf8.getAddress());
+    block.append (&length, 4);
+    block.append (utf8.getAddress(), length);
+    block.append ("", 1);
+    return block;
+}
+
+void restore (TembrixProcessor& p, const juce::MemoryBlock& block) { p.setStateInformation (block.getData(), (int) block.getSize()); }
+
+Zone sound (int lo, int hi, const char* path = "starter:kick")
+{
+    Zone z;
+    z.path = path;
+    z.lo = lo;
+    z.hi = hi;
+    z.root = lo;
+    return z;
+}
+
+float plainOf (TembrixProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
+} // namespace
+
+TEST (TembrixState, TheBlobIsFramedAndItsTreeOrdered)
+{
+    TembrixProcessor p;
+    const auto block = saved (p);
+    ASSERT_GT (block.getSize(), 9u);
+    const auto* bytes = static_cast<const char*> (block.getData());
+    EXPECT_EQ (juce::String (bytes, 4), "VC2!");
+    juce::uint32 length = 0;
+    std::memcpy (&length, bytes + 4, 4);
+    EXPECT_EQ ((size_t) length, block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+    const juce::String text (juce::CharPointer_UTF8 (bytes + 8), (size_t) length);
+    EXPECT_TRUE (text.startsWith ("<?xml"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    const auto xml = xmlOf (block);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PARAMS");
+    EXPECT_EQ (xml->getIntAttribute ("paramLayout"), 2);
+    juce::StringArray attributes, children;
+    for (int i = 0; i < xml->getNumAttributes(); ++i)
+        attributes.add (xml->getAttributeName (i));
+    EXPECT_EQ (attributes.joinIntoString (" ").upToFirstOccurrenceOf (" program", false, false),
+               "presetName uiScale keysOpen caught takeGrid progName progSteps allControls darkMode selected lastKey kitName "
+               "kitBase paramLayout stepsBase");
+    for (auto* child : xml->getChildIterator())
+        if (child->getTagName() != "PARAM")
+            children.add (child->getTagName());
+    EXPECT_EQ (children.joinIntoString (" "), "EditGuard KIT STEPS");
+}
+
+TEST (TembrixState, RefusedBlobsChangeNothingButTheUndoHistory)
+{
+    TembrixProcessor p;
+    p.setCurrentProgram (8);
+    p.setKitName ("mine");
+    const auto good = saved (p);
+    std::vector<juce::MemoryBlock> bad;
+    bad.emplace_back (good.getData(), 8);
+    auto wrongMagic = good;
+    static_cast<char*> (wrongMagic.getData())[3] = '?';
+    bad.push_back (wrongMagic);
+    auto zeroLength = good;
+    std::memset (static_cast<char*> (zeroLength.getData()) + 4, 0, 4);
+    bad.push_back (zeroLength);
+    bad.push_back (blobOf ("<OTHER presetName=\"x\"/>"));
+    bad.push_back (blobOf ("no xml here <"));
+
+    const auto before = p.kitAsText();
+    for (size_t i = 0; i < bad.size(); ++i)
+    {
+        SCOPED_TRACE ((int) i);
+        const auto& block = bad[i];
+        p.editZone (0, [] (Zone& z) { z.tune = 1.0f; });
+        p.history.beginEdit();
+        p.parameters.getParameter ("drive")->setValueNotifyingHost (0.9f);
+        p.history.endEdit();
+        restore (p, block);
+        EXPECT_FALSE (p.history.canUndo());
+        EXPECT_EQ (p.kitName, "mine");
+        EXPECT_EQ (p.getZoneList().size(), 4);
+        p.editZone (0, [] (Zone& z) { z.tune = 0.0f; });
+        EXPECT_EQ (p.kitAsText(), before);
+    }
+
+    // The root's letter case does not matter.
+    TembrixProcessor q;
+    restore (q, blobOf ("<params presetName=\"lower\" kitName=\"case\"/>"));
+    EXPECT_EQ (q.presetName, "lower");
+    EXPECT_EQ (q.kitName, "case");
+}
+
+TEST (TembrixState, AttributesTakeTheirDefaultsAndClamps)
+{
+    struct Case
+    {
+        const char* attributes;
+        float scale;
+        int lastKey;
+        const char* preset;
+        const char* kitName;
+        bool dark;
+    };
+    const Case cases[] = {
+        { "", 1.0f, 60, "Starter", "untitled", true },
+        { "uiScale=\"0.1\" lastKey=\"300\" darkMode=\"0\"", 0.6f, 127, "Starter", "untitled", false },
+        { "uiScale=\"3.0\" lastKey=\"-4\" presetName=\"Mine\" kitName=\"k\"", 2.0f, 0, "Mine", "k", true },
+        { "uiScale=\"nonsense\"", 1.0f, 60, "Starter", "untitled", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.attributes);
+        TembrixProcessor p;
+        restore (p, blobOf (juce::String ("<PARAMS ") + c.attributes + "/>"));
+        EXPECT_FLOAT_EQ (p.uiScale.load(), c.scale);
+        EXPECT_EQ (p.lastKey, c.lastKey);
+        EXPECT_EQ (p.presetName, c.preset);
+        EXPECT_EQ (p.kitName, c.kitName);
+        EXPECT_EQ (p.darkMode.load(), c.dark);
+        EXPECT_FALSE (p.isKitEdited()) << "a state without baselines starts unedited";
+        EXPECT_FLOAT_EQ (plainOf (p, "subsolid"), 0.0f) << "a state from before the solid sub plays without it";
+    }
+
+    TembrixProcessor p;
+    restore (p, blobOf ("<PARAMS caught=\"60 64 67|62||70 72 127 300\" progName=\"Pop/I V vi IV\" progSteps=\"4:60,64,67;4:r\">"
+                        "<PARAM id=\"subsolid\" value=\"1\"/></PARAMS>"));
+    ASSERT_EQ (p.progressionPlayer.catchList.caught.size(), 2u);
+    EXPECT_EQ (p.progressionPlayer.catchList.caught[0], (std::vector<int> { 60, 64, 67 }));
+    EXPECT_EQ (p.progressionPlayer.catchList.caught[1], (std::vector<int> { 70, 72, 127, 127 }));
+    EXPECT_EQ (p.progressionPlayer.progression.genre, "Pop");
+    EXPECT_EQ (p.progressionPlayer.progression.name, "I V vi IV");
+    EXPECT_FLOAT_EQ (plainOf (p, "subsolid"), 1.0f);
+
+    restore (p, blobOf ("<PARAMS progName=\"Other/x\" progSteps=\"\"/>"));
+    EXPECT_EQ (p.progressionPlayer.progression.name, "I V vi IV") << "no steps: the progression stays";
+    restore (p, blobOf ("<PARAMS progName=\"Solo\" progSteps=\"4:60,64\"/>"));
+    EXPECT_EQ (p.progressionPlayer.progression.genre, "Solo");
+    EXPECT_EQ (p.progressionPlayer.progression.name, "");
+}
+
+TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
+{
+    TembrixProcessor a;
+    a.setCurrentProgram (8);
+    a.parameters.getParameter ("drive")->setValueNotifyingHost (0.9f);
+    a.setCurrentProgram (7); // remembers the edited "Big Hits"
+    a.editZone (1, [] (Zone& z) { z.tune = -2.5f; z.out = 3; z.setOwn (5, 800.0f); z.cuts = { 0.75f, 0.25f }; });
+    a.setKitName ("my drums");
+    const int snareId = a.getZoneList().zones()[1].id;
+    a.stepPlayer.rowSound[5] = snareId;
+    steps::Step hit;
+    hit.velocity = 100;
+    a.stepPlayer.setStep (0, 5, 3, hit);
+    a.syncStepRows();
+    a.uiScale = 1.5f;
+    a.keysOpen = true;
+    a.lastKey = 38;
+    const auto block = saved (a);
+
+    TembrixProcessor b;
+    restore (b, block);
+    EXPECT_EQ (b.kitAsText(), a.kitAsText());
+    EXPECT_EQ (b.kitName, "my drums");
+    EXPECT_EQ (b.presetName, "Tight Hits");
+    EXPECT_EQ (b.stepPlayer.stateXml(), a.stepPlayer.stateXml());
+    EXPECT_EQ (b.stepPlayer.rowKey[5].load(), 38) << "the row plays its sound's key";
+    EXPECT_FLOAT_EQ (b.uiScale.load(), 1.5f);
+    EXPECT_TRUE (b.keysOpen);
+    EXPECT_EQ (b.lastKey, 38);
+    EXPECT_TRUE (b.editGuard.hasKept()) << "the remembered edit comes back";
+    ASSERT_EQ (b.editGuard.baseline.size(), a.editGuard.baseline.size());
+    for (size_t i = 0; i < a.editGuard.baseline.size(); ++i)
+        EXPECT_NEAR (b.editGuard.baseline[i], a.editGuard.baseline[i], 1.0e-6f) << i;
+    EXPECT_EQ (b.isKitEdited(), a.isKitEdited());
+    for (const auto& z : b.getZoneList().zones())
+        EXPECT_NE (z.sample, nullptr) << z.path;
+    EXPECT_EQ (b.getCurrentProgram(), 7) << "a host selecting the saved program again keeps the restored sound";
+    b.setCurrentProgram (7);
+    EXPECT_EQ (b.kitName, "my drums");
+
+    // Without a KIT the kit stays; without STEPS the steps are cleared.
+    restore (b, blobOf ("<PARAMS/>"));
+    EXPECT_EQ (b.kitAsText(), a.kitAsText());
+    EXPECT_EQ (b.stepPlayer.rowSound[5], 0);
+}
+
+TEST (TembrixState, LargeKitsAreCutAndMissingOrRefusedFilesKeepTheirSounds)
+{
+    juce::String kit;
+    for (int i = 0; i < 600; ++i)
+        kit << "<ZONE path=\"starter:kick\" lo=\"36\" hi=\"36\"/>";
+    TembrixProcessor p;
+    restore (p, blobOf ("<PARAMS selected=\"7000\"><KIT>" + kit + "</KIT></PARAMS>"));
+    EXPECT_EQ (p.getZoneList().size(), 512);
+    EXPECT_EQ (p.getZoneList().pickedZone, 511);
+
+    const juce::String gone = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no such sound.wav").getFullPathName();
+    const juce::String paths[] = { gone, "\\\\server\\share\\kick.wav", "//server/share/kick.wav", "\\\\.\\COM1", "sounds/kick.wav" };
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE (path);
+        TembrixProcessor q;
+        const auto before = q.statusCount;
+        juce::ValueTree tree ("PARAMS"), k ("KIT"), z ("ZONE");
+        z.setProperty ("path", path, nullptr);
+        z.setProperty ("lo", 40, nullptr);
+        z.setProperty ("hi", 40, nullptr);
+        k.appendChild (z, nullptr);
+        tree.appendChild (k, nullptr);
+        restore (q, blobOf (tree.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader())));
+        ASSERT_EQ (q.getZoneList().size(), 1) << "the sound keeps its place";
+        EXPECT_TRUE (q.getZoneList().zones()[0].missing);
+        EXPECT_FALSE (q.getZoneList().zones()[0].loading) << "nothing asked of the loader";
+        EXPECT_EQ (q.getZoneList().zones()[0].path, path);
+        EXPECT_GT (q.statusCount, before);
+        EXPECT_TRUE (q.statusText().startsWith ("a sound of the kit is missing: ")) << q.statusText();
+    }
+}
+
+TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
+{
+    TembrixProcessor p;
+    EXPECT_EQ (p.getNumPrograms(), 10);
+    EXPECT_EQ (p.getProgramName (10), "");
+    EXPECT_EQ (p.getProgramName (-1), "");
+
+    p.setCurrentProgram (8);
+    p.editZone (0, [] (Zone& z) { z.tune = 5.0f; });
+    const auto edited = p.kitAsText();
+    p.setCurrentProgram (8);
+    EXPECT_EQ (p.kitAsText(), edited) << "selecting the current program again changes nothing";
+    p.setCurrentProgram (-1);
+    p.setCurrentProgram (10);
+    EXPECT_EQ (p.getCurrentProgram(), 8);
+    EXPECT_EQ (p.kitAsText(), edited);
+
+    // "Init" is a fresh start that keeps what every program keeps.
+    p.parameters.getParameter ("volume")->setValueNotifyingHost (0.3f);
+    p.parameters.getParameter ("chordmode")->setValueNotifyingHost (1.0f);
+    p.parameters.getParameter ("drive")->setValueNotifyingHost (0.9f);
+    const float volume = plainOf (p, "volume"), chordMode = plainOf (p, "chordmode");
+    p.setCurrentProgram (0);
+    EXPECT_EQ (p.getZoneList().size(), 0);
+    EXPECT_EQ (p.presetName, "Init");
+    EXPECT_EQ (p.kitName, "new kit");
+    EXPECT_EQ (p.statusText(), "a fresh start: no sounds, every setting at its start");
+    EXPECT_FLOAT_EQ (plainOf (p, "volume"), volume);
+    EXPECT_FLOAT_EQ (plainOf (p, "chordmode"), chordMode);
+    EXPECT_NEAR (plainOf (p, "drive"), 0.0f, 1.0e-6f);
+    EXPECT_FALSE (p.editGuard.isEdited (p));
+    p.setCurrentProgram (0);
+    EXPECT_EQ (p.getZoneList().size(), 0);
+
+    // The kit menu's fresh starts reset everything but bypass.
+    p.setCurrentProgram (1);
+    p.editZone (1, [] (Zone& z) { z.setOwn (5, 500.0f); z.out = 4; z.echosend = 0.2f; z.tune = 3.0f; });
+    p.parameters.getParameter ("bypass")->setValueNotifyingHost (1.0f);
+    p.startFresh (true);
+    EXPECT_EQ (p.getZoneList().size(), 5);
+    const auto& kept = p.getZoneList().zones()[1];
+    EXPECT_EQ (kept.ownMask, 0u);
+    EXPECT_EQ (kept.out, 0);
+    EXPECT_FLOAT_EQ (kept.echosend, 1.0f);
+    EXPECT_FLOAT_EQ (kept.tune, 3.0f);
+    EXPECT_EQ (p.presetName, "Starter");
+    EXPECT_EQ (p.statusText(), "every setting back to its start; your sounds stay");
+    EXPECT_FLOAT_EQ (plainOf (p, "bypass"), 1.0f);
+    EXPECT_FLOAT_EQ (plainOf (p, "volume"), -6.0f);
+    p.startFresh (false);
+    EXPECT_EQ (p.getZoneList().size(), 0);
+    EXPECT_EQ (p.presetName, "Init");
+}
+
+TEST (TembrixKitEdits, ModesMovesAndStepRowsAsTheProcessorMakesThem)
+{
+    TembrixProcessor p;
+    p.setZones ({ sound (36, 36), sound (38, 38), sound (48, 72, "starter:tone") });
+    p.setKitMode (1);
+    struct Case
+    {
+        int mode, own;
+    };
+    for (const auto& c : { Case { 1, -1 }, Case { 7, 3 }, Case { -5, 0 } })
+    {
+        p.setSoundMode (2, c.mode);
+        EXPECT_EQ (p.getZoneList().zones()[2].mode, c.own) << c.mode;
+    }
+    p.setSoundMode (-1, 2);
+    EXPECT_EQ (p.kitMode(), 2);
+    for (const auto& z : p.getZoneList().zones())
+        EXPECT_EQ (z.mode, -1);
+    p.setSoundMode (3, 9);
+    EXPECT_EQ (p.kitMode(), 3) << "an index past the kit sets the kit's mode";
+    EXPECT_TRUE (p.hasMelodicSound());
+
+    // Rows bound by id follow their sounds through a move.
+    const int kickId = p.getZoneList().zones()[0].id;
+    p.stepPlayer.rowSound[0] = kickId;
+    p.syncStepRows();
+    EXPECT_EQ (p.stepPlayer.rowKey[0].load(), 36);
+    const int changes = p.stepRowChanges;
+    EXPECT_TRUE (p.transposeKit (12));
+    EXPECT_EQ (p.statusText(), "the kit moved up an octave: it starts on C2");
+    EXPECT_EQ (p.stepPlayer.rowKey[0].load(), 48);
+    EXPECT_EQ (p.stepRowChanges, changes + 1);
+    EXPECT_TRUE (p.moveKitTo (36));
+    EXPECT_EQ (p.lowestKitKey(), 36);
+    EXPECT_FALSE (p.moveKitTo (200)) << "the tone would fall off the keys";
+
+    // A deleted sound's row takes an unbound sound on its last key, else falls silent.
+    p.removeZone (0);
+    EXPECT_EQ (p.stepPlayer.rowKey[0].load(), -1);
+    auto kit = p.getZoneList().zones();
+    kit.push_back (sound (36, 36, "starter:snare"));
+    p.setZones (std::move (kit));
+    EXPECT_EQ (p.stepPlayer.rowKey[0].load(), 36);
+    EXPECT_EQ (p.stepPlayer.rowSound[0], p.getZoneList().zones().back().id);
+}
+
+TEST (TembrixStepRows, TheRowsTheStepViewShows)
+{
+    steps::StepPlayer player;
+    std::vector<Zone> zones;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto z = sound (40, 40, i == 0 ? "/s/Kick.wav" : "/s/other.wav");
+        z.id = i + 1;
+        zones.push_back (z);
+    }
+    auto rows = rows::stepRowSounds (player, zones);
+    ASSERT_EQ (rows.size(), 1u);
+    EXPECT_EQ (rows[0].name, "Kick +2");
+    EXPECT_EQ (rows[0].stepRow, -1);
+
+    player.rowSound[9] = 2;
+    rows = rows::stepRowSounds (player, zones);
+    ASSERT_EQ (rows.size(), 1u);
+    EXPECT_EQ (rows[0].zoneId, 2);
+    EXPECT_EQ (rows[0].name, "other");
+    EXPECT_EQ (rows[0].stepRow, 9);
+
+    std::vector<Zone> many;
+    for (int k = 80; k > 40; --k)
+    {
+        auto z = sound (k, k, "starter:hat");
+        z.id = k;
+        many.push_back (z);
+    }
+    rows = rows::stepRowSounds (player, many);
+    ASSERT_EQ (rows.size(), 32u);
+    EXPECT_EQ (rows.front().homeKey, 41);
+    EXPECT_EQ (rows.back().homeKey, 72);
+
+    // Two rows whose sounds went, one new sound on their common key: the lower row takes it.
+    steps::StepPlayer two;
+    two.rowSound[3] = 100;
+    two.rowSound[7] = 101;
+    two.rowKeyCopy[3] = two.rowKeyCopy[7] = 50;
+    auto fresh = sound (50, 50);
+    fresh.id = 5;
+    EXPECT_TRUE (rows::sync (two, { fresh }));
+    EXPECT_EQ (two.rowSound[3], 5);
+    EXPECT_EQ (two.rowKey[3].load(), 50);
+    EXPECT_EQ (two.rowKey[7].load(), -1);
+    EXPECT_EQ (two.rowSound[7], 101) << "still waiting for its sound";
+}
+
+TEST (TembrixUndo, EachKitEditIsOneStepAndTheLabelHoldsNoKit)
+{
+    TembrixProcessor p;
+    p.setCurrentProgram (1);
+    p.history.clear();
+    auto labelOf = [&p] { return p.undoLabel(); };
+    const auto before = labelOf();
+    juce::StringArray lines;
+    lines.addTokens (before, "\n", "");
+    ASSERT_EQ (lines.size(), 8);
+    EXPECT_EQ (lines[0], "Starter");
+    EXPECT_EQ (lines[1], "0");
+    EXPECT_EQ (lines[4], "starter");
+    EXPECT_FALSE (before.contains ("<ZONE")) << "a label names the kit, it does not copy it";
+    EXPECT_EQ (labelOf(), before) << "an unchanged kit gives the same label";
+
+    const auto kitBefore = p.kitAsText();
+    const auto stepsBefore = p.stepPlayer.stateXml();
+    ASSERT_TRUE (p.transposeKit (-12));
+    ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.history.canUndo(); }, 20000));
+    juce::StringArray after;
+    after.addTokens (labelOf(), "\n", "");
+    for (int i : { 0, 1, 2, 4, 5, 7 })
+        EXPECT_EQ (after[i], lines[i]) << "line " << i + 1;
+    EXPECT_NE (after[3], lines[3]);
+
+    p.history.undo();
+    EXPECT_EQ (p.kitAsText(), kitBefore);
+    EXPECT_EQ (p.stepPlayer.stateXml(), stepsBefore);
+    EXPECT_FALSE (p.history.canUndo()) << "one move, one step";
+    p.history.redo();
+    EXPECT_EQ (p.lowestKitKey(), 24);
+
+    // A refused move and a move by 0 leave no step.
+    p.history.clear();
+    EXPECT_TRUE (p.transposeKit (0));
+    EXPECT_FALSE (p.transposeKit (-100));
+    EXPECT_FALSE (p.history.canUndo());
+}
+
+TEST (TembrixUndo, AShortOrDamagedTextRestoresWhatItHas)
+{
+    TembrixProcessor p;
+    p.setCurrentProgram (1);
+    const auto kitBase = p.kitBase;
+    auto restoreHook = [&p] (const juce::String& text) { p.undoRestore (text); };
+
+    restoreHook ("Mine\n0\n0.500000\n" + kits::asText ({ sound (60, 60) }) + "\nshort kit");
+    EXPECT_EQ (p.presetName, "Mine");
+    EXPECT_EQ (p.kitName, "short kit");
+    EXPECT_EQ (p.getZoneList().size(), 1);
+    EXPECT_EQ (p.editGuard.baseline, std::vector<float> { 0.5f });
+    EXPECT_EQ (p.kitBase, kitBase) << "no eighth line: the baseline stays";
+
+    restoreHook ("Other\n0\n\n<KIT><ZONE\n\n\n\nbase\nwith lines");
+    EXPECT_EQ (p.getZoneList().size(), 1) << "a kit line that is not XML leaves the kit";
+    EXPECT_EQ (p.kitName, "short kit") << "an empty name line leaves the name";
+    EXPECT_EQ (p.kitBase, "base\nwith lines");
+}
+
+TEST (TembrixFolders, UserFoldersAndTheirTestRoots)
+{
+    kitsTestRoot = {};
+    EXPECT_EQ (kits::userKitsFolder().getFileName(), "Tembrix Kits");
+    EXPECT_EQ (kits::userPresetsFolder().getFileName(), "Tembrix Presets");
+    EXPECT_EQ (kits::recordingsFolder().getFileName(), "Tembrix Recordings");
+    const auto elsewhere = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kits here");
+    kitsTestRoot = elsewhere.getFullPathName();
+    EXPECT_EQ (kits::userKitsFolder(), elsewhere);
+    EXPECT_EQ (kits::userPresetsFolder().getFileName(), "Tembrix Presets");
+    kitsTestRoot = {};
+}
+} // namespace qv::sampler
