@@ -198,6 +198,23 @@ bool OvlanderProcessor::restoreEditBase()
     return true;
 }
 
+bool OvlanderProcessor::renamePreset (const juce::String& relativeName, const juce::String& newName)
+{
+    const auto store = presetStore();
+    const auto from = existingPresetName (relativeName);
+    const auto to = safeRelativePath (newName);
+    if (from.isEmpty() || to.isEmpty() || to == from)
+        return false;
+    const auto source = presets::presetFile (store, from);
+    const auto target = presets::presetFile (store, to);
+    if (target == juce::File() || target.exists() || ! target.getParentDirectory().createDirectory().wasOk()
+        || ! source.moveFileTo (target))
+        return false;
+    if (getPresetName() == from)
+        setPresetName (to);
+    return true;
+}
+
 juce::String OvlanderProcessor::copyPresetToFolder (int factoryIndex, const juce::String& relativeName,
                                                     const juce::String& folder, bool move)
 {

@@ -83,6 +83,40 @@ TEST_F (OvlanderPresetFiles, TypedNamesAreCleanedAndKeptInsideTheFolder)
     EXPECT_FALSE (trashPresetFile ("Pads/WarmKeys"));
 }
 
+TEST_F (OvlanderPresetFiles, ARenameTakesACleanedFreeNameAndTheCurrentNameFollows)
+{
+    OvlanderProcessor p;
+    ASSERT_TRUE (p.savePreset ("Old Name"));
+    ASSERT_TRUE (p.savePreset ("Taken"));
+    ASSERT_TRUE (p.loadPresetFile ("Old Name"));
+
+    struct Case
+    {
+        const char *from, *to;
+        bool done;
+    };
+    const Case cases[] = {
+        { "Old Name", "Taken", false },         // the name is in use
+        { "Old Name", "///", false },           // cleans to nothing
+        { "Old Name", "Old Name", false },      // no change
+        { "Missing", "Anything", false },
+        { "../../../etc/hostname", "Elsewhere", false }, // never outside the folder
+        { "Old Name", " Keys / ../New:Name ", true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = listPresetFiles();
+        EXPECT_EQ (p.renamePreset (c.from, c.to), c.done) << c.from << " -> " << c.to;
+        if (! c.done)
+        {
+            EXPECT_EQ (listPresetFiles(), before) << c.to;
+        }
+    }
+    EXPECT_TRUE (fileOf ("Keys/NewName").existsAsFile());
+    EXPECT_FALSE (fileOf ("Old Name").exists());
+    EXPECT_EQ (p.getPresetName(), "Keys/NewName");
+}
+
 TEST_F (OvlanderPresetFiles, ASavedPresetIsAFullParameterTreeWithTheProgression)
 {
     OvlanderProcessor p;
