@@ -3,6 +3,7 @@
 #include "bass/processor/GruntelPresets.h"
 #include "bass/processor/MacroSets.h"
 #include "framework/settings/Settings.h"
+#include "platform/Trash.h"
 #include "uikit/Fonts.h"
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
@@ -405,6 +406,22 @@ juce::String saveMacroSetNamed (GruntelProcessor& processor, const juce::String&
         return "couldn't save the macros";
     settings::setLastSaveFolder (macroSettingsName, folderOfSet (name));
     return "saved macros \"" + name + "\". Load macros puts them on any preset";
+}
+
+bool trashMacroSet (GruntelProcessor& processor, const juce::String& name)
+{
+    const auto file = processor.modulation().macroFiles().fileToRead (name);
+    return file != juce::File() && file.existsAsFile() && platform::moveToTrash (file);
+}
+
+juce::String deletePromptText (const juce::String& name)
+{
+    return "Move \"" + name + "\" to the Trash?";
+}
+
+juce::String replacePromptText (const juce::String& name)
+{
+    return "\"" + name + "\" already exists. Replace it?";
 }
 
 juce::String proposedMacroFolder (const juce::StringArray& folders)

@@ -172,6 +172,14 @@ juce::String saveMacroSetNamed (GruntelProcessor& processor, const juce::String&
 /** The folder the save prompt proposes: the last one used while it still exists. */
 juce::String proposedMacroFolder (const juce::StringArray& folders);
 
+/** Moves a saved set (a name as listed) to the system's trash; false when it is not there or
+    would lie outside the macro folder. */
+bool trashMacroSet (GruntelProcessor& processor, const juce::String& name);
+
+/** The texts of the delete prompt and of the replace prompt that guards a save. */
+juce::String deletePromptText (const juce::String& name);
+juce::String replacePromptText (const juce::String& name);
+
 /** What choosing a factory set or loading a saved one flashes; empty when nothing was put on. */
 juce::String applyMacroSetChoice (GruntelProcessor& processor, const juce::StringArray& saved, const MacroSetChoice& choice);
 } // namespace qv::bass::bassui

@@ -288,5 +288,14 @@ TEST (GruntelMacroSets, SavingRemembersTheFolderTheUserSavedInto)
     EXPECT_TRUE (applyMacroSetChoice (*proc, listMacroSetFiles(), decodeMacroSetChoice (listMacroSetFiles(), MacroSetIds::savedBase))
                      .startsWith ("macros \""));
     EXPECT_EQ (saveMacroSetNamed (*proc, ""), "couldn't save the macros");
+
+    // Deleting moves the file to the trash; names that leave the folder touch nothing.
+    EXPECT_EQ (deletePromptText ("Slow"), "Move \"Slow\" to the Trash?");
+    EXPECT_EQ (replacePromptText ("Slow"), "\"Slow\" already exists. Replace it?");
+    EXPECT_FALSE (trashMacroSet (*proc, "../Gruntel Macros/Slow"));
+    EXPECT_TRUE (trashMacroSet (*proc, "Slow"));
+    EXPECT_FALSE (listMacroSetFiles().contains ("Slow"));
+    EXPECT_TRUE (listMacroSetFiles().contains ("Bass/Wobbles/Slow"));
+    EXPECT_FALSE (trashMacroSet (*proc, "Slow")) << "already gone";
 }
 } // namespace qv::bass
