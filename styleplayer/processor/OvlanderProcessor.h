@@ -93,10 +93,6 @@ public:
     bool restoreEditBase();
     /** The edit guard's apply step: the parameter tree replaced by a deep copy of state. */
     void replaceParameterState (const juce::ValueTree& state);
-    /** Renames (or moves, with "Folder/Name") a user preset to the cleaned new name; false, with
-        nothing changed, when either name is unusable, the preset is missing or the name is taken.
-        The current preset's name follows. */
-    bool renamePreset (const juce::String& relativeName, const juce::String& newName);
     /** The preset's new relative name below the presets folder, or empty when nothing was written. */
     juce::String copyPresetToFolder (int factoryIndex, const juce::String& relativeName, const juce::String& folder, bool move);
 
@@ -140,10 +136,10 @@ public:
         the latest block's end and returns the take's note count. */
     void startTake();
     int stopTake();
-    /** The take's notes snapped to the chord player's takeGrid. */
-    std::vector<chords::prog::TimedNote> quantizedTakeNotes() const;
+    /** The take's notes snapped to takeGrid. */
+    std::vector<chords::prog::TimedNote> quantizedTakeNotes();
     /** The quantised take as a one-track file at 960 ticks per quarter note. */
-    juce::MidiFile takeToMidiFile() const;
+    juce::MidiFile takeToMidiFile();
 
     /** Chord expansion, strum and humanize, progression playback and the take's recording. Its
         own members are its threading contract; the processor drives it from processBlock. */

@@ -377,7 +377,15 @@ int OvlanderProcessor::stopTake()
     return chordPlayer.stopTake();
 }
 
-std::vector<chords::prog::TimedNote> OvlanderProcessor::quantizedTakeNotes() const { return chordPlayer.quantizedTakeNotes(); }
+std::vector<chords::prog::TimedNote> OvlanderProcessor::quantizedTakeNotes()
+{
+    chordPlayer.takeGrid = takeGrid.load();
+    return chordPlayer.quantizedTakeNotes();
+}
 
-juce::MidiFile OvlanderProcessor::takeToMidiFile() const { return chordPlayer.takeToMidiFile(); }
+juce::MidiFile OvlanderProcessor::takeToMidiFile()
+{
+    chordPlayer.takeGrid = takeGrid.load();
+    return chordPlayer.takeToMidiFile();
+}
 } // namespace qv::styleplayer

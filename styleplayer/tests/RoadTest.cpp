@@ -544,26 +544,28 @@ TEST (OvlanderRoad, BypassFadesOverTenMillisecondsAndStopOverThree)
 TEST (OvlanderRoad, TakesWriteTheirNotesAsAMidiFile)
 {
     // Host stopped: the take runs on the free beat clock at 90 bpm and starts at its first note.
-    // Host playing at 120 bpm: it snaps to the bar before its first note.
+    // Host playing at 120 bpm: it snaps to the bar before its first note, a note at beat 5.6 to
+    // the quarter-beat grid (5.5) or, as played, where it was.
     const struct
     {
         bool hostPlays;
-        int tempo;       // microseconds per quarter note in the file
+        int grid;
+        int tempo;        // microseconds per quarter note in the file
         double firstTick; // where the first note lands
-    } cases[] = { { false, 666667, 0.0 }, { true, 500000, 1.5 * 960 } };
+    } cases[] = { { false, 1, 666667, 0.0 }, { true, 1, 500000, 1.5 * 960 }, { true, 0, 500000, 1.6 * 960 } };
     for (const auto& c : cases)
     {
         Rig rig;
         rig.p->setPlain ("chordmode", 1.0f);
         rig.p->setPlain ("chordtype", 0.0f);
-        rig.p->chordPlayer.takeGrid = 1;
+        rig.p->takeGrid.store (c.grid);
         if (c.hostPlays)
             rig.head.set (playingAt (4.0), rate);
         else
             rig.p->setPlayHead (nullptr); // no host tempo: the processor's own 90 bpm
         rig.run (0.25 + 0.0001); // 0.5 beats in at 120 bpm: beat 4.5
         if (c.hostPlays)
-            rig.run (0.5); // beat 5.5
+            rig.block ({}, at (0.55)); // beat 5.6
         rig.p->startTake();
         rig.block ({ key (60) });
         rig.run (0.5);
@@ -598,7 +600,7 @@ TEST (OvlanderRoad, TakesWriteTheirNotesAsAMidiFile)
         EXPECT_EQ (tempo, c.tempo);
         std::sort (notes.begin(), notes.end());
         EXPECT_EQ (notes, (std::vector<int> { 60, 64, 67 }));
-        EXPECT_NEAR (first, c.firstTick, 1.0e-6) << c.hostPlays;
+        EXPECT_NEAR (first, c.firstTick, c.grid == 0 ? 2.0 : 1.0e-6) << c.hostPlays << " grid " << c.grid;
     }
 }
 } // namespace qv::styleplayer
