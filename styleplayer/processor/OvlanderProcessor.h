@@ -93,6 +93,10 @@ public:
     bool restoreEditBase();
     /** The edit guard's apply step: the parameter tree replaced by a deep copy of state. */
     void replaceParameterState (const juce::ValueTree& state);
+    /** Renames (or moves, with "Folder/Name") a user preset to the cleaned new name; false, with
+        nothing changed, when either name is unusable, the preset is missing or the name is taken.
+        The current preset's name follows. */
+    bool renamePreset (const juce::String& relativeName, const juce::String& newName);
     /** The preset's new relative name below the presets folder, or empty when nothing was written. */
     juce::String copyPresetToFolder (int factoryIndex, const juce::String& relativeName, const juce::String& folder, bool move);
 
