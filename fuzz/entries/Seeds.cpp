@@ -130,6 +130,8 @@ std::vector<Seed> seedsFor (const std::string& target)
         return stepsStateSeeds();
     if (target == "sample_file")
         return sampleFileSeeds();
+    if (target == "tembrix_state")
+        return tembrixSeeds();
     if (target.rfind ("ovlander_", 0) == 0)
         return ovlanderSeeds (target);
     return gruntelSeeds (target);

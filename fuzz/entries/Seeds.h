@@ -30,6 +30,9 @@ std::vector<Seed> gruntelSeeds (const std::string& target);
 /** The chord and style player's seeds (entries/OvlanderEntries.cpp); none for another target. */
 std::vector<Seed> ovlanderSeeds (const std::string& target);
 
+/** The sampler's host states (entries/TembrixEntries.cpp). */
+std::vector<Seed> tembrixSeeds();
+
 /** Writes every target's seeds to folder/<target>/; false when a file could not be written. */
 bool writeSeeds (const juce::File& folder);
 } // namespace qv::fuzz

@@ -29,6 +29,7 @@ const std::vector<Target>& targets()
         { "ovlander_state", ovlanderState },
         { "ovlander_preset", ovlanderPreset },
         { "ovlander_library", ovlanderLibrary },
+        { "tembrix_state", tembrixState },
     };
     return table;
 }

@@ -56,4 +56,5 @@ std::string gruntelMacroSet (const std::uint8_t*, std::size_t);
 std::string ovlanderState (const std::uint8_t*, std::size_t);
 std::string ovlanderPreset (const std::uint8_t*, std::size_t);
 std::string ovlanderLibrary (const std::uint8_t*, std::size_t);
+std::string tembrixState (const std::uint8_t*, std::size_t);
 } // namespace qv::fuzz
