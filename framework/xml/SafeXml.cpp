@@ -203,9 +203,32 @@ int elementDepth (const char* text, size_t size, int stopAbove) noexcept
     return deepest;
 }
 
+bool holdsOverlongExponent (const char* text, size_t size) noexcept
+{
+    // What JUCE reads as an exponent: 'e' or 'E' right after a digit or a point, an optional
+    // sign, then digits, of which leading zeros do not count.
+    for (size_t i = 1; i < size; ++i)
+    {
+        if ((text[i] != 'e' && text[i] != 'E') || ! ((text[i - 1] >= '0' && text[i - 1] <= '9') || text[i - 1] == '.'))
+            continue;
+        size_t j = i + 1;
+        if (j < size && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        while (j < size && text[j] == '0')
+            ++j;
+        size_t digits = 0;
+        while (j < size && text[j] >= '0' && text[j] <= '9')
+            ++j, ++digits;
+        if (digits >= 10)
+            return true;
+    }
+    return false;
+}
+
 std::optional<juce::String> checkedText (const void* data, size_t size, const Limits& limits)
 {
-    if (size > limits.maxBytes || ! isValidUtf8 (data, size))
+    if (size > limits.maxBytes || ! isValidUtf8 (data, size)
+        || holdsOverlongExponent (static_cast<const char*> (data), size))
         return std::nullopt;
 
     auto* text = static_cast<const char*> (data);
@@ -219,7 +242,8 @@ std::optional<juce::String> checkedText (const void* data, size_t size, const Li
 
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Limits& limits)
 {
-    if (size > limits.maxBytes || ! isValidUtf8 (data, size))
+    if (size > limits.maxBytes || ! isValidUtf8 (data, size)
+        || holdsOverlongExponent (static_cast<const char*> (data), size))
         return nullptr;
 
     auto* text = static_cast<const char*> (data);

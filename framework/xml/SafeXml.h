@@ -41,10 +41,17 @@ bool isValidUtf8 (const juce::String& text) noexcept;
     or CDATA, or a '<' inside a tag (never well-formed; JUCE would read on from it). */
 int elementDepth (const char* text, size_t size, int stopAbove) noexcept;
 
-/** The bytes as a juce::String when they are valid UTF-8 within the size cap; nothing otherwise. */
+/** Whether the text holds a number whose exponent has ten or more significant digits ("1e9999999999").
+    JUCE's number reader (String::getDoubleValue, and so every XmlElement::getDoubleAttribute)
+    gathers an exponent in a signed int, which overflows there (undefined behaviour); no save of
+    ours writes such an exponent, so the readers below refuse the text. */
+bool holdsOverlongExponent (const char* text, size_t size) noexcept;
+
+/** The bytes as a juce::String when they are valid UTF-8 within the size cap and hold no
+    overlong exponent; nothing otherwise. */
 std::optional<juce::String> checkedText (const void* data, size_t size, const Limits& limits = {});
 
-/** Parses XML text once it passes the UTF-8, size and nesting checks; nullptr when refused or
+/** Parses XML text once it passes the UTF-8, size, exponent and nesting checks; nullptr when refused or
     when JUCE finds no document element. */
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Limits& limits = {});
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits = {});

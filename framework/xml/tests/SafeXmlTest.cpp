@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -104,6 +106,34 @@ TEST (SafeXml, ParsesGoodXmlAndRefusesDamagedTextBeforeJuceSeesIt)
     EXPECT_EQ (qv::xml::parse ("", 0), nullptr);
     EXPECT_EQ (qv::xml::parse (juce::String ("not xml at all")), nullptr);
     EXPECT_NE (qv::xml::parse (juce::String ("<A b=\"c\"/>")), nullptr);
+}
+
+TEST (SafeXml, ExponentsJuceWouldOverflowAreRefusedOthersKept)
+{
+    // JUCE's number reader gathers an exponent in a signed int: ten significant digits overflow it.
+    struct Case
+    {
+        const char* text;
+        bool refused;
+    };
+    const Case cases[] {
+        { "<P v=\"1e9999999999\"/>", true },
+        { "<P v=\"2.E-1234567890\"/>", true },
+        { "<P v=\"7E+00000000001234567890\"/>", true },
+        { "<P v=\"1e999999999\"/>", false },         // nine digits fit
+        { "<P v=\"1e00000000000000000001\"/>", false }, // leading zeros do not count
+        { "<P name=\"E99999999999\"/>", false },     // no number before the E
+        { "<P name=\"Take 1 e99999999999\"/>", false },
+    };
+    for (const auto& c : cases)
+    {
+        const std::string t = c.text;
+        EXPECT_EQ (qv::xml::holdsOverlongExponent (t.data(), t.size()), c.refused) << t;
+        EXPECT_EQ (qv::xml::parse (t.data(), t.size()) == nullptr, c.refused) << t;
+        EXPECT_EQ (! qv::xml::checkedText (t.data(), t.size()).has_value(), c.refused) << t;
+    }
+    // Kept text reads the numbers JUCE's way.
+    EXPECT_EQ (qv::xml::parse (juce::String ("<P v=\"1e999999999\"/>"))->getDoubleAttribute ("v"), std::numeric_limits<double>::infinity());
 }
 
 TEST (SafeXml, NestingAndSizeCapsRefuseWhatIsOverAndKeepWhatIsAtTheLimit)
