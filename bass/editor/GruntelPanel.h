@@ -39,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace qv::bass
 {
@@ -182,7 +183,16 @@ private:
     void paintAllControls (juce::Graphics&, const sui::Palette&);
     void paintSectionBox (juce::Graphics&, const sui::Palette&, juce::Rectangle<int>, const juce::String& title);
 
+    /** A parameter's plain value, through a cache of its atomic keyed by the id literal's
+        address, so that a settled tick looks nothing up by name. Pass string literals. */
     float value (const char* id) const;
+    mutable std::vector<std::pair<const char*, std::atomic<float>*>> rawValues;
+    struct DimTarget
+    {
+        juce::Component* control;
+        std::atomic<float>* on;
+    };
+    std::vector<DimTarget> dimTargets;
 
     struct Slot
     {

@@ -50,6 +50,7 @@ GruntelProcessor::GruntelProcessor()
       modModel (*this, parameters, modulationPolicy()),
       paramIndex (*this, parameters)
 {
+    mergedMidi.ensureSize ((size_t) mergedCapacity);
     outputJoin.attachToAll();
     renderJoin.attachToAll();
     for (size_t v = 0; v < voices.size(); ++v)
@@ -100,11 +101,6 @@ GruntelProcessor::~GruntelProcessor()
 
 juce::AudioProcessorParameter* GruntelProcessor::getBypassParameter() const { return parameters.getParameter ("bypass"); }
 
-juce::AudioProcessorEditor* GruntelProcessor::createEditor()
-{
-    // The product's own panel comes with the editor; until then the host gets the parameter list.
-    return new juce::GenericAudioProcessorEditor (*this);
-}
 
 bool GruntelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -246,6 +242,24 @@ bool GruntelProcessor::canSleep (const juce::AudioBuffer<float>& buffer, const j
 }
 
 void GruntelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The keys' flags follow the host's notes; the on-screen keys' events join the block in the
+    // merge buffer. A host block too full to leave them room there keeps them queued for the
+    // next block: adding them to the host's own buffer could grow it.
+    keyboardState.processIncoming (midi);
+    if (keyboardState.hasQueuedEvents()
+        && midi.data.size() + KeyboardState::queueSize * 16 <= mergedCapacity)
+    {
+        mergedMidi.clear();
+        mergedMidi.addEvents (midi, 0, -1, 0);
+        keyboardState.mergeInto (mergedMidi, buffer.getNumSamples());
+        processEvents (buffer, mergedMidi);
+        return;
+    }
+    processEvents (buffer, midi);
+}
+
+void GruntelProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();

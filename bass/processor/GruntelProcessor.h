@@ -32,6 +32,7 @@
 #include "bass/processor/GruntelEffects.h"
 #include "framework/audio/ParamJoin.h"
 #include "framework/editguard/EditGuard.h"
+#include "framework/keys/KeyboardState.h"
 #include "framework/mod/Model.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
@@ -148,8 +149,13 @@ public:
                                      bool move);
     bool restoreLastEdit();
 
+    /** The MIDI learner, for the panel's learn overlay (message thread). */
+    midilearn::Learner& midiLearner() noexcept { return learner; }
+
     EditGuard editGuard;
     juce::String lfoBase;                        // message thread
+    /** The on-screen keys and the held-note flags they show (lock-free; see KeyboardState.h). */
+    KeyboardState keyboardState;
     std::atomic<bool> keysOpen { false }, simpleView { true };
 
     /** The fit unit's per-note lock as text (empty when nothing is locked). */
@@ -195,6 +201,9 @@ private:
     void parameterGestureChanged (int, bool) override {}
     void handleAsyncUpdate();
 
+    void processEvents (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    juce::MidiBuffer mergedMidi; // reserved in the constructor: the keys' events join the host's here
+    static constexpr int mergedCapacity = 32768;
     void render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int n);
     void readVoiceParams() noexcept;
     void renderVoices (int start, int count) noexcept;

@@ -1,0 +1,75 @@
+// Pictures of the bass window for people to look at: every simple-view section and every
+// all-controls page in the dark and the light palette, the keys strip open and closed, at scale 1
+// and 1.5, from notes the processor really rendered. Each picture carries a few pixel checks of
+// what must be there.
+
+#include "EditorTestSupport.h"
+
+namespace qv::bass
+{
+using editortest::Rig;
+
+TEST (GruntelPictures, EveryPageInBothPalettes)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig (1.0f, false, true);
+        auto& panel = rig.panel();
+        panel.applyDarkMode (dark);
+        const auto suffix = dark ? juce::String ("-dark") : juce::String ("-light");
+        for (const auto& section : GruntelPanel::simpleTabNames)
+        {
+            panel.showSimplePage (section.toUpperCase());
+            rig.playAndTick (18);
+            const auto image = editortest::savePicture (*rig.editor, "simple-" + section + suffix);
+            EXPECT_EQ (image.getWidth(), 1120);
+            EXPECT_EQ (image.getHeight(), 690);
+            // The chosen tab is lit in the accent; the meter moved with the played notes.
+            const int tab = GruntelPanel::simpleTabNames.indexOf (section);
+            EXPECT_GT (editortest::countNear (image, panel.simpleTabs[tab]->getBounds(), editortest::bassAccent, 40), 20)
+                << section;
+            EXPECT_GT (panel.meter.leftPos, 0.0f) << section;
+        }
+        panel.allControlsButton.onClick();
+        ASSERT_EQ (panel.view, GruntelPanel::allControls);
+        for (const auto& page : GruntelPanel::allTabNames)
+        {
+            gtest::set (*rig.processor, "dxmode", page == "fm" ? 1.0f : 0.0f);
+            panel.showAllPage (page.toUpperCase());
+            rig.playAndTick (18);
+            ASSERT_EQ (panel.allPage, page.toUpperCase());
+            const auto image = editortest::savePicture (*rig.editor, "all-" + page + suffix);
+            // The accent line under the tabs runs across the page.
+            EXPECT_GT (editortest::countNear (image, { 24, 177, 1072, 2 }, editortest::bassAccent, 8), 2000) << page;
+        }
+    }
+}
+
+TEST (GruntelPictures, KeysOpenAtTwoScales)
+{
+    for (const float scale : { 1.0f, 1.5f })
+        for (const bool keysOpen : { false, true })
+        {
+            Rig rig (scale, keysOpen, scale < 1.25f);
+            rig.panel().applyDarkMode (scale < 1.25f);
+            // Hold two notes while the strip looks, gliding from one to the other.
+            gtest::set (*rig.processor, "mono", 1.0f);
+            gtest::set (*rig.processor, "glide", 120.0f);
+            rig.processor->keyboardState.noteOn (1, 36, 0.85f);
+            rig.playAndTick (4, 36);
+            rig.processor->keyboardState.noteOn (1, 43, 0.85f);
+            rig.playAndTick (6, 43);
+            const auto name = "window-x" + juce::String (scale, 1) + (keysOpen ? "-keys" : "");
+            const auto image = editortest::savePicture (*rig.editor, name);
+            EXPECT_EQ (image.getWidth(), juce::roundToInt (1120 * scale)) << name;
+            EXPECT_EQ (image.getHeight(), juce::roundToInt ((keysOpen ? 822 : 690) * scale)) << name;
+            if (keysOpen)
+            {
+                // Both held keys are lit in the accent inside the strip.
+                const auto key = keys::Drawer::keyRect (43).translated (0.0f, 690.0f).reduced (3.0f);
+                const auto r = (key * scale).toNearestInt();
+                EXPECT_GT (editortest::countNear (image, r, editortest::bassAccent, 40), r.getWidth() * r.getHeight() / 3) << name;
+            }
+        }
+}
+} // namespace qv::bass

@@ -1,0 +1,281 @@
+// The bass panel: every control bound to its parameter with a hint, what is shown after
+// construction, the simple view's tabs and sections, the all-controls pages and their swap with
+// the engine mode, the centre views, the shape tiles, the switches, dimming and the live refresh.
+
+#include "EditorTestSupport.h"
+
+#include "testing/RealtimeChecks.h"
+#include "uikit/Fonts.h"
+
+namespace qv::bass
+{
+using editortest::mouseAt;
+using editortest::Rig;
+
+TEST (GruntelPanel, EveryControlIsBoundToAParameterAndHasAHint)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    for (auto& [id, k] : panel.knobs)
+    {
+        EXPECT_NE (k->param, nullptr) << id;
+        EXPECT_TRUE (k->hint.isNotEmpty() || k->slider.getProperties().contains ("hint")) << id;
+    }
+    for (auto& [id, p] : panel.pills)
+    {
+        EXPECT_NE (rig.processor->parameters.getParameter (id), nullptr) << id;
+        EXPECT_TRUE (p->hint.isNotEmpty()) << id;
+    }
+    for (auto& [id, s] : panel.steppers)
+        EXPECT_NE (s->param, nullptr) << id;
+    for (auto* seg : { panel.voiceSeg.get(), panel.tightSeg.get(), panel.fxSeg.get(), panel.macrosSeg.get(), panel.bandsSeg.get() })
+        EXPECT_NE (seg->param, nullptr) << seg->paramId;
+    for (auto& [id, d] : panel.fxDots)
+        EXPECT_NE (d->param, nullptr) << id;
+    for (auto& d : panel.macroDots)
+        EXPECT_NE (d->param, nullptr);
+
+    // The knobs of the instrument: sound, envelopes, oscillators, pitch and filter, fm, macros,
+    // equaliser and split, bands, lfos, clip release and layer.
+    EXPECT_EQ (panel.knobs.size(), 25u + 6u + 6u + 10u + 14u + 25u + 3u + 6u + 15u + 12u + 1u + 3u);
+    EXPECT_EQ (panel.knobs.at ("cutoff")->label, "tone");
+    EXPECT_EQ ((juce::int64) panel.knobs.at ("macro2")->slider.getProperties()["macroColour"], (juce::int64) 0xFF4F8FE0);
+    EXPECT_TRUE ((bool) panel.knobs.at ("tatk")->slider.getProperties()["bipolar"]);
+    EXPECT_EQ (GruntelPanel::macroColour (-3), juce::Colour (0xFFE25B4F));
+    EXPECT_EQ (GruntelPanel::macroColour (7), juce::Colour (0xFF4CB87C));
+}
+
+TEST (GruntelPanel, ConstructionShowsTheHeaderAndTheStoredView)
+{
+    for (const bool simple : { true, false })
+    {
+        Rig rig (1.0f, false, simple);
+        auto& panel = rig.panel();
+        EXPECT_EQ (panel.view, simple ? GruntelPanel::simple : GruntelPanel::allControls);
+        EXPECT_EQ (panel.lastView, panel.view);
+        for (juce::Component* c : { (juce::Component*) &panel.power, (juce::Component*) &panel.aboutButton,
+                                    (juce::Component*) &panel.presetPill, (juce::Component*) panel.octaveStepper.get(),
+                                    (juce::Component*) &panel.darkSwitch, (juce::Component*) &panel.keysButton })
+            EXPECT_TRUE (c->isVisible());
+        EXPECT_EQ (panel.presetPill.getBounds(), juce::Rectangle<int> (340, 30, 440, 60));
+        EXPECT_EQ (panel.octaveStepper->getBounds(), juce::Rectangle<int> (806, 40, 120, 38));
+        EXPECT_EQ (panel.waveButtons[0]->isVisible(), true);
+        EXPECT_EQ (panel.simpleViewButton.isVisible(), ! simple);
+        EXPECT_FALSE (panel.updateTag.isVisible()); // no newer version known
+    }
+}
+
+TEST (GruntelPanel, SectionTabsCentreOverTheirExtras)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    struct Case
+    {
+        const char* page;
+        int firstX;
+        const char* shownKnob;
+    };
+    for (const auto& c : { Case { "SOUND", 370, "emphasis" }, Case { "FX", 267, "dsdrive" }, Case { "MACROS", 269, "macro1" },
+                           Case { "MIX", 295, "eqmidhz" }, Case { "LFO", 370, "lfo1fade" } })
+    {
+        panel.showSimplePage (c.page);
+        EXPECT_EQ (panel.simpleTabs[0]->getX(), c.firstX) << c.page;
+        for (int i = 0; i < panel.simpleTabs.size(); ++i)
+            EXPECT_EQ (panel.simpleTabs[i]->on, GruntelPanel::simpleTabNames[i].toUpperCase() == c.page) << c.page;
+        EXPECT_TRUE (panel.knob (c.shownKnob)->isVisible()) << c.page;
+        // What the other sections show is hidden.
+        for (auto* other : { "emphasis", "dsdrive", "eqmidhz" })
+            if (juce::String (other) != c.shownKnob)
+            {
+                EXPECT_FALSE (panel.knob (other)->isVisible()) << c.page << " " << other;
+            }
+    }
+    panel.showSimplePage ("SOUND");
+    const int centres[] = { 352, 490, 628, 766 };
+    const char* row[] = { "emphasis", "fm", "glide", "sub" };
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (panel.knob (row[i])->getBounds().getCentreX(), centres[i]);
+        EXPECT_EQ (panel.knob (row[i])->getBounds(), juce::Rectangle<int> (centres[i] - 60, 440 - 24 - 22, 120, 104));
+    }
+    EXPECT_EQ (panel.knob ("fm")->label, "knock");
+    EXPECT_EQ (panel.knob ("cutoff")->getBounds(), juce::Rectangle<int> (51, 142, 160, 172));
+    EXPECT_TRUE (panel.knob ("cutoff")->big);
+}
+
+TEST (GruntelPanel, PagesFollowTheEngineMode)
+{
+    Rig rig (1.0f, false, false);
+    auto& panel = rig.panel();
+    const auto visibleTabs = [&panel] {
+        juce::StringArray names;
+        for (int i = 0; i < panel.allTabs.size(); ++i)
+            if (panel.allTabs[i]->isVisible())
+                names.add (GruntelPanel::allTabNames[i]);
+        return names;
+    };
+    EXPECT_EQ (visibleTabs(), juce::StringArray ({ "osc", "shape", "fx", "mix", "macros", "lfo", "layer" }));
+    panel.showAllPage ("SHAPE");
+    EXPECT_TRUE (panel.knob ("contour")->isVisible());
+    EXPECT_EQ (panel.knob ("emphasis")->label, "emphasis"); // the label follows the view
+    EXPECT_TRUE (panel.clipModeChoice.isVisible());
+
+    // The fm tile switches the engine; the next tick swaps the page.
+    panel.waveButtons[4]->onClick();
+    EXPECT_GT (rig.get ("dxmode"), 0.5f);
+    panel.timerCallback();
+    EXPECT_EQ (panel.allPage, "FM");
+    EXPECT_EQ (visibleTabs(), juce::StringArray ({ "fm", "fx", "mix", "macros", "lfo", "layer" }));
+    EXPECT_TRUE (panel.knob ("dx2init")->isVisible());
+    EXPECT_TRUE (panel.waveButtons[4]->selected);
+    // Each tab is its caption's width plus one shared gap of 12 .. 28 units, from x 188 on.
+    int gap = -1, x = 188;
+    for (int i = 0; i < panel.allTabs.size(); ++i)
+    {
+        if (! panel.allTabs[i]->isVisible())
+            continue;
+        const int w = (int) sui::textWidth (sui::monoFont (12.5f, 0.2f), GruntelPanel::allTabNames[i].toUpperCase());
+        const int g = panel.allTabs[i]->getWidth() - w;
+        EXPECT_TRUE (gap < 0 || g == gap) << GruntelPanel::allTabNames[i];
+        gap = g;
+        EXPECT_EQ (panel.allTabs[i]->getX(), x);
+        x += panel.allTabs[i]->getWidth() + 2;
+    }
+    EXPECT_GE (gap, 12);
+    EXPECT_LE (gap, 28);
+
+    panel.waveButtons[0]->onClick(); // saw: both oscillators, analogue engine
+    EXPECT_LT (rig.get ("dxmode"), 0.5f);
+    EXPECT_EQ (juce::roundToInt (rig.get ("o1wave")), 2);
+    EXPECT_EQ (juce::roundToInt (rig.get ("o2wave")), 2);
+    panel.timerCallback();
+    EXPECT_EQ (panel.allPage, "OSC");
+    EXPECT_TRUE (panel.waveButtons[0]->selected);
+    EXPECT_FALSE (panel.waveButtons[4]->selected);
+}
+
+TEST (GruntelPanel, PagePlacesItsControls)
+{
+    Rig rig (1.0f, false, false);
+    auto& panel = rig.panel();
+    struct Case
+    {
+        const char* page;
+        const char* id;
+        juce::Point<int> centre;
+    };
+    for (const auto& c : { Case { "OSC", "o2level", { 370, 380 } }, Case { "OSC", "l3sus", { 773, 502 } },
+                           Case { "SHAPE", "fatk", { 75, 548 } }, Case { "FX", "dsdrive", { 881, 268 } },
+                           Case { "FX", "dshi", { 1055, 268 } }, Case { "FX", "rvhi", { 750, 410 } },
+                           Case { "MIX", "makeup3", { 1045, 284 } }, Case { "MACROS", "macro2", { 424, 314 } },
+                           Case { "LAYER", "lylevel", { 1040, 352 } } })
+    {
+        panel.showAllPage (c.page);
+        auto* k = panel.knob (c.id);
+        EXPECT_TRUE (k->isVisible()) << c.page << " " << c.id;
+        EXPECT_EQ (k->getBounds().getCentreX(), c.centre.x) << c.page << " " << c.id;
+        EXPECT_EQ (k->getBounds().getY(), c.centre.y - k->radius - 22) << c.page << " " << c.id;
+    }
+    panel.showAllPage ("MACROS");
+    EXPECT_TRUE (panel.knob ("macro1")->label.isEmpty());
+    EXPECT_EQ (panel.macroDots[0]->getBounds(), juce::Rectangle<int> (40, 215, 14, 14));
+    panel.showAllPage ("FX");
+    EXPECT_EQ (panel.fxDots.at ("trnon")->getBounds(), juce::Rectangle<int> (856, 515, 14, 14));
+    EXPECT_EQ (panel.knob ("dsmix")->radius, 15);
+}
+
+TEST (GruntelPanel, SwitchesAndDotsSetTheirParameters)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto& voice = *panel.voiceSeg;
+    ASSERT_TRUE (voice.isVisible());
+    gtest::set (*rig.processor, "mono", 0.0f);
+    voice.mouseUp (mouseAt (voice, { 10.0f, 20.0f })); // the left half: MONO
+    EXPECT_GT (rig.get ("mono"), 0.5f);
+    voice.mouseUp (mouseAt (voice, { 170.0f, 20.0f }));
+    EXPECT_LT (rig.get ("mono"), 0.5f);
+    auto& tight = *panel.tightSeg;
+    gtest::set (*rig.processor, "tight", 1.0f);
+    tight.mouseUp (mouseAt (tight, { 10.0f, 20.0f })); // the left half: OFF
+    EXPECT_LT (rig.get ("tight"), 0.5f);
+
+    // A switched-off effect dims its knobs on the next tick, and only then.
+    panel.showSimplePage ("FX");
+    EXPECT_NEAR (panel.knob ("rvmix")->getAlpha(), rig.get ("rvon") > 0.5f ? 1.0f : 0.35f, 0.01f);
+    gtest::set (*rig.processor, "rvon", 0.0f);
+    panel.timerCallback();
+    EXPECT_NEAR (panel.knob ("rvmix")->getAlpha(), 0.35f, 0.01f);
+    gtest::set (*rig.processor, "rvon", 1.0f);
+    panel.timerCallback();
+    EXPECT_NEAR (panel.knob ("rvmix")->getAlpha(), 1.0f, 0.01f);
+
+    // The clip choice and the scoop tiles set plain values as one gesture each.
+    panel.clipModeChoice.setter (2);
+    EXPECT_EQ (juce::roundToInt (rig.get ("clipmode")), 2);
+    panel.scoopButtons[3]->onClick();
+    EXPECT_EQ (juce::roundToInt (rig.get ("scoopshape")), 3);
+}
+
+TEST (GruntelPanel, OneCentreViewAtATime)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    panel.layerButton.onClick();
+    EXPECT_TRUE (panel.layerButton.on);
+    EXPECT_FALSE (panel.waveButtons[0]->isVisible());
+    EXPECT_TRUE (panel.fitButton.isVisible());
+    EXPECT_EQ (panel.knob ("lyunder")->getBounds().getCentreX(), 684);
+    panel.pupButton.onClick();
+    EXPECT_TRUE (panel.pupButton.on);
+    EXPECT_FALSE (panel.layerButton.on);
+    EXPECT_TRUE (panel.mascotView.isVisible());
+    EXPECT_FALSE (panel.fitButton.isVisible());
+    panel.seeItButton.onClick();
+    EXPECT_TRUE (panel.seeItButton.on);
+    EXPECT_FALSE (panel.pupButton.on);
+    EXPECT_EQ (panel.seeItButton.caption, "shapes");
+    panel.seeItButton.onClick();
+    EXPECT_FALSE (panel.seeItButton.on);
+    EXPECT_TRUE (panel.waveButtons[0]->isVisible()); // all three closed: the tiles are back
+}
+
+TEST (GruntelPanel, TheProgramArrowsStepThroughThePresets)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    const int count = rig.processor->getNumPrograms();
+    ASSERT_GT (count, 1);
+    const int start = rig.processor->getCurrentProgram();
+    panel.presetPill.onRight();
+    EXPECT_EQ (rig.processor->getCurrentProgram(), (start + 1) % count);
+    EXPECT_EQ (panel.presetPill.title, rig.processor->getPresetName());
+    panel.presetPill.onLeft();
+    panel.presetPill.onLeft();
+    EXPECT_EQ (rig.processor->getCurrentProgram(), ((start - 1) % count + count) % count);
+    // A program the host chooses reaches the pill on the next tick.
+    rig.processor->setCurrentProgram (2 % count);
+    panel.timerCallback();
+    EXPECT_EQ (panel.presetPill.title, rig.processor->getPresetName());
+    EXPECT_TRUE (panel.presetPill.subtitle.startsWith (juce::String (2 % count + 1) + " / "));
+}
+
+TEST (GruntelPanel, SettledTicksAllocateNothing)
+{
+    for (const bool simple : { true, false })
+    {
+        Rig rig (1.0f, true, simple);
+        rig.playAndTick (20);
+        host::rt::Counts total;
+        for (int t = 0; t < 30; ++t)
+        {
+            gtest::play (*rig.processor, 1600.0 / gtest::rate, {}, 1600);
+            total += host::rt::watch (nullptr, false, [&] {
+                         rig.panel().timerCallback();
+                         rig.editor->drawer.timerCallback();
+                     }).counts;
+        }
+        EXPECT_EQ (total.allocations, 0u) << (simple ? "simple" : "all controls") << ", last size " << total.lastAllocationSize;
+    }
+}
+} // namespace qv::bass
