@@ -1,0 +1,172 @@
+#pragma once
+
+// One playing voice of the sampler and the records the engine hands it: the per-block settings
+// (EngineParams), where its sound goes (Sends, OutputBuses), and the reading and shaping of one
+// zone's sample at the voice's pitch. A voice is plain data owned by the engine (VoiceEngine.h);
+// it points into the zone snapshot it was started from and into that zone's shared sample.
+//
+// Threading contract: audio thread only. Nothing here allocates, locks or waits; the sinc table
+// is built at static initialisation, before any audio thread exists.
+
+#include "sampler/dsp/ZoneList.h"
+
+#include <array>
+#include <cstdint>
+
+namespace qv::sampler
+{
+/** The settings of one block or sub-block, in the parameters' own units. */
+struct EngineParams
+{
+    int mode = 1; // 0 beats, 1 melodic, 2 voice, 3 classic
+    float attack = 2.0f, decay = 600.0f, sustain = 1.0f, release = 250.0f; // ms, ms, 0..1, ms
+    int filterType = 0; // 0 low-pass, 1 band-pass, 2 high-pass
+    float cutoff = 20000.0f, resonance = 0.0f, filterEnv = 0.0f, filterDecay = 300.0f;
+    bool mono = false, legato = false;
+    float glide = 0.0f; // ms
+    int poly = 32;
+    float speed = 1.0f, drive = 0.0f, velocitySensitivity = 0.6f;
+    float tune = 0.0f, bend = 0.0f; // semitones
+    float lofi = 0.0f;
+    bool subOn = false;
+    int subOctave = 1;
+    float subTune = 50.0f;
+    bool subSolid = false;
+    // 2^(4 x (normalised - normalised default)) of the kit's envelope times: a sound's own
+    // envelope times scale with the kit's knobs.
+    float attackScale = 1.0f, decayScale = 1.0f, releaseScale = 1.0f, filterDecayScale = 1.0f;
+    float layerBlend = 0.0f, keyBlend = 0.0f;
+    bool randomTakes = false;
+    int velocityCurve = 1; // 0 soft, 1 straight, 2 hard
+    float touch = 0.0f;
+    float legatoJump = 0.0f; // ms
+};
+
+/** Echo and room send buses; any may be null. */
+struct Sends
+{
+    float* echoLeft = nullptr;
+    float* echoRight = nullptr;
+    float* roomLeft = nullptr;
+    float* roomRight = nullptr;
+
+    Sends advanced (int by) const noexcept
+    {
+        auto at = [by] (float* p) { return p != nullptr ? p + by : nullptr; };
+        return { at (echoLeft), at (echoRight), at (roomLeft), at (roomRight) };
+    }
+};
+
+/** The host's extra stereo outputs: entries 1..15, null where the host has the bus off. */
+struct OutputBuses
+{
+    std::array<float*, 16> left {}, right {};
+};
+
+/** Four-point Catmull-Rom at a fractional frame, indices clamped into the data. */
+float cubicAt (const float* data, int count, double position) noexcept;
+
+/** The Kaiser-windowed sinc (beta 7, 12 zero crossings) at |t|, from its table. */
+float sincKernel (double t) noexcept;
+
+/** The LFO shapes: 0 sine, 1 triangle, 2 saw up, 3 saw down, 4 square, 5 held random, 6 smooth
+    random between held and next. */
+float lfoWave (int shape, double phase, float held, float next) noexcept;
+
+struct SamplerVoice
+{
+    bool active = false, mono = false, keyDown = false, sustained = false, releasing = false;
+    const ZoneSnapshot* snapshot = nullptr;
+    const Zone* zone = nullptr;
+    const Sample* sample = nullptr;
+    int zoneId = 0, note = 60, mode = 1, chokeGroup = 0;
+    bool oneShot = false, toggle = false;
+    float velocityGain = 1.0f, pitch = 60.0f, targetPitch = 60.0f;
+    double position = 0.0, age = 0.0;
+    int envStage = 0; // 0 attack, 1 decay/sustain, 2 release
+    float envLevel = 0.0f, filterEnv = 1.0f;
+    float fadeGain = 1.0f, fadeRate = 0.0f;
+    bool freezing = false;
+    double grainPhase[2] { 0.0, 0.5 };
+    float ic1[2] {}, ic2[2] {};
+    float fa1 = 0.0f, fa2 = 0.0f, fa3 = 0.0f;
+    int filterCountdown = 0;
+    float playhead = 0.0f;
+    int64_t startOrder = 0;
+    int stretchSlot = -1;
+    bool stretchPrimed = false, inputEnded = false;
+    int tailCount = 0;
+    double stretchCarry = 0.0;
+    double lofiPhase = 1.0; // the first sample is held at once
+    float lofiHeld[2] {};
+    float velocity = 0.8f;
+    float crossfadeGain = 1.0f;
+    double startOffset = 0.0; // fraction of the sample added to the zone's start
+    int channel = 1;
+    double subPhase = 0.0;
+    float subLevel = 0.0f, subLp1 = 0.0f, subLp2 = 0.0f, subFollow = 0.0f;
+
+    // Working values of the current render call, set up by the engine before reading or shaping.
+    struct Call
+    {
+        int frames = 0;                // N
+        double regionStart = 0.0;      // S
+        double regionEnd = 0.0;        // E
+        double length = 8.0;           // L
+        bool loops = false, reverse = false, freezes = false;
+        double loopStart = 0.0, loopEnd = 0.0, loopLength = 0.0, crossfade = 0.0;
+        double fadeIn = 0.0, fadeOut = 0.0; // output samples
+        double freezePoint = 0.0, grain = 1.0;
+        const float* level0[2] {};
+        const float* levelData[2] {};
+        int levelCount = 0, level = 0;
+        double scale = 1.0, scaledIncrement = 1.0;
+
+        float attackStep = 1.0f, decayCoef = 0.0f, sustain = 1.0f, releaseCoef = 0.0f, filterDecayCoef = 0.0f;
+        int filterType = 0;
+        bool filterOn = false;
+        float cutoff = 20000.0f, filterEnvAmount = 0.0f, damping = 1.414f, drive = 0.0f;
+        float gainLeft = 1.0f, gainRight = 1.0f, gain = 1.0f;
+        bool lofiOn = false;
+        double lofiStep = 1.0;
+        float lofiLevels = 32768.0f;
+        double rate = 48000.0;
+        float echoSend = 0.0f, roomSend = 0.0f;
+        double subFrequency = 0.0; // cycles per output sample
+        float subCoef = 0.0f, subB = 0.0f, subRise = 0.0f, subFall = 0.0f;
+        float* left = nullptr;
+        float* right = nullptr;
+        float* sub = nullptr;
+        Sends sends;
+    } call;
+
+    /** Picks the decimated copy for an increment (in level-0 frames per output sample). */
+    void chooseLevel (double increment) noexcept;
+    /** Reads the chosen level at an absolute level-0 frame position. */
+    void interpolate (double position, float& left, float& right) const noexcept;
+    /** Reads the next frame of the region and moves on; false at the end of the region. */
+    bool readFrame (double increment, float& left, float& right) noexcept;
+    /** Runs one frame through the voice's chain into the destination at index; true when the
+        voice has ended. */
+    bool shapeFrame (int index, float left, float right) noexcept;
+
+    /** A linear 5 ms fade to silence, unless one already runs. */
+    void startFade (double rate) noexcept
+    {
+        if (fadeRate <= 0.0f)
+            fadeRate = (float) (1.0 / (0.005 * rate));
+    }
+    bool fading() const noexcept { return fadeRate > 0.0f; }
+    void enterRelease() noexcept
+    {
+        releasing = true;
+        envStage = 2;
+    }
+
+private:
+    double mapToSample (double at) const noexcept
+    {
+        return call.reverse ? call.regionEnd - 1.0 - at : call.regionStart + at;
+    }
+};
+} // namespace qv::sampler

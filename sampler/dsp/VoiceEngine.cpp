@@ -1,0 +1,549 @@
+#include "sampler/dsp/VoiceEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::sampler
+{
+namespace
+{
+constexpr int maxGroups = 16;
+
+uint32_t stepRandom (uint32_t& state) noexcept
+{
+    state = state * 1664525u + 1013904223u;
+    return state;
+}
+
+const Sample* playedSample (const Zone& z) noexcept
+{
+    return z.rendered != nullptr ? z.rendered.get() : z.sample.get();
+}
+
+float curved (float velocity, int curve) noexcept
+{
+    const float v = juce::jlimit (0.0f, 1.0f, velocity);
+    return curve == 0 ? std::pow (v, 0.6f) : curve == 2 ? std::pow (v, 1.6f) : v;
+}
+
+int to127 (float curvedVelocity) noexcept
+{
+    return juce::jlimit (1, 127, (int) std::nearbyint (curvedVelocity * 127.0f));
+}
+} // namespace
+
+SamplerEngine::SamplerEngine()
+{
+    rrLast.fill (-1);
+    playheads.fill (-1.0f);
+    for (int c = 0; c < 2; ++c)
+    {
+        stretchIn[c].assign ((size_t) maxStretchInput, 0.0f);
+        stretchOut[c].assign ((size_t) maxPiece, 0.0f);
+    }
+}
+
+void SamplerEngine::prepare (double rate) noexcept
+{
+    sampleRate = rate > 0.0 ? rate : 48000.0;
+    allVoicesOff();
+}
+
+void SamplerEngine::setStretchers (std::vector<std::unique_ptr<VoiceStretcher>> pool)
+{
+    allVoicesOff();
+    if (pool.size() > (size_t) maxStretchers)
+        pool.resize ((size_t) maxStretchers);
+    stretchers = std::move (pool);
+    stretcherBusy.fill (false);
+    int longest = 0;
+    for (const auto& s : stretchers)
+        longest = std::max (longest, s->getInputLatency() * 4 + s->getOutputLatency());
+    for (auto& b : priming)
+        b.assign ((size_t) longest, 0.0f);
+}
+
+bool SamplerEngine::anyVoiceOn (const ZoneSnapshot* s) const noexcept
+{
+    return std::any_of (voices.begin(), voices.end(), [s] (const SamplerVoice& v) { return v.active && v.snapshot == s; });
+}
+
+void SamplerEngine::takeSnapshot (ZoneMailbox& mailbox) noexcept
+{
+    if (retiring != nullptr && ! anyVoiceOn (retiring) && mailbox.retire (retiring))
+        retiring = nullptr;
+    if (retiring != nullptr)
+        return;
+
+    auto* next = mailbox.take();
+    if (next == nullptr)
+        return;
+    auto* old = currentSnapshot;
+    currentSnapshot = next;
+    bool kept = false;
+    for (auto& v : voices)
+    {
+        if (! v.active || v.snapshot != old)
+            continue;
+        const Zone* match = nullptr;
+        for (const auto& z : next->zones)
+            if (z.id == v.zoneId && playedSample (z) == v.sample)
+            {
+                match = &z;
+                break;
+            }
+        if (match != nullptr)
+        {
+            v.snapshot = next;
+            v.zone = match;
+            continue;
+        }
+        v.startFade (sampleRate);
+        kept = true;
+    }
+    if (old == nullptr)
+        return;
+    if (kept || ! mailbox.retire (old))
+        retiring = old;
+}
+
+void SamplerEngine::letGo (ZoneMailbox& mailbox) noexcept
+{
+    allVoicesOff();
+    if (retiring != nullptr)
+        mailbox.retire (std::exchange (retiring, nullptr));
+    if (currentSnapshot != nullptr)
+        mailbox.retire (std::exchange (currentSnapshot, nullptr));
+}
+
+float SamplerEngine::rangeGain (float a, float lo, float hi, float fl, float fh) noexcept
+{
+    constexpr float halfPi = juce::MathConstants<float>::halfPi;
+    const float low = fl > 0.0f ? std::sin (halfPi * juce::jlimit (0.0f, 1.0f, (a - (lo - 0.5f - fl)) / (2.0f * fl)))
+                                : (a < lo ? 0.0f : 1.0f);
+    const float high = fh > 0.0f ? std::sin (halfPi * juce::jlimit (0.0f, 1.0f, (hi + 0.5f + fh - a) / (2.0f * fh)))
+                                 : (a > hi ? 0.0f : 1.0f);
+    return low * high;
+}
+
+int SamplerEngine::findCandidates (const EngineParams& params, int note, int v127, bool releaseTrigger) noexcept
+{
+    // Every zone of the list is tested against the key and velocity before the candidates are
+    // capped, so a large kit plays the zones under the key wherever they stand in the list.
+    candidateCount = 0;
+    const auto& zones = currentSnapshot->zones;
+    const bool blends = params.keyBlend > 0.0f || params.layerBlend > 0.0f;
+    const float keyBlend = juce::jlimit (0.0f, 1.0f, params.keyBlend);
+    const float layerBlend = juce::jlimit (0.0f, 1.0f, params.layerBlend);
+    for (const auto& z : zones)
+    {
+        if (candidateCount >= maxCandidates)
+            break;
+        if (z.rel != releaseTrigger || z.source)
+            continue;
+        const auto* s = playedSample (z);
+        if (s == nullptr || s->getNumFrames() < 8)
+            continue;
+        // A fade is at most half the zone's own span plus one, which bounds how far outside its
+        // range a zone can sound.
+        const float reachKeys = blends ? 0.5f * (float) (z.hi - z.lo + 1) + 0.5f : 0.0f;
+        const float reachVel = blends ? 0.5f * (float) (z.vhi - z.vlo + 1) + 0.5f : 0.0f;
+        if (note < z.lo - reachKeys || note > z.hi + reachKeys || v127 < z.vlo - reachVel || v127 > z.vhi + reachVel)
+            continue;
+
+        float keyLow = 0.0f, keyHigh = 0.0f, velLow = 0.0f, velHigh = 0.0f;
+        if (blends)
+            for (const auto& o : zones)
+            {
+                if (&o == &z || o.source || o.rel != releaseTrigger)
+                    continue;
+                if (keyBlend > 0.0f && o.vlo <= z.vhi && z.vlo <= o.vhi)
+                {
+                    const float w = keyBlend * 0.5f * (float) (std::min (z.hi - z.lo, o.hi - o.lo) + 1);
+                    if (o.hi == z.lo - 1)
+                        keyLow = w;
+                    if (o.lo == z.hi + 1)
+                        keyHigh = w;
+                }
+                if (layerBlend > 0.0f && o.lo <= z.hi && z.lo <= o.hi)
+                {
+                    const float w = layerBlend * 0.5f * (float) (std::min (z.vhi - z.vlo, o.vhi - o.vlo) + 1);
+                    if (o.vhi == z.vlo - 1)
+                        velLow = w;
+                    if (o.vlo == z.vhi + 1)
+                        velHigh = w;
+                }
+            }
+        const float gain = rangeGain ((float) note, (float) z.lo, (float) z.hi, keyLow, keyHigh)
+                           * rangeGain ((float) v127, (float) z.vlo, (float) z.vhi, velLow, velHigh);
+        if (gain > 0.001f)
+            candidates[(size_t) candidateCount++] = { &z, gain };
+    }
+    return candidateCount;
+}
+
+void SamplerEngine::pickRoundRobin (const EngineParams& params, int note) noexcept
+{
+    const int n = juce::jlimit (0, 127, note);
+    int handled[maxGroups] {};
+    int handledCount = 0;
+    for (int i = 0; i < candidateCount; ++i)
+    {
+        const int g = candidates[(size_t) i].zone->rr;
+        if (g == 0 || std::find (handled, handled + handledCount, g) != handled + handledCount)
+            continue;
+        if (handledCount < maxGroups)
+            handled[handledCount++] = g;
+        int members[maxGroups];
+        int m = 0;
+        for (int j = i; j < candidateCount && m < maxGroups; ++j)
+            if (candidates[(size_t) j].zone->rr == g)
+                members[m++] = j;
+        int r;
+        if (params.randomTakes && m > 1)
+        {
+            do
+            {
+                const uint32_t s = stepRandom (rrRandom);
+                r = (int) (((double) (s >> 8) * std::ldexp (1.0, -23) - 1.0) * 0.5 * m + 0.5 * m) % m;
+            } while (r == rrLast[(size_t) n] % m);
+        }
+        else
+            r = rrCounter[(size_t) n]++ % std::max (m, 1);
+        rrLast[(size_t) n] = r;
+        // The members not chosen drop out; compacting keeps the order of the rest.
+        int out = 0;
+        for (int j = 0; j < candidateCount; ++j)
+        {
+            const bool member = std::find (members, members + m, j) != members + m;
+            if (! member || j == members[r])
+                candidates[(size_t) out++] = candidates[(size_t) j];
+            if (j == members[r])
+                i = out - 1;
+        }
+        candidateCount = out;
+    }
+}
+
+SamplerVoice& SamplerEngine::freeSlot() noexcept
+{
+    for (auto& v : voices)
+        if (! v.active)
+            return v;
+    auto* quietest = &voices[0];
+    for (auto& v : voices)
+        if (v.fadeGain < quietest->fadeGain)
+            quietest = &v;
+    releaseStretcher (*quietest);
+    return *quietest;
+}
+
+void SamplerEngine::releaseStretcher (SamplerVoice& v) noexcept
+{
+    if (v.stretchSlot >= 0 && v.stretchSlot < maxStretchers)
+        stretcherBusy[(size_t) v.stretchSlot] = false;
+    v.stretchSlot = -1;
+}
+
+void SamplerEngine::startVoice (const EngineParams& params, int note, float velocity, int v127, bool mono,
+                                float startPitch, bool releaseTrigger, float gain, float startOffsetMs) noexcept
+{
+    if (currentSnapshot == nullptr || findCandidates (params, note, v127, releaseTrigger) == 0)
+        return;
+    pickRoundRobin (params, note);
+
+    const int limit = juce::jlimit (1, 32, params.poly);
+    for (int c = 0; c < candidateCount; ++c)
+    {
+        const Zone& z = *candidates[(size_t) c].zone;
+        if (z.trig == 3 && ! releaseTrigger)
+        {
+            bool released = false;
+            for (auto& v : voices)
+                if (v.active && v.toggle && v.zoneId == z.id && ! v.releasing && ! v.fading())
+                {
+                    v.enterRelease();
+                    released = true;
+                }
+            if (released)
+                continue;
+        }
+        if (z.choke >= 1 && z.choke <= 8)
+            for (auto& v : voices)
+                if (v.active && v.chokeGroup == z.choke && ! v.fading())
+                    v.startFade (sampleRate);
+
+        for (;;)
+        {
+            int sounding = 0;
+            SamplerVoice* oldestReleasing = nullptr;
+            SamplerVoice* oldest = nullptr;
+            for (auto& v : voices)
+            {
+                if (! v.active || v.fading())
+                    continue;
+                ++sounding;
+                if (oldest == nullptr || v.startOrder < oldest->startOrder)
+                    oldest = &v;
+                if (v.releasing && (oldestReleasing == nullptr || v.startOrder < oldestReleasing->startOrder))
+                    oldestReleasing = &v;
+            }
+            if (sounding < limit || oldest == nullptr)
+                break;
+            (oldestReleasing != nullptr ? oldestReleasing : oldest)->startFade (sampleRate);
+        }
+
+        auto& v = freeSlot();
+        v = SamplerVoice {};
+        v.active = true;
+        v.mono = mono;
+        v.keyDown = ! releaseTrigger;
+        v.snapshot = currentSnapshot;
+        v.zone = &z;
+        v.sample = playedSample (z);
+        v.zoneId = z.id;
+        if (! releaseTrigger)
+            lastZoneId = z.id;
+        v.note = note;
+        v.mode = z.mode >= 0 && z.mode <= 3 ? z.mode : juce::jlimit (0, 3, params.mode);
+        v.chokeGroup = z.choke;
+        if (v.mode == 2)
+            for (int i = 0; i < (int) stretchers.size(); ++i)
+                if (! stretcherBusy[(size_t) i])
+                {
+                    stretcherBusy[(size_t) i] = true;
+                    v.stretchSlot = i;
+                    stretchers[(size_t) i]->reset();
+                    break;
+                }
+        v.oneShot = releaseTrigger || (! z.frz && (z.trig == 1 || (z.trig == 0 && v.mode == 0)));
+        v.toggle = z.trig == 3 && ! releaseTrigger;
+        const float a = juce::jlimit (0.0f, 1.0f, params.velocitySensitivity);
+        v.velocityGain = (a * velocity * velocity + 1.0f - a) * gain;
+        v.crossfadeGain = candidates[(size_t) c].gain;
+        v.velocity = velocity;
+        v.pitch = startPitch;
+        v.targetPitch = (float) note;
+        v.channel = lastChannel;
+        v.startOrder = ++startCounter;
+        if (startOffsetMs > 0.0f)
+            v.startOffset = startOffsetMs * 0.001 * v.sample->sampleRate / std::max (1, v.sample->getNumFrames());
+        v.envStage = 0;
+        v.filterCountdown = 0;
+        v.filterEnv = 1.0f;
+    }
+}
+
+void SamplerEngine::fadeMonoVoices() noexcept
+{
+    for (auto& v : voices)
+        if (v.active && v.mono)
+            v.startFade (sampleRate);
+}
+
+int SamplerEngine::retuneMonoVoices (const EngineParams& params, int note, int v127, bool rangeTest) noexcept
+{
+    int retuned = 0;
+    for (auto& v : voices)
+    {
+        if (! v.active || ! v.mono || v.fading() || v.releasing)
+            continue;
+        if (rangeTest && (v.zone->source || note < v.zone->lo || note > v.zone->hi || v127 < v.zone->vlo || v127 > v.zone->vhi))
+            continue;
+        v.note = note;
+        v.targetPitch = (float) note;
+        if (params.glide < 1.0f)
+            v.pitch = (float) note;
+        ++retuned;
+    }
+    return retuned;
+}
+
+void SamplerEngine::noteOn (const EngineParams& params, int note, float velocity, int channel) noexcept
+{
+    if (currentSnapshot == nullptr)
+        return;
+    const float v = curved (velocity, params.velocityCurve);
+    const int v127 = to127 (v);
+    if (note >= 0 && note < 128)
+    {
+        noteOnTime[(size_t) note] = sampleCounter;
+        noteOnVelocity[(size_t) note] = v;
+    }
+    lastChannel = channel;
+    lastRawVelocity = velocity;
+
+    if (! params.mono)
+    {
+        startVoice (params, note, v, v127, false, (float) note, false, 1.0f, 0.0f);
+        return;
+    }
+
+    auto* end = std::remove_if (held.begin(), held.begin() + heldCount, [note] (const Held& h) { return h.note == note; });
+    heldCount = (int) (end - held.begin());
+    if (heldCount == maxHeld)
+    {
+        std::move (held.begin() + 1, held.end(), held.begin());
+        --heldCount;
+    }
+    held[(size_t) heldCount++] = { note, v };
+
+    if (params.legato && heldCount >= 2)
+    {
+        if (params.legatoJump < 0.5f)
+        {
+            if (retuneMonoVoices (params, note, v127, true) > 0)
+            {
+                lastNote = note;
+                return;
+            }
+        }
+        else
+        {
+            fadeMonoVoices();
+            startVoice (params, note, v, v127, true, (float) note, false, 1.0f, params.legatoJump);
+            lastNote = note;
+            return;
+        }
+    }
+    fadeMonoVoices();
+    const float from = params.glide >= 1.0f && lastNote >= 0 ? (float) lastNote : (float) note;
+    startVoice (params, note, v, v127, true, from, false, 1.0f, 0.0f);
+    lastNote = note;
+}
+
+void SamplerEngine::noteOff (const EngineParams& params, int note) noexcept
+{
+    if (currentSnapshot != nullptr && note >= 0 && note < 128)
+    {
+        const bool anyRelease = std::any_of (currentSnapshot->zones.begin(), currentSnapshot->zones.end(),
+                                             [note] (const Zone& z) { return z.rel && note >= z.lo && note <= z.hi; });
+        if (anyRelease)
+        {
+            const float v = noteOnVelocity[(size_t) note];
+            const double t = (double) (sampleCounter - noteOnTime[(size_t) note]) / std::max (sampleRate, 1.0);
+            const float gain = (float) (std::exp (-t / 1.5) * 0.65 + 0.35) * v;
+            startVoice (params, note, v, to127 (v), false, (float) note, true, gain, 0.0f);
+        }
+    }
+
+    if (! params.mono)
+    {
+        for (auto& v : voices)
+        {
+            if (! v.active || v.note != note || ! v.keyDown)
+                continue;
+            v.keyDown = false;
+            if (v.toggle)
+                continue;
+            if (sustain)
+                v.sustained = true;
+            else if (! v.oneShot)
+                v.enterRelease();
+        }
+        return;
+    }
+
+    if (heldCount == 0)
+        return;
+    if (held[(size_t) heldCount - 1].note != note)
+    {
+        auto* end = std::remove_if (held.begin(), held.begin() + heldCount, [note] (const Held& h) { return h.note == note; });
+        heldCount = (int) (end - held.begin());
+        return;
+    }
+    --heldCount;
+    if (heldCount == 0)
+    {
+        // The last key of a mono line lets go at once, whatever the pedal says.
+        for (auto& v : voices)
+            if (v.active && v.mono && v.note == note && ! v.toggle && ! v.oneShot)
+            {
+                v.keyDown = false;
+                v.enterRelease();
+            }
+        return;
+    }
+    const auto top = held[(size_t) heldCount - 1];
+    if (params.legato && retuneMonoVoices (params, top.note, 0, false) > 0)
+    {
+        lastNote = top.note;
+        return;
+    }
+    fadeMonoVoices();
+    const float from = params.glide >= 1.0f ? (float) note : (float) top.note;
+    startVoice (params, top.note, top.velocity, to127 (top.velocity), true, from, false, 1.0f, 0.0f);
+    lastNote = top.note;
+}
+
+void SamplerEngine::setSustain (bool down) noexcept
+{
+    sustain = down;
+    if (down)
+        return;
+    for (auto& v : voices)
+        if (v.active && v.sustained && ! v.keyDown)
+        {
+            v.sustained = false;
+            if (! v.oneShot)
+                v.enterRelease();
+        }
+}
+
+void SamplerEngine::fadeAll() noexcept
+{
+    for (auto& v : voices)
+        if (v.active)
+            v.startFade (sampleRate);
+    heldCount = 0;
+    lastNote = -1;
+    sustain = false;
+}
+
+void SamplerEngine::allVoicesOff() noexcept
+{
+    for (auto& v : voices)
+    {
+        releaseStretcher (v);
+        v.active = false;
+    }
+    stretcherBusy.fill (false);
+    heldCount = 0;
+    lastNote = -1;
+    sustain = false;
+}
+
+void SamplerEngine::render (const EngineParams& params, float* left, float* right, int n, const Sends& sends,
+                            const OutputBuses* buses, float* sub) noexcept
+{
+    sampleCounter += n;
+    float* subOut = params.subOn ? sub : nullptr;
+    for (auto& v : voices)
+    {
+        if (! v.active)
+            continue;
+        const int out = v.zone->out;
+        if (buses != nullptr && out >= 1 && out <= 15 && buses->left[(size_t) out] != nullptr && buses->right[(size_t) out] != nullptr)
+            renderVoice (params, v, buses->left[(size_t) out], buses->right[(size_t) out], n, {}, nullptr);
+        else
+            renderVoice (params, v, left, right, n, sends, subOut);
+    }
+
+    const SamplerVoice* latest = nullptr;
+    for (int i = 0; i < numVoices; ++i)
+    {
+        const auto& v = voices[(size_t) i];
+        playheads[(size_t) i] = v.active ? v.playhead : -1.0f;
+        playheads[(size_t) (64 + i)] = v.active ? (float) v.zoneId : -1.0f;
+        if (v.active && v.zone != nullptr && (latest == nullptr || v.startOrder >= latest->startOrder))
+            latest = &v;
+    }
+    recentZoneId = latest != nullptr ? latest->zoneId : -1;
+    recentPlayhead = latest != nullptr ? latest->playhead : -1.0f;
+}
+
+int SamplerEngine::activeVoices() const noexcept
+{
+    return (int) std::count_if (voices.begin(), voices.end(), [] (const SamplerVoice& v) { return v.active; });
+}
+} // namespace qv::sampler

@@ -1,0 +1,29 @@
+#pragma once
+
+// What the voice engine asks of a real-time time-stretcher: Voice-mode voices take their pitch
+// from resampling and give a stretcher the job of restoring the sound's length. The library that
+// does the stretching lives behind this interface, so the engine and its tests need none.
+//
+// Threading contract: a stretcher is built and configured on the message thread (the prepare
+// step) before the engine sees it; from then on only the audio thread calls it, once per piece
+// of up to 256 output samples, never per sample. No call may allocate, lock or wait.
+
+namespace qv::sampler
+{
+class VoiceStretcher
+{
+public:
+    virtual ~VoiceStretcher() = default;
+
+    /** Pitch change inside the stretcher; the engine always asks for none (1). */
+    virtual void setTransposeFactor (double factor) noexcept = 0;
+    /** Input frames the stretcher holds back, and output frames it lags, at a ratio of 1. */
+    virtual int getInputLatency() const noexcept = 0;
+    virtual int getOutputLatency() const noexcept = 0;
+    /** Feeds the frames that lead up to the first output frame, so that output starts there. */
+    virtual void outputSeek (const float* const* input, int frames) noexcept = 0;
+    /** Turns inFrames input frames into outFrames output frames (two channels each). */
+    virtual void process (const float* const* input, int inFrames, float* const* output, int outFrames) noexcept = 0;
+    virtual void reset() noexcept = 0;
+};
+} // namespace qv::sampler
