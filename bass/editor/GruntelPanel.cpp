@@ -230,6 +230,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
         return false;
     };
 
+    buildViews();
     refreshWaveButtons();
     refreshPresetPill();
     setSize (designWidth, designHeight);

@@ -43,6 +43,16 @@
 
 namespace qv::bass
 {
+namespace layer
+{
+class View;
+}
+namespace bassui
+{
+class LfoView;
+class StepLanes;
+} // namespace bassui
+
 class GruntelPanel : public sui::Shell, public juce::DragAndDropContainer
 {
 public:
@@ -193,6 +203,12 @@ private:
         std::atomic<float>* on;
     };
     std::vector<DimTarget> dimTargets;
+
+    void buildViews();
+    void tickViews();
+    layer::View* fitView = nullptr;
+    bassui::LfoView* bigLfoView = nullptr;
+    bassui::StepLanes* stepLanes = nullptr;
 
     struct Slot
     {

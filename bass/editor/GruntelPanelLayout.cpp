@@ -3,6 +3,8 @@
 
 #include "bass/editor/GruntelPanel.h"
 
+#include "bass/editor/FitView.h"
+
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 
@@ -360,8 +362,8 @@ void GruntelPanel::layoutSimpleView()
 void GruntelPanel::layoutLayerSection (bool full)
 {
     placeView ("layer", full ? juce::Rectangle<int> (40, 240, 768, 376) : juce::Rectangle<int> (272, 128, 372, 152));
-    if (auto* v = placedView ("layer"))
-        v->getProperties().set ("big", full);
+    if (fitView != nullptr)
+        fitView->big = full;
     fitButton.setBounds (full ? juce::Rectangle<int> (864, 252, 208, 34) : juce::Rectangle<int> (652, 128, 196, 28));
     fitButton.setVisible (true);
     const int r = full ? 19 : 15;

@@ -94,14 +94,6 @@ void GruntelPanel::paintSimpleView (juce::Graphics& g, const sui::Palette& p)
         g.fillRect (272, 280, 150, 1);
         g.fillRect (698, 280, 150, 1);
     }
-
-    // The section's frame under the tabs.
-    g.setColour (p.line.withAlpha (0.35f));
-    g.drawRoundedRectangle ({ 262.0f, 392.0f, 596.0f, 236.0f }, 12.0f, 1.0f);
-
-    // Big knobs' captions under the display: what the engine mode makes of them.
-    sui::drawCaps (g, p, { 51.0f, 322.0f, 160.0f, 14.0f }, isFmMode() ? "the knock" : "the tone", 9.0f, juce::Colour());
-    sui::drawCaps (g, p, { 909.0f, 322.0f, 160.0f, 14.0f }, isFmMode() ? "the ring" : "the grit", 9.0f, juce::Colour());
 }
 
 void GruntelPanel::paintAllControls (juce::Graphics& g, const sui::Palette& p)

@@ -160,6 +160,7 @@ void GruntelPanel::tick()
     const bool over = isMouseOver (true);
     autoShowScope (over && displayArea.contains (mouse), 1.0f / 30.0f);
 
+    tickViews();
     if (onTick)
         onTick();
 }
