@@ -410,7 +410,7 @@ TEST (VoiceEngine, AnOctaveUpRejectsWhatWouldFoldBackAndPassesTheRest)
         rig.engine.noteOn (rig.params, 72, 1.0f);
         const auto out = rig.render (48000);
         const double db = 20.0 * std::log10 (rmsOf (out.left, 2400, 45600) / std::sqrt (0.5) + 1e-12);
-        RecordProperty ("levelDb", juce::String (db, 1).toStdString());
+        RecordProperty ("levelDbFrom" + std::to_string ((int) c.fromHz), juce::String (db, 1).toStdString());
         EXPECT_GE (db, c.lowestDb);
         EXPECT_LE (db, c.highestDb);
     }

@@ -1,0 +1,119 @@
+// Voice mode with a stretcher: the sample keeps its length while its pitch follows the key; with
+// every stretcher busy (or none) the voice resamples, so an octave up plays at half length.
+
+#include "sampler/dsp/VoiceEngine.h"
+#include "sampler/dsp/tests/VoiceStretchSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace qv::sampler
+{
+namespace
+{
+constexpr double rate = 48000.0;
+
+SamplePtr constantSample (double seconds)
+{
+    auto s = std::make_shared<Sample>();
+    s->audio.setSize (2, (int) (seconds * rate));
+    s->audio.clear();
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (s->audio.getWritePointer (c), 0.5f, s->audio.getNumSamples());
+    return s;
+}
+
+/** Samples until no voice sounds. */
+int lifetime (SamplerEngine& engine, const EngineParams& params)
+{
+    float l[256], r[256];
+    int done = 0;
+    while (engine.activeVoices() > 0 && done < 10 * (int) rate)
+    {
+        engine.render (params, l, r, 256, {}, nullptr, nullptr);
+        done += 256;
+    }
+    return done;
+}
+} // namespace
+
+TEST (VoiceStretch, VoiceModeKeepsTheLengthOnlyWhileAStretcherIsFree)
+{
+    struct Case
+    {
+        const char* what;
+        int stretchers, notes, note;
+        double seconds; // how long the last note sounds, with the stretcher's flush
+        int inputLatency = 0, outputLatency = 0;
+    };
+    const Case cases[] = {
+        { "an octave up through a stretcher", 1, 1, 72, 1.01 },
+        { "an octave down through a stretcher", 1, 1, 48, 1.01 },
+        { "no stretcher: an octave up is half as long", 0, 1, 72, 0.5 },
+        { "all stretchers busy: the next voice resamples", 2, 3, 72, 0.5 },
+        // Priming reads 1000 x 1/2 + 500 = 1000 of the 24000 frames an octave up holds before
+        // the first output; the other 23000 give 46000 output frames, then the flush of the
+        // latency and 10 ms.
+        { "a stretcher with latency, primed", 1, 1, 72, (46000.0 + 1500.0 + 480.0) / rate, 1000, 500 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SamplerEngine engine;
+        engine.prepare (rate);
+        std::vector<std::unique_ptr<VoiceStretcher>> pool;
+        for (int i = 0; i < c.stretchers; ++i)
+        {
+            auto s = std::make_unique<CountingStretcher>();
+            s->inputLatency = c.inputLatency;
+            s->outputLatency = c.outputLatency;
+            pool.push_back (std::move (s));
+        }
+        std::vector<CountingStretcher*> seen;
+        for (auto& p : pool)
+            seen.push_back (static_cast<CountingStretcher*> (p.get()));
+        engine.setStretchers (std::move (pool));
+
+        ZoneMailbox mailbox;
+        auto snapshot = std::make_unique<ZoneSnapshot>();
+        Zone z;
+        z.id = 1;
+        z.sample = constantSample (1.0);
+        z.trig = 1; // to the end
+        z.fout = 0.0f;
+        snapshot->zones.push_back (z);
+        mailbox.publish (std::move (snapshot));
+        engine.takeSnapshot (mailbox);
+
+        EngineParams params;
+        params.mode = 2;
+        params.poly = 8;
+        for (int i = 0; i < c.notes; ++i)
+            engine.noteOn (params, c.note, 1.0f);
+        // The last voice started is the one measured; the earlier ones run alongside.
+        int lastIndex = 0;
+        for (int i = 0; i < SamplerEngine::numVoices; ++i)
+            if (engine.voice (i).active && engine.voice (i).startOrder > engine.voice (lastIndex).startOrder)
+                lastIndex = i;
+        float l[256], r[256];
+        int done = 0;
+        while (engine.voice (lastIndex).active && done < 10 * (int) rate)
+        {
+            engine.render (params, l, r, 256, {}, nullptr, nullptr);
+            done += 256;
+        }
+        EXPECT_NEAR (done / rate, c.seconds, 256.0 / rate);
+        for (auto* s : seen)
+        {
+            EXPECT_EQ (s->transpose, 1.0) << "the pitch comes from resampling";
+            EXPECT_EQ (s->seekFrames, c.inputLatency / 2 + c.outputLatency);
+            const double ratio = std::exp2 ((c.note - 60) / 12.0);
+            EXPECT_NEAR ((double) s->framesIn / (double) s->framesOut, 1.0 / ratio, 0.02);
+        }
+        lifetime (engine, params);
+        engine.letGo (mailbox);
+        mailbox.freeRetired();
+    }
+}
+} // namespace qv::sampler
