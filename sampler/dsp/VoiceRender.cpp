@@ -146,11 +146,20 @@ void SamplerVoice::interpolate (double x, float& left, float& right) const noexc
     const float* l = call.levelData[0];
     const float* r = call.levelData[1];
     const int last = call.levelCount - 1;
-    double sumL = 0.0, sumR = 0.0, sumW = 0.0;
-    for (int i = 1 - half; i <= half; ++i)
+    // The kernel's table position moves by a fixed step from tap to tap.
+    const float step = (float) (a * SincTable::stepsPerUnit);
+    float at = (float) ((1 - half - frac) * a * SincTable::stepsPerUnit);
+    float sumL = 0.0f, sumR = 0.0f, sumW = 0.0f;
+    const int first = b + 1 - half;
+    const bool inside = first >= 0 && b + half <= last;
+    for (int i = 0; i < 2 * half; ++i, at += step)
     {
-        const float w = sincKernel ((i - frac) * a);
-        const int k = juce::jlimit (0, last, b + i);
+        const float u = std::abs (at);
+        const int j = (int) u;
+        if (j >= 6144)
+            continue;
+        const float w = sincTable.values[j] + (u - (float) j) * (sincTable.values[j + 1] - sincTable.values[j]);
+        const int k = inside ? first + i : juce::jlimit (0, last, first + i);
         sumL += w * l[k];
         sumR += w * r[k];
         sumW += w;
@@ -160,8 +169,8 @@ void SamplerVoice::interpolate (double x, float& left, float& right) const noexc
         left = right = 0.0f;
         return;
     }
-    left = (float) (sumL / sumW);
-    right = (float) (sumR / sumW);
+    left = sumL / sumW;
+    right = sumR / sumW;
 }
 
 bool SamplerVoice::readFrame (double increment, float& left, float& right) noexcept

@@ -1,0 +1,84 @@
+// The voice render's cost per second of 48 kHz output: 64 voices of a looped stereo sample, each
+// transposed up between 1 and 11 semitones so that every frame goes through the windowed sinc
+// (the cubic path is only taken at or below the sample's own rate), with the filter on, in the
+// engine's 256-sample chunks. The "rt" counter is the fraction of one core.
+
+#include "bench/BenchSupport.h"
+#include "sampler/dsp/VoiceEngine.h"
+
+#include <cmath>
+
+namespace qv::sampler
+{
+namespace
+{
+void TembrixVoices64Sinc (benchmark::State& state)
+{
+    constexpr double rate = 48000.0;
+    constexpr int chunk = 256;
+    auto sample = std::make_shared<Sample>();
+    sample->sampleRate = rate;
+    sample->audio.setSize (2, 4 * (int) rate);
+    juce::Random random (7);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < sample->audio.getNumSamples(); ++i)
+            sample->audio.setSample (c, i, (float) (0.3 * std::sin (0.031 * i * (c + 1)) + 0.05 * (random.nextFloat() - 0.5f)));
+    sample->buildLevels();
+
+    ZoneSnapshot snapshot;
+    Zone z;
+    z.id = 1;
+    z.sample = sample;
+    z.loop = true;
+    z.ls = 0.1f;
+    z.le = 0.9f;
+    snapshot.zones.push_back (z);
+
+    SamplerEngine engine;
+    engine.prepare (rate);
+    EngineParams params;
+    params.cutoff = 6000.0f;
+    params.resonance = 0.3f;
+
+    std::array<SamplerVoice, 64> voices;
+    for (size_t i = 0; i < voices.size(); ++i)
+    {
+        auto& v = voices[i];
+        v.active = true;
+        v.snapshot = &snapshot;
+        v.zone = &snapshot.zones[0];
+        v.sample = sample.get();
+        v.zoneId = 1;
+        v.mode = 1;
+        v.note = 61 + (int) (i % 11);
+        v.pitch = v.targetPitch = (float) v.note;
+        v.envStage = 1;
+        v.envLevel = 1.0f;
+        v.velocityGain = 1.0f / 64.0f;
+        v.position = (double) i * 1111.0;
+    }
+
+    std::vector<float> left (chunk), right (chunk);
+    juce::ScopedNoDenormals noDenormals;
+    int sounding = 0;
+    for (auto _ : state)
+    {
+        for (int pos = 0; pos < (int) rate; pos += chunk)
+        {
+            std::fill (left.begin(), left.end(), 0.0f);
+            std::fill (right.begin(), right.end(), 0.0f);
+            const int n = std::min (chunk, (int) rate - pos);
+            for (auto& v : voices)
+                engine.renderVoice (params, v, left.data(), right.data(), n, {}, nullptr);
+            benchmark::DoNotOptimize (left.data());
+        }
+        benchmark::ClobberMemory();
+        sounding = (int) std::count_if (voices.begin(), voices.end(), [] (const SamplerVoice& v) { return v.active; });
+    }
+    qbench::reportRealTime (state, 1.0);
+    state.counters["voices"] = sounding;
+}
+} // namespace
+
+BENCHMARK (TembrixVoices64Sinc)->Unit (benchmark::kMillisecond);
+} // namespace qv::sampler
