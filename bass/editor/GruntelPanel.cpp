@@ -171,7 +171,8 @@ float scoopCurve (int shape, float t)
 GruntelPanel::GruntelPanel (GruntelProcessor& p)
     : sui::Shell ({ "bass", "Gruntel", juce::Colour (accent), { "fm engine after the mda DX10 plug-in (MIT License)" } },
                   { p.parameters, "bypass", p.history, p.darkMode }),
-      processor (p)
+      processor (p),
+      seeView (nullptr, p.ring, [&p] { return p.getSampleRate(); })
 {
     buildKnobs();
     buildSwitches();
@@ -198,6 +199,13 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
         setScopeShown (! seeItButton.on);
     };
     addChildComponent (seeItButton);
+    seeView.mode = see::View::Waterfall;
+    seeView.spectrumLowHz = 20.0;
+    seeView.spectrumHighHz = 5000.0;
+    seeView.scopeMs = 45.0f;
+    seeView.hitMs = 800.0f;
+    seeView.title = "THE FREQUENCIES AS THEY MOVE, LIVE";
+    addChildComponent (seeView);
 
     keysButton.fontHeight = 11.0f;
     setHint (keysButton, "keys", "slide out a keyboard: shows every note played, click to play");
@@ -238,6 +246,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
 
 GruntelPanel::~GruntelPanel()
 {
+    processor.ring.enabled.store (false);
     midiLearn.reset();
     about.close();
     slots.clear();

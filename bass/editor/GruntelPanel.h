@@ -30,6 +30,7 @@
 #include "uikit/ShapeButton.h"
 #include "uikit/Stepper.h"
 #include "uikit/learn/MidiLearnUI.h"
+#include "uikit/live/View.h"
 #include "uikit/mascot/View.h"
 #include "uikit/window/Shell.h"
 
@@ -154,6 +155,7 @@ public:
     sui::Meter meter;
     sui::Button keysButton { "keys" }, seeItButton { "see it" }, layerButton { "layer" },
         fitButton { "fit to my bass" };
+    see::View seeView;
     mascot::View mascotView;
     mascot::FaceButton pupButton;
     int mappingMacro = -1;

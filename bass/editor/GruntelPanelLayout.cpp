@@ -136,7 +136,7 @@ void GruntelPanel::hideAllControls()
              &saveMacrosButton, &loadMacrosButton, bandsSeg.get(), &stepsButton, voiceSeg.get(), tightSeg.get(),
              fxSeg.get(), macrosSeg.get(), &clipModeChoice, &meter, &allControlsButton, &allFxButton,
              &simpleViewButton, &backButton, &saveAsButton, &renameButton, &deleteButton, &showInFolderButton,
-             &importButton, &seeItButton, &mascotView, &pupButton, &layerButton, &fitButton })
+             &importButton, &seeItButton, &seeView, &mascotView, &pupButton, &layerButton, &fitButton })
         c->setVisible (false);
     for (auto& [name, slot] : slots)
     {
@@ -236,6 +236,8 @@ void GruntelPanel::layoutSimpleView()
         waveButtons[i]->setBounds (272 + 118 * i, 162, 104, 104);
         waveButtons[i]->setVisible (! centreView);
     }
+    seeView.setBounds (272, 128, 576, 152);
+    seeView.setVisible (seeItButton.on);
     mascotView.setBounds (272, 128, 576, 152);
     mascotView.setVisible (pupButton.on);
     layerButton.setBounds (437, 288, 100, 30);

@@ -55,6 +55,9 @@ void GruntelPanel::setScopeShown (bool on)
     seeItButton.on = on;
     seeItButton.caption = on ? "shapes" : "see it";
     seeItButton.repaint();
+    processor.ring.enabled.store (on);
+    if (on)
+        seeView.clearTraces();
     resized();
     repaint();
 }
@@ -160,6 +163,11 @@ void GruntelPanel::tick()
     const bool over = isMouseOver (true);
     autoShowScope (over && displayArea.contains (mouse), 1.0f / 30.0f);
 
+    if (seeView.isVisible())
+    {
+        seeView.pull();
+        seeView.repaint();
+    }
     tickViews();
     if (onTick)
         onTick();

@@ -254,9 +254,14 @@ void GruntelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         mergedMidi.addEvents (midi, 0, -1, 0);
         keyboardState.mergeInto (mergedMidi, buffer.getNumSamples());
         processEvents (buffer, mergedMidi);
-        return;
     }
-    processEvents (buffer, midi);
+    else
+    {
+        processEvents (buffer, midi);
+    }
+    if (buffer.getNumChannels() > 0)
+        ring.writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0),
+                             buffer.getNumSamples());
 }
 
 void GruntelProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

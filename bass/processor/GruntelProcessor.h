@@ -31,6 +31,7 @@
 #include "bass/dsp/FmVoice.h"
 #include "bass/processor/GruntelEffects.h"
 #include "framework/audio/ParamJoin.h"
+#include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
 #include "framework/keys/KeyboardState.h"
 #include "framework/mod/Model.h"
@@ -156,6 +157,8 @@ public:
     juce::String lfoBase;                        // message thread
     /** The on-screen keys and the held-note flags they show (lock-free; see KeyboardState.h). */
     KeyboardState keyboardState;
+    /** The output as the window's live view reads it (written only while the view enables it). */
+    see::Ring ring;
     std::atomic<bool> keysOpen { false }, simpleView { true };
 
     /** The fit unit's per-note lock as text (empty when nothing is locked). */

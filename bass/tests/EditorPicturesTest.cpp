@@ -45,6 +45,31 @@ TEST (GruntelPictures, EveryPageInBothPalettes)
     }
 }
 
+TEST (GruntelPictures, TheLiveViewAndThePupFromPlayedNotes)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig;
+        auto& panel = rig.panel();
+        panel.applyDarkMode (dark);
+        const auto suffix = dark ? juce::String ("-dark") : juce::String ("-light");
+        panel.setScopeShown (true);
+        rig.playAndTick (24);
+        auto image = editortest::savePicture (*rig.editor, "simple-seeit" + suffix);
+        // The waterfall draws the played bass: its area is no longer the plain background.
+        int drawn = 0;
+        for (int y = 160; y < 270; y += 2)
+            for (int x = 280; x < 840; x += 2)
+                drawn += editortest::colourDistance (image.getPixelAt (x, y), panel.look.palette.back) > 30 ? 1 : 0;
+        EXPECT_GT (drawn, 300) << suffix;
+        panel.setMascotShown (true);
+        rig.playAndTick (24);
+        editortest::savePicture (*rig.editor, "simple-pup" + suffix);
+        EXPECT_TRUE (panel.mascotView.isVisible());
+        EXPECT_FALSE (panel.seeView.isVisible());
+    }
+}
+
 TEST (GruntelPictures, KeysOpenAtTwoScales)
 {
     for (const float scale : { 1.0f, 1.5f })
