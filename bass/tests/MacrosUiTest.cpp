@@ -122,7 +122,7 @@ TEST_F (Lanes, TheStepMenuNamesSplitPartsByTheRateAndSplitsThroughTheModel)
         int rate;
         juce::String two, four;
     };
-    for (const Case c : { Case { 3, "1/64", "1/128" }, Case { 0, "1/8", "1/16" } })
+    for (const Case& c : { Case { 3, "1/64", "1/128" }, Case { 0, "1/8", "1/16" } })
     {
         lane (0).rate.store (c.rate);
         std::map<int, juce::String> items;

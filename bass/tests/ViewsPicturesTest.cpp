@@ -200,7 +200,9 @@ TEST (GruntelViewPictures, StepLanesInBothViewsAndPalettes)
                                                  g0.cell * 2, 6);
             EXPECT_GT (countNear (image, lastCell, macroColour (0)), 10) << "a full bar on the last step";
             if (! all)
+            {
                 EXPECT_EQ (view.shown.links[0], 2);
+            }
         }
     }
 }
