@@ -472,6 +472,16 @@ bool ModulationUi::assignLfo (int lfo, const juce::String& id)
     return added;
 }
 
+Flash ModulationUi::dropLfo (int lfo, const juce::String& id)
+{
+    if (id.isEmpty())
+        return { "lfo " + juce::String (lfo + 1), "drop it on a knob to make that knob move", 3000 };
+    if (! proc.isLfoTarget (id))
+        return { "lfo " + juce::String (lfo + 1), "it can't move " + caption (id) + ": try a knob", 3000 };
+    assignLfo (lfo, id);
+    return { "lfo " + juce::String (lfo + 1), "moves " + caption (id) + ": drag its ring for how far", 4000 };
+}
+
 ModulationUi::LfoSummary ModulationUi::summariseLfo (int lfo)
 {
     LfoSummary s;

@@ -114,6 +114,10 @@ public:
     /** Makes the LFO move the parameter with the default depth, as one undo step. */
     bool assignLfo (int lfo, const juce::String& id);
 
+    /** A dragged LFO dot dropped on the knob of the id (empty: beside every knob): the route is
+        added as assignLfo does; what to flash either way. */
+    Flash dropLfo (int lfo, const juce::String& id);
+
     /** The target button's text of one LFO, after repairing its depth target; also gives the
         route count and the depth the depth knob shows. */
     struct LfoSummary

@@ -192,6 +192,29 @@ TEST (GruntelModulationUi, TheTargetTextRepairsALostTargetAndCountsTheOthers)
     EXPECT_TRUE (rig.proc->lfoRoutes().empty());
 }
 
+TEST (GruntelModulationUi, DroppingADotOnAKnobMakesItMove)
+{
+    Rig rig;
+    struct Case
+    {
+        juce::String id, text;
+        int ms;
+        size_t routes;
+    };
+    for (const auto& c : std::vector<Case> { { "", "drop it on a knob to make that knob move", 3000, 0 },
+                                             { "macro1", "it can't move macro1: try a knob", 3000, 0 },
+                                             { "cutoff", "moves cutoff: drag its ring for how far", 4000, 1 } })
+    {
+        const auto flash = rig.ui.dropLfo (1, c.id);
+        EXPECT_EQ (flash.name, "lfo 2");
+        EXPECT_EQ (flash.text, c.text);
+        EXPECT_EQ (flash.ms, c.ms);
+        EXPECT_EQ (rig.proc->lfoRoutes().size(), c.routes) << c.id;
+    }
+    EXPECT_EQ (rig.ui.lfoDepthTargets[1], "cutoff");
+    EXPECT_NE (rig.ringOn ("cutoff"), nullptr) << "the ring comes with the route";
+}
+
 TEST (GruntelModulationUi, TheShapeMenuSetsTheShapeAndNamesIt)
 {
     Rig rig;
