@@ -470,8 +470,10 @@ StepLanes::StepLanes (GruntelProcessor& processor, bool allControlsView) : allCo
     onStepMenu = [this] (int lane, int step)
     {
         juce::Component::SafePointer<StepLanes> safe (this);
-        makeStepMenu (proc.modulation().lanes()[(size_t) lane], step)
-            .showMenuAsync (juce::PopupMenu::Options(),
+        auto menu = makeStepMenu (proc.modulation().lanes()[(size_t) lane], step);
+        // Drawn in the window's palette, at the mouse.
+        sui::useLookOf (menu, this);
+        menu.showMenuAsync (juce::PopupMenu::Options(),
                             [safe, lane, step] (int id)
                             {
                                 if (safe != nullptr && applyStepMenuResult (safe->proc.modulation(), lane, step, id))
