@@ -239,6 +239,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
     };
 
     buildViews();
+    wireLaneButtons();
     refreshWaveButtons();
     refreshPresetPill();
     setSize (designWidth, designHeight);

@@ -208,6 +208,9 @@ private:
 
     void buildViews();
     void tickViews();
+    void wireLaneButtons();
+    void laneEdited();
+    void refreshLaneButtons();
     layer::View* fitView = nullptr;
     bassui::LfoView* bigLfoView = nullptr;
     bassui::StepLanes* stepLanes = nullptr;

@@ -163,6 +163,7 @@ void GruntelPanel::resized()
     else
         layoutAllControls();
 
+    refreshLaneButtons();
     keysButton.setVisible (view != presets);
     keysButton.setBounds (view == allControls ? juce::Rectangle<int> (36, 650, 100, 28)
                                               : juce::Rectangle<int> (984, 650, 100, 28));

@@ -122,7 +122,7 @@ void GruntelPanel::paintAllControls (juce::Graphics& g, const sui::Palette& p)
     for (const auto& b : boxes)
     {
         juce::String title (b.title);
-        if (allPage == "MACROS" && title.startsWith ("macro "))
+        if (allPage == "MACROS" && title.startsWith ("macro ") && title.getTrailingIntValue() > 0)
             title = processor.macroName (title.getTrailingIntValue() - 1);
         paintSectionBox (g, p, { b.x, b.y, b.w, b.h }, title);
     }

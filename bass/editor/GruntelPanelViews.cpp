@@ -30,6 +30,76 @@ void GruntelPanel::buildViews()
     adoptView ("lanes", std::move (lanes));
 }
 
+void GruntelPanel::wireLaneButtons()
+{
+    for (int m = 0; m < 3; ++m)
+    {
+        const auto k = (size_t) m;
+        for (auto* b : { &stepOnButtons[k], &stepRateButtons[k], &stepLengthButtons[k], &stepGlideButtons[k] })
+        {
+            b->fontHeight = 9.0f;
+            addChildComponent (*b);
+        }
+        stepOnButtons[k].colour = macroColour (m);
+        stepOnButtons[k].getProperties().set ("hintName", "steps on");
+        stepOnButtons[k].getProperties().set ("hint", "this macro's steps on or off. Right click a step to split it");
+        stepRateButtons[k].getProperties().set ("hintName", "step");
+        stepRateButtons[k].getProperties().set ("hint", "how long each step lasts, in time with the song");
+        stepGlideButtons[k].getProperties().set ("hintName", "glide");
+        stepGlideButtons[k].getProperties().set ("hint", "on: slides from step to step. Off: jumps (choppy, gated)");
+        stepLengthButtons[k].getProperties().set ("hintName", "length");
+        stepLengthButtons[k].getProperties().set ("hint", "how many steps before it goes round: odd ones for rhythms across the bar");
+
+        stepOnButtons[k].onClick = [this, m] {
+            auto& lane = processor.modulation().lanes()[(size_t) m];
+            lane.on.store (! lane.on.load());
+            laneEdited();
+        };
+        stepRateButtons[k].onClick = [this, m] {
+            auto& lane = processor.modulation().lanes()[(size_t) m];
+            lane.rate.store ((lane.rate.load() + 1) % 4);
+            laneEdited();
+        };
+        stepGlideButtons[k].onClick = [this, m] {
+            auto& lane = processor.modulation().lanes()[(size_t) m];
+            lane.glide.store (! lane.glide.load());
+            laneEdited();
+        };
+        stepLengthButtons[k].onClick = [this, m] {
+            const int current = processor.modulation().lanes()[(size_t) m].length.load();
+            juce::PopupMenu menu;
+            for (int n = 1; n <= mod::laneSteps; ++n)
+                menu.addItem (n, juce::String (n) + (n == 1 ? " step" : " steps"), true, n == current);
+            juce::Component::SafePointer<GruntelPanel> safe (this);
+            menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&stepLengthButtons[(size_t) m]),
+                                [safe, m] (int chosen) {
+                                    if (safe == nullptr || chosen <= 0)
+                                        return;
+                                    safe->processor.modulation().lanes()[(size_t) m].length.store (chosen);
+                                    safe->laneEdited();
+                                });
+        };
+    }
+    refreshLaneButtons();
+}
+
+void GruntelPanel::laneEdited()
+{
+    processor.modulation().publishLanes();
+    refreshLaneButtons();
+    repaint();
+}
+
+void GruntelPanel::refreshLaneButtons()
+{
+    for (int m = 0; m < 3; ++m)
+    {
+        const auto k = (size_t) m;
+        bassui::refreshStepLaneLabels (processor.modulation().lanes()[k], processor.macroName (m), view == allControls,
+                                       { &stepOnButtons[k], &stepRateButtons[k], &stepGlideButtons[k], &stepLengthButtons[k] });
+    }
+}
+
 void GruntelPanel::tickViews()
 {
     if (fitView != nullptr && fitView->isVisible())

@@ -266,6 +266,27 @@ TEST (GruntelPanel, AShapePickOpensTheLiveViewOnceThePointerHasLeft)
     EXPECT_FALSE (rig.processor->ring.enabled.load());
 }
 
+TEST (GruntelPanel, LaneButtonsEditTheirMacrosLane)
+{
+    Rig rig (1.0f, false, false);
+    auto& panel = rig.panel();
+    panel.showAllPage ("MACROS");
+    auto& lane = rig.processor->modulation().lanes()[1];
+    const bool wasOn = lane.on.load();
+    const int rate = lane.rate.load();
+    ASSERT_TRUE (panel.stepOnButtons[1].isVisible());
+    for (auto* b : { &panel.stepOnButtons[1], &panel.stepRateButtons[1], &panel.stepLengthButtons[1], &panel.stepGlideButtons[1] })
+        EXPECT_TRUE (b->caption.isNotEmpty());
+    const auto rateCaption = panel.stepRateButtons[1].caption;
+    panel.stepOnButtons[1].onClick();
+    EXPECT_NE (lane.on.load(), wasOn);
+    panel.stepRateButtons[1].onClick();
+    EXPECT_EQ (lane.rate.load(), (rate + 1) % 4);
+    EXPECT_NE (panel.stepRateButtons[1].caption, rateCaption);
+    // The other lanes are left alone.
+    EXPECT_EQ (rig.processor->modulation().lanes()[0].rate.load(), rate);
+}
+
 TEST (GruntelPanel, TheProgramArrowsStepThroughThePresets)
 {
     Rig rig;
