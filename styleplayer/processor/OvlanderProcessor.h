@@ -215,7 +215,7 @@ private:
     std::atomic<bool> stopRequested { false }, resetRequested { false };
     int stopFadeLeft = 0, stopFadeLength = 1;
     bool mpeActive = false, mpeAuto = false;
-    int mpeMasterChannel = 1;
+    int mpeMasterChannel = 1, mpeZoneMaster = 1; // in force; the last configuration message's
     float mpeMemberBendRange = 48.0f, mpeMasterBendRange = 2.0f;
     juce::MidiRPNDetector rpnParser;
 

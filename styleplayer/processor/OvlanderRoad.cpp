@@ -129,7 +129,7 @@ void OvlanderProcessor::handleController (const juce::MidiMessage& m) noexcept
             {
                 // An MPE zone: the lower (master 1) or upper (master 16). It takes effect from the
                 // next block, where the MPE switch is looked at.
-                mpeMasterChannel = rpn.channel;
+                mpeZoneMaster = rpn.channel;
                 mpeMemberBendRange = 48.0f;
                 mpeMasterBendRange = 2.0f;
                 if (! mpeActive && paramIndex.raw ("mpe") < 0.5f)
@@ -141,7 +141,7 @@ void OvlanderProcessor::handleController (const juce::MidiMessage& m) noexcept
             else if (rpn.parameterNumber == 0)
             {
                 const float range = (float) value + (rpn.is14BitValue ? (float) (rpn.value & 127) / 100.0f : 0.0f);
-                (rpn.channel == mpeMasterChannel ? mpeMasterBendRange : mpeMemberBendRange) = range;
+                (rpn.channel == mpeZoneMaster ? mpeMasterBendRange : mpeMemberBendRange) = range;
             }
         }
     }
@@ -243,9 +243,11 @@ void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     const bool mpeSwitch = paramIndex.raw ("mpe") > 0.5f;
     if (mpeSwitch)
         mpeAuto = false;
-    if ((mpeSwitch || mpeAuto) != mpeActive)
+    // A new zone (its master channel) counts as a switch too.
+    if ((mpeSwitch || mpeAuto) != mpeActive || (mpeActive && mpeZoneMaster != mpeMasterChannel))
     {
         mpeActive = mpeSwitch || mpeAuto;
+        mpeMasterChannel = mpeZoneMaster;
         engine.setSustainPedal (false);
         engine.allNotesOff();
         for (int c = 1; c <= 16; ++c)

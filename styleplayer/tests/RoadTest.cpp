@@ -441,7 +441,7 @@ TEST (OvlanderRoad, NoNoteSentIsLeftWithoutItsNoteOffWhateverHappens)
             {
                 case 0: case 1: case 2: case 3:
                 {
-                    const int ch = pick (3) == 0 ? 2 + pick (4) : 1;
+                    const int ch = pick (3) == 0 ? 2 + pick (4) : pick (6) == 0 ? 16 : 1;
                     const int k = 30 + pick (60);
                     in.push_back (key (k, true, ch));
                     held.insert ({ ch, k });
@@ -476,8 +476,11 @@ TEST (OvlanderRoad, NoNoteSentIsLeftWithoutItsNoteOffWhateverHappens)
                     if (pick (2) == 0)
                         rig.p->setPlain ("mpe", (float) pick (2));
                     else
-                        in = { juce::MidiMessage::controllerEvent (1, 101, 0), juce::MidiMessage::controllerEvent (1, 100, 6),
-                               juce::MidiMessage::controllerEvent (1, 6, 15) };
+                    {
+                        const int master = pick (2) == 0 ? 1 : 16; // the lower or the upper zone
+                        in = { juce::MidiMessage::controllerEvent (master, 101, 0), juce::MidiMessage::controllerEvent (master, 100, 6),
+                               juce::MidiMessage::controllerEvent (master, 6, 15) };
+                    }
                     break;
                 default:
                     if (pick (8) == 0)
@@ -494,7 +497,7 @@ TEST (OvlanderRoad, NoNoteSentIsLeftWithoutItsNoteOffWhateverHappens)
         rig.head.set (Rig::stopped (0.0), rate);
         rig.block (ups);
         rig.run (0.5);
-        EXPECT_GT (rig.notes.size(), 100u) << seed;
+        EXPECT_GT (rig.notes.size(), 30u) << seed; // something was played
         EXPECT_EQ (rig.unbalanced(), 0) << "seed " << seed;
     }
 }
