@@ -24,7 +24,7 @@ juce::AudioProcessor::BusesProperties TembrixProcessor::busLayout()
 
 TembrixProcessor::TembrixProcessor()
     : shell::Processor (busLayout(), createParameterLayout(),
-                        { &factoryPrograms(), untouchedParamIds(), "Init", true, true, true }),
+                        { &factoryPrograms(), untouchedParamIds(), "Init", true, true }),
       progressionPlayer ([this] (const juce::String& id) { return parameters.getRawParameterValue (id); }),
       paramIndex (*this, parameters)
 {
@@ -201,13 +201,7 @@ void TembrixProcessor::handleMidi (const juce::MidiMessage& m) noexcept
 void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
-    // Which thread is inside a process call, for a program chosen there (see callerIsAudioThread).
     audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
-    struct LeaveProcess
-    {
-        std::atomic<juce::Thread::ThreadID>& thread;
-        ~LeaveProcess() { thread.store (nullptr, std::memory_order_relaxed); }
-    } leave { audioThread };
     const int n = buffer.getNumSamples();
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         buffer.clear (c, 0, n);

@@ -201,6 +201,7 @@ private:
     void completeState (juce::ValueTree& state) override;
     bool callerIsAudioThread() const noexcept override;
     std::function<void()> programWillChange (int index) override;
+    void applyProgramKit (int index);
     void programChanged (int index) override;
 
     /** The kit texts the undo labels name by number, so a label never holds a kit itself. */
@@ -213,6 +214,7 @@ private:
     } kitVersions;
     int kitVersion = 0, baseVersion = 0;
     bool restoredSubSolid = true;
+    bool kitDeferred = false;
     void housekeeping();
     void readVoiceParams() noexcept;
     void handleMidi (const juce::MidiMessage& m) noexcept;
@@ -220,7 +222,8 @@ private:
     midilearn::Learner learner;
     ParamIndex paramIndex;
     std::shared_ptr<const juce::String> status = std::make_shared<const juce::String>();
-    /** The thread inside processBlock, null between calls: a program chosen there is only marked. */
+    /** The last thread that ran processBlock: a program chosen there builds its kit on the
+        message thread. */
     std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
 
     struct Housekeeping : juce::Timer

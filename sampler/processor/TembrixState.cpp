@@ -168,6 +168,10 @@ std::function<void()> TembrixProcessor::programWillChange (int index)
 {
     if (constructing)
         return [this] { editGuard.setBaseline (*this); };
+    // A program chosen on the audio thread (a host's program change inside its process call)
+    // builds its kit on the message thread; anywhere else at once, so the next block plays it.
+    kitDeferred = callerIsAudioThread();
+    const bool deferred = kitDeferred;
     ++bulkChanges;
     // The sound as it was before the program: remembered when it was edited, so the user can
     // swap back to it.
@@ -179,9 +183,29 @@ std::function<void()> TembrixProcessor::programWillChange (int index)
         nameThen = presetName;
     }
     const bool fresh = (unsigned) index < factoryPresets().size() && factoryPresets()[(size_t) index].kit == "empty";
-    if (! fresh)
-        editGuard.rememberIfEdited (*this, valuesThen, stateThen, nameThen, ! isFactoryName (nameThen));
-    return [this] { editGuard.setBaseline (*this); };
+    // The edit guard lives on the message thread: it hears of the sound as it was before the
+    // program and takes the program's values as its new baseline there.
+    return [this, index, deferred, fresh, valuesThen = std::move (valuesThen), stateThen, nameThen]
+    {
+        if (! fresh)
+            editGuard.rememberIfEdited (*this, valuesThen, stateThen, nameThen, ! isFactoryName (nameThen));
+        if (deferred)
+            applyProgramKit (index);
+        editGuard.setBaseline (*this);
+    };
+}
+
+void TembrixProcessor::applyProgramKit (int index)
+{
+    if ((unsigned) index >= factoryPresets().size())
+        return;
+    const auto& preset = factoryPresets()[(size_t) index];
+    const juce::ScopedLock hold (kitLock);
+    if (preset.kit == "empty")
+        startFreshForProgram();
+    else
+        loadBuiltinKit (preset.kit);
+    presetName = preset.name;
 }
 
 void TembrixProcessor::programChanged (int index)
@@ -196,11 +220,8 @@ void TembrixProcessor::programChanged (int index)
         return;
     }
     --bulkChanges;
-    if (preset.kit == "empty")
-        startFreshForProgram();
-    else
-        loadBuiltinKit (preset.kit);
-    presetName = preset.name;
+    if (! kitDeferred)
+        applyProgramKit (index);
 }
 
 void TembrixProcessor::buildStarterKit()
@@ -407,6 +428,10 @@ bool TembrixProcessor::moveKitTo (int key)
 
 void TembrixProcessor::syncStepRows()
 {
+    // The rows belong to the message thread: a kit a host restores on a thread of its own is
+    // bound there, when the restore's owned part runs.
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && ! mm->isThisTheMessageThread())
+        return;
     if (rows::sync (stepPlayer, zoneList.zones()))
         ++stepRowChanges;
 }

@@ -405,13 +405,12 @@ TEST (TembrixProcessor, ControllersBoundInTheSettingsFileMoveTheirParameters)
 
 namespace qv::sampler
 {
-// A host that changes the program on a thread of its own (inside its process call, even) only
-// marks it there: the message thread applies the values and builds the kit, and the next blocks
-// play it.
-TEST (TembrixProcessor, AProgramChosenOffTheMessageThreadIsAppliedThere)
+// A host that changes the program inside its process call does so on the audio thread: the
+// program's values apply there, but its kit (synthesised sounds, a new zone list) is built on the
+// message thread afterwards, and the next blocks play it.
+TEST (TembrixProcessor, AProgramChosenOnTheAudioThreadBuildsItsKitOnTheMessageThread)
 {
     auto p = prepared();
-    const float releaseBefore = plain (*p, "release");
     std::thread audio ([&p]
     {
         juce::AudioBuffer<float> buffer (2, 256);
@@ -420,12 +419,11 @@ TEST (TembrixProcessor, AProgramChosenOffTheMessageThreadIsAppliedThere)
         p->setCurrentProgram (7);
     });
     audio.join();
-    EXPECT_EQ (p->getCurrentProgram(), 7) << "the host is answered at once";
-    EXPECT_FLOAT_EQ (plain (*p, "release"), releaseBefore) << "nothing applied off the message thread";
-    EXPECT_TRUE (p->getZoneList().zones().empty());
+    EXPECT_EQ (p->getCurrentProgram(), 7);
+    EXPECT_NEAR (plain (*p, "release"), 60.0f, 0.01f) << "the values at once";
+    EXPECT_TRUE (p->getZoneList().zones().empty()) << "the kit not on the audio thread";
 
     ASSERT_TRUE (qtest::pumpUntil ([&p] { return p->getZoneList().size() == 4; }, 20000));
-    EXPECT_NEAR (plain (*p, "release"), 60.0f, 0.01f);
     EXPECT_EQ (p->kitName, "starter drums");
     EXPECT_EQ (p->presetName, "Tight Hits");
     EXPECT_EQ ((int) plain (*p, "mode"), 0);
