@@ -439,10 +439,11 @@ void ProgressionPlayer::playProgression (int numSamples) noexcept
             const double v = stepStart + events[i].start;
             if (eventState[i] == 0 && v < segmentEnd)
             {
-                // The transpose is fixed when the note starts, so its note-off finds it even when
-                // the transpose changes while it sounds.
-                eventSounding[i] = events[i].note + transposeSemitones();
-                if (! schedule (sampleOf (std::max (d, v) - d + h), eventSounding[i], events[i].velocity, true))
+                // The transpose and the audition shift are fixed when the note starts, so its
+                // note-off finds it even when either changes while it sounds.
+                eventSounding[i] = events[i].note + transposeSemitones() + auditionShift.load (std::memory_order_relaxed);
+                if (eventSounding[i] < 0 || eventSounding[i] > 127
+                    || ! schedule (sampleOf (std::max (d, v) - d + h), eventSounding[i], events[i].velocity, true))
                     eventSounding[i] = noNote;
                 eventState[i] = 1;
             }

@@ -90,6 +90,9 @@ public:
         std::atomic<uint32_t> version { 0 };
         std::atomic<bool> on { false };
     } audition;
+    /** Semitones added to the progression notes that start from now on (any thread writes it);
+        each note keeps the shift it started with for its note-off. */
+    std::atomic<int> auditionShift { 0 };
 
     /** Channels of the generated notes. Off (the default): every note goes out on channel 1. On:
         a key's notes go out on the channel the key came in on (progression notes on channel 1),
