@@ -240,6 +240,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
 
     buildViews();
     wireLaneButtons();
+    refreshMacroMapping();
     refreshWaveButtons();
     refreshPresetPill();
     setSize (designWidth, designHeight);
@@ -259,6 +260,7 @@ sui::Knob* GruntelPanel::makeKnob (const juce::String& id, const juce::String& c
     auto k = std::make_unique<sui::Knob> (processor.parameters, id, caption, hintText);
     k->setComponentID (id);
     k->slider.getProperties().set ("paramId", id);
+    k->slider.addMouseListener (this, false);
     addChildComponent (*k);
     auto* raw = k.get();
     knobs[id] = std::move (k);
@@ -354,8 +356,7 @@ void GruntelPanel::buildKnobs()
         map.fontHeight = 10.0f;
         map.onClick = [this, m] {
             mappingMacro = mappingMacro == m ? -1 : m;
-            for (int i = 0; i < 3; ++i)
-                macroMapButtons[(size_t) i].on = mappingMacro == i;
+            refreshMacroMapping();
             if (mappingMacro >= 0)
                 flashHint ("map", "click the knobs macro " + juce::String (m + 1) + " should turn, then map again", 4000);
             repaint();

@@ -72,6 +72,10 @@ public:
     void resized() override;
     void tick() override;
     sui::Hint shownHint() const override;
+    /** A release on a knob's slider while a macro maps: links or unlinks the knob. */
+    void mouseUp (const juce::MouseEvent&) override;
+    /** The macro mapping marks on the knobs and the map buttons, from the processor's links. */
+    void refreshMacroMapping();
 
     //==============================================================================
     // Views.

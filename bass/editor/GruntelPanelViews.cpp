@@ -100,6 +100,29 @@ void GruntelPanel::refreshLaneButtons()
     }
 }
 
+void GruntelPanel::refreshMacroMapping()
+{
+    bassui::refreshMacroMarks (knobs, processor.modulation().copyMacroLinks(), mappingMacro, macroMapButtons);
+    for (auto& b : macroMapButtons)
+        b.repaint();
+}
+
+void GruntelPanel::mouseUp (const juce::MouseEvent& e)
+{
+    if (mappingMacro < 0 || e.mods.isPopupMenu())
+        return;
+    for (auto& [id, k] : knobs)
+        if (e.eventComponent == &k->slider)
+        {
+            if (bassui::mapKnobRelease (processor, mappingMacro, id, e.mouseWasDraggedSinceMouseDown()))
+            {
+                refreshMacroMapping();
+                flashHint ("macro " + juce::String (mappingMacro + 1), processor.macroName (mappingMacro) + " moves " + k->label, 2500);
+            }
+            return;
+        }
+}
+
 void GruntelPanel::tickViews()
 {
     if (fitView != nullptr && fitView->isVisible())

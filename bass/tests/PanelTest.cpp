@@ -287,6 +287,34 @@ TEST (GruntelPanel, LaneButtonsEditTheirMacrosLane)
     EXPECT_EQ (rig.processor->modulation().lanes()[0].rate.load(), rate);
 }
 
+TEST (GruntelPanel, MappingAMacroLinksTheClickedKnobs)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    panel.showSimplePage ("MACROS");
+    const auto linksOf = [&rig] (int macro) {
+        juce::StringArray ids;
+        for (const auto& l : rig.processor->modulation().copyMacroLinks())
+            if (l.macro == macro)
+                ids.add (l.param);
+        return ids;
+    };
+    ASSERT_FALSE (linksOf (0).contains ("cutoff"));
+    panel.macroMapButtons[0].onClick();
+    EXPECT_EQ (panel.mappingMacro, 0);
+    EXPECT_TRUE (panel.macroMapButtons[0].on);
+    auto& slider = panel.knob ("cutoff")->slider;
+    panel.mouseUp (mouseAt (slider, { 5.0f, 5.0f }));
+    EXPECT_TRUE (linksOf (0).contains ("cutoff"));
+    EXPECT_FALSE (linksOf (1).contains ("cutoff"));
+    panel.mouseUp (mouseAt (slider, { 5.0f, 5.0f })); // a second click unlinks it
+    EXPECT_FALSE (linksOf (0).contains ("cutoff"));
+    panel.macroMapButtons[0].onClick();
+    EXPECT_EQ (panel.mappingMacro, -1);
+    panel.mouseUp (mouseAt (slider, { 5.0f, 5.0f })); // not mapping: nothing changes
+    EXPECT_FALSE (linksOf (0).contains ("cutoff"));
+}
+
 TEST (GruntelPanel, TheProgramArrowsStepThroughThePresets)
 {
     Rig rig;
