@@ -70,6 +70,8 @@ void GruntelPanel::wireLaneButtons()
             juce::PopupMenu menu;
             for (int n = 1; n <= mod::laneSteps; ++n)
                 menu.addItem (n, juce::String (n) + (n == 1 ? " step" : " steps"), true, n == current);
+            // A top-level menu does not take its target's look by itself.
+            menu.setLookAndFeel (&look);
             juce::Component::SafePointer<GruntelPanel> safe (this);
             menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&stepLengthButtons[(size_t) m]),
                                 [safe, m] (int chosen) {
