@@ -2,6 +2,7 @@
 // its window's own look (a top-level pop-up menu does not take its target's look by itself), with
 // a picture of it under the product's picture folder. A new product with menus is one row.
 
+#include "bass/editor/GruntelPanel.h"
 #include "clipper/editor/RazzekPanel.h"
 #include "clipper/processor/RazzekProcessor.h"
 #include "compressor/editor/SquovalPanel.h"
@@ -122,11 +123,28 @@ Window nebbit()
     return w;
 }
 
+Window gruntel()
+{
+    Window w;
+    auto processor = std::make_unique<bass::GruntelProcessor>();
+    processor->prepareToPlay (48000.0, 512);
+    auto panel = std::make_unique<bass::GruntelPanel> (*processor);
+    panel->setView (bass::GruntelPanel::allControls);
+    panel->showAllPage ("MACROS");
+    w.look = &panel->look;
+    auto* p = panel.get();
+    w.menus = { { "lane length menu", [p] { p->stepLengthButtons[0].onClick(); } } };
+    w.processor = std::move (processor);
+    w.panel = std::move (panel);
+    return w;
+}
+
 const MenuRow rows[] = {
     { "Razzek", "clipper", razzek },
     { "Lumetra", "meters", lumetra },
     { "Squoval", "squoval", squoval },
     { "Nebbit", "nebbit", nebbit },
+    { "Gruntel", "bass", gruntel },
 };
 
 juce::Component* openMenu()
