@@ -29,10 +29,11 @@ enum Own
 };
 
 // The Kaiser-windowed sinc (beta 7, 12 zero crossings) at steps of 1/512; entries from 6144 on
-// are zero so that the linear read past the last crossing stays in the table.
+// are zero, and there are enough of them for the outermost tap of the widest kernel (at most one
+// kernel step past the last crossing), so the sinc read needs no range test per tap.
 struct SincTable
 {
-    static constexpr int size = 6146;
+    static constexpr int size = 6144 + 1024;
     static constexpr int stepsPerUnit = 512;
     float values[size] {};
 
@@ -151,18 +152,35 @@ void SamplerVoice::interpolate (double x, float& left, float& right) const noexc
     float at = (float) ((1 - half - frac) * a * SincTable::stepsPerUnit);
     float sumL = 0.0f, sumR = 0.0f, sumW = 0.0f;
     const int first = b + 1 - half;
-    const bool inside = first >= 0 && b + half <= last;
-    for (int i = 0; i < 2 * half; ++i, at += step)
+    const int taps = 2 * half;
+    auto weight = [] (float tablePosition) noexcept
     {
-        const float u = std::abs (at);
+        const float u = std::abs (tablePosition);
         const int j = (int) u;
-        if (j >= 6144)
-            continue;
-        const float w = sincTable.values[j] + (u - (float) j) * (sincTable.values[j + 1] - sincTable.values[j]);
-        const int k = inside ? first + i : juce::jlimit (0, last, first + i);
-        sumL += w * l[k];
-        sumR += w * r[k];
-        sumW += w;
+        return sincTable.values[j] + (u - (float) j) * (sincTable.values[j + 1] - sincTable.values[j]);
+    };
+    if (first >= 0 && first + taps - 1 <= last)
+    {
+        const float* lp = l + first;
+        const float* rp = r + first;
+        for (int i = 0; i < taps; ++i, at += step)
+        {
+            const float w = weight (at);
+            sumL += w * lp[i];
+            sumR += w * rp[i];
+            sumW += w;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < taps; ++i, at += step)
+        {
+            const float w = weight (at);
+            const int k = juce::jlimit (0, last, first + i);
+            sumL += w * l[k];
+            sumR += w * r[k];
+            sumW += w;
+        }
     }
     if (sumW <= 1.0e-6)
     {
