@@ -337,9 +337,16 @@ TEST (GruntelPanel, TheProgramArrowsStepThroughThePresets)
 
 TEST (GruntelPanel, SettledTicksAllocateNothing)
 {
-    for (const bool simple : { true, false })
+    struct Case
     {
+        bool simple, liveView;
+    };
+    for (const auto& c : { Case { true, false }, Case { false, false }, Case { true, true } })
+    {
+        const bool simple = c.simple;
         Rig rig (1.0f, true, simple);
+        if (c.liveView)
+            rig.panel().setScopeShown (true);
         rig.playAndTick (20);
         host::rt::Counts total;
         for (int t = 0; t < 30; ++t)
@@ -350,7 +357,7 @@ TEST (GruntelPanel, SettledTicksAllocateNothing)
                          rig.editor->drawer.timerCallback();
                      }).counts;
         }
-        EXPECT_EQ (total.allocations, 0u) << (simple ? "simple" : "all controls") << ", last size " << total.lastAllocationSize;
+        EXPECT_EQ (total.allocations, 0u) << (simple ? "simple" : "all controls") << (c.liveView ? " with the live view" : "") << ", last size " << total.lastAllocationSize;
     }
 }
 } // namespace qv::bass
