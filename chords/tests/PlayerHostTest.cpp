@@ -3,7 +3,7 @@
 // back through XML as a host keeps it, and the user progressions in the documents folder.
 
 #include "chords/Library.h"
-#include "chords/player/PlayerHost.h"
+#include "chords/host/PlayerHost.h"
 #include "platform/Folders.h"
 #include "testing/TestProcessor.h"
 #include "testing/TestSupport.h"

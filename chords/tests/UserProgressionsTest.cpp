@@ -1,7 +1,7 @@
 // The shared progressions file: its exact bytes, names that cannot break rows, the merge between
 // two instances, and a failed write that must not lose the user's new progressions.
 
-#include "chords/player/UserProgressions.h"
+#include "chords/host/UserProgressions.h"
 #include "platform/FolderLock.h"
 
 #include <gtest/gtest.h>
@@ -180,4 +180,25 @@ TEST (UserProgressionsFile, ASaveThatCannotHaveTheFolderSaysSoAndWritesNothing)
     EXPECT_EQ (problem, "the progressions file is busy. try again.");
     EXPECT_FALSE (u.file.exists());
     EXPECT_FALSE (u.namesAtSync.contains ("Waiting"));
+}
+
+TEST (UserProgressionsFile, AFileThatIsNotTextIsReadAsNothingAndNeverReplaced)
+{
+    // A lone UTF-8 lead byte in a name: JUCE's string code would read past it. The file is left
+    // exactly as it is, and a save says why it did not write.
+    Folder f;
+    const char damaged[] = "yours\tCaf\xc3\t0:M:4;9:m:4\t\t\t\r\nyours\tKept\t0:M:4\t\t\t";
+    ASSERT_TRUE (f.file().getParentDirectory().createDirectory());
+    ASSERT_TRUE (f.file().replaceWithData (damaged, sizeof (damaged) - 1));
+
+    UserProgressions u;
+    u.file = f.file();
+    u.load();
+    EXPECT_TRUE (u.userProgressions.empty());
+    u.userProgressions.push_back (made ("New One"));
+    EXPECT_EQ (u.save(), "the progressions file could not be read, so it was left as it is.");
+    juce::MemoryBlock after;
+    ASSERT_TRUE (f.file().loadFileAsData (after));
+    EXPECT_EQ (after, juce::MemoryBlock (damaged, sizeof (damaged) - 1));
+    ASSERT_EQ (u.userProgressions.size(), 1u); // the new progression waits for a readable file
 }

@@ -6,7 +6,7 @@
 #include "fuzz/entries/Targets.h"
 
 #include "chords/Progression.h"
-#include "chords/player/UserProgressions.h"
+#include "chords/host/UserProgressions.h"
 #include "styleplayer/processor/OvlanderLibrary.h"
 #include "styleplayer/processor/OvlanderPresetFiles.h"
 #include "styleplayer/processor/OvlanderProcessor.h"

@@ -2,6 +2,7 @@
 // overviews for drawing, half-rate copies for high transpositions, zero crossings, pitch, key,
 // onsets and tempo. Plain functions over the sample's data: no locks, nothing shared yet.
 
+#include "chords/KeyFinding.h"
 #include "sampler/dsp/Sample.h"
 
 #include <algorithm>
@@ -276,28 +277,8 @@ float detectPitchNote (const std::vector<float>& x, double rate)
 
 double keyProfileCorrelation (const std::vector<double>& chroma, const double profile[12], int root)
 {
-    if (chroma.size() < 12)
-        return 0.0;
-    auto at = [&] (int i) { return chroma[(size_t) (((root + i) % 12 + 12) % 12)]; };
-    double meanC = 0.0, meanP = 0.0;
-    for (int i = 0; i < 12; ++i)
-    {
-        meanC += at (i);
-        meanP += profile[i];
-    }
-    meanC /= 12.0;
-    meanP /= 12.0;
-    double products = 0.0, squaresC = 0.0, squaresP = 0.0;
-    for (int i = 0; i < 12; ++i)
-    {
-        const double dc = at (i) - meanC, dp = profile[i] - meanP;
-        products += dc * dp;
-        squaresC += dc * dc;
-        squaresP += dp * dp;
-    }
-    if (! (squaresC > 0.0) || ! (squaresP > 0.0))
-        return 0.0;
-    return products / std::sqrt (squaresC * squaresP);
+    // The shared key finder's correlation, over the sound's chroma instead of chord weights.
+    return chroma.size() < 12 ? 0.0 : chords::keyProfileCorrelation (chroma.data(), profile, root);
 }
 
 void detectKey (const std::vector<float>& x, double rate, int& key, bool& minor)

@@ -9,7 +9,7 @@
 
 #include "sampler/processor/TembrixProcessor.h"
 
-#include "chords/player/PlayerHost.h"
+#include "chords/host/PlayerHost.h"
 #include "framework/editguard/ValueLists.h"
 #include "sampler/dsp/KitText.h"
 #include "sampler/dsp/KitTranspose.h"

@@ -5,7 +5,7 @@
 #include "styleplayer/processor/OvlanderLibrary.h"
 
 #include "chords/Library.h"
-#include "chords/player/UserProgressions.h"
+#include "chords/host/UserProgressions.h"
 #include "styleplayer/processor/OvlanderProcessor.h"
 
 namespace qv::styleplayer

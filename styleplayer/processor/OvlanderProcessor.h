@@ -20,7 +20,7 @@
 //   preset name itself is guarded by a spin lock for readers on other threads.
 
 #include "chords/player/ProgressionPlayer.h"
-#include "chords/player/UserProgressions.h"
+#include "chords/host/UserProgressions.h"
 #include "framework/audio/ParamJoin.h"
 #include "framework/editguard/EditGuard.h"
 #include "framework/midilearn/Learner.h"

@@ -12,7 +12,7 @@
 // thread owns, because the catch list and the progression are message-thread data.
 
 #include "chords/player/ProgressionPlayer.h"
-#include "chords/player/UserProgressions.h"
+#include "chords/host/UserProgressions.h"
 #include "framework/params/Parameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

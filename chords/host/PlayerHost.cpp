@@ -1,4 +1,4 @@
-#include "chords/player/PlayerHost.h"
+#include "chords/host/PlayerHost.h"
 
 #include "chords/Library.h"
 #include "chords/Vocabulary.h"

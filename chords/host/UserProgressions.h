@@ -26,8 +26,10 @@ inline constexpr int maxFieldLength = 128;
     memory is the name the file will hold. */
 juce::String cleanField (const juce::String& text);
 
-/** Appends what the file holds; a missing or unreadable file adds nothing. */
-void readUserProgressions (const juce::File& file, std::vector<Progression>& progressions, juce::StringArray& favourites,
+/** Appends what the file holds; a missing file adds nothing and counts as read. False, adding
+    nothing, for a file that is there but cannot be read as text (over the size cap, or not
+    UTF-8): its bytes never reach JUCE's string code, and a save must not replace it. */
+bool readUserProgressions (const juce::File& file, std::vector<Progression>& progressions, juce::StringArray& favourites,
                            juce::StringArray& folders);
 
 bool deletedElsewhere (const Progression& p, const std::vector<Progression>& fileProgressions, const juce::StringArray& namesAtSync);

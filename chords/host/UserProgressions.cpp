@@ -1,4 +1,5 @@
-#include "chords/player/UserProgressions.h"
+#include "chords/host/UserProgressions.h"
+#include "framework/xml/SafeXml.h"
 
 #include "platform/FolderLock.h"
 
@@ -55,13 +56,16 @@ juce::File ovlanderProgressionsFile (const juce::File& documents)
     return documents.getChildFile ("Ovlander Presets").getChildFile ("Progressions.txt");
 }
 
-void readUserProgressions (const juce::File& file, std::vector<Progression>& progressions, juce::StringArray& favourites,
+bool readUserProgressions (const juce::File& file, std::vector<Progression>& progressions, juce::StringArray& favourites,
                            juce::StringArray& folders)
 {
     if (! file.existsAsFile())
-        return;
+        return true;
+    const auto text = xml::readTextFile (file);
+    if (! text)
+        return false;
     juce::StringArray lines;
-    lines.addLines (file.loadFileAsString());
+    lines.addLines (*text);
     for (const auto& line : lines)
     {
         if (line.isEmpty())
@@ -91,6 +95,7 @@ void readUserProgressions (const juce::File& file, std::vector<Progression>& pro
                 progressions.push_back (std::move (p));
         }
     }
+    return true;
 }
 
 bool deletedElsewhere (const Progression& p, const std::vector<Progression>& fileProgressions, const juce::StringArray& namesAtSync)
@@ -124,7 +129,8 @@ juce::String UserProgressions::save()
         return "the progressions file is busy. try again.";
     std::vector<Progression> fileProgressions;
     juce::StringArray fileFavourites, fileFolders;
-    readUserProgressions (file, fileProgressions, fileFavourites, fileFolders);
+    if (! readUserProgressions (file, fileProgressions, fileFavourites, fileFolders))
+        return "the progressions file could not be read, so it was left as it is.";
 
     if (file.existsAsFile())
     {
