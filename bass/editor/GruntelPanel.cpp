@@ -4,6 +4,7 @@
 
 #include "bass/editor/GruntelPanel.h"
 
+#include "bass/dsp/AnalogVoice.h"
 #include "bass/processor/FactoryPresets.h"
 
 namespace qv::bass
@@ -155,17 +156,6 @@ void setHint (juce::Component& c, const juce::String& name, const juce::String& 
     c.getProperties().set ("hint", text);
 }
 
-// The scoop's shapes as the engine bends its rise (0 at the start of the slide, 1 in place).
-float scoopCurve (int shape, float t)
-{
-    switch (shape)
-    {
-        case 1: return t;
-        case 2: return 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
-        case 3: return t * t * t;
-        default: return t * t * (3.0f - 2.0f * t);
-    }
-}
 } // namespace
 
 GruntelPanel::GruntelPanel (GruntelProcessor& p)
@@ -325,7 +315,8 @@ void GruntelPanel::buildKnobs()
         for (int k = 0; k <= 30; ++k)
         {
             const float t = (float) k / 30.0f;
-            const float x = 6.0f + 46.0f * t, y = 22.0f - 18.0f * scoopCurve (i, t);
+            // The icon draws the curve the voices slide along.
+            const float x = 6.0f + 46.0f * t, y = 22.0f - 18.0f * scoopShape (i, t);
             if (k == 0)
                 path.startNewSubPath (x, y);
             else
@@ -368,6 +359,9 @@ void GruntelPanel::buildKnobs()
             saveMacrosButton.fontHeight = loadMacrosButton.fontHeight = 9.5f;
             saveMacrosButton.hint = "keep these three macros (names + what they move) to use on any preset";
             loadMacrosButton.hint = "put a ready made or saved set of macros on this preset";
+            // Macro sets are saved and loaded through their own prompts and menus, which come
+            // with the macro-set pages; until then the two buttons show but take no click.
+            saveMacrosButton.enabled = loadMacrosButton.enabled = false;
             addChildComponent (saveMacrosButton);
             addChildComponent (loadMacrosButton);
         }

@@ -210,6 +210,14 @@ TEST (GruntelPanel, SwitchesAndDotsSetTheirParameters)
     panel.timerCallback();
     EXPECT_NEAR (panel.knob ("rvmix")->getAlpha(), 1.0f, 0.01f);
 
+    // The scoop tiles draw the curve: "straight" is one line from (6, 22) up to (52, 4).
+    const auto straight = panel.scoopButtons[1]->path.getBounds();
+    EXPECT_NEAR (straight.getX(), 6.0f, 1e-4f);
+    EXPECT_NEAR (straight.getRight(), 52.0f, 1e-4f);
+    EXPECT_NEAR (straight.getY(), 4.0f, 1e-4f);
+    EXPECT_NEAR (straight.getBottom(), 22.0f, 1e-4f);
+    EXPECT_TRUE (panel.scoopButtons[1]->path.getCurrentPosition().getDistanceFrom ({ 52.0f, 4.0f }) < 1e-3f);
+
     // The clip choice and the scoop tiles set plain values as one gesture each.
     panel.clipModeChoice.setter (2);
     EXPECT_EQ (juce::roundToInt (rig.get ("clipmode")), 2);
