@@ -7,6 +7,7 @@
 
 #include "chords/Progression.h"
 #include "chords/host/UserProgressions.h"
+#include "framework/xml/SafeXml.h"
 #include "styleplayer/processor/OvlanderLibrary.h"
 #include "styleplayer/processor/OvlanderPresetFiles.h"
 #include "styleplayer/processor/OvlanderProcessor.h"
@@ -96,7 +97,17 @@ std::string ovlanderLibrary (const std::uint8_t* data, std::size_t size)
                 if (! fitsOneField (s))
                     fault = "a favourite or folder read from the file keeps a tab, a line break or an overlong text";
 
-        if (fault.empty())
+        const bool readable = qv::xml::checkedText (data, size).has_value();
+        if (fault.empty() && ! readable)
+        {
+            // A file that is not text is never replaced: the save refuses and the bytes stay.
+            juce::MemoryBlock after;
+            if (first.saveUserProgressions())
+                fault = "a library file that is not text was replaced by a save";
+            else if (! file.loadFileAsData (after) || after != juce::MemoryBlock (data, size))
+                fault = "a library file that is not text was changed by a refused save";
+        }
+        else if (fault.empty())
         {
             // Written once, the file reads back as it is and a second instance writes the same bytes.
             if (! first.saveUserProgressions())
