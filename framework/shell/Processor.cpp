@@ -107,23 +107,6 @@ void Processor::setCurrentProgram (int index)
     if (config.reselectKeeps && index == currentProgram.load())
         return;
     restoredProgram.store (-1);
-    if (config.programsOnMessageThread && ! callerIsMessageThread())
-    {
-        // Answered at once by getCurrentProgram; the program itself is applied by the message
-        // thread (runOwnedSteps), which owns everything a program changes there.
-        const int appliedBefore = programsApplied.load();
-        currentProgram.store (index);
-        pendingProgram.store (index);
-        if (callerIsAudioThread())
-            return;
-        // A host thread hears the program in its next block, as it would had it been applied
-        // here; never waiting long, since the message thread may itself be waiting for this one.
-        triggerAsyncUpdate();
-        for (int i = 0; i < 200 && programsApplied.load() == appliedBefore; ++i)
-            juce::Thread::sleep (5);
-        return;
-    }
-    pendingProgram.store (-1);
     applyProgramHere (index);
 }
 
@@ -143,7 +126,6 @@ void Processor::selectProgram (int index)
     restoredProgram.store (-1);
     if (config.programs == nullptr || (unsigned) index >= (unsigned) config.programs->size())
         return;
-    pendingProgram.store (-1);
     applyProgramHere (index);
 }
 
@@ -227,8 +209,6 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
     migrateState (restored);
 
     ++restores;
-    if (pendingProgram.exchange (-1) >= 0) // a program chosen before the restore gives way to it
-        ++programsApplied;
     restoreShared (restored);
     parameters.replaceState (rebuildParameters (restored, parameters, order, true));
     parametersRestored();
@@ -289,14 +269,6 @@ void Processor::runOwned (std::function<void()> step)
 
 void Processor::runOwnedSteps()
 {
-    // Counted once applied, so that a caller waiting for it hears the program in its next block.
-    if (const int program = pendingProgram.exchange (-1); program >= 0)
-    {
-        if (config.programs != nullptr && program < (int) config.programs->size())
-            applyProgramHere (program);
-        ++programsApplied;
-    }
-
     std::vector<std::function<void()>> steps;
     {
         const juce::ScopedLock hold (ownedLock);
@@ -321,8 +293,6 @@ void Processor::publishOwned()
 
 bool Processor::stepsPending() const
 {
-    if (pendingProgram.load() >= 0)
-        return true;
     const juce::ScopedLock hold (ownedLock);
     return restoredOwned.isValid() || ! ownedSteps.empty();
 }

@@ -52,12 +52,6 @@ struct Config
     /** Selecting the program that is already current changes nothing (a host re-selecting it
         would otherwise put the program over the user's sound). */
     bool reselectKeeps = false;
-    /** A program chosen off the message thread is applied there: the call marks it, and the
-        message thread applies it before it next saves or restores, or from its timer; a restore
-        made meanwhile wins. A caller that is not the audio thread (callerIsAudioThread) also
-        wakes the message thread and waits for it, at most a second; the audio thread's call is
-        one atomic store. */
-    bool programsOnMessageThread = false;
 };
 
 class Processor : public juce::AudioProcessor,
@@ -125,8 +119,6 @@ protected:
     /** Last, on the saving thread: the whole tree about to be written (shared and owned parts in
         place), for a product whose children must come in an order of its own. */
     virtual void completeState (juce::ValueTree&) {}
-    /** Whether the calling thread is the one that runs processBlock (lock-free). */
-    virtual bool callerIsAudioThread() const noexcept { return false; }
 
     /** Before a program's values are applied, on the calling thread; the returned step (may be
         empty) runs on the message thread once they are. */
@@ -162,8 +154,6 @@ private:
     Config config;
     juce::StringArray order;
     std::atomic<int> restoredProgram { -1 };
-    std::atomic<int> pendingProgram { -1 }; // chosen off the message thread, not applied yet
-    std::atomic<int> programsApplied { 0 };
     std::atomic<int> restores { 0 };
 
     mutable juce::CriticalSection ownedLock;
