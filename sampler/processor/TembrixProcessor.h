@@ -199,7 +199,7 @@ private:
     void restoreOwned (const juce::ValueTree& state) override;
     void parametersRestored() override;
     void completeState (juce::ValueTree& state) override;
-    bool callerIsAudioThread() const noexcept override;
+    bool callerIsAudioThread() const noexcept;
     std::function<void()> programWillChange (int index) override;
     void applyProgramKit (int index);
     void programChanged (int index) override;
