@@ -77,6 +77,9 @@ public:
 
     /** The engine's view of the parameters as the last block read them (audio thread; tests). */
     const StyleSettings& styleSettings() const noexcept { return settings; }
+    /** The output has been silent for the ring-out time with nothing to play, as the last block
+        found it (audio thread; tests). */
+    bool tailIsOver() const noexcept { return tailDone; }
 
     //==========================================================================
     // Host state, preset files and the progression library (OvlanderState.cpp,
@@ -151,6 +154,9 @@ public:
     /** An MPE configuration message arrived while "mpe" was off: MPE is in force until the switch
         catches up; the panel turns the switch on when it sees this. */
     std::atomic<bool> mpeAutoNotice { false };
+    /** Semitones the editor adds to the progression notes that start (its audition octave x 12
+        while the library is open, else 0); each note keeps its shift for its note-off. */
+    std::atomic<int>& auditionShift = chordPlayer.auditionShift;
     /** Controllers bound to parameters ("Ovlander MIDI.settings"); every block's controllers move
         them before anything else happens. */
     midilearn::Learner learner;
@@ -205,6 +211,28 @@ private:
     // Bypass: the output fades over 10 ms, then the voices are silenced and stay so.
     float bypassMix = 0.0f;
     bool bypassSettled = false;
+
+    // The silent tail: once the output has stayed below 1e-5 for the ring-out time with nothing
+    // to play, blocks skip the voices and only keep the effects' motion going.
+    juce::int64 silentSamples = 0;
+    bool tailDone = false, activitySeen = false;
+
+    // While a macro's step lane runs, the block renders in sub-blocks of this many samples, each
+    // with the lane values at its own beat.
+    static constexpr int laneSubBlock = 32;
+    int subBlockOffset = 0;
+
+    // The click guard: a jump of the output where a parameter changed (at this block's first
+    // sample and the next block's) is bent into the slope of the last two output samples and
+    // decays over 3 ms.
+    struct ClickGuard
+    {
+        int marks[2] { -1, -1 };
+        float correction[2] {}, last[2] {}, beforeLast[2] {}, slope[2] {};
+        float correctionDecay = 0.99f, slopeDecay = 0.999f;
+        void prepare (double sampleRate) noexcept;
+        void process (juce::AudioBuffer<float>& buffer, bool changed) noexcept;
+    } clickGuard;
 
     // The audio road's own state (audio thread, but for the atomics).
     void handleGenerated (const juce::MidiMessage& m) noexcept;

@@ -37,6 +37,58 @@ void OvlanderProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     bypassSettled = false;
     stopFadeLeft = 0;
     ownBeats = 0.0;
+    silentSamples = 0;
+    tailDone = activitySeen = false;
+    subBlockOffset = 0;
+    clickGuard.prepare (rate);
+}
+
+void OvlanderProcessor::ClickGuard::prepare (double sampleRate) noexcept
+{
+    correctionDecay = (float) std::exp (-1.0 / (0.003 * sampleRate));
+    slopeDecay = (float) std::exp (-1.0 / (0.05 * sampleRate));
+    marks[0] = marks[1] = -1;
+    for (int c = 0; c < 2; ++c)
+        correction[c] = last[c] = beforeLast[c] = slope[c] = 0.0f;
+}
+
+void OvlanderProcessor::ClickGuard::process (juce::AudioBuffer<float>& buffer, bool changed) noexcept
+{
+    const int n = buffer.getNumSamples();
+    if (n <= 0)
+        return;
+    if (changed)
+    {
+        marks[0] = 0;
+        marks[1] = n;
+    }
+    for (int c = 0; c < std::min (2, buffer.getNumChannels()); ++c)
+    {
+        auto* x = buffer.getWritePointer (c);
+        float cor = correction[c], d = last[c], b = beforeLast[c], f = slope[c];
+        for (int j = 0; j < n; ++j)
+        {
+            const float g = (2.0f * d - b) - (cor + x[j]);
+            if ((j == marks[0] || j == marks[1]) && std::abs (g) > 2.0f * f + 1e-5f)
+                cor += g;
+            if (cor != 0.0f)
+            {
+                x[j] += cor;
+                cor *= correctionDecay;
+                if (std::abs (cor) < 1e-7f)
+                    cor = 0.0f;
+            }
+            f = std::max (f * slopeDecay, std::abs (2.0f * d - b - x[j]));
+            b = d;
+            d = x[j];
+        }
+        correction[c] = cor;
+        last[c] = d;
+        beforeLast[c] = b;
+        slope[c] = f;
+    }
+    for (auto& m : marks)
+        m = m < n ? -1 : m - n;
 }
 
 void OvlanderProcessor::readTempo() noexcept
@@ -270,6 +322,7 @@ void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
             engine.reset();
             effects.reset();
             output.reset();
+            clickGuard.prepare (rate);
             bypassSettled = true;
         }
         stopFadeLeft = 0;
@@ -293,20 +346,46 @@ void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         stopFadeLeft = stopFadeLength = std::max (1, (int) (rate * stopFadeSeconds));
     const bool stopping = stopFadeLeft > 0;
 
+    tailDone = (double) silentSamples >= std::max (rate, 1000.0) * ringOutSeconds();
+    activitySeen = false;
+
+    const bool hadInput = ! midi.isEmpty();
     chordPlayer.process (midi, total, getPlayHead());
     appendGenerated (total);
     const double tempo = chordPlayer.tempo.load();
     tempoBpm.store (tempo, std::memory_order_relaxed);
 
-    const auto fx = readFxSettings ([this] (const char* id) { return paramValue (id); }, tempo,
-                                    hostPlaying || engine.isActive());
-    const float volume = paramValue ("volume");
+    auto readFx = [this, tempo] { return readFxSettings ([this] (const char* id) { return paramValue (id); }, tempo,
+                                                         hostPlaying || engine.isActive()); };
+    auto fx = readFx();
+    float volume = paramValue ("volume");
     const float fadeStep = (float) (1.0 / std::max (1.0, bypassFadeSeconds * rate));
     float peakL = 0.0f, peakR = 0.0f;
 
-    for (int from = 0; from < total; from += maxSlice)
+    const bool crackling = hostPlaying && paramValue ("crackle") > 0.0005f && paramValue ("fxbypass") < 0.5f;
+    if (hadInput || ! chordPlayer.generated.isEmpty() || engine.isActive() || crackling || stopping || bypassMix > 0.0f)
+        activitySeen = true;
+
+    // A running step lane moves its parameters on its own beat, so the block renders in short
+    // sub-blocks, each with the lane values and the settings at its start; the notes keep their
+    // own samples throughout.
+    bool lanesRunning = false;
+    for (int k = 0; k < 3; ++k)
+        lanesRunning = lanesRunning || model->laneStep (k) >= 0;
+    const int slice = lanesRunning ? laneSubBlock : maxSlice;
+
+    const bool idle = tailDone && ! activitySeen;
+    for (int from = 0; from < total && ! idle; from += slice)
     {
-        const int n = std::min (maxSlice, total - from);
+        const int n = std::min (slice, total - from);
+        if (lanesRunning && from > 0)
+        {
+            subBlockOffset = from;
+            model->runLanes (ownBeats + from * tempo / (60.0 * rate), laneOffsets);
+            readStyleSettings();
+            fx = readFx();
+            volume = paramValue ("volume");
+        }
         float* left = scratchLeft.data();
         float* right = scratchRight.data();
         renderSlice (left, right, n, from, total);
@@ -344,9 +423,25 @@ void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         }
     }
 
+    subBlockOffset = 0;
+    if (idle)
+    {
+        // The tail is over and nothing plays: the voices and the output stay silent, and the
+        // effects only keep their motion (modulation and echo times) going.
+        buffer.clear();
+        effects.advance (total, fx);
+    }
+    else
+        clickGuard.process (buffer, paramJoin.takeChanged());
+
     if (total == 0)
         for (const auto event : chordPlayer.generated)
             handleGenerated (event.getMessage());
+
+    if (activitySeen)
+        silentSamples = 0;
+    else if (! tailDone)
+        silentSamples = std::max (peakL, peakR) < 1e-5f ? silentSamples + total : 0;
 
     if (stopping && stopFadeLeft == 0)
     {
@@ -357,6 +452,7 @@ void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         engine.reset();
         effects.reset();
         output.reset();
+        clickGuard.prepare (rate);
     }
 
     peakLeft.store (peakL);

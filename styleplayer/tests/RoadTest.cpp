@@ -607,3 +607,230 @@ TEST (OvlanderRoad, TakesWriteTheirNotesAsAMidiFile)
     }
 }
 } // namespace qv::styleplayer
+
+namespace qv::styleplayer
+{
+namespace
+{
+/** A processor whose first macro, turned full up, opens "bright" all the way; when `stepping`
+    its lane takes the macro back down on the odd steps, otherwise it holds it up throughout. */
+std::unique_ptr<OvlanderProcessor> laneOnBright (bool stepping, int block)
+{
+    auto p = prepared (block);
+    p->setPlain ("fxbypass", 1.0f);
+    p->setPlain ("strum", 0.0f);
+    p->setPlain ("humanize", 0.0f);
+    auto& m = p->macros();
+    p->setPlain ("bright", 0.2f);
+    EXPECT_TRUE (m.toggleMacroLink (0, "bright"));
+    m.setLinkTo (0, "bright", 1.0f);
+    p->setPlain ("macro1", 1.0f);
+    auto& lane = m.lanes()[0];
+    lane.rate.store (2); // a quarter beat a step
+    for (int step = 0; step < 16; ++step)
+        lane.setValue (step, 0, stepping && step % 2 == 1 ? 0.0f : 1.0f);
+    lane.on.store (true);
+    m.publishLanes();
+    return p;
+}
+
+std::vector<float> renderHeldChord (OvlanderProcessor& p, host::ScriptedPlayHead& head, int block, int total)
+{
+    head.set (playingAt (0.0), rate);
+    p.setPlayHead (&head);
+    std::vector<float> out;
+    for (int done = 0; done < total; done += block)
+    {
+        juce::AudioBuffer<float> buffer (2, block);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        if (done == 0)
+            for (const int n : { 60, 64, 67 })
+                midi.addEvent (juce::MidiMessage::noteOn (1, n, (juce::uint8) 100), 0);
+        p.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        head.advance (block);
+    }
+    p.setPlayHead (nullptr);
+    return out;
+}
+} // namespace
+
+TEST (OvlanderRoad, MacroLaneStepsLandWithinThirtyTwoSamplesOfTheirBeatWhateverTheHostBlock)
+{
+    // At 120 bpm a quarter-beat step is 6000 samples: the lane's first closed step starts there.
+    // The sound answers a changed setting a few control steps later, the same in every run, so
+    // the reference is a host whose block edge falls on the beat itself.
+    const auto firstDifference = [] (int block) {
+        host::ScriptedPlayHead headA, headB;
+        auto stepping = laneOnBright (true, block);
+        auto steady = laneOnBright (false, block);
+        const int total = 8000;
+        const auto a = renderHeldChord (*stepping, headA, block, total);
+        const auto b = renderHeldChord (*steady, headB, block, total);
+        EXPECT_GT (qtest::rms (b, at (0.05), at (0.1)), 1.0e-3) << "the chord sounds";
+        for (int i = 0; i < total; ++i)
+            if (std::abs (a[(size_t) i] - b[(size_t) i]) > 1.0e-7f)
+                return i;
+        return -1;
+    };
+    const int onTheBeat = firstDifference (1000);
+    ASSERT_GE (onTheBeat, 6000);
+    ASSERT_LT (onTheBeat, 6000 + 128) << "the sound answers the step soon after it";
+    // Block edges off the beat: without sub-blocks these would land at 6144, 6144 and 6174.
+    for (const int block : { 2048, 1024, 441 })
+    {
+        const int first = firstDifference (block);
+        EXPECT_GE (first, onTheBeat) << "block " << block << ": nothing moves before the step's beat";
+        EXPECT_LT (first, onTheBeat + 32) << "block " << block;
+    }
+}
+
+TEST (OvlanderRoad, MidiOutOfASubBlockedBlockKeepsEveryEventsTime)
+{
+    host::ScriptedPlayHead head;
+    auto p = laneOnBright (true, 2048);
+    p->setPlain ("chordmode", 1.0f);
+    p->setPlain ("chordtype", 0.0f);
+    p->setPlain ("transpose", 12.0f);
+    p->setPlain ("basssplit", 0.0f);
+    p->setPlain ("chordscale", 0.0f);
+    p->setPlain ("chordkey", 0.0f);
+    head.set (playingAt (0.0), rate);
+    p->setPlayHead (&head);
+    juce::AudioBuffer<float> buffer (2, 2048);
+    juce::MidiBuffer midi;
+    const struct
+    {
+        int sample;
+        juce::MidiMessage message;
+    } in[] = {
+        { 0, juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100) },
+        { 31, juce::MidiMessage::controllerEvent (1, 7, 90) },
+        { 32, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) },
+        { 1001, juce::MidiMessage::pitchWheel (1, 9000) },
+        { 1500, juce::MidiMessage::noteOff (1, 48) },
+        { 2047, juce::MidiMessage::controllerEvent (1, 11, 5) },
+    };
+    for (const auto& e : in)
+        midi.addEvent (e.message, e.sample);
+    buffer.clear();
+    p->processBlock (buffer, midi);
+    p->setPlayHead (nullptr);
+
+    std::multimap<int, juce::MidiMessage> out;
+    for (const auto e : midi)
+        out.emplace (e.samplePosition, e.getMessage());
+    const auto count = [&] (int sample, auto&& match) {
+        int n = 0;
+        for (auto [it, end] = out.equal_range (sample); it != end; ++it)
+            n += match (it->second) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ (count (0, [] (const juce::MidiMessage& m) { return m.isNoteOn(); }), 3) << "the chord of 48";
+    EXPECT_EQ (count (32, [] (const juce::MidiMessage& m) { return m.isNoteOn(); }), 3) << "the chord of 60";
+    EXPECT_EQ (count (1500, [] (const juce::MidiMessage& m) { return m.isNoteOff(); }), 3) << "48's chord ends";
+    EXPECT_EQ (count (31, [] (const juce::MidiMessage& m) { return m.isControllerOfType (7); }), 1);
+    EXPECT_EQ (count (1001, [] (const juce::MidiMessage& m) { return m.isPitchWheel(); }), 1);
+    EXPECT_EQ (count (2047, [] (const juce::MidiMessage& m) { return m.isControllerOfType (11); }), 1);
+    EXPECT_EQ (out.size(), 3u + 3u + 3u + 3u);
+}
+
+TEST (OvlanderRoad, TheAuditionShiftMovesProgressionNotesAndEachNoteEndsAsItStarted)
+{
+    const struct
+    {
+        int shift;
+        int expectedMove; // against no shift
+    } cases[] = { { 12, 12 }, { -24, -24 }, { 0, 0 } };
+    std::vector<int> plain;
+    {
+        Rig rig;
+        rig.p->chordPlayer.setProgression (fourSteps());
+        rig.p->setPlain ("chordmode", 4.0f);
+        rig.head.set (playingAt (0.0), rate);
+        rig.run (1.0);
+        plain = rig.onsFrom (0);
+        ASSERT_FALSE (plain.empty());
+    }
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.p->chordPlayer.setProgression (fourSteps());
+        rig.p->setPlain ("chordmode", 4.0f);
+        rig.p->auditionShift.store (c.shift);
+        rig.head.set (playingAt (0.0), rate);
+        rig.run (1.0);
+        auto expected = plain;
+        for (auto& n : expected)
+            n += c.expectedMove;
+        EXPECT_EQ (rig.onsFrom (0), expected) << "shift " << c.shift;
+        // The shift changes while the chord sounds: the sounding notes still end as they started
+        // and the next step's notes take the new shift.
+        const size_t before = rig.notes.size();
+        rig.p->auditionShift.store (c.shift + 1);
+        rig.run (1.5);
+        for (const int n : expected)
+        {
+            int ends = 0;
+            for (size_t i = 0; i < rig.notes.size(); ++i)
+                ends += ! rig.notes[i].on && rig.notes[i].note == n ? 1 : 0;
+            EXPECT_EQ (ends, 1) << "note " << n << " under shift " << c.shift;
+        }
+        const auto next = rig.onsFrom (before);
+        ASSERT_FALSE (next.empty());
+        std::set<int> pcs;
+        for (const int n : next)
+            pcs.insert (((n - c.shift - 1) % 12 + 12) % 12);
+        EXPECT_EQ (pcs, stepPitchClasses[1]) << "shift " << c.shift;
+    }
+}
+
+TEST (OvlanderRoad, TheTailEndsOnlyAfterTheRingOutTimeOfSilenceAndANoteWakesItAtOnce)
+{
+    const struct
+    {
+        double bpm;
+        int echotime;
+        double ringOut; // max (4.5, 2 x echo + 1) seconds
+    } cases[] = { { 120.0, 3, 4.5 }, { 40.0, 5, 7.0 } };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.p->setPlain ("echotime", (float) c.echotime);
+        auto t = Rig::stopped (0.0);
+        t.bpm = c.bpm;
+        rig.head.set (t, rate);
+        rig.block ({ key (60) });
+        rig.run (0.2);
+        rig.block ({ key (60, false) });
+        int silentFrom = -1, over = -1;
+        while (over < 0 && rig.done < at (c.ringOut + 6.0))
+        {
+            const int start = rig.done;
+            rig.block();
+            const bool quiet = qtest::peak (rig.left, start, rig.done) < 1.0e-5 && rig.p->soundingNotes.load() == 0;
+            if (! quiet)
+                silentFrom = -1;
+            else if (silentFrom < 0)
+                silentFrom = start;
+            if (rig.p->tailIsOver())
+                over = start;
+        }
+        ASSERT_GE (silentFrom, 0) << c.bpm;
+        ASSERT_GE (over, 0) << c.bpm;
+        EXPECT_NEAR ((over - silentFrom) / rate, c.ringOut, 2.0 * 256 / rate) << c.bpm;
+
+        // Over: silence stays exact, and a key plays at its own sample.
+        const int quietStart = rig.done;
+        rig.run (0.2);
+        EXPECT_EQ (qtest::peak (rig.left, quietStart, rig.done), 0.0);
+        const int keyAt = rig.done + 100;
+        rig.block ({ key (64) }, 256, 100);
+        rig.run (0.1);
+        EXPECT_FALSE (rig.p->tailIsOver());
+        EXPECT_GT (qtest::rms (rig.left, keyAt, keyAt + at (0.1)), 1.0e-3) << c.bpm;
+        EXPECT_LT (qtest::peak (rig.left, rig.done - at (0.3), keyAt), 1.0e-5) << "nothing before the key";
+    }
+}
+} // namespace qv::styleplayer
