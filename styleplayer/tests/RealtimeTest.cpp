@@ -2,6 +2,8 @@
 // strummed and humanized, with the progression following a looping transport: its audio thread
 // never allocates nor takes a lock.
 
+#include "OvlanderTestSupport.h"
+
 #include "testing/Measure.h"
 #include "testing/RealtimeChecks.h"
 #include "tools/vst3host/Plugin.h"
@@ -56,6 +58,51 @@ TEST (OvlanderRealtime, AMinuteOfRandomChordsAndASyncedProgressionNeverAllocates
     ASSERT_TRUE (result.ok()) << result.error;
     const auto* left = result.output.getReadPointer (0);
     EXPECT_GT (qtest::rms (std::vector<float> (left, left + result.output.getNumSamples())), 1.0e-3);
+    qtest::expectNoAllocationsOrLocks (result.realtime);
+}
+
+TEST (OvlanderRealtime, AStepLaneRunningInSubBlocksNeverAllocatesOrLocks)
+{
+    ASSERT_TRUE (host::rt::available());
+    juce::String error;
+    auto plugin = host::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Ovlander.vst3"), error, { 48000.0, 1024, true });
+    ASSERT_NE (plugin, nullptr) << error;
+
+    // The state of an instance whose first macro gates the sound on every other sixteenth.
+    juce::MemoryBlock state;
+    {
+        auto source = otest::prepared (1024);
+        ASSERT_TRUE (source->macros().applyMove (4));
+        source->macros().publishLanes();
+        source->setPlain ("fxbypass", 1.0f);
+        source->getStateInformation (state);
+    }
+    ASSERT_TRUE (host::setVst3ComponentState (plugin->processor(), state));
+
+    host::RenderJob job;
+    job.blockSize = 1024;
+    job.seconds = 8.0;
+    for (double t = 0.0; t < 7.5; t += 0.5)
+    {
+        job.midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), t);
+        job.midi.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), t);
+        job.midi.addEvent (juce::MidiMessage::pitchWheel (1, 6000 + (int) (t * 400)), t + 0.2);
+        job.midi.addEvent (juce::MidiMessage::noteOff (1, 60), t + 0.45);
+        job.midi.addEvent (juce::MidiMessage::noteOff (1, 67), t + 0.45);
+    }
+    job.midi.sort();
+    job.transport.bpm = 120.0;
+    job.params = { { "chordmode", 0.0, host::ValueKind::normalised } };
+
+    const auto result = host::render (*plugin, job);
+    ASSERT_TRUE (result.ok()) << result.error;
+    const auto* left = result.output.getReadPointer (0);
+    const std::vector<float> out (left, left + result.output.getNumSamples());
+    // The lane runs in the bundle: the open sixteenths (0.125 s each at 120 bpm) sound louder
+    // than the cut ones.
+    const auto sixteenth = [&] (int k) { return qtest::rms (out, (int) ((k * 0.125 + 0.02) * 48000), (int) ((k * 0.125 + 0.1) * 48000)); };
+    for (int k = 4; k < 12; k += 2)
+        EXPECT_GT (sixteenth (k), 2.0 * sixteenth (k + 1)) << k;
     qtest::expectNoAllocationsOrLocks (result.realtime);
 }
 } // namespace qv::styleplayer
