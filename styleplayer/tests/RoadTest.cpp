@@ -834,3 +834,37 @@ TEST (OvlanderRoad, TheTailEndsOnlyAfterTheRingOutTimeOfSilenceAndANoteWakesItAt
     }
 }
 } // namespace qv::styleplayer
+
+namespace qv::styleplayer
+{
+TEST (OvlanderRoad, AParameterJumpContinuesTheOutputsSlopeAtTheBlockEdge)
+{
+    // A filter type switched under a held chord changes the sound at once (unguarded, the wave
+    // bends there about four times as hard as in the 20 ms before): at the block edge where it
+    // moves, the output goes on along the slope of its last two samples, as close as anywhere
+    // before it.
+    const struct
+    {
+        const char* id;
+        float from, to;
+    } cases[] = { { "filter", 0.0f, 3.0f } };
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.p->setPlain (c.id, c.from);
+        rig.block ({ key (60), key (64), key (67) });
+        rig.run (0.3);
+        const int edge = rig.done;
+        rig.p->setPlain (c.id, c.to);
+        rig.run (0.1);
+        const auto& y = rig.left;
+        const auto bend = [&] (int i) { return std::abs (y[(size_t) i] - (2.0f * y[(size_t) i - 1] - y[(size_t) i - 2])); };
+        float usual = 0.0f;
+        for (int i = edge - at (0.02); i < edge; ++i)
+            usual = std::max (usual, bend (i));
+        EXPECT_LE (bend (edge), 2.0f * usual + 1.0e-4f) << c.id;
+        ASSERT_GT (usual, 1.0e-4f) << c.id << ": the chord sounds";
+        EXPECT_GT (qtest::rms (rig.left, edge + at (0.05), edge + at (0.1)), 1.0e-4) << c.id << ": the chord plays on";
+    }
+}
+} // namespace qv::styleplayer
