@@ -34,7 +34,7 @@ const Entry soundKnobs[] = {
     { "l1sus", "sustain", "the level while you hold the key" },
     { "reltime", "release", "how long notes fade after you let go" },
     { "volume", "volume", "output level" },
-    { "saturate", "clip", "denser, fatter low end, like the fl clipper" },
+    { "saturate", "clip", "denser, fatter low end" },
     { "rvmix", "space", "room around the bass (reverb)" },
     { "dlmix", "echo", "tempo-synced echoes" },
     { "chmix", "chorus", "width and movement" },
@@ -159,7 +159,7 @@ void setHint (juce::Component& c, const juce::String& name, const juce::String& 
 } // namespace
 
 GruntelPanel::GruntelPanel (GruntelProcessor& p)
-    : sui::Shell ({ "bass", "Gruntel", juce::Colour (accent), { "fm engine after the mda DX10 plug-in (MIT License)" } },
+    : sui::Shell ({ "bass", "Gruntel", juce::Colour (accent), {} },
                   { p.parameters, "bypass", p.history, p.darkMode }),
       processor (p),
       seeView (nullptr, p.ring, [&p] { return p.getSampleRate(); })
