@@ -231,7 +231,11 @@ private:
         float correction[2] {}, last[2] {}, beforeLast[2] {}, slope[2] {};
         float correctionDecay = 0.99f, slopeDecay = 0.999f;
         void prepare (double sampleRate) noexcept;
-        void process (juce::AudioBuffer<float>& buffer, bool changed) noexcept;
+        /** Marks this block's first sample and the next block's when a parameter changed. */
+        void beginBlock (int numSamples, bool changed) noexcept;
+        /** The block's stereo output from sample `from` on, n samples. */
+        void process (float* left, float* right, int n, int from) noexcept;
+        void endBlock (int numSamples) noexcept;
     } clickGuard;
 
     // The audio road's own state (audio thread, but for the atomics).

@@ -52,24 +52,26 @@ void OvlanderProcessor::ClickGuard::prepare (double sampleRate) noexcept
         correction[c] = last[c] = beforeLast[c] = slope[c] = 0.0f;
 }
 
-void OvlanderProcessor::ClickGuard::process (juce::AudioBuffer<float>& buffer, bool changed) noexcept
+void OvlanderProcessor::ClickGuard::beginBlock (int numSamples, bool changed) noexcept
 {
-    const int n = buffer.getNumSamples();
-    if (n <= 0)
-        return;
-    if (changed)
+    if (changed && numSamples > 0)
     {
         marks[0] = 0;
-        marks[1] = n;
+        marks[1] = numSamples;
     }
-    for (int c = 0; c < std::min (2, buffer.getNumChannels()); ++c)
+}
+
+void OvlanderProcessor::ClickGuard::process (float* left, float* right, int n, int from) noexcept
+{
+    float* channels[2] = { left, right };
+    for (int c = 0; c < 2; ++c)
     {
-        auto* x = buffer.getWritePointer (c);
+        auto* x = channels[c];
         float cor = correction[c], d = last[c], b = beforeLast[c], f = slope[c];
         for (int j = 0; j < n; ++j)
         {
             const float g = (2.0f * d - b) - (cor + x[j]);
-            if ((j == marks[0] || j == marks[1]) && std::abs (g) > 2.0f * f + 1e-5f)
+            if ((j + from == marks[0] || j + from == marks[1]) && std::abs (g) > 2.0f * f + 1e-5f)
                 cor += g;
             if (cor != 0.0f)
             {
@@ -87,8 +89,12 @@ void OvlanderProcessor::ClickGuard::process (juce::AudioBuffer<float>& buffer, b
         beforeLast[c] = b;
         slope[c] = f;
     }
+}
+
+void OvlanderProcessor::ClickGuard::endBlock (int numSamples) noexcept
+{
     for (auto& m : marks)
-        m = m < n ? -1 : m - n;
+        m = m < numSamples ? -1 : m - numSamples;
 }
 
 void OvlanderProcessor::readTempo() noexcept
@@ -375,6 +381,7 @@ void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     const int slice = lanesRunning ? laneSubBlock : maxSlice;
 
     const bool idle = tailDone && ! activitySeen;
+    clickGuard.beginBlock (total, paramJoin.takeChanged());
     for (int from = 0; from < total && ! idle; from += slice)
     {
         const int n = std::min (slice, total - from);
@@ -391,6 +398,8 @@ void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         renderSlice (left, right, n, from, total);
         effects.process (left, right, n, fx);
         output.process (left, right, n, volume);
+        // Guarded before the fades, so that a faded-out output stays exactly silent.
+        clickGuard.process (left, right, n, from);
 
         for (int i = 0; i < n; ++i)
         {
@@ -431,8 +440,7 @@ void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         buffer.clear();
         effects.advance (total, fx);
     }
-    else
-        clickGuard.process (buffer, paramJoin.takeChanged());
+    clickGuard.endBlock (total);
 
     if (total == 0)
         for (const auto event : chordPlayer.generated)
