@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 // Sound files the loader tests read, written here by JUCE's writers or, for the chunks JUCE does
 // not write, byte by byte.
 
@@ -13,11 +15,15 @@ namespace qv::sampler::testfiles
 /** A fresh folder below the test's temporary folder, deleted with the object. */
 struct Folder
 {
+    // Named by the process and a count: test processes run side by side, and a name that was
+    // free when looked at may be taken (and later removed) by another before it is made.
     Folder() : dir (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                        .getNonexistentChildFile ("tembrix-sounds", "", false))
+                        .getChildFile ("tembrix-sounds-" + juce::String ((int) ::getpid()) + "-" + juce::String (++made)))
     {
+        dir.deleteRecursively();
         dir.createDirectory();
     }
+    static inline int made = 0;
     ~Folder() { dir.deleteRecursively(); }
     juce::File file (const juce::String& name) const { return dir.getChildFile (name); }
     juce::File dir;
