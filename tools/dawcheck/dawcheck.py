@@ -97,6 +97,9 @@ EXPORT_HANG = "Ardour's export tool hung at the end of its render and was ended"
 EXPORT_TIMEOUT = 120
 # An export takes seconds; an abort is common (a third of the runs on a busy machine), a hang rare.
 EXPORT_ATTEMPTS = 8
+# Ardour's own: a capture that ends in more than one region (see the create step).
+SPLIT_CAPTURE = "the recording left"
+CREATE_ATTEMPTS = 3
 EXPORT_BUDGET = 400
 # Nothing here plays louder than +12 dBFS: a wilder render is damaged, not loud.
 WILD_PEAK = 4.0
@@ -686,7 +689,17 @@ class DawCheck:
         steps += [("set", label, value) for label, value in plan["tweaks"]]
         steps += [("values", "tweaked"), ("snapshot", "tweaked"),
                   ("save",)]
-        values, rows = self.lua("create", "create", steps, display)
+        # Ardour 7.3 now and then ends a MIDI capture in two regions on a busy machine, whatever
+        # the plug-in: such a session is made again from nothing.
+        for attempt in range(1, CREATE_ATTEMPTS + 1):
+            try:
+                values, rows = self.lua("create", "create" if attempt == 1 else f"create-{attempt}", steps, display)
+                break
+            except Failure as fault:
+                if SPLIT_CAPTURE not in str(fault) or attempt == CREATE_ATTEMPTS:
+                    raise
+                print(f"NOTE create: {fault}; the session is made again")
+                shutil.rmtree(self.session_dir, ignore_errors=True)
         note_x("session")
 
         position, start = (int(v) for v in rows["recorded"][0])
