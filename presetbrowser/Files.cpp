@@ -80,22 +80,6 @@ bool wantsFiles (const juce::StringArray& paths, const juce::String& extension)
     return false;
 }
 
-juce::String freePresetName (const presets::Store& store, const juce::String& relName)
-{
-    if (relName.isEmpty())
-        return {};
-    for (int n = 1; n < 100000; ++n)
-    {
-        const auto candidate = n == 1 ? relName : relName + " " + juce::String (n);
-        const auto file = presets::presetFile (store, candidate);
-        if (file == juce::File())
-            return {};
-        if (! file.exists())
-            return candidate;
-    }
-    return {};
-}
-
 ImportResult importPresets (const presets::Store& store, const juce::Array<juce::File>& items,
                             const std::function<juce::String (const juce::String&)>& clean)
 {

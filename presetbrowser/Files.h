@@ -28,11 +28,8 @@ juce::Array<juce::File> filesBelow (const juce::File& folder);
     existing folder: what the page accepts from a file drag. */
 bool wantsFiles (const juce::StringArray& paths, const juce::String& extension);
 
-/** The first of relName, relName + " 2", relName + " 3", ... that names no file or folder in the
-    store yet (names used as written, as presets::presetFile takes them): how imports and copies
-    into the library name what they add. Empty for an empty name, a name that would leave the
-    store, or when every number up to 99999 is taken. */
-juce::String freePresetName (const presets::Store& store, const juce::String& relName);
+using presets::freePresetName; // the next free numbered name in the store
+
 
 struct ImportResult
 {

@@ -167,37 +167,21 @@ juce::String GruntelProcessor::copyPresetToFolder (int factoryIndex, const juce:
     if (base.isEmpty())
         return {};
 
-    juce::String chosen;
-    for (int n = 1; n <= 999 && chosen.isEmpty(); ++n)
+    const auto wanted = (folderRel.isEmpty() ? juce::String() : folderRel + "/") + base;
+    if (user)
     {
-        const auto candidate = (folderRel.isEmpty() ? juce::String() : folderRel + "/") + base
-                               + (n == 1 ? juce::String() : " " + juce::String (n));
-        if (user && move && candidate == sourceRelName)
-            return sourceRelName;
-        const auto file = presets::presetFile (store, candidate);
-        if (file == juce::File())
-            return {};
-        if (! file.exists())
-            chosen = candidate;
+        const auto placed = presets::placeUserPreset (store, sourceRelName, wanted, move);
+        if (placed.isNotEmpty() && move && getPresetName() == sourceRelName)
+            setPresetName (placed);
+        return placed;
     }
+
+    const auto chosen = presets::freePresetName (store, wanted);
     if (chosen.isEmpty())
         return {};
-
     const auto target = presets::presetFile (store, chosen);
     if (! target.getParentDirectory().createDirectory().wasOk())
         return {};
-
-    if (user)
-    {
-        const auto source = presets::presetFile (store, sourceRelName);
-        if (source == juce::File() || ! source.existsAsFile())
-            return {};
-        if (! (move ? source.moveFileTo (target) : source.copyFileTo (target)))
-            return {};
-        if (move && getPresetName() == sourceRelName)
-            setPresetName (chosen);
-        return chosen;
-    }
 
     // The built-in sound as a file: every parameter at its default but the preset's own values.
     auto tree = parameters.copyState();

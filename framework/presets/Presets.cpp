@@ -177,6 +177,22 @@ bool trashFolder (const Store& store, const juce::String& relPath)
     return platform::moveToTrash (dir);
 }
 
+juce::String freePresetName (const Store& store, const juce::String& wanted)
+{
+    if (wanted.isEmpty())
+        return {};
+    for (int n = 1; n < 100000; ++n)
+    {
+        const auto candidate = n == 1 ? wanted : wanted + " " + juce::String (n);
+        const auto target = presetFile (store, candidate);
+        if (target == juce::File())
+            return {};
+        if (! target.exists())
+            return candidate;
+    }
+    return {};
+}
+
 juce::String placeUserPreset (const Store& store, const juce::String& relName, const juce::String& wanted, bool move)
 {
     if (wanted.isEmpty())

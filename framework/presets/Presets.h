@@ -82,6 +82,10 @@ bool deletePreset (const Store& store, const juce::String& relName, bool toTrash
     everything in it to the system's trash. Returns whether that was done. */
 bool trashFolder (const Store& store, const juce::String& relPath);
 
+/** The first of wanted, wanted + " 2", " 3", ... that no file takes yet; empty when a name would
+    leave the store or no number up to 99999 is free. */
+juce::String freePresetName (const Store& store, const juce::String& wanted);
+
 /** Moves or copies the user preset relName to wanted, or, where that is taken, to wanted + " 2",
     " 3", ...; a move that finds the preset already standing at one of those names leaves it there.
     The name the preset then has (the copy's, for a copy), or empty when the preset is missing,

@@ -238,16 +238,7 @@ juce::String OvlanderProcessor::copyPresetToFolder (int factoryIndex, const juce
         return placed;
     }
 
-    juce::String chosen;
-    for (int n = 1; n <= 999 && chosen.isEmpty(); ++n)
-    {
-        const auto candidate = wanted + (n == 1 ? juce::String() : " " + juce::String (n));
-        const auto file = presets::presetFile (store, candidate);
-        if (file == juce::File())
-            return {};
-        if (! file.exists())
-            chosen = candidate;
-    }
+    const auto chosen = presets::freePresetName (store, wanted);
     if (chosen.isEmpty())
         return {};
     const auto target = presets::presetFile (store, chosen);
