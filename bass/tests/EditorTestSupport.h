@@ -4,6 +4,7 @@
 // paints into images), notes played through the processor with the panel ticked in between, and
 // pictures written under the test output's "bass" folder.
 
+#include "testing/Pictures.h"
 #include "bass/editor/GruntelEditor.h"
 #include "bass/tests/GruntelTestSupport.h"
 #include "testing/TestSupport.h"
@@ -61,28 +62,14 @@ inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p,
 /** Writes the component's picture (children included) as PNG under test-output/bass. */
 inline juce::Image savePicture (juce::Component& c, const juce::String& name, float scale = 1.0f)
 {
-    const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, scale);
-    const auto file = qtest::outputFolder ("bass").getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    return image;
+    return qtest::savePicture (c, "bass", name, scale);
 }
 
-inline int colourDistance (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
-                       std::abs ((int) a.getBlue() - (int) b.getBlue()));
-}
+using qtest::colourDistance;
 
 inline int countNear (const juce::Image& image, juce::Rectangle<int> region, juce::Colour colour, int tolerance = 24)
 {
-    int n = 0;
-    region = region.getIntersection (image.getBounds());
-    for (int y = region.getY(); y < region.getBottom(); ++y)
-        for (int x = region.getX(); x < region.getRight(); ++x)
-            n += colourDistance (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
-    return n;
+    return qtest::countNear (image, region, colour, tolerance);
 }
 
 inline const juce::Colour bassAccent { 0xFFF0913A };

@@ -4,6 +4,7 @@
 // images, no window), rendering that hands each block's published values to the panel's tick,
 // pictures under the test output's "squoval" folder and synthetic mouse events.
 
+#include "testing/Pictures.h"
 #include "SquovalTestSupport.h"
 #include "compressor/editor/SquovalEditor.h"
 #include "testing/StubOpener.h"
@@ -65,28 +66,14 @@ inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p, juce:
 /** Writes the component's picture (children included) as PNG under test-output/squoval. */
 inline juce::Image savePicture (juce::Component& c, const juce::String& name)
 {
-    const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-    const auto file = qtest::outputFolder ("squoval").getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    return image;
+    return qtest::savePicture (c, "squoval", name);
 }
 
-inline int colourDistance (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
-                       std::abs ((int) a.getBlue() - (int) b.getBlue()));
-}
+using qtest::colourDistance;
 
 inline int countNear (const juce::Image& image, juce::Rectangle<int> region, juce::Colour colour, int tolerance = 24)
 {
-    int n = 0;
-    region = region.getIntersection (image.getBounds());
-    for (int y = region.getY(); y < region.getBottom(); ++y)
-        for (int x = region.getX(); x < region.getRight(); ++x)
-            n += colourDistance (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
-    return n;
+    return qtest::countNear (image, region, colour, tolerance);
 }
 
 inline const juce::Colour accent { SquovalPanel::accent };

@@ -4,6 +4,7 @@
 // no window), rendering a bass and a kick through it with one panel tick per 33 ms of audio,
 // pictures under the test output's "nebbit" folder and synthetic mouse events.
 
+#include "testing/Pictures.h"
 #include "NebbitTestSupport.h"
 #include "ducker/editor/NebbitEditor.h"
 #include "ducker/processor/Profiles.h"
@@ -89,28 +90,12 @@ inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p)
 /** Writes the component's picture (children included) as PNG under test-output/nebbit. */
 inline juce::Image savePicture (juce::Component& c, const juce::String& name)
 {
-    const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-    const auto file = qtest::outputFolder ("nebbit").getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    return image;
+    return qtest::savePicture (c, "nebbit", name);
 }
 
 inline int countNear (const juce::Image& image, juce::Rectangle<int> region, juce::Colour colour, int tolerance = 30)
 {
-    int n = 0;
-    region = region.getIntersection (image.getBounds());
-    for (int y = region.getY(); y < region.getBottom(); ++y)
-        for (int x = region.getX(); x < region.getRight(); ++x)
-        {
-            const auto p = image.getPixelAt (x, y);
-            const int d = juce::jmax (std::abs ((int) p.getRed() - (int) colour.getRed()),
-                                      std::abs ((int) p.getGreen() - (int) colour.getGreen()),
-                                      std::abs ((int) p.getBlue() - (int) colour.getBlue()));
-            n += d <= tolerance ? 1 : 0;
-        }
-    return n;
+    return qtest::countNear (image, region, colour, tolerance);
 }
 
 inline const juce::Colour accent { NebbitPanel::accent };

@@ -3,6 +3,7 @@
 // Fixtures of the kick editor's tests: a prepared kick with its editor, pictures written under
 // the test output's "kick" folder, synthetic mouse events and a stand-in for the desktop opener.
 
+#include "testing/Pictures.h"
 #include "kick/editor/ThumporaEditor.h"
 #include "kick/tests/KickTestSupport.h"
 #include "testing/StubOpener.h"
@@ -54,32 +55,16 @@ inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p,
 /** Writes the component's picture (children included) as PNG under test-output/kick. */
 inline juce::Image savePicture (juce::Component& c, const juce::String& name, juce::Rectangle<int> area = {})
 {
-    const auto image = c.createComponentSnapshot (area.isEmpty() ? c.getLocalBounds() : area, true, 1.0f);
-    const auto file = qtest::outputFolder ("kick").getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    return image;
+    return qtest::savePicture (c, "kick", name, 1.0f, area);
 }
 
 using qtest::StubOpener;
 
-/** A colour's distance from another, channel by channel (the largest). */
-inline int colourDistance (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
-                       std::abs ((int) a.getBlue() - (int) b.getBlue()));
-}
+using qtest::colourDistance;
 
-/** How many pixels of the region are within tolerance of the colour. */
 inline int countNear (const juce::Image& image, juce::Rectangle<int> region, juce::Colour colour, int tolerance = 24)
 {
-    int n = 0;
-    region = region.getIntersection (image.getBounds());
-    for (int y = region.getY(); y < region.getBottom(); ++y)
-        for (int x = region.getX(); x < region.getRight(); ++x)
-            n += colourDistance (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
-    return n;
+    return qtest::countNear (image, region, colour, tolerance);
 }
 
 inline const juce::Colour kickAccent { 0xff3d8fd1 };
