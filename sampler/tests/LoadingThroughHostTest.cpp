@@ -2,6 +2,7 @@
 // files load and play, and instances that go away while their files load do so promptly.
 
 #include "sampler/dsp/tests/SoundFiles.h"
+#include "sampler/tests/HostedSupport.h"
 #include "sampler/tests/TembrixTestSupport.h"
 #include "testing/TestSupport.h"
 #include "tools/vst3host/Plugin.h"
@@ -13,6 +14,8 @@ namespace qv::sampler
 namespace
 {
 using namespace testfiles;
+using hosted::hostedState;
+using hosted::soundsWithin;
 
 std::unique_ptr<host::Plugin> loadTembrix()
 {
@@ -42,28 +45,9 @@ juce::MemoryBlock hostedStateWithFiles (const std::vector<juce::File>& files)
     juce::MemoryBlock component;
     p.getStateInformation (component);
 
-    juce::XmlElement xml ("VST3PluginState");
-    xml.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
-    juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary (xml, state);
-    return state;
+    return hostedState (component);
 }
 
-/** Plays the key from time to time, pumping the message loop between blocks, until it sounds. */
-bool soundsWithin (host::Plugin& plugin, int key, int timeoutMs)
-{
-    juce::AudioBuffer<float> buffer (plugin.bufferChannels(), 256);
-    int block = 0;
-    return qtest::pumpUntil ([&]
-    {
-        juce::MidiBuffer midi;
-        if (block++ % 40 == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 110), 0);
-        buffer.clear();
-        plugin.process (buffer, midi);
-        return buffer.getMagnitude (0, 0, 256) > 0.01f;
-    }, timeoutMs);
-}
 } // namespace
 
 TEST (TembrixFilesThroughHost, AKitOfFilesInTheStateLoadsAndPlays)

@@ -4,6 +4,7 @@
 
 #include "sampler/dsp/KitText.h"
 #include "sampler/dsp/tests/SoundFiles.h"
+#include "sampler/tests/HostedSupport.h"
 #include "sampler/tests/TembrixTestSupport.h"
 #include "testing/TestSupport.h"
 #include "tools/vst3host/Plugin.h"
@@ -15,6 +16,8 @@ namespace qv::sampler
 namespace
 {
 using namespace testfiles;
+using hosted::hostedState;
+using hosted::soundsWithin;
 
 std::unique_ptr<host::Plugin> loadHosted()
 {
@@ -37,29 +40,7 @@ std::unique_ptr<juce::XmlElement> componentTree (const juce::MemoryBlock& hosted
     return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
 }
 
-juce::MemoryBlock hostedState (const juce::MemoryBlock& component)
-{
-    juce::XmlElement xml ("VST3PluginState");
-    xml.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
-    juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary (xml, state);
-    return state;
-}
 
-bool soundsWithin (host::Plugin& plugin, int key, int timeoutMs)
-{
-    juce::AudioBuffer<float> buffer (plugin.bufferChannels(), 256);
-    int block = 0;
-    return qtest::pumpUntil ([&]
-    {
-        juce::MidiBuffer midi;
-        if (block++ % 40 == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 110), 0);
-        buffer.clear();
-        plugin.process (buffer, midi);
-        return buffer.getMagnitude (0, 0, 256) > 0.01f;
-    }, timeoutMs);
-}
 
 juce::String childText (const juce::XmlElement& root, const char* name)
 {
