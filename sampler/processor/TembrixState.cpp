@@ -4,8 +4,9 @@
 // Threading: the host state follows the shell's contract (framework/shell/Processor.h). The kit,
 // its names and baselines are shared and work under kitLock on whichever thread the host calls
 // from; the edit guard, the steps and the chord page's state are owned by the message thread.
-// Programs are applied on the message thread (the shell's programsOnMessageThread), and so are
-// every other operation here and both undo hooks.
+// A program's values are applied on the thread that chose it; one chosen on the audio thread
+// builds its kit on the message thread (kitDeferred). Every other operation here and both undo
+// hooks run on the message thread.
 
 #include "sampler/processor/TembrixProcessor.h"
 
