@@ -49,6 +49,10 @@
 
 namespace qv::bass
 {
+struct FmRecord;
+struct ThreeOscRecord;
+struct ImportResult;
+
 class GruntelProcessor : public shell::Processor,
                          public juce::VST3ClientExtensions,
                          private juce::AudioProcessorParameter::Listener
@@ -150,6 +154,13 @@ public:
                                      bool move);
     bool restoreLastEdit();
 
+    /** Other instruments' presets in the files and folders given, made into user presets under
+        "Imported/" (GruntelImport.h); the first one made is loaded. The number made; first gets
+        the first one's relative name and is left as it was when none was made. */
+    int importPresetFiles (const juce::Array<juce::File>& items, juce::String& first);
+    /** The same, with the notes the panel shows (importStatusText). */
+    ImportResult importPresets (const juce::Array<juce::File>& items);
+
     /** The MIDI learner, for the panel's learn overlay (message thread). */
     midilearn::Learner& midiLearner() noexcept { return learner; }
 
@@ -167,6 +178,11 @@ public:
 
 private:
     static BusesProperties makeBuses();
+
+    // The import sets a converted sound under the restore depth, as a program change does.
+    friend void applyFmImport (GruntelProcessor&, const FmRecord&);
+    friend void apply3OscImport (GruntelProcessor&, const ThreeOscRecord&);
+    void storeLastValues() noexcept;
 
     // The shell's hooks. While a state or program is applied neither the envelope link nor the
     // macros react (restoreDepth > 0, the model loading).
