@@ -266,8 +266,12 @@ void GruntelProcessor::programChanged (int index)
 //==============================================================================
 juce::String GruntelProcessor::undoLabel() const
 {
+    // The macros' links, names and step lanes are no parameters: their tree rides in the label
+    // (one line), so an edit of a lane or a link is an undo step like a knob's.
+    juce::ValueTree macros ("M");
+    modModel.writeMacros (macros);
     return getPresetName() + "\n0\n" + hw::valuesToText (editGuard.baseline) + "\nlfo:" + lfoRoutesToText()
-           + "\nlfobase:" + lfoBase;
+           + "\nlfobase:" + lfoBase + "\nmacros:" + macros.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 
 void GruntelProcessor::undoRestore (const juce::String& label)
@@ -277,17 +281,28 @@ void GruntelProcessor::undoRestore (const juce::String& label)
     setPresetName (lines.size() > 0 ? lines[0] : juce::String());
     editGuard.setBaselineFromText (lines.size() >= 3 ? lines[2] : juce::String());
 
-    juce::String routes, base;
+    juce::String routes, base, macrosText;
     for (const auto& line : lines)
     {
         if (line.startsWith ("lfo:"))
             routes = line.substring (4);
         else if (line.startsWith ("lfobase:"))
             base = line.substring (8);
+        else if (line.startsWith ("macros:"))
+            macrosText = line.substring (7);
     }
     if (routes != lfoRoutesToText())
         lfoRoutesFromText (routes);
     lfoBase = base;
+
+    if (macrosText.isNotEmpty())
+    {
+        juce::ValueTree now ("M");
+        modModel.writeMacros (now);
+        if (now.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) != macrosText)
+            if (auto xml = juce::parseXML (macrosText))
+                modModel.readMacros (juce::ValueTree::fromXml (*xml));
+    }
 }
 
 void GruntelProcessor::undoApplying (bool applying)
