@@ -1,0 +1,44 @@
+#pragma once
+
+// Bundles: one ZIP (".tembrix") carrying user presets with the kits they name, to hand a set of
+// presets with their sounds to another machine. Entries use "/": "presets/" + preset name +
+// ".tbpreset" (deflated) and "kits/" + kit name + "/" + a file of the kit folder (the kit file
+// deflated, everything else stored).
+//
+// A bundle comes from outside, so installing trusts none of it: every entry name is read with
+// both separators, and one holding "..", a root, a drive, a UNC or device path, or resolving
+// outside the kits folder (links included) is never written; symbolic-link entries are skipped;
+// an archive whose names are not valid UTF-8 or that holds more than maxBundleEntries entries is
+// refused whole; an entry is written only up to the size it declares and at most
+// maxBundleEntryBytes, and an install writes at most maxBundleBytes in all. Names that exist
+// already are never written over: kits and presets take the next free " 2", " 3" name.
+//
+// Exporting writes the whole ZIP to the target's name + ".part" beside it and only then replaces
+// the target, so a failed export leaves the target as it was and no ".part" behind.
+//
+// Threading: message thread (file work).
+
+#include <juce_core/juce_core.h>
+
+namespace qv::sampler::kits
+{
+constexpr int maxBundleEntries = 10000;
+constexpr juce::int64 maxBundleEntryBytes = (juce::int64) 2 << 30;  // a long take, uncompressed
+constexpr juce::int64 maxBundleBytes = (juce::int64) 8 << 30;
+constexpr juce::int64 maxBundleTextBytes = 16 << 20;                // a preset or kit file
+
+/** The presets (relative names below presetsRoot) and the kits below kitsRoot that they name,
+    each kit once; false, writing nothing, when no preset could be added or the ZIP could not be
+    written. */
+bool exportBundle (const juce::StringArray& presetNames, const juce::File& target, const juce::File& presetsRoot,
+                   const juce::File& kitsRoot);
+
+/** Installs the bundle's kits below kitsRoot and its presets below presetsRoot; the relative
+    names of the installed presets (empty when nothing was installed). */
+juce::StringArray installBundle (const juce::File& bundle, const juce::File& presetsRoot, const juce::File& kitsRoot);
+
+/** Whether a ZIP's central directory holds at most maxEntries entries, each named in valid UTF-8
+    (checked on the raw bytes, before JUCE's reader makes text of them). A file that is no ZIP
+    passes: JUCE's reader then finds no entries in it. */
+bool zipNamesAreSafe (const juce::File& zip, int maxEntries = maxBundleEntries);
+} // namespace qv::sampler::kits

@@ -1,0 +1,86 @@
+#include "sampler/kits/KeyPlacing.h"
+
+#include "sampler/dsp/ZoneList.h"
+
+#include <algorithm>
+
+namespace qv::sampler::kits
+{
+std::vector<int> zonesOnKey (const std::vector<Zone>& zones, int key)
+{
+    std::vector<int> found;
+    for (size_t i = 0; i < zones.size(); ++i)
+        if (! zones[i].source && zones[i].lo <= key && key <= zones[i].hi)
+            found.push_back ((int) i);
+    return found;
+}
+
+int pickedZoneKey (const std::vector<Zone>& zones, int picked, int lastKey)
+{
+    if (picked < 0 || picked >= (int) zones.size())
+        return lastKey;
+    const auto& z = zones[(size_t) picked];
+    return lastKey < z.lo || lastKey > z.hi ? z.lo : lastKey;
+}
+
+std::vector<Zone> claimKeyRange (const std::vector<Zone>& zones, int a, int b, int32_t keepId)
+{
+    const int lo = std::min (a, b), hi = std::max (a, b);
+    std::vector<Zone> kept;
+    kept.reserve (zones.size());
+    for (const auto& z : zones)
+    {
+        if (z.id == keepId || z.source || z.hi < lo || z.lo > hi)
+        {
+            kept.push_back (z);
+            continue;
+        }
+        if (z.lo < lo)
+        {
+            auto cut = z;
+            cut.hi = lo - 1;
+            kept.push_back (std::move (cut));
+        }
+        else if (z.hi > hi)
+        {
+            auto cut = z;
+            cut.lo = hi + 1;
+            kept.push_back (std::move (cut));
+        }
+    }
+    return kept;
+}
+
+std::vector<Zone> withoutPreview (const std::vector<Zone>& zones)
+{
+    std::vector<Zone> kept;
+    std::copy_if (zones.begin(), zones.end(), std::back_inserter (kept), [] (const Zone& z) { return ! z.preview; });
+    return kept;
+}
+
+std::optional<std::vector<Zone>> withPreview (const std::vector<Zone>& zones, const juce::String& path)
+{
+    auto copy = withoutPreview (zones);
+    if ((int) copy.size() >= maxZones)
+        return std::nullopt;
+    Zone preview;
+    preview.path = path;
+    preview.preview = true;
+    preview.source = true;
+    preview.tempoOnArrival = true;
+    preview.mode = 0;
+    copy.push_back (std::move (preview));
+    return copy;
+}
+
+void placeOnKey (Zone& zone, int key, bool isHat)
+{
+    const int k = juce::jlimit (0, 127, key);
+    zone.source = zone.preview = false;
+    zone.levelOnArrival = true;
+    zone.lo = zone.hi = zone.root = k;
+    zone.mode = 0;
+    if (isHat)
+        zone.choke = 1;
+}
+} // namespace qv::sampler::kits

@@ -1,0 +1,263 @@
+#include "sampler/kits/KitFiles.h"
+
+#include "framework/files/Listing.h"
+#include "framework/presets/Presets.h"
+#include "framework/xml/SafeXml.h"
+#include "platform/Paths.h"
+#include "sampler/dsp/KitText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace qv::sampler::kits
+{
+namespace
+{
+const juce::Identifier pathId ("path");
+
+juce::String relativeWithSlashes (const juce::File& f, const juce::File& root)
+{
+    return f.getRelativePathFrom (root).replaceCharacter ('\\', '/');
+}
+
+/** The file a stored absolute path names, or an invalid File for anything else (a relative or
+    "kit:" text, a UNC or device path). */
+juce::File absoluteFile (const juce::String& path)
+{
+    if (path.isEmpty() || platform::isUncPath (path) || platform::isDevicePath (path) || ! juce::File::isAbsolutePath (path)
+        || path.startsWithChar ('~'))
+        return {};
+    return juce::File (path);
+}
+
+/** A free name for a copy in folder: name.ext, then "name 2.ext", "name 3.ext", ... */
+juce::File freeCopyTarget (const juce::File& folder, const juce::String& fileName)
+{
+    auto legal = juce::File::createLegalFileName (fileName).trim();
+    if (legal.isEmpty() || legal == "." || legal == "..")
+        legal = "sound";
+    const auto first = folder.getChildFile (legal);
+    if (! first.exists())
+        return first;
+    const auto stem = first.getFileNameWithoutExtension();
+    const auto ext = first.getFileExtension();
+    for (int n = 2; n < 100000; ++n)
+        if (const auto f = folder.getChildFile (stem + " " + juce::String (n) + ext); ! f.exists())
+            return f;
+    return {};
+}
+
+bool holdsKitFile (const juce::File& folder) { return folder.getChildFile (kitFileName).existsAsFile(); }
+
+bool writeTree (const juce::ValueTree& tree, const juce::File& file)
+{
+    const auto xml = tree.createXml();
+    return xml != nullptr && xml->writeTo (file);
+}
+} // namespace
+
+juce::File resolveKitPath (const juce::File& kitFolder, const juce::String& path)
+{
+    if (! path.startsWith (kitPathPrefix))
+        return {};
+    return platform::resolveInside (kitFolder, path.substring ((int) std::strlen (kitPathPrefix)));
+}
+
+juce::ValueTree readKitTree (const juce::File& kitFolder)
+{
+    const auto xml = xml::parseFile (kitFolder.getChildFile (kitFileName));
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("KIT"))
+        return {};
+    auto tree = juce::ValueTree::fromXml (*xml);
+    for (auto child : tree)
+    {
+        const auto path = child[pathId].toString();
+        if (! path.startsWith (kitPathPrefix))
+            continue;
+        // A path that would leave the kit stays as written: it names no file, so its sound is
+        // installed as missing rather than playing something from elsewhere on the disk.
+        if (const auto f = resolveKitPath (kitFolder, path); f != juce::File())
+            child.setProperty (pathId, f.getFullPathName(), nullptr);
+    }
+    return tree;
+}
+
+juce::File kitFolderOf (const juce::File& root, const juce::String& relName)
+{
+    return platform::resolveInside (root, relName);
+}
+
+KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const std::vector<Zone>& zones, int mode,
+                       const juce::ValueTree& steps, const juce::ValueTree& settings)
+{
+    KitSave save;
+    save.name = presets::cleanFolderPath (name);
+    if (save.name.isEmpty())
+        return save;
+    save.folder = kitFolderOf (parent, save.name);
+    if (save.folder == juce::File())
+        return save;
+    const auto samples = save.folder.getChildFile ("samples");
+    if (! samples.createDirectory().wasOk() || ! samples.isDirectory())
+        return save;
+
+    save.zones = zones;
+    std::map<juce::String, juce::String> copiedTo;
+    for (auto& z : save.zones)
+    {
+        if (z.preview || isStarterPath (z.path))
+            continue;
+        if (const auto it = copiedTo.find (z.path); it != copiedTo.end())
+        {
+            z.path = it->second;
+            continue;
+        }
+        const auto file = absoluteFile (z.path);
+        if (file != juce::File() && file.existsAsFile() && platform::isInside (samples, file))
+        {
+            copiedTo[z.path] = z.path;
+            continue;
+        }
+        if (file == juce::File() || ! file.existsAsFile())
+        {
+            ++save.missing;
+            continue;
+        }
+        const auto target = freeCopyTarget (samples, file.getFileName());
+        if (target == juce::File() || ! file.copyFileTo (target))
+        {
+            ++save.missing;
+            continue;
+        }
+        const auto from = z.path;
+        z.path = target.getFullPathName();
+        copiedTo[from] = z.path;
+        if (z.sample != nullptr)
+            save.copied.emplace_back (z.path, z.sample);
+    }
+
+    auto tree = writeZones (save.zones);
+    for (auto child : tree)
+    {
+        const auto path = child[pathId].toString();
+        if (isStarterPath (path))
+            continue;
+        if (const auto file = absoluteFile (path); file != juce::File() && platform::isInside (save.folder, file))
+            child.setProperty (pathId, kitPathPrefix + relativeWithSlashes (file, save.folder), nullptr);
+    }
+    tree.setProperty ("mode", juce::jlimit (0, 3, mode), nullptr);
+    tree.setProperty ("name", save.name, nullptr);
+    if (steps.isValid())
+        tree.appendChild (steps.createCopy(), nullptr);
+    if (settings.isValid())
+    {
+        juce::ValueTree holder ("SETTINGS");
+        holder.appendChild (settings.createCopy(), nullptr);
+        tree.appendChild (holder, nullptr);
+    }
+    save.written = writeTree (tree, save.folder.getChildFile (kitFileName));
+    return save;
+}
+
+bool rewriteKitFile (const juce::File& kitFolder, const std::function<void (juce::XmlElement&)>& edit)
+{
+    const auto file = kitFolder.getChildFile (kitFileName);
+    auto xml = xml::parseFile (file);
+    if (xml == nullptr)
+        return false;
+    edit (*xml);
+    return xml->writeTo (file);
+}
+
+std::vector<KitSource> readKitSources (const juce::File& kitFolder)
+{
+    std::vector<KitSource> sources;
+    const auto xml = xml::parseFile (kitFolder.getChildFile (kitFileName));
+    if (xml == nullptr)
+        return sources;
+    for (auto* zone : xml->getChildWithTagNameIterator ("ZONE"))
+    {
+        if (zone->hasAttribute ("source"))
+            continue;
+        KitSource s;
+        auto path = zone->getStringAttribute ("path");
+        if (path.startsWith (kitPathPrefix))
+        {
+            const auto f = resolveKitPath (kitFolder, path);
+            path = f != juce::File() ? f.getFullPathName() : juce::String();
+        }
+        const auto label = zone->getStringAttribute ("label");
+        if (label.isNotEmpty())
+            s.name = label;
+        else if (isStarterPath (path))
+            s.name = path.fromFirstOccurrenceOf (":", false, false);
+        else
+        {
+            const auto file = platform::lastPathPart (path);
+            s.name = file.containsChar ('.') ? file.upToLastOccurrenceOf (".", false, false) : file;
+        }
+        s.path = isStarterPath (path) ? juce::String() : path;
+        s.lowKey = zone->getIntAttribute ("lo", 0);
+        sources.push_back (std::move (s));
+    }
+    std::stable_sort (sources.begin(), sources.end(), [] (const KitSource& a, const KitSource& b) { return a.lowKey < b.lowKey; });
+    return sources;
+}
+
+juce::StringArray listUserKits (const juce::File& root)
+{
+    juce::StringArray names;
+    if (! root.isDirectory())
+        return names;
+    for (const auto& f : files::findChildren (root, juce::File::findFiles, true, kitFileName))
+        if (f.getFileName() == kitFileName && f.getParentDirectory() != root)
+            names.addIfNotAlreadyThere (relativeWithSlashes (f.getParentDirectory(), root));
+    names.sortNatural();
+    return names;
+}
+
+juce::StringArray listKitGroupFolders (const juce::File& root)
+{
+    juce::StringArray names;
+    if (! root.isDirectory())
+        return names;
+    for (const auto& folder : files::findChildren (root, juce::File::findDirectories, true))
+    {
+        bool inKit = false;
+        for (auto f = folder; f != root && f.isAChildOf (root); f = f.getParentDirectory())
+            if (holdsKitFile (f))
+            {
+                inKit = true;
+                break;
+            }
+        if (! inKit)
+            names.add (relativeWithSlashes (folder, root));
+    }
+    names.sortNatural();
+    return names;
+}
+
+bool isUserKit (const juce::File& root, const juce::String& name)
+{
+    return name.isNotEmpty() && listUserKits (root).contains (name, false);
+}
+
+juce::String freeKitName (const juce::File& root, const juce::String& name, const juce::StringArray& taken)
+{
+    const auto cleaned = presets::cleanFolderPath (name);
+    if (cleaned.isEmpty())
+        return {};
+    auto isFree = [&] (const juce::String& candidate)
+    {
+        const auto folder = kitFolderOf (root, candidate);
+        return folder != juce::File() && ! folder.exists() && ! taken.contains (candidate, false);
+    };
+    if (isFree (cleaned))
+        return cleaned;
+    for (int n = 2; n < 100000; ++n)
+        if (const auto candidate = cleaned + " " + juce::String (n); isFree (candidate))
+            return candidate;
+    return {};
+}
+} // namespace qv::sampler::kits

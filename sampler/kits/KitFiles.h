@@ -1,0 +1,86 @@
+#pragma once
+
+// Kits on disk: a kit is a folder holding "kit.tbkit" and a folder "samples" with copies of its
+// sound files, so it survives when the files it was made from move or vanish. Sounds inside the
+// kit folder are stored as "kit:" + their path below it; a "kit:" path is only ever resolved
+// inside its own kit folder (one that would leave it, through "..", a root, a UNC or device path
+// or a link, is left unresolved and its sound counts as missing).
+//
+// Saving copies every sound file once, under a legal name that is free in "samples" ("Kick.wav",
+// "Kick 2.wav"); the browsing sound is never copied nor written. The kit file is written to a
+// temporary file and renamed over the old one, so a save that fails leaves the kit as it was.
+//
+// The user's kits live below a folder given by the caller (the processor passes
+// kits::userKitsFolder()); kits are named by their path there with "/" between folders.
+//
+// Threading: message thread (file work; never the audio thread).
+
+#include "sampler/dsp/Zone.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace qv::sampler::kits
+{
+constexpr const char* kitFileName = "kit.tbkit";
+constexpr const char* kitPathPrefix = "kit:";
+
+/** A kit file's tree with its "kit:" paths made full paths inside the folder; invalid when the
+    folder holds no readable "kit.tbkit" or its root is not "KIT". */
+juce::ValueTree readKitTree (const juce::File& kitFolder);
+
+/** The sound a "kit:" path names inside the kit folder; an invalid File when it would leave it
+    or is no "kit:" path. */
+juce::File resolveKitPath (const juce::File& kitFolder, const juce::String& path);
+
+struct KitSave
+{
+    bool written = false;
+    juce::String name;        // the cleaned relative name
+    juce::File folder;        // the kit's folder
+    std::vector<Zone> zones;  // the kit with the paths it now plays from
+    int missing = 0;          // sounds whose files could not be copied
+    std::vector<std::pair<juce::String, SamplePtr>> copied; // new path and the sample it holds
+};
+
+/** Saves zones as the kit parent / cleaned name: copies, then "kit.tbkit" with the ZONEs, the
+    mode, the name, steps (when valid) and, when settings is valid, a SETTINGS element holding it.
+    Not written for an empty cleaned name, a name leaving parent, a samples folder that cannot be
+    made or a kit file that cannot be written (copies made stay). */
+KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const std::vector<Zone>& zones, int mode,
+                       const juce::ValueTree& steps, const juce::ValueTree& settings = {});
+
+/** Rewrites a kit file with root changed by edit, through a temporary file; false when it cannot
+    be read or written. */
+bool rewriteKitFile (const juce::File& kitFolder, const std::function<void (juce::XmlElement&)>& edit);
+
+/** One sound of a kit read without loading it. */
+struct KitSource
+{
+    juce::String name;
+    juce::String path; // empty for a built-in sound
+    int lowKey = 0;
+};
+
+/** The sounds that are not hidden sources, by low key (file order among equal keys). */
+std::vector<KitSource> readKitSources (const juce::File& kitFolder);
+
+/** Every kit below root at any depth, as relative names in natural order. */
+juce::StringArray listUserKits (const juce::File& root);
+
+/** Every folder below root that is neither a kit nor inside one, in natural order. */
+juce::StringArray listKitGroupFolders (const juce::File& root);
+
+/** name is exactly (case counts) one of listUserKits. */
+bool isUserKit (const juce::File& root, const juce::String& name);
+
+/** The kit folder of a relative name below root, or an invalid File when it would leave root. */
+juce::File kitFolderOf (const juce::File& root, const juce::String& relName);
+
+/** The cleaned name, or it + " 2", " 3", ... : the first that names nothing below root and is not
+    in taken. Empty when the name cleans to nothing. */
+juce::String freeKitName (const juce::File& root, const juce::String& name, const juce::StringArray& taken = {});
+} // namespace qv::sampler::kits
