@@ -8,6 +8,7 @@
 // Threading contract: audio thread only. Nothing here allocates, locks or waits; the sinc table
 // is built at static initialisation, before any audio thread exists.
 
+#include "framework/fx/Filters.h"
 #include "sampler/dsp/ZoneList.h"
 
 #include <array>
@@ -15,6 +16,27 @@
 
 namespace qv::sampler
 {
+/** One modulation source as a block sees it. Sources 0..2 are the three LFOs; 3 the mod wheel
+    and 4 the pressure, which carry only their value. */
+struct EngineLfo
+{
+    int shape = 0;
+    float rateHz = 1.0f;
+    float phase = 0.0f; // 0..1, where a retriggered voice's own LFO starts
+    float fadeInMs = 0.0f;
+    bool retrigger = false; // each voice runs its own LFO from its start
+    float value = 0.0f;     // the shared LFO's value this block, -1..1 (0..1 for wheel and pressure)
+};
+
+/** A per-voice modulation route: the target codes are those of applyVoiceRoutes. */
+struct VoiceRoute
+{
+    int source = 0; // 0..4, as EngineParams::lfo
+    int code = 0;
+    int32_t zoneId = 0; // 0: every sound
+    float depth = 0.0f; // -1..1
+};
+
 /** The settings of one block or sub-block, in the parameters' own units. */
 struct EngineParams
 {
@@ -40,6 +62,17 @@ struct EngineParams
     int velocityCurve = 1; // 0 soft, 1 straight, 2 hard
     float touch = 0.0f;
     float legatoJump = 0.0f; // ms
+    bool mpe = false;
+    int mpeManagerChannel = 1;
+
+    // Sounds that follow the song's tempo are stretched by their voices until a stretched copy
+    // for this tempo is there.
+    float tempo = 120.0f; // bpm, the host's
+    bool follow = false;  // the kit's "follow" switch: what a sound's sync 0 means
+
+    std::array<EngineLfo, 5> lfo {};
+    std::array<VoiceRoute, 32> routes {};
+    int routeCount = 0;
 };
 
 /** Echo and room send buses; any may be null. */
@@ -73,6 +106,25 @@ float sincKernel (double t) noexcept;
     random between held and next. */
 float lfoWave (int shape, double phase, float held, float next) noexcept;
 
+/** The value an own-setting knob starts from when a sound first overrides it: what the sound's
+    compressor and EQ use while the setting is not overridden (0 for the rest). */
+float overrideKnobStart (int settingIndex) noexcept;
+
+/** The tempo settings of the sound that holds a zone's tempo (the zone itself, or the one it was
+    cut from). */
+struct TempoOwner
+{
+    int32_t sync = 1; // 0 the kit's, 1 as recorded, 2 fitted to bars, 3 by ratio
+    float bpm = 0.0f, bars = 0.0f, syncbars = 0.0f, ratio = 1.0f;
+
+    static TempoOwner of (const Zone& z) noexcept { return { z.sync, z.bpm, z.bars, z.syncbars, z.ratio }; }
+};
+
+/** How many times its recorded length a sound that follows the tempo lasts, rounded to 4
+    decimals and held within 0.25..4; 1 when it does not follow or is within 0.002 of 1.
+    lengthSeconds is that of the zone's decoded sample. */
+double tempoLengthRatio (const TempoOwner& owner, double lengthSeconds, double tempo, bool follow) noexcept;
+
 struct SamplerVoice
 {
     bool active = false, mono = false, keyDown = false, sustained = false, releasing = false;
@@ -105,6 +157,42 @@ struct SamplerVoice
     int channel = 1;
     double subPhase = 0.0;
     float subLevel = 0.0f, subLp1 = 0.0f, subLp2 = 0.0f, subFollow = 0.0f;
+    bool isAudition = false, auditionLoop = false;
+
+    // Sums of the per-voice modulation routes, refreshed every 32 samples while routes exist.
+    float modCutoff = 0.0f, modResonance = 0.0f, modPitch = 0.0f, modPan = 0.0f, modVolume = 1.0f;
+    float modLofi = 0.0f, modSpeed = 0.0f, modEcho = 1.0f, modRoom = 1.0f;
+    float modEq[3] {}, modAttack = 0.0f, modSustain = 0.0f;
+
+    // The sound's three-band EQ: its stages per channel, smoothed gains and mid frequency.
+    fx::SvfState eqState[2][3] {};
+    fx::SvfCoeffs eqCoeffs[3] {};
+    float eqGain[3] {}, eqMidHz = 400.0f;
+    int eqCountdown = 0;
+    bool eqFirst = true;
+
+    // Transient shaper followers and gains.
+    float trFast = 0.0f, trSlow = 0.0f, trBody = 0.0f, trGain = 1.0f, trTarget = 1.0f;
+    int trCountdown = 0;
+
+    // Touch: a soft note's low-pass, or a hard note's brightener, fixed at the start.
+    bool touchLow = false, touchBright = false;
+    float touchA = 0.0f, touchB = 0.0f, touchC = 0.0f;
+    float touchBoost = 0.0f, touchDrive = 1.0f, touchCoef = 0.0f;
+    float touchIc1[2] {}, touchIc2[2] {}, touchLp[2] {};
+
+    // MPE: this voice's channel's own bend (semitones), pressure and timbre.
+    float bend = 0.0f, pressure = 0.5f, timbre = 0.5f;
+
+    // The three LFOs as this voice runs them when they retrigger.
+    double lfoPhase[3] {};
+    float lfoHeld[3] {}, lfoNext[3] {};
+    uint32_t random = 0;
+
+    // What the voice needs to know, from its start, of how long its sound should last.
+    TempoOwner tempoOwner;
+    float renderedRatio = 1.0f; // the played copy's length over the decoded sample's
+    double sourceSeconds = 0.0;
 
     // Working values of the current render call, set up by the engine before reading or shaping.
     struct Call
@@ -132,6 +220,11 @@ struct SamplerVoice
         float lofiLevels = 32768.0f;
         double rate = 48000.0;
         float echoSend = 0.0f, roomSend = 0.0f;
+        bool eqOn = false;
+        float eqTarget[3] {}, eqMidTarget = 400.0f, eqSmooth = 0.0f;
+        bool trOn = false;
+        float trAttack = 0.0f, trSustain = 0.0f;
+        float aFastRise = 0.0f, aSlowRise = 0.0f, aFall = 0.0f, aBodyFall = 0.0f, aGain = 0.0f;
         double subFrequency = 0.0; // cycles per output sample
         float subCoef = 0.0f, subB = 0.0f, subRise = 0.0f, subFall = 0.0f;
         float* left = nullptr;
@@ -149,6 +242,8 @@ struct SamplerVoice
     /** Runs one frame through the voice's chain into the destination at index; true when the
         voice has ended. */
     bool shapeFrame (int index, float left, float right) noexcept;
+    /** Moves the EQ's gains and mid frequency toward their targets and designs its stages. */
+    void updateEq() noexcept;
 
     /** A linear 5 ms fade to silence, unless one already runs. */
     void startFade (double rate) noexcept

@@ -36,6 +36,8 @@ SamplerEngine::SamplerEngine()
 {
     rrLast.fill (-1);
     playheads.fill (-1.0f);
+    channelPressure.fill (0.5f);
+    channelTimbre.fill (0.5f);
     for (int c = 0; c < 2; ++c)
     {
         stretchIn[c].assign ((size_t) maxStretchInput, 0.0f);
@@ -65,51 +67,53 @@ void SamplerEngine::setStretchers (std::vector<std::unique_ptr<VoiceStretcher>> 
 
 bool SamplerEngine::anyVoiceOn (const ZoneSnapshot* s) const noexcept
 {
-    return std::any_of (voices.begin(), voices.end(), [s] (const SamplerVoice& v) { return v.active && v.snapshot == s; });
+    auto on = [s] (const SamplerVoice& v) { return v.active && v.snapshot == s; };
+    return std::any_of (voices.begin(), voices.end(), on) || std::any_of (audition.begin(), audition.end(), on);
 }
 
 void SamplerEngine::takeSnapshot (ZoneMailbox& mailbox) noexcept
 {
     if (retiring != nullptr && ! anyVoiceOn (retiring) && mailbox.retire (retiring))
         retiring = nullptr;
-    if (retiring != nullptr)
-        return;
-
-    auto* next = mailbox.take();
-    if (next == nullptr)
-        return;
-    auto* old = currentSnapshot;
-    currentSnapshot = next;
-    bool kept = false;
-    for (auto& v : voices)
+    if (retiring == nullptr)
     {
-        if (! v.active || v.snapshot != old)
-            continue;
-        const Zone* match = nullptr;
-        for (const auto& z : next->zones)
-            if (z.id == v.zoneId && playedSample (z) == v.sample)
-            {
-                match = &z;
-                break;
-            }
-        if (match != nullptr)
+        if (auto* next = mailbox.take())
         {
-            v.snapshot = next;
-            v.zone = match;
-            continue;
+            auto* old = currentSnapshot;
+            currentSnapshot = next;
+            bool kept = false;
+            forEachVoice ([&] (SamplerVoice& v)
+            {
+                if (! v.active || v.snapshot != old)
+                    return;
+                const Zone* match = nullptr;
+                for (const auto& z : next->zones)
+                    if (z.id == v.zoneId && playedSample (z) == v.sample)
+                    {
+                        match = &z;
+                        break;
+                    }
+                if (match != nullptr)
+                {
+                    v.snapshot = next;
+                    v.zone = match;
+                    return;
+                }
+                v.startFade (sampleRate);
+                kept = true;
+            });
+            if (old != nullptr && (kept || ! mailbox.retire (old)))
+                retiring = old;
         }
-        v.startFade (sampleRate);
-        kept = true;
     }
-    if (old == nullptr)
-        return;
-    if (kept || ! mailbox.retire (old))
-        retiring = old;
+    takeAuditionRequests();
 }
 
 void SamplerEngine::letGo (ZoneMailbox& mailbox) noexcept
 {
     allVoicesOff();
+    seenPlay = playCount.load();
+    seenStop = stopCount.load();
     if (retiring != nullptr)
         mailbox.retire (std::exchange (retiring, nullptr));
     if (currentSnapshot != nullptr)
@@ -307,7 +311,8 @@ void SamplerEngine::startVoice (const EngineParams& params, int note, float velo
         v.note = note;
         v.mode = z.mode >= 0 && z.mode <= 3 ? z.mode : juce::jlimit (0, 3, params.mode);
         v.chokeGroup = z.choke;
-        if (v.mode == 2)
+        setUpTempo (v);
+        if (wantsStretcher (params, v))
             for (int i = 0; i < (int) stretchers.size(); ++i)
                 if (! stretcherBusy[(size_t) i])
                 {
@@ -326,8 +331,16 @@ void SamplerEngine::startVoice (const EngineParams& params, int note, float velo
         v.targetPitch = (float) note;
         v.channel = lastChannel;
         v.startOrder = ++startCounter;
+        const int ch = juce::jlimit (0, 16, v.channel);
+        v.bend = channelBend[(size_t) ch];
+        v.pressure = channelPressure[(size_t) ch];
+        v.timbre = channelTimbre[(size_t) ch];
+        startModulation (params, v);
         if (startOffsetMs > 0.0f)
-            v.startOffset = startOffsetMs * 0.001 * v.sample->sampleRate / std::max (1, v.sample->getNumFrames());
+            v.startOffset += startOffsetMs * 0.001 * v.sample->sampleRate / std::max (1, v.sample->getNumFrames());
+        if (params.routeCount > 0)
+            applyVoiceRoutes (params, v, 0);
+        setUpTouch (params, v);
         v.envStage = 0;
         v.filterCountdown = 0;
         v.filterEnv = 1.0f;
@@ -492,9 +505,11 @@ void SamplerEngine::setSustain (bool down) noexcept
 
 void SamplerEngine::fadeAll() noexcept
 {
-    for (auto& v : voices)
+    forEachVoice ([this] (SamplerVoice& v)
+    {
         if (v.active)
             v.startFade (sampleRate);
+    });
     heldCount = 0;
     lastNote = -1;
     sustain = false;
@@ -502,11 +517,11 @@ void SamplerEngine::fadeAll() noexcept
 
 void SamplerEngine::allVoicesOff() noexcept
 {
-    for (auto& v : voices)
+    forEachVoice ([this] (SamplerVoice& v)
     {
         releaseStretcher (v);
         v.active = false;
-    }
+    });
     stretcherBusy.fill (false);
     heldCount = 0;
     lastNote = -1;
@@ -518,15 +533,20 @@ void SamplerEngine::render (const EngineParams& params, float* left, float* righ
 {
     sampleCounter += n;
     float* subOut = params.subOn ? sub : nullptr;
-    for (auto& v : voices)
+    // A sound's own compressor renders its voices into 256-sample buffers first.
+    const int chunk = currentSnapshot != nullptr && currentSnapshot->anyOwnCompressor ? SoundCompressor::size : std::max (n, 1);
+    for (int pos = 0; pos < n; pos += chunk)
     {
-        if (! v.active)
-            continue;
-        const int out = v.zone->out;
-        if (buses != nullptr && out >= 1 && out <= 15 && buses->left[(size_t) out] != nullptr && buses->right[(size_t) out] != nullptr)
-            renderVoice (params, v, buses->left[(size_t) out], buses->right[(size_t) out], n, {}, nullptr);
-        else
-            renderVoice (params, v, left, right, n, sends, subOut);
+        const int c = std::min (chunk, n - pos);
+        OutputBuses moved;
+        if (buses != nullptr)
+            for (size_t b = 0; b < moved.left.size(); ++b)
+            {
+                moved.left[b] = buses->left[b] != nullptr ? buses->left[b] + pos : nullptr;
+                moved.right[b] = buses->right[b] != nullptr ? buses->right[b] + pos : nullptr;
+            }
+        renderChunk (params, left + pos, right + pos, c, sends.advanced (pos), buses != nullptr ? &moved : nullptr,
+                     subOut != nullptr ? subOut + pos : nullptr);
     }
 
     const SamplerVoice* latest = nullptr;
@@ -538,8 +558,79 @@ void SamplerEngine::render (const EngineParams& params, float* left, float* righ
         if (v.active && v.zone != nullptr && (latest == nullptr || v.startOrder >= latest->startOrder))
             latest = &v;
     }
+    auditionSounding = false;
+    for (const auto& a : audition)
+        if (a.active && ! a.fading())
+        {
+            latest = &a;
+            auditionSounding = true;
+        }
     recentZoneId = latest != nullptr ? latest->zoneId : -1;
     recentPlayhead = latest != nullptr ? latest->playhead : -1.0f;
+}
+
+void SamplerEngine::renderChunk (const EngineParams& params, float* left, float* right, int n, const Sends& sends,
+                                 const OutputBuses* buses, float* sub) noexcept
+{
+    const int made = compressorCount();
+    for (int i = 0; i < made; ++i)
+        compressors[(size_t) i]->used = false;
+
+    // Routes are evaluated every 32 samples; without any a voice renders the chunk in one call.
+    const bool routed = params.routeCount > 0;
+    const int piece = routed ? routePiece : n;
+    for (int pos = 0; pos < n; pos += piece)
+    {
+        const int len = std::min (piece, n - pos);
+        for (auto& v : voices)
+        {
+            if (! v.active)
+                continue;
+            if (routed)
+                applyVoiceRoutes (params, v, len);
+            renderInto (params, v, left, right, pos, len, n, sends, buses, sub);
+        }
+    }
+    for (auto& a : audition)
+        if (a.active)
+            renderInto (params, a, left, right, 0, n, n, {}, buses, sub);
+    runCompressors (params, left, right, n, sends, buses);
+}
+
+void SamplerEngine::renderInto (const EngineParams& params, SamplerVoice& v, float* left, float* right, int offset, int n,
+                                int chunk, const Sends& sends, const OutputBuses* buses, float* sub) noexcept
+{
+    const int out = v.zone->out;
+    const bool onBus = buses != nullptr && out >= 1 && out <= 15 && buses->left[(size_t) out] != nullptr
+                       && buses->right[(size_t) out] != nullptr;
+    const int slot = v.zone->compSlot;
+    if (slot >= 0 && slot < compressorCount() && chunk <= SoundCompressor::size)
+    {
+        auto& comp = *compressors[(size_t) slot];
+        if (! comp.used)
+        {
+            std::fill (comp.left, comp.left + chunk, 0.0f);
+            std::fill (comp.right, comp.right + chunk, 0.0f);
+            comp.used = true;
+            comp.zone = v.zone;
+            comp.hasSends = false;
+        }
+        comp.hasSends = comp.hasSends || sends.echoLeft != nullptr || sends.roomLeft != nullptr;
+        renderVoice (params, v, comp.left + offset, comp.right + offset, n, {}, onBus || sub == nullptr ? nullptr : sub + offset);
+        return;
+    }
+    if (onBus)
+        renderVoice (params, v, buses->left[(size_t) out] + offset, buses->right[(size_t) out] + offset, n, {}, nullptr);
+    else
+        renderVoice (params, v, left + offset, right + offset, n, sends.advanced (offset), sub == nullptr ? nullptr : sub + offset);
+}
+
+bool SamplerEngine::isQuiet() const noexcept
+{
+    auto on = [] (const SamplerVoice& v) { return v.active; };
+    return std::none_of (voices.begin(), voices.end(), on) && std::none_of (audition.begin(), audition.end(), on)
+           && heldCount == 0 && ! sustain && playCount.load (std::memory_order_acquire) == seenPlay
+           && stopCount.load (std::memory_order_acquire) == seenStop;
 }
 
 int SamplerEngine::activeVoices() const noexcept

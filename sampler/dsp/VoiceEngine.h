@@ -1,11 +1,23 @@
 #pragma once
 
-// The sampler's voice engine: notes in, sounding voices out. It owns 64 voices, the mono note
-// stack, the per-note round-robin and release-trigger bookkeeping, and the audio thread's end of
-// the zone hand-over; each voice is read and shaped by the render (VoiceRender.cpp).
+// The sampler's voice engine: notes in, sounding voices out. It owns 64 voices, two audition
+// voices that play part of one sound for the editor, the mono note stack, the per-note
+// round-robin and release-trigger bookkeeping, the per-sound compressors and the audio thread's
+// end of the zone hand-over; each voice is read and shaped by the render (VoiceRender.cpp,
+// VoiceShape.cpp), modulated per voice (VoiceModulation.cpp), and the compressors and auditions
+// are in VoiceCompressor.cpp and VoiceAudition.cpp.
 //
 // Threading contract
 // - prepare() and setStretchers() run on the message thread while no audio is processed.
+// - makeCompressorSlot() runs on the message thread (from CompressorSlots::assign, before the
+//   snapshot that uses the slot is published): it builds the slot, then publishes the count with
+//   a release store; the audio thread reads the count with an acquire load and touches only
+//   slots below it.
+// - playZonePart(), setZonePartRange() and stopZonePart() run on the message thread: atomic
+//   stores of the request, then an atomic increment of a counter the audio thread watches once
+//   per block (takeSnapshot).
+// - peakReduction() of a compressor, auditionSounding and the playheads are read by an editor's
+//   timer; they are relaxed atomics or plain values where a torn read only affects a drawing.
 // - Everything else runs on the audio thread: takeSnapshot() once per block before any note or
 //   render call, then noteOn()/noteOff()/setSustain() at event times and render() between them.
 // - Zone lists arrive through ZoneMailbox::take (lock-free). The list played before goes back
@@ -20,11 +32,25 @@
 #include "sampler/dsp/Voice.h"
 #include "sampler/dsp/VoiceStretcher.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
 namespace qv::sampler
 {
+/** One sound's own compressor: the 256-sample buffers its voices render into and its envelope. */
+struct SoundCompressor
+{
+    static constexpr int size = 256;
+    float left[size] {}, right[size] {};
+    int32_t envZoneId = 0;
+    float envelope = 0.0f; // dB of gain reduction
+    float releaseCoef = 0.999f;
+    bool used = false, hasSends = false;
+    const Zone* zone = nullptr;
+    std::atomic<float> peakReduction { 0.0f }; // the largest reduction seen, for the editor's meter
+};
+
 class SamplerEngine
 {
 public:
@@ -34,6 +60,9 @@ public:
     static constexpr int maxStretchers = 32;
     static constexpr int maxPiece = 256;
     static constexpr int maxStretchInput = 4096;
+    static constexpr int numAuditions = 2;
+    static constexpr int maxCompressors = 128;
+    static constexpr int routePiece = 32;
 
     SamplerEngine();
 
@@ -52,6 +81,13 @@ public:
     void noteOn (const EngineParams& params, int note, float velocity, int channel = 1) noexcept;
     void noteOff (const EngineParams& params, int note) noexcept;
     void setSustain (bool down) noexcept;
+    /** MPE, for a member channel (the caller has checked that MPE is on and the channel is not
+        the manager channel): pitch bend (14-bit value), channel pressure and controller 74
+        (0..127) on every active voice of that channel. The channel's last values also start the
+        notes that follow on it, as MPE senders send them ahead of the note. */
+    void setChannelBend (int channel, int value14) noexcept;
+    void setChannelPressure (int channel, int value) noexcept;
+    void setChannelTimbre (int channel, int value) noexcept;
     /** Controllers 120 and 123: every voice fades out in 5 ms and the held notes are forgotten. */
     void fadeAll() noexcept;
     /** Reset and bypass: every voice is free at once, without a fade. */
@@ -73,6 +109,29 @@ public:
     /** Equal-power fades at the edges of a key or velocity range: 1 inside, 0 outside. */
     static float rangeGain (float value, float lo, float hi, float fadeLow, float fadeHigh) noexcept;
 
+    /** Recomputes a voice's modulation sums from the routes, then moves its own LFOs on by n. */
+    void applyVoiceRoutes (const EngineParams& params, SamplerVoice& voice, int n) noexcept;
+
+    /** Message thread: plays the part from..to (fractions of the sound, either order) of the
+        sound with this id on an audition voice, once or looped; the voice that played before
+        fades out in 5 ms. */
+    void playZonePart (int32_t zoneId, float from, float to, bool loop) noexcept;
+    /** Message thread: moves the part the sounding audition plays. */
+    void setZonePartRange (float from, float to) noexcept;
+    /** Message thread: the audition fades out in 5 ms. */
+    void stopZonePart() noexcept;
+    const SamplerVoice& auditionVoice (int index) const noexcept { return audition[(size_t) index]; }
+
+    /** Message thread, from CompressorSlots::assign: builds compressor slot index (at most 128). */
+    void makeCompressorSlot (int index);
+    int compressorCount() const noexcept { return compressorsMade.load (std::memory_order_acquire); }
+    /** The slot's largest gain reduction in dB so far (any thread; 0 for no slot). */
+    float peakReduction (int slot) const noexcept;
+
+    /** Nothing sounds or waits: no voice or audition, no held note, the pedal up, no audition
+        request unseen. (The caller adds its own mailbox and preview to decide whether to sleep.) */
+    bool isQuiet() const noexcept;
+
     int activeVoices() const noexcept;
     const SamplerVoice& voice (int index) const noexcept { return voices[(size_t) index]; }
     double getSampleRate() const noexcept { return sampleRate; }
@@ -81,6 +140,7 @@ public:
     std::array<float, 128> playheads {};
     int recentZoneId = -1;
     float recentPlayhead = -1.0f;
+    bool auditionSounding = false;
 
 private:
     struct Candidate
@@ -102,11 +162,32 @@ private:
     void releaseStretcher (SamplerVoice& v) noexcept;
     void setUpCall (const EngineParams& params, SamplerVoice& v, float* left, float* right, const Sends& sends,
                     float* sub) noexcept;
+    double semitoneOffset (const EngineParams& params, const SamplerVoice& v) const noexcept;
+    double speedOf (const EngineParams& params, const SamplerVoice& v) const noexcept;
     double incrementFor (const EngineParams& params, const SamplerVoice& v, bool forStretch) const noexcept;
     void renderResampled (const EngineParams& params, SamplerVoice& v, int n) noexcept;
     void renderStretched (const EngineParams& params, SamplerVoice& v, int n) noexcept;
-    void retireIfIdle (ZoneMailbox& mailbox) noexcept;
+    void renderChunk (const EngineParams& params, float* left, float* right, int n, const Sends& sends,
+                      const OutputBuses* buses, float* sub) noexcept;
+    void renderInto (const EngineParams& params, SamplerVoice& v, float* left, float* right, int offset, int n,
+                     int chunk, const Sends& sends, const OutputBuses* buses, float* sub) noexcept;
+    void runCompressors (const EngineParams& params, float* left, float* right, int n, const Sends& sends,
+                         const OutputBuses* buses) noexcept;
+    void takeAuditionRequests() noexcept;
     bool anyVoiceOn (const ZoneSnapshot* s) const noexcept;
+    void startModulation (const EngineParams& params, SamplerVoice& v) noexcept;
+    void setUpTouch (const EngineParams& params, SamplerVoice& v) noexcept;
+    void setUpTempo (SamplerVoice& v) const noexcept;
+    double stretchTimeRatio (const EngineParams& params, const SamplerVoice& v, double pitchRatio) const noexcept;
+    bool wantsStretcher (const EngineParams& params, const SamplerVoice& v) const noexcept;
+    template <typename Fn>
+    void forEachVoice (Fn&& fn) noexcept
+    {
+        for (auto& v : voices)
+            fn (v);
+        for (auto& v : audition)
+            fn (v);
+    }
 
     double sampleRate = 48000.0;
     std::array<SamplerVoice, numVoices> voices {};
@@ -122,6 +203,18 @@ private:
     float lastRawVelocity = 0.8f;
     int lastChannel = 1;
     bool sustain = false;
+    uint32_t voiceRandom = 0x9E3779B9u;
+    std::array<float, 17> channelBend {}, channelPressure {}, channelTimbre {};
+
+    std::array<SamplerVoice, numAuditions> audition {};
+    int nextAudition = 0, seenPlay = 0, seenStop = 0;
+    std::atomic<float> auditionStart { 0.0f }, auditionEnd { 1.0f };
+    std::atomic<int32_t> auditionZoneId { 0 };
+    std::atomic<int> playCount { 0 }, stopCount { 0 };
+    std::atomic<bool> auditionLoop { false };
+
+    std::array<std::unique_ptr<SoundCompressor>, maxCompressors> compressors;
+    std::atomic<int> compressorsMade { 0 };
 
     ZoneSnapshot* currentSnapshot = nullptr;
     ZoneSnapshot* retiring = nullptr;

@@ -1,6 +1,8 @@
-// Reading one voice's sample at its pitch and shaping every frame: region, loop with its
-// crossfade, reverse, freeze grains, the choice of decimated copy and its interpolation, then
-// envelope, gain and pan, lo-fi, filter, drive, sub oscillator and sends.
+// Reading one voice's sample at its pitch: region, loop with its crossfade, reverse, freeze
+// grains, the choice of decimated copy and its interpolation; the settings of each render call
+// (the sound's own values, the voice's modulation, MPE); and the two ways through: resampling,
+// or a stretcher that restores the length (Voice mode) or fits it to the tempo. The frames are
+// shaped in VoiceShape.cpp.
 
 #include "sampler/dsp/VoiceEngine.h"
 
@@ -25,8 +27,25 @@ enum Own
     ownResonance,
     ownFilterEnv,
     ownFilterDecay,
-    ownDrive
+    ownDrive,
+    ownTouch,
+    ownEqLow,
+    ownEqMid,
+    ownEqMidHz,
+    ownEqHigh,
+    ownTrAttack = 21,
+    ownTrSustain = 22
 };
+
+// The knob ranges modulation moves through: cutoff 20..20000 Hz with 1 kHz in the middle, speed
+// 0.25..4 with 1 in the middle (JUCE's skewed NormalisableRange, written out).
+constexpr double cutoffSkew = -0.69314718055994531 / -3.0154015606;   // ln 0.5 / ln (980 / 19980)
+constexpr double speedSkew = -0.69314718055994531 / -1.6094379124341003; // ln 0.5 / ln 0.2
+
+double cutoffTo0to1 (double hz) noexcept { return std::pow ((hz - 20.0) / 19980.0, cutoffSkew); }
+double cutoffFrom0to1 (double p) noexcept { return 20.0 + 19980.0 * (p <= 0.0 ? 0.0 : std::exp (std::log (p) / cutoffSkew)); }
+double speedTo0to1 (double s) noexcept { return std::pow ((s - 0.25) / 3.75, speedSkew); }
+double speedFrom0to1 (double p) noexcept { return 0.25 + 3.75 * (p <= 0.0 ? 0.0 : std::exp (std::log (p) / speedSkew)); }
 
 // The Kaiser-windowed sinc (beta 7, 12 zero crossings) at steps of 1/512; entries from 6144 on
 // are zero, and there are enough of them for the outermost tap of the widest kernel (at most one
@@ -256,124 +275,33 @@ bool SamplerVoice::readFrame (double increment, float& left, float& right) noexc
     return call.loops || freezing || position < L;
 }
 
-bool SamplerVoice::shapeFrame (int index, float left, float right) noexcept
+double SamplerEngine::semitoneOffset (const EngineParams& params, const SamplerVoice& v) const noexcept
 {
-    auto& k = call;
-    switch (envStage)
-    {
-        case 0:
-            envLevel += k.attackStep;
-            if (envLevel >= 1.0f)
-            {
-                envLevel = 1.0f;
-                envStage = 1;
-            }
-            break;
-        case 1: envLevel = k.sustain + (envLevel - k.sustain) * k.decayCoef; break;
-        default: envLevel *= k.releaseCoef; break;
-    }
-    filterEnv *= k.filterDecayCoef;
-    float d = 1.0f;
-    if (fadeRate > 0.0f)
-    {
-        fadeGain -= fadeRate;
-        d = std::max (fadeGain, 0.0f);
-    }
-    const float level = d * envLevel;
-    float x[2] { level * left * k.gainLeft, level * right * k.gainRight };
+    const auto& z = *v.zone;
+    // Under MPE the kit's bend moves only the notes on the manager channel; member channels bend
+    // their own notes.
+    const double bend = params.mpe && v.channel != params.mpeManagerChannel ? 0.0 : params.bend;
+    return z.cents * 0.01 + z.tune + params.tune + bend + v.modPitch + v.bend;
+}
 
-    if (k.lofiOn)
-    {
-        lofiPhase += k.lofiStep;
-        if (lofiPhase >= 1.0)
-        {
-            lofiPhase -= 1.0;
-            for (int c = 0; c < 2; ++c)
-                lofiHeld[c] = std::round (x[c] * k.lofiLevels) / k.lofiLevels;
-        }
-        x[0] = lofiHeld[0];
-        x[1] = lofiHeld[1];
-    }
-
-    if (k.filterOn)
-    {
-        if (--filterCountdown < 0)
-        {
-            filterCountdown = 15;
-            const double g = juce::jlimit (20.0, 0.45 * k.rate, (double) k.cutoff * std::exp2 (k.filterEnvAmount * 6.0 * filterEnv));
-            const double w = std::tan (pi * g / k.rate);
-            fa1 = (float) (1.0 / ((w + k.damping) * w + 1.0));
-            fa2 = (float) (w * fa1);
-            fa3 = (float) (w * fa2);
-        }
-        for (int c = 0; c < 2; ++c)
-        {
-            const float v3 = x[c] - ic2[c];
-            const float bp = fa1 * ic1[c] + fa2 * v3;
-            const float lp = ic2[c] + fa2 * ic1[c] + fa3 * v3;
-            ic1[c] = 2.0f * bp - ic1[c];
-            ic2[c] = 2.0f * lp - ic2[c];
-            x[c] = k.filterType == 1 ? bp : k.filterType == 2 ? x[c] - k.damping * bp - lp : lp;
-        }
-    }
-
-    if (k.drive > 0.001f)
-    {
-        const float amount = 1.0f + 8.0f * k.drive;
-        const float norm = 1.0f / std::sqrt (amount);
-        x[0] = std::tanh (amount * x[0]) * norm;
-        x[1] = std::tanh (amount * x[1]) * norm;
-    }
-
-    k.left[index] += x[0];
-    k.right[index] += x[1];
-
-    if (k.sub != nullptr)
-    {
-        float target;
-        if (mode != 0)
-            target = d * 0.5f * k.gain;
-        else
-        {
-            // Beats: the sub follows the low end of the hit itself.
-            const float m = 0.5f * (x[0] + x[1]);
-            subLp1 += (m - subLp1) * k.subB;
-            subLp2 += (subLp1 - subLp2) * k.subB;
-            const float a = std::abs (subLp2);
-            subFollow += (a - subFollow) * (a > subFollow ? k.subRise : k.subFall);
-            target = subFollow * 1.4f;
-        }
-        subLevel += (target - subLevel) * k.subCoef;
-        k.sub[index] += (float) std::sin (2.0 * pi * subPhase) * subLevel;
-        subPhase += k.subFrequency;
-        if (subPhase >= 1.0)
-            subPhase -= std::floor (subPhase);
-    }
-
-    if (k.sends.echoLeft != nullptr && k.sends.echoRight != nullptr)
-    {
-        k.sends.echoLeft[index] += x[0] * k.echoSend;
-        k.sends.echoRight[index] += x[1] * k.echoSend;
-    }
-    if (k.sends.roomLeft != nullptr && k.sends.roomRight != nullptr)
-    {
-        k.sends.roomLeft[index] += x[0] * k.roomSend;
-        k.sends.roomRight[index] += x[1] * k.roomSend;
-    }
-
-    return (envStage == 2 && envLevel < 1.0e-4f) || (fadeRate > 0.0f && fadeGain <= 0.0f);
+double SamplerEngine::speedOf (const EngineParams& params, const SamplerVoice& v) const noexcept
+{
+    if (v.mode != 3)
+        return 1.0;
+    double h = params.speed;
+    if (v.modSpeed != 0.0f)
+        h = speedFrom0to1 (juce::jlimit (0.0, 1.0, speedTo0to1 (juce::jlimit (0.25, 4.0, h)) + v.modSpeed));
+    return juce::jlimit (0.25, 4.0, h);
 }
 
 double SamplerEngine::incrementFor (const EngineParams& params, const SamplerVoice& v, bool forStretch) const noexcept
 {
-    const auto& z = *v.zone;
-    const double m = z.cents * 0.01 + z.tune + params.tune + params.bend;
-    const double keyOffset = v.mode != 0 ? (double) v.pitch - z.root : 0.0;
+    const double m = semitoneOffset (params, v);
+    const double keyOffset = v.mode != 0 ? (double) v.pitch - v.zone->root : 0.0;
     const double base = v.sample->sampleRate / sampleRate;
     if (forStretch)
         return base * juce::jlimit (1.0 / 16.0, 16.0, std::exp2 ((keyOffset + m) / 12.0));
-    const double speed = v.mode == 3 ? juce::jlimit (0.25, 4.0, (double) params.speed) : 1.0;
-    return base * speed * std::exp2 ((keyOffset + m) / 12.0);
+    return base * speedOf (params, v) * std::exp2 ((keyOffset + m) / 12.0);
 }
 
 void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, float* left, float* right,
@@ -392,19 +320,34 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     k.sends = sends;
 
     const double N = k.frames;
-    double start = std::max (0.0, v.startOffset + z.start);
-    start = std::min (start, (double) z.end - 0.01);
+    double start, end;
+    if (v.isAudition)
+    {
+        start = auditionStart.load (std::memory_order_relaxed);
+        end = auditionEnd.load (std::memory_order_relaxed);
+    }
+    else
+    {
+        start = std::max (0.0, v.startOffset + z.start);
+        start = std::min (start, (double) z.end - 0.01);
+        end = z.end;
+    }
     k.regionStart = N * start < 0.0 ? 0.0 : std::min (N - 8.0, N * start);
-    k.regionEnd = k.regionStart + 8.0 > N * z.end ? k.regionStart + 8.0 : std::min (N, N * (double) z.end);
+    k.regionEnd = k.regionStart + 8.0 > N * end ? k.regionStart + 8.0 : std::min (N, N * end);
     k.length = k.regionEnd - k.regionStart;
-    k.reverse = z.rev;
-    k.freezes = z.frz;
+    k.reverse = z.rev && ! v.isAudition;
+    k.freezes = z.frz && ! v.isAudition;
 
-    k.loops = ! z.frz && ! v.oneShot && z.loop;
+    k.loops = v.isAudition ? v.auditionLoop : ! z.frz && ! v.oneShot && z.loop;
     k.loopStart = 0.0;
     k.loopEnd = k.length;
     k.crossfade = 0.0;
-    if (k.loops)
+    if (v.isAudition)
+    {
+        if (k.loops)
+            k.crossfade = std::min (0.008 * s.sampleRate, k.length / 4.0);
+    }
+    else if (k.loops)
     {
         double ls = juce::jlimit (k.regionStart, k.regionEnd, N * z.ls);
         double le = juce::jlimit (k.regionStart, k.regionEnd, N * z.le);
@@ -450,28 +393,55 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     const float resonance = ownOr (z, ownResonance, 0.0f) + params.resonance;
     k.filterEnvAmount = z.isOwn (ownFilterEnv) ? juce::jlimit (-1.0f, 1.0f, z.ownValues[ownFilterEnv] + params.filterEnv) : params.filterEnv;
     k.drive = z.isOwn (ownDrive) ? juce::jlimit (0.0f, 1.0f, z.ownValues[ownDrive]) : 0.0f;
+    // MPE's timbre (controller 74) opens or closes the filter around its middle.
+    const float timbreShift = params.mpe ? (v.timbre - 0.5f) * 0.6f : 0.0f;
+    if (v.modCutoff + timbreShift != 0.0f)
+        k.cutoff = (float) cutoffFrom0to1 (juce::jlimit (0.0, 1.0, cutoffTo0to1 (juce::jlimit (20.0f, 20000.0f, k.cutoff)) + v.modCutoff + timbreShift));
     k.filterOn = ! (k.filterType == 0 && k.cutoff >= 19500.0f && std::abs (k.filterEnvAmount) < 0.001f);
-    k.damping = (float) (1.0 / (0.7071 * std::pow (20.0, juce::jlimit (0.0f, 1.0f, resonance))));
+    k.damping = (float) (1.0 / (0.7071 * std::pow (20.0, juce::jlimit (0.0f, 1.0f, resonance + v.modResonance))));
 
     const float zoneGain = z.gain <= -100.0f ? 0.0f : std::pow (10.0f, z.gain / 20.0f);
-    k.gain = zoneGain * v.velocityGain * v.crossfadeGain;
-    const float p = juce::jlimit (-1.0f, 1.0f, z.pan);
+    const float mpeGain = params.mpe ? 0.6f + 0.8f * v.pressure : 1.0f;
+    k.gain = zoneGain * v.velocityGain * v.modVolume * v.crossfadeGain * mpeGain;
+    const float p = juce::jlimit (-1.0f, 1.0f, z.pan + v.modPan);
     k.gainLeft = k.gain * (p > 0.0f ? 1.0f - p : 1.0f);
     k.gainRight = k.gain * (p < 0.0f ? 1.0f + p : 1.0f);
 
-    const float lofi = v.mode == 3 ? juce::jlimit (0.0f, 1.0f, params.lofi) : 0.0f;
+    const float lofi = v.mode == 3 ? juce::jlimit (0.0f, 1.0f, params.lofi + v.modLofi) : 0.0f;
     k.lofiOn = lofi > 0.001f;
     k.lofiStep = 1.0 - 0.83 * lofi;
     k.lofiLevels = std::exp2 (15.0f - 10.0f * lofi);
 
-    k.echoSend = z.echosend;
-    k.roomSend = z.roomsend;
+    k.echoSend = z.echosend * v.modEcho;
+    k.roomSend = z.roomsend * v.modRoom;
+
+    k.eqTarget[0] = juce::jlimit (-18.0f, 18.0f, ownOr (z, ownEqLow, 0.0f) + v.modEq[0]);
+    k.eqTarget[1] = juce::jlimit (-18.0f, 18.0f, ownOr (z, ownEqMid, 0.0f) + v.modEq[1]);
+    k.eqTarget[2] = juce::jlimit (-18.0f, 18.0f, ownOr (z, ownEqHigh, 0.0f) + v.modEq[2]);
+    k.eqMidTarget = juce::jlimit (40.0f, 5000.0f, ownOr (z, ownEqMidHz, 400.0f));
+    k.eqSmooth = (float) (1.0 - std::exp (-16.0 / (sampleRate * 0.02)));
+    auto audible = [] (float dB) { return std::abs (dB) > 0.01f; };
+    auto settling = [] (float dB) { return std::abs (dB) >= 0.01f; };
+    k.eqOn = audible (k.eqTarget[0]) || audible (k.eqTarget[1]) || audible (k.eqTarget[2])
+             || (! v.eqFirst && (settling (v.eqGain[0]) || settling (v.eqGain[1]) || settling (v.eqGain[2])));
+
+    k.trAttack = juce::jlimit (-1.0f, 1.0f, ownOr (z, ownTrAttack, 0.0f) + v.modAttack);
+    k.trSustain = juce::jlimit (-1.0f, 1.0f, ownOr (z, ownTrSustain, 0.0f) + v.modSustain);
+    k.trOn = k.trAttack != 0.0f || k.trSustain != 0.0f;
+    if (k.trOn)
+    {
+        k.aFastRise = onePole (0.5, sampleRate);
+        k.aFall = onePole (30.0, sampleRate);
+        k.aSlowRise = onePole (25.0, sampleRate);
+        k.aBodyFall = onePole (400.0, sampleRate);
+        k.aGain = onePole (1.0, sampleRate);
+    }
 
     k.subFrequency = 0.0;
     if (sub != nullptr)
     {
-        const double m = z.cents * 0.01 + z.tune + params.tune + params.bend;
-        const double D = v.mode == 3 ? 12.0 * std::log2 (juce::jlimit (0.25, 4.0, (double) params.speed)) : 0.0;
+        const double m = semitoneOffset (params, v);
+        const double D = v.mode == 3 ? 12.0 * std::log2 (speedOf (params, v)) : 0.0;
         double f;
         if (v.mode == 0)
             f = juce::jlimit (20.0, 200.0, (double) params.subTune);
@@ -525,14 +495,20 @@ void SamplerEngine::renderResampled (const EngineParams& params, SamplerVoice& v
 void SamplerEngine::renderStretched (const EngineParams& params, SamplerVoice& v, int n) noexcept
 {
     auto& st = *stretchers[(size_t) v.stretchSlot];
-    if (v.mono && std::abs (v.targetPitch - v.pitch) > 1.0e-4f && params.glide >= 1.0f)
+    if (v.mono && v.mode != 0 && std::abs (v.targetPitch - v.pitch) > 1.0e-4f && params.glide >= 1.0f)
         v.pitch = v.targetPitch + (v.pitch - v.targetPitch) * (float) std::pow (std::exp (-1.0 / (params.glide * 0.001 * sampleRate * 0.25)), (double) n);
     else
         v.pitch = v.targetPitch;
-    const double increment = incrementFor (params, v, true);
-    const double ratio = increment * sampleRate / v.sample->sampleRate;
+    // Voice mode: the stretcher gives back the length the resampling took (output frames per
+    // input frame = the pitch ratio). A sound that follows the tempo is stretched further by
+    // the length the tempo asks of it; in the other modes that is all the stretcher does.
+    const bool voiceMode = v.mode == 2;
+    const double increment = incrementFor (params, v, voiceMode);
+    const double pitchRatio = voiceMode ? increment * sampleRate / v.sample->sampleRate : 1.0;
+    const double ratio = stretchTimeRatio (params, v, pitchRatio);
     v.chooseLevel (increment);
     st.setTransposeFactor (1.0);
+    st.setTimeRatio (ratio);
 
     if (! v.stretchPrimed)
     {
@@ -549,7 +525,9 @@ void SamplerEngine::renderStretched (const EngineParams& params, SamplerVoice& v
         const float* in[2] { priming[0].data(), priming[1].data() };
         st.outputSeek (in, count);
         v.stretchPrimed = true;
-        v.tailCount = st.getInputLatency() + st.getOutputLatency() + (int) (0.01 * sampleRate);
+        // What the stretcher still holds once the sound has ended, in output frames: its input
+        // part comes out stretched.
+        v.tailCount = st.getInputLatency() + (int) (st.getOutputLatency() * std::max (1.0, ratio)) + (int) (0.01 * sampleRate);
     }
 
     for (int done = 0; done < n;)
@@ -591,7 +569,7 @@ void SamplerEngine::renderVoice (const EngineParams& params, SamplerVoice& v, fl
     if (! v.active || n <= 0)
         return;
     setUpCall (params, v, left, right, sends, sub);
-    if (v.mode == 2 && v.stretchSlot >= 0 && v.stretchSlot < (int) stretchers.size())
+    if (v.stretchSlot >= 0 && v.stretchSlot < (int) stretchers.size())
         renderStretched (params, v, n);
     else
         renderResampled (params, v, n);

@@ -7,6 +7,13 @@
 // Threading contract: a stretcher is built and configured on the message thread (the prepare
 // step) before the engine sees it; from then on only the audio thread calls it, once per piece
 // of up to 256 output samples, never per sample. No call may allocate, lock or wait.
+//
+// The engine stretches by two measures at once: a Voice-mode voice restores the length its
+// resampling changed, and a sound that follows the song's tempo is made as much longer or shorter
+// as the tempo asks. Both reach the stretcher only as the time ratio (and the counts of process);
+// its transposition stays 1.
+
+#include <juce_core/juce_core.h>
 
 namespace qv::sampler
 {
@@ -15,6 +22,10 @@ class VoiceStretcher
 public:
     virtual ~VoiceStretcher() = default;
 
+    /** Output frames per input frame the next calls will ask for, told before outputSeek and
+        before every process call (process's own counts agree with it), so a stretcher that
+        needs the ratio ahead of the audio, to pad and align its start, has it. */
+    virtual void setTimeRatio (double ratio) noexcept { juce::ignoreUnused (ratio); }
     /** Pitch change inside the stretcher; the engine always asks for none (1). */
     virtual void setTransposeFactor (double factor) noexcept = 0;
     /** Input frames the stretcher holds back, and output frames it lags, at a ratio of 1. */

@@ -1,0 +1,117 @@
+// A sound's own compressor: its voices render into the slot's buffers, and the slot compresses
+// their sum on its peak (the louder channel) before adding it where the sound goes.
+
+#include "sampler/dsp/VoiceEngine.h"
+
+#include <cmath>
+
+namespace qv::sampler
+{
+namespace
+{
+constexpr int ownThresh = 15, ownRatio = 16, ownAttack = 17, ownRelease = 18, ownMakeup = 19, ownAuto = 20;
+
+float ownOr (const Zone& z, int bit, float otherwise) noexcept
+{
+    return z.isOwn (bit) ? z.ownValues[(size_t) bit] : otherwise;
+}
+} // namespace
+
+void SamplerEngine::makeCompressorSlot (int index)
+{
+    if (index < 0 || index >= maxCompressors || compressors[(size_t) index] != nullptr)
+        return;
+    compressors[(size_t) index] = std::make_unique<SoundCompressor>();
+    // Slots are made in order; the count grows only once the slot is whole.
+    if (compressorsMade.load (std::memory_order_relaxed) == index)
+        compressorsMade.store (index + 1, std::memory_order_release);
+}
+
+float SamplerEngine::peakReduction (int slot) const noexcept
+{
+    if (slot < 0 || slot >= compressorCount())
+        return 0.0f;
+    return compressors[(size_t) slot]->peakReduction.load (std::memory_order_relaxed);
+}
+
+void SamplerEngine::runCompressors (const EngineParams& params, float* left, float* right, int n, const Sends& sends,
+                                    const OutputBuses* buses) noexcept
+{
+    const int made = compressorCount();
+    for (int i = 0; i < made; ++i)
+    {
+        auto& comp = *compressors[(size_t) i];
+        if (! comp.used)
+        {
+            if (comp.envelope > 1.0e-4f)
+                comp.envelope *= std::pow (comp.releaseCoef, (float) n);
+            continue;
+        }
+        comp.used = false;
+        const Zone& z = *comp.zone;
+        if (z.id != comp.envZoneId)
+        {
+            comp.envZoneId = z.id;
+            comp.envelope = 0.0f;
+        }
+        float* outL = left;
+        float* outR = right;
+        const int out = z.out;
+        const bool onBus = buses != nullptr && out >= 1 && out <= 15 && buses->left[(size_t) out] != nullptr
+                           && buses->right[(size_t) out] != nullptr;
+        if (onBus)
+        {
+            outL = buses->left[(size_t) out];
+            outR = buses->right[(size_t) out];
+        }
+        const bool feedSends = comp.hasSends && ! onBus;
+
+        float threshold = ownOr (z, ownThresh, 0.0f);
+        for (int r = 0; r < std::min (params.routeCount, (int) params.routes.size()); ++r)
+        {
+            const auto& route = params.routes[(size_t) r];
+            if (route.code == 15 && route.zoneId == z.id)
+                threshold += route.depth * 24.0f * params.lfo[(size_t) juce::jlimit (0, 4, route.source)].value;
+        }
+        threshold = juce::jlimit (-60.0f, 0.0f, threshold);
+        const float ratio = juce::jlimit (1.0f, 30.0f, ownOr (z, ownRatio, 4.0f));
+        const double attackMs = std::max (0.05f, ownOr (z, ownAttack, 10.0f));
+        const double releaseMs = std::max (5.0f, ownOr (z, ownRelease, 120.0f));
+        const float attackCoef = (float) std::exp (-1.0 / (attackMs * 0.001 * sampleRate));
+        const float releaseCoef = (float) std::exp (-1.0 / (releaseMs * 0.001 * sampleRate));
+        const float slope = 1.0f - 1.0f / ratio;
+        const float autoGain = ownOr (z, ownAuto, 0.0f) > 0.5f ? -threshold * slope * 0.5f : 0.0f;
+        const float gain = std::pow (10.0f, (autoGain + ownOr (z, ownMakeup, 0.0f)) / 20.0f);
+
+        float env = comp.envelope, peak = comp.peakReduction.load (std::memory_order_relaxed);
+        for (int k = 0; k < n; ++k)
+        {
+            const float level = std::max (std::abs (comp.left[k]), std::abs (comp.right[k]));
+            const float over = level > 1.0e-6f ? 20.0f * std::log10 (level) - threshold : -120.0f;
+            const float target = over > 0.0f ? over * slope : 0.0f;
+            env = target + (env - target) * (target > env ? attackCoef : releaseCoef);
+            peak = std::max (peak, env);
+            const float g = std::pow (10.0f, -env / 20.0f) * gain;
+            const float l = comp.left[k] * g, r = comp.right[k] * g;
+            outL[k] += l;
+            outR[k] += r;
+            if (feedSends)
+            {
+                if (sends.echoLeft != nullptr && sends.echoRight != nullptr)
+                {
+                    sends.echoLeft[k] += l * z.echosend;
+                    sends.echoRight[k] += r * z.echosend;
+                }
+                if (sends.roomLeft != nullptr && sends.roomRight != nullptr)
+                {
+                    sends.roomLeft[k] += l * z.roomsend;
+                    sends.roomRight[k] += r * z.roomsend;
+                }
+            }
+        }
+        comp.envelope = env;
+        comp.releaseCoef = releaseCoef;
+        comp.peakReduction.store (peak, std::memory_order_relaxed);
+    }
+}
+} // namespace qv::sampler
