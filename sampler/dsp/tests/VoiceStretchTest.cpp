@@ -53,9 +53,10 @@ TEST (VoiceStretch, VoiceModeKeepsTheLengthOnlyWhileAStretcherIsFree)
         { "no stretcher: an octave up is half as long", 0, 1, 72, 0.5 },
         { "all stretchers busy: the next voice resamples", 2, 3, 72, 0.5 },
         // Priming reads 1000 x 1/2 + 500 = 1000 of the 24000 frames an octave up holds before
-        // the first output; the other 23000 give 46000 output frames, then the flush of the
-        // latency and 10 ms.
-        { "a stretcher with latency, primed", 1, 1, 72, (46000.0 + 1500.0 + 480.0) / rate, 1000, 500 },
+        // the first output; the other 23000 give 46000 output frames, then the flush of what
+        // the stretcher holds (its input latency, and its output latency stretched by 2) and
+        // 10 ms.
+        { "a stretcher with latency, primed", 1, 1, 72, (46000.0 + 1000.0 + 2 * 500.0 + 480.0) / rate, 1000, 500 },
     };
     for (const auto& c : cases)
     {
