@@ -195,6 +195,8 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
     seeView.scopeMs = 45.0f;
     seeView.hitMs = 800.0f;
     seeView.title = "THE FREQUENCIES AS THEY MOVE, LIVE";
+    seeView.shavedDb = [this] { return gainReductionDb(); };
+    seeView.removedWord = "CLIPPED";
     addChildComponent (seeView);
 
     keysButton.fontHeight = 11.0f;
@@ -210,25 +212,20 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
     addChildComponent (layerButton);
     fitButton.on = fitButton.filled = true;
     setHint (fitButton, "fit to my bass", "listens to both through the loop, then sets under, align and level");
-    fitButton.onClick = [this] {
-        processor.effects.fitUnit.requestStart();
-        flashHint ("fit to my bass", "play your bass and Gruntel together through the loop", 4000);
-    };
+    fitButton.onClick = [this] { requestFit(); };
     addChildComponent (fitButton);
 
     fmMode = isFmMode();
     view = lastView = processor.simpleView.load() ? simple : allControls;
 
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());
-    // The macro knobs keep their right click (rename, macro sets) for themselves.
-    midiLearn->onRightClick = [this] (juce::Component* c) {
-        for (auto* k = c; k != nullptr && k != this; k = k->getParentComponent())
-            if (k->getProperties().contains ("macroColour"))
-                return true;
-        return false;
-    };
+    // The macro knobs (rename, macro sets) and the knobs with modulation items keep their right
+    // click for the panel's own menus, which carry the MIDI-learn items too.
+    midiLearn->onRightClick = [this] (juce::Component* c) { return c != nullptr && macroKnobHook (*c); };
 
     buildViews();
+    buildModulation();
+    fitResultVersion = processor.effects.fitUnit.resultCount.load();
     wireLaneButtons();
     refreshMacroMapping();
     refreshWaveButtons();
@@ -359,9 +356,8 @@ void GruntelPanel::buildKnobs()
             saveMacrosButton.fontHeight = loadMacrosButton.fontHeight = 9.5f;
             saveMacrosButton.hint = "keep these three macros (names + what they move) to use on any preset";
             loadMacrosButton.hint = "put a ready made or saved set of macros on this preset";
-            // Macro sets are saved and loaded through their own prompts and menus, which come
-            // with the macro-set pages; until then the two buttons show but take no click.
-            saveMacrosButton.enabled = loadMacrosButton.enabled = false;
+            saveMacrosButton.onClick = [this] { askSaveMacroSet(); };
+            loadMacrosButton.onClick = [this] { showLoadMacroSetMenu (&loadMacrosButton); };
             addChildComponent (saveMacrosButton);
             addChildComponent (loadMacrosButton);
         }

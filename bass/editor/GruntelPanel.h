@@ -19,7 +19,10 @@
 // atomic raw values or through their attachments, and sets parameters as one host gesture each.
 // It never waits on the audio thread, and its tick allocates nothing once settled.
 
+#include "bass/editor/LfoPage.h"
+#include "bass/editor/ModulationUi.h"
 #include "bass/processor/GruntelProcessor.h"
+#include "presetbrowser/Prompt.h"
 #include "uikit/Button.h"
 #include "uikit/Choice.h"
 #include "uikit/Dot.h"
@@ -54,7 +57,7 @@ class LfoView;
 class StepLanes;
 } // namespace bassui
 
-class GruntelPanel : public sui::Shell, public juce::DragAndDropContainer
+class GruntelPanel : public sui::Shell, public juce::DragAndDropContainer, public juce::DragAndDropTarget
 {
 public:
     static constexpr juce::uint32 accent = 0xFFF0913A;
@@ -72,10 +75,75 @@ public:
     void resized() override;
     void tick() override;
     sui::Hint shownHint() const override;
-    /** A release on a knob's slider while a macro maps: links or unlinks the knob. */
+    /** Releases on the panel and on its knobs' sliders: a knob's right click opens its
+        modulation menu (a macro knob's: the macro menu), a click while a macro maps links or
+        unlinks the knob, a click on a macro's name strip renames it, and a right click beside
+        every control offers to stop all sound. */
     void mouseUp (const juce::MouseEvent&) override;
     /** The macro mapping marks on the knobs and the map buttons, from the processor's links. */
     void refreshMacroMapping();
+
+    //==============================================================================
+    // Modulation (GruntelPanelModulation.cpp). Every edit is one undo step on the message thread.
+    /** Arcs on every modulated knob and a depth ring on each knob an LFO moves. */
+    void refreshModRings (bool force);
+    /** Each LFO's shape and target buttons and its depth knob, from the routes. */
+    void refreshMovePage();
+    /** The dock dots' hints: shape and rate of their LFO. */
+    void refreshLfoHints();
+    void showKnobModMenu (const juce::String& paramId, juce::Component* target);
+    void showLfoMenu (int lfo);
+    void showLfoShapeMenu (int lfo);
+    bool assignLfo (int lfo, const juce::String& paramId);
+    void openLfoPage();
+    bool isLfoPageShown() const;
+    /** Opens the tab under a dragged LFO dot once it rested there for 400 ms. */
+    void springLoadButtonAt (juce::Point<int> panelPoint, juce::uint32 nowMs);
+    /** Which LFO the big LFO view shows while the pointer is over something an LFO moves. */
+    void pickViewForHover();
+    /** True for a component whose right click the panel answers itself (macro knobs, knobs with
+        modulation items), so that the MIDI-learn overlay leaves it alone. */
+    bool macroKnobHook (juce::Component& c);
+    juce::String paramIdUnder (juce::Component* c) const;
+    /** The output clipper's reduction since the last call, in dB (0 when nothing was clipped,
+        -100 for a record of 0 or less). */
+    float gainReductionDb();
+    /** Starts the fit, or stops it while it listens. */
+    void requestFit();
+
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragMove (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+
+    std::unique_ptr<bassui::ModulationUi> modUi;
+    juce::OwnedArray<bassui::LfoHandle> lfoHandles;
+    juce::OwnedArray<bassui::LfoDepthKnob> lfoDepthKnobs;
+    juce::OwnedArray<bassui::LfoView> lfoViews;
+    juce::String hoverView;
+    int seenRouteVersion = -1;
+    bassui::SpringLoader springLoader;
+
+    //==============================================================================
+    // Macros (GruntelPanelMacros.cpp).
+    void showMacroMenu (int macro);
+    void renameMacro (int macro);
+    void askSaveMacroSet();
+    void saveMacroSetNamed (const juce::String& name);
+    void showLoadMacroSetMenu (juce::Component* target);
+    void handleMacroSetMenuResult (const juce::StringArray& saved, int id);
+    void showStopAllSoundMenu();
+    void stopAllSound();
+    /** One undo step around a lane edit made by a click or a menu. */
+    void editLane (const std::function<void()>& edit);
+
+    /** The panel's name prompts (macro names, macro sets), drawn inside the window. */
+    presetbrowser::Prompt namePrompt { *this };
+
+    /** Every menu of the panel goes through here: shown under target (at the mouse for null),
+        the answer given only while the panel exists. A test sets menuSeam to take the menu and
+        answer it itself. */
+    void showPanelMenu (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> answer);
+    std::function<void (juce::PopupMenu&, juce::Component* target, std::function<void (int)> answer)> menuSeam;
 
     //==============================================================================
     // Views.
@@ -211,6 +279,11 @@ private:
     std::vector<DimTarget> dimTargets;
 
     void buildViews();
+    void buildModulation();
+    void tickModulation();
+    void tickFit();
+    void pickSeeModeForHover();
+    void placeLfoColumns (bool allControlsPage);
     void tickViews();
     void wireLaneButtons();
     void laneEdited();
@@ -218,6 +291,7 @@ private:
     layer::View* fitView = nullptr;
     bassui::LfoView* bigLfoView = nullptr;
     bassui::StepLanes* stepLanes = nullptr;
+    bassui::LfoDock* dockView = nullptr;
 
     struct Slot
     {
@@ -231,6 +305,14 @@ private:
     int shownProgram = -1;
     std::map<juce::String, float> shownDims;
     int silentTicks = 0;
+    int fitResultVersion = 0;
+    int shownSeeMode = -1;
+    juce::String shownSeeCaption;
+    // Per LFO: shape, sync, div, hz.
+    std::array<std::atomic<float>*, 12> lfoTimingRaw {};
+    std::array<float, 12> shownLfoTiming {};
+    bool lfoTimingShown = false;
+    std::array<float, 3> shownHandleValues {}, shownDockValues {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GruntelPanel)
 };

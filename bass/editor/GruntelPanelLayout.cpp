@@ -2,6 +2,7 @@
 // places what the current view and page need, in design units of the 1120 x 690 canvas.
 
 #include "bass/editor/GruntelPanel.h"
+#include "bass/editor/MacrosUi.h"
 
 #include "bass/editor/FitView.h"
 
@@ -128,6 +129,12 @@ void GruntelPanel::hideAllControls()
     for (auto* arr : { &simpleTabs, &allTabs, &lfoShapeButtons, &lfoTargetButtons })
         for (auto* b : *arr)
             b->setVisible (false);
+    for (auto* h : lfoHandles)
+        h->setVisible (false);
+    for (auto* d : lfoDepthKnobs)
+        d->setVisible (false);
+    for (auto* v : lfoViews)
+        v->setVisible (false);
     for (auto* arr : { &macroMapButtons, &bandSoloButtons, &stepOnButtons, &stepRateButtons, &stepLengthButtons,
                        &stepGlideButtons })
         for (auto& b : *arr)
@@ -238,7 +245,11 @@ void GruntelPanel::layoutSimpleView()
         waveButtons[i]->setVisible (! centreView);
     }
     seeView.setBounds (272, 128, 576, 152);
-    seeView.setVisible (seeItButton.on);
+    // While the pointer is on something an LFO moves, the display shows that LFO instead.
+    const bool lfoInDisplay = seeItButton.on && hoverView == "lfo";
+    seeView.setVisible (seeItButton.on && ! lfoInDisplay);
+    if (lfoInDisplay)
+        placeView ("lfo", { 272, 128, 576, 152 });
     mascotView.setBounds (272, 128, 576, 152);
     mascotView.setVisible (pupButton.on);
     layerButton.setBounds (437, 288, 100, 30);
@@ -325,22 +336,15 @@ void GruntelPanel::layoutSimpleView()
             }
         }
         if (stepsShown)
-            placeView ("lanes", { 376, 402, 336, 190 });
+        {
+            if (stepLanes != nullptr)
+                stepLanes->allControls = false;
+            placeView ("lanes", { 373, 399, 342, 196 });
+        }
     }
     else if (simplePage == "LFO")
     {
-        for (int l = 0; l < 3; ++l)
-        {
-            const int x = 300 + 184 * l;
-            const juce::String pre = "lfo" + juce::String (l + 1);
-            lfoShapeButtons[l]->setBounds (x, 400, 80, 26);
-            lfoShapeButtons[l]->setVisible (true);
-            placeControl (pre + "sync", x + 88, 400, 80, 26);
-            placeKnob (value ((pre + "sync").toRawUTF8()) > 0.5f ? pre + "div" : pre + "hz", "rate", x + 40, 500, 22);
-            placeKnob (pre + "fade", "fade in", x + 128, 500, 22);
-            lfoTargetButtons[l]->setBounds (x, 580, 168, 24);
-            lfoTargetButtons[l]->setVisible (true);
-        }
+        placeLfoColumns (false);
     }
     else // SOUND
     {
@@ -562,6 +566,9 @@ void GruntelPanel::layoutAllControls()
             for (auto* arr : { &stepOnButtons, &stepRateButtons, &stepGlideButtons, &stepLengthButtons })
                 (*arr)[(size_t) k].setVisible (true);
         }
+        if (stepLanes != nullptr)
+            stepLanes->allControls = true;
+        placeView ("lanes", { 45, 423, 272 * 2 + 214, 52 });
         saveMacrosButton.setBounds (858, 574, 106, 32);
         loadMacrosButton.setBounds (972, 574, 106, 32);
         saveMacrosButton.setVisible (true);
@@ -569,20 +576,7 @@ void GruntelPanel::layoutAllControls()
     }
     else if (allPage == "LFO")
     {
-        for (int l = 0; l < 3; ++l)
-        {
-            const int X = columnX (l);
-            const juce::String pre = "lfo" + juce::String (l + 1);
-            lfoShapeButtons[l]->setBounds (X + 24, 212, 100, 28);
-            lfoShapeButtons[l]->setVisible (true);
-            placeControl (pre + "sync", X + 132, 212, 100, 28);
-            placeControl (pre + "retrig", X + 132, 248, 100, 28);
-            const bool sync = value ((pre + "sync").toRawUTF8()) > 0.5f;
-            placeKnobRow (X, 340, { { (sync ? pre + "div" : pre + "hz").toRawUTF8(), "rate" },
-                                    { (pre + "phase").toRawUTF8(), "phase" }, { (pre + "fade").toRawUTF8(), "fade in" } });
-            lfoTargetButtons[l]->setBounds (X + 24, 420, 208, 28);
-            lfoTargetButtons[l]->setVisible (true);
-        }
+        placeLfoColumns (true);
         placeView ("lfo", { 840, 196, 256, 250 });
     }
     else if (allPage == "LAYER")

@@ -4,6 +4,7 @@
 // settled a tick allocates nothing: every comparison is against a kept copy.
 
 #include "bass/editor/GruntelPanel.h"
+#include "bass/dsp/FitUnit.h"
 
 #include <cmath>
 
@@ -120,6 +121,107 @@ void GruntelPanel::applyDarkMode (bool dark)
     repaint();
 }
 
+float GruntelPanel::gainReductionDb()
+{
+    const float record = processor.clipAmount.exchange (1.0f);
+    if (! (record > 0.0f))
+        return -100.0f;
+    return std::max (-100.0f, 20.0f * std::log10 (record));
+}
+
+void GruntelPanel::requestFit()
+{
+    auto& fit = processor.effects.fitUnit;
+    const int state = fit.status.load();
+    if (state == FitUnit::listeningToBass || state == FitUnit::listeningToBoth)
+    {
+        fit.requestCancel();
+        return;
+    }
+    fit.requestStart();
+    flashHint ("fit to my bass", "play your bass and Gruntel together through the loop", 4000);
+}
+
+void GruntelPanel::tickFit()
+{
+    auto& fit = processor.effects.fitUnit;
+    // A finished fit puts its results on the layer, once: a fit made before the window opened
+    // was counted at construction and is not applied again.
+    const int results = fit.resultCount.load (std::memory_order_acquire);
+    if (results != fitResultVersion)
+    {
+        fitResultVersion = results;
+        setParamPlain ("lyunder", fit.suggestedCrossover.load());
+        setParamPlain ("lyalign", fit.suggestedAlign.load());
+        setParamPlain ("lylevel", fit.suggestedLevel.load());
+        setParamPlain ("flip", fit.suggestedFlip.load() ? 1.0f : 0.0f);
+        setParamPlain ("lyon", 1.0f);
+    }
+    const int state = fit.status.load();
+    const bool listening = state == FitUnit::listeningToBass || state == FitUnit::listeningToBoth;
+    const char* text = listening ? "stop" : "fit to my bass";
+    if (fitButton.caption != text)
+    {
+        fitButton.caption = text;
+        fitButton.repaint();
+    }
+}
+
+void GruntelPanel::pickSeeModeForHover()
+{
+    if (view != simple || hoverView.isNotEmpty())
+        return;
+    struct ModeRow
+    {
+        std::initializer_list<const char*> keys;
+        int mode;
+        const char* caption;
+    };
+    static const ModeRow rows[] = {
+        { { "l1atk", "l1dec", "l1sus", "reltime", "dxatt", "dxrel", "dxdec", "dxmdec", "dxmsus", "glide", "tatk", "tsus" },
+          see::View::Hits, "ONE NOTE, START TO END" },
+        { { "sub", "dxsub", "cutoff", "emphasis", "lowcut", "highcut", "rvmix", "dlmix", "chmix", "dxoct", "eqlow", "eqmid",
+            "eqmidhz", "eqhigh", "xlow" },
+          see::View::Spectrum, "THE FREQUENCIES, LIVE" },
+        { { "saturate", "cliprel" }, see::View::Shaved, "HOW MUCH IS CLIPPED, LIVE" },
+    };
+    const juce::String* key = nullptr;
+    for (const auto& [id, k] : knobs)
+        if (k->isVisible() && k->slider.isMouseOverOrDragging())
+            key = &id;
+    bool shape = false;
+    for (auto* b : waveButtons)
+        shape = shape || (b->isVisible() && b->isMouseOver());
+    if (key == nullptr && ! shape)
+        return;
+
+    int mode = see::View::Waterfall;
+    const char* caption = "THE FREQUENCIES AS THEY MOVE, LIVE";
+    if (! shape)
+    {
+        bool found = false;
+        for (const auto& row : rows)
+            for (const auto* k : row.keys)
+                if (! found && *key == k)
+                {
+                    mode = row.mode;
+                    caption = row.caption;
+                    found = true;
+                }
+        if (! found && (*key == "volume" || key->startsWith ("macro")))
+        {
+            mode = see::View::Levels;
+            caption = "THE LEVEL, LIVE";
+        }
+    }
+    if (mode != seeView.mode || seeView.title != caption)
+    {
+        seeView.mode = mode;
+        seeView.title = caption;
+        seeView.clearTraces();
+    }
+}
+
 sui::Hint GruntelPanel::shownHint() const
 {
     if (flashText.isNotEmpty() && juce::Time::getMillisecondCounter() < flashUntil)
@@ -163,11 +265,14 @@ void GruntelPanel::tick()
     const bool over = isMouseOver (true);
     autoShowScope (over && displayArea.contains (mouse), 1.0f / 30.0f);
 
+    tickModulation();
     if (seeView.isVisible())
     {
+        pickSeeModeForHover();
         seeView.pull();
         seeView.repaint();
     }
+    tickFit();
     tickViews();
     if (onTick)
         onTick();

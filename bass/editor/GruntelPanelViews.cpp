@@ -27,6 +27,23 @@ void GruntelPanel::buildViews()
 
     auto lanes = std::make_unique<bassui::StepLanes> (processor, false);
     stepLanes = lanes.get();
+    // A drag over a lane is one undo step, and so is each answer of its step menu.
+    lanes->onEdit = [this] (bool starting) {
+        if (starting)
+            processor.history.beginEditOnMessageThread();
+        else
+            processor.history.endEdit();
+    };
+    lanes->onStepMenu = [this] (int lane, int step) {
+        showPanelMenu (bassui::makeStepMenu (processor.modulation().lanes()[(size_t) lane], step), nullptr,
+                       [this, lane, step] (int id) {
+                           processor.history.beginEditOnMessageThread();
+                           const bool changed = bassui::applyStepMenuResult (processor.modulation(), lane, step, id);
+                           processor.history.endEdit();
+                           if (changed && stepLanes != nullptr)
+                               stepLanes->repaint();
+                       });
+    };
     adoptView ("lanes", std::move (lanes));
 }
 
@@ -51,35 +68,32 @@ void GruntelPanel::wireLaneButtons()
         stepLengthButtons[k].getProperties().set ("hint", "how many steps before it goes round: odd ones for rhythms across the bar");
 
         stepOnButtons[k].onClick = [this, m] {
-            auto& lane = processor.modulation().lanes()[(size_t) m];
-            lane.on.store (! lane.on.load());
-            laneEdited();
+            editLane ([this, m] {
+                auto& lane = processor.modulation().lanes()[(size_t) m];
+                lane.on.store (! lane.on.load());
+            });
         };
         stepRateButtons[k].onClick = [this, m] {
-            auto& lane = processor.modulation().lanes()[(size_t) m];
-            lane.rate.store ((lane.rate.load() + 1) % 4);
-            laneEdited();
+            editLane ([this, m] {
+                auto& lane = processor.modulation().lanes()[(size_t) m];
+                lane.rate.store ((lane.rate.load() + 1) % 4);
+            });
         };
         stepGlideButtons[k].onClick = [this, m] {
-            auto& lane = processor.modulation().lanes()[(size_t) m];
-            lane.glide.store (! lane.glide.load());
-            laneEdited();
+            editLane ([this, m] {
+                auto& lane = processor.modulation().lanes()[(size_t) m];
+                lane.glide.store (! lane.glide.load());
+            });
         };
         stepLengthButtons[k].onClick = [this, m] {
             const int current = processor.modulation().lanes()[(size_t) m].length.load();
             juce::PopupMenu menu;
-            for (int n = 1; n <= mod::laneSteps; ++n)
-                menu.addItem (n, juce::String (n) + (n == 1 ? " step" : " steps"), true, n == current);
-            // A top-level menu does not take its target's look by itself.
-            menu.setLookAndFeel (&look);
-            juce::Component::SafePointer<GruntelPanel> safe (this);
-            menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&stepLengthButtons[(size_t) m]),
-                                [safe, m] (int chosen) {
-                                    if (safe == nullptr || chosen <= 0)
-                                        return;
-                                    safe->processor.modulation().lanes()[(size_t) m].length.store (chosen);
-                                    safe->laneEdited();
-                                });
+            for (int n = 2; n <= mod::laneSteps; ++n)
+                menu.addItem (n, juce::String (n) + " steps", true, n == current);
+            showPanelMenu (std::move (menu), &stepLengthButtons[(size_t) m], [this, m] (int chosen) {
+                if (chosen > 0)
+                    editLane ([this, m, chosen] { processor.modulation().lanes()[(size_t) m].length.store (chosen); });
+            });
         };
     }
     refreshLaneButtons();
@@ -107,22 +121,6 @@ void GruntelPanel::refreshMacroMapping()
     bassui::refreshMacroMarks (knobs, processor.modulation().copyMacroLinks(), mappingMacro, macroMapButtons);
     for (auto& b : macroMapButtons)
         b.repaint();
-}
-
-void GruntelPanel::mouseUp (const juce::MouseEvent& e)
-{
-    if (mappingMacro < 0 || e.mods.isPopupMenu())
-        return;
-    for (auto& [id, k] : knobs)
-        if (e.eventComponent == &k->slider)
-        {
-            if (bassui::mapKnobRelease (processor, mappingMacro, id, e.mouseWasDraggedSinceMouseDown()))
-            {
-                refreshMacroMapping();
-                flashHint ("macro " + juce::String (mappingMacro + 1), processor.macroName (mappingMacro) + " moves " + k->label, 2500);
-            }
-            return;
-        }
 }
 
 void GruntelPanel::tickViews()

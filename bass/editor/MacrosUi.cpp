@@ -3,6 +3,7 @@
 #include "bass/processor/GruntelPresets.h"
 #include "bass/processor/MacroSets.h"
 #include "framework/settings/Settings.h"
+#include "platform/Shell.h"
 #include "platform/Trash.h"
 #include "uikit/Fonts.h"
 #include "uikit/Look.h"
@@ -446,9 +447,10 @@ juce::String applyMacroSetChoice (GruntelProcessor& processor, const juce::Strin
             return factoryMacroSetName (choice.index) + ": " + factoryMacroSetDescription (choice.index);
         case MacroSetChoice::showFolder:
         {
+            // Through the platform layer: JUCE's own reveal hands the path to a shell.
             const auto folder = macrosFolder();
             if (folder.createDirectory())
-                folder.revealToUser();
+                platform::openFolder (folder);
             return {};
         }
         case MacroSetChoice::remove:
@@ -509,6 +511,8 @@ void StepLanes::mouseDown (const juce::MouseEvent& e)
         return;
     }
     draggedLane = lane;
+    if (onEdit != nullptr)
+        onEdit (true);
     dragStepValue (proc.modulation().lanes()[(size_t) lane], geo, p);
     proc.modulation().publishLanes();
     repaint (geo.dragArea() - getPosition());
@@ -526,6 +530,8 @@ void StepLanes::mouseDrag (const juce::MouseEvent& e)
 
 void StepLanes::mouseUp (const juce::MouseEvent&)
 {
+    if (draggedLane >= 0 && onEdit != nullptr)
+        onEdit (false);
     draggedLane = -1;
 }
 

@@ -206,6 +206,8 @@ public:
 
     /** Opens the step menu for a lane's step; by default at the mouse, answered here. */
     std::function<void (int lane, int step)> onStepMenu;
+    /** True when a press starts drawing values, false when its release ends them. */
+    std::function<void (bool starting)> onEdit;
 
     bool allControls = false;
     int draggedLane = -1;
