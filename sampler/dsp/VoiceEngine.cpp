@@ -57,10 +57,11 @@ void SamplerEngine::setStretchers (std::vector<std::unique_ptr<VoiceStretcher>> 
     if (pool.size() > (size_t) maxStretchers)
         pool.resize ((size_t) maxStretchers);
     stretchers = std::move (pool);
+    stretchRate = 0.0;
     stretcherBusy.fill (false);
     int longest = 0;
     for (const auto& s : stretchers)
-        longest = std::max (longest, s->getInputLatency() * 4 + s->getOutputLatency());
+        longest = std::max (longest, s->getInputLatency() * 4 + s->getOutputLatency() + 16);
     for (auto& b : priming)
         b.assign ((size_t) longest, 0.0f);
 }

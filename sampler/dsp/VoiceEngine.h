@@ -71,6 +71,10 @@ public:
     /** Message thread, not while processing: the stretchers Voice-mode voices may use (at most
         32; none means Voice mode resamples). Sizes the priming scratch for them. */
     void setStretchers (std::vector<std::unique_ptr<VoiceStretcher>> pool);
+    /** Message thread, not while processing (the prepare step): when the pool was built for
+        another rate, builds it again: 32 real-time stretchers for two channels at the rate, in
+        the library's default setting, stretcher i seeded 777 + i. Every voice is freed. */
+    void prepareStretchers (double sampleRate);
 
     /** Takes a newly published zone list, re-binding or fading the voices (once per block). */
     void takeSnapshot (ZoneMailbox& mailbox) noexcept;
@@ -220,6 +224,7 @@ private:
     ZoneSnapshot* retiring = nullptr;
 
     std::vector<std::unique_ptr<VoiceStretcher>> stretchers;
+    double stretchRate = 0.0; // the rate prepareStretchers built the pool for
     std::array<bool, maxStretchers> stretcherBusy {};
     std::vector<float> stretchIn[2], stretchOut[2], priming[2];
 };

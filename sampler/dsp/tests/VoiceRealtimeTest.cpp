@@ -1,8 +1,11 @@
 // The voice engine's audio-thread calls allocate nothing and take no lock, from their very first
 // call on: a new list taken and re-bound, every play mode and trigger, mono glide and legato,
 // loops, freeze, reverse, filter, lo-fi, drive, the sub and the sends, Voice mode through a
-// stretcher, the pedal, all-notes-off and the old list handed back.
+// stretcher, the pedal, all-notes-off and the old list handed back; then the sounds' own
+// compressors, EQ, transient shaper and touch, per-voice routes and LFOs, MPE, the audition, and
+// the real stretchers under Voice mode and sounds that follow a moving tempo.
 
+#include "sampler/dsp/StretchAdapter.h"
 #include "sampler/dsp/VoiceEngine.h"
 #include "sampler/dsp/tests/VoiceStretchSupport.h"
 #include "tools/vst3host/RtWatch.h"
@@ -196,5 +199,124 @@ TEST (VoiceRealtime, AudioThreadCallsNeverAllocateOrLock)
     });
     EXPECT_GE (control.counts.allocations, 1u);
     EXPECT_GE (control.counts.locks, 1u);
+}
+
+TEST (VoiceRealtime, RealStretchersAndEverySoundFeatureStayOffTheAllocator)
+{
+    ASSERT_TRUE (rtwatch::available());
+    constexpr double rate = 48000.0;
+    auto loop = std::make_shared<Sample>();
+    loop->sampleRate = 44100.0;
+    loop->audio.setSize (2, 88200);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 88200; ++i)
+            loop->audio.setSample (c, i, (float) (0.4 * std::sin (0.03 * i * (c + 1)) * (i % 22050 < 4000 ? 1.0 : 0.2)));
+    loop->buildLevels();
+
+    SamplerEngine engine;
+    engine.prepare (rate);
+    // Built here, on the test's own thread: the pool is never made where audio runs.
+    std::vector<std::unique_ptr<VoiceStretcher>> pool;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto s = std::make_unique<StretchAdapter> (StretchAdapter::Mode::realTime, rate, 777 + i);
+        s->presetDefault (2);
+        pool.push_back (std::move (s));
+    }
+    engine.setStretchers (std::move (pool));
+
+    auto snapshot = std::make_unique<ZoneSnapshot>();
+    for (int i = 0; i < 6; ++i)
+    {
+        Zone z;
+        z.id = i + 1;
+        z.sample = loop;
+        z.lo = 40 + 8 * i;
+        z.hi = z.lo + 7;
+        z.root = z.lo;
+        z.bpm = 120.0f;
+        z.bars = 1.0f;
+        z.sync = i % 3 == 0 ? 2 : i % 3 == 1 ? 3 : 0;
+        z.ratio = 1.25f;
+        z.mode = i == 4 ? 2 : i % 2 == 0 ? 0 : 1;
+        z.loop = i % 2 == 1;
+        z.out = i == 5 ? 2 : 0;
+        z.setOwn (15, -18.0f); // compthresh: every sound compresses
+        z.setOwn (11, 6.0f);   // eqlow
+        z.setOwn (21, 0.7f);   // trattack
+        z.setOwn (22, -0.4f);  // trsustain
+        z.setOwn (10, 0.8f);   // touch
+        snapshot->zones.push_back (z);
+    }
+    CompressorSlots slots;
+    slots.assign (*snapshot, [&] (int slot) { engine.makeCompressorSlot (slot); });
+    ZoneMailbox mailbox;
+    mailbox.publish (std::move (snapshot));
+
+    std::vector<float> left (256), right (256), echoL (256), echoR (256), roomL (256), roomR (256), busL (256), busR (256);
+    Sends sends { echoL.data(), echoR.data(), roomL.data(), roomR.data() };
+    OutputBuses buses;
+    buses.left[2] = busL.data();
+    buses.right[2] = busR.data();
+    EngineParams params;
+    params.mpe = true;
+    params.touch = 0.5f;
+    params.lfo[0] = { 6, 3.0f, 0.25f, 40.0f, true, 0.0f };
+    params.lfo[1] = { 1, 0.5f, 0.0f, 0.0f, false, 0.3f };
+    params.lfo[3].value = 0.6f;
+    const VoiceRoute routes[] = { { 0, 0, 0, 0.4f }, { 1, 2, 0, 0.1f }, { 3, 4, 0, -0.3f }, { 0, 3, 2, 0.5f },
+                                  { 1, 10, 0, 0.5f }, { 0, 13, 0, 0.5f }, { 3, 15, 1, -0.3f }, { 1, 7, 0, 0.2f },
+                                  { 0, 6, 0, 0.2f }, { 3, 8, 0, 0.4f } };
+    for (const auto& r : routes)
+        params.routes[(size_t) params.routeCount++] = r;
+
+    double energy = 0.0;
+    int block = 0;
+    auto renderBlocks = [&] (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b, ++block)
+        {
+            // The tempo moves every block, so the stretchers' ratios move with it.
+            params.tempo = 90.0f + 40.0f * (float) std::sin (0.05 * block);
+            params.follow = (block / 16) % 2 == 0;
+            engine.takeSnapshot (mailbox);
+            for (auto* v : { &left, &right, &echoL, &echoR, &roomL, &roomR, &busL, &busR })
+                std::fill (v->begin(), v->end(), 0.0f);
+            engine.render (params, left.data(), right.data(), 256, sends, &buses, nullptr);
+            for (int i = 0; i < 256; ++i)
+                energy += (double) left[(size_t) i] * left[(size_t) i];
+        }
+    };
+
+    const auto counts = rtwatch::watch (nullptr, false, [&]
+    {
+        for (int note = 40; note < 88; note += 5)
+        {
+            engine.noteOn (params, note, (float) (note % 9 + 1) / 10.0f, 2 + note % 4);
+            engine.setChannelBend (2 + note % 4, 8192 + 40 * note);
+            engine.setChannelPressure (3, note);
+            engine.setChannelTimbre (4, 127 - note);
+            renderBlocks (3);
+        }
+        engine.playZonePart (2, 0.8f, 0.2f, true);
+        renderBlocks (6);
+        engine.setZonePartRange (0.1f, 0.3f);
+        renderBlocks (6);
+        engine.playZonePart (5, 0.0f, 1.0f, false);
+        renderBlocks (6);
+        engine.stopZonePart();
+        for (int note = 40; note < 88; note += 5)
+            engine.noteOff (params, note);
+        renderBlocks (60);
+        engine.fadeAll();
+        renderBlocks (4);
+    });
+    EXPECT_GT (energy, 1.0);
+    EXPECT_GT (engine.peakReduction (0), 0.5f);
+    EXPECT_EQ (counts.counts.allocations, 0u);
+    EXPECT_EQ (counts.counts.frees, 0u);
+    EXPECT_EQ (counts.counts.locks, 0u);
+    engine.letGo (mailbox);
+    mailbox.freeRetired();
 }
 } // namespace qv::sampler

@@ -1,0 +1,172 @@
+// Sounds that follow the song's tempo, stretched by their voices: how long they last for every
+// way a sound follows (the kit's switch, fitted to its bars, by its own ratio, the tempo of the
+// sound a part was cut from), a copy rendered for the tempo needing no stretcher and one for an
+// older tempo stretched the rest of the way, Voice mode on top, a full pool; then a real loop
+// through the real stretcher keeping its pitch and its beats.
+
+#include "sampler/dsp/StretchAdapter.h"
+#include "sampler/dsp/tests/VoiceRig.h"
+#include "sampler/dsp/tests/VoiceStretchSupport.h"
+
+namespace qv::sampler
+{
+using namespace voicetest;
+
+namespace
+{
+SamplePtr constant (double seconds)
+{
+    return makeSound (seconds, [] (double) { return 0.5f; });
+}
+
+/** A one-bar loop at 120 bpm (2 s) that plays to its end. */
+Zone loopZone (int id, SamplePtr sound)
+{
+    Zone z = zoneOf (std::move (sound), id);
+    z.bpm = 120.0f;
+    z.bars = 1.0f;
+    z.trig = 1;
+    z.fout = 0.0f;
+    z.mode = 0;
+    return z;
+}
+
+/** Samples from now until no voice sounds. */
+int lifetime (Rig& rig)
+{
+    float l[256], r[256];
+    int done = 0;
+    while (rig.engine.activeVoices() > 0 && done < 20 * (int) rate)
+    {
+        std::fill (l, l + 256, 0.0f);
+        rig.engine.render (rig.params, l, r, 256, {}, nullptr, nullptr);
+        done += 256;
+    }
+    return done;
+}
+} // namespace
+
+TEST (VoiceTempo, ASoundThatFollowsTheTempoLastsAsLongAsTheTempoAsks)
+{
+    struct Case
+    {
+        const char* what;
+        int sync;
+        bool follow;
+        float tempo;
+        double seconds;    // how long it sounds
+        double timeRatio;  // what the stretcher was asked for, 0 for no stretcher
+        float ratio = 1.0f, syncbars = 0.0f;
+        double renderedSeconds = 0.0; // a copy rendered for some tempo
+        int mode = 0, note = 60, stretchers = 1;
+        bool part = false; // the zone is a part cut from a sound that holds the tempo
+    };
+    const Case cases[] = {
+        { "fitted to its bar at 90 bpm: 4/3 as long", 2, false, 90.0f, 8.0 / 3.0, 4.0 / 3.0 },
+        { "the kit's follow switch on does the same", 0, true, 90.0f, 8.0 / 3.0, 4.0 / 3.0 },
+        { "the kit's follow switch off: as recorded", 0, false, 90.0f, 2.0, 0.0 },
+        { "as recorded", 1, true, 90.0f, 2.0, 0.0 },
+        { "at its own tempo nothing is stretched", 2, false, 120.0f, 2.0, 0.0 },
+        { "by its own ratio", 3, false, 90.0f, 1.0, 0.5, 0.5f },
+        { "fitted to two bars of its own", 2, false, 120.0f, 4.0, 2.0, 1.0f, 2.0f },
+        { "a copy rendered for this tempo plays without a stretcher", 2, false, 90.0f, 8.0 / 3.0, 0.0, 1.0f, 0.0f, 8.0 / 3.0 },
+        { "a copy rendered for 100 bpm is stretched the rest of the way", 2, false, 90.0f, 8.0 / 3.0, 10.0 / 9.0, 1.0f, 0.0f, 2.4 },
+        { "no stretcher free: as recorded", 2, false, 90.0f, 2.0, 0.0, 1.0f, 0.0f, 0.0, 0, 60, 0 },
+        { "Voice mode an octave up: pitch from resampling, 4/3 as long", 2, false, 90.0f, 8.0 / 3.0, 8.0 / 3.0, 1.0f, 0.0f, 0.0, 2, 72 },
+        { "a part takes the tempo of the sound it was cut from", 2, false, 90.0f, 8.0 / 3.0, 4.0 / 3.0, 1.0f, 0.0f, 0.0, 0, 60, 1, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Rig rig;
+        std::vector<std::unique_ptr<VoiceStretcher>> pool;
+        CountingStretcher* counting = nullptr;
+        for (int i = 0; i < c.stretchers; ++i)
+        {
+            auto s = std::make_unique<CountingStretcher>();
+            counting = s.get();
+            pool.push_back (std::move (s));
+        }
+        rig.engine.setStretchers (std::move (pool));
+
+        const auto sound = constant (2.0);
+        Zone z = loopZone (1, sound);
+        z.sync = c.sync;
+        z.ratio = c.ratio;
+        z.syncbars = c.syncbars;
+        z.mode = c.mode;
+        if (c.renderedSeconds > 0.0)
+            z.rendered = constant (c.renderedSeconds);
+        std::vector<Zone> zones { z };
+        if (c.part)
+        {
+            // The part holds no tempo of its own; the whole sound it came from does.
+            Zone whole = zones[0];
+            whole.id = 2;
+            whole.source = true;
+            zones[0].bpm = 0.0f;
+            zones[0].sync = 1;
+            zones[0].parent = 2;
+            zones.push_back (whole);
+        }
+        rig.publish (zones);
+        rig.params.tempo = c.tempo;
+        rig.params.follow = c.follow;
+        rig.engine.noteOn (rig.params, c.note, 1.0f);
+        const double flush = c.timeRatio > 0.0 ? 0.01 : 0.0; // a stretcher is flushed for 10 ms
+        EXPECT_NEAR (lifetime (rig) / rate, c.seconds + flush, 256.0 / rate);
+        if (counting != nullptr)
+        {
+            if (c.timeRatio > 0.0)
+                EXPECT_NEAR ((double) counting->framesOut / (double) counting->framesIn, c.timeRatio, 0.01);
+            else
+                EXPECT_EQ (counting->framesOut, 0);
+        }
+    }
+}
+
+TEST (VoiceTempo, ALoopAt120PlayedAt90KeepsItsPitchAndItsBeatsFromTheStart)
+{
+    // A bar at 120 bpm: a 440 Hz note of 100 ms on every beat. At 90 bpm through the real
+    // stretcher the notes land every 2/3 s from the first sample on, still at 440 Hz.
+    constexpr double beat = 0.5;
+    const auto loop = makeSound (2.0, [] (double t)
+    {
+        const double into = std::fmod (t, beat);
+        return into < 0.1 ? 0.5f * (float) std::sin (twoPi * 440.0 * into) : 0.0f;
+    });
+    Rig rig;
+    rig.engine.prepareStretchers (rate);
+    Zone z = loopZone (1, loop);
+    z.sync = 2;
+    rig.publish ({ z });
+    rig.params.tempo = 90.0f;
+    rig.engine.noteOn (rig.params, 60, 1.0f);
+    const auto take = rig.render ((int) (3.0 * rate));
+
+    // A note starts where the output first passes 0.02 after at least 0.2 s below it.
+    std::vector<double> onsets;
+    int lastLoud = -(int) rate;
+    for (int i = 0; i < (int) take.left.size(); ++i)
+    {
+        if (std::abs (take.left[(size_t) i]) <= 0.02f)
+            continue;
+        if (i - lastLoud > (int) (0.2 * rate))
+            onsets.push_back (i / rate);
+        lastLoud = i;
+    }
+    ASSERT_EQ (onsets.size(), 4u) << "one note per beat, nothing smeared into extra ones";
+    const double stretchedBeat = beat * 120.0 / 90.0;
+    for (size_t k = 0; k < onsets.size(); ++k)
+        EXPECT_NEAR (onsets[k], (double) k * stretchedBeat, 0.006) << "beat " << k;
+    EXPECT_NEAR ((onsets.back() - onsets.front()) / (3.0 * beat), 4.0 / 3.0, 0.005);
+    for (double at : onsets)
+        EXPECT_NEAR (crossingsHz (take.left, (int) ((at + 0.02) * rate), (int) ((at + 0.08) * rate)), 440.0, 2.0);
+    // The last note ends 4/3 x 1.6 s in; past it the stretcher's window leaves only a faint
+    // ring-out.
+    int last = (int) take.left.size() - 1;
+    while (last > 0 && std::abs (take.left[(size_t) last]) <= 0.02f)
+        --last;
+    EXPECT_NEAR (last / rate, 3.0 * stretchedBeat + 0.1 * 4.0 / 3.0, 0.01);
+}
+} // namespace qv::sampler
