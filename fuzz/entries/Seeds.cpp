@@ -1,5 +1,6 @@
 #include "fuzz/entries/Seeds.h"
 #include "fuzz/entries/Targets.h"
+#include "fuzz/entries/readers/Readers.h"
 
 #include "clipper/processor/RazzekProcessor.h"
 #include "framework/midilearn/Learner.h"
@@ -132,6 +133,8 @@ std::vector<Seed> seedsFor (const std::string& target)
         return sampleFileSeeds();
     if (target == "tembrix_state")
         return tembrixSeeds();
+    if (target == "gruntel_import")
+        return gruntelImportSeeds();
     if (target.rfind ("ovlander_", 0) == 0)
         return ovlanderSeeds (target);
     return gruntelSeeds (target);

@@ -1,4 +1,5 @@
 #include "fuzz/entries/Targets.h"
+#include "fuzz/entries/readers/Readers.h"
 
 #include <juce_events/juce_events.h>
 
@@ -30,6 +31,7 @@ const std::vector<Target>& targets()
         { "ovlander_preset", ovlanderPreset },
         { "ovlander_library", ovlanderLibrary },
         { "tembrix_state", tembrixState },
+        { "gruntel_import", gruntelImport },
     };
     return table;
 }

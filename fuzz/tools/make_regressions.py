@@ -176,3 +176,77 @@ put("sample_file", "ogg-page-of-junk.ogg", b"\x03OggS\x00\x02" + b"\x00" * 20 + 
 put("sample_file", "mp3-id3-then-junk.mp3", b"\x04ID3\x03\x00\x00\x00\x00\x00\x10" + b"\x00" * 16 + b"\xff\xfb\x90\x64" + b"\x55" * 900)
 put("sample_file", "empty.wav", b"\0")
 put("sample_file", "thousands-of-channels.wav", b"\0" + wav(channels=3000, frames=b"\x01\x00" * 3000 * 4))
+
+
+# The bass synthesizer's import files: VST2 programs and banks (big-endian) and FL Studio states
+# (little-endian events with 7-bit group lengths), damaged in every length and count they carry.
+def fx_program(name=b"Deep", params=None, kind=b"FxCk", count=None):
+    params = [0.25] * 16 if params is None else params
+    count = len(params) if count is None else count
+    return (b"CcnK" + struct.pack(">I", 48 + 4 * len(params)) + kind + struct.pack(">I", 1) + b"DX10"
+            + struct.pack(">II", 1, count) + name[:28].ljust(28, b"\0") + b"".join(struct.pack(">f", p) for p in params))
+
+
+def fx_bank(programs, declared=None, kind=b"FxBk"):
+    declared = len(programs) if declared is None else declared
+    head = b"CcnK" + struct.pack(">I", 0) + kind + struct.pack(">I", 2) + b"DX10" + struct.pack(">II", 1, declared)
+    return head.ljust(156, b"\0") + b"".join(programs)
+
+
+def fl_event(eid, data, length=None):
+    if eid < 192:
+        return bytes([eid]) + data
+    n = len(data) if length is None else length
+    groups = bytearray()
+    while True:
+        g, n = n & 0x7F, n >> 7
+        groups.append(g | (0x80 if n else 0))
+        if not n:
+            break
+    return bytes([eid]) + bytes(groups) + data
+
+
+def fl_state(events, header_length=6):
+    body = b"".join(events)
+    return b"FLhd" + struct.pack("<I", header_length) + b"\0" * 6 + b"FLdt" + struct.pack("<I", len(body)) + body
+
+
+def utf16(text):
+    return text.encode("utf-16-le") + b"\0\0"
+
+
+DX10_DATA = struct.pack("<I", 1) + b"".join(struct.pack("<i", 3000 * k) for k in range(21)) + struct.pack("<ii", 1, 0)
+OSC3_DATA = struct.pack("<I", 11) + struct.pack("<20i", *([0, 0, 3, 12, 10, 0, 0, 64, 1, -24, 0, 0, 0, 128, 5, 0, 0, 0, 9, 0]))
+ENVELOPE = struct.pack("<9i", 0, 1, 0, 32768, 16384, 65536, 64, 8192, -96)
+
+put("gruntel_import", "program.fxp", fx_program())
+put("gruntel_import", "program-nan-inf-params.fxp", fx_program(params=[float("nan"), float("inf"), -float("inf"), 1e38] * 4))
+put("gruntel_import", "program-count-huge.fxp", fx_program(count=0xFFFFFFFF))
+put("gruntel_import", "program-count-negative.fxp", fx_program(count=0x80000000))
+put("gruntel_import", "program-cut-in-params.fxp", fx_program()[:100])
+put("gruntel_import", "program-header-only.fxp", fx_program()[:60])
+put("gruntel_import", "program-name-no-nul-bad-utf8.fxp", fx_program(name=b"\xe2\x82\xff\x01\x7f" * 6))
+put("gruntel_import", "opaque-program.fxp", b"CcnK" + struct.pack(">I", 0xFFFFFFFF) + b"FPCh" + b"\0" * 44 + struct.pack(">I", 0x7FFFFFFF))
+put("gruntel_import", "opaque-bank.fxb", b"CcnK" + struct.pack(">I", 0x80000000) + b"FBCh" + b"\0" * 144 + struct.pack(">I", 0xFFFFFFFF))
+put("gruntel_import", "bank-count-far-beyond.fxb", fx_bank([fx_program(b"A"), fx_program(b"B")], declared=0xFFFFFFFF))
+put("gruntel_import", "bank-count-negative.fxb", fx_bank([fx_program(b"A")], declared=0x80000001))
+put("gruntel_import", "bank-nested-bank.fxb", fx_bank([fx_bank([fx_program(b"Inner")])]))
+put("gruntel_import", "bank-nested-opaque.fxb", fx_bank([fx_program(kind=b"FPCh")]))
+put("gruntel_import", "bank-third-has-12.fxb", fx_bank([fx_program(b"A"), fx_program(b"B"), fx_program(b"C", params=[0.5] * 12).ljust(120, b"\0")]))
+put("gruntel_import", "bank-cut-mid-program.fxb", fx_bank([fx_program(b"A"), fx_program(b"B")])[:-9])
+put("gruntel_import", "bank-header-only.fxb", fx_bank([], declared=3))
+put("gruntel_import", "bank-520.fxb", fx_bank([fx_program(b"P%d" % i) for i in range(520)]))
+put("gruntel_import", "dx10.fst", fl_state([fl_event(201, utf16("DX10")), fl_event(213, DX10_DATA)]))
+put("gruntel_import", "3xosc.fst", fl_state([fl_event(201, b"3x Osc\0"), fl_event(213, OSC3_DATA)]
+                                            + [fl_event(218, ENVELOPE)] * 4 + [fl_event(220, struct.pack("<3i", 128, 64, 0)),
+                                                                               fl_event(219, struct.pack("<6i", 0, 0, 0, 64, 512, 0))]))
+put("gruntel_import", "fl-header-length-huge.fst", b"FLhd" + struct.pack("<I", 0xFFFFFFF0) + b"\0" * 6 + b"FLdt" + b"\0" * 8)
+put("gruntel_import", "fl-header-length-negative.fst", b"FLhd" + struct.pack("<I", 0x80000000) + b"\0" * 6 + b"FLdt" + b"\0" * 8)
+put("gruntel_import", "fl-event-length-2-pow-35.fst", fl_state([fl_event(201, utf16("DX10")), b"\xd5\xff\xff\xff\xff\x7f\x01"]))
+put("gruntel_import", "fl-event-length-six-groups.fst", fl_state([fl_event(201, utf16("DX10")), b"\xd5\x80\x80\x80\x80\x80\x80\x01"]))
+put("gruntel_import", "fl-event-length-beyond.fst", fl_state([fl_event(201, utf16("DX10")), fl_event(213, DX10_DATA, length=0x7FFFFFFF)]))
+put("gruntel_import", "fl-events-start-at-end.fst", fl_state([]))
+put("gruntel_import", "fl-data-too-short.fst", fl_state([fl_event(201, b"3xOsc\0"), fl_event(213, OSC3_DATA[:83]), fl_event(218, ENVELOPE[:35]),
+                                                         fl_event(219, b"\0" * 23), fl_event(220, b"\0" * 11)]))
+put("gruntel_import", "fl-many-tiny-events.fst", fl_state([fl_event(i % 192, b"\x01" * (1 if i % 192 < 64 else 2 if i % 192 < 128 else 4)) for i in range(20000)]))
+put("gruntel_import", "fl-odd-length-utf16-name.fst", fl_state([fl_event(203, b"D\0X\0" + b"1\0" + b"0"), fl_event(213, DX10_DATA)]))
