@@ -136,6 +136,15 @@ public:
     /** One undo step around a lane edit made by a click or a menu. */
     void editLane (const std::function<void()>& edit);
 
+    /** The "x" marks beside the first three links of each macro on the MACROS page. */
+    struct RemoveSpot
+    {
+        int macro;
+        juce::String paramId;
+        juce::Rectangle<int> area;
+    };
+    std::vector<RemoveSpot> removeSpots;
+
     /** The panel's name prompts (macro names, macro sets), drawn inside the window. */
     presetbrowser::Prompt namePrompt { *this };
 
@@ -266,6 +275,9 @@ private:
     void paintSimpleView (juce::Graphics&, const sui::Palette&);
     void paintAllControls (juce::Graphics&, const sui::Palette&);
     void paintSectionBox (juce::Graphics&, const sui::Palette&, juce::Rectangle<int>, const juce::String& title);
+    void paintMacroLinks (juce::Graphics&, const sui::Palette&);
+    void paintHowItWorks (juce::Graphics&, const sui::Palette&, const juce::StringArray& steps);
+    juce::String linkLabel (const juce::String& paramId) const;
 
     /** A parameter's plain value, through a cache of its atomic keyed by the id literal's
         address, so that a settled tick looks nothing up by name. Pass string literals. */
@@ -306,6 +318,8 @@ private:
     std::map<juce::String, float> shownDims;
     int silentTicks = 0;
     int fitResultVersion = 0;
+    int shownMacroVersion = -1;
+    std::array<int, 3> shownLaneButtons { -1, -1, -1 };
     int shownSeeMode = -1;
     juce::String shownSeeCaption;
     // Per LFO: shape, sync, div, hz.

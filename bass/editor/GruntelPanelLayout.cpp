@@ -145,6 +145,7 @@ void GruntelPanel::hideAllControls()
              &simpleViewButton, &backButton, &saveAsButton, &renameButton, &deleteButton, &showInFolderButton,
              &importButton, &seeItButton, &seeView, &mascotView, &pupButton, &layerButton, &fitButton })
         c->setVisible (false);
+    removeSpots.clear();
     for (auto& [name, slot] : slots)
     {
         slot.area = {};
@@ -339,7 +340,7 @@ void GruntelPanel::layoutSimpleView()
         {
             if (stepLanes != nullptr)
                 stepLanes->allControls = false;
-            placeView ("lanes", { 373, 399, 342, 196 });
+            placeView ("lanes", { 280, 399, 435, 196 }); // with the summaries left of the lanes
         }
     }
     else if (simplePage == "LFO")
@@ -566,6 +567,13 @@ void GruntelPanel::layoutAllControls()
             for (auto* arr : { &stepOnButtons, &stepRateButtons, &stepGlideButtons, &stepLengthButtons })
                 (*arr)[(size_t) k].setVisible (true);
         }
+        std::array<int, 3> spots {};
+        for (const auto& link : processor.modulation().copyMacroLinks())
+            if (link.macro >= 0 && link.macro < 3 && spots[(size_t) link.macro] < 3)
+            {
+                const int j = spots[(size_t) link.macro]++;
+                removeSpots.push_back ({ link.macro, link.param, { columnX (link.macro) + 210, 532 + 30 * j, 28, 24 } });
+            }
         if (stepLanes != nullptr)
             stepLanes->allControls = true;
         placeView ("lanes", { 45, 423, 272 * 2 + 214, 52 });
@@ -577,7 +585,6 @@ void GruntelPanel::layoutAllControls()
     else if (allPage == "LFO")
     {
         placeLfoColumns (true);
-        placeView ("lfo", { 840, 196, 256, 250 });
     }
     else if (allPage == "LAYER")
     {

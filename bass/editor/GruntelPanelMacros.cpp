@@ -39,6 +39,18 @@ void GruntelPanel::mouseUp (const juce::MouseEvent& e)
     if (e.eventComponent == this)
     {
         const auto p = e.getPosition();
+        for (const auto& spot : removeSpots)
+            if (spot.area.contains (p))
+            {
+                const auto what = linkLabel (spot.paramId).toLowerCase();
+                const int macro = spot.macro;
+                processor.history.beginEditOnMessageThread();
+                processor.toggleMacroLink (macro, spot.paramId);
+                processor.history.endEdit();
+                refreshMacroMapping();
+                flashHint ("macros", what + " no longer follows " + processor.macroName (macro), 2500);
+                return;
+            }
         if (view == allControls && allPage == "MACROS" && ! right)
             for (int j = 0; j < 3; ++j)
                 if (juce::Rectangle<int> (36 + 272 * j, 208, 232, 36).contains (p))
@@ -71,7 +83,10 @@ void GruntelPanel::mouseUp (const juce::MouseEvent& e)
     for (auto& [id, k] : knobs)
         if (e.eventComponent == &k->slider)
         {
-            if (bassui::mapKnobRelease (processor, mappingMacro, id, e.mouseWasDraggedSinceMouseDown()))
+            processor.history.beginEditOnMessageThread();
+            const bool changed = bassui::mapKnobRelease (processor, mappingMacro, id, e.mouseWasDraggedSinceMouseDown());
+            processor.history.endEdit();
+            if (changed)
             {
                 refreshMacroMapping();
                 flashHint ("macro " + juce::String (mappingMacro + 1), processor.macroName (mappingMacro) + " moves " + k->label, 2500);

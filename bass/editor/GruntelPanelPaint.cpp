@@ -30,9 +30,9 @@ const Box fxBoxes[] = { { 24, 196, 256, 430, "chorus" }, { 296, 196, 256, 430, "
 const Box mixBoxes[] = { { 24, 196, 256, 430, "eq and split" }, { 296, 196, 256, 310, "low band" },
                          { 568, 196, 256, 310, "mid band" }, { 840, 196, 256, 310, "top band" } };
 const Box macroBoxes[] = { { 24, 196, 256, 430, "macro 1" }, { 296, 196, 256, 430, "macro 2" },
-                           { 568, 196, 256, 430, "macro 3" }, { 840, 196, 256, 430, "macro sets" } };
+                           { 568, 196, 256, 430, "macro 3" }, { 840, 196, 256, 430, "how it works" } };
 const Box lfoBoxes[] = { { 24, 196, 256, 430, "lfo 1" }, { 296, 196, 256, 430, "lfo 2" },
-                         { 568, 196, 256, 430, "lfo 3" }, { 840, 196, 256, 430, "shape" } };
+                         { 568, 196, 256, 430, "lfo 3" }, { 840, 196, 256, 430, "how it works" } };
 const Box layerBoxes[] = { { 24, 196, 800, 430, "your bass and Gruntel" }, { 840, 196, 256, 430, "layer" } };
 
 struct Boxes
@@ -127,6 +127,20 @@ void GruntelPanel::paintAllControls (juce::Graphics& g, const sui::Palette& p)
         paintSectionBox (g, p, { b.x, b.y, b.w, b.h }, title);
     }
 
+    if (allPage == "MACROS")
+    {
+        paintMacroLinks (g, p);
+        paintHowItWorks (g, p, { "click map on a macro", "click any knobs, on any page: they get a ring in its colour",
+                                 "turn a mapped knob to set where it lands at 100%", "click map again to finish" });
+    }
+    else if (allPage == "LFO")
+    {
+        paintHowItWorks (g, p, { "drag a dot onto any knob, or right-click a knob",
+                                 "the knob gets a ring in its colour: drag the ring up or down for how far",
+                                 "right-click the knob to stop it. The dots by keys work on any page",
+                                 "sync: in time with the song. Retrig: starts with each note" });
+    }
+
     // The effects' frequency strips: where each effect's "from" and "to" leave the sound alone.
     if (allPage == "FX")
     {
@@ -144,6 +158,61 @@ void GruntelPanel::paintAllControls (juce::Graphics& g, const sui::Palette& p)
             if (hi > lo)
                 g.fillRoundedRectangle (lo, 350.0f, hi - lo, 6.0f, 3.0f);
         }
+    }
+}
+
+void GruntelPanel::paintHowItWorks (juce::Graphics& g, const sui::Palette& p, const juce::StringArray& steps)
+{
+    for (int s = 0; s < steps.size(); ++s)
+    {
+        const float y = 260.0f + 86.0f * (float) s;
+        const juce::Rectangle<float> circle (858.0f, y, 30.0f, 30.0f);
+        g.setColour (p.accent);
+        g.drawEllipse (circle.reduced (1.0f), 2.0f);
+        sui::drawText (g, juce::String (s + 1), circle, sui::sansFont (16.0f, 0.0f), p.accent, juce::Justification::centred);
+        juce::AttributedString text;
+        text.setJustification (juce::Justification::topLeft);
+        text.setWordWrap (juce::AttributedString::byWord);
+        text.setLineSpacing (6.0f);
+        text.append (steps[s].toUpperCase(), sui::monoFont (9.5f, 0.06f), p.text);
+        text.draw (g, { 900.0f, y + 2.0f, 180.0f, 72.0f });
+    }
+}
+
+juce::String GruntelPanel::linkLabel (const juce::String& paramId) const
+{
+    if (auto* k = knob (paramId); k != nullptr && k->label.isNotEmpty())
+        return k->label;
+    if (auto* prm = processor.parameters.getParameter (paramId))
+        return prm->getName (20);
+    return paramId;
+}
+
+void GruntelPanel::paintMacroLinks (juce::Graphics& g, const sui::Palette& p)
+{
+    const auto links = processor.modulation().copyMacroLinks();
+    for (int k = 0; k < 3; ++k)
+    {
+        const float X = (float) columnX (k);
+        sui::drawCaps (g, p, { X, 508.0f, 256.0f, 14.0f }, "controls", 9.5f, juce::Colour (0x00000000));
+        int j = 0;
+        for (const auto& link : links)
+        {
+            if (link.macro != k || j >= 3)
+                continue;
+            const float y = 532.0f + 30.0f * (float) j++;
+            sui::drawText (g, linkLabel (link.param).toUpperCase(), { X + 18.0f, y, 86.0f, 18.0f }, sui::monoFont (9.5f, 0.06f),
+                           p.text, juce::Justification::centredLeft);
+            g.setColour (p.field);
+            g.fillRoundedRectangle (X + 104.0f, y + 5.0f, 100.0f, 8.0f, 4.0f);
+            g.setColour (macroColour (k));
+            g.fillRoundedRectangle (X + 104.0f + 100.0f * std::min (link.from, link.to), y + 5.0f,
+                                    std::max (100.0f * std::abs (link.to - link.from), 6.0f), 8.0f, 4.0f);
+            sui::drawText (g, "x", { X + 210.0f, y - 2.0f, 28.0f, 22.0f }, sui::sansFont (11.0f, 0.0f), p.dim,
+                           juce::Justification::centred);
+        }
+        if (j == 0)
+            sui::drawCaps (g, p, { X + 18.0f, 534.0f, 220.0f, 40.0f }, "nothing mapped yet", 9.5f, juce::Colour (0x00000000));
     }
 }
 } // namespace qv::bass

@@ -5,6 +5,7 @@
 
 #include "bass/editor/GruntelPanel.h"
 #include "bass/dsp/FitUnit.h"
+#include "bass/editor/MacrosUi.h"
 
 #include <cmath>
 
@@ -241,6 +242,27 @@ void GruntelPanel::tick()
     refreshWaveButtons();
     refreshPresetPill();
     refreshSectionDimming();
+
+    // Links, names and lanes also move by undo, a preset or a restored state.
+    if (processor.modulation().linksVersion() != shownMacroVersion)
+    {
+        refreshMacroMapping();
+        refreshLaneButtons();
+        if (stepLanes != nullptr && stepLanes->isVisible())
+            stepLanes->repaint();
+    }
+    for (size_t k = 0; k < 3; ++k)
+    {
+        const auto& lane = processor.modulation().lanes()[k];
+        const int state = (lane.on.load() ? 1 : 0) | (lane.glide.load() ? 2 : 0) | (lane.rate.load() << 2) | (lane.length.load() << 4);
+        if (state != shownLaneButtons[k])
+        {
+            refreshLaneButtons();
+            if (stepLanes != nullptr && stepLanes->isVisible())
+                stepLanes->repaint();
+            break;
+        }
+    }
 
     if (flashText.isNotEmpty() && juce::Time::getMillisecondCounter() >= flashUntil)
     {

@@ -111,6 +111,8 @@ void GruntelPanel::refreshLaneButtons()
     for (int m = 0; m < 3; ++m)
     {
         const auto k = (size_t) m;
+        const auto& lane = processor.modulation().lanes()[k];
+        shownLaneButtons[k] = (lane.on.load() ? 1 : 0) | (lane.glide.load() ? 2 : 0) | (lane.rate.load() << 2) | (lane.length.load() << 4);
         bassui::refreshStepLaneLabels (processor.modulation().lanes()[k], processor.macroName (m), view == allControls,
                                        { &stepOnButtons[k], &stepRateButtons[k], &stepGlideButtons[k], &stepLengthButtons[k] });
     }
@@ -118,9 +120,16 @@ void GruntelPanel::refreshLaneButtons()
 
 void GruntelPanel::refreshMacroMapping()
 {
+    shownMacroVersion = processor.modulation().linksVersion();
     bassui::refreshMacroMarks (knobs, processor.modulation().copyMacroLinks(), mappingMacro, macroMapButtons);
     for (auto& b : macroMapButtons)
         b.repaint();
+    // The MACROS page lists the links with their remove marks.
+    if (view == allControls && allPage == "MACROS")
+    {
+        resized();
+        repaint();
+    }
 }
 
 void GruntelPanel::tickViews()

@@ -141,6 +141,51 @@ TEST (GruntelPanelMacros, MacroSetsAreSavedIntoAFolderLoadedBackAndDeleted)
     EXPECT_FALSE (listMacroSetFiles().contains ("Panel Sets/Wob"));
 }
 
+TEST (GruntelPanelMacros, MappingAKnobAndItsRemoveMarkAreUndoStepsTheMarksFollow)
+{
+    Rig rig (1.0f, false, false);
+    auto& panel = rig.panel();
+    auto& proc = *rig.processor;
+    panel.showAllPage ("MACROS");
+    paneltest::click (panel.macroMapButtons[1]);
+    ASSERT_EQ (panel.mappingMacro, 1);
+    EXPECT_EQ (panel.macroMapButtons[1].caption, "mapping...");
+
+    // Clicks on two knobs of another page link them; the page then lists them with their marks.
+    panel.showAllPage ("SHAPE");
+    for (const auto* id : { "cutoff", "emphasis" })
+    {
+        auto& slider = panel.knob (id)->slider;
+        const auto c = slider.getLocalBounds().toFloat().getCentre();
+        panel.mouseUp (event (slider, c, c, paneltest::left));
+        paneltest::commit (proc);
+    }
+    EXPECT_EQ (linksText (proc), "1:cutoff;1:emphasis;");
+    panel.showAllPage ("MACROS");
+    paneltest::click (panel.macroMapButtons[1]);
+    EXPECT_EQ (panel.macroMapButtons[1].caption, "map  2");
+    ASSERT_EQ (panel.removeSpots.size(), 2u);
+    EXPECT_EQ (panel.removeSpots[1].area, juce::Rectangle<int> (272 + 234, 562, 28, 24));
+
+    // The second mark takes "emphasis" off; undo puts it back and the marks follow on the tick.
+    const auto mark = panel.removeSpots[1].area.getCentre().toFloat();
+    panel.mouseUp (event (panel, mark, mark, paneltest::left));
+    EXPECT_EQ (linksText (proc), "1:cutoff;");
+    EXPECT_EQ (panel.removeSpots.size(), 1u);
+    paneltest::commit (proc);
+    proc.history.undo();
+    EXPECT_EQ (linksText (proc), "1:cutoff;1:emphasis;");
+    panel.timerCallback();
+    EXPECT_EQ (panel.macroMapButtons[1].caption, "map  2");
+    EXPECT_EQ (panel.removeSpots.size(), 2u);
+    proc.history.undo();
+    proc.history.undo();
+    EXPECT_EQ (linksText (proc), "");
+    panel.timerCallback();
+    EXPECT_EQ (panel.macroMapButtons[1].caption, "map");
+    EXPECT_TRUE (panel.removeSpots.empty());
+}
+
 TEST (GruntelPanelMacros, EveryLaneEditIsOneUndoStep)
 {
     Rig rig (1.0f, false, false);
@@ -198,6 +243,13 @@ TEST (GruntelPanelMacros, EveryLaneEditIsOneUndoStep)
         proc.history.redo();
         EXPECT_TRUE (c.edited()) << c.what << " is redone";
     }
+    // The lane buttons follow an undone edit on the next tick.
+    paneltest::commit (proc);
+    proc.history.undo(); // the fill
+    proc.history.undo(); // the length
+    panel.timerCallback();
+    EXPECT_EQ (panel.stepLengthButtons[0].caption, "16 steps");
+    EXPECT_EQ (panel.stepRateButtons[0].caption, "1/32");
 }
 
 TEST (GruntelPanelMacros, TheBackgroundsMenuStopsAllSound)
@@ -271,5 +323,38 @@ TEST (GruntelPanelMacros, TheLiveViewsClipLevelTakesTheClippersRecordOnce)
         EXPECT_EQ (panel.gainReductionDb(), 0.0f) << "taken and reset to 1";
     }
     EXPECT_TRUE (panel.seeView.shavedDb != nullptr);
+}
+} // namespace qv::bass
+
+namespace qv::bass
+{
+TEST (GruntelPanelMacros, PicturesOfMappedMacrosAndTheirLanes)
+{
+    for (const float scale : { 1.0f, 1.5f })
+        for (const bool dark : { true, false })
+        {
+            Rig rig (scale, false, false);
+            auto& panel = rig.panel();
+            panel.applyDarkMode (dark);
+            ASSERT_TRUE (rig.processor->applyFactoryMacroSet (8)); // three lanes that ramp, links on all three macros
+            rig.processor->modulation().setMacroName (0, "bright");
+            panel.showAllPage ("MACROS");
+            rig.playAndTick (12);
+            const auto suffix = (dark ? juce::String ("-dark") : juce::String ("-light")) + "-x" + juce::String (scale, 1);
+            auto image = editortest::savePicture (*rig.editor, "macros-all" + suffix);
+            // Each macro lists its links: a bar of its colour in the link rows.
+            for (int k = 0; k < 3; ++k)
+            {
+                const auto rows = (juce::Rectangle<float> ((float) GruntelPanel::columnX (k) + 104.0f, 532.0f, 100.0f, 90.0f) * scale).toNearestInt();
+                EXPECT_GT (editortest::countNear (image, rows, GruntelPanel::macroColour (k), 40), 10) << k << suffix;
+            }
+            panel.setView (GruntelPanel::simple);
+            panel.showSimplePage ("MACROS");
+            panel.stepsButton.onClick();
+            rig.playAndTick (12);
+            image = editortest::savePicture (*rig.editor, "macros-simple-steps" + suffix);
+            const auto lane = (juce::Rectangle<float> (376.0f, 402.0f, 336.0f, 56.0f) * scale).toNearestInt();
+            EXPECT_GT (editortest::countNear (image, lane, GruntelPanel::macroColour (0), 40), 100) << suffix;
+        }
 }
 } // namespace qv::bass
