@@ -186,7 +186,8 @@ bool exportBundle (const juce::StringArray& presetNames, const juce::File& targe
         return false;
 
     const auto part = target.getSiblingFile (target.getFileName() + ".part");
-    if (part.exists() && ! (part.isDirectory() ? part.deleteRecursively() : part.deleteFile()))
+    // A file or an empty folder of that name goes; a folder holding anything is not ours to clear.
+    if (part.exists() && ! part.deleteFile())
         return false;
     bool written = false;
     {

@@ -248,6 +248,9 @@ juce::String freeKitName (const juce::File& root, const juce::String& name, cons
     const auto cleaned = presets::cleanFolderPath (name);
     if (cleaned.isEmpty())
         return {};
+    // A name whose folder would lie outside root (below a link out of it) has no free form.
+    if (kitFolderOf (root, cleaned) == juce::File())
+        return {};
     auto isFree = [&] (const juce::String& candidate)
     {
         const auto folder = kitFolderOf (root, candidate);

@@ -1,0 +1,260 @@
+#include "sampler/kits/Bundles.h"
+#include "sampler/kits/KitFiles.h"
+#include "sampler/kits/tests/KitsTestSupport.h"
+
+#include "framework/xml/SafeXml.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qv::sampler::kits
+{
+namespace
+{
+using kitstest::zoneOn;
+
+/** One machine's user folders. */
+struct Machine
+{
+    explicit Machine (const kitstest::Folder& home, const juce::String& name)
+        : presets (home / (name + "/Tembrix Presets")), kits (home / (name + "/Tembrix Kits"))
+    {
+        presets.createDirectory();
+        kits.createDirectory();
+    }
+    void preset (const juce::String& rel, const juce::String& kit) const
+    {
+        juce::XmlElement root ("PARAMS");
+        root.setAttribute ("full", 1);
+        if (kit.isNotEmpty())
+            root.setAttribute ("kit", kit);
+        root.createNewChildElement ("PARAM")->setAttribute ("id", "volume");
+        const auto f = presets.getChildFile (rel + ".tbpreset");
+        f.getParentDirectory().createDirectory();
+        EXPECT_TRUE (root.writeTo (f));
+    }
+    juce::File presets, kits;
+};
+
+juce::StringArray entryNames (const juce::File& zip)
+{
+    juce::ZipFile z (zip);
+    juce::StringArray names;
+    for (int i = 0; i < z.getNumEntries(); ++i)
+        names.add (z.getEntry (i)->filename);
+    return names;
+}
+
+/** Every file below a folder, as paths relative to it. */
+juce::StringArray filesBelow (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+        names.add (f.getRelativePathFrom (folder));
+    names.sort (false);
+    return names;
+}
+
+struct Bundles : ::testing::Test
+{
+    kitstest::Folder home { "bundles" };
+    Machine here { home, "here" }, there { home, "there" };
+
+    void SetUp() override
+    {
+        const auto kick = home / "sounds/Kick.wav";
+        ASSERT_TRUE (kitstest::writeWav (kick));
+        ASSERT_TRUE (saveKitFolder (here.kits, "Dusty", { zoneOn (36, 36, 1, kick.getFullPathName()) }, 0, {}).written);
+        ASSERT_TRUE (here.kits.getChildFile ("Dusty/cover.jpg").replaceWithText ("jpeg"));
+        ASSERT_TRUE (here.kits.getChildFile ("Dusty/.hidden").replaceWithText ("mine"));
+        here.preset ("Drums/Tight", "Dusty");
+        here.preset ("Loose", "Dusty");
+        here.preset ("Lonely", "Gone");
+    }
+
+    juce::File bundle (const juce::String& name = "Set.tembrix") const { return home / name; }
+
+    /** A ZIP written entry by entry from texts. */
+    juce::File zipOf (const std::vector<std::pair<juce::String, juce::String>>& entries, const juce::String& name = "made.tembrix")
+    {
+        juce::ZipFile::Builder builder;
+        for (const auto& [path, text] : entries)
+            builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true), 0, path, juce::Time());
+        const auto f = bundle (name);
+        f.deleteFile();
+        juce::FileOutputStream out (f);
+        EXPECT_TRUE (builder.writeToStream (out, nullptr));
+        return f;
+    }
+};
+
+const juce::String presetText = "<PARAMS full=\"1\" kit=\"Dusty\"><PARAM id=\"volume\" value=\"0\"/></PARAMS>";
+const juce::String kitText = "<KIT name=\"Dusty\"><ZONE path=\"kit:samples/Kick.wav\"/></KIT>";
+
+TEST_F (Bundles, AnExportCarriesEachNamedKitOnceWithoutItsHiddenFiles)
+{
+    ASSERT_TRUE (exportBundle ({ "Drums/Tight", "Missing", "Loose", "Lonely" }, bundle(), here.presets, here.kits));
+    EXPECT_EQ (entryNames (bundle()), juce::StringArray ({ "presets/Drums/Tight.tbpreset", "kits/Dusty/cover.jpg", "kits/Dusty/kit.tbkit",
+                                                           "kits/Dusty/samples/Kick.wav", "presets/Loose.tbpreset",
+                                                           "presets/Lonely.tbpreset" }));
+    EXPECT_FALSE (bundle().getSiblingFile ("Set.tembrix.part").exists());
+
+    EXPECT_FALSE (exportBundle ({ "Missing" }, bundle ("none.tembrix"), here.presets, here.kits));
+    EXPECT_FALSE (bundle ("none.tembrix").exists()) << "nothing to export writes nothing";
+}
+
+TEST_F (Bundles, AFailedExportLeavesTheTargetAsItWas)
+{
+    ASSERT_TRUE (bundle().replaceWithText ("the bundle before"));
+    // The temporary file cannot be made: a folder holding a file takes its name.
+    ASSERT_TRUE (bundle().getSiblingFile ("Set.tembrix.part/inside").createDirectory());
+    EXPECT_FALSE (exportBundle ({ "Loose" }, bundle(), here.presets, here.kits));
+    EXPECT_EQ (bundle().loadFileAsString(), "the bundle before");
+
+    // An empty folder of that name is cleared away first, and the target then replaced whole.
+    ASSERT_TRUE (bundle().getSiblingFile ("Set.tembrix.part").deleteRecursively());
+    ASSERT_TRUE (bundle().getSiblingFile ("Set.tembrix.part").createDirectory());
+    ASSERT_TRUE (exportBundle ({ "Loose" }, bundle(), here.presets, here.kits));
+    EXPECT_EQ (entryNames (bundle()).size(), 4);
+    EXPECT_FALSE (bundle().getSiblingFile ("Set.tembrix.part").exists());
+}
+
+TEST_F (Bundles, InstallingTwiceNeverWritesOverAndKeepsPresetsWithTheirKits)
+{
+    ASSERT_TRUE (exportBundle ({ "Drums/Tight", "Lonely" }, bundle(), here.presets, here.kits));
+    EXPECT_EQ (installBundle (bundle(), there.presets, there.kits), juce::StringArray ({ "Drums/Tight", "Lonely" }));
+    EXPECT_EQ (installBundle (bundle(), there.presets, there.kits), juce::StringArray ({ "Drums/Tight 2", "Lonely 2" }));
+
+    EXPECT_EQ (filesBelow (there.kits.getChildFile ("Dusty 2")), juce::StringArray ({ "cover.jpg", "kit.tbkit", "samples/Kick.wav" }));
+    const auto kit = xml::parseFile (there.kits.getChildFile ("Dusty 2/kit.tbkit"));
+    ASSERT_NE (kit, nullptr);
+    EXPECT_EQ (kit->getStringAttribute ("name"), "Dusty 2") << "named as installed";
+    const auto second = xml::parseFile (there.presets.getChildFile ("Drums/Tight 2.tbpreset"));
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (second->getStringAttribute ("kit"), "Dusty 2");
+    const auto lonely = xml::parseFile (there.presets.getChildFile ("Lonely.tbpreset"));
+    ASSERT_NE (lonely, nullptr);
+    EXPECT_FALSE (lonely->hasAttribute ("kit")) << "its kit was not in the bundle";
+    EXPECT_TRUE (juce::File (readKitTree (there.kits.getChildFile ("Dusty 2")).getChild (0)["path"].toString()).existsAsFile());
+}
+
+TEST_F (Bundles, HostileEntryNamesAreNeverWritten)
+{
+    const juce::StringArray hostile {
+        "kits/Dusty/../../escaped.wav",      "kits/Dusty/samples/..\\..\\..\\escaped.wav", "kits\\Dusty\\..\\escaped.wav",
+        "/kits/Dusty/rooted.wav",            "kits/Dusty//etc/rooted.wav",                 "C:\\kits\\Dusty\\drive.wav",
+        "\\\\host\\share\\kits\\Dusty\\unc.wav", "\\\\.\\kits\\Dusty\\device.wav",          "kits/Dusty/a..b.wav",
+        "presets/../../escaped.tbpreset",    "presets\\..\\escaped.tbpreset",              "kits/../kit.tbkit",
+    };
+    std::vector<std::pair<juce::String, juce::String>> entries { { "kits/Dusty/kit.tbkit", kitText },
+                                                                 { "kits\\Dusty\\samples\\Fine.wav", "fine" },
+                                                                 { "presets/Tight.tbpreset", presetText } };
+    for (const auto& name : hostile)
+        entries.emplace_back (name, name.endsWith (".tbpreset") ? presetText : juce::String ("bad"));
+    const auto zip = zipOf (entries);
+
+    EXPECT_EQ (installBundle (zip, there.presets, there.kits), juce::StringArray ({ "Tight" }));
+    EXPECT_EQ (filesBelow (there.kits), juce::StringArray ({ "Dusty/kit.tbkit", "Dusty/samples/Fine.wav" }));
+    EXPECT_EQ (filesBelow (there.presets), juce::StringArray ({ "Tight.tbpreset" }));
+    EXPECT_EQ (filesBelow (home.dir.getChildFile ("there")).size(), 3) << "nothing beside the two folders";
+    EXPECT_FALSE (home.dir.getChildFile ("escaped.wav").exists());
+}
+
+TEST_F (Bundles, NothingIsWrittenThroughALinkOutOfTheKitsFolder)
+{
+    // A group folder of the kits that is a link to elsewhere: a kit planned below it is never
+    // unpacked there.
+    const auto outside = home / "outside";
+    ASSERT_TRUE (outside.createDirectory());
+    ASSERT_TRUE (outside.createSymbolicLink (there.kits.getChildFile ("Group"), true));
+    const auto zip = zipOf ({ { "kits/Group/Kit/kit.tbkit", kitText }, { "kits/Group/Kit/samples/x.wav", "x" },
+                              { "presets/Tight.tbpreset", presetText } });
+    EXPECT_EQ (installBundle (zip, there.presets, there.kits), juce::StringArray ({ "Tight" }));
+    EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    const auto preset = xml::parseFile (there.presets.getChildFile ("Tight.tbpreset"));
+    ASSERT_NE (preset, nullptr);
+    EXPECT_FALSE (preset->hasAttribute ("kit")) << "its kit was not installed";
+}
+
+TEST_F (Bundles, NestedKitsInstallBelowTheFirstKitThatHoldsThem)
+{
+    const auto zip = zipOf ({ { "kits/A/kit.tbkit", kitText }, { "kits/A/B/kit.tbkit", kitText }, { "kits/A/B/samples/s.wav", "s" } });
+    installBundle (zip, there.presets, there.kits);
+    EXPECT_EQ (filesBelow (there.kits), juce::StringArray ({ "A/B/kit.tbkit", "A/B/samples/s.wav", "A/kit.tbkit" }));
+}
+
+/** The bytes of a file with one change made to them. */
+void patchZip (const juce::File& zip, const std::function<void (juce::MemoryBlock&)>& change)
+{
+    juce::MemoryBlock data;
+    ASSERT_TRUE (zip.loadFileAsData (data));
+    change (data);
+    ASSERT_TRUE (zip.replaceWithData (data.getData(), data.getSize()));
+}
+
+/** Offset of the central directory header of the entry whose name begins with prefix. */
+size_t centralHeaderOf (const juce::MemoryBlock& data, const char* prefix)
+{
+    const auto* b = static_cast<const uint8_t*> (data.getData());
+    for (size_t i = 0; i + 46 < data.getSize(); ++i)
+        if (b[i] == 'P' && b[i + 1] == 'K' && b[i + 2] == 1 && b[i + 3] == 2
+            && std::memcmp (b + i + 46, prefix, std::strlen (prefix)) == 0)
+            return i;
+    ADD_FAILURE() << "no entry " << prefix;
+    return 0;
+}
+
+TEST_F (Bundles, SizesNamesAndCountsFromTheArchiveAreCapped)
+{
+    // An entry holding more than it declares is not written.
+    {
+        const auto zip = zipOf ({ { "kits/Dusty/kit.tbkit", kitText }, { "kits/Dusty/samples/Liar.wav", juce::String::repeatedString ("x", 5000) } });
+        patchZip (zip, [] (juce::MemoryBlock& d)
+        {
+            const auto at = centralHeaderOf (d, "kits/Dusty/samples/Liar");
+            auto* b = static_cast<uint8_t*> (d.getData());
+            b[at + 24] = 10; b[at + 25] = 0; b[at + 26] = 0; b[at + 27] = 0;
+        });
+        installBundle (zip, there.presets, there.kits);
+        EXPECT_TRUE (there.kits.getChildFile ("Dusty/kit.tbkit").existsAsFile());
+        EXPECT_FALSE (there.kits.getChildFile ("Dusty/samples/Liar.wav").exists());
+        there.kits.deleteRecursively();
+        there.kits.createDirectory();
+    }
+    // A name that is not UTF-8 refuses the whole archive, before JUCE's reader makes text of it.
+    {
+        const auto zip = zipOf ({ { "kits/Dusty/kit.tbkit", kitText }, { "presets/Tight.tbpreset", presetText }, { "kits/Dusty/bad-name.wav", "b" } });
+        patchZip (zip, [] (juce::MemoryBlock& d)
+        {
+            const auto at = centralHeaderOf (d, "kits/Dusty/bad-name");
+            static_cast<uint8_t*> (d.getData())[at + 46 + 11] = 0xc3;
+        });
+        EXPECT_FALSE (zipNamesAreSafe (zip));
+        EXPECT_TRUE (installBundle (zip, there.presets, there.kits).isEmpty());
+        EXPECT_TRUE (filesBelow (there.kits).isEmpty());
+    }
+    // More entries than any bundle of ours holds.
+    {
+        std::vector<std::pair<juce::String, juce::String>> many { { "presets/Tight.tbpreset", presetText } };
+        for (int i = 0; i < maxBundleEntries; ++i)
+            many.emplace_back ("kits/Dusty/samples/" + juce::String (i) + ".wav", juce::String());
+        const auto zip = zipOf (many, "many.tembrix");
+        EXPECT_FALSE (zipNamesAreSafe (zip));
+        EXPECT_TRUE (installBundle (zip, there.presets, there.kits).isEmpty());
+    }
+    // Not a ZIP at all, or an empty one.
+    ASSERT_TRUE (bundle ("text.tembrix").replaceWithText ("PK but nothing else"));
+    EXPECT_TRUE (installBundle (bundle ("text.tembrix"), there.presets, there.kits).isEmpty());
+    EXPECT_TRUE (installBundle (zipOf ({}, "empty.tembrix"), there.presets, there.kits).isEmpty());
+    EXPECT_TRUE (installBundle (bundle ("absent.tembrix"), there.presets, there.kits).isEmpty());
+}
+
+TEST_F (Bundles, UnreadablePresetsAreSkippedAndTheOthersInstall)
+{
+    const auto zip = zipOf ({ { "presets/Broken.tbpreset", "plain words, no element at all" }, { "presets/ .tbpreset", presetText },
+                              { "presets/Good.tbpreset", presetText } });
+    EXPECT_EQ (installBundle (zip, there.presets, there.kits), juce::StringArray ({ "Good" }));
+}
+} // namespace
+} // namespace qv::sampler::kits

@@ -1,0 +1,195 @@
+#include "sampler/kits/KitFiles.h"
+#include "sampler/kits/tests/KitsTestSupport.h"
+
+#include "framework/xml/SafeXml.h"
+#include "sampler/dsp/KitText.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace qv::sampler::kits
+{
+namespace
+{
+using kitstest::zoneOn;
+
+struct KitFiles : ::testing::Test
+{
+    kitstest::Folder home { "kitfiles" };
+    juce::File kits = home / "Tembrix Kits";
+    juce::File elsewhere = home / "Elsewhere";
+
+    juce::String wav (const juce::String& rel)
+    {
+        const auto f = elsewhere.getChildFile (rel);
+        EXPECT_TRUE (kitstest::writeWav (f));
+        return f.getFullPathName();
+    }
+    static juce::StringArray pathsOf (const juce::ValueTree& kit)
+    {
+        juce::StringArray paths;
+        for (const auto& child : kit)
+            if (child.hasType ("ZONE"))
+                paths.add (child["path"].toString());
+        return paths;
+    }
+};
+
+TEST_F (KitFiles, SoundsAreCopiedOnceUnderFreeNamesAndStoredInsideTheKit)
+{
+    const auto a = wav ("one/Kick.wav"), b = wav ("two/Kick.wav");
+    std::vector<Zone> zones { zoneOn (36, 36, 1, a), zoneOn (37, 37, 2, a), zoneOn (38, 38, 3, b), zoneOn (40, 40, 4, "starter:kick") };
+    auto preview = zoneOn (0, 0, 5, wav ("Browse.wav"));
+    preview.preview = preview.source = true;
+    zones.push_back (preview);
+
+    const auto save = saveKitFolder (kits, " Drums / . /Dusty ", zones, 2, juce::ValueTree ("STEPS"));
+    ASSERT_TRUE (save.written);
+    EXPECT_EQ (save.name, "Drums/Dusty");
+    EXPECT_EQ (save.missing, 0);
+    const auto samples = kits.getChildFile ("Drums/Dusty/samples");
+    EXPECT_EQ (samples.getNumberOfChildFiles (juce::File::findFiles), 2) << "one copy per file; the preview is never copied";
+    EXPECT_TRUE (samples.getChildFile ("Kick.wav").existsAsFile());
+    EXPECT_TRUE (samples.getChildFile ("Kick 2.wav").existsAsFile());
+    EXPECT_EQ (save.zones[0].path, save.zones[1].path) << "two sounds of one file share its copy";
+
+    const auto xml = xml::parseFile (kits.getChildFile ("Drums/Dusty/kit.tbkit"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("name"), "Drums/Dusty");
+    EXPECT_EQ (xml->getIntAttribute ("mode"), 2);
+    juce::StringArray stored;
+    for (auto* z : xml->getChildWithTagNameIterator ("ZONE"))
+        stored.add (z->getStringAttribute ("path"));
+    EXPECT_EQ (stored, juce::StringArray ({ "kit:samples/Kick.wav", "kit:samples/Kick.wav", "kit:samples/Kick 2.wav", "starter:kick" }));
+    EXPECT_NE (xml->getChildByName ("STEPS"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("SETTINGS"), nullptr);
+
+    // Saving again copies nothing that already lies in the kit.
+    const auto again = saveKitFolder (kits, "Drums/Dusty", save.zones, 2, {});
+    ASSERT_TRUE (again.written);
+    EXPECT_EQ (samples.getNumberOfChildFiles (juce::File::findFiles), 2);
+    EXPECT_TRUE (again.copied.empty());
+}
+
+TEST_F (KitFiles, AKitMovedToAnotherPlaceStillFindsItsSounds)
+{
+    const std::vector<Zone> zones { zoneOn (36, 36, 1, wav ("Snare.wav")) };
+    ASSERT_TRUE (saveKitFolder (kits, "Moving", zones, 0, {}).written);
+    elsewhere.deleteRecursively();
+    const auto moved = home / "Other Machine/Moving";
+    ASSERT_TRUE (moved.getParentDirectory().createDirectory());
+    ASSERT_TRUE (kits.getChildFile ("Moving").moveFileTo (moved));
+
+    const auto tree = readKitTree (moved);
+    ASSERT_TRUE (tree.isValid());
+    const auto paths = pathsOf (tree);
+    ASSERT_EQ (paths.size(), 1);
+    EXPECT_EQ (paths[0], moved.getChildFile ("samples/Snare.wav").getFullPathName());
+    EXPECT_TRUE (juce::File (paths[0]).existsAsFile());
+}
+
+TEST_F (KitFiles, KitPathsResolveOnlyInsideTheirKit)
+{
+    const auto folder = kits.getChildFile ("Hostile");
+    ASSERT_TRUE (folder.getChildFile ("samples").createDirectory());
+    ASSERT_TRUE (kitstest::writeWav (folder.getChildFile ("samples/ok.wav")));
+    ASSERT_TRUE (kitstest::writeWav (home / "secret.wav"));
+    ASSERT_TRUE ((home / "secret.wav").createSymbolicLink (folder.getChildFile ("samples/link.wav"), true));
+    const juce::StringArray hostile { "kit:../../secret.wav", "kit:samples/..\\..\\..\\secret.wav", "kit:/etc/passwd",
+                                      "kit:\\\\host\\share\\a.wav", "kit:\\\\.\\COM1", "kit:C:\\x.wav", "kit:samples/link.wav" };
+    juce::XmlElement root ("KIT");
+    for (const auto& p : hostile)
+        root.createNewChildElement ("ZONE")->setAttribute ("path", p);
+    root.createNewChildElement ("ZONE")->setAttribute ("path", "kit:samples\\ok.wav");
+    ASSERT_TRUE (root.writeTo (folder.getChildFile (kitFileName)));
+
+    const auto paths = pathsOf (readKitTree (folder));
+    ASSERT_EQ (paths.size(), hostile.size() + 1);
+    for (int i = 0; i < hostile.size(); ++i)
+        EXPECT_EQ (paths[i], hostile[i]) << "left unresolved, so its sound is missing";
+    EXPECT_EQ (paths[hostile.size()], folder.getChildFile ("samples/ok.wav").getFullPathName()) << "a backslash separates too";
+}
+
+TEST_F (KitFiles, AFailedSaveSaysSoAndAReaderNeverSeesHalfAKit)
+{
+    std::vector<Zone> zones;
+    for (int i = 0; i < 200; ++i)
+        zones.push_back (zoneOn (i % 128, i % 128, i + 1, "starter:tone"));
+    ASSERT_TRUE (saveKitFolder (kits, "Busy", zones, 1, {}).written);
+    const auto file = kits.getChildFile ("Busy/kit.tbkit");
+
+    // Saves and reads side by side: every read finds the whole kit, old or new.
+    std::atomic<bool> stop { false };
+    std::atomic<int> reads { 0 }, broken { 0 };
+    std::thread reader ([&]
+    {
+        while (! stop.load())
+        {
+            const auto xml = xml::parseFile (file);
+            if (xml == nullptr || xml->getNumChildElements() != 200)
+                ++broken;
+            ++reads;
+        }
+    });
+    for (int round = 0; round < 40; ++round)
+    {
+        zones[0].gain = (float) round;
+        ASSERT_TRUE (saveKitFolder (kits, "Busy", zones, 1, {}).written);
+    }
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+    while (reads.load() < 20 && juce::Time::getMillisecondCounterHiRes() < deadline)
+        std::this_thread::yield();
+    stop = true;
+    reader.join();
+    EXPECT_EQ (broken.load(), 0) << "of " << reads.load() << " reads";
+
+    // A kit file that cannot be written (a folder holding a file stands in its place) is reported.
+    const auto blocked = kits.getChildFile ("Blocked");
+    ASSERT_TRUE (blocked.getChildFile (kitFileName).createDirectory());
+    ASSERT_TRUE (blocked.getChildFile (juce::String (kitFileName) + "/inside").replaceWithText ("x"));
+    EXPECT_FALSE (saveKitFolder (kits, "Blocked", zones, 1, {}).written);
+    EXPECT_FALSE (saveKitFolder (kits, " / .. / ", zones, 1, {}).written) << "a name that cleans to nothing";
+}
+
+TEST_F (KitFiles, AMissingSoundIsCountedAndKeepsItsPath)
+{
+    const std::vector<Zone> zones { zoneOn (36, 36, 1, "/nowhere/Gone.wav"), zoneOn (37, 37, 2, wav ("Here.wav")) };
+    const auto save = saveKitFolder (kits, "Partly", zones, 0, {});
+    ASSERT_TRUE (save.written);
+    EXPECT_EQ (save.missing, 1);
+    EXPECT_EQ (pathsOf (readKitTree (kits.getChildFile ("Partly")))[0], "/nowhere/Gone.wav");
+}
+
+TEST_F (KitFiles, KitListsNamesAndSources)
+{
+    const std::vector<Zone> none;
+    for (const auto* name : { "Drums/Dusty", "Drums/Kit 10", "Drums/kit 9", "Keys" })
+        ASSERT_TRUE (saveKitFolder (kits, name, none, 0, {}).written) << name;
+    ASSERT_TRUE (kits.getChildFile ("Empty Group/Deeper").createDirectory());
+    ASSERT_TRUE (kits.getChildFile ("Keys/Inside").createDirectory());
+
+    EXPECT_EQ (listUserKits (kits), juce::StringArray ({ "Drums/Dusty", "Drums/kit 9", "Drums/Kit 10", "Keys" }));
+    EXPECT_EQ (listKitGroupFolders (kits), juce::StringArray ({ "Drums", "Empty Group", "Empty Group/Deeper" }));
+    EXPECT_TRUE (isUserKit (kits, "Drums/Dusty"));
+    EXPECT_FALSE (isUserKit (kits, "drums/dusty")) << "case counts";
+    EXPECT_FALSE (isUserKit (kits, "Empty Group")) << "a folder without a kit file";
+    EXPECT_FALSE (isUserKit (kits, ""));
+
+    const auto folder = kits.getChildFile ("Listed");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile (kitFileName).replaceWithText (
+        "<KIT><ZONE path=\"kit:samples/Hat.wav\" lo=\"42\"/><ZONE path=\"starter:kick\" lo=\"36\"/>"
+        "<ZONE path=\"/a/Loop.wav\" lo=\"0\" source=\"1\"/><ZONE path=\"/a/Snare.aif\" lo=\"38\" label=\"Crack\"/>"
+        "<ZONE path=\"C:\\b\\Clap.wav\" lo=\"38\"/></KIT>"));
+    const auto sources = readKitSources (folder);
+    ASSERT_EQ (sources.size(), 4u);
+    EXPECT_EQ (sources[0].name, "kick");
+    EXPECT_EQ (sources[0].path, "");
+    EXPECT_EQ (sources[1].name, "Crack");
+    EXPECT_EQ (sources[2].name, "Clap");
+    EXPECT_EQ (sources[3].path, folder.getChildFile ("samples/Hat.wav").getFullPathName());
+}
+} // namespace
+} // namespace qv::sampler::kits
