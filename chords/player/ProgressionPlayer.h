@@ -61,6 +61,14 @@ public:
     void setProgression (const prog::Progression& p);
     void releaseAllNotes (bool sendOffs) noexcept;
     std::vector<int> soundingNotes() const;
+    /** Whether the note sounds, from the same published masks (any thread, allocation-free). */
+    bool isSounding (int note) const noexcept
+    {
+        if (note < 0 || note > 127)
+            return false;
+        const auto mask = note < 64 ? maskLow.load() : maskHigh.load();
+        return ((mask >> (note & 63)) & 1) != 0;
+    }
 
     /** Prepare, reset and bypass: forget every held, sounding and queued note and stop the
         progression; the notes that were sounding get their note-offs at the start of the next
