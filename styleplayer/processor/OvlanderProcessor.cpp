@@ -1,4 +1,5 @@
 #include "styleplayer/processor/OvlanderProcessor.h"
+#include "styleplayer/editor/OvlanderEditor.h"
 
 #include "framework/editguard/ValueLists.h"
 #include "framework/mod/MacroFiles.h"
@@ -82,6 +83,7 @@ OvlanderProcessor::OvlanderProcessor (VerbTypeLink verbType)
     }
 
     midiOut.ensureSize (12296);
+    mergedMidi.ensureSize ((size_t) mergedCapacity);
     chordPlayer.keepChannels = true;
     chordPlayer.takeName = "Ovlander take";
     chordPlayer.tempo.store (tempoBpm.load());
@@ -115,8 +117,7 @@ juce::AudioProcessorParameter* OvlanderProcessor::getBypassParameter() const { r
 
 juce::AudioProcessorEditor* OvlanderProcessor::createEditor()
 {
-    // The product's own panel comes with the editor; until then the host gets the parameter list.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OvlanderEditor (*this);
 }
 
 bool OvlanderProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -22,6 +22,8 @@
 #include "chords/player/ProgressionPlayer.h"
 #include "chords/host/UserProgressions.h"
 #include "framework/audio/ParamJoin.h"
+#include "framework/audio/Ring.h"
+#include "framework/keys/KeyboardState.h"
 #include "framework/editguard/EditGuard.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/mod/Model.h"
@@ -73,6 +75,8 @@ public:
     double ringOutSeconds() const noexcept;
 
     juce::String getPresetName() const;
+    /** The loaded preset's name as the preset page sets it (message thread). */
+    void setPresetName (const juce::String& name);
     mod::Model& macros() noexcept { return *model; }
 
     /** The engine's view of the parameters as the last block read them (audio thread; tests). */
@@ -130,6 +134,10 @@ public:
     EditGuard editGuard;
     std::atomic<float> peakLeft { 0.0f }, peakRight { 0.0f };
     std::atomic<int> soundingNotes { 0 };
+    /** The on-screen keys and the chord pills: their notes join each block's MIDI input. */
+    KeyboardState keyboardState;
+    /** The output for the live view, written while the view shows. */
+    see::Ring ring;
 
     //==========================================================================
     // The audio road (OvlanderRoad.cpp): keys become chords, the strum queue and the progression
@@ -174,9 +182,13 @@ private:
     void restoreOwned (const juce::ValueTree& restored) override;
     bool currentIsUser() const;
 
-    void setPresetName (const juce::String& name);
     juce::String undoLabel() const;
     void restoreUndoLabel (const juce::String& label);
+
+    /** The block's work on the host's MIDI, or on the merge buffer with the on-screen keys in it. */
+    void processEvents (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    static constexpr int mergedCapacity = 32768;
+    juce::MidiBuffer mergedMidi; // reserved in the constructor: the keys' events join the host's here
 
     void readStyleSettings() noexcept;
     void readTempo() noexcept;

@@ -279,6 +279,30 @@ void OvlanderProcessor::renderSlice (float* left, float* right, int n, int from,
 //==============================================================================
 void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // The keys' flags follow the host's notes; the on-screen keys' events join the block in the
+    // merge buffer, whose MIDI out is copied back into the host's buffer. A host block too full
+    // to leave them room there keeps them queued for the next block.
+    keyboardState.processIncoming (midi);
+    if (keyboardState.hasQueuedEvents() && midi.data.size() + KeyboardState::queueSize * 16 <= mergedCapacity)
+    {
+        mergedMidi.clear();
+        mergedMidi.addEvents (midi, 0, -1, 0);
+        keyboardState.mergeInto (mergedMidi, buffer.getNumSamples());
+        processEvents (buffer, mergedMidi);
+        midi.clear();
+        midi.addEvents (mergedMidi, 0, -1, 0);
+    }
+    else
+    {
+        processEvents (buffer, midi);
+    }
+    if (buffer.getNumChannels() > 0)
+        ring.writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0),
+                             buffer.getNumSamples());
+}
+
+void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
     juce::ScopedNoDenormals noDenormals;
     const int total = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();

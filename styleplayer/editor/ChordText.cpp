@@ -1,0 +1,57 @@
+#include "styleplayer/editor/ChordText.h"
+
+#include "chords/Naming.h"
+#include "chords/Vocabulary.h"
+
+namespace qv::styleplayer::text
+{
+int transposeSemitones (float transposeValue) noexcept
+{
+    return juce::jlimit (0, 24, (int) transposeValue) - 12;
+}
+
+juce::String flatName (int pitch)
+{
+    return chords::flatNoteName (chords::pitchClass (pitch));
+}
+
+juce::String spellChordForKey (const juce::String& chordName, int chordMode, int keyRoot)
+{
+    if ((chordMode == 2 || chordMode == 3 || chordMode == 4) && keyRoot >= 0)
+        return chords::spellForKey (chordName, keyRoot);
+    return chordName;
+}
+
+juce::String keyText (int chordKey, int chordScale, int shift)
+{
+    const auto& names = chords::scaleNames();
+    auto t = flatName (chordKey + shift).toUpperCase() + " "
+             + names[juce::jlimit (0, names.size() - 1, chordScale)].toUpperCase();
+    if (shift != 0)
+        t << " (PLAY " << flatName (chordKey).toUpperCase() << ")";
+    return t;
+}
+
+juce::String chordModeStatus (int mode, int chordType, int chordKey, int chordScale, int shift,
+                              const juce::String& progressionName)
+{
+    switch (mode)
+    {
+        case 4:
+            return "PROGRESSION: " + progressionName.toUpperCase() + " IN " + flatName (chordKey + shift).toUpperCase();
+        case 1:
+        {
+            const auto& types = chords::chordTypeNames();
+            return "ONE KEY: " + types[juce::jlimit (0, types.size() - 1, chordType)].toUpperCase();
+        }
+        case 3: return "STAY IN KEY: " + keyText (chordKey, chordScale, shift);
+        case 2: return "KEY CHORDS: " + keyText (chordKey, chordScale, shift);
+        default: break;
+    }
+    if (shift == 0)
+        return {};
+    const int n = std::abs (shift);
+    return juce::String ("TRANSPOSED ") + (shift > 0 ? "UP " : "DOWN ") + juce::String (n)
+           + (n == 1 ? " SEMITONE" : " SEMITONES");
+}
+} // namespace qv::styleplayer::text

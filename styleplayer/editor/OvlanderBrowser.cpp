@@ -1,0 +1,26 @@
+#include "styleplayer/editor/OvlanderBrowser.h"
+
+#include "presetbrowser/FamilyWording.h"
+#include "styleplayer/processor/OvlanderPresetFiles.h"
+#include "styleplayer/processor/OvlanderPresets.h"
+
+namespace qv::styleplayer
+{
+presetbrowser::Traits browserTraits()
+{
+    presetbrowser::Traits t;
+    t.store = presetStore();
+    t.settingsName = "Ovlander";
+    t.factoryNames = factoryPresetNames();
+    for (const auto& s : styleNames())
+        t.categories.add (s.toLowerCase());
+    t.categoryOf = [] (const juce::String& name) {
+        const int index = factoryPresetNames().indexOf (name);
+        return index < 0 ? juce::String ("init") : styleNames()[factoryPresetStyle (index)].toLowerCase();
+    };
+    t.cleanName = [] (const juce::String& typed) { return safeRelativePath (typed); };
+    t.keys = { "f:all", "f:", "u:all", "u:" };
+    t.words = presetbrowser::familyWording ("ovlander");
+    return t;
+}
+} // namespace qv::styleplayer

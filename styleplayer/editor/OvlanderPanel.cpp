@@ -1,0 +1,754 @@
+// The chord/style player's panel: construction (every control, bound to its parameter by id, with
+// its hint) and what the controls do. Layout, painting, the timer, the step row and the macros
+// page are in the other OvlanderPanel*.cpp files.
+
+#include "styleplayer/editor/OvlanderPanel.h"
+
+#include "framework/mod/Model.h"
+#include "framework/params/Parameters.h"
+#include "platform/Shell.h"
+#include "styleplayer/dsp/StyleVoice.h"
+#include "styleplayer/editor/ChordText.h"
+#include "styleplayer/processor/OvlanderPresetFiles.h"
+#include "styleplayer/processor/OvlanderPresets.h"
+#include "uikit/Fonts.h"
+
+#include <cmath>
+
+namespace qv::styleplayer
+{
+const juce::StringArray OvlanderPanel::pageTabNames { "sound", "front", "env", "eq", "mod", "fx", "layers", "chords" };
+
+namespace
+{
+struct KnobEntry
+{
+    const char* id;
+    const char* label;
+    const char* hint;
+};
+
+const KnobEntry knobTable[] = {
+    { "bright", "bright", "how bright the sound is: dark and warm (left) to open (right)" },
+    { "space", "space", "how much room around it: the reverb" },
+    { "colour", "colour", "plain (left) to rich (right): the tine, the clang, the saws" },
+    { "width", "width", "the sound's two sides pulled apart: wider and thicker" },
+    { "bite", "bite", "a ring where the brightness stops: more edge" },
+    { "sweep", "sweep", "each note opens up bright, then settles" },
+    { "velsens", "velocity", "softer playing = softer and darker" },
+    { "rate", "rate", "the sample rate: turn it down (anticlockwise) and the top rolls off" },
+    { "drive", "drive", "a little stress: warm and pushed, then crunchy as it goes up" },
+    { "frontlvl", "level", "how loud the front is, on top of the body" },
+    { "frontlen", "length", "how long the front lasts" },
+    { "attack", "attack", "how it fades in. Slow = a swell" },
+    { "decay", "decay", "how long it takes to settle after the start" },
+    { "sustain", "sustain", "the level held while the key is down" },
+    { "release", "release", "how long it rings on after you let go" },
+    { "vibrato", "vibrato", "a vibrato that creeps in on held notes. Off: a steady pitch" },
+    { "scoop", "scoop", "a chord out of silence starts this far below and slides up into place" },
+    // The scoop and glide shape buttons come here.
+    { "glide", "glide", "each new note slides in from the last one. Off: straight to the note" },
+    { "chorus", "chorus", "the 80s stereo chorus: wide and wobbly" },
+    { "size", "size", "how long the room rings" },
+    { "echo", "echo", "echoes left, right, left, in time with the song" },
+    { "echotime", "time", "how far apart the echoes are, in time with the song. D: dotted" },
+    { "echotype", "type", "ping pong: side to side. stereo: wide. tape: warm and wobbly" },
+    { "echofb", "feedback", "how many times it echoes" },
+    { "echomix", "mix", "dry against echo. 100 %: echo only. AUX on: how much echo" },
+    { "echolow", "low cut", "takes the low end out of the echoes" },
+    { "echohigh", "high cut", "darkens the echoes" },
+    { "verbtype", "verb", "the kind of room: room, hall, plate or a big 80s hall" },
+    { "predelay", "pre delay", "a gap before the room starts: keeps the notes clear" },
+    { "verblow", "low cut", "takes the low end out of the room (less mud)" },
+    { "verbhigh", "high cut", "darkens the room" },
+    { "verbmix", "mix", "dry against room. 100 %: room only. AUX on: how much room" },
+    { "crackle", "crackle", "old record dust: ticks and pops while it plays" },
+    { "filter", "filter", "low pass, a steeper low pass, band pass or high pass" },
+    { "lowcut", "low cut", "takes away everything under this" },
+    { "eqlow", "low", "more or less low end (under 120 hz)" },
+    { "eqmid", "mid", "more or less of the middle, around mid freq" },
+    { "eqmidhz", "mid freq", "where the mid knob works" },
+    { "eqhigh", "high", "more or less top end (over 6 khz)" },
+    { "highcut", "high cut", "takes away everything over this" },
+    { "chordmode", "chords", "one key plays a whole chord: one shape, or the chords of your key" },
+    { "chordtype", "chord", "the chord every key plays: m7 and m9 are the house stabs" },
+    { "chordkey", "key", "the song's key, for key chords and stay in key" },
+    // The scale stepper comes here.
+    { "chordsize", "size", "key chords: plain triads, or 7ths, 9ths, 11ths" },
+    { "basssplit", "split", "bass split: keys under it play single bass notes under your chords" },
+    { "strum", "strum", "rolls each chord up, low to high. Great with plucks" },
+    { "humanize", "humanize", "a chord's notes come in a touch apart, like hands, not all at once" },
+    { "modtype", "type", "tremolo, pan, phaser, or tape: a worn tape's wobble" },
+    { "modrate", "rate", "how fast it moves" },
+    { "moddepth", "depth", "how much it moves. Fully left: off" },
+    { "volume", "volume", "output level (never past 0 dbfs)" },
+};
+
+const char* const shapeNames[] = { "s curve", "straight", "quick", "late" };
+const char* const shapeDescriptions[] = { "lingers low, rises, settles in", "an even slide", "fast, then settles in",
+                                          "stays put, then moves late" };
+const char* const styleDescriptions[] = {
+    "keys: an fm electric piano, struck and fading",
+    "pad: soft saws that swell in and hold",
+    "bell: an fm bell that rings on",
+    "strings: wide saws, slow to swell",
+    "brass: saws that swell open, for stabs",
+    "organ: the 90s house organ, a click then it holds",
+    "lead: 80s and 90s leads, warm sine to retro saw. Try GLIDE and MONO on ENV",
+    "pluck: plucked synth notes, a snap then gone. Great for arps",
+};
+
+void setHint (juce::Component& c, const juce::String& name, const juce::String& text)
+{
+    c.getProperties().set ("hintName", name);
+    c.getProperties().set ("hint", text);
+}
+
+} // namespace
+
+OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
+    : sui::Shell ({ "style", "Ovlander", juce::Colour (accentArgb), {} }, { p.parameters, "bypass", p.history, p.darkMode }),
+      processor (p),
+      libraryAdapter (p),
+      library (libraryAdapter, browserTraits()),
+      echoPower (p.parameters, "echobypass"),
+      roomPower (p.parameters, "verbbypass"),
+      scope (nullptr, p.ring, [&p] { return p.getSampleRate(); })
+{
+    darkShown = processor.darkMode.load();
+    controlLook.setPalette (makeControlPalette (darkShown));
+    for (auto* param : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+            allParams.push_back (ranged);
+    heldNotes.reserve (128);
+    rawValues.reserve (96);
+    knobCache.reserve (64);
+
+    buildControls();
+    buildButtons();
+    wireActions();
+
+    isUserPreset = factoryPresetNames().indexOf (processor.getPresetName()) < 0
+                   && listPresetFiles().contains (processor.getPresetName());
+    libraryAdapter.setUserPreset (isUserPreset);
+    library.onBackgroundMenu = [this] (const juce::MouseEvent& e) { mouseUp (e.getEventRelativeTo (this)); };
+    library.onOpenChanged = [this] (bool) {
+        resized();
+        repaint();
+    };
+    library.mountIn (*this);
+
+    setSize (designWidth, designHeight);
+    resized();
+
+    // The live view, the pup and the keys button.
+    addChildComponent (scope);
+    setHint (seeItButton, "see it", "show what the control you're on does to the sound, live");
+    addAndMakeVisible (seeItButton);
+    keysButton.fontHeight = 11.0f;
+    setHint (keysButton, "keys", "slide out a keyboard: shows every note played, click to play");
+    keysButton.onClick = [this] {
+        if (onKeysClicked)
+            onKeysClicked();
+    };
+    addAndMakeVisible (keysButton);
+    mascot.product = mascot::View::chordPlayer;
+    addChildComponent (mascot);
+    setHint (pupButton, "the pup", "turn the display into the pup: it hops along to what you play");
+    addAndMakeVisible (pupButton);
+    display.onChange = [this] (bool opened) {
+        processor.ring.enabled.exchange (display.live());
+        if (opened)
+            scope.clearTraces();
+        scopeWasShown = pupWasShown = false;
+        resized();
+        repaint();
+    };
+    scope.mode = see::View::Waterfall;
+    scope.title = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
+    scope.hitMs = 1500.0f;
+    scope.levelSeconds = 3.0f;
+    scope.spectrumLowHz = 20.0;
+    scope.spectrumHighHz = 20000.0;
+    scope.flowLowHz = 25.0;
+    scope.flowHighHz = 16000.0;
+
+    refreshCurrentProgression();
+    refreshLanes();
+    refreshMacroMapping();
+    resized();
+
+    midiLearn = sui::MidiLearnUI::create (*this, processor, processor.learner);
+    if (midiLearn != nullptr)
+        midiLearn->onRightClick = [this] (juce::Component* c) {
+            for (const char* id : { "macro1", "macro2", "macro3" })
+                if (auto* k = knob (id); k != nullptr && c == &k->slider)
+                    return true;
+            return false;
+        };
+}
+
+OvlanderPanel::~OvlanderPanel()
+{
+    stopTimer();
+    if (auditioning)
+    {
+        processor.chordPlayer.uiPlay.exchange (false);
+        auditioning = false;
+    }
+    for (const int n : auditionNotes)
+        processor.keyboardState.noteOff (1, n, 0.0f);
+    auditionNotes.clear();
+    processor.ring.enabled.exchange (false);
+    processor.auditionShift.store (0);
+    prompt.close();
+    library.unmountFrom (*this);
+    midiLearn.reset();
+    // Controls that took the control look let go of it before it goes.
+    std::function<void (juce::Component&)> release = [&] (juce::Component& c) {
+        for (auto* child : c.getChildren())
+        {
+            if (&child->getLookAndFeel() == &controlLook)
+                child->setLookAndFeel (nullptr);
+            release (*child);
+        }
+    };
+    release (*this);
+}
+
+//==============================================================================
+sui::Knob* OvlanderPanel::addKnob (const juce::String& id, const juce::String& label, const juce::String& hint)
+{
+    auto k = std::make_unique<sui::Knob> (processor.parameters, id, label, hint);
+    addChildComponent (*k);
+    k->slider.addMouseListener (this, false);
+    auto* raw = k.get();
+    knobs[id] = std::move (k);
+    return raw;
+}
+
+sui::Knob* OvlanderPanel::knobAt (const char* id) const
+{
+    for (const auto& [key, k] : knobCache)
+        if (key == id)
+            return k;
+    auto* k = knob (id);
+    knobCache.emplace_back (id, k);
+    return k;
+}
+
+sui::Knob* OvlanderPanel::knob (const juce::String& id) const
+{
+    const auto it = knobs.find (id);
+    return it != knobs.end() ? it->second.get() : nullptr;
+}
+
+void OvlanderPanel::buildControls()
+{
+    int n = 0;
+    for (const auto& e : knobTable)
+    {
+        addKnob (e.id, e.label, e.hint);
+        if (juce::String (e.id) == "rate")
+            knob ("rate")->slider.getProperties().set ("fromEnd", true);
+        if (++n == 17)
+        {
+            // The curve pickers of the scoop and the glide.
+            for (int group = 0; group < 2; ++group)
+            {
+                auto& buttons = group == 0 ? scoopShapeButtons : glideShapeButtons;
+                const juce::String prefix = group == 0 ? "scoop" : "glide";
+                const char* paramId = group == 0 ? "scoopshape" : "glideshape";
+                for (int s = 0; s < 4; ++s)
+                {
+                    auto* b = buttons.add (new sui::ShapeButton (prefix + ": " + shapeNames[s], {},
+                                                                 "the " + prefix + " " + shapeDescriptions[s]));
+                    for (int k = 0; k <= 30; ++k)
+                    {
+                        const float x = (float) k / 30.0f;
+                        const float px = 6.0f + 46.0f * x, py = 22.0f - 18.0f * shapeCurve (s, x);
+                        if (k == 0)
+                            b->path.startNewSubPath (px, py);
+                        else
+                            b->path.lineTo (px, py);
+                    }
+                    b->onClick = [this, s, paramId, &buttons] {
+                        setParam (paramId, (float) s);
+                        for (int j = 0; j < buttons.size(); ++j)
+                        {
+                            buttons[j]->selected = j == s;
+                            buttons[j]->repaint();
+                        }
+                    };
+                    addChildComponent (b);
+                }
+            }
+        }
+        if (n == 43)
+        {
+            scaleStepper = std::make_unique<sui::Stepper> (processor.parameters, "chordscale", "scale",
+                                                           "the scale your key chords come from: major, minor, the modes and more");
+            addChildComponent (*scaleStepper);
+        }
+    }
+
+    // The layers' knobs; a press on a layer's level knob picks it for the LAYERS page.
+    const auto& names = styleNames();
+    for (int i = 0; i < styleCount; ++i)
+    {
+        const auto name = names[i].toLowerCase();
+        const auto id = "l" + name;
+        addKnob (id, name, "how loud the " + name + " layer is under the main sound. Click to pick it");
+        addKnob (id + "oct", "octave", "the " + name + " layer higher or lower, in octaves");
+        addKnob (id + "pan", "pan", "the " + name + " layer to the left or right");
+        addKnob (id + "tone", "tone", "the " + name + " layer darker or brighter than the rest");
+        knob (id)->addMouseListener (this, true);
+        layerKnobs[(size_t) i] = knob (id);
+    }
+
+    for (int i = 0; i < styleCount; ++i)
+    {
+        auto* box = styleBoxes.add (new StyleBox (names[i].toLowerCase(), {}, styleDescriptions[i]));
+        box->captionSize = 18.0f;
+        styleHints.add (styleDescriptions[i]);
+        box->getProperties().set ("paramId", "style");
+        box->path = StyleBox::stylePath (i);
+        box->onClick = [this, i] { styleClicked (i); };
+        addAndMakeVisible (box);
+    }
+
+    addChildComponent (echoPower);
+    addChildComponent (roomPower);
+    setHint (echoPower, "echo", "the echo on or off (its settings stay)");
+    setHint (roomPower, "room", "the room on or off (its settings stay)");
+
+    setHint (progBar, "progression", "arrows: the next one. The name: all of them. The heart: a favourite");
+    addChildComponent (progBar);
+    setHint (progMenuButton, "progression", "save chords or a take, import MIDI, rename or delete");
+    addChildComponent (progMenuButton);
+    dragPill.label = "drag";
+    dragPill.dragStyle = true;
+    setHint (dragPill, "drag", "drag the progression onto a track: in your key, a chord per its beats");
+    dragPill.makeDragFile = [this] { return writeProgressionDragFile(); };
+    addChildComponent (dragPill);
+}
+
+void OvlanderPanel::buildButtons()
+{
+    struct ButtonEntry
+    {
+        sui::Button* button;
+        const char* hintName;
+        juce::String hint;
+        float height;
+    };
+    const ButtonEntry table[] = {
+        { &layersButton, "layers", "mix other styles in under the main one: keys over a pad, say", 10.5f },
+        { &progressionsButton, "progressions", "chords in order: play, hear, drag, save your own, import MIDI", 10.5f },
+        { &macrosButton, "macros", "three knobs, each turning any controls you map to it", 10.5f },
+        { &macrosOnButton, "macros on", "off: the mapped controls go back to where they sit at 0. Quick a / b", 11.0f },
+        { &saveMacrosButton, "save macros", "keep these three macros (names and what they move) for any preset", 11.0f },
+        { &loadMacrosButton, "load macros", "put ready made or saved macros on this preset", 11.0f },
+        { &stepsButton, "steps", "a lane of steps under each macro, moving what it maps in time", 11.0f },
+        { &knobsButton, "knobs", "the three macro knobs and what each one moves", 11.0f },
+        { &playOnKeysButton, "play on the keys", "on: C plays the first chord, D the second... Off: keys as before", 11.0f },
+        { &progKeyButton, "key", "the key it plays and drags in (the same as KEY on CHORDS)", 11.0f },
+        { &progBassButton, "bass", "adds each chord's root underneath: on PLAY, on the keys and in DRAG", 11.0f },
+        { &progFeelButton, "feel", "how PLAY and DRAG play it: held chords, or highlife chops", 11.0f },
+        { &progDawButton, "with daw", "with the progression on, it plays in time with the DAW", 11.0f },
+        { &progOnceButton, "once", "plays it one time, then stops: to record it at the cursor", 11.0f },
+        { &echoAuxButton, "aux", "on: the dry stays as it is and MIX adds the echo, like an aux send", 9.0f },
+        { &roomAuxButton, "aux", "on: the dry stays as it is and MIX adds the room, like an aux send", 9.0f },
+        { &monoButton, "mono", "one note at a time, no overlaps. With GLIDE it slides", 9.0f },
+        { &mpeButton, "mpe", "for MPE keyboards: each note bends, swells and brightens on its own", 9.0f },
+        { &gridButton, "grid", "what the chords snap to when you move or stretch them", 9.0f },
+        { &lengthButton, "length", "how long the progression is, in bars", 9.0f },
+        { &libraryDawButton, "with daw", "on: when the DAW plays, what you hear here locks to its bars", 9.5f },
+        { &importMidiButton, "import midi", "MIDI files (or a folder of them) into yours", 9.5f },
+        { &libraryPlayButton, "play / stop", "hear the progression picked, or stop it", 10.5f },
+        { &importButton, "import midi", "MIDI files of chords into yours (or drop them on the plugin)", 11.0f },
+        { &resetButton, "reset", "back to the preset as it was (your edit is kept in the browser)", 9.0f },
+    };
+    for (const auto& e : table)
+    {
+        setHint (*e.button, e.hintName, e.hint);
+        e.button->fontHeight = e.height;
+        if (e.button == &layersButton || e.button == &progressionsButton || e.button == &macrosButton)
+            addAndMakeVisible (*e.button);
+        else
+            addChildComponent (*e.button);
+    }
+    resetButton.framed = false;
+    stopProgressionButton.fontHeight = 10.5f;
+    stopProgressionButton.framed = false;
+    stopProgressionButton.hint = "stop the keys playing the progression: they play notes again";
+    setHint (stopProgressionButton, "stop", stopProgressionButton.hint);
+    progressionsButton.addChildComponent (stopProgressionButton);
+
+    for (int m = 0; m < 3; ++m)
+    {
+        auto* k = addKnob (hw::macroId (m), "macro " + juce::String (m + 1),
+                           "turns every control mapped to it. Right-click: rename, save, load");
+        k->slider.getProperties().set ("macroColour", (juce::int64) sui::macroColour (m).getARGB());
+        auto& map = mapButtons[(size_t) m];
+        map.caption = "map";
+        map.colour = sui::macroColour (m);
+        map.filled = true;
+        map.fontHeight = 10.0f;
+        setHint (map, "map", "then click knobs on any tab to add or remove them. Click again when done");
+        addChildComponent (map);
+
+        laneOnButtons[(size_t) m].colour = sui::macroColour (m);
+        const std::pair<sui::Button*, std::pair<const char*, const char*>> lanes[] = {
+            { &laneOnButtons[(size_t) m], { "steps on", "this macro's steps on or off. Right-click a step to split it" } },
+            { &laneRateButtons[(size_t) m], { "step", "how long each step lasts, in time with the song" } },
+            { &laneGlideButtons[(size_t) m], { "glide", "on: slides from step to step. Off: jumps (choppy, gated)" } },
+            { &laneLengthButtons[(size_t) m], { "length", "how many steps before it goes round: odd ones for rhythms across the bar" } },
+        };
+        for (const auto& [b, h] : lanes)
+        {
+            b->fontHeight = 9.0f;
+            setHint (*b, h.first, h.second);
+            addChildComponent (*b);
+        }
+    }
+
+    for (const auto& name : pageTabNames)
+    {
+        auto* tab = pageTabs.add (new SwitchTab (name));
+        tab->fontHeight = 10.5f;
+        tab->framed = false;
+        tab->onClick = [this, name] { showPage (name); };
+        const char* bypass = name == "mod" ? "modbypass" : name == "fx" ? "fxbypass" : name == "layers" ? "layersbypass" : nullptr;
+        if (bypass != nullptr)
+        {
+            tab->isDotLit = [this, bypass] { return paramValue (bypass) < 0.5f; };
+            tab->onDotClick = [this, bypass] {
+                flipParam (bypass);
+                refreshStyleButtons();
+                repaint();
+            };
+        }
+        else if (name == "chords")
+        {
+            tab->isDotLit = [this] { return paramValue ("chordmode") > 0.5f; };
+            tab->onDotClick = [this] {
+                const int c = intParam ("chordmode");
+                if (c < 1)
+                {
+                    setParam ("chordmode", (float) chordModeMemory);
+                }
+                else
+                {
+                    chordModeMemory = c;
+                    setParam ("chordmode", 0.0f);
+                }
+                repaint();
+            };
+        }
+        if (tab->isDotLit)
+            setHint (*tab, name, "the dot: " + name + " on or off, for a quick a / b. The name opens it");
+        addAndMakeVisible (tab);
+    }
+
+    octaveStepper = std::make_unique<sui::Stepper> (processor.parameters, "octave", "octave", "play it higher or lower, in octaves");
+    transposeStepper = std::make_unique<sui::Stepper> (processor.parameters, "transpose", "transpose",
+                                                       "play in one key, hear it in another: +2 plays a c as a d");
+    frontStepper = std::make_unique<sui::Stepper> (processor.parameters, "front", "front", "the short sound at the start of each note");
+    addAndMakeVisible (*octaveStepper);
+    addAndMakeVisible (*transposeStepper);
+    addChildComponent (*frontStepper);
+
+    setHint (playButton, "play", "hold to hear a chord. A progression: click to loop, click to stop");
+    addAndMakeVisible (playButton);
+    addAndMakeVisible (meter);
+}
+
+void OvlanderPanel::wireActions()
+{
+    layersButton.onClick = [this] {
+        togglePage ("LAYERS", pageBeforeLayers);
+        refreshStyleButtons();
+    };
+    macrosButton.onClick = [this] {
+        togglePage ("MACROS", pageBeforeMacros);
+        refreshStyleButtons();
+        refreshProgressionControls();
+        refreshMacroMapping();
+    };
+    progressionsButton.onClick = [this] {
+        togglePage ("PROGRESSIONS", pageBeforeProgressions);
+        refreshStyleButtons();
+        refreshProgressionControls();
+    };
+    stopProgressionButton.onClick = [this] {
+        setParam ("chordmode", 0.0f);
+        refreshProgressionControls();
+    };
+    for (int m = 0; m < 3; ++m)
+    {
+        mapButtons[(size_t) m].onClick = [this, m] { setMappingMacro (mappingMacro == m ? -1 : m); };
+        auto& lane = processor.macros().lanes()[(size_t) m];
+        laneOnButtons[(size_t) m].onClick = [this, &lane] {
+            lane.on.store (! lane.on.load());
+            processor.macros().publishLanes();
+            refreshLanes();
+            repaint();
+        };
+        laneRateButtons[(size_t) m].onClick = [this, &lane] {
+            lane.rate.store ((juce::jlimit (0, 3, lane.rate.load()) + 1) % 4);
+            processor.macros().publishLanes();
+            refreshLanes();
+        };
+        laneGlideButtons[(size_t) m].onClick = [this, &lane] {
+            lane.glide.store (! lane.glide.load());
+            processor.macros().publishLanes();
+            refreshLanes();
+        };
+        laneLengthButtons[(size_t) m].onClick = [this, m] { showLaneLengthMenu (m); };
+    }
+    macrosOnButton.onClick = [this] {
+        flipParam ("macroson");
+        refreshMacroMapping();
+    };
+    saveMacrosButton.onClick = [this] { saveMacrosFlow(); };
+    loadMacrosButton.onClick = [this] { showLoadMacroSetMenu (&loadMacrosButton); };
+    stepsButton.onClick = [this] {
+        stepsMode = true;
+        resized();
+        layoutPageTabs();
+        repaint();
+    };
+    knobsButton.onClick = [this] {
+        stepsMode = false;
+        resized();
+        layoutPageTabs();
+        repaint();
+    };
+    playOnKeysButton.onClick = [this] {
+        const int m = intParam ("chordmode");
+        int next = 4;
+        if (m == 4)
+            next = chordModeBeforeProgression == 4 ? 0 : chordModeBeforeProgression;
+        else
+            chordModeBeforeProgression = m;
+        setParam ("chordmode", (float) next);
+        refreshProgressionControls();
+        refreshMacroMapping();
+        repaint();
+    };
+    progKeyButton.onClick = [this] {
+        juce::PopupMenu menu;
+        for (int k = 0; k < 12; ++k)
+            menu.addItem (k + 1, text::flatName (k), true, k == intParam ("chordkey"));
+        showPopupMenu (menu, &progKeyButton, [this] (int r) {
+            if (r < 1 || r > 12)
+                return;
+            setParam ("chordkey", (float) (r - 1));
+            refreshProgressionControls();
+            repaint();
+        });
+    };
+    progBassButton.onClick = [this] {
+        setParam ("progbass", (float) ((juce::jlimit (0, 2, intParam ("progbass")) + 1) % 3));
+        refreshProgressionControls();
+    };
+    progFeelButton.onClick = [this] {
+        const int f = intParam ("progfeel");
+        setParam ("progfeel", f == 0 ? 1.0f : 0.0f);
+        if (f == 0 && intParam ("progbass") == 0)
+            setParam ("progbass", 1.0f);
+        refreshProgressionControls();
+    };
+    progDawButton.onClick = libraryDawButton.onClick = [this] {
+        flipParam ("progsync");
+        refreshProgressionControls();
+    };
+    progOnceButton.onClick = [this] {
+        flipParam ("progonce");
+        refreshProgressionControls();
+    };
+    echoAuxButton.onClick = [this] { flipParam ("echoaux"); };
+    roomAuxButton.onClick = [this] { flipParam ("verbaux"); };
+    monoButton.onClick = [this] { flipParam ("mono"); };
+    mpeButton.onClick = [this] { flipParam ("mpe"); };
+    gridButton.onClick = [this] { showGridMenu(); };
+    lengthButton.onClick = [this] { showLengthMenu(); };
+    importMidiButton.onClick = importButton.onClick = [this] { library.setOpen (true); };
+    libraryPlayButton.onClick = [this] {
+        auto& preview = processor.chordPlayer.uiPlay;
+        preview.store (! preview.load());
+    };
+
+    playButton.shouldLatch = [this] { return intParam ("chordmode") == 4 || page == "PROGRESSIONS"; };
+    playButton.onStart = [this] { setAuditioning (true); };
+    playButton.onStop = [this] { setAuditioning (false); };
+
+    progBar.onStep = [this] (int delta) {
+        const auto all = processor.allProgressions();
+        if (all.empty())
+            return;
+        const auto& current = processor.currentProgression();
+        int b = 0;
+        for (int i = 0; i < (int) all.size(); ++i)
+            if (all[(size_t) i].genre == current.genre && all[(size_t) i].name == current.name)
+                b = i;
+        const int n = (int) all.size();
+        processor.setProgression (all[(size_t) ((n + b + delta) % n)]);
+        refreshCurrentProgression();
+        refreshProgEditorLabels();
+        repaint();
+    };
+    progBar.onPick = [this] { library.setOpen (true); };
+    progBar.onFavourite = [this] {
+        const auto& current = processor.currentProgression();
+        const auto key = current.genre + "/" + current.name;
+        auto& favourites = processor.library.favouriteProgressions;
+        if (favourites.contains (key))
+            favourites.removeString (key);
+        else
+            favourites.add (key);
+        processor.saveUserProgressions();
+        refreshCurrentProgression();
+    };
+    progMenuButton.onClick = [this] (const juce::MouseEvent&) {
+        juce::PopupMenu menu;
+        menu.addItem (1, "export this progression (.ovprog)");
+        menu.addItem (2, "open the library");
+        showPopupMenu (menu, &progMenuButton, [this] (int r) {
+            if (r == 1)
+            {
+                const auto file = exportProgressions ({ processor.currentProgression() }, processor.currentProgression().name);
+                showStatus ("progressions", file.existsAsFile() ? "exported to " + file.getFileName()
+                                                                : "couldn't write the progression file", 6000);
+            }
+            else if (r == 2)
+            {
+                library.setOpen (true);
+            }
+        });
+    };
+
+    resetButton.onClick = [this] {
+        const auto name = processor.getPresetName();
+        if (isUserPreset)
+        {
+            if (listPresetFiles().contains (name))
+                processor.loadPresetFile (name);
+            return;
+        }
+        const int index = factoryPresetNames().indexOf (name);
+        if (index >= 0)
+            processor.selectProgram (index);
+    };
+    seeItButton.onClick = [this] { display.setLive (! display.live()); };
+    pupButton.onClick = [this] { display.setPup (! display.pup()); };
+    darkSwitch.onChange = [this] (bool dark) { applyDarkMode (dark); };
+}
+
+//==============================================================================
+void OvlanderPanel::showPage (const juce::String& name)
+{
+    page = name.toUpperCase();
+    if (library.isOpen())
+        library.setOpen (false);
+    resized();
+    repaint();
+}
+
+void OvlanderPanel::togglePage (const juce::String& upperName, juce::String& before)
+{
+    if (page == upperName)
+    {
+        showPage (before.isNotEmpty() && before != upperName ? before : juce::String ("sound"));
+        return;
+    }
+    before = page;
+    showPage (upperName);
+}
+
+void OvlanderPanel::styleClicked (int style)
+{
+    if (page != "LAYERS")
+    {
+        for (const auto& [id, value] : styleDefaults (style))
+            if (processor.parameters.getParameter (id) != nullptr)
+                setParam (id, value);
+        return;
+    }
+    toggleLayer (style);
+}
+
+void OvlanderPanel::toggleLayer (int style)
+{
+    if (style == intParam ("style"))
+        return;
+    const auto id = "l" + styleNames()[style].toLowerCase();
+    const float v = processor.parameters.getRawParameterValue (id)->load();
+    float next = 0.0f;
+    if (v > 0.005f)
+        layerLevelMemory[style] = v;
+    else
+        next = layerLevelMemory[style] > 0.005f ? layerLevelMemory[style] : 0.6f;
+    setParam (id, next);
+    if (next > 0.0f)
+    {
+        pickedLayer = style;
+        layerPickedByUser = false;
+        if (paramValue ("layersbypass") > 0.5f)
+            flipParam ("layersbypass");
+    }
+    refreshStyleButtons();
+    resized();
+    repaint();
+}
+
+void OvlanderPanel::setParam (const juce::String& id, float plainValue)
+{
+    if (auto* p = processor.parameters.getParameter (id))
+    {
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (p->convertTo0to1 (p->getNormalisableRange().snapToLegalValue (plainValue)));
+        p->endChangeGesture();
+    }
+}
+
+void OvlanderPanel::flipParam (const juce::String& id)
+{
+    if (auto* p = processor.parameters.getParameter (id))
+    {
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.0f : 1.0f);
+        p->endChangeGesture();
+    }
+}
+
+float OvlanderPanel::paramValue (const char* id) const
+{
+    for (const auto& [key, value] : rawValues)
+        if (key == id)
+            return value != nullptr ? value->load() : 0.0f;
+    auto* raw = processor.parameters.getRawParameterValue (id);
+    rawValues.emplace_back (id, raw);
+    return raw != nullptr ? raw->load() : 0.0f;
+}
+
+int OvlanderPanel::shift() const { return text::transposeSemitones (paramValue ("transpose")); }
+
+void OvlanderPanel::showStatus (const juce::String& title, const juce::String& text, int milliseconds)
+{
+    statusTitle = title;
+    statusText = text;
+    statusUntil = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    repaint (hintArea);
+}
+
+bool OvlanderPanel::isInterestedInFileDrag (const juce::StringArray&) { return true; }
+
+void OvlanderPanel::filesDropped (const juce::StringArray& files, int, int)
+{
+    const int n = library.importDropped (files);
+    if (n == 0)
+        showStatus ("presets", "nothing in it to import", 3000);
+}
+} // namespace qv::styleplayer

@@ -1,0 +1,333 @@
+#pragma once
+
+// OvlanderPanel, the chord/style player's main panel inside the family's window shell (sui::Shell:
+// the header with the logo, the "i" button and the update notice, undo and redo, the preset pill,
+// power and the dark/light switch; the About overlay; the hint line). Every control of every page
+// is built once, hidden, in the constructor; resized() shows and places what the page in `page`
+// needs, paint() draws the rest, and tick() refreshes what the audio thread publishes.
+//
+// Pages: "SOUND", "FRONT", "ENV", "EQ", "MOD", "FX", "LAYERS" and "CHORDS" (the eight small tabs),
+// "MACROS" and "PROGRESSIONS" (the big tabs), and the shared preset page over the whole panel.
+//
+// Files of this panel: OvlanderPanel.cpp (construction and the controls' actions),
+// OvlanderPanelLayout.cpp, OvlanderPanelPaint.cpp (with the page views), OvlanderPanelTimer.cpp
+// (the tick, key detection, the live views, the menus' helper), OvlanderPanelSteps.cpp (the
+// progression's step row, its chord menu and edits) and OvlanderPanelMacros.cpp (the macros
+// page, its menus and the step lanes).
+//
+// Threading contract: message thread only. Of the processor the panel reads the atomics the audio
+// thread publishes (peaks, the sounding notes' masks, the lanes' steps, the playhead, the tempo)
+// and parameters as atomic raw values cached at construction, and sets parameters as one host
+// gesture each. It never waits on the audio thread, and its tick allocates nothing once settled.
+
+#include "chords/KeyFinding.h"
+#include "chords/Theory.h"
+#include "presetbrowser/PresetPage.h"
+#include "styleplayer/editor/OvlanderBrowser.h"
+#include "styleplayer/editor/SmallButtons.h"
+#include "styleplayer/processor/OvlanderProcessor.h"
+#include "uikit/Knob.h"
+#include "uikit/Meter.h"
+#include "uikit/Stepper.h"
+#include "uikit/learn/MidiLearnUI.h"
+#include "uikit/live/View.h"
+#include "uikit/mascot/View.h"
+#include "uikit/window/DisplayBand.h"
+#include "uikit/window/Shell.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace qv::styleplayer
+{
+class OvlanderPanel : public sui::Shell, public juce::DragAndDropContainer, public juce::FileDragAndDropTarget
+{
+public:
+    static constexpr juce::uint32 accentArgb = 0xFF2BB5A0, lightAccentArgb = 0xFF127A6A, amberArgb = 0xFFE8A33D;
+
+    explicit OvlanderPanel (OvlanderProcessor& processor);
+    ~OvlanderPanel() override;
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void tick() override;
+    sui::Hint shownHint() const override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    //==============================================================================
+    // Pages and actions.
+    void showPage (const juce::String& name);
+    void togglePage (const juce::String& upperName, juce::String& before);
+    void toggleLayer (int style);
+    void styleClicked (int style);
+    bool libraryOpen() const noexcept { return library.isOpen(); }
+
+    /** A parameter set to a plain value as one host gesture; flipped as an on/off. */
+    void setParam (const juce::String& id, float plainValue);
+    void flipParam (const juce::String& id);
+    /** A parameter's plain value through a cache of its atomic (0 for an unknown id). */
+    float paramValue (const char* id) const;
+    int intParam (const char* id) const { return (int) paramValue (id); }
+    int shift() const;
+
+    /** A transient message in the hint box: a heading and a sentence until the deadline. */
+    void showStatus (const juce::String& title, const juce::String& text, int milliseconds);
+
+    //==============================================================================
+    // Layout (OvlanderPanelLayout.cpp).
+    void layoutPageTabs();
+    void setSwitchLit (sui::Button& b, bool on, bool dimWhenOff, juce::Colour colour);
+    void applyLookToControls (juce::Component& root);
+    juce::Colour litColour() const;
+
+    struct SectionHeader
+    {
+        juce::Rectangle<float> area;
+        juce::String text;
+    };
+    struct LinkRow
+    {
+        int macro = 0;
+        juce::String paramId;
+        juce::Rectangle<int> removeArea;
+    };
+
+    //==============================================================================
+    // Texts of the chord readout (OvlanderPanelPaint.cpp).
+    juce::String chordModeStatus() const;
+    juce::String chordDegree (const juce::String& chordName) const;
+    juce::String spellChordForKey (const juce::String& chordName) const;
+
+    //==============================================================================
+    // Timer, key detection and live views (OvlanderPanelTimer.cpp).
+    void updateDetectedKey();
+    void showKeyDetectMenu();
+    void applyKeyMenuResult (int result);
+    void setKeyAndScale (int keyNote, int scale);
+    void refreshStyleButtons();
+    int shownLayer() const;
+    bool isLayerOn (int style) const;
+    void setScopeShown (bool on);
+    void setPupShown (bool on);
+    void setAuditioning (bool on);
+    void applyDarkMode (bool dark);
+    /** Every menu that opens under a control: shown asynchronously, the result (0 when
+        dismissed) delivered only while the panel exists. */
+    void showPopupMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> onResult);
+
+    //==============================================================================
+    // The progression's step row, its chord menu and edits (OvlanderPanelSteps.cpp).
+    using Placements = std::vector<chords::prog::Placement>;
+    using TimelineEdit = std::function<void (Placements&, double&)>;
+    using StepsEdit = std::function<void (std::vector<chords::prog::Step>&)>;
+    void paintStepRow (juce::Graphics&);
+    int hitStep (juce::Point<int> p, int& stepIndex) const;
+    double beatAtX (float x) const;
+    double totalBeats() const;
+    bool progEditorMouseUp (const juce::MouseEvent&);
+    void editTimeline (const TimelineEdit& edit);
+    void editProgression (const StepsEdit& edit);
+    static void addStepEdit (Placements& placements, double& total, double start, double length);
+    static void setLengthBars (Placements& placements, double& total, double bars);
+    void refreshProgEditorLabels();
+    void refreshCurrentProgression();
+    void refreshProgressionControls();
+    void showGridMenu();
+    void showLengthMenu();
+    void applyGridChoice (int result);
+    void applyLengthChoice (int result);
+
+    /** The chord menu of a step, and what a pick does. */
+    juce::PopupMenu buildStepMenu (int stepIndex) const;
+    void showStepMenu (int stepIndex);
+    void applyStepMenuChoice (int stepIndex, int choice);
+    static void applyStepChoice (std::vector<chords::prog::Step>& steps, int stepIndex, int choice, bool plainSevenths);
+    juce::String spelledChordName (int keyRoot, int rootOffset, const juce::String& suffix) const;
+    /** The current progression as a MIDI file for the drag pill; empty on failure. */
+    juce::String writeProgressionDragFile();
+    /** Writes the progressions as one .ovprog file in the temporary "Ovlander export" folder. */
+    juce::File exportProgressions (const std::vector<chords::prog::Progression>& list, const juce::String& baseName);
+    static juce::String ovprogLine (const chords::prog::Progression& p);
+
+    //==============================================================================
+    // Macros page (OvlanderPanelMacros.cpp).
+    /** The item ids of the macro-set menu: each range after the one before it, sized by what
+        the menu lists, so no two items share an id however many sets are saved. */
+    struct MacroSetMenuIds
+    {
+        int factoryBase = 1, loadBase = 1, deleteBase = 1, showFolder = 1;
+        int factoryCount = 0, setCount = 0;
+        static MacroSetMenuIds forCounts (int factoryCount, int setCount);
+    };
+    juce::PopupMenu buildMacroSetMenu (MacroSetMenuIds& ids, juce::StringArray& names) const;
+    void showLoadMacroSetMenu (juce::Component* target);
+    void applyMacroSetChoice (const MacroSetMenuIds& ids, const juce::StringArray& names, int result);
+    juce::PopupMenu buildMacroMenu (int macro) const;
+    void showMacroMenu (int macro);
+    void applyMacroMenuChoice (int macro, int result);
+    void renameMacro (int macro);
+    void saveMacrosFlow();
+    void setMappingMacro (int macro);
+    void mapKnob (const juce::String& paramId, bool dragged);
+    void refreshMacroMapping();
+    juce::String controlName (const juce::String& paramId) const;
+    void refreshLanes();
+    void setLaneStepAt (int macro, juce::Point<int> p);
+    juce::PopupMenu buildLaneStepMenu (int macro, int step) const;
+    void showLaneStepMenu (int macro, int step);
+    void applyLaneStepChoice (int macro, int step, int result);
+    void fillStepLane (int macro, int pattern);
+    void showLaneLengthMenu (int macro);
+
+    //==============================================================================
+    OvlanderProcessor& processor;
+    BrowserLibrary libraryAdapter;
+    presetbrowser::PresetPage library;
+    std::function<void()> onKeysClicked;
+    sui::Look controlLook;
+    bool darkShown = true;
+
+    std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
+    sui::Knob* addKnob (const juce::String& paramId, const juce::String& label, const juce::String& hint);
+    sui::Knob* knob (const juce::String& id) const;
+
+    juce::OwnedArray<StyleBox> styleBoxes;
+    juce::StringArray styleHints;
+    float layerLevelMemory[8] {};
+    juce::OwnedArray<SwitchTab> pageTabs;
+    sui::Power echoPower, roomPower;
+    int chordModeMemory = 2;
+    ProgBar progBar;
+    CogButton progMenuButton;
+    ChordPill dragPill;
+
+    int detectedKey = -1, detectedScale = 0, seenKeyListenerVersion = -1, seenKeyListenerChanges = -1;
+    std::vector<chords::KeyGuess> keyGuesses;
+
+    int menuStep = -1, progRowY = 436;
+    double gridBeats = 1.0;
+    int dragStep = -1, dragMode = 0, dragNeighbour = -1;
+    double dragNeighbourStart = 0, dragNeighbourLength = 0, grabOffset = 0, dragStart = 0, dragLength = 0, pressBeat = 0;
+    bool dragMoved = false;
+    double shownPlayhead = -1.0;
+
+    sui::Button gridButton { "grid: 1/4" }, lengthButton { "4 bars" };
+    juce::OwnedArray<sui::ShapeButton> scoopShapeButtons, glideShapeButtons;
+    sui::Button macrosButton { "macros" };
+    std::array<sui::Button, 3> mapButtons;
+    sui::Button macrosOnButton { "macros on" }, saveMacrosButton { "save macros" }, loadMacrosButton { "load macros" };
+    bool stepsMode = false;
+    sui::Button stepsButton { "steps" }, knobsButton { "knobs" };
+    juce::Rectangle<float> pageArea { 320, 510, 480, 70 }, captionArea { 320, 600, 480, 16 };
+    std::vector<SectionHeader> sectionHeaders;
+    std::vector<juce::Rectangle<int>> separators;
+    juce::Component* underlinedTab = nullptr;
+    juce::Component* underlinedMacroMode = nullptr;
+    std::array<sui::Button, 3> laneOnButtons, laneRateButtons, laneLengthButtons, laneGlideButtons;
+    int draggingLane = -1;
+    int shownLaneStep[3] { -2, -2, -2 };
+    juce::String pageBeforeMacros;
+    int mappingMacro = -1, shownMacroVersion = -1;
+    std::vector<LinkRow> linkRows;
+    sui::Button progressionsButton { "progressions" }, stopProgressionButton { "x" }, resetButton { "reset" };
+    sui::Button libraryDawButton { "with daw: on" }, importMidiButton { "import midi" }, libraryPlayButton { "play" };
+    sui::Button playOnKeysButton { "play on the keys" };
+    sui::Button progKeyButton { "key: c" }, progBassButton { "bass: off" }, progFeelButton { "feel: hold" },
+        progDawButton { "with daw: off" }, progOnceButton { "once: off" };
+    sui::Button importButton { "import" };
+    sui::Button echoAuxButton { "aux" }, roomAuxButton { "aux" }, monoButton { "mono" }, mpeButton { "mpe" };
+    juce::String pageBeforeProgressions;
+    int chordModeBeforeProgression = 0;
+    sui::Button layersButton { "layers" };
+    bool layerPickedByUser = false;
+    int pickedLayer = 1;
+    juce::String pageBeforeLayers;
+    juce::String chordText, modeLineText, playedText;
+    std::unique_ptr<sui::Stepper> octaveStepper, frontStepper, transposeStepper, scaleStepper;
+    PlayButton playButton;
+    std::vector<int> auditionNotes;
+    bool auditioning = false;
+    see::View scope;
+    sui::Button seeItButton { "see it" };
+    mascot::View mascot;
+    mascot::FaceButton pupButton;
+    sui::DisplayBand display { seeItButton, pupButton };
+    float pupFollower = 0.0f, pupSinceHit = 1.0f;
+    int pupNoteCount = 0;
+    sui::Meter meter;
+    sui::Button keysButton { "keys" };
+    juce::String page { "SOUND" };
+    bool isUserPreset = false;
+    juce::Rectangle<int> hintArea { 265, 646, 590, 44 };
+    juce::String statusText, statusTitle { "presets" };
+    juce::uint32 statusUntil = 0;
+    std::unique_ptr<sui::MidiLearnUI> midiLearn;
+    presetbrowser::Prompt prompt { *this };
+
+    int quietTicks = 0, tickCount = 0;
+    double viewChecksum = -1.0;
+    bool meterWasShown = false, scopeWasShown = false, pupWasShown = false;
+    int shownScopeMode = 1;
+    juce::String shownScopeTitle;
+    juce::Component* menuTarget = nullptr;
+    bool menuOpen = false;
+
+    static const juce::StringArray pageTabNames;
+
+private:
+    void buildControls();
+    void buildButtons();
+    void wireActions();
+    void layoutPage();
+    void placeBigKnob (const juce::String& id, int cx);
+    void placeKnob (const juce::String& id, int cx, int cy = 431, int radius = 24);
+    void placeShapeRow (juce::OwnedArray<sui::ShapeButton>& buttons, const char* shapeId, const char* amountId,
+                        float threshold, int y);
+    void setCaptionTop (float y) { captionArea = { 320.0f, y, 480.0f, 16.0f }; }
+    void layoutMacrosPage();
+    void layoutProgressionsPage();
+
+    void paintPageView (juce::Graphics&, const sui::Palette&);
+    void paintSound (juce::Graphics&, const sui::Palette&);
+    void paintFront (juce::Graphics&, const sui::Palette&);
+    void paintEnv (juce::Graphics&, const sui::Palette&);
+    void paintEq (juce::Graphics&, const sui::Palette&);
+    void paintMod (juce::Graphics&, const sui::Palette&);
+    void paintLayers (juce::Graphics&, const sui::Palette&);
+    void paintChords (juce::Graphics&, const sui::Palette&);
+    void paintMacros (juce::Graphics&, const sui::Palette&);
+    void paintProgressions (juce::Graphics&, const sui::Palette&);
+    void paintKeyBox (juce::Graphics&, const sui::Palette&);
+    juce::Path filterCurve (float cutoffHz, juce::Rectangle<float> plot) const;
+    float freqToX (float hz, juce::Rectangle<float> plot) const;
+
+    void tickDimming();
+    void tickChordModeControls();
+    double checksum() const;
+    void pressStepRow (const juce::MouseEvent&);
+    void dragStepRow (const juce::MouseEvent&);
+
+    mutable std::vector<std::pair<const char*, std::atomic<float>*>> rawValues;
+    mutable std::vector<std::pair<const char*, sui::Knob*>> knobCache;
+    /** knob() by an id literal, through a cache keyed by the literal's address (no allocation). */
+    sui::Knob* knobAt (const char* id) const;
+    std::array<sui::Knob*, 8> layerKnobs {};
+    int shownStyleStamp = -1, shownModeStamp = -1, shownPupCount = -2, shownProgStamp = -1;
+    juce::String shownProgName, pupStatus;
+    std::vector<int> shownNotes;
+    std::vector<juce::RangedAudioParameter*> allParams;
+    std::vector<int> heldNotes; // reused by the tick
+    juce::String shownPresetName;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvlanderPanel)
+};
+} // namespace qv::styleplayer

@@ -1,0 +1,540 @@
+// The panel's 30 Hz tick and what it keeps up to date: the macro lanes' step marks, the playhead,
+// the key detection, the chord readout, the live view and the pup, the meter, the dimming of
+// controls whose effect is off, the tab dots and the chord-mode controls; the style and layer
+// buttons; the key menu; the menus' helper; the dark/light switch. Once settled, a tick
+// allocates nothing: every text is rebuilt only when what it shows changed.
+
+#include "styleplayer/editor/OvlanderPanel.h"
+
+#include "chords/Naming.h"
+#include "chords/Theory.h"
+#include "framework/mod/Model.h"
+#include "styleplayer/editor/ChordText.h"
+#include "styleplayer/processor/OvlanderPresets.h"
+#include "uikit/Look.h"
+#include "uikit/menus/Menus.h"
+
+#include <cmath>
+
+namespace qv::styleplayer
+{
+void OvlanderPanel::tick()
+{
+    // 1. The output level since the last tick.
+    const float left = processor.peakLeft.exchange (0.0f), right = processor.peakRight.exchange (0.0f);
+    const float level = std::max (left, right);
+    quietTicks = level > 0.0001f ? 0 : quietTicks + 1;
+    const bool heardLately = quietTicks <= 150;
+    const bool open = library.isOpen();
+
+    // 2. The lanes' step marks.
+    if (page == "MACROS" && stepsMode && ! open)
+        for (int j = 0; j < 3; ++j)
+        {
+            const int step = processor.macros().laneStep (j);
+            if (step != shownLaneStep[j])
+            {
+                shownLaneStep[j] = step;
+                repaint (373, 393 + 70 * j, 342, 62);
+            }
+        }
+
+    // 3. The audition shift, and 4. the key the tune is in.
+    processor.auditionShift.store (open ? 0 : 0);
+    updateDetectedKey();
+
+    // 5. The playhead.
+    const double playhead = processor.chordPlayer.displayPosition.load();
+    if (! open && page == "PROGRESSIONS" && (playhead >= 0.0 || shownPlayhead >= 0.0))
+    {
+        shownPlayhead = playhead;
+        repaint (300, progRowY, 500, 84);
+    }
+
+    // 6. Once a second: the library file, when another instance changed it.
+    if (++tickCount % 30 == 0 && processor.reloadIfChanged())
+        refreshCurrentProgression();
+
+    // 8. A progression that stopped by itself releases the play button.
+    if (processor.chordPlayer.stoppedSignal.exchange (false))
+        playButton.release();
+
+    // 10. The style tiles.
+    const int style = intParam ("style");
+    for (int i = 0; i < styleBoxes.size(); ++i)
+        if (styleBoxes[i]->selected != (i == style))
+        {
+            styleBoxes[i]->selected = i == style;
+            styleBoxes[i]->repaint();
+        }
+    refreshStyleButtons();
+
+    // 11. The chord readout.
+    heldNotes.clear();
+    for (int n = 0; n < 128; ++n)
+        if (processor.chordPlayer.isSounding (n))
+            heldNotes.push_back (n);
+    if (! heldNotes.empty() && heldNotes != shownNotes)
+    {
+        shownNotes = heldNotes;
+        const int s = shift();
+        const auto name = spellChordForKey (chords::nameNotes (heldNotes));
+        juce::String played;
+        if (s != 0)
+        {
+            auto lowered = heldNotes;
+            for (auto& n : lowered)
+                n -= s;
+            played = chords::nameNotes (lowered);
+        }
+        if (name != chordText || played != playedText)
+        {
+            chordText = name;
+            playedText = played;
+            repaint (27, 434, 208, 96);
+        }
+    }
+    {
+        const int stamp = ((((intParam ("chordmode") * 64 + intParam ("chordtype")) * 16 + intParam ("chordkey")) * 16
+                            + intParam ("chordscale")) * 32) + shift() + 16;
+        if (stamp != shownModeStamp || shownProgName != processor.currentProgression().name)
+        {
+            shownModeStamp = stamp;
+            shownProgName = processor.currentProgression().name;
+            const auto line = chordModeStatus();
+            if (line != modeLineText)
+            {
+                modeLineText = line;
+                repaint (27, 434, 208, 96);
+            }
+        }
+    }
+
+    // 12. The live view.
+    if (display.live() && ! open)
+    {
+        int mode = see::View::Waterfall;
+        const char* title = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
+        for (const auto& [id, k] : knobs)
+            if (k->isVisible() && k->isMouseOverOrDragging (true))
+            {
+                static const juce::StringArray spectral { "bright", "bite", "colour", "width", "chorus", "frontlvl" };
+                if (spectral.contains (id))
+                {
+                    mode = see::View::Spectrum;
+                    title = "THE SOUND'S FREQUENCIES, LIVE";
+                }
+                else
+                {
+                    mode = see::View::Levels;
+                    title = "THE LEVEL, NOTE BY NOTE";
+                }
+                break;
+            }
+        if (heardLately || mode != shownScopeMode || shownScopeTitle != title || ! scopeWasShown)
+        {
+            if (mode != shownScopeMode || shownScopeTitle != title)
+            {
+                shownScopeMode = mode;
+                shownScopeTitle = title;
+                scope.mode = mode;
+                scope.title = title;
+            }
+            scope.pull();
+            scope.repaint();
+        }
+    }
+    scopeWasShown = display.live() && ! open;
+
+    // 13. The pup.
+    if (display.pup() && ! open && (heardLately || ! pupWasShown))
+    {
+        pupSinceHit += 1.0f / 30.0f;
+        const int n = processor.soundingNotes.load();
+        const bool hit = level > 0.02f && (level > pupFollower * 1.4f + 0.02f || n > pupNoteCount) && pupSinceHit > 0.2f;
+        pupNoteCount = n;
+        if (hit)
+            pupSinceHit = 0.0f;
+        pupFollower = std::max (pupFollower * 0.9f, level);
+        mascot::Pulse pulse;
+        pulse.level = juce::jlimit (0.0f, 1.0f, level * 1.4f);
+        pulse.beat = hit;
+        pulse.effort = hit ? juce::jlimit (0.0f, 1.0f, level * 1.3f) : 0.0f;
+        const int count = level > 0.003f ? n : -1;
+        if (count != shownPupCount)
+        {
+            shownPupCount = count;
+            pupStatus = count < 0 ? juce::String ("PRESS PLAY OR PLAY SOME KEYS")
+                               : juce::String (count) + (count == 1 ? " NOTE" : " NOTES");
+        }
+        pulse.status = pupStatus;
+        mascot.tick (pulse, 1.0f / 30.0f);
+    }
+    pupWasShown = display.pup() && ! open;
+
+    // 14. The meter.
+    if (heardLately || ! meterWasShown)
+        meter.setLevels (left, right);
+    meterWasShown = meter.isShowing();
+
+    // 15. The centre follows every value it draws.
+    const double c = checksum();
+    if (c != viewChecksum && ! open)
+    {
+        viewChecksum = c;
+        repaint (265, 382, 590, 264);
+    }
+
+    tickDimming();
+
+    // 17. The tab dots.
+    for (auto* tab : pageTabs)
+        if (tab->isDotLit)
+        {
+            const bool lit = tab->isDotLit();
+            static const juce::Identifier shownOn ("shownOn");
+            const auto shown = tab->getProperties()[shownOn];
+            if (shown.isVoid() || (bool) shown != lit)
+            {
+                tab->getProperties().set (shownOn, lit);
+                tab->repaint();
+            }
+        }
+
+    tickChordModeControls();
+
+    // 19. The hint line (the shell took the hint under the mouse) and the status's deadline.
+    if (statusText.isNotEmpty() && juce::Time::getMillisecondCounter() >= statusUntil)
+    {
+        statusText.clear();
+        repaint (hintArea);
+    }
+    if (mappingMacro >= 0 && processor.macros().linksVersion() != shownMacroVersion)
+        refreshMacroMapping();
+
+    // 20. The preset name and the edit state.
+    library.tick();
+}
+
+double OvlanderPanel::checksum() const
+{
+    double c = shift() * 13.0 + processor.chordPlayer.tempo.load() * 7.0 + processor.chordPlayer.displayPosition.load() * 17.0
+               + processor.macros().linksVersion() * 19.0 + page.hashCode() * 0.001;
+    int i = 1;
+    for (auto* p : allParams)
+        c += p->getValue() * (double) (i++ % 97 + 1);
+    if (page == "MACROS")
+        for (int j = 0; j < 3; ++j)
+        {
+            const auto& lane = processor.macros().lanes()[(size_t) j];
+            c += lane.length.load() * 3.0 + lane.rate.load() * 5.0 + (lane.on.load() ? 11.0 : 0.0);
+            for (int s = 0; s < 16; ++s)
+                c += lane.first[(size_t) s].load() * (s + 1) * (j + 2);
+        }
+    return c;
+}
+
+void OvlanderPanel::tickDimming()
+{
+    setSwitchLit (echoAuxButton, paramValue ("echoaux") > 0.5f, false, juce::Colour());
+    setSwitchLit (roomAuxButton, paramValue ("verbaux") > 0.5f, false, juce::Colour());
+    setSwitchLit (monoButton, paramValue ("mono") > 0.5f, false, juce::Colour());
+    setSwitchLit (mpeButton, paramValue ("mpe") > 0.5f, false, juce::Colour());
+    if (processor.mpeAutoNotice.exchange (false) && paramValue ("mpe") < 0.5f)
+        setParam ("mpe", 1.0f);
+
+    const bool fxOff = paramValue ("fxbypass") > 0.5f;
+    const bool echoOff = fxOff || paramValue ("echobypass") > 0.5f;
+    const bool roomOff = fxOff || paramValue ("verbbypass") > 0.5f;
+    const bool echoSilent = paramValue ("echo") <= 0.005f || echoOff;
+    const bool roomSilent = paramValue ("space") <= 0.005f || roomOff;
+    const bool modOff = paramValue ("modbypass") > 0.5f;
+    const auto dim = [] (juce::Component* c, bool off) {
+        if (c != nullptr)
+        {
+            const float a = off ? 0.35f : 1.0f;
+            if (c->getAlpha() != a)
+                c->setAlpha (a);
+        }
+    };
+    const bool frontOff = paramValue ("frontlvl") <= 0.005f;
+    dim (knobAt ("frontlen"), frontOff);
+    dim (frontStepper.get(), frontOff);
+    dim (&echoAuxButton, echoSilent);
+    dim (&roomAuxButton, roomSilent);
+    dim (knobAt ("echo"), echoOff);
+    for (const char* id : { "echomix", "echotime", "echotype", "echofb", "echolow", "echohigh" })
+        dim (knobAt (id), echoSilent);
+    for (const char* id : { "verbmix", "size", "verbtype", "predelay", "verblow", "verbhigh" })
+        dim (knobAt (id), roomSilent);
+    dim (knobAt ("space"), roomOff);
+    dim (knobAt ("chorus"), fxOff);
+    dim (knobAt ("crackle"), fxOff);
+    const bool modSilent = paramValue ("moddepth") <= 0.005f || modOff;
+    dim (knobAt ("modtype"), modSilent);
+    dim (knobAt ("modrate"), modSilent);
+    dim (knobAt ("moddepth"), modOff);
+    dim (&echoPower, fxOff);
+    dim (&roomPower, fxOff);
+}
+
+void OvlanderPanel::tickChordModeControls()
+{
+    const int m = intParam ("chordmode");
+    const auto full = [] (juce::Component* c, bool on) {
+        if (c != nullptr && c->getAlpha() != (on ? 1.0f : 0.35f))
+            c->setAlpha (on ? 1.0f : 0.35f);
+    };
+    full (knobAt ("chordtype"), m == 1);
+    full (knobAt ("chordkey"), m >= 2 && m <= 4);
+    full (scaleStepper.get(), m == 2 || m == 3);
+    full (knobAt ("chordsize"), m == 2);
+    full (knobAt ("basssplit"), m != 0);
+    if (page == "CHORDS" && ! library.isOpen() && progBar.isVisible() != (m == 4))
+        resized();
+    refreshProgressionControls();
+}
+
+//==============================================================================
+void OvlanderPanel::updateDetectedKey()
+{
+    auto& player = processor.chordPlayer;
+    player.pollCatchers();
+    if (player.listenerChanges == seenKeyListenerVersion && player.keyListener.changes == seenKeyListenerChanges)
+        return;
+    seenKeyListenerVersion = player.listenerChanges;
+    seenKeyListenerChanges = player.keyListener.changes;
+
+    const int oldKey = detectedKey, oldScale = detectedScale;
+    const size_t oldGuesses = keyGuesses.size();
+    keyGuesses.clear();
+    const auto& caught = player.keyListener.caught;
+    if (caught.size() >= 3)
+    {
+        int root = -1, scale = 0;
+        if (chords::keyOfChords (caught, root, scale))
+        {
+            detectedKey = root;
+            detectedScale = scale;
+        }
+    }
+    else
+    {
+        detectedKey = -1;
+        keyGuesses = chords::rankKeys (player.keyListener.history, player.msClock.load());
+        if (! keyGuesses.empty())
+        {
+            detectedKey = keyGuesses.front().root;
+            detectedScale = keyGuesses.front().scale;
+        }
+    }
+    if (detectedKey != oldKey || detectedScale != oldScale || keyGuesses.size() != oldGuesses)
+        repaint (juce::Rectangle<int> (27, 434, 208, 24).getIntersection (getLocalBounds()));
+}
+
+void OvlanderPanel::showKeyDetectMenu()
+{
+    if (detectedKey < 0)
+        return;
+    if (keyGuesses.empty())
+    {
+        setKeyAndScale (detectedKey, detectedScale);
+        return;
+    }
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("the key your tune is likely in");
+    for (int i = 0; i < (int) keyGuesses.size(); ++i)
+    {
+        const auto& guess = keyGuesses[(size_t) i];
+        juce::String itemText = chords::spellForKey (text::flatName (guess.root), guess.root)
+                                + (guess.scale == 1 ? " minor" : " major");
+        if (i == 0)
+            itemText << "  (most likely)";
+        else if (guess.relative)
+            itemText << "  (the same notes)";
+        menu.addItem (i + 1, itemText, true, false);
+    }
+    menu.addSeparator();
+    menu.addItem (100, "listen again (start a new tune)");
+    juce::Component::SafePointer<OvlanderPanel> safe (this);
+    const auto area = localAreaToGlobal (juce::Rectangle<int> (27, 434, 208, 24));
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area), [safe] (int result) {
+        if (safe != nullptr)
+            safe->applyKeyMenuResult (result);
+    });
+}
+
+void OvlanderPanel::applyKeyMenuResult (int result)
+{
+    if (result <= 0)
+        return;
+    if (result == 100)
+    {
+        processor.chordPlayer.keyListener.reset();
+        detectedKey = -1;
+        keyGuesses.clear();
+        repaint();
+        return;
+    }
+    if (result <= (int) keyGuesses.size())
+        setKeyAndScale (keyGuesses[(size_t) result - 1].root, keyGuesses[(size_t) result - 1].scale);
+}
+
+void OvlanderPanel::setKeyAndScale (int keyNote, int scale)
+{
+    const int t = juce::jlimit (0, 24, intParam ("transpose"));
+    setParam ("chordkey", (float) chords::pitchClass (keyNote - (t - 12)));
+    setParam ("chordscale", (float) scale);
+    repaint();
+}
+
+//==============================================================================
+bool OvlanderPanel::isLayerOn (int style) const
+{
+    static const char* const ids[] = { "lkeys", "lpad", "lbell", "lstrings", "lbrass", "lorgan", "llead", "lpluck" };
+    return style >= 0 && style < 8 && paramValue (ids[style]) > 0.005f;
+}
+
+int OvlanderPanel::shownLayer() const
+{
+    const int main = intParam ("style");
+    if (pickedLayer != main && (layerPickedByUser || isLayerOn (pickedLayer)))
+        return pickedLayer;
+    for (int i = 0; i < 8; ++i)
+        if (i != main && isLayerOn (i))
+            return i;
+    return main == 1 ? 0 : 1;
+}
+
+void OvlanderPanel::refreshStyleButtons()
+{
+    const int main = intParam ("style");
+    const bool bypass = paramValue ("layersbypass") > 0.5f;
+    const bool onLayersPage = page == "LAYERS";
+    int on = 0, stamp = (main * 2 + (bypass ? 1 : 0)) * 2 + (onLayersPage ? 1 : 0);
+    for (int i = 0; i < 8; ++i)
+        if (isLayerOn (i) && i != main)
+            stamp |= 1 << (8 + i);
+    const auto& names = styleNames();
+    for (int i = 0; i < 8; ++i)
+    {
+        const bool layerOn = isLayerOn (i) && i != main;
+        if (layerOn)
+            ++on;
+        if (auto* k = layerKnobs[(size_t) i])
+        {
+            const float a = (i == main || bypass) ? 0.35f : 1.0f;
+            if (k->getAlpha() != a)
+                k->setAlpha (a);
+        }
+    }
+    auto& shownStamp = shownStyleStamp;
+    const bool lightMode = ! look.palette.dark;
+    stamp = stamp * 2 + (lightMode ? 1 : 0);
+    if (shownStamp == stamp + 1)
+        return;
+    shownStamp = stamp + 1;
+
+    juce::StringArray layersOn;
+    for (int i = 0; i < 8; ++i)
+    {
+        const bool flag = i != main && ! bypass && isLayerOn (i);
+        if (i != main && isLayerOn (i))
+            layersOn.add (names[i].toLowerCase());
+        auto* box = styleBoxes[i];
+        juce::String hintText = styleHints[i];
+        if (onLayersPage)
+            hintText = i == main ? "the main sound: click the others to layer them under it"
+                                 : "click: " + names[i].toLowerCase() + " on or off, layered under the main sound";
+        if (box->layered != flag || box->hint != hintText)
+        {
+            box->layered = flag;
+            box->hint = hintText;
+            box->repaint();
+        }
+    }
+    juce::String caption = "layers";
+    const int n = layersOn.size();
+    if (n > 0)
+    {
+        const auto list = n <= 2 ? layersOn.joinIntoString (" + ") : juce::String (n);
+        caption = bypass ? "layers off: " + list : (n <= 2 ? "layers: " + list : "layers: " + juce::String (n) + " on");
+    }
+    if (caption != layersButton.caption)
+    {
+        layersButton.caption = caption;
+        layoutPageTabs();
+    }
+    juce::Colour colour;
+    if (n > 0 && ! bypass)
+        colour = juce::Colour (amberArgb);
+    else if (onLayersPage)
+        colour = litColour();
+    if (colour != layersButton.colour || layersButton.on || layersButton.filled || layersButton.framed)
+    {
+        layersButton.on = layersButton.filled = layersButton.framed = false;
+        layersButton.colour = colour;
+        layersButton.repaint();
+    }
+    juce::ignoreUnused (on);
+}
+
+//==============================================================================
+void OvlanderPanel::showPopupMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> onResult)
+{
+    juce::Component::SafePointer<OvlanderPanel> safe (this);
+    menuTarget = target;
+    menuOpen = true;
+    sui::showToggleMenu (menu, target, [safe, onResult] (int result) {
+        if (safe == nullptr)
+            return;
+        safe->menuOpen = false;
+        safe->menuTarget = nullptr;
+        if (onResult)
+            onResult (result);
+    });
+}
+
+void OvlanderPanel::setScopeShown (bool on) { display.setLive (on); }
+
+void OvlanderPanel::setPupShown (bool on) { display.setPup (on); }
+
+void OvlanderPanel::setAuditioning (bool on)
+{
+    auto& player = processor.chordPlayer;
+    if (! on)
+    {
+        if (auditioning)
+        {
+            player.uiPlay.store (false);
+            auditioning = false;
+        }
+        for (const int n : auditionNotes)
+            processor.keyboardState.noteOff (1, n, 0.0f);
+        auditionNotes.clear();
+        return;
+    }
+    // A progression (chords on the keys, or the progressions page) is previewed; otherwise the
+    // chord that middle C plays sounds while the button is held.
+    if (intParam ("chordmode") == 4 || page == "PROGRESSIONS")
+    {
+        player.uiPlay.store (true);
+        auditioning = true;
+        return;
+    }
+    auditionNotes = { 60 };
+    for (const int n : auditionNotes)
+        processor.keyboardState.noteOn (1, n, 0.8f);
+}
+
+void OvlanderPanel::applyDarkMode (bool dark)
+{
+    setDarkMode (dark);
+    darkShown = dark;
+    controlLook.setPalette (makeControlPalette (dark));
+    applyLookToControls (*this);
+    sendLookAndFeelChange();
+    resized();
+    repaint();
+}
+} // namespace qv::styleplayer
