@@ -1,8 +1,17 @@
 #include "sampler/dsp/Preview.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 namespace qv::sampler
 {
-Preview::Preview() : juce::Thread ("Tembrix preview") { startThread(); }
+Preview::Preview() : juce::Thread ("Tembrix preview")
+{
+    formats.registerBasicFormats();
+    ringAudio.clear();
+    startThread();
+}
 
 Preview::~Preview()
 {
@@ -11,9 +20,274 @@ Preview::~Preview()
     stopThread (stopTimeoutMs);
 }
 
+void Preview::play (const juce::String& file)
+{
+    {
+        const juce::ScopedLock hold (lock);
+        path = file;
+        hasFile.store (file.isNotEmpty());
+        // Not streamed yet: until the thread has written it all, the audio road keeps asking.
+        if (file.isNotEmpty())
+            finished.store (false);
+        requested.fetch_add (1);
+    }
+    wake.signal();
+}
+
+void Preview::stop() { play ({}); }
+
+bool Preview::isPlaying() const
+{
+    const juce::ScopedLock hold (lock);
+    return path.isNotEmpty()
+           && ! (acknowledged.load() == requested.load() && ! audible.load() && finished.load());
+}
+
+void Preview::setOutputRate (double rate) noexcept
+{
+    outputRate.store (rate > 0.0 ? rate : 48000.0);
+}
+
+bool Preview::isActive() const noexcept
+{
+    return audible.load (std::memory_order_relaxed)
+           || (hasFile.load (std::memory_order_relaxed)
+               && ! (acknowledged.load() == requested.load() && finished.load()));
+}
+
+//==============================================================================
+// The thread.
+
+bool Preview::superseded (int request) const noexcept
+{
+    return threadShouldExit() || requested.load() != request;
+}
+
 void Preview::run()
 {
     while (! threadShouldExit())
-        wake.wait (idleWaitMs);
+    {
+        busy.store (true);
+        const int request = requested.load();
+        if (request != acknowledged.load())
+        {
+            // The audio thread has not yet faded out and emptied the ring for this request.
+            busy.store (false);
+            wake.wait (2);
+            continue;
+        }
+        juce::String file;
+        {
+            const juce::ScopedLock hold (lock);
+            file = path;
+        }
+        if (file.isEmpty())
+        {
+            busy.store (false);
+            wake.wait (idleWaitMs);
+            continue;
+        }
+
+        finished.store (false);
+        const juce::File f (file);
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        if (f.existsAsFile())
+            reader.reset (formats.createReaderFor (f));
+        if (reader != nullptr && reader->lengthInSamples > 0 && reader->sampleRate > 0.0 && reader->numChannels > 0)
+            stream (*reader, request);
+        reader.reset();
+
+        // A file given up for a newer request is not what the audio thread waits for.
+        if (! superseded (request))
+            finished.store (true);
+        busy.store (false);
+        while (! superseded (request))
+            wake.wait (idleWaitMs);
+    }
+}
+
+void Preview::stream (juce::AudioFormatReader& reader, int request)
+{
+    const double c = reader.sampleRate / outputRate.load();
+    const juce::int64 length = reader.lengthInSamples;
+    const int fadeLength = std::max (1, (int) (fadeSeconds * reader.sampleRate));
+    const juce::int64 fadeStart = length - fadeLength;
+
+    // The interpolators' input: what the last block left unread, then the new block.
+    constexpr int carryRoom = 16;
+    juce::AudioBuffer<float> input (2, readFrames + carryRoom);
+    juce::AudioBuffer<float> converted (2, (int) std::ceil ((readFrames + carryRoom) / c) + 8);
+    juce::LagrangeInterpolator interpolators[2];
+    for (auto& i : interpolators)
+        i.reset();
+    int carried = 0;
+
+    for (juce::int64 position = 0; position < length && ! superseded (request);)
+    {
+        const int n = (int) std::min<juce::int64> (readFrames, length - position);
+        juce::AudioBuffer<float> block (input.getArrayOfWritePointers(), 2, carried, n);
+        if (! reader.read (&block, 0, n, position, true, reader.numChannels > 1))
+            block.clear();
+        if (reader.numChannels == 1)
+            block.copyFrom (1, 0, block, 0, 0, n);
+        // The file ends with a 5 ms fade, so a sound cut off in the middle never clicks.
+        for (int i = 0; i < n; ++i)
+        {
+            const juce::int64 frame = position + i;
+            if (frame >= fadeStart)
+            {
+                const float g = (float) (length - 1 - frame) / (float) fadeLength;
+                block.setSample (0, i, block.getSample (0, i) * g);
+                block.setSample (1, i, block.getSample (1, i) * g);
+            }
+        }
+        position += n;
+
+        // Convert what is there, keeping a few frames back so the interpolators never read past
+        // the end; their state runs on from block to block.
+        const int available = carried + n;
+        const int outFrames = std::max (0, (int) std::floor ((available - 2) / c));
+        int used = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            used = interpolators[ch].process (c, input.getReadPointer (ch), converted.getWritePointer (ch), outFrames);
+        used = std::min (used, available);
+        carried = available - used;
+        for (int ch = 0; ch < 2; ++ch)
+            std::memmove (input.getWritePointer (ch), input.getReadPointer (ch) + used, sizeof (float) * (size_t) carried);
+
+        if (! writeToRing (converted.getReadPointer (0), converted.getReadPointer (1), outFrames, request))
+            return;
+    }
+}
+
+bool Preview::writeToRing (const float* left, const float* right, int n, int request)
+{
+    for (int done = 0; done < n;)
+    {
+        if (superseded (request))
+            return false;
+        const int room = ring.getFreeSpace();
+        if (room <= 0)
+        {
+            wake.wait (5);
+            continue;
+        }
+        const int count = std::min (room, n - done);
+        int start1, size1, start2, size2;
+        ring.prepareToWrite (count, start1, size1, start2, size2);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float* from = (ch == 0 ? left : right) + done;
+            if (size1 > 0)
+                ringAudio.copyFrom (ch, start1, from, size1);
+            if (size2 > 0)
+                ringAudio.copyFrom (ch, start2, from + size1, size2);
+        }
+        ring.finishedWrite (size1 + size2);
+        done += size1 + size2;
+    }
+    return true;
+}
+
+//==============================================================================
+// The audio thread.
+
+void Preview::pull (float* left, float* right, int n, float direction) noexcept
+{
+    const float step = direction / (float) (outputRate.load (std::memory_order_relaxed) * fadeSeconds);
+    int start1, size1, start2, size2;
+    ring.prepareToRead (n, start1, size1, start2, size2);
+    int k = 0;
+    for (const auto [start, size] : { std::pair { start1, size1 }, std::pair { start2, size2 } })
+    {
+        const float* l = ringAudio.getReadPointer (0, 0) + start;
+        const float* r = ringAudio.getReadPointer (1, 0) + start;
+        for (int i = 0; i < size; ++i, ++k)
+        {
+            fade = juce::jlimit (0.0f, 1.0f, fade + step);
+            left[k] = l[i] * gain * fade;
+            right[k] = r[i] * gain * fade;
+        }
+    }
+    const int read = size1 + size2;
+    for (; k < n; ++k)
+        left[k] = right[k] = 0.0f;
+    audible.store (read > 0 && fade > 0.0f, std::memory_order_relaxed);
+    if (read < n)
+        fade = 0.0f; // the ring ran dry: audio that returns fades in again
+    ring.finishedRead (read);
+}
+
+void Preview::mixChunk (float* left, float* right, int n) noexcept
+{
+    bool pulled = false;
+    const int s = requested.load();
+    bool skip = false;
+    if (s != seen)
+    {
+        if (fade > 0.0f)
+        {
+            // Fade the old audition out before anything else.
+            pull (scratch[0], scratch[1], n, -1.0f);
+            pulled = true;
+        }
+        else if (busy.load())
+        {
+            // The thread is still writing for the old request.
+            audible.store (false, std::memory_order_relaxed);
+            skip = true;
+        }
+        else
+        {
+            ring.reset();
+            seen = s;
+            primed = false;
+            acknowledged.store (s);
+        }
+    }
+    if (! pulled && ! skip)
+    {
+        if (! primed)
+        {
+            const int ready = ring.getNumReady();
+            if (ready < preRollFrames && ! finished.load())
+                skip = true;
+            else
+                primed = ready > 0;
+            if (! primed)
+                skip = true;
+            if (skip)
+                audible.store (false, std::memory_order_relaxed);
+        }
+        if (! skip)
+        {
+            pull (scratch[0], scratch[1], n, 1.0f);
+            pulled = true;
+        }
+    }
+    if (! pulled)
+        for (auto& side : scratch)
+            std::fill (side, side + n, 0.0f);
+
+    if (right != nullptr)
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = juce::jlimit (-1.0f, 1.0f, left[i] + scratch[0][i]);
+            right[i] = juce::jlimit (-1.0f, 1.0f, right[i] + scratch[1][i]);
+        }
+    else
+        for (int i = 0; i < n; ++i)
+            left[i] = juce::jlimit (-1.0f, 1.0f, left[i] + 0.5f * (scratch[0][i] + scratch[1][i]));
+}
+
+void Preview::mixInto (float* left, float* right, int numFrames) noexcept
+{
+    if (left == nullptr)
+        return;
+    for (int done = 0; done < numFrames; done += chunkFrames)
+    {
+        const int n = std::min (chunkFrames, numFrames - done);
+        mixChunk (left + done, right != nullptr ? right + done : nullptr, n);
+    }
 }
 } // namespace qv::sampler

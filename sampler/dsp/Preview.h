@@ -1,29 +1,85 @@
 #pragma once
 
-// The browser's preview player thread ("Tembrix preview"). The processor starts it with the
-// instance and stops it last of the workers; the player that streams a browsed file to the audio
-// thread through a lock-free ring moves in here with the browser.
+// The preview player: a sample file heard before it becomes a sound. Its thread ("Tembrix
+// preview") decodes the file, converts it to the output rate and streams it into a lock-free
+// ring; the audio thread mixes the ring into the main output at a fixed gain, with 5 ms fades
+// whenever the audition starts, stops or changes, once 4096 frames are waiting (or the whole of a
+// shorter file).
 //
-// Threading contract: constructed and destroyed on the message thread; the thread waits on its
-// event at most 50 ms at a time, so a stop is seen at once. The audio thread never calls it.
+// Threading contract:
+// - Message thread: play, stop, isPlaying and setOutputRate; never waits for the other threads.
+// - The critical section guards only the path; the audio thread never takes it.
+// - requested, acknowledged, finished, audible, busy, hasFile and the output rate are atomics.
+//   Every play or stop raises requested; the audio thread fades out, waits until the thread is
+//   not busy, empties the ring and acknowledges; only then does the thread write for that
+//   request. So the ring's writer (the thread) and the one who empties it (the audio thread)
+//   never work on it at once, and the ring itself is single-producer single-consumer.
+// - Audio thread: isActive and mixInto (and pull); no decoding, allocation or lock there.
+// - The thread waits on its event at most 50 ms at a time, so a stop is seen at once.
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <atomic>
 
 namespace qv::sampler
 {
 class Preview : private juce::Thread
 {
 public:
+    static constexpr float gain = 0.7f;
+    static constexpr int ringFrames = 131072;
+    static constexpr int preRollFrames = 4096;
+    static constexpr int readFrames = 4096;
+    static constexpr int chunkFrames = 256;
+    static constexpr double fadeSeconds = 0.005;
     static constexpr int idleWaitMs = 50;
     static constexpr int stopTimeoutMs = 4000;
 
     Preview();
     ~Preview() override;
 
+    /** Message thread: audition this file, replacing any other (empty: stop). */
+    void play (const juce::String& path);
+    /** Message thread: end the audition. */
+    void stop();
+    /** Message thread: whether to show the audition as playing. */
+    bool isPlaying() const;
+    /** Message thread, while no audio runs (the processor's prepare, after stop). */
+    void setOutputRate (double rate) noexcept;
+
+    /** Audio thread: the audition still needs blocks rendered (sounding, or about to). */
+    bool isActive() const noexcept;
+    /** Audio thread: adds the audition to the output, after all other processing, each result
+        clamped to -1..1; right null: a mono output, which takes the mean of the two sides. */
+    void mixInto (float* left, float* right, int numFrames) noexcept;
+    /** Audio thread: up to n ring frames times the gain and the fade into left and right (the
+        rest 0), the fade moving by direction (+1 in, -1 out) over 5 ms. */
+    void pull (float* left, float* right, int n, float direction) noexcept;
+
 private:
     void run() override;
+    void stream (juce::AudioFormatReader& reader, int request);
+    bool writeToRing (const float* left, const float* right, int n, int request);
+    bool superseded (int request) const noexcept;
+    void mixChunk (float* left, float* right, int n) noexcept;
 
+    juce::AudioFormatManager formats;
+    mutable juce::CriticalSection lock;
+    juce::String path;
     juce::WaitableEvent wake;
+
+    std::atomic<int> requested { 0 }, acknowledged { 0 };
+    std::atomic<double> outputRate { 48000.0 };
+    std::atomic<bool> finished { true }, audible { false }, busy { false }, hasFile { false };
+
+    juce::AbstractFifo ring { ringFrames };
+    juce::AudioBuffer<float> ringAudio { 2, ringFrames };
+
+    // Audio thread.
+    int seen = 0;
+    bool primed = false;
+    float fade = 0.0f;
+    float scratch[2][chunkFrames] {};
 
     JUCE_DECLARE_NON_COPYABLE (Preview)
 };

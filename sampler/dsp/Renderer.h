@@ -1,31 +1,47 @@
 #pragma once
 
 // The worker that makes time-stretched copies of sounds that follow the host tempo, on its own
-// thread ("Tembrix stretch"). Requests wait in a first-in-first-out queue and results in a list,
-// both under the renderer's own lock; the processor's timer hands requests in and collects the
-// results on the message thread.
+// thread ("Tembrix stretch"). It knows nothing of zones or tempo: one sample and one length ratio
+// in, a new sample out, smooth (the whole sound stretched, pitch kept) or beats (each hit cut out
+// and put at its new time, hits kept sharp). Requests wait in a first-in-first-out queue and
+// results in a list; the processor's timer hands requests in and collects the results.
 //
-// Threading contract: request, takeResults and pending take the lock briefly on the message
-// thread; the worker takes it to pick the next request and to file a result. The audio thread
-// never calls anything here. The stretch itself arrives with the stretcher: until then a request
-// is answered with no sample, which leaves the zone playing its unstretched sound.
+// Threading contract: one critical section guards the queue, the name being rendered and the
+// results. request, takeResults and pending take it briefly on the message thread; the worker
+// takes it to pick the next request and to file a result, never during a render. The source
+// sample is shared read-only; a result is seen by nobody before it is filed. The audio thread
+// never calls anything here. The destructor asks a render in progress to give up between chunks.
 
 #include "sampler/dsp/Sample.h"
 
 #include <juce_core/juce_core.h>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace qv::sampler
 {
 struct RenderRequest
 {
-    juce::String key;  // path, "|", ratio with 4 decimals, "|", warp
-    SamplePtr sample;
-    double ratio = 1.0; // output length over input length
-    int warp = 0;       // 0 smooth, 1 beats
+    juce::String soundName; // the result is filed under it: path, "|", ratio with 4 decimals, "|", warp
+    SamplePtr sample;       // the source, never null
+    double ratio = 1.0;     // output length over input length
+    int kind = 0;           // 1 beats, anything else smooth
 };
+
+/** The stretch's fixed seed, so that a render is the same every time. */
+constexpr int renderSeed = 12345;
+
+/** The whole source stretched to round(length x ratio) frames (at least 1), pitch kept, with its
+    analysis carried over: tempo divided by the ratio, hits moved by it, overviews and half-rate
+    copies made again. shouldStop, asked between chunks, abandons it (null). */
+SamplePtr renderSmooth (const Sample& source, double ratio, const std::function<bool()>& shouldStop = {});
+
+/** Each hit (onsets of strength 0.2 or more, at least 30 ms apart) played from its new start:
+    cut to its new slot with a 4 ms fade (the last one runs to the end); when the ratio lengthens
+    the sound, the smooth render fills the slot after the hit, crossfaded over its last 10 ms. */
+SamplePtr renderBeats (const Sample& source, double ratio, const std::function<bool()>& shouldStop = {});
 
 class Renderer : private juce::Thread
 {
@@ -36,10 +52,13 @@ public:
     Renderer();
     ~Renderer() override;
 
-    /** Message thread: queues a request unless one with the same key waits already. */
-    void request (RenderRequest r);
-    /** Message thread: the results finished since the last call, in the order they were made. */
+    /** Message thread: queues a render and returns at once. Dropped when a request of that name
+        waits already or is being rendered (the earlier one stays), and when its turn comes with
+        its source held by nothing else (the sound it was for is gone). */
+    void request (RenderRequest&& job);
+    /** Message thread: the results filed since the last call, in the order they were made. */
     std::vector<NamedSample> takeResults();
+    /** Requests waiting, the one being rendered included. */
     int pending() const;
 
 private:
@@ -48,6 +67,7 @@ private:
     juce::CriticalSection lock;
     juce::WaitableEvent wake;
     std::deque<RenderRequest> queue;
+    juce::String current;
     std::vector<NamedSample> results;
 
     JUCE_DECLARE_NON_COPYABLE (Renderer)
