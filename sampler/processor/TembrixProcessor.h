@@ -172,6 +172,58 @@ public:
     void unbindStepRows();
     int stepRowChanges = 0;
 
+    //==============================================================================
+    // Presets, kits, slices, parts and key placing on disk and in the kit (message thread; the
+    // file and model work is sampler/kits, the processor side is TembrixKits.cpp). Each kit edit
+    // is one undo step; none of them shows a message but through setStatus.
+    bool loadPreset (const juce::String& relName);
+    bool savePreset (const juce::String& relName);
+    juce::String copyPresetToFolder (int factoryIndex, const juce::String& userRelName, const juce::String& folder, bool move);
+    bool swapPresetEdits();
+    void restoreParamState (const juce::ValueTree& tree);
+
+    bool loadKit (const juce::File& folder, const juce::String& name);
+    bool loadUserKit (const juce::String& relName);
+    bool saveKit (const juce::File& parent, const juce::String& name, bool grooveKit);
+    bool saveKitWithPreset (const juce::String& relName);
+    void applyKitSettings (const juce::ValueTree& tree);
+    void keepAsPreviousKit();
+    bool swapToPreviousKit();
+
+    int parentZoneIndex (int zone) const;
+    std::vector<double> findSlices (const Zone& zone) const;
+    int sliceOnKeys (int zone);
+    juce::MidiFile slicesMidiFile (int zone) const;
+    juce::String writeSlicesMidi (int zone) const;
+
+    int makeSoundFromTake (int zone, double from, double to);
+    int addPartAsSound (int zone, double from, double to, int key, bool replace);
+    int moveSoundKeys (int zone, int fromKey, int toKey, bool copy);
+    void setSoundTempo (int zone, float bars, float bpm);
+    void setZoneOverride (int zone, int slot, float value);
+    void clearZoneOverride (int zone, int slot);
+    juce::String suggestKitName() const;
+    void setZoneOutput (int zone, int output);
+
+    int pickedZoneKey() const;
+    juce::Array<int> zonesOnKey (int key) const;
+    void setZoneKeys (int zone, int keyA, int keyB);
+    void putSoundOnKey (int zone, int key);
+    void spreadSound (int zone, int lowKey, int highKey, int root);
+    void claimKeyRange (int keyA, int keyB, int keepId);
+    int setPreviewZone (const juce::String& path);
+    void dropPreviewZones();
+
+    /** The song's tempo the kit edits measure loops against, 20..999 bpm. */
+    double songTempo() const;
+    /** Set while a preset loads its kit: the kit's stored settings are not applied over it. */
+    bool kitFromPreset = false;
+    /** The kit an install replaced while it was edited (empty name: none). */
+    std::vector<Zone> previousZones;
+    juce::String previousKitName, previousKitBase;
+    /** A sound the panel may offer to chop once its sample is in (0: none). */
+    int32_t chopQuestionId = 0;
+
     /** The undo history's hooks: the state that is not parameters as eight lines of text, and
         that text applied back (only what differs from the present state is touched). */
     juce::String undoLabel();

@@ -1,0 +1,234 @@
+// The kit, preset, slice, part and key operations as the processor makes them: what they install,
+// pick and say, and that each kit edit is one undo step.
+
+#include "sampler/kits/KitFiles.h"
+#include "sampler/kits/PresetFiles.h"
+#include "sampler/kits/tests/KitsTestSupport.h"
+#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/UserFolders.h"
+
+#include "framework/xml/SafeXml.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::sampler
+{
+namespace
+{
+using kitstest::zoneOn;
+
+struct ProcessorKits : ::testing::Test
+{
+    void SetUp() override
+    {
+        kitsTestRoot = (home / "Tembrix Kits").getFullPathName();
+        presetsTestRoot = (home / "Tembrix Presets").getFullPathName();
+        p = std::make_unique<TembrixProcessor>();
+    }
+    void TearDown() override
+    {
+        p.reset();
+        kitsTestRoot = presetsTestRoot = {};
+    }
+    float plain (const char* id) const { return p->parameters.getRawParameterValue (id)->load(); }
+    void setPlainValue (const char* id, float v) { p->setPlain (id, v); }
+    juce::File presetFile (const juce::String& rel) const { return home / ("Tembrix Presets/" + rel + ".tbpreset"); }
+    /** A loop with its sample in memory, on every key. */
+    static Zone loopZone (double seconds, const juce::String& path = "/loops/Break.wav")
+    {
+        auto z = zoneOn (0, 127, 0, path);
+        z.sample = kitstest::makeSample (seconds, 48000.0, [] (int, double t) { return kitstest::sine (110.0, t); });
+        return z;
+    }
+
+    kitstest::Folder home { "processor" };
+    std::unique_ptr<TembrixProcessor> p;
+};
+
+TEST_F (ProcessorKits, APresetIsSavedUnderItsCleanedNameAndKeepsLevelBypassAndMode)
+{
+    setPlainValue ("attack", 250.0f);
+    ASSERT_TRUE (p->savePreset ("  Drums / . /  Kick "));
+    EXPECT_EQ (p->presetName, "Drums/Kick");
+    const auto xml = xml::parseFile (presetFile ("Drums/Kick"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PARAMS");
+    EXPECT_EQ (xml->getStringAttribute ("full"), "1");
+    EXPECT_FALSE (p->savePreset (" / .. / ")) << "a name that cleans to nothing";
+
+    setPlainValue ("attack", 5.0f);
+    setPlainValue ("volume", -12.0f);
+    setPlainValue ("mode", 2.0f);
+    ASSERT_TRUE (p->loadPreset ("Drums/Kick"));
+    EXPECT_NEAR (plain ("attack"), 250.0f, 0.5f);
+    EXPECT_NEAR (plain ("volume"), -12.0f, 0.01f) << "the level is never a preset's";
+    EXPECT_NEAR (plain ("mode"), 2.0f, 0.01f);
+    EXPECT_EQ (p->presetName, "Drums/Kick");
+
+    for (const auto* refused : { "Missing", "../Tembrix Presets/Drums/Kick", "/etc/passwd" })
+        EXPECT_FALSE (p->loadPreset (refused)) << refused;
+    ASSERT_TRUE (presetFile ("Other").replaceWithText ("<KIT/>"));
+    EXPECT_FALSE (p->loadPreset ("Other")) << "a root other than PARAMS";
+}
+
+TEST_F (ProcessorKits, LoadingAnotherPresetKeepsTheEditsForTheSwap)
+{
+    setPlainValue ("attack", 100.0f);
+    ASSERT_TRUE (p->savePreset ("A"));
+    setPlainValue ("attack", 300.0f);
+    ASSERT_TRUE (p->savePreset ("B"));
+    EXPECT_FALSE (p->swapPresetEdits()) << "nothing remembered yet";
+
+    ASSERT_TRUE (p->loadPreset ("A"));
+    setPlainValue ("attack", 150.0f); // A, edited
+    ASSERT_TRUE (p->loadPreset ("B"));
+    EXPECT_NEAR (plain ("attack"), 300.0f, 0.5f);
+    ASSERT_TRUE (p->swapPresetEdits());
+    EXPECT_EQ (p->presetName, "A");
+    EXPECT_NEAR (plain ("attack"), 150.0f, 0.5f) << "the edited A is back";
+    EXPECT_FALSE (p->swapPresetEdits()) << "B was not edited, so nothing took A's place";
+}
+
+TEST_F (ProcessorKits, PresetsCopiedIntoAFolderTakeTheNextFreeName)
+{
+    ASSERT_TRUE (p->savePreset ("Pad"));
+    ASSERT_TRUE (p->savePreset ("Pads/Pad"));
+    ASSERT_TRUE (p->savePreset ("Pads/Pad 2"));
+    EXPECT_EQ (p->copyPresetToFolder (-1, "Pad", "Pads", false), "Pads/Pad 3");
+    EXPECT_EQ (p->copyPresetToFolder (-1, "Pads/Pad", "Pads", true), "Pads/Pad") << "already there";
+    EXPECT_TRUE (presetFile ("Pads/Pad").existsAsFile());
+    EXPECT_EQ (p->copyPresetToFolder (-1, "Gone", "Pads", false), "");
+
+    // A factory copy holds the program's values and defaults elsewhere, but the untouched
+    // parameters as they are now.
+    setPlainValue ("attack", 777.0f);
+    setPlainValue ("volume", -20.0f);
+    const auto name = p->copyPresetToFolder (3, {}, "Factory", false);
+    EXPECT_EQ (name, "Factory/Pluck");
+    const auto tree = juce::ValueTree::fromXml (*xml::parseFile (presetFile (name)));
+    auto valueOf = [&tree] (const char* id) { return (float) tree.getChildWithProperty ("id", id)["value"]; };
+    EXPECT_NE (valueOf ("attack"), 777.0f);
+    EXPECT_NEAR (valueOf ("volume"), -20.0f, 0.01f);
+    EXPECT_EQ (p->copyPresetToFolder (99, {}, "Factory", false), "");
+}
+
+TEST_F (ProcessorKits, SavedKitsLoadBackAndSayWhatIsMissing)
+{
+    const auto snare = home / "sounds/Snare.wav";
+    ASSERT_TRUE (kitstest::writeWav (snare));
+    p->setZones ({ zoneOn (38, 38, 0, snare.getFullPathName()), zoneOn (40, 40, 0, "/nowhere/Gone.wav") });
+    ASSERT_TRUE (p->saveKit (kits::userKitsFolder(), "Drums/Dusty", false));
+    EXPECT_EQ (p->statusText(), "saved the kit Dusty. 1 missing sounds couldn't be copied");
+    EXPECT_EQ (p->kitName, "Drums/Dusty");
+    EXPECT_TRUE (p->zones()[0].path.startsWith (kits::userKitsFolder().getFullPathName())) << "the kit now plays from its folder";
+    EXPECT_FALSE (p->isKitEdited());
+
+    p->setZones ({});
+    ASSERT_TRUE (p->loadUserKit ("Drums/Dusty"));
+    EXPECT_EQ (p->statusText(), "loaded the kit Dusty. 1 sounds are missing");
+    ASSERT_EQ (p->zones().size(), 2u);
+    EXPECT_EQ (p->zones()[0].path, (home / "Tembrix Kits/Drums/Dusty/samples/Snare.wav").getFullPathName());
+    EXPECT_FALSE (p->loadUserKit ("Drums/Nothing"));
+    EXPECT_FALSE (p->loadUserKit ("../../x"));
+
+    ASSERT_TRUE (p->saveKit (kits::userKitsFolder(), "Grooves/One", true));
+    EXPECT_EQ (p->statusText(), "saved the groove kit One. 1 missing sounds left out");
+    EXPECT_EQ (p->kitName, "Drums/Dusty") << "a groove kit leaves the live kit alone";
+}
+
+TEST_F (ProcessorKits, AKitSavedWithItsPresetBringsItsSettingsButNotTheLevel)
+{
+    p->setZones ({ zoneOn (36, 36, 0, "starter:kick") });
+    setPlainValue ("attack", 420.0f);
+    ASSERT_TRUE (p->saveKitWithPreset ("Mine"));
+    EXPECT_EQ (p->statusText(), "saved: Mine");
+    EXPECT_TRUE (kits::presetHasKit (kits::userPresetsFolder(), "Mine"));
+
+    setPlainValue ("attack", 10.0f);
+    setPlainValue ("volume", -30.0f);
+    ASSERT_TRUE (p->loadUserKit ("Mine"));
+    EXPECT_NEAR (plain ("attack"), 420.0f, 0.5f);
+    EXPECT_NEAR (plain ("volume"), -30.0f, 0.01f);
+    EXPECT_EQ (p->presetName, "Mine");
+
+    // Loaded through its preset, the kit comes along and its own settings are not laid over.
+    p->setZones ({});
+    setPlainValue ("attack", 10.0f);
+    ASSERT_TRUE (p->loadPreset ("Mine"));
+    EXPECT_EQ (p->zones().size(), 1u);
+    EXPECT_EQ (p->kitName, "Mine");
+}
+
+TEST_F (ProcessorKits, SlicesGoOnTheKeysAsOneUndoStep)
+{
+    auto loop = loopZone (2.0);
+    loop.bpm = 120.0f;
+    loop.chopBy = 0;
+    loop.chopStep = 2;
+    loop.chopKey = 36;
+    p->setZones ({ loop });
+    p->history.clear();
+    EXPECT_EQ (p->sliceOnKeys (0), 16);
+    EXPECT_EQ (p->statusText(), "16 slices on C1 to D#2");
+    EXPECT_EQ (p->zones().size(), 17u);
+    EXPECT_TRUE (p->zones()[(size_t) p->getZoneList().pickedZone].source) << "the source is picked";
+    ASSERT_TRUE (qtest::pumpUntil ([this] { return p->history.canUndo(); }, 20000));
+    p->history.undo();
+    EXPECT_EQ (p->zones().size(), 1u);
+
+    const auto path = p->writeSlicesMidi (0);
+    EXPECT_TRUE (path.endsWith ("Break slices.mid")) << path;
+    EXPECT_TRUE (juce::File (path).existsAsFile());
+}
+
+TEST_F (ProcessorKits, PartsTakesAndOutputsThroughTheProcessor)
+{
+    p->setZones ({ loopZone (1.0, "/loops/Drum Loop 03.wav") });
+    const int part = p->addPartAsSound (0, 0.0, 0.25, 36, false);
+    ASSERT_EQ (part, 1);
+    EXPECT_EQ (p->statusText(), "a part of Drum Loop 03 on C1, Drum Loop 03 kept as a source");
+    EXPECT_EQ (p->lastKey, 36);
+
+    const int take = p->makeSoundFromTake (0, 0.0, 1.0);
+    ASSERT_GE (take, 0);
+    EXPECT_EQ (p->zones()[(size_t) take].lo, 0);
+    EXPECT_TRUE (p->statusText().startsWith ("made a sound from Drum Loop 03, its note A1")) << p->statusText();
+
+    const std::pair<int, int> outputs[] = { { 16, 15 }, { -1, 0 }, { 7, 7 } };
+    for (const auto& [asked, got] : outputs)
+    {
+        p->setZoneOutput (0, asked);
+        EXPECT_EQ (p->zones()[0].out, got) << asked;
+    }
+}
+
+TEST_F (ProcessorKits, SoundsOnKeysAndTheBrowsingSound)
+{
+    p->setZones ({ zoneOn (36, 60, 0), zoneOn (42, 44, 0), zoneOn (45, 55, 0), zoneOn (40, 50, 0), zoneOn (0, 10, 0, "/a/Open Hat.wav") });
+    const int keep = p->zones()[3].id;
+    p->claimKeyRange (40, 50, keep);
+    ASSERT_EQ (p->zones().size(), 4u);
+    EXPECT_EQ (p->zones()[0].hi, 39);
+    EXPECT_EQ (p->zones()[1].lo, 51);
+    EXPECT_EQ (p->zones()[2].lo, 40);
+
+    p->putSoundOnKey (3, 60);
+    EXPECT_EQ (p->statusText(), "Open Hat now plays on C3");
+    EXPECT_EQ (p->zones()[3].choke, 1);
+    EXPECT_EQ (p->zonesOnKey (60).size(), 1);
+
+    const auto wav = home / "Browse.wav";
+    ASSERT_TRUE (kitstest::writeWav (wav));
+    const int first = p->setPreviewZone (wav.getFullPathName());
+    const int second = p->setPreviewZone (wav.getFullPathName());
+    EXPECT_EQ (first, 4);
+    EXPECT_EQ (second, 4) << "the second browsing sound takes the first one's place";
+    EXPECT_EQ (p->setPreviewZone ((home / "none.wav").getFullPathName()), -1);
+    ASSERT_TRUE (p->saveKit (kits::userKitsFolder(), "With Preview", false));
+    EXPECT_EQ (kits::readKitSources (kits::userKitsFolder().getChildFile ("With Preview")).size(), 4u) << "never stored";
+    EXPECT_FALSE (kits::userKitsFolder().getChildFile ("With Preview/samples/Browse.wav").exists()) << "never copied";
+    p->dropPreviewZones();
+    EXPECT_EQ (p->zones().size(), 4u);
+}
+} // namespace
+} // namespace qv::sampler

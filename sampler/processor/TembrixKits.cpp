@@ -1,0 +1,578 @@
+// The processor's side of the kit and preset files, slicing, parts and key placing: what needs
+// the parameter tree, the edit guard, the undo history or the live kit. The file and model work
+// itself is sampler/kits; these install what it makes, one undo step per edit, and say what
+// happened through the status line.
+//
+// Threading: message thread only, under the kit's lock where the kit is read or replaced.
+
+#include "sampler/processor/TembrixProcessor.h"
+
+#include "framework/presets/Presets.h"
+#include "platform/Folders.h"
+#include "sampler/dsp/KitText.h"
+#include "sampler/dsp/KitTranspose.h"
+#include "sampler/dsp/SoundModes.h"
+#include "sampler/import/SoundInfo.h"
+#include "sampler/kits/DropOrder.h"
+#include "sampler/kits/KeyPlacing.h"
+#include "sampler/kits/KitFiles.h"
+#include "sampler/kits/Parts.h"
+#include "sampler/kits/PresetFiles.h"
+#include "sampler/kits/Slicing.h"
+#include "sampler/processor/FactoryPresets.h"
+#include "sampler/processor/TembrixLoading.h"
+#include "sampler/processor/TembrixParameters.h"
+#include "sampler/processor/UserFolders.h"
+
+#include <algorithm>
+
+namespace qv::sampler
+{
+namespace
+{
+const char* const keptIds[] = { "volume", "bypass", "mode" };
+
+bool isFactoryPresetName (const juce::String& name)
+{
+    return std::any_of (factoryPresets().begin(), factoryPresets().end(), [&name] (const FactoryPreset& p) { return p.name == name; });
+}
+
+/** A preset never changes the output level, the bypass or the play mode. */
+struct KeptValues
+{
+    explicit KeptValues (juce::AudioProcessorValueTreeState& tree) : parameters (tree)
+    {
+        for (size_t i = 0; i < std::size (keptIds); ++i)
+            if (auto* p = parameters.getParameter (keptIds[i]))
+                values[i] = p->getValue();
+    }
+    void putBack()
+    {
+        for (size_t i = 0; i < std::size (keptIds); ++i)
+            if (auto* p = parameters.getParameter (keptIds[i]); p != nullptr && values[i] >= 0.0f)
+                p->setValueNotifyingHost (values[i]);
+    }
+    juce::AudioProcessorValueTreeState& parameters;
+    float values[std::size (keptIds)] = { -1.0f, -1.0f, -1.0f };
+};
+
+juce::String lastPart (const juce::String& name) { return name.fromLastOccurrenceOf ("/", false, false); }
+
+presets::Store userStore() { return kits::presetStore (kits::userPresetsFolder()); }
+
+bool isHatName (const juce::String& name)
+{
+    const int kind = soundinfo::kindFromName (name);
+    return kind == soundinfo::closedHat || kind == soundinfo::openHat;
+}
+} // namespace
+
+//==============================================================================
+// Presets.
+
+bool TembrixProcessor::loadPreset (const juce::String& relName)
+{
+    const undo::EditScope step (&history);
+    auto tree = kits::readPresetFile (presets::presetFile (userStore(), relName));
+    if (! tree.isValid())
+        return false;
+
+    KeptValues kept (parameters);
+    const juce::ScopedLock hold (kitLock);
+    editGuard.rememberIfEdited (*this, parameters.copyState(), presetName, ! isFactoryPresetName (presetName));
+
+    const auto kit = tree["kit"].toString();
+    tree.removeProperty ("full", nullptr);
+    tree.removeProperty ("kit", nullptr);
+    ++bulkChanges;
+    parameters.replaceState (tree);
+    --bulkChanges;
+    kept.putBack();
+
+    if (kit.isNotEmpty() && kits::isUserKit (kits::userKitsFolder(), kit))
+    {
+        kitFromPreset = true;
+        loadUserKit (kit);
+        kitFromPreset = false;
+    }
+    presetName = relName;
+    editGuard.setBaseline (*this);
+    return true;
+}
+
+bool TembrixProcessor::savePreset (const juce::String& relName)
+{
+    const auto rel = presets::cleanFolderPath (relName);
+    if (rel.isEmpty())
+        return false;
+    const auto file = presets::presetFile (userStore(), rel);
+    if (file == juce::File() || ! file.getParentDirectory().createDirectory().wasOk())
+        return false;
+    auto tree = parameters.copyState();
+    tree.setProperty ("full", true, nullptr);
+    if (! kits::writePresetFile (tree, file))
+        return false;
+    const juce::ScopedLock hold (kitLock);
+    presetName = rel;
+    editGuard.setBaseline (*this);
+    return true;
+}
+
+juce::String TembrixProcessor::copyPresetToFolder (int factoryIndex, const juce::String& userRelName,
+                                                   const juce::String& folder, bool move)
+{
+    const auto store = userStore();
+    const auto into = presets::cleanFolderPath (folder);
+    auto inFolder = [&into] (const juce::String& base) { return into.isEmpty() ? base : into + "/" + base; };
+
+    if (factoryIndex < 0)
+    {
+        const auto base = userRelName.fromLastOccurrenceOf ("/", false, false);
+        if (base.isEmpty())
+            return {};
+        const auto placed = presets::placeUserPreset (store, userRelName, inFolder (base), move);
+        const juce::ScopedLock hold (kitLock);
+        if (placed.isNotEmpty() && move && presetName == userRelName)
+            presetName = placed;
+        return placed;
+    }
+
+    if (factoryIndex >= (int) factoryPresets().size())
+        return {};
+    const auto& preset = factoryPresets()[(size_t) factoryIndex];
+    const auto base = juce::File::createLegalFileName (preset.name);
+    if (base.isEmpty())
+        return {};
+    const auto name = presets::freePresetName (store, inFolder (base));
+    const auto file = name.isNotEmpty() ? presets::presetFile (store, name) : juce::File();
+    if (file == juce::File() || ! file.getParentDirectory().createDirectory().wasOk())
+        return {};
+
+    // The factory values over every default; the parameters a program leaves alone keep theirs.
+    auto tree = parameters.copyState();
+    const auto& untouched = untouchedParamIds();
+    for (auto child : tree)
+    {
+        const auto id = child["id"].toString();
+        if (auto* p = parameters.getParameter (id); p != nullptr && ! untouched.contains (id))
+            child.setProperty ("value", p->convertFrom0to1 (p->getDefaultValue()), nullptr);
+    }
+    for (const auto& [id, value] : preset.values)
+        if (auto child = tree.getChildWithProperty ("id", juce::String (id)); child.isValid())
+            child.setProperty ("value", value, nullptr);
+    tree.setProperty ("full", true, nullptr);
+    return kits::writePresetFile (tree, file) ? name : juce::String();
+}
+
+bool TembrixProcessor::swapPresetEdits()
+{
+    const undo::EditScope step (&history);
+    KeptValues kept (parameters);
+    const juce::ScopedLock hold (kitLock);
+    auto name = presetName;
+    bool user = ! isFactoryPresetName (presetName);
+    if (! editGuard.swap (*this, parameters.copyState(), name, user, [this] (const juce::ValueTree& t) { restoreParamState (t); }))
+        return false;
+    kept.putBack();
+    presetName = name;
+    if (! user)
+        for (size_t i = 0; i < factoryPresets().size(); ++i)
+            if (factoryPresets()[i].name == name)
+                currentProgram.store ((int) i);
+    return true;
+}
+
+void TembrixProcessor::restoreParamState (const juce::ValueTree& tree)
+{
+    ++bulkChanges;
+    parameters.replaceState (tree.createCopy());
+    --bulkChanges;
+}
+
+//==============================================================================
+// Kits.
+
+bool TembrixProcessor::loadKit (const juce::File& folder, const juce::String& name)
+{
+    const auto tree = kits::readKitTree (folder);
+    if (! tree.isValid())
+        return false;
+    const undo::EditScope step (&history);
+    const juce::ScopedLock hold (kitLock);
+    keepAsPreviousKit();
+    if (tree.hasProperty ("mode"))
+        setMode (juce::jlimit (0, 3, (int) tree["mode"]));
+    zoneList.pickedZone = 0;
+
+    const auto settings = tree.getChildWithName ("SETTINGS");
+    const auto steps = tree.getChildWithName ("STEPS");
+    if (! steps.isValid())
+        unbindStepRows();
+    setZones (kits::readZones (tree, &zoneList.zones()));
+    if (steps.isValid())
+    {
+        stepPlayer.fromValueTree (steps);
+        syncStepRows();
+    }
+    setKitName (name);
+
+    if (settings.getNumChildren() > 0 && ! kitFromPreset)
+    {
+        editGuard.rememberIfEdited (*this, parameters.copyState(), presetName, ! isFactoryPresetName (presetName));
+        applyKitSettings (settings.getChild (0));
+        presetName = name;
+        editGuard.setBaseline (*this);
+    }
+
+    const auto missing = std::count_if (zoneList.zones().begin(), zoneList.zones().end(), [] (const Zone& z) { return z.missing; });
+    auto message = "loaded the kit " + lastPart (name);
+    if (missing > 0)
+        message << ". " << (int) missing << " sounds are missing";
+    setStatus (message);
+    return true;
+}
+
+bool TembrixProcessor::loadUserKit (const juce::String& relName)
+{
+    const auto folder = kits::kitFolderOf (kits::userKitsFolder(), presets::cleanFolderPath (relName));
+    return folder != juce::File() && loadKit (folder, relName);
+}
+
+bool TembrixProcessor::saveKit (const juce::File& parent, const juce::String& name, bool grooveKit)
+{
+    const juce::ScopedLock hold (kitLock);
+    auto save = kits::saveKitFolder (parent, name, zoneList.zones(), kitMode(), stepPlayer.toValueTree());
+    for (auto& [path, sample] : save.copied)
+        sampleCache[path] = sample;
+    if (! save.written)
+        return false;
+
+    if (grooveKit)
+    {
+        auto message = "saved the groove kit " + lastPart (save.name).substring (0, 30);
+        if (save.missing > 0)
+            message << ". " << save.missing << " missing sounds left out";
+        setStatus (message);
+        return true;
+    }
+    auto& live = zoneList.zones();
+    for (size_t i = 0; i < live.size() && i < save.zones.size(); ++i)
+        live[i].path = save.zones[i].path;
+    setKitName (save.name);
+    ++zoneList.version;
+    auto message = "saved the kit " + lastPart (save.name);
+    if (save.missing > 0)
+        message << ". " << save.missing << " missing sounds couldn't be copied";
+    setStatus (message);
+    return true;
+}
+
+bool TembrixProcessor::saveKitWithPreset (const juce::String& relName)
+{
+    const auto rel = presets::cleanFolderPath (relName);
+    if (rel.isEmpty() || ! saveKit (kits::userKitsFolder(), rel, false))
+        return false;
+    const auto folder = kits::kitFolderOf (kits::userKitsFolder(), rel);
+    const auto settings = parameters.copyState();
+    kits::rewriteKitFile (folder, [&settings] (juce::XmlElement& root)
+    {
+        if (auto* old = root.getChildByName ("SETTINGS"))
+            root.removeChildElement (old, true);
+        auto* holder = root.createNewChildElement ("SETTINGS");
+        if (auto xml = settings.createXml())
+            holder->addChildElement (xml.release());
+    });
+    if (! savePreset (rel))
+        return false;
+    const auto presetFile = presets::presetFile (userStore(), rel);
+    if (auto tree = kits::readPresetFile (presetFile); tree.isValid())
+    {
+        tree.setProperty ("kit", rel, nullptr);
+        kits::writePresetFile (tree, presetFile);
+    }
+    const juce::ScopedLock hold (kitLock);
+    setKitName (rel);
+    presetName = rel;
+    editGuard.setBaseline (*this);
+    setStatus ("saved: " + lastPart (rel));
+    return true;
+}
+
+void TembrixProcessor::applyKitSettings (const juce::ValueTree& tree)
+{
+    KeptValues kept (parameters);
+    auto copy = tree.createCopy();
+    copy.removeProperty ("full", nullptr);
+    copy.removeProperty ("kit", nullptr);
+    ++bulkChanges;
+    parameters.replaceState (copy);
+    --bulkChanges;
+    kept.putBack();
+}
+
+void TembrixProcessor::keepAsPreviousKit()
+{
+    const juce::ScopedLock hold (kitLock);
+    if (zoneList.zones().empty() || ! isKitEdited())
+        return;
+    previousZones = zoneList.zones();
+    previousKitName = kitName;
+    previousKitBase = kitBase;
+}
+
+bool TembrixProcessor::swapToPreviousKit()
+{
+    const juce::ScopedLock hold (kitLock);
+    if (previousKitName.isEmpty())
+        return false;
+    const undo::EditScope step (&history);
+    auto zones = std::move (previousZones);
+    const auto name = previousKitName, base = previousKitBase;
+    previousZones.clear();
+    previousKitName = previousKitBase = {};
+    keepAsPreviousKit();
+    zoneList.pickedZone = 0;
+    setZones (std::move (zones));
+    kitName = name;
+    kitBase = base;
+    return true;
+}
+
+//==============================================================================
+// Slices.
+
+double TembrixProcessor::songTempo() const { return kits::clampedTempo (120.0); }
+
+int TembrixProcessor::parentZoneIndex (int zone) const { return kits::parentZoneIndex (zoneList.zones(), zone); }
+
+std::vector<double> TembrixProcessor::findSlices (const Zone& zone) const { return kits::findSlices (zone, songTempo()); }
+
+int TembrixProcessor::sliceOnKeys (int zone)
+{
+    const juce::ScopedLock hold (kitLock);
+    auto plan = kits::sliceOnKeys (zoneList.zones(), zone, songTempo());
+    if (plan.count == 0)
+        return 0;
+    const undo::EditScope step (&history);
+    setZones (std::move (plan.zones));
+    const auto& installed = zoneList.zones();
+    for (size_t i = 0; i < installed.size(); ++i)
+        if (installed[i].id == plan.sourceId)
+            zoneList.pickedZone = (int) i;
+    setStatus (plan.status);
+    return plan.count;
+}
+
+juce::MidiFile TembrixProcessor::slicesMidiFile (int zone) const
+{
+    return kits::slicesMidiFile (zoneList.zones(), zone, songTempo());
+}
+
+juce::String TembrixProcessor::writeSlicesMidi (int zone) const
+{
+    const auto temp = platform::tempFolder();
+    if (temp.getFullPathName().isEmpty())
+        return {};
+    return kits::writeSlicesMidi (zoneList.zones(), zone, songTempo(), temp.getChildFile ("Tembrix MIDI"));
+}
+
+//==============================================================================
+// Sounds from takes and parts.
+
+int TembrixProcessor::makeSoundFromTake (int zone, double from, double to)
+{
+    const juce::ScopedLock hold (kitLock);
+    const undo::EditScope step (&history);
+    auto edit = kits::soundFromTake (zoneList.zones(), zone, from, to, kitMode());
+    if (edit.index < 0)
+    {
+        if (edit.status.isNotEmpty())
+            setStatus (edit.status);
+        return -1;
+    }
+    if (edit.kitMode != kitMode())
+        setMode (edit.kitMode);
+    setZones (std::move (edit.zones));
+    zoneList.pickedZone = edit.index;
+    zoneList.lastSpreadZoneId = zoneList.zones()[(size_t) edit.index].id;
+    setStatus (edit.status);
+    return edit.index;
+}
+
+int TembrixProcessor::addPartAsSound (int zone, double from, double to, int key, bool replace)
+{
+    const juce::ScopedLock hold (kitLock);
+    if (! zoneList.isValidIndex (zone))
+        return -1;
+    const undo::EditScope step (&history);
+    auto edit = kits::partAsSound (zoneList.zones(), zone, from, to, key, replace, isHatName (zoneList.zones()[(size_t) zone].getDisplayName()));
+    if (edit.index < 0)
+    {
+        if (edit.status.isNotEmpty())
+            setStatus (edit.status);
+        return -1;
+    }
+    const auto path = edit.zones[(size_t) edit.index].path;
+    nextSoundKey = edit.nextSoundKey;
+    setZones (std::move (edit.zones));
+    zoneList.pickedZone = edit.index;
+    lastKey = edit.lastKey;
+    setStatus (edit.status);
+    notifySoundUsed (path);
+    return edit.index;
+}
+
+int TembrixProcessor::moveSoundKeys (int zone, int fromKey, int toKey, bool copy)
+{
+    const juce::ScopedLock hold (kitLock);
+    auto edit = kits::moveSoundKeys (zoneList.zones(), zone, fromKey, toKey, copy);
+    if (edit.index < 0)
+        return zone;
+    const undo::EditScope step (&history);
+    zoneList.pickedZone = edit.index;
+    lastKey = edit.lastKey;
+    setZones (std::move (edit.zones));
+    return edit.index;
+}
+
+void TembrixProcessor::setSoundTempo (int zone, float bars, float bpm)
+{
+    const juce::ScopedLock hold (kitLock);
+    if (! zoneList.isValidIndex (zone) || zoneList.zones()[(size_t) zone].sample == nullptr)
+        return;
+    editZone (zone, [bars, bpm] (Zone& z) { kits::applyTempo (z, bars, bpm); });
+}
+
+void TembrixProcessor::setZoneOverride (int zone, int slot, float value)
+{
+    if (slot < 0 || slot >= numOwnValues)
+        return;
+    const undo::EditScope step (&history);
+    const juce::ScopedLock hold (kitLock);
+    editZone (zone, [slot, value] (Zone& z) { z.setOwn (slot, value); });
+}
+
+void TembrixProcessor::clearZoneOverride (int zone, int slot)
+{
+    if (slot < 0 || slot >= numOwnValues)
+        return;
+    const undo::EditScope step (&history);
+    const juce::ScopedLock hold (kitLock);
+    editZone (zone, [slot] (Zone& z) { z.clearOwn (slot); });
+}
+
+juce::String TembrixProcessor::suggestKitName() const { return kits::suggestKitName (zoneList.zones(), kitName); }
+
+void TembrixProcessor::setZoneOutput (int zone, int output)
+{
+    const juce::ScopedLock hold (kitLock);
+    editZone (zone, kits::outputEdit (output));
+}
+
+//==============================================================================
+// Sounds on keys.
+
+int TembrixProcessor::pickedZoneKey() const { return kits::pickedZoneKey (zoneList.zones(), zoneList.pickedZone, lastKey); }
+
+juce::Array<int> TembrixProcessor::zonesOnKey (int key) const
+{
+    juce::Array<int> found;
+    for (int i : kits::zonesOnKey (zoneList.zones(), key))
+        found.add (i);
+    return found;
+}
+
+void TembrixProcessor::setZoneKeys (int zone, int keyA, int keyB)
+{
+    const juce::ScopedLock hold (kitLock);
+    const int a = juce::jlimit (0, 127, keyA), b = juce::jlimit (0, 127, keyB);
+    editZone (zone, [a, b] (Zone& z)
+    {
+        z.lo = std::min (a, b);
+        z.hi = std::max (a, b);
+    });
+}
+
+void TembrixProcessor::putSoundOnKey (int zone, int key)
+{
+    const juce::ScopedLock hold (kitLock);
+    if (! zoneList.isValidIndex (zone))
+        return;
+    const undo::EditScope step (&history);
+    const bool hat = isHatName (zoneList.zones()[(size_t) zone].getDisplayName());
+    zoneList.edit (zone, [key, hat] (Zone& z) { kits::placeOnKey (z, key, hat); });
+    settleArrivals (*this, zoneList.zones(), songTempo());
+    publishZones();
+    const auto& z = zoneList.zones()[(size_t) zone];
+    nextSoundKey = findFreeKey (z.lo + 1);
+    notifySoundUsed (z.path);
+    chopQuestionId = z.id;
+    setStatus (z.getDisplayName().substring (0, 20) + " now plays on " + keys::noteName (z.lo));
+}
+
+void TembrixProcessor::spreadSound (int zone, int lowKey, int highKey, int root)
+{
+    const juce::ScopedLock hold (kitLock);
+    if (! zoneList.isValidIndex (zone))
+        return;
+    const undo::EditScope step (&history);
+    auto copy = zoneList.zones();
+    const int id = copy[(size_t) zone].id;
+    const int own = modeForNewSound (modes::melodic, copy, id);
+    for (size_t i = 0; i < copy.size(); ++i)
+        if ((int) i != zone)
+            zoneList.zones()[i].mode = copy[i].mode;
+    const int lo = juce::jlimit (0, 127, std::min (lowKey, highKey)), hi = juce::jlimit (0, 127, std::max (lowKey, highKey));
+    zoneList.edit (zone, [=] (Zone& z)
+    {
+        z.source = z.preview = false;
+        z.lo = lo;
+        z.hi = hi;
+        z.root = root >= 0 ? juce::jlimit (0, 127, root) : (lo + hi) / 2;
+        z.mode = own;
+        z.choke = 0;
+        z.loopAndRootOnArrival = true;
+        z.placedRoot = root >= 0 ? juce::jlimit (0, 127, root) : -1;
+    });
+    settleArrivals (*this, zoneList.zones(), songTempo());
+    publishZones();
+    zoneList.lastSpreadZoneId = id;
+    const auto& z = zoneList.zones()[(size_t) zone];
+    setStatus (z.getDisplayName().substring (0, 20) + " plays across " + keys::noteName (z.lo) + " to " + keys::noteName (z.hi));
+}
+
+void TembrixProcessor::claimKeyRange (int keyA, int keyB, int keepId)
+{
+    const juce::ScopedLock hold (kitLock);
+    const int picked = zoneList.isValidIndex (zoneList.pickedZone) ? zoneList.zones()[(size_t) zoneList.pickedZone].id : 0;
+    setZones (kits::claimKeyRange (zoneList.zones(), keyA, keyB, keepId));
+    zoneList.pickedZone = 0;
+    for (int i = 0; i < zoneList.size(); ++i)
+        if (picked != 0 && zoneList.zones()[(size_t) i].id == picked)
+            zoneList.pickedZone = i;
+}
+
+int TembrixProcessor::setPreviewZone (const juce::String& path)
+{
+    if (! isUsableSamplePath (path))
+        return -1;
+    const juce::File file (path);
+    if (! file.existsAsFile() || ! loader.canReadFile (file))
+        return -1;
+    const juce::ScopedLock hold (kitLock);
+    auto zones = kits::withPreview (zoneList.zones(), path);
+    if (! zones.has_value())
+        return -1;
+    setZones (std::move (*zones));
+    zoneList.pickedZone = zoneList.size() - 1;
+    return zoneList.pickedZone;
+}
+
+void TembrixProcessor::dropPreviewZones()
+{
+    const juce::ScopedLock hold (kitLock);
+    const auto& zones = zoneList.zones();
+    if (std::any_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.preview; }))
+        setZones (kits::withoutPreview (zones));
+}
+} // namespace qv::sampler
