@@ -285,8 +285,9 @@ private:
     mutable std::vector<std::pair<const char*, std::atomic<float>*>> rawValues;
     struct DimTarget
     {
-        juce::Component* control;
-        std::atomic<float>* on;
+        juce::Component* control = nullptr;
+        std::array<std::atomic<float>*, 2> needs {}, dimmedBy {};
+        bool clipMode = false;
     };
     std::vector<DimTarget> dimTargets;
 
