@@ -281,6 +281,9 @@ TEST (GruntelPanelMacros, TheFitButtonStartsAndStopsTheFitAndItsResultsLandOnce)
         return fit.status.load() == FitUnit::listeningToBass;
     }, 10000));
     EXPECT_EQ (panel.fitButton.caption, "stop");
+    rig.playAndTick (6);
+    const auto image = editortest::savePicture (*rig.editor, "simple-layer-listening");
+    EXPECT_GT (editortest::countNear (image, panel.fitButton.getBounds(), editortest::bassAccent, 40), 400) << "the filled stop button";
     paneltest::click (panel.fitButton);
     rig.playAndTick (2);
     EXPECT_NE (fit.status.load(), FitUnit::listeningToBass);
