@@ -13,10 +13,18 @@
 //   a program on a thread of its own hears the kit in its next block. A program chosen on the
 //   audio thread builds its kit on the message thread (the shell's owned step).
 // - Message thread: status messages and the timer's housekeeping every 50 ms.
-// - Audio thread: processBlock and what it calls. Parameters are read through ParamIndex (raw
-//   atomics by id literal); the zone list arrives as a snapshot through the one-slot mailbox and
+// - Audio thread: processBlock and what it calls (the road in TembrixProcessor.cpp). Parameters
+//   are read through ParamIndex (raw atomics by id literal), with the block's modulation offsets
+//   added while any exist; the zone list arrives as a snapshot through the one-slot mailbox and
 //   goes back through its retire queue, which the timer drains. Nothing there allocates, locks
 //   or waits.
+// - Modulation: macro links, lanes and LFO routes are the modulation model's (framework/mod/
+//   Model.h), edited on the message thread and copied by the audio thread without waiting.
+// - The on-screen keys reach the audio thread through KeyboardState's lock-free queue.
+// - Published for the editor, all atomics: peaks (max-hold, the editor exchanges them with 0),
+//   sounding voices, the caught key, the LFO values, the host tempo; the two rings fill only
+//   while a view has enabled them. keyCatch, modWheel and pressure are atomics too; stopAllSound
+//   raises stopRequest, which the next block takes.
 // - Host state and programs follow the shell's contract (framework/shell/Processor.h); a
 //   program's kit is built by its owned step, on the message thread.
 // - statusText is swapped whole as one atomic shared pointer, so a reader never sees half a
@@ -27,15 +35,21 @@
 // TembrixLoading.cpp.
 
 #include "chords/player/ProgressionPlayer.h"
+#include "framework/audio/ParamJoin.h"
+#include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
+#include "framework/keys/KeyboardState.h"
 #include "framework/midilearn/Learner.h"
+#include "framework/mod/Model.h"
 #include "framework/params/ParamIndex.h"
-#include "framework/shell/Bypass.h"
 #include "framework/shell/Processor.h"
+#include "sampler/dsp/Effects.h"
 #include "sampler/dsp/Loader.h"
+#include "sampler/dsp/Modulation.h"
 #include "sampler/dsp/Preview.h"
+#include "sampler/dsp/Recorder.h"
 #include "sampler/dsp/Renderer.h"
-#include "sampler/dsp/SimpleVoices.h"
+#include "sampler/dsp/VoiceEngine.h"
 #include "sampler/dsp/ZoneList.h"
 #include "steps/StepPlayer.h"
 
@@ -139,6 +153,36 @@ public:
     std::atomic<int> soundingVoices { 0 };
     std::atomic<float> peakLeft { 0.0f }, peakRight { 0.0f };
 
+    //==============================================================================
+    // The audio side's controls and what it publishes.
+    /** Message thread: stops the preview, lets every on-screen key go and asks the next block to
+        fade out in 3 ms and silence everything. */
+    void stopAllSound();
+    /** While set, incoming key presses are caught (caughtNote) instead of played. */
+    std::atomic<bool> keyCatch { false };
+    std::atomic<int> caughtNote { -1 };
+    /** Tempo in bpm: the host's, when it reports one between 20 and 999. */
+    std::atomic<double> hostTempo { 120.0 };
+    /** Controller 1 and channel or key pressure, 0..1: modulation sources 3 and 4. */
+    std::atomic<float> modWheel { 0.0f }, pressure { 0.0f };
+    std::array<std::atomic<float>, BlockLfos::count> lfoValues {};
+    /** The final output for the live view and the mix after the effects for the band view. */
+    see::Ring outputRing, analysisRing;
+    KeyboardState keyboardState;
+    /** Whether the input bus used for recording is on: the second input bus when there are two. */
+    bool hasRecordInput() const;
+
+    /** Macros, their links and lanes, and the LFO routes. */
+    mod::Model& modulation() noexcept { return modModel; }
+    static mod::Policy modulationPolicy();
+    int laneStep (int k) const noexcept { return modModel.laneStep (k); }
+
+    const SamplerEngine& voiceEngine() const noexcept { return engine; }
+    /** The last block was skipped: nothing to play and every effect's tail had died. */
+    bool isAsleep() const noexcept { return sleeping.load (std::memory_order_relaxed); }
+    /** The drive and the effects chain (its band compressor's meter is read by the editor). */
+    EffectsChain effects;
+
     /** Whether the sound moved off the program or preset it came from (message thread). */
     EditGuard editGuard { guardExcludedIdList() };
 
@@ -235,6 +279,49 @@ public:
     steps::StepPlayer stepPlayer;
     chords::ProgressionPlayer progressionPlayer;
 
+    //==============================================================================
+    // Recording and takes (TembrixTakes.cpp; message thread, but the recorder's block call).
+    /** Fed by the audio road once per block; armed, stopped and read here. */
+    InputRecorder recorder;
+    /** Grows the take buffers to two minutes at the current rate, unless a take is under way. */
+    void prepareTakeBuffers();
+    /** The record button: stops a take (keeping it), disarms, or arms (forgetting the name of the
+        last saved take). */
+    void pressRecord();
+    /** The side-chain guide's record button: the side chain, armed without the toggle. */
+    void armSideChainTake();
+    /** A finished take trimmed, faded and written as "Take <date> <time>.wav" in the recordings
+        folder: its path, or empty (with a status line unless it was under 64 frames). A take
+        that could not be written stays in memory, finished, to be saved again. */
+    juce::String saveTake();
+    /** The saved take a sound of the kit: how 0 a beat on the next key, 1 melodic, 2 voice and
+        3 classic over the free keys above it, 4 a hidden source cut into parts once loaded.
+        Its index, or -1. One undo step. */
+    int addTakeAsSound (const juce::String& path, int how);
+    /** The take file written last (empty: none, or it became a sound) and its length. */
+    juce::String lastTakeFile;
+    double lastTakeSeconds = 0.0;
+    /** A take sound the timer cuts into parts once its sample is in (0: none). */
+    int32_t takeToCut = 0;
+    /** The newest sound made from a take or a part (0: none). */
+    int32_t newestSoundId = 0;
+
+    //==============================================================================
+    // The processor's timer and the stretched copies (TembrixTimer.cpp; message thread).
+    /** Controllers bound by MIDI learn, 1 each: their messages move only their parameter. Written
+        by the timer, read by the audio thread (an entry may be a tick late). */
+    std::array<std::atomic<std::uint8_t>, 128> learnedControllers {};
+    bool isLearnedController (int controller) const noexcept
+    {
+        return controller >= 0 && controller < 128 && learnedControllers[(size_t) controller].load (std::memory_order_relaxed) != 0;
+    }
+    /** Pairs every sound that follows the tempo with its stretched copy: finished renders into
+        the cache, copies from the cache, requests for what is missing, copies no longer wanted
+        dropped. True when it asked the renderer for a render. */
+    bool syncStretchedSounds();
+    /** Stretched copies by render key (path|ratio|warp). */
+    std::map<juce::String, SamplePtr> renderCache;
+
     // The workers, in the order they start; they stop in the reverse order.
     Preview preview;
     Loader loader;
@@ -268,11 +355,26 @@ private:
     bool restoredSubSolid = true;
     bool kitDeferred = false;
     void housekeeping();
-    void readVoiceParams() noexcept;
-    void handleMidi (const juce::MidiMessage& m) noexcept;
+    // The timer's steps (TembrixTimer.cpp).
+    void rebuildLearnedControllers();
+    void cutWaitingTake();
+    int learnedVersion = -1;
+
+    // The audio road (TembrixProcessor.cpp).
+    float modulatedValue (const char* id) noexcept;
+    void readEngineParams() noexcept;
+    void readEffectSettings() noexcept;
+    void runModulation (double beat, bool playing, int n) noexcept;
+    void renderSubBlock (juce::AudioBuffer<float>& buffer, int offset, int n, const juce::MidiBuffer& midi) noexcept;
+    void dispatch (const juce::uint8* data, int size) noexcept;
+    void outputStage (float* left, float* right, int n) noexcept;
+    void resetAudio() noexcept;
+    void clickGuard (juce::AudioBuffer<float>& buffer, int n) noexcept;
+    bool isIdle (const juce::MidiBuffer& hostMidi, const juce::MidiBuffer& played, const juce::AudioBuffer<float>& buffer) noexcept;
 
     midilearn::Learner learner;
     ParamIndex paramIndex;
+    mod::Model modModel;
     std::shared_ptr<const juce::String> status = std::make_shared<const juce::String>();
     /** The last thread that ran processBlock: a program chosen there builds its kit on the
         message thread. */
@@ -286,13 +388,40 @@ private:
     } timer { *this };
 
     // Audio thread.
-    double rate = 48000.0;
-    int maxBlock = 512;
-    SimpleVoices voices;
-    SimpleVoiceParams voiceParams;
-    shell::Bypass bypassFade;
-    bool bypassEngaged = false;
-    float bend = 0.0f;
+    SamplerEngine engine;
+    EngineParams engineParams;
+    EffectSettings effectSettings;
+    ModOffsets modOffsets;
+    mod::RouteTable routes;
+    mod::LaneSet lanes;
+    BlockLfos lfos;
+    std::array<LfoSettings, BlockLfos::count> lfoSettings {};
+    std::array<std::array<std::atomic<float>*, 7>, BlockLfos::count> lfoParams {};
+    float lastRepeat = 0.0f;
+
+    double sampleRate = 48000.0;
+    double freeBeat = 0.0, renderBeat = 0.0, samplesPerBeat = 24000.0;
+    std::int64_t silentSamples = 0;
+    float bypassFade = 0.0f;
+    bool bypassHeld = false;
+    std::atomic<bool> stopRequest { false }, sleeping { false };
+    float pitchBend = 0.0f;
+    float outputGain = -1.0f;
+    std::array<steps::StepPlayer::NoteEvent, steps::StepPlayer::maxEvents> stepEvents {};
+    juce::MidiBuffer keysMidi, mergedMidi, subBlockMidi;
+    static constexpr int midiCapacity = 12296;
+
+    // The click guard: a parameter change arms it; at the watched positions a jump in the output
+    // that its recent slope cannot explain is taken out and the correction decays in 3 ms.
+    struct ClickGuard : ParamJoin
+    {
+        using ParamJoin::ParamJoin;
+        void prepare (double rate) noexcept;
+        int guardDelay = 0;
+        std::array<int, 3> watch { -1, -1, -1 };
+        float offset[2] {}, last[2] {}, prev[2] {}, slope[2] {};
+        float offsetDecay = 0.99f, slopeDecay = 0.999f;
+    } join { *this };
 };
 
 /** The steps text without the attributes that only say what the view shows ("showing", "seed",

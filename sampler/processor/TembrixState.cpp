@@ -27,7 +27,8 @@ namespace qv::sampler
 {
 namespace
 {
-const juce::Identifier kitType ("KIT"), stepsType ("STEPS"), guardType ("EditGuard");
+const juce::Identifier kitType ("KIT"), stepsType ("STEPS"), guardType ("EditGuard"), macrosType ("MACROS"),
+    lfosType ("LFOS");
 constexpr const char* kitVersionPrefix = "kit:";
 constexpr size_t keptKitVersions = 512; // more than the undo and redo stacks can name
 
@@ -90,6 +91,14 @@ void TembrixProcessor::completeState (juce::ValueTree& state)
     state.removeChild (state.getChildWithName (kitType), nullptr);
     const auto steps = state.getChildWithName (stepsType);
     state.addChild (kits::writeZones (zoneList.zones()), steps.isValid() ? state.indexOf (steps) : -1, nullptr);
+
+    // The macros and the LFO routes go just before the kit; the model guards them itself, so
+    // they too are written as they stand on the calling thread.
+    modModel.writeMacros (state);
+    modModel.writeLfoRoutes (state);
+    int at = state.indexOf (state.getChildWithName (kitType));
+    for (const auto& type : { macrosType, lfosType })
+        state.moveChild (state.indexOf (state.getChildWithName (type)), at++, nullptr);
 }
 
 juce::StringArray TembrixProcessor::guardExcludedIdList() { return guardExcludedIds(); }
@@ -106,6 +115,11 @@ void TembrixProcessor::restoreShared (const juce::ValueTree& state)
     // Hosts restore on their message thread or a worker of theirs, never on the audio thread:
     // the kit is installed here, under the kit's lock, so the first block after the call plays it.
     ++bulkChanges;
+    // Macro changes while the values go in only update the model's mirror; it is filled again
+    // once they are all in (parametersRestored).
+    modModel.beginLoad();
+    modModel.readMacros (state);
+    modModel.readLfoRoutes (state);
     const juce::ScopedLock hold (kitLock);
     restoredSubSolid = false;
     for (const auto& child : state)
@@ -132,6 +146,8 @@ void TembrixProcessor::parametersRestored()
     // States from before the solid sub existed play without it.
     if (! restoredSubSolid)
         setPlain ("subsolid", 0.0f);
+    modModel.mirrorParamValues();
+    modModel.endLoad();
     --bulkChanges;
 }
 

@@ -83,7 +83,7 @@ TEST (TembrixState, TheBlobIsFramedAndItsTreeOrdered)
     for (auto* child : xml->getChildIterator())
         if (child->getTagName() != "PARAM")
             children.add (child->getTagName());
-    EXPECT_EQ (children.joinIntoString (" "), "EditGuard KIT STEPS");
+    EXPECT_EQ (children.joinIntoString (" "), "EditGuard MACROS LFOS KIT STEPS");
 }
 
 TEST (TembrixState, RefusedBlobsChangeNothingButTheUndoHistory)

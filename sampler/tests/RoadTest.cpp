@@ -1,0 +1,299 @@
+// The sampler's audio road in-process, measured from what it renders: the bypass's 10 ms fade
+// and the silence after it, the stop request's 3 ms fade, the sleep that waits for every tail,
+// the output's soft ceiling, macro lanes that move a parameter on the host's beat, LFO routes
+// that move it at their rate, and the macros and routes in the host state.
+
+#include "sampler/tests/TembrixTestSupport.h"
+#include "testing/Measure.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+namespace qv::sampler
+{
+using namespace gtest;
+
+namespace
+{
+/** The host's transport as the tests script it: a tempo, and playing from a beat or stopped. */
+struct Transport : juce::AudioPlayHead
+{
+    double bpm = 120.0, startBeat = 0.0;
+    bool playing = false;
+    std::int64_t samples = 0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setIsPlaying (playing);
+        info.setTimeInSamples (samples);
+        info.setPpqPosition (startBeat + samples / rate * bpm / 60.0);
+        return info;
+    }
+};
+
+/** Plays blocks of `block` samples with the transport moving on; `before` runs ahead of each block. */
+Output playWith (TembrixProcessor& p, Transport& t, double seconds, const std::vector<Event>& events, int block = 256,
+                 const std::function<void (int)>& before = {})
+{
+    Output out;
+    const int total = (int) (seconds * rate);
+    juce::AudioBuffer<float> buffer (2, block);
+    p.setPlayHead (&t);
+    for (int pos = 0; pos < total; pos += block)
+    {
+        const int n = std::min (block, total - pos);
+        if (before)
+            before (pos);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
+        view.clear();
+        juce::MidiBuffer midi;
+        for (const auto& e : events)
+            if (e.sample >= pos && e.sample < pos + n)
+                midi.addEvent (e.message, e.sample - pos);
+        p.processBlock (view, midi);
+        t.samples += n;
+        for (int i = 0; i < n; ++i)
+        {
+            out.left.push_back (view.getSample (0, i));
+            out.right.push_back (view.getSample (1, i));
+        }
+    }
+    p.setPlayHead (nullptr);
+    return out;
+}
+
+/** The starter kit's looped tone (program 1) on middle C, prepared at 48 kHz. */
+std::unique_ptr<TembrixProcessor> toneKit()
+{
+    auto p = prepared();
+    p->setCurrentProgram (1);
+    return p;
+}
+
+double rmsOf (const std::vector<float>& x, int from, int to) { return qtest::rms (x, from, to); }
+} // namespace
+
+TEST (TembrixRoad, BypassFadesOutOverTenMillisecondsThenStopsTheVoices)
+{
+    auto p = toneKit(), reference = toneKit();
+    Transport t, u;
+    const int switchAt = 188 * 256;
+    const auto heard = playWith (*p, t, 1.5, { on (0.0, 60) }, 256,
+                                 [&] (int pos) { if (pos == switchAt) p->setPlain ("bypass", 1.0f); });
+    const auto plain = playWith (*reference, u, 1.5, { on (0.0, 60) });
+
+    // Each sample of the fade is the unbypassed one times a line falling over 480 samples (the
+    // click guard, armed by the switch, may round off the fade's first step by a hair).
+    for (int i = 0; i < 480; ++i)
+        ASSERT_NEAR (heard.left[(size_t) (switchAt + i)], plain.left[(size_t) (switchAt + i)] * (1.0f - (i + 1) / 480.0f), 1e-3f)
+            << "at " << i;
+    // From the block after the fade on, the short-cut gives silence itself.
+    for (int i = switchAt + 480; i < switchAt + 512; ++i)
+        ASSERT_LT (std::abs (heard.left[(size_t) i]), 1e-3f) << "at " << i;
+    for (int i = switchAt + 512; i < (int) heard.left.size(); ++i)
+        ASSERT_EQ (heard.left[(size_t) i], 0.0f) << "at " << i;
+    EXPECT_EQ (p->soundingVoices.load(), 0) << "once faded, the bypass stops the voices";
+
+    // Off again: a new note renders at once and fades in over 10 ms.
+    p->setPlain ("bypass", 0.0f);
+    const auto back = playWith (*p, t, 0.5, { on (0.0, 60) });
+    EXPECT_LT (std::abs (back.left[0]), 0.01f);
+    EXPECT_GT (rmsOf (back.left, 960, 4800), 0.05);
+}
+
+TEST (TembrixRoad, AStopFadesTheNextBlockOutInThreeMillisecondsAndSilencesEverything)
+{
+    auto p = toneKit();
+    Transport t;
+    const int stopAt = 24064;
+    const auto out = playWith (*p, t, 1.0, { on (0.0, 60), on (0.0, 64) }, 512,
+                               [&] (int pos) { if (pos == stopAt) p->stopAllSound(); });
+    EXPECT_GT (rmsOf (out.left, stopAt - 2000, stopAt), 0.05);
+    const int fade = (int) (0.003 * rate);
+    EXPECT_LT (std::abs (out.left[(size_t) (stopAt + fade - 2)]), 0.02f);
+    for (int i = stopAt + fade; i < (int) out.left.size(); ++i)
+        ASSERT_EQ (out.left[(size_t) i], 0.0f) << "at " << i;
+    EXPECT_EQ (p->soundingVoices.load(), 0);
+}
+
+TEST (TembrixRoad, TheSamplerSleepsOnlyOnceTheEchoTailHasDiedAndWakesForANote)
+{
+    // The kick of the starter kit, once with no echo and once with one repeat two beats later.
+    std::array<double, 2> lastHeard {};
+    for (const bool withEcho : { false, true })
+    {
+        SCOPED_TRACE (withEcho ? "echo" : "no echo");
+        auto p = prepared (256);
+        p->setCurrentProgram (1);
+        p->setPlain ("echotime", 7.0f); // 1/2: two beats
+        p->setPlain ("echo", withEcho ? 0.8f : 0.0f);
+        p->setPlain ("echofb", 0.0f);
+        Transport t; // 120 bpm
+
+        std::vector<bool> asleep, busy;
+        const auto out = playWith (*p, t, 6.0, { on (0.01, 36), off (0.1, 36) }, 256,
+                                   [&] (int pos)
+                                   {
+                                       if (pos == 0)
+                                           return;
+                                       asleep.push_back (p->isAsleep());
+                                       busy.push_back (p->soundingVoices.load() > 0);
+                                   });
+        asleep.push_back (p->isAsleep());
+        busy.push_back (p->soundingVoices.load() > 0);
+
+        int lastBusy = 0, lastLoud = 0, firstAsleep = -1;
+        for (int b = 0; b < (int) asleep.size(); ++b)
+        {
+            float m = 0.0f;
+            for (int i = b * 256; i < (b + 1) * 256; ++i)
+                m = std::max ({ m, std::abs (out.left[(size_t) i]), std::abs (out.right[(size_t) i]) });
+            if (m >= 1.0e-5f)
+                lastLoud = b;
+            // A block is busy when it sounds or a voice played into it.
+            if (m >= 1.0e-5f || busy[(size_t) b] || (b > 0 && busy[(size_t) b - 1]))
+                lastBusy = b;
+            if (asleep[(size_t) b] && firstAsleep < 0)
+                firstAsleep = b;
+            if (firstAsleep >= 0)
+                ASSERT_TRUE (asleep[(size_t) b]) << "woke without a note in block " << b;
+        }
+        ASSERT_GT (firstAsleep, 0) << "never slept";
+        // 1.25 echo times and half a second of silence: (2 x 1.25 x 0.5 + 0.5) s at 120 bpm.
+        EXPECT_NEAR ((firstAsleep - lastBusy - 1) * 256 / rate, 1.75, 256 / rate + 1e-9);
+        lastHeard[withEcho ? 1 : 0] = lastLoud * 256 / rate;
+
+        // A note wakes it in the block it arrives in.
+        const auto woken = playWith (*p, t, 0.1, { on (0.0, 36) });
+        EXPECT_FALSE (p->isAsleep());
+        EXPECT_GT (qtest::peak (woken.left), 0.05f);
+    }
+    // The repeat comes a second after the hit and is heard out before the sleep.
+    EXPECT_LT (lastHeard[0], 0.8);
+    EXPECT_GT (lastHeard[1], 1.2);
+}
+
+TEST (TembrixRoad, AHotMixMeetsTheSoftCeiling)
+{
+    auto p = toneKit();
+    p->setPlain ("volume", p->parameters.getParameter ("volume")->getNormalisableRange().end);
+    p->setPlain ("drive", 0.0f);
+    Transport t;
+    const auto out = playWith (*p, t, 1.0, { on (0.0, 48), on (0.0, 55), on (0.0, 60), on (0.0, 64), on (0.0, 67) });
+    const float loudest = qtest::peak (out.left);
+    EXPECT_LE (loudest, 1.0f);
+    EXPECT_GT (loudest, 0.9f) << "the chord should reach the knee";
+}
+
+TEST (TembrixRoad, AMacroLaneMovesItsLinksOnTheHostsSixteenths)
+{
+    for (const bool macrosOn : { true, false })
+    {
+        SCOPED_TRACE (macrosOn ? "macros on" : "macros off");
+        auto p = toneKit();
+        // A link of macro 1 to the output level: level 1 at the macro's 0, 0.5 at its 1.
+        ASSERT_TRUE (p->modulation().toggleMacroLink (0, "level"));
+        p->setPlain ("macro1", 1.0f);
+        p->setPlain ("macroson", macrosOn ? 1.0f : 0.0f);
+        auto& lane = p->modulation().lanes()[0]; // 1, 0, 1, 0 ... a sixteenth each
+        lane.on = true;
+        p->modulation().publishLanes();
+
+        Transport t;
+        t.playing = true;
+        const auto out = playWith (*p, t, 2.0, { on (0.0, 60) });
+        const int step = (int) (rate * 0.25 * 60.0 / t.bpm); // 6000 samples
+
+        // Steps with the lane at 1 leave the macro where it is (level 0.5); at 0 the lane takes
+        // the macro's whole reach away (level 1). Each change lands within one 64-sample pass.
+        for (int s = 2; s < 7; ++s)
+        {
+            const double here = rmsOf (out.left, s * step + 64, (s + 1) * step - 64);
+            const double next = rmsOf (out.left, (s + 1) * step + 64, (s + 2) * step - 64);
+            const double ratio = s % 2 == 0 ? next / here : here / next;
+            if (macrosOn)
+                EXPECT_NEAR (ratio, 2.0, 0.1) << "step " << s;
+            else
+                EXPECT_NEAR (here / next, 1.0, 0.05) << "step " << s;
+        }
+        // The last pass of the last block starts 64 samples before the end: its step is published.
+        EXPECT_EQ (p->laneStep (0), macrosOn ? ((int) (2.0 * rate) - 64) / step % 16 : -1);
+    }
+}
+
+TEST (TembrixRoad, AnLfoRouteMovesItsTargetAtTheLfosRate)
+{
+    // The same route acts on the whole output (free LFO) or per voice (retriggered LFO).
+    for (const bool retrigger : { false, true })
+    {
+        SCOPED_TRACE (retrigger ? "per voice" : "global");
+        auto p = toneKit();
+        p->setPlain ("lfo1sync", 0.0f);
+        p->setPlain ("lfo1hz", 4.0f);
+        p->setPlain ("lfo1shape", 0.0f);
+        p->setPlain ("lfo1retrig", retrigger ? 1.0f : 0.0f);
+        ASSERT_TRUE (p->modulation().addLfoRoute (0, "volume", 0.5f));
+
+        Transport t;
+        const auto out = playWith (*p, t, 3.0, { on (0.0, 60) });
+        // The level over each 10 ms, wobbling at the LFO's rate.
+        std::vector<float> level;
+        for (int i = 0; i + 480 <= (int) out.left.size(); i += 480)
+            level.push_back ((float) rmsOf (out.left, i, i + 480));
+        const int from = 20, count = 256; // 0.2 s on, 2.56 s long
+        juce::dsp::FFT fft (8);
+        std::vector<float> data (512, 0.0f);
+        double mean = 0.0;
+        for (int i = 0; i < count; ++i)
+            mean += level[(size_t) (from + i)] / count;
+        for (int i = 0; i < count; ++i)
+            data[(size_t) i] = level[(size_t) (from + i)] - (float) mean;
+        fft.performFrequencyOnlyForwardTransform (data.data());
+        int best = 1;
+        for (int k = 2; k < count / 2; ++k)
+            if (data[(size_t) k] > data[(size_t) best])
+                best = k;
+        EXPECT_NEAR (best * 100.0 / count, 4.0, 0.4);
+        const auto range = std::minmax_element (level.begin() + from, level.begin() + from + count);
+        EXPECT_GT (*range.second / std::max (1e-6f, *range.first), 1.5f) << "the route moves the level";
+    }
+}
+
+TEST (TembrixRoad, MacrosAndRoutesTravelInTheHostState)
+{
+    TembrixProcessor p;
+    ASSERT_TRUE (p.modulation().toggleMacroLink (1, "cutoff"));
+    p.modulation().setMacroName (1, "dark");
+    p.modulation().lanes()[2].on = true;
+    p.modulation().lanes()[2].length = 8;
+    p.modulation().publishLanes();
+    ASSERT_TRUE (p.modulation().addLfoRoute (2, "tune", -0.25f));
+    ASSERT_TRUE (p.modulation().addLfoRoute (4, "zgain@3", 0.5f));
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+
+    TembrixProcessor q;
+    q.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_TRUE (q.modulation().hasLink (1, "cutoff"));
+    EXPECT_EQ (q.modulation().macroName (1), "dark");
+    EXPECT_TRUE (q.modulation().lanes()[2].on.load());
+    EXPECT_EQ (q.modulation().lanes()[2].length.load(), 8);
+    EXPECT_EQ (q.modulation().lfoRoutesToText(), "2|tune|-0.2500;4|zgain@3|0.5000");
+
+    // A state from before the macros were kept leaves none behind.
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    for (const char* tag : { "MACROS", "LFOS" })
+        xml->removeChildElement (xml->getChildByName (tag), true);
+    juce::MemoryBlock older;
+    juce::AudioProcessor::copyXmlToBinary (*xml, older);
+    q.setStateInformation (older.getData(), (int) older.getSize());
+    EXPECT_FALSE (q.modulation().hasLink (1, "cutoff"));
+    EXPECT_EQ (q.modulation().lfoRoutesToText(), "");
+}
+} // namespace qv::sampler
