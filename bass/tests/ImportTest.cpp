@@ -203,6 +203,44 @@ TEST_F (GruntelImport, AThreeOscStateWithoutItsEnvelopesKeepsInitsAndTheNoiseOfO
         EXPECT_EQ (plain (processor, id), 0.0f) << id;
 }
 
+TEST_F (GruntelImport, EnvelopeTimesFollowTheSquareLawWithinTheirLimits)
+{
+    // Raw 16.16 times and a sustain in 1/128: the hold joins the decay only when the sound decays
+    // to below half; the filter envelope needs an amount above 0.01 to count.
+    struct Case
+    {
+        double attack, hold, decay;
+        int sustain;
+        double release;
+        int amount;
+        float l1atk, l1dec, reltime, contour, fdec;
+    };
+    const Case cases[] = {
+        { 0.5, 0.5, 0.5, 64, 0.5, 64, 1000.0f, 1000.0f, 1000.0f, 1.0f, 2000.0f }, // sustain 0.5: no hold in the amp decay
+        { 0.5, 0.5, 0.5, 32, 0.5, 32, 1000.0f, 2000.0f, 1000.0f, 0.5f, 2000.0f }, // below half: hold joins
+        { 0.0, 0.0, 0.0, 0, 0.0, 1, 1.0f, 1.0f, 10.0f, 0.0f, 0.0f },              // floors; amount 1/128 < 0.01
+        { 3.0, 0.0, 3.0, 128, 3.0, -128, 10000.0f, 10000.0f, 10000.0f, 1.0f, 10000.0f },
+    };
+    const auto fixed = [] (double v) { return (std::int32_t) std::lround (v * 65536.0); };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        const auto env = envelope (true, fixed (c.attack), fixed (c.hold), fixed (c.decay), c.sustain, fixed (c.release), c.amount);
+        const auto state = flState ({ { 201, text8 ("3xOsc") }, { 213, osc3Data ({}, 0, 0) }, { 218, env }, { 218, env }, { 218, env } });
+        const auto file = write (source.getChildFile ("Env/Case " + juce::String (++n) + ".fst"), state);
+        ASSERT_EQ (import (file).count, 1) << n;
+        EXPECT_NEAR (plain (processor, "l1atk"), c.l1atk, 0.01f * c.l1atk) << n;
+        EXPECT_NEAR (plain (processor, "l3dec"), c.l1dec, 0.01f * c.l1dec) << n;
+        EXPECT_NEAR (plain (processor, "l2sus"), c.sustain / 128.0f, 1e-4) << n;
+        EXPECT_NEAR (plain (processor, "reltime"), c.reltime, 0.01f * c.reltime) << n;
+        EXPECT_NEAR (plain (processor, "contour"), c.contour, 1e-4) << n;
+        if (c.contour > 0.0f)
+        {
+            EXPECT_NEAR (plain (processor, "fdec"), c.fdec, 0.01f * c.fdec) << n;
+        }
+    }
+}
+
 TEST_F (GruntelImport, FilesThatGiveNothingLeaveTheSoundAsItWasAndSaySo)
 {
     gtest::set (processor, "cutoff", 500.0f);
