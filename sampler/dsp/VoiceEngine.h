@@ -3,9 +3,10 @@
 // The sampler's voice engine: notes in, sounding voices out. It owns 64 voices, two audition
 // voices that play part of one sound for the editor, the mono note stack, the per-note
 // round-robin and release-trigger bookkeeping, the per-sound compressors and the audio thread's
-// end of the zone hand-over; each voice is read and shaped by the render (VoiceRender.cpp,
-// VoiceShape.cpp), modulated per voice (VoiceModulation.cpp), and the compressors and auditions
-// are in VoiceCompressor.cpp and VoiceAudition.cpp.
+// end of the zone hand-over; each voice is read and shaped by the render (VoiceRender.cpp, with
+// the settings of each call in VoiceSetup.cpp), modulated per voice (VoiceModulation.cpp), and
+// the compressors, auditions and stretcher pool are in VoiceCompressor.cpp, VoiceAudition.cpp and
+// VoiceStretchers.cpp.
 //
 // Threading contract
 // - prepare() and setStretchers() run on the message thread while no audio is processed.

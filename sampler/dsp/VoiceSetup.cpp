@@ -1,0 +1,244 @@
+// The settings of one render call of a voice, once per call: the region and loop, the pitch and
+// speed with the voice's modulation and MPE bend, envelope coefficients, filter, gain and pan with
+// MPE pressure, lo-fi, sends, EQ and transient targets, and the sub oscillator's frequency.
+
+#include "sampler/dsp/VoiceEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::sampler
+{
+namespace
+{
+constexpr double pi = juce::MathConstants<double>::pi;
+
+enum Own
+{
+    ownAttack = 0,
+    ownDecay,
+    ownSustain,
+    ownRelease,
+    ownFilterType,
+    ownCutoff,
+    ownResonance,
+    ownFilterEnv,
+    ownFilterDecay,
+    ownDrive,
+    ownTouch,
+    ownEqLow,
+    ownEqMid,
+    ownEqMidHz,
+    ownEqHigh,
+    ownTrAttack = 21,
+    ownTrSustain = 22
+};
+
+// The knob ranges modulation moves through: cutoff 20..20000 Hz with 1 kHz in the middle, speed
+// 0.25..4 with 1 in the middle (JUCE's skewed NormalisableRange, written out).
+constexpr double cutoffSkew = -0.69314718055994531 / -3.0154015606;   // ln 0.5 / ln (980 / 19980)
+constexpr double speedSkew = -0.69314718055994531 / -1.6094379124341003; // ln 0.5 / ln 0.2
+
+double cutoffTo0to1 (double hz) noexcept { return std::pow ((hz - 20.0) / 19980.0, cutoffSkew); }
+double cutoffFrom0to1 (double p) noexcept { return 20.0 + 19980.0 * (p <= 0.0 ? 0.0 : std::exp (std::log (p) / cutoffSkew)); }
+double speedTo0to1 (double s) noexcept { return std::pow ((s - 0.25) / 3.75, speedSkew); }
+double speedFrom0to1 (double p) noexcept { return 0.25 + 3.75 * (p <= 0.0 ? 0.0 : std::exp (std::log (p) / speedSkew)); }
+
+float ownOr (const Zone& z, int bit, float otherwise) noexcept
+{
+    return z.isOwn (bit) ? z.ownValues[(size_t) bit] : otherwise;
+}
+
+float onePole (double ms, double rate) noexcept
+{
+    return (float) (1.0 - std::exp (-1.0 / (ms * 0.001 * rate)));
+}
+} // namespace
+
+double SamplerEngine::semitoneOffset (const EngineParams& params, const SamplerVoice& v) const noexcept
+{
+    const auto& z = *v.zone;
+    // Under MPE the kit's bend moves only the notes on the manager channel; member channels bend
+    // their own notes.
+    const double bend = params.mpe && v.channel != params.mpeManagerChannel ? 0.0 : params.bend;
+    return z.cents * 0.01 + z.tune + params.tune + bend + v.modPitch + v.bend;
+}
+
+double SamplerEngine::speedOf (const EngineParams& params, const SamplerVoice& v) const noexcept
+{
+    if (v.mode != 3)
+        return 1.0;
+    double h = params.speed;
+    if (v.modSpeed != 0.0f)
+        h = speedFrom0to1 (juce::jlimit (0.0, 1.0, speedTo0to1 (juce::jlimit (0.25, 4.0, h)) + v.modSpeed));
+    return juce::jlimit (0.25, 4.0, h);
+}
+
+double SamplerEngine::incrementFor (const EngineParams& params, const SamplerVoice& v, bool forStretch) const noexcept
+{
+    const double m = semitoneOffset (params, v);
+    const double keyOffset = v.mode != 0 ? (double) v.pitch - v.zone->root : 0.0;
+    const double base = v.sample->sampleRate / sampleRate;
+    if (forStretch)
+        return base * juce::jlimit (1.0 / 16.0, 16.0, std::exp2 ((keyOffset + m) / 12.0));
+    return base * speedOf (params, v) * std::exp2 ((keyOffset + m) / 12.0);
+}
+
+void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, float* left, float* right,
+                               const Sends& sends, float* sub) noexcept
+{
+    auto& k = v.call;
+    const auto& z = *v.zone;
+    const auto& s = *v.sample;
+    k.rate = sampleRate;
+    k.frames = s.getNumFrames();
+    k.level0[0] = s.audio.getReadPointer (0);
+    k.level0[1] = s.audio.getReadPointer (std::min (1, s.getNumChannels() - 1));
+    k.left = left;
+    k.right = right;
+    k.sub = sub;
+    k.sends = sends;
+
+    const double N = k.frames;
+    double start, end;
+    if (v.isAudition)
+    {
+        start = auditionStart.load (std::memory_order_relaxed);
+        end = auditionEnd.load (std::memory_order_relaxed);
+    }
+    else
+    {
+        start = std::max (0.0, v.startOffset + z.start);
+        start = std::min (start, (double) z.end - 0.01);
+        end = z.end;
+    }
+    k.regionStart = N * start < 0.0 ? 0.0 : std::min (N - 8.0, N * start);
+    k.regionEnd = k.regionStart + 8.0 > N * end ? k.regionStart + 8.0 : std::min (N, N * end);
+    k.length = k.regionEnd - k.regionStart;
+    k.reverse = z.rev && ! v.isAudition;
+    k.freezes = z.frz && ! v.isAudition;
+
+    k.loops = v.isAudition ? v.auditionLoop : ! z.frz && ! v.oneShot && z.loop;
+    k.loopStart = 0.0;
+    k.loopEnd = k.length;
+    k.crossfade = 0.0;
+    if (v.isAudition)
+    {
+        if (k.loops)
+            k.crossfade = std::min (0.008 * s.sampleRate, k.length / 4.0);
+    }
+    else if (k.loops)
+    {
+        double ls = juce::jlimit (k.regionStart, k.regionEnd, N * z.ls);
+        double le = juce::jlimit (k.regionStart, k.regionEnd, N * z.le);
+        if (le - ls < 16.0)
+        {
+            ls = k.regionStart;
+            le = k.regionEnd;
+        }
+        if (k.reverse)
+        {
+            k.loopStart = k.regionEnd - le;
+            k.loopEnd = k.regionEnd - ls;
+        }
+        else
+        {
+            k.loopStart = ls - k.regionStart;
+            k.loopEnd = le - k.regionStart;
+        }
+        k.crossfade = std::max (0.0, std::min ({ z.xf * 0.001 * s.sampleRate, (k.loopEnd - k.loopStart) * 0.5, k.loopStart }));
+    }
+    k.loopLength = k.loopEnd - k.loopStart;
+    k.fadeIn = z.fin * 0.001 * sampleRate;
+    k.fadeOut = z.fout * 0.001 * sampleRate;
+    k.freezePoint = juce::jlimit (0.0, 1.0, (double) z.frzat) * k.length;
+    k.grain = std::max (10.0, (double) z.grain) * 0.001 * sampleRate;
+
+    const double ms = 0.001 * sampleRate;
+    const float attackMs = z.isOwn (ownAttack) ? z.ownValues[ownAttack] * params.attackScale : params.attack;
+    k.attackStep = attackMs < 0.05f ? 1.0f : (float) (1.0 / (attackMs * ms));
+    const float decayMs = z.isOwn (ownDecay) ? z.ownValues[ownDecay] * params.decayScale : params.decay;
+    k.decayCoef = (float) std::exp (-6.9 / (std::max (decayMs, 1.0f) * ms));
+    k.sustain = juce::jlimit (0.0f, 1.0f, z.isOwn (ownSustain) ? z.ownValues[ownSustain] * params.sustain : params.sustain);
+    float releaseMs = z.isOwn (ownRelease) ? z.ownValues[ownRelease] * params.releaseScale : params.release;
+    // Beats: a hit always lets go in 30 ms, whatever the release knob says.
+    releaseMs = v.mode == 0 ? 30.0f : std::max (releaseMs, 5.0f);
+    k.releaseCoef = (float) std::exp (-9.21 / (releaseMs * ms));
+    const float filterDecayMs = z.isOwn (ownFilterDecay) ? z.ownValues[ownFilterDecay] * params.filterDecayScale : params.filterDecay;
+    k.filterDecayCoef = (float) std::exp (-6.9 / (std::max (filterDecayMs, 5.0f) * ms));
+
+    k.filterType = z.isOwn (ownFilterType) ? juce::jlimit (0, 2, (int) z.ownValues[ownFilterType]) : params.filterType;
+    // A sound's own cutoff is relative to the kit's: 10 kHz under a 10 kHz kit cutoff is 5 kHz.
+    k.cutoff = z.isOwn (ownCutoff) ? juce::jlimit (20.0f, 20000.0f, z.ownValues[ownCutoff] * params.cutoff / 20000.0f) : params.cutoff;
+    const float resonance = ownOr (z, ownResonance, 0.0f) + params.resonance;
+    k.filterEnvAmount = z.isOwn (ownFilterEnv) ? juce::jlimit (-1.0f, 1.0f, z.ownValues[ownFilterEnv] + params.filterEnv) : params.filterEnv;
+    k.drive = z.isOwn (ownDrive) ? juce::jlimit (0.0f, 1.0f, z.ownValues[ownDrive]) : 0.0f;
+    // MPE's timbre (controller 74) opens or closes the filter around its middle.
+    const float timbreShift = params.mpe ? (v.timbre - 0.5f) * 0.6f : 0.0f;
+    if (v.modCutoff + timbreShift != 0.0f)
+        k.cutoff = (float) cutoffFrom0to1 (juce::jlimit (0.0, 1.0, cutoffTo0to1 (juce::jlimit (20.0f, 20000.0f, k.cutoff)) + v.modCutoff + timbreShift));
+    k.filterOn = ! (k.filterType == 0 && k.cutoff >= 19500.0f && std::abs (k.filterEnvAmount) < 0.001f);
+    k.damping = (float) (1.0 / (0.7071 * std::pow (20.0, juce::jlimit (0.0f, 1.0f, resonance + v.modResonance))));
+
+    const float zoneGain = z.gain <= -100.0f ? 0.0f : std::pow (10.0f, z.gain / 20.0f);
+    const float mpeGain = params.mpe ? 0.6f + 0.8f * v.pressure : 1.0f;
+    k.gain = zoneGain * v.velocityGain * v.modVolume * v.crossfadeGain * mpeGain;
+    const float p = juce::jlimit (-1.0f, 1.0f, z.pan + v.modPan);
+    k.gainLeft = k.gain * (p > 0.0f ? 1.0f - p : 1.0f);
+    k.gainRight = k.gain * (p < 0.0f ? 1.0f + p : 1.0f);
+
+    const float lofi = v.mode == 3 ? juce::jlimit (0.0f, 1.0f, params.lofi + v.modLofi) : 0.0f;
+    k.lofiOn = lofi > 0.001f;
+    k.lofiStep = 1.0 - 0.83 * lofi;
+    k.lofiLevels = std::exp2 (15.0f - 10.0f * lofi);
+
+    k.echoSend = z.echosend * v.modEcho;
+    k.roomSend = z.roomsend * v.modRoom;
+
+    k.eqTarget[0] = juce::jlimit (-18.0f, 18.0f, ownOr (z, ownEqLow, 0.0f) + v.modEq[0]);
+    k.eqTarget[1] = juce::jlimit (-18.0f, 18.0f, ownOr (z, ownEqMid, 0.0f) + v.modEq[1]);
+    k.eqTarget[2] = juce::jlimit (-18.0f, 18.0f, ownOr (z, ownEqHigh, 0.0f) + v.modEq[2]);
+    k.eqMidTarget = juce::jlimit (40.0f, 5000.0f, ownOr (z, ownEqMidHz, 400.0f));
+    k.eqSmooth = (float) (1.0 - std::exp (-16.0 / (sampleRate * 0.02)));
+    auto audible = [] (float dB) { return std::abs (dB) > 0.01f; };
+    auto settling = [] (float dB) { return std::abs (dB) >= 0.01f; };
+    k.eqOn = audible (k.eqTarget[0]) || audible (k.eqTarget[1]) || audible (k.eqTarget[2])
+             || (! v.eqFirst && (settling (v.eqGain[0]) || settling (v.eqGain[1]) || settling (v.eqGain[2])));
+
+    k.trAttack = juce::jlimit (-1.0f, 1.0f, ownOr (z, ownTrAttack, 0.0f) + v.modAttack);
+    k.trSustain = juce::jlimit (-1.0f, 1.0f, ownOr (z, ownTrSustain, 0.0f) + v.modSustain);
+    k.trOn = k.trAttack != 0.0f || k.trSustain != 0.0f;
+    if (k.trOn)
+    {
+        k.aFastRise = onePole (0.5, sampleRate);
+        k.aFall = onePole (30.0, sampleRate);
+        k.aSlowRise = onePole (25.0, sampleRate);
+        k.aBodyFall = onePole (400.0, sampleRate);
+        k.aGain = onePole (1.0, sampleRate);
+    }
+
+    k.subFrequency = 0.0;
+    if (sub != nullptr)
+    {
+        const double m = semitoneOffset (params, v);
+        const double D = v.mode == 3 ? 12.0 * std::log2 (speedOf (params, v)) : 0.0;
+        double f;
+        if (v.mode == 0)
+            f = juce::jlimit (20.0, 200.0, (double) params.subTune);
+        else
+        {
+            const double note = 440.0 * std::exp2 ((m + v.pitch + D - 69.0) / 12.0);
+            if (params.subSolid)
+                f = note * std::exp2 (std::ceil (std::log2 (32.699925340434 / (440.0 * std::exp2 ((v.note + m + D - 69.0) / 12.0)))));
+            else
+                f = note / (params.subOctave == 2 ? 4.0 : 2.0);
+        }
+        k.subFrequency = std::min (f, 0.45 * sampleRate) / sampleRate;
+        k.subCoef = onePole (1.5, sampleRate);
+        k.subB = (float) (1.0 - std::exp (-2.0 * pi * 150.0 / sampleRate));
+        k.subRise = onePole (2.0, sampleRate);
+        k.subFall = onePole (60.0, sampleRate);
+    }
+}
+
+} // namespace qv::sampler
