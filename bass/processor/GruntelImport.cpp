@@ -16,9 +16,10 @@ namespace qv::bass
 {
 namespace
 {
-const char* const fmIds[21] = { "dxatt",  "dxdec",  "dxrel",     "dxcoarse", "dxfine",  "dxminit", "dxmdec",
-                                "dxmsus", "dxmrel", "dxvel",     "dxvib",    "dxwave",  "dxthru",  "dxlfo",
-                                "dx2coarse", "dx2fine", "dx2init", "dx2dec", "dx2sus", "dx2rel", "dx2vel" };
+// The FM record's values, in its order.
+const char* const fmIds[21] = { "dxatt",   "dxdec",     "dxrel",   "dxcoarse", "dxfine", "dxminit", "dxmdec",
+                                "dxmsus",  "dxmrel",    "dxvel",   "dxvib",    "dxwave", "dxthru",  "dxlfo",
+                                "dx2coarse", "dx2fine", "dx2init", "dx2dec",   "dx2sus", "dx2rel",  "dx2vel" };
 
 void setNormalised (GruntelProcessor& p, const char* id, float value)
 {
