@@ -253,6 +253,13 @@ bool FakeInput::moveTo (juce::Point<int> p)
     return waitUntil ([p] { return mouse().getComponentUnderMouse() == componentAt (p); });
 }
 
+bool FakeInput::dragTo (juce::Point<int> p)
+{
+    reinterpret_cast<MotionFn> (motion) (display, -1, p.x, p.y, 0);
+    reinterpret_cast<FlushFn> (flush) (display);
+    return waitUntil ([p] { return mouse().getScreenPosition().roundToInt() == p; });
+}
+
 bool FakeInput::press (bool down, unsigned int which)
 {
     reinterpret_cast<ButtonFn> (button) (display, which, down ? 1 : 0, 0);

@@ -40,6 +40,9 @@ public:
         p), the button's press or release (JUCE's current modifiers show it). What the event then
         makes happen later (a menu's asynchronous close, a posted callback) the test waits for. */
     bool moveTo (juce::Point<int> p);
+    /** A move with a button held: the pressed component keeps the mouse, so this returns once
+        JUCE's pointer has reached p instead. */
+    bool dragTo (juce::Point<int> p);
     bool press (bool down, unsigned int button = 1);
     bool clickAt (juce::Point<int> p);
 
