@@ -347,14 +347,26 @@ TEST (GruntelPanel, SettledTicksAllocateNothing)
 {
     struct Case
     {
-        bool simple, liveView;
+        bool simple, liveView, modulated;
     };
-    for (const auto& c : { Case { true, false }, Case { false, false }, Case { true, true } })
+    for (const auto& c : { Case { true, false, false }, Case { false, false, false }, Case { true, true, false },
+                           Case { false, false, true }, Case { true, true, true } })
     {
         const bool simple = c.simple;
         Rig rig (1.0f, true, simple);
         if (c.liveView)
             rig.panel().setScopeShown (true);
+        if (c.modulated)
+        {
+            // Rings on moved knobs, running lanes, and the LFO page with its dots and shapes.
+            ASSERT_TRUE (rig.processor->applyFactoryMacroSet (8));
+            ASSERT_TRUE (rig.panel().assignLfo (0, "cutoff"));
+            ASSERT_TRUE (rig.panel().assignLfo (1, "drive"));
+            if (simple)
+                rig.panel().showSimplePage ("LFO");
+            else
+                rig.panel().showAllPage ("LFO");
+        }
         rig.playAndTick (20);
         host::rt::Counts total;
         for (int t = 0; t < 30; ++t)
@@ -365,7 +377,8 @@ TEST (GruntelPanel, SettledTicksAllocateNothing)
                          rig.editor->drawer.timerCallback();
                      }).counts;
         }
-        EXPECT_EQ (total.allocations, 0u) << (simple ? "simple" : "all controls") << (c.liveView ? " with the live view" : "") << ", last size " << total.lastAllocationSize;
+        EXPECT_EQ (total.allocations, 0u) << (simple ? "simple" : "all controls") << (c.liveView ? " with the live view" : "")
+                                          << (c.modulated ? ", modulated" : "") << ", last size " << total.lastAllocationSize;
     }
 }
 } // namespace qv::bass
