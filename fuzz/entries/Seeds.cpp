@@ -133,6 +133,8 @@ std::vector<Seed> seedsFor (const std::string& target)
         return sampleFileSeeds();
     if (target == "tembrix_state")
         return tembrixSeeds();
+    if (target.rfind ("tembrix_", 0) == 0)
+        return tembrixFileSeeds (target);
     if (target == "gruntel_import")
         return gruntelImportSeeds();
     if (target.rfind ("ovlander_", 0) == 0)

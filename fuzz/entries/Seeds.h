@@ -33,6 +33,10 @@ std::vector<Seed> ovlanderSeeds (const std::string& target);
 /** The sampler's host states (entries/TembrixEntries.cpp). */
 std::vector<Seed> tembrixSeeds();
 
+/** The sampler's kit file, bundle, settings file and presets as it writes them
+    (entries/TembrixFilesEntries.cpp); none for another target. */
+std::vector<Seed> tembrixFileSeeds (const std::string& target);
+
 /** Writes every target's seeds to folder/<target>/; false when a file could not be written. */
 bool writeSeeds (const juce::File& folder);
 } // namespace qv::fuzz

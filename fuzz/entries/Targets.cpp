@@ -31,6 +31,10 @@ const std::vector<Target>& targets()
         { "ovlander_preset", ovlanderPreset },
         { "ovlander_library", ovlanderLibrary },
         { "tembrix_state", tembrixState },
+        { "tembrix_kit_file", tembrixKitFile },
+        { "tembrix_bundle", tembrixBundle },
+        { "tembrix_settings", tembrixSettingsFile },
+        { "tembrix_preset", tembrixPreset },
         { "gruntel_import", gruntelImport },
     };
     return table;

@@ -57,4 +57,8 @@ std::string ovlanderState (const std::uint8_t*, std::size_t);
 std::string ovlanderPreset (const std::uint8_t*, std::size_t);
 std::string ovlanderLibrary (const std::uint8_t*, std::size_t);
 std::string tembrixState (const std::uint8_t*, std::size_t);
+std::string tembrixKitFile (const std::uint8_t*, std::size_t);
+std::string tembrixBundle (const std::uint8_t*, std::size_t);
+std::string tembrixSettingsFile (const std::uint8_t*, std::size_t);
+std::string tembrixPreset (const std::uint8_t*, std::size_t);
 } // namespace qv::fuzz
