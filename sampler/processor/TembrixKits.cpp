@@ -8,6 +8,7 @@
 #include "sampler/processor/TembrixProcessor.h"
 
 #include "framework/presets/Presets.h"
+#include "framework/shell/StateTree.h"
 #include "platform/Folders.h"
 #include "sampler/dsp/KitText.h"
 #include "sampler/dsp/KitTranspose.h"
@@ -60,6 +61,23 @@ juce::String lastPart (const juce::String& name) { return name.fromLastOccurrenc
 
 presets::Store userStore() { return kits::presetStore (kits::userPresetsFolder()); }
 
+/** A stored parameter tree as the live one may take it: every parameter in the processor's order,
+    a value that is missing or not a number at its default and the rest in range, with the file's
+    attributes (but "full" and "kit") and its other children. A preset comes from a user's folder:
+    one damaged value must not reach the audio thread as a value that is not a number. */
+juce::ValueTree checkedParameters (const juce::ValueTree& stored, juce::AudioProcessorValueTreeState& parameters,
+                                   const juce::StringArray& order)
+{
+    auto tree = shell::rebuildParameters (stored, parameters, order, true);
+    for (int i = 0; i < stored.getNumProperties(); ++i)
+        if (const auto name = stored.getPropertyName (i); name.toString() != "full" && name.toString() != "kit")
+            tree.setProperty (name, stored.getProperty (name), nullptr);
+    for (const auto& child : stored)
+        if (! child.hasType ("PARAM"))
+            tree.appendChild (child.createCopy(), nullptr);
+    return tree;
+}
+
 bool isHatName (const juce::String& name)
 {
     const int kind = soundinfo::kindFromName (name);
@@ -82,10 +100,8 @@ bool TembrixProcessor::loadPreset (const juce::String& relName)
     editGuard.rememberIfEdited (*this, parameters.copyState(), presetName, ! isFactoryPresetName (presetName));
 
     const auto kit = tree["kit"].toString();
-    tree.removeProperty ("full", nullptr);
-    tree.removeProperty ("kit", nullptr);
     ++bulkChanges;
-    parameters.replaceState (tree);
+    parameters.replaceState (checkedParameters (tree, parameters, parameterOrder()));
     --bulkChanges;
     kept.putBack();
 
@@ -301,11 +317,8 @@ bool TembrixProcessor::saveKitWithPreset (const juce::String& relName)
 void TembrixProcessor::applyKitSettings (const juce::ValueTree& tree)
 {
     KeptValues kept (parameters);
-    auto copy = tree.createCopy();
-    copy.removeProperty ("full", nullptr);
-    copy.removeProperty ("kit", nullptr);
     ++bulkChanges;
-    parameters.replaceState (copy);
+    parameters.replaceState (checkedParameters (tree, parameters, parameterOrder()));
     --bulkChanges;
     kept.putBack();
 }
