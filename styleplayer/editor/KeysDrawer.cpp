@@ -510,7 +510,7 @@ void KeysDrawer::refreshTakeControls()
     const auto& player = processor.chordPlayer;
     const bool recording = player.recording.load();
 
-    const juce::String recText = recording ? "stop take" : "rec take";
+    const char* recText = recording ? "stop take" : "rec take";
     if (recButton.caption != recText || recButton.on != recording)
     {
         recButton.caption = recText;

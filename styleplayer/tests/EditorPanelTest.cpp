@@ -1,0 +1,346 @@
+// The chord/style player's panel: every control built once and bound to its parameter, with a
+// hint; the page toggles; the style tiles and layers; the tab dots; key detection; the step row's
+// chord menu and its edits; the macro menus' item ids.
+
+#include "EditorTestSupport.h"
+
+#include "chords/Vocabulary.h"
+#include "styleplayer/processor/OvlanderPresets.h"
+#include "uikit/Hint.h"
+
+#include <set>
+
+namespace qv::styleplayer
+{
+using editortest::Rig;
+
+TEST (OvlanderPanel, EveryKnobIsBoundWithAHint)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    EXPECT_EQ (panel.knobs.size(), 86u);
+    for (auto& [id, knob] : panel.knobs)
+    {
+        ASSERT_NE (knob->param, nullptr) << id;
+        EXPECT_FALSE (knob->hint.isEmpty()) << id;
+        // Moving the knob moves its parameter.
+        const auto range = knob->slider.getRange();
+        knob->slider.setValue (range.getStart() + 0.25 * range.getLength(), juce::sendNotificationSync);
+        EXPECT_NEAR (knob->param->convertFrom0to1 (knob->param->getValue()), knob->slider.getValue(),
+                     1e-3 * std::max (1.0, range.getLength()))
+            << id;
+    }
+    // Every control of the panel's own that a page shows carries a hint (the header's preset
+    // pill, dark/light switch and meter are the kit's, and the plain page tabs have none).
+    for (const auto& page : { "SOUND", "FRONT", "ENV", "EQ", "MOD", "FX", "LAYERS", "CHORDS", "MACROS", "PROGRESSIONS" })
+    {
+        panel.showPage (page);
+        for (auto* child : panel.getChildren())
+        {
+            const auto* tab = dynamic_cast<SwitchTab*> (child);
+            const bool kit = child == &panel.presetPill || child == &panel.darkSwitch || child == &panel.meter;
+            if (kit || (tab != nullptr && ! tab->isDotLit))
+                continue;
+            if (child->isVisible() && child != &panel.library)
+                EXPECT_FALSE (sui::hintOf (*child).isEmpty()) << page << " " << child->getName() << " "
+                                                             << typeid (*child).name();
+        }
+    }
+}
+
+TEST (OvlanderPanel, BigTabsOpenFromAnyPageAndReturn)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    panel.showPage ("eq");
+    panel.layersButton.onClick();
+    EXPECT_EQ (panel.page, "LAYERS");
+    EXPECT_EQ (panel.underlinedTab, &panel.layersButton);
+    panel.macrosButton.onClick();
+    EXPECT_EQ (panel.page, "MACROS");
+    panel.macrosButton.onClick();
+    EXPECT_EQ (panel.page, "LAYERS");
+    panel.layersButton.onClick();
+    EXPECT_EQ (panel.page, "EQ");
+    panel.pageBeforeProgressions.clear();
+    panel.progressionsButton.onClick();
+    panel.progressionsButton.onClick();
+    EXPECT_EQ (panel.page, "EQ");
+    EXPECT_EQ (panel.underlinedTab, nullptr);
+}
+
+TEST (OvlanderPanel, StyleTilesSetTheStyleAndLayerOnTheLayersPage)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    panel.styleBoxes[1]->onClick();
+    EXPECT_EQ ((int) rig.get ("style"), 1);
+    panel.styleClicked (0);
+    EXPECT_EQ ((int) rig.get ("style"), 0);
+    rig.ticks (1);
+    EXPECT_TRUE (panel.styleBoxes[0]->selected);
+
+    panel.showPage ("layers");
+    rig.set ("lpad", 0.0f);
+    panel.styleBoxes[1]->onClick(); // a silent layer comes in at 0.6
+    EXPECT_NEAR (rig.get ("lpad"), 0.6f, 1e-3);
+    rig.set ("lpad", 0.4f);
+    panel.styleBoxes[1]->onClick(); // a sounding one is silenced and remembered
+    EXPECT_NEAR (rig.get ("lpad"), 0.0f, 1e-6);
+    panel.styleBoxes[1]->onClick();
+    EXPECT_NEAR (rig.get ("lpad"), 0.4f, 1e-3);
+    panel.styleBoxes[0]->onClick(); // the main style is no layer
+    EXPECT_EQ ((int) rig.get ("style"), 0);
+
+    rig.set ("lstrings", 0.3f);
+    rig.ticks (1);
+    EXPECT_EQ (panel.layersButton.caption, "layers: pad + strings");
+    EXPECT_TRUE (panel.styleBoxes[1]->layered);
+    rig.set ("layersbypass", 1.0f);
+    rig.ticks (1);
+    EXPECT_EQ (panel.layersButton.caption, "layers off: pad + strings");
+    EXPECT_FALSE (panel.styleBoxes[1]->layered);
+}
+
+TEST (OvlanderPanel, TheChordsDotRemembersTheMode)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto* chordsTab = panel.pageTabs[7];
+    ASSERT_TRUE ((bool) chordsTab->onDotClick);
+    rig.set ("chordmode", 3.0f);
+    chordsTab->onDotClick();
+    EXPECT_EQ ((int) rig.get ("chordmode"), 0);
+    EXPECT_FALSE (chordsTab->isDotLit());
+    chordsTab->onDotClick();
+    EXPECT_EQ ((int) rig.get ("chordmode"), 3);
+
+    // A click on the dot side flips the switch; on the text it opens the page.
+    auto* modTab = panel.pageTabs[4];
+    const float before = rig.get ("modbypass");
+    modTab->mouseUp (editortest::mouseAt (*modTab, { 4.0f, 18.0f }));
+    EXPECT_NE (rig.get ("modbypass"), before);
+    EXPECT_NE (panel.page, "MOD");
+    modTab->mouseUp (editortest::mouseAt (*modTab, { (float) modTab->getWidth() - 6.0f, 18.0f }));
+    EXPECT_EQ (panel.page, "MOD");
+}
+
+TEST (OvlanderPanel, DetectsTheKeyFromCaughtChordsAndSetsIt)
+{
+    struct Case
+    {
+        std::vector<std::vector<int>> chords;
+        int key, scale;
+    };
+    for (const auto& c : { Case { { { 60, 64, 67 }, { 65, 69, 72 }, { 67, 71, 74 } }, 0, 0 },
+                           Case { { { 57, 60, 64 }, { 62, 65, 69 }, { 64, 67, 71 } }, 9, 1 } })
+    {
+        Rig rig;
+        rig.set ("chordmode", 0.0f);
+        rig.playChords (c.chords);
+        auto& panel = rig.panel();
+        EXPECT_EQ (panel.detectedKey, c.key);
+        EXPECT_EQ (panel.detectedScale, c.scale);
+        EXPECT_TRUE (panel.keyGuesses.empty());
+        rig.set ("transpose", 14.0f);
+        panel.showKeyDetectMenu(); // certain: sets the key at once
+        EXPECT_EQ ((int) rig.get ("chordkey"), chords::pitchClass (c.key - 2));
+        EXPECT_EQ ((int) rig.get ("chordscale"), c.scale);
+        panel.applyKeyMenuResult (100); // listen again
+        EXPECT_EQ (panel.detectedKey, -1);
+        rig.ticks (1);
+        EXPECT_EQ (panel.detectedKey, -1) << "starts over from an empty history";
+    }
+}
+
+TEST (OvlanderPanel, StepMenuNamesTheKeysChordsWithIdsThatNeverCollide)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    chords::prog::Progression p;
+    p.genre = "Yours";
+    p.name = "four";
+    for (const char* suffix : { "M", "m", "M", "7" })
+        p.steps.push_back (chords::prog::makeStep (0, suffix, 4.0));
+    rig.processor->setProgression (p);
+    rig.set ("chordkey", 0.0f);
+    rig.set ("transpose", 12.0f);
+    auto menu = panel.buildStepMenu (1);
+    std::vector<int> ids;
+    editortest::collectIds (menu, ids);
+    EXPECT_EQ (std::set<int> (ids.begin(), ids.end()).size(), ids.size()) << "no two items share an id";
+    EXPECT_EQ (ids.size(), 7u + 7u + 12u * 20u + 9u + 5u);
+    const char* triads[] = { "I   C", "ii   Dm", "iii   Em", "IV   F", "V   G", "vi   Am", "vii   Bm7b5" };
+    const char* sevenths[] = { "I7   Cmaj7", "ii7   Dm7", "iii7   Em7", "IV7   Fmaj7", "V7   G7", "vi7   Am7", "vii7   Bm7b5" };
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_EQ (editortest::itemText (menu, 100 + i), triads[i]);
+        EXPECT_EQ (editortest::itemText (menu, 120 + i), sevenths[i]);
+    }
+    rig.set ("chordkey", 2.0f); // sharps in D
+    menu = panel.buildStepMenu (1);
+    EXPECT_EQ (editortest::itemText (menu, 102), "iii   F#m");
+    EXPECT_EQ (editortest::itemText (menu, 106), "vii   C#m7b5");
+}
+
+TEST (OvlanderPanel, StepChoicesEditTheTimeline)
+{
+    using chords::prog::Step;
+    const auto chord = [] (double length) { return chords::prog::makeStep (0, "M", length); };
+    const auto rest = [] (double length) { return Step { {}, length }; };
+    const auto lengths = [] (const std::vector<Step>& steps) {
+        std::vector<std::pair<bool, double>> out;
+        for (const auto& s : steps)
+            out.push_back ({ ! s.notes.empty(), s.length });
+        return out;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+        int index, choice;
+        std::vector<std::pair<bool, double>> expected;
+    };
+    const Case cases[] = {
+        { "longer into a following chord: nothing", { chord (4), chord (4) }, 0, 316, { { true, 4 }, { true, 4 } } },
+        { "longer into a rest: it grows", { chord (4), rest (4) }, 0, 316, { { true, 8 } } },
+        { "copy after the last chord grows the total", { chord (4), chord (4), chord (4), chord (4) }, 3, 405,
+          { { true, 4 }, { true, 4 }, { true, 4 }, { true, 4 }, { true, 4 } } },
+        { "copy into a rest fills it", { chord (4), rest (4) }, 0, 405, { { true, 4 }, { true, 4 } } },
+        { "delete leaves a gap", { chord (4), chord (4), chord (4) }, 1, 406, { { true, 4 }, { false, 4 }, { true, 4 } } },
+        { "delete the only chord: nothing", { chord (4), rest (4) }, 0, 406, { { true, 4 }, { false, 4 } } },
+    };
+    for (const auto& c : cases)
+    {
+        auto steps = c.steps;
+        OvlanderPanel::applyStepChoice (steps, c.index, c.choice, false);
+        EXPECT_EQ (lengths (steps), c.expected) << c.what;
+    }
+    // Voicing up lifts the lowest note an octave; down drops the highest.
+    std::vector<Step> steps { Step { { 0, 4, 7 }, 4 } };
+    OvlanderPanel::applyStepChoice (steps, 0, 401, false);
+    EXPECT_EQ (steps[0].notes, (std::vector<int> { 4, 7, 12 }));
+    OvlanderPanel::applyStepChoice (steps, 0, 402, false);
+    EXPECT_EQ (steps[0].notes, (std::vector<int> { 0, 4, 7 }));
+    // A chord type on a root.
+    OvlanderPanel::applyStepChoice (steps, 0, 1000 + 32 * 7 + 2, false);
+    EXPECT_EQ (steps[0].notes, chords::prog::makeStep (7, "7", 4).notes);
+}
+
+TEST (OvlanderPanel, AFactoryProgressionIsEditedAsACopyOfYourOwn)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto all = rig.processor->allProgressions();
+    ASSERT_FALSE (all.empty());
+    const auto factory = all.front();
+    ASSERT_NE (factory.genre, "Yours");
+    rig.processor->setProgression (factory);
+    panel.applyStepMenuChoice (0, 401);
+    const auto& mine = rig.processor->currentProgression();
+    EXPECT_EQ (mine.genre, "Yours");
+    EXPECT_EQ (mine.source, "edit");
+    EXPECT_EQ (mine.name, factory.name + " (mine)");
+    EXPECT_EQ (panel.statusText, "edited: kept in Yours as " + mine.name);
+    EXPECT_TRUE (rig.processor->hasUserProgression (mine.name));
+
+    // Editing the copy changes it in place; the factory one again makes a second copy.
+    const auto copies = rig.processor->library.userProgressions.size();
+    panel.applyStepMenuChoice (0, 402);
+    EXPECT_EQ (rig.processor->library.userProgressions.size(), copies);
+    rig.processor->setProgression (factory);
+    panel.applyStepMenuChoice (0, 401);
+    EXPECT_EQ (rig.processor->currentProgression().name, factory.name + " (mine) 2");
+}
+
+TEST (OvlanderPanel, TheExportFileHoldsOneLinePerProgression)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    chords::prog::Progression a, b;
+    a.genre = "Yours";
+    a.name = "first";
+    a.steps = { chords::prog::makeStep (0, "M", 4.0) };
+    b = rig.processor->allProgressions().front();
+    const auto file = panel.exportProgressions ({ a, b }, "mix");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.getFileName(), "mix.ovprog");
+    const auto text = file.loadFileAsString();
+    EXPECT_EQ (juce::StringArray::fromTokens (text, "\n", "").size(), 2);
+    EXPECT_TRUE (text.contains ("\r\n"));
+    EXPECT_FALSE (text.endsWith ("\n"));
+    const auto first = juce::StringArray::fromTokens (text.upToFirstOccurrenceOf ("\r\n", false, false), "\t", "");
+    ASSERT_EQ (first.size(), 6);
+    EXPECT_EQ (first[0], "yours");
+    EXPECT_EQ (first[3], "-");
+    EXPECT_EQ (first[5], "-");
+    const auto second = juce::StringArray::fromTokens (text.fromFirstOccurrenceOf ("\r\n", false, false), "\t", "");
+    EXPECT_EQ (second[3], b.style.isNotEmpty() ? b.style : b.genre);
+}
+
+TEST (OvlanderPanel, MacroSetMenuIdsNeverCollideHoweverManySetsThereAre)
+{
+    for (const int sets : { 0, 3, 150, 1200 })
+    {
+        const auto ids = OvlanderPanel::MacroSetMenuIds::forCounts (12, sets);
+        std::set<int> seen;
+        for (int i = 0; i < 12; ++i)
+            EXPECT_TRUE (seen.insert (ids.factoryBase + i).second);
+        for (int k = 0; k < sets; ++k)
+        {
+            EXPECT_TRUE (seen.insert (ids.loadBase + k).second) << sets;
+            EXPECT_TRUE (seen.insert (ids.deleteBase + k).second) << sets;
+        }
+        EXPECT_TRUE (seen.insert (ids.showFolder).second);
+        EXPECT_GT (*seen.begin(), 0) << "0 stays the dismissed menu";
+    }
+
+    // The menu the panel builds holds exactly those ids, with the sets saved on disk.
+    Rig rig;
+    auto& model = rig.processor->macros();
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE (model.saveMacroFile ("Menu Test " + juce::String (k)));
+    OvlanderPanel::MacroSetMenuIds ids;
+    juce::StringArray names;
+    const auto menu = rig.panel().buildMacroSetMenu (ids, names);
+    std::vector<int> found;
+    editortest::collectIds (menu, found);
+    found.erase (std::remove (found.begin(), found.end(), -1), found.end());
+    EXPECT_EQ (std::set<int> (found.begin(), found.end()).size(), found.size());
+    EXPECT_EQ ((int) found.size(), ids.factoryCount + 2 * ids.setCount + 1);
+    EXPECT_GE (ids.setCount, 4);
+    const int k = names.indexOf ("Menu Test 2");
+    ASSERT_GE (k, 0);
+    rig.panel().applyMacroSetChoice (ids, names, ids.loadBase + k);
+    EXPECT_TRUE (rig.panel().statusText.contains ("Menu Test 2"));
+    for (int j = 0; j < 4; ++j)
+        model.macroFolder().getChildFile ("Menu Test " + juce::String (j) + ".ovmacros").deleteFile();
+
+    // The macro menu's own items and the MIDI-learn items do not meet either.
+    const auto macroMenu = rig.panel().buildMacroMenu (0);
+    std::vector<int> macroIds;
+    editortest::collectIds (macroMenu, macroIds);
+    EXPECT_EQ (std::set<int> (macroIds.begin(), macroIds.end()).size(), macroIds.size());
+}
+
+TEST (OvlanderPanel, MappingAKnobLinksItToTheMacro)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto& model = rig.processor->macros();
+    panel.mapButtons[1].onClick();
+    EXPECT_EQ (panel.mappingMacro, 1);
+    EXPECT_EQ (panel.mapButtons[1].caption, "mapping...");
+    EXPECT_EQ (panel.shownHint().value, "mapping");
+    panel.mapKnob ("bright", false);
+    EXPECT_TRUE (model.hasLink (1, "bright"));
+    panel.mapKnob ("volume", false);
+    EXPECT_FALSE (model.hasLink (1, "volume")) << "the volume never follows a macro";
+    panel.mapButtons[1].onClick();
+    EXPECT_EQ (panel.mapButtons[1].caption, "map  1");
+    EXPECT_EQ (panel.macrosButton.caption, "macros: 1 mapped");
+    panel.showPage ("macros");
+    ASSERT_EQ (panel.linkRows.size(), 1u);
+    EXPECT_EQ (panel.linkRows[0].paramId, "bright");
+}
+} // namespace qv::styleplayer

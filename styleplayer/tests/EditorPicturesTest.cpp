@@ -1,0 +1,114 @@
+// Pictures of the chord/style player's window for people to look at: every page in the dark and
+// the light palette, the drawer closed and open, from chords the processor really played and a
+// progression running; each with a few pixel checks of what must be there.
+
+#include "EditorTestSupport.h"
+
+namespace qv::styleplayer
+{
+using editortest::Rig;
+
+TEST (OvlanderPictures, EveryPageInBothPalettes)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig (1.0f, false, dark);
+        auto& panel = rig.panel();
+        const auto suffix = dark ? juce::String ("-dark") : juce::String ("-light");
+        const auto accent = dark ? editortest::accent : juce::Colour (OvlanderPanel::lightAccentArgb);
+        rig.set ("chordmode", 2.0f);
+        rig.set ("lstrings", 0.4f);
+        rig.set ("sweep", 0.5f);
+        for (const auto& page : { "sound", "front", "env", "eq", "mod", "fx", "layers", "chords", "macros", "progressions" })
+        {
+            panel.showPage (page);
+            rig.playChords ({ { 60 } }, 6, 2);
+            const auto image = editortest::savePicture (*rig.editor, juce::String ("page-") + page + suffix);
+            ASSERT_EQ (image.getWidth(), 1120);
+            ASSERT_EQ (image.getHeight(), 690);
+            // The accent rules under the header and over the stage run across the window.
+            EXPECT_GT (editortest::countNear (image, { 0, 117, 1120, 3 }, editortest::accent, 12), 3000) << page;
+            // The chord the key played is named in the readout.
+            EXPECT_TRUE (panel.chordText.startsWith ("C")) << page << " " << panel.chordText;
+            EXPECT_GT (editortest::countNear (image, { 27, 456, 208, 32 }, editortest::accent, 40), 20) << page;
+            EXPECT_GT (panel.meter.leftPos, 0.0f) << page;
+            juce::ignoreUnused (accent);
+        }
+    }
+}
+
+TEST (OvlanderPictures, TheDrawerWithCaughtChordsAndARunningProgression)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig (1.0f, true, dark);
+        auto& panel = rig.panel();
+        auto& drawer = rig.drawer();
+        const auto suffix = dark ? juce::String ("-dark") : juce::String ("-light");
+        rig.set ("chordmode", 0.0f);
+        drawer.setCatching (true);
+        rig.playChords ({ { 57, 60, 64 }, { 53, 57, 60 }, { 48, 52, 55 }, { 55, 59, 62 } });
+        ASSERT_EQ (rig.processor->chordPlayer.catchList.caught.size(), 4u);
+        drawer.recButton.onClick();
+        rig.playChords ({ { 60, 64, 67 }, { 62, 65, 69 } });
+        drawer.recButton.onClick();
+        rig.ticks (2);
+
+        // A progression on the keys, running from the play button.
+        rig.set ("chordmode", 4.0f);
+        panel.showPage ("progressions");
+        panel.playButton.mouseDown (editortest::mouseAt (panel.playButton, { 20.0f, 20.0f }));
+        panel.playButton.mouseUp (editortest::mouseAt (panel.playButton, { 20.0f, 20.0f }));
+        EXPECT_TRUE (panel.playButton.latched);
+        rig.ticks (30);
+        EXPECT_GE (rig.processor->chordPlayer.displayPosition.load(), 0.0) << "the progression plays";
+        auto image = editortest::savePicture (*rig.editor, "drawer-progression" + suffix);
+        ASSERT_EQ (image.getHeight(), 914);
+        // The drawer's keys light in the accent for the sounding chord.
+        EXPECT_GT (editortest::countNear (image, { 36, 800, 1048, 100 }, editortest::accent, 30), 200);
+        // The caught chords' pills are outlined in the accent.
+        EXPECT_GT (editortest::countNear (image, drawer.chordPills[0]->getBounds().translated (0, 690), editortest::accent, 40), 40);
+        EXPECT_FALSE (drawer.keyChips.isEmpty());
+
+        panel.showPage ("chords");
+        rig.ticks (6);
+        editortest::savePicture (*rig.editor, "drawer-chords" + suffix);
+        panel.playButton.mouseDown (editortest::mouseAt (panel.playButton, { 20.0f, 20.0f })); // stops
+        EXPECT_FALSE (panel.playButton.latched);
+
+        // At 1.5 the whole window scales, drawer included.
+        rig.editor->setSize (1680, 1371);
+        image = editortest::savePicture (*rig.editor, "drawer-scaled" + suffix);
+        EXPECT_EQ (image.getWidth(), 1680);
+        EXPECT_EQ (image.getHeight(), 1371);
+    }
+}
+
+TEST (OvlanderPictures, TheLiveViewAndThePupFromPlayedChords)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig (1.0f, false, dark);
+        auto& panel = rig.panel();
+        const auto suffix = dark ? juce::String ("-dark") : juce::String ("-light");
+        panel.seeItButton.onClick();
+        EXPECT_TRUE (rig.processor->ring.enabled.load());
+        EXPECT_FALSE (panel.styleBoxes[0]->isVisible()) << "the view takes the tiles' place";
+        EXPECT_TRUE (panel.pageTabs[0]->isVisible());
+        rig.playChords ({ { 60, 64, 67 } }, 20, 2);
+        auto image = editortest::savePicture (*rig.editor, "seeit" + suffix);
+        int drawn = 0;
+        const auto back = panel.look.palette.back;
+        for (int y = 150; y < 300; y += 4)
+            for (int x = 290; x < 830; x += 4)
+                drawn += editortest::colourDistance (image.getPixelAt (x, y), back) > 30 ? 1 : 0;
+        EXPECT_GT (drawn, 200);
+
+        panel.pupButton.onClick();
+        EXPECT_FALSE (rig.processor->ring.enabled.load());
+        rig.playChords ({ { 62, 65, 69 } }, 20, 2);
+        editortest::savePicture (*rig.editor, "pup" + suffix);
+        EXPECT_TRUE (panel.mascot.isVisible());
+    }
+}
+} // namespace qv::styleplayer
