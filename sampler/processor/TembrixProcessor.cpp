@@ -160,14 +160,6 @@ bool TembrixProcessor::callerIsAudioThread() const noexcept
     return audioThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
 }
 
-void TembrixProcessor::housekeeping()
-{
-    const juce::ScopedLock hold (kitLock);
-    collectLoadedSamples();
-    mailbox.freeRetired();
-    renderer.takeResults(); // stretched copies come with the stretcher; nothing waits for them yet
-}
-
 //==============================================================================
 // The modulation model as the sampler configures it.
 
@@ -205,7 +197,7 @@ mod::Policy TembrixProcessor::modulationPolicy()
 
 void TembrixProcessor::stopAllSound()
 {
-    // The preview player stops here too once it streams (it has nothing to stop yet).
+    preview.stop();
     keyboardState.allNotesOff (0);
     stopRequest.store (true);
 }
@@ -241,6 +233,9 @@ void TembrixProcessor::prepareToPlay (double newRate, int)
     for (auto* m : { &keysMidi, &mergedMidi, &subBlockMidi })
         m->ensureSize (midiCapacity);
     outputGain = -1.0f;
+    // An audition at the old rate would play at the wrong speed: it stops.
+    preview.stop();
+    preview.setOutputRate (sampleRate);
 }
 
 float TembrixProcessor::modulatedValue (const char* id) noexcept
@@ -441,7 +436,11 @@ bool TembrixProcessor::isIdle (const juce::MidiBuffer& hostMidi, const juce::Mid
         return false;
     if (progressionPlayer.uiPlay.load (std::memory_order_relaxed))
         return false;
-    // The preview player and the input recorder join this test when they play and record.
+    if (preview.isActive())
+        return false;
+    if (const int taking = recorder.state.load (std::memory_order_relaxed);
+        taking == InputRecorder::armed || taking == InputRecorder::recording)
+        return false;
     if ((int) paramIndex.raw ("chordmode") == 4 && progressionPlayer.playing)
         return false;
     if (hasRecordInput())
@@ -555,9 +554,26 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         if (j >= 0 && j < n)
             barOffset = (int) j;
     }
-    // The input recorder takes the record input here (source 0), with barOffset and the bar's
-    // length in samples, before the render clears the buffer.
-    juce::ignoreUnused (barOffset);
+    // The input recorder takes the record input (the side chain) before the render clears the
+    // buffer; an input bus that is off records silence.
+    const double framesPerBar = samplesPerBeat * beatsPerBar;
+    if (recorder.capacity.load (std::memory_order_relaxed) > 0 && recorder.recordFrom.load (std::memory_order_relaxed) == 0)
+    {
+        const float* inLeft = nullptr;
+        const float* inRight = nullptr;
+        if (hasRecordInput())
+        {
+            const int inputs = getBusCount (true);
+            const int first = inputs > 1 ? getChannelIndexInProcessBlockBuffer (true, 1, 0) : 0;
+            const int count = getBus (true, inputs > 1 ? 1 : 0)->getNumberOfChannels();
+            if (first < channels)
+            {
+                inLeft = buffer.getReadPointer (first);
+                inRight = count > 1 && first + 1 < channels ? buffer.getReadPointer (first + 1) : inLeft;
+            }
+        }
+        recorder.process (inLeft, inRight, n, barOffset, framesPerBar);
+    }
 
     engine.takeSnapshot (mailbox);
     const bool idle = isIdle (*blockMidi, *played, buffer);
@@ -649,7 +665,9 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         resetAudio();
     }
 
-    // The input recorder takes the output here when its source is the output (source 1).
+    // The input recorder takes the main output when that is what it records.
+    if (channels > 0 && recorder.capacity.load (std::memory_order_relaxed) > 0 && recorder.recordFrom.load (std::memory_order_relaxed) == 1)
+        recorder.process (buffer.getReadPointer (0), buffer.getReadPointer (std::min (1, channels - 1)), n, barOffset, framesPerBar);
     if (channels > 0)
         outputRing.writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (std::min (1, channels - 1)), n);
     if (restoreZone)
@@ -739,7 +757,8 @@ void TembrixProcessor::renderSubBlock (juce::AudioBuffer<float>& buffer, int off
             outputStage (buses.left[b], buses.right[b], n);
         }
 
-    // The preview player's audio joins the main pair here, once it streams.
+    // The preview player's audition joins the main pair after everything else.
+    preview.mixInto (left, right, n);
 
     const float peakL = juce::FloatVectorOperations::findMaximum (left, n);
     const float lowL = juce::FloatVectorOperations::findMinimum (left, n);
@@ -776,6 +795,9 @@ void TembrixProcessor::dispatch (const juce::uint8* data, int size) noexcept
     const int kind = data[0] & 0xf0, channel = (data[0] & 0x0f) + 1;
     const int d1 = size > 1 ? data[1] & 0x7f : 0, d2 = size > 2 ? data[2] & 0x7f : 0;
     const bool memberChannel = engineParams.mpe && channel != engineParams.mpeManagerChannel;
+    // A controller taken by MIDI learn moves only its parameter.
+    if (kind == 0xb0 && isLearnedController (d1))
+        return;
 
     if (kind == 0x90 && d2 > 0)
     {

@@ -1,0 +1,223 @@
+// Recording and takes: arming the input recorder, saving a finished take as a WAV file in the
+// recordings folder, and putting a saved take on the keys. Message thread; the recorder's state
+// moves only by its own atomic steps, and a take is read only once the audio thread is done with
+// it (state done).
+
+#include "sampler/dsp/KitTranspose.h"
+#include "sampler/dsp/SoundModes.h"
+#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/UserFolders.h"
+
+#include <cmath>
+
+namespace qv::sampler
+{
+namespace
+{
+constexpr float takeLevelFloor = 0.002f; // what counts as sound when the take is trimmed
+constexpr int minimumTakeFrames = 64;
+
+/** The status words of a take put on the keys, by how. */
+const char* takeWords (int how)
+{
+    static const char* const words[] = { "a beat on ", "melodic from ", "Voice from ", "classic from ", "chopped from " };
+    return words[juce::jlimit (0, 4, how)];
+}
+
+/** Writes the take as 24-bit WAV through a temporary file beside the target, renamed over it
+    only once every byte is written: a failed or cut-short write leaves no half file. */
+bool writeTakeFile (const juce::File& target, const juce::AudioBuffer<float>& audio, int channels, int length, double rate)
+{
+    juce::TemporaryFile temp (target);
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile(), 16384);
+        if (! stream->openedOk())
+            return false;
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), rate, (unsigned int) channels, 24, {}, 0));
+        if (writer == nullptr)
+            return false;
+        stream.release(); // the writer owns it now
+        if (! writer->writeFromAudioSampleBuffer (audio, 0, length))
+            return false;
+        if (! writer->flush())
+            return false;
+    }
+    return temp.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+void TembrixProcessor::prepareTakeBuffers() { recorder.prepareBuffers (sampleRate); }
+
+void TembrixProcessor::pressRecord()
+{
+    const int state = recorder.state.load();
+    if (state == InputRecorder::armed || state == InputRecorder::recording)
+    {
+        recorder.pressRecord();
+        return;
+    }
+    prepareTakeBuffers();
+    lastTakeFile.clear();
+    recorder.arm();
+}
+
+void TembrixProcessor::armSideChainTake()
+{
+    recorder.recordFrom.store (0);
+    prepareTakeBuffers();
+    const int state = recorder.state.load();
+    if (state == InputRecorder::idle || state == InputRecorder::done)
+        lastTakeFile.clear();
+    recorder.arm();
+}
+
+juce::String TembrixProcessor::saveTake()
+{
+    if (recorder.state.load() != InputRecorder::done)
+        return {};
+    const int frames = juce::jlimit (0, recorder.capacity.load(), recorder.count.load());
+    juce::AudioBuffer<float> take (2, std::max (1, frames));
+    take.clear();
+    if (frames > 0)
+    {
+        take.copyFrom (0, 0, recorder.takeLeft(), frames);
+        take.copyFrom (1, 0, recorder.takeRight(), frames);
+    }
+    recorder.state.store (InputRecorder::idle);
+    if (frames < minimumTakeFrames)
+        return {};
+
+    const float* l = take.getReadPointer (0);
+    const float* r = take.getReadPointer (1);
+    int first = -1, last = -1;
+    for (int i = 0; i < frames; ++i)
+        if (std::max (std::abs (l[i]), std::abs (r[i])) > takeLevelFloor)
+        {
+            if (first < 0)
+                first = i;
+            last = i + 1;
+        }
+    if (first < 0 || last - first < minimumTakeFrames)
+    {
+        setStatus ("nothing came in: the take was silent");
+        return {};
+    }
+
+    const double sr = sampleRate;
+    const int start = std::max (0, first - (int) (0.002 * sr));
+    const int end = std::min (last + (int) (0.05 * sr), frames);
+    const int length = end - start;
+    juce::AudioBuffer<float> trimmed (2, length);
+    for (int c = 0; c < 2; ++c)
+        trimmed.copyFrom (c, 0, take, c, start, length);
+    const int fade = std::min (length / 4, (int) (0.005 * sr));
+    if (fade > 0)
+    {
+        trimmed.applyGainRamp (0, fade, 0.0f, 1.0f);
+        trimmed.applyGainRamp (length - fade, fade, 1.0f, 0.0f);
+    }
+
+    // Mono when the sides agree, looked at every seventh frame.
+    int channels = 1;
+    for (int i = 0; i < length; i += 7)
+        if (std::abs (trimmed.getSample (0, i) - trimmed.getSample (1, i)) > 0.000001f)
+        {
+            channels = 2;
+            break;
+        }
+
+    // A take that cannot be written stays finished in the buffers, to be saved again.
+    const auto keepTake = [this] { recorder.state.store (InputRecorder::done); };
+    const auto folder = kits::recordingsFolder();
+    if (folder.getFullPathName().isEmpty() || ! folder.createDirectory())
+    {
+        keepTake();
+        setStatus ("couldn't save the take: check " + (folder.getFileName().isNotEmpty() ? folder.getFileName() : juce::String ("Tembrix Recordings")));
+        return {};
+    }
+    const auto name = "Take " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H.%M.%S") + ".wav";
+    const auto file = folder.getChildFile (name).getNonexistentSibling (true);
+    if (! writeTakeFile (file, trimmed, channels, length, sr))
+    {
+        keepTake();
+        setStatus ("couldn't save the take");
+        return {};
+    }
+    lastTakeFile = file.getFullPathName();
+    lastTakeSeconds = length / sr;
+    return lastTakeFile;
+}
+
+int TembrixProcessor::addTakeAsSound (const juce::String& path, int how)
+{
+    const juce::File file (path);
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! file.existsAsFile() || ! loader.canReadFile (file))
+        return -1;
+
+    const juce::ScopedLock hold (kitLock);
+    const undo::EditScope step (&history);
+    auto copy = zoneList.zones();
+    if ((int) copy.size() >= maxZones)
+    {
+        setStatus ("the kit is full: " + juce::String (maxZones) + " sounds");
+        return -1;
+    }
+
+    Zone z;
+    z.path = path;
+    z.fin = 2.0f;
+    z.fout = 10.0f;
+    z.levelOnArrival = true;
+    const int k = juce::jlimit (0, 127, nextSoundKey);
+    how = juce::jlimit (0, 4, how);
+    if (how == 0)
+    {
+        z.lo = z.hi = z.root = k;
+        z.mode = modes::beats;
+    }
+    else if (how == 4)
+    {
+        z.source = true;
+        z.mode = modes::beats;
+        z.tempoOnArrival = true;
+        z.chopBy = 2;
+        z.chopKey = k;
+    }
+    else
+    {
+        z.lo = z.root = k;
+        int high = k;
+        if (k <= 126)
+            for (int key = k + 1; key <= std::min (127, k + 48); ++key)
+            {
+                if (findFreeKey (key, &copy) != key)
+                    break;
+                high = key;
+            }
+        z.hi = high;
+        z.loopAndRootOnArrival = true;
+        z.mode = modeForNewSound (how, copy, 0);
+    }
+    copy.push_back (std::move (z));
+    setZones (std::move (copy));
+    const int index = zoneList.size() - 1;
+    zoneList.pickedZone = index;
+    const auto& added = zoneList.zones()[(size_t) index];
+
+    if (how == 4)
+        takeToCut = added.id;
+    else
+    {
+        nextSoundKey = findFreeKey (added.hi + 1);
+        if (how != 0)
+            newestSoundId = added.id;
+    }
+    setStatus (juce::String ("the take: ") + takeWords (how) + keys::noteName (k));
+    if (path.equalsIgnoreCase (lastTakeFile))
+        lastTakeFile.clear();
+    notifySoundUsed (path);
+    return index;
+}
+} // namespace qv::sampler
