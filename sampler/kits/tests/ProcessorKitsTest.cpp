@@ -69,6 +69,16 @@ TEST_F (ProcessorKits, APresetIsSavedUnderItsCleanedNameAndKeepsLevelBypassAndMo
         EXPECT_FALSE (p->loadPreset (refused)) << refused;
     ASSERT_TRUE (presetFile ("Other").replaceWithText ("<KIT/>"));
     EXPECT_FALSE (p->loadPreset ("Other")) << "a root other than PARAMS";
+
+    // A damaged file's values: not a number gives the default, out of range the nearest end.
+    const float attackDefault = p->parameters.getParameter ("attack")->convertFrom0to1 (p->parameters.getParameter ("attack")->getDefaultValue());
+    ASSERT_TRUE (presetFile ("Damaged").replaceWithText (
+        "<params><PARAM id=\"attack\" value=\"nan\"/><PARAM id=\"release\" value=\"1e308\"/><PARAM id=\"volume\" value=\"inf\"/></params>"));
+    ASSERT_TRUE (p->loadPreset ("Damaged"));
+    EXPECT_NEAR (plain ("attack"), attackDefault, 0.01f);
+    EXPECT_EQ (plain ("release"), p->parameters.getParameter ("release")->getNormalisableRange().end);
+    for (auto* param : p->getParameters())
+        EXPECT_TRUE (std::isfinite (param->getValue())) << param->getName (30);
 }
 
 TEST_F (ProcessorKits, LoadingAnotherPresetKeepsTheEditsForTheSwap)
@@ -229,6 +239,50 @@ TEST_F (ProcessorKits, SoundsOnKeysAndTheBrowsingSound)
     EXPECT_FALSE (kits::userKitsFolder().getChildFile ("With Preview/samples/Browse.wav").exists()) << "never copied";
     p->dropPreviewZones();
     EXPECT_EQ (p->zones().size(), 4u);
+}
+TEST_F (ProcessorKits, SpreadingASoundFindsItsRootOrKeepsTheOneGiven)
+{
+    struct Case { int root; int expected; bool settling; };
+    const Case cases[] = { { -1, 60, true }, { 50, 50, true } };
+    for (const auto& c : cases)
+    {
+        p->setZones ({ zoneOn (36, 36, 0, "starter:kick"), zoneOn (40, 40, 0, "/nowhere/Pad.wav") });
+        p->setMode (0);
+        p->history.clear();
+        p->spreadSound (1, 72, 48, c.root);
+        const auto& z = p->zones()[1];
+        EXPECT_EQ (z.lo, 48);
+        EXPECT_EQ (z.hi, 72);
+        EXPECT_EQ (z.root, c.expected) << c.root;
+        EXPECT_EQ (z.loopAndRootOnArrival, c.settling) << "the root is settled once the sample is in";
+        EXPECT_EQ (z.placedRoot, c.root >= 0 ? c.root : -1);
+        EXPECT_EQ (p->kitMode(), 1) << "a Beats kit with no melodic sound turns Melodic";
+        EXPECT_EQ (p->zones()[0].mode, 0) << "and the drum keeps playing as it did";
+        EXPECT_EQ (p->statusText(), "Pad plays across C2 to C4");
+        EXPECT_TRUE (qtest::pumpUntil ([this] { return p->history.canUndo(); }, 20000)) << "one undo step";
+    }
+}
+
+TEST_F (ProcessorKits, ALoopCutAtItsHitsOrEquallyCanBeDraggedOutInItsRhythm)
+{
+    auto loop = loopZone (2.0);
+    loop.chopBy = 1;
+    loop.chopCount = 8;
+    loop.chopKey = 60;
+    loop.bpm = 90.0f;
+    p->setZones ({ loop });
+    ASSERT_EQ (p->sliceOnKeys (0), 8);
+    EXPECT_EQ (p->parentZoneIndex (3), 0);
+    const auto file = p->slicesMidiFile (3);
+    ASSERT_EQ (file.getNumTracks(), 1);
+    int notes = 0;
+    for (const auto* e : *file.getTrack (0))
+    {
+        if (e->message.isTempoMetaEvent())
+            EXPECT_EQ (juce::roundToInt (e->message.getTempoSecondsPerQuarterNote() * 1e6), 666667);
+        notes += e->message.isNoteOn() ? 1 : 0;
+    }
+    EXPECT_EQ (notes, 8);
 }
 } // namespace
 } // namespace qv::sampler
