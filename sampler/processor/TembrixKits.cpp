@@ -63,8 +63,9 @@ presets::Store userStore() { return kits::presetStore (kits::userPresetsFolder()
 
 /** A stored parameter tree as the live one may take it: every parameter in the processor's order,
     a value that is missing or not a number at its default and the rest in range, with the file's
-    attributes (but "full" and "kit") and its other children. A preset comes from a user's folder:
-    one damaged value must not reach the audio thread as a value that is not a number. */
+    attributes but "full" and "kit". A preset comes from a user's folder: one damaged value must
+    not reach the audio thread as a value that is not a number. Its macros and routes are the
+    modulation model's to read. */
 juce::ValueTree checkedParameters (const juce::ValueTree& stored, juce::AudioProcessorValueTreeState& parameters,
                                    const juce::StringArray& order)
 {
@@ -72,9 +73,6 @@ juce::ValueTree checkedParameters (const juce::ValueTree& stored, juce::AudioPro
     for (int i = 0; i < stored.getNumProperties(); ++i)
         if (const auto name = stored.getPropertyName (i); name.toString() != "full" && name.toString() != "kit")
             tree.setProperty (name, stored.getProperty (name), nullptr);
-    for (const auto& child : stored)
-        if (! child.hasType ("PARAM"))
-            tree.appendChild (child.createCopy(), nullptr);
     return tree;
 }
 
@@ -100,10 +98,9 @@ bool TembrixProcessor::loadPreset (const juce::String& relName)
     editGuard.rememberIfEdited (*this, parameters.copyState(), presetName, ! isFactoryPresetName (presetName));
 
     const auto kit = tree["kit"].toString();
-    ++bulkChanges;
-    parameters.replaceState (checkedParameters (tree, parameters, parameterOrder()));
-    --bulkChanges;
+    replaceParameters (tree);
     kept.putBack();
+    modModel.mirrorParamValues();
 
     if (kit.isNotEmpty() && kits::isUserKit (kits::userKitsFolder(), kit))
     {
@@ -126,6 +123,8 @@ bool TembrixProcessor::savePreset (const juce::String& relName)
         return false;
     auto tree = parameters.copyState();
     tree.setProperty ("full", true, nullptr);
+    modModel.writeMacros (tree);
+    modModel.writeLfoRoutes (tree);
     if (! kits::writePresetFile (tree, file))
         return false;
     const juce::ScopedLock hold (kitLock);
@@ -198,8 +197,20 @@ bool TembrixProcessor::swapPresetEdits()
     return true;
 }
 
+void TembrixProcessor::replaceParameters (const juce::ValueTree& stored)
+{
+    // Macro links do not move their parameters while the stored values come in.
+    const mod::Model::LoadScope loading (modModel);
+    ++bulkChanges;
+    parameters.replaceState (checkedParameters (stored, parameters, parameterOrder()));
+    modModel.readMacros (stored);
+    modModel.readLfoRoutes (stored);
+    --bulkChanges;
+}
+
 void TembrixProcessor::restoreParamState (const juce::ValueTree& tree)
 {
+    const mod::Model::LoadScope loading (modModel);
     ++bulkChanges;
     parameters.replaceState (tree.createCopy());
     --bulkChanges;
@@ -289,7 +300,9 @@ bool TembrixProcessor::saveKitWithPreset (const juce::String& relName)
     if (rel.isEmpty() || ! saveKit (kits::userKitsFolder(), rel, false))
         return false;
     const auto folder = kits::kitFolderOf (kits::userKitsFolder(), rel);
-    const auto settings = parameters.copyState();
+    auto settings = parameters.copyState();
+    modModel.writeMacros (settings);
+    modModel.writeLfoRoutes (settings);
     kits::rewriteKitFile (folder, [&settings] (juce::XmlElement& root)
     {
         if (auto* old = root.getChildByName ("SETTINGS"))
@@ -317,10 +330,9 @@ bool TembrixProcessor::saveKitWithPreset (const juce::String& relName)
 void TembrixProcessor::applyKitSettings (const juce::ValueTree& tree)
 {
     KeptValues kept (parameters);
-    ++bulkChanges;
-    parameters.replaceState (checkedParameters (tree, parameters, parameterOrder()));
-    --bulkChanges;
+    replaceParameters (tree);
     kept.putBack();
+    modModel.mirrorParamValues();
 }
 
 void TembrixProcessor::keepAsPreviousKit()
@@ -354,7 +366,7 @@ bool TembrixProcessor::swapToPreviousKit()
 //==============================================================================
 // Slices.
 
-double TembrixProcessor::songTempo() const { return kits::clampedTempo (120.0); }
+double TembrixProcessor::songTempo() const { return kits::clampedTempo (hostTempo.load (std::memory_order_relaxed)); }
 
 int TembrixProcessor::parentZoneIndex (int zone) const { return kits::parentZoneIndex (zoneList.zones(), zone); }
 

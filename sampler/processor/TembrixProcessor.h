@@ -225,6 +225,9 @@ public:
     juce::String copyPresetToFolder (int factoryIndex, const juce::String& userRelName, const juce::String& folder, bool move);
     bool swapPresetEdits();
     void restoreParamState (const juce::ValueTree& tree);
+    /** A stored tree's parameters (checked: missing or damaged values at their defaults), macros
+        and routes in place of the live ones. */
+    void replaceParameters (const juce::ValueTree& stored);
 
     bool loadKit (const juce::File& folder, const juce::String& name);
     bool loadUserKit (const juce::String& relName);

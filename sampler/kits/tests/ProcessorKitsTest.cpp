@@ -284,5 +284,27 @@ TEST_F (ProcessorKits, ALoopCutAtItsHitsOrEquallyCanBeDraggedOutInItsRhythm)
     }
     EXPECT_EQ (notes, 8);
 }
+TEST_F (ProcessorKits, APresetKeepsItsLfoRoutesAndTheSwapLeavesThemAlone)
+{
+    ASSERT_TRUE (p->modulation().addLfoRoute (0, "cutoff", 0.5f));
+    ASSERT_TRUE (p->savePreset ("Wobble"));
+    const auto xml = xml::parseFile (presetFile ("Wobble"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_NE (xml->getChildByName ("LFOS"), nullptr);
+    EXPECT_NE (xml->getChildByName ("MACROS"), nullptr);
+
+    p->modulation().removeLfoRoute (0, "cutoff");
+    ASSERT_TRUE (p->modulation().copyLfoRoutes().empty());
+    ASSERT_TRUE (p->loadPreset ("Wobble"));
+    const auto routes = p->modulation().copyLfoRoutes();
+    ASSERT_EQ (routes.size(), 1u);
+    EXPECT_EQ (routes[0].target, "cutoff");
+
+    // A factory copy holds no modulation; loading it clears the routes.
+    const auto copy = p->copyPresetToFolder (1, {}, {}, false);
+    ASSERT_TRUE (copy.isNotEmpty());
+    ASSERT_TRUE (p->loadPreset (copy));
+    EXPECT_TRUE (p->modulation().copyLfoRoutes().empty());
+}
 } // namespace
 } // namespace qv::sampler
