@@ -123,6 +123,11 @@ public:
     /** Every menu that opens under a control: shown asynchronously, the result (0 when
         dismissed) delivered only while the panel exists. */
     void showPopupMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> onResult);
+    /** Every menu of the panel is shown through this: under target (or over the screen area, or
+        at the mouse when both are empty), asynchronously. Tests replace it to see the menus. */
+    std::function<void (juce::PopupMenu&, juce::Component* target, juce::Rectangle<int> screenArea, std::function<void (int)> onResult)>
+        menuShower;
+    void showMenuAt (juce::PopupMenu& menu, juce::Component* target, juce::Rectangle<int> screenArea, std::function<void (int)> onResult);
 
     //==============================================================================
     // The progression's step row, its chord menu and edits (OvlanderPanelSteps.cpp).

@@ -144,7 +144,7 @@ void OvlanderPanel::showMacroMenu (int macro)
 {
     auto menu = buildMacroMenu (macro);
     juce::Component::SafePointer<OvlanderPanel> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options(), [safe, macro] (int r) {
+    showMenuAt (menu, nullptr, {}, [safe, macro] (int r) {
         if (safe != nullptr)
             safe->applyMacroMenuChoice (macro, r);
     });
@@ -398,7 +398,7 @@ void OvlanderPanel::showLaneStepMenu (int m, int step)
 {
     auto menu = buildLaneStepMenu (m, step);
     juce::Component::SafePointer<OvlanderPanel> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options(), [safe, m, step] (int r) {
+    showMenuAt (menu, nullptr, {}, [safe, m, step] (int r) {
         if (safe != nullptr)
             safe->applyLaneStepChoice (m, step, r);
     });

@@ -205,7 +205,7 @@ void OvlanderPanel::pressStepRow (const juce::MouseEvent& e)
 
 void OvlanderPanel::dragStepRow (const juce::MouseEvent& e)
 {
-    if (dragStep < 0 || ! e.mouseWasDraggedSinceMouseDown())
+    if (dragStep < 0 || e.getDistanceFromDragStart() < 2)
         return;
     const double b = beatAtX ((float) e.x), g = gridBeats, T = std::max (totalBeats(), 1.0);
     const auto spans = chords::prog::stepSpans (processor.currentProgression().steps);
@@ -242,14 +242,12 @@ void OvlanderPanel::dragStepRow (const juce::MouseEvent& e)
 
 void OvlanderPanel::addStepEdit (Placements& placements, double& total, double start, double length)
 {
-    auto chord = chords::prog::makeStep (0, "M", length);
-    std::vector<int> notes = chord.notes;
+    // The new chord repeats the last one that starts at or before it (the key's major triad
+    // when there is none), for the length asked.
+    std::vector<int> notes = chords::prog::makeStep (0, "M", length).notes;
     for (const auto& p : placements)
         if (p.start <= start + 1e-9)
-        {
             notes = p.notes;
-            length = p.length;
-        }
     length = std::min (total - start, length);
     if (length >= 0.0625)
         placements.push_back ({ start, notes, length });
@@ -450,9 +448,13 @@ void OvlanderPanel::refreshProgressionControls()
                          + (paramValue ("progsync") > 0.5f ? 1 : 0)) * 2 + (paramValue ("progonce") > 0.5f ? 1 : 0)) * 8)
                       + juce::jlimit (0, 7, intParam ("chordmode"));
     const bool stopShown = intParam ("chordmode") == 4 && ! library.isOpen() && display.own();
-    if (stamp == shownProgStamp && stopProgressionButton.isVisible() == stopShown)
+    const bool tabLit = page == "PROGRESSIONS" || intParam ("chordmode") == 4;
+    if (stamp == shownProgStamp && stopProgressionButton.isVisible() == stopShown && (progressionsButton.colour.getAlpha() != 0) == tabLit
+        && ! progressionsButton.framed)
         return;
     shownProgStamp = stamp;
+    // The big tab speaks for the progression on the keys: lit while it plays them or shows.
+    setSwitchLit (progressionsButton, tabLit, false, juce::Colour());
     progKeyButton.caption = "key: " + text::flatName (intParam ("chordkey")).toLowerCase();
     static const char* const bass[] = { "bass: off", "bass: root", "bass: low root" };
     progBassButton.caption = bass[juce::jlimit (0, 2, intParam ("progbass"))];
@@ -587,7 +589,7 @@ void OvlanderPanel::showStepMenu (int stepIndex)
                 area = { (int) left, progRowY, w, 84 };
             }
     juce::Component::SafePointer<OvlanderPanel> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (area)), [safe, stepIndex] (int choice) {
+    showMenuAt (menu, nullptr, localAreaToGlobal (area), [safe, stepIndex] (int choice) {
         if (safe != nullptr)
             safe->applyStepMenuChoice (stepIndex, choice);
     });

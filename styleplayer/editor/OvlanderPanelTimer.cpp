@@ -357,8 +357,7 @@ void OvlanderPanel::showKeyDetectMenu()
     menu.addSeparator();
     menu.addItem (100, "listen again (start a new tune)");
     juce::Component::SafePointer<OvlanderPanel> safe (this);
-    const auto area = localAreaToGlobal (juce::Rectangle<int> (27, 434, 208, 24));
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area), [safe] (int result) {
+    showMenuAt (menu, nullptr, localAreaToGlobal (juce::Rectangle<int> (27, 434, 208, 24)), [safe] (int result) {
         if (safe != nullptr)
             safe->applyKeyMenuResult (result);
     });
@@ -485,7 +484,7 @@ void OvlanderPanel::showPopupMenu (juce::PopupMenu& menu, juce::Component* targe
     juce::Component::SafePointer<OvlanderPanel> safe (this);
     menuTarget = target;
     menuOpen = true;
-    sui::showToggleMenu (menu, target, [safe, onResult] (int result) {
+    showMenuAt (menu, target, {}, [safe, onResult] (int result) {
         if (safe == nullptr)
             return;
         safe->menuOpen = false;
@@ -495,6 +494,27 @@ void OvlanderPanel::showPopupMenu (juce::PopupMenu& menu, juce::Component* targe
     });
 }
 
+void OvlanderPanel::showMenuAt (juce::PopupMenu& menu, juce::Component* target, juce::Rectangle<int> screenArea,
+                                std::function<void (int)> onResult)
+{
+    if (menuShower)
+    {
+        menuShower (menu, target, screenArea, std::move (onResult));
+        return;
+    }
+    if (target != nullptr)
+    {
+        // Under a control: a second click on it closes the menu instead of opening it again.
+        sui::showToggleMenu (menu, target, std::move (onResult));
+        return;
+    }
+    sui::useLookOf (menu, this);
+    auto options = juce::PopupMenu::Options();
+    if (! screenArea.isEmpty())
+        options = options.withTargetScreenArea (screenArea);
+    menu.showMenuAsync (options, std::move (onResult));
+}
+
 void OvlanderPanel::setScopeShown (bool on) { display.setLive (on); }
 
 void OvlanderPanel::setPupShown (bool on) { display.setPup (on); }
@@ -502,27 +522,31 @@ void OvlanderPanel::setPupShown (bool on) { display.setPup (on); }
 void OvlanderPanel::setAuditioning (bool on)
 {
     auto& player = processor.chordPlayer;
-    if (! on)
+    if (auditioning)
     {
-        if (auditioning)
-        {
-            player.uiPlay.store (false);
-            auditioning = false;
-        }
-        for (const int n : auditionNotes)
-            processor.keyboardState.noteOff (1, n, 0.0f);
-        auditionNotes.clear();
-        return;
+        player.uiPlay.store (false);
+        auditioning = false;
     }
-    // A progression (chords on the keys, or the progressions page) is previewed; otherwise the
-    // chord that middle C plays sounds while the button is held.
-    if (intParam ("chordmode") == 4 || page == "PROGRESSIONS")
+    for (const int n : auditionNotes)
+        processor.keyboardState.noteOff (1, n, 0.0f);
+    auditionNotes.clear();
+    if (! on)
+        return;
+    // A progression (chords on the keys, or the progressions page) is previewed; otherwise keys
+    // that show what the chord mode does sound while the button is held, through the chord mode.
+    const int mode = intParam ("chordmode");
+    if (mode == 4 || page == "PROGRESSIONS")
     {
         player.uiPlay.store (true);
         auditioning = true;
         return;
     }
-    auditionNotes = { 60 };
+    if (mode == 1)
+        auditionNotes = { 53 };
+    else if (mode == 2)
+        auditionNotes = { 48 + intParam ("chordkey") };
+    else
+        auditionNotes = { 41, 48, 52, 55, 57, 60 };
     for (const int n : auditionNotes)
         processor.keyboardState.noteOn (1, n, 0.8f);
 }

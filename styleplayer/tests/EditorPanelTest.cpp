@@ -344,3 +344,122 @@ TEST (OvlanderPanel, MappingAKnobLinksItToTheMacro)
     EXPECT_EQ (panel.linkRows[0].paramId, "bright");
 }
 } // namespace qv::styleplayer
+
+namespace qv::styleplayer
+{
+TEST (OvlanderPanel, ThePlayButtonAuditionsWhatTheChordModeDoes)
+{
+    struct Case
+    {
+        int mode;
+        std::vector<int> notes;
+    };
+    for (const auto& c : { Case { 0, { 41, 48, 52, 55, 57, 60 } }, Case { 1, { 53 } }, Case { 2, { 50 } }, Case { 4, {} } })
+    {
+        Rig rig;
+        auto& panel = rig.panel();
+        rig.set ("chordmode", (float) c.mode);
+        rig.set ("chordkey", 2.0f);
+        panel.playButton.mouseDown (editortest::mouseAt (panel.playButton, { 10.0f, 10.0f }));
+        for (const int n : c.notes)
+            EXPECT_TRUE (rig.processor->keyboardState.isNoteOn (1, n)) << c.mode << " " << n;
+        EXPECT_EQ (rig.processor->chordPlayer.uiPlay.load(), c.mode == 4) << c.mode;
+        EXPECT_EQ (panel.playButton.latched, c.mode == 4) << "a progression keeps playing after the release";
+        panel.playButton.mouseUp (editortest::mouseAt (panel.playButton, { 10.0f, 10.0f }));
+        if (c.mode == 4)
+            panel.playButton.mouseDown (editortest::mouseAt (panel.playButton, { 10.0f, 10.0f }));
+        for (const int n : c.notes)
+            EXPECT_FALSE (rig.processor->keyboardState.isNoteOn (1, n)) << c.mode << " " << n;
+        EXPECT_FALSE (rig.processor->chordPlayer.uiPlay.load());
+    }
+}
+
+TEST (OvlanderPanel, TheStepRowMovesStretchesAndAddsChords)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    chords::prog::Progression p;
+    p.genre = "Yours";
+    p.name = "row test";
+    p.steps = { chords::prog::makeStep (0, "M", 4.0), chords::prog::makeStep (5, "M", 4.0), { {}, 8.0 } };
+    rig.processor->setProgression (p);
+    panel.showPage ("progressions");
+    const int y = panel.progRowY + 40;
+    // 16 beats over 500 units: a beat is 31.25 wide. The second chord's right edge is at x 550.
+    int index = -1;
+    EXPECT_EQ (panel.hitStep ({ 548, y }, index), 1);
+    EXPECT_EQ (index, 1);
+    EXPECT_EQ (panel.hitStep ({ 480, y }, index), 0);
+    EXPECT_EQ (index, 1);
+    EXPECT_EQ (panel.hitStep ({ 427, y }, index), 1) << "where two chords touch the earlier one is found first";
+    EXPECT_EQ (index, 0);
+
+    panel.mouseDown (editortest::mouseAt (panel, { 548.0f, (float) y }));
+    panel.mouseDrag (editortest::dragAt (panel, { 548.0f, (float) y }, { 612.0f, (float) y }));
+    panel.mouseUp (editortest::dragAt (panel, { 548.0f, (float) y }, { 612.0f, (float) y }));
+    auto steps = rig.processor->currentProgression().steps;
+    ASSERT_GE (steps.size(), 2u);
+    EXPECT_DOUBLE_EQ (steps[1].length, 6.0) << "stretched two beats into the rest";
+
+    // A double-click in the rest adds the last chord there, one beat long.
+    const float restX = 300.0f + 500.0f * 13.5f / 16.0f;
+    panel.mouseDown (editortest::mouseAt (panel, { restX, (float) y }, 2));
+    panel.mouseUp (editortest::mouseAt (panel, { restX, (float) y }, 2));
+    steps = rig.processor->currentProgression().steps;
+    const auto spans = chords::prog::stepSpans (steps);
+    ASSERT_EQ (spans.size(), 3u);
+    EXPECT_DOUBLE_EQ (spans[2].start, 13.0);
+    EXPECT_DOUBLE_EQ (spans[2].length, 1.0);
+    EXPECT_EQ (steps[(size_t) spans[2].index].notes, steps[(size_t) spans[1].index].notes);
+    EXPECT_EQ (panel.menuStep, spans[2].index) << "its menu opens";
+    ASSERT_EQ (rig.menusShown, 1);
+    EXPECT_EQ (editortest::itemText (rig.lastMenu, 402), "voicing down");
+    rig.answerMenu (0); // dismissed
+    EXPECT_EQ (panel.menuStep, -1);
+
+    // A click on a chord without a drag opens its menu; a pick edits that chord.
+    panel.mouseDown (editortest::mouseAt (panel, { 350.0f, (float) y }));
+    panel.mouseUp (editortest::mouseAt (panel, { 350.0f, (float) y }));
+    ASSERT_EQ (rig.menusShown, 2);
+    rig.answerMenu (1000 + 32 * 9 + 1); // A minor
+    EXPECT_EQ (rig.processor->currentProgression().steps[0].notes, chords::prog::makeStep (9, "m", 4.0).notes);
+
+    // The length menu cuts or extends the progression.
+    panel.applyLengthChoice (2);
+    double total = 0.0;
+    for (const auto& s : rig.processor->currentProgression().steps)
+        total += s.length;
+    EXPECT_DOUBLE_EQ (total, 8.0);
+    EXPECT_EQ (panel.lengthButton.caption, "2 bars");
+    panel.applyGridChoice (4);
+    EXPECT_EQ (panel.gridButton.caption, "grid: 1/16");
+}
+
+TEST (OvlanderPanel, LaneStepsAreDrawnAndFilled)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto& lane = rig.processor->macros().lanes()[1];
+    panel.showPage ("macros");
+    panel.stepsButton.onClick();
+    ASSERT_TRUE (panel.stepsMode);
+    EXPECT_TRUE (panel.laneOnButtons[1].isVisible());
+    // Step 3 of lane 1, three quarters up.
+    const int x = 376 + 21 * 3 + 5, yTop = 396 + 70;
+    panel.mouseDown (editortest::mouseAt (panel, { (float) x, (float) (yTop + 14) }));
+    panel.mouseUp (editortest::mouseAt (panel, { (float) x, (float) (yTop + 14) }));
+    EXPECT_NEAR (lane.value (3, 0), 0.75f, 0.02f);
+    panel.fillStepLane (1, 4); // rising over the lane's length
+    const int length = lane.length.load();
+    EXPECT_NEAR (lane.value (0, 0), 1.0f / (float) length, 1e-5f);
+    EXPECT_NEAR (lane.value (length - 1, 0), 1.0f, 1e-5f);
+    panel.applyLaneStepChoice (1, 2, 103);
+    EXPECT_EQ (lane.parts[2].load(), 3);
+    panel.laneRateButtons[1].onClick();
+    panel.laneOnButtons[1].onClick();
+    EXPECT_TRUE (lane.on.load());
+    EXPECT_EQ (panel.laneOnButtons[1].caption, "steps on");
+    rig.ticks (2);
+    editortest::savePicture (*rig.editor, "page-macros-steps");
+}
+} // namespace qv::styleplayer

@@ -22,6 +22,14 @@ struct Rig
         processor->darkMode = dark;
         editor = std::make_unique<OvlanderEditor> (*processor);
         editor->setVisible (true);
+        // No window system here: the panel's menus are kept for the test to look at and answer.
+        panel().menuShower = [this] (juce::PopupMenu& menu, juce::Component* target, juce::Rectangle<int>,
+                                     std::function<void (int)> onResult) {
+            lastMenu = menu;
+            lastMenuTarget = target;
+            answerMenu = std::move (onResult);
+            ++menusShown;
+        };
     }
     ~Rig() { editor.reset(); }
 
@@ -72,6 +80,10 @@ struct Rig
 
     std::unique_ptr<OvlanderProcessor> processor;
     std::unique_ptr<OvlanderEditor> editor;
+    juce::PopupMenu lastMenu;
+    juce::Component* lastMenuTarget = nullptr;
+    std::function<void (int)> answerMenu;
+    int menusShown = 0;
 };
 
 inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p, int clicks = 1,
