@@ -40,7 +40,7 @@ void OvlanderPanel::tick()
         }
 
     // 3. The audition shift, and 4. the key the tune is in.
-    processor.auditionShift.store (open ? 0 : 0);
+    processor.auditionShift.store (0); // the library's audition octave shifts it while the library plays
     updateDetectedKey();
 
     // 5. The playhead.

@@ -463,3 +463,35 @@ TEST (OvlanderPanel, LaneStepsAreDrawnAndFilled)
     editortest::savePicture (*rig.editor, "page-macros-steps");
 }
 } // namespace qv::styleplayer
+
+namespace qv::styleplayer
+{
+TEST (OvlanderPanel, ControlEditsUndoAndMacroKnobsKeepTheirRightClick)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto& history = rig.processor->history;
+    history.clear();
+    const float before = rig.get ("chordkey");
+    panel.setKeyAndScale (7, 1);
+    history.commit();
+    ASSERT_TRUE (history.canUndo());
+    EXPECT_EQ ((int) rig.get ("chordkey"), 7);
+    panel.undoButtons.setVisible (true);
+    history.undo();
+    EXPECT_EQ (rig.get ("chordkey"), before) << "one undo step takes the panel's edit back";
+
+    // MIDI learn listens to the panel; a right click on a macro knob is the panel's own menu.
+    ASSERT_NE (panel.midiLearn, nullptr);
+    ASSERT_TRUE ((bool) panel.midiLearn->onRightClick);
+    EXPECT_TRUE (panel.midiLearn->onRightClick (&panel.knob ("macro2")->slider));
+    EXPECT_FALSE (panel.midiLearn->onRightClick (&panel.knob ("bright")->slider));
+    EXPECT_GE (panel.midiLearn->parameterIndexFor (*panel.knob ("bright")), 0);
+    panel.showMacroMenu (1);
+    ASSERT_EQ (rig.menusShown, 1);
+    EXPECT_EQ (editortest::itemText (rig.lastMenu, 4), "map controls to it");
+    EXPECT_FALSE (editortest::itemText (rig.lastMenu, sui::MidiLearnUI::learnItem).isEmpty());
+    rig.answerMenu (4);
+    EXPECT_EQ (panel.mappingMacro, 1);
+}
+} // namespace qv::styleplayer
