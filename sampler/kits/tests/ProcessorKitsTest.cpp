@@ -306,5 +306,33 @@ TEST_F (ProcessorKits, APresetKeepsItsLfoRoutesAndTheSwapLeavesThemAlone)
     ASSERT_TRUE (p->loadPreset (copy));
     EXPECT_TRUE (p->modulation().copyLfoRoutes().empty());
 }
+TEST_F (ProcessorKits, AKitLoadBringsItsStepsKeepsAnEditedKitAndSwapsBack)
+{
+    p->setZones ({ zoneOn (36, 36, 0, "starter:kick"), zoneOn (38, 38, 0, "starter:snare") });
+    p->stepPlayer.rowSound[0] = p->zones()[1].id;
+    steps::Step hit;
+    hit.velocity = 100;
+    p->stepPlayer.setStep (0, 0, 3, hit);
+    p->syncStepRows();
+    ASSERT_TRUE (p->saveKit (kits::userKitsFolder(), "With Steps", false));
+
+    // A kit file without steps unties every row, so the rows find their sounds again by key.
+    ASSERT_TRUE (kits::rewriteKitFile (kits::userKitsFolder().getChildFile ("With Steps"), [] (juce::XmlElement& root)
+                                       { root.deleteAllChildElementsWithTagName ("STEPS"); }));
+    ASSERT_TRUE (p->saveKit (kits::userKitsFolder(), "Kept", false));
+    ASSERT_TRUE (p->loadUserKit ("With Steps"));
+    EXPECT_EQ (p->stepPlayer.rowSound[0], p->zones()[1].id) << "bound again by its last key";
+
+    // An edited kit is kept when another replaces it, and comes back by the swap.
+    p->setZones ({ zoneOn (40, 40, 0, "starter:hat") });
+    ASSERT_TRUE (p->isKitEdited());
+    ASSERT_TRUE (p->loadUserKit ("Kept"));
+    EXPECT_EQ (p->zones().size(), 2u);
+    ASSERT_TRUE (p->swapToPreviousKit());
+    ASSERT_EQ (p->zones().size(), 1u);
+    EXPECT_EQ (p->zones()[0].path, "starter:hat");
+    EXPECT_EQ (p->kitName, "With Steps");
+    EXPECT_FALSE (p->swapToPreviousKit()) << "Kept was not edited, so nothing took its place";
+}
 } // namespace
 } // namespace qv::sampler
