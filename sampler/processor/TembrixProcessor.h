@@ -314,6 +314,7 @@ public:
     /** Controllers bound by MIDI learn, 1 each: their messages move only their parameter. Written
         by the timer, read by the audio thread (an entry may be a tick late). */
     std::array<std::atomic<std::uint8_t>, 128> learnedControllers {};
+    midilearn::Learner& midiLearner() noexcept { return learner; }
     bool isLearnedController (int controller) const noexcept
     {
         return controller >= 0 && controller < 128 && learnedControllers[(size_t) controller].load (std::memory_order_relaxed) != 0;

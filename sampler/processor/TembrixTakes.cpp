@@ -137,8 +137,10 @@ juce::String TembrixProcessor::saveTake()
         setStatus ("couldn't save the take: check " + (folder.getFileName().isNotEmpty() ? folder.getFileName() : juce::String ("Tembrix Recordings")));
         return {};
     }
-    const auto name = "Take " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H.%M.%S") + ".wav";
-    const auto file = folder.getChildFile (name).getNonexistentSibling (true);
+    const auto stem = "Take " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H.%M.%S");
+    auto file = folder.getChildFile (stem + ".wav");
+    for (int n = 2; file.exists(); ++n)
+        file = folder.getChildFile (stem + " (" + juce::String (n) + ").wav");
     if (! writeTakeFile (file, trimmed, channels, length, sr))
     {
         keepTake();
