@@ -33,8 +33,10 @@ void writeFile (const juce::XmlElement& root, bool oldWasRead)
         return;
     // A file that is there but could not be read is the user's choices all the same: it is kept
     // beside the new one, never written over.
-    if (! oldWasRead && file.exists())
-        file.moveFileTo (file.getParentDirectory().getNonexistentChildFile ("settings unreadable", ".xml", false));
+    // When it cannot be moved aside, it stays as it is and this write is lost instead.
+    if (! oldWasRead && file.exists()
+        && ! file.moveFileTo (file.getParentDirectory().getNonexistentChildFile ("settings unreadable", ".xml", false)))
+        return;
     root.writeTo (file); // through a temporary file, renamed over the old one
 }
 
