@@ -77,6 +77,8 @@ void TembrixVoices64Sinc (benchmark::State& state)
     }
     qbench::reportRealTime (state, 1.0);
     state.counters["voices"] = sounding;
+    state.counters["rt_per_voice"] = benchmark::Counter (std::max (1, sounding), benchmark::Counter::kIsIterationInvariantRate
+                                                                                 | benchmark::Counter::kInvert);
 }
 } // namespace
 
