@@ -600,4 +600,24 @@ void TembrixProcessor::dropPreviewZones()
     if (std::any_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.preview; }))
         setZones (kits::withoutPreview (zones));
 }
+
+void TembrixProcessor::playZonePart (int zone, double from, double to, bool loop)
+{
+    const juce::ScopedLock hold (kitLock);
+    if (! zoneList.isValidIndex (zone) || zoneList.zones()[(size_t) zone].sample == nullptr)
+        return;
+    partLooping = loop;
+    engine.playZonePart (zoneList.zones()[(size_t) zone].id, (float) std::min (from, to), (float) std::max (from, to), loop);
+}
+
+void TembrixProcessor::setPlayingPartRange (double from, double to)
+{
+    engine.setZonePartRange ((float) std::min (from, to), (float) std::max (from, to));
+}
+
+void TembrixProcessor::stopZonePart()
+{
+    partLooping = false;
+    engine.stopZonePart();
+}
 } // namespace qv::sampler

@@ -260,6 +260,13 @@ public:
     void claimKeyRange (int keyA, int keyB, int keepId);
     int setPreviewZone (const juce::String& path);
     void dropPreviewZones();
+    /** The part from..to (fractions, either order) of a loaded sound on the audition voice, once
+        or looped; nothing for a bad index or a sound still loading. */
+    void playZonePart (int zone, double from, double to, bool loop);
+    void setPlayingPartRange (double from, double to);
+    void stopZonePart();
+    /** The last part request loops and was not stopped (the hear button shows "stop the loop"). */
+    bool partLooping = false;
 
     /** The song's tempo the kit edits measure loops against, 20..999 bpm. */
     double songTempo() const;

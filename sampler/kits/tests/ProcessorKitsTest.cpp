@@ -334,5 +334,42 @@ TEST_F (ProcessorKits, AKitLoadBringsItsStepsKeepsAnEditedKitAndSwapsBack)
     EXPECT_EQ (p->kitName, "With Steps");
     EXPECT_FALSE (p->swapToPreviousKit()) << "Kept was not edited, so nothing took its place";
 }
+/** The peak of the main output over seconds of blocks. */
+float renderPeak (TembrixProcessor& p, double seconds)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    float peak = 0.0f;
+    for (int done = 0; done < (int) (seconds * 48000.0); done += 256)
+    {
+        buffer.clear();
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+        peak = std::max (peak, buffer.getMagnitude (0, 0, 256));
+    }
+    return peak;
+}
+
+TEST_F (ProcessorKits, APartIsHeardUntilItIsStoppedAndOnlyOnceItsSampleIsIn)
+{
+    p->setRateAndBufferSizeDetails (48000.0, 256);
+    p->prepareToPlay (48000.0, 256);
+    auto loaded = loopZone (1.0);
+    auto waiting = zoneOn (50, 50, 0, "/nowhere/Later.wav");
+    p->setZones ({ loaded, waiting });
+    EXPECT_LT (renderPeak (*p, 0.1), 1e-6f) << "nothing plays before a request";
+
+    p->playZonePart (1, 0.0, 1.0, true);
+    p->playZonePart (7, 0.0, 1.0, true);
+    EXPECT_FALSE (p->partLooping) << "a sound without sample and a bad index ask for nothing";
+    EXPECT_LT (renderPeak (*p, 0.1), 1e-6f);
+
+    p->playZonePart (0, 0.6, 0.2, true);
+    EXPECT_TRUE (p->partLooping);
+    EXPECT_GT (renderPeak (*p, 0.5), 0.01f) << "the part loops past its own length (0.4 s)";
+    p->stopZonePart();
+    EXPECT_FALSE (p->partLooping);
+    renderPeak (*p, 0.05); // the 5 ms fade
+    EXPECT_LT (renderPeak (*p, 0.1), 1e-6f);
+}
 } // namespace
 } // namespace qv::sampler
