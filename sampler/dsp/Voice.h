@@ -244,6 +244,15 @@ struct SamplerVoice
     bool shapeFrame (int index, float left, float right) noexcept;
     /** Moves the EQ's gains and mid frequency toward their targets and designs its stages. */
     void updateEq() noexcept;
+    /** The seldom-used stages of shapeFrame, on one frame. They take and give the frame by value,
+        so that the common path keeps it in registers. */
+    struct Frame
+    {
+        float left, right;
+    };
+    Frame applyTouch (Frame x) noexcept;
+    Frame applyTransient (Frame x) noexcept;
+    Frame applyEq (Frame x) noexcept;
 
     /** A linear 5 ms fade to silence, unless one already runs. */
     void startFade (double rate) noexcept

@@ -17,6 +17,11 @@ float ownOr (const Zone& z, int bit, float otherwise) noexcept
 }
 } // namespace
 
+void SamplerEngine::assignCompressorSlots (ZoneSnapshot& snapshot)
+{
+    compressorSlots.assign (snapshot, [this] (int slot) { makeCompressorSlot (slot); });
+}
+
 void SamplerEngine::makeCompressorSlot (int index)
 {
     if (index < 0 || index >= maxCompressors || compressors[(size_t) index] != nullptr)

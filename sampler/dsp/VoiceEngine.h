@@ -127,6 +127,9 @@ public:
     void stopZonePart() noexcept;
     const SamplerVoice& auditionVoice (int index) const noexcept { return audition[(size_t) index]; }
 
+    /** Message thread, before a snapshot is published: gives each of its sounds that compresses
+        on its own a slot of this engine's (CompressorSlots::assign with makeCompressorSlot). */
+    void assignCompressorSlots (ZoneSnapshot& snapshot);
     /** Message thread, from CompressorSlots::assign: builds compressor slot index (at most 128). */
     void makeCompressorSlot (int index);
     int compressorCount() const noexcept { return compressorsMade.load (std::memory_order_acquire); }
@@ -218,6 +221,7 @@ private:
     std::atomic<int> playCount { 0 }, stopCount { 0 };
     std::atomic<bool> auditionLoop { false };
 
+    CompressorSlots compressorSlots; // message thread
     std::array<std::unique_ptr<SoundCompressor>, maxCompressors> compressors;
     std::atomic<int> compressorsMade { 0 };
 
