@@ -178,6 +178,70 @@ TEST (TembrixRoad, TheSamplerSleepsOnlyOnceTheEchoTailHasDiedAndWakesForANote)
     EXPECT_GT (lastHeard[1], 1.2);
 }
 
+TEST (TembrixRoad, ANoteStartsOnTheSampleItArrivesOnWithOrWithoutModulationPasses)
+{
+    for (const bool routed : { false, true })
+        for (const int at : { 0, 37, 300, 504 })
+        {
+            SCOPED_TRACE ((routed ? "64-sample passes, note at " : "one pass, note at ") + juce::String (at));
+            auto p = toneKit();
+            if (routed)
+                ASSERT_TRUE (p->modulation().addLfoRoute (2, "cutoff", 0.2f));
+            juce::AudioBuffer<float> buffer (2, 512);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), at);
+            p->processBlock (buffer, midi);
+            for (int i = 0; i < at; ++i)
+                ASSERT_EQ (buffer.getSample (0, i), 0.0f) << "sound before the note, at " << i;
+            float first = 0.0f;
+            for (int i = at; i < std::min (512, at + 8); ++i)
+                first = std::max (first, std::abs (buffer.getSample (0, i)));
+            EXPECT_GT (first, 0.0f) << "no sound from the note's own sample on";
+        }
+}
+
+TEST (TembrixRoad, AMonoOutputTakesTheMeanOfBothSides)
+{
+    auto p = std::make_unique<TembrixProcessor>();
+    auto layout = p->getBusesLayout();
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (p->setBusesLayout (layout));
+    p->setRateAndBufferSizeDetails (rate, 256);
+    p->prepareToPlay (rate, 256);
+    p->setCurrentProgram (1);
+    p->setPlain ("trem", 1.0f); // auto-pan: the two sides differ
+    p->setPlain ("trempan", 1.0f);
+    auto stereo = toneKit();
+    stereo->setPlain ("trem", 1.0f);
+    stereo->setPlain ("trempan", 1.0f);
+
+    juce::AudioBuffer<float> mono (1, 256), both (2, 256);
+    double worst = 0.0, level = 0.0;
+    for (int block = 0; block < 100; ++block)
+    {
+        juce::MidiBuffer a, b;
+        if (block == 0)
+        {
+            a.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            b.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        }
+        mono.clear();
+        both.clear();
+        p->processBlock (mono, a);
+        stereo->processBlock (both, b);
+        for (int i = 0; i < 256; ++i)
+        {
+            const float mean = 0.5f * (both.getSample (0, i) + both.getSample (1, i));
+            worst = std::max (worst, (double) std::abs (mono.getSample (0, i) - mean));
+            level = std::max (level, (double) std::abs (mean));
+        }
+    }
+    EXPECT_GT (level, 0.05);
+    EXPECT_LT (worst, 1e-5);
+    EXPECT_EQ (p->peakLeft.exchange (0.0f), p->peakRight.exchange (0.0f));
+}
+
 TEST (TembrixRoad, AHotMixMeetsTheSoftCeiling)
 {
     auto p = toneKit();
