@@ -135,7 +135,9 @@ void TembrixProcessor::removeZone (int index)
 void TembrixProcessor::publishZones()
 {
     syncStepRows();
-    mailbox.publish (zoneList.makeSnapshot());
+    auto snapshot = zoneList.makeSnapshot();
+    engine.assignCompressorSlots (*snapshot);
+    mailbox.publish (std::move (snapshot));
     ++zoneList.version;
 }
 
@@ -226,8 +228,8 @@ void TembrixProcessor::prepareToPlay (double newRate, int)
     engine.prepare (sampleRate);
     join.prepare (sampleRate);
     engine.allVoicesOff();
-    // The real-time stretchers for Voice mode are handed to the engine with setStretchers when
-    // they exist; until then Voice mode resamples.
+    // The voices' real-time stretchers are built here, off the audio thread, when the rate changed.
+    engine.prepareStretchers (sampleRate);
     effects.prepare (sampleRate);
     progressionPlayer.prepare (std::max (sampleRate, 1000.0));
     for (auto* m : { &keysMidi, &mergedMidi, &subBlockMidi })
