@@ -96,46 +96,66 @@ void readRootAndLoop (Sample& s, const juce::StringPairArray& metadata)
     }
 }
 
-NamedSample decodeSampleFile (juce::AudioFormatManager& formats, const juce::String& path,
-                              const std::function<bool()>& shouldStop)
+juce::String describeLoadProblem (LoadProblem problem, const juce::String& name)
+{
+    switch (problem)
+    {
+        case LoadProblem::none:       return {};
+        case LoadProblem::notAFile:   return name + " is not a file here";
+        case LoadProblem::missing:    return name + " is missing";
+        case LoadProblem::unreadable: return name + " is not a sound file we can read";
+        case LoadProblem::empty:      return name + " holds no sound";
+        case LoadProblem::sampleRate: return name + " has a sample rate we cannot play";
+        case LoadProblem::channels:   return name + " has more channels than we can read";
+        case LoadProblem::tooBig:     return name + " is too big to load";
+        case LoadProblem::notLoaded:  return name + " was not loaded";
+        case LoadProblem::readFailed: return name + " could not be read";
+        case LoadProblem::cutShort:   return name + " is cut short; the part that is there was loaded";
+    }
+    return {};
+}
+
+namespace
+{
+NamedSample decodeSample (juce::AudioFormatManager& formats, const juce::String& path,
+                          const std::function<bool()>& shouldStop)
 {
     auto stopped = [&] { return shouldStop && shouldStop(); };
     NamedSample result { path, nullptr, {} };
-    const auto name = fileNameOf (path);
     if (! juce::File::isAbsolutePath (path))
     {
-        result.problem = name + " is not a file here";
+        result.code = LoadProblem::notAFile;
         return result;
     }
     const juce::File file (path);
     if (! file.existsAsFile())
     {
-        result.problem = name + " is missing";
+        result.code = LoadProblem::missing;
         return result;
     }
 
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr)
     {
-        result.problem = name + " is not a sound file we can read";
+        result.code = LoadProblem::unreadable;
         return result;
     }
     const double rate = reader->sampleRate;
     if (reader->lengthInSamples < 1)
     {
-        result.problem = name + " holds no sound";
+        result.code = LoadProblem::empty;
         return result;
     }
     if (! (rate >= LoadLimits::minSampleRate && rate <= LoadLimits::maxSampleRate))
     {
-        result.problem = name + " has a sample rate we cannot play";
+        result.code = LoadProblem::sampleRate;
         return result;
     }
     // JUCE's WAV reader copies through a buffer of 5760 bytes and never advances past a wider
     // frame: a damaged header with thousands of channels would hold the loader for ever.
     if (reader->numChannels > (unsigned int) LoadLimits::maxChannels)
     {
-        result.problem = name + " has more channels than we can read";
+        result.code = LoadProblem::channels;
         return result;
     }
 
@@ -156,7 +176,7 @@ NamedSample decodeSampleFile (juce::AudioFormatManager& formats, const juce::Str
         }
         if (frames < 1)
         {
-            result.problem = name + " holds no sound";
+            result.code = LoadProblem::empty;
             return result;
         }
     }
@@ -169,7 +189,7 @@ NamedSample decodeSampleFile (juce::AudioFormatManager& formats, const juce::Str
     }
     catch (const std::bad_alloc&)
     {
-        result.problem = name + " is too big to load";
+        result.code = LoadProblem::tooBig;
         return result;
     }
     sample->audio.clear();
@@ -179,13 +199,13 @@ NamedSample decodeSampleFile (juce::AudioFormatManager& formats, const juce::Str
     {
         if (stopped())
         {
-            result.problem = name + " was not loaded";
+            result.code = LoadProblem::notLoaded;
             return result;
         }
         const int count = std::min (piece, (int) frames - done);
         if (! reader->read (&sample->audio, done, count, done, true, channels == 2))
         {
-            result.problem = name + " could not be read";
+            result.code = LoadProblem::readFailed;
             return result;
         }
     }
@@ -204,13 +224,22 @@ NamedSample decodeSampleFile (juce::AudioFormatManager& formats, const juce::Str
     reader.reset();
     if (! sample->analyse (shouldStop))
     {
-        result.problem = name + " was not loaded";
+        result.code = LoadProblem::notLoaded;
         return result;
     }
 
     if (cutShort)
-        result.problem = name + " is cut short; the part that is there was loaded";
+        result.code = LoadProblem::cutShort;
     result.sample = std::move (sample);
+    return result;
+}
+} // namespace
+
+NamedSample decodeSampleFile (juce::AudioFormatManager& formats, const juce::String& path,
+                              const std::function<bool()>& shouldStop)
+{
+    NamedSample result = decodeSample (formats, path, shouldStop);
+    result.problem = describeLoadProblem (result.code, fileNameOf (path));
     return result;
 }
 

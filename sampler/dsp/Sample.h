@@ -74,13 +74,34 @@ struct Sample
 
 using SamplePtr = std::shared_ptr<Sample>;
 
+/** Why a load gave no sample, or only part of one. */
+enum class LoadProblem
+{
+    none,
+    notAFile,
+    missing,
+    unreadable,
+    empty,
+    sampleRate,
+    channels,
+    tooBig,
+    notLoaded,
+    readFailed,
+    cutShort
+};
+
+/** The short sentence a user sees for a problem with the file of that name (empty for none). */
+juce::String describeLoadProblem (LoadProblem problem, const juce::String& fileName);
+
 /** A loader or renderer result: the path (or render key) asked for and its sample, null when it
-    failed; problem is the short sentence saying why (empty on success). */
+    failed. code says why (none on success); the status line is made from it where it is shown.
+    problem is the same sentence, for the loader's own reports. */
 struct NamedSample
 {
     juce::String name;
     SamplePtr sample;
     juce::String problem;
+    LoadProblem code = LoadProblem::none;
 };
 
 /** A YIN-style period search from 38 Hz to 2 kHz: the pitch as a fractional MIDI note, or -1. */

@@ -205,8 +205,10 @@ void TembrixProcessor::collectLoadedSamples()
             waited = changed = true;
         }
         // A result nobody waits for any more (its sound was removed) says nothing to the user.
-        if (waited && result.problem.isNotEmpty())
-            setStatus (result.problem);
+        // The sentence is made here, on the message thread, from the loader's code.
+        if (waited && result.code != LoadProblem::none)
+            setStatus (describeLoadProblem (result.code, result.name.fromLastOccurrenceOf ("/", false, false)
+                                                                     .fromLastOccurrenceOf ("\\", false, false)));
     }
     if (changed)
     {

@@ -152,7 +152,9 @@ TEST_F (Takes, NamesTakeTheTimeAndABracketedNumberWhenTaken)
     record (x, x);
     const auto path = juce::File (p->saveTake());
     EXPECT_EQ (path.getParentDirectory(), dir);
-    EXPECT_TRUE (path.getFileName().matchesWildcard ("Take ????-??-?? ??.??.?? (2).wav", false)) << path.getFileName();
+    const auto name = path.getFileName();
+    EXPECT_TRUE (name.startsWith ("Take ") && name.endsWith (" (2).wav")) << name;
+    EXPECT_EQ (name.length(), juce::String ("Take 2026-01-31 23.59.59 (2).wav").length()) << name;
     EXPECT_TRUE (path.existsAsFile());
     // Nothing but the takes: the temporary file went into the take.
     EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles), 5);

@@ -3,6 +3,7 @@
 // their ratio asks for (tempo clamped, ratio limited, parts sharing their source's), lose it when
 // they stop following, and hear it swap in without a click.
 
+#include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/tests/TembrixTestSupport.h"
 #include "testing/Measure.h"
 #include "testing/TestSupport.h"
@@ -90,6 +91,31 @@ TEST (TembrixTimer, ALearnedControllerMovesOnlyItsParameterFromTheNextTick)
     ASSERT_TRUE (qtest::pumpUntil ([&] { return ! p->isLearnedController (1); }, 20000));
     controller (*p, 1, 64);
     EXPECT_FLOAT_EQ (p->modWheel.load(), 64.0f / 127.0f);
+}
+
+TEST (TembrixTimer, AFileThatCannotBeReadMarksItsSoundsMissingAndSaysWhy)
+{
+    testfiles::Folder folder;
+    const auto broken = folder.file ("broken.wav");
+    broken.replaceWithText ("no sound in here");
+    const auto good = folder.file ("good.wav");
+    ASSERT_TRUE (testfiles::write (good, testfiles::sine (440.0, rate, 0.5), rate));
+    auto p = prepared();
+    std::vector<Zone> kit (3);
+    for (int i = 0; i < 3; ++i)
+    {
+        kit[(size_t) i].path = (i < 2 ? broken : good).getFullPathName();
+        kit[(size_t) i].lo = kit[(size_t) i].hi = kit[(size_t) i].root = 60 + i;
+    }
+    p->setZones (std::move (kit));
+    ASSERT_TRUE (qtest::pumpUntil ([&]
+    {
+        const auto& z = p->zones();
+        return z[0].missing && z[1].missing && z[2].sample != nullptr;
+    }, 30000));
+    for (const auto& z : p->zones())
+        EXPECT_FALSE (z.loading);
+    EXPECT_EQ (p->statusText(), "broken.wav is not a sound file we can read");
 }
 
 TEST (TembrixTimer, SyncedSoundsGetTheCopyTheirRatioAsksFor)
