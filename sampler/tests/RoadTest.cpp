@@ -242,6 +242,44 @@ TEST (TembrixRoad, AMonoOutputTakesTheMeanOfBothSides)
     EXPECT_EQ (p->peakLeft.exchange (0.0f), p->peakRight.exchange (0.0f));
 }
 
+TEST (TembrixRoad, TheOutputStageBendsLoudSamplesUnderTheCeiling)
+{
+    // A steady sound through the voices at unity output gain: its level below the knee tells the
+    // voices' own gain, so a sound can be made to reach the output stage at any level.
+    auto steadyAt = [] (float level)
+    {
+        auto sample = std::make_shared<Sample>();
+        sample->sampleRate = rate;
+        sample->audio.setSize (1, (int) rate);
+        sample->audio.clear();
+        for (int i = 0; i < sample->audio.getNumSamples(); ++i)
+            sample->audio.setSample (0, i, level);
+        sample->buildLevels();
+        auto p = prepared();
+        Zone z;
+        z.sample = sample;
+        z.root = 60;
+        z.loop = true;
+        z.ls = 0.1f;
+        z.le = 0.9f;
+        p->setZones ({ z });
+        p->setPlain ("volume", 0.0f);
+        p->setPlain ("velsens", 0.0f);
+        p->setPlain ("drive", 0.0f);
+        const auto out = play (*p, 0.6, { on (0.0, 60) });
+        return out.left[(size_t) (0.5 * rate)];
+    };
+    const float gain = steadyAt (0.1f) / 0.1f;
+    ASSERT_GT (gain, 0.1f);
+    struct Case
+    {
+        float in, out, within;
+    };
+    for (const auto& c : { Case { 0.5f, 0.5f, 1e-4f }, Case { 0.9f, 0.9f, 1e-4f }, Case { 0.95f, 0.94621f, 1e-4f },
+                           Case { 3.0f, 1.0f, 0.0f } })
+        EXPECT_NEAR (steadyAt (c.in / gain), c.out, c.within) << "a mix of " << c.in;
+}
+
 TEST (TembrixRoad, AHotMixMeetsTheSoftCeiling)
 {
     auto p = toneKit();
