@@ -62,7 +62,7 @@ juce::uint64 mix (juce::uint64 h, juce::uint64 v) noexcept
 }
 } // namespace
 
-KeysDrawer::KeysDrawer (OvlanderProcessor& p) : processor (p)
+KeysDrawer::KeysDrawer (OvlanderProcessor& p) : processor (p), dragRoot (platform::tempFolder())
 {
     for (int i = 0; i < 5; ++i)
         raw[i] = p.parameters.getRawParameterValue (rawIds[i]);
@@ -405,9 +405,9 @@ void KeysDrawer::auditionPill (int index, bool down)
     }
 }
 
-juce::File KeysDrawer::dragFolder()
+juce::File KeysDrawer::dragFolder() const
 {
-    auto folder = platform::tempFolder().getChildFile (folderName);
+    auto folder = dragRoot.getChildFile (folderName);
     if (! folder.isDirectory())
         folder.createDirectory();
     return folder;

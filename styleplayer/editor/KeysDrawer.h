@@ -86,8 +86,10 @@ public:
     std::array<bool, 128> keyShown {};
     int mouseNote = -1;
 
-    /** The folder the drag files go to (created when missing). */
-    static juce::File dragFolder();
+    /** Where the drag folder lives: the system's temporary folder. */
+    juce::File dragRoot;
+    /** The folder the drag files go to, "Ovlander chords" in dragRoot (created when missing). */
+    juce::File dragFolder() const;
 
 private:
     int param (int which) const noexcept;

@@ -6,6 +6,7 @@
 
 #include "framework/mod/Model.h"
 #include "framework/params/Parameters.h"
+#include "platform/Folders.h"
 #include "platform/Shell.h"
 #include "styleplayer/dsp/StyleVoice.h"
 #include "styleplayer/editor/ChordText.h"
@@ -115,6 +116,7 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
       roomPower (p.parameters, "verbbypass"),
       scope (nullptr, p.ring, [&p] { return p.getSampleRate(); })
 {
+    tempRoot = platform::tempFolder();
     darkShown = processor.darkMode.load();
     controlLook.setPalette (makeControlPalette (darkShown));
     for (auto* param : processor.getParameters())

@@ -162,6 +162,8 @@ public:
     /** Writes the progressions as one .ovprog file in the temporary "Ovlander export" folder. */
     juce::File exportProgressions (const std::vector<chords::prog::Progression>& list, const juce::String& baseName);
     static juce::String ovprogLine (const chords::prog::Progression& p);
+    /** Where the drag and export folders live: the system's temporary folder. */
+    juce::File tempRoot;
 
     //==============================================================================
     // Macros page (OvlanderPanelMacros.cpp).

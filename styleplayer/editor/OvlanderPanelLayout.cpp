@@ -147,7 +147,7 @@ void OvlanderPanel::resized()
     pupButton.setBounds (904, 43, 34, 34);
     for (auto* tab : pageTabs)
         tab->setVisible (! open);
-    resetButton.setVisible (! open && libraryAdapter.isEdited());
+    resetButton.setVisible (! open && library.shownEdited);
 
     if (open)
         return;

@@ -698,7 +698,7 @@ juce::String OvlanderPanel::writeProgressionDragFile()
     const auto& p = processor.currentProgression();
     if (chordCount (p.steps) == 0)
         return {};
-    const auto folder = platform::tempFolder().getChildFile ("Ovlander chords");
+    const auto folder = tempRoot.getChildFile ("Ovlander chords");
     folder.createDirectory();
     auto name = juce::File::createLegalFileName (p.name.replace ("/", " over ")).trim();
     if (name.removeCharacters (".").isEmpty())
@@ -733,7 +733,7 @@ juce::File OvlanderPanel::exportProgressions (const std::vector<chords::prog::Pr
     juce::StringArray lines;
     for (const auto& p : list)
         lines.add (ovprogLine (p));
-    const auto folder = platform::tempFolder().getChildFile ("Ovlander export");
+    const auto folder = tempRoot.getChildFile ("Ovlander export");
     folder.createDirectory();
     auto name = juce::File::createLegalFileName (baseName).trim();
     if (name.removeCharacters (".").isEmpty())

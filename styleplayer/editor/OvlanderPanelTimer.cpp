@@ -212,8 +212,10 @@ void OvlanderPanel::tick()
     if (mappingMacro >= 0 && processor.macros().linksVersion() != shownMacroVersion)
         refreshMacroMapping();
 
-    // 20. The preset name and the edit state.
+    // 20. The preset name and the edit state; "reset" shows while the sound differs from the preset.
     library.tick();
+    if (resetButton.isVisible() != (library.shownEdited && ! open))
+        resetButton.setVisible (library.shownEdited && ! open);
 }
 
 double OvlanderPanel::checksum() const

@@ -22,6 +22,11 @@ struct Rig
         processor->darkMode = dark;
         editor = std::make_unique<OvlanderEditor> (*processor);
         editor->setVisible (true);
+        // Drag files go to this test process's own folder (its HOME is its own), so test
+        // processes side by side never write or remove each other's files.
+        drawer().dragRoot = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("tmp");
+        drawer().dragRoot.createDirectory();
+        panel().tempRoot = drawer().dragRoot;
         // No window system here: the panel's menus are kept for the test to look at and answer.
         panel().menuShower = [this] (juce::PopupMenu& menu, juce::Component* target, juce::Rectangle<int>,
                                      std::function<void (int)> onResult) {

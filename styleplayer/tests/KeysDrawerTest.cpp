@@ -91,7 +91,8 @@ TEST (OvlanderKeysDrawer, CaughtChordsBecomePillsAndDragOutAsMidiFiles)
     // One chord: a bar of MIDI named after it.
     const auto one = drawer.writeChordsMidiFile (0);
     ASSERT_TRUE (juce::File (one).existsAsFile());
-    EXPECT_EQ (juce::File (one).getParentDirectory(), platform::tempFolder().getChildFile ("Ovlander chords"));
+    EXPECT_EQ (juce::File (one).getParentDirectory(), drawer.dragRoot.getChildFile ("Ovlander chords"));
+    EXPECT_EQ (KeysDrawer (*rig.processor).dragRoot, platform::tempFolder()) << "a window's files go to the temporary folder";
     EXPECT_EQ (juce::File (one).getFileName(), chords::nameNotes (caught[0]) + ".mid");
     const auto single = chordsIn (readMidi (one));
     ASSERT_EQ (single.size(), 1u);
@@ -130,7 +131,7 @@ TEST (OvlanderKeysDrawer, DragFileNamesStayLegalInsideTheirFolder)
 {
     Rig rig (1.0f, true);
     auto& caught = rig.processor->chordPlayer.catchList.caught;
-    const auto folder = platform::tempFolder().getChildFile ("Ovlander chords");
+    const auto folder = rig.drawer().dragRoot.getChildFile ("Ovlander chords");
     struct Case
     {
         std::vector<std::vector<int>> chords;
@@ -166,7 +167,7 @@ TEST (OvlanderKeysDrawer, AFileThatCannotBeWrittenIsReportedAndNotDragged)
     rig.drawer().onProblem = [&] (const juce::String& t) { reported = t; };
     rig.processor->chordPlayer.catchList.caught = { { 60, 64, 67 } };
     // A file where the drag folder should be: nothing can be written inside it.
-    const auto folder = platform::tempFolder().getChildFile ("Ovlander chords");
+    const auto folder = rig.drawer().dragRoot.getChildFile ("Ovlander chords");
     folder.deleteRecursively();
     ASSERT_TRUE (folder.replaceWithText ("in the way"));
     EXPECT_TRUE (rig.drawer().writeChordsMidiFile (0).isEmpty());
