@@ -14,10 +14,15 @@
 // adoptView() hands one over and the layout places it by its name (viewNames below) in the area
 // the current page gives it, or hides it. Their own ticks hang on onTick.
 //
+// The modulation (GruntelPanelModulation.cpp: rings, the LFO page, its menus, dropped dots) and
+// the macros (GruntelPanelMacros.cpp: the mouse on knobs and the panel, the macro menu, macro
+// sets, lane edits) edit the processor's modulation model, each edit one undo step.
+//
 // Threading contract: message thread only. Of the processor the panel reads the atomics the audio
-// thread publishes (peaks, the LFO values, the keys' flags, the fit unit's fields), parameters as
-// atomic raw values or through their attachments, and sets parameters as one host gesture each.
-// It never waits on the audio thread, and its tick allocates nothing once settled.
+// thread publishes (peaks, the LFO values, the keys' flags, the fit unit's fields, the clipper's
+// record), parameters as atomic raw values or through their attachments, and sets parameters as
+// one host gesture each; lane fields are single atomic stores. It never waits on the audio
+// thread, and its tick allocates nothing once settled.
 
 #include "bass/editor/LfoPage.h"
 #include "bass/editor/ModulationUi.h"
