@@ -218,8 +218,9 @@ public:
 
     //==============================================================================
     // Presets, kits, slices, parts and key placing on disk and in the kit (message thread; the
-    // file and model work is sampler/kits, the processor side is TembrixKits.cpp). Each kit edit
-    // is one undo step; none of them shows a message but through setStatus.
+    // file and model work is sampler/kits, the processor side TembrixKitFiles.cpp and
+    // TembrixKitEdits.cpp). Each kit edit is one undo step; none of them shows a message but
+    // through setStatus.
     bool loadPreset (const juce::String& relName);
     bool savePreset (const juce::String& relName);
     juce::String copyPresetToFolder (int factoryIndex, const juce::String& userRelName, const juce::String& folder, bool move);

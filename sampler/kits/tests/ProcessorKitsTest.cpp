@@ -279,7 +279,9 @@ TEST_F (ProcessorKits, ALoopCutAtItsHitsOrEquallyCanBeDraggedOutInItsRhythm)
     for (const auto* e : *file.getTrack (0))
     {
         if (e->message.isTempoMetaEvent())
+        {
             EXPECT_EQ (juce::roundToInt (e->message.getTempoSecondsPerQuarterNote() * 1e6), 666667);
+        }
         notes += e->message.isNoteOn() ? 1 : 0;
     }
     EXPECT_EQ (notes, 8);
