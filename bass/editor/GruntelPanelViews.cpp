@@ -124,6 +124,8 @@ void GruntelPanel::refreshMacroMapping()
     bassui::refreshMacroMarks (knobs, processor.modulation().copyMacroLinks(), mappingMacro, macroMapButtons);
     for (auto& b : macroMapButtons)
         b.repaint();
+    // The marks wrote the macros' arcs alone: the LFOs' arcs join them again.
+    refreshModRings (true);
     // The MACROS page lists the links with their remove marks.
     if (view == allControls && allPage == "MACROS")
     {

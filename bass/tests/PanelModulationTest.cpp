@@ -89,6 +89,33 @@ TEST (GruntelPanelModulation, AKnobsRightClickMovesItWithAnLfoAndItsRingSetsHowF
     EXPECT_EQ (panel.flashText, "tone stays put now");
 }
 
+TEST (GruntelPanelModulation, AKnobMovedByAnLfoAndAMacroDrawsBothArcsWhateverChangesLast)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    const auto arcs = [&] {
+        juce::StringArray colours;
+        if (auto* a = panel.knob ("drive")->slider.getProperties()["mods"].getArray())
+            for (const auto& arc : *a)
+                colours.add (juce::String::toHexString ((juce::int64) arc[0]));
+        return colours.joinIntoString (",");
+    };
+    const auto lfo = juce::String::toHexString ((juce::int64) bassui::lfoColour (0).getARGB());
+    const auto macro = juce::String::toHexString ((juce::int64) GruntelPanel::macroColour (1).getARGB());
+
+    ASSERT_TRUE (panel.assignLfo (0, "drive"));
+    panel.timerCallback();
+    EXPECT_EQ (arcs(), lfo);
+    ASSERT_TRUE (rig.processor->toggleMacroLink (1, "drive"));
+    panel.timerCallback();
+    EXPECT_EQ (arcs(), macro + "," + lfo) << "the macro's arc first, then the LFO's";
+    EXPECT_EQ (panel.modUi->rings().size(), 1) << "only the LFO has a ring";
+    rig.processor->removeLfoRoute (0, "drive");
+    panel.timerCallback();
+    EXPECT_EQ (arcs(), macro);
+    EXPECT_EQ (panel.modUi->rings().size(), 0);
+}
+
 TEST (GruntelPanelModulation, TheLfoPagesDepthKnobAndMenusEditItsRoutes)
 {
     Rig rig (1.0f, false, false);
