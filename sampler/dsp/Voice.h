@@ -223,6 +223,7 @@ struct SamplerVoice
         bool eqOn = false;
         float eqTarget[3] {}, eqMidTarget = 400.0f, eqSmooth = 0.0f;
         bool trOn = false;
+        bool extras = false; // touch, transient shaper or EQ at work in this call
         float trAttack = 0.0f, trSustain = 0.0f;
         float aFastRise = 0.0f, aSlowRise = 0.0f, aFall = 0.0f, aBodyFall = 0.0f, aGain = 0.0f;
         double subFrequency = 0.0; // cycles per output sample
@@ -242,6 +243,10 @@ struct SamplerVoice
     /** Runs one frame through the voice's chain into the destination at index; true when the
         voice has ended. */
     bool shapeFrame (int index, float left, float right) noexcept;
+    /** shapeFrame with the stages a sound seldom uses (touch, transient shaper, EQ) compiled in
+        or out; the render loops pick one per call (Call::extras). */
+    template <bool extras>
+    bool shapeFrameWith (int index, float left, float right) noexcept;
     /** Moves the EQ's gains and mid frequency toward their targets and designs its stages. */
     void updateEq() noexcept;
     /** The seldom-used stages of shapeFrame, on one frame. They take and give the frame by value,

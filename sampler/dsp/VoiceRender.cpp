@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 // The seldom-used stages of a frame are kept out of line (see shapeFrame).
 #if defined(_MSC_VER)
@@ -339,6 +340,12 @@ QV_OUT_OF_LINE SamplerVoice::Frame SamplerVoice::applyEq (Frame f) noexcept
 
 bool SamplerVoice::shapeFrame (int index, float left, float right) noexcept
 {
+    return call.extras ? shapeFrameWith<true> (index, left, right) : shapeFrameWith<false> (index, left, right);
+}
+
+template <bool extras>
+bool SamplerVoice::shapeFrameWith (int index, float left, float right) noexcept
+{
     auto& k = call;
     switch (envStage)
     {
@@ -360,12 +367,13 @@ bool SamplerVoice::shapeFrame (int index, float left, float right) noexcept
         fadeGain -= fadeRate;
         d = std::max (fadeGain, 0.0f);
     }
-    if (touchLow || touchBright)
-    {
-        const auto t = applyTouch ({ left, right });
-        left = t.left;
-        right = t.right;
-    }
+    if constexpr (extras)
+        if (touchLow || touchBright)
+        {
+            const auto t = applyTouch ({ left, right });
+            left = t.left;
+            right = t.right;
+        }
     const float level = d * envLevel;
     float x[2] { level * left * k.gainLeft, level * right * k.gainRight };
 
@@ -404,8 +412,7 @@ bool SamplerVoice::shapeFrame (int index, float left, float right) noexcept
         }
     }
 
-    // The stages a sound seldom uses stay out of line, so the common path keeps its registers.
-    if (k.trOn || k.eqOn)
+    if constexpr (extras)
     {
         Frame f { x[0], x[1] };
         if (k.trOn)
@@ -471,26 +478,34 @@ void SamplerEngine::renderResampled (const EngineParams& params, SamplerVoice& v
 
     double increment = incrementFor (params, v, false);
     v.chooseLevel (increment);
-    for (int i = 0; i < n; ++i)
+    // The loop is made twice, with and without the seldom-used stages, and picked once per call.
+    auto run = [&] (auto withExtras) noexcept
     {
-        if (gliding)
+        for (int i = 0; i < n; ++i)
         {
-            v.pitch = v.targetPitch + (v.pitch - v.targetPitch) * glideCoef;
-            if ((i & 7) == 7)
+            if (gliding)
             {
-                increment = incrementFor (params, v, false);
-                v.chooseLevel (increment);
+                v.pitch = v.targetPitch + (v.pitch - v.targetPitch) * glideCoef;
+                if ((i & 7) == 7)
+                {
+                    increment = incrementFor (params, v, false);
+                    v.chooseLevel (increment);
+                }
+            }
+            float l, r;
+            const bool more = v.readFrame (increment, l, r);
+            if (v.shapeFrameWith<decltype (withExtras)::value> (i, l, r) || ! more)
+            {
+                v.active = false;
+                releaseStretcher (v);
+                return;
             }
         }
-        float l, r;
-        const bool more = v.readFrame (increment, l, r);
-        if (v.shapeFrame (i, l, r) || ! more)
-        {
-            v.active = false;
-            releaseStretcher (v);
-            return;
-        }
-    }
+    };
+    if (v.call.extras)
+        run (std::true_type {});
+    else
+        run (std::false_type {});
 }
 
 void SamplerEngine::renderStretched (const EngineParams& params, SamplerVoice& v, int n) noexcept

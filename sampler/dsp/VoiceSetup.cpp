@@ -208,6 +208,7 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     k.trAttack = juce::jlimit (-1.0f, 1.0f, ownOr (z, ownTrAttack, 0.0f) + v.modAttack);
     k.trSustain = juce::jlimit (-1.0f, 1.0f, ownOr (z, ownTrSustain, 0.0f) + v.modSustain);
     k.trOn = k.trAttack != 0.0f || k.trSustain != 0.0f;
+    k.extras = v.touchLow || v.touchBright || k.trOn || k.eqOn;
     if (k.trOn)
     {
         k.aFastRise = onePole (0.5, sampleRate);
