@@ -82,8 +82,9 @@ bool TembrixProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     const auto main = layouts.getMainOutputChannelSet();
     if (main != juce::AudioChannelSet::stereo() && main != juce::AudioChannelSet::mono())
         return false;
-    for (const auto& out : layouts.outputBuses)
-        if (! out.isDisabled() && out != juce::AudioChannelSet::stereo() && out != juce::AudioChannelSet::mono())
+    // The extra outputs carry a sound's own stereo pair, or are off.
+    for (int b = 1; b < layouts.outputBuses.size(); ++b)
+        if (! layouts.outputBuses[b].isDisabled() && layouts.outputBuses[b] != juce::AudioChannelSet::stereo())
             return false;
     for (const auto& in : layouts.inputBuses)
         if (! in.isDisabled() && in != juce::AudioChannelSet::stereo() && in != juce::AudioChannelSet::mono())

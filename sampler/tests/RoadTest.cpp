@@ -201,6 +201,30 @@ TEST (TembrixRoad, ANoteStartsOnTheSampleItArrivesOnWithOrWithoutModulationPasse
         }
 }
 
+TEST (TembrixRoad, TheLayoutsItTakes)
+{
+    TembrixProcessor p;
+    const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo(),
+               off = juce::AudioChannelSet::disabled(), quad = juce::AudioChannelSet::quadraphonic();
+    struct Case
+    {
+        juce::AudioChannelSet main, extra, input;
+        bool taken;
+    };
+    for (const auto& c : { Case { stereo, off, off, true }, Case { mono, off, off, true }, Case { stereo, stereo, stereo, true },
+                           Case { stereo, off, mono, true }, Case { quad, off, off, false }, Case { stereo, mono, off, false },
+                           Case { stereo, quad, off, false }, Case { stereo, off, quad, false } })
+    {
+        auto layout = p.getBusesLayout();
+        layout.outputBuses.getReference (0) = c.main;
+        for (int b = 1; b < layout.outputBuses.size(); ++b)
+            layout.outputBuses.getReference (b) = b == 3 ? c.extra : off;
+        layout.inputBuses.getReference (0) = c.input;
+        EXPECT_EQ (p.checkBusesLayoutSupported (layout), c.taken)
+            << c.main.getDescription() << " / " << c.extra.getDescription() << " / " << c.input.getDescription();
+    }
+}
+
 TEST (TembrixRoad, AMonoOutputTakesTheMeanOfBothSides)
 {
     auto p = std::make_unique<TembrixProcessor>();
