@@ -286,7 +286,9 @@ public:
     int shownScopeMode = 1;
     juce::String shownScopeTitle;
     juce::Component* menuTarget = nullptr;
+    juce::Component* closedMenuTarget = nullptr;
     bool menuOpen = false;
+    juce::uint32 menuClosedAt = 0;
 
     static const juce::StringArray pageTabNames;
 

@@ -12,7 +12,6 @@
 #include "styleplayer/editor/ChordText.h"
 #include "styleplayer/processor/OvlanderPresets.h"
 #include "uikit/Look.h"
-#include "uikit/menus/Menus.h"
 
 #include <cmath>
 
@@ -484,13 +483,41 @@ void OvlanderPanel::refreshStyleButtons()
 void OvlanderPanel::showPopupMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> onResult)
 {
     juce::Component::SafePointer<OvlanderPanel> safe (this);
+    if (target == nullptr)
+    {
+        showMenuAt (menu, nullptr, {}, [safe, onResult] (int result) {
+            if (safe != nullptr && onResult)
+                onResult (result);
+        });
+        return;
+    }
+    // The click that closed a control's menu does not open it again; a click on the control
+    // whose menu is open closes it.
+    const auto now = juce::Time::getMillisecondCounter();
+    if (target == closedMenuTarget && now - menuClosedAt < 1500)
+    {
+        closedMenuTarget = nullptr;
+        return;
+    }
+    closedMenuTarget = nullptr;
+    if (menuOpen && target == menuTarget)
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        return;
+    }
     menuTarget = target;
     menuOpen = true;
-    showMenuAt (menu, target, {}, [safe, onResult] (int result) {
+    juce::Component::SafePointer<juce::Component> safeTarget (target);
+    showMenuAt (menu, target, {}, [safe, safeTarget, onResult] (int result) {
         if (safe == nullptr)
             return;
         safe->menuOpen = false;
-        safe->menuTarget = nullptr;
+        if (result == 0 && safeTarget != nullptr && juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown()
+            && safeTarget->getScreenBounds().contains (juce::Desktop::getMousePosition()))
+        {
+            safe->closedMenuTarget = safeTarget;
+            safe->menuClosedAt = juce::Time::getMillisecondCounter();
+        }
         if (onResult)
             onResult (result);
     });
@@ -504,15 +531,12 @@ void OvlanderPanel::showMenuAt (juce::PopupMenu& menu, juce::Component* target, 
         menuShower (menu, target, screenArea, std::move (onResult));
         return;
     }
-    if (target != nullptr)
-    {
-        // Under a control: a second click on it closes the menu instead of opening it again.
-        sui::showToggleMenu (menu, target, std::move (onResult));
-        return;
-    }
-    sui::useLookOf (menu, this);
+    // Menus are drawn in the window's own look, whichever look the control that opens them has.
+    menu.setLookAndFeel (&look);
     auto options = juce::PopupMenu::Options();
-    if (! screenArea.isEmpty())
+    if (target != nullptr)
+        options = options.withTargetComponent (target);
+    else if (! screenArea.isEmpty())
         options = options.withTargetScreenArea (screenArea);
     menu.showMenuAsync (options, std::move (onResult));
 }
