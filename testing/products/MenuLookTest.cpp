@@ -11,6 +11,7 @@
 #include "ducker/processor/NebbitProcessor.h"
 #include "meters/editor/LumetraPanel.h"
 #include "meters/processor/LumetraProcessor.h"
+#include "styleplayer/editor/OvlanderPanel.h"
 
 #include "testing/Display.h"
 #include "testing/TestSupport.h"
@@ -139,12 +140,31 @@ Window gruntel()
     return w;
 }
 
+Window ovlander()
+{
+    Window w;
+    auto processor = std::make_unique<styleplayer::OvlanderProcessor>();
+    processor->darkMode = false; // the light window, whose controls take a darker look
+    processor->prepareToPlay (48000.0, 512);
+    auto panel = std::make_unique<styleplayer::OvlanderPanel> (*processor);
+    panel->showPage ("PROGRESSIONS");
+    w.look = &panel->look;
+    auto* p = panel.get();
+    w.menus = { { "grid menu", [p] { p->gridButton.onClick(); } },
+                { "step chord menu", [p] { p->showStepMenu (0); } },
+                { "macro sets menu", [p] { p->loadMacrosButton.onClick(); } } };
+    w.processor = std::move (processor);
+    w.panel = std::move (panel);
+    return w;
+}
+
 const MenuRow rows[] = {
     { "Razzek", "clipper", razzek },
     { "Lumetra", "meters", lumetra },
     { "Squoval", "squoval", squoval },
     { "Nebbit", "nebbit", nebbit },
     { "Gruntel", "bass", gruntel },
+    { "Ovlander", "ovlander", ovlander },
 };
 
 juce::Component* openMenu()
