@@ -1,7 +1,10 @@
 // Voice mode with a stretcher: the sample keeps its length while its pitch follows the key; with
-// every stretcher busy (or none) the voice resamples, so an octave up plays at half length.
+// every stretcher busy (or none) the voice resamples, so an octave up plays at half length. Then
+// the same through the real stretcher: pitch, start and length measured.
 
+#include "sampler/dsp/StretchAdapter.h"
 #include "sampler/dsp/VoiceEngine.h"
+#include "sampler/dsp/tests/VoiceRig.h"
 #include "sampler/dsp/tests/VoiceStretchSupport.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +118,45 @@ TEST (VoiceStretch, VoiceModeKeepsTheLengthOnlyWhileAStretcherIsFree)
         lifetime (engine, params);
         engine.letGo (mailbox);
         mailbox.freeRetired();
+    }
+}
+
+TEST (VoiceStretch, TheRealStretcherGivesVoiceModeItsPitchAtItsLengthFromTheFirstSample)
+{
+    struct Case
+    {
+        int note;
+        double hz;
+    };
+    const Case cases[] = { { 72, 440.0 }, { 48, 110.0 }, { 67, 220.0 * std::exp2 (7.0 / 12.0) } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("key " + std::to_string (c.note));
+        voicetest::Rig rig;
+        std::vector<std::unique_ptr<VoiceStretcher>> pool;
+        auto s = std::make_unique<StretchAdapter> (StretchAdapter::Mode::realTime, rate, 777);
+        s->presetDefault (2);
+        pool.push_back (std::move (s));
+        rig.engine.setStretchers (std::move (pool));
+        // One second of 220 Hz that starts at once and stops at once.
+        Zone z = voicetest::zoneOf (voicetest::sine (220.0, 1.0), 1);
+        z.mode = 2;
+        z.trig = 1;
+        z.fout = 0.0f;
+        rig.publish ({ z });
+        rig.engine.noteOn (rig.params, c.note, 1.0f);
+        const auto take = rig.render ((int) (1.5 * rate));
+        int first = -1, last = -1;
+        for (int i = 0; i < (int) take.left.size(); ++i)
+            if (std::abs (take.left[(size_t) i]) > 0.05f)
+            {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        EXPECT_LT (first / rate, 0.004) << "it starts at once";
+        EXPECT_NEAR (last / rate, 1.0, 0.01) << "it keeps its length";
+        EXPECT_NEAR (voicetest::crossingsHz (take.left, (int) (0.2 * rate), (int) (0.8 * rate)), c.hz, c.hz * 0.002);
     }
 }
 } // namespace qv::sampler

@@ -125,6 +125,23 @@ TEST (VoiceTempo, ASoundThatFollowsTheTempoLastsAsLongAsTheTempoAsks)
     }
 }
 
+TEST (VoiceTempo, ASoundingLoopFollowsATempoThatMoves)
+{
+    // 1 s at 90 bpm plays 0.75 s of the bar; the other 1.25 s at 60 bpm take twice as long.
+    Rig rig;
+    std::vector<std::unique_ptr<VoiceStretcher>> pool;
+    pool.push_back (std::make_unique<CountingStretcher>());
+    rig.engine.setStretchers (std::move (pool));
+    Zone z = loopZone (1, constant (2.0));
+    z.sync = 2;
+    rig.publish ({ z });
+    rig.params.tempo = 90.0f;
+    rig.engine.noteOn (rig.params, 60, 1.0f);
+    rig.render ((int) rate);
+    rig.params.tempo = 60.0f;
+    EXPECT_NEAR (1.0 + lifetime (rig) / rate, 1.0 + 2.0 * 1.25 + 0.01, 256.0 / rate);
+}
+
 TEST (VoiceTempo, ALoopAt120PlayedAt90KeepsItsPitchAndItsBeatsFromTheStart)
 {
     // A bar at 120 bpm: a 440 Hz note of 100 ms on every beat. At 90 bpm through the real
