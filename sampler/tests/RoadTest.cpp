@@ -266,6 +266,51 @@ TEST (TembrixRoad, AMonoOutputTakesTheMeanOfBothSides)
     EXPECT_EQ (p->peakLeft.exchange (0.0f), p->peakRight.exchange (0.0f));
 }
 
+TEST (TembrixRoad, TheTimedEffectsFollowTheHostsTempo)
+{
+    // A synced tremolo at 1/16 and 120 bpm wobbles eight times a second.
+    {
+        auto p = toneKit();
+        p->setPlain ("trem", 1.0f);
+        p->setPlain ("tremsync", 1.0f);
+        p->setPlain ("tremdiv", 13.0f);
+        Transport t;
+        t.bpm = 120.0;
+        t.playing = true;
+        const auto out = playWith (*p, t, 3.0, { on (0.0, 60) });
+        std::vector<float> level;
+        for (int i = 0; i + 480 <= (int) out.left.size(); i += 480)
+            level.push_back ((float) rmsOf (out.left, i, i + 480));
+        juce::dsp::FFT fft (8);
+        std::vector<float> data (512, 0.0f);
+        for (int i = 0; i < 256; ++i)
+            data[(size_t) i] = level[(size_t) (20 + i)] - level[20];
+        fft.performFrequencyOnlyForwardTransform (data.data());
+        int best = 2;
+        for (int k = 3; k < 128; ++k)
+            if (data[(size_t) k] > data[(size_t) best])
+                best = k;
+        EXPECT_NEAR (best * 100.0 / 256, 8.0, 0.4);
+    }
+    // An echo at 1/8 dotted and 90 bpm repeats a hit half a second later.
+    {
+        auto p = prepared();
+        p->setCurrentProgram (1);
+        p->setPlain ("echo", 1.0f);
+        p->setPlain ("echotime", 3.0f);
+        p->setPlain ("echofb", 0.0f);
+        Transport t;
+        t.bpm = 90.0;
+        const auto out = playWith (*p, t, 1.5, { on (0.1, 36), off (0.2, 36) });
+        auto energy = [&] (double from, double to)
+        {
+            return rmsOf (out.left, (int) (from * rate), (int) (to * rate)) + rmsOf (out.right, (int) (from * rate), (int) (to * rate));
+        };
+        // The kick is gone well before the repeat arrives; the repeat starts on time.
+        EXPECT_GT (energy (0.6, 0.65), 20.0 * energy (0.55, 0.595));
+    }
+}
+
 TEST (TembrixRoad, TheOutputStageBendsLoudSamplesUnderTheCeiling)
 {
     // A steady sound through the voices at unity output gain: its level below the knee tells the
