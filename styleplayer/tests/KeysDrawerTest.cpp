@@ -75,6 +75,26 @@ TEST (OvlanderKeysDrawer, MouseKeysPlayAndTheSoundingChordLights)
     drawer.mouseUp (editortest::mouseAt (drawer, KeysDrawer::keyRect (60).getCentre()));
 }
 
+TEST (OvlanderKeysDrawer, TheHeldChordIsNamedAsItSoundsAndAsPlayed)
+{
+    struct Case
+    {
+        float transpose;
+        const char* held;
+        const char* played;
+    };
+    for (const auto& c : { Case { 12.0f, "C", "" }, Case { 14.0f, "D", "C" }, Case { 9.0f, "A", "C" } })
+    {
+        Rig rig (1.0f, true);
+        rig.set ("chordmode", 0.0f);
+        rig.set ("transpose", c.transpose);
+        rig.playChords ({ { 60, 64, 67 } }, 4, 2);
+        EXPECT_EQ (rig.drawer().heldChordName, c.held) << c.transpose;
+        EXPECT_EQ (rig.drawer().playedChordName, c.played) << c.transpose;
+        EXPECT_EQ (rig.panel().chordText, c.held) << "the panel's readout names it too";
+    }
+}
+
 TEST (OvlanderKeysDrawer, CaughtChordsBecomePillsAndDragOutAsMidiFiles)
 {
     Rig rig (1.0f, true);
@@ -249,9 +269,12 @@ TEST (OvlanderKeysDrawer, TheKeySuggestionFollowsWhatIsPlayedNow)
     EXPECT_EQ (drawer.suggestedKey, 6) << "Gb, B and Db major are in Gb major";
     EXPECT_EQ (drawer.keyChips.size(), 8);
 
-    // A click sets the key so that it sounds as suggested, whatever the transposition.
+    // A click on the suggestion sets the key so that it sounds as suggested, whatever the
+    // transposition; the line then says it is set.
     rig.set ("transpose", 14.0f);
-    drawer.applySuggestedKey();
+    editortest::savePicture (*rig.editor, "drawer-suggestion");
+    ASSERT_FALSE (drawer.keyButtonArea.isEmpty()) << "drawn where there is room";
+    drawer.mouseUp (editortest::mouseAt (drawer, drawer.keyButtonArea.getCentre().toFloat()));
     EXPECT_EQ ((int) rig.get ("chordkey"), 4);
     EXPECT_EQ ((int) rig.get ("chordscale"), 0);
 
