@@ -34,6 +34,18 @@ TEST (OvlanderPictures, EveryPageInBothPalettes)
             EXPECT_GT (panel.meter.leftPos, 0.0f) << page;
             juce::ignoreUnused (accent);
         }
+        // The preset page over the whole panel: none of the page's controls shows through.
+        panel.presetPill.onMiddle();
+        ASSERT_TRUE (panel.libraryOpen());
+        rig.ticks (2);
+        editortest::savePicture (*rig.editor, "presets" + suffix);
+        EXPECT_FALSE (panel.playButton.isVisible());
+        EXPECT_FALSE (panel.styleBoxes[0]->isVisible());
+        EXPECT_FALSE (panel.pageTabs[0]->isVisible());
+        EXPECT_TRUE (panel.library.isVisible());
+        panel.showPage ("sound");
+        EXPECT_FALSE (panel.libraryOpen());
+        EXPECT_TRUE (panel.playButton.isVisible());
     }
 }
 
