@@ -98,6 +98,10 @@ public:
     /** Reset and bypass: every voice is free at once, without a fade. */
     void allVoicesOff() noexcept;
 
+    /** The "repeat" retrigger (ModulationRepeat.cpp): every held voice fades out in 5 ms and
+        the first 16 distinct keys among them start again with their velocities. */
+    void repeatHeld (const EngineParams& params) noexcept;
+
     /** The common start path of keys, release triggers and retriggers. */
     void startVoice (const EngineParams& params, int note, float velocity, int velocity127, bool mono,
                      float startPitch, bool releaseTrigger, float gain, float startOffsetMs) noexcept;
