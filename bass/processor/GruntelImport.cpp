@@ -213,7 +213,7 @@ juce::String importStatusText (const ImportResult& result)
     if (result.notes.size() == 1)
         text << "; " << result.notes[0];
     else if (result.notes.size() > 1)
-        text << "; " << result.notes.size() << " files or presets gave less than they hold";
+        text << "; " << result.notes.size() << " files or presets could not be imported in full";
     return text;
 }
 

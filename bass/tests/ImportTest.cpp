@@ -263,7 +263,7 @@ TEST_F (GruntelImport, FilesThatGiveNothingLeaveTheSoundAsItWasAndSaySo)
                "Chunk.fxp: its sound is stored as the plug-in's own chunk, which cannot be converted|"
                "Cut.fxb: none of its 3 programs could be read|Huge.fxb: the file is larger than 1 mb|"
                "Other.fst: it is not the state of an fm or 3-osc plug-in|Pipe.fxp: it is not a file that can be read");
-    EXPECT_EQ (importStatusText (result), "no fm or 3-osc presets found there; 5 files or presets gave less than they hold");
+    EXPECT_EQ (importStatusText (result), "no fm or 3-osc presets found there; 5 files or presets could not be imported in full");
     EXPECT_EQ (importStatusText (import (folder.getChildFile ("Other.fst"))),
                "no fm or 3-osc presets found there; Other.fst: it is not the state of an fm or 3-osc plug-in");
     EXPECT_EQ (importStatusText (import (source.getChildFile ("missing.fxp"))), "no fm or 3-osc presets found there");
