@@ -427,9 +427,12 @@ void TembrixProcessor::runModulation (double beat, bool playing, int n) noexcept
             modOffsets.add (r.parameter, lfo.value * r.depth);
     }
 
-    // "repeat" rising through one half restarts the held voices; the engine's retrigger call
-    // comes with its voice modulation.
-    lastRepeat = modulatedValue ("repeat");
+    // "repeat" rising through one half plays what is held again; it must fall back to a half or
+    // below before it can fire once more.
+    const float repeat = modulatedValue ("repeat");
+    if (repeat > 0.5f && lastRepeat <= 0.5f)
+        engine.repeatHeld (engineParams);
+    lastRepeat = repeat;
 }
 
 bool TembrixProcessor::isIdle (const juce::MidiBuffer& hostMidi, const juce::MidiBuffer& played,

@@ -435,6 +435,62 @@ TEST (TembrixRoad, AnLfoRouteMovesItsTargetAtTheLfosRate)
     }
 }
 
+TEST (TembrixRoad, RepeatRisingThroughAHalfStrikesTheHeldKeysAgainOnce)
+{
+    auto p = toneKit();
+    Transport t;
+    std::vector<Event> keys;
+    for (int k = 0; k < 20; ++k)
+        keys.push_back (on (0.0, 50 + k));
+    playWith (*p, t, 0.1, keys);
+
+    struct Voices
+    {
+        int sounding = 0, fading = 0;
+        std::int64_t newest = -1;
+    };
+    auto look = [&p]
+    {
+        Voices v;
+        for (int i = 0; i < SamplerEngine::numVoices; ++i)
+        {
+            const auto& voice = p->voiceEngine().voice (i);
+            if (! voice.active)
+                continue;
+            (voice.fading() ? v.fading : v.sounding)++;
+            v.newest = std::max (v.newest, voice.startOrder);
+        }
+        return v;
+    };
+    const auto held = look();
+    ASSERT_EQ (held.sounding, 20);
+
+    // Up through a half: every held voice fades (over 240 samples), sixteen keys start again.
+    p->setPlain ("repeat", 0.8f);
+    playWith (*p, t, 64 / rate, {});
+    const auto struck = look();
+    EXPECT_EQ (struck.sounding, 16);
+    EXPECT_EQ (struck.fading, 20);
+    EXPECT_GT (struck.newest, held.newest);
+
+    // Held up, it does not fire again; the faded voices end.
+    playWith (*p, t, 0.2, {});
+    const auto stillUp = look();
+    EXPECT_EQ (stillUp.sounding, 16);
+    EXPECT_EQ (stillUp.fading, 0);
+    EXPECT_EQ (stillUp.newest, struck.newest);
+
+    // Down to a half and up again: it fires once more.
+    p->setPlain ("repeat", 0.5f);
+    playWith (*p, t, 0.05, {});
+    EXPECT_EQ (look().newest, struck.newest);
+    p->setPlain ("repeat", 0.51f);
+    playWith (*p, t, 256 / rate, {});
+    const auto again = look();
+    EXPECT_EQ (again.sounding, 16);
+    EXPECT_GT (again.newest, struck.newest);
+}
+
 TEST (TembrixRoad, MacrosAndRoutesTravelInTheHostState)
 {
     TembrixProcessor p;
