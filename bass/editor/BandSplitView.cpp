@@ -4,6 +4,8 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <cmath>
 #include <complex>
 
@@ -194,13 +196,53 @@ juce::String saveFolderHint (int view, const juce::String& presetFolder, bool is
 }
 
 //==============================================================================
-BandView::BandView (juce::AudioProcessorValueTreeState& state) : tree (state)
+BandView::BandView (juce::AudioProcessorValueTreeState& state)
+    : fft (std::make_unique<juce::dsp::FFT> (fftOrder)), fftData (2 * fftSize, 0.0f), window (fftSize, 0.0f), tree (state)
 {
     spectrumDb.fill (-120.0f);
+    for (int i = 0; i < fftSize; ++i)
+        window[(size_t) i] = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) i / (float) fftSize);
     getProperties().set ("hint", "drag a line to move a split, double click to reset it");
 }
 
 BandView::~BandView() = default;
+
+bool BandView::updateSpectrum (const see::Ring& ring, double sampleRate)
+{
+    if (! (sampleRate > 0.0))
+        sampleRate = 48000.0;
+    if (sampleRate != edgesRate)
+    {
+        edgesRate = sampleRate;
+        for (int b = 0; b <= spectrumBands; ++b)
+        {
+            const double hz = 20.0 * std::pow (1000.0, (double) b / spectrumBands);
+            binEdges[(size_t) b] = juce::jlimit (1, fftSize / 2, (int) std::lround (hz * fftSize / sampleRate));
+        }
+    }
+
+    std::fill (fftData.begin(), fftData.end(), 0.0f);
+    ring.readLatest (fftData.data(), fftSize);
+    juce::FloatVectorOperations::multiply (fftData.data(), window.data(), fftSize);
+    fft->performFrequencyOnlyForwardTransform (fftData.data());
+
+    // A sine of full scale reads 0 dB: the window halves the sum, the real transform halves it again.
+    const float scale = 4.0f / (float) fftSize;
+    bool moved = false;
+    for (int b = 0; b < spectrumBands; ++b)
+    {
+        const int k0 = binEdges[(size_t) b], k1 = std::max (k0 + 1, binEdges[(size_t) b + 1]);
+        float peak = 0.0f;
+        for (int k = k0; k < k1 && k < fftSize / 2; ++k)
+            peak = std::max (peak, fftData[(size_t) k]);
+        const float db = juce::Decibels::gainToDecibels (peak * scale, -120.0f);
+        auto& shown = spectrumDb[(size_t) b];
+        const float next = std::max (db, std::max (-120.0f, shown - 3.0f));
+        moved = moved || std::abs (next - shown) >= 0.5f;
+        shown = next;
+    }
+    return moved;
+}
 
 juce::RangedAudioParameter* BandView::splitParam (int split) const
 {

@@ -8,6 +8,7 @@
 // split lines are set as host gestures. The spectrum and the band values are handed in by the
 // panel's live refresh.
 
+#include "framework/audio/Ring.h"
 #include "uikit/Palette.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,7 +17,13 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
+
+namespace juce::dsp
+{
+class FFT;
+}
 
 namespace qv::bass::bassui
 {
@@ -86,7 +93,17 @@ public:
     /** The spectrum drawn behind the bands, in dB, 192 log-spaced bands over 20 Hz .. 20 kHz. */
     std::array<float, spectrumBands> spectrumDb;
 
+    /** Puts the spectrum of the ring's newest 8192 samples into spectrumDb: a rise shows at once,
+        a fall at 3 dB per call. Allocates nothing. True when a band moved by 0.5 dB or more. */
+    bool updateSpectrum (const see::Ring& ring, double sampleRate);
+
 private:
+    static constexpr int fftOrder = 13, fftSize = 1 << fftOrder;
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::vector<float> fftData, window;
+    std::array<int, spectrumBands + 1> binEdges {};
+    double edgesRate = 0.0;
+
     int splitNear (float x) const;
     juce::RangedAudioParameter* splitParam (int split) const;
 

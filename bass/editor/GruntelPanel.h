@@ -58,6 +58,7 @@ class View;
 }
 namespace bassui
 {
+class BandView;
 class LfoView;
 class StepLanes;
 } // namespace bassui
@@ -310,6 +311,10 @@ private:
     bassui::LfoView* bigLfoView = nullptr;
     bassui::StepLanes* stepLanes = nullptr;
     bassui::LfoDock* dockView = nullptr;
+    bassui::BandView* bandsView = nullptr;
+    std::array<float, 3> bandPeaks {};
+    bool bandViewWasShown = false;
+    int idleTicks = 0; // ticks since the output was last above 0.0001
 
     struct Slot
     {

@@ -340,6 +340,7 @@ void GruntelPanel::tick()
     }
 
     const float left = processor.peakLeft.exchange (0.0f), right = processor.peakRight.exchange (0.0f);
+    idleTicks = std::max (left, right) > 0.0001f ? 0 : idleTicks + 1;
     if (meter.isVisible())
         meter.setLevels (left, right);
 

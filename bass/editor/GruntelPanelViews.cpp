@@ -16,7 +16,9 @@ void GruntelPanel::buildViews()
     fitView = layer.get();
     adoptView ("layer", std::move (layer));
 
-    adoptView ("bands", std::make_unique<bassui::BandView> (processor.parameters));
+    auto bands = std::make_unique<bassui::BandView> (processor.parameters);
+    bandsView = bands.get();
+    adoptView ("bands", std::move (bands));
 
     auto lfo = std::make_unique<bassui::LfoView> (processor, 0);
     lfo->detailed = true;
@@ -136,6 +138,27 @@ void GruntelPanel::refreshMacroMapping()
 
 void GruntelPanel::tickViews()
 {
+    // The three bands, live: each band's squeeze held and let fall, over the output's spectrum.
+    // The output ring runs only while a view that reads it shows.
+    bool bandsMoved = false;
+    for (size_t b = 0; b < 3; ++b)
+    {
+        const float v = processor.effects.bandComp.reductionMeter[b].exchange (0.0f);
+        const float next = v > bandPeaks[b] ? v : bandPeaks[b] * 0.85f;
+        bandsMoved = bandsMoved || std::abs (next - bandPeaks[b]) > 0.05f;
+        bandPeaks[b] = next;
+    }
+    const bool bandsShown = bandsView != nullptr && bandsView->isVisible();
+    processor.ring.enabled.store ((view == simple && seeItButton.on) || bandsShown);
+    if (bandsShown && (idleTicks <= 150 || bandsMoved || ! bandViewWasShown))
+    {
+        bandsView->bandValues = bandPeaks;
+        const bool spectrumMoved = bandsView->updateSpectrum (processor.ring, processor.getSampleRate());
+        if (spectrumMoved || bandsMoved || ! bandViewWasShown)
+            bandsView->repaint();
+    }
+    bandViewWasShown = bandsShown;
+
     if (fitView != nullptr && fitView->isVisible())
         fitView->feed (juce::Time::getMillisecondCounter());
     if (bigLfoView != nullptr && bigLfoView->isVisible())

@@ -350,12 +350,14 @@ TEST (GruntelPanel, SettledTicksAllocateNothing)
         bool simple, liveView, modulated;
     };
     for (const auto& c : { Case { true, false, false }, Case { false, false, false }, Case { true, true, false },
-                           Case { false, false, true }, Case { true, true, true } })
+                           Case { false, false, true }, Case { true, true, true }, Case { false, true, false } })
     {
         const bool simple = c.simple;
         Rig rig (1.0f, true, simple);
         if (c.liveView)
             rig.panel().setScopeShown (true);
+        if (c.liveView && ! simple)
+            rig.panel().showAllPage ("MIX"); // the band view's spectrum, live
         if (c.modulated)
         {
             // Rings on moved knobs, running lanes, and the LFO page with its dots and shapes.
