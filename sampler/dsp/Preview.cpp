@@ -1,5 +1,7 @@
 #include "sampler/dsp/Preview.h"
 
+#include "sampler/dsp/Loader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -93,7 +95,11 @@ void Preview::run()
         std::unique_ptr<juce::AudioFormatReader> reader;
         if (f.existsAsFile())
             reader.reset (formats.createReaderFor (f));
-        if (reader != nullptr && reader->lengthInSamples > 0 && reader->sampleRate > 0.0 && reader->numChannels > 0)
+        // The loader's limits hold here too: a header claiming a rate of a few hertz would ask for
+        // gigabytes of converted audio, and one with thousands of channels never reads through.
+        if (reader != nullptr && reader->lengthInSamples > 0 && reader->numChannels > 0
+            && reader->numChannels <= (unsigned int) LoadLimits::maxChannels
+            && reader->sampleRate >= LoadLimits::minSampleRate && reader->sampleRate <= LoadLimits::maxSampleRate)
             stream (*reader, request);
         reader.reset();
 

@@ -1,8 +1,8 @@
 // The preview player measured as the audio thread hears it: a file plays at its own pitch and
 // speed at 0.7 of its level, after 4096 frames of pre-roll (or all of a shorter file), fading in
 // and out over 5 ms; a second file replaces the first through a fade; mono files sound on both
-// sides and mono outputs take the mean; the mix never leaves -1..1; and the mix-in allocates and
-// locks nothing.
+// sides and mono outputs take the mean; the mix never leaves -1..1; missing files and headers
+// with rates no one plays give silence; and the mix-in allocates and locks nothing.
 
 #include "sampler/dsp/Preview.h"
 #include "sampler/dsp/tests/SoundFiles.h"
@@ -181,6 +181,18 @@ TEST (Preview, StopsMissingFilesAndTheRealTimeRules)
 
     // A file that is not there plays nothing and stops showing as playing.
     preview.play (folder.file ("nothing.wav").getFullPathName());
+    ASSERT_TRUE (ear.waitUntilStreamed());
+    EXPECT_FALSE (preview.isPlaying());
+    ear.render (4096);
+    EXPECT_EQ (qtest::peak (ear.left), 0.0);
+
+    // A header claiming two frames a second (gigabytes of converted audio): nothing either.
+    testfiles::HandWav slow;
+    slow.rate = 2;
+    slow.frames.assign (4000, 1000);
+    const auto slowFile = folder.file ("slow.wav");
+    ASSERT_TRUE (slowFile.replaceWithData (slow.bytes().getData(), slow.bytes().getSize()));
+    preview.play (slowFile.getFullPathName());
     ASSERT_TRUE (ear.waitUntilStreamed());
     EXPECT_FALSE (preview.isPlaying());
     ear.render (4096);
