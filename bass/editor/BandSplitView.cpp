@@ -58,8 +58,18 @@ float eqResponseDb (const EqModel& eq, float hz)
 
 void paintMixCards (juce::Graphics& g, const sui::Palette& palette, const ParamReader& value)
 {
-    const auto read = [&value] (const char* id, float fallback) { return value != nullptr ? value (id) : fallback; };
     sui::drawTag (g, palette, { 24.0f, 196.0f, 256.0f, 436.0f }, "eq", juce::Colours::transparentBlack);
+    paintEqCurve (g, palette, value);
+    sui::drawCaps (g, palette, { 24.0f, 516.0f, 256.0f, 14.0f }, "where they split", 9.0f, palette.dim);
+    const char* bands[] = { "low", "mid", "top" };
+    for (int j = 0; j < 3; ++j)
+        sui::drawTag (g, palette, { 296.0f + 272.0f * (float) j, 196.0f, 256.0f, 270.0f }, bands[j], juce::Colours::transparentBlack);
+    sui::drawTag (g, palette, { 296.0f, 482.0f, 800.0f, 150.0f }, "the 3 bands, live", juce::Colours::transparentBlack);
+}
+
+void paintEqCurve (juce::Graphics& g, const sui::Palette& palette, const ParamReader& value)
+{
+    const auto read = [&value] (const char* id, float fallback) { return value != nullptr ? value (id) : fallback; };
     g.setColour (palette.field.withAlpha ((juce::uint8) 0x80));
     g.fillRoundedRectangle (42.0f, 408.0f, 220.0f, 64.0f, 6.0f);
     g.setColour (palette.tint);
@@ -83,12 +93,6 @@ void paintMixCards (juce::Graphics& g, const sui::Palette& palette, const ParamR
         g.setColour (palette.accent);
         g.strokePath (curve, juce::PathStrokeType (2.0f));
     }
-
-    sui::drawCaps (g, palette, { 24.0f, 516.0f, 256.0f, 14.0f }, "where they split", 9.0f, palette.dim);
-    const char* bands[] = { "low", "mid", "top" };
-    for (int j = 0; j < 3; ++j)
-        sui::drawTag (g, palette, { 296.0f + 272.0f * (float) j, 196.0f, 256.0f, 270.0f }, bands[j], juce::Colours::transparentBlack);
-    sui::drawTag (g, palette, { 296.0f, 482.0f, 800.0f, 150.0f }, "the 3 bands, live", juce::Colours::transparentBlack);
 }
 
 std::vector<std::pair<juce::String, bool>> sectionDimming (const juce::String& page, int view, const ParamReader& value)

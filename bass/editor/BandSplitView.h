@@ -39,6 +39,9 @@ float eqResponseDb (const EqModel& eq, float hz);
 
 /** The "MIX" page's cards, the curve box and the curve, in panel design units. */
 void paintMixCards (juce::Graphics& g, const sui::Palette& palette, const ParamReader& value);
+/** The curve box of the "eq" card and the equaliser's curve in it (30 Hz .. 16 kHz, +-14 dB). */
+void paintEqCurve (juce::Graphics& g, const sui::Palette& palette, const ParamReader& value);
+inline const juce::Rectangle<int> eqCurveArea { 24, 396, 256, 90 };
 
 /** Alpha of a dimmed control (0.35), of dimmed scoop buttons (0.4), else 1. */
 inline constexpr float dimmedAlpha = 0.35f;

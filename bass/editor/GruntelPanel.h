@@ -314,6 +314,7 @@ private:
     bassui::BandView* bandsView = nullptr;
     std::array<float, 3> bandPeaks {};
     bool bandViewWasShown = false;
+    std::array<float, 4> shownEq {};
     int idleTicks = 0; // ticks since the output was last above 0.0001
 
     struct Slot

@@ -3,6 +3,7 @@
 // hint line. Painting reads parameter values (atomic raw values) and nothing else.
 
 #include "bass/editor/GruntelPanel.h"
+#include "bass/editor/BandSplitView.h"
 
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
@@ -127,7 +128,12 @@ void GruntelPanel::paintAllControls (juce::Graphics& g, const sui::Palette& p)
         paintSectionBox (g, p, { b.x, b.y, b.w, b.h }, title);
     }
 
-    if (allPage == "MACROS")
+    if (allPage == "MIX")
+    {
+        bassui::paintEqCurve (g, p, [this] (const char* id) { return value (id); });
+        sui::drawCaps (g, p, { 24.0f, 516.0f, 256.0f, 14.0f }, "where they split", 9.0f, p.dim);
+    }
+    else if (allPage == "MACROS")
     {
         paintMacroLinks (g, p);
         paintHowItWorks (g, p, { "click map on a macro", "click any knobs, on any page: they get a ring in its colour",

@@ -159,6 +159,15 @@ void GruntelPanel::tickViews()
     }
     bandViewWasShown = bandsShown;
 
+    // The equaliser's curve is painted by the panel: it follows the four knobs however they move.
+    const std::array<float, 4> eq { value ("eqlow"), value ("eqmid"), value ("eqmidhz"), value ("eqhigh") };
+    if (eq != shownEq)
+    {
+        shownEq = eq;
+        if (view == allControls && allPage == "MIX")
+            repaint (bassui::eqCurveArea);
+    }
+
     if (fitView != nullptr && fitView->isVisible())
         fitView->feed (juce::Time::getMillisecondCounter());
     if (bigLfoView != nullptr && bigLfoView->isVisible())

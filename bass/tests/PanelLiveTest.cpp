@@ -38,4 +38,20 @@ TEST (GruntelPanelLive, TheBandViewShowsTheRenderedSpectrumAndEachBandsSqueeze)
     panel.timerCallback();
     EXPECT_FALSE (proc.ring.enabled.load()) << "nothing reads the ring now";
 }
+
+TEST (GruntelPanelLive, TheEqCardsCurveFollowsItsKnobs)
+{
+    Rig rig (1.0f, false, false);
+    auto& panel = rig.panel();
+    panel.showAllPage ("MIX");
+    gtest::set (*rig.processor, "eqlow", 12.0f);
+    gtest::set (*rig.processor, "eqhigh", -12.0f);
+    panel.timerCallback();
+    const auto image = editortest::savePicture (*rig.editor, "all-mix-eq-curve");
+    // A low shelf up lifts the curve's left end above the zero line (y 440); a high shelf down
+    // drops its right end below it.
+    EXPECT_GT (editortest::countNear (image, { 46, 408, 40, 30 }, editortest::bassAccent, 40), 20);
+    EXPECT_EQ (editortest::countNear (image, { 46, 442, 40, 30 }, editortest::bassAccent, 40), 0);
+    EXPECT_GT (editortest::countNear (image, { 218, 442, 40, 30 }, editortest::bassAccent, 40), 20);
+}
 } // namespace qv::bass
