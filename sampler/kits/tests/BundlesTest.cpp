@@ -139,6 +139,23 @@ TEST_F (Bundles, InstallingTwiceNeverWritesOverAndKeepsPresetsWithTheirKits)
     EXPECT_TRUE (juce::File (readKitTree (there.kits.getChildFile ("Dusty 2")).getChild (0)["path"].toString()).existsAsFile());
 }
 
+TEST_F (Bundles, AKitInAGroupFolderTravelsWithItsGroupAndTakesAFreeNameThere)
+{
+    ASSERT_TRUE (here.kits.getChildFile ("Drums").createDirectory());
+    ASSERT_TRUE (here.kits.getChildFile ("Dusty").moveFileTo (here.kits.getChildFile ("Drums/Dusty")));
+    here.preset ("Grouped", "Drums/Dusty");
+    ASSERT_TRUE (exportBundle ({ "Grouped" }, bundle(), here.presets, here.kits));
+    EXPECT_TRUE (entryNames (bundle()).contains ("kits/Drums/Dusty/kit.tbkit"));
+
+    ASSERT_TRUE (there.kits.getChildFile ("Drums/Dusty").createDirectory()); // taken, though no kit
+    EXPECT_EQ (installBundle (bundle(), there.presets, there.kits), juce::StringArray ({ "Grouped" }));
+    EXPECT_TRUE (there.kits.getChildFile ("Drums/Dusty 2/kit.tbkit").existsAsFile());
+    const auto preset = xml::parseFile (there.presets.getChildFile ("Grouped.tbpreset"));
+    ASSERT_NE (preset, nullptr);
+    EXPECT_EQ (preset->getStringAttribute ("kit"), "Drums/Dusty 2");
+    EXPECT_TRUE (isUserKit (there.kits, "Drums/Dusty 2"));
+}
+
 TEST_F (Bundles, HostileEntryNamesAreNeverWritten)
 {
     const juce::StringArray hostile {
