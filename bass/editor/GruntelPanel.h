@@ -315,6 +315,8 @@ private:
     std::array<float, 3> bandPeaks {};
     bool bandViewWasShown = false;
     std::array<float, 4> shownEq {};
+    std::array<float, 9> shownFxStrips {};
+    int shownClipMode = -1;
     int idleTicks = 0; // ticks since the output was last above 0.0001
 
     struct Slot

@@ -159,6 +159,24 @@ void GruntelPanel::tickViews()
     }
     bandViewWasShown = bandsShown;
 
+    // So are the effects' frequency strips of the FX page, lit while their effect is on.
+    const std::array<float, 9> strips { value ("chlo"), value ("chhi"), value ("dllo"), value ("dlhi"), value ("rvlo"),
+                                        value ("rvhi"),  value ("chon"), value ("dlon"), value ("rvon") };
+    if (strips != shownFxStrips)
+    {
+        shownFxStrips = strips;
+        if (view == allControls && allPage == "FX")
+            repaint (24, 344, 800, 18);
+    }
+
+    const int clipMode = (int) value ("clipmode");
+    if (clipMode != shownClipMode)
+    {
+        shownClipMode = clipMode;
+        if (clipModeChoice.isVisible())
+            clipModeChoice.repaint();
+    }
+
     // The equaliser's curve is painted by the panel: it follows the four knobs however they move.
     const std::array<float, 4> eq { value ("eqlow"), value ("eqmid"), value ("eqmidhz"), value ("eqhigh") };
     if (eq != shownEq)
