@@ -154,19 +154,31 @@ TEST_F (ProcessorKits, AKitSavedWithItsPresetBringsItsSettingsButNotTheLevel)
     EXPECT_EQ (p->statusText(), "saved: Mine");
     EXPECT_TRUE (kits::presetHasKit (kits::userPresetsFolder(), "Mine"));
 
+    // The preset is edited when the kit loads: its settings come in (but the level), and the edited
+    // sound is kept for the swap.
     setPlainValue ("attack", 10.0f);
     setPlainValue ("volume", -30.0f);
+    ASSERT_TRUE (p->editGuard.isEdited (*p));
     ASSERT_TRUE (p->loadUserKit ("Mine"));
     EXPECT_NEAR (plain ("attack"), 420.0f, 0.5f);
     EXPECT_NEAR (plain ("volume"), -30.0f, 0.01f);
     EXPECT_EQ (p->presetName, "Mine");
+    ASSERT_TRUE (p->swapPresetEdits());
+    EXPECT_NEAR (plain ("attack"), 10.0f, 0.5f) << "the edited sound came back";
+    EXPECT_FALSE (p->swapPresetEdits()) << "the kit's settings were not edited, so nothing took its place";
 
-    // Loaded through its preset, the kit comes along and its own settings are not laid over.
+    // Loaded through its preset, the kit comes along and its own settings are not laid over the
+    // preset's: the preset says 50 where the kit's settings say 420.
+    const auto file = presetFile ("Mine");
+    auto tree = kits::readPresetFile (file);
+    ASSERT_TRUE (tree.isValid());
+    tree.getChildWithProperty ("id", "attack").setProperty ("value", 50.0f, nullptr);
+    ASSERT_TRUE (kits::writePresetFile (tree, file));
     p->setZones ({});
-    setPlainValue ("attack", 10.0f);
     ASSERT_TRUE (p->loadPreset ("Mine"));
     EXPECT_EQ (p->zones().size(), 1u);
     EXPECT_EQ (p->kitName, "Mine");
+    EXPECT_NEAR (plain ("attack"), 50.0f, 0.5f);
 }
 
 TEST_F (ProcessorKits, SlicesGoOnTheKeysAsOneUndoStep)
@@ -224,6 +236,15 @@ TEST_F (ProcessorKits, SoundsOnKeysAndTheBrowsingSound)
 
     p->putSoundOnKey (3, 60);
     EXPECT_EQ (p->statusText(), "Open Hat now plays on C3");
+    p->editZone (0, [] (Zone& z)
+    {
+        z.label = "Kick With A Very Long Name";
+        z.choke = 3;
+    });
+    p->putSoundOnKey (0, 61);
+    EXPECT_EQ (p->statusText(), "Kick With A Very Lon now plays on C#3") << "the name cut to 20 characters";
+    EXPECT_EQ (p->zones()[0].choke, 3) << "a kick keeps its choke group";
+
     EXPECT_EQ (p->zones()[3].choke, 1);
     EXPECT_EQ (p->zonesOnKey (60).size(), 1);
 
