@@ -576,7 +576,8 @@ void OvlanderPanel::wireActions()
     mpeButton.onClick = [this] { flipParam ("mpe"); };
     gridButton.onClick = [this] { showGridMenu(); };
     lengthButton.onClick = [this] { showLengthMenu(); };
-    importMidiButton.onClick = importButton.onClick = [this] { library.setOpen (true); };
+    // MIDI import and the progression picker belong to the library's progression half, which
+    // this window does not have yet: their buttons stay without an action and out of the layout.
     libraryPlayButton.onClick = [this] {
         auto& preview = processor.chordPlayer.uiPlay;
         preview.store (! preview.load());
@@ -601,7 +602,6 @@ void OvlanderPanel::wireActions()
         refreshProgEditorLabels();
         repaint();
     };
-    progBar.onPick = [this] { library.setOpen (true); };
     progBar.onFavourite = [this] {
         const auto& current = processor.currentProgression();
         const auto key = current.genre + "/" + current.name;
@@ -616,18 +616,17 @@ void OvlanderPanel::wireActions()
     progMenuButton.onClick = [this] (const juce::MouseEvent&) {
         juce::PopupMenu menu;
         menu.addItem (1, "export this progression (.ovprog)");
-        menu.addItem (2, "open the library");
         showPopupMenu (menu, &progMenuButton, [this] (int r) {
-            if (r == 1)
+            if (r != 1)
+                return;
+            const auto file = exportProgressions ({ processor.currentProgression() }, processor.currentProgression().name);
+            if (! file.existsAsFile())
             {
-                const auto file = exportProgressions ({ processor.currentProgression() }, processor.currentProgression().name);
-                showStatus ("progressions", file.existsAsFile() ? "exported to " + file.getFileName()
-                                                                : "couldn't write the progression file", 6000);
+                showStatus ("progressions", "couldn't write the progression file", 6000);
+                return;
             }
-            else if (r == 2)
-            {
-                library.setOpen (true);
-            }
+            showStatus ("progressions", "exported to " + file.getFileName(), 6000);
+            platform::revealToUser (file);
         });
     };
 
@@ -745,7 +744,7 @@ void OvlanderPanel::showStatus (const juce::String& title, const juce::String& t
     repaint (hintArea);
 }
 
-bool OvlanderPanel::isInterestedInFileDrag (const juce::StringArray&) { return true; }
+bool OvlanderPanel::isInterestedInFileDrag (const juce::StringArray& files) { return library.wantsFiles (files); }
 
 void OvlanderPanel::filesDropped (const juce::StringArray& files, int, int)
 {
