@@ -339,7 +339,6 @@ private:
     // Per LFO: shape, sync, div, hz.
     std::array<std::atomic<float>*, 12> lfoTimingRaw {};
     std::array<float, 12> shownLfoTiming {};
-    bool lfoTimingShown = false;
     std::array<float, 3> shownHandleValues {}, shownDockValues {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GruntelPanel)

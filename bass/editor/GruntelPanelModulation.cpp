@@ -63,6 +63,10 @@ void GruntelPanel::buildModulation()
             dock->handles[(size_t) i]->click = [this] { openLfoPage(); };
         }
 
+    // What the layout was built from: a later change of sync lays the page out again.
+    for (size_t i = 0; i < shownLfoTiming.size(); ++i)
+        shownLfoTiming[i] = lfoTimingRaw[i] != nullptr ? lfoTimingRaw[i]->load() : 0.0f;
+
     refreshMovePage();
     refreshModRings (true);
     refreshLfoHints();
@@ -363,17 +367,15 @@ void GruntelPanel::tickModulation()
     std::array<float, 12> timing {};
     for (size_t i = 0; i < timing.size(); ++i)
         timing[i] = lfoTimingRaw[i] != nullptr ? lfoTimingRaw[i]->load() : 0.0f;
-    if (timing != shownLfoTiming || ! lfoTimingShown)
+    if (timing != shownLfoTiming)
     {
         bool syncMoved = false;
         for (size_t l = 0; l < 3; ++l)
             syncMoved = syncMoved || ((timing[l * 4 + 1] > 0.5f) != (shownLfoTiming[l * 4 + 1] > 0.5f));
-        const bool first = ! lfoTimingShown;
         shownLfoTiming = timing;
-        lfoTimingShown = true;
         refreshLfoHints();
         refreshMovePage();
-        if (syncMoved && ! first && isLfoPageShown())
+        if (syncMoved && isLfoPageShown())
             resized();
     }
 

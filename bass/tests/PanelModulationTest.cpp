@@ -78,12 +78,18 @@ TEST (GruntelPanelModulation, AKnobsRightClickMovesItWithAnLfoAndItsRingSetsHowF
     EXPECT_EQ (panel.modUi->rings().size(), 0);
     EXPECT_EQ (panel.lfoTargetButtons[1]->caption, "drag the dot onto a knob");
 
+    // The menu's learn item waits for a controller for this knob.
+    panel.mouseUp (event (tone->slider, p, p, paneltest::right));
+    ASSERT_TRUE (menus.choose ("learn midi"));
+    EXPECT_EQ (proc.midiLearner().learnTarget.load(), proc.parameters.getParameter ("cutoff")->getParameterIndex());
+    proc.midiLearner().learnTarget.store (-1);
+
     // A ring's right click opens the same menu; "stop lfo 2 moving this" takes it off.
     proc.history.redo();
     panel.timerCallback();
     ASSERT_EQ (panel.modUi->rings().size(), 1);
     panel.modUi->rings()[0]->mouseDown (event (*panel.modUi->rings()[0], on, on, paneltest::right));
-    EXPECT_EQ (menus.shown, 2);
+    EXPECT_EQ (menus.shown, 3);
     ASSERT_TRUE (menus.choose ("stop lfo 2 moving this"));
     EXPECT_EQ (depthOf (proc, 1, "cutoff"), -99.0f);
     EXPECT_EQ (panel.flashText, "tone stays put now");
@@ -203,6 +209,30 @@ TEST (GruntelPanelModulation, ADroppedDotMovesTheKnobUnderItOrSaysWhyNot)
     paneltest::commit (proc);
     panel.timerCallback();
     EXPECT_EQ (panel.lfoTargetButtons[2]->caption, "moves: tone +50%");
+}
+
+TEST (GruntelPanelModulation, AnLfosRateKnobIsItsDivisionWhileSyncedAndSwapsOnTheNextTick)
+{
+    for (const bool simple : { true, false })
+    {
+        Rig rig (1.0f, false, simple);
+        auto& panel = rig.panel();
+        if (simple)
+            panel.showSimplePage ("LFO");
+        else
+            panel.showAllPage ("LFO");
+        for (const float sync : { 0.0f, 1.0f, 0.0f })
+        {
+            gtest::set (*rig.processor, "lfo2sync", sync);
+            panel.timerCallback();
+            EXPECT_EQ (panel.knob ("lfo2div")->isVisible(), sync > 0.5f) << simple;
+            EXPECT_EQ (panel.knob ("lfo2hz")->isVisible(), sync < 0.5f) << simple;
+            EXPECT_EQ (panel.lfoDepthKnobs[1]->isVisible(), true);
+            // The dock dot's hint names the rate it runs at.
+            auto* dock = dynamic_cast<bassui::LfoDock*> (panel.placedView ("lfodock"));
+            EXPECT_TRUE (dock->handles[1]->getProperties()["hint"].toString().contains (bassui::lfoRateText (*rig.processor, 1)));
+        }
+    }
 }
 
 TEST (GruntelPanelModulation, ATabUnderADraggedDotOpensAfterFourHundredMilliseconds)
