@@ -1,8 +1,8 @@
 // The sampler's drive stage and effects chain measured from what they render: the echo's time
 // from the tempo and that it adds only its wet sound, the synced tremolo's rate and its lock to
 // the beat, the sample-rate reducer's hold rate, the band compressor's reduction, a chain at its
-// off values leaving the mix untouched, and the drive's crossfade between a plain and an
-// oversampled type staying in step.
+// off values leaving the mix untouched, the sub fading out, drive type changes fading one at a
+// time, and the drive's crossfade between a plain and an oversampled type staying in step.
 
 #include "sampler/dsp/Effects.h"
 
@@ -272,5 +272,100 @@ TEST (TembrixEffects, AfterTheCrossfadeThePlainTypeIsNotDelayed)
         worst = std::max (worst, (double) std::abs (out.left[(size_t) i] - reference.left[(size_t) i]));
     EXPECT_LT (worst, 1e-3);
     EXPECT_FALSE (switched.driveCrossfading());
+}
+TEST (TembrixEffects, DriveTypeChangesCrossfadeOneAtATime)
+{
+    // Per 64-sample step: the drive type sounding and whether a crossfade runs, as settings change.
+    struct Change
+    {
+        int atMs;
+        float drive;
+        int type;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Change> changes;
+        std::vector<std::pair<int, int>> typeAtMs; // (ms, type sounding then)
+    };
+    const std::vector<Case> cases {
+        // A second change inside the first fade waits for it to end: two fades back to back.
+        { "soft, tube, then hard clip at once", { { 0, 0.5f, 0 }, { 100, 0.5f, 2 }, { 105, 0.5f, 4 } },
+          { { 99, 0 }, { 101, 2 }, { 119, 2 }, { 122, 4 }, { 160, 4 } } },
+        // Drive to 0: once the smoothed amount is at or below 0.001 the stage fades to off;
+        // turning it up brings Fuzz back at once.
+        { "fuzz down to nothing and up again", { { 0, 0.6f, 3 }, { 100, 0.0f, 3 }, { 400, 0.6f, 3 } },
+          { { 99, 3 }, { 150, 3 }, { 390, -1 }, { 402, 3 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EffectsChain chain;
+        chain.prepare (rate);
+        auto s = atTempo (120.0);
+        std::vector<int> typeAt (600, -3);
+        std::vector<bool> fadingAt (600, false);
+        for (int pos = 0; pos < (int) (0.6 * rate); pos += 64)
+        {
+            const int ms = (int) (pos * 1000 / rate);
+            for (const auto& change : c.changes)
+                if (ms >= change.atMs)
+                {
+                    s.drive = change.drive;
+                    s.driveType = change.type;
+                }
+            chain.clearBuses (64);
+            for (int i = 0; i < 64; ++i)
+                chain.mixLeft[(size_t) i] = chain.mixRight[(size_t) i] = 0.3f * (float) std::sin (0.05 * (pos + i));
+            chain.runDrive (64, s.drive, s.driveType);
+            for (int m = ms; m < std::min (600, (int) ((pos + 64) * 1000 / rate) + 1); ++m)
+            {
+                typeAt[(size_t) m] = chain.driveTypeNow();
+                fadingAt[(size_t) m] = chain.driveCrossfading();
+            }
+        }
+        for (const auto& [ms, type] : c.typeAtMs)
+            EXPECT_EQ (typeAt[(size_t) ms], type) << "at " << ms << " ms";
+        // Every fade lasts 20 ms (within a step either way).
+        int run = 0;
+        for (int ms = 0; ms < 600; ++ms)
+        {
+            if (fadingAt[(size_t) ms])
+                ++run;
+            else if (run > 0)
+            {
+                EXPECT_NEAR (run, 20, 2) << "a fade ending at " << ms << " ms";
+                run = 0;
+            }
+        }
+    }
+}
+
+TEST (TembrixEffects, TheSubFadesOutInTwentyMillisecondsWhenTurnedOff)
+{
+    EffectsChain chain;
+    chain.prepare (rate);
+    auto s = atTempo (120.0);
+    s.sub = 1.0f;
+    const int offAt = 24064;
+    std::vector<float> out;
+    for (int pos = 0; pos < 48000; pos += 256)
+    {
+        if (pos >= offAt)
+            s.sub = 0.0f;
+        chain.clearBuses (256);
+        for (int i = 0; i < 256; ++i)
+            chain.sub[(size_t) i] = 0.5f * (float) std::sin (twoPi * 50.0 * (pos + i) / rate);
+        chain.runDrive (256, s.drive, s.driveType);
+        chain.runEffects (256, 0.0, s);
+        out.insert (out.end(), chain.mixLeft.begin(), chain.mixLeft.end());
+    }
+    // Whole while on; after the switch its level falls by e every 20 ms, and is gone for good.
+    EXPECT_NEAR (rms (out, offAt - 9600, offAt), 0.5 / std::sqrt (2.0), 0.01);
+    const double at20 = rms (out, offAt + 960 - 480, offAt + 960 + 480), at40 = rms (out, offAt + 1920 - 480, offAt + 1920 + 480);
+    EXPECT_NEAR (at40 / at20, std::exp (-1.0), 0.08);
+    for (int i = offAt + 24000 - 2000; i < offAt + 24000 - 64; ++i)
+        ASSERT_EQ (out[(size_t) i], 0.0f);
+    EXPECT_FALSE (chain.subSounding());
 }
 } // namespace qv::sampler
