@@ -11,42 +11,76 @@ using editortest::Rig;
 TEST (OvlanderPictures, EveryPageInBothPalettes)
 {
     for (const bool dark : { true, false })
-    {
-        Rig rig (1.0f, false, dark);
-        auto& panel = rig.panel();
-        const auto suffix = dark ? juce::String ("-dark") : juce::String ("-light");
-        const auto accent = dark ? editortest::accent : juce::Colour (OvlanderPanel::lightAccentArgb);
-        rig.set ("chordmode", 2.0f);
-        rig.set ("lstrings", 0.4f);
-        rig.set ("sweep", 0.5f);
-        for (const auto& page : { "sound", "front", "env", "eq", "mod", "fx", "layers", "chords", "macros", "progressions" })
+        for (const bool keys : { false, true })
         {
-            panel.showPage (page);
-            rig.playChords ({ { 60 } }, 6, 2);
-            const auto image = editortest::savePicture (*rig.editor, juce::String ("page-") + page + suffix);
-            ASSERT_EQ (image.getWidth(), 1120);
-            ASSERT_EQ (image.getHeight(), 690);
-            // The accent rules under the header and over the stage run across the window.
-            EXPECT_GT (editortest::countNear (image, { 0, 117, 1120, 3 }, editortest::accent, 12), 3000) << page;
-            // The chord the key played is named in the readout.
-            EXPECT_TRUE (panel.chordText.startsWith ("C")) << page << " " << panel.chordText;
-            EXPECT_GT (editortest::countNear (image, { 27, 456, 208, 32 }, editortest::accent, 40), 20) << page;
-            EXPECT_GT (panel.meter.leftPos, 0.0f) << page;
-            juce::ignoreUnused (accent);
+            Rig rig (1.0f, keys, dark);
+            auto& panel = rig.panel();
+            const auto suffix = juce::String (keys ? "-keys" : "") + (dark ? "-dark" : "-light");
+            rig.set ("lstrings", 0.4f);
+            rig.set ("sweep", 0.5f);
+            if (keys)
+            {
+                // Chords caught from real playing, then a progression running on the keys.
+                rig.set ("chordmode", 0.0f);
+                rig.drawer().setCatching (true);
+                rig.playChords ({ { 57, 60, 64 }, { 53, 57, 60 }, { 48, 52, 55 } });
+                rig.set ("chordmode", 4.0f);
+            }
+            else
+            {
+                rig.set ("chordmode", 2.0f);
+            }
+            for (const auto& page : { "sound", "front", "env", "eq", "mod", "fx", "layers", "chords", "macros", "progressions" })
+            {
+                panel.showPage (page);
+                if (keys)
+                {
+                    // C plays the progression's first chord, held while the picture is taken.
+                    rig.block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
+                    rig.ticks (10);
+                }
+                else
+                {
+                    rig.playChords ({ { 60 } }, 6, 2);
+                }
+                const auto image = editortest::savePicture (*rig.editor, juce::String ("page-") + page + suffix);
+                ASSERT_EQ (image.getWidth(), 1120);
+                ASSERT_EQ (image.getHeight(), keys ? 914 : 690);
+                // The accent rule under the header runs across the window.
+                EXPECT_GT (editortest::countNear (image, { 0, 117, 1120, 3 }, editortest::accent, 12), 3000) << page;
+                // The chord the key played is named in the readout.
+                EXPECT_FALSE (panel.chordText.isEmpty()) << page;
+                EXPECT_GT (editortest::countNear (image, { 27, 456, 208, 32 }, editortest::accent, 40), 20) << page;
+                EXPECT_GT (panel.meter.leftPos, 0.0f) << page;
+                if (keys)
+                {
+                    // The drawer shows the caught chords and the keys that sounded.
+                    EXPECT_TRUE (rig.drawer().chordPills[2]->isVisible()) << page;
+                    int lit = 0;
+                    for (int n = KeysDrawer::lowestNote; n <= KeysDrawer::highestNote; ++n)
+                        lit += rig.drawer().keyShown[(size_t) n] ? 1 : 0;
+                    EXPECT_GE (lit, 3) << page;
+                    const auto key = KeysDrawer::keyRect (60).toNearestInt().translated (0, 690).reduced (4, 20);
+                    EXPECT_GT (editortest::countNear (image, key, editortest::accent, 40), 100) << page;
+                    rig.block ({ juce::MidiMessage::noteOff (1, 60) });
+                    rig.ticks (2);
+                }
+            }
+            if (keys)
+                continue;
+            // The preset page over the whole panel: none of the page's controls shows through.
+            panel.presetPill.onMiddle();
+            ASSERT_TRUE (panel.libraryOpen());
+            rig.ticks (2);
+            editortest::savePicture (*rig.editor, "presets" + suffix);
+            EXPECT_FALSE (panel.playButton.isVisible());
+            EXPECT_FALSE (panel.styleBoxes[0]->isVisible());
+            EXPECT_FALSE (panel.pageTabs[0]->isVisible());
+            EXPECT_TRUE (panel.library.isVisible());
+            panel.showPage ("sound");
+            EXPECT_FALSE (panel.libraryOpen());
+            EXPECT_TRUE (panel.playButton.isVisible());
         }
-        // The preset page over the whole panel: none of the page's controls shows through.
-        panel.presetPill.onMiddle();
-        ASSERT_TRUE (panel.libraryOpen());
-        rig.ticks (2);
-        editortest::savePicture (*rig.editor, "presets" + suffix);
-        EXPECT_FALSE (panel.playButton.isVisible());
-        EXPECT_FALSE (panel.styleBoxes[0]->isVisible());
-        EXPECT_FALSE (panel.pageTabs[0]->isVisible());
-        EXPECT_TRUE (panel.library.isVisible());
-        panel.showPage ("sound");
-        EXPECT_FALSE (panel.libraryOpen());
-        EXPECT_TRUE (panel.playButton.isVisible());
-    }
 }
 
 TEST (OvlanderPictures, TheDrawerWithCaughtChordsAndARunningProgression)
