@@ -113,6 +113,18 @@ TEST (OvlanderWindow, TheAboutOverlayOpensAtItsPageAndIsReplaced)
     EXPECT_EQ (panel.about.info.name, "Ovlander");
     panel.closeAbout();
     EXPECT_FALSE (panel.about.isOpen());
+
+    // The update notice shows beside the "i" while a newer version is out.
+    ASSERT_NE (panel.updates, nullptr);
+    const bool had = panel.updates->hasUpdate.load();
+    panel.updates->hasUpdate = true;
+    rig.ticks (1);
+    EXPECT_TRUE (panel.updateTag.isVisible());
+    EXPECT_EQ (panel.updateTag.getX(), panel.aboutButton.getRight() + 8);
+    panel.updates->hasUpdate = false;
+    rig.ticks (1);
+    EXPECT_FALSE (panel.updateTag.isVisible());
+    panel.updates->hasUpdate = had;
 }
 
 TEST (OvlanderWindow, EditorsComeAndGoWhileAudioRuns)
