@@ -335,18 +335,22 @@ void OvlanderPanel::refreshMacroMapping()
 void OvlanderPanel::refreshLanes()
 {
     static const char* const rates[] = { "1/4", "1/8", "1/16", "1/32" };
+    const auto set = [] (sui::Button& b, const juce::String& caption, juce::Colour colour) {
+        if (b.caption != caption || b.colour != colour || b.on || b.filled || b.framed)
+        {
+            b.caption = caption;
+            b.colour = colour;
+            b.on = b.filled = b.framed = false;
+        }
+        b.repaint();
+    };
     for (int m = 0; m < 3; ++m)
     {
         const auto& lane = processor.macros().lanes()[(size_t) m];
-        auto& on = laneOnButtons[(size_t) m];
-        on.caption = lane.on.load() ? "steps on" : "steps off";
-        on.on = on.filled = lane.on.load();
-        laneRateButtons[(size_t) m].caption = rates[juce::jlimit (0, 3, lane.rate.load())];
-        laneGlideButtons[(size_t) m].caption = lane.glide.load() ? "glide" : "jump";
-        laneGlideButtons[(size_t) m].on = lane.glide.load();
-        laneLengthButtons[(size_t) m].caption = juce::String (lane.length.load()) + " steps";
-        for (auto* b : { &on, &laneRateButtons[(size_t) m], &laneGlideButtons[(size_t) m], &laneLengthButtons[(size_t) m] })
-            b->repaint();
+        set (laneOnButtons[(size_t) m], processor.macros().macroName (m), lane.on.load() ? sui::macroColour (m) : look.palette.dim);
+        set (laneRateButtons[(size_t) m], rates[juce::jlimit (0, 3, lane.rate.load())], look.palette.text);
+        set (laneGlideButtons[(size_t) m], "glide", lane.glide.load() ? litColour() : juce::Colour());
+        set (laneLengthButtons[(size_t) m], juce::String (lane.length.load()) + " steps", look.palette.text);
     }
 }
 
@@ -423,6 +427,7 @@ void OvlanderPanel::fillStepLane (int m, int pattern)
     auto& lane = model.lanes()[(size_t) m];
     const int length = juce::jlimit (1, 16, lane.length.load());
     juce::Random random;
+    random.setSeedRandomly();
     for (int i = 0; i < 16; ++i)
     {
         float v = 0.0f;
@@ -438,7 +443,8 @@ void OvlanderPanel::fillStepLane (int m, int pattern)
             default: v = 0.0f; break;
         }
         lane.parts[(size_t) i].store (1);
-        lane.setValue (i, 0, v);
+        for (int part = 0; part < 4; ++part)
+            lane.setValue (i, part, v);
     }
     model.publishLanes();
     repaint();

@@ -458,7 +458,10 @@ TEST (OvlanderPanel, LaneStepsAreDrawnAndFilled)
     panel.laneRateButtons[1].onClick();
     panel.laneOnButtons[1].onClick();
     EXPECT_TRUE (lane.on.load());
-    EXPECT_EQ (panel.laneOnButtons[1].caption, "steps on");
+    EXPECT_EQ (panel.laneOnButtons[1].caption, rig.processor->macros().macroName (1));
+    EXPECT_EQ (panel.laneOnButtons[1].colour, sui::macroColour (1)) << "the lane's colour while it is on";
+    EXPECT_EQ (lane.parts[5].load(), 1) << "a fill leaves whole steps";
+    EXPECT_NEAR (lane.value (5, 2), lane.value (5, 0), 1e-6f);
     rig.ticks (2);
     editortest::savePicture (*rig.editor, "page-macros-steps");
 }
