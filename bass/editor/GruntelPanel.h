@@ -301,7 +301,8 @@ private:
     void buildModulation();
     void tickModulation();
     void tickFit();
-    void pickSeeModeForHover();
+    /** The live view's mode for the knob under the pointer; true when it changed. */
+    bool pickSeeModeForHover();
     void placeLfoColumns (bool allControlsPage);
     void tickViews();
     void wireLaneButtons();

@@ -237,10 +237,10 @@ void GruntelPanel::tickFit()
     }
 }
 
-void GruntelPanel::pickSeeModeForHover()
+bool GruntelPanel::pickSeeModeForHover()
 {
     if (view != simple || hoverView.isNotEmpty())
-        return;
+        return false;
     struct ModeRow
     {
         std::initializer_list<const char*> keys;
@@ -263,7 +263,7 @@ void GruntelPanel::pickSeeModeForHover()
     for (auto* b : waveButtons)
         shape = shape || (b->isVisible() && b->isMouseOver());
     if (key == nullptr && ! shape)
-        return;
+        return false;
 
     int mode = see::View::Waterfall;
     const char* caption = "THE FREQUENCIES AS THEY MOVE, LIVE";
@@ -284,12 +284,12 @@ void GruntelPanel::pickSeeModeForHover()
             caption = "THE LEVEL, LIVE";
         }
     }
-    if (mode != seeView.mode || seeView.title != caption)
-    {
-        seeView.mode = mode;
-        seeView.title = caption;
-        seeView.clearTraces();
-    }
+    if (mode == seeView.mode && seeView.title == caption)
+        return false;
+    seeView.mode = mode;
+    seeView.title = caption;
+    seeView.clearTraces();
+    return true;
 }
 
 sui::Hint GruntelPanel::shownHint() const
@@ -358,9 +358,9 @@ void GruntelPanel::tick()
     autoShowScope (over && displayArea.contains (mouse), 1.0f / 30.0f);
 
     tickModulation();
-    if (seeView.isVisible())
+    // The live view rests after five silent seconds, unless what it shows changed.
+    if (seeView.isVisible() && (pickSeeModeForHover() || idleTicks <= 150))
     {
-        pickSeeModeForHover();
         seeView.pull();
         seeView.repaint();
     }
