@@ -94,6 +94,9 @@ TEST (GruntelPanelMacros, MacroSetsAreSavedIntoAFolderLoadedBackAndDeleted)
     EXPECT_EQ (box->request.title, "Save macros");
     EXPECT_EQ (box->nameField.getText(), "My Macros");
     EXPECT_TRUE (box->request.folderPicker);
+    const auto image = editortest::savePicture (*rig.editor, "macros-save-prompt");
+    EXPECT_GT (editortest::countNear (image, box->okButton.getBounds() + box->getPosition(), editortest::bassAccent, 40), 50)
+        << "the prompt is drawn in the window's look";
     ASSERT_TRUE (answerPrompt (panel, "Panel Sets/Wob"));
     EXPECT_TRUE (listMacroSetFiles().contains ("Panel Sets/Wob"));
     EXPECT_EQ (panel.flashText, "saved macros \"Panel Sets/Wob\". Load macros puts them on any preset");
