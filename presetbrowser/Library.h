@@ -51,6 +51,15 @@ public:
     virtual juce::String copyPresetToFolder (int factoryIndex, const juce::String& relName, const juce::String& folder,
                                              bool move) = 0;
 
+    /** Renames a user preset file (the name inside it too, where the product keeps one); false
+        (and nothing changed) when the new name is taken or unusable. Products whose page offers
+        no row rename keep the default. */
+    virtual bool renamePreset (const juce::String& oldRelName, const juce::String& newRelName)
+    {
+        juce::ignoreUnused (oldRelName, newRelName);
+        return false;
+    }
+
 private:
     bool userFlag = false;
 };

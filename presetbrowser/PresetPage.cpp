@@ -65,6 +65,8 @@ PresetPage::PresetPage (Library& libraryToUse, Traits traitsToUse)
         b->fontHeight = 9.5f;
     for (auto* b : { &backButton, &saveButton, &renameButton, &deleteButton, &revealButton })
         addAndMakeVisible (*b);
+    importZone.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    addChildComponent (importZone);
 
     attachKeys (*this);
     attachKeys (list);
@@ -118,6 +120,8 @@ void PresetPage::setOpen (bool shouldBeOpen)
                 safe->list.grabKeyboardFocus();
         });
         selectedGroup = groupForPreset (traits, library.presetName(), library.isUserPreset(), selectedGroup);
+        if (traits.openOnTopFolder && library.isUserPreset() && library.presetName().containsChar ('/'))
+            selectedGroup = traits.keys.userPrefix + library.presetName().upToFirstOccurrenceOf ("/", false, false);
         search.setText ({}, juce::dontSendNotification);
         rebuildRows();
     }
@@ -182,6 +186,8 @@ void PresetPage::openRow (const PresetRef& row)
             list.repaint();
         }
     }
+    if (onPresetLoaded)
+        onPresetLoaded();
     repaint();
 }
 
@@ -205,14 +211,24 @@ void PresetPage::loadUserPreset (const juce::String& relName)
 void PresetPage::stepPreset (int delta)
 {
     const auto order = stepOrder (traits, presets::listUserPresets (traits.store));
-    const int target = stepTarget (order, library.presetName(), library.isUserPreset(), delta);
+    int target = stepTarget (order, library.presetName(), library.isUserPreset(), delta);
     if (target < 0)
         return;
+    if (traits.stepByDirectionFromNowhere)
+    {
+        bool found = false;
+        for (const auto& entry : order)
+            found = found || (entry.name == library.presetName() && (entry.factoryIndex < 0) == library.isUserPreset());
+        if (! found)
+            target = delta > 0 ? 0 : (int) order.size() - 1;
+    }
     const auto& entry = order[(size_t) target];
     if (entry.factoryIndex < 0)
         loadUserPreset (entry.name);
     else
         loadFactoryPreset (entry.factoryIndex);
+    if (onPresetLoaded)
+        onPresetLoaded();
 }
 
 bool PresetPage::browseKeyPressed (const juce::KeyPress& key)
@@ -275,6 +291,8 @@ void PresetPage::updatePresetName()
 
     pillName = name.isEmpty() ? words.untitled : leafName (name);
     pillDetail = detail;
+    shownName = name;
+    shownUser = user;
     if (auto* p = pill.getComponent())
     {
         p->title = pillName;
@@ -299,9 +317,8 @@ void PresetPage::refreshButtons()
 
 void PresetPage::tick()
 {
-    const auto name = library.presetName();
-    const auto expected = name.isEmpty() ? traits.words.untitled : leafName (name);
-    if (pillName != expected)
+    // Compared whole, as the processor holds it: a settled tick makes no new string.
+    if (library.presetName() != shownName || library.isUserPreset() != shownUser)
         updatePresetName();
     if (library.isEdited() != shownEdited)
     {
@@ -322,7 +339,7 @@ void PresetPage::tick()
     if (statusText.isNotEmpty() && nowMs() >= statusUntil)
     {
         statusText.clear();
-        repaint (hintBox());
+        repaint (hintArea());
         if (onStatusChanged)
             onStatusChanged();
     }
@@ -332,7 +349,7 @@ void PresetPage::setStatus (const juce::String& text, int milliseconds)
 {
     statusText = text;
     statusUntil = nowMs() + milliseconds;
-    repaint (hintBox());
+    repaint (hintArea());
     if (onStatusChanged)
         onStatusChanged();
 }
@@ -342,7 +359,7 @@ void PresetPage::setHint (const sui::Hint& h)
     if (h == hint)
         return;
     hint = h;
-    repaint (hintBox());
+    repaint (hintArea());
 }
 
 sui::Hint PresetPage::shownHint() const
@@ -366,9 +383,12 @@ void PresetPage::layoutPage()
     search.setBounds (380, 129, 360, 38);
     saveButton.setBounds (900, 131, 184, 34);
     list.setBounds (276, 246, 528, 372);
-    renameButton.setBounds (852, 308, 108, 30);
-    deleteButton.setBounds (970, 308, 108, 30);
-    revealButton.setBounds (852, 346, 226, 30);
+    const int actions = traits.layout.actionsTop;
+    renameButton.setBounds (852, actions, 108, 30);
+    deleteButton.setBounds (970, actions, 108, 30);
+    revealButton.setBounds (852, actions + 38, 226, 30);
+    importZone.setBounds (importZoneBounds());
+    importZone.setVisible (traits.importZone);
     refreshButtons();
 
     const auto& l = traits.layout;

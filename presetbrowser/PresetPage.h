@@ -91,6 +91,11 @@ public:
 
     /** A right click on the page outside the folder column (the owner's background menu). */
     std::function<void (const juce::MouseEvent&)> onBackgroundMenu;
+    /** A click on the import zone (traits.importZone); without it the zone opens the chooser of
+        preset files. */
+    std::function<void (const juce::MouseEvent&)> onImportZone;
+    /** After the page made another sound current (a row, an arrow, "your last edit"). */
+    std::function<void()> onPresetLoaded;
 
     /** The owner's timer, every tick: the name pill follows the preset name and the edit state,
         a newly remembered edit is announced, an expired status message is cleared. */
@@ -118,7 +123,8 @@ public:
     // The name pill.
     void updatePresetName();
     juce::String pillName, pillDetail;
-    bool shownEdited = false;
+    juce::String shownName; // the preset name the pill was last refreshed from
+    bool shownEdited = false, shownUser = false;
     int seenKeptCount = 0;
 
     //==============================================================================
@@ -135,6 +141,8 @@ public:
     /** What the hint box shows now: the status message, the hint, or the row help. */
     sui::Hint shownHint() const;
     static juce::Rectangle<int> hintBox() { return { 24, 646, 1072, 44 }; }
+    /** The hint box of this product's page (traits.layout.hintBox). */
+    juce::Rectangle<int> hintArea() const { return traits.layout.hintBox; }
 
     //==============================================================================
     // Library operations (Library.h does the processor's part).
@@ -149,6 +157,9 @@ public:
 
     void renameCurrent();
     void renameAnswer (const juce::String& oldName, const juce::String& typed);
+    /** A row's "rename...": the new name stays in the row's folder unless it holds "/" itself. */
+    void askRenameRow (const PresetRef& row);
+    void renameRowAnswer (const juce::String& oldName, const juce::String& typed);
 
     void askDeleteCurrent();
     void askDeleteRow (const PresetRef& row);
@@ -183,7 +194,14 @@ public:
     bool wantsFiles (const juce::StringArray& paths) const;
 
     //==============================================================================
-    // Menus: built here, shown asynchronously, answered by the handlers.
+    // Menus: built here, shown asynchronously, answered by the handlers. The row menu's ids come
+    // in ranges of rowMenuStride (folders): copy to, move to, then the row's own items, so a
+    // folder list of any length never runs into the next range.
+    struct RowMenuIds
+    {
+        explicit RowMenuIds (int folderCount);
+        int stride, copyTop, moveTop, newFolder, remove, exportRow, rename;
+    };
     juce::PopupMenu rowMenu (const PresetRef& row, const juce::StringArray& folderList) const;
     void rowMenuChosen (int answer, int rowIndex, const juce::StringArray& folderList, const PresetRef& row);
     juce::PopupMenu pickedMenu (int count) const;
@@ -225,6 +243,14 @@ public:
     juce::TextEditor search;
     sui::PresetList list;
     sui::Button backButton, saveButton, renameButton, deleteButton, revealButton;
+    /** The import drop zone's click area (shown with traits.importZone). */
+    struct ImportZone : juce::Component
+    {
+        explicit ImportZone (PresetPage& p) : page (p) {}
+        void mouseUp (const juce::MouseEvent& e) override;
+        PresetPage& page;
+    } importZone { *this };
+    static juce::Rectangle<int> importZoneBounds() { return { 852, 452, 226, 84 }; }
     Prompt prompt;
     std::unique_ptr<juce::FileChooser> chooser;
 
@@ -245,6 +271,7 @@ private:
     void layoutPage();
     void paintFolders (juce::Graphics&, const sui::Palette&);
     void paintInfo (juce::Graphics&, const sui::Palette&);
+    void paintImportZone (juce::Graphics&, const sui::Palette&);
     void repaintFolders();
     void showRowMenu (int rowIndex);
     void showFolderMenuFor (const FolderRow& row);

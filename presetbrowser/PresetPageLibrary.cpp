@@ -67,7 +67,9 @@ void PresetPage::showSaveDialog()
 {
     const auto& w = traits.words;
     auto suggested = leafName (library.presetName());
-    if (! library.isUserPreset())
+    if (suggested.isEmpty() && w.unnamedPreset.isNotEmpty())
+        suggested = w.myPrefix + w.unnamedPreset;
+    else if (! library.isUserPreset())
         suggested = w.myPrefix + suggested;
 
     PromptRequest request;
@@ -150,6 +152,47 @@ void PresetPage::renameAnswer (const juce::String& oldName, const juce::String& 
     {
         if (! presets::deletePreset (traits.store, oldName, true))
             setStatus (fill (w.renameTrashFailed, { { "name", oldName } }), 7000);
+    }
+    updatePresetName();
+    rebuildRows();
+}
+
+void PresetPage::askRenameRow (const PresetRef& row)
+{
+    if (! row.isUser() || row.relPath.isEmpty())
+        return;
+    const auto& w = traits.words;
+    ask (w.renameRowTitle, w.renameRowMessage, w.renameButton, leafName (row.relPath),
+         [old = row.relPath] (PresetPage& page, const juce::String& typed) { page.renameRowAnswer (old, typed); });
+}
+
+void PresetPage::renameRowAnswer (const juce::String& oldName, const juce::String& typed)
+{
+    const auto name = typed.trim();
+    if (name.isEmpty())
+        return;
+    const auto prefix = oldName.containsChar ('/') ? oldName.upToLastOccurrenceOf ("/", true, false) : juce::String();
+    const auto newName = traits.clean (prefix + name);
+    if (newName.isEmpty() || newName == oldName)
+        return;
+
+    bool renamed = false;
+    if (differsOnlyInCase (oldName, newName))
+    {
+        // A disk that ignores case sees the new name as taken by the file itself: rename in place.
+        renamed = renameCaseOnly (traits.store, oldName, newName);
+        if (renamed && library.presetName() == oldName)
+            library.setPresetName (newName);
+    }
+    else if (! nameTakenIgnoringCase (presets::listUserPresets (traits.store), newName))
+    {
+        renamed = library.renamePreset (oldName, newName);
+    }
+
+    if (! renamed)
+    {
+        alert (traits.words.renameRefusedTitle, fill (traits.words.renameRefusedMessage, { { "name", name } }));
+        return;
     }
     updatePresetName();
     rebuildRows();
@@ -454,6 +497,8 @@ int PresetPage::importPresets (const juce::Array<juce::File>& items)
     const auto result = presetbrowser::importPresets (traits.store, items,
                                                       [this] (const juce::String& name) { return traits.clean (name); });
     setStatus (importReport (traits.words, result.count), 7000);
+    if (traits.importShowsYours && result.count > 0)
+        selectedGroup = traits.keys.userAll;
     if (open)
         rebuildRows();
     updatePresetName();

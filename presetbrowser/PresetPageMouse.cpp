@@ -11,11 +11,30 @@
 
 namespace qv::presetbrowser
 {
-namespace
+PresetPage::RowMenuIds::RowMenuIds (int folderCount)
 {
-// Menu answers of the preset row menu.
-constexpr int copyTopLevel = 1000, moveTopLevel = 2000, newFolderWithThis = 3000, deleteRow = 3001, exportRow = 3002;
-} // namespace
+    // 1000, 2000, 3000.. while fewer than 1000 folders are offered; ten times that past it, and
+    // so on, so that "copy to" folder i never takes the id of "move to" or of the row's items.
+    stride = 1000;
+    while (stride <= folderCount && stride < 100000000)
+        stride *= 10;
+    copyTop = stride;
+    moveTop = 2 * stride;
+    newFolder = 3 * stride;
+    remove = newFolder + 1;
+    exportRow = newFolder + 2;
+    rename = newFolder + 3;
+}
+
+void PresetPage::ImportZone::mouseUp (const juce::MouseEvent& e)
+{
+    if (! contains (e.getPosition()))
+        return;
+    if (page.onImportZone)
+        page.onImportZone (e);
+    else
+        page.pickPresetsToImport();
+}
 
 //==============================================================================
 void PresetPage::listBoxItemClicked (int rowNumber, const juce::MouseEvent& e)
@@ -196,24 +215,26 @@ void PresetPage::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 juce::PopupMenu PresetPage::rowMenu (const PresetRef& row, const juce::StringArray& folderList) const
 {
     const auto& words = traits.words;
+    const RowMenuIds ids (folderList.size());
     juce::PopupMenu menu, copyTo, moveTo;
-    copyTo.addItem (copyTopLevel, words.topLevel);
-    moveTo.addItem (moveTopLevel, words.topLevel);
-    // Ids run from 1001 and 2001: a menu offers at most 999 folders.
-    for (int i = 0; i < juce::jmin (folderList.size(), 999); ++i)
+    copyTo.addItem (ids.copyTop, words.topLevel);
+    moveTo.addItem (ids.moveTop, words.topLevel);
+    for (int i = 0; i < folderList.size(); ++i)
     {
-        copyTo.addItem (copyTopLevel + 1 + i, folderList[i]);
-        moveTo.addItem (moveTopLevel + 1 + i, folderList[i]);
+        copyTo.addItem (ids.copyTop + 1 + i, folderList[i]);
+        moveTo.addItem (ids.moveTop + 1 + i, folderList[i]);
     }
     menu.addSubMenu (words.copyTo, copyTo);
     if (row.isUser())
         menu.addSubMenu (words.moveTo, moveTo);
-    menu.addItem (newFolderWithThis, words.newFolderWithPreset);
+    menu.addItem (ids.newFolder, words.newFolderWithPreset);
     if (row.isUser())
     {
         menu.addSeparator();
-        menu.addItem (exportRow, words.exportItem);
-        menu.addItem (deleteRow, words.deleteItem);
+        if (words.renameItem.isNotEmpty())
+            menu.addItem (ids.rename, words.renameItem);
+        menu.addItem (ids.exportRow, words.exportItem);
+        menu.addItem (ids.remove, words.deleteItem);
     }
     return menu;
 }
@@ -230,29 +251,34 @@ void PresetPage::rowMenuChosen (int answer, int rowIndex, const juce::StringArra
         return folderList[i];
     };
 
-    if (answer >= copyTopLevel && answer < moveTopLevel)
+    const RowMenuIds ids (folderList.size());
+    if (answer >= ids.copyTop && answer < ids.moveTop)
     {
-        if (const auto folder = folderAt (answer - copyTopLevel - 1))
+        if (const auto folder = folderAt (answer - ids.copyTop - 1))
             putPresetInFolder (rowIndex, *folder, true);
     }
-    else if (answer >= moveTopLevel && answer < newFolderWithThis)
+    else if (answer >= ids.moveTop && answer < ids.newFolder)
     {
-        if (const auto folder = folderAt (answer - moveTopLevel - 1); folder && row.isUser())
+        if (const auto folder = folderAt (answer - ids.moveTop - 1); folder && row.isUser())
             putPresetInFolder (rowIndex, *folder, false);
     }
-    else if (answer == newFolderWithThis)
+    else if (answer == ids.newFolder)
     {
         const auto& w = traits.words;
         ask (w.newFolderTitle, w.newFolderWithPresetMessage, w.newFolderButton, w.newFolderFirstName,
              [rowIndex] (PresetPage& page, const juce::String& typed) { page.newFolderWithPreset (rowIndex, typed); });
     }
-    else if (answer == exportRow && row.isUser())
+    else if (answer == ids.exportRow && row.isUser())
     {
         exportPreset (presetFileOf (row.relPath), traits.words.exportPresetTitle);
     }
-    else if (answer == deleteRow && row.isUser())
+    else if (answer == ids.remove && row.isUser())
     {
         askDeleteRow (row);
+    }
+    else if (answer == ids.rename && row.isUser() && traits.words.renameItem.isNotEmpty())
+    {
+        askRenameRow (row);
     }
 }
 

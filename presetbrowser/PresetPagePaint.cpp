@@ -56,7 +56,7 @@ void PresetPage::paint (juce::Graphics& g)
     paintInfo (g, palette);
 
     const auto shown = shownHint();
-    sui::drawHint (g, palette, hintBox().toFloat(), shown.name, shown.value, shown.text);
+    sui::drawHint (g, palette, hintArea().toFloat(), shown.name, shown.value, shown.text);
 }
 
 void PresetPage::paintFolders (juce::Graphics& g, const sui::Palette& palette)
@@ -108,12 +108,42 @@ void PresetPage::paintInfo (juce::Graphics& g, const sui::Palette& palette)
     const auto detailFont = fitFont ([] (float s) { return sui::monoFont (s, 0.06f); }, detail, 9.5f, 7.0f, 226.0f);
     sui::drawText (g, detail, { 854.0f, 278.0f, 230.0f, 14.0f }, detailFont, palette.dim, juce::Justification::centredLeft);
 
+    if (traits.importZone)
+    {
+        paintImportZone (g, palette);
+        return;
+    }
     sui::drawTag (g, palette, { 836.0f, 412.0f, 260.0f, 220.0f }, words.helpTag, juce::Colours::transparentBlack);
     juce::AttributedString help;
     help.setWordWrap (juce::AttributedString::byWord);
     help.setLineSpacing (5.0f);
     help.append (words.helpText, sui::monoFont (9.0f, 0.06f), palette.dim);
     help.draw (g, { 852.0f, 466.0f, 230.0f, 160.0f });
+}
+
+void PresetPage::paintImportZone (juce::Graphics& g, const sui::Palette& palette)
+{
+    const auto& words = traits.words;
+    sui::drawTag (g, palette, { 836.0f, 412.0f, 260.0f, 220.0f }, words.importTag, juce::Colours::transparentBlack);
+
+    const auto zone = importZoneBounds().toFloat();
+    juce::Path outline, dashed;
+    outline.addRoundedRectangle (zone, 14.0f);
+    const float dashes[] = { 5.0f, 4.0f };
+    juce::PathStrokeType (2.0f).createDashedStroke (dashed, outline, dashes, 2);
+    g.setColour (palette.accent);
+    g.fillPath (dashed);
+
+    sui::drawText (g, words.importChoose, { zone.getX(), 466.0f, zone.getWidth(), 30.0f }, sui::sansFont (20.0f, 0.03f),
+                   palette.accent, juce::Justification::centred);
+    sui::drawText (g, words.importDrop, { zone.getX(), 500.0f, zone.getWidth(), 18.0f }, sui::monoFont (9.5f, 0.12f),
+                   palette.text, juce::Justification::centred);
+
+    juce::AttributedString note;
+    note.setWordWrap (juce::AttributedString::byWord);
+    note.setLineSpacing (5.0f);
+    note.append (words.importNote, sui::monoFont (9.0f, 0.06f), palette.dim);
+    note.draw (g, { 852.0f, 548.0f, 230.0f, 70.0f });
 }
 
 void PresetPage::paintListBoxItem (int rowNumber, juce::Graphics& g, int width, int height, bool picked)

@@ -34,7 +34,7 @@ bool PresetPage::layOver (sui::Shell& shell)
 {
     setBounds (shell.getLocalBounds());
     setVisible (open);
-    shell.hintBox = open ? hintBox() : sui::Shell::bandHintBox();
+    shell.hintBox = open ? hintArea() : sui::Shell::bandHintBox();
     return open;
 }
 

@@ -13,7 +13,7 @@
 
 #include "framework/presets/Presets.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <functional>
 #include <utility>
@@ -48,6 +48,7 @@ struct Wording
 
     // Row menu.
     juce::String copyTo, moveTo, topLevel, newFolderWithPreset, exportItem, deleteItem;
+    juce::String renameItem;        // a user row's "rename..." item; empty: the menu has none
     // Picked menu, "yours" menu, folder menu.
     juce::String pickedHeader, deletePicked, pickNone;
     juce::String newFolderItem, importItem;
@@ -62,15 +63,20 @@ struct Wording
     juce::String deletePickedTitleOne; // the title for one picked preset; empty: deletePickedTitle
     juce::String factoryStaysOne, factoryStaysMany;
     juce::String renamePresetTitle, renamePresetMessage, renameButton;
+    juce::String renameRowTitle, renameRowMessage, renameRefusedTitle, renameRefusedMessage;
     juce::String nameTakenTitle, nameTakenMessage;
     juce::String renameFolderTitle, renameFolderMessage;
     juce::String deleteFolderTitle, deleteFolderMessage, deleteFolderMessageCount, deleteFolderOnePreset,
         deleteFolderPresets;
     juce::String savePresetTitle, savePresetMessage, saveButton, myPrefix;
+    juce::String unnamedPreset;     // the save dialog's name for a sound without one; empty: none
     juce::String replaceTitle, replaceMessage, replaceButton;
     juce::String saveFailedTitle, saveFailedMessage;
     juce::String loadFailedTitle, loadFailedMessage;
     juce::String exportPresetTitle, exportFolderTitle, importTitle;
+
+    // The import box (traits.importZone): its tag, the zone's two lines, the note under it.
+    juce::String importTag, importChoose, importDrop, importNote;
 
     // Status messages.
     juce::String pickedOne, pickedMany, factoryOnly;
@@ -96,6 +102,8 @@ struct PageLayout
     int newFolderGap = 4, newFolderHeight = 32;
     int measureBase = 210; // the content measure is scroll + y - measureBase
     int visibleHeight = 370;
+    int actionsTop = 308; // "rename" and "delete"; "show in finder" 38 below
+    juce::Rectangle<int> hintBox { 24, 646, 1072, 44 };
 };
 
 struct Traits
@@ -110,6 +118,10 @@ struct Traits
     Wording words;
     PageLayout layout;
     bool lastEditDuringSearch = true;   // the "your last edit" row also heads search results
+    bool openOnTopFolder = false;       // opening on a nested user preset selects its top folder
+    bool stepByDirectionFromNowhere = false; // arrows from a preset in no list: next the first, previous the last
+    bool importShowsYours = false;      // after an import that brought something, the page shows "all yours"
+    bool importZone = false;            // the lower right box is an import drop zone, not the help text
 
     // Optional forms of the two composite messages of deleting picked rows, for products whose
     // wording is built differently; empty: the family's form (see Messages.h).

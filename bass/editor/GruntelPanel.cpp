@@ -168,9 +168,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
     buildSwitches();
     buildButtons();
 
-    presetPill.onLeft = [this] { stepProgram (-1); };
-    presetPill.onRight = [this] { stepProgram (1); };
-    presetPill.onMiddle = [this] { flashHint ("presets", "the preset pages come soon: the arrows step through the presets", 3000); };
+    mountPresets();
 
     octaveStepper = std::make_unique<sui::Stepper> (p.parameters, "octave", "octave",
                                                     "move everything up or down. Presets leave it alone");
@@ -229,12 +227,12 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
     wireLaneButtons();
     refreshMacroMapping();
     refreshWaveButtons();
-    refreshPresetPill();
     setSize (designWidth, designHeight);
 }
 
 GruntelPanel::~GruntelPanel()
 {
+    unmountPresets();
     processor.ring.enabled.store (false);
     midiLearn.reset();
     about.close();
@@ -625,29 +623,6 @@ void GruntelPanel::refreshWaveButtons()
             waveButtons[i]->repaint();
         }
     }
-}
-
-void GruntelPanel::stepProgram (int delta)
-{
-    const int count = processor.getNumPrograms();
-    if (count <= 0)
-        return;
-    const int next = ((processor.getCurrentProgram() + delta) % count + count) % count;
-    processor.setCurrentProgram (next);
-    refreshPresetPill();
-}
-
-void GruntelPanel::refreshPresetPill()
-{
-    const auto name = processor.getPresetName();
-    const int program = processor.getCurrentProgram();
-    if (name == shownPreset && program == shownProgram)
-        return;
-    shownPreset = name;
-    shownProgram = program;
-    presetPill.title = name;
-    presetPill.subtitle = juce::String (program + 1) + " / " + juce::String (processor.getNumPrograms());
-    presetPill.repaint();
 }
 
 void GruntelPanel::adoptView (const juce::String& name, std::unique_ptr<juce::Component> v)

@@ -6,8 +6,10 @@
 // places what the current view needs, so a view switch never creates or destroys a control.
 //
 // Three views: the simple view (big tone and drive knobs, the shape tiles or a centre view, the
-// section tabs over a row of knobs), all controls (page tabs over four columns of 256 units) and,
-// later, the presets page; until it comes the preset pill steps through the programs.
+// section tabs over a row of knobs), all controls (page tabs over four columns of 256 units) and
+// the presets view: the family's preset page (presetbrowser::PresetPage, configured in
+// GruntelPresetsPage.h) covering the panel below the header, with its import zone and the
+// import overlay for other synthesizers' presets (GruntelPresetsPanel.cpp).
 //
 // Views that other files of this folder build (the fit view, the band split view, the LFO views
 // and dock, the macro step lanes, the modulation rings) are owned by the panel as named slots:
@@ -24,9 +26,12 @@
 // one host gesture each; lane fields are single atomic stores. It never waits on the audio
 // thread, and its tick allocates nothing once settled.
 
+#include "bass/editor/GruntelPresetsPage.h"
 #include "bass/editor/LfoPage.h"
 #include "bass/editor/ModulationUi.h"
+#include "bass/editor/PresetImportOverlay.h"
 #include "bass/processor/GruntelProcessor.h"
+#include "presetbrowser/PresetPage.h"
 #include "presetbrowser/Prompt.h"
 #include "uikit/Button.h"
 #include "uikit/Choice.h"
@@ -63,7 +68,10 @@ class LfoView;
 class StepLanes;
 } // namespace bassui
 
-class GruntelPanel : public sui::Shell, public juce::DragAndDropContainer, public juce::DragAndDropTarget
+class GruntelPanel : public sui::Shell,
+                     public juce::DragAndDropContainer,
+                     public juce::DragAndDropTarget,
+                     public juce::FileDragAndDropTarget
 {
 public:
     static constexpr juce::uint32 accent = 0xFFF0913A;
@@ -208,7 +216,28 @@ public:
     juce::Array<int> simpleTabXs() const;
 
     //==============================================================================
+    // The presets view (GruntelPresetsPanel.cpp).
+    /** Files the panel takes from a drag: preset files, FM and 3-osc files, any folder. */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    /** Preset files go into the library, FM and 3-osc files to the engine's import. */
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    /** Hands FM and 3-osc files and folders to the engine's import and reports what came in. */
+    void importFmPresets (const juce::StringArray& items);
+    void showImportOverlay();
+    /** Deletes the import overlay from a posted message (never inside its own callbacks). */
+    void closeImportOverlayLater();
+    /** The engine's import of other synthesizers' presets: the count imported and, in first,
+        the first imported preset's relative name. */
+    std::function<int (const juce::Array<juce::File>&, juce::String& first)> importFm;
+    /** Where the import overlay opens next: the folder of the last FM or 3-osc import (shared
+        by every panel of the plug-in; message thread only). */
+    static juce::String& lastFmImportFolder();
+
+    //==============================================================================
     GruntelProcessor& processor;
+    bassui::PresetLibrary presetLibrary { processor };
+    presetbrowser::PresetPage presetPage { presetLibrary, bassui::presetTraits() };
+    std::unique_ptr<ImportOverlay> importOverlay;
 
     int view = simple, lastView = simple;
     juce::String simplePage { "SOUND" }, allPage { "OSC" };
@@ -275,8 +304,10 @@ private:
     void refreshWaveButtons();
     void refreshSectionDimming();
     void autoShowScope (bool pointerInCentre, float seconds);
-    void stepProgram (int delta);
-    void refreshPresetPill();
+    void mountPresets();
+    void unmountPresets();
+    void layoutPresets();
+    void tickPresets();
 
     void paintSimpleView (juce::Graphics&, const sui::Palette&);
     void paintAllControls (juce::Graphics&, const sui::Palette&);
@@ -328,8 +359,6 @@ private:
     std::map<juce::String, Slot> slots;
 
     // What the last tick showed, so that only a change repaints.
-    juce::String shownPreset;
-    int shownProgram = -1;
     std::map<juce::String, float> shownDims;
     int silentTicks = 0;
     int fitResultVersion = 0;

@@ -168,7 +168,7 @@ void GruntelPanel::resized()
 
     if (view == simple)
         layoutSimpleView();
-    else
+    else if (view == allControls)
         layoutAllControls();
 
     refreshLaneButtons();
@@ -177,6 +177,7 @@ void GruntelPanel::resized()
                                               : juce::Rectangle<int> (984, 650, 100, 28));
     keysButton.toFront (false);
     hintBox = hintArea;
+    layoutPresets();
 }
 
 void GruntelPanel::setView (int v)
@@ -185,6 +186,8 @@ void GruntelPanel::setView (int v)
     presetPill.lit = view == presets;
     if (view != presets)
         lastView = view;
+    if (presetPage.isOpen() != (view == presets))
+        presetPage.setOpen (view == presets); // its own layout and repaint come back through setView
     resized();
     repaint();
 }

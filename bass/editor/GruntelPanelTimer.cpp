@@ -294,9 +294,11 @@ bool GruntelPanel::pickSeeModeForHover()
 
 sui::Hint GruntelPanel::shownHint() const
 {
+    if (presetPage.isOpen())
+        return presetPage.shownHint();
     if (flashText.isNotEmpty() && juce::Time::getMillisecondCounter() < flashUntil)
         return { flashName, {}, flashText };
-    return Shell::shownHint();
+    return presetPage.hintOver (Shell::shownHint());
 }
 
 void GruntelPanel::tick()
@@ -309,7 +311,7 @@ void GruntelPanel::tick()
         repaint();
     }
     refreshWaveButtons();
-    refreshPresetPill();
+    tickPresets();
     refreshSectionDimming();
 
     // Links, names and lanes also move by undo, a preset or a restored state.

@@ -4,6 +4,8 @@
 
 #include "EditorTestSupport.h"
 
+#include "bass/processor/FactoryPresets.h"
+
 #include "testing/RealtimeChecks.h"
 #include "uikit/Fonts.h"
 
@@ -323,24 +325,33 @@ TEST (GruntelPanel, MappingAMacroLinksTheClickedKnobs)
     EXPECT_FALSE (linksOf (0).contains ("cutoff"));
 }
 
-TEST (GruntelPanel, TheProgramArrowsStepThroughThePresets)
+TEST (GruntelPanel, ThePillArrowsStepThroughThePresetsByCategory)
 {
     Rig rig;
     auto& panel = rig.panel();
-    const int count = rig.processor->getNumPrograms();
-    ASSERT_GT (count, 1);
-    const int start = rig.processor->getCurrentProgram();
-    panel.presetPill.onRight();
-    EXPECT_EQ (rig.processor->getCurrentProgram(), (start + 1) % count);
-    EXPECT_EQ (panel.presetPill.title, rig.processor->getPresetName());
-    panel.presetPill.onLeft();
-    panel.presetPill.onLeft();
-    EXPECT_EQ (rig.processor->getCurrentProgram(), ((start - 1) % count + count) % count);
-    // A program the host chooses reaches the pill on the next tick.
-    rig.processor->setCurrentProgram (2 % count);
+    const auto& names = factoryPresetNames();
+    ASSERT_GT (names.size(), 1);
+
+    // From "Init" (a bass) the next arrow goes to the next factory preset of the same category in
+    // table order; the pill names it and its place in its category.
+    rig.processor->setCurrentProgram (0);
     panel.timerCallback();
-    EXPECT_EQ (panel.presetPill.title, rig.processor->getPresetName());
-    EXPECT_TRUE (panel.presetPill.subtitle.startsWith (juce::String (2 % count + 1) + " / "));
+    const auto first = panel.presetPill.title;
+    panel.presetPill.onRight();
+    const auto next = rig.processor->getPresetName();
+    EXPECT_NE (next, first);
+    EXPECT_EQ (bassui::presetCategory (next), bassui::presetCategory (first));
+    EXPECT_EQ (panel.presetPill.title, next);
+    EXPECT_TRUE (panel.presetPill.subtitle.startsWith ("factory  .  " + bassui::presetCategory (next) + "  .  2 / "))
+        << panel.presetPill.subtitle;
+    panel.presetPill.onLeft();
+    EXPECT_EQ (rig.processor->getPresetName(), first);
+
+    // A program the host chooses reaches the pill on the next tick.
+    rig.processor->setCurrentProgram (2);
+    panel.timerCallback();
+    EXPECT_EQ (panel.presetPill.title, names[2]);
+    EXPECT_TRUE (panel.presetPill.subtitle.startsWith ("factory  .  " + bassui::presetCategory (names[2])));
 }
 
 TEST (GruntelPanel, SettledTicksAllocateNothing)
