@@ -28,7 +28,7 @@ PresetPage::RowMenuIds::RowMenuIds (int folderCount)
 
 void PresetPage::ImportZone::mouseUp (const juce::MouseEvent& e)
 {
-    if (! contains (e.getPosition()))
+    if (! getLocalBounds().contains (e.getPosition())) // released elsewhere after pressing here
         return;
     if (page.onImportZone)
         page.onImportZone (e);

@@ -255,9 +255,24 @@ bool FakeInput::moveTo (juce::Point<int> p)
 
 bool FakeInput::dragTo (juce::Point<int> p)
 {
+    // The mouse source's position is a live query of the pointer: what tells that JUCE has
+    // handled the move is the drag event reaching the pressed component (and its listeners).
+    struct Seen : juce::MouseListener
+    {
+        void mouseDrag (const juce::MouseEvent& e) override { at = e.getScreenPosition(); }
+        juce::Point<int> at { -1, -1 };
+    } seen;
+    juce::Component::SafePointer<juce::Component> pressed (mouse().getComponentUnderMouse());
+    if (pressed != nullptr)
+        pressed->addMouseListener (&seen, false);
     reinterpret_cast<MotionFn> (motion) (display, -1, p.x, p.y, 0);
     reinterpret_cast<FlushFn> (flush) (display);
-    return waitUntil ([p] { return mouse().getScreenPosition().roundToInt() == p; });
+    const bool handled = waitUntil ([&] {
+        return pressed != nullptr ? seen.at == p : mouse().getScreenPosition().roundToInt() == p;
+    });
+    if (pressed != nullptr)
+        pressed->removeMouseListener (&seen);
+    return handled;
 }
 
 bool FakeInput::press (bool down, unsigned int which)

@@ -40,11 +40,12 @@ public:
         p), the button's press or release (JUCE's current modifiers show it). What the event then
         makes happen later (a menu's asynchronous close, a posted callback) the test waits for. */
     bool moveTo (juce::Point<int> p);
-    /** A move with a button held: the pressed component keeps the mouse, so this returns once
-        JUCE's pointer has reached p instead. */
-    bool dragTo (juce::Point<int> p);
     bool press (bool down, unsigned int button = 1);
     bool clickAt (juce::Point<int> p);
+    /** A move with a button held (a drag): the pressed component keeps the mouse, so this
+        returns once the drag event at p has reached that component (JUCE's pointer position is a
+        live query and runs ahead of the events). */
+    bool dragTo (juce::Point<int> p);
 
     /** A click for menus, which follow the pointer on a timer: the pointer arrives from beside
         the target and rests there until a menu item under it is lit, and at least 300 ms. */

@@ -68,7 +68,10 @@ void ImportOverlay::refreshSummary()
     const int files = folder.getNumberOfChildFiles (juce::File::findFiles, "*.fst;*.fxp;*.fxb");
     const int folders = folder.getNumberOfChildFiles (juce::File::findDirectories, "*");
     summary.setText (summaryText (files, folders).toUpperCase(), juce::dontSendNotification);
-    importSelectedButton.setEnabled (browser.getNumSelectedFiles() > 0);
+    // What the user picked in the list: the browser's own count takes the folder on show as one
+    // selected file when nothing is picked.
+    const auto* display = browser.getDisplayComponent();
+    importSelectedButton.setEnabled (display != nullptr && display->getNumSelectedFiles() > 0);
 }
 
 void ImportOverlay::importSelected()
