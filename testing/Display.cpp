@@ -211,6 +211,10 @@ FakeInput::FakeInput()
 
 FakeInput::~FakeInput()
 {
+    // A drag's image fades out in a window of its own; one still fading when the process ends
+    // would be torn down by JUCE's shutdown after the display connection has gone.
+    if (display != nullptr && juce::MessageManager::getInstance()->isThisTheMessageThread())
+        qtest::pumpUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }, eventTimeoutMs);
     if (display != nullptr)
         reinterpret_cast<CloseDisplayFn> (closeDisplay) (display);
 }

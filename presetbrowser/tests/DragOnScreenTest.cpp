@@ -66,10 +66,13 @@ struct OnScreen
         waitForDragToEnd();
     }
 
-    /** The drag's image goes on its own timer once the button is up; a new drag starts only then. */
+    /** The drag's image goes on its own timer once the button is up, fading out in a window of
+        its own: a new drag starts only once it has gone, and the process may end only once its
+        fade has (a window left to JUCE's shutdown outlives the display connection). */
     void waitForDragToEnd()
     {
         EXPECT_TRUE (qtest::pumpUntil ([&] { return ! host->page.isDragAndDropActive(); }, waitMs));
+        EXPECT_TRUE (qtest::pumpUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }, waitMs));
     }
 
     const bool hasDisplay = qtest::needDisplay(); // first: the window needs it
