@@ -30,6 +30,7 @@
 #include "bass/editor/LfoPage.h"
 #include "bass/editor/ModulationUi.h"
 #include "bass/editor/PresetImportOverlay.h"
+#include "bass/processor/GruntelImport.h"
 #include "bass/processor/GruntelProcessor.h"
 #include "presetbrowser/PresetPage.h"
 #include "presetbrowser/Prompt.h"
@@ -226,9 +227,9 @@ public:
     void showImportOverlay();
     /** Deletes the import overlay from a posted message (never inside its own callbacks). */
     void closeImportOverlayLater();
-    /** The engine's import of other synthesizers' presets: the count imported and, in first,
-        the first imported preset's relative name. */
-    std::function<int (const juce::Array<juce::File>&, juce::String& first)> importFm;
+    /** The engine's import of other synthesizers' presets (GruntelProcessor::importPresets):
+        how many came in, the first one's relative name and the notes on what did not. */
+    std::function<ImportResult (const juce::Array<juce::File>&)> importFm;
     /** Where the import overlay opens next: the folder of the last FM or 3-osc import (shared
         by every panel of the plug-in; message thread only). */
     static juce::String& lastFmImportFolder();

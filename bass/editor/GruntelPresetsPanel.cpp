@@ -23,21 +23,6 @@ bool holdsFmFiles (const juce::File& folder)
     return false;
 }
 
-// The engine's import of other synthesizers' presets, GruntelProcessor::importPresetFiles, lands
-// with the bass importers; until then a processor without it imports nothing.
-template <typename P>
-auto engineImport (P& p, const juce::Array<juce::File>& items, juce::String& first, int)
-    -> decltype (p.importPresetFiles (items, first))
-{
-    return p.importPresetFiles (items, first);
-}
-
-template <typename P>
-int engineImport (P&, const juce::Array<juce::File>&, juce::String&, long)
-{
-    return 0;
-}
-
 juce::Array<juce::File> filesOf (const juce::StringArray& paths)
 {
     juce::Array<juce::File> files;
@@ -75,9 +60,7 @@ void GruntelPanel::mountPresets()
             showImportOverlay();
     };
     presetPage.onStatusChanged = [this] { repaint (hintBox); };
-    importFm = [this] (const juce::Array<juce::File>& items, juce::String& first) {
-        return engineImport (processor, items, first, 0);
-    };
+    importFm = [this] (const juce::Array<juce::File>& items) { return processor.importPresets (items); };
 }
 
 void GruntelPanel::unmountPresets()
@@ -157,15 +140,13 @@ void GruntelPanel::importFmPresets (const juce::StringArray& paths)
     const auto& firstItem = items.getFirst();
     lastFmImportFolder() = (firstItem.isDirectory() ? firstItem : firstItem.getParentDirectory()).getFullPathName();
 
-    juce::String first;
-    const int count = importFm ? importFm (items, first) : 0;
+    const auto result = importFm ? importFm (items) : ImportResult();
+    const int count = result.count;
+    const auto& first = result.first;
     if (count > 0)
         presetLibrary.setUserPreset (true); // the preset now playing is one of the imported files
 
-    presetPage.setStatus (count <= 0 ? juce::String ("no fm or 3-osc presets found there")
-                                     : "imported " + juce::String (count) + (count == 1 ? " preset" : " presets")
-                                           + ", now playing " + first,
-                          9000);
+    presetPage.setStatus (importStatusText (result), 9000);
     presetPage.updatePresetName();
     refreshMacroMapping();
     if (count > 0)

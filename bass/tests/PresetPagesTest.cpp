@@ -6,6 +6,7 @@
 
 #include "bass/processor/FactoryPresets.h"
 #include "bass/processor/GruntelPresets.h"
+#include "bass/import/tests/ImportFixtures.h"
 #include "presetbrowser/Messages.h"
 
 namespace qv::bass
@@ -39,12 +40,14 @@ struct ImportCall
 std::shared_ptr<ImportCall> fakeImport (GruntelPanel& panel, int count, const juce::String& first)
 {
     auto call = std::make_shared<ImportCall>();
-    panel.importFm = [call, count, first] (const juce::Array<juce::File>& items, juce::String& firstOut) {
+    panel.importFm = [call, count, first] (const juce::Array<juce::File>& items) {
         ++call->calls;
         for (const auto& f : items)
             call->items.add (f.getFileName());
-        firstOut = first;
-        return count;
+        ImportResult result;
+        result.count = count;
+        result.first = first;
+        return result;
     };
     return call;
 }
@@ -137,10 +140,10 @@ TEST (GruntelPresets, DropsTakePresetFilesAndHandOtherSynthsPresetsToTheImport)
         EXPECT_EQ (panel.isInterestedInFileDrag (files), wanted) << files.joinIntoString (", ");
 
     // Only other synthesizers' files: straight to the engine's import, which names what now plays.
-    auto call = fakeImport (panel, 2, "Imported/Banks/Deep");
+    auto call = fakeImport (panel, 2, "Imported/Banks/Two/Deep");
     panel.filesDropped ({ fxp.getFullPathName() }, 0, 0);
     EXPECT_EQ (call->items, juce::StringArray { "Bank.FXP" });
-    EXPECT_EQ (page.statusText, "imported 2 presets, now playing Imported/Banks/Deep");
+    EXPECT_EQ (page.statusText, "imported 2 presets, now playing Deep");
     EXPECT_EQ (GruntelPanel::lastFmImportFolder(), drop.getFullPathName());
     EXPECT_TRUE (panel.presetLibrary.isUserPreset());
     EXPECT_EQ (page.selectedGroup, "u:all") << "the name now playing is not one of the user's presets";
@@ -228,7 +231,7 @@ TEST (GruntelPresets, TheImportZoneOpensTheOverlayWhichClosesItselfLater)
 
     panel.importOverlay->importFolder();
     EXPECT_EQ (call->calls, 1);
-    EXPECT_EQ (panel.presetPage.statusText, "imported 1 preset, now playing Imported/Solo");
+    EXPECT_EQ (panel.presetPage.statusText, "imported 1 preset, now playing Solo");
     ASSERT_NE (panel.importOverlay, nullptr) << "never deleted inside its own callback";
     EXPECT_TRUE (qtest::pumpUntil ([&] { return panel.importOverlay == nullptr; }, 10000));
 
@@ -238,6 +241,49 @@ TEST (GruntelPresets, TheImportZoneOpensTheOverlayWhichClosesItselfLater)
     panel.importOverlay->cancelButton.triggerClick();
     EXPECT_TRUE (qtest::pumpUntil ([&] { return panel.importOverlay == nullptr; }, 10000));
     EXPECT_EQ (call->calls, 1);
+}
+
+TEST (GruntelPresets, TheOverlayImportsAnFmBankThroughTheEngine)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    const auto folder = scratch ("banks").getChildFile ("Banks");
+    folder.createDirectory();
+    const auto bytes = fixtures::bank ({ fixtures::program ("Deep", fixtures::params16()),
+                                        fixtures::program ("Wide", fixtures::params16 (0.2f, 0.04f)) },
+                                      2);
+    ASSERT_TRUE (folder.getChildFile ("Two.fxb").replaceWithData (bytes.data(), bytes.size()));
+    touch (folder.getChildFile ("Broken.fxp")); // gives nothing
+
+    panel.setView (GruntelPanel::presets);
+    panel.showImportOverlay();
+    ASSERT_NE (panel.importOverlay, nullptr);
+    panel.importOverlay->browser.setRoot (folder);
+    panel.importOverlay->refreshSummary();
+    EXPECT_EQ (panel.importOverlay->summary.getText(), "2 PRESET FILES IN THIS FOLDER");
+    panel.importOverlay->importFolder();
+
+    // Both programs of the bank are presets of the user's now (in a folder named after the
+    // bank), the first one plays, and the page shows where they went; the file that gave nothing
+    // is noted.
+    const auto users = listUserPresets();
+    EXPECT_TRUE (users.contains ("Imported/Banks/Two/Deep")) << users.joinIntoString (", ");
+    EXPECT_TRUE (users.contains ("Imported/Banks/Two/Wide")) << users.joinIntoString (", ");
+    EXPECT_EQ (rig.processor->getPresetName(), "Imported/Banks/Two/Deep");
+    EXPECT_TRUE (panel.presetLibrary.isUserPreset());
+    EXPECT_TRUE (panel.presetPage.statusText.startsWith ("imported 2 presets, now playing Deep; "))
+        << panel.presetPage.statusText;
+    EXPECT_EQ (panel.presetPage.selectedGroup, "u:Imported");
+    EXPECT_EQ (panel.presetPill.title, "Deep");
+    EXPECT_EQ (GruntelPanel::lastFmImportFolder(), folder.getFullPathName());
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return panel.importOverlay == nullptr; }, 10000));
+
+    // The list shows the imported folder's presets and the loaded one is the current row.
+    panel.presetPage.selectGroup ("u:Imported/Banks/Two");
+    const auto& rows = panel.presetPage.presetRows();
+    const int current = presetbrowser::currentRowIndex (rows, "Imported/Banks/Two/Deep", true);
+    ASSERT_GE (current, 0);
+    EXPECT_EQ (rows[(size_t) current].name, "Deep");
 }
 
 TEST (GruntelPresets, DeletingPickedRowsAsksInTheBasssWords)
