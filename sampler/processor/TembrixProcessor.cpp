@@ -531,13 +531,14 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     bool restoreZone = false;
     const int savedZone = engine.lastZoneId;
     const int stepCount = stepPlayer.process (playing, ppq, samplesPerBeat, n, stepEvents.data());
-    if (stepCount > 0)
+    // A host block too full to leave room for the steps keeps its own notes: the steps of that
+    // block are the ones left out.
+    if (stepCount > 0 && played->data.size() + 16 <= midiCapacity)
     {
         restoreZone = std::none_of (played->begin(), played->end(),
                                     [] (const juce::MidiMessageMetadata& m) { return m.numBytes == 3 && (m.data[0] & 0xf0) == 0x90 && m.data[2] > 0; });
         mergedMidi.clear();
-        if (played->data.size() <= midiCapacity)
-            mergedMidi.addEvents (*played, 0, -1, 0);
+        mergedMidi.addEvents (*played, 0, -1, 0);
         const bool catching = keyCatch.load (std::memory_order_relaxed);
         for (int i = 0; i < stepCount; ++i)
         {

@@ -435,6 +435,41 @@ TEST (TembrixRoad, AnLfoRouteMovesItsTargetAtTheLfosRate)
     }
 }
 
+TEST (TembrixRoad, StepNotesPlayOnTheHostsBeatAndLeaveTheSelectedSoundAlone)
+{
+    for (const bool catching : { false, true })
+    {
+        SCOPED_TRACE (catching ? "catching keys" : "playing");
+        auto p = toneKit();
+        // The kick on every other beat: sixteenths 0 and 8 of the first pattern.
+        p->stepPlayer.setRowKey (0, 36);
+        for (int step : { 0, 8 })
+            p->stepPlayer.setStep (0, 0, step, { 110 });
+        p->stepPlayer.refreshAnySteps();
+
+        // A live note picks the tone as the selected sound; the steps must leave it so.
+        Transport stopped;
+        playWith (*p, stopped, 1.5, { on (0.0, 60), off (0.01, 60) });
+        const int selected = p->voiceEngine().lastZoneId;
+        p->keyCatch = catching;
+
+        Transport t;
+        t.playing = true;
+        const auto out = playWith (*p, t, 1.5, {});
+        auto level = [&] (double from, double to) { return rmsOf (out.left, (int) (from * rate), (int) (to * rate)); };
+        if (catching)
+            EXPECT_LT (level (0.0, 1.5), 1e-4) << "caught keys leave the step notes out";
+        else
+        {
+            EXPECT_GT (level (0.0, 0.05), 0.02) << "the first step";
+            EXPECT_LT (level (0.97, 0.999), 0.2 * level (1.0, 1.03)) << "the second step lands on beat 2";
+            EXPECT_GT (level (1.0, 1.03), 0.02);
+        }
+        EXPECT_EQ (p->voiceEngine().lastZoneId, selected);
+        EXPECT_EQ (p->caughtNote.load(), -1);
+    }
+}
+
 TEST (TembrixRoad, RepeatRisingThroughAHalfStrikesTheHeldKeysAgainOnce)
 {
     auto p = toneKit();
