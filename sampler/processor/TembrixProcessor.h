@@ -30,6 +30,10 @@
 // - statusText is swapped whole as one atomic shared pointer, so a reader never sees half a
 //   text; statusCount is written on the message thread only.
 // - alive is shared with work posted to other threads and cleared first in the destructor.
+// - The recorder and the preview keep their own contracts (Recorder.h, Preview.h): the road feeds
+//   the one and mixes the other in; the message thread arms, saves, plays and stops. The timer
+//   (TembrixTimer.cpp) hands render requests to the stretch thread and takes its copies back;
+//   the audio thread sees a copy only in a published zone list.
 //
 // The processor side of loading (resolveSamples, collectLoadedSamples, addFileOnKey) lives in
 // TembrixLoading.cpp.
