@@ -279,7 +279,7 @@ TEST (TembrixWorkersRealtime, ThirtySecondsOfRecordingAuditionsAndStretchedSound
     EXPECT_LE (loudest, 1.0);
     EXPECT_GT (auditionHeard, 0.2);
     EXPECT_GE (takes, 3) << "a take every five seconds";
-    EXPECT_GE (p->renderCache.size(), 2u) << "the tempo changes made new copies";
+    EXPECT_GE (p->renderCache.size(), 2u) << "both stretched sounds kept a copy";
     recordingsTestRoot = {};
 }
 } // namespace qv::sampler
