@@ -278,13 +278,24 @@ std::optional<juce::MemoryBlock> readWholeFile (const juce::File& file, const Li
     if (! in.openedOk())
         return std::nullopt;
 
-    // Read one byte past the cap at most: a file that grew since its size was asked is still
-    // refused rather than read whole.
+    // Read to the end of what was opened, one byte past the cap at most: a file that grew since
+    // its size was asked is still refused rather than read whole. Not readIntoMemoryBlock: it
+    // stops at the length the path has now, so a file renamed over this one while it is read (a
+    // save of another instance) would come back cut to the new file's length.
     juce::MemoryBlock bytes;
-    const auto read = in.readIntoMemoryBlock (bytes, (ssize_t) limits.maxBytes + 1);
-    if ((size_t) read > limits.maxBytes)
-        return std::nullopt;
-
+    juce::MemoryOutputStream out (bytes, false);
+    char buffer[16384];
+    for (;;)
+    {
+        const int read = in.read (buffer, (int) sizeof (buffer));
+        if (read <= 0)
+            break;
+        if (out.getDataSize() + (size_t) read > limits.maxBytes)
+            return std::nullopt;
+        out.write (buffer, (size_t) read);
+    }
+    out.flush();
+    bytes.setSize (out.getDataSize());
     return bytes;
 }
 } // namespace
