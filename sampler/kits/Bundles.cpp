@@ -4,6 +4,7 @@
 #include "framework/presets/Presets.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
+#include "sampler/kits/AtomicFile.h"
 #include "sampler/kits/KitFiles.h"
 
 #include <algorithm>
@@ -204,12 +205,8 @@ bool exportBundle (const juce::StringArray& presetNames, const juce::File& targe
         part.deleteFile();
         return false;
     }
-    if (target.exists() && ! target.deleteFile())
-    {
-        part.deleteFile();
-        return false;
-    }
-    if (! part.moveFileTo (target))
+    // One rename: whoever looks at the target meanwhile finds the old bundle or the new one.
+    if (! renameOver (part, target))
     {
         part.deleteFile();
         return false;
@@ -300,7 +297,7 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
         const auto file = free.isNotEmpty() ? presets::presetFile (store, free) : juce::File();
         if (file == juce::File() || ! file.getParentDirectory().createDirectory().wasOk())
             continue;
-        if (xml->writeTo (file))
+        if (replaceWithXml (file, *xml))
             installed.add (free);
     }
     return installed;

@@ -4,6 +4,7 @@
 #include "framework/presets/Presets.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
+#include "sampler/kits/AtomicFile.h"
 #include "sampler/dsp/KitText.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ bool holdsKitFile (const juce::File& folder) { return folder.getChildFile (kitFi
 bool writeTree (const juce::ValueTree& tree, const juce::File& file)
 {
     const auto xml = tree.createXml();
-    return xml != nullptr && xml->writeTo (file);
+    return xml != nullptr && replaceWithXml (file, *xml);
 }
 } // namespace
 
@@ -167,7 +168,7 @@ bool rewriteKitFile (const juce::File& kitFolder, const std::function<void (juce
     if (xml == nullptr)
         return false;
     edit (*xml);
-    return xml->writeTo (file);
+    return replaceWithXml (file, *xml);
 }
 
 std::vector<KitSource> readKitSources (const juce::File& kitFolder)

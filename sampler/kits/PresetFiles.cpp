@@ -1,6 +1,7 @@
 #include "sampler/kits/PresetFiles.h"
 
 #include "framework/xml/SafeXml.h"
+#include "sampler/kits/AtomicFile.h"
 
 namespace qv::sampler::kits
 {
@@ -19,7 +20,7 @@ bool writePresetFile (const juce::ValueTree& tree, const juce::File& file)
     if (file == juce::File())
         return false;
     const auto xml = tree.createXml();
-    return xml != nullptr && xml->writeTo (file);
+    return xml != nullptr && replaceWithXml (file, *xml);
 }
 
 bool presetHasKit (const juce::File& root, const juce::String& relName)

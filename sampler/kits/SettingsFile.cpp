@@ -2,6 +2,7 @@
 
 #include "framework/xml/SafeXml.h"
 #include "platform/Folders.h"
+#include "sampler/kits/AtomicFile.h"
 
 #include <memory>
 
@@ -37,7 +38,7 @@ void writeFile (const juce::XmlElement& root, bool oldWasRead)
     if (! oldWasRead && file.exists()
         && ! file.moveFileTo (file.getParentDirectory().getNonexistentChildFile ("settings unreadable", ".xml", false)))
         return;
-    root.writeTo (file); // through a temporary file, renamed over the old one
+    replaceWithXml (file, root);
 }
 
 bool isSetOf (const juce::XmlElement& e, const juce::String& key)

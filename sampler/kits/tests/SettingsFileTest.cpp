@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace qv::sampler::kits
 {
 namespace
@@ -126,6 +129,33 @@ TEST_F (SettingsFile, AnUnreadableFileGivesDefaultsAndIsKeptAsideByTheNextWrite)
     ASSERT_TRUE (file().replaceWithText ("<<<"));
     setSetting ("follow", "1");
     EXPECT_EQ (file().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "settings unreadable*"), 2);
+}
+TEST_F (SettingsFile, AReaderNeverSeesAHalfWrittenFile)
+{
+    for (int i = 0; i < 30; ++i)
+        addRecent ("recentSounds", "/a/long/folder/name/for/the/sound " + juce::String (i) + ".wav", recentSoundsKept);
+    std::atomic<bool> stop { false };
+    std::atomic<int> reads { 0 }, broken { 0 };
+    std::thread reader ([&]
+    {
+        while (! stop.load())
+        {
+            if (xml::parseFile (file()) == nullptr)
+                ++broken;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 60; ++i)
+        addRecent ("recentSounds", "/b/" + juce::String (i) + ".wav", recentSoundsKept);
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+    while (reads.load() < 20 && juce::Time::getMillisecondCounterHiRes() < deadline)
+        std::this_thread::yield();
+    stop = true;
+    reader.join();
+    EXPECT_EQ (broken.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_EQ (file().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "settings unreadable*"), 0)
+        << "no write took the file for unreadable";
+    EXPECT_EQ (getSettingLines ("recentSounds")[0], "/b/59.wav");
 }
 } // namespace
 } // namespace qv::sampler::kits
