@@ -225,6 +225,52 @@ TEST (TembrixRoad, TheLayoutsItTakes)
     }
 }
 
+TEST (TembrixRoad, ASoundOnAnExtraOutputSkipsTheEffectsAndFallsBackToTheMainOneWhenOff)
+{
+    for (const bool busOn : { true, false })
+    {
+        SCOPED_TRACE (busOn ? "output 3 on" : "output 3 off");
+        auto p = std::make_unique<TembrixProcessor>();
+        auto layout = p->getBusesLayout();
+        layout.outputBuses.getReference (2) = busOn ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::disabled();
+        ASSERT_TRUE (p->setBusesLayout (layout));
+        p->setRateAndBufferSizeDetails (rate, 256);
+        p->prepareToPlay (rate, 256);
+        p->setCurrentProgram (1);
+        auto zones = p->zones();
+        zones[0].out = 2; // the tone
+        p->setZones (std::move (zones));
+        p->setPlain ("srate", 0.0f); // the main mix is held at 495 Hz: plain to tell apart
+
+        const int channels = std::max (p->getTotalNumOutputChannels(), p->getTotalNumInputChannels());
+        juce::AudioBuffer<float> buffer (channels, 256);
+        std::vector<float> main, extra;
+        for (int block = 0; block < 120; ++block)
+        {
+            buffer.clear();
+            juce::MidiBuffer midi;
+            if (block == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 0);
+            p->processBlock (buffer, midi);
+            for (int i = 0; i < 256; ++i)
+            {
+                main.push_back (buffer.getSample (0, i));
+                extra.push_back (busOn ? buffer.getSample (2, i) : 0.0f);
+            }
+        }
+        if (busOn)
+        {
+            EXPECT_EQ (qtest::peak (main), 0.0f) << "the main output hears nothing of it";
+            EXPECT_NEAR (spectrumPeakHz (extra, 4096, 14), 523.25, 3.0) << "untouched by the main chain's reducer";
+        }
+        else
+        {
+            EXPECT_GT (qtest::peak (main), 0.02f) << "a sound whose output is off plays on the main one";
+            EXPECT_LT (spectrumPeakHz (main, 4096, 14), 300.0) << "through the main chain";
+        }
+    }
+}
+
 TEST (TembrixRoad, AMonoOutputTakesTheMeanOfBothSides)
 {
     auto p = std::make_unique<TembrixProcessor>();
