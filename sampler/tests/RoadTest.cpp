@@ -516,6 +516,28 @@ TEST (TembrixRoad, StepNotesPlayOnTheHostsBeatAndLeaveTheSelectedSoundAlone)
     }
 }
 
+TEST (TembrixRoad, OneKeyPlaysAChordUnlessMpeTakesTheHostsNotesAsTheyCome)
+{
+    struct Case
+    {
+        float chordMode, mpe;
+        bool chord;
+    };
+    for (const auto& c : { Case { 0.0f, 0.0f, false }, Case { 1.0f, 0.0f, true }, Case { 1.0f, 1.0f, false } })
+    {
+        SCOPED_TRACE ("chord mode " + juce::String (c.chordMode) + ", mpe " + juce::String (c.mpe));
+        auto p = toneKit();
+        p->setPlain ("chordmode", c.chordMode);
+        p->setPlain ("mpe", c.mpe);
+        Transport t;
+        playWith (*p, t, 0.2, { on (0.0, 60) });
+        if (c.chord)
+            EXPECT_GE (p->soundingVoices.load(), 3);
+        else
+            EXPECT_EQ (p->soundingVoices.load(), 1);
+    }
+}
+
 TEST (TembrixRoad, RepeatRisingThroughAHalfStrikesTheHeldKeysAgainOnce)
 {
     auto p = toneKit();
