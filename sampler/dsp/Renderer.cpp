@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace qv::sampler
 {
@@ -165,7 +166,7 @@ void Renderer::request (RenderRequest&& job)
         return;
     {
         const juce::ScopedLock hold (lock);
-        if (job.soundName == current)
+        if (job.soundName == current || refused.count (job.soundName) > 0)
             return;
         for (const auto& waiting : queue)
             if (waiting.soundName == job.soundName)
@@ -214,7 +215,19 @@ void Renderer::run()
             current.clear();
             continue;
         }
-        auto result = job.kind == 1 ? renderBeats (*job.sample, job.ratio, stop) : renderSmooth (*job.sample, job.ratio, stop);
+        SamplePtr result;
+        try
+        {
+            result = job.kind == 1 ? renderBeats (*job.sample, job.ratio, stop) : renderSmooth (*job.sample, job.ratio, stop);
+        }
+        catch (const std::bad_alloc&)
+        {
+            // A long sound stretched four times may not fit: it keeps playing unstretched, the
+            // exception never reaches the host, and the same render is not tried again.
+            result = nullptr;
+            const juce::ScopedLock hold (lock);
+            refused.insert (job.soundName);
+        }
         job.sample.reset();
         const juce::ScopedLock hold (lock);
         if (result != nullptr)

@@ -18,6 +18,7 @@
 
 #include <deque>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace qv::sampler
@@ -53,8 +54,9 @@ public:
     ~Renderer() override;
 
     /** Message thread: queues a render and returns at once. Dropped when a request of that name
-        waits already or is being rendered (the earlier one stays), and when its turn comes with
-        its source held by nothing else (the sound it was for is gone). */
+        waits already or is being rendered (the earlier one stays), when its turn comes with its
+        source held by nothing else (the sound it was for is gone), and when that render ran out
+        of memory before. */
     void request (RenderRequest&& job);
     /** Message thread: the results filed since the last call, in the order they were made. */
     std::vector<NamedSample> takeResults();
@@ -69,6 +71,7 @@ private:
     std::deque<RenderRequest> queue;
     juce::String current;
     std::vector<NamedSample> results;
+    std::set<juce::String> refused; // renders that did not fit in memory
 
     JUCE_DECLARE_NON_COPYABLE (Renderer)
 };
