@@ -117,12 +117,18 @@ bool InputRecorder::arm() noexcept
 
 void InputRecorder::pressRecord() noexcept
 {
+    const int seen = state.load();
+    if (seen != armed && seen != recording)
+    {
+        arm();
+        return;
+    }
+    // A press while armed or recording never arms again, even when the audio thread moved the
+    // state on meanwhile (it started the take, or ended it: both are kept).
     int expected = recording;
     if (state.compare_exchange_strong (expected, done))
         return;
     expected = armed;
-    if (state.compare_exchange_strong (expected, idle))
-        return;
-    arm();
+    state.compare_exchange_strong (expected, idle);
 }
 } // namespace qv::sampler

@@ -53,14 +53,12 @@ void TembrixProcessor::prepareTakeBuffers() { recorder.prepareBuffers (sampleRat
 void TembrixProcessor::pressRecord()
 {
     const int state = recorder.state.load();
-    if (state == InputRecorder::armed || state == InputRecorder::recording)
+    if (state != InputRecorder::armed && state != InputRecorder::recording)
     {
-        recorder.pressRecord();
-        return;
+        prepareTakeBuffers();
+        lastTakeFile.clear();
     }
-    prepareTakeBuffers();
-    lastTakeFile.clear();
-    recorder.arm();
+    recorder.pressRecord();
 }
 
 void TembrixProcessor::armSideChainTake()
