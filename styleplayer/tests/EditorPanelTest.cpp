@@ -498,3 +498,50 @@ TEST (OvlanderPanel, ControlEditsUndoAndMacroKnobsKeepTheirRightClick)
     EXPECT_EQ (panel.mappingMacro, 1);
 }
 } // namespace qv::styleplayer
+
+namespace qv::styleplayer
+{
+TEST (OvlanderPanel, AnUnsureKeyOffersItsGuessesInAMenu)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    panel.detectedKey = 0;
+    panel.detectedScale = 0;
+    panel.keyGuesses = { { 0, 0, 0.9, false }, { 9, 1, 0.8, true }, { 7, 0, 0.7, false } };
+    panel.showKeyDetectMenu();
+    ASSERT_EQ (rig.menusShown, 1);
+    EXPECT_EQ (editortest::itemText (rig.lastMenu, 1), "C major  (most likely)");
+    EXPECT_EQ (editortest::itemText (rig.lastMenu, 2), "A minor  (the same notes)");
+    EXPECT_EQ (editortest::itemText (rig.lastMenu, 3), "G major");
+    EXPECT_EQ (editortest::itemText (rig.lastMenu, 100), "listen again (start a new tune)");
+
+    rig.set ("transpose", 9.0f); // three semitones down: picking C sets the key to Eb
+    rig.answerMenu (1);
+    EXPECT_EQ ((int) rig.get ("chordkey"), 3);
+    panel.applyKeyMenuResult (7); // a guess that is not there
+    EXPECT_EQ ((int) rig.get ("chordkey"), 3);
+    panel.applyKeyMenuResult (2);
+    EXPECT_EQ ((int) rig.get ("chordkey"), 0);
+    EXPECT_EQ ((int) rig.get ("chordscale"), 1);
+}
+
+TEST (OvlanderPanel, TheProgressionBarsArrowsWrapRound)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    const auto all = rig.processor->allProgressions();
+    ASSERT_GT (all.size(), 1u);
+    rig.processor->setProgression (all.front());
+    panel.progBar.onStep (-1);
+    EXPECT_EQ (rig.processor->currentProgression().name, all.back().name);
+    EXPECT_EQ (panel.progBar.title, all.back().name);
+    panel.progBar.onStep (1);
+    EXPECT_EQ (rig.processor->currentProgression().name, all.front().name);
+
+    // The heart keeps a favourite in the library and takes it back.
+    panel.progBar.onFavourite();
+    EXPECT_TRUE (panel.progBar.favourite);
+    panel.progBar.onFavourite();
+    EXPECT_FALSE (panel.progBar.favourite);
+}
+} // namespace qv::styleplayer
