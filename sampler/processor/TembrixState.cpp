@@ -218,6 +218,9 @@ void TembrixProcessor::applyProgramKit (int index)
         return;
     const auto& preset = factoryPresets()[(size_t) index];
     const juce::ScopedLock hold (kitLock);
+    // A program brings no macros: the links, names and lanes of the sound before it go.
+    modModel.clearMacros();
+    modModel.mirrorParamValues();
     if (preset.kit == "empty")
         startFreshForProgram();
     else
@@ -301,6 +304,8 @@ void TembrixProcessor::startFresh (bool keepSounds)
     ++bulkChanges;
     resetParameters (*this, { "bypass" });
     --bulkChanges;
+    modModel.clearMacros();
+    modModel.mirrorParamValues();
     progressionPlayer.playing = false;
     if (keepSounds)
     {

@@ -615,6 +615,20 @@ TEST (TembrixRoad, MacrosAndRoutesTravelInTheHostState)
     EXPECT_EQ (q.modulation().lanes()[2].length.load(), 8);
     EXPECT_EQ (q.modulation().lfoRoutesToText(), "2|tune|-0.2500;4|zgain@3|0.5000");
 
+    // A program or a fresh start brings no macros of its own: those of the sound before go.
+    for (const bool program : { true, false })
+    {
+        q.setStateInformation (state.getData(), (int) state.getSize());
+        ASSERT_TRUE (q.modulation().hasLink (1, "cutoff"));
+        if (program)
+            q.setCurrentProgram (3);
+        else
+            q.startFresh (false);
+        EXPECT_FALSE (q.modulation().hasLink (1, "cutoff")) << (program ? "program" : "fresh start");
+        EXPECT_EQ (q.modulation().macroName (1), "macro 2");
+        EXPECT_FALSE (q.modulation().lanes()[2].on.load());
+    }
+
     // A state from before the macros were kept leaves none behind.
     auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
     ASSERT_NE (xml, nullptr);
