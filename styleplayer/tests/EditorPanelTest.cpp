@@ -545,3 +545,43 @@ TEST (OvlanderPanel, TheProgressionBarsArrowsWrapRound)
     EXPECT_FALSE (panel.progBar.favourite);
 }
 } // namespace qv::styleplayer
+
+namespace qv::styleplayer
+{
+TEST (OvlanderPanel, TheProgressionDragsOutAsAMidiFileInTheKey)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    chords::prog::Progression p;
+    p.genre = "Yours";
+    p.name = "Drag/Test";
+    p.steps = { chords::prog::makeStep (0, "M", 4.0), chords::prog::makeStep (7, "M", 4.0) };
+    rig.processor->setProgression (p);
+    rig.set ("chordkey", 2.0f);
+    const auto path = panel.dragPill.makeDragFile();
+    const juce::File file (path);
+    ASSERT_TRUE (file.existsAsFile()) << path;
+    EXPECT_TRUE (file.isAChildOf (panel.tempRoot.getChildFile ("Ovlander chords")));
+    EXPECT_EQ (file.getFileName(), "Drag over Test.mid");
+    juce::MidiFile midi;
+    juce::FileInputStream in (file);
+    ASSERT_TRUE (midi.readFrom (in));
+    std::set<int> pitchClasses;
+    double firstOn = -1.0;
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        for (const auto* e : *midi.getTrack (t))
+            if (e->message.isNoteOn())
+            {
+                if (firstOn < 0.0 || e->message.getTimeStamp() < firstOn)
+                    firstOn = e->message.getTimeStamp();
+                if (e->message.getTimeStamp() < 960.0)
+                    pitchClasses.insert (e->message.getNoteNumber() % 12);
+            }
+    EXPECT_EQ (pitchClasses, (std::set<int> { 2, 6, 9 })) << "the first chord in D: D, F# and A";
+
+    // Nothing to drag without a chord.
+    p.steps = { { {}, 4.0 } };
+    rig.processor->setProgression (p);
+    EXPECT_TRUE (panel.dragPill.makeDragFile().isEmpty());
+}
+} // namespace qv::styleplayer
