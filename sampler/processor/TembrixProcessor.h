@@ -13,11 +13,11 @@
 //   a program on a thread of its own hears the kit in its next block. A program chosen on the
 //   audio thread builds its kit on the message thread (the shell's owned step).
 // - Message thread: status messages and the timer's housekeeping every 50 ms.
-// - Audio thread: processBlock and what it calls (the road in TembrixProcessor.cpp). Parameters
-//   are read through ParamIndex (raw atomics by id literal), with the block's modulation offsets
-//   added while any exist; the zone list arrives as a snapshot through the one-slot mailbox and
-//   goes back through its retire queue, which the timer drains. Nothing there allocates, locks
-//   or waits.
+// - Audio thread: processBlock and what it calls (the road in TembrixRoad.cpp, the block
+//   modulation in TembrixModulation.cpp). Parameters are read through ParamIndex (raw atomics by
+//   id literal), with the block's modulation offsets added while any exist; the zone list arrives
+//   as a snapshot through the one-slot mailbox and goes back through its retire queue, which the
+//   timer drains. Nothing there allocates, locks or waits.
 // - Modulation: macro links, lanes and LFO routes are the modulation model's (framework/mod/
 //   Model.h), edited on the message thread and copied by the audio thread without waiting.
 // - The on-screen keys reach the audio thread through KeyboardState's lock-free queue.
@@ -376,7 +376,7 @@ private:
     void cutWaitingTake();
     int learnedVersion = -1;
 
-    // The audio road (TembrixProcessor.cpp).
+    // The audio road (TembrixRoad.cpp, TembrixModulation.cpp).
     float modulatedValue (const char* id) noexcept;
     void readEngineParams() noexcept;
     void readEffectSettings() noexcept;

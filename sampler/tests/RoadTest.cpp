@@ -161,7 +161,9 @@ TEST (TembrixRoad, TheSamplerSleepsOnlyOnceTheEchoTailHasDiedAndWakesForANote)
             if (asleep[(size_t) b] && firstAsleep < 0)
                 firstAsleep = b;
             if (firstAsleep >= 0)
+            {
                 ASSERT_TRUE (asleep[(size_t) b]) << "woke without a note in block " << b;
+            }
         }
         ASSERT_GT (firstAsleep, 0) << "never slept";
         // 1.25 echo times and half a second of silence: (2 x 1.25 x 0.5 + 0.5) s at 120 bpm.
@@ -186,7 +188,9 @@ TEST (TembrixRoad, ANoteStartsOnTheSampleItArrivesOnWithOrWithoutModulationPasse
             SCOPED_TRACE ((routed ? "64-sample passes, note at " : "one pass, note at ") + juce::String (at));
             auto p = toneKit();
             if (routed)
+            {
                 ASSERT_TRUE (p->modulation().addLfoRoute (2, "cutoff", 0.2f));
+            }
             juce::AudioBuffer<float> buffer (2, 512);
             buffer.clear();
             juce::MidiBuffer midi;

@@ -1,0 +1,646 @@
+// The sampler's audio road: prepareToPlay, and processBlock with what it calls: MIDI learn and
+// the on-screen keys, the chord player, the host's tempo, the step player, the input recorder,
+// the block modulation (TembrixModulation.cpp), the voices in passes split at event times, drive
+// and the effects chain, the output stage, the preview player, the bypass and stop fades, the
+// click guard and the sleep once every tail has died.
+//
+// Threading: the audio thread, but for stopAllSound and hasRecordInput (the message thread) and
+// prepareToPlay (while no audio runs); see TembrixProcessor.h.
+
+#include "sampler/processor/TembrixProcessor.h"
+
+#include "framework/shell/Maximum.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::sampler
+{
+//==============================================================================
+// The audio road.
+
+void TembrixProcessor::stopAllSound()
+{
+    preview.stop();
+    keyboardState.allNotesOff (0);
+    stopRequest.store (true);
+}
+
+bool TembrixProcessor::hasRecordInput() const
+{
+    const int inputs = getBusCount (true);
+    const auto* bus = getBus (true, inputs > 1 ? 1 : 0);
+    return bus != nullptr && bus->isEnabled() && bus->getNumberOfChannels() > 0;
+}
+
+void TembrixProcessor::ClickGuard::prepare (double rate) noexcept
+{
+    offsetDecay = (float) std::exp (-1.0 / (0.003 * rate));
+    slopeDecay = (float) std::exp (-1.0 / (0.05 * rate));
+    guardDelay = 0;
+    watch = { -1, -1, -1 };
+    for (int c = 0; c < 2; ++c)
+        offset[c] = last[c] = prev[c] = slope[c] = 0.0f;
+}
+
+void TembrixProcessor::prepareToPlay (double newRate, int)
+{
+    sampleRate = newRate > 0.0 ? newRate : 48000.0;
+    silentSamples = 0;
+    engine.prepare (sampleRate);
+    join.prepare (sampleRate);
+    engine.allVoicesOff();
+    // The voices' real-time stretchers are built here, off the audio thread, when the rate changed.
+    engine.prepareStretchers (sampleRate);
+    effects.prepare (sampleRate);
+    progressionPlayer.prepare (std::max (sampleRate, 1000.0));
+    for (auto* m : { &keysMidi, &mergedMidi, &subBlockMidi })
+        m->ensureSize (midiCapacity);
+    outputGain = -1.0f;
+    // An audition at the old rate would play at the wrong speed: it stops.
+    preview.stop();
+    preview.setOutputRate (sampleRate);
+}
+
+float TembrixProcessor::modulatedValue (const char* id) noexcept
+{
+    const int index = paramIndex.indexOf (id);
+    const float raw = paramIndex.raw (index);
+    return modOffsets.empty() ? raw : modOffsets.apply (paramIndex.parameter (index), raw);
+}
+
+void TembrixProcessor::readEngineParams() noexcept
+{
+    auto& p = engineParams;
+    auto whole = [this] (const char* id, int lo, int hi) { return juce::jlimit (lo, hi, (int) modulatedValue (id)); };
+    // A sound's own envelope times follow the kit's knobs: 2^(4 x (normalised - default)).
+    auto scale = [this] (const char* id, float value)
+    {
+        const auto* param = paramIndex.parameter (paramIndex.indexOf (id));
+        if (param == nullptr)
+            return 1.0f;
+        return std::exp2 (4.0f * (param->convertTo0to1 (value) - param->getDefaultValue()));
+    };
+    p.mode = whole ("mode", 0, 3);
+    p.tune = modulatedValue ("tune");
+    p.attack = modulatedValue ("attack");
+    p.decay = modulatedValue ("decay");
+    p.sustain = modulatedValue ("sustain");
+    p.release = modulatedValue ("release");
+    p.velocitySensitivity = modulatedValue ("velsens");
+    p.filterType = whole ("ftype", 0, 2);
+    p.cutoff = modulatedValue ("cutoff");
+    p.resonance = modulatedValue ("reso");
+    p.filterEnv = modulatedValue ("fenv");
+    p.filterDecay = modulatedValue ("fdecay");
+    p.drive = modulatedValue ("drive");
+    p.attackScale = scale ("attack", p.attack);
+    p.decayScale = scale ("decay", p.decay);
+    p.releaseScale = scale ("release", p.release);
+    p.filterDecayScale = scale ("fdecay", p.filterDecay);
+    p.mpe = modulatedValue ("mpe") > 0.5f;
+    // Mono holds only while nothing plays chords for the keys.
+    p.mono = modulatedValue ("mono") > 0.5f && (int) paramIndex.raw ("chordmode") == 0
+             && ! progressionPlayer.uiPlay.load (std::memory_order_relaxed) && ! progressionPlayer.playing && ! p.mpe;
+    p.layerBlend = modulatedValue ("velxfade");
+    p.keyBlend = modulatedValue ("keyxfade");
+    p.randomTakes = modulatedValue ("rrmode") > 0.5f;
+    p.velocityCurve = whole ("velcurve", 0, 2);
+    p.touch = modulatedValue ("touch");
+    p.legatoJump = modulatedValue ("legatojump");
+    p.legato = modulatedValue ("legato") > 0.5f;
+    p.glide = modulatedValue ("glide");
+    p.poly = whole ("poly", 1, 32);
+    p.speed = modulatedValue ("rate");
+    p.bend = modulatedValue ("bendrange") * pitchBend;
+    p.lofi = modulatedValue ("lofi");
+    p.subOn = modulatedValue ("sub") > 0.0f || effects.subSounding();
+    p.subOctave = (int) modulatedValue ("suboct") + 1;
+    p.subTune = modulatedValue ("subtune");
+    p.subSolid = modulatedValue ("subsolid") > 0.5f;
+    p.tempo = (float) juce::jlimit (20.0, 999.0, hostTempo.load (std::memory_order_relaxed));
+    p.follow = paramIndex.raw ("follow") > 0.5f;
+}
+
+void TembrixProcessor::readEffectSettings() noexcept
+{
+    auto& s = effectSettings;
+    auto whole = [this] (const char* id) { return (int) modulatedValue (id); };
+    auto on = [this] (const char* id) { return modulatedValue (id) > 0.5f; };
+    auto raw = [this] (const char* id) { return paramIndex.raw (id); };
+    s.drive = modulatedValue ("drive");
+    s.driveType = whole ("drivetype");
+    s.chorus = modulatedValue ("chorus");
+    s.chorusRate = modulatedValue ("chorusrate");
+    s.chorusType = whole ("chorustype");
+    s.sub = modulatedValue ("sub");
+    s.trem = modulatedValue ("trem");
+    s.tremSync = on ("tremsync");
+    s.tremDivision = juce::jlimit (0, 16, whole ("tremdiv"));
+    s.tremHz = modulatedValue ("tremhz");
+    s.tremShape = whole ("tremshape");
+    s.tremPan = on ("trempan");
+    s.highCut = modulatedValue ("highcut");
+    s.lowCut = modulatedValue ("lowcut");
+    s.echo = modulatedValue ("echo");
+    s.echoTime = juce::jlimit (0, 7, whole ("echotime"));
+    s.echoFeedback = modulatedValue ("echofb");
+    s.echoTone = modulatedValue ("echotone");
+    s.echoLow = modulatedValue ("echolow");
+    s.echoType = whole ("echotype");
+    s.room = modulatedValue ("room");
+    s.roomSize = modulatedValue ("roomsize");
+    s.roomPreMs = modulatedValue ("roompre");
+    s.roomHigh = modulatedValue ("roomhigh");
+    s.roomLow = modulatedValue ("roomlow");
+    s.roomType = whole ("roomtype");
+
+    auto& eq = s.eq;
+    eq.lowDb = modulatedValue ("eqlow");
+    eq.midDb = modulatedValue ("eqmid");
+    eq.midHz = modulatedValue ("eqmidhz");
+    eq.highDb = modulatedValue ("eqhigh");
+    // Values a knob leaves a hair off its default are taken as the default itself.
+    eq.lowHz = modulatedValue ("eqlowhz");
+    if (std::abs (eq.lowHz - 100.0f) <= 0.1f)
+        eq.lowHz = 100.0f;
+    eq.highHz = modulatedValue ("eqhighhz");
+    if (std::abs (eq.highHz - 5000.0f) <= 5.0f)
+        eq.highHz = 5000.0f;
+    eq.midQ = modulatedValue ("eqmidq");
+    if (std::abs (eq.midQ - 0.9f) <= 0.0009f)
+        eq.midQ = 0.9f;
+    eq.lowCut = on ("eqlowtype");
+    eq.highCut = on ("eqhightype");
+
+    auto& b = s.bands;
+    b.on = on ("bands");
+    b.lowSplit = modulatedValue ("xlow");
+    b.highSplit = modulatedValue ("xhigh");
+    static constexpr const char* bandOn[3] = { "band1", "band2", "band3" };
+    static constexpr const char* thresholds[3] = { "thresh1", "thresh2", "thresh3" };
+    static constexpr const char* makeups[3] = { "makeup1", "makeup2", "makeup3" };
+    static constexpr const char* ratios[3] = { "ratio1", "ratio2", "ratio3" };
+    static constexpr const char* attacks[3] = { "attack1", "attack2", "attack3" };
+    static constexpr const char* releases[3] = { "release1", "release2", "release3" };
+    for (int k = 0; k < 3; ++k)
+    {
+        b.bandOn[k] = raw (bandOn[k]) > 0.5f;
+        b.threshold[k] = modulatedValue (thresholds[k]);
+        b.makeup[k] = raw (makeups[k]);
+        b.ratio[k] = (int) raw (ratios[k]);
+        b.attack[k] = (int) raw (attacks[k]);
+        b.release[k] = (int) raw (releases[k]);
+    }
+    b.solo = (int) raw ("bandsolo");
+
+    s.sampleRateAmount = modulatedValue ("srate");
+    s.tempo = juce::jlimit (20.0, 999.0, hostTempo.load (std::memory_order_relaxed));
+    s.samplesPerBeat = samplesPerBeat;
+}
+
+bool TembrixProcessor::isIdle (const juce::MidiBuffer& hostMidi, const juce::MidiBuffer& played,
+                               const juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (! hostMidi.isEmpty() || ! played.isEmpty() || ! engine.isQuiet() || mailbox.hasPending())
+        return false;
+    if (progressionPlayer.uiPlay.load (std::memory_order_relaxed))
+        return false;
+    if (preview.isActive())
+        return false;
+    if (const int taking = recorder.state.load (std::memory_order_relaxed);
+        taking == InputRecorder::armed || taking == InputRecorder::recording)
+        return false;
+    if ((int) paramIndex.raw ("chordmode") == 4 && progressionPlayer.playing)
+        return false;
+    if (hasRecordInput())
+    {
+        const int inputs = getBusCount (true);
+        const int first = inputs > 1 ? getChannelIndexInProcessBlockBuffer (true, 1, 0) : 0;
+        const int count = getBus (true, inputs > 1 ? 1 : 0)->getNumberOfChannels();
+        for (int c = first; c < std::min (first + count, buffer.getNumChannels()); ++c)
+            if (buffer.getMagnitude (c, 0, buffer.getNumSamples()) > 0.0f)
+                return false;
+    }
+    return true;
+}
+
+void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    const int n = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
+
+    if (learner.isAttached())
+        learner.handleMidi (midi);
+    const bool bypass = paramIndex.raw ("bypass") > 0.5f;
+    const bool stop = stopRequest.exchange (false);
+
+    // The on-screen keys join the block in their own buffer: adding them to the host's could grow
+    // it. A host block too full to leave them room keeps them queued for the next.
+    keyboardState.processIncoming (midi);
+    const juce::MidiBuffer* blockMidi = &midi;
+    if (keyboardState.hasQueuedEvents() && midi.data.size() + KeyboardState::queueSize * 16 <= midiCapacity)
+    {
+        keysMidi.clear();
+        keysMidi.addEvents (midi, 0, -1, 0);
+        keyboardState.mergeInto (keysMidi, n);
+        blockMidi = &keysMidi;
+    }
+
+    progressionPlayer.process (*blockMidi, n, getPlayHead());
+    const juce::MidiBuffer* played = paramIndex.raw ("mpe") > 0.5f ? blockMidi : &progressionPlayer.generated;
+
+    bool playing = false;
+    double ppq = 0.0, beatsPerBar = 4.0;
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+        {
+            if (const auto bpm = position->getBpm(); bpm.hasValue() && *bpm > 20.0 && *bpm < 999.0)
+                hostTempo.store (*bpm, std::memory_order_relaxed);
+            if (const auto beats = position->getPpqPosition(); position->getIsPlaying() && beats.hasValue())
+            {
+                playing = true;
+                ppq = *beats;
+            }
+            if (const auto sig = position->getTimeSignature(); sig.hasValue() && sig->numerator >= 1 && sig->denominator >= 1)
+                beatsPerBar = 4.0 * sig->numerator / sig->denominator;
+        }
+
+    // Fully bypassed: every voice stopped once, silence out.
+    if (bypass && bypassFade >= 1.0f)
+    {
+        if (! bypassHeld)
+        {
+            engine.allVoicesOff();
+            bypassHeld = true;
+        }
+        if (stop)
+            resetAudio();
+        engine.takeSnapshot (mailbox);
+        buffer.clear();
+        midi.clear();
+        soundingVoices.store (0, std::memory_order_relaxed);
+        if (channels > 0)
+            outputRing.writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (std::min (1, channels - 1)), n);
+        return;
+    }
+    bypassHeld = false;
+    const double tempo = juce::jlimit (20.0, 999.0, hostTempo.load (std::memory_order_relaxed));
+    samplesPerBeat = sampleRate * 60.0 / tempo;
+
+    // The step player's notes join the played ones. Notes it alone plays leave the editor's
+    // selected sound where it was.
+    bool restoreZone = false;
+    const int savedZone = engine.lastZoneId;
+    const int stepCount = stepPlayer.process (playing, ppq, samplesPerBeat, n, stepEvents.data());
+    // A host block too full to leave room for the steps keeps its own notes: the steps of that
+    // block are the ones left out.
+    if (stepCount > 0 && played->data.size() + 16 <= midiCapacity)
+    {
+        restoreZone = std::none_of (played->begin(), played->end(),
+                                    [] (const juce::MidiMessageMetadata& m) { return m.numBytes == 3 && (m.data[0] & 0xf0) == 0x90 && m.data[2] > 0; });
+        mergedMidi.clear();
+        mergedMidi.addEvents (*played, 0, -1, 0);
+        const bool catching = keyCatch.load (std::memory_order_relaxed);
+        for (int i = 0; i < stepCount; ++i)
+        {
+            const auto& e = stepEvents[(size_t) i];
+            if (e.on && catching)
+                continue;
+            if (mergedMidi.data.size() + 16 > midiCapacity)
+                break;
+            const juce::uint8 message[3] = { (juce::uint8) (e.on ? 0x90 : 0x80), (juce::uint8) juce::jlimit (0, 127, e.key),
+                                             (juce::uint8) (e.on ? juce::jlimit (1, 127, e.velocity) : 0) };
+            mergedMidi.addEvent (message, 3, juce::jlimit (0, std::max (0, n - 1), e.sample));
+        }
+        played = &mergedMidi;
+    }
+
+    int barOffset = -1;
+    if (playing)
+    {
+        const auto j = std::llround ((std::ceil (ppq / beatsPerBar - 1.0e-9) * beatsPerBar - ppq) * samplesPerBeat);
+        if (j >= 0 && j < n)
+            barOffset = (int) j;
+    }
+    // The input recorder takes the record input (the side chain) before the render clears the
+    // buffer; an input bus that is off records silence.
+    const double framesPerBar = samplesPerBeat * beatsPerBar;
+    if (recorder.capacity.load (std::memory_order_relaxed) > 0 && recorder.recordFrom.load (std::memory_order_relaxed) == 0)
+    {
+        const float* inLeft = nullptr;
+        const float* inRight = nullptr;
+        if (hasRecordInput())
+        {
+            const int inputs = getBusCount (true);
+            const int first = inputs > 1 ? getChannelIndexInProcessBlockBuffer (true, 1, 0) : 0;
+            const int count = getBus (true, inputs > 1 ? 1 : 0)->getNumberOfChannels();
+            if (first < channels)
+            {
+                inLeft = buffer.getReadPointer (first);
+                inRight = count > 1 && first + 1 < channels ? buffer.getReadPointer (first + 1) : inLeft;
+            }
+        }
+        recorder.process (inLeft, inRight, n, barOffset, framesPerBar);
+    }
+
+    engine.takeSnapshot (mailbox);
+    const bool idle = isIdle (*blockMidi, *played, buffer);
+    const double base = playing ? ppq : freeBeat;
+    const double echoSeconds = EffectsChain::echoSeconds ((int) paramIndex.raw ("echotime"), tempo);
+    const bool asleep = idle && silentSamples >= (std::int64_t) ((echoSeconds * 1.25 + 0.5) * sampleRate);
+    sleeping.store (asleep, std::memory_order_relaxed);
+
+    if (asleep)
+    {
+        // Nothing to hear and every tail has died: skip the voices and effects, but let the
+        // modulation, the free tremolo and the beat run on.
+        runModulation (base, playing, n);
+        if (paramIndex.raw ("tremsync") <= 0.5f)
+        {
+            effects.tremPhase += n * paramIndex.raw ("tremhz") / sampleRate;
+            effects.tremPhase -= std::floor (effects.tremPhase);
+        }
+        freeBeat = base + n / samplesPerBeat;
+        buffer.clear();
+        soundingVoices.store (0, std::memory_order_relaxed);
+    }
+    else
+    {
+        modModel.copyLanes (lanes);
+        modModel.copyRoutes (routes);
+        const bool anyLane = std::any_of (lanes.begin(), lanes.end(), [] (const mod::LaneData& l) { return l.on; });
+        if (anyLane || routes.count > 0)
+        {
+            // Lanes and routes move every 64 samples.
+            auto event = played->begin();
+            for (int o = 0; o < n; o += 64)
+            {
+                const int length = std::min (64, n - o);
+                subBlockMidi.clear();
+                for (; event != played->end() && (*event).samplePosition < o + length; ++event)
+                {
+                    const auto m = *event;
+                    if (m.samplePosition >= o && subBlockMidi.data.size() + m.numBytes + 8 <= midiCapacity)
+                        subBlockMidi.addEvent (m.data, m.numBytes, m.samplePosition - o);
+                }
+                renderBeat = base + o / samplesPerBeat;
+                runModulation (renderBeat, playing, length);
+                renderSubBlock (buffer, o, length, subBlockMidi);
+            }
+        }
+        else
+        {
+            runModulation (base, playing, n);
+            renderBeat = base;
+            renderSubBlock (buffer, 0, n, *played);
+        }
+        freeBeat = base + n / samplesPerBeat;
+        if (idle)
+        {
+            float loudest = 0.0f;
+            for (int c = 0; c < channels; ++c)
+                loudest = std::max (loudest, buffer.getMagnitude (c, 0, n));
+            silentSamples = loudest < 1.0e-5f ? silentSamples + n : 0;
+        }
+        else
+            silentSamples = 0;
+    }
+
+    // Bypass fades in and out over 10 ms.
+    if (bypass || bypassFade > 0.0f)
+    {
+        const float step = 1.0f / (float) std::max (1.0, 0.01 * getSampleRate());
+        for (int i = 0; i < n; ++i)
+        {
+            bypassFade = bypass ? std::min (1.0f, bypassFade + step) : std::max (0.0f, bypassFade - step);
+            const float gain = 1.0f - bypassFade;
+            for (int c = 0; c < channels; ++c)
+                buffer.getWritePointer (c)[i] *= gain;
+        }
+    }
+
+    clickGuard (buffer, n);
+
+    if (stop)
+    {
+        const int fade = std::max (1, std::min ((int) (0.003 * sampleRate), n));
+        for (int c = 0; c < channels; ++c)
+        {
+            float* x = buffer.getWritePointer (c);
+            for (int k = 0; k < n; ++k)
+                x[k] *= k < fade ? 1.0f - (float) (k + 1) / (float) fade : 0.0f;
+        }
+        resetAudio();
+    }
+
+    // The input recorder takes the main output when that is what it records.
+    if (channels > 0 && recorder.capacity.load (std::memory_order_relaxed) > 0 && recorder.recordFrom.load (std::memory_order_relaxed) == 1)
+        recorder.process (buffer.getReadPointer (0), buffer.getReadPointer (std::min (1, channels - 1)), n, barOffset, framesPerBar);
+    if (channels > 0)
+        outputRing.writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (std::min (1, channels - 1)), n);
+    if (restoreZone)
+        engine.lastZoneId = savedZone;
+}
+
+void TembrixProcessor::renderSubBlock (juce::AudioBuffer<float>& buffer, int offset, int n, const juce::MidiBuffer& midi) noexcept
+{
+    readEngineParams();
+    readEffectSettings();
+    engine.takeSnapshot (mailbox);
+    const int channels = buffer.getNumChannels();
+    for (int c = 0; c < channels; ++c)
+        buffer.clear (c, offset, n);
+    if (channels < 1 || n <= 0)
+        return;
+
+    const auto* mainBus = getBus (false, 0);
+    const int m = std::max (1, std::min (mainBus != nullptr ? mainBus->getNumberOfChannels() : 2, channels));
+    float* left = buffer.getWritePointer (0) + offset;
+    float* right = m >= 2 ? buffer.getWritePointer (1) + offset : nullptr;
+
+    // The host's extra outputs that are on and stereo; the voices write straight into them.
+    OutputBuses buses;
+    bool anyBus = false;
+    for (int b = 1, first = std::max (0, mainBus != nullptr ? mainBus->getNumberOfChannels() : 0); b < 16; ++b)
+    {
+        const auto* bus = getBus (false, b);
+        if (bus == nullptr)
+            break;
+        const int count = bus->getNumberOfChannels();
+        if (bus->isEnabled() && count > 1 && first + 1 < channels)
+        {
+            buses.left[(size_t) b] = buffer.getWritePointer (first) + offset;
+            buses.right[(size_t) b] = buffer.getWritePointer (first + 1) + offset;
+            anyBus = true;
+        }
+        first += count;
+    }
+
+    int position = 0;
+    auto renderUpTo = [&] (int end)
+    {
+        while (position < end)
+        {
+            const int c = std::min (EffectsChain::maxChunk, end - position);
+            effects.clearBuses (c);
+            OutputBuses moved;
+            if (anyBus)
+                for (size_t b = 0; b < moved.left.size(); ++b)
+                    if (buses.left[b] != nullptr)
+                    {
+                        moved.left[b] = buses.left[b] + position;
+                        moved.right[b] = buses.right[b] + position;
+                    }
+            engine.render (engineParams, effects.mixLeft.data(), effects.mixRight.data(), c, effects.sends(),
+                           anyBus ? &moved : nullptr, effects.sub.data());
+            effects.runDrive (c, effectSettings.drive, effectSettings.driveType);
+            effects.runEffects (c, renderBeat + position / samplesPerBeat, effectSettings);
+            analysisRing.writeIfEnabled (effects.mixLeft.data(), effects.mixRight.data(), c);
+            if (right != nullptr)
+            {
+                std::copy (effects.mixLeft.begin(), effects.mixLeft.begin() + c, left + position);
+                std::copy (effects.mixRight.begin(), effects.mixRight.begin() + c, right + position);
+            }
+            else
+                for (int i = 0; i < c; ++i)
+                    left[position + i] = (effects.mixLeft[(size_t) i] + effects.mixRight[(size_t) i]) * 0.5f;
+            position += c;
+        }
+    };
+
+    for (const auto meta : midi)
+    {
+        renderUpTo (juce::jlimit (0, n, meta.samplePosition));
+        dispatch (meta.data, meta.numBytes);
+    }
+    renderUpTo (n);
+
+    // The output stage: main pair and every extra output with one gain ramp.
+    const float start = outputGain;
+    outputStage (left, right, n);
+    for (size_t b = 0; b < buses.left.size(); ++b)
+        if (buses.left[b] != nullptr)
+        {
+            outputGain = start;
+            outputStage (buses.left[b], buses.right[b], n);
+        }
+
+    // The preview player's audition joins the main pair after everything else.
+    preview.mixInto (left, right, n);
+
+    const float peakL = juce::FloatVectorOperations::findMaximum (left, n);
+    const float lowL = juce::FloatVectorOperations::findMinimum (left, n);
+    const float magL = std::max (peakL, -lowL);
+    float magR = magL;
+    if (right != nullptr)
+        magR = std::max (juce::FloatVectorOperations::findMaximum (right, n), -juce::FloatVectorOperations::findMinimum (right, n));
+    shell::raiseMax (peakLeft, magL);
+    shell::raiseMax (peakRight, magR);
+    soundingVoices.store (engine.activeVoices(), std::memory_order_relaxed);
+}
+
+void TembrixProcessor::outputStage (float* left, float* right, int n) noexcept
+{
+    const float volume = modulatedValue ("volume");
+    float g = volume > -59.9f ? juce::Decibels::decibelsToGain (volume, -1000.0f) : 0.0f;
+    g *= juce::jlimit (0.0f, 1.0f, modulatedValue ("level"));
+    const float start = outputGain < 0.0f ? g : outputGain;
+    for (int i = 0; i < n; ++i)
+    {
+        const float gain = start + (g - start) * (float) (i + 1) / (float) n;
+        left[i] = juce::jlimit (-1.0f, 1.0f, softClip (gain * left[i]));
+        if (right != nullptr)
+            right[i] = juce::jlimit (-1.0f, 1.0f, softClip (gain * right[i]));
+    }
+    outputGain = g;
+}
+
+void TembrixProcessor::dispatch (const juce::uint8* data, int size) noexcept
+{
+    // Only short messages play; anything longer is not a note or controller.
+    if (size < 1 || size > 3)
+        return;
+    const int kind = data[0] & 0xf0, channel = (data[0] & 0x0f) + 1;
+    const int d1 = size > 1 ? data[1] & 0x7f : 0, d2 = size > 2 ? data[2] & 0x7f : 0;
+    const bool memberChannel = engineParams.mpe && channel != engineParams.mpeManagerChannel;
+    // A controller taken by MIDI learn moves only its parameter.
+    if (kind == 0xb0 && isLearnedController (d1))
+        return;
+
+    if (kind == 0x90 && d2 > 0)
+    {
+        if (keyCatch.load (std::memory_order_relaxed))
+            caughtNote.store (d1, std::memory_order_relaxed);
+        else
+            engine.noteOn (engineParams, d1, (float) d2 * (1.0f / 127.0f), channel);
+    }
+    else if (kind == 0x80 || kind == 0x90)
+        engine.noteOff (engineParams, d1);
+    else if (memberChannel && kind == 0xe0)
+        engine.setChannelBend (channel, d2 * 128 + d1);
+    else if (memberChannel && kind == 0xd0)
+        engine.setChannelPressure (channel, d1);
+    else if (memberChannel && kind == 0xb0 && d1 == 74)
+        engine.setChannelTimbre (channel, d2);
+    else if (kind == 0xb0 && d1 == 1)
+        modWheel.store ((float) d2 / 127.0f, std::memory_order_relaxed);
+    else if (kind == 0xd0)
+        pressure.store ((float) d1 / 127.0f, std::memory_order_relaxed);
+    else if (kind == 0xa0)
+        pressure.store ((float) d2 / 127.0f, std::memory_order_relaxed);
+    else if (kind == 0xe0)
+    {
+        pitchBend = juce::jlimit (-1.0f, 1.0f, (float) (d2 * 128 + d1 - 8192) / 8192.0f);
+        engineParams.bend = modulatedValue ("bendrange") * pitchBend;
+    }
+    else if (kind == 0xb0 && d1 == 64)
+        engine.setSustain (d2 > 63);
+    else if (kind == 0xb0 && (d1 == 120 || d1 == 123))
+        engine.fadeAll();
+}
+
+void TembrixProcessor::clickGuard (juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    auto& g = join;
+    if (g.takeChanged())
+        g.watch = { 0, g.guardDelay, n + g.guardDelay };
+    for (int c = 0; c < std::min (buffer.getNumChannels(), 2); ++c)
+    {
+        float* x = buffer.getWritePointer (c);
+        float k = g.offset[c], l = g.last[c], p = g.prev[c], s = g.slope[c];
+        for (int j = 0; j < n; ++j)
+        {
+            const float e = 2.0f * l - p - (k + x[j]);
+            if ((j == g.watch[0] || j == g.watch[1] || j == g.watch[2]) && std::abs (e) > 2.0f * s + 1.0e-5f)
+                k += e;
+            if (k != 0.0f)
+            {
+                x[j] += k;
+                k *= g.offsetDecay;
+                if (std::abs (k) < 1.0e-7f)
+                    k = 0.0f;
+            }
+            s = std::max (s * g.slopeDecay, std::abs (2.0f * l - p - x[j]));
+            p = l;
+            l = x[j];
+        }
+        g.offset[c] = k, g.last[c] = l, g.prev[c] = p, g.slope[c] = s;
+    }
+    for (auto& w : g.watch)
+        w = (w < 0 || w - n < 0) ? -1 : w - n;
+}
+
+void TembrixProcessor::resetAudio() noexcept
+{
+    engine.allVoicesOff();
+    progressionPlayer.releaseAllNotes (false);
+    // The step player forgets where its rows last sounded when it offers a reset of its own.
+    effects.reset();
+    join.prepare (sampleRate);
+}
+} // namespace qv::sampler
