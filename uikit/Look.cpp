@@ -149,6 +149,18 @@ void Look::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce
                             juce::jmax (0.0f, (float) height - 2.0f), 8.0f, 2.0f);
 }
 
+juce::Button* Look::createFileBrowserGoUpButton()
+{
+    auto* button = new juce::DrawableButton ("up", juce::DrawableButton::ImageOnButtonBackground);
+    juce::Path arrow;
+    arrow.addArrow ({ 50.0f, 100.0f, 50.0f, 0.0f }, 40.0f, 100.0f, 50.0f);
+    juce::DrawablePath image;
+    image.setFill (palette.text);
+    image.setPath (arrow);
+    button->setImages (&image);
+    return button;
+}
+
 void Look::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File&,
                                const juce::String& filename, juce::Image*, const juce::String&,
                                const juce::String&, bool isDirectory, bool selected, int,

@@ -40,6 +40,9 @@ public:
                              const juce::String& filename, juce::Image* icon, const juce::String& size,
                              const juce::String& time, bool isDirectory, bool selected, int index,
                              juce::DirectoryContentsDisplayComponent& list) override;
+    /** The "up" arrow in the palette's text colour: JUCE's own takes its colour from the default
+        look, since the button has no parent yet when it is made (white on the light palette). */
+    juce::Button* createFileBrowserGoUpButton() override;
     // AlertWindow
     juce::Font getAlertWindowTitleFont() override;
     juce::Font getAlertWindowMessageFont() override;

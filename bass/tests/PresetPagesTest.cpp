@@ -332,6 +332,29 @@ TEST (GruntelPresets, PicturesOfThePresetsViewInBothPalettes)
         EXPECT_EQ (page.presetRows().size(), 1u);
         EXPECT_GT (editortest::countNear (folder, { 836, 240, 240, 40 }, sui::makePalette (dark, editortest::bassAccent).text, 40), 30)
             << "the preset box names the loaded preset";
+
+        // The import overlay over the page, opened on a folder of other synthesizers' files.
+        const auto files = scratch ("pictures" + suffix);
+        touch (files.getChildFile ("Bass One.fxp"));
+        touch (files.getChildFile ("Pads/x.fst"));
+        GruntelPanel::lastFmImportFolder() = files.getFullPathName();
+        panel.showImportOverlay();
+        ASSERT_NE (panel.importOverlay, nullptr);
+        // The browser lists on a thread of its own: the picture waits for both entries.
+        auto* listing = dynamic_cast<juce::ListBox*> (panel.importOverlay->browser.getDisplayComponent());
+        ASSERT_NE (listing, nullptr);
+        EXPECT_TRUE (qtest::pumpUntil ([&] { return listing->getModel() != nullptr && listing->getModel()->getNumRows() == 2; }, 10000));
+        const auto overlay = editortest::savePicture (*rig.editor, "presets-import" + suffix);
+        // Its outline is the accent all along the top edge; the browser's "up" arrow is drawn in
+        // the palette's text colour (JUCE's own would be white on the light palette).
+        EXPECT_GT (editortest::countNear (overlay, { 80, 30, 960, 3 }, editortest::bassAccent, 40), 1500);
+        juce::Component* up = nullptr;
+        for (auto* c : panel.importOverlay->browser.getChildren())
+            if (c->getName() == "up")
+                up = c;
+        ASSERT_NE (up, nullptr);
+        const auto upArea = rig.editor->getLocalArea (up, up->getLocalBounds());
+        EXPECT_GT (editortest::countNear (overlay, upArea, sui::makePalette (dark, editortest::bassAccent).text, 30), 20);
     }
 }
 } // namespace qv::bass
