@@ -94,6 +94,17 @@ bool TembrixProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 //==============================================================================
 void TembrixProcessor::setStatus (const juce::String& message)
 {
+    // The status line and its count are the message thread's: a host that restores a state on a
+    // thread of its own has its message shown from there.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        juce::MessageManager::callAsync ([this, stillHere = alive, message]
+        {
+            if (stillHere->load())
+                setStatus (message);
+        });
+        return;
+    }
     std::atomic_store (&status, std::make_shared<const juce::String> (message));
     ++statusCount;
 }

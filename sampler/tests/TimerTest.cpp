@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 namespace qv::sampler
 {
@@ -116,6 +117,23 @@ TEST (TembrixTimer, AFileThatCannotBeReadMarksItsSoundsMissingAndSaysWhy)
     for (const auto& z : p->zones())
         EXPECT_FALSE (z.loading);
     EXPECT_EQ (p->statusText(), "broken.wav is not a sound file we can read");
+}
+
+TEST (TembrixTimer, AStatusFromAnotherThreadIsShownByTheMessageThread)
+{
+    auto p = prepared();
+    const int before = p->statusCount;
+    std::thread host ([&] { p->setStatus ("a sound of the kit is missing: far.wav"); });
+    host.join();
+    EXPECT_EQ (p->statusCount, before) << "nothing changed off the message thread";
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->statusCount == before + 1; }, 20000));
+    EXPECT_EQ (p->statusText(), "a sound of the kit is missing: far.wav");
+
+    // A processor gone before its message arrives is left alone.
+    std::thread late ([&] { p->setStatus ("too late"); });
+    late.join();
+    p.reset();
+    EXPECT_TRUE (qtest::settle (20000));
 }
 
 TEST (TembrixTimer, SyncedSoundsGetTheCopyTheirRatioAsksFor)
