@@ -1,7 +1,8 @@
 // The built Tembrix.vst3 in our headless host with everything on the road running: every effect
 // of the chain, a macro lane, a whole-output LFO route and a per-voice one, chords and drums on a
-// playing transport in blocks of odd sizes. It sounds, stays finite and within the ceiling, and
-// its audio thread allocates, frees and locks nothing.
+// playing transport in blocks of odd sizes, in Melodic mode and in Voice mode (the real-time
+// stretchers). It sounds, stays finite and within the ceiling, and its audio thread allocates,
+// frees and locks nothing.
 
 #include "sampler/tests/HostedSupport.h"
 #include "sampler/processor/TembrixProcessor.h"
@@ -13,11 +14,12 @@ namespace qv::sampler
 {
 namespace
 {
-/** A state with the starter kit, the whole effects chain, a running lane and two routes. */
-juce::MemoryBlock busyState()
+/** A state with the starter kit in a mode, the whole effects chain, a running lane and two routes. */
+juce::MemoryBlock busyState (int mode)
 {
     TembrixProcessor p;
     p.setCurrentProgram (1);
+    p.setKitMode (mode);
     for (const auto& [id, value] : { std::pair { "drive", 0.4f }, { "drivetype", 3.0f }, { "chorus", 0.5f },
                                      { "trem", 0.4f }, { "tremsync", 1.0f }, { "highcut", 9000.0f }, { "lowcut", 60.0f },
                                      { "echo", 0.4f }, { "room", 0.5f }, { "eqlow", 3.0f }, { "eqhigh", -2.0f },
@@ -33,16 +35,16 @@ juce::MemoryBlock busyState()
     p.getStateInformation (component);
     return hosted::hostedState (component);
 }
-} // namespace
 
-TEST (TembrixRoadThroughHost, EveryEffectLaneAndRouteRunsWithoutAllocatingOrLocking)
+/** Plays blocks of odd sizes through the bundle with the busy state in a mode, watched. */
+void playBusy (int mode, int blocks)
 {
     juce::String error;
     auto plugin = host::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Tembrix.vst3"), error,
                                           { 48000.0, 512, true });
     ASSERT_NE (plugin, nullptr) << error;
     plugin->prepare (48000.0, 512);
-    const auto state = busyState();
+    const auto state = busyState (mode);
     plugin->processor().setStateInformation (state.getData(), (int) state.getSize());
     plugin->playHead().set ({ 120.0, 4, 4, 0.0, true }, 48000.0);
     ASSERT_TRUE (hosted::soundsWithin (*plugin, 60, 30000));
@@ -52,7 +54,7 @@ TEST (TembrixRoadThroughHost, EveryEffectLaneAndRouteRunsWithoutAllocatingOrLock
     float loudest = 0.0f;
     bool finite = true;
     const int sizes[] = { 512, 333, 64, 1, 200, 511 };
-    for (int block = 0; block < 400; ++block)
+    for (int block = 0; block < blocks; ++block)
     {
         const int n = sizes[block % 6];
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n);
@@ -87,5 +89,20 @@ TEST (TembrixRoadThroughHost, EveryEffectLaneAndRouteRunsWithoutAllocatingOrLock
     EXPECT_TRUE (finite);
     EXPECT_GT (loudest, 0.05f);
     EXPECT_LE (loudest, 1.0f);
+}
+} // namespace
+
+TEST (TembrixRoadThroughHost, EveryEffectLaneAndRouteRunsWithoutAllocatingOrLocking)
+{
+    // Melodic resamples; Voice mode keeps each sound's length with the real-time stretchers,
+    // which cost several times as much: fewer blocks keep the test short.
+    {
+        SCOPED_TRACE ("melodic");
+        playBusy (1, 400);
+    }
+    {
+        SCOPED_TRACE ("voice");
+        playBusy (2, 120);
+    }
 }
 } // namespace qv::sampler
