@@ -8,6 +8,7 @@
 #include "bass/processor/GruntelPresets.h"
 #include "bass/import/tests/ImportFixtures.h"
 #include "presetbrowser/Messages.h"
+#include "testing/RealtimeChecks.h"
 
 namespace qv::bass
 {
@@ -253,6 +254,8 @@ TEST (GruntelPresets, TheOverlayImportsAnFmBankThroughTheEngine)
                                         fixtures::program ("Wide", fixtures::params16 (0.2f, 0.04f)) },
                                       2);
     ASSERT_TRUE (folder.getChildFile ("Two.fxb").replaceWithData (bytes.data(), bytes.size()));
+    const auto state = fixtures::dx10State(); // an FL Studio state of the FM instrument
+    ASSERT_TRUE (folder.getChildFile ("Patch.fst").replaceWithData (state.data(), state.size()));
     touch (folder.getChildFile ("Broken.fxp")); // gives nothing
 
     panel.setView (GruntelPanel::presets);
@@ -260,7 +263,7 @@ TEST (GruntelPresets, TheOverlayImportsAnFmBankThroughTheEngine)
     ASSERT_NE (panel.importOverlay, nullptr);
     panel.importOverlay->browser.setRoot (folder);
     panel.importOverlay->refreshSummary();
-    EXPECT_EQ (panel.importOverlay->summary.getText(), "2 PRESET FILES IN THIS FOLDER");
+    EXPECT_EQ (panel.importOverlay->summary.getText(), "3 PRESET FILES IN THIS FOLDER");
     panel.importOverlay->importFolder();
 
     // Both programs of the bank are presets of the user's now (in a folder named after the
@@ -269,21 +272,26 @@ TEST (GruntelPresets, TheOverlayImportsAnFmBankThroughTheEngine)
     const auto users = listUserPresets();
     EXPECT_TRUE (users.contains ("Imported/Banks/Two/Deep")) << users.joinIntoString (", ");
     EXPECT_TRUE (users.contains ("Imported/Banks/Two/Wide")) << users.joinIntoString (", ");
-    EXPECT_EQ (rig.processor->getPresetName(), "Imported/Banks/Two/Deep");
+    int fromBanks = 0;
+    for (const auto& u : users)
+        fromBanks += u.startsWith ("Imported/Banks/") ? 1 : 0;
+    EXPECT_EQ (fromBanks, 3) << users.joinIntoString (", ") << ": the FL Studio state is a preset too";
+    EXPECT_TRUE (users.contains ("Imported/Banks/Patch")) << users.joinIntoString (", ");
+    EXPECT_EQ (rig.processor->getPresetName(), "Imported/Banks/Patch") << "the first one the engine made plays";
     EXPECT_TRUE (panel.presetLibrary.isUserPreset());
-    EXPECT_TRUE (panel.presetPage.statusText.startsWith ("imported 2 presets, now playing Deep; "))
+    EXPECT_TRUE (panel.presetPage.statusText.startsWith ("imported 3 presets, now playing Patch; "))
         << panel.presetPage.statusText;
     EXPECT_EQ (panel.presetPage.selectedGroup, "u:Imported");
-    EXPECT_EQ (panel.presetPill.title, "Deep");
+    EXPECT_EQ (panel.presetPill.title, "Patch");
     EXPECT_EQ (GruntelPanel::lastFmImportFolder(), folder.getFullPathName());
     EXPECT_TRUE (qtest::pumpUntil ([&] { return panel.importOverlay == nullptr; }, 10000));
 
     // The list shows the imported folder's presets and the loaded one is the current row.
-    panel.presetPage.selectGroup ("u:Imported/Banks/Two");
+    panel.presetPage.selectGroup ("u:Imported/Banks");
     const auto& rows = panel.presetPage.presetRows();
-    const int current = presetbrowser::currentRowIndex (rows, "Imported/Banks/Two/Deep", true);
+    const int current = presetbrowser::currentRowIndex (rows, "Imported/Banks/Patch", true);
     ASSERT_GE (current, 0);
-    EXPECT_EQ (rows[(size_t) current].name, "Deep");
+    EXPECT_EQ (rows[(size_t) current].name, "Patch");
 }
 
 TEST (GruntelPresets, DeletingPickedRowsAsksInTheBasssWords)
@@ -296,6 +304,23 @@ TEST (GruntelPresets, DeletingPickedRowsAsksInTheBasssWords)
                "Move \"Dub/One\" to the Trash? 1 factory one stays.");
     EXPECT_EQ (presetbrowser::deletePickedQuestion (traits, { "One", "Two" }, 0), "Move 2 presets to the Trash: One, Two?");
     EXPECT_EQ (traits.words.factoryOnly, "factory presets can't be deleted: only yours");
+}
+
+TEST (GruntelPresets, SettledTicksOfTheOpenPresetsViewAllocateNothing)
+{
+    Rig rig;
+    ASSERT_TRUE (rig.processor->savePreset ("Dub/One"));
+    rig.panel().presetLibrary.setUserPreset (true);
+    rig.panel().setView (GruntelPanel::presets);
+    rig.playAndTick (20);
+    host::rt::Counts total;
+    for (int t = 0; t < 30; ++t)
+    {
+        gtest::play (*rig.processor, 1600.0 / gtest::rate, {}, 1600);
+        total += host::rt::watch (nullptr, false, [&] { rig.panel().timerCallback(); }).counts;
+    }
+    EXPECT_EQ (total.allocations, 0u) << "last size " << total.lastAllocationSize;
+    EXPECT_TRUE (rig.panel().presetPage.isOpen());
 }
 
 TEST (GruntelPresets, PicturesOfThePresetsViewInBothPalettes)
