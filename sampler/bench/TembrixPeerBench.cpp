@@ -1,9 +1,10 @@
 // Tembrix against a peer, the same sound with the same notes, side by side in one run: a looped
 // four-second stereo sample at 48 kHz, held on N keys from one to N semitones above its root (so
 // every voice reads through the windowed sinc), in blocks of 128 and 512.
-// - TembrixNotes/N/chain: the processor as a host runs it, chain 0 with every effect at its off
-//   value, chain 1 with drive, chorus, tremolo, cuts, echo, room, EQ, band compressor and
-//   sample-rate reduction all working. The sampler sounds at most 32 voices at once (its "Voices"
+// - TembrixNotes/N/block/chain/voice: the processor as a host runs it, chain 0 with every effect
+//   at its off value, chain 1 with drive, chorus, tremolo, cuts, echo, room, EQ, band compressor
+//   and sample-rate reduction all working; voice 1 plays the kit in Voice mode, where each voice
+//   keeps the sound's length through a real-time stretcher (1 and 8 notes). The sampler sounds at most 32 voices at once (its "Voices"
 //   parameter tops out there), so N = 64 plays 32 and the rest fade; "voices" says how many sound.
 // - TembrixVoices64Sinc (VoiceBench.cpp): the voice render alone with all 64 voices of the engine.
 // - PeerSamplv1Notes/N: Debian's samplv1 (LV2) with the same sample file put in through its state,
@@ -87,7 +88,9 @@ void TembrixNotes (benchmark::State& state)
     const int notes = (int) state.range (0);
     const int block = (int) state.range (1);
     const bool chain = state.range (2) != 0;
+    const int mode = state.range (3) != 0 ? 2 : 1;
     TembrixProcessor p;
+    p.setKitMode (mode);
     Zone z;
     z.sample = benchSample();
     z.root = rootKey;
@@ -199,6 +202,8 @@ void PeerSamplv1Notes (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (TembrixNotes)->ArgsProduct ({ { 32, 64 }, { 128, 512 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (TembrixNotes)->ArgsProduct ({ { 32, 64 }, { 128, 512 }, { 0, 1 }, { 0 } })->Unit (benchmark::kMillisecond);
+// Voice mode: each voice keeps the sound's length through a real-time stretcher.
+BENCHMARK (TembrixNotes)->Args ({ 1, 512, 0, 1 })->Args ({ 8, 512, 0, 1 })->Unit (benchmark::kMillisecond);
 BENCHMARK (PeerSamplv1Notes)->ArgsProduct ({ { 32, 64 }, { 128, 512 } })->Unit (benchmark::kMillisecond);
 } // namespace qv::sampler
