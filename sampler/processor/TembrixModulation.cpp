@@ -8,6 +8,8 @@
 
 #include "sampler/processor/TembrixProcessor.h"
 
+#include "sampler/processor/TembrixMoves.h"
+
 #include <cmath>
 
 namespace qv::sampler
@@ -25,6 +27,7 @@ mod::Policy TembrixProcessor::modulationPolicy()
     p.laneOffsetLimit = ModOffsets::capacity;
     p.macroFolder = [] { return mod::MacroFiles::documentsFolder ("Tembrix Macros"); };
     p.macroExtension = ".tbmacros";
+    p.moves = &fxMoves();
     p.routeSources = 5;
     p.isRouteTarget = mod::namedTargets (
         { "cutoff", "reso", "tune", "volume", "drive", "lofi", "rate", "fenv", "fdecay", "echo", "room",

@@ -447,6 +447,31 @@ TEST (TembrixRoad, AMacroLaneMovesItsLinksOnTheHostsSixteenths)
     }
 }
 
+TEST (TembrixRoad, TheGateMoveCutsTheSoundEverySixteenth)
+{
+    auto p = toneKit();
+    auto& model = p->modulation();
+    ASSERT_EQ (model.moveCount(), 5);
+    EXPECT_EQ (model.moveName (0), "Filter Sweep");
+    EXPECT_EQ (model.moveName (4), "Reverse Swell");
+    ASSERT_TRUE (model.applyMove (1));
+    EXPECT_EQ (model.macroName (0), "GATE");
+    EXPECT_TRUE (model.hasLink (0, "level"));
+
+    Transport t;
+    t.playing = true;
+    const auto out = playWith (*p, t, 1.5, { on (0.0, 60) });
+    const int step = (int) (rate * 0.25 * 60.0 / t.bpm);
+    for (int s = 2; s < 10; ++s)
+    {
+        const double level = rmsOf (out.left, s * step + 200, (s + 1) * step - 64);
+        if (s % 2 == 0)
+            EXPECT_GT (level, 0.02) << "step " << s << " sounds";
+        else
+            EXPECT_LT (level, 1e-4) << "step " << s << " is cut";
+    }
+}
+
 TEST (TembrixRoad, AnLfoRouteMovesItsTargetAtTheLfosRate)
 {
     // The same route acts on the whole output (free LFO) or per voice (retriggered LFO).
