@@ -495,7 +495,7 @@ juce::String TembrixProcessor::undoLabel()
     lines.add (hw::valuesToText (editGuard.baseline));
     lines.add (kitVersionPrefix + juce::String (kitVersions.numberOf (kitAsText(), kitVersion)));
     lines.add (kitName);
-    lines.add ({}); // the modulation routes' line: the sampler has none yet
+    lines.add (modModel.lfoRoutesToText());
     lines.add (stepPlayer.stateXml());
     lines.add (kitVersionPrefix + juce::String (kitVersions.numberOf (kitBase, baseVersion)));
     return lines.joinIntoString ("\n");
@@ -537,6 +537,9 @@ void TembrixProcessor::undoRestore (const juce::String& label)
 
     if (lines[4].isNotEmpty())
         kitName = lines[4];
+
+    if (lines[5] != modModel.lfoRoutesToText())
+        modModel.lfoRoutesFromText (lines[5]);
 
     if (lines[6] != stepPlayer.stateXml())
     {

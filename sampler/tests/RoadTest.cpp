@@ -5,6 +5,7 @@
 
 #include "sampler/tests/TembrixTestSupport.h"
 #include "testing/Measure.h"
+#include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -621,6 +622,22 @@ TEST (TembrixRoad, RepeatRisingThroughAHalfStrikesTheHeldKeysAgainOnce)
     const auto again = look();
     EXPECT_EQ (again.sounding, 16);
     EXPECT_GT (again.newest, struck.newest);
+}
+
+TEST (TembrixRoad, ARouteMadeInOneEditIsOneUndoStep)
+{
+    TembrixProcessor p;
+    p.history.clear();
+    {
+        const undo::EditScope edit (&p.history);
+        ASSERT_TRUE (p.modulation().addLfoRoute (0, "cutoff", 0.5f));
+    }
+    ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.history.canUndo(); }, 20000));
+    p.history.undo();
+    EXPECT_EQ (p.modulation().lfoRoutesToText(), "");
+    EXPECT_FALSE (p.history.canUndo());
+    p.history.redo();
+    EXPECT_EQ (p.modulation().lfoRoutesToText(), "0|cutoff|0.5000");
 }
 
 TEST (TembrixRoad, MacrosAndRoutesTravelInTheHostState)
