@@ -624,6 +624,18 @@ TEST (TembrixRoad, RepeatRisingThroughAHalfStrikesTheHeldKeysAgainOnce)
     EXPECT_GT (again.newest, struck.newest);
 }
 
+TEST (TembrixRoad, AProgramsValuesWinOverTheLinksOfTheSoundBeforeIt)
+{
+    TembrixProcessor p;
+    p.setCurrentProgram (1);
+    ASSERT_TRUE (p.modulation().toggleMacroLink (0, "cutoff"));
+    p.setPlain ("macro1", 1.0f); // the link moves the cutoff away from where the program put it
+    p.setCurrentProgram (3);     // "Pluck": cutoff 1400 Hz, the macros back at 0
+    auto* cutoff = p.parameters.getParameter ("cutoff");
+    EXPECT_NEAR (cutoff->convertFrom0to1 (cutoff->getValue()), 1400.0f, 1.0f);
+    EXPECT_FALSE (p.modulation().hasLink (0, "cutoff"));
+}
+
 TEST (TembrixRoad, ARouteMadeInOneEditIsOneUndoStep)
 {
     TembrixProcessor p;
