@@ -225,8 +225,8 @@ public:
     /** Hands FM and 3-osc files and folders to the engine's import and reports what came in. */
     void importFmPresets (const juce::StringArray& items);
     void showImportOverlay();
-    /** Deletes the import overlay from a posted message (never inside its own callbacks). */
-    void closeImportOverlayLater();
+    /** Deletes that import overlay from a posted message (never inside its own callbacks). */
+    void closeImportOverlayLater (const ImportOverlay* which);
     /** The engine's import of other synthesizers' presets (GruntelProcessor::importPresets):
         how many came in, the first one's relative name and the notes on what did not. */
     std::function<ImportResult (const juce::Array<juce::File>&)> importFm;

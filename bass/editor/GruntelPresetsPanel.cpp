@@ -168,28 +168,30 @@ void GruntelPanel::showImportOverlay()
     importOverlay = std::make_unique<ImportOverlay> (start);
     importOverlay->setLookAndFeel (&look);
     juce::Component::SafePointer<GruntelPanel> safe (this);
-    importOverlay->onCancel = [safe] {
+    auto* shown = importOverlay.get();
+    importOverlay->onCancel = [safe, shown] {
         if (safe != nullptr)
-            safe->closeImportOverlayLater();
+            safe->closeImportOverlayLater (shown);
     };
-    importOverlay->onImport = [safe] (const juce::Array<juce::File>& files) {
+    importOverlay->onImport = [safe, shown] (const juce::Array<juce::File>& files) {
         if (safe == nullptr)
             return;
         juce::StringArray paths;
         for (const auto& f : files)
             paths.add (f.getFullPathName());
         safe->importFmPresets (paths);
-        safe->closeImportOverlayLater();
+        safe->closeImportOverlayLater (shown);
     };
     addAndMakeVisible (*importOverlay);
     resized();
 }
 
-void GruntelPanel::closeImportOverlayLater()
+void GruntelPanel::closeImportOverlayLater (const ImportOverlay* which)
 {
+    // Only the overlay that asked goes: one opened again meanwhile stays.
     juce::Component::SafePointer<GruntelPanel> safe (this);
-    juce::MessageManager::callAsync ([safe] {
-        if (safe != nullptr && safe->importOverlay != nullptr)
+    juce::MessageManager::callAsync ([safe, which] {
+        if (safe != nullptr && safe->importOverlay != nullptr && safe->importOverlay.get() == which)
         {
             safe->importOverlay.reset();
             safe->repaint();

@@ -242,6 +242,15 @@ TEST (GruntelPresets, TheImportZoneOpensTheOverlayWhichClosesItselfLater)
     panel.importOverlay->cancelButton.triggerClick();
     EXPECT_TRUE (qtest::pumpUntil ([&] { return panel.importOverlay == nullptr; }, 10000));
     EXPECT_EQ (call->calls, 1);
+
+    // Opened again before the last one's close arrives: the new one stays.
+    panel.showImportOverlay();
+    panel.importOverlay->importFolder();
+    panel.showImportOverlay();
+    auto* again = panel.importOverlay.get();
+    ASSERT_TRUE (qtest::settle (10000));
+    EXPECT_EQ (panel.importOverlay.get(), again);
+    EXPECT_NE (again, nullptr);
 }
 
 TEST (GruntelPresets, TheOverlayImportsAnFmBankThroughTheEngine)
