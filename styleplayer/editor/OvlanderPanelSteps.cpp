@@ -4,6 +4,7 @@
 // export.
 
 #include "styleplayer/editor/OvlanderPanel.h"
+#include "styleplayer/processor/OvlanderProgressions.h"
 
 #include "chords/Naming.h"
 #include "chords/Voicing.h"
@@ -716,15 +717,7 @@ juce::String OvlanderPanel::writeProgressionDragFile()
     return file.getFullPathName();
 }
 
-juce::String OvlanderPanel::ovprogLine (const chords::prog::Progression& p)
-{
-    const auto orDash = [] (const juce::String& s) { return s.isEmpty() ? juce::String ("-") : s; };
-    auto style = p.style;
-    if (style.isEmpty() && p.genre != "Yours")
-        style = p.genre;
-    return juce::StringArray { "yours", p.name, chords::prog::stepsToText (p.steps), orDash (style), orDash (p.source), orDash (p.folder) }
-        .joinIntoString ("\t");
-}
+juce::String OvlanderPanel::ovprogLine (const chords::prog::Progression& p) { return proglib::ovprogLine (p); }
 
 juce::File OvlanderPanel::exportProgressions (const std::vector<chords::prog::Progression>& list, const juce::String& baseName)
 {
