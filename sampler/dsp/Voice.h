@@ -209,6 +209,10 @@ struct SamplerVoice
         const float* levelData[2] {};
         int levelCount = 0, level = 0;
         double scale = 1.0, scaledIncrement = 1.0;
+        // The windowed sinc's phases for this increment (null: the cubic read), each row
+        // kernelTaps weights long, the first of them kernelHalf - 1 frames before the position.
+        const float* kernel = nullptr;
+        int kernelTaps = 0, kernelHalf = 0;
 
         float attackStep = 1.0f, decayCoef = 0.0f, sustain = 1.0f, releaseCoef = 0.0f, filterDecayCoef = 0.0f;
         int filterType = 0;

@@ -11,6 +11,14 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <vector>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #include <emmintrin.h>
+ #define QV_SINC_SSE 1
+#else
+ #define QV_SINC_SSE 0
+#endif
 
 // The seldom-used stages of a frame are kept out of line (see shapeFrame).
 #if defined(_MSC_VER)
@@ -61,11 +69,164 @@ struct SincTable
 
 const SincTable sincTable;
 
+// The sinc read's kernels, ready per phase. A kernel's cutoff follows the increment on the chosen
+// copy (1 up to 4), so the increments are taken in bands, each with the kernel of its highest
+// increment: a 24th of an octave up to 2 (a cutoff at most 3 % below the increment's own),
+// a quarter octave above, where only the last copy is read. Each band holds its kernel at
+// `phases` + 1 fractional positions, every row normalised to unity gain and padded with zeros to
+// a multiple of 8 taps; the read blends two neighbouring rows, so a tap costs a multiply-add per
+// channel on contiguous floats and nothing is computed per tap but that.
+struct SincBank
+{
+    static constexpr int phases = 256;
+    static constexpr int bandsPerOctave = 24, upperBands = 4;
+    static constexpr int bandCount = 1 + bandsPerOctave + upperBands;
+
+    struct Band
+    {
+        size_t offset = 0;
+        int taps = 0, half = 0;
+    };
+    std::array<Band, bandCount> bands {};
+    std::vector<float> weights;
+
+    static double incrementOf (int band) noexcept
+    {
+        return band <= bandsPerOctave ? std::exp2 ((double) band / bandsPerOctave)
+                                      : 2.0 * std::exp2 ((double) (band - bandsPerOctave) / upperBands);
+    }
+
+    static int bandFor (double scaledIncrement) noexcept
+    {
+        const double octaves = std::log2 (juce::jlimit (1.0, 4.0, scaledIncrement));
+        if (octaves <= 1.0e-9)
+            return 0;
+        if (octaves <= 1.0 + 1.0e-9)
+            return juce::jlimit (1, bandsPerOctave, (int) std::ceil (octaves * bandsPerOctave - 1.0e-6));
+        return juce::jlimit (bandsPerOctave + 1, bandCount - 1,
+                             bandsPerOctave + (int) std::ceil ((octaves - 1.0) * upperBands - 1.0e-6));
+    }
+
+    SincBank()
+    {
+        size_t total = 0;
+        for (int b = 0; b < bandCount; ++b)
+        {
+            // Below the Nyquist frequency of the copy by the increment, so that what the
+            // transposition pushes past the output's Nyquist frequency is filtered out rather
+            // than folded back.
+            const double a = 0.92 / incrementOf (b);
+            auto& band = bands[(size_t) b];
+            band.half = (int) std::ceil (12.0 / a);
+            band.taps = (2 * band.half + 7) / 8 * 8;
+            band.offset = total;
+            total += (size_t) band.taps * (phases + 1);
+        }
+        weights.assign (total, 0.0f);
+        for (int b = 0; b < bandCount; ++b)
+        {
+            const auto& band = bands[(size_t) b];
+            const double a = 0.92 / incrementOf (b);
+            for (int r = 0; r <= phases; ++r)
+            {
+                float* row = weights.data() + band.offset + (size_t) r * (size_t) band.taps;
+                const double frac = (double) r / phases;
+                double sum = 0.0;
+                for (int i = 0; i < 2 * band.half; ++i)
+                {
+                    row[i] = sincKernel ((i + 1 - band.half - frac) * a);
+                    sum += row[i];
+                }
+                for (int i = 0; i < 2 * band.half; ++i)
+                    row[i] = (float) (row[i] / sum);
+            }
+        }
+    }
+};
+
+const SincBank& sincBank()
+{
+    static const SincBank bank;
+    return bank;
+}
+
+// Built with the library, before any audio thread asks for it.
+[[maybe_unused]] const SincBank& sincBankAtStart = sincBank();
+
 
 inline float follow (float y, float s, float rise, float fall) noexcept
 {
     return y + (s - y) * (s > y ? rise : fall);
 }
+
+// The sinc read's inner loops: the taps' weights blended between two phase rows, times the data,
+// over a tap count that is a multiple of 8.
+#if QV_SINC_SSE
+inline float sumOf (__m128 v) noexcept
+{
+    const __m128 pairs = _mm_add_ps (v, _mm_movehl_ps (v, v));
+    return _mm_cvtss_f32 (_mm_add_ss (pairs, _mm_shuffle_ps (pairs, pairs, 1)));
+}
+
+inline void dotBlended (const float* w0, const float* w1, float blend, const float* l, const float* r, int taps,
+                        float& left, float& right) noexcept
+{
+    const __m128 g = _mm_set1_ps (blend);
+    __m128 l0 = _mm_setzero_ps(), l1 = l0, r0 = l0, r1 = l0;
+    for (int i = 0; i < taps; i += 8)
+    {
+        const __m128 a0 = _mm_loadu_ps (w0 + i), a1 = _mm_loadu_ps (w0 + i + 4);
+        const __m128 wa = _mm_add_ps (a0, _mm_mul_ps (g, _mm_sub_ps (_mm_loadu_ps (w1 + i), a0)));
+        const __m128 wb = _mm_add_ps (a1, _mm_mul_ps (g, _mm_sub_ps (_mm_loadu_ps (w1 + i + 4), a1)));
+        l0 = _mm_add_ps (l0, _mm_mul_ps (wa, _mm_loadu_ps (l + i)));
+        l1 = _mm_add_ps (l1, _mm_mul_ps (wb, _mm_loadu_ps (l + i + 4)));
+        r0 = _mm_add_ps (r0, _mm_mul_ps (wa, _mm_loadu_ps (r + i)));
+        r1 = _mm_add_ps (r1, _mm_mul_ps (wb, _mm_loadu_ps (r + i + 4)));
+    }
+    left = sumOf (_mm_add_ps (l0, l1));
+    right = sumOf (_mm_add_ps (r0, r1));
+}
+
+inline float dotBlended (const float* w0, const float* w1, float blend, const float* x, int taps) noexcept
+{
+    const __m128 g = _mm_set1_ps (blend);
+    __m128 s0 = _mm_setzero_ps(), s1 = s0;
+    for (int i = 0; i < taps; i += 8)
+    {
+        const __m128 a0 = _mm_loadu_ps (w0 + i), a1 = _mm_loadu_ps (w0 + i + 4);
+        const __m128 wa = _mm_add_ps (a0, _mm_mul_ps (g, _mm_sub_ps (_mm_loadu_ps (w1 + i), a0)));
+        const __m128 wb = _mm_add_ps (a1, _mm_mul_ps (g, _mm_sub_ps (_mm_loadu_ps (w1 + i + 4), a1)));
+        s0 = _mm_add_ps (s0, _mm_mul_ps (wa, _mm_loadu_ps (x + i)));
+        s1 = _mm_add_ps (s1, _mm_mul_ps (wb, _mm_loadu_ps (x + i + 4)));
+    }
+    return sumOf (_mm_add_ps (s0, s1));
+}
+#else
+// Four lanes summed apart, which compilers map onto one vector register each.
+inline void dotBlended (const float* w0, const float* w1, float blend, const float* l, const float* r, int taps,
+                        float& left, float& right) noexcept
+{
+    float sl[4] {}, sr[4] {};
+    for (int i = 0; i < taps; i += 4)
+        for (int j = 0; j < 4; ++j)
+        {
+            const float w = w0[i + j] + blend * (w1[i + j] - w0[i + j]);
+            sl[j] += w * l[i + j];
+            sr[j] += w * r[i + j];
+        }
+    left = (sl[0] + sl[1]) + (sl[2] + sl[3]);
+    right = (sr[0] + sr[1]) + (sr[2] + sr[3]);
+}
+
+inline float dotBlended (const float* w0, const float* w1, float blend, const float* x, int taps) noexcept
+{
+    float s[4] {};
+    for (int i = 0; i < taps; i += 4)
+        for (int j = 0; j < 4; ++j)
+            s[j] += (w0[i + j] + blend * (w1[i + j] - w0[i + j])) * x[i + j];
+    return (s[0] + s[1]) + (s[2] + s[3]);
+}
+#endif
 } // namespace
 
 float cubicAt (const float* data, int count, double position) noexcept
@@ -109,6 +270,16 @@ void SamplerVoice::chooseLevel (double increment) noexcept
     call.level = increment >= 1.999999999 ? std::min ((int) std::floor (std::log2 (increment) + 1e-9), copies) : 0;
     call.scale = std::ldexp (1.0, -call.level);
     call.scaledIncrement = call.scale * increment;
+    if (call.level == 0 && call.scaledIncrement <= 1.0)
+        call.kernel = nullptr;
+    else
+    {
+        const auto& bank = sincBank();
+        const auto& band = bank.bands[(size_t) SincBank::bandFor (call.scaledIncrement)];
+        call.kernel = bank.weights.data() + band.offset;
+        call.kernelTaps = band.taps;
+        call.kernelHalf = band.half;
+    }
     if (call.level == 0)
     {
         call.levelData[0] = call.level0[0];
@@ -124,65 +295,46 @@ void SamplerVoice::chooseLevel (double increment) noexcept
 
 void SamplerVoice::interpolate (double x, float& left, float& right) const noexcept
 {
-    if (call.level == 0 && call.scaledIncrement <= 1.0)
-    {
-        left = cubicAt (call.levelData[0], call.levelCount, x);
-        right = call.levelData[1] == call.levelData[0] ? left : cubicAt (call.levelData[1], call.levelCount, x);
-        return;
-    }
-    // Below the Nyquist frequency of the copy by the increment, so that what the transposition
-    // pushes past the output's Nyquist frequency is filtered out rather than folded back.
-    const double a = 0.92 / juce::jlimit (1.0, 4.0, call.scaledIncrement);
-    const double c = x * call.scale;
-    const double base = std::floor (c);
-    const double frac = c - base;
-    const int half = (int) std::ceil (12.0 / a);
-    const int b = (int) base;
     const float* l = call.levelData[0];
     const float* r = call.levelData[1];
-    const int last = call.levelCount - 1;
-    // The kernel's table position moves by a fixed step from tap to tap.
-    const float step = (float) (a * SincTable::stepsPerUnit);
-    float at = (float) ((1 - half - frac) * a * SincTable::stepsPerUnit);
-    float sumL = 0.0f, sumR = 0.0f, sumW = 0.0f;
-    const int first = b + 1 - half;
-    const int taps = 2 * half;
-    auto weight = [] (float tablePosition) noexcept
+    if (call.kernel == nullptr)
     {
-        const float u = std::abs (tablePosition);
-        const int j = (int) u;
-        return sincTable.values[j] + (u - (float) j) * (sincTable.values[j + 1] - sincTable.values[j]);
-    };
+        left = cubicAt (l, call.levelCount, x);
+        right = r == l ? left : cubicAt (r, call.levelCount, x);
+        return;
+    }
+    const int taps = call.kernelTaps;
+    const double c = x * call.scale;
+    const double base = std::floor (c);
+    const double phase = (c - base) * SincBank::phases;
+    const int row = (int) phase;
+    const float blend = (float) (phase - row);
+    const float* w0 = call.kernel + (size_t) row * (size_t) taps;
+    const float* w1 = w0 + taps;
+    const int first = (int) base + 1 - call.kernelHalf;
+    const int last = call.levelCount - 1;
+
     if (first >= 0 && first + taps - 1 <= last)
     {
         const float* lp = l + first;
         const float* rp = r + first;
-        for (int i = 0; i < taps; ++i, at += step)
-        {
-            const float w = weight (at);
-            sumL += w * lp[i];
-            sumR += w * rp[i];
-            sumW += w;
-        }
-    }
-    else
-    {
-        for (int i = 0; i < taps; ++i, at += step)
-        {
-            const float w = weight (at);
-            const int k = juce::jlimit (0, last, first + i);
-            sumL += w * l[k];
-            sumR += w * r[k];
-            sumW += w;
-        }
-    }
-    if (sumW <= 1.0e-6)
-    {
-        left = right = 0.0f;
+        if (r == l)
+            left = right = dotBlended (w0, w1, blend, lp, taps);
+        else
+            dotBlended (w0, w1, blend, lp, rp, taps, left, right);
         return;
     }
-    left = sumL / sumW;
-    right = sumR / sumW;
+    // Near the ends of the data the outermost frames stand for those beyond.
+    float sumL = 0.0f, sumR = 0.0f;
+    for (int i = 0; i < taps; ++i)
+    {
+        const float w = w0[i] + blend * (w1[i] - w0[i]);
+        const int k = juce::jlimit (0, last, first + i);
+        sumL += w * l[k];
+        sumR += w * r[k];
+    }
+    left = sumL;
+    right = sumR;
 }
 
 bool SamplerVoice::readFrame (double increment, float& left, float& right) noexcept
