@@ -14,10 +14,16 @@
 #include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
- #include <emmintrin.h>
+ #include <immintrin.h>
  #define QV_SINC_SSE 1
 #else
  #define QV_SINC_SSE 0
+#endif
+// Eight-lane loops compiled beside the baseline ones and taken when the processor has them.
+#if QV_SINC_SSE && (defined(__GNUC__) || defined(__clang__)) && ! defined(__AVX2__)
+ #define QV_SINC_AVX 1
+#else
+ #define QV_SINC_AVX 0
 #endif
 
 // The seldom-used stages of a frame are kept out of line (see shapeFrame).
@@ -201,6 +207,46 @@ inline float dotBlended (const float* w0, const float* w1, float blend, const fl
     }
     return sumOf (_mm_add_ps (s0, s1));
 }
+
+ #if QV_SINC_AVX
+// The same on eight lanes with fused multiply-adds, where the processor has them.
+__attribute__ ((target ("avx2,fma"))) inline float sumOf8 (__m256 v) noexcept
+{
+    return sumOf (_mm_add_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1)));
+}
+
+__attribute__ ((target ("avx2,fma"))) void dotBlendedWide (const float* w0, const float* w1, float blend, const float* l,
+                                                          const float* r, int taps, float& left, float& right) noexcept
+{
+    const __m256 g = _mm256_set1_ps (blend);
+    __m256 sl = _mm256_setzero_ps(), sr = sl;
+    for (int i = 0; i < taps; i += 8)
+    {
+        const __m256 a = _mm256_loadu_ps (w0 + i);
+        const __m256 w = _mm256_fmadd_ps (g, _mm256_sub_ps (_mm256_loadu_ps (w1 + i), a), a);
+        sl = _mm256_fmadd_ps (w, _mm256_loadu_ps (l + i), sl);
+        sr = _mm256_fmadd_ps (w, _mm256_loadu_ps (r + i), sr);
+    }
+    left = sumOf8 (sl);
+    right = sumOf8 (sr);
+}
+
+__attribute__ ((target ("avx2,fma"))) float dotBlendedWide (const float* w0, const float* w1, float blend, const float* x,
+                                                           int taps) noexcept
+{
+    const __m256 g = _mm256_set1_ps (blend);
+    __m256 s0 = _mm256_setzero_ps();
+    for (int i = 0; i < taps; i += 8)
+    {
+        const __m256 a = _mm256_loadu_ps (w0 + i);
+        const __m256 w = _mm256_fmadd_ps (g, _mm256_sub_ps (_mm256_loadu_ps (w1 + i), a), a);
+        s0 = _mm256_fmadd_ps (w, _mm256_loadu_ps (x + i), s0);
+    }
+    return sumOf8 (s0);
+}
+
+const bool wideVectors = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+ #endif
 #else
 // Four lanes summed apart, which compilers map onto one vector register each.
 inline void dotBlended (const float* w0, const float* w1, float blend, const float* l, const float* r, int taps,
@@ -318,6 +364,16 @@ void SamplerVoice::interpolate (double x, float& left, float& right) const noexc
     {
         const float* lp = l + first;
         const float* rp = r + first;
+#if QV_SINC_AVX
+        if (wideVectors)
+        {
+            if (r == l)
+                left = right = dotBlendedWide (w0, w1, blend, lp, taps);
+            else
+                dotBlendedWide (w0, w1, blend, lp, rp, taps, left, right);
+            return;
+        }
+#endif
         if (r == l)
             left = right = dotBlended (w0, w1, blend, lp, taps);
         else
