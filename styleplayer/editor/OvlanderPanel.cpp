@@ -3,6 +3,7 @@
 // page are in the other OvlanderPanel*.cpp files.
 
 #include "styleplayer/editor/OvlanderPanel.h"
+#include "styleplayer/processor/OvlanderProgressions.h"
 
 #include "framework/mod/Model.h"
 #include "framework/params/Parameters.h"
@@ -576,8 +577,8 @@ void OvlanderPanel::wireActions()
     mpeButton.onClick = [this] { flipParam ("mpe"); };
     gridButton.onClick = [this] { showGridMenu(); };
     lengthButton.onClick = [this] { showLengthMenu(); };
-    // MIDI import and the progression picker belong to the library's progression half, which
-    // this window does not have yet: their buttons stay without an action and out of the layout.
+    // The library page's own progression controls belong to its progression half, which the
+    // shared page does not have: they stay out of the layout.
     libraryPlayButton.onClick = [this] {
         auto& preview = processor.chordPlayer.uiPlay;
         preview.store (! preview.load());
@@ -613,22 +614,9 @@ void OvlanderPanel::wireActions()
         processor.saveUserProgressions();
         refreshCurrentProgression();
     };
-    progMenuButton.onClick = [this] (const juce::MouseEvent&) {
-        juce::PopupMenu menu;
-        menu.addItem (1, "export this progression (.ovprog)");
-        showPopupMenu (menu, &progMenuButton, [this] (int r) {
-            if (r != 1)
-                return;
-            const auto file = exportProgressions ({ processor.currentProgression() }, processor.currentProgression().name);
-            if (! file.existsAsFile())
-            {
-                showStatus ("progressions", "couldn't write the progression file", 6000);
-                return;
-            }
-            showStatus ("progressions", "exported to " + file.getFileName(), 6000);
-            platform::revealToUser (file);
-        });
-    };
+    progMenuButton.onClick = [this] (const juce::MouseEvent&) { showProgressionMenu(); };
+    progBar.onPick = [this] { showProgressionPicker(); };
+    importButton.onClick = [this] { chooseMidiImport(); };
 
     resetButton.onClick = [this] {
         const auto name = processor.getPresetName();
@@ -744,12 +732,13 @@ void OvlanderPanel::showStatus (const juce::String& title, const juce::String& t
     repaint (hintArea);
 }
 
-bool OvlanderPanel::isInterestedInFileDrag (const juce::StringArray& files) { return library.wantsFiles (files); }
-
-void OvlanderPanel::filesDropped (const juce::StringArray& files, int, int)
+bool OvlanderPanel::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    const int n = library.importDropped (files);
-    if (n == 0)
-        showStatus ("presets", "nothing in it to import", 3000);
+    for (const auto& f : files)
+        if (proglib::isMidiFile (juce::File (f)) || f.endsWithIgnoreCase (".ovprog"))
+            return true;
+    return library.wantsFiles (files);
 }
+
+void OvlanderPanel::filesDropped (const juce::StringArray& files, int, int) { importFiles (files); }
 } // namespace qv::styleplayer

@@ -62,6 +62,43 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
+    /** A "prog:" drag leaving the window: its progressions as MIDI files the host copies. */
+    bool shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details,
+                                               juce::StringArray& files, bool& canMoveFiles) override;
+
+    //==============================================================================
+    // The progression library (OvlanderPanelLibrary.cpp). Menus, prompts and the chooser answer
+    // later through a safe pointer and do nothing once the panel has gone.
+    void showProgressionPicker();
+    void showProgressionMenu();
+    void applyProgressionPick (int id, const std::vector<chords::prog::Progression>& list);
+    void selectProgression (const chords::prog::Progression& p);
+    bool canSaveCaught() const;
+    bool canSaveTake() const;
+    void askSaveCaught();
+    void saveCaughtProgression (const juce::String& typed);
+    void askSaveTake();
+    void saveTakeProgression (const std::vector<chords::prog::Step>& steps, const juce::String& typed);
+    void renameProgression (const juce::String& oldName);
+    /** Every user progression of the name, once its copy is in the Trash; false when none went. */
+    bool deleteUserProgressions (const juce::String& name);
+    void deleteCurrentProgression();
+    void chooseMidiImport();
+    /** Progression files, MIDI files (and folders of them) and preset files: the count taken in. */
+    int importFiles (const juce::StringArray& paths);
+    /** One file asks for its name; several are kept under their file names. Files that gave chords. */
+    int importMidiFiles (const juce::StringArray& files);
+    bool importMidiFile (const juce::File& file, const juce::String& name);
+    /** Keeps the steps as a "midi" progression; the name it was stored under (empty: none). */
+    juce::String saveMidiProgression (const std::vector<chords::prog::Step>& steps, const juce::String& typed);
+    /** The progression's MIDI file in the key, numbered past the paths in taken; written or not,
+        the file it should be (empty when its name would leave the folder). */
+    juce::File writeProgressionMidiFile (const chords::prog::Progression& p, const juce::StringArray& taken = {});
+    /** Saves the library; a failure is shown in the hint box. */
+    bool saveLibrary();
+    void askName (const juce::String& title, const juce::String& message, const juce::String& button,
+                  const juce::String& initial, std::function<void (OvlanderPanel&, const juce::String&)> onOk);
+    std::unique_ptr<juce::FileChooser> fileChooser;
 
     //==============================================================================
     // Pages and actions.

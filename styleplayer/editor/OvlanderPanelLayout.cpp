@@ -393,6 +393,7 @@ void OvlanderPanel::layoutProgressionsPage()
     playOnKeysButton.setBounds (300, 588, 172, 30);
     importButton.setBounds (480, 588, 96, 30);
     playOnKeysButton.setVisible (true);
+    importButton.setVisible (true);
     refreshProgEditorLabels();
 }
 

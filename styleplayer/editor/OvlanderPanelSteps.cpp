@@ -699,19 +699,13 @@ juce::String OvlanderPanel::writeProgressionDragFile()
     const auto& p = processor.currentProgression();
     if (chordCount (p.steps) == 0)
         return {};
-    const auto folder = tempRoot.getChildFile ("Ovlander chords");
-    folder.createDirectory();
-    auto name = juce::File::createLegalFileName (p.name.replace ("/", " over ")).trim();
-    if (name.removeCharacters (".").isEmpty())
-        name = "Ovlander progression";
-    const auto file = folder.getChildFile (name + ".mid");
-    if (! file.isAChildOf (folder))
-        return {};
-    const auto problem = processor.writeProgressionMidiFile (p, file);
-    if (problem.isNotEmpty() || ! file.existsAsFile())
+    const auto file = writeProgressionMidiFile (p);
+    if (! file.existsAsFile())
     {
-        file.deleteFile();
-        showStatus ("progressions", problem.isNotEmpty() ? problem : juce::String ("couldn't write the midi file to drag"), 6000);
+        // Half a file, or none, is never handed to the host.
+        if (file != juce::File())
+            file.deleteFile();
+        showStatus ("progressions", "couldn't write the midi file to drag", 6000);
         return {};
     }
     return file.getFullPathName();

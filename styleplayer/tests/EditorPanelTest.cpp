@@ -562,7 +562,7 @@ TEST (OvlanderPanel, TheProgressionDragsOutAsAMidiFileInTheKey)
     const juce::File file (path);
     ASSERT_TRUE (file.existsAsFile()) << path;
     EXPECT_TRUE (file.isAChildOf (panel.tempRoot.getChildFile ("Ovlander chords")));
-    EXPECT_EQ (file.getFileName(), "Drag over Test.mid");
+    EXPECT_EQ (file.getFileName(), "Drag over Test in D.mid");
     juce::MidiFile midi;
     juce::FileInputStream in (file);
     ASSERT_TRUE (midi.readFrom (in));

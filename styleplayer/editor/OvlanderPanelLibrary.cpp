@@ -1,0 +1,420 @@
+// The progression library as the window offers it: the picker under the progression bar and the
+// progression menu, saving caught chords and takes, renaming and deleting (a copy kept in the
+// Trash first), MIDI files imported from the chooser or a drop, and progressions dragged out as
+// MIDI files. The edits themselves are proglib's; every one ends with the library saved.
+
+#include "styleplayer/editor/OvlanderPanel.h"
+#include "styleplayer/processor/OvlanderProgressions.h"
+
+#include "chords/Library.h"
+#include "platform/Folders.h"
+#include "platform/Shell.h"
+
+namespace qv::styleplayer
+{
+namespace
+{
+using chords::prog::Progression;
+
+constexpr int saveCaughtId = 5000, deleteId = 5001, saveTakeId = 5002, importId = 5003, favouriteId = 6001,
+              renameId = 6002, exportId = 7000;
+
+juce::String quoted (const juce::String& s) { return "\"" + s + "\""; }
+} // namespace
+
+//==============================================================================
+void OvlanderPanel::askName (const juce::String& title, const juce::String& message, const juce::String& button,
+                             const juce::String& initial, std::function<void (OvlanderPanel&, const juce::String&)> onOk)
+{
+    presetbrowser::PromptRequest request;
+    request.title = title;
+    request.message = message;
+    request.button = button;
+    request.cancel = "Cancel";
+    request.initialName = initial;
+    request.nameField = true;
+    juce::Component::SafePointer<OvlanderPanel> safe (this);
+    prompt.ask (request, [safe, onOk = std::move (onOk)] (const juce::String& typed) {
+        if (safe != nullptr)
+            onOk (*safe, typed);
+    });
+}
+
+bool OvlanderPanel::saveLibrary()
+{
+    if (processor.saveUserProgressions())
+        return true;
+    showStatus ("progressions", processor.libraryProblem.isNotEmpty() ? processor.libraryProblem
+                                                                       : juce::String ("couldn't save the progressions."),
+                7000);
+    return false;
+}
+
+void OvlanderPanel::selectProgression (const Progression& p)
+{
+    processor.setProgression (p);
+    refreshCurrentProgression();
+    refreshProgEditorLabels();
+    repaint();
+}
+
+bool OvlanderPanel::canSaveCaught() const { return ! processor.chordPlayer.catchList.caught.empty(); }
+
+bool OvlanderPanel::canSaveTake() const
+{
+    return ! processor.chordPlayer.take.notes.empty() && ! processor.chordPlayer.recording.load();
+}
+
+//==============================================================================
+void OvlanderPanel::showProgressionPicker()
+{
+    const auto all = processor.allProgressions();
+    const auto& current = processor.currentProgression();
+    juce::PopupMenu menu;
+    for (const auto& genre : chords::prog::genreNames())
+    {
+        juce::PopupMenu sub;
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].genre == genre)
+                sub.addItem ((int) i + 1, all[i].name, true, all[i].genre == current.genre && all[i].name == current.name);
+        menu.addSubMenu (genre, sub, true);
+    }
+    menu.addSeparator();
+    juce::PopupMenu favourites;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (proglib::isFavourite (processor.library, all[i]))
+            favourites.addItem ((int) i + 1, all[i].genre + ": " + all[i].name);
+    menu.addSubMenu ("Favourites", favourites, favourites.getNumItems() > 0);
+    juce::PopupMenu yours;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].genre == "Yours")
+            yours.addItem ((int) i + 1, all[i].name);
+    if (yours.getNumItems() > 0)
+        yours.addSeparator();
+    yours.addItem (saveCaughtId, "save the caught chords as a progression...", canSaveCaught());
+    yours.addItem (saveTakeId, "save the take as a progression...", canSaveTake());
+    yours.addItem (importId, "import a MIDI file...");
+    if (current.genre == "Yours")
+        yours.addItem (deleteId, "delete " + quoted (current.name));
+    menu.addSubMenu ("Yours", yours, true);
+    showPopupMenu (menu, &progBar, [this, all] (int result) { applyProgressionPick (result, all); });
+}
+
+void OvlanderPanel::showProgressionMenu()
+{
+    const auto all = processor.allProgressions();
+    const auto current = processor.currentProgression();
+    juce::PopupMenu menu;
+    menu.addSectionHeader (current.name);
+    menu.addItem (saveCaughtId, "save the caught chords as a progression...", canSaveCaught());
+    menu.addItem (saveTakeId, "save the take as a progression...", canSaveTake());
+    menu.addItem (importId, "import a MIDI file...");
+    menu.addSeparator();
+    menu.addItem (favouriteId, proglib::isFavourite (processor.library, current) ? "take it out of favourites" : "add it to favourites");
+    menu.addItem (exportId, "export this progression (.ovprog)");
+    if (current.genre == "Yours")
+    {
+        menu.addSeparator();
+        menu.addItem (renameId, "rename " + quoted (current.name) + "...");
+        menu.addItem (deleteId, "delete " + quoted (current.name));
+    }
+    showPopupMenu (menu, &progMenuButton, [this, all, current] (int result) {
+        if (result == favouriteId)
+        {
+            if (progBar.onFavourite)
+                progBar.onFavourite();
+        }
+        else if (result == renameId)
+        {
+            renameProgression (current.name);
+        }
+        else if (result == exportId)
+        {
+            const auto file = exportProgressions ({ current }, current.name);
+            if (! file.existsAsFile())
+            {
+                showStatus ("progressions", "couldn't write the progression file", 6000);
+                return;
+            }
+            showStatus ("progressions", "exported to " + file.getFileName(), 6000);
+            platform::revealToUser (file);
+        }
+        else
+        {
+            applyProgressionPick (result, all);
+        }
+    });
+}
+
+void OvlanderPanel::applyProgressionPick (int id, const std::vector<Progression>& list)
+{
+    if (id <= 0)
+        return;
+    if (id <= (int) list.size())
+    {
+        selectProgression (list[(size_t) id - 1]);
+        return;
+    }
+    if (id == saveCaughtId)
+        askSaveCaught();
+    else if (id == saveTakeId)
+        askSaveTake();
+    else if (id == importId)
+        chooseMidiImport();
+    else if (id == deleteId)
+        deleteCurrentProgression();
+}
+
+//==============================================================================
+void OvlanderPanel::askSaveCaught()
+{
+    askName ("Save progression", "Name it. The chords you caught, in order (up to seven)", "Save", "My Progression",
+             [] (OvlanderPanel& panel, const juce::String& typed) { panel.saveCaughtProgression (typed); });
+}
+
+void OvlanderPanel::saveCaughtProgression (const juce::String& typed)
+{
+    const auto name = proglib::progressionName (typed);
+    if (name.isEmpty() || processor.chordPlayer.catchList.caught.empty())
+        return;
+    const auto p = proglib::caughtProgression (name, processor.chordPlayer.catchList.caught,
+                                               proglib::keyOffset (paramValue ("chordkey"), paramValue ("transpose")));
+    processor.library.userProgressions.push_back (p);
+    saveLibrary();
+    selectProgression (p);
+}
+
+void OvlanderPanel::askSaveTake()
+{
+    if (! canSaveTake())
+        return;
+    int found = 0;
+    // The steps are taken now: a later take or key change does not alter what the dialog saves.
+    auto steps = chords::prog::groupTimedNotes (processor.quantizedTakeNotes(),
+                                                proglib::keyOffset (paramValue ("chordkey"), paramValue ("transpose")), &found);
+    askName ("Save the take", "Name it. " + proglib::takeDescription (found), "Save", "My Take",
+             [steps] (OvlanderPanel& panel, const juce::String& typed) { panel.saveTakeProgression (steps, typed); });
+}
+
+void OvlanderPanel::saveTakeProgression (const std::vector<chords::prog::Step>& steps, const juce::String& typed)
+{
+    const auto name = proglib::progressionName (typed);
+    if (name.isEmpty() || steps.empty())
+        return;
+    const auto p = proglib::takeProgression (name, steps);
+    processor.library.userProgressions.push_back (p);
+    saveLibrary();
+    selectProgression (p);
+}
+
+void OvlanderPanel::renameProgression (const juce::String& oldName)
+{
+    askName ("Rename", "A new name for it", "Rename", oldName, [oldName] (OvlanderPanel& panel, const juce::String& typed) {
+        const auto name = proglib::progressionName (typed);
+        if (name.isEmpty() || name == oldName)
+            return;
+        proglib::renameAll (panel.processor.library.userProgressions, oldName, name);
+        auto current = panel.processor.currentProgression();
+        if (current.genre == "Yours" && current.name == oldName)
+        {
+            current.name = name;
+            panel.selectProgression (current);
+        }
+        panel.saveLibrary();
+        panel.refreshCurrentProgression();
+    });
+}
+
+bool OvlanderPanel::deleteUserProgressions (const juce::String& name)
+{
+    auto kept = processor.library.userProgressions;
+    const auto gone = proglib::removeNamed (kept, name);
+    if (gone.empty())
+        return false;
+    // Nothing the user deletes is destroyed: the copy reaches the Trash before the list loses it.
+    const auto problem = proglib::keepInTrash (gone, tempRoot.getChildFile ("Ovlander deleted"), juce::Time::getCurrentTime());
+    if (problem.isNotEmpty())
+    {
+        showStatus ("progressions", problem, 7000);
+        return false;
+    }
+    processor.library.userProgressions = std::move (kept);
+    saveLibrary();
+    const auto& current = processor.currentProgression();
+    if (current.genre == "Yours" && current.name == name)
+    {
+        if (auditioning)
+            setAuditioning (false);
+        selectProgression (chords::prog::factoryLibrary().front());
+    }
+    showStatus ("progressions", "deleted " + name + ": a copy is in the trash", 6000);
+    return true;
+}
+
+void OvlanderPanel::deleteCurrentProgression()
+{
+    const auto current = processor.currentProgression();
+    if (current.genre == "Yours")
+        deleteUserProgressions (current.name);
+}
+
+//==============================================================================
+void OvlanderPanel::chooseMidiImport()
+{
+    auto start = platform::musicFolder();
+    fileChooser = std::make_unique<juce::FileChooser> ("Import MIDI files of chords (or a folder of them)",
+                                                       platform::isUsableFolder (start) ? start : juce::File(),
+                                                       "*.mid;*.midi;*.ovprog");
+    const int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                      | juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::canSelectMultipleItems;
+    juce::Component::SafePointer<OvlanderPanel> safe (this);
+    fileChooser->launchAsync (flags, [safe] (const juce::FileChooser& fc) {
+        if (safe == nullptr)
+            return;
+        juce::StringArray paths;
+        for (const auto& f : fc.getResults())
+            paths.add (f.getFullPathName());
+        safe->importFiles (paths);
+    });
+}
+
+int OvlanderPanel::importFiles (const juce::StringArray& paths)
+{
+    int count = 0;
+    juce::StringArray others;
+    for (const auto& path : paths)
+    {
+        const juce::File f (path);
+        if (juce::File::isAbsolutePath (path) && f.existsAsFile() && f.hasFileExtension ("ovprog"))
+        {
+            juce::String problem;
+            const int added = processor.library.importFrom (f, &problem);
+            if (problem.isNotEmpty())
+                showStatus ("progressions", problem, 7000);
+            else
+                processor.rememberLibrary();
+            count += added;
+        }
+        else
+        {
+            others.add (path);
+        }
+    }
+    const auto midi = proglib::collectMidiFiles (others);
+    if (! midi.isEmpty())
+        count += importMidiFiles (midi);
+    // Folders went to the MIDI import when they held MIDI files; the preset import takes the rest.
+    juce::StringArray presetPaths;
+    for (const auto& path : others)
+        if (! proglib::isMidiFile (juce::File (path)) && (midi.isEmpty() || ! juce::File (path).isDirectory()))
+            presetPaths.add (path);
+    if (library.wantsFiles (presetPaths))
+        count += library.importDropped (presetPaths);
+    if (count == 0 && midi.isEmpty())
+        showStatus ("presets", "nothing to import there (presets, progressions or MIDI files)", 5000);
+    refreshCurrentProgression();
+    return count;
+}
+
+int OvlanderPanel::importMidiFiles (const juce::StringArray& files)
+{
+    if (files.isEmpty())
+        return 0;
+    if (files.size() == 1)
+        return importMidiFile (juce::File (files[0]), {}) ? 1 : 0;
+    int count = 0;
+    for (const auto& path : files)
+    {
+        const juce::File f (path);
+        if (importMidiFile (f, proglib::nameFromFile (f)))
+            ++count;
+    }
+    showStatus ("progressions", proglib::importReport (count, files.size(), {}), 7000);
+    return count;
+}
+
+bool OvlanderPanel::importMidiFile (const juce::File& file, const juce::String& name)
+{
+    const int key = juce::jlimit (0, 11, intParam ("chordkey"));
+    auto read = proglib::readMidiChords (file, key);
+    if (! library.isOpen() && page != "PROGRESSIONS")
+    {
+        pageBeforeProgressions = page;
+        showPage ("progressions");
+    }
+    if (read.steps.empty())
+    {
+        showStatus (statusTitle, "no chords in " + file.getFileName() + ": is it a MIDI file with notes?", 7000);
+        return false;
+    }
+    if (name.isNotEmpty())
+    {
+        saveMidiProgression (read.steps, name);
+        return true;
+    }
+    askName ("Import MIDI", "Name it. " + proglib::importDescription (read.found, key), "Save", proglib::nameFromFile (file),
+             [steps = read.steps] (OvlanderPanel& panel, const juce::String& typed) { panel.saveMidiProgression (steps, typed); });
+    return true;
+}
+
+juce::String OvlanderPanel::saveMidiProgression (const std::vector<chords::prog::Step>& steps, const juce::String& typed)
+{
+    const auto typedName = proglib::progressionName (typed);
+    if (typedName.isEmpty() || steps.empty())
+        return {};
+    // A progression of the same name stays: the import takes the next free name beside it.
+    const auto name = proglib::freeName (processor.library.userProgressions, typedName, 0);
+    if (name.isEmpty())
+        return {};
+    Progression p;
+    p.genre = "Yours";
+    p.name = name;
+    p.steps = steps;
+    p.source = "midi";
+    processor.library.userProgressions.push_back (p);
+    saveLibrary();
+    selectProgression (p);
+    if (name != typedName)
+        showStatus ("progressions", "saved as " + name + ": " + typedName + " is taken", 6000);
+    return name;
+}
+
+//==============================================================================
+juce::File OvlanderPanel::writeProgressionMidiFile (const Progression& p, const juce::StringArray& taken)
+{
+    const auto folder = tempRoot.getChildFile ("Ovlander chords");
+    folder.createDirectory();
+    const auto k = proglib::keyOffset (paramValue ("chordkey"), paramValue ("transpose"));
+    const auto file = proglib::midiFileFor (folder, proglib::midiFileBaseName (p.name, k), taken);
+    if (! file.isAChildOf (folder))
+        return {};
+    const auto problem = processor.writeProgressionMidiFile (p, file);
+    if (problem.isNotEmpty())
+        showStatus ("progressions", problem, 6000);
+    return file;
+}
+
+bool OvlanderPanel::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details,
+                                                          juce::StringArray& files, bool& canMoveFiles)
+{
+    const auto description = details.description.toString();
+    if (! description.startsWith ("prog:"))
+        return false;
+    const auto all = processor.allProgressions();
+    juce::StringArray parts;
+    parts.addTokens (description.fromFirstOccurrenceOf (":", false, false), ",", {});
+    for (const auto& part : parts)
+    {
+        if (part.trim().isEmpty() || ! part.trim().containsOnly ("0123456789"))
+            continue;
+        const int index = part.trim().getIntValue();
+        if (index < 0 || index >= (int) all.size())
+            continue;
+        const auto file = writeProgressionMidiFile (all[(size_t) index], files);
+        if (file.existsAsFile())
+            files.add (file.getFullPathName());
+    }
+    canMoveFiles = false;
+    return ! files.isEmpty();
+}
+} // namespace qv::styleplayer

@@ -1,0 +1,289 @@
+// The progression library through the window: MIDI files (built here) imported by one with a
+// name prompt and by many under their file names, never replacing a progression of the same
+// name; the picker and the progression menu; caught chords saved; a delete that keeps a copy in
+// the Trash; and progressions dragged out as MIDI files that never share a name.
+
+#include "EditorTestSupport.h"
+
+#include "chords/Library.h"
+#include "platform/Trash.h"
+#include "styleplayer/processor/OvlanderPresetFiles.h"
+#include "styleplayer/processor/OvlanderProgressions.h"
+
+namespace qv::styleplayer
+{
+namespace
+{
+using editortest::Rig;
+
+void writeChords (const juce::File& f, int count, int channel = 1)
+{
+    juce::MidiMessageSequence seq;
+    for (int i = 0; i < count; ++i)
+        for (int n : { 60, 64, 67 })
+        {
+            seq.addEvent (juce::MidiMessage::noteOn (channel, n + i % 5, (juce::uint8) 100), i * 4.0 * 960.0);
+            seq.addEvent (juce::MidiMessage::noteOff (channel, n + i % 5), (i + 1) * 4.0 * 960.0 - 1.0);
+        }
+    seq.sort();
+    seq.updateMatchedPairs();
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (960);
+    file.addTrack (seq);
+    f.getParentDirectory().createDirectory();
+    juce::FileOutputStream out (f);
+    out.setPosition (0);
+    out.truncate();
+    ASSERT_TRUE (file.writeTo (out));
+}
+
+/** Presses the open prompt's button, with the name typed when one is given, and waits for the
+    posted answer to have run. */
+void answer (OvlanderPanel& panel, const juce::String& typed = {}, bool typeIt = false)
+{
+    ASSERT_TRUE (panel.prompt.isOpen());
+    if (typeIt)
+        panel.prompt.current()->nameField.setText (typed);
+    panel.prompt.press (true);
+    ASSERT_TRUE (qtest::settle (10000));
+}
+
+juce::StringArray userNames (const OvlanderProcessor& p)
+{
+    juce::StringArray names;
+    for (const auto& prog : p.library.userProgressions)
+        names.add (prog.name);
+    return names;
+}
+
+class OvlanderLibraryWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        presetsFolder().deleteRecursively();
+        files = qtest::testHome().getChildFile ("library window files");
+        files.deleteRecursively();
+        ASSERT_TRUE (files.createDirectory().wasOk());
+    }
+    void TearDown() override
+    {
+        presetsFolder().deleteRecursively();
+        files.deleteRecursively();
+        platform::trashFolder().deleteRecursively();
+    }
+    juce::File files;
+};
+} // namespace
+
+TEST_F (OvlanderLibraryWindow, OneMidiFileIsNamedInAPromptAndASecondOfTheNameIsKeptBesideIt)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    panel.showPage ("sound");
+    struct Case
+    {
+        int chords;
+        juce::String message, stored;
+        size_t steps;
+    };
+    const Case cases[] = {
+        { 4, "Name it. 4 chords, lengths to the nearest beat. Saved in C", "Four Chords", 4 },
+        { 70, "Name it. It has 70 chords: the first 64 are kept", "Four Chords 2", 64 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto f = files.getChildFile ("Four Chords.mid");
+        writeChords (f, c.chords);
+        EXPECT_EQ (panel.importFiles ({ f.getFullPathName() }), 1);
+        EXPECT_EQ (panel.page, "PROGRESSIONS") << "the import shows where it lands";
+        ASSERT_TRUE (panel.prompt.isOpen());
+        auto* box = panel.prompt.current();
+        EXPECT_EQ (box->request.title, "Import MIDI");
+        EXPECT_EQ (box->request.message, c.message);
+        EXPECT_EQ (box->nameField.getText(), "Four Chords");
+        answer (panel);
+        const auto& current = rig.processor->currentProgression();
+        EXPECT_EQ (current.name, c.stored);
+        EXPECT_EQ (current.source, "midi");
+        EXPECT_EQ (current.steps.size(), c.steps);
+    }
+    // Both are in the file a second instance reads.
+    OvlanderProcessor other;
+    EXPECT_EQ (userNames (other).joinIntoString ("|"), "Four Chords|Four Chords 2");
+
+    // A blank name keeps nothing; a drum file says why nothing came.
+    const auto f = files.getChildFile ("Four Chords.mid");
+    panel.importFiles ({ f.getFullPathName() });
+    answer (panel, "   ", true);
+    EXPECT_EQ (rig.processor->library.userProgressions.size(), 2u);
+    const auto drums = files.getChildFile ("drums.mid");
+    writeChords (drums, 4, 10);
+    EXPECT_EQ (panel.importFiles ({ drums.getFullPathName() }), 0);
+    EXPECT_FALSE (panel.prompt.isOpen());
+    EXPECT_EQ (panel.statusText, "no chords in drums.mid: is it a MIDI file with notes?");
+}
+
+TEST_F (OvlanderLibraryWindow, ADroppedFolderImportsItsFilesUnderTheirNames)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    const auto folder = files.getChildFile ("Demos");
+    for (int i = 0; i < 10; ++i)
+        writeChords (folder.getChildFile ("song " + juce::String (i) + ".mid"), 3, i < 2 ? 10 : 1);
+    ASSERT_TRUE (panel.isInterestedInFileDrag ({ folder.getFullPathName() }));
+    panel.filesDropped ({ folder.getFullPathName() }, 10, 10);
+    EXPECT_FALSE (panel.prompt.isOpen());
+    EXPECT_EQ (panel.statusText, "8 of 10 MIDI files imported into your MIDI folder (some had no chords)");
+    EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "song 2|song 3|song 4|song 5|song 6|song 7|song 8|song 9");
+    EXPECT_EQ (rig.processor->currentProgression().name, "song 9") << "the last one imported is current";
+}
+
+TEST_F (OvlanderLibraryWindow, ThePickerListsTheGenresFavouritesAndYours)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    chords::prog::Progression mine;
+    mine.genre = "Yours";
+    mine.name = "Mine";
+    mine.steps = chords::prog::stepsFromText ("4:0,4,7");
+    rig.processor->library.userProgressions.push_back (mine);
+
+    panel.progBar.onPick();
+    ASSERT_EQ (rig.lastMenuTarget, &panel.progBar);
+    juce::StringArray subMenus;
+    bool favouritesEnabled = true, caughtEnabled = true;
+    for (juce::PopupMenu::MenuItemIterator it (rig.lastMenu); it.next();)
+        if (it.getItem().subMenu != nullptr)
+        {
+            subMenus.add (it.getItem().text);
+            if (it.getItem().text == "Favourites")
+                favouritesEnabled = it.getItem().isEnabled;
+        }
+    for (juce::PopupMenu::MenuItemIterator it (rig.lastMenu, true); it.next();)
+        if (it.getItem().itemID == 5000)
+            caughtEnabled = it.getItem().isEnabled;
+    EXPECT_EQ (subMenus.size(), 15);
+    EXPECT_EQ (subMenus[0], "Pop");
+    EXPECT_EQ (subMenus[12], "Old Skool");
+    EXPECT_FALSE (favouritesEnabled);
+    EXPECT_FALSE (caughtEnabled) << "nothing caught yet";
+
+    // Picking the user's one makes it current; the picker then offers to delete it.
+    const auto all = rig.processor->allProgressions();
+    EXPECT_EQ (editortest::itemText (rig.lastMenu, (int) all.size()), "Mine");
+    rig.answerMenu ((int) all.size());
+    EXPECT_EQ (panel.progBar.title, "Mine");
+    panel.progBar.onPick();
+    EXPECT_EQ (editortest::itemText (rig.lastMenu, 5001), "delete \"Mine\"");
+
+    // The progression menu's favourite item fills the picker's favourites.
+    panel.progMenuButton.onClick (editortest::mouseAt (panel.progMenuButton, { 5, 5 }));
+    EXPECT_EQ (editortest::itemText (rig.lastMenu, 6001), "add it to favourites");
+    EXPECT_EQ (editortest::itemText (rig.lastMenu, 6002), "rename \"Mine\"...");
+    rig.answerMenu (6001);
+    EXPECT_TRUE (panel.progBar.favourite);
+    panel.progBar.onPick();
+    bool foundFavourite = false;
+    for (juce::PopupMenu::MenuItemIterator it (rig.lastMenu); it.next();)
+        if (it.getItem().text == "Favourites")
+            foundFavourite = it.getItem().isEnabled && editortest::itemText (*it.getItem().subMenu, (int) all.size()) == "Yours: Mine";
+    EXPECT_TRUE (foundFavourite);
+}
+
+TEST_F (OvlanderLibraryWindow, CaughtChordsAreSavedAndADeleteKeepsACopyInTheTrash)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    rig.set ("chordkey", 2.0f);
+    rig.set ("transpose", 12.0f);
+    rig.processor->chordPlayer.catchList.caught = { { 62, 66, 69 }, { 67, 71, 74 }, { 69, 73, 76 } };
+    for (int round = 0; round < 2; ++round)
+    {
+        panel.applyProgressionPick (5000, rig.processor->allProgressions());
+        ASSERT_TRUE (panel.prompt.isOpen());
+        EXPECT_EQ (panel.prompt.current()->request.title, "Save progression");
+        answer (panel, "  Caught  ", true);
+    }
+    EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "Caught|Caught") << "a save never replaces";
+    const auto& current = rig.processor->currentProgression();
+    EXPECT_EQ (current.source, "caught");
+    ASSERT_EQ (current.steps.size(), 3u);
+    EXPECT_EQ (current.steps[1].notes, (std::vector<int> { 5, 9, 12 }));
+
+    // Delete both of that name: the copy reaches the Trash, the first factory one is current.
+    panel.applyProgressionPick (5001, rig.processor->allProgressions());
+    EXPECT_TRUE (rig.processor->library.userProgressions.empty());
+    EXPECT_EQ (rig.processor->currentProgression().name, chords::prog::factoryLibrary().front().name);
+    const auto trashed = platform::trashFolder().getChildFile ("files").findChildFiles (juce::File::findFiles, false,
+                                                                                        "Deleted progressions *.ovprog");
+    ASSERT_EQ (trashed.size(), 1);
+    // Both lines are kept (a reader takes the first of a name, so the lines are counted here).
+    juce::StringArray lines;
+    lines.addLines (trashed[0].loadFileAsString());
+    lines.removeEmptyStrings();
+    ASSERT_EQ (lines.size(), 2);
+    for (const auto& line : lines)
+        EXPECT_TRUE (line.startsWith ("yours\tCaught\t4:0,4,7;4:5,9,12;4:7,11,14\t-\tcaught")) << line;
+
+    // Where no copy can be kept, nothing is deleted.
+    chords::prog::Progression kept;
+    kept.genre = "Yours";
+    kept.name = "Kept";
+    kept.steps = chords::prog::stepsFromText ("4:0,4,7");
+    rig.processor->library.userProgressions.push_back (kept);
+    panel.selectProgression (kept);
+    ASSERT_TRUE (panel.tempRoot.getChildFile ("Ovlander deleted").deleteRecursively());
+    ASSERT_TRUE (panel.tempRoot.getChildFile ("Ovlander deleted").replaceWithText ("in the way"));
+    panel.applyProgressionPick (5001, rig.processor->allProgressions());
+    EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "Kept");
+    EXPECT_TRUE (panel.statusText.contains ("nothing was deleted")) << panel.statusText;
+    panel.tempRoot.getChildFile ("Ovlander deleted").deleteFile();
+}
+
+TEST_F (OvlanderLibraryWindow, ProgressionsDragOutAsMidiFilesThatNeverShareAName)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    rig.set ("chordkey", 0.0f);
+    rig.set ("transpose", 11.0f); // one semitone down: B
+    chords::prog::Progression twin;
+    twin.genre = "Yours";
+    twin.name = "Twin/Chords";
+    twin.steps = chords::prog::stepsFromText ("4:0,4,7;4:5,9,12");
+    rig.processor->library.userProgressions = { twin, twin };
+    const int first = (int) chords::prog::factoryLibrary().size();
+
+    struct Case
+    {
+        juce::String description;
+        juce::StringArray names;
+    };
+    const Case cases[] = {
+        { "prog:" + juce::String (first) + ", ," + juce::String (first + 1) + ",x,99999,-1",
+          { "Twin over Chords in B.mid", "Twin over Chords in B 2.mid" } },
+        { "preset:0,1", {} },
+    };
+    juce::Label source;
+    for (const auto& c : cases)
+    {
+        juce::StringArray paths;
+        bool canMove = true;
+        const juce::DragAndDropTarget::SourceDetails details (c.description, &source, {});
+        EXPECT_EQ (panel.shouldDropFilesWhenDraggedExternally (details, paths, canMove), ! c.names.isEmpty());
+        juce::StringArray names;
+        for (const auto& p : paths)
+        {
+            const juce::File f (p);
+            names.add (f.getFileName());
+            juce::FileInputStream in (f);
+            juce::MidiFile midi;
+            EXPECT_TRUE (midi.readFrom (in)) << p;
+            EXPECT_TRUE (f.isAChildOf (panel.tempRoot.getChildFile ("Ovlander chords")));
+        }
+        EXPECT_EQ (names, c.names) << c.description;
+        if (! c.names.isEmpty())
+            EXPECT_FALSE (canMove);
+    }
+}
+} // namespace qv::styleplayer
