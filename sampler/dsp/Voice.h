@@ -198,6 +198,7 @@ struct SamplerVoice
     struct Call
     {
         int frames = 0;                // N
+        double playheadScale = 1.0;    // 1 / N
         double regionStart = 0.0;      // S
         double regionEnd = 0.0;        // E
         double length = 8.0;           // L

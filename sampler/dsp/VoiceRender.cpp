@@ -437,11 +437,11 @@ bool SamplerVoice::readFrame (double increment, float& left, float& right) noexc
             right = (1.0f - h) * right + h * orr;
         }
     }
-    playhead = (float) (absolute / std::max (1, call.frames));
+    playhead = (float) (absolute * call.playheadScale);
 
     float g = 1.0f;
-    if (call.fadeIn > 0.0)
-        g = (float) std::min ((age + 1.0) / call.fadeIn, 1.0);
+    if (age + 1.0 < call.fadeIn)
+        g = (float) ((age + 1.0) / call.fadeIn);
     if (! call.loops && ! call.freezes && call.fadeOut > 0.0)
         g *= (float) juce::jlimit (0.0, 1.0, (L - position) / std::max (increment, 1e-6) / call.fadeOut);
     left *= g;

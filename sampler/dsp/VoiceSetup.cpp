@@ -92,6 +92,7 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     const auto& s = *v.sample;
     k.rate = sampleRate;
     k.frames = s.getNumFrames();
+    k.playheadScale = 1.0 / std::max (1, k.frames);
     k.level0[0] = s.audio.getReadPointer (0);
     k.level0[1] = s.audio.getReadPointer (std::min (1, s.getNumChannels() - 1));
     k.left = left;
