@@ -138,8 +138,14 @@ void PresetPage::rebuildRows()
 {
     Listing listing { presets::listUserPresets (traits.store), presets::listFolders (traits.store) };
     folders = buildFolderRows (traits, listing);
-    rows = filterRows (traits, collectPresetRows (traits, listing.userPresets), selectedGroup, search.getText(),
-                       { library.hasLastEdit(), library.lastEditName() });
+    if (otherRows.folderRows)
+        for (auto& row : otherRows.folderRows())
+            folders.push_back (std::move (row));
+    if (showsOtherRows() && otherRows.rows)
+        rows = otherRows.rows (selectedGroup, search.getText());
+    else
+        rows = filterRows (traits, collectPresetRows (traits, listing.userPresets), selectedGroup, search.getText(),
+                           { library.hasLastEdit(), library.lastEditName() });
     list.updateContent();
     list.repaint();
     if (open)

@@ -102,6 +102,23 @@ public:
     void tick();
 
     //==============================================================================
+    // A product's own kind of rows beside its presets (the chord/style player's progressions):
+    // folder rows after the preset folders, and the list's rows while a group of its prefix is
+    // selected; their clicks, menus and drags go to the product. Unset, the page is presets only.
+    struct OtherRows
+    {
+        juce::String keyPrefix;
+        std::function<std::vector<FolderRow>()> folderRows;
+        std::function<std::vector<PresetRef> (const juce::String& group, const juce::String& search)> rows;
+        std::function<bool (const PresetRef&)> isCurrent;
+        std::function<void (const PresetRef&, bool doubleClick)> clicked;
+        std::function<void (const PresetRef&)> rowMenu;
+        std::function<void (const FolderRow&)> folderMenu;
+        std::function<juce::String (const std::vector<PresetRef>&)> dragDescription;
+    } otherRows;
+    bool showsOtherRows() const { return otherRows.keyPrefix.isNotEmpty() && selectedGroup.startsWith (otherRows.keyPrefix); }
+
+    //==============================================================================
     // Rows.
     void rebuildRows();
     const std::vector<PresetRef>& presetRows() const noexcept { return rows; }

@@ -44,6 +44,16 @@ void PresetPage::listBoxItemClicked (int rowNumber, const juce::MouseEvent& e)
 
     const int picked = list.getNumSelectedRows();
     const bool right = e.mods.isPopupMenu();
+    if (rows[(size_t) rowNumber].isOther())
+    {
+        const auto row = rows[(size_t) rowNumber];
+        if (right && otherRows.rowMenu)
+            otherRows.rowMenu (row);
+        else if (! right && otherRows.clicked && ! (e.mods.isShiftDown() || e.mods.isCommandDown() || e.mods.isCtrlDown()))
+            otherRows.clicked (row, false);
+        list.repaint();
+        return;
+    }
     if (right && picked > 1 && list.isRowSelected (rowNumber))
     {
         juce::Component::SafePointer<PresetPage> safe (this);
@@ -86,6 +96,12 @@ void PresetPage::listBoxItemDoubleClicked (int rowNumber, const juce::MouseEvent
     if (e.mods.isShiftDown() || e.mods.isCommandDown() || e.mods.isCtrlDown() || e.mods.isPopupMenu())
         return;
     const auto row = rows[(size_t) rowNumber];
+    if (row.isOther())
+    {
+        if (otherRows.clicked)
+            otherRows.clicked (row, true);
+        return;
+    }
     if (! row.isLastEdit())
         openRow (row);
     setOpen (false);
@@ -99,7 +115,7 @@ void PresetPage::backgroundClicked (const juce::MouseEvent&)
 
 void PresetPage::deleteKeyPressed (int)
 {
-    if (open)
+    if (open && ! showsOtherRows())
         askDeletePicked();
 }
 
@@ -108,6 +124,15 @@ juce::var PresetPage::getDragSourceDescription (const juce::SparseSet<int>& sele
     juce::Array<int> picked;
     for (int i = 0; i < selected.size(); ++i)
         picked.add (selected[i]);
+    if (showsOtherRows())
+    {
+        std::vector<PresetRef> dragged;
+        for (const int i : picked)
+            if (i >= 0 && i < (int) rows.size() && rows[(size_t) i].isOther())
+                dragged.push_back (rows[(size_t) i]);
+        const auto text = otherRows.dragDescription && ! dragged.empty() ? otherRows.dragDescription (dragged) : juce::String();
+        return text.isEmpty() ? juce::var() : juce::var (text);
+    }
     const auto description = dragDescription (rows, picked);
     return description.isEmpty() ? juce::var() : juce::var (description);
 }
@@ -182,7 +207,9 @@ void PresetPage::mouseUp (const juce::MouseEvent& e)
             if (! row.bounds.contains (p))
                 continue;
             const bool userAll = row.key == traits.keys.userAll && row.level == 0;
-            if (right && userAll)
+            if (right && otherRows.folderMenu && otherRows.keyPrefix.isNotEmpty() && row.key.startsWith (otherRows.keyPrefix))
+                otherRows.folderMenu (row);
+            else if (right && userAll)
                 showYoursMenu (row);
             else if (right && row.key.startsWith (traits.keys.userPrefix))
                 showFolderMenuFor (row);

@@ -157,7 +157,8 @@ void PresetPage::paintListBoxItem (int rowNumber, juce::Graphics& g, int width, 
     const auto& row = rows[(size_t) rowNumber];
 
     const auto W = (float) width, H = (float) juce::jmax (height - 6, 0);
-    const bool current = isCurrentRow (row, library.presetName(), library.isUserPreset());
+    const bool current = row.isOther() ? (otherRows.isCurrent && otherRows.isCurrent (row))
+                                       : isCurrentRow (row, library.presetName(), library.isUserPreset());
     const bool multiPicked = picked && list.getNumSelectedRows() > 1;
     const juce::Rectangle<float> box (0.0f, 3.0f, W, H);
     const juce::Rectangle<float> outline (1.0f, 4.0f, juce::jmax (W - 2.0f, 0.0f), juce::jmax (H - 2.0f, 0.0f));

@@ -21,6 +21,7 @@ struct PresetRef
 {
     static constexpr int user = -1;
     static constexpr int lastEdit = -2;
+    static constexpr int other = -3; // a row of a product's own kind (PresetPage::OtherRows)
 
     juce::String name;    // factory name, the user file's last path part, or "your last edit"
     juce::String label;   // "factory", "yours", the user file's folder, or "from " + a name
@@ -30,6 +31,7 @@ struct PresetRef
     bool isFactory() const noexcept { return factoryIndex >= 0; }
     bool isUser() const noexcept { return factoryIndex == user; }
     bool isLastEdit() const noexcept { return factoryIndex == lastEdit; }
+    bool isOther() const noexcept { return factoryIndex == other; }
 };
 
 /** One row of the folder column. */
