@@ -139,6 +139,7 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
         resized();
         repaint();
     };
+    attachProgressionRows();
     library.mountIn (*this);
 
     setSize (designWidth, designHeight);

@@ -99,6 +99,17 @@ public:
     void askName (const juce::String& title, const juce::String& message, const juce::String& button,
                   const juce::String& initial, std::function<void (OvlanderPanel&, const juce::String&)> onOk);
     std::unique_ptr<juce::FileChooser> fileChooser;
+    juce::String lastImportedName; // the name the last MIDI import was stored under
+    /** The progressions on the shared library page: folder rows ("p:all", a genre's "p:g:",
+        "p:y", a folder's "p:f:", a kind's "p:y:"), their list rows (the row's relPath is its
+        index in allProgressions) and their menus. */
+    void attachProgressionRows();
+    std::vector<presetbrowser::FolderRow> progressionFolderRows() const;
+    std::vector<presetbrowser::PresetRef> progressionRows (const juce::String& group, const juce::String& search) const;
+    void showProgressionRowMenu (int index);
+    void showProgressionFolderMenu (const juce::String& folder);
+    void putProgressionsInFolder (const std::vector<chords::prog::Progression>& items, const juce::String& folder);
+    void askNewProgressionFolder (std::function<void (OvlanderPanel&, const juce::String&)> then);
 
     //==============================================================================
     // Pages and actions.

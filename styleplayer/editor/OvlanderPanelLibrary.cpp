@@ -10,6 +10,8 @@
 #include "platform/Folders.h"
 #include "platform/Shell.h"
 
+#include <algorithm>
+
 namespace qv::styleplayer
 {
 namespace
@@ -42,7 +44,10 @@ void OvlanderPanel::askName (const juce::String& title, const juce::String& mess
 
 bool OvlanderPanel::saveLibrary()
 {
-    if (processor.saveUserProgressions())
+    const bool saved = processor.saveUserProgressions();
+    if (library.isOpen())
+        library.rebuildRows();
+    if (saved)
         return true;
     showStatus ("progressions", processor.libraryProblem.isNotEmpty() ? processor.libraryProblem
                                                                        : juce::String ("couldn't save the progressions."),
@@ -55,7 +60,210 @@ void OvlanderPanel::selectProgression (const Progression& p)
     processor.setProgression (p);
     refreshCurrentProgression();
     refreshProgEditorLabels();
+    library.list.repaint();
     repaint();
+}
+
+//==============================================================================
+std::vector<presetbrowser::FolderRow> OvlanderPanel::progressionFolderRows() const
+{
+    const auto all = processor.allProgressions();
+    const auto count = [&all] (const std::function<bool (const Progression&)>& pass) {
+        return (int) std::count_if (all.begin(), all.end(), pass);
+    };
+    std::vector<presetbrowser::FolderRow> rows;
+    rows.push_back ({ "p:all", "progressions", 0, (int) all.size(), {} });
+    for (const auto& genre : chords::prog::genreNames())
+        rows.push_back ({ "p:g:" + genre, genre, 1, count ([&genre] (const Progression& p) { return p.genre == genre; }), {} });
+    rows.push_back ({ "p:y", "yours", 1, (int) processor.library.userProgressions.size(), {} });
+    for (const auto& folder : processor.library.progressionFolders)
+        rows.push_back ({ "p:f:" + folder, folder, 2,
+                          count ([&folder] (const Progression& p) { return p.genre == "Yours" && p.folder == folder; }), {} });
+    static const char* const kinds[][2] = { { "midi", "from midi" }, { "take", "takes" }, { "caught", "caught" }, { "edit", "edited" } };
+    for (const auto& kind : kinds)
+    {
+        const juce::String source (kind[0]);
+        const int n = count ([&source] (const Progression& p) { return p.genre == "Yours" && p.source == source; });
+        if (n > 0)
+            rows.push_back ({ "p:y:" + source, kind[1], 2, n, {} });
+    }
+    return rows;
+}
+
+std::vector<presetbrowser::PresetRef> OvlanderPanel::progressionRows (const juce::String& group, const juce::String& search) const
+{
+    const auto all = processor.allProgressions();
+    const auto needle = search.trim();
+    std::vector<presetbrowser::PresetRef> rows;
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        const auto& p = all[i];
+        const bool mine = p.genre == "Yours";
+        bool pass = false;
+        if (needle.isNotEmpty())
+            pass = p.name.containsIgnoreCase (needle) || p.genre.containsIgnoreCase (needle) || p.folder.containsIgnoreCase (needle);
+        else if (group == "p:all")
+            pass = true;
+        else if (group.startsWith ("p:g:"))
+            pass = p.genre == group.substring (4);
+        else if (group == "p:y")
+            pass = mine;
+        else if (group.startsWith ("p:f:"))
+            pass = mine && p.folder == group.substring (4);
+        else if (group.startsWith ("p:y:"))
+            pass = mine && p.source == group.substring (4);
+        if (! pass)
+            continue;
+        presetbrowser::PresetRef row;
+        row.name = p.name;
+        row.label = mine ? (p.folder.isNotEmpty() ? p.folder : juce::String ("yours")) : p.genre.toLowerCase();
+        row.factoryIndex = presetbrowser::PresetRef::other;
+        row.relPath = juce::String ((int) i);
+        rows.push_back (row);
+    }
+    return rows;
+}
+
+void OvlanderPanel::attachProgressionRows()
+{
+    auto& other = library.otherRows;
+    other.keyPrefix = "p:";
+    other.folderRows = [this] { return progressionFolderRows(); };
+    other.rows = [this] (const juce::String& group, const juce::String& search) { return progressionRows (group, search); };
+    other.isCurrent = [this] (const presetbrowser::PresetRef& row) {
+        const auto all = processor.allProgressions();
+        const int i = row.relPath.getIntValue();
+        const auto& current = processor.currentProgression();
+        return i >= 0 && i < (int) all.size() && all[(size_t) i].genre == current.genre && all[(size_t) i].name == current.name;
+    };
+    other.clicked = [this] (const presetbrowser::PresetRef& row, bool doubleClick) {
+        const auto all = processor.allProgressions();
+        const int i = row.relPath.getIntValue();
+        if (i < 0 || i >= (int) all.size())
+            return;
+        selectProgression (all[(size_t) i]);
+        // A double click hears it; the library's play button stops it.
+        if (doubleClick && ! processor.chordPlayer.uiPlay.load())
+            processor.chordPlayer.uiPlay.store (true);
+    };
+    other.rowMenu = [this] (const presetbrowser::PresetRef& row) { showProgressionRowMenu (row.relPath.getIntValue()); };
+    other.folderMenu = [this] (const presetbrowser::FolderRow& row) {
+        if (row.key.startsWith ("p:f:"))
+            showProgressionFolderMenu (row.key.substring (4));
+        else if (row.key == "p:y")
+            askNewProgressionFolder (nullptr);
+    };
+    other.dragDescription = [] (const std::vector<presetbrowser::PresetRef>& rows) {
+        juce::StringArray indices;
+        for (const auto& r : rows)
+            indices.add (r.relPath);
+        return "prog:" + indices.joinIntoString (",");
+    };
+}
+
+void OvlanderPanel::showProgressionRowMenu (int index)
+{
+    const auto all = processor.allProgressions();
+    if (index < 0 || index >= (int) all.size())
+        return;
+    const auto p = all[(size_t) index];
+    const auto folders = processor.library.progressionFolders;
+    const bool mine = p.genre == "Yours";
+    juce::PopupMenu menu, into;
+    menu.addSectionHeader (p.name);
+    if (mine)
+        menu.addItem (1, "rename...");
+    for (int i = 0; i < folders.size(); ++i)
+        into.addItem (100 + i, folders[i], true, mine && folders[i] == p.folder);
+    if (! folders.isEmpty())
+        into.addSeparator();
+    into.addItem (99, mine ? "no folder" : "yours, no folder", ! mine || p.folder.isNotEmpty());
+    into.addItem (98, "new folder...");
+    menu.addSubMenu (mine ? "move to folder" : "copy to folder", into);
+    menu.addItem (3, "export...");
+    if (mine)
+        menu.addItem (2, "delete");
+    showPopupMenu (menu, nullptr, [this, p, folders] (int result) {
+        if (result >= 100 && result - 100 < folders.size())
+            putProgressionsInFolder ({ p }, folders[result - 100]);
+        else if (result == 99)
+            putProgressionsInFolder ({ p }, {});
+        else if (result == 98)
+            askNewProgressionFolder ([p] (OvlanderPanel& panel, const juce::String& folder) { panel.putProgressionsInFolder ({ p }, folder); });
+        else if (result == 3)
+        {
+            const auto file = exportProgressions ({ p }, p.name);
+            showStatus ("progressions", file.existsAsFile() ? "exported to " + file.getFileName()
+                                                            : juce::String ("couldn't write the progression file"), 6000);
+            if (file.existsAsFile())
+                platform::revealToUser (file);
+        }
+        else if (result == 1)
+            renameProgression (p.name);
+        else if (result == 2)
+            deleteUserProgressions (p.name);
+    });
+}
+
+void OvlanderPanel::putProgressionsInFolder (const std::vector<Progression>& items, const juce::String& folder)
+{
+    const auto counts = proglib::putInFolder (processor.library, items, folder);
+    saveLibrary();
+    showStatus ("progressions", proglib::putReport (items, counts, folder), 5000);
+}
+
+void OvlanderPanel::askNewProgressionFolder (std::function<void (OvlanderPanel&, const juce::String&)> then)
+{
+    askName ("New folder", "Name it: a song, a style, a mood...", "Create", "My Folder",
+             [then] (OvlanderPanel& panel, const juce::String& typed) {
+                 const auto name = proglib::folderName (typed);
+                 if (! proglib::addFolder (panel.processor.library, name))
+                     return;
+                 panel.saveLibrary();
+                 if (then)
+                     then (panel, name);
+                 panel.showStatus ("progressions", "drag progressions onto " + name + " to fill it. Factory ones are copied", 8000);
+                 panel.library.selectGroup ("p:f:" + name);
+             });
+}
+
+void OvlanderPanel::showProgressionFolderMenu (const juce::String& folder)
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "rename...");
+    menu.addItem (3, "export folder...");
+    menu.addItem (2, "delete folder (its progressions stay in yours)");
+    showPopupMenu (menu, nullptr, [this, folder] (int result) {
+        if (result == 1)
+        {
+            askName ("Rename folder", "New name", "Rename", folder, [folder] (OvlanderPanel& panel, const juce::String& typed) {
+                const auto name = proglib::folderName (typed);
+                if (name.isEmpty() || name == folder)
+                    return;
+                proglib::renameFolder (panel.processor.library, folder, name);
+                panel.saveLibrary();
+                panel.library.selectGroup ("p:f:" + name);
+            });
+        }
+        else if (result == 3)
+        {
+            std::vector<Progression> in;
+            for (const auto& p : processor.library.userProgressions)
+                if (p.folder == folder)
+                    in.push_back (p);
+            const auto file = exportProgressions (in, folder);
+            showStatus ("progressions", file.existsAsFile() ? "exported to " + file.getFileName()
+                                                            : juce::String ("nothing to export in " + folder), 6000);
+            if (file.existsAsFile())
+                platform::revealToUser (file);
+        }
+        else if (result == 2)
+        {
+            proglib::deleteFolder (processor.library, folder);
+            saveLibrary();
+            library.selectGroup ("p:y");
+        }
+    });
 }
 
 bool OvlanderPanel::canSaveCaught() const { return ! processor.chordPlayer.catchList.caught.empty(); }
@@ -320,16 +528,30 @@ int OvlanderPanel::importMidiFiles (const juce::StringArray& files)
 {
     if (files.isEmpty())
         return 0;
-    if (files.size() == 1)
+    // A folder on show takes what is imported, under the files' names.
+    const auto group = library.selectedGroup;
+    const auto folder = library.isOpen() && group.startsWith ("p:f:") ? group.substring (4) : juce::String();
+    if (files.size() == 1 && folder.isEmpty())
         return importMidiFile (juce::File (files[0]), {}) ? 1 : 0;
     int count = 0;
     for (const auto& path : files)
     {
         const juce::File f (path);
-        if (importMidiFile (f, proglib::nameFromFile (f)))
-            ++count;
+        lastImportedName.clear();
+        if (! importMidiFile (f, proglib::nameFromFile (f)))
+            continue;
+        const auto stored = lastImportedName;
+        ++count;
+        if (folder.isNotEmpty() && stored.isNotEmpty())
+            for (auto& p : processor.library.userProgressions)
+                if (p.name == stored)
+                    p.folder = folder;
     }
-    showStatus ("progressions", proglib::importReport (count, files.size(), {}), 7000);
+    if (folder.isNotEmpty())
+        saveLibrary();
+    if (library.isOpen())
+        library.selectGroup (folder.isNotEmpty() ? "p:f:" + folder : juce::String ("p:y:midi"));
+    showStatus ("progressions", proglib::importReport (count, files.size(), folder), 7000);
     return count;
 }
 
@@ -372,8 +594,11 @@ juce::String OvlanderPanel::saveMidiProgression (const std::vector<chords::prog:
     p.steps = steps;
     p.source = "midi";
     processor.library.userProgressions.push_back (p);
+    lastImportedName = name;
     saveLibrary();
     selectProgression (p);
+    if (library.isOpen() && ! library.selectedGroup.startsWith ("p:f:"))
+        library.selectGroup ("p:y:midi");
     if (name != typedName)
         showStatus ("progressions", "saved as " + name + ": " + typedName + " is taken", 6000);
     return name;

@@ -287,3 +287,73 @@ TEST_F (OvlanderLibraryWindow, ProgressionsDragOutAsMidiFilesThatNeverShareAName
     }
 }
 } // namespace qv::styleplayer
+
+namespace qv::styleplayer
+{
+TEST_F (OvlanderLibraryWindow, TheLibraryPageListsProgressionsByGenreFolderAndKind)
+{
+    for (const bool dark : { true, false })
+    {
+        presetsFolder().deleteRecursively();
+        Rig rig (1.0f, false, dark);
+        auto& panel = rig.panel();
+        auto& page = panel.library;
+        chords::prog::Progression mine;
+        mine.genre = "Yours";
+        mine.name = "Night Walk";
+        mine.source = "midi";
+        mine.steps = chords::prog::stepsFromText ("4:0,4,7;4:5,9,12");
+        rig.processor->library.userProgressions.push_back (mine);
+        rig.processor->library.progressionFolders.add ("Demos");
+        page.setOpen (true);
+
+        // The folder column: the presets' rows, then every genre, yours, the folder and the kind.
+        juce::StringArray keys;
+        for (const auto& row : page.folderRows())
+            if (row.key.startsWith ("p:"))
+                keys.add (row.key);
+        EXPECT_EQ (keys[0], "p:all");
+        EXPECT_EQ (keys[1], "p:g:Pop");
+        EXPECT_EQ (keys[13], "p:g:Old Skool");
+        EXPECT_EQ (keys.joinIntoString ("|").fromFirstOccurrenceOf ("p:g:Old Skool|", false, false), "p:y|p:f:Demos|p:y:midi");
+
+        // A genre's rows are its progressions; a click makes one current.
+        page.selectGroup ("p:g:Pop");
+        const auto all = rig.processor->allProgressions();
+        ASSERT_FALSE (page.presetRows().empty());
+        for (const auto& row : page.presetRows())
+            EXPECT_EQ (all[(size_t) row.relPath.getIntValue()].genre, "Pop");
+        const auto pop = page.presetRows()[1];
+        page.listBoxItemClicked (1, editortest::mouseAt (page.list, { 20, 20 }));
+        EXPECT_EQ (rig.processor->currentProgression().name, pop.name);
+
+        // Copied into the folder from its menu: a user progression of kind "edit" in Demos.
+        panel.showProgressionRowMenu (pop.relPath.getIntValue());
+        EXPECT_EQ (editortest::itemText (rig.lastMenu, 100), "Demos");
+        rig.answerMenu (100);
+        EXPECT_EQ (panel.statusText, "copied " + pop.name + " into Demos");
+        page.selectGroup ("p:f:Demos");
+        ASSERT_EQ (page.presetRows().size(), 1u);
+        EXPECT_EQ (page.presetRows()[0].name, pop.name);
+        EXPECT_EQ (page.presetRows()[0].label, "Demos");
+        EXPECT_EQ (rig.processor->library.userProgressions.back().source, "edit");
+
+        // Dragged out, the rows name their progressions.
+        juce::SparseSet<int> picked;
+        picked.addRange ({ 0, 1 });
+        EXPECT_EQ (page.getDragSourceDescription (picked).toString(), "prog:" + page.presetRows()[0].relPath);
+
+        // The column scrolled, as the wheel does, to where the progressions' rows begin.
+        for (const auto& row : page.folderRows())
+            if (row.key == "p:all")
+                page.folderScroll += row.bounds.getY() - page.traits.layout.top;
+        page.selectGroup ("p:y:midi");
+        ASSERT_EQ (page.presetRows().size(), 1u);
+        page.listBoxItemClicked (0, editortest::mouseAt (page.list, { 20, 20 }));
+        editortest::savePicture (*rig.editor, juce::String ("library-progressions") + (dark ? "-dark" : "-light"));
+        page.selectGroup ("p:g:Pop");
+        const auto image = editortest::savePicture (*rig.editor, juce::String ("library-genre") + (dark ? "-dark" : "-light"));
+        EXPECT_GT (editortest::countNear (image, { 24, 236, 220, 392 }, editortest::accent, 40), 200) << "the selected genre row";
+    }
+}
+} // namespace qv::styleplayer
