@@ -84,7 +84,7 @@ const SincTable sincTable;
 // channel on contiguous floats and nothing is computed per tap but that.
 struct SincBank
 {
-    static constexpr int phases = 256;
+    static constexpr int phases = 128;
     static constexpr int bandsPerOctave = 24, upperBands = 4;
     static constexpr int bandCount = 1 + bandsPerOctave + upperBands;
 
