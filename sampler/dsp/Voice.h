@@ -219,6 +219,7 @@ struct SamplerVoice
         int filterType = 0;
         bool filterOn = false;
         float cutoff = 20000.0f, filterEnvAmount = 0.0f, damping = 1.414f, drive = 0.0f;
+        float driveAmount = 0.0f, driveNorm = 1.0f; // 1 + 8 drive (0 while off) and 1 / its root
         float gainLeft = 1.0f, gainRight = 1.0f, gain = 1.0f;
         bool lofiOn = false;
         double lofiStep = 1.0;

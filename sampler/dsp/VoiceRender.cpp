@@ -631,12 +631,10 @@ bool SamplerVoice::shapeFrameWith (int index, float left, float right) noexcept
         x[1] = f.right;
     }
 
-    if (k.drive > 0.001f)
+    if (k.driveAmount > 0.0f)
     {
-        const float amount = 1.0f + 8.0f * k.drive;
-        const float norm = 1.0f / std::sqrt (amount);
-        x[0] = std::tanh (amount * x[0]) * norm;
-        x[1] = std::tanh (amount * x[1]) * norm;
+        x[0] = std::tanh (k.driveAmount * x[0]) * k.driveNorm;
+        x[1] = std::tanh (k.driveAmount * x[1]) * k.driveNorm;
     }
 
     k.left[index] += x[0];

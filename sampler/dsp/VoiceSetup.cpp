@@ -174,6 +174,8 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     const float resonance = ownOr (z, ownResonance, 0.0f) + params.resonance;
     k.filterEnvAmount = z.isOwn (ownFilterEnv) ? juce::jlimit (-1.0f, 1.0f, z.ownValues[ownFilterEnv] + params.filterEnv) : params.filterEnv;
     k.drive = z.isOwn (ownDrive) ? juce::jlimit (0.0f, 1.0f, z.ownValues[ownDrive]) : 0.0f;
+    k.driveAmount = k.drive > 0.001f ? 1.0f + 8.0f * k.drive : 0.0f;
+    k.driveNorm = k.drive > 0.001f ? 1.0f / std::sqrt (k.driveAmount) : 1.0f;
     // MPE's timbre (controller 74) opens or closes the filter around its middle.
     const float timbreShift = params.mpe ? (v.timbre - 0.5f) * 0.6f : 0.0f;
     if (v.modCutoff + timbreShift != 0.0f)
