@@ -5,8 +5,8 @@
 // zone's sample at the voice's pitch. A voice is plain data owned by the engine (VoiceEngine.h);
 // it points into the zone snapshot it was started from and into that zone's shared sample.
 //
-// Threading contract: audio thread only. Nothing here allocates, locks or waits; the sinc table
-// is built at static initialisation, before any audio thread exists.
+// Threading contract: audio thread only. Nothing here allocates, locks or waits; the sinc tables
+// are built at static initialisation, before any audio thread exists.
 
 #include "framework/fx/Filters.h"
 #include "sampler/dsp/ZoneList.h"
@@ -240,7 +240,9 @@ struct SamplerVoice
         Sends sends;
     } call;
 
-    /** Picks the decimated copy for an increment (in level-0 frames per output sample). */
+    /** Picks the decimated copy for an increment (in level-0 frames per output sample), and the
+        read for what is left of the increment on that copy: cubic at or below the sample's own
+        rate, else the windowed sinc with the kernel of its band. */
     void chooseLevel (double increment) noexcept;
     /** Reads the chosen level at an absolute level-0 frame position. */
     void interpolate (double position, float& left, float& right) const noexcept;
