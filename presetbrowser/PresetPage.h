@@ -115,6 +115,11 @@ public:
         std::function<void (const PresetRef&)> rowMenu;
         std::function<void (const FolderRow&)> folderMenu;
         std::function<juce::String (const std::vector<PresetRef>&)> dragDescription;
+        /** A drag of these rows onto a folder row of the prefix: whether that row takes it, and the drop. */
+        std::function<bool (const juce::String& description, const juce::String& folderKey)> takesDrop;
+        std::function<void (const juce::String& description, const juce::String& folderKey)> dropped;
+        /** A drag of these rows leaving the window: the files it hands over (JUCE's question). */
+        std::function<bool (const juce::String& description, juce::StringArray& files, bool& canMoveFiles)> filesForDrag;
     } otherRows;
     bool showsOtherRows() const { return otherRows.keyPrefix.isNotEmpty() && selectedGroup.startsWith (otherRows.keyPrefix); }
 
@@ -237,6 +242,9 @@ public:
     void backgroundClicked (const juce::MouseEvent&) override;
     void deleteKeyPressed (int lastRowSelected) override;
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rowsToDescribe) override;
+
+    // juce::DragAndDropContainer
+    bool shouldDropFilesWhenDraggedExternally (const SourceDetails&, juce::StringArray& files, bool& canMoveFiles) override;
 
     // juce::DragAndDropTarget
     bool isInterestedInDragSource (const SourceDetails&) override;

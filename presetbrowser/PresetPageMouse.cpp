@@ -148,14 +148,37 @@ juce::String PresetPage::folderAtPoint (juce::Point<int> p) const
     return {};
 }
 
+bool PresetPage::shouldDropFilesWhenDraggedExternally (const SourceDetails& details, juce::StringArray& files, bool& canMoveFiles)
+{
+    return otherRows.filesForDrag && otherRows.filesForDrag (details.description.toString(), files, canMoveFiles);
+}
+
+namespace
+{
+/** The folder row of the product's own rows under p that takes the drag; empty when none. */
+juce::String otherDropKey (const PresetPage& page, const juce::String& description, juce::Point<int> p)
+{
+    const auto& other = page.otherRows;
+    if (! page.isOpen() || ! other.takesDrop || other.keyPrefix.isEmpty() || ! PresetPage::folderColumn().contains (p))
+        return {};
+    for (const auto& row : page.folderRows())
+        if (row.bounds.contains (p) && row.key.startsWith (other.keyPrefix) && other.takesDrop (description, row.key))
+            return row.key;
+    return {};
+}
+} // namespace
+
 bool PresetPage::isInterestedInDragSource (const SourceDetails& details)
 {
-    return details.description.toString().startsWith ("preset:");
+    const auto description = details.description.toString();
+    return description.startsWith ("preset:") || (otherRows.takesDrop && otherRows.takesDrop (description, {}));
 }
 
 void PresetPage::itemDragMove (const SourceDetails& details)
 {
-    const auto folder = folderAtPoint (details.localPosition);
+    const auto description = details.description.toString();
+    const auto folder = description.startsWith ("preset:") ? folderAtPoint (details.localPosition)
+                                                           : otherDropKey (*this, description, details.localPosition);
     if (folder != dropHoverFolder)
     {
         dropHoverFolder = folder;
@@ -171,6 +194,16 @@ void PresetPage::itemDragExit (const SourceDetails&)
 
 void PresetPage::itemDropped (const SourceDetails& details)
 {
+    const auto description = details.description.toString();
+    if (! description.startsWith ("preset:"))
+    {
+        const auto key = otherDropKey (*this, description, details.localPosition);
+        dropHoverFolder.clear();
+        repaintFolders();
+        if (key.isNotEmpty() && otherRows.dropped)
+            otherRows.dropped (description, key);
+        return;
+    }
     const auto folder = folderAtPoint (details.localPosition);
     dropHoverFolder.clear();
     repaintFolders();

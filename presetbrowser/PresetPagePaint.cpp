@@ -75,7 +75,7 @@ void PresetPage::paintFolders (juce::Graphics& g, const sui::Palette& palette)
         }
 
         const auto target = dropTargetOf (traits, row);
-        if (dropHoverFolder.isNotEmpty() && target.isNotEmpty() && target == dropHoverFolder)
+        if (dropHoverFolder.isNotEmpty() && ((target.isNotEmpty() && target == dropHoverFolder) || row.key == dropHoverFolder))
         {
             g.setColour (selected ? palette.back : palette.accent);
             g.fillPath (dashedOutline ({ r.getX() + 1.0f, r.getY() + 1.0f, juce::jmax (r.getWidth() - 2.0f, 0.0f),
