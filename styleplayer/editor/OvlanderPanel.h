@@ -110,6 +110,11 @@ public:
     void showProgressionFolderMenu (const juce::String& folder);
     void putProgressionsInFolder (const std::vector<chords::prog::Progression>& items, const juce::String& folder);
     void askNewProgressionFolder (std::function<void (OvlanderPanel&, const juce::String&)> then);
+    /** The progressions a "prog:" description names (indices outside the list are skipped). */
+    std::vector<chords::prog::Progression> progressionsOfDrag (const juce::String& description) const;
+    bool progressionDragFiles (const juce::String& description, juce::StringArray& files, bool& canMoveFiles);
+    /** The library page on the current progression's genre (or yours). */
+    void browseProgressions();
 
     //==============================================================================
     // Pages and actions.

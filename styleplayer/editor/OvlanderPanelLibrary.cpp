@@ -18,7 +18,7 @@ namespace
 {
 using chords::prog::Progression;
 
-constexpr int saveCaughtId = 5000, deleteId = 5001, saveTakeId = 5002, importId = 5003, favouriteId = 6001,
+constexpr int browseId = 6000, saveCaughtId = 5000, deleteId = 5001, saveTakeId = 5002, importId = 5003, favouriteId = 6001,
               renameId = 6002, exportId = 7000;
 
 juce::String quoted (const juce::String& s) { return "\"" + s + "\""; }
@@ -153,6 +153,17 @@ void OvlanderPanel::attachProgressionRows()
         else if (row.key == "p:y")
             askNewProgressionFolder (nullptr);
     };
+    other.takesDrop = [] (const juce::String& description, const juce::String& key) {
+        return description.startsWith ("prog:") && (key.isEmpty() || key == "p:y" || key.startsWith ("p:f:"));
+    };
+    other.dropped = [this] (const juce::String& description, const juce::String& key) {
+        const auto items = progressionsOfDrag (description);
+        if (! items.empty())
+            putProgressionsInFolder (items, key.startsWith ("p:f:") ? key.substring (4) : juce::String());
+    };
+    other.filesForDrag = [this] (const juce::String& description, juce::StringArray& files, bool& canMove) {
+        return progressionDragFiles (description, files, canMove);
+    };
     other.dragDescription = [] (const std::vector<presetbrowser::PresetRef>& rows) {
         juce::StringArray indices;
         for (const auto& r : rows)
@@ -279,6 +290,8 @@ void OvlanderPanel::showProgressionPicker()
     const auto all = processor.allProgressions();
     const auto& current = processor.currentProgression();
     juce::PopupMenu menu;
+    menu.addItem (browseId, "browse them all...");
+    menu.addSeparator();
     for (const auto& genre : chords::prog::genreNames())
     {
         juce::PopupMenu sub;
@@ -319,6 +332,7 @@ void OvlanderPanel::showProgressionMenu()
     menu.addItem (importId, "import a MIDI file...");
     menu.addSeparator();
     menu.addItem (favouriteId, proglib::isFavourite (processor.library, current) ? "take it out of favourites" : "add it to favourites");
+    menu.addItem (browseId, "browse them all...");
     menu.addItem (exportId, "export this progression (.ovprog)");
     if (current.genre == "Yours")
     {
@@ -363,7 +377,9 @@ void OvlanderPanel::applyProgressionPick (int id, const std::vector<Progression>
         selectProgression (list[(size_t) id - 1]);
         return;
     }
-    if (id == saveCaughtId)
+    if (id == browseId)
+        browseProgressions();
+    else if (id == saveCaughtId)
         askSaveCaught();
     else if (id == saveTakeId)
         askSaveTake();
@@ -619,27 +635,57 @@ juce::File OvlanderPanel::writeProgressionMidiFile (const Progression& p, const 
     return file;
 }
 
-bool OvlanderPanel::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details,
-                                                          juce::StringArray& files, bool& canMoveFiles)
+std::vector<Progression> OvlanderPanel::progressionsOfDrag (const juce::String& description) const
 {
-    const auto description = details.description.toString();
+    std::vector<Progression> found;
     if (! description.startsWith ("prog:"))
-        return false;
+        return found;
     const auto all = processor.allProgressions();
     juce::StringArray parts;
     parts.addTokens (description.fromFirstOccurrenceOf (":", false, false), ",", {});
     for (const auto& part : parts)
     {
-        if (part.trim().isEmpty() || ! part.trim().containsOnly ("0123456789"))
+        const auto text = part.trim();
+        if (text.isEmpty() || ! text.containsOnly ("0123456789") || text.length() > 9)
             continue;
-        const int index = part.trim().getIntValue();
-        if (index < 0 || index >= (int) all.size())
-            continue;
-        const auto file = writeProgressionMidiFile (all[(size_t) index], files);
+        const int index = text.getIntValue();
+        if (index >= 0 && index < (int) all.size())
+            found.push_back (all[(size_t) index]);
+    }
+    return found;
+}
+
+bool OvlanderPanel::progressionDragFiles (const juce::String& description, juce::StringArray& files, bool& canMoveFiles)
+{
+    for (const auto& p : progressionsOfDrag (description))
+    {
+        const auto file = writeProgressionMidiFile (p, files);
         if (file.existsAsFile())
             files.add (file.getFullPathName());
     }
     canMoveFiles = false;
     return ! files.isEmpty();
+}
+
+bool OvlanderPanel::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details,
+                                                          juce::StringArray& files, bool& canMoveFiles)
+{
+    return progressionDragFiles (details.description.toString(), files, canMoveFiles);
+}
+
+void OvlanderPanel::browseProgressions()
+{
+    const auto& current = processor.currentProgression();
+    const auto key = current.genre == "Yours" ? juce::String ("p:y") : "p:g:" + current.genre;
+    if (! library.isOpen())
+        library.setOpen (true);
+    library.selectGroup (key);
+    // The column scrolls so that the progressions' rows are in sight.
+    for (const auto& row : library.folderRows())
+        if (row.key == "p:all")
+        {
+            library.folderScroll = juce::jmax (0, library.folderScroll + row.bounds.getY() - library.traits.layout.top);
+            library.rebuildRows();
+        }
 }
 } // namespace qv::styleplayer

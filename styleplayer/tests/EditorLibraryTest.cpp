@@ -357,3 +357,62 @@ TEST_F (OvlanderLibraryWindow, TheLibraryPageListsProgressionsByGenreFolderAndKi
     }
 }
 } // namespace qv::styleplayer
+
+namespace qv::styleplayer
+{
+TEST_F (OvlanderLibraryWindow, RowsDraggedOntoAFolderOrOutOfTheWindowCarryTheirProgressions)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto& page = panel.library;
+    chords::prog::Progression mine;
+    mine.genre = "Yours";
+    mine.name = "Mine";
+    mine.steps = chords::prog::stepsFromText ("4:0,4,7");
+    rig.processor->library.userProgressions = { mine, mine };
+    rig.processor->library.progressionFolders.add ("Demos");
+
+    // The picker's "browse them all..." opens the page on the current progression's genre.
+    rig.processor->setProgression (chords::prog::factoryLibrary().front());
+    panel.progBar.onPick();
+    EXPECT_EQ (editortest::itemText (rig.lastMenu, 6000), "browse them all...");
+    rig.answerMenu (6000);
+    ASSERT_TRUE (page.isOpen());
+    EXPECT_EQ (page.selectedGroup, "p:g:" + chords::prog::factoryLibrary().front().genre);
+
+    // Two of the user's (one name) and a factory one dropped on yours: moved and copied.
+    const int firstUser = (int) chords::prog::factoryLibrary().size();
+    const auto description = "prog:" + juce::String (firstUser) + "," + juce::String (firstUser + 1) + ",0";
+    juce::Label source;
+    // The column scrolled, as the wheel does, to show the folder's row; the drop lands on it.
+    const auto demosRow = [&page] {
+        for (const auto& row : page.folderRows())
+            if (row.key == "p:f:Demos")
+                return row;
+        return presetbrowser::FolderRow();
+    };
+    ASSERT_TRUE (demosRow().key.isNotEmpty());
+    page.folderScroll += demosRow().bounds.getY() - page.traits.layout.top;
+    page.resized();
+    const auto centre = demosRow().bounds.getCentre();
+    ASSERT_TRUE (presetbrowser::PresetPage::folderColumn().contains (centre));
+    ASSERT_TRUE (page.isInterestedInDragSource ({ description, &source, {} }));
+    EXPECT_FALSE (page.isInterestedInDragSource ({ "zone:1", &source, {} }));
+    page.itemDragMove ({ description, &source, centre });
+    EXPECT_EQ (page.dropHoverFolder, "p:f:Demos");
+    page.itemDropped ({ description, &source, centre });
+    EXPECT_EQ (panel.statusText, "moved 2, copied 1 into Demos");
+    for (const auto& p : rig.processor->library.userProgressions)
+        EXPECT_EQ (p.folder, "Demos") << p.name;
+
+    // Out of the window from the page's list: one file per progression, none for presets.
+    juce::StringArray files;
+    bool canMove = true;
+    EXPECT_TRUE (page.shouldDropFilesWhenDraggedExternally ({ description, &source, {} }, files, canMove));
+    EXPECT_EQ (files.size(), 3);
+    EXPECT_FALSE (canMove);
+    files.clear();
+    EXPECT_FALSE (page.shouldDropFilesWhenDraggedExternally ({ "preset:0", &source, {} }, files, canMove));
+    EXPECT_TRUE (files.isEmpty());
+}
+} // namespace qv::styleplayer
