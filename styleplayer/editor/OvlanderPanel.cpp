@@ -617,7 +617,7 @@ void OvlanderPanel::wireActions()
     };
     progMenuButton.onClick = [this] (const juce::MouseEvent&) { showProgressionMenu(); };
     progBar.onPick = [this] { showProgressionPicker(); };
-    importButton.onClick = [this] { chooseMidiImport(); };
+    importButton.onClick = importMidiButton.onClick = [this] { chooseMidiImport(); };
 
     resetButton.onClick = [this] {
         const auto name = processor.getPresetName();

@@ -107,6 +107,7 @@ public:
     std::vector<presetbrowser::FolderRow> progressionFolderRows() const;
     std::vector<presetbrowser::PresetRef> progressionRows (const juce::String& group, const juce::String& search) const;
     void showProgressionRowMenu (int index);
+    void showLibraryProgressionControls();
     void showProgressionFolderMenu (const juce::String& folder);
     void putProgressionsInFolder (const std::vector<chords::prog::Progression>& items, const juce::String& folder);
     void askNewProgressionFolder (std::function<void (OvlanderPanel&, const juce::String&)> then);

@@ -172,6 +172,19 @@ void OvlanderPanel::attachProgressionRows()
     };
 }
 
+void OvlanderPanel::showLibraryProgressionControls()
+{
+    // Over the shared page, in its lower right box, while the page lists progressions.
+    const bool shown = library.isOpen() && library.showsOtherRows();
+    for (auto* b : { &libraryPlayButton, &libraryDawButton, &importMidiButton })
+        if (b->isVisible() != shown)
+        {
+            b->setVisible (shown);
+            if (shown)
+                b->toFront (false);
+        }
+}
+
 void OvlanderPanel::showProgressionRowMenu (int index)
 {
     const auto all = processor.allProgressions();
@@ -469,6 +482,7 @@ bool OvlanderPanel::deleteUserProgressions (const juce::String& name)
     {
         if (auditioning)
             setAuditioning (false);
+        processor.chordPlayer.uiPlay.exchange (false); // the library's own audition of it
         selectProgression (chords::prog::factoryLibrary().front());
     }
     showStatus ("progressions", "deleted " + name + ": a copy is in the trash", 6000);

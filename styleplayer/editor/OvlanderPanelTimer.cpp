@@ -25,6 +25,7 @@ void OvlanderPanel::tick()
     quietTicks = level > 0.0001f ? 0 : quietTicks + 1;
     const bool heardLately = quietTicks <= 150;
     const bool open = library.isOpen();
+    showLibraryProgressionControls();
 
     // 2. The lanes' step marks.
     if (page == "MACROS" && stepsMode && ! open)

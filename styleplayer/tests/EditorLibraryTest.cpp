@@ -349,9 +349,17 @@ TEST_F (OvlanderLibraryWindow, TheLibraryPageListsProgressionsByGenreFolderAndKi
                 page.folderScroll += row.bounds.getY() - page.traits.layout.top;
         page.selectGroup ("p:y:midi");
         ASSERT_EQ (page.presetRows().size(), 1u);
+        // The library's play, "with daw" and import buttons show over the page with progressions only.
+        panel.tick();
+        EXPECT_TRUE (panel.libraryPlayButton.isVisible());
+        EXPECT_TRUE (panel.importMidiButton.isVisible());
         page.listBoxItemClicked (0, editortest::mouseAt (page.list, { 20, 20 }));
         editortest::savePicture (*rig.editor, juce::String ("library-progressions") + (dark ? "-dark" : "-light"));
+        page.selectGroup ("u:all");
+        panel.tick();
+        EXPECT_FALSE (panel.libraryPlayButton.isVisible()) << "presets on show";
         page.selectGroup ("p:g:Pop");
+        panel.tick();
         const auto image = editortest::savePicture (*rig.editor, juce::String ("library-genre") + (dark ? "-dark" : "-light"));
         EXPECT_GT (editortest::countNear (image, { 24, 236, 220, 392 }, editortest::accent, 40), 200) << "the selected genre row";
     }
