@@ -143,7 +143,7 @@ void GruntelProcessor::setParamValue (int index, float value)
     async.triggerAsyncUpdate();
 }
 
-void GruntelProcessor::handleAsyncUpdate()
+void GruntelProcessor::tellDeferredValues()
 {
     for (size_t i = 0; i < params.size(); ++i)
         if (changedFlags[i].exchange (false))
@@ -243,6 +243,7 @@ bool GruntelProcessor::canSleep (const juce::AudioBuffer<float>& buffer, const j
 
 void GruntelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    noteAudioThread();
     // The keys' flags follow the host's notes; the on-screen keys' events join the block in the
     // merge buffer. A host block too full to leave them room there keeps them queued for the
     // next block: adding them to the host's own buffer could grow it.

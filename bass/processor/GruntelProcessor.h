@@ -23,7 +23,7 @@
 //   published tables (framework/mod/Model.h); modulationTick copies them without waiting.
 // - Preset files, macro-set files, undo and the edit guard: message thread.
 // - setParamValue may be called on any thread: off the message thread it sets the value and
-//   leaves the listeners to the message thread (handleAsyncUpdate).
+//   leaves the listeners to the message thread (tellDeferredValues).
 
 #include "bass/dsp/AnalogVoice.h"
 #include "bass/dsp/Chain.h"
@@ -218,7 +218,7 @@ private:
 
     void parameterValueChanged (int index, float value) override;
     void parameterGestureChanged (int, bool) override {}
-    void handleAsyncUpdate();
+    void tellDeferredValues();
 
     void processEvents (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     juce::MidiBuffer mergedMidi; // reserved in the constructor: the keys' events join the host's here
@@ -304,7 +304,7 @@ private:
     struct Async : juce::AsyncUpdater
     {
         explicit Async (GruntelProcessor& p) : owner (p) {}
-        void handleAsyncUpdate() override { owner.handleAsyncUpdate(); }
+        void handleAsyncUpdate() override { owner.tellDeferredValues(); }
         GruntelProcessor& owner;
     } async { *this };
 

@@ -115,6 +115,7 @@ clipper::Settings RazzekProcessor::readSettings() const noexcept
 //==============================================================================
 void RazzekProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    noteAudioThread();
     juce::ScopedNoDenormals noDenormals;
 
     const int n = buffer.getNumSamples();

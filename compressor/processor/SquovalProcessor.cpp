@@ -163,6 +163,7 @@ bool SquovalProcessor::isSettled() const noexcept { return core.isSettled (readS
 //==============================================================================
 void SquovalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    noteAudioThread();
     juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     if (n <= 0)

@@ -10,6 +10,7 @@ namespace
 {
 const juce::Identifier paramType ("PARAM");
 constexpr juce::uint32 announceDelayMs = 30;
+constexpr juce::uint32 retellDelayMs = 60;
 
 /** A restored tree's properties and every child that is not a parameter entry. */
 juce::ValueTree ownedPartOf (const juce::ValueTree& restored)
@@ -30,6 +31,12 @@ Processor::Processor (const BusesProperties& buses, juce::AudioProcessorValueTre
       config (std::move (configToUse))
 {
     order = freshOrder (parameters);
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+        messageThreadId.store (juce::Thread::getCurrentThreadId());
+    changedCount = getParameters().size();
+    changedAt.reset (new std::atomic<juce::uint32>[(size_t) juce::jmax (1, changedCount)]);
+    for (int i = 0; i < changedCount; ++i)
+        changedAt[(size_t) i].store (0);
     addListener (this);
     startTimer (100);
     announcer->addTimeSliceClient (this);
@@ -45,6 +52,7 @@ Processor::~Processor()
 
 void Processor::shellReady()
 {
+    ready.store (true);
     // A host may make the processor on a thread of its own: the first snapshot, too, is taken on
     // the message thread (at once when this is it), after whatever the constructor queued there.
     runOwned ([] {});
@@ -104,18 +112,71 @@ void Processor::setCurrentProgram (int index)
     // the user's changes to that program, is what the project holds.
     if (index == restoredProgram.load())
         return;
-    if (config.reselectKeeps && index == currentProgram.load())
+    if (config.reselectKeeps && index == getCurrentProgram())
         return;
     restoredProgram.store (-1);
+    // Known threads are asked first, lock-free: asking JUCE for the message thread takes a
+    // mutex, and a test's one thread may be message and audio thread at once.
+    const auto self = juce::Thread::getCurrentThreadId();
+    const bool onMessageThread = self == messageThreadId.load (std::memory_order_relaxed);
+    if (ready.load() && ! onMessageThread && callerIsAudioThread())
+    {
+        // Only atomics here. The message thread applies the newest program queued unless a
+        // restore came since; the announcer wakes it.
+        queuedAtRestore.store (restores.load());
+        queuedStamp.store (++changeStamp);
+        queuedPosted.store (false);
+        queuedProgram.store (index);
+        return;
+    }
+    queuedProgram.store (-1);
+    const bool here = ! ready.load() || onMessageThread || callerIsMessageThread();
     applyProgramHere (index);
+    if (here)
+        return;
+    // JUCE's VST3 wrapper tells the host of a change made on this thread in its next block, but
+    // keeps its controller's values only for changes made on the message thread; a host that
+    // refreshes its controls from the controller after the program (Ardour does) keeps old
+    // values for the parameters whose program value equals what it last saw, and for those the
+    // program leaves alone. Every value is told again from the message thread a little later,
+    // unless a state is restored first (hosts reopening a project select the program, then
+    // restore: the restore wins).
+    retellAtRestore.store (restores.load());
+    retellAt.store (juce::Time::getMillisecondCounter() + retellDelayMs);
 }
 
-void Processor::applyProgramHere (int index)
+void Processor::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float)
+{
+    if ((unsigned) index < (unsigned) changedCount)
+        changedAt[(size_t) index].store (++changeStamp);
+}
+
+void Processor::runQueuedProgram()
+{
+    const int at = queuedAtRestore.load();
+    const auto since = queuedStamp.load();
+    const int index = queuedProgram.exchange (-1);
+    if (index >= 0 && at == restores.load() && config.programs != nullptr
+        && (unsigned) index < (unsigned) config.programs->size())
+        applyProgramHere (index, since);
+}
+
+void Processor::retellProgram()
+{
+    if (retellAtRestore.load() != restores.load())
+        return;
+    // Every value, the program's and those the plug-in or the host set since: a value already
+    // here is what the host holds or should hold, so telling it again costs nothing.
+    for (auto* p : getParameters())
+        p->sendValueChangedMessageToListeners (p->getValue());
+}
+
+void Processor::applyProgramHere (int index, juce::uint32 since)
 {
     const undo::EditScope step (&history);
     auto owned = programWillChange (index);
     currentProgram.store (index);
-    applyProgram ((*config.programs)[(size_t) index]);
+    applyProgram ((*config.programs)[(size_t) index], since);
     programChanged (index);
     if (owned)
         runOwned (std::move (owned));
@@ -124,13 +185,22 @@ void Processor::applyProgramHere (int index)
 void Processor::selectProgram (int index)
 {
     restoredProgram.store (-1);
+    queuedProgram.store (-1);
     if (config.programs == nullptr || (unsigned) index >= (unsigned) config.programs->size())
         return;
     applyProgramHere (index);
 }
 
-void Processor::applyProgram (const Program& program)
+void Processor::applyProgram (const Program& program, juce::uint32 since)
 {
+    // Stamps are compared as a wrapping difference: a host's change after `since` is newer.
+    const auto hostSetSince = [this, since] (const juce::AudioProcessorParameter& p)
+    {
+        const int i = p.getParameterIndex();
+        return since != 0 && (unsigned) i < (unsigned) changedCount
+               && (juce::int32) (changedAt[(size_t) i].load() - since) > 0;
+    };
+
     const auto named = [&program] (const juce::String& id)
     {
         for (const auto& [name, value] : program.values)
@@ -143,13 +213,14 @@ void Processor::applyProgram (const Program& program)
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
         {
             const auto& id = ranged->getParameterID();
-            if (! config.keptIds.contains (id) && ! named (id))
+            if (! config.keptIds.contains (id) && ! named (id) && ! hostSetSince (*ranged))
                 ranged->setValueNotifyingHost (ranged->getDefaultValue());
         }
 
     for (const auto& [id, value] : program.values)
         if (! config.keptIds.contains (id))
-            setPlain (juce::String (id), value);
+            if (auto* ranged = parameters.getParameter (juce::String (id)); ranged != nullptr && ! hostSetSince (*ranged))
+                setPlain (*ranged, value);
 }
 
 void Processor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int)
@@ -164,6 +235,14 @@ void Processor::getStateInformation (juce::MemoryBlock& dest)
     const bool here = callerIsMessageThread();
     if (here)
         runOwnedSteps();
+    else
+    {
+        // A program or restore made off the message thread waits there for its part to be
+        // taken: give the message thread a moment, so that the save holds it as the product
+        // does. Never long, since the message thread may itself be waiting for this one.
+        for (int i = 0; i < 50 && stepsPending(); ++i)
+            juce::Thread::sleep (10);
+    }
 
     auto state = rebuildParameters (parameters.copyState(), parameters, order, false);
 
@@ -177,11 +256,6 @@ void Processor::getStateInformation (juce::MemoryBlock& dest)
     }
     else
     {
-        // A restore or program change made off the message thread waits there for its part to be
-        // taken: give the message thread a moment, so that the save holds it as the product
-        // does. Never long, since the message thread may itself be waiting for this one.
-        for (int i = 0; i < 50 && stepsPending(); ++i)
-            juce::Thread::sleep (10);
         const juce::ScopedLock hold (ownedLock);
         owned = (restoredOwned.isValid() ? restoredOwned : ownedSnapshot).createCopy();
     }
@@ -209,6 +283,8 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
     migrateState (restored);
 
     ++restores;
+    queuedProgram.store (-1);
+    retellAt.store (0);
     restoreShared (restored);
     parameters.replaceState (rebuildParameters (restored, parameters, order, true));
     parametersRestored();
@@ -238,9 +314,20 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
 
 int Processor::useTimeSlice()
 {
+    if (queuedProgram.load() >= 0 && ! queuedPosted.exchange (true))
+        triggerAsyncUpdate();
+    if (const auto retell = retellAt.load(); retell != 0 && (int) (juce::Time::getMillisecondCounter() - retell) >= 0)
+    {
+        auto expected = retell;
+        if (retellAt.compare_exchange_strong (expected, 0u))
+        {
+            retellDue.store (true);
+            triggerAsyncUpdate();
+        }
+    }
     const auto due = announceAt.load();
     if (due == 0)
-        return 100;
+        return 10;
     if ((int) (juce::Time::getMillisecondCounter() - due) < 0)
         return 5;
     auto expected = due;
@@ -269,6 +356,7 @@ void Processor::runOwned (std::function<void()> step)
 
 void Processor::runOwnedSteps()
 {
+    runQueuedProgram();
     std::vector<std::function<void()>> steps;
     {
         const juce::ScopedLock hold (ownedLock);
@@ -294,13 +382,20 @@ void Processor::publishOwned()
 bool Processor::stepsPending() const
 {
     const juce::ScopedLock hold (ownedLock);
-    return restoredOwned.isValid() || ! ownedSteps.empty();
+    return queuedProgram.load() >= 0 || restoredOwned.isValid() || ! ownedSteps.empty();
 }
 
-void Processor::handleAsyncUpdate() { runOwnedSteps(); }
+void Processor::handleAsyncUpdate()
+{
+    messageThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    runOwnedSteps();
+    if (retellDue.exchange (false))
+        retellProgram();
+}
 
 void Processor::timerCallback()
 {
+    messageThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     runOwnedSteps();
     publishOwned();
 }

@@ -20,6 +20,13 @@
 //     publishes (under ownedLock) after each owned step and every 100 ms; while a restore made on
 //     another thread waits for the message thread, that save writes the owned part as restored.
 // - uiScale and darkMode are atomics: the panel writes them, any thread may save them.
+// - A program the host selects on its audio thread is queued and applied on the message thread:
+//   the call only stores atomics (the product notes its audio thread at each block with
+//   noteAudioThread), and the shell's announcer thread wakes the message thread for it. Until
+//   it is applied getCurrentProgram answers it, a save waits for it like for an owned step, a
+//   state restored meanwhile wins, and a value the host sets meanwhile stays. On any other
+//   thread a program applies at once; when that is not the message thread, the values are told
+//   again from the message thread 60 ms later (see setCurrentProgram).
 // - currentProgram and restoredProgram are atomics. A host that restores a state and then
 //   selects the program that state holds (as hosts do on project load) changes nothing: the
 //   restored state wins until another program is chosen or a control is touched. The panel's
@@ -36,6 +43,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace qv::shell
@@ -65,7 +73,11 @@ public:
     ~Processor() override;
 
     int getNumPrograms() final;
-    int getCurrentProgram() final { return currentProgram.load(); }
+    int getCurrentProgram() final
+    {
+        const int queued = queuedProgram.load();
+        return queued >= 0 ? queued : currentProgram.load();
+    }
     /** One undo step: the kept parameters stay, the rest take the program's values or defaults.
         Re-selecting the program a restored state holds changes nothing (see above). */
     void setCurrentProgram (int index) final;
@@ -99,6 +111,13 @@ protected:
     /** Called at the end of the product's constructor: publishes the owned snapshot. */
     void shellReady();
 
+    /** First thing in processBlock: the thread a program change must never wait on. */
+    void noteAudioThread() noexcept { audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed); }
+    bool callerIsAudioThread() const noexcept
+    {
+        return audioThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
+    }
+
     /** Forgets the restored program (a preset file or a swap replaced the sound). */
     void soundReplaced() noexcept { restoredProgram.store (-1); }
 
@@ -127,13 +146,16 @@ protected:
     virtual void programChanged (int) {}
 
 private:
-    void applyProgram (const Program& program);
+    /** Sets the program's values; a parameter changed after stamp `since` is left alone. */
+    void applyProgram (const Program& program, juce::uint32 since);
     bool callerIsMessageThread() const;
     void publishOwned();
     bool stepsPending() const;
-    void applyProgramHere (int index);
+    void applyProgramHere (int index, juce::uint32 since = 0);
+    void runQueuedProgram();
+    void retellProgram();
     void runOwned (std::function<void()> step);
-    int useTimeSlice() override;
+    int useTimeSlice() final;
 
     /** The one thread, shared by every instance, that tells the host the values a restore made
         off the message thread set (see setStateInformation). */
@@ -145,9 +167,10 @@ private:
     juce::SharedResourcePointer<Announcer> announcer;
     std::atomic<juce::uint32> announceAt { 0 };
 
-    void handleAsyncUpdate() override;
-    void timerCallback() override;
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    // Final: a product's own member of the same name would silently take the shell's place.
+    void handleAsyncUpdate() final;
+    void timerCallback() final;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override;
     void audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessorListener::ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override;
 
@@ -155,6 +178,23 @@ private:
     juce::StringArray order;
     std::atomic<int> restoredProgram { -1 };
     std::atomic<int> restores { 0 };
+    std::atomic<bool> ready { false };
+    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
+    std::atomic<juce::Thread::ThreadID> messageThreadId { nullptr }; // as the message thread last ran here
+    std::atomic<int> queuedProgram { -1 };      // a host's choice made off the message thread
+    std::atomic<int> queuedAtRestore { 0 };     // restores when it was queued: a later one wins
+    std::atomic<bool> queuedPosted { false };   // the announcer has woken the message thread
+    std::atomic<juce::uint32> queuedStamp { 0 };
+    // A program applied on a host's thread: every value is told again from the message thread
+    // at retellAt.
+    std::atomic<juce::uint32> retellAt { 0 };
+    std::atomic<int> retellAtRestore { 0 };
+    std::atomic<bool> retellDue { false };
+    // Every parameter change takes the next stamp (any thread, lock-free), so that a queued
+    // program knows which values the host set after it.
+    std::atomic<juce::uint32> changeStamp { 0 };
+    std::unique_ptr<std::atomic<juce::uint32>[]> changedAt;
+    int changedCount = 0;
 
     mutable juce::CriticalSection ownedLock;
     std::vector<std::function<void()>> ownedSteps;

@@ -91,6 +91,7 @@ void ThumporaProcessor::resetEngine() noexcept
 
 void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    noteAudioThread();
     const juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();

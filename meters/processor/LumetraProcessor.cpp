@@ -85,6 +85,7 @@ void LumetraProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
 void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    noteAudioThread();
     const juce::ScopedNoDenormals noDenormals;
     const int numInputs = getTotalNumInputChannels();
     for (int c = numInputs; c < buffer.getNumChannels(); ++c)

@@ -66,22 +66,7 @@ PRODUCTS = {
 
 # (product, check) -> the defect it shows. Such a check still runs and reports; its failure is
 # printed as expected and does not fail the entry, and its passing is printed for removal.
-STALE_CONTROLS = ("after a program is picked, some of the host's controls keep values the plug-in no "
-                  "longer holds (it does not tell the host all of the program's values), and the "
-                  "session saves and reopens them so")
-UNTOLD_START = ("at creation the plug-in holds a value other than the default it declared and does "
-                "not tell the host, whose control keeps the declared default (and the session saves it)")
 KNOWN_DEFECTS = {
-    ("Razzek", "tweaked"): STALE_CONTROLS,
-    ("Razzek", "reopen-host"): STALE_CONTROLS,
-    ("Thumpora", "tweaked"): STALE_CONTROLS,
-    ("Thumpora", "reopen-host"): STALE_CONTROLS,
-    ("Squoval", "tweaked"): STALE_CONTROLS,
-    ("Squoval", "reopen-host"): STALE_CONTROLS,
-    ("Ovlander", "tweaked"): STALE_CONTROLS,
-    ("Ovlander", "reopen-host"): STALE_CONTROLS,
-    ("Gruntel", "tweaked"): STALE_CONTROLS,
-    ("Gruntel", "reopen-host"): STALE_CONTROLS,
 }
 
 

@@ -3,6 +3,7 @@
 // of the restored program, and state calls from a thread that is not the message thread.
 
 #include "framework/shell/tests/ShellTestProcessor.h"
+#include "testing/RealtimeChecks.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,46 @@ TEST (ShellThreads, SavesAndRestoresRacingTheMessageThreadEndOnTheLastRestore)
 // A host reopening a project may select the saved program on its own thread and then restore the
 // state: the state wins, and the host is told the restored values after the restore, so that
 // what the program set never reaches it last.
+namespace
+{
+// What a host hears of parameter changes, and on which thread.
+struct Host : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        last[index] = value;
+        offMessageThread = ! juce::MessageManager::getInstance()->isThisTheMessageThread();
+        if (! offMessageThread)
+            onMessageThread[index] = value;
+    }
+    bool toldOnMessageThread (int index, float value)
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        return onMessageThread.count (index) > 0 && std::abs (onMessageThread[index] - value) < 1e-6f;
+    }
+    bool anythingOnMessageThread()
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        return ! onMessageThread.empty();
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    float lastFor (int index)
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        return last.count (index) > 0 ? last[index] : -1.0f;
+    }
+    bool toldOffMessageThread()
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        return offMessageThread;
+    }
+    std::mutex lock;
+    std::map<int, float> last, onMessageThread;
+    bool offMessageThread = false;
+};
+} // namespace
+
 TEST (ShellThreads, AfterARestoreOffTheMessageThreadTheHostIsToldTheRestoredValues)
 {
     Processor a;
@@ -203,38 +244,73 @@ TEST (ShellThreads, AfterARestoreOffTheMessageThreadTheHostIsToldTheRestoredValu
     const auto saved = save (a);
     const float restoredGain = a.parameters.getParameter ("gain")->getValue();
 
-    struct Host : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-        {
-            const std::lock_guard<std::mutex> hold (lock);
-            last[index] = value;
-            offMessageThread = ! juce::MessageManager::getInstance()->isThisTheMessageThread();
-        }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        float lastFor (int index)
-        {
-            const std::lock_guard<std::mutex> hold (lock);
-            return last.count (index) > 0 ? last[index] : -1.0f;
-        }
-        std::mutex lock;
-        std::map<int, float> last;
-        bool offMessageThread = false;
-    } host;
-
+    Host host;
     Processor b;
     b.addListener (&host);
     const int gain = b.parameters.getParameter ("gain")->getParameterIndex();
+    // The message thread is held here while the host's thread works: the program it selects
+    // stays queued (the call gives up waiting for it), and the restore after it wins.
     onAnotherThread ([&]
     {
-        b.setCurrentProgram (1);
-        EXPECT_NEAR (host.lastFor (gain), b.parameters.getParameter ("gain")->convertTo0to1 (6.0f), 1e-4f);
+        b.setCurrentProgram (2);
+        EXPECT_EQ (b.getCurrentProgram(), 2) << "the host reads back the program it queued";
         restore (b, saved);
     });
     EXPECT_NEAR (b.plain ("gain"), 2.0f, 1e-4f);
     EXPECT_TRUE (qv::qtest::pumpUntil ([&] { return std::abs (host.lastFor (gain) - restoredGain) < 1e-6f; }, 10000))
         << "the host still holds " << host.lastFor (gain);
-    EXPECT_TRUE (host.offMessageThread) << "told off the message thread, where the wrapper queues it for the host";
+    EXPECT_TRUE (host.toldOffMessageThread()) << "told off the message thread, where the wrapper queues it for the host";
+    EXPECT_EQ (b.getCurrentProgram(), 1);
+    EXPECT_EQ (b.plain ("mode"), 1.0f) << "the program queued before the restore never lands";
     b.removeListener (&host);
     EXPECT_EQ (save (b), saved);
+}
+
+// A host's own thread (not the message thread): the program holds when the call returns, and
+// every value is told again from the message thread, where JUCE's VST3 wrapper keeps its
+// controller's values; a value the host set since is told as the host's.
+TEST (ShellThreads, AProgramFromAHostThreadIsToldAgainFromTheMessageThread)
+{
+    Host host;
+    Processor p;
+    p.addListener (&host);
+    const auto* gain = p.parameters.getParameter ("gain");
+    const auto* tone = p.parameters.getParameter ("tone");
+    float gainWhenReturned = 0.0f;
+    onAnotherThread ([&]
+    {
+        p.setCurrentProgram (1);
+        gainWhenReturned = p.plain ("gain");
+        p.setPlain ("tone", -4.0f); // the host's own value, after the program
+    });
+    EXPECT_NEAR (gainWhenReturned, 6.0f, 1e-4f);
+    EXPECT_TRUE (qv::qtest::pumpUntil ([&] { return host.toldOnMessageThread (gain->getParameterIndex(), gain->getValue()); }, 10000));
+    EXPECT_TRUE (qv::qtest::pumpUntil ([&] { return host.toldOnMessageThread (tone->getParameterIndex(), tone->convertTo0to1 (-4.0f)); }, 10000))
+        << "the value told again is the one the plug-in holds, the host's own";
+    EXPECT_NEAR (p.plain ("tone"), -4.0f, 1e-4f);
+    p.removeListener (&host);
+}
+
+// On the audio thread the call only queues; a value the host sets before the message thread
+// applies the program is the host's, and the rest is the program's.
+TEST (ShellThreads, AProgramFromTheAudioThreadIsQueuedWithoutAllocatingAndKeepsTheHostsLaterValues)
+{
+    Processor p;
+    qv::host::rt::Call call;
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 16);
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi); // marks this thread as the audio thread
+        call = qv::host::rt::watch (nullptr, false, [&] { p.setCurrentProgram (1); });
+        p.setPlain ("tone", -4.0f); // a host's automation, before the message thread runs
+    });
+    audio.join();
+    EXPECT_EQ (p.getCurrentProgram(), 1);
+    EXPECT_NEAR (p.plain ("gain"), 1.0f, 1e-4f) << "not applied on the audio thread";
+    qv::qtest::expectNoAllocationsOrLocks (call.counts);
+
+    EXPECT_TRUE (qv::qtest::pumpUntil ([&] { return std::abs (p.plain ("gain") - 6.0f) < 1e-4f; }, 10000));
+    EXPECT_NEAR (p.plain ("tone"), -4.0f, 1e-4f) << "the host's later value stays";
+    EXPECT_EQ (p.plain ("mode"), 1.0f);
 }

@@ -43,7 +43,7 @@ struct Processor : shell::Processor
     const juce::String getName() const override { return "shelltest"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { noteAudioThread(); }
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return 0; }
     bool acceptsMidi() const override { return false; }
