@@ -168,11 +168,6 @@ bool TembrixProcessor::isKitEdited()
     return withoutViewAttributes (stepsBase) != withoutViewAttributes (stepPlayer.stateXml());
 }
 
-bool TembrixProcessor::callerIsAudioThread() const noexcept
-{
-    return audioThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
-}
-
 //==============================================================================
 juce::String withoutViewAttributes (juce::String text)
 {

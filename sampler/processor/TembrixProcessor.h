@@ -354,7 +354,6 @@ private:
     void restoreOwned (const juce::ValueTree& state) override;
     void parametersRestored() override;
     void completeState (juce::ValueTree& state) override;
-    bool callerIsAudioThread() const noexcept;
     std::function<void()> programWillChange (int index) override;
     void applyProgramKit (int index);
     void programChanged (int index) override;
@@ -369,7 +368,6 @@ private:
     } kitVersions;
     int kitVersion = 0, baseVersion = 0;
     bool restoredSubSolid = true;
-    bool kitDeferred = false;
     void housekeeping();
     // The timer's steps (TembrixTimer.cpp).
     void rebuildLearnedControllers();
@@ -392,9 +390,6 @@ private:
     ParamIndex paramIndex;
     mod::Model modModel;
     std::shared_ptr<const juce::String> status = std::make_shared<const juce::String>();
-    /** The last thread that ran processBlock: a program chosen there builds its kit on the
-        message thread. */
-    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
 
     struct Housekeeping : juce::Timer
     {

@@ -227,8 +227,8 @@ bool TembrixProcessor::isIdle (const juce::MidiBuffer& hostMidi, const juce::Mid
 
 void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    noteAudioThread();
     const juce::ScopedNoDenormals noDenormals;
-    audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
 

@@ -4,9 +4,9 @@
 // Threading: the host state follows the shell's contract (framework/shell/Processor.h). The kit,
 // its names and baselines are shared and work under kitLock on whichever thread the host calls
 // from; the edit guard, the steps and the chord page's state are owned by the message thread.
-// A program's values are applied on the thread that chose it; one chosen on the audio thread
-// builds its kit on the message thread (kitDeferred). Every other operation here and both undo
-// hooks run on the message thread.
+// A program's values and kit are applied on the thread that chose it (the shell carries one
+// chosen on the audio thread over to the message thread). Every other operation here and both
+// undo hooks run on the message thread.
 
 #include "sampler/processor/TembrixProcessor.h"
 
@@ -185,10 +185,6 @@ std::function<void()> TembrixProcessor::programWillChange (int index)
 {
     if (constructing)
         return [this] { editGuard.setBaseline (*this); };
-    // A program chosen on the audio thread (a host's program change inside its process call)
-    // builds its kit on the message thread; anywhere else at once, so the next block plays it.
-    kitDeferred = callerIsAudioThread();
-    const bool deferred = kitDeferred;
     ++bulkChanges;
     // The sound as it was before the program: remembered when it was edited, so the user can
     // swap back to it.
@@ -202,12 +198,10 @@ std::function<void()> TembrixProcessor::programWillChange (int index)
     const bool fresh = (unsigned) index < factoryPresets().size() && factoryPresets()[(size_t) index].kit == "empty";
     // The edit guard lives on the message thread: it hears of the sound as it was before the
     // program and takes the program's values as its new baseline there.
-    return [this, index, deferred, fresh, valuesThen = std::move (valuesThen), stateThen, nameThen]
+    return [this, fresh, valuesThen = std::move (valuesThen), stateThen, nameThen]
     {
         if (! fresh)
             editGuard.rememberIfEdited (*this, valuesThen, stateThen, nameThen, ! isFactoryName (nameThen));
-        if (deferred)
-            applyProgramKit (index);
         editGuard.setBaseline (*this);
     };
 }
@@ -240,8 +234,7 @@ void TembrixProcessor::programChanged (int index)
         return;
     }
     --bulkChanges;
-    if (! kitDeferred)
-        applyProgramKit (index);
+    applyProgramKit (index);
 }
 
 void TembrixProcessor::buildStarterKit()

@@ -408,9 +408,10 @@ namespace qv::sampler
 // A host that changes the program inside its process call does so on the audio thread: the
 // program's values apply there, but its kit (synthesised sounds, a new zone list) is built on the
 // message thread afterwards, and the next blocks play it.
-TEST (TembrixProcessor, AProgramChosenOnTheAudioThreadBuildsItsKitOnTheMessageThread)
+TEST (TembrixProcessor, AProgramChosenOnTheAudioThreadIsAppliedWithItsKitOnTheMessageThread)
 {
     auto p = prepared();
+    const float releaseBefore = plain (*p, "release");
     std::thread audio ([&p]
     {
         juce::AudioBuffer<float> buffer (2, 256);
@@ -419,11 +420,12 @@ TEST (TembrixProcessor, AProgramChosenOnTheAudioThreadBuildsItsKitOnTheMessageTh
         p->setCurrentProgram (7);
     });
     audio.join();
-    EXPECT_EQ (p->getCurrentProgram(), 7);
-    EXPECT_NEAR (plain (*p, "release"), 60.0f, 0.01f) << "the values at once";
+    EXPECT_EQ (p->getCurrentProgram(), 7) << "the host reads back the program it chose";
+    EXPECT_EQ (plain (*p, "release"), releaseBefore) << "nothing applied on the audio thread";
     EXPECT_TRUE (p->getZoneList().zones().empty()) << "the kit not on the audio thread";
 
     ASSERT_TRUE (qtest::pumpUntil ([&p] { return p->getZoneList().size() == 4; }, 20000));
+    EXPECT_NEAR (plain (*p, "release"), 60.0f, 0.01f);
     EXPECT_EQ (p->kitName, "starter drums");
     EXPECT_EQ (p->presetName, "Tight Hits");
     EXPECT_EQ ((int) plain (*p, "mode"), 0);
