@@ -4,7 +4,7 @@
 
 #include "EditorTestSupport.h"
 
-#include "testing/Display.h"
+#include "testing/OnScreen.h"
 
 namespace qv::compressor
 {
@@ -15,32 +15,7 @@ namespace
 // Generous: the suite runs with every core busy.
 constexpr int waitMs = 10000;
 
-struct OnScreen
-{
-    OnScreen()
-    {
-        if (! hasDisplay)
-            return;
-        rig = std::make_unique<Rig>();
-        rig->editor->setTopLeftPosition (20, 20);
-        rig->editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        rig->editor->setVisible (true);
-        qtest::pumpUntil ([this] { return rig->editor->isShowing(); }, waitMs);
-    }
-    ~OnScreen()
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        if (rig != nullptr)
-            rig->editor->removeFromDesktop();
-        rig.reset();
-    }
-
-    juce::Point<int> centreOf (juce::Component& c) const { return c.getScreenBounds().getCentre(); }
-
-    const bool hasDisplay = qtest::needDisplay(); // first: the window needs it
-    std::unique_ptr<Rig> rig;
-    qtest::FakeInput input;
-};
+using OnScreen = qtest::RigOnScreen<Rig>;
 
 juce::Component* openMenu()
 {

@@ -3,7 +3,7 @@
 
 #include "EditorTestSupport.h"
 
-#include "testing/Display.h"
+#include "testing/OnScreen.h"
 
 namespace qv::kick
 {
@@ -14,29 +14,16 @@ namespace
 // Generous: the suite runs with every core busy.
 constexpr int waitMs = 10000;
 
-struct OnScreen
+struct OnScreen : qtest::RigOnScreen<Rig>
 {
     OnScreen()
     {
-        if (! hasDisplay)
-            return;
-        rig = std::make_unique<Rig>();
-        rig->editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        rig->editor->setVisible (true);
-        peer = rig->editor->getPeer();
-        qtest::pumpUntil ([this] { return rig->editor->isShowing(); }, waitMs);
-    }
-    ~OnScreen()
-    {
         if (rig != nullptr)
-            rig->editor->removeFromDesktop();
-        rig.reset();
+            peer = rig->editor->getPeer();
     }
 
     bool press (const juce::KeyPress& key) { return peer != nullptr && peer->handleKeyPress (key); }
 
-    const bool hasDisplay = qtest::needDisplay(); // first: the window needs it
-    std::unique_ptr<Rig> rig;
     juce::ComponentPeer* peer = nullptr;
 };
 } // namespace

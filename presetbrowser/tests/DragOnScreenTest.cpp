@@ -4,7 +4,7 @@
 
 #include "BrowserTestSupport.h"
 
-#include "testing/Display.h"
+#include "testing/OnScreen.h"
 
 namespace qv
 {
@@ -23,10 +23,7 @@ struct OnScreen
         if (! hasDisplay)
             return;
         host = std::make_unique<Host> (lib);
-        host->setTopLeftPosition (20, 20);
-        host->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        host->setVisible (true);
-        qtest::pumpUntil ([this] { return host->isShowing(); }, waitMs);
+        qtest::showOnScreen (*host);
     }
     ~OnScreen()
     {
