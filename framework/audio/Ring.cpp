@@ -11,15 +11,16 @@ void Ring::write (const float* left, const float* right, int numSamples) noexcep
     while (done < numSamples)
     {
         const int chunk = std::min (size - index, numSamples - done);
-        float* out = samples.data() + index;
+        auto* out = samples.data() + index;
         if (left != nullptr)
         {
             for (int i = 0; i < chunk; ++i)
-                out[i] = (left[done + i] + right[done + i]) * 0.5f;
+                out[i].store ((left[done + i] + right[done + i]) * 0.5f, std::memory_order_relaxed);
         }
         else
         {
-            std::fill (out, out + chunk, 0.0f);
+            for (int i = 0; i < chunk; ++i)
+                out[i].store (0.0f, std::memory_order_relaxed);
         }
         done += chunk;
         index = (index + chunk) & mask;
@@ -33,6 +34,6 @@ void Ring::readLatest (float* dest, int n) const noexcept
     const int end = writeIndex.load (std::memory_order_acquire);
     int start = (end - n) & mask;
     for (int i = 0; i < n; ++i)
-        dest[i] = samples[(size_t) ((start + i) & mask)];
+        dest[i] = samples[(size_t) ((start + i) & mask)].load (std::memory_order_relaxed);
 }
 } // namespace qv::see

@@ -6,6 +6,8 @@
 // set) and one reader (a view on the message thread). No lock: the reader takes the write index
 // and reads the samples behind it, accepting that the oldest may be overwritten as it reads
 // (display only). The index is stored once per block, atomically, so the reader sees whole values.
+// Each sample is a relaxed atomic too: one overwritten while read is a defined (if newer) value,
+// not a data race, and on the targets we build for it costs a plain load or store.
 // `enabled` is set and cleared by the panel while a view that reads the ring is shown.
 
 #include <array>
@@ -18,7 +20,7 @@ struct Ring
     static constexpr int size = 32768;
     static constexpr int mask = size - 1;
 
-    std::array<float, size> samples {};
+    std::array<std::atomic<float>, size> samples {};
     std::atomic<int> writeIndex { 0 };
     std::atomic<bool> enabled { false };
 

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace qv
@@ -31,6 +34,40 @@ TEST (Ring, LongBlockWrapsOnceAndLeavesTheIndexModuloSize)
     std::vector<float> latest (4);
     ring->readLatest (latest.data(), 4);
     EXPECT_EQ (latest, (std::vector<float> { 39997.0f, 39998.0f, 39999.0f, 40000.0f }));
+}
+
+// The audio thread writes while a view reads: every value read is one that was written (here a
+// block's number), never a torn or invented one, and under ThreadSanitizer no race is reported.
+TEST (Ring, ReadingWhileTheAudioThreadWritesSeesOnlyWrittenValues)
+{
+    auto ring = std::make_unique<see::Ring>();
+    constexpr int blocks = 3000, blockSize = 256;
+    std::atomic<bool> finished { false };
+    std::thread audio ([&]
+    {
+        std::vector<float> block ((size_t) blockSize);
+        for (int b = 1; b <= blocks; ++b)
+        {
+            std::fill (block.begin(), block.end(), (float) b);
+            ring->write (block.data(), block.data(), blockSize);
+        }
+        finished = true;
+    });
+
+    std::vector<float> latest (4096);
+    int reads = 0, bad = 0;
+    while (! finished.load() || reads == 0)
+    {
+        ring->readLatest (latest.data(), (int) latest.size());
+        for (float v : latest)
+            if (! (v >= 0.0f && v <= (float) blocks && v == std::floor (v)))
+                ++bad;
+        ++reads;
+    }
+    audio.join();
+    EXPECT_EQ (bad, 0);
+    ring->readLatest (latest.data(), 1);
+    EXPECT_EQ (latest[0], (float) blocks);
 }
 
 TEST (Ring, NullLeftWritesZerosWithoutReadingRight)
