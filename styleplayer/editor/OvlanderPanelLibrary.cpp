@@ -695,11 +695,15 @@ void OvlanderPanel::browseProgressions()
         library.setOpen (true);
     library.selectGroup (key);
     // The column scrolls so that the progressions' rows are in sight.
+    int offset = 0;
     for (const auto& row : library.folderRows())
         if (row.key == "p:all")
-        {
-            library.folderScroll = juce::jmax (0, library.folderScroll + row.bounds.getY() - library.traits.layout.top);
-            library.rebuildRows();
-        }
+            offset = row.bounds.getY() - library.traits.layout.top;
+    // The rows are rebuilt only once the look-up is done: a rebuild replaces them.
+    if (offset != 0)
+    {
+        library.folderScroll = juce::jmax (0, library.folderScroll + offset);
+        library.rebuildRows();
+    }
 }
 } // namespace qv::styleplayer

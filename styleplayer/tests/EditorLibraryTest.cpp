@@ -424,3 +424,62 @@ TEST_F (OvlanderLibraryWindow, RowsDraggedOntoAFolderOrOutOfTheWindowCarryTheirP
     EXPECT_TRUE (files.isEmpty());
 }
 } // namespace qv::styleplayer
+
+namespace qv::styleplayer
+{
+TEST_F (OvlanderLibraryWindow, FoldersAreMadeRenamedAndDeletedAndRenamesTakeEveryProgressionOfTheName)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto& page = panel.library;
+    chords::prog::Progression mine;
+    mine.genre = "Yours";
+    mine.name = "Twin";
+    mine.steps = chords::prog::stepsFromText ("4:0,4,7");
+    rig.processor->library.userProgressions = { mine, mine };
+    page.setOpen (true);
+
+    // A new folder from the row menu's "new folder...": the typed name cleaned, the folder shown
+    // and both progressions of the name in it.
+    const int first = (int) chords::prog::factoryLibrary().size();
+    panel.showProgressionRowMenu (first);
+    rig.answerMenu (98);
+    ASSERT_TRUE (panel.prompt.isOpen());
+    EXPECT_EQ (panel.prompt.current()->request.title, "New folder");
+    answer (panel, "  So/ng\tA  ", true);
+    EXPECT_EQ (rig.processor->library.progressionFolders.joinIntoString ("|"), "SongA");
+    EXPECT_EQ (page.selectedGroup, "p:f:SongA");
+    EXPECT_EQ (page.presetRows().size(), 2u);
+    EXPECT_EQ (panel.statusText, "drag progressions onto SongA to fill it. Factory ones are copied");
+
+    // Renamed: the folder and what is in it follow, and the page with them.
+    panel.showProgressionFolderMenu ("SongA");
+    rig.answerMenu (1);
+    answer (panel, "Song B", true);
+    EXPECT_EQ (rig.processor->library.progressionFolders.joinIntoString ("|"), "Song B");
+    EXPECT_EQ (page.selectedGroup, "p:f:Song B");
+    EXPECT_EQ (page.presetRows().size(), 2u);
+
+    // A progression renamed from its menu: both of the name, and the current one with them.
+    panel.selectProgression (mine);
+    panel.progMenuButton.onClick (editortest::mouseAt (panel.progMenuButton, { 5, 5 }));
+    rig.answerMenu (6002);
+    answer (panel, "  Pair ", true);
+    EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "Pair|Pair");
+    EXPECT_EQ (rig.processor->currentProgression().name, "Pair");
+    EXPECT_EQ (panel.progBar.title, "Pair");
+
+    // Deleted: the progressions stay, without a folder, and all of yours show.
+    panel.showProgressionFolderMenu ("Song B");
+    rig.answerMenu (2);
+    EXPECT_TRUE (rig.processor->library.progressionFolders.isEmpty());
+    EXPECT_EQ (page.selectedGroup, "p:y");
+    for (const auto& p : rig.processor->library.userProgressions)
+        EXPECT_TRUE (p.folder.isEmpty());
+    OvlanderProcessor other;
+    EXPECT_TRUE (userNames (other).contains ("Pair")) << "every edit is saved";
+    EXPECT_FALSE (userNames (other).contains ("Twin"));
+    for (const auto& p : other.library.userProgressions)
+        EXPECT_TRUE (p.folder.isEmpty());
+}
+} // namespace qv::styleplayer
