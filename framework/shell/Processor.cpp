@@ -10,7 +10,8 @@ namespace
 {
 const juce::Identifier paramType ("PARAM");
 constexpr juce::uint32 announceDelayMs = 30;
-constexpr juce::uint32 retellDelayMs = 60;
+// Twice: soon, and once more when a busy host has surely done its own refresh.
+constexpr juce::uint32 retellDelayMs = 60, retellAgainMs = 400;
 
 /** A restored tree's properties and every child that is not a parameter entry. */
 juce::ValueTree ownedPartOf (const juce::ValueTree& restored)
@@ -142,6 +143,7 @@ void Processor::setCurrentProgram (int index)
     // unless a state is restored first (hosts reopening a project select the program, then
     // restore: the restore wins).
     retellAtRestore.store (restores.load());
+    retellAgain.store (true);
     retellAt.store (juce::Time::getMillisecondCounter() + retellDelayMs);
 }
 
@@ -319,7 +321,8 @@ int Processor::useTimeSlice()
     if (const auto retell = retellAt.load(); retell != 0 && (int) (juce::Time::getMillisecondCounter() - retell) >= 0)
     {
         auto expected = retell;
-        if (retellAt.compare_exchange_strong (expected, 0u))
+        const auto next = retellAgain.exchange (false) ? juce::Time::getMillisecondCounter() + retellAgainMs : 0u;
+        if (retellAt.compare_exchange_strong (expected, next))
         {
             retellDue.store (true);
             triggerAsyncUpdate();

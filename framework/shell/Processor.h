@@ -26,7 +26,7 @@
 //   it is applied getCurrentProgram answers it, a save waits for it like for an owned step, a
 //   state restored meanwhile wins, and a value the host sets meanwhile stays. On any other
 //   thread a program applies at once; when that is not the message thread, the values are told
-//   again from the message thread 60 ms later (see setCurrentProgram).
+//   again from the message thread 60 ms and 400 ms later (see setCurrentProgram).
 // - currentProgram and restoredProgram are atomics. A host that restores a state and then
 //   selects the program that state holds (as hosts do on project load) changes nothing: the
 //   restored state wins until another program is chosen or a control is touched. The panel's
@@ -189,7 +189,7 @@ private:
     // at retellAt.
     std::atomic<juce::uint32> retellAt { 0 };
     std::atomic<int> retellAtRestore { 0 };
-    std::atomic<bool> retellDue { false };
+    std::atomic<bool> retellDue { false }, retellAgain { false };
     // Every parameter change takes the next stamp (any thread, lock-free), so that a queued
     // program knows which values the host set after it.
     std::atomic<juce::uint32> changeStamp { 0 };
