@@ -216,6 +216,8 @@ private:
     int lastChannel = 1;
     bool sustain = false;
     uint32_t voiceRandom = 0x9E3779B9u;
+    /** Keeps a channel's latest value for its next notes and gives it to the voices sounding on it. */
+    void setChannelValue (int channel, float value, std::array<float, 17>& last, float SamplerVoice::*field) noexcept;
     std::array<float, 17> channelBend {}, channelPressure {}, channelTimbre {};
 
     std::array<SamplerVoice, numAuditions> audition {};

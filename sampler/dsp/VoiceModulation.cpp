@@ -205,39 +205,30 @@ void SamplerEngine::setUpTouch (const EngineParams& params, SamplerVoice& v) noe
     }
 }
 
-void SamplerEngine::setChannelBend (int channel, int value14) noexcept
+void SamplerEngine::setChannelValue (int channel, float value, std::array<float, 17>& last, float SamplerVoice::*field) noexcept
 {
-    const float semis = (float) (juce::jlimit (0, 16383, value14) - 8192) * 48.0f / 8192.0f;
     if (channel >= 1 && channel <= 16)
-        channelBend[(size_t) channel] = semis;
+        last[(size_t) channel] = value;
     forEachVoice ([=] (SamplerVoice& v)
     {
         if (v.active && v.channel == channel)
-            v.bend = semis;
+            v.*field = value;
     });
+}
+
+void SamplerEngine::setChannelBend (int channel, int value14) noexcept
+{
+    const float semis = (float) (juce::jlimit (0, 16383, value14) - 8192) * 48.0f / 8192.0f;
+    setChannelValue (channel, semis, channelBend, &SamplerVoice::bend);
 }
 
 void SamplerEngine::setChannelPressure (int channel, int value) noexcept
 {
-    const float p = (float) juce::jlimit (0, 127, value) / 127.0f;
-    if (channel >= 1 && channel <= 16)
-        channelPressure[(size_t) channel] = p;
-    forEachVoice ([=] (SamplerVoice& v)
-    {
-        if (v.active && v.channel == channel)
-            v.pressure = p;
-    });
+    setChannelValue (channel, (float) juce::jlimit (0, 127, value) / 127.0f, channelPressure, &SamplerVoice::pressure);
 }
 
 void SamplerEngine::setChannelTimbre (int channel, int value) noexcept
 {
-    const float t = (float) juce::jlimit (0, 127, value) / 127.0f;
-    if (channel >= 1 && channel <= 16)
-        channelTimbre[(size_t) channel] = t;
-    forEachVoice ([=] (SamplerVoice& v)
-    {
-        if (v.active && v.channel == channel)
-            v.timbre = t;
-    });
+    setChannelValue (channel, (float) juce::jlimit (0, 127, value) / 127.0f, channelTimbre, &SamplerVoice::timbre);
 }
 } // namespace qv::sampler

@@ -18,25 +18,6 @@ using namespace gtest;
 
 namespace
 {
-/** The host's transport as the tests script it: a tempo, and playing from a beat or stopped. */
-struct Transport : juce::AudioPlayHead
-{
-    double bpm = 120.0, startBeat = 0.0;
-    bool playing = false;
-    std::int64_t samples = 0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setIsPlaying (playing);
-        info.setTimeInSamples (samples);
-        info.setPpqPosition (startBeat + samples / rate * bpm / 60.0);
-        return info;
-    }
-};
-
 /** Plays blocks of `block` samples with the transport moving on; `before` runs ahead of each block. */
 Output playWith (TembrixProcessor& p, Transport& t, double seconds, const std::vector<Event>& events, int block = 256,
                  const std::function<void (int)>& before = {})

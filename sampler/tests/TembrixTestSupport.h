@@ -1,7 +1,8 @@
 #pragma once
 
 // A Tembrix processor played in-process: notes at sample times, blocks of a fixed size, the main
-// output collected per channel; and the strongest frequency of a stretch of sound.
+// output collected per channel; a scripted transport; and the strongest frequency of a stretch
+// of sound.
 
 #include "sampler/processor/TembrixProcessor.h"
 
@@ -14,6 +15,26 @@
 namespace qv::sampler::gtest
 {
 constexpr double rate = 48000.0;
+
+/** The host's transport as the tests script it: a tempo, and playing from a beat or stopped; the
+    test moves `samples` on as it plays. */
+struct Transport : juce::AudioPlayHead
+{
+    double bpm = 120.0, startBeat = 0.0;
+    bool playing = false;
+    std::int64_t samples = 0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setIsPlaying (playing);
+        info.setTimeInSamples (samples);
+        info.setPpqPosition (startBeat + samples / rate * bpm / 60.0);
+        return info;
+    }
+};
 
 struct Event
 {

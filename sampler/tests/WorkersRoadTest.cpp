@@ -21,24 +21,6 @@ using namespace gtest;
 
 namespace
 {
-struct Transport : juce::AudioPlayHead
-{
-    double bpm = 120.0, startBeat = 0.0;
-    bool playing = false;
-    std::int64_t samples = 0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setIsPlaying (playing);
-        info.setTimeInSamples (samples);
-        info.setPpqPosition (startBeat + samples / rate * bpm / 60.0);
-        return info;
-    }
-};
-
 /** The side chain's frame i: a slow ramp that names the frame. */
 float sideChainAt (std::int64_t i) { return 0.1f + (float) (i % 400000) * 1.0e-6f; }
 
