@@ -6,6 +6,7 @@
 #include "kick/processor/ThumporaProcessor.h"
 
 #include "framework/presets/Presets.h"
+#include "framework/shell/StateTree.h"
 #include "framework/xml/SafeXml.h"
 #include "kick/processor/FactoryPresets.h"
 #include "presetbrowser/Files.h"
@@ -45,7 +46,9 @@ void rebuildEntries (juce::ValueTree& tree, juce::AudioProcessor& processor)
 
         juce::ValueTree entry ("PARAM");
         entry.setProperty ("id", ranged->getParameterID(), nullptr);
-        entry.setProperty ("value", std::isfinite (value) ? ranged->convertFrom0to1 (ranged->convertTo0to1 (value)) : fallback, nullptr);
+        // Settled as a restored state's values are: a value one round short of it would move on
+        // the next restore, and what the tree keeps would hang on the value the parameter had.
+        entry.setProperty ("value", std::isfinite (value) ? shell::settledPlain (*ranged, value) : fallback, nullptr);
         tree.appendChild (entry, nullptr);
     }
 }
