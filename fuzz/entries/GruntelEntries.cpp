@@ -13,8 +13,6 @@ namespace qv::fuzz
 {
 namespace
 {
-auto makeGruntel() { return std::unique_ptr<juce::AudioProcessor> (std::make_unique<bass::GruntelProcessor>()); }
-
 bool writeFile (const juce::File& file, const std::uint8_t* data, std::size_t size)
 {
     return file.getParentDirectory().createDirectory().wasOk() && file.replaceWithData (data, size);
@@ -43,16 +41,15 @@ std::string gruntelPreset (const std::uint8_t* data, std::size_t size)
         return "the preset file could not be written";
 
     std::string fault;
-    {
-        bass::GruntelProcessor first;
-        const auto before = first.getPresetName();
-        if (first.loadPresetFile ("Fuzzed"))
-            fault = checkStableSave (first, makeGruntel);
-        else if (first.getPresetName() != before || first.hasUnsavedEdits())
-            fault = "a preset file that was refused changed the sound";
-        else
-            fault = renderOneBlock (first);
-    }
+    auto& first = kept<bass::GruntelProcessor> (0);
+    const auto before = first.getPresetName();
+    const bool editedBefore = first.hasUnsavedEdits();
+    if (first.loadPresetFile ("Fuzzed"))
+        fault = checkStableSave (first, kept<bass::GruntelProcessor> (otherSlot()));
+    else if (first.getPresetName() != before || first.hasUnsavedEdits() != editedBefore)
+        fault = "a preset file that was refused changed the sound";
+    else
+        fault = renderOneBlock (first);
     folder.deleteRecursively();
     return fault;
 }
@@ -64,26 +61,24 @@ std::string gruntelMacroSet (const std::uint8_t* data, std::size_t size)
         return "the macro-set file could not be written";
 
     std::string fault;
+    auto& first = kept<bass::GruntelProcessor> (0);
+    if (first.loadMacroSetFile ("Fuzzed"))
     {
-        bass::GruntelProcessor first;
-        if (first.loadMacroSetFile ("Fuzzed"))
+        const auto loaded = singleLine (first.modulation().makeMacroSet());
+        if (! first.saveMacroSetFile ("Again"))
+            fault = "a loaded macro set could not be saved again";
+        else
         {
-            const auto loaded = singleLine (first.modulation().makeMacroSet());
-            if (! first.saveMacroSetFile ("Again"))
-                fault = "a loaded macro set could not be saved again";
-            else
-            {
-                bass::GruntelProcessor second;
-                if (! second.loadMacroSetFile ("Again"))
-                    fault = "a macro set we saved does not load";
-                else if (const auto reloaded = singleLine (second.modulation().makeMacroSet()); reloaded != loaded)
-                    fault = "a saved macro set loads differently:\n  first:  " + loaded.toStdString()
-                            + "\n  second: " + reloaded.toStdString();
-            }
+            auto& second = kept<bass::GruntelProcessor> (otherSlot());
+            if (! second.loadMacroSetFile ("Again"))
+                fault = "a macro set we saved does not load";
+            else if (const auto reloaded = singleLine (second.modulation().makeMacroSet()); reloaded != loaded)
+                fault = "a saved macro set loads differently:\n  first:  " + loaded.toStdString()
+                        + "\n  second: " + reloaded.toStdString();
         }
-        if (fault.empty())
-            fault = renderOneBlock (first);
     }
+    if (fault.empty())
+        fault = renderOneBlock (first);
     folder.deleteRecursively();
     return fault;
 }

@@ -1,5 +1,5 @@
-// The chord and style player's readers: its host state, its preset files and its progression
-// library file, and the seeds made from its own saves.
+// The chord and style player's readers: its host state and its preset files, and the seeds made
+// from its own saves (its progression library file is read in readers/OvlanderLibraryReader.cpp).
 
 #include "fuzz/entries/RoundTrip.h"
 #include "fuzz/entries/Seeds.h"
@@ -17,8 +17,6 @@ namespace qv::fuzz
 namespace
 {
 using styleplayer::OvlanderProcessor;
-
-auto makeOvlander() { return std::unique_ptr<juce::AudioProcessor> (std::make_unique<OvlanderProcessor>()); }
 
 bool writeFile (const juce::File& file, const std::uint8_t* data, std::size_t size)
 {
@@ -60,70 +58,20 @@ std::string ovlanderPreset (const std::uint8_t* data, std::size_t size)
         return "the preset file could not be written";
 
     std::string fault;
-    {
-        OvlanderProcessor first;
-        const auto before = first.getPresetName();
-        if (first.loadPresetFile ("Fuzzed"))
-            fault = checkStableSave (first, makeOvlander);
-        else if (first.getPresetName() != before || first.editGuard.isEdited (first))
-            fault = "a preset file that was refused changed the sound";
-        else
-            fault = renderOneBlock (first);
-        for (const auto& p : first.library.userProgressions)
-            if (fault.empty() && ! fitsOneField (p.name))
-                fault = "a progression a preset brought has a name the library file cannot hold";
-    }
+    auto& first = kept<OvlanderProcessor> (0);
+    first.loadUserProgressions(); // as a new instance finds it: the folder went with the last input
+    const auto before = first.getPresetName();
+    const bool editedBefore = first.editGuard.isEdited (first);
+    if (first.loadPresetFile ("Fuzzed"))
+        fault = checkStableSave (first, kept<OvlanderProcessor> (otherSlot()));
+    else if (first.getPresetName() != before || first.editGuard.isEdited (first) != editedBefore)
+        fault = "a preset file that was refused changed the sound";
+    else
+        fault = renderOneBlock (first);
+    for (const auto& p : first.library.userProgressions)
+        if (fault.empty() && ! fitsOneField (p.name))
+            fault = "a progression a preset brought has a name the library file cannot hold";
     folder.deleteRecursively();
-    return fault;
-}
-
-std::string ovlanderLibrary (const std::uint8_t* data, std::size_t size)
-{
-    const auto file = styleplayer::progressionsFile();
-    if (! writeFile (file, data, size))
-        return "the library file could not be written";
-
-    std::string fault;
-    {
-        OvlanderProcessor first;
-        const auto& lib = first.library;
-        for (const auto& p : lib.userProgressions)
-            if (! fitsOneField (p.name) || ! fitsOneField (p.style) || ! fitsOneField (p.source) || ! fitsOneField (p.folder))
-                fault = "a progression read from the file keeps a tab, a line break or an overlong text";
-            else if (p.steps.empty() || p.steps.size() > (size_t) chords::prog::maxSteps)
-                fault = "a progression read from the file has no steps or too many";
-        for (const auto& list : { lib.favouriteProgressions, lib.progressionFolders })
-            for (const auto& s : list)
-                if (! fitsOneField (s))
-                    fault = "a favourite or folder read from the file keeps a tab, a line break or an overlong text";
-
-        const bool readable = qv::xml::checkedText (data, size).has_value();
-        if (fault.empty() && ! readable)
-        {
-            // A file that is not text is never replaced: the save refuses and the bytes stay.
-            juce::MemoryBlock after;
-            if (first.saveUserProgressions())
-                fault = "a library file that is not text was replaced by a save";
-            else if (! file.loadFileAsData (after) || after != juce::MemoryBlock (data, size))
-                fault = "a library file that is not text was changed by a refused save";
-        }
-        else if (fault.empty())
-        {
-            // Written once, the file reads back as it is and a second instance writes the same bytes.
-            if (! first.saveUserProgressions())
-                fault = "the library could not be saved";
-            else
-            {
-                const auto once = file.loadFileAsString();
-                OvlanderProcessor second;
-                if (! second.saveUserProgressions())
-                    fault = "the library could not be saved again";
-                else if (const auto twice = file.loadFileAsString(); twice != once)
-                    fault = "a saved library saves differently:\n  first:  " + once.toStdString() + "\n  second: " + twice.toStdString();
-            }
-        }
-    }
-    styleplayer::presetsFolder().deleteRecursively();
     return fault;
 }
 

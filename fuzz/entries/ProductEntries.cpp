@@ -25,14 +25,11 @@ std::string thumporaPreset (const std::uint8_t* data, std::size_t size)
         return "the preset file could not be written";
 
     std::string fault;
-    {
-        auto make = [] { return std::unique_ptr<juce::AudioProcessor> (std::make_unique<kick::ThumporaProcessor>()); };
-        kick::ThumporaProcessor first;
-        if (first.loadPresetFile ("Fuzzed"))
-            fault = checkStableSave (first, make);
-        else
-            fault = renderOneBlock (first);
-    }
+    auto& first = kept<kick::ThumporaProcessor> (0);
+    if (first.loadPresetFile ("Fuzzed"))
+        fault = checkStableSave (first, kept<kick::ThumporaProcessor> (otherSlot()));
+    else
+        fault = renderOneBlock (first);
     store.root.deleteRecursively();
     return fault;
 }
@@ -44,7 +41,7 @@ std::string lumetraMarks (const std::uint8_t* data, std::size_t size)
     if (! text)
         return {};
 
-    meters::LumetraProcessor processor;
+    auto& processor = kept<meters::LumetraProcessor> (0);
     processor.readMarks (*text);
     const auto once = processor.marksText();
     processor.readMarks (once);

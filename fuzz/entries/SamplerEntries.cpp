@@ -2,7 +2,7 @@
 // name, decoded and analysed the way the loader thread does it.
 
 #include "fuzz/entries/Seeds.h"
-#include "fuzz/entries/Targets.h"
+#include "fuzz/entries/readers/Readers.h"
 
 #include "sampler/dsp/Loader.h"
 
@@ -69,23 +69,29 @@ std::string sampleFile (const std::uint8_t* data, std::size_t size)
     if (size > 1 ? ! file.replaceWithData (data + 1, size - 1) : ! file.create().wasOk())
         return "the sound file could not be written";
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const auto fault = checkSample (sampler::decodeSampleFile (formats, file.getFullPathName()));
+    // Made once: registering every format costs more than a small file's decoding.
+    static auto* formats = []
+    {
+        static juce::AudioFormatManager m;
+        m.registerBasicFormats();
+        return &m;
+    }();
+    const auto fault = checkSample (sampler::decodeSampleFile (*formats, file.getFullPathName()));
     file.deleteFile();
     return fault;
 }
 
 std::vector<Seed> sampleFileSeeds()
 {
-    // Small files of every writable format, with the chunks the loader reads.
+    // Small files of every writable format, with the chunks the loader reads: a fifth of a second,
+    // for each input costs its decoding and its analysis, which grow with its length.
     std::vector<Seed> seeds;
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    juce::AudioBuffer<float> audio (2, 6000);
+    juce::AudioBuffer<float> audio (2, 2400);
     for (int i = 0; i < audio.getNumSamples(); ++i)
         for (int c = 0; c < 2; ++c)
-            audio.setSample (c, i, (i % 1500 < 40 ? 0.8f : 0.2f) * (float) std::sin (i * (0.05 + 0.02 * c)));
+            audio.setSample (c, i, (i % 600 < 40 ? 0.8f : 0.2f) * (float) std::sin (i * (0.05 + 0.02 * c)));
 
     struct Kind
     {
@@ -108,7 +114,7 @@ std::vector<Seed> sampleFileSeeds()
             metadata.set ("NumSampleLoops", "1");
             metadata.set ("Loop0Type", "0");
             metadata.set ("Loop0Start", "100");
-            metadata.set ("Loop0End", "5000");
+            metadata.set ("Loop0End", "2000");
             metadata.set ("acid beats", "4");
             metadata.set ("acid tempo", "120");
         }

@@ -2,7 +2,7 @@
 // states and kit files.
 
 #include "fuzz/entries/Seeds.h"
-#include "fuzz/entries/Targets.h"
+#include "fuzz/entries/readers/Readers.h"
 
 #include "framework/xml/SafeXml.h"
 #include "steps/Feels.h"
@@ -17,8 +17,12 @@ std::string grooveFile (const std::uint8_t* data, std::size_t size) { return ste
 
 std::string stepsState (const std::uint8_t* data, std::size_t size)
 {
+    // Kept from input to input, as a product keeps its player: a state read must replace all of
+    // the last one, and making a player costs more than reading one.
+    static auto* const first = new steps::StepPlayer();
+    static auto* const second = new steps::StepPlayer();
+
     const auto xml = qv::xml::parse (data, size);
-    auto first = std::make_unique<steps::StepPlayer>();
     first->fromValueTree (xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree());
     const auto text = first->stateXml();
     if (! qv::xml::isValidUtf8 (text))
@@ -27,7 +31,6 @@ std::string stepsState (const std::uint8_t* data, std::size_t size)
     const auto again = qv::xml::parse (text);
     if (again == nullptr)
         return "the steps state wrote text that does not parse: " + text.toStdString();
-    auto second = std::make_unique<steps::StepPlayer>();
     second->fromValueTree (juce::ValueTree::fromXml (*again));
     if (second->stateXml() != text)
         return "a steps state reads back differently:\n  first:  " + text.toStdString()

@@ -3,10 +3,6 @@
 
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
 namespace qv::fuzz
 {
 const std::vector<Target>& targets()
@@ -48,27 +44,9 @@ const Target* findTarget (const std::string& name)
     return nullptr;
 }
 
-namespace
-{
-char homePattern[] = "/tmp/quorvel-fuzz-XXXXXX";
-
-// Not JUCE's recursive delete: its listing breaks on the file names some entries make.
-void removeHome()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all (homePattern, ignored);
-}
-} // namespace
-
 void initialiseProcess()
 {
-    if (mkdtemp (homePattern) == nullptr)
-        std::abort();
-    setenv ("HOME", homePattern, 1);
-    for (auto* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_DOCUMENTS_DIR" })
-        unsetenv (name);
-    setenv ("DISPLAY", ":4093", 1); // nothing listens there: no fuzz input may reach a real display
-    std::atexit (removeHome);
+    initialiseHome();
 
     // Kept for the whole run (and reachable, so no leak is reported): the processors' listeners
     // and timers need JUCE's message-thread state.

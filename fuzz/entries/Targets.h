@@ -37,7 +37,7 @@ const Target* findTarget (const std::string& name);
 void initialiseProcess();
 
 //==============================================================================
-// The rows (defined by product in entries/*.cpp).
+// The rows (defined by product in entries/*.cpp; the readers' in entries/readers, Readers.h).
 std::string razzekState (const std::uint8_t*, std::size_t);
 std::string lumetraState (const std::uint8_t*, std::size_t);
 std::string lumetraMarks (const std::uint8_t*, std::size_t);
@@ -45,20 +45,11 @@ std::string thumporaState (const std::uint8_t*, std::size_t);
 std::string thumporaPreset (const std::uint8_t*, std::size_t);
 std::string macroSetFile (const std::uint8_t*, std::size_t);
 std::string learnerBindings (const std::uint8_t*, std::size_t);
-std::string settingsFile (const std::uint8_t*, std::size_t);
-std::string presetNames (const std::uint8_t*, std::size_t);
-std::string grooveFile (const std::uint8_t*, std::size_t);
-std::string stepsState (const std::uint8_t*, std::size_t);
-std::string sampleFile (const std::uint8_t*, std::size_t);
 std::string gruntelState (const std::uint8_t*, std::size_t);
 std::string gruntelPreset (const std::uint8_t*, std::size_t);
 std::string gruntelMacroSet (const std::uint8_t*, std::size_t);
 std::string ovlanderState (const std::uint8_t*, std::size_t);
 std::string ovlanderPreset (const std::uint8_t*, std::size_t);
-std::string ovlanderLibrary (const std::uint8_t*, std::size_t);
 std::string tembrixState (const std::uint8_t*, std::size_t);
-std::string tembrixKitFile (const std::uint8_t*, std::size_t);
-std::string tembrixBundle (const std::uint8_t*, std::size_t);
-std::string tembrixSettingsFile (const std::uint8_t*, std::size_t);
 std::string tembrixPreset (const std::uint8_t*, std::size_t);
 } // namespace qv::fuzz

@@ -1,5 +1,6 @@
 // One libFuzzer target per row of qv::fuzz::targets(), chosen at build time by QV_FUZZ_TARGET.
 
+#include "fuzz/entries/RoundTrip.h"
 #include "fuzz/entries/Targets.h"
 
 #include <cstdio>
@@ -15,6 +16,11 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 // fuzzed on while a known instability waits for its fix.
 static const bool safetyOnly = std::getenv ("QUORVEL_FUZZ_SAFETY_ONLY") != nullptr;
 
+static bool isFault (const std::string& fault)
+{
+    return ! fault.empty() && ! (safetyOnly && fault.rfind ("a save restored", 0) == 0);
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static const auto* target = qv::fuzz::findTarget (QV_FUZZ_TARGET);
@@ -22,9 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         std::abort();
 
     const auto fault = target->run (data, size);
-    if (! fault.empty() && ! (safetyOnly && fault.rfind ("a save restored", 0) == 0))
+    if (isFault (fault))
     {
-        std::fprintf (stderr, "%s: %s\n", target->name, fault.c_str());
+        // The processors are kept from input to input: say whether the input fails alone too (as
+        // its saved crash file will be run), or only after the inputs before it.
+        qv::fuzz::releaseKept();
+        const bool alone = isFault (target->run (data, size));
+        std::fprintf (stderr, "%s: %s\n(%s)\n", target->name, fault.c_str(),
+                      alone ? "fails on new processors too" : "fails only on processors kept from the inputs before it");
         std::abort();
     }
     return 0;

@@ -1,11 +1,16 @@
-// A libFuzzer target for one of the readers that need nothing but their bytes (entries/readers),
-// chosen at build time by QV_FUZZ_ENTRY. It links that reader alone: no processor, no home
-// folder, no message thread.
+// A libFuzzer target for one of the readers that need no processor (entries/readers), chosen at
+// build time by QV_FUZZ_ENTRY. It links that reader alone: no processor, no message thread.
 
 #include "fuzz/entries/readers/Readers.h"
 
 #include <cstdio>
 #include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    qv::fuzz::initialiseHome();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

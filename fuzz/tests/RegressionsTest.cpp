@@ -3,6 +3,7 @@
 // run of seeded mutations of both, with any compiler: the libFuzzer builds run the same entries
 // with coverage guidance, and this keeps every reader fuzzed where no clang is at hand.
 
+#include "fuzz/entries/RoundTrip.h"
 #include "fuzz/entries/Seeds.h"
 #include "fuzz/entries/Targets.h"
 
@@ -17,6 +18,11 @@ juce::File regressionsFolder() { return juce::File (QUORVEL_SOURCE_DIR).getChild
 
 class FuzzTargets : public ::testing::TestWithParam<qv::fuzz::Target>
 {
+protected:
+    // The entries keep their processors from input to input; a test starts on new ones and lets
+    // them go while JUCE is still there.
+    void SetUp() override { qv::fuzz::releaseKept(); }
+    void TearDown() override { qv::fuzz::releaseKept(); }
 };
 
 std::string nameOf (const ::testing::TestParamInfo<qv::fuzz::Target>& info) { return info.param.name; }

@@ -1,9 +1,10 @@
 #pragma once
 
-// Fuzzed readers that need no processor, no home folder and no message thread: their entries
-// link the reader alone (the library qv_fuzz_readers), so that their libFuzzer targets build in
-// minutes and run at the reader's own speed. They are rows of the one table (Targets.cpp) like
-// every other entry, and keep its contract (see Targets.h).
+// Fuzzed readers that need no processor and no message thread: their entries link the reader
+// alone (the library qv_fuzz_readers), so that their libFuzzer targets build in minutes and run at
+// the reader's own speed, without the coverage of every product to sweep after each input. They
+// are rows of the one table (Targets.cpp) like every other entry, and keep its contract (see
+// Targets.h): those that touch files work in the process's own HOME (initialiseHome).
 //
 // Threading: any one thread; one input at a time.
 
@@ -16,10 +17,33 @@
 
 namespace qv::fuzz
 {
+/** For a fuzzing process: a fresh HOME of its own, removed at exit, with no XDG folder of the
+    user's left to reach. */
+void initialiseHome();
+
 /** The bass synthesizer's import readers (VST2 programs and banks, FL Studio states) over the
     same bytes, each as the import would take a file of its kind. */
 std::string gruntelImport (const std::uint8_t*, std::size_t);
 
 /** The import files built byte by byte as the tests build them: every form, odd ones too. */
 std::vector<Seed> gruntelImportSeeds();
+
+/** The step sequencer's groove files and "STEPS" trees (readers/StepsEntries.cpp). */
+std::string grooveFile (const std::uint8_t*, std::size_t);
+std::string stepsState (const std::uint8_t*, std::size_t);
+
+/** The framework's settings files and preset names (readers/FrameworkReaders.cpp). */
+std::string settingsFile (const std::uint8_t*, std::size_t);
+std::string presetNames (const std::uint8_t*, std::size_t);
+
+/** The sampler's sound files (readers/SamplerEntries.cpp). */
+std::string sampleFile (const std::uint8_t*, std::size_t);
+
+/** The sampler's kit files, bundles and settings file (readers/TembrixFileReaders.cpp). */
+std::string tembrixKitFile (const std::uint8_t*, std::size_t);
+std::string tembrixBundle (const std::uint8_t*, std::size_t);
+std::string tembrixSettingsFile (const std::uint8_t*, std::size_t);
+
+/** The chord and style player's progression library file (readers/OvlanderLibraryReader.cpp). */
+std::string ovlanderLibrary (const std::uint8_t*, std::size_t);
 } // namespace qv::fuzz
