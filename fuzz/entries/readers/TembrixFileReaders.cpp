@@ -33,6 +33,11 @@ std::vector<std::filesystem::path> filesBelow (const juce::File& dir)
     return found;
 }
 
+// A path from the root. JUCE takes "~name/..." as absolute too, and for a user it does not know
+// makes a file whose parent is itself, on which its isAChildOf recurses for ever; the sampler
+// never reads a sound from such a path.
+bool rooted (const juce::String& path) { return path.startsWithChar ('/'); }
+
 bool startsWith (const std::filesystem::path& p, const juce::File& dir)
 {
     const auto text = p.string();
@@ -59,7 +64,7 @@ std::string tembrixKitFile (const std::uint8_t* data, std::size_t size)
             if (sampler::kits::resolveKitPath (kit, path) != juce::File())
                 return "a kit: path that resolves was left unresolved";
         }
-        else if (const juce::File f (juce::File::isAbsolutePath (path) ? path : juce::String()); f.isAChildOf (scratch.dir) && ! f.isAChildOf (kit))
+        else if (const juce::File f (rooted (path) ? path : juce::String()); f.isAChildOf (scratch.dir) && ! f.isAChildOf (kit))
             return "a kit: path resolved outside its kit";
     }
     const auto zones = sampler::kits::readZones (tree);
@@ -69,7 +74,7 @@ std::string tembrixKitFile (const std::uint8_t* data, std::size_t size)
         if (z.lo < 0 || z.hi > 127 || z.lo > z.hi || z.out < 0 || z.out > 15)
             return "a sound read with keys or output out of range";
     for (const auto& s : sampler::kits::readKitSources (kit))
-        if (s.path.isNotEmpty() && juce::File::isAbsolutePath (s.path) && juce::File (s.path).isAChildOf (scratch.dir)
+        if (rooted (s.path) && juce::File (s.path).isAChildOf (scratch.dir)
             && ! juce::File (s.path).isAChildOf (kit))
             return "a listed sound lies outside its kit";
     return {};
