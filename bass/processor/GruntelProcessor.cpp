@@ -127,13 +127,11 @@ void GruntelProcessor::setParamValue (int index, float value)
 {
     if (index < 0 || index >= (int) params.size())
         return;
+    // Only the value moves here, on any thread; the listeners hear it from the message thread
+    // (tellDeferredValues). This runs inside another parameter's listener call, under that
+    // parameter's listener lock: telling this one's listeners now would take its lock too, in
+    // the opposite order to a change of this one that links back.
     auto* p = params[(size_t) index];
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm != nullptr && mm->isThisTheMessageThread())
-    {
-        p->setValueNotifyingHost (value);
-        return;
-    }
     p->setValue (value);
     // The tree's raw value follows only when listeners run; the engine reads it at once.
     if (auto* raw = paramIndex.rawPointer (index))
@@ -155,7 +153,9 @@ void GruntelProcessor::parameterValueChanged (int index, float value)
     if (index < 0 || index >= (int) params.size())
         return;
     const float old = lastValues[(size_t) index].exchange (value);
-    if (restoreDepth.load() > 0 || linkGuard.load())
+    // A deferred notice of a value linked here already is no move of its own, and a linked value
+    // is set without telling listeners, so no link ever starts another.
+    if (old == value || restoreDepth.load() > 0)
         return;
     if (paramIndex.raw ("adslink") <= 0.5f)
         return;
@@ -163,12 +163,10 @@ void GruntelProcessor::parameterValueChanged (int index, float value)
         for (int e = 0; e < 3; ++e)
             if (row[e] == index)
             {
-                linkGuard.store (true);
                 for (int other = 0; other < 3; ++other)
                     if (other != e && row[other] >= 0)
                         setParamValue (row[other],
                                        juce::jlimit (0.0f, 1.0f, value - old + lastValues[(size_t) row[other]].load()));
-                linkGuard.store (false);
                 return;
             }
 }

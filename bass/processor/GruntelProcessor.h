@@ -22,8 +22,9 @@
 // - Macro links, lanes and LFO routes reach the audio thread through the modulation model's
 //   published tables (framework/mod/Model.h); modulationTick copies them without waiting.
 // - Preset files, macro-set files, undo and the edit guard: message thread.
-// - setParamValue may be called on any thread: off the message thread it sets the value and
-//   leaves the listeners to the message thread (tellDeferredValues).
+// - setParamValue may be called on any thread: it sets the value at once and leaves the listeners
+//   to the message thread (tellDeferredValues), so a linked change made inside one parameter's
+//   listener call never takes another parameter's listener lock.
 
 #include "bass/dsp/AnalogVoice.h"
 #include "bass/dsp/Chain.h"
@@ -298,7 +299,6 @@ private:
     std::unique_ptr<std::atomic<float>[]> lastValues;
     std::unique_ptr<std::atomic<bool>[]> changedFlags;
     std::atomic<int> restoreDepth { 0 };
-    std::atomic<bool> linkGuard { false };
     int envIndex[3][3] {};
 
     struct Async : juce::AsyncUpdater

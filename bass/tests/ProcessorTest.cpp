@@ -301,4 +301,52 @@ TEST (GruntelProcessor, EnvelopeLinkFromAnotherThreadActsAtOnceAndTellsListeners
     EXPECT_GT (heard.calls.load(), 0);
     EXPECT_TRUE (heard.onMessageThread.load());
 }
+
+// A linked stage is set inside the moved one's listener call, under that parameter's listener
+// lock: were its own listeners told there, moving either stage of a pair would take the two
+// locks in opposite orders. Each direction moves the other at once and tells its listeners only
+// after the call, on the message thread.
+TEST (GruntelProcessor, EnvelopeLinkTellsTheLinkedStagesListenersAfterTheCall)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    GruntelProcessor p;
+    auto* mm = juce::MessageManager::getInstance();
+    ASSERT_TRUE (mm->isThisTheMessageThread());
+    struct Heard : juce::AudioProcessorParameter::Listener
+    {
+        const std::atomic<bool>* insideCall = nullptr;
+        std::atomic<int> calls { 0 }, duringCall { 0 };
+        std::atomic<float> last { -1.0f };
+        void parameterValueChanged (int, float v) override
+        {
+            ++calls;
+            duringCall += insideCall->load() ? 1 : 0;
+            last = v;
+        }
+        void parameterGestureChanged (int, bool) override {}
+    };
+    std::atomic<bool> inside { false };
+    struct Direction { const char* moved; const char* linked; float step; };
+    for (const auto& d : { Direction { "l1dec", "l2dec", 0.1f }, Direction { "l2dec", "l1dec", -0.05f },
+                           Direction { "l3sus", "l1sus", -0.2f } })
+    {
+        auto* moved = p.parameters.getParameter (d.moved);
+        auto* linked = p.parameters.getParameter (d.linked);
+        const float expected = linked->getValue() + d.step;
+        Heard heard;
+        heard.insideCall = &inside;
+        linked->addListener (&heard);
+        inside = true;
+        moved->setValueNotifyingHost (moved->getValue() + d.step);
+        inside = false;
+        EXPECT_NEAR (linked->getValue(), expected, 1e-5f) << d.moved << " moves " << d.linked << " at once";
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (heard.calls.load() == 0 && juce::Time::getMillisecondCounter() < deadline)
+            mm->runDispatchLoopUntil (5);
+        linked->removeListener (&heard);
+        EXPECT_EQ (heard.duringCall.load(), 0) << d.linked << "'s listeners were told inside " << d.moved << "'s call";
+        EXPECT_EQ (heard.calls.load(), 1) << d.linked;
+        EXPECT_NEAR (heard.last.load(), expected, 1e-5f) << d.linked;
+    }
+}
 } // namespace qv::bass
