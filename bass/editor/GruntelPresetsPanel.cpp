@@ -13,7 +13,6 @@ namespace qv::bass
 namespace
 {
 constexpr const char* fmExtensions = "fst;fxp;fxb";
-constexpr const char* fmPatterns = "*.fst;*.fxp;*.fxb";
 
 bool holdsFmFiles (const juce::File& folder)
 {

@@ -144,7 +144,7 @@ TEST (KickRealtime, ProcessBlockNeverAllocatesOrLocks)
 
     host::rt::Counts total;
     int calls = 0;
-    const auto block = [&] (int n, std::initializer_list<juce::MidiMessage> events = {})
+    const auto processFor = [&] (int n, std::initializer_list<juce::MidiMessage> events = {})
     {
         buffer.setSize (2, n, false, false, true);
         midi.clear();
@@ -156,36 +156,36 @@ TEST (KickRealtime, ProcessBlockNeverAllocatesOrLocks)
 
     for (int round = 0; round < 2; ++round)
     {
-        block (512, { juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127) });
-        block (64);
+        processFor (512, { juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127) });
+        processFor (64);
         p.keyboardState.noteOn (1, 40, 0.85f);
         p.keyboardState.noteOn (1, 45, 0.85f);
-        block (512);
+        processFor (512);
         p.keyboardState.noteOff (1, 45, 0.0f);
-        block (17);
+        processFor (17);
         p.hitRequested = true;
-        block (512);
+        processFor (512);
         p.resetRequested = true;
-        block (64);
-        block (64);
-        block (64);
+        processFor (64);
+        processFor (64);
+        processFor (64);
         kick.set ("bypass", 1);
-        block (512, { juce::MidiMessage::noteOn (1, 38, (juce::uint8) 90) });
-        block (512);
+        processFor (512, { juce::MidiMessage::noteOn (1, 38, (juce::uint8) 90) });
+        processFor (512);
         kick.set ("bypass", 0);
         kick.set ("mode", 1);
         kick.set ("compamt", 1);
         kick.set ("clip", 1);
         kick.set ("lsgain", 6);
         kick.set ("hsgain", -6);
-        block (4096, { juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), juce::MidiMessage::noteOn (1, 47, (juce::uint8) 100) });
-        block (1, { juce::MidiMessage::controllerEvent (1, 123, 0) });
-        block (300, { juce::MidiMessage::controllerEvent (1, 120, 0), juce::MidiMessage::controllerEvent (1, 7, 64) });
+        processFor (4096, { juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), juce::MidiMessage::noteOn (1, 47, (juce::uint8) 100) });
+        processFor (1, { juce::MidiMessage::controllerEvent (1, 123, 0) });
+        processFor (300, { juce::MidiMessage::controllerEvent (1, 120, 0), juce::MidiMessage::controllerEvent (1, 7, 64) });
         kick.set ("mode", 0);
         kick.prepare (96000.0, 256);
     }
     p.keyboardState.allNotesOff (0);
-    block (128);
+    processFor (128);
 
     EXPECT_GT (calls, 20);
 

@@ -37,7 +37,6 @@ public:
 private:
     float trimDb() const;
 
-    LumetraProcessor& processor;
     juce::RangedAudioParameter& trim;
     std::unique_ptr<juce::ParameterAttachment> attachment;
     float startValue = 0.5f;

@@ -204,7 +204,7 @@ void Preview::pull (float* left, float* right, int n, float direction) noexcept
     int start1, size1, start2, size2;
     ring.prepareToRead (n, start1, size1, start2, size2);
     int k = 0;
-    for (const auto [start, size] : { std::pair { start1, size1 }, std::pair { start2, size2 } })
+    for (const auto& [start, size] : { std::pair { start1, size1 }, std::pair { start2, size2 } })
     {
         const float* l = ringAudio.getReadPointer (0, 0) + start;
         const float* r = ringAudio.getReadPointer (1, 0) + start;

@@ -267,9 +267,12 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
             writeCapped (*in, destination, limit, written);
     }
 
-    for (const auto& [bundleKit, name] : kitsPlanned)
+    for (const auto& planned : kitsPlanned)
+    {
+        const auto& name = planned.second;
         if (const auto folder = kitFolderOf (kitsRoot, name); folder != juce::File())
             rewriteKitFile (folder, [&name] (juce::XmlElement& root) { root.setAttribute ("name", name); });
+    }
 
     const auto store = storeAt (presetsRoot);
     for (int i = 0; i < count; ++i)

@@ -228,9 +228,9 @@ TEST (TembrixEffects, TheDriveCrossfadeBetweenAPlainAndAnOversampledTypeStaysInS
         auto s = atTempo (120.0);
         s.drive = amount;
         s.driveType = from;
-        const int switchAt = 24064;
+        const int switchAt = 24064, fromType = from, toType = to;
         const auto out = run (chain, 48000, sine (4000.0, amplitude), Bus::main, s, 0.0,
-                              [&] (int pos, EffectSettings& e) { e.driveType = pos >= switchAt ? to : from; });
+                              [&] (int pos, EffectSettings& e) { e.driveType = pos >= switchAt ? toType : fromType; });
 
         // The level over every 3 ms window, from before the switch to well after the 20 ms fade.
         const int window = 144;
