@@ -64,6 +64,9 @@ TembrixProcessor::~TembrixProcessor()
     alive->store (false);
     timer.stopTimer();
     join.detachFromAll();
+    // Room first: with no timer tick for a while (a host that renders without a message loop) the
+    // retire queue can be full, and a snapshot the engine let go into a full queue would be lost.
+    mailbox.freeRetired();
     engine.letGo (mailbox);
     mailbox.freeRetired();
 }
