@@ -13,16 +13,27 @@
 
 namespace qv::qtest
 {
-inline void expectNoAllocationsOrLocks (const host::rt::Counts& total)
+/** The watch sees this program's allocations and locks, so that the zeros a test finds mean
+    something. */
+inline void expectTheWatchSeesThisProgram()
 {
     const auto control = host::rt::watch (nullptr, false, []
     {
         std::mutex m;
         const std::lock_guard<std::mutex> hold (m);
-        delete new std::vector<int> (10);
+        // Through a volatile pointer: an optimiser may drop a new and delete that nothing sees.
+        static std::vector<int>* volatile seen = nullptr;
+        seen = new std::vector<int> (10);
+        delete seen;
+        seen = nullptr;
     });
     EXPECT_GE (control.counts.allocations, 1u) << "the watch misses this program's allocations";
     EXPECT_GE (control.counts.locks, 1u) << "the watch misses this program's locks";
+}
+
+inline void expectNoAllocationsOrLocks (const host::rt::Counts& total)
+{
+    expectTheWatchSeesThisProgram();
 
     EXPECT_EQ (total.allocations, 0u) << "last size " << total.lastAllocationSize;
     EXPECT_EQ (total.frees, 0u);

@@ -5,6 +5,7 @@
 #include "chords/Library.h"
 #include "chords/Vocabulary.h"
 #include "chords/Voicing.h"
+#include "testing/RealtimeChecks.h"
 #include "tools/vst3host/RtWatch.h"
 
 #include <gtest/gtest.h>
@@ -75,13 +76,5 @@ TEST (ChordsRealtime, AudioThreadPathsNeverAllocateOrLock)
     EXPECT_EQ (counts.counts.frees, 0u);
     EXPECT_EQ (counts.counts.locks, 0u);
 
-    // The watch does see allocations and locks of this program, so the zeros above mean something.
-    const auto control = rtwatch::watch (nullptr, false, []
-    {
-        std::mutex m;
-        const std::lock_guard<std::mutex> hold (m);
-        delete new std::vector<int> (10);
-    });
-    EXPECT_GE (control.counts.allocations, 1u);
-    EXPECT_GE (control.counts.locks, 1u);
+    qv::qtest::expectTheWatchSeesThisProgram();
 }

@@ -8,6 +8,7 @@
 #include "sampler/dsp/StretchAdapter.h"
 #include "sampler/dsp/VoiceEngine.h"
 #include "sampler/dsp/tests/VoiceStretchSupport.h"
+#include "testing/RealtimeChecks.h"
 #include "tools/vst3host/RtWatch.h"
 
 #include <gtest/gtest.h>
@@ -190,15 +191,7 @@ TEST (VoiceRealtime, AudioThreadCallsNeverAllocateOrLock)
     engine.letGo (mailbox);
     mailbox.freeRetired();
 
-    // The watch does see allocations and locks of this program, so the zeros above mean something.
-    const auto control = rtwatch::watch (nullptr, false, []
-    {
-        std::mutex m;
-        const std::lock_guard<std::mutex> hold (m);
-        delete new std::vector<int> (10);
-    });
-    EXPECT_GE (control.counts.allocations, 1u);
-    EXPECT_GE (control.counts.locks, 1u);
+    qv::qtest::expectTheWatchSeesThisProgram();
 }
 
 TEST (VoiceRealtime, RealStretchersAndEverySoundFeatureStayOffTheAllocator)
