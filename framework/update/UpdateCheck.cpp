@@ -5,6 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <mutex>
 
 #ifndef QUORVEL_VERSION
@@ -33,6 +34,7 @@ struct Service
     std::function<juce::int64()> clock;
 
     juce::ThreadPool pool { 1 };
+    std::atomic<bool> stopArmed { false };
 };
 
 Service& service()
@@ -40,6 +42,20 @@ Service& service()
     static Service s;
     return s;
 }
+
+// JUCE shuts down (the last plug-in instance gone, a test program's end) before the process's
+// statics are destroyed, and the network library's own statics go with those, in an order nobody
+// controls: a check still inside a request then would lock a mutex already destroyed. So the
+// pool's job is ended while JUCE shuts down; the checkers are gone by then and have cancelled it.
+struct PoolStop : juce::DeletedAtShutdown
+{
+    ~PoolStop() override
+    {
+        auto& s = service();
+        s.pool.removeAllJobs (true, 5000);
+        s.stopArmed = false; // a later start of JUCE in the same process arms a new one
+    }
+};
 
 juce::int64 now()
 {
@@ -219,8 +235,10 @@ void UpdateCheck::startIfDue()
     if (t - lastChecked < checkIntervalSeconds && lastChecked <= t)
         return;
 
-    service().pool.addJob ([address = checkAddress(), f = fetch, w = weak_from_this()]
-                           { runCheck (address, f, w); });
+    auto& s = service();
+    if (! s.stopArmed.exchange (true))
+        new PoolStop();
+    s.pool.addJob ([address = checkAddress(), f = fetch, w = weak_from_this()] { runCheck (address, f, w); });
 }
 
 void UpdateCheck::apply (const juce::var& json)

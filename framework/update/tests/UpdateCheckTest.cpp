@@ -2,6 +2,7 @@
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 #include <cstdlib>
 
@@ -348,6 +349,19 @@ TEST_F (UpdateCheckNet, AStalledServerDelaysNeitherStartNorTearDown)
     const auto t2 = juce::Time::getMillisecondCounterHiRes();
     EXPECT_TRUE (UpdateCheck::waitForIdle (3000));
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - t2, 2500.0);
+    EXPECT_FALSE (UpdateCheck::cacheFile().exists());
+}
+
+// At the end of a process the network library's statics go in no order we control, so a check
+// still inside a request when JUCE shuts down must have ended by the time the shutdown returns.
+TEST_F (UpdateCheckNet, ACheckOnItsWayHasEndedWhenJuceShutsDown)
+{
+    server.stall();
+    auto check = UpdateCheck::shared();
+    ASSERT_TRUE (qtest::pumpUntil ([this] { return server.requests() == 1; }, 10000));
+    check.reset(); // as the last panel closes: the request is cancelled, not waited for
+    juce::DeletedAtShutdown::deleteAll();
+    EXPECT_TRUE (UpdateCheck::waitForIdle (0)) << "the request was still running after JUCE shut down";
     EXPECT_FALSE (UpdateCheck::cacheFile().exists());
 }
 
