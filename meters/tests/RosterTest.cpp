@@ -91,7 +91,9 @@ TEST (LumetraRoster, BoardFollowsTheInstances)
     b->updateTrackProperties (kick);
     c->markers[1] = { { -1.0f, "", 0 } };
 
-    LumetraPanel panel (*a), other (*b);
+    // The other panel is c's: b goes in the middle of the test, and a panel never outlives its
+    // processor in a host.
+    LumetraPanel panel (*a), other (*c);
     panel.setSize (900, 300);
     other.setSize (300, 900);
     auto menu = panel.buildCogMenu();
@@ -111,7 +113,7 @@ TEST (LumetraRoster, BoardFollowsTheInstances)
 
     // The board ignores nothing; the other panel, whose board is off, keeps its strips.
     const auto* otherFirst = other.strips.getFirst();
-    b.reset(); // b's own panel goes before its processor in a real host
+    b.reset();
     ASSERT_EQ (panel.strips.size(), 2);
     EXPECT_EQ (labels (panel), (std::vector<juce::String> { "TRACK 1", "TRACK 2" }));
     EXPECT_EQ (other.strips.getFirst(), otherFirst);
