@@ -259,7 +259,12 @@ TEST (ZoneMailbox, AFullRetireQueueHoldsTheNextSnapshotBack)
     ZoneMailbox mailbox;
     for (int i = 0; i < retireQueueSize; ++i)
         ASSERT_TRUE (mailbox.retire (new ZoneSnapshot()));
-    EXPECT_FALSE (mailbox.retire (new ZoneSnapshot())) << "queue of " << retireQueueSize;
+    // Refused, the snapshot stays the caller's to free.
+    auto refused = std::make_unique<ZoneSnapshot>();
+    const bool tookIt = mailbox.retire (refused.get());
+    if (tookIt)
+        refused.release(); // the queue owns it after all
+    EXPECT_FALSE (tookIt) << "queue of " << retireQueueSize;
 
     mailbox.publish (std::make_unique<ZoneSnapshot>());
     EXPECT_EQ (mailbox.take(), nullptr); // it could not retire what it plays now
