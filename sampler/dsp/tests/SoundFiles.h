@@ -101,7 +101,8 @@ struct HandWav
         body.writeShort (1);
         body.writeShort ((short) channels);
         body.writeInt ((int) rate);
-        body.writeInt ((int) rate * channels * 2);
+        // The byte rate is an unsigned 32-bit field: an absurd rate wraps in it, as it would in any writer.
+        body.writeInt ((int) (juce::uint32) ((juce::uint64) rate * (juce::uint64) channels * 2u));
         body.writeShort ((short) (channels * 2));
         body.writeShort (16);
         for (const auto& [id, data] : chunks)
