@@ -39,24 +39,36 @@ Processor::Processor (const BusesProperties& buses, juce::AudioProcessorValueTre
     for (int i = 0; i < changedCount; ++i)
         changedAt[(size_t) i].store (0);
     addListener (this);
-    startTimer (100);
-    announcer->addTimeSliceClient (this);
+    // The timer and the announcer start in shellReady: a host may make the processor on a thread
+    // of its own, and neither may reach the product's hooks before its constructor is done.
 }
 
 Processor::~Processor()
 {
-    announcer->removeTimeSliceClient (this);
-    stopTimer();
-    cancelPendingUpdate();
+    shellClosing();
     removeListener (this);
 }
 
 void Processor::shellReady()
 {
     ready.store (true);
-    // A host may make the processor on a thread of its own: the first snapshot, too, is taken on
-    // the message thread (at once when this is it), after whatever the constructor queued there.
+    startTimer (100);
+    announcer->addTimeSliceClient (this);
+    // The first snapshot, too, is taken on the message thread (at once when this is it), after
+    // whatever the constructor queued there.
     runOwned ([] {});
+}
+
+void Processor::shellClosing()
+{
+    closed.store (true);
+    // Waits for a time slice in progress.
+    announcer->removeTimeSliceClient (this);
+    stopTimer();
+    cancelPendingUpdate();
+    // Neither call waits for a callback already running on the message thread: this does, and
+    // any later one sees closed.
+    const juce::ScopedLock wait (callbackLock);
 }
 
 bool Processor::callerIsMessageThread() const
@@ -343,6 +355,13 @@ int Processor::useTimeSlice()
 //==============================================================================
 void Processor::runOwned (std::function<void()> step)
 {
+    if (! ready.load())
+    {
+        // The constructor's steps wait for shellReady, which runs them on the message thread.
+        const juce::ScopedLock hold (ownedLock);
+        ownedSteps.push_back (std::move (step));
+        return;
+    }
     if (callerIsMessageThread())
     {
         runOwnedSteps();
@@ -390,6 +409,9 @@ bool Processor::stepsPending() const
 
 void Processor::handleAsyncUpdate()
 {
+    const juce::ScopedLock hold (callbackLock);
+    if (closed.load() || ! ready.load())
+        return;
     messageThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     runOwnedSteps();
     if (retellDue.exchange (false))
@@ -398,6 +420,9 @@ void Processor::handleAsyncUpdate()
 
 void Processor::timerCallback()
 {
+    const juce::ScopedLock hold (callbackLock);
+    if (closed.load())
+        return;
     messageThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
     runOwnedSteps();
     publishOwned();

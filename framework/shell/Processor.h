@@ -35,6 +35,10 @@
 //   instances) tells the host every parameter's value again, 30 ms later: JUCE's VST3 wrapper
 //   hears nothing during a restore, and changes made before it (a host reopening a project may
 //   select the program, then restore) would otherwise reach the host after the restored values.
+// - A host may make and let go of the processor on a thread of its own while the message thread
+//   runs on: the shell's timer, announcer and owned steps reach the product's hooks only between
+//   shellReady (the end of its constructor) and shellClosing (the start of its destructor). A
+//   product's own message-thread callbacks hold a Callback guard for the same reason.
 
 #include "framework/shell/Program.h"
 #include "framework/undo/History.h"
@@ -108,8 +112,30 @@ public:
     static float clampedScale (const juce::var& restored);
 
 protected:
-    /** Called at the end of the product's constructor: publishes the owned snapshot. */
+    /** Called at the end of the product's constructor: the shell's timer and announcer start,
+        the owned steps the constructor queued run on the message thread, and the owned snapshot
+        is published. Until then nothing of the shell calls the product's hooks from another
+        thread, since its members may not all be there yet. */
     void shellReady();
+    /** First thing in the product's destructor, on whichever thread it runs: the shell's timer,
+        announcer and queued steps stop, and a callback already running on the message thread is
+        waited for, so that none of them reaches the product's hooks while its members go.
+        Idempotent; the shell's own destructor calls it too. */
+    void shellClosing();
+
+    /** Held by a product's own message-thread callback (a timer of its own) while it runs: false
+        once shellClosing has begun, and shellClosing waits for one that is running to end. */
+    class Callback
+    {
+    public:
+        explicit Callback (Processor& p) : hold (p.callbackLock), open (! p.closed.load()) {}
+        explicit operator bool() const noexcept { return open; }
+
+    private:
+        const juce::ScopedLock hold;
+        const bool open;
+        JUCE_DECLARE_NON_COPYABLE (Callback)
+    };
 
     /** First thing in processBlock: the thread a program change must never wait on. */
     void noteAudioThread() noexcept { audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed); }
@@ -195,6 +221,11 @@ private:
     std::atomic<juce::uint32> changeStamp { 0 };
     std::unique_ptr<std::atomic<juce::uint32>[]> changedAt;
     int changedCount = 0;
+
+    // Held by the message thread's callbacks (timer, async update) while they run, so that
+    // shellClosing can wait for one in flight; closed, once set, keeps every later one out.
+    juce::CriticalSection callbackLock;
+    std::atomic<bool> closed { false };
 
     mutable juce::CriticalSection ownedLock;
     std::vector<std::function<void()>> ownedSteps;

@@ -314,3 +314,99 @@ TEST (ShellThreads, AProgramFromTheAudioThreadIsQueuedWithoutAllocatingAndKeepsT
     EXPECT_NEAR (p.plain ("tone"), -4.0f, 1e-4f) << "the host's later value stays";
     EXPECT_EQ (p.plain ("mode"), 1.0f);
 }
+
+// A host may make and let go of a processor on a thread of its own while the message thread runs
+// on. A product that takes its time to build and to tear down, as a big one does on a busy
+// machine, must meet none of the shell's callbacks on the message thread before its constructor
+// has called shellReady, nor once its destructor has called shellClosing.
+namespace
+{
+struct Tally
+{
+    std::atomic<int> inLife { 0 }, outOfLife { 0 };
+};
+
+/** Counts the message thread's timer ticks (started and read on the message thread's side). */
+struct Ticks : juce::Timer
+{
+    void timerCallback() override { ++count; }
+    std::atomic<int> count { 0 };
+};
+
+struct Unhurried : qv::shell::Processor
+{
+    Unhurried (Tally& t, const std::function<void()>& meanwhile)
+        : qv::shell::Processor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()),
+                                qv::shelltest::layout(), { &qv::shelltest::programs(), { "keep" } }),
+          tally (t), wait (meanwhile)
+    {
+        // A program chosen while building: its owned step is queued for the message thread.
+        setCurrentProgram (1);
+        wait();
+        built = true;
+        shellReady();
+    }
+    ~Unhurried() override
+    {
+        shellClosing();
+        gone = true;
+        wait();
+    }
+
+    const juce::String getName() const override { return "unhurried"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+
+    void saveOwned (juce::ValueTree&) override { count(); }
+    void restoreOwned (const juce::ValueTree&) override { count(); }
+    std::function<void()> programWillChange (int) override { return [this] { count(); }; }
+    void count() { ++(built.load() && ! gone.load() ? tally.inLife : tally.outOfLife); }
+
+    Tally& tally;
+    std::function<void()> wait;
+    std::atomic<bool> built { false }, gone { false };
+};
+} // namespace
+
+TEST (ShellThreads, AProductBuiltAndLetGoOnAHostThreadMeetsNoCallbackOutsideItsLife)
+{
+    Ticks ticks;
+    ticks.startTimer (25);
+    // Long enough for the shell's 100 ms timer and any queued step to come in between.
+    const auto messageThreadRunsAWhile = [&ticks]
+    {
+        const int from = ticks.count.load();
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        while (ticks.count.load() < from + 8 && juce::Time::getMillisecondCounter() < end)
+            juce::Thread::sleep (1);
+    };
+
+    Tally tally;
+    std::atomic<bool> done { false }, published { false };
+    std::thread host ([&]
+    {
+        {
+            Unhurried p (tally, messageThreadRunsAWhile);
+            // The queued program step and the first snapshot come on the message thread.
+            const auto end = juce::Time::getMillisecondCounter() + 20000;
+            while (tally.inLife.load() < 2 && juce::Time::getMillisecondCounter() < end)
+                juce::Thread::sleep (1);
+            published = tally.inLife.load() >= 2;
+        }
+        done = true;
+    });
+    while (! done)
+        qv::qtest::pumpMessages (2);
+    host.join();
+    ticks.stopTimer();
+
+    EXPECT_TRUE (published.load()) << "the owned steps ran once the product was ready";
+    EXPECT_EQ (tally.outOfLife.load(), 0) << "a callback reached the product while it was built or torn down";
+}
