@@ -61,7 +61,14 @@ TembrixProcessor::TembrixProcessor()
 
 TembrixProcessor::~TembrixProcessor()
 {
-    alive->store (false);
+    // A host may let go of the processor on a thread of its own: the shell's callbacks and the
+    // housekeeping (which holds the shell's callback guard) are over before any member goes, and
+    // so is a status line posted to the message thread.
+    shellClosing();
+    {
+        const juce::ScopedLock hold (lifeline->lock);
+        lifeline->alive = false;
+    }
     timer.stopTimer();
     join.detachFromAll();
     // Room first: with no timer tick for a while (a host that renders without a message loop) the
@@ -101,9 +108,10 @@ void TembrixProcessor::setStatus (const juce::String& message)
     // thread of its own has its message shown from there.
     if (! juce::MessageManager::existsAndIsCurrentThread())
     {
-        juce::MessageManager::callAsync ([this, stillHere = alive, message]
+        juce::MessageManager::callAsync ([this, life = lifeline, message]
         {
-            if (stillHere->load())
+            const juce::ScopedLock hold (life->lock);
+            if (life->alive)
                 setStatus (message);
         });
         return;
@@ -159,9 +167,19 @@ juce::String TembrixProcessor::kitAsText() const { return kits::asText (zoneList
 
 void TembrixProcessor::setKitName (const juce::String& name)
 {
+    const juce::ScopedLock hold (kitLock);
     kitName = name;
     kitBase = kitAsText();
-    stepsBase = stepPlayer.stateXml();
+    // The steps are the message thread's: a kit a program names on a host's thread has the
+    // steps' baseline taken by the program's owned step.
+    if (onMessageThread())
+        stepsBase = stepPlayer.stateXml();
+}
+
+bool TembrixProcessor::onMessageThread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm == nullptr || mm->isThisTheMessageThread();
 }
 
 bool TembrixProcessor::isKitEdited()

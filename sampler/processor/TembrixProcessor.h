@@ -29,7 +29,8 @@
 //   program's kit is built by its owned step, on the message thread.
 // - statusText is swapped whole as one atomic shared pointer, so a reader never sees half a
 //   text; statusCount is written on the message thread only.
-// - alive is shared with work posted to other threads and cleared first in the destructor.
+// - lifeline is shared with work posted to the message thread: the destructor clears it under its
+//   lock, so such work either runs before the processor goes or not at all.
 // - The recorder and the preview keep their own contracts (Recorder.h, Preview.h): the road feeds
 //   the one and mixes the other in; the message thread arms, saves, plays and stops. The timer
 //   (TembrixTimer.cpp) hands render requests to the stretch thread and takes its copies back;
@@ -119,6 +120,8 @@ public:
     /** The fresh start a program makes: as startFresh (false), but the parameters a program
         leaves alone (untouchedParamIds) keep their values too. */
     void startFreshForProgram();
+    /** Any thread: the progression stops at the next block. */
+    void stopProgression();
 
     juce::String kitAsText() const;
     void setKitName (const juce::String& name);
@@ -145,7 +148,12 @@ public:
     int lastKey = 60, nextSoundKey = 36;
     /** True only while the constructor selects program 0. */
     bool constructing = false;
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+    struct Lifeline
+    {
+        juce::CriticalSection lock;
+        bool alive = true;
+    };
+    std::shared_ptr<Lifeline> lifeline = std::make_shared<Lifeline>();
 
     /** Guards the kit on the non-audio side (see the contract above); re-entrant. */
     juce::CriticalSection kitLock;
@@ -217,6 +225,8 @@ public:
     //==============================================================================
     // Step rows bound to sounds by id (message thread; see StepRows.h).
     void syncStepRows();
+    /** The message thread, or no message manager at all (a test's one thread). */
+    static bool onMessageThread();
     void unbindStepRows();
     int stepRowChanges = 0;
 
@@ -394,7 +404,11 @@ private:
     struct Housekeeping : juce::Timer
     {
         explicit Housekeeping (TembrixProcessor& p) : owner (p) {}
-        void timerCallback() override { owner.housekeeping(); }
+        void timerCallback() override
+        {
+            if (const Callback running (owner); running)
+                owner.housekeeping();
+        }
         TembrixProcessor& owner;
     } timer { *this };
 

@@ -196,13 +196,20 @@ std::function<void()> TembrixProcessor::programWillChange (int index)
         nameThen = presetName;
     }
     const bool fresh = (unsigned) index < factoryPresets().size() && factoryPresets()[(size_t) index].kit == "empty";
-    // The edit guard lives on the message thread: it hears of the sound as it was before the
-    // program and takes the program's values as its new baseline there.
+    // The edit guard and the steps live on the message thread: the guard hears of the sound as
+    // it was before the program and takes the program's values as its new baseline there, and a
+    // fresh start empties the steps there; the rows are bound to the program's kit and the
+    // steps' baseline taken after it.
     return [this, fresh, valuesThen = std::move (valuesThen), stateThen, nameThen]
     {
         if (! fresh)
             editGuard.rememberIfEdited (*this, valuesThen, stateThen, nameThen, ! isFactoryName (nameThen));
         editGuard.setBaseline (*this);
+        const juce::ScopedLock hold (kitLock);
+        if (fresh)
+            stepPlayer.clear();
+        syncStepRows();
+        stepsBase = stepPlayer.stateXml();
     };
 }
 
@@ -299,7 +306,7 @@ void TembrixProcessor::startFresh (bool keepSounds)
     --bulkChanges;
     modModel.clearMacros();
     modModel.mirrorParamValues();
-    progressionPlayer.playing = false;
+    stopProgression();
     if (keepSounds)
     {
         auto copy = zoneList.zones();
@@ -324,13 +331,21 @@ void TembrixProcessor::startFresh (bool keepSounds)
                           : "a fresh start: no sounds, every setting at its start");
 }
 
+void TembrixProcessor::stopProgression()
+{
+    // The player's own state is the audio thread's: the play request is taken back, and the
+    // next block stops the progression and lets its notes go.
+    if (progressionPlayer.uiPlay.exchange (false))
+        progressionPlayer.stoppedSignal.store (true);
+}
+
 void TembrixProcessor::startFreshForProgram()
 {
     // Reached through the shell's program change, which has already set every parameter but the
     // kept ones to its default, inside its own undo step.
+    // On whichever thread chose the program: the steps are emptied by its owned step.
     const juce::ScopedLock hold (kitLock);
-    progressionPlayer.playing = false;
-    stepPlayer.clear();
+    stopProgression();
     zoneList.pickedZone = 0;
     setZones ({});
     setKitName ("new kit");

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace qv::sampler
 {
 namespace
@@ -306,6 +308,43 @@ TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
     p.startFresh (false);
     EXPECT_EQ (p.getZoneList().size(), 0);
     EXPECT_EQ (p.presetName, "Init");
+}
+
+// A host may choose programs on a thread of its own while the message thread saves the state:
+// the steps and the edit guard are the message thread's, so a program's fresh start empties the
+// steps and takes their baseline there, after the kit is in (TSan sees any touch from the host's
+// thread).
+TEST (TembrixPrograms, ProgramsFromAHostThreadLeaveTheStepsAndGuardToTheMessageThread)
+{
+    TembrixProcessor p;
+    p.stepPlayer.setStep (0, 2, 4, { 100 });
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        // Starter and Init in turn, ending on Init's fresh start.
+        for (int i = 0; i < 20; ++i)
+        {
+            p.setCurrentProgram ((i % 2) == 0 ? 1 : 0);
+            juce::ignoreUnused (saved (p));
+        }
+        done = true;
+    });
+    while (! done)
+    {
+        juce::ignoreUnused (saved (p));
+        qtest::pumpMessages (1);
+    }
+    host.join();
+
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.stepPlayer.getStep (0, 2, 4).velocity == 0 && ! p.isKitEdited(); }, 10000))
+        << "the fresh start's steps, emptied on the message thread, are the steps' baseline";
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.presetName, "Init");
+    EXPECT_EQ (p.getZoneList().size(), 0);
+    EXPECT_FALSE (p.editGuard.isEdited (p));
+    const auto xml = xmlOf (saved (p));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("stepsBase"), p.stepPlayer.stateXml());
 }
 
 TEST (TembrixKitEdits, ModesMovesAndStepRowsAsTheProcessorMakesThem)
