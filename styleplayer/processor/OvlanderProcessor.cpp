@@ -109,6 +109,10 @@ OvlanderProcessor::OvlanderProcessor (VerbTypeLink verbType)
 
 OvlanderProcessor::~OvlanderProcessor()
 {
+    // A host may let go of the processor on a thread of its own: the shell's callbacks are over
+    // before any member goes.
+    shellClosing();
+    takeTimer.stopTimer();
     paramJoin.detachFromAll();
     model.reset();
 }

@@ -263,11 +263,17 @@ private:
     float mpeMemberBendRange = 48.0f, mpeMasterBendRange = 2.0f;
     juce::MidiRPNDetector rpnParser;
 
+    // Holds the shell's callback guard, so that a destructor on a host's thread never frees the
+    // player under it.
     struct TakeTimer final : juce::Timer
     {
-        explicit TakeTimer (chords::ProgressionPlayer& p) : player (p) {}
-        void timerCallback() override { player.collectTakeEvents(); }
-        chords::ProgressionPlayer& player;
-    } takeTimer { chordPlayer };
+        explicit TakeTimer (OvlanderProcessor& p) : owner (p) {}
+        void timerCallback() override
+        {
+            if (const Callback running (owner); running)
+                owner.chordPlayer.collectTakeEvents();
+        }
+        OvlanderProcessor& owner;
+    } takeTimer { *this };
 };
 } // namespace qv::styleplayer
