@@ -57,6 +57,16 @@ if(QUORVEL_TSAN)
     add_compile_options(-fsanitize=thread -g)
     add_link_options(-fsanitize=thread)
 endif()
+# The JUCE parts are declared before this file is read (QuorvelJuce.cmake), so the directory's
+# options above do not reach them: they take the same ones here. Uninstrumented, JUCE's own
+# atomics (its FIFOs, a thread's start and stop) would be no ordering to ThreadSanitizer, and
+# its reads of our buffers no access to AddressSanitizer.
+if(QUORVEL_ASAN OR QUORVEL_TSAN)
+    get_directory_property(quorvel_sanitizer_options COMPILE_OPTIONS)
+    foreach(part quorvel_juce_audio quorvel_juce)
+        target_compile_options(${part} PRIVATE ${quorvel_sanitizer_options})
+    endforeach()
+endif()
 # The runtimes' default options and our suppression files, compiled into every executable.
 set(QUORVEL_SANITIZER_DEFAULTS "")
 if(QUORVEL_ASAN OR QUORVEL_TSAN)
