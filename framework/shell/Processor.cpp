@@ -29,6 +29,7 @@ Processor::Processor (const BusesProperties& buses, juce::AudioProcessorValueTre
                       Config configToUse)
     : juce::AudioProcessor (buses),
       parameters (*this, nullptr, "PARAMS", std::move (layout)),
+      stateType (parameters.state.getType()),
       config (std::move (configToUse))
 {
     order = freshOrder (parameters);
@@ -258,7 +259,7 @@ void Processor::getStateInformation (juce::MemoryBlock& dest)
             juce::Thread::sleep (10);
     }
 
-    auto state = rebuildParameters (parameters.copyState(), parameters, order, false);
+    auto state = rebuildParameters (parameters.copyState(), parameters, order, false, stateType);
 
     juce::ValueTree owned;
     if (here)
@@ -291,7 +292,7 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
     history.clear();
 
-    auto restored = readState (data, sizeInBytes, parameters.state.getType(), config.rootAnyCase);
+    auto restored = readState (data, sizeInBytes, stateType, config.rootAnyCase);
     if (! restored.isValid())
         return;
     migrateState (restored);
@@ -300,7 +301,7 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
     queuedProgram.store (-1);
     retellAt.store (0);
     restoreShared (restored);
-    parameters.replaceState (rebuildParameters (restored, parameters, order, true));
+    parameters.replaceState (rebuildParameters (restored, parameters, order, true, stateType));
     parametersRestored();
     restoredProgram.store (currentProgram.load());
 
@@ -393,7 +394,7 @@ void Processor::runOwnedSteps()
 
 void Processor::publishOwned()
 {
-    juce::ValueTree owned (parameters.state.getType());
+    juce::ValueTree owned (stateType);
     saveOwned (owned);
     const juce::ScopedLock hold (ownedLock);
     ownedSnapshot = owned;

@@ -104,6 +104,9 @@ public:
     void runOwnedSteps();
 
     juce::AudioProcessorValueTreeState parameters;
+    // The tree's type, read once: parameters.state itself is replaced by a restore on whichever
+    // thread the host calls from.
+    const juce::Identifier stateType;
     undo::History history;
     std::atomic<float> uiScale { 1.0f };
     std::atomic<bool> darkMode { true };

@@ -60,9 +60,9 @@ bool readNumber (const juce::var& value, double& out)
 }
 
 juce::ValueTree rebuildParameters (const juce::ValueTree& restored, juce::AudioProcessorValueTreeState& parameters,
-                                   const juce::StringArray& order, bool settle)
+                                   const juce::StringArray& order, bool settle, const juce::Identifier& type)
 {
-    juce::ValueTree out (parameters.state.getType());
+    juce::ValueTree out (type.isValid() ? type : parameters.state.getType());
     for (const auto& id : order)
     {
         auto* p = parameters.getParameter (id);

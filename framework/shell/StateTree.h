@@ -28,9 +28,11 @@ bool readNumber (const juce::var& value, double& out);
 
 /** The rebuilt parameter tree (see above), of the processor's own tree type. Without `settle`
     (for the processor's own tree, whose values are the parameters' own) values are only
-    checked and clamped. */
+    checked and clamped. The type, when given, is used instead of reading the live tree's, which
+    a restore on another thread may be replacing. */
 juce::ValueTree rebuildParameters (const juce::ValueTree& restored, juce::AudioProcessorValueTreeState& parameters,
-                                   const juce::StringArray& order, bool settle = true);
+                                   const juce::StringArray& order, bool settle = true,
+                                   const juce::Identifier& type = {});
 
 /** The tree as one of the processor's own tree type (its content copied over when it is of
     another), without the entries whose value is not a finite number: JUCE's tree would pass NaN
