@@ -92,6 +92,7 @@ GruntelProcessor::GruntelProcessor()
 
 GruntelProcessor::~GruntelProcessor()
 {
+    shellClosing();
     async.cancelPendingUpdate();
     outputJoin.detachFromAll();
     renderJoin.detachFromAll();

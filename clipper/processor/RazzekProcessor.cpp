@@ -59,6 +59,7 @@ RazzekProcessor::RazzekProcessor()
 
 RazzekProcessor::~RazzekProcessor()
 {
+    shellClosing();
     driveParam->removeListener (this);
     volumeParam->removeListener (this);
 }

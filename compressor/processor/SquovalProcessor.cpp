@@ -90,7 +90,7 @@ SquovalProcessor::SquovalProcessor()
     shellReady();
 }
 
-SquovalProcessor::~SquovalProcessor() = default;
+SquovalProcessor::~SquovalProcessor() { shellClosing(); }
 
 // createEditor is defined beside the editor (compressor/editor/SquovalEditor.cpp).
 

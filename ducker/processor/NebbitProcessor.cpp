@@ -68,7 +68,11 @@ NebbitProcessor::NebbitProcessor()
     shellReady();
 }
 
-NebbitProcessor::~NebbitProcessor() { edits.stopTicking(); }
+NebbitProcessor::~NebbitProcessor()
+{
+    shellClosing();
+    edits.stopTicking();
+}
 
 //==============================================================================
 EngineParams NebbitProcessor::readParams() const noexcept

@@ -32,6 +32,7 @@ ThumporaProcessor::ThumporaProcessor()
 
 ThumporaProcessor::~ThumporaProcessor()
 {
+    shellClosing();
     paramJoin.detachFromAll();
 }
 

@@ -37,6 +37,7 @@ LumetraProcessor::LumetraProcessor()
 
 LumetraProcessor::~LumetraProcessor()
 {
+    shellClosing();
     views::Roster::get().remove (this);
 }
 

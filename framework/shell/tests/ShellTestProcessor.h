@@ -39,6 +39,7 @@ struct Processor : shell::Processor
         history.attach (this, {});
         shellReady();
     }
+    ~Processor() override { shellClosing(); }
 
     const juce::String getName() const override { return "shelltest"; }
     void prepareToPlay (double, int) override {}
