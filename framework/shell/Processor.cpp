@@ -301,7 +301,9 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
     queuedProgram.store (-1);
     retellAt.store (0);
     restoreShared (restored);
-    parameters.replaceState (rebuildParameters (restored, parameters, order, true, stateType));
+    auto rebuilt = rebuildParameters (restored, parameters, order, true, stateType);
+    parametersRebuilt (rebuilt);
+    parameters.replaceState (rebuilt);
     parametersRestored();
     restoredProgram.store (currentProgram.load());
 

@@ -161,6 +161,10 @@ protected:
     /** Before the parameters are replaced: the product's shared part, read from the tree as
         restored (already checked, not rebuilt). */
     virtual void restoreShared (const juce::ValueTree&) {}
+    /** On the calling thread, the rebuilt parameter tree just before it replaces the live one:
+        a mark the product keeps on the tree's root goes in here, since JUCE's own timer writes
+        the live tree on the message thread. */
+    virtual void parametersRebuilt (juce::ValueTree&) {}
     /** After the parameters were replaced, on the calling thread. */
     virtual void parametersRestored() {}
     virtual void restoreOwned (const juce::ValueTree&) {}

@@ -81,8 +81,9 @@ void OvlanderProcessor::replaceParameterState (const juce::ValueTree& state)
     // restored tree's, and the tree keeps the mark of the rate's present direction.
     auto tree = state.createCopy();
     migrateRateUp (tree);
-    parameters.replaceState (shell::rebuildParameters (tree, parameters, parameterOrder(), true));
-    parameters.state.setProperty ("rateUp", true, nullptr);
+    auto rebuilt = shell::rebuildParameters (tree, parameters, parameterOrder(), true);
+    rebuilt.setProperty ("rateUp", true, nullptr);
+    parameters.replaceState (rebuilt);
 }
 
 bool OvlanderProcessor::savePreset (const juce::String& relativeName)

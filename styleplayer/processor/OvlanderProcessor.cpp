@@ -96,8 +96,12 @@ OvlanderProcessor::OvlanderProcessor (VerbTypeLink verbType)
     // The first program is loaded before the history listens, so it is not an undo step.
     setCurrentProgram (0);
     // Values in this tree have the rate's present direction; a state or preset without the mark
-    // is turned round once when it is read.
-    parameters.state.setProperty ("rateUp", true, nullptr);
+    // is turned round once when it is read. The live tree is written by its own timer on the
+    // message thread, under the lock replaceState takes: the mark goes in with a copy, since a
+    // host may make the processor on a thread of its own.
+    auto marked = parameters.copyState();
+    marked.setProperty ("rateUp", true, nullptr);
+    parameters.replaceState (marked);
     library.file = progressionsFile();
     loadUserProgressions();
     history.attach (this, { [this] { return undoLabel(); },

@@ -178,6 +178,7 @@ private:
     void saveShared (juce::ValueTree& state) override;
     void saveOwned (juce::ValueTree& state) override;
     void restoreShared (const juce::ValueTree& restored) override;
+    void parametersRebuilt (juce::ValueTree& rebuilt) override;
     void parametersRestored() override;
     void restoreOwned (const juce::ValueTree& restored) override;
     bool currentIsUser() const;

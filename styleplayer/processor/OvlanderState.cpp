@@ -148,9 +148,10 @@ void OvlanderProcessor::restoreShared (const juce::ValueTree& restored)
     model->readMacros (restored);
 }
 
+void OvlanderProcessor::parametersRebuilt (juce::ValueTree& rebuilt) { rebuilt.setProperty ("rateUp", true, nullptr); }
+
 void OvlanderProcessor::parametersRestored()
 {
-    parameters.state.setProperty ("rateUp", true, nullptr);
     model->mirrorParamValues();
     model->endLoad();
 }
