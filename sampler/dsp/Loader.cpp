@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <regex>
 
 namespace qv::sampler
@@ -30,7 +31,46 @@ bool isPlainPcm (const juce::AudioFormatReader& reader)
     return (reader.getFormatName() == "WAV file" || reader.getFormatName() == "AIFF file")
            && reader.bitsPerSample > 0;
 }
+// Metadata chunks (loops, cues, broadcast text, lists) are a few kilobytes in real files.
+constexpr juce::uint32 maxMetadataChunkBytes = 1024 * 1024;
+
+/** Whether every chunk before a RIFF WAVE file's audio fits the file and the metadata cap. Other
+    files pass: their readers do not walk what a header claims. */
+bool waveChunksFit (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return true;
+    char riff[4], wave[4];
+    if (in.read (riff, 4) != 4 || std::memcmp (riff, "RIFF", 4) != 0)
+        return true;
+    in.readInt();
+    if (in.read (wave, 4) != 4 || std::memcmp (wave, "WAVE", 4) != 0)
+        return true;
+    const juce::int64 total = in.getTotalLength();
+    for (int chunks = 0; chunks < 4096 && in.getPosition() + 8 <= total; ++chunks)
+    {
+        char id[4];
+        in.read (id, 4);
+        const auto size = (juce::uint32) in.readInt();
+        // The audio may be cut short (loaded as far as it goes), and what follows it is not read
+        // before it.
+        if (std::memcmp (id, "data", 4) == 0)
+            return true;
+        if (size > maxMetadataChunkBytes || (juce::int64) size > total - in.getPosition())
+            return false;
+        in.setPosition (in.getPosition() + size + (size & 1));
+    }
+    return true;
+}
 } // namespace
+
+std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager& formats, const juce::File& file)
+{
+    if (! waveChunksFit (file))
+        return {};
+    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
+}
 
 void readTempo (Sample& s, const juce::StringPairArray& metadata, const juce::String& path)
 {
@@ -134,7 +174,7 @@ NamedSample decodeSample (juce::AudioFormatManager& formats, const juce::String&
         return result;
     }
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    auto reader = openSoundFile (formats, file);
     if (reader == nullptr)
     {
         result.code = LoadProblem::unreadable;

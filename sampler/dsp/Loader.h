@@ -33,6 +33,11 @@ struct LoadLimits
     static constexpr int maxChannels = 64; // of which the first two are read
 };
 
+/** A reader for the file, or null when no format reads it or its header could stall the reader:
+    JUCE's WAV reader allocates what a metadata chunk claims and walks every loop or cue it then
+    holds, so a damaged chunk claiming gigabytes would hold the caller for minutes. */
+std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager&, const juce::File&);
+
 /** The tempo a file's metadata or name gives: acid tempo and beats, Apple loop beats, then
     "<number> bpm" in the file name. Sets bpm, bars and hasTempo; leaves them when none is found. */
 void readTempo (Sample& sample, const juce::StringPairArray& metadata, const juce::String& path);

@@ -94,7 +94,7 @@ void Preview::run()
         const juce::File f (file);
         std::unique_ptr<juce::AudioFormatReader> reader;
         if (f.existsAsFile())
-            reader.reset (formats.createReaderFor (f));
+            reader = openSoundFile (formats, f);
         // The loader's limits hold here too: a header claiming a rate of a few hertz would ask for
         // gigabytes of converted audio, and one with thousands of channels never reads through.
         if (reader != nullptr && reader->lengthInSamples > 0 && reader->numChannels > 0

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace qv::sampler
 {
 namespace
@@ -228,7 +230,42 @@ TEST (LoaderDecode, DamagedFilesGiveOneShortSentenceAndNoSample)
     HandWav hugeRate;
     hugeRate.rate = 0x7fffffff;
     hugeRate.frames = sineFrames (100.0, 48000.0, 1000);
+    // A sampler chunk claiming 2 GB with 0x0fffffff loops: JUCE's reader would allocate the 2 GB
+    // and walk a loop for every 24 of them, holding the loader for minutes.
+    const auto lyingChunk = [] (const char* id, juce::uint32 claimed)
+    {
+        HandWav wav;
+        wav.frames = sineFrames (440.0, 48000.0, 4800);
+        juce::MemoryOutputStream body;
+        for (int i = 0; i < 7; ++i)
+            body.writeInt (0);
+        body.writeInt (0x0fffffff); // loops
+        body.writeInt (0);
+        for (int i = 0; i < 6; ++i)
+            body.writeInt (i * 100);
+        wav.chunks.push_back ({ id, body.getMemoryBlock() });
+        auto bytes = wav.bytes();
+        auto* raw = static_cast<char*> (bytes.getData());
+        for (size_t i = 12; i + 8 <= bytes.getSize(); ++i)
+            if (std::memcmp (raw + i, id, 4) == 0)
+            {
+                const auto field = juce::ByteOrder::swapIfBigEndian (claimed); // little-endian
+                std::memcpy (raw + i + 4, &field, 4);
+                break;
+            }
+        return bytes;
+    };
     const Case cases[] = {
+        { "a sampler chunk claiming 2 GB", "smpl.wav", [&] (const juce::File& f)
+          {
+              const auto bytes = lyingChunk ("smpl", 2012443196u);
+              f.replaceWithData (bytes.getData(), bytes.getSize());
+          }, "is not a sound file" },
+        { "a cue chunk running past the end of the file", "cue.wav", [&] (const juce::File& f)
+          {
+              const auto bytes = lyingChunk ("cue ", 200000u);
+              f.replaceWithData (bytes.getData(), bytes.getSize());
+          }, "is not a sound file" },
         { "an empty file", "empty.wav", [] (const juce::File& f) { f.create(); }, "is not a sound file" },
         { "text", "text.wav", [] (const juce::File& f) { f.replaceWithText ("not a sound at all"); }, "is not a sound file" },
         { "a header and no frames", "header.wav", [&] (const juce::File& f) { headerOnly.writeTo (f); }, "holds no sound" },

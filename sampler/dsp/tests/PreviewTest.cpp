@@ -157,7 +157,9 @@ TEST (Preview, ShortMonoFilesMonoOutputsAndTheCeiling)
         }
         EXPECT_NEAR (sounding, Preview::gain, 0.02);
         if (! c.monoOutput)
+        {
             EXPECT_EQ (ear.left, ear.right) << "a mono file on both sides";
+        }
         const int start = qtest::firstAbove (ear.left, 1.0e-6);
         int last = (int) ear.left.size() - 1;
         while (last > 0 && ear.left[(size_t) last] == 0.0f)
