@@ -49,6 +49,9 @@ public:
 
     /** Audio thread: the audition still needs blocks rendered (sounding, or about to). */
     bool isActive() const noexcept;
+    /** Any thread: the audio thread has taken the latest play or stop (a block that comes while
+        the preview thread looks at a request leaves it to the next block). */
+    bool isAcknowledged() const noexcept { return acknowledged.load() == requested.load(); }
     /** Audio thread: adds the audition to the output, after all other processing, each result
         clamped to -1..1; right null: a mono output, which takes the mean of the two sides. */
     void mixInto (float* left, float* right, int numFrames) noexcept;

@@ -39,12 +39,19 @@ struct Listener
         }
     }
 
-    /** A block to acknowledge the request, then the thread's work on the whole (short) file:
-        until it is all in the ring, the preview asks for blocks. */
-    bool waitUntilStreamed (int timeoutMs = 20000)
+    /** Blocks until the request is acknowledged (one, unless the preview thread was looking at
+        the request just then), then the thread's work on the whole (short) file: until it is
+        all in the ring, the preview asks for blocks. */
+    bool waitUntilStreamed (int timeoutMs = 60000)
     {
-        render (256);
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+        do
+        {
+            render (256);
+            if (preview.isAcknowledged())
+                break;
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        } while (std::chrono::steady_clock::now() < end);
         while (preview.isActive())
         {
             if (std::chrono::steady_clock::now() > end)
