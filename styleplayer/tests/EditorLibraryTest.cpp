@@ -3,6 +3,7 @@
 // name; the picker and the progression menu; caught chords saved; a delete that keeps a copy in
 // the Trash; and progressions dragged out as MIDI files that never share a name.
 
+#include "ChordFiles.h"
 #include "EditorTestSupport.h"
 
 #include "chords/Library.h"
@@ -15,27 +16,7 @@ namespace qv::styleplayer
 namespace
 {
 using editortest::Rig;
-
-void writeChords (const juce::File& f, int count, int channel = 1)
-{
-    juce::MidiMessageSequence seq;
-    for (int i = 0; i < count; ++i)
-        for (int n : { 60, 64, 67 })
-        {
-            seq.addEvent (juce::MidiMessage::noteOn (channel, n + i % 5, (juce::uint8) 100), i * 4.0 * 960.0);
-            seq.addEvent (juce::MidiMessage::noteOff (channel, n + i % 5), (i + 1) * 4.0 * 960.0 - 1.0);
-        }
-    seq.sort();
-    seq.updateMatchedPairs();
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (960);
-    file.addTrack (seq);
-    f.getParentDirectory().createDirectory();
-    juce::FileOutputStream out (f);
-    out.setPosition (0);
-    out.truncate();
-    ASSERT_TRUE (file.writeTo (out));
-}
+using otest::writeChords;
 
 /** Presses the open prompt's button, with the name typed when one is given, and waits for the
     posted answer to have run. */
@@ -118,7 +99,7 @@ TEST_F (OvlanderLibraryWindow, OneMidiFileIsNamedInAPromptAndASecondOfTheNameIsK
     answer (panel, "   ", true);
     EXPECT_EQ (rig.processor->library.userProgressions.size(), 2u);
     const auto drums = files.getChildFile ("drums.mid");
-    writeChords (drums, 4, 10);
+    writeChords (drums, 4, 4.0, 10);
     EXPECT_EQ (panel.importFiles ({ drums.getFullPathName() }), 0);
     EXPECT_FALSE (panel.prompt.isOpen());
     EXPECT_EQ (panel.statusText, "no chords in drums.mid: is it a MIDI file with notes?");
@@ -130,7 +111,7 @@ TEST_F (OvlanderLibraryWindow, ADroppedFolderImportsItsFilesUnderTheirNames)
     auto& panel = rig.panel();
     const auto folder = files.getChildFile ("Demos");
     for (int i = 0; i < 10; ++i)
-        writeChords (folder.getChildFile ("song " + juce::String (i) + ".mid"), 3, i < 2 ? 10 : 1);
+        writeChords (folder.getChildFile ("song " + juce::String (i) + ".mid"), 3, 4.0, i < 2 ? 10 : 1);
     ASSERT_TRUE (panel.isInterestedInFileDrag ({ folder.getFullPathName() }));
     panel.filesDropped ({ folder.getFullPathName() }, 10, 10);
     EXPECT_FALSE (panel.prompt.isOpen());

@@ -3,6 +3,7 @@
 // with a copy in the Trash, MIDI files gathered from drops (built here and read back as
 // chords), caught chords and takes made progressions, and the names of dragged MIDI files.
 
+#include "ChordFiles.h"
 #include "styleplayer/processor/OvlanderProgressions.h"
 
 #include "chords/Library.h"
@@ -16,6 +17,7 @@ namespace qv::styleplayer
 namespace
 {
 using namespace proglib;
+using otest::writeChords;
 
 Progression user (const juce::String& name, const juce::String& folder = {}, const juce::String& kind = {})
 {
@@ -41,29 +43,6 @@ juce::StringArray names (const std::vector<Progression>& list)
     for (const auto& p : list)
         out.add (p.name + (p.folder.isEmpty() ? juce::String() : "@" + p.folder));
     return out;
-}
-
-/** A MIDI file of `count` triads `apart` beats apart on a channel, written to disk. */
-void writeChords (const juce::File& f, int count, double apart = 4.0, int channel = 1)
-{
-    juce::MidiMessageSequence seq;
-    for (int i = 0; i < count; ++i)
-        for (int n : { 60, 64, 67 })
-        {
-            const int note = n + i % 5; // neighbours never equal: no merging
-            seq.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100), i * apart * 960.0);
-            seq.addEvent (juce::MidiMessage::noteOff (channel, note), (i + 1) * apart * 960.0 - 1.0);
-        }
-    seq.sort();
-    seq.updateMatchedPairs();
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (960);
-    file.addTrack (seq);
-    f.getParentDirectory().createDirectory();
-    f.deleteFile();
-    juce::FileOutputStream out (f);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (file.writeTo (out));
 }
 
 class ProgressionFiles : public ::testing::Test
