@@ -3,6 +3,7 @@
 #include "framework/xml/SafeXml.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace qv::shell
 {
@@ -62,6 +63,15 @@ bool readNumber (const juce::var& value, double& out)
 juce::ValueTree rebuildParameters (const juce::ValueTree& restored, juce::AudioProcessorValueTreeState& parameters,
                                    const juce::StringArray& order, bool settle, const juce::Identifier& type)
 {
+    // The first entry that carries each id, whatever it is called, as JUCE's own look-up finds
+    // it; gathered once, since a look-up per parameter walks every entry and a product with a few
+    // hundred parameters made each restore and save quadratic.
+    std::unordered_map<juce::String, juce::ValueTree> firstWithId;
+    firstWithId.reserve ((size_t) restored.getNumChildren());
+    for (const auto& child : restored)
+        if (const auto* id = child.getPropertyPointer (idProperty))
+            firstWithId.emplace (id->toString(), child);
+
     juce::ValueTree out (type.isValid() ? type : parameters.state.getType());
     for (const auto& id : order)
     {
@@ -71,7 +81,8 @@ juce::ValueTree rebuildParameters (const juce::ValueTree& restored, juce::AudioP
 
         const auto& range = p->getNormalisableRange();
         double plain = range.convertFrom0to1 (p->getDefaultValue());
-        const auto entry = restored.getChildWithProperty (idProperty, id);
+        const auto found = firstWithId.find (id);
+        const auto entry = found == firstWithId.end() ? juce::ValueTree() : found->second;
         double read = 0.0;
         if (entry.isValid() && entry.hasType (paramType) && readNumber (entry.getProperty (valueProperty), read)
             && std::isfinite (read))
