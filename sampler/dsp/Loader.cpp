@@ -234,7 +234,7 @@ NamedSample decodeSample (juce::AudioFormatManager& formats, const juce::String&
     }
     sample->audio.clear();
     // In pieces, so that a processor going away need not wait for a long file.
-    constexpr int piece = 1 << 18;
+    constexpr int piece = decodeFramesPerPiece;
     for (int done = 0; done < (int) frames; done += piece)
     {
         if (stopped())

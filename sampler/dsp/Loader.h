@@ -33,6 +33,9 @@ struct LoadLimits
     static constexpr int maxChannels = 64; // of which the first two are read
 };
 
+/** The frames decodeSampleFile reads between two questions whether it should stop. */
+constexpr int decodeFramesPerPiece = 1 << 18;
+
 /** A reader for the file, or null when no format reads it or its header could stall the reader:
     JUCE's WAV reader allocates what a metadata chunk claims and walks every loop or cue it then
     holds, so a damaged chunk claiming gigabytes would hold the caller for minutes. */

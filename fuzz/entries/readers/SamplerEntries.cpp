@@ -7,6 +7,7 @@
 #include "sampler/dsp/Loader.h"
 
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 namespace qv::fuzz
@@ -76,7 +77,18 @@ std::string sampleFile (const std::uint8_t* data, std::size_t size)
         m.registerBasicFormats();
         return &m;
     }();
-    const auto fault = checkSample (sampler::decodeSampleFile (*formats, file.getFullPathName()));
+    // A header that promises more than one piece of audio is decoded for its first piece, then
+    // abandoned the way the loader abandons a file when its processor goes away: decoding the
+    // minutes a damaged header promises reaches nothing that a short file does not, and took up
+    // to two minutes an input. Files of one piece are decoded and analysed whole.
+    juce::int64 promised = 0;
+    if (const auto reader = sampler::openSoundFile (*formats, file))
+        promised = reader->lengthInSamples;
+    int asked = 0;
+    std::function<bool()> stopAfterOnePiece;
+    if (promised > sampler::decodeFramesPerPiece)
+        stopAfterOnePiece = [&asked] { return ++asked > 1; };
+    const auto fault = checkSample (sampler::decodeSampleFile (*formats, file.getFullPathName(), stopAfterOnePiece));
     file.deleteFile();
     return fault;
 }
