@@ -72,6 +72,7 @@ set(QUORVEL_SANITIZER_DEFAULTS "")
 if(QUORVEL_ASAN OR QUORVEL_TSAN)
     file(READ "${CMAKE_SOURCE_DIR}/tools/sanitizers/lsan.supp" QUORVEL_LSAN_SUPPRESSIONS)
     file(READ "${CMAKE_SOURCE_DIR}/tools/sanitizers/tsan.supp" QUORVEL_TSAN_SUPPRESSIONS)
+    set(QUORVEL_UBSAN_SUPPRESSIONS_FILE "${CMAKE_SOURCE_DIR}/tools/sanitizers/ubsan.supp")
     # gcc's runtimes name a plug-in's frames through llvm-symbolizer (see Defaults.cpp.in).
     find_program(QUORVEL_LLVM_SYMBOLIZER NAMES llvm-symbolizer llvm-symbolizer-14)
     set(QUORVEL_HAS_LLVM_SYMBOLIZER OFF)
