@@ -94,7 +94,13 @@ bool isValidUtf8 (const juce::String& text) noexcept
     return isValidUtf8 (raw, std::strlen (raw));
 }
 
-int elementDepth (const char* text, size_t size, int stopAbove) noexcept
+namespace
+{
+// elementDepth's reading, which also adds up, into escapeWork when given, what JUCE's parser
+// spends on the escapes in attribute values: it appends each escape and each run between two to
+// the value, in time that grows with the value's length, so a value of n escapes costs about n
+// times its length (a 16 MB state of nothing else held the reading thread for minutes).
+int scanElements (const char* text, size_t size, int stopAbove, juce::uint64* escapeWork) noexcept
 {
     int depth = 0, deepest = 0;
     bool begun = false;
@@ -152,6 +158,8 @@ int elementDepth (const char* text, size_t size, int stopAbove) noexcept
         {
             char quote = 0, previous = 0;
             bool selfClosing = false;
+            size_t valueStart = 0;
+            juce::uint64 escapes = 0;
 
             // From the root on, an instruction anywhere (even where our reading says comment or
             // CDATA) refuses the text: JUCE may read that part otherwise, and loops on one.
@@ -174,13 +182,23 @@ int elementDepth (const char* text, size_t size, int stopAbove) noexcept
 
                 if (quote != 0)
                 {
-                    if (c == quote)
+                    if (c == '&')
+                        ++escapes;
+                    else if (c == quote)
+                    {
                         quote = 0;
+                        if (escapeWork != nullptr)
+                            *escapeWork += escapes * (juce::uint64) (i - valueStart);
+                    }
                     continue;
                 }
 
                 if (c == '"' || c == '\'')
+                {
                     quote = c;
+                    valueStart = i + 1;
+                    escapes = 0;
+                }
                 else if (c == '>')
                 {
                     selfClosing = previous == '/';
@@ -201,6 +219,12 @@ int elementDepth (const char* text, size_t size, int stopAbove) noexcept
     }
 
     return deepest;
+}
+} // namespace
+
+int elementDepth (const char* text, size_t size, int stopAbove) noexcept
+{
+    return scanElements (text, size, stopAbove, nullptr);
 }
 
 bool holdsOverlongExponent (const char* text, size_t size) noexcept
@@ -251,7 +275,10 @@ std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Li
 
     if (size == 0)
         return nullptr;
-    if (const auto depth = elementDepth (text, size, limits.maxDepth); depth < 0 || depth > limits.maxDepth)
+    juce::uint64 escapeWork = 0;
+    if (const auto depth = scanElements (text, size, limits.maxDepth, &escapeWork); depth < 0 || depth > limits.maxDepth)
+        return nullptr;
+    if (escapeWork > limits.maxEscapeWork)
         return nullptr;
 
     return juce::parseXML (juce::String::fromUTF8 (text, (int) size));

@@ -7,8 +7,8 @@
 // XmlDocument and StringArray::addTokens step over a multi-byte lead without looking at the
 // bytes that follow, so a damaged file reads past its buffer, and XmlDocument can spin for ever
 // in its white-space skipping. Everything here checks the raw bytes first (strict UTF-8, a size
-// cap, an element-nesting cap) and answers "nothing" for anything it refuses; only checked bytes
-// ever become a juce::String.
+// cap, an element-nesting cap, a cap on the work of the escapes in attribute values) and answers
+// "nothing" for anything it refuses; only checked bytes ever become a juce::String.
 //
 // Threading: pure functions, any thread but the audio thread (they allocate).
 
@@ -24,6 +24,11 @@ struct Limits
 {
     size_t maxBytes = 16u * 1024u * 1024u;  // larger than any save of ours by far
     int maxDepth = 64;                      // deepest element nesting accepted
+    // The sum over attribute values of their escapes times their length, which JUCE's parser
+    // spends time in proportion to: a few seconds at this cap (a 16 MB text of escapes alone
+    // would take many minutes), while the largest kit's baseline that an older state kept as
+    // escaped text in an attribute needs a fifth of it.
+    juce::uint64 maxEscapeWork = (juce::uint64) 1 << 38;
 };
 
 /** Strict UTF-8: no overlong forms, no surrogates (U+D800..DFFF), nothing above U+10FFFF, no
@@ -51,7 +56,7 @@ bool holdsOverlongExponent (const char* text, size_t size) noexcept;
     overlong exponent; nothing otherwise. */
 std::optional<juce::String> checkedText (const void* data, size_t size, const Limits& limits = {});
 
-/** Parses XML text once it passes the UTF-8, size, exponent and nesting checks; nullptr when refused or
+/** Parses XML text once it passes the UTF-8, size, exponent, nesting and escape-work checks; nullptr when refused or
     when JUCE finds no document element. */
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Limits& limits = {});
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits = {});

@@ -124,6 +124,8 @@ public:
     void stopProgression();
 
     juce::String kitAsText() const;
+    /** The kit's baseline a restored state keeps, in the text kitAsText would give for it. */
+    juce::String restoredKitBase (const juce::ValueTree& state) const;
     void setKitName (const juce::String& name);
     /** The kit or its steps changed since the kit was last named, loaded or saved. */
     bool isKitEdited();

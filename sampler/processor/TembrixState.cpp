@@ -12,6 +12,7 @@
 
 #include "chords/host/PlayerHost.h"
 #include "framework/editguard/ValueLists.h"
+#include "framework/xml/SafeXml.h"
 #include "sampler/dsp/KitText.h"
 #include "sampler/dsp/KitTranspose.h"
 #include "sampler/dsp/SoundModes.h"
@@ -27,7 +28,7 @@ namespace qv::sampler
 {
 namespace
 {
-const juce::Identifier kitType ("KIT"), stepsType ("STEPS"), guardType ("EditGuard"), macrosType ("MACROS"),
+const juce::Identifier kitType ("KIT"), kitBaseType ("KITBASE"), stepsType ("STEPS"), guardType ("EditGuard"), macrosType ("MACROS"),
     lfosType ("LFOS");
 constexpr const char* kitVersionPrefix = "kit:";
 constexpr size_t keptKitVersions = 512; // more than the undo and redo stacks can name
@@ -64,7 +65,9 @@ void TembrixProcessor::saveShared (juce::ValueTree& state)
     state.setProperty ("selected", zoneList.pickedZone, nullptr);
     state.setProperty ("lastKey", lastKey, nullptr);
     state.setProperty ("kitName", kitName, nullptr);
-    state.setProperty ("kitBase", kitBase, nullptr);
+    // Where states before the kit's baseline became an element kept it; a restore made off the
+    // message thread hands its properties on to the next save.
+    state.removeProperty ("kitBase", nullptr);
     state.setProperty ("paramLayout", 2, nullptr);
     // Not the sound itself, but which program it came from: a host that restores a project and
     // then selects its program again must not put the program over the restored sound.
@@ -76,7 +79,7 @@ void TembrixProcessor::saveOwned (juce::ValueTree& state)
     for (const char* name : { "presetName", "uiScale", "keysOpen" })
         state.setProperty (name, {}, nullptr);
     chords::savePlayerState (progressionPlayer, state);
-    for (const char* name : { "allControls", "darkMode", "selected", "lastKey", "kitName", "kitBase", "paramLayout" })
+    for (const char* name : { "allControls", "darkMode", "selected", "lastKey", "kitName", "paramLayout" })
         state.setProperty (name, {}, nullptr);
     state.setProperty ("stepsBase", stepsBase, nullptr);
     state.appendChild (editGuard.toTree(), nullptr);
@@ -90,7 +93,20 @@ void TembrixProcessor::completeState (juce::ValueTree& state)
     const juce::ScopedLock hold (kitLock);
     state.removeChild (state.getChildWithName (kitType), nullptr);
     const auto steps = state.getChildWithName (stepsType);
-    state.addChild (kits::writeZones (zoneList.zones()), steps.isValid() ? state.indexOf (steps) : -1, nullptr);
+    auto kit = kits::writeZones (zoneList.zones());
+    state.addChild (kit, steps.isValid() ? state.indexOf (steps) : -1, nullptr);
+
+    // The kit as it was last loaded or saved, only where the kit differs from it: what tells the
+    // user the kit was edited. A tree, not markup escaped into an attribute: JUCE's parser reads
+    // an attribute full of escapes in time that grows with the square of its length.
+    state.removeChild (state.getChildWithName (kitBaseType), nullptr);
+    if (kitBase != kitAsText())
+        if (const auto base = juce::parseXML (kitBase))
+        {
+            juce::ValueTree baseTree (kitBaseType);
+            baseTree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*base), nullptr);
+            state.addChild (baseTree, state.indexOf (kit) + 1, nullptr);
+        }
 
     // The macros and the LFO routes go just before the kit; the model guards them itself, so
     // they too are written as they stand on the calling thread.
@@ -99,6 +115,18 @@ void TembrixProcessor::completeState (juce::ValueTree& state)
     int at = state.indexOf (state.getChildWithName (kitType));
     for (const auto& type : { macrosType, lfosType })
         state.moveChild (state.indexOf (state.getChildWithName (type)), at++, nullptr);
+}
+
+juce::String TembrixProcessor::restoredKitBase (const juce::ValueTree& state) const
+{
+    // Read as a kit and written again, so that a baseline from an older version is brought
+    // forward as the kit itself is, and reads as unedited when it was.
+    if (const auto base = state.getChildWithName (kitBaseType); base.isValid())
+        return kits::asText (kits::readZones (base));
+    if (state.hasProperty ("kitBase"))
+        if (const auto base = xml::parse (state["kitBase"].toString()))
+            return kits::asText (kits::readZones (juce::ValueTree::fromXml (*base)));
+    return kitAsText();
 }
 
 juce::StringArray TembrixProcessor::guardExcludedIdList() { return guardExcludedIds(); }
@@ -137,7 +165,7 @@ void TembrixProcessor::restoreShared (const juce::ValueTree& state)
     if (const auto kit = state.getChildWithName (kitType); kit.isValid())
         setZones (kits::readZones (kit, &zoneList.zones()));
     kitName = state.getProperty ("kitName", "untitled").toString();
-    kitBase = state.hasProperty ("kitBase") ? state["kitBase"].toString() : kitAsText();
+    kitBase = restoredKitBase (state);
     zoneList.pickedZone = juce::jlimit (0, std::max (0, zoneList.size() - 1), (int) state.getProperty ("selected", 0));
 }
 

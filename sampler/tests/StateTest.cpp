@@ -81,7 +81,7 @@ TEST (TembrixState, TheBlobIsFramedAndItsTreeOrdered)
         attributes.add (xml->getAttributeName (i));
     EXPECT_EQ (attributes.joinIntoString (" ").upToFirstOccurrenceOf (" program", false, false),
                "presetName uiScale keysOpen caught takeGrid progName progSteps allControls darkMode selected lastKey kitName "
-               "kitBase paramLayout stepsBase");
+               "paramLayout stepsBase");
     for (auto* child : xml->getChildIterator())
         if (child->getTagName() != "PARAM")
             children.add (child->getTagName());
@@ -221,6 +221,89 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
     restore (b, blobOf ("<PARAMS/>"));
     EXPECT_EQ (b.kitAsText(), a.kitAsText());
     EXPECT_EQ (b.stepPlayer.rowSound[5], 0);
+}
+
+TEST (TembrixState, TheKitsBaselineIsKeptAsATreeOnlyWhereTheKitDiffersFromIt)
+{
+    TembrixProcessor p;
+    p.setCurrentProgram (8);
+    p.setKitName ("mine");
+    const auto clean = xmlOf (saved (p));
+    ASSERT_NE (clean, nullptr);
+    EXPECT_EQ (clean->getChildByName ("KITBASE"), nullptr) << "an unedited kit is its own baseline";
+    EXPECT_FALSE (clean->hasAttribute ("kitBase"));
+
+    p.editZone (0, [] (Zone& z) { z.tune = 3.0f; });
+    ASSERT_TRUE (p.isKitEdited());
+    const auto edited = saved (p);
+    const auto editedXml = xmlOf (edited);
+    ASSERT_NE (editedXml, nullptr);
+    const auto* base = editedXml->getChildByName ("KITBASE");
+    ASSERT_NE (base, nullptr);
+    EXPECT_EQ (base->getNumChildElements(), (int) p.getZoneList().zones().size());
+    EXPECT_EQ (editedXml->getChildByName ("KIT")->getNextElement(), base) << "the baseline follows the kit";
+
+    TembrixProcessor q;
+    restore (q, edited);
+    EXPECT_TRUE (q.isKitEdited());
+    EXPECT_EQ (q.kitBase, p.kitBase);
+    EXPECT_EQ (saved (q), edited);
+
+    // States saved before the baseline became a tree kept it as text in an attribute.
+    struct Case
+    {
+        const char* what;
+        juce::String kitBase;
+        bool edited;
+    };
+    const Case cases[] = { { "the baseline before the edit", p.kitBase, true },
+                           { "the kit itself", p.kitAsText(), false },
+                           { "text that is no kit", "not a kit <", false } };
+    for (const auto& c : cases)
+    {
+        auto old = std::make_unique<juce::XmlElement> (*editedXml);
+        old->removeChildElement (old->getChildByName ("KITBASE"), true);
+        old->setAttribute ("kitBase", c.kitBase);
+        TembrixProcessor r;
+        restore (r, blobOf (old->toString (juce::XmlElement::TextFormat().singleLine())));
+        EXPECT_EQ (r.kitAsText(), p.kitAsText()) << c.what;
+        EXPECT_EQ (r.isKitEdited(), c.edited) << c.what;
+        const auto resaved = xmlOf (saved (r));
+        ASSERT_NE (resaved, nullptr);
+        EXPECT_FALSE (resaved->hasAttribute ("kitBase")) << c.what;
+        EXPECT_EQ (resaved->getChildByName ("KITBASE") != nullptr, c.edited) << c.what;
+    }
+}
+
+TEST (TembrixState, AnOlderStateWithTheLargestKitsBaselineAsTextStillRestores)
+{
+    // Every sound with most of its settings away from their defaults, on a long path: the most
+    // escaped text an older state's baseline attribute held.
+    std::vector<Zone> zones;
+    for (int i = 0; i < maxZones; ++i)
+    {
+        auto z = sound (i % 128, i % 128, "");
+        z.path = "/home/someone/Music/Samples/A rather long folder name/and another one/sound number " + juce::String (i) + ".wav";
+        z.id = i + 1;
+        z.vlo = 2, z.vhi = 120, z.start = 0.125f, z.end = 0.875f, z.fin = 3.5f, z.fout = 12.25f, z.loop = true;
+        z.ls = 0.25f, z.le = 0.75f, z.xf = 30.5f, z.rev = true, z.frz = true, z.frzat = 0.3f, z.grain = 45.0f;
+        z.tune = -3.5f, z.cents = 12.5f, z.gain = -4.25f, z.pan = 0.35f, z.echosend = 0.5f, z.roomsend = 0.25f;
+        z.trig = 3, z.choke = 4, z.mode = 1, z.rr = 2, z.rel = true, z.out = 5, z.bpm = 123.5f, z.bars = 2.0f;
+        z.label = "label & \"name\" <" + juce::String (i) + ">";
+        for (int k = 0; k < numOwnValues; ++k)
+            z.setOwn (k, 0.5f);
+        z.cuts = { 0.125f, 0.25f, 0.5f, 0.75f };
+        zones.push_back (z);
+    }
+    const auto baseline = kits::asText (zones);
+
+    TembrixProcessor p;
+    auto xml = xmlOf (saved (p));
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute ("kitBase", baseline);
+    restore (p, blobOf (xml->toString (juce::XmlElement::TextFormat().singleLine())));
+    EXPECT_EQ (p.kitBase, baseline) << "refused as if it were hostile";
+    EXPECT_TRUE (p.isKitEdited());
 }
 
 TEST (TembrixState, LargeKitsAreCutAndMissingOrRefusedFilesKeepTheirSounds)

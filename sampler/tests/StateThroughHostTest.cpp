@@ -102,7 +102,7 @@ TEST (TembrixStateThroughHost, AKitWithStepsSurvivesAFreshHostedInstance)
     EXPECT_EQ (childText (*againTree, "KIT"), childText (*savedTree, "KIT"));
     EXPECT_EQ (childText (*againTree, "STEPS"), childText (*savedTree, "STEPS"));
     EXPECT_TRUE (childText (*againTree, "STEPS").contains ("key=\"62\"")) << "the row plays its sound's key";
-    EXPECT_EQ (againTree->getStringAttribute ("kitBase"), savedTree->getStringAttribute ("kitBase"));
+    EXPECT_EQ (childText (*againTree, "KITBASE"), childText (*savedTree, "KITBASE"));
     EXPECT_EQ (second->realtimeCounts().allocations, 0u);
 }
 } // namespace qv::sampler

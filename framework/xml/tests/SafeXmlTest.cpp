@@ -182,6 +182,36 @@ TEST (SafeXml, NestingAndSizeCapsRefuseWhatIsOverAndKeepWhatIsAtTheLimit)
     EXPECT_FALSE (qv::xml::checkedText (tooBig.data(), 17, small).has_value());
 }
 
+TEST (SafeXml, EscapesInAttributeValuesAreCappedByTheWorkJuceSpendsOnThem)
+{
+    // The work of a value is its escapes times its length (quotes excluded).
+    qv::xml::Limits limits;
+    limits.maxEscapeWork = 4 * 16 + 2 * 8;
+    struct Case
+    {
+        std::string text;
+        bool accepted;
+    };
+    const std::vector<Case> cases {
+        { "<a v=\"" + repeat ("&lt;", 4) + "\" w='" + repeat ("&gt;", 2) + "'/>", true },   // 64 + 16: at the cap
+        { "<a v=\"" + repeat ("&lt;", 4) + "\"><b w='" + repeat ("&gt;", 2) + "x'/></a>", false }, // 64 + 18
+        { "<a v=\"" + repeat ("&lt;", 5) + "\"/>", false },                                    // 100 in one value
+        { "<a>" + repeat ("&lt;", 1000) + "</a>", true },   // text is read into a stream: no such cost
+        { "<a v=\"" + repeat ("x", 1000) + "\"/>", true },  // no escapes, no cost
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (qv::xml::parse (c.text.data(), c.text.size(), limits) != nullptr, c.accepted) << c.text;
+
+    // Four megabytes of escapes in one value, well within the size cap: JUCE would take seconds
+    // to read it, four times as long for each doubling; refused from the scan alone.
+    const auto hostile = "<a v=\"" + repeat ("&lt;", 1 << 20) + "\"/>";
+    EXPECT_EQ (qv::xml::parse (hostile.data(), hostile.size()), nullptr);
+    const auto fine = "<a v=\"" + repeat ("&lt;", 1 << 14) + "\"/>";
+    const auto parsed = qv::xml::parse (fine.data(), fine.size());
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_EQ (parsed->getStringAttribute ("v"), juce::String (repeat ("<", 1 << 14)));
+}
+
 TEST (SafeXml, FilesAreReadWholeChecked_AndOverTheCapRefusedFromTheirSize)
 {
     const auto folder = qtest::testHome().getChildFile ("xml");
