@@ -252,8 +252,10 @@ std::vector<Zone> readZones (const juce::ValueTree& kit, const std::vector<Zone>
     return zones;
 }
 
-juce::String asText (const std::vector<Zone>& zones)
+juce::String asText (const std::vector<Zone>& zones) { return asText (writeZones (zones)); }
+
+juce::String asText (const juce::ValueTree& kit)
 {
-    return writeZones (zones).toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    return kit.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 } // namespace qv::sampler::kits

@@ -32,4 +32,6 @@ std::vector<Zone> readZones (const juce::ValueTree& kit, const std::vector<Zone>
 
 /** The tree as one line of XML without the declaration: equal kits give equal texts. */
 juce::String asText (const std::vector<Zone>& zones);
+/** The same for a tree writeZones made. */
+juce::String asText (const juce::ValueTree& kit);
 } // namespace qv::sampler::kits

@@ -100,7 +100,7 @@ void TembrixProcessor::completeState (juce::ValueTree& state)
     // user the kit was edited. A tree, not markup escaped into an attribute: JUCE's parser reads
     // an attribute full of escapes in time that grows with the square of its length.
     state.removeChild (state.getChildWithName (kitBaseType), nullptr);
-    if (kitBase != kitAsText())
+    if (kitBase != kits::asText (kit))
         if (const auto base = juce::parseXML (kitBase))
         {
             juce::ValueTree baseTree (kitBaseType);
