@@ -58,6 +58,7 @@ TEST (ShellState, RebuildKeepsOneFiniteInRangeEntryPerKnownParameter)
         { "above the range", R"(<PARAM id="gain" value="1e30"/>)", 10.0f },
         { "below the range", R"(<PARAM id="gain" value="-4"/>)", 0.1f },
         { "twice: the first counts", R"(<PARAM id="gain" value="3"/><PARAM id="gain" value="7"/>)", 3.0f },
+        { "the first with the id is no PARAM: the default", R"(<Other id="gain" value="3"/><PARAM id="gain" value="7"/>)", -1.0f },
         { "no value", R"(<PARAM id="gain"/>)", -1.0f },
     };
     for (const auto& c : cases)
