@@ -69,6 +69,24 @@ int gifImage()
     return 0;
 }
 
+int mp3Stereo()
+{
+    // A damaged frame the fuzzer found (the file after its first byte, which picks the format):
+    // its intensity-stereo bands run past the first channel's 576 values.
+    juce::MemoryBlock input;
+    if (! juce::File (QV_MP3_SPOT).loadFileAsData (input) || input.getSize() < 2)
+        return 1;
+    juce::MP3AudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (
+        new juce::MemoryInputStream (static_cast<const char*> (input.getData()) + 1, input.getSize() - 1, false), true));
+    if (reader == nullptr)
+        return 1;
+    juce::AudioBuffer<float> out (2, 4096);
+    reader->read (&out, 0, out.getNumSamples(), 0, true, true);
+    std::printf ("mp3 level %.4f\n", (double) out.getMagnitude (0, out.getNumSamples()));
+    return 0;
+}
+
 volatile int negativeValue = -3;
 volatile int belowZero = -2;
 
@@ -94,7 +112,8 @@ int main (int argc, char** argv)
         int (*run)();
     };
     const Case cases[] = { { "juce-zip-date", zipDate }, { "juce-flac", flacSamples },  { "juce-smpte", smpteFormat },
-                           { "juce-gif", gifImage },     { "our-shift", ourShift },     { "our-index", ourIndex } };
+                           { "juce-gif", gifImage },     { "juce-mp3-stereo", mp3Stereo }, { "our-shift", ourShift },
+                           { "our-index", ourIndex } };
     for (int a = 1; a < argc; ++a)
     {
         bool known = false;

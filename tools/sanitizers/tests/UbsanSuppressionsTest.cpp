@@ -46,6 +46,7 @@ const Spot juceSpots[] = {
     { "juce-flac", "juce_FlacAudioFormat.cpp", "left shift of negative value" },
     { "juce-smpte", "juce_MidiFile.cpp", "left shift of negative value" },
     { "juce-gif", "juce_GIFLoader.cpp", "index -2 out of bounds" },
+    { "juce-mp3-stereo", "juce_MP3AudioFormat.cpp", "index 576 out of bounds" },
 };
 } // namespace
 
