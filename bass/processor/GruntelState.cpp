@@ -191,7 +191,7 @@ void GruntelProcessor::restoreShared (const juce::ValueTree& restored)
     // Stored only: the state's sound is what the project holds, not the program's.
     double program = 0.0;
     currentProgram = shell::readNumber (restored.getProperty ("program", 0), program) && std::isfinite (program)
-                         ? juce::jlimit (0, getNumPrograms() - 1, (int) program)
+                         ? (int) juce::jlimit (0.0, (double) (getNumPrograms() - 1), program)
                          : 0;
     setLayerLockText (restored.getProperty ("layerLock").toString());
     modModel.readMacros (restored);

@@ -225,6 +225,8 @@ TEST (GruntelState, OldEnvelopeIdsMissingEntriesAndPreferencesMigrate)
         { "uiScale=\"0.2\" keysOpen=\"1\" darkMode=\"0\"", 0.6f, true, true, false, 0, "Init" },
         { "uiScale=\"nan\" simpleView=\"0\" program=\"5\" presetName=\"Poly Pad\"", 1.0f, false, false, true, 5, "Poly Pad" },
         { "program=\"99\" presetName=\"../../x/ Bad:Name\"", 1.0f, false, true, true, 36, "x/BadName" },
+        { "program=\"1.2e13\"", 1.0f, false, true, true, 36, "Init" }, // beyond an int: clamped before it becomes one
+        { "program=\"-7e12\"", 1.0f, false, true, true, 0, "Init" },
     };
     for (const auto& c : prefs)
     {
