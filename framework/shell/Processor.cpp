@@ -72,7 +72,7 @@ void Processor::shellClosing()
     const juce::ScopedLock wait (callbackLock);
 }
 
-bool Processor::callerIsMessageThread() const
+bool Processor::callerIsMessageThread()
 {
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     return mm == nullptr || mm->isThisTheMessageThread();

@@ -140,6 +140,9 @@ protected:
         JUCE_DECLARE_NON_COPYABLE (Callback)
     };
 
+    /** The message thread, or no message manager at all (a test's one thread). */
+    static bool callerIsMessageThread();
+
     /** First thing in processBlock: the thread a program change must never wait on. */
     void noteAudioThread() noexcept { audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed); }
     bool callerIsAudioThread() const noexcept
@@ -181,7 +184,6 @@ protected:
 private:
     /** Sets the program's values; a parameter changed after stamp `since` is left alone. */
     void applyProgram (const Program& program, juce::uint32 since);
-    bool callerIsMessageThread() const;
     void publishOwned();
     bool stepsPending() const;
     void applyProgramHere (int index, juce::uint32 since = 0);

@@ -172,14 +172,8 @@ void TembrixProcessor::setKitName (const juce::String& name)
     kitBase = kitAsText();
     // The steps are the message thread's: a kit a program names on a host's thread has the
     // steps' baseline taken by the program's owned step.
-    if (onMessageThread())
+    if (callerIsMessageThread())
         stepsBase = stepPlayer.stateXml();
-}
-
-bool TembrixProcessor::onMessageThread()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm == nullptr || mm->isThisTheMessageThread();
 }
 
 bool TembrixProcessor::isKitEdited()

@@ -227,8 +227,6 @@ public:
     //==============================================================================
     // Step rows bound to sounds by id (message thread; see StepRows.h).
     void syncStepRows();
-    /** The message thread, or no message manager at all (a test's one thread). */
-    static bool onMessageThread();
     void unbindStepRows();
     int stepRowChanges = 0;
 

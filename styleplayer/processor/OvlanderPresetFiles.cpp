@@ -82,7 +82,7 @@ void OvlanderProcessor::replaceParameterState (const juce::ValueTree& state)
     auto tree = state.createCopy();
     migrateRateUp (tree);
     auto rebuilt = shell::rebuildParameters (tree, parameters, parameterOrder(), true);
-    rebuilt.setProperty ("rateUp", true, nullptr);
+    parametersRebuilt (rebuilt);
     parameters.replaceState (rebuilt);
 }
 

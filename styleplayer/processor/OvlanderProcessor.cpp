@@ -100,7 +100,7 @@ OvlanderProcessor::OvlanderProcessor (VerbTypeLink verbType)
     // message thread, under the lock replaceState takes: the mark goes in with a copy, since a
     // host may make the processor on a thread of its own.
     auto marked = parameters.copyState();
-    marked.setProperty ("rateUp", true, nullptr);
+    parametersRebuilt (marked);
     parameters.replaceState (marked);
     library.file = progressionsFile();
     loadUserProgressions();

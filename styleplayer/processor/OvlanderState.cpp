@@ -148,6 +148,8 @@ void OvlanderProcessor::restoreShared (const juce::ValueTree& restored)
     model->readMacros (restored);
 }
 
+// Every tree that replaces the live one (a restore, a preset, the constructor's own) carries the
+// mark that its values have the rate's present direction.
 void OvlanderProcessor::parametersRebuilt (juce::ValueTree& rebuilt) { rebuilt.setProperty ("rateUp", true, nullptr); }
 
 void OvlanderProcessor::parametersRestored()
