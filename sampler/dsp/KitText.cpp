@@ -2,6 +2,7 @@
 
 #include "sampler/dsp/ZoneList.h"
 
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -11,30 +12,57 @@ namespace
 {
 const juce::Identifier zoneType ("ZONE");
 
-void put (juce::ValueTree& e, const char* name, int value) { e.setProperty (name, value, nullptr); }
-void put (juce::ValueTree& e, const char* name, float value) { e.setProperty (name, (double) value, nullptr); }
-void put (juce::ValueTree& e, const char* name, bool value) { e.setProperty (name, value ? 1 : 0, nullptr); }
-void put (juce::ValueTree& e, const char* name, const juce::String& value) { e.setProperty (name, value, nullptr); }
+// Every name a sound's element can hold, made once: an Identifier made from text is a look-up in
+// JUCE's string pool, and a kit of 512 sounds is written and read whole on every save, restore
+// and undo step.
+namespace names
+{
+const juce::Identifier bars ("bars"), bpm ("bpm"), cents ("cents"), choke ("choke"), chop ("chop"),
+    chopv ("chopv"), cuts ("cuts"), echosend ("echosend"), end ("end"), fin ("fin"), fout ("fout"),
+    frz ("frz"), frzat ("frzat"), gain ("gain"), grain ("grain"), hi ("hi"), id ("id"), label ("label"),
+    le ("le"), lo ("lo"), loop ("loop"), ls ("ls"), mode ("mode"), out ("out"), pan ("pan"),
+    parent ("parent"), path ("path"), ratio ("ratio"), rel ("rel"), rev ("rev"), roomsend ("roomsend"),
+    root ("root"), rr ("rr"), slice ("slice"), source ("source"), start ("start"), sync ("sync"),
+    syncbars ("syncbars"), touchv ("touchv"), trig ("trig"), tune ("tune"), vhi ("vhi"), vlo ("vlo"),
+    warp ("warp"), xf ("xf");
+} // namespace names
 
-void get (const juce::ValueTree& e, const char* name, juce::String& v)
+const std::array<juce::Identifier, numOwnValues>& ownNames()
+{
+    static const auto made = []
+    {
+        std::array<juce::Identifier, numOwnValues> list;
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i] = juce::Identifier (juce::String ("own_") + ownValueNames()[i]);
+        return list;
+    }();
+    return made;
+}
+
+void put (juce::ValueTree& e, const juce::Identifier& name, int value) { e.setProperty (name, value, nullptr); }
+void put (juce::ValueTree& e, const juce::Identifier& name, float value) { e.setProperty (name, (double) value, nullptr); }
+void put (juce::ValueTree& e, const juce::Identifier& name, bool value) { e.setProperty (name, value ? 1 : 0, nullptr); }
+void put (juce::ValueTree& e, const juce::Identifier& name, const juce::String& value) { e.setProperty (name, value, nullptr); }
+
+void get (const juce::ValueTree& e, const juce::Identifier& name, juce::String& v)
 {
     if (e.hasProperty (name))
         v = e[name].toString();
 }
 
-void get (const juce::ValueTree& e, const char* name, bool& v)
+void get (const juce::ValueTree& e, const juce::Identifier& name, bool& v)
 {
     if (e.hasProperty (name))
         v = e[name].toString().getIntValue() != 0;
 }
 
-void get (const juce::ValueTree& e, const char* name, int32_t& v)
+void get (const juce::ValueTree& e, const juce::Identifier& name, int32_t& v)
 {
     if (e.hasProperty (name))
         v = (int32_t) e[name].toString().getIntValue();
 }
 
-void get (const juce::ValueTree& e, const char* name, float& v)
+void get (const juce::ValueTree& e, const juce::Identifier& name, float& v)
 {
     if (! e.hasProperty (name))
         return;
@@ -60,76 +88,76 @@ std::vector<float> numbersFrom (const juce::String& text)
 juce::ValueTree zoneElement (const Zone& z)
 {
     juce::ValueTree e (zoneType);
-    put (e, "id", (int) z.id);
-    put (e, "path", z.path);
-    put (e, "lo", (int) z.lo);
-    put (e, "hi", (int) z.hi);
-    put (e, "root", (int) z.root);
-    put (e, "vlo", (int) z.vlo);
-    put (e, "vhi", (int) z.vhi);
-    put (e, "start", z.start);
-    put (e, "end", z.end);
-    put (e, "fin", z.fin);
-    put (e, "fout", z.fout);
-    put (e, "loop", z.loop);
-    put (e, "ls", z.ls);
-    put (e, "le", z.le);
-    put (e, "xf", z.xf);
-    put (e, "rev", z.rev);
-    put (e, "frz", z.frz);
-    put (e, "frzat", z.frzat);
-    put (e, "grain", z.grain);
-    put (e, "tune", z.tune);
-    put (e, "cents", z.cents);
-    put (e, "gain", z.gain);
-    put (e, "pan", z.pan);
-    put (e, "trig", (int) z.trig);
-    put (e, "choke", (int) z.choke);
-    put (e, "mode", (int) z.mode);
+    put (e, names::id, (int) z.id);
+    put (e, names::path, z.path);
+    put (e, names::lo, (int) z.lo);
+    put (e, names::hi, (int) z.hi);
+    put (e, names::root, (int) z.root);
+    put (e, names::vlo, (int) z.vlo);
+    put (e, names::vhi, (int) z.vhi);
+    put (e, names::start, z.start);
+    put (e, names::end, z.end);
+    put (e, names::fin, z.fin);
+    put (e, names::fout, z.fout);
+    put (e, names::loop, z.loop);
+    put (e, names::ls, z.ls);
+    put (e, names::le, z.le);
+    put (e, names::xf, z.xf);
+    put (e, names::rev, z.rev);
+    put (e, names::frz, z.frz);
+    put (e, names::frzat, z.frzat);
+    put (e, names::grain, z.grain);
+    put (e, names::tune, z.tune);
+    put (e, names::cents, z.cents);
+    put (e, names::gain, z.gain);
+    put (e, names::pan, z.pan);
+    put (e, names::trig, (int) z.trig);
+    put (e, names::choke, (int) z.choke);
+    put (e, names::mode, (int) z.mode);
     if (z.out > 0)
-        put (e, "out", (int) z.out);
+        put (e, names::out, (int) z.out);
     if (z.parent > 0)
-        put (e, "parent", (int) z.parent);
+        put (e, names::parent, (int) z.parent);
     if (z.bpm > 0.0f)
     {
-        put (e, "bpm", z.bpm);
-        put (e, "bars", z.bars);
+        put (e, names::bpm, z.bpm);
+        put (e, names::bars, z.bars);
     }
     if (z.sync != 0)
-        put (e, "sync", (int) z.sync);
+        put (e, names::sync, (int) z.sync);
     if (z.syncbars != 0.0f)
-        put (e, "syncbars", z.syncbars);
+        put (e, names::syncbars, z.syncbars);
     if (z.ratio != 1.0f)
-        put (e, "ratio", z.ratio);
+        put (e, names::ratio, z.ratio);
     if (z.warp != 0)
-        put (e, "warp", (int) z.warp);
+        put (e, names::warp, (int) z.warp);
     if (z.slice > 0)
-        put (e, "slice", (int) z.slice);
+        put (e, names::slice, (int) z.slice);
     if (z.source)
-        put (e, "source", 1);
+        put (e, names::source, 1);
     if (z.label.isNotEmpty())
-        put (e, "label", z.label);
+        put (e, names::label, z.label);
     if (z.rr != 0)
-        put (e, "rr", (int) z.rr);
+        put (e, names::rr, (int) z.rr);
     if (z.rel)
-        put (e, "rel", 1);
-    put (e, "touchv", 1);
+        put (e, names::rel, 1);
+    put (e, names::touchv, 1);
     for (int i = 0; i < numOwnValues; ++i)
         if (z.isOwn (i))
-            put (e, (juce::String ("own_") + ownValueNames()[(size_t) i]).toRawUTF8(), z.ownValues[(size_t) i]);
+            put (e, ownNames()[(size_t) i], z.ownValues[(size_t) i]);
     if (z.echosend != 1.0f)
-        put (e, "echosend", z.echosend);
+        put (e, names::echosend, z.echosend);
     if (z.roomsend != 1.0f)
-        put (e, "roomsend", z.roomsend);
-    put (e, "chop", juce::String (z.chopBy) + " " + juce::String (z.chopStep) + " " + juce::String (z.chopCount) + " "
+        put (e, names::roomsend, z.roomsend);
+    put (e, names::chop, juce::String (z.chopBy) + " " + juce::String (z.chopStep) + " " + juce::String (z.chopCount) + " "
                         + juce::String (z.chopKey) + " " + juce::String (z.chopSense, 3));
-    put (e, "chopv", 2);
+    put (e, names::chopv, 2);
     if (! z.cuts.empty())
     {
         juce::StringArray cuts;
         for (auto c : z.cuts)
             cuts.add (juce::String (c, 6));
-        put (e, "cuts", cuts.joinIntoString (" "));
+        put (e, names::cuts, cuts.joinIntoString (" "));
     }
     return e;
 }
@@ -137,67 +165,67 @@ juce::ValueTree zoneElement (const Zone& z)
 Zone zoneFrom (const juce::ValueTree& e)
 {
     Zone z;
-    get (e, "id", z.id);
-    get (e, "path", z.path);
-    get (e, "lo", z.lo);
-    get (e, "hi", z.hi);
-    get (e, "root", z.root);
-    get (e, "vlo", z.vlo);
-    get (e, "vhi", z.vhi);
-    get (e, "start", z.start);
-    get (e, "end", z.end);
-    get (e, "fin", z.fin);
-    get (e, "fout", z.fout);
-    get (e, "loop", z.loop);
-    get (e, "ls", z.ls);
-    get (e, "le", z.le);
-    get (e, "xf", z.xf);
-    get (e, "rev", z.rev);
-    get (e, "frz", z.frz);
-    get (e, "frzat", z.frzat);
-    get (e, "grain", z.grain);
-    get (e, "tune", z.tune);
-    get (e, "cents", z.cents);
-    get (e, "gain", z.gain);
-    get (e, "pan", z.pan);
-    get (e, "trig", z.trig);
+    get (e, names::id, z.id);
+    get (e, names::path, z.path);
+    get (e, names::lo, z.lo);
+    get (e, names::hi, z.hi);
+    get (e, names::root, z.root);
+    get (e, names::vlo, z.vlo);
+    get (e, names::vhi, z.vhi);
+    get (e, names::start, z.start);
+    get (e, names::end, z.end);
+    get (e, names::fin, z.fin);
+    get (e, names::fout, z.fout);
+    get (e, names::loop, z.loop);
+    get (e, names::ls, z.ls);
+    get (e, names::le, z.le);
+    get (e, names::xf, z.xf);
+    get (e, names::rev, z.rev);
+    get (e, names::frz, z.frz);
+    get (e, names::frzat, z.frzat);
+    get (e, names::grain, z.grain);
+    get (e, names::tune, z.tune);
+    get (e, names::cents, z.cents);
+    get (e, names::gain, z.gain);
+    get (e, names::pan, z.pan);
+    get (e, names::trig, z.trig);
     if (z.trig == 0)
         z.trig = 2; // older kits wrote 0 for what plays until the key comes up
-    get (e, "choke", z.choke);
-    get (e, "mode", z.mode);
-    get (e, "out", z.out);
+    get (e, names::choke, z.choke);
+    get (e, names::mode, z.mode);
+    get (e, names::out, z.out);
     z.out = juce::jlimit (0, 15, (int) z.out);
-    get (e, "parent", z.parent);
-    get (e, "bpm", z.bpm);
-    get (e, "bars", z.bars);
-    get (e, "sync", z.sync);
-    get (e, "syncbars", z.syncbars);
-    get (e, "ratio", z.ratio);
-    get (e, "warp", z.warp);
-    get (e, "slice", z.slice);
-    get (e, "source", z.source);
-    get (e, "label", z.label);
-    get (e, "rr", z.rr);
-    get (e, "rel", z.rel);
+    get (e, names::parent, z.parent);
+    get (e, names::bpm, z.bpm);
+    get (e, names::bars, z.bars);
+    get (e, names::sync, z.sync);
+    get (e, names::syncbars, z.syncbars);
+    get (e, names::ratio, z.ratio);
+    get (e, names::warp, z.warp);
+    get (e, names::slice, z.slice);
+    get (e, names::source, z.source);
+    get (e, names::label, z.label);
+    get (e, names::rr, z.rr);
+    get (e, names::rel, z.rel);
     for (int i = 0; i < numOwnValues; ++i)
     {
         float value = 0.0f;
-        const auto name = juce::String ("own_") + ownValueNames()[(size_t) i];
+        const auto& name = ownNames()[(size_t) i];
         if (e.hasProperty (name))
         {
-            get (e, name.toRawUTF8(), value);
+            get (e, name, value);
             z.setOwn (i, value);
         }
     }
     constexpr int touchSlot = 10;
-    if (! e.hasProperty ("touchv") && ! z.isOwn (touchSlot))
+    if (! e.hasProperty (names::touchv) && ! z.isOwn (touchSlot))
         z.setOwn (touchSlot, 0.0f);
-    get (e, "echosend", z.echosend);
-    get (e, "roomsend", z.roomsend);
+    get (e, names::echosend, z.echosend);
+    get (e, names::roomsend, z.roomsend);
 
-    const auto cutsText = e["cuts"].toString();
-    const auto chop = juce::StringArray::fromTokens (e["chop"].toString(), " ", "");
-    if (e.hasProperty ("chop") && chop.size() == 5)
+    const auto cutsText = e[names::cuts].toString();
+    const auto chop = juce::StringArray::fromTokens (e[names::chop].toString(), " ", "");
+    if (e.hasProperty (names::chop) && chop.size() == 5)
     {
         z.chopBy = chop[0].getIntValue();
         z.chopStep = chop[1].getIntValue();
@@ -206,7 +234,7 @@ Zone zoneFrom (const juce::ValueTree& e)
         const auto sense = chop[4].getFloatValue();
         z.chopSense = std::isfinite (sense) ? sense : 0.5f;
         // Before the chop's meaning changed, "beat steps of 1/16" was merely the untouched default.
-        if (! e.hasProperty ("chopv") && z.chopBy == 0 && z.chopStep == 2 && z.chopCount == 16
+        if (! e.hasProperty (names::chopv) && z.chopBy == 0 && z.chopStep == 2 && z.chopCount == 16
             && std::abs (z.chopSense - 0.5f) <= 0.001f && cutsText.isEmpty() && ! z.source)
             z.chopBy = 2;
     }
