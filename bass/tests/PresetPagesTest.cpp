@@ -354,7 +354,9 @@ TEST (GruntelPresets, PicturesOfThePresetsViewInBothPalettes)
         const auto& page = panel.presetPage;
         for (const auto& f : page.folderRows())
             if (f.key == "f:reese")
+            {
                 EXPECT_GT (editortest::countNear (image, f.bounds.reduced (20, 4), editortest::bassAccent, 30), 400);
+            }
         const int current = presetbrowser::currentRowIndex (page.presetRows(), "Reese Dark", false);
         ASSERT_GE (current, 0);
         const auto rowBox = page.list.getRowPosition (current, false).translated (page.list.getX(), page.list.getY());

@@ -17,9 +17,9 @@ void setHint (juce::Component& c, const juce::String& name, const juce::String& 
 const char* const tabCaptions[] = { "duck", "profile" };
 } // namespace
 
-sui::Knob* NebbitPanel::addKnob (const juce::String& id, const juce::String& caption, const juce::String& hint)
+sui::Knob* NebbitPanel::addKnob (const juce::String& id, const juce::String& caption, const juce::String& hintText)
 {
-    auto knob = std::make_unique<sui::Knob> (processor.parameters, id, caption, hint);
+    auto knob = std::make_unique<sui::Knob> (processor.parameters, id, caption, hintText);
     addChildComponent (*knob);
     auto* raw = knob.get();
     knobs[id] = std::move (knob);

@@ -124,7 +124,7 @@ public:
     presetbrowser::PresetPage presets;
 
 private:
-    sui::Knob* addKnob (const juce::String& paramId, const juce::String& caption, const juce::String& hint);
+    sui::Knob* addKnob (const juce::String& paramId, const juce::String& caption, const juce::String& hintText);
     void tickPup();
     void tickSeeIt();
 

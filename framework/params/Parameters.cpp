@@ -92,33 +92,33 @@ juce::String fitName (const juce::String& id, const juce::String& name, int maxL
     return text.substring (0, maxLength);
 }
 
-Float::Float (const juce::ParameterID& id, const juce::String& name, juce::NormalisableRange<float> range,
+Float::Float (const juce::ParameterID& id, const juce::String& parameterName, juce::NormalisableRange<float> valueRange,
               float defaultValue, const juce::AudioParameterFloatAttributes& attributes)
-    : juce::AudioParameterFloat (id, name, range, defaultValue, attributes)
+    : juce::AudioParameterFloat (id, parameterName, valueRange, defaultValue, attributes)
 {
 }
 Float::~Float() = default;
 juce::String Float::getName (int maximumStringLength) const { return fittedName (*this, maximumStringLength); }
 
-Bool::Bool (const juce::ParameterID& id, const juce::String& name, bool defaultValue,
+Bool::Bool (const juce::ParameterID& id, const juce::String& parameterName, bool defaultValue,
             const juce::AudioParameterBoolAttributes& attributes)
-    : juce::AudioParameterBool (id, name, defaultValue, attributes)
+    : juce::AudioParameterBool (id, parameterName, defaultValue, attributes)
 {
 }
 Bool::~Bool() = default;
 juce::String Bool::getName (int maximumStringLength) const { return fittedName (*this, maximumStringLength); }
 
-Int::Int (const juce::ParameterID& id, const juce::String& name, int minValue, int maxValue, int defaultValue,
+Int::Int (const juce::ParameterID& id, const juce::String& parameterName, int minValue, int maxValue, int initialValue,
           const juce::AudioParameterIntAttributes& attributes)
-    : juce::AudioParameterInt (id, name, minValue, maxValue, defaultValue, attributes)
+    : juce::AudioParameterInt (id, parameterName, minValue, maxValue, initialValue, attributes)
 {
 }
 Int::~Int() = default;
 juce::String Int::getName (int maximumStringLength) const { return fittedName (*this, maximumStringLength); }
 
-Choice::Choice (const juce::ParameterID& id, const juce::String& name, const juce::StringArray& choices,
+Choice::Choice (const juce::ParameterID& id, const juce::String& parameterName, const juce::StringArray& choiceNames,
                 int defaultIndex, const juce::AudioParameterChoiceAttributes& attributes)
-    : juce::AudioParameterChoice (id, name, choices, defaultIndex, attributes)
+    : juce::AudioParameterChoice (id, parameterName, choiceNames, defaultIndex, attributes)
 {
 }
 Choice::~Choice() = default;

@@ -34,7 +34,7 @@ juce::String shortNameFor (const juce::String& id);
 class Float : public juce::AudioParameterFloat
 {
 public:
-    Float (const juce::ParameterID& id, const juce::String& name, juce::NormalisableRange<float> range,
+    Float (const juce::ParameterID& id, const juce::String& parameterName, juce::NormalisableRange<float> valueRange,
            float defaultValue, const juce::AudioParameterFloatAttributes& attributes = {});
     ~Float() override;
     juce::String getName (int maximumStringLength) const override;
@@ -43,7 +43,7 @@ public:
 class Bool : public juce::AudioParameterBool
 {
 public:
-    Bool (const juce::ParameterID& id, const juce::String& name, bool defaultValue,
+    Bool (const juce::ParameterID& id, const juce::String& parameterName, bool defaultValue,
           const juce::AudioParameterBoolAttributes& attributes = {});
     ~Bool() override;
     juce::String getName (int maximumStringLength) const override;
@@ -52,7 +52,7 @@ public:
 class Int : public juce::AudioParameterInt
 {
 public:
-    Int (const juce::ParameterID& id, const juce::String& name, int minValue, int maxValue, int defaultValue,
+    Int (const juce::ParameterID& id, const juce::String& parameterName, int minValue, int maxValue, int initialValue,
          const juce::AudioParameterIntAttributes& attributes = {});
     ~Int() override;
     juce::String getName (int maximumStringLength) const override;
@@ -61,7 +61,7 @@ public:
 class Choice : public juce::AudioParameterChoice
 {
 public:
-    Choice (const juce::ParameterID& id, const juce::String& name, const juce::StringArray& choices,
+    Choice (const juce::ParameterID& id, const juce::String& parameterName, const juce::StringArray& choiceNames,
             int defaultIndex, const juce::AudioParameterChoiceAttributes& attributes = {});
     ~Choice() override;
     juce::String getName (int maximumStringLength) const override;

@@ -221,9 +221,9 @@ OvlanderPanel::~OvlanderPanel()
 }
 
 //==============================================================================
-sui::Knob* OvlanderPanel::addKnob (const juce::String& id, const juce::String& label, const juce::String& hint)
+sui::Knob* OvlanderPanel::addKnob (const juce::String& id, const juce::String& label, const juce::String& hintText)
 {
-    auto k = std::make_unique<sui::Knob> (processor.parameters, id, label, hint);
+    auto k = std::make_unique<sui::Knob> (processor.parameters, id, label, hintText);
     addChildComponent (*k);
     k->slider.addMouseListener (this, false);
     auto* raw = k.get();

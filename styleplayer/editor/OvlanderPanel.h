@@ -258,7 +258,7 @@ public:
     bool darkShown = true;
 
     std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
-    sui::Knob* addKnob (const juce::String& paramId, const juce::String& label, const juce::String& hint);
+    sui::Knob* addKnob (const juce::String& paramId, const juce::String& label, const juce::String& hintText);
     sui::Knob* knob (const juce::String& id) const;
 
     juce::OwnedArray<StyleBox> styleBoxes;

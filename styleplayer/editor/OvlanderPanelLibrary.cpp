@@ -503,10 +503,11 @@ void OvlanderPanel::chooseMidiImport()
     fileChooser = std::make_unique<juce::FileChooser> ("Import MIDI files of chords (or a folder of them)",
                                                        platform::isUsableFolder (start) ? start : juce::File(),
                                                        "*.mid;*.midi;*.ovprog");
-    const int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                      | juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::canSelectMultipleItems;
+    const int browserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                             | juce::FileBrowserComponent::canSelectDirectories
+                             | juce::FileBrowserComponent::canSelectMultipleItems;
     juce::Component::SafePointer<OvlanderPanel> safe (this);
-    fileChooser->launchAsync (flags, [safe] (const juce::FileChooser& fc) {
+    fileChooser->launchAsync (browserFlags, [safe] (const juce::FileChooser& fc) {
         if (safe == nullptr)
             return;
         juce::StringArray paths;

@@ -264,7 +264,9 @@ TEST_F (OvlanderLibraryWindow, ProgressionsDragOutAsMidiFilesThatNeverShareAName
         }
         EXPECT_EQ (names, c.names) << c.description;
         if (! c.names.isEmpty())
+        {
             EXPECT_FALSE (canMove);
+        }
     }
 }
 } // namespace qv::styleplayer
@@ -395,14 +397,14 @@ TEST_F (OvlanderLibraryWindow, RowsDraggedOntoAFolderOrOutOfTheWindowCarryTheirP
         EXPECT_EQ (p.folder, "Demos") << p.name;
 
     // Out of the window from the page's list: one file per progression, none for presets.
-    juce::StringArray files;
+    juce::StringArray dragged;
     bool canMove = true;
-    EXPECT_TRUE (page.shouldDropFilesWhenDraggedExternally ({ description, &source, {} }, files, canMove));
-    EXPECT_EQ (files.size(), 3);
+    EXPECT_TRUE (page.shouldDropFilesWhenDraggedExternally ({ description, &source, {} }, dragged, canMove));
+    EXPECT_EQ (dragged.size(), 3);
     EXPECT_FALSE (canMove);
-    files.clear();
-    EXPECT_FALSE (page.shouldDropFilesWhenDraggedExternally ({ "preset:0", &source, {} }, files, canMove));
-    EXPECT_TRUE (files.isEmpty());
+    dragged.clear();
+    EXPECT_FALSE (page.shouldDropFilesWhenDraggedExternally ({ "preset:0", &source, {} }, dragged, canMove));
+    EXPECT_TRUE (dragged.isEmpty());
 }
 } // namespace qv::styleplayer
 

@@ -42,8 +42,10 @@ TEST (OvlanderPanel, EveryKnobIsBoundWithAHint)
             if (kit || (tab != nullptr && ! tab->isDotLit))
                 continue;
             if (child->isVisible() && child != &panel.library)
+            {
                 EXPECT_FALSE (sui::hintOf (*child).isEmpty()) << page << " " << child->getName() << " "
                                                              << typeid (*child).name();
+            }
         }
     }
 }

@@ -75,7 +75,9 @@ TEST (OvlanderProcessor, PlayedNotesSoundAndGoOutOnceEach)
         EXPECT_EQ (notes[i].message.getChannel(), expected[i].channel) << i;
         EXPECT_EQ (notes[i].message.getNoteNumber(), 60) << i;
         if (expected[i].on)
+        {
             EXPECT_EQ (notes[i].message.getVelocity(), expected[i].velocity) << i;
+        }
         EXPECT_EQ (notes[i].sample, expected[i].sample) << i;
     }
 

@@ -299,7 +299,9 @@ TEST (OvlanderRoad, StrumPlacesAChordsNotesFortyMillisecondsTimesStrumApart)
         if (n.on)
             start[n.note] = n.sample;
         else if (n.note != 60)
+        {
             EXPECT_EQ (n.sample - start[n.note], at (0.02)) << n.note;
+        }
     EXPECT_EQ (quick.unbalanced(), 0);
 }
 
@@ -539,7 +541,9 @@ TEST (OvlanderRoad, BypassFadesOverTenMillisecondsAndStopOverThree)
         if (stop)
             for (const auto& n : rig.notes)
                 if (! n.on)
+                {
                     EXPECT_EQ (n.sample, from + 255);
+                }
         EXPECT_EQ (rig.unbalanced(), 0);
     }
 }

@@ -137,7 +137,9 @@ TEST (ParameterDefaults, UnstableDefaultMovesToTheNearestStableFloat)
         }
         // At equal distance the upper side wins.
         if (got < requested)
+        {
             ASSERT_FALSE (stable (std::nextafter (up, range.end)) && steps > 0) << requested;
+        }
     }
     EXPECT_GT (moved, 0) << "the range should hold unstable defaults, or this test shows nothing";
 }

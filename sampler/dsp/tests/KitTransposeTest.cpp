@@ -91,7 +91,9 @@ TEST (KitKeys, MovesOfTheKitAndTheirWords)
         EXPECT_EQ (move.result, c.result);
         EXPECT_EQ (move.status, c.status);
         if (c.result != R::moved)
+        {
             EXPECT_TRUE (move.zones.empty());
+        }
     }
 }
 

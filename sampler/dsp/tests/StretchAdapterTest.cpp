@@ -205,7 +205,9 @@ TEST (StretchAdapter, OfflineMakesTheExactLengthAtThePitchWithHitsMoved)
         const double expected = (24000 + 240) * c.ratio;
         EXPECT_NEAR (energyCentre (hiss, (int) (expected - 0.1 * rate), (int) (expected + 0.1 * rate)), expected, 0.005 * rate);
         if (c.channels == 2)
+        {
             EXPECT_EQ (out[0], out[1]) << "a centred sound stays centred";
+        }
     }
 }
 
