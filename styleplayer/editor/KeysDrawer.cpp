@@ -329,16 +329,16 @@ void KeysDrawer::timerCallback()
 {
     bool changed = false;
     sounding.clear();
-    for (int n = 0; n < 128; ++n)
+    for (size_t n = 0; n < keyShown.size(); ++n)
     {
-        const bool on = processor.chordPlayer.isSounding (n);
-        if (on != keyShown[(size_t) n])
+        const bool on = processor.chordPlayer.isSounding ((int) n);
+        if (on != keyShown[n])
         {
-            keyShown[(size_t) n] = on;
+            keyShown[n] = on;
             changed = true;
         }
         if (on)
-            sounding.push_back (n);
+            sounding.push_back ((int) n);
     }
 
     refreshTakeControls();
