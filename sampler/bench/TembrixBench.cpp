@@ -1,7 +1,8 @@
 // Tembrix's processBlock cost per second of 48 kHz stereo with the starter kit: a chord of eight
 // keys on the looped tone, struck again every 500 ms, with a drum pattern on the kick, snare and
 // hats, in blocks of 128 and 512; and the time a program takes to build its kit (the starter
-// sounds synthesised and analysed). The "rt" counter is the fraction of one core.
+// sounds synthesised and analysed); and a host's save and restore of a project whose kit is full
+// (512 sounds, every one with its own settings). The "rt" counter is the fraction of one core.
 
 #include "bench/BenchSupport.h"
 #include "sampler/processor/TembrixProcessor.h"
@@ -80,8 +81,33 @@ void TembrixProgramWithItsKit (benchmark::State& state)
     }
     state.counters["sounds"] = p.getZoneList().size();
 }
+
+void TembrixSaveAndRestoreAFullKit (benchmark::State& state)
+{
+    // The kit goes in as a host would hand it over; from then on each round is one save of the
+    // project and its restore, which writes and reads the whole kit several times over.
+    juce::String zones;
+    for (int i = 0; i < maxZones; ++i)
+        zones << "<ZONE path=\"starter:kick\" lo=\"" << i % 128 << "\" hi=\"" << i % 128
+              << "\" start=\"0.125\" end=\"0.875\" tune=\"-3.5\" gain=\"-4.25\" pan=\"0.35\" label=\"sound "
+              << i << "\" own_cutoff=\"0.5\" cuts=\"0.125 0.25 0.5\"/>";
+    const auto xml = juce::parseXML ("<PARAMS><KIT>" + zones + "</KIT></PARAMS>");
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+
+    TembrixProcessor p;
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+    for (auto _ : state)
+    {
+        p.getStateInformation (blob);
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+    state.counters["sounds"] = p.getZoneList().size();
+    state.counters["kB"] = (double) blob.getSize() / 1024.0;
+}
 } // namespace
 
 BENCHMARK (TembrixStarterKit)->Arg (128)->Arg (512);
 BENCHMARK (TembrixProgramWithItsKit)->Unit (benchmark::kMillisecond);
+BENCHMARK (TembrixSaveAndRestoreAFullKit)->Unit (benchmark::kMillisecond);
 } // namespace qv::sampler
