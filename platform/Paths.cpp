@@ -150,6 +150,12 @@ bool isInside (const juce::File& root, const juce::File& file)
     if (rootPath.isEmpty() || filePath.isEmpty() || ! juce::File::isAbsolutePath (rootPath)
         || ! juce::File::isAbsolutePath (filePath))
         return false;
+   #if ! JUCE_WINDOWS
+    // JUCE calls "~name/…" absolute and keeps it as it is for a user it does not know: its
+    // isAChildOf would climb such a path for ever.
+    if (! rootPath.startsWithChar ('/') || ! filePath.startsWithChar ('/'))
+        return false;
+   #endif
 
     // juce::File has already folded "." and ".." out of both paths, so this is the lexical test.
     if (! file.isAChildOf (root))

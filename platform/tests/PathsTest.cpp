@@ -134,6 +134,12 @@ TEST (Paths, ContainmentIsStrictAndNotAPrefixTest)
     EXPECT_FALSE (platform::isInside (root, juce::File (root.getFullPathName() + "/sub/../../presets2/a")));
     EXPECT_FALSE (platform::isInside (root, juce::File()));
     EXPECT_FALSE (platform::isInside (juce::File(), root.getChildFile ("a")));
+   #if ! JUCE_WINDOWS
+    // JUCE keeps "~name/…" as it is for a user it does not know and calls it absolute; its own
+    // containment test climbs such a path for ever, so a root shorter than it crashed the caller.
+    for (const auto& outer : { juce::File ("/"), juce::File ("/a"), root })
+        EXPECT_FALSE (platform::isInside (outer, juce::File ("~nosuchuser/kick.wav"))) << outer.getFullPathName();
+   #endif
 }
 
 TEST (Paths, SymbolicLinksAreFollowedBeforeContainmentIsDecided)
