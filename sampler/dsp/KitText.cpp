@@ -189,8 +189,10 @@ Zone zoneFrom (const juce::ValueTree& e)
     get (e, names::gain, z.gain);
     get (e, names::pan, z.pan);
     get (e, names::trig, z.trig);
-    if (z.trig == 0)
-        z.trig = 2; // older kits wrote 0 for what plays until the key comes up
+    // Older kits wrote 0 for what plays until the key comes up; a damaged kit's trigger below
+    // that reads the same, since the range's floor would be written as 0 and read back as 2.
+    if (z.trig <= 0)
+        z.trig = 2;
     get (e, names::choke, z.choke);
     get (e, names::mode, z.mode);
     get (e, names::out, z.out);

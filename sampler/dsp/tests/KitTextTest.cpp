@@ -180,6 +180,8 @@ TEST (KitText, OlderFormsAreBroughtForward)
     };
     const Case cases[] = {
         { "a trigger of 0", { { "trig", 0 } }, 2, 0, "2 2 16 36 0.500" },
+        { "a trigger below 0", { { "trig", -2 } }, 2, 0, "2 2 16 36 0.500" },
+        { "a trigger too high", { { "trig", 9 } }, 3, 0, "2 2 16 36 0.500" },
         { "an output too high", { { "out", 40 } }, 2, 15, "2 2 16 36 0.500" },
         { "an output below 0", { { "out", -3 } }, 2, 0, "2 2 16 36 0.500" },
         { "the old default chop", { { "chop", "0 2 16 48 0.5" } }, 2, 0, "2 2 16 48 0.500" },
@@ -201,6 +203,8 @@ TEST (KitText, OlderFormsAreBroughtForward)
         EXPECT_EQ (zones[0].trig, c.trig);
         EXPECT_EQ (zones[0].out, c.out);
         EXPECT_EQ (chopText (zones[0]), c.chop);
+        EXPECT_EQ (kits::asText (kits::readZones (kits::writeZones (zones))), kits::asText (zones))
+            << "read again, the kit brought forward must stay as it is";
     }
 }
 
