@@ -126,6 +126,7 @@ void TembrixPanel::buildNavigation()
     for (const auto& t : PageModel::tabButtons())
     {
         auto& b = makeButton (tabButtons, t.caption, t.hint);
+        b.framed = false; // a word on the row: the current one is underlined, the others dimmed
         b.getProperties().set ("sub", t.id);
         const juce::String id (t.id);
         b.onClick = [this, id] { showPage (id); };

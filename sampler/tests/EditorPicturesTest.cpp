@@ -31,15 +31,24 @@ TEST (TembrixPictures, EveryPageAtBothScalesWithAKitAndWithout)
                 ASSERT_EQ (image.getHeight(), juce::roundToInt (830 * scale)) << name;
                 const auto at = [scale] (int x, int y) { return juce::Point<int> (juce::roundToInt (x * scale), juce::roundToInt (y * scale)); };
                 EXPECT_LT (qtest::colourDistance (image.getPixelAt (at (600, 107).x, at (600, 107).y), p.accent), 8) << name;
-                // The lit section's button and the hint line are drawn, scaled with the window.
-                const auto lit = panel.sectionButtons[0]->getBounds();
-                const auto box = panel.hintBox;
-                EXPECT_GT (qtest::countNear (image, { at (box.getX(), box.getY()).x, at (box.getX(), box.getY()).y,
-                                                      juce::roundToInt (box.getWidth() * scale), juce::roundToInt (box.getHeight() * scale) },
-                                             p.text, 40), 20) << name;
-                EXPECT_GT (qtest::countNear (image, { at (lit.getX(), lit.getY()).x, at (lit.getX(), lit.getY()).y,
-                                                      juce::roundToInt (lit.getWidth() * scale), juce::roundToInt (lit.getHeight() * scale) },
-                                             p.text, 60), 10) << name;
+                // The hint line and the lit section's button are drawn, scaled with the window.
+                const auto scaled = [scale] (juce::Rectangle<int> r) {
+                    return juce::Rectangle<int> (juce::roundToInt (r.getX() * scale), juce::roundToInt (r.getY() * scale),
+                                                 juce::roundToInt (r.getWidth() * scale), juce::roundToInt (r.getHeight() * scale));
+                };
+                int inked = 0;
+                const auto box = scaled (panel.hintBox);
+                for (int y = box.getY(); y < box.getBottom(); ++y)
+                    for (int x = box.getX(); x < box.getRight(); ++x)
+                        inked += qtest::colourDistance (image.getPixelAt (x, y), p.back) > 80 ? 1 : 0;
+                EXPECT_GT (inked, 100) << name;
+                for (auto* b : panel.sectionButtons)
+                {
+                    if (b->getProperties()["tab"].toString() == panel.section())
+                    {
+                        EXPECT_GT (qtest::countNear (image, scaled (b->getBounds()), panel.onColour(), 24), 50) << name;
+                    }
+                }
             }
         }
 }

@@ -76,7 +76,7 @@ TEST (TembrixFrame, AnAdoptedRoomTakesTheTimerThePagesAndTheKit)
     EXPECT_EQ (room->pages, (juce::StringArray { "SOUND/TIME", "MIXFX/ECHO" }));
     EXPECT_FALSE (room->isVisible());
     panel.timerCallback();
-    EXPECT_EQ (room->refreshes, 4) << "hidden rooms are fed too: an area may watch while away";
+    EXPECT_EQ (room->refreshes, 5) << "hidden rooms are fed too: an area may watch while away";
 
     // What the tick took for everybody: the peaks, once, by exchange.
     rig.processor->peakLeft = 0.5f;

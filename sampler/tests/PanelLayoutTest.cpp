@@ -123,7 +123,9 @@ TEST (TembrixLayout, EachPageGoesToTheAreaItIsAbout)
     for (auto* t : panel.tabButtons)
     {
         if (t->isVisible())
+        {
             EXPECT_EQ (t->getY(), 548 + 14);
+        }
     }
 
     // A page of no area shows only what every page shows.

@@ -25,8 +25,8 @@ TEST (TembrixStatus, ALineExpiresOnTheFirstTickAtOrAfterItsTime)
         bool gone;
     };
     for (const auto& c : { Case { 1000, 8000, 8999, false }, Case { 1000, 8000, 9000, true }, Case { 1000, 8000, 20000, true },
-                           Case { 0xFFFFF000u, 8000, 0x00001000u, false }, // the counter wrapped: 4096 of 8000 ms gone
-                           Case { 0xFFFFF000u, 8000, 0x00001F40u, true }, Case { 500, 0, 500, true } })
+                           Case { 0xFFFFF000u, 8000, 0x00000800u, false }, // the counter wrapped: 6144 of 8000 ms gone
+                           Case { 0xFFFFF000u, 8000, 0x00000F40u, true }, Case { 500, 0, 500, true } })
     {
         StatusLine line;
         line.show ("saved", c.durationMs, c.shownAt);

@@ -105,6 +105,9 @@ TEST (TembrixPanelTick, TheEditedStateIsKeptUntilTheKitOrItsBaselineMoves)
     EXPECT_TRUE (p.isKitEdited());
 }
 
+// The whole timer on a real display, the shell's hint line included: it asks the X server for the
+// pointer and builds the hint's value text on every tick, which allocates until the hint line
+// tracks the pointer from mouse events.
 TEST (TembrixPanelTickOnScreen, ASettledTickInAWindowAllocatesAndLocksNothing)
 {
     qtest::RigOnScreen<FullRig> screen;
@@ -112,7 +115,6 @@ TEST (TembrixPanelTickOnScreen, ASettledTickInAWindowAllocatesAndLocksNothing)
         GTEST_SKIP() << "no display";
     auto& rig = *screen.rig;
     auto& panel = rig.panel();
-    // The pointer rests over the panel, on the chop button and then on a room.
     for (auto* over : { (juce::Component*) &panel.chopButton, (juce::Component*) &panel.room ("browse") })
     {
         ASSERT_TRUE (screen.input.moveTo (screen.centreOf (*over)));
@@ -120,6 +122,30 @@ TEST (TembrixPanelTickOnScreen, ASettledTickInAWindowAllocatesAndLocksNothing)
         const auto counts = watchedTicks (rig, 40);
         EXPECT_EQ (counts.allocations, 0u) << over->getName() << ", last size " << counts.lastAllocationSize;
         EXPECT_EQ (counts.locks, 0u) << over->getName();
+    }
+}
+
+// The sampler's own share of the tick (everything but the shell's header and hint line) in the
+// same window.
+TEST (TembrixPanelTickOnScreen, TheSamplersShareOfASettledTickInAWindowAllocatesAndLocksNothing)
+{
+    qtest::RigOnScreen<FullRig> screen;
+    if (! screen.hasDisplay || ! screen.input.ok())
+        GTEST_SKIP() << "no display";
+    auto& rig = *screen.rig;
+    auto& panel = rig.panel();
+    for (auto* over : { (juce::Component*) &panel.chopButton, (juce::Component*) &panel.room ("browse") })
+    {
+        ASSERT_TRUE (screen.input.moveTo (screen.centreOf (*over)));
+        settle (rig);
+        host::rt::Counts own;
+        for (int t = 0; t < 40; ++t)
+        {
+            rig.play();
+            own += host::rt::watch (nullptr, false, [&] { panel.tick(); }).counts;
+        }
+        EXPECT_EQ (own.allocations, 0u) << over->getName() << ", last size " << own.lastAllocationSize;
+        EXPECT_EQ (own.locks, 0u) << over->getName();
     }
 }
 } // namespace qv::sampler
