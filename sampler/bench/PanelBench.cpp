@@ -1,6 +1,6 @@
 // The sampler window's settled tick with a full kit of 512 sounds: the panel's 30 Hz timer
-// callback once nothing changes, per tick, on the KEYS page and with the live view showing. A tick
-// has 33 ms; the "of_tick" counter is the share of that the callback takes.
+// callback once nothing changes, per tick, on the KEYS page and with the live view showing. The
+// "of_tick" counter is the share of the tick's 1/30 s that the callback takes.
 
 #include "sampler/editor/TembrixEditor.h"
 #include "sampler/tests/FullKit.h"
@@ -26,7 +26,7 @@ void TembrixPanelSettledTick (benchmark::State& state)
     for (auto _ : state)
         panel.timerCallback();
     state.counters["sounds"] = p.getZoneList().size();
-    state.counters["of_tick"] = benchmark::Counter (1.0 / 0.033, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["of_tick"] = benchmark::Counter (1.0 / 30.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 } // namespace
 

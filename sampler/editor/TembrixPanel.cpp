@@ -57,11 +57,17 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     setSize (designWidth, panelHeight);
     updatePresetName();
     resized();
+
+    addMouseListener (&altReset, true);
+    midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());
+    midiLearn->onRightClick = [this] (juce::Component* c) { return handlesRightClick != nullptr && handlesRightClick (c); };
 }
 
 TembrixPanel::~TembrixPanel()
 {
     stopTimer();
+    midiLearn.reset();
+    removeMouseListener (&altReset);
     processor.outputRing.enabled.store (false);
     prompt.close();
     // No component may outlive the look it points to.

@@ -27,6 +27,7 @@
 #include "sampler/editor/StatusLine.h"
 #include "sampler/processor/TembrixProcessor.h"
 #include "uikit/Button.h"
+#include "uikit/learn/MidiLearnUI.h"
 #include "uikit/live/View.h"
 #include "uikit/mascot/View.h"
 #include "uikit/window/DisplayBand.h"
@@ -137,6 +138,21 @@ public:
 
     /** Ticks with no voice sounding and the output under 0.0001. */
     int quietTicks = 0;
+
+    /** An alt-click (not the right button) on a control bound to a parameter puts the parameter
+        back to its start, as one undo step and one host gesture. Listens to every child. */
+    struct AltReset : juce::MouseListener
+    {
+        explicit AltReset (TembrixPanel& p) : panel (p) {}
+        void mouseUp (const juce::MouseEvent&) override;
+        TembrixPanel& panel;
+    };
+    AltReset altReset { *this };
+
+    /** The MIDI-learn overlay, made last; it leaves the right clicks this answers true for to
+        the panel's own menus (the MOVE page's modulation targets, once it sets it). */
+    std::unique_ptr<sui::MidiLearnUI> midiLearn;
+    std::function<bool (juce::Component*)> handlesRightClick;
 
 private:
     void buildNavigation();

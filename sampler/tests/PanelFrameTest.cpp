@@ -90,6 +90,37 @@ TEST (TembrixFrame, AnAdoptedRoomTakesTheTimerThePagesAndTheKit)
     EXPECT_EQ (room->lastTick.quietTicks, 1);
 }
 
+TEST (TembrixFrame, AnAltClickPutsAControlBackToItsStart)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto* bypass = rig.processor->getBypassParameter();
+    const auto release = [&] (juce::Component& c, juce::ModifierKeys mods) {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, mods, 0.0f, 0.0f, 0.0f,
+                                  0.0f, 0.0f, &c, &c, now, { 5.0f, 5.0f }, now, 1, false);
+        panel.altReset.mouseUp (e);
+    };
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
+
+    bypass->setValueNotifyingHost (1.0f);
+    release (panel.power, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (bypass->getValue(), 1.0f) << "without alt nothing";
+    release (panel.power, juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (bypass->getValue(), 1.0f) << "not with the right button";
+    release (panel.chopButton, alt);
+    EXPECT_FALSE (panel.statusLine().isShowing()) << "a control bound to no parameter is left alone";
+
+    release (panel.power, alt);
+    EXPECT_EQ (bypass->getValue(), bypass->getDefaultValue());
+    EXPECT_EQ (panel.statusLine().text(), "back to its start");
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return rig.processor->history.canUndo(); }, 10000)) << "one undo step";
+    // Already at its start: the status all the same.
+    panel.showStatus ({}, 0);
+    release (panel.power, alt);
+    EXPECT_EQ (panel.statusLine().text(), "back to its start");
+}
+
 TEST (TembrixFrame, TheUpdateNoticeOpensOnlyTheMakersHttpsAddress)
 {
     qtest::StubOpener opener;
