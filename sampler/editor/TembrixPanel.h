@@ -170,7 +170,7 @@ private:
 
     // What the tick showed last.
     int lastZoneVersion = -1, lastPicked = -2, lastStatusCount = 0;
-    bool lastEdited = false;
+    bool lastEdited = false, shownWithDaw = true;
     juce::String shownPresetPath;
     float pupSinceHit = 1.0f, pupFollower = 0.0f, pupSilence = 0.0f;
     int pupVoices = -1;

@@ -21,6 +21,8 @@ void TembrixPanel::tick()
     t.quietTicks = quietTicks;
 
     tickKit();
+    if (processor.stepPlayer.withDaw.load() != shownWithDaw)
+        resized();
     tickDisplay (t);
     for (auto* r : rooms)
     {

@@ -121,6 +121,15 @@ TEST (TembrixNavigation, TheRecordStepsAndKeysButtonsOpenAndCloseTheirViews)
     EXPECT_FALSE (panel.room ("key strip").isVisible());
     panel.stepsButton.onClick();
     EXPECT_FALSE (panel.stepsOpen);
+    // With WITH DAW off the steps button dims and says why, from the next tick.
+    EXPECT_EQ (panel.stepsButton.getAlpha(), 1.0f);
+    rig.processor->stepPlayer.withDaw = false;
+    panel.timerCallback();
+    EXPECT_NEAR (panel.stepsButton.getAlpha(), 0.45f, 0.01f);
+    EXPECT_EQ (panel.stepsButton.hint, "the step sequencer: it waits for its PLAY (WITH DAW is off)");
+    rig.processor->stepPlayer.withDaw = true;
+    panel.timerCallback();
+    EXPECT_EQ (panel.stepsButton.getAlpha(), 1.0f);
 
     // The keys button: out of steps and the record page, and out of CHOP to RANGE.
     panel.showPage ("CHOP");

@@ -105,6 +105,28 @@ TEST (TembrixPanelTick, TheEditedStateIsKeptUntilTheKitOrItsBaselineMoves)
     EXPECT_TRUE (p.isKitEdited());
 }
 
+/** With the pointer resting over the panel (on the chop button, then on a room), the counts of
+    40 settled ticks of what watched runs. */
+template <typename Watched>
+void expectNothingOnScreen (qtest::RigOnScreen<FullRig>& screen, Watched&& watched)
+{
+    auto& rig = *screen.rig;
+    auto& panel = rig.panel();
+    for (auto* over : { (juce::Component*) &panel.chopButton, (juce::Component*) &panel.room ("browse") })
+    {
+        ASSERT_TRUE (screen.input.moveTo (screen.centreOf (*over)));
+        settle (rig);
+        host::rt::Counts counts;
+        for (int t = 0; t < 40; ++t)
+        {
+            rig.play();
+            counts += host::rt::watch (nullptr, false, [&] { watched (panel); }).counts;
+        }
+        EXPECT_EQ (counts.allocations, 0u) << over->getName() << ", last size " << counts.lastAllocationSize;
+        EXPECT_EQ (counts.locks, 0u) << over->getName();
+    }
+}
+
 // The whole timer on a real display, the shell's hint line included: it asks the X server for the
 // pointer and builds the hint's value text on every tick, which allocates until the hint line
 // tracks the pointer from mouse events.
@@ -113,16 +135,7 @@ TEST (TembrixPanelTickOnScreen, ASettledTickInAWindowAllocatesAndLocksNothing)
     qtest::RigOnScreen<FullRig> screen;
     if (! screen.hasDisplay || ! screen.input.ok())
         GTEST_SKIP() << "no display";
-    auto& rig = *screen.rig;
-    auto& panel = rig.panel();
-    for (auto* over : { (juce::Component*) &panel.chopButton, (juce::Component*) &panel.room ("browse") })
-    {
-        ASSERT_TRUE (screen.input.moveTo (screen.centreOf (*over)));
-        settle (rig);
-        const auto counts = watchedTicks (rig, 40);
-        EXPECT_EQ (counts.allocations, 0u) << over->getName() << ", last size " << counts.lastAllocationSize;
-        EXPECT_EQ (counts.locks, 0u) << over->getName();
-    }
+    expectNothingOnScreen (screen, [] (TembrixPanel& panel) { panel.timerCallback(); });
 }
 
 // The sampler's own share of the tick (everything but the shell's header and hint line) in the
@@ -132,20 +145,6 @@ TEST (TembrixPanelTickOnScreen, TheSamplersShareOfASettledTickInAWindowAllocates
     qtest::RigOnScreen<FullRig> screen;
     if (! screen.hasDisplay || ! screen.input.ok())
         GTEST_SKIP() << "no display";
-    auto& rig = *screen.rig;
-    auto& panel = rig.panel();
-    for (auto* over : { (juce::Component*) &panel.chopButton, (juce::Component*) &panel.room ("browse") })
-    {
-        ASSERT_TRUE (screen.input.moveTo (screen.centreOf (*over)));
-        settle (rig);
-        host::rt::Counts own;
-        for (int t = 0; t < 40; ++t)
-        {
-            rig.play();
-            own += host::rt::watch (nullptr, false, [&] { panel.tick(); }).counts;
-        }
-        EXPECT_EQ (own.allocations, 0u) << over->getName() << ", last size " << own.lastAllocationSize;
-        EXPECT_EQ (own.locks, 0u) << over->getName();
-    }
+    expectNothingOnScreen (screen, [] (TembrixPanel& panel) { panel.tick(); });
 }
 } // namespace qv::sampler
