@@ -64,6 +64,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace qv::sampler
 {
@@ -366,6 +367,7 @@ private:
     void completeState (juce::ValueTree& state) override;
     std::function<void()> programWillChange (int index) override;
     void applyProgramKit (int index);
+    void forgetModulation();
     void programChanged (int index) override;
 
     /** The kit texts the undo labels name by number, so a label never holds a kit itself. */
@@ -373,10 +375,12 @@ private:
     {
         int numberOf (const juce::String& text, int& last);
         const juce::String* find (int number) const;
+        void keepOnly (const std::set<int>& named);
         std::map<int, juce::String> texts;
         int next = 1;
     } kitVersions;
     int kitVersion = 0, baseVersion = 0;
+    void dropUnnamedKitVersions();
     bool restoredSubSolid = true;
     void housekeeping();
     // The timer's steps (TembrixTimer.cpp).
