@@ -397,7 +397,8 @@ private:
     void dispatch (const juce::uint8* data, int size) noexcept;
     void outputStage (float* left, float* right, int n) noexcept;
     void resetAudio() noexcept;
-    void clickGuard (juce::AudioBuffer<float>& buffer, int n) noexcept;
+    /** silent: the block is all zeros (the processor slept through it). */
+    void clickGuard (juce::AudioBuffer<float>& buffer, int n, bool silent) noexcept;
     bool isIdle (const juce::MidiBuffer& hostMidi, const juce::MidiBuffer& played, const juce::AudioBuffer<float>& buffer) noexcept;
 
     midilearn::Learner learner;
