@@ -3,7 +3,8 @@
 //   semitones so that every frame goes through the windowed sinc (the cubic path is only taken at
 //   or below the sample's own rate), with the filter on, in the engine's 256-sample chunks.
 // - TembrixVoiceMode8/engine: eight Voice-mode notes of the same sample, each keeping its length
-//   through a real-time stretcher of the library's faster (0, R2) or finer (1, R3) engine.
+//   through a real-time stretcher of the library's faster (0, R2) or finer (1, R3) engine, or the
+//   finer one in its cheaper setting (2: the short window).
 // The "rt" counter is the fraction of one core.
 
 #include "bench/BenchSupport.h"
@@ -59,7 +60,10 @@ void TembrixVoiceMode8 (benchmark::State& state)
     for (int i = 0; i < SamplerEngine::maxStretchers; ++i)
     {
         auto s = std::make_unique<StretchAdapter> (StretchAdapter::Mode::realTime, rate, 777 + i, engineKind);
-        s->presetDefault (2);
+        if (state.range (0) == 2)
+            s->presetCheaper (2);
+        else
+            s->presetDefault (2);
         pool.push_back (std::move (s));
     }
     engine.setStretchers (std::move (pool));
@@ -145,5 +149,5 @@ void TembrixVoices64Sinc (benchmark::State& state)
 } // namespace
 
 BENCHMARK (TembrixVoices64Sinc)->Unit (benchmark::kMillisecond);
-BENCHMARK (TembrixVoiceMode8)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (TembrixVoiceMode8)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 } // namespace qv::sampler
