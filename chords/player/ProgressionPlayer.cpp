@@ -69,11 +69,16 @@ void ProgressionPlayer::markFlush() noexcept
 
 void ProgressionPlayer::emitFlush() noexcept
 {
+    // Every block asks; almost every time no note is marked, so whole words are looked at first.
     for (int c = 0; c < 16; ++c)
+    {
+        if ((flush[c][0] | flush[c][1]) == 0)
+            continue;
         for (int n = 0; n < 128; ++n)
             if ((flush[c][n >> 6] >> (n & 63)) & 1)
                 addEvent (0x80, n, 0, c + 1);
-    std::memset (flush, 0, sizeof (flush));
+        flush[c][0] = flush[c][1] = 0;
+    }
 }
 
 void ProgressionPlayer::reset() noexcept

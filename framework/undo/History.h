@@ -84,6 +84,8 @@ public:
     const std::vector<Snapshot>& undoSteps() const noexcept { return undoStack; }
     const std::vector<Snapshot>& redoSteps() const noexcept { return redoStack; }
     bool isPending() const noexcept { return pending; }
+    /** The "before" snapshot of the edit under way, or null when none is pending. */
+    const Snapshot* pendingSnapshot() const noexcept { return pending ? &before : nullptr; }
     bool isApplying() const noexcept { return applying; }
     int nestingDepth() const noexcept { return nesting; }
     juce::AudioProcessor* getProcessor() const noexcept { return processor; }

@@ -4,14 +4,21 @@
 // - TembrixNotes/N/block/chain/voice: the processor as a host runs it, chain 0 with every effect
 //   at its off value, chain 1 with drive, chorus, tremolo, cuts, echo, room, EQ, band compressor
 //   and sample-rate reduction all working; voice 1 plays the kit in Voice mode, where each voice
-//   keeps the sound's length through a real-time stretcher (1 and 8 notes). The sampler sounds at most 32 voices at once (its "Voices"
-//   parameter tops out there), so N = 64 plays 32 and the rest fade; "voices" says how many sound.
-// - TembrixVoices64Sinc (VoiceBench.cpp): the voice render alone with all 64 voices of the engine.
-// - PeerSamplv1Notes/N: Debian's samplv1 (LV2) with the same sample file put in through its state,
-//   looped the same way, the same notes; skipped when it is not installed.
+//   keeps the sound's length through a real-time stretcher (1 and 8 notes). The sampler sounds
+//   at most 32 voices at once (its "Voices" parameter tops out there), so N = 64 plays 32 and the
+//   rest fade; "voices" says how many sound.
+// - TembrixStarterTone/N/block: the Starter program as it comes, N notes held on its looped tone
+//   (N = 0: idle, nothing played, the progression player off).
+// - TembrixVoices64Sinc and TembrixVoiceMode8 (VoiceBench.cpp): the voice render alone.
+// - PeerSamplv1Notes/N and PeerSamplv1Tone/N: Debian's samplv1 (LV2) with the same sample file
+//   put in through its state, looped the same way, the same notes; skipped when it is not
+//   installed.
 // "rt" is the fraction of one core; "rt_per_voice" divides it by the voices that sound.
+// ./run bench --benchmark_filter='Tembrix(Notes|StarterTone|Voices64Sinc|VoiceMode8)|PeerSamplv1'
+// gives every ratio of one run.
 
 #include "bench/BenchSupport.h"
+#include "sampler/dsp/StarterSounds.h"
 #include "sampler/processor/TembrixProcessor.h"
 #include "tools/vst3host/Plugin.h"
 
@@ -43,25 +50,36 @@ SamplePtr benchSample()
     return sample;
 }
 
-/** The sample as a WAV file for the peer, written once per run. */
+/** A sample as a WAV file for the peer. */
+juce::File writeForPeer (const Sample& sample, const char* name)
+{
+    auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                 .getChildFile ("tembrix-bench-" + juce::String (name) + "-" + juce::String ((int) getpid()) + ".wav");
+    f.deleteFile();
+    juce::WavAudioFormat wav;
+    if (auto out = std::unique_ptr<juce::AudioFormatWriter> (
+            wav.createWriterFor (f.createOutputStream().release(), sample.sampleRate, (unsigned) sample.getNumChannels(), 24, {}, 0)))
+        out->writeFromAudioSampleBuffer (sample.audio, 0, sample.getNumFrames());
+    return f;
+}
+
+/** The bench sample as a WAV file for the peer, written once per run. */
 juce::File benchSampleFile()
 {
-    static const juce::File file = []
-    {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("tembrix-bench-" + juce::String ((int) getpid()) + ".wav");
-        f.deleteFile();
-        juce::WavAudioFormat wav;
-        if (auto out = std::unique_ptr<juce::AudioFormatWriter> (
-                wav.createWriterFor (f.createOutputStream().release(), rate, 2, 24, {}, 0)))
-            out->writeFromAudioSampleBuffer (benchSample()->audio, 0, benchSample()->audio.getNumSamples());
-        return f;
-    }();
+    static const juce::File file = writeForPeer (*benchSample(), "noise");
+    return file;
+}
+
+/** The Starter program's tone as the peer reads it, written once per run. */
+juce::File starterToneFile()
+{
+    static const juce::File file = writeForPeer (*makeStarterSound ("tone"), "tone");
     return file;
 }
 
 void notesOn (juce::MidiBuffer& midi, int count)
 {
+    // Within the starter tone's keys (48..96) up to 32 notes; past that they wrap onto it again.
     for (int k = 0; k < count; ++k)
         midi.addEvent (juce::MidiMessage::noteOn (1, rootKey + 1 + k % 64, (juce::uint8) 100), 0);
 }
@@ -81,6 +99,33 @@ void runSecond (juce::AudioBuffer<float>& io, int channels, int block, bool firs
             notesOn (midi, notes);
         process (view, midi);
     }
+}
+
+/** Times the processor holding the notes (struck in a second before the timed ones). */
+void timeProcessor (benchmark::State& state, TembrixProcessor& p, int notes, int block)
+{
+    p.setRateAndBufferSizeDetails (rate, block);
+    p.prepareToPlay (rate, block);
+    juce::AudioBuffer<float> io (2, block);
+    const juce::ScopedNoDenormals noDenormals;
+    runSecond (io, 2, block, true, notes, [&] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) { p.processBlock (b, m); });
+    float loudest = 0.0f;
+    for (auto _ : state)
+    {
+        runSecond (io, 2, block, false, notes, [&] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m)
+        {
+            p.processBlock (b, m);
+            loudest = std::max (loudest, b.getMagnitude (0, 0, b.getNumSamples()));
+        });
+        benchmark::ClobberMemory();
+    }
+    qbench::reportRealTime (state, 1.0);
+    const int voices = std::max (1, p.soundingVoices.load());
+    state.counters["voices"] = p.soundingVoices.load();
+    state.counters["peak"] = loudest;
+    state.counters["asleep"] = p.isAsleep() ? 1 : 0;
+    state.counters["rt_per_voice"] = benchmark::Counter (voices, benchmark::Counter::kIsIterationInvariantRate
+                                                                     | benchmark::Counter::kInvert);
 }
 
 void TembrixNotes (benchmark::State& state)
@@ -106,29 +151,18 @@ void TembrixNotes (benchmark::State& state)
                                          { "room", 0.3f }, { "eqlow", 2.0f }, { "eqmid", -1.5f }, { "eqhigh", 1.0f },
                                          { "bands", 1.0f }, { "srate", 0.9f } })
             p.setPlain (id, value);
-    p.setRateAndBufferSizeDetails (rate, block);
-    p.prepareToPlay (rate, block);
+    timeProcessor (state, p, notes, block);
+}
 
-    juce::AudioBuffer<float> io (2, block);
-    const juce::ScopedNoDenormals noDenormals;
-    // The notes sound from the first second on; the timed seconds hold them.
-    runSecond (io, 2, block, true, notes, [&] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m) { p.processBlock (b, m); });
-    float loudest = 0.0f;
-    for (auto _ : state)
-    {
-        runSecond (io, 2, block, false, notes, [&] (juce::AudioBuffer<float>& b, juce::MidiBuffer& m)
-        {
-            p.processBlock (b, m);
-            loudest = std::max (loudest, b.getMagnitude (0, 0, b.getNumSamples()));
-        });
-        benchmark::ClobberMemory();
-    }
-    qbench::reportRealTime (state, 1.0);
-    const int voices = std::max (1, p.soundingVoices.load());
-    state.counters["voices"] = voices;
-    state.counters["peak"] = loudest;
-    state.counters["rt_per_voice"] = benchmark::Counter (voices, benchmark::Counter::kIsIterationInvariantRate
-                                                                     | benchmark::Counter::kInvert);
+void TembrixStarterTone (benchmark::State& state)
+{
+    const int notes = (int) state.range (0);
+    const int block = (int) state.range (1);
+    TembrixProcessor p;
+    p.setCurrentProgram (1);
+    p.setPlain ("poly", 32.0f);
+    p.setPlain ("release", 5000.0f);
+    timeProcessor (state, p, notes, block);
 }
 
 /** The peer's state with the sample file set in it, as its own state keeps it. */
@@ -154,7 +188,8 @@ juce::MemoryBlock peerStateWithSample (host::Plugin& peer, const juce::File& fil
     return out;
 }
 
-void PeerSamplv1Notes (benchmark::State& state)
+/** The peer with a sample looped from ls to le, holding notes on it (none: idle). */
+void runPeer (benchmark::State& state, const juce::File& sample, double ls, double le)
 {
     const int notes = (int) state.range (0);
     const int block = (int) state.range (1);
@@ -167,10 +202,10 @@ void PeerSamplv1Notes (benchmark::State& state)
         state.SkipWithError (("samplv1 not available: " + error).toRawUTF8());
         return;
     }
-    const auto withSample = peerStateWithSample (*peer, benchSampleFile());
+    const auto withSample = peerStateWithSample (*peer, sample);
     peer->processor().setStateInformation (withSample.getData(), (int) withSample.getSize());
     // Its root key is 60 as it comes; the loop and the held level as ours (normalised values).
-    for (const auto& [name, value] : { std::pair { "GEN1 Loop", 1.0 }, { "GEN1 Loop Start", 0.1 }, { "GEN1 Loop End", 0.9 },
+    for (const auto& [name, value] : { std::pair { "GEN1 Loop", 1.0 }, { "GEN1 Loop Start", ls }, { "GEN1 Loop End", le },
                                        { "DCA1 Sustain", 1.0 } })
     {
         juce::String why;
@@ -197,13 +232,18 @@ void PeerSamplv1Notes (benchmark::State& state)
     }
     qbench::reportRealTime (state, 1.0);
     state.counters["peak"] = loudest; // shows the sample loaded and the notes sound
-    state.counters["rt_per_voice"] = benchmark::Counter (notes, benchmark::Counter::kIsIterationInvariantRate
-                                                                    | benchmark::Counter::kInvert);
+    state.counters["rt_per_voice"] = benchmark::Counter (std::max (1, notes), benchmark::Counter::kIsIterationInvariantRate
+                                                                                  | benchmark::Counter::kInvert);
 }
+
+void PeerSamplv1Notes (benchmark::State& state) { runPeer (state, benchSampleFile(), 0.1, 0.9); }
+void PeerSamplv1Tone (benchmark::State& state) { runPeer (state, starterToneFile(), 0.25, 0.9); }
 } // namespace
 
-BENCHMARK (TembrixNotes)->ArgsProduct ({ { 32, 64 }, { 128, 512 }, { 0, 1 }, { 0 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (TembrixNotes)->ArgsProduct ({ { 16, 32, 64 }, { 128, 512 }, { 0, 1 }, { 0 } })->Unit (benchmark::kMillisecond);
 // Voice mode: each voice keeps the sound's length through a real-time stretcher.
 BENCHMARK (TembrixNotes)->Args ({ 1, 512, 0, 1 })->Args ({ 8, 512, 0, 1 })->Unit (benchmark::kMillisecond);
-BENCHMARK (PeerSamplv1Notes)->ArgsProduct ({ { 32, 64 }, { 128, 512 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (PeerSamplv1Notes)->ArgsProduct ({ { 16, 32, 64 }, { 128, 512 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (TembrixStarterTone)->ArgsProduct ({ { 0, 16, 32 }, { 128 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (PeerSamplv1Tone)->ArgsProduct ({ { 0, 16, 32 }, { 128 } })->Unit (benchmark::kMillisecond);
 } // namespace qv::sampler

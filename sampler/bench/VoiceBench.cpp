@@ -1,9 +1,14 @@
-// The voice render's cost per second of 48 kHz output: 64 voices of a looped stereo sample, each
-// transposed up between 1 and 11 semitones so that every frame goes through the windowed sinc
-// (the cubic path is only taken at or below the sample's own rate), with the filter on, in the
-// engine's 256-sample chunks. The "rt" counter is the fraction of one core.
+// The voice render's cost per second of 48 kHz output:
+// - TembrixVoices64Sinc: 64 voices of a looped stereo sample, each transposed up between 1 and 11
+//   semitones so that every frame goes through the windowed sinc (the cubic path is only taken at
+//   or below the sample's own rate), with the filter on, in the engine's 256-sample chunks.
+// - TembrixVoiceMode8/engine: eight Voice-mode notes of the same sample, each keeping its length
+//   through a real-time stretcher of the library's faster (0, R2) or finer (1, R3) engine, or the
+//   finer one in its cheaper setting (2: the short window).
+// The "rt" counter is the fraction of one core.
 
 #include "bench/BenchSupport.h"
+#include "sampler/dsp/StretchAdapter.h"
 #include "sampler/dsp/VoiceEngine.h"
 
 #include <cmath>
@@ -12,10 +17,11 @@ namespace qv::sampler
 {
 namespace
 {
-void TembrixVoices64Sinc (benchmark::State& state)
+constexpr double rate = 48000.0;
+constexpr int chunk = 256;
+
+SamplePtr loopedSample()
 {
-    constexpr double rate = 48000.0;
-    constexpr int chunk = 256;
     auto sample = std::make_shared<Sample>();
     sample->sampleRate = rate;
     sample->audio.setSize (2, 4 * (int) rate);
@@ -24,15 +30,75 @@ void TembrixVoices64Sinc (benchmark::State& state)
         for (int i = 0; i < sample->audio.getNumSamples(); ++i)
             sample->audio.setSample (c, i, (float) (0.3 * std::sin (0.031 * i * (c + 1)) + 0.05 * (random.nextFloat() - 0.5f)));
     sample->buildLevels();
+    return sample;
+}
 
-    ZoneSnapshot snapshot;
+Zone loopedZone (SamplePtr sample)
+{
     Zone z;
     z.id = 1;
-    z.sample = sample;
+    z.sample = std::move (sample);
     z.loop = true;
     z.ls = 0.1f;
     z.le = 0.9f;
-    snapshot.zones.push_back (z);
+    return z;
+}
+
+void TembrixVoiceMode8 (benchmark::State& state)
+{
+    const auto engineKind = state.range (0) == 0 ? StretchAdapter::Engine::faster : StretchAdapter::Engine::finer;
+    auto z = loopedZone (loopedSample());
+    z.mode = 2;
+    auto snapshot = std::make_unique<ZoneSnapshot>();
+    snapshot->zones.push_back (z);
+    ZoneMailbox mailbox;
+    mailbox.publish (std::move (snapshot));
+
+    SamplerEngine engine;
+    engine.prepare (rate);
+    std::vector<std::unique_ptr<VoiceStretcher>> pool;
+    for (int i = 0; i < SamplerEngine::maxStretchers; ++i)
+    {
+        auto s = std::make_unique<StretchAdapter> (StretchAdapter::Mode::realTime, rate, 777 + i, engineKind);
+        if (state.range (0) == 2)
+            s->presetCheaper (2);
+        else
+            s->presetDefault (2);
+        pool.push_back (std::move (s));
+    }
+    engine.setStretchers (std::move (pool));
+    engine.takeSnapshot (mailbox);
+    EngineParams params;
+    params.mode = 2;
+    for (int k = 0; k < 8; ++k)
+        engine.noteOn (params, 61 + k, 0.8f);
+
+    std::vector<float> left (chunk), right (chunk);
+    juce::ScopedNoDenormals noDenormals;
+    for (auto _ : state)
+    {
+        for (int pos = 0; pos < (int) rate; pos += chunk)
+        {
+            std::fill (left.begin(), left.end(), 0.0f);
+            std::fill (right.begin(), right.end(), 0.0f);
+            engine.takeSnapshot (mailbox);
+            engine.render (params, left.data(), right.data(), std::min (chunk, (int) rate - pos), {}, nullptr, nullptr);
+            benchmark::DoNotOptimize (left.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    qbench::reportRealTime (state, 1.0);
+    state.counters["voices"] = engine.activeVoices();
+    engine.letGo (mailbox);
+    mailbox.freeRetired();
+}
+
+void TembrixVoices64Sinc (benchmark::State& state)
+{
+    auto sample = loopedSample();
+
+    ZoneSnapshot snapshot;
+    snapshot.zones.push_back (loopedZone (sample));
 
     SamplerEngine engine;
     engine.prepare (rate);
@@ -83,4 +149,5 @@ void TembrixVoices64Sinc (benchmark::State& state)
 } // namespace
 
 BENCHMARK (TembrixVoices64Sinc)->Unit (benchmark::kMillisecond);
+BENCHMARK (TembrixVoiceMode8)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 } // namespace qv::sampler

@@ -67,6 +67,8 @@ void EffectsChain::reset() noexcept
     eq.reset();
     bandComp.reset();
     downsample.reset();
+    echoOff = roomOff = {};
+    echoResting = roomResting = false;
     for (auto& h : plainHistory)
         h.clear();
     subLevel = -1.0f;
@@ -218,9 +220,31 @@ void EffectsChain::runEffects (int n, double beat, const EffectSettings& s) noex
 
     // 4. Cuts on each pair.
     mainCuts.process (mixLeft.data(), mixRight.data(), n, s.highCut, s.lowCut);
-    echoSendCuts.process (echoLeft.data(), echoRight.data(), n, s.highCut, s.lowCut);
-    roomSendCuts.process (roomLeft.data(), roomRight.data(), n, s.highCut, s.lowCut);
+    runEcho (n, s);
+    runRoom (n, s);
 
+    // 7.-9. Equaliser, band compressor and sample-rate reduction on the mix.
+    eq.process (mixLeft.data(), mixRight.data(), n, s.eq);
+    bandComp.process (mixLeft.data(), mixRight.data(), n, s.bands);
+    downsample.process (mixLeft.data(), mixRight.data(), n, 1.0f - s.sampleRateAmount);
+}
+
+bool EffectsChain::OffTime::resting (float amount, int n, double rate) noexcept
+{
+    // An amount of 0 adds nothing once the unit's own glide to it has settled (well within half
+    // a second); from then on the unit need not run.
+    if (amount > 0.0f)
+    {
+        samples = 0;
+        return false;
+    }
+    const bool was = samples >= (int) (0.5 * rate);
+    samples = std::min (samples + n, (int) rate);
+    return was;
+}
+
+void EffectsChain::runEcho (int n, const EffectSettings& s) noexcept
+{
     // 5. Echo, from its send, adding only what it makes.
     fx::EchoSettings e;
     e.amount = s.echo;
@@ -231,6 +255,22 @@ void EffectsChain::runEffects (int n, double beat, const EffectSettings& s) noex
     e.mix = 0.5f;
     e.type = s.echoType;
     e.send = true;
+    if (echoOff.resting (s.echo, n, rate))
+    {
+        // What the lines held would come back when the echo is turned up again: they start
+        // empty instead, and so do the filters around them.
+        if (! echoResting)
+        {
+            echo.clear();
+            echoSendCuts.reset();
+            echoWetCuts.reset();
+            echoResting = true;
+        }
+        echo.advance (n, e);
+        return;
+    }
+    echoResting = false;
+    echoSendCuts.process (echoLeft.data(), echoRight.data(), n, s.highCut, s.lowCut);
     std::copy (echoLeft.begin(), echoLeft.begin() + n, wetLeft.begin());
     std::copy (echoRight.begin(), echoRight.begin() + n, wetRight.begin());
     echo.process (wetLeft.data(), wetRight.data(), n, e);
@@ -245,7 +285,10 @@ void EffectsChain::runEffects (int n, double beat, const EffectSettings& s) noex
         mixLeft[(size_t) i] += wetLeft[(size_t) i];
         mixRight[(size_t) i] += wetRight[(size_t) i];
     }
+}
 
+void EffectsChain::runRoom (int n, const EffectSettings& s) noexcept
+{
     // 6. Room, the same way.
     fx::RoomSettings r;
     r.amount = s.room;
@@ -256,6 +299,20 @@ void EffectsChain::runEffects (int n, double beat, const EffectSettings& s) noex
     r.mix = 0.5f;
     r.type = s.roomType;
     r.send = true;
+    if (roomOff.resting (s.room, n, rate))
+    {
+        if (! roomResting)
+        {
+            room.clear();
+            roomSendCuts.reset();
+            roomWetCuts.reset();
+            roomResting = true;
+        }
+        room.advance (n, r);
+        return;
+    }
+    roomResting = false;
+    roomSendCuts.process (roomLeft.data(), roomRight.data(), n, s.highCut, s.lowCut);
     std::copy (roomLeft.begin(), roomLeft.begin() + n, wetLeft.begin());
     std::copy (roomRight.begin(), roomRight.begin() + n, wetRight.begin());
     room.process (wetLeft.data(), wetRight.data(), n, r);
@@ -270,10 +327,5 @@ void EffectsChain::runEffects (int n, double beat, const EffectSettings& s) noex
         mixLeft[(size_t) i] += wetLeft[(size_t) i];
         mixRight[(size_t) i] += wetRight[(size_t) i];
     }
-
-    // 7.-9. Equaliser, band compressor and sample-rate reduction on the mix.
-    eq.process (mixLeft.data(), mixRight.data(), n, s.eq);
-    bandComp.process (mixLeft.data(), mixRight.data(), n, s.bands);
-    downsample.process (mixLeft.data(), mixRight.data(), n, 1.0f - s.sampleRateAmount);
 }
 } // namespace qv::sampler

@@ -109,6 +109,18 @@ public:
 
 private:
     void alignPlainSide (float* left, float* right, int n, bool plainIsOld) noexcept;
+    void runEcho (int n, const EffectSettings& s) noexcept;
+    void runRoom (int n, const EffectSettings& s) noexcept;
+
+    /** How long a unit's amount has been 0, in samples (held at a second). */
+    struct OffTime
+    {
+        int samples = 0;
+        /** Counts n more samples of the amount; true when the unit was silent before them. */
+        bool resting (float amount, int n, double rate) noexcept;
+    };
+    OffTime echoOff, roomOff;
+    bool echoResting = false, roomResting = false;
 
     double rate = 48000.0;
     float subLevel = -1.0f, subCoef = 0.0f;

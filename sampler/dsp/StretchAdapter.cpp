@@ -29,7 +29,12 @@ constexpr int outputSlack = 512;
 } // namespace
 
 StretchAdapter::StretchAdapter (Mode m, double sampleRate, int seedValue)
-    : mode (m), rate (sampleRate > 0.0 ? sampleRate : 48000.0), seed (seedValue)
+    : StretchAdapter (m, sampleRate, seedValue, defaultEngine)
+{
+}
+
+StretchAdapter::StretchAdapter (Mode m, double sampleRate, int seedValue, Engine e)
+    : mode (m), engine (e), rate (sampleRate > 0.0 ? sampleRate : 48000.0), seed (seedValue)
 {
 }
 
@@ -47,7 +52,8 @@ void StretchAdapter::presetCheaper (int numChannels)
 
 int StretchAdapter::optionsFor (Mode m) const noexcept
 {
-    int options = RB::OptionEngineFiner | RB::OptionThreadingNever | RB::OptionChannelsTogether;
+    int options = RB::OptionThreadingNever | RB::OptionChannelsTogether;
+    options |= engine == Engine::finer ? RB::OptionEngineFiner : RB::OptionEngineFaster;
     options |= m == Mode::realTime ? RB::OptionProcessRealTime : RB::OptionProcessOffline;
     if (blockSamples < shortWindowBelowSeconds * rate)
         options |= RB::OptionWindowShort;

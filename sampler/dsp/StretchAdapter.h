@@ -1,7 +1,9 @@
 #pragma once
 
-// The sampler's one door to its time-stretch library, the Rubber Band Library (its R3 "finer"
-// engine). Two modes:
+// The sampler's one door to its time-stretch library, the Rubber Band Library, its R3 "finer"
+// engine by default. Its R2 "faster" engine may be asked for (the benchmarks weigh the two), but
+// the voices keep R3: in real time R2 grows its buffers on the calling thread when the ratio
+// moves and starts its output on another schedule than the one below. Two modes:
 // - real time: a voice's stretcher (the VoiceStretcher interface). It is built and configured
 //   off the audio thread; from then on setTimeRatio, outputSeek, process and reset run on the
 //   audio thread and neither allocate, lock, wait nor log: every buffer is sized when it is
@@ -45,6 +47,14 @@ public:
         offline
     };
 
+    /** The library's engines: R2, cheap enough for many voices at once, and R3, smoother. */
+    enum class Engine
+    {
+        faster,
+        finer
+    };
+    static constexpr Engine defaultEngine = Engine::finer;
+
     /** The most input frames one library call takes; larger process calls are split. */
     static constexpr int maxProcessFrames = 4096;
 
@@ -52,6 +62,7 @@ public:
         is deterministic, so one seed and one input always give the same output. Not yet
         configured: call a preset or configure before use. */
     StretchAdapter (Mode mode, double sampleRate, int seed);
+    StretchAdapter (Mode mode, double sampleRate, int seed, Engine engine);
     ~StretchAdapter() override;
 
     /** The everyday setting: a block of 0.12 s and an interval of 0.03 s. */
@@ -63,6 +74,7 @@ public:
     void configure (int channels, int blockSamples, int intervalSamples);
 
     Mode getMode() const noexcept { return mode; }
+    Engine getEngine() const noexcept { return engine; }
     int getSeed() const noexcept { return seed; }
     int getChannels() const noexcept { return channels; }
     int getBlockSamples() const noexcept { return blockSamples; }
@@ -97,6 +109,7 @@ private:
     void startIfNeeded (double timeRatio) noexcept;
 
     const Mode mode;
+    const Engine engine;
     const double rate;
     const int seed;
     int channels = 0, blockSamples = 0, intervalSamples = 0;

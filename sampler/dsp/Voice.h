@@ -149,6 +149,7 @@ struct SamplerVoice
     bool stretchPrimed = false, inputEnded = false;
     int tailCount = 0;
     double stretchCarry = 0.0;
+    double stretchLead = 0.0; // frames of the sample read ahead of what the stretcher gives out
     double lofiPhase = 1.0; // the first sample is held at once
     float lofiHeld[2] {};
     float velocity = 0.8f;
@@ -267,11 +268,18 @@ struct SamplerVoice
     Frame applyTransient (Frame x) noexcept;
     Frame applyEq (Frame x) noexcept;
 
-    /** A linear 5 ms fade to silence, unless one already runs. */
+    /** A linear 5 ms fade to silence, unless one already runs; a voice fading in fades out
+        from where it stands. */
     void startFade (double rate) noexcept
     {
         if (fadeRate <= 0.0f)
             fadeRate = (float) (1.0 / (0.005 * rate));
+    }
+    /** A linear 5 ms fade in from silence (a negative fadeRate, ended at a gain of 1). */
+    void startFadeIn (double rate) noexcept
+    {
+        fadeGain = 0.0f;
+        fadeRate = (float) (-1.0 / (0.005 * rate));
     }
     bool fading() const noexcept { return fadeRate > 0.0f; }
     void enterRelease() noexcept

@@ -100,6 +100,15 @@ void SamplerEngine::takeSnapshot (ZoneMailbox& mailbox) noexcept
                     v.zone = match;
                     return;
                 }
+                if (! v.isAudition && ! v.fading())
+                    for (const auto& z : next->zones)
+                        if (z.id == v.zoneId && z.sample != nullptr && z.sample == v.zone->sample && playedSample (z) != nullptr)
+                        {
+                            // Only the copy it plays changed (a stretched one came, or went):
+                            // the sound goes on from there.
+                            carryOnto (v, z);
+                            break;
+                        }
                 v.startFade (sampleRate);
                 kept = true;
             });
@@ -250,6 +259,20 @@ void SamplerEngine::releaseStretcher (SamplerVoice& v) noexcept
     v.stretchSlot = -1;
 }
 
+void SamplerEngine::takeStretcher (const EngineParams& params, SamplerVoice& v) noexcept
+{
+    if (! wantsStretcher (params, v))
+        return;
+    for (int i = 0; i < (int) stretchers.size(); ++i)
+        if (! stretcherBusy[(size_t) i])
+        {
+            stretcherBusy[(size_t) i] = true;
+            v.stretchSlot = i;
+            stretchers[(size_t) i]->reset();
+            return;
+        }
+}
+
 void SamplerEngine::startVoice (const EngineParams& params, int note, float velocity, int v127, bool mono,
                                 float startPitch, bool releaseTrigger, float gain, float startOffsetMs) noexcept
 {
@@ -313,15 +336,7 @@ void SamplerEngine::startVoice (const EngineParams& params, int note, float velo
         v.mode = z.mode >= 0 && z.mode <= 3 ? z.mode : juce::jlimit (0, 3, params.mode);
         v.chokeGroup = z.choke;
         setUpTempo (v);
-        if (wantsStretcher (params, v))
-            for (int i = 0; i < (int) stretchers.size(); ++i)
-                if (! stretcherBusy[(size_t) i])
-                {
-                    stretcherBusy[(size_t) i] = true;
-                    v.stretchSlot = i;
-                    stretchers[(size_t) i]->reset();
-                    break;
-                }
+        takeStretcher (params, v);
         v.oneShot = releaseTrigger || (! z.frz && (z.trig == 1 || (z.trig == 0 && v.mode == 0)));
         v.toggle = z.trig == 3 && ! releaseTrigger;
         const float a = juce::jlimit (0.0f, 1.0f, params.velocitySensitivity);
@@ -533,6 +548,8 @@ void SamplerEngine::render (const EngineParams& params, float* left, float* righ
                             const OutputBuses* buses, float* sub) noexcept
 {
     sampleCounter += n;
+    tempoSeen = params.tempo;
+    followSeen = params.follow;
     float* subOut = params.subOn ? sub : nullptr;
     // A sound's own compressor renders its voices into 256-sample buffers first.
     const int chunk = currentSnapshot != nullptr && currentSnapshot->anyOwnCompressor ? SoundCompressor::size : std::max (n, 1);

@@ -74,7 +74,7 @@ public:
     void setStretchers (std::vector<std::unique_ptr<VoiceStretcher>> pool);
     /** Message thread, not while processing (the prepare step): when the pool was built for
         another rate, builds it again: 32 real-time stretchers for two channels at the rate, in
-        the library's default setting, stretcher i seeded 777 + i. Every voice is freed. */
+        the adapter's cheaper setting, stretcher i seeded 777 + i. Every voice is freed. */
     void prepareStretchers (double sampleRate);
 
     /** Takes a newly published zone list, re-binding or fading the voices (once per block). */
@@ -172,6 +172,11 @@ private:
     int retuneMonoVoices (const EngineParams& params, int note, int velocity127, bool rangeTest) noexcept;
     SamplerVoice& freeSlot() noexcept;
     void releaseStretcher (SamplerVoice& v) noexcept;
+    /** Takes a free stretcher for the voice, when it wants one and one is free. */
+    void takeStretcher (const EngineParams& params, SamplerVoice& v) noexcept;
+    /** A sounding voice goes on in another slot, on the zone's new copy of its sample, from the
+        point it is heard at now, fading in while the voice itself fades out (VoiceCarry.cpp). */
+    void carryOnto (const SamplerVoice& v, const Zone& zone) noexcept;
     void setUpCall (const EngineParams& params, SamplerVoice& v, float* left, float* right, const Sends& sends,
                     float* sub) noexcept;
     double semitoneOffset (const EngineParams& params, const SamplerVoice& v) const noexcept;
@@ -216,6 +221,10 @@ private:
     int lastChannel = 1;
     bool sustain = false;
     uint32_t voiceRandom = 0x9E3779B9u;
+    // The tempo settings of the last render: a voice carried onto a new copy between blocks
+    // asks them whether it still needs a stretcher.
+    float tempoSeen = 120.0f;
+    bool followSeen = false;
     /** Keeps a channel's latest value for its next notes and gives it to the voices sounding on it. */
     void setChannelValue (int channel, float value, std::array<float, 17>& last, float SamplerVoice::*field) noexcept;
     std::array<float, 17> channelBend {}, channelPressure {}, channelTimbre {};

@@ -570,9 +570,14 @@ bool SamplerVoice::shapeFrameWith (int index, float left, float right) noexcept
     }
     filterEnv *= k.filterDecayCoef;
     float d = 1.0f;
-    if (fadeRate > 0.0f)
+    if (fadeRate != 0.0f)
     {
         fadeGain -= fadeRate;
+        if (fadeRate < 0.0f && fadeGain >= 1.0f)
+        {
+            fadeGain = 1.0f;
+            fadeRate = 0.0f;
+        }
         d = std::max (fadeGain, 0.0f);
     }
     if constexpr (extras)
@@ -744,6 +749,7 @@ void SamplerEngine::renderStretched (const EngineParams& params, SamplerVoice& v
                 v.inputEnded = true;
                 break;
             }
+        v.stretchLead = count * increment;
         const float* in[2] { priming[0].data(), priming[1].data() };
         st.outputSeek (in, count);
         v.stretchPrimed = true;

@@ -19,8 +19,10 @@ void SamplerEngine::prepareStretchers (double rate)
     pool.reserve ((size_t) maxStretchers);
     for (int i = 0; i < maxStretchers; ++i)
     {
+        // The cheaper setting (the library's short window): a chord of Voice-mode notes costs
+        // a third of what the everyday one does, and keeps pitch and length as well.
         auto s = std::make_unique<StretchAdapter> (StretchAdapter::Mode::realTime, rate, 777 + i);
-        s->presetDefault (2);
+        s->presetCheaper (2);
         pool.push_back (std::move (s));
     }
     setStretchers (std::move (pool));

@@ -1,5 +1,6 @@
 #include "sampler/packs/InstalledPacks.h"
 
+#include "framework/xml/SafeXml.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
 
@@ -8,8 +9,12 @@
 
 namespace qv::sampler
 {
+juce::String packsTestRoot;
+
 juce::File packsFolder()
 {
+    if (packsTestRoot.isNotEmpty())
+        return juce::File (packsTestRoot);
     const auto documents = platform::documentsFolder();
     if (! platform::isUsableFolder (documents))
         return {};
@@ -42,7 +47,10 @@ juce::Array<InstalledPack> listInstalledPacks()
         const auto description = folder.getChildFile ("pack.json");
         if (description.existsAsFile() && platform::isInside (root, description))
         {
-            const auto json = juce::JSON::parse (description.loadFileAsString());
+            // Checked like every file from outside: text that is not UTF-8 or is far too large
+            // never reaches JUCE's parser, and the pack keeps no id.
+            const auto text = xml::readTextFile (description);
+            const auto json = text ? juce::JSON::parse (*text) : juce::var();
             if (auto* object = json.getDynamicObject())
             {
                 if (object->hasProperty ("id"))

@@ -18,8 +18,12 @@ struct InstalledPack
     int version = 0;
 };
 
-/** "Tembrix Packs" in the user's documents folder; an invalid File when there is no usable
-    documents folder. It only names the folder. */
+/** When not empty, the folder of installed packs itself (tests set it before any instance runs;
+    read without a lock). */
+extern juce::String packsTestRoot;
+
+/** packsTestRoot when set, else "Tembrix Packs" in the user's documents folder; an invalid File
+    when there is no usable documents folder. It only names the folder. */
 juce::File packsFolder();
 
 /** Every direct sub-folder of packsFolder() whose name does not start with a dot and that lies

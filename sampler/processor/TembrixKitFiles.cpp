@@ -323,7 +323,10 @@ void TembrixProcessor::applyKitSettings (const juce::ValueTree& tree)
 void TembrixProcessor::keepAsPreviousKit()
 {
     const juce::ScopedLock hold (kitLock);
-    if (zoneList.zones().empty() || ! isKitEdited())
+    // The steps are the message thread's: a program a host picks on a thread of its own judges
+    // the kit by its sounds alone.
+    const bool edited = callerIsMessageThread() ? isKitEdited() : kitAsText() != kitBase;
+    if (zoneList.zones().empty() || ! edited)
         return;
     previousZones = zoneList.zones();
     previousKitName = kitName;

@@ -16,9 +16,6 @@ namespace qv::sampler
 {
 namespace
 {
-// The processor publishes no song tempo yet: loops without one are measured against this.
-constexpr double defaultHostBpm = 120.0;
-
 bool isSeparator (juce::juce_wchar c) { return c == '/' || c == '\\'; }
 
 /** The first key from key (kept within 21..108) that no short sound of the list covers, or the
@@ -182,7 +179,7 @@ void TembrixProcessor::resolveSamples (std::vector<Zone>& list)
         z.missing = false;
         loader.request (z.path);
     }
-    settleArrivals (*this, list, defaultHostBpm);
+    settleArrivals (*this, list, songTempo());
 }
 
 void TembrixProcessor::collectLoadedSamples()
@@ -212,7 +209,7 @@ void TembrixProcessor::collectLoadedSamples()
     }
     if (changed)
     {
-        settleArrivals (*this, zoneList.zones(), defaultHostBpm);
+        settleArrivals (*this, zoneList.zones(), songTempo());
         publishZones();
     }
 

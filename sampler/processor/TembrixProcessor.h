@@ -64,6 +64,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace qv::sampler
 {
@@ -368,6 +369,7 @@ private:
     void completeState (juce::ValueTree& state) override;
     std::function<void()> programWillChange (int index) override;
     void applyProgramKit (int index);
+    void forgetModulation();
     void programChanged (int index) override;
 
     /** The kit texts the undo labels name by number, so a label never holds a kit itself. */
@@ -375,10 +377,12 @@ private:
     {
         int numberOf (const juce::String& text, int& last);
         const juce::String* find (int number) const;
+        void keepOnly (const std::set<int>& named);
         std::map<int, juce::String> texts;
         int next = 1;
     } kitVersions;
     int kitVersion = 0, baseVersion = 0;
+    void dropUnnamedKitVersions();
     bool restoredSubSolid = true;
     /** isKitEdited's last answer and what it was given for (the baselines held, not copied). */
     struct EditedAnswer
@@ -402,7 +406,8 @@ private:
     void dispatch (const juce::uint8* data, int size) noexcept;
     void outputStage (float* left, float* right, int n) noexcept;
     void resetAudio() noexcept;
-    void clickGuard (juce::AudioBuffer<float>& buffer, int n) noexcept;
+    /** silent: the block is all zeros (the processor slept through it). */
+    void clickGuard (juce::AudioBuffer<float>& buffer, int n, bool silent) noexcept;
     bool isIdle (const juce::MidiBuffer& hostMidi, const juce::MidiBuffer& played, const juce::AudioBuffer<float>& buffer) noexcept;
 
     midilearn::Learner learner;

@@ -422,7 +422,7 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         }
     }
 
-    clickGuard (buffer, n);
+    clickGuard (buffer, n, asleep && ! bypass && bypassFade <= 0.0f);
 
     if (stop)
     {
@@ -602,13 +602,24 @@ void TembrixProcessor::dispatch (const juce::uint8* data, int size) noexcept
         engine.fadeAll();
 }
 
-void TembrixProcessor::clickGuard (juce::AudioBuffer<float>& buffer, int n) noexcept
+void TembrixProcessor::clickGuard (juce::AudioBuffer<float>& buffer, int n, bool silent) noexcept
 {
     if (n <= 0)
         return;
     auto& g = join;
     if (g.takeChanged())
         g.watch = { 0, g.guardDelay, n + g.guardDelay };
+    // A silent block after silence, with nothing to watch and nothing left to take out, changes
+    // nothing but the slope's decay: the guard's loop need not run.
+    const bool nothingPending = g.watch[0] < 0 && g.watch[1] < 0 && g.watch[2] < 0;
+    if (silent && nothingPending && g.offset[0] == 0.0f && g.offset[1] == 0.0f && g.last[0] == 0.0f && g.last[1] == 0.0f
+        && g.prev[0] == 0.0f && g.prev[1] == 0.0f)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < n && g.slope[c] != 0.0f; ++j)
+                g.slope[c] = g.slope[c] * g.slopeDecay;
+        return;
+    }
     for (int c = 0; c < std::min (buffer.getNumChannels(), 2); ++c)
     {
         float* x = buffer.getWritePointer (c);

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace qv::sampler
 {
@@ -31,7 +32,9 @@ namespace
 const juce::Identifier kitType ("KIT"), kitBaseType ("KITBASE"), stepsType ("STEPS"), guardType ("EditGuard"), macrosType ("MACROS"),
     lfosType ("LFOS");
 constexpr const char* kitVersionPrefix = "kit:";
-constexpr size_t keptKitVersions = 512; // more than the undo and redo stacks can name
+// Past this many kit texts, those that no undo step, redo step, open edit or the present state
+// names any more are dropped.
+constexpr size_t keptKitVersions = 512;
 
 bool isFactoryName (const juce::String& name)
 {
@@ -247,9 +250,7 @@ void TembrixProcessor::applyProgramKit (int index)
         return;
     const auto& preset = factoryPresets()[(size_t) index];
     const juce::ScopedLock hold (kitLock);
-    // A program brings no macros: the links, names and lanes of the sound before it go.
-    modModel.clearMacros();
-    modModel.mirrorParamValues();
+    forgetModulation();
     if (preset.kit == "empty")
         startFreshForProgram();
     else
@@ -272,8 +273,19 @@ void TembrixProcessor::programChanged (int index)
     applyProgramKit (index);
 }
 
+void TembrixProcessor::forgetModulation()
+{
+    // A program or a fresh start brings no modulation: the macros' links, names and lanes and
+    // every LFO route of the sound before it go.
+    modModel.clearMacros();
+    modModel.lfoRoutesFromText ({});
+    modModel.mirrorParamValues();
+}
+
 void TembrixProcessor::buildStarterKit()
 {
+    const juce::ScopedLock hold (kitLock);
+    keepAsPreviousKit();
     zoneList.pickedZone = 0;
     setZones (starterKitZones());
     setKitName ("starter");
@@ -307,6 +319,7 @@ void TembrixProcessor::loadBuiltinKit (const juce::String& keyword)
         tone.xf = 40.0f;
         kit.push_back (tone);
     }
+    keepAsPreviousKit();
     zoneList.pickedZone = 0;
     setZones (std::move (kit));
     setKitName (drums ? "starter drums" : "starter keys");
@@ -328,12 +341,12 @@ void TembrixProcessor::startFresh (bool keepSounds)
 {
     const undo::EditScope step (&history);
     const juce::ScopedLock hold (kitLock);
+    keepAsPreviousKit();
     editGuard.rememberIfEdited (*this, parameters.copyState(), presetName, ! isFactoryName (presetName));
     ++bulkChanges;
     resetParameters (*this, { "bypass" });
     --bulkChanges;
-    modModel.clearMacros();
-    modModel.mirrorParamValues();
+    forgetModulation();
     stopProgression();
     if (keepSounds)
     {
@@ -374,6 +387,7 @@ void TembrixProcessor::startFreshForProgram()
     // On whichever thread chose the program: the steps are emptied by its owned step.
     const juce::ScopedLock hold (kitLock);
     stopProgression();
+    keepAsPreviousKit();
     zoneList.pickedZone = 0;
     setZones ({});
     setKitName ("new kit");
@@ -510,10 +524,38 @@ int TembrixProcessor::KitVersions::numberOf (const juce::String& text, int& last
         return last;
     const int number = next++;
     texts[number] = text;
-    while (texts.size() > keptKitVersions)
-        texts.erase (texts.begin());
     last = number;
     return number;
+}
+
+void TembrixProcessor::KitVersions::keepOnly (const std::set<int>& named)
+{
+    for (auto it = texts.begin(); it != texts.end();)
+        it = named.count (it->first) != 0 ? std::next (it) : texts.erase (it);
+}
+
+void TembrixProcessor::dropUnnamedKitVersions()
+{
+    if (kitVersions.texts.size() <= keptKitVersions)
+        return;
+    // One open edit may take any number of labels, and its "before" must still find its kit
+    // when it is undone: only the versions that nothing names can go.
+    std::set<int> named { kitVersion, baseVersion };
+    auto addFrom = [&named] (const undo::Snapshot& snapshot)
+    {
+        juce::StringArray lines;
+        lines.addTokens (snapshot.label, "\n", "");
+        for (int i : { 3, 7 })
+            if (lines[i].startsWith (kitVersionPrefix))
+                named.insert (lines[i].substring ((int) std::strlen (kitVersionPrefix)).getIntValue());
+    };
+    for (const auto& s : history.undoSteps())
+        addFrom (s);
+    for (const auto& s : history.redoSteps())
+        addFrom (s);
+    if (const auto* pending = history.pendingSnapshot())
+        addFrom (*pending);
+    kitVersions.keepOnly (named);
 }
 
 const juce::String* TembrixProcessor::KitVersions::find (int number) const
@@ -534,6 +576,7 @@ juce::String TembrixProcessor::undoLabel()
     lines.add (modModel.lfoRoutesToText());
     lines.add (stepPlayer.stateXml());
     lines.add (kitVersionPrefix + juce::String (kitVersions.numberOf (kitBase, baseVersion)));
+    dropUnnamedKitVersions();
     return lines.joinIntoString ("\n");
 }
 

@@ -89,6 +89,33 @@ TEST (InstalledPacks, LinksLeadingOutOfThePacksFolderAreNotPacks)
         EXPECT_NE (p.id, "out") << p.folder;
 }
 
+TEST (InstalledPacks, ATestRootIsThePacksFolderAndDescriptionsAreCheckedText)
+{
+    const auto root = platform::documentsFolder().getChildFile ("packs for a test");
+    packsTestRoot = root.getFullPathName();
+    EXPECT_EQ (packsFolder(), root);
+    ASSERT_TRUE (root.createDirectory().wasOk());
+    makePack ("plain", R"({"id":"plain","version":2})");
+    // A byte-order mark, as some editors write it, is not part of the text.
+    const auto marked = makePack ("marked");
+    ASSERT_TRUE (marked.getChildFile ("pack.json").replaceWithText (R"({"id":"marked","version":4})", false, true));
+    // Bytes that are not UTF-8 (a lead byte with no continuation) never reach the parser.
+    const auto damaged = makePack ("damaged");
+    const char bytes[] = "{\"id\":\"bad\xE2\",\"version\":5}";
+    ASSERT_TRUE (damaged.getChildFile ("pack.json").replaceWithData (bytes, sizeof (bytes) - 1));
+
+    const auto packs = listInstalledPacks();
+    packsTestRoot = {};
+    ASSERT_EQ (folderNames (packs).joinIntoString ("|"), "damaged|marked|plain");
+    EXPECT_EQ (packs[0].id, "");
+    EXPECT_EQ (packs[0].version, 0);
+    EXPECT_EQ (packs[1].id, "marked");
+    EXPECT_EQ (packs[1].version, 4);
+    EXPECT_EQ (packs[2].id, "plain");
+    EXPECT_EQ (packs[2].version, 2);
+    EXPECT_EQ (packsFolder(), platform::documentsFolder().getChildFile ("Tembrix Packs")) << "no root, the documents again";
+}
+
 TEST (InstalledPacks, FileNameOrder)
 {
     const std::tuple<const char*, const char*, bool> cases[] = {

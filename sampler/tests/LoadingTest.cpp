@@ -354,6 +354,46 @@ TEST (TembrixArrival, LevelTempoAndChokeOfASoundAddedOnAKey)
     }
 }
 
+TEST (TembrixArrival, ALoopWithoutATempoIsMeasuredAtTheSongsTempo)
+{
+    // 3.3 s of six decaying hits at uneven times: a loop that says nothing of its tempo, in its
+    // file, its name or its rhythm. Its bars are the nearest quarter bar at the song's tempo, and
+    // its tempo what those bars make of its length.
+    Folder folder;
+    const auto file = folder.file ("groove.wav");
+    const int frames = (int) (3.3 * rate);
+    ASSERT_TRUE (write (file, makeAudio (1, frames, [] (int, int i)
+    {
+        double since = 1.0e9;
+        for (double hit : { 0.0, 0.49, 1.17, 1.38, 2.34, 2.68 })
+            if (i >= hit * rate)
+                since = i - hit * rate;
+        return 0.5f * (float) (std::exp (-since / 900.0) * std::sin (2.0 * juce::MathConstants<double>::pi * 180.0 * since / rate));
+    }), rate));
+
+    struct Case
+    {
+        double songBpm, bars, bpm;
+    };
+    for (const auto& c : { Case { 90.0, 1.25, 90.909 }, Case { 120.0, 1.75, 127.273 }, Case { 60.0, 0.75, 54.545 } })
+    {
+        auto p = prepared();
+        Transport t;
+        t.bpm = c.songBpm;
+        p->setPlayHead (&t);
+        play (*p, 0.05, {});
+        p->setPlayHead (nullptr);
+        ASSERT_TRUE (p->addFileOnKey (file.getFullPathName(), -1));
+        ASSERT_TRUE (waitUntilLoaded (*p));
+        const auto& z = p->zones().back();
+        ASSERT_NE (z.sample, nullptr);
+        ASSERT_GE (z.sample->onsets.size(), 4u) << "the fixture must read as a loop";
+        ASSERT_FLOAT_EQ (z.sample->bpm, 0.0f) << "the fixture must have no tempo of its own";
+        EXPECT_NEAR (z.bars, c.bars, 1.0e-4) << c.songBpm << " bpm";
+        EXPECT_NEAR (z.bpm, c.bpm, 0.01) << c.songBpm << " bpm";
+    }
+}
+
 TEST (TembrixArrival, EdgesThatAreNotNumbersStillLevelTheWholeSound)
 {
     // A built-in sound is there at install, so the level pass runs at once.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <cmath>
 
 namespace qv::sampler
@@ -610,11 +611,44 @@ TEST (TembrixRoad, AProgramsValuesWinOverTheLinksOfTheSoundBeforeIt)
     TembrixProcessor p;
     p.setCurrentProgram (1);
     ASSERT_TRUE (p.modulation().toggleMacroLink (0, "cutoff"));
+    ASSERT_TRUE (p.modulation().addLfoRoute (0, "cutoff", 0.5f));
     p.setPlain ("macro1", 1.0f); // the link moves the cutoff away from where the program put it
     p.setCurrentProgram (3);     // "Pluck": cutoff 1400 Hz, the macros back at 0
     auto* cutoff = p.parameters.getParameter ("cutoff");
     EXPECT_NEAR (cutoff->convertFrom0to1 (cutoff->getValue()), 1400.0f, 1.0f);
     EXPECT_FALSE (p.modulation().hasLink (0, "cutoff"));
+    EXPECT_EQ (p.modulation().lfoRoutesToText(), "") << "a program brings no LFO routes either";
+}
+
+TEST (TembrixRoad, ProgramsAndFreshStartsLeaveNoModulationOfTheSoundBefore)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (TembrixProcessor&)> change;
+    };
+    const Case cases[] = {
+        { "a program with a kit", [] (TembrixProcessor& p) { p.setCurrentProgram (3); } },
+        { "the empty program", [] (TembrixProcessor& p) { p.setCurrentProgram (0); } },
+        { "a fresh start keeping the sounds", [] (TembrixProcessor& p) { p.startFresh (true); } },
+        { "a fresh start without sounds", [] (TembrixProcessor& p) { p.startFresh (false); } },
+    };
+    for (const auto& c : cases)
+    {
+        auto p = prepared();
+        p->setCurrentProgram (1);
+        ASSERT_TRUE (p->modulation().toggleMacroLink (1, "reso"));
+        ASSERT_TRUE (p->modulation().addLfoRoute (0, "cutoff", 0.5f));
+        ASSERT_TRUE (p->modulation().addLfoRoute (2, "tune", -0.25f));
+        c.change (*p);
+        EXPECT_FALSE (p->modulation().hasLink (1, "reso")) << c.what;
+        EXPECT_TRUE (p->modulation().copyLfoRoutes().empty()) << c.what;
+
+        mod::RouteTable published;
+        published.count = -1;
+        ASSERT_TRUE (p->modulation().copyRoutes (published)) << c.what;
+        EXPECT_EQ (published.count, 0) << "the audio thread is told too: " << c.what;
+    }
 }
 
 TEST (TembrixRoad, ARouteMadeInOneEditIsOneUndoStep)

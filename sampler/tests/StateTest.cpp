@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace qv::sampler
@@ -86,6 +87,21 @@ TEST (TembrixState, TheBlobIsFramedAndItsTreeOrdered)
         if (child->getTagName() != "PARAM")
             children.add (child->getTagName());
     EXPECT_EQ (children.joinIntoString (" "), "EditGuard MACROS LFOS KIT STEPS");
+
+    // An edited kit adds its baseline, right after the kit; nothing else moves.
+    p.setCurrentProgram (1);
+    p.editZone (0, [] (Zone& z) { z.tune = 2.0f; });
+    ASSERT_TRUE (p.modulation().addLfoRoute (0, "cutoff", 0.5f));
+    const auto edited = xmlOf (saved (p));
+    ASSERT_NE (edited, nullptr);
+    juce::StringArray editedAttributes, editedChildren;
+    for (int i = 0; i < edited->getNumAttributes(); ++i)
+        editedAttributes.add (edited->getAttributeName (i));
+    EXPECT_EQ (editedAttributes, attributes);
+    for (auto* child : edited->getChildIterator())
+        if (child->getTagName() != "PARAM")
+            editedChildren.add (child->getTagName());
+    EXPECT_EQ (editedChildren.joinIntoString (" "), "EditGuard MACROS LFOS KIT KITBASE STEPS");
 }
 
 TEST (TembrixState, RefusedBlobsChangeNothingButTheUndoHistory)
@@ -393,6 +409,46 @@ TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
     EXPECT_EQ (p.presetName, "Init");
 }
 
+TEST (TembrixPrograms, AnEditedKitIsKeptByEveryChangeThatReplacesIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (TembrixProcessor&)> change;
+    };
+    const Case cases[] = {
+        { "a program with the starter keys", [] (TembrixProcessor& p) { p.setCurrentProgram (3); } },
+        { "the starter program again", [] (TembrixProcessor& p) { p.setCurrentProgram (9); } },
+        { "a program with the drums", [] (TembrixProcessor& p) { p.setCurrentProgram (7); } },
+        { "the empty program", [] (TembrixProcessor& p) { p.setCurrentProgram (0); } },
+        { "the built-in starter kit", [] (TembrixProcessor& p) { p.loadBuiltinKit ("starter"); } },
+        { "the built-in drums", [] (TembrixProcessor& p) { p.loadBuiltinKit ("drums"); } },
+        { "a fresh start keeping the sounds", [] (TembrixProcessor& p) { p.startFresh (true); } },
+        { "a fresh start without sounds", [] (TembrixProcessor& p) { p.startFresh (false); } },
+    };
+    for (const auto& c : cases)
+    {
+        TembrixProcessor p;
+        p.setCurrentProgram (1);
+        p.editZone (0, [] (Zone& z) { z.tune = 5.0f; z.setOwn (5, 500.0f); });
+        ASSERT_TRUE (p.isKitEdited());
+        const auto edited = p.kitAsText();
+        const auto base = p.kitBase;
+        c.change (p);
+        ASSERT_TRUE (p.swapToPreviousKit()) << c.what;
+        EXPECT_EQ (p.kitAsText(), edited) << c.what;
+        EXPECT_EQ (p.kitName, "starter") << c.what;
+        EXPECT_EQ (p.kitBase, base) << c.what;
+        EXPECT_TRUE (p.isKitEdited()) << c.what;
+    }
+
+    // A kit that was not edited is not worth keeping.
+    TembrixProcessor p;
+    p.setCurrentProgram (1);
+    p.setCurrentProgram (3);
+    EXPECT_FALSE (p.swapToPreviousKit());
+}
+
 // A host may choose programs on a thread of its own while the message thread saves the state:
 // the steps and the edit guard are the message thread's, so a program's fresh start empties the
 // steps and takes their baseline there, after the kit is in (TSan sees any touch from the host's
@@ -562,6 +618,34 @@ TEST (TembrixUndo, EachKitEditIsOneStepAndTheLabelHoldsNoKit)
     EXPECT_TRUE (p.transposeKit (0));
     EXPECT_FALSE (p.transposeKit (-100));
     EXPECT_FALSE (p.history.canUndo());
+}
+
+TEST (TembrixUndo, AnOpenEditOfManyKitChangesStillUndoesToItsStart)
+{
+    // Every look at the history takes a label, and every label of a changed kit names a new
+    // version of it; the version the edit began with must outlive them all.
+    for (int changes : { 100, 400, 600, 1200 })
+    {
+        TembrixProcessor p;
+        p.setCurrentProgram (1);
+        p.history.clear();
+        const auto kitBefore = p.kitAsText();
+        {
+            const undo::EditScope edit (&p.history);
+            for (int i = 1; i <= changes; ++i)
+            {
+                p.editZone (0, [i] (Zone& z) { z.tune = (float) (i % 48) - 24.0f; z.gain = (float) (i % 7); });
+                ASSERT_TRUE (p.history.canUndo()) << changes << " changes, at " << i;
+            }
+        }
+        p.history.commit();
+        ASSERT_TRUE (p.history.canUndo());
+        p.history.undo();
+        EXPECT_EQ (p.kitAsText(), kitBefore) << changes << " changes";
+        EXPECT_FALSE (p.isKitEdited()) << changes << " changes";
+        p.history.redo();
+        EXPECT_NE (p.kitAsText(), kitBefore) << changes << " changes";
+    }
 }
 
 TEST (TembrixUndo, AShortOrDamagedTextRestoresWhatItHas)

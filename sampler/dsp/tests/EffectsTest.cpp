@@ -142,6 +142,37 @@ TEST (TembrixEffects, TheEchoRepeatsItsSendOnTheTempoAndAddsOnlyWhatItMakes)
     }
 }
 
+TEST (TembrixEffects, EchoAndRoomTurnedUpAfterRestingHearOnlyWhatIsSentFromThenOn)
+{
+    // A click on each send while the unit is off, then the unit turned up a second later: the
+    // click sent while off never comes back, and a click sent after it does, at the echo time.
+    for (const Bus bus : { Bus::echo, Bus::room })
+    {
+        EffectsChain chain;
+        chain.prepare (rate);
+        auto s = atTempo (120.0);
+        s.echoTime = 5; // a quarter: half a second
+        s.echoFeedback = 0.6f;
+        const int upAt = (int) rate, laterClick = upAt + 2400;
+        const auto out = run (chain, (int) (2.5 * rate), [&] (int i) { return i == 1000 || i == laterClick ? 1.0f : 0.0f; }, bus, s,
+                              0.0, [&] (int pos, EffectSettings& now)
+                              {
+                                  (bus == Bus::echo ? now.echo : now.room) = pos >= upAt ? 1.0f : 0.0f;
+                              });
+        const char* what = bus == Bus::echo ? "echo" : "room";
+        EXPECT_EQ (rms (out.left, 0, laterClick), 0.0) << what << ": nothing of the first click, before or after the unit woke";
+        EXPECT_GT (rms (out.left, laterClick, (int) out.left.size()), 1.0e-4) << what << " hears what is sent once it is up";
+        if (bus == Bus::echo)
+        {
+            int loudest = laterClick;
+            for (int i = laterClick; i < (int) out.left.size(); ++i)
+                if (std::abs (out.left[(size_t) i]) > std::abs (out.left[(size_t) loudest]))
+                    loudest = i;
+            EXPECT_NEAR ((loudest - laterClick) / rate, 0.5, 0.002);
+        }
+    }
+}
+
 TEST (TembrixEffects, ASyncedTremoloRunsOnTheBeat)
 {
     // 1/16 (a quarter of a beat) at 120 bpm: eight cycles a second.

@@ -73,11 +73,16 @@ std::vector<float> stream (StretchAdapter& a, const std::vector<float>& input, d
 
 TEST (StretchAdapter, RealTimeKeepsPitchAndTimingAtEveryRatio)
 {
+    // Both settings: the everyday one, and the cheaper one the voices run.
+    for (const bool cheaper : { false, true })
     for (const double ratio : { 0.25, 0.5, 1.0, 1.5, 2.0, 4.0 })
     {
-        SCOPED_TRACE ("time ratio " + juce::String (ratio));
+        SCOPED_TRACE ("time ratio " + juce::String (ratio) + (cheaper ? ", cheaper" : ", everyday"));
         StretchAdapter a (StretchAdapter::Mode::realTime, rate, 777);
-        a.presetDefault (2);
+        if (cheaper)
+            a.presetCheaper (2);
+        else
+            a.presetDefault (2);
 
         // A tone (its pitch must stay) with a burst on top (its time must scale by the ratio).
         const int inFrames = 60000;
@@ -100,7 +105,9 @@ TEST (StretchAdapter, RealTimeKeepsPitchAndTimingAtEveryRatio)
             hiss[i] = out[i] - out[i - 1]; // a rough high-pass: the 440 Hz tone weighs far less than the burst
         const double expected = (burstAt + 240) * ratio;
         const int window = (int) (0.1 * rate * std::max (1.0, ratio));
-        EXPECT_NEAR (energyCentre (hiss, (int) expected - window, (int) expected + window), expected, 0.005 * rate);
+        // The cheaper setting's short window hops further at the longest stretch: 8 ms there.
+        const double within = cheaper && ratio >= 4.0 ? 0.008 : 0.005;
+        EXPECT_NEAR (energyCentre (hiss, (int) expected - window, (int) expected + window), expected, within * rate);
     }
 }
 
@@ -133,8 +140,14 @@ TEST (StretchAdapter, RealTimeSeekTooShortLeavesTheStartSilentAndSaysSo)
 TEST (StretchAdapter, RealTimeCallsAllocateAndLockNothing)
 {
     ASSERT_TRUE (host::rt::available());
+    for (const bool cheaper : { false, true })
+    {
+    SCOPED_TRACE (cheaper ? "cheaper" : "everyday");
     StretchAdapter a (StretchAdapter::Mode::realTime, 44100.0, 778);
-    a.presetDefault (2);
+    if (cheaper)
+        a.presetCheaper (2);
+    else
+        a.presetDefault (2);
     const auto input = qtest::noise (300000, 0.5);
     std::vector<float> l (256), r (256);
     float* out[2] { l.data(), r.data() };
@@ -168,6 +181,7 @@ TEST (StretchAdapter, RealTimeCallsAllocateAndLockNothing)
     EXPECT_EQ (watched.counts.frees, 0u);
     EXPECT_EQ (watched.counts.locks, 0u);
     EXPECT_TRUE (qtest::allFinite (l.data(), 256));
+    }
 }
 
 TEST (StretchAdapter, OfflineMakesTheExactLengthAtThePitchWithHitsMoved)

@@ -4,6 +4,7 @@
 // older tempo stretched the rest of the way, Voice mode on top, a full pool; then a real loop
 // through the real stretcher keeping its pitch and its beats.
 
+#include "sampler/dsp/Renderer.h"
 #include "sampler/dsp/StretchAdapter.h"
 #include "sampler/dsp/tests/VoiceRig.h"
 #include "sampler/dsp/tests/VoiceStretchSupport.h"
@@ -185,5 +186,64 @@ TEST (VoiceTempo, ALoopAt120PlayedAt90KeepsItsPitchAndItsBeatsFromTheStart)
     while (last > 0 && std::abs (take.left[(size_t) last]) <= 0.02f)
         --last;
     EXPECT_NEAR (last / rate, 3.0 * stretchedBeat + 0.1 * 4.0 / 3.0, 0.01);
+}
+TEST (VoiceTempo, AHeldNoteGoesOnFromWhereItIsWhenItsStretchedCopyArrives)
+{
+    // A steady chord of four partials, one bar at 120 bpm, held at 90 bpm: the voice stretches
+    // it until the renderer's copy for 90 bpm comes in a new list, then plays the copy. The
+    // level heard stays within 1 dB across the swap, and the copy is what sounds afterwards.
+    const auto chord = makeSound (2.0, [] (double t)
+    {
+        double x = 0.0;
+        for (double hz : { 220.0, 311.1, 415.3, 523.3 })
+            x += std::sin (twoPi * hz * t);
+        return 0.12f * (float) x;
+    }, 2);
+    struct Case
+    {
+        const char* what;
+        int mode;
+    };
+    for (const auto& c : { Case { "melodic", 1 }, Case { "voice", 2 } })
+    {
+        Rig rig;
+        rig.engine.prepareStretchers (rate);
+        rig.params.mode = c.mode;
+        Zone z = zoneOf (chord, 1);
+        z.bpm = 120.0f;
+        z.bars = 1.0f;
+        z.sync = 2;
+        z.trig = 2;
+        z.mode = c.mode;
+        rig.publish ({ z });
+        rig.params.tempo = 90.0f;
+        rig.engine.noteOn (rig.params, 60, 1.0f);
+
+        Zone stretched = z;
+        stretched.rendered = renderSmooth (*chord, 120.0 / 90.0);
+        ASSERT_NE (stretched.rendered, nullptr);
+        const int swapAt = 188 * 256; // a block's start, near a second in
+        const auto take = rig.render ((int) (1.6 * rate), [&] (int pos)
+        {
+            if (pos == swapAt)
+                rig.publish ({ stretched });
+        });
+        ASSERT_EQ (rig.engine.activeVoices(), 1) << c.what;
+        EXPECT_EQ (rig.engine.voice (0).active ? rig.engine.voice (0).sample : rig.engine.voice (1).sample,
+                   stretched.rendered.get()) << c.what;
+
+        const int window = (int) (0.02 * rate);
+        const double before = rmsOf (take.left, (int) (0.5 * rate), swapAt);
+        ASSERT_GT (before, 0.05) << c.what;
+        double lowest = 1.0e9, highest = 0.0;
+        for (int at = swapAt - (int) (0.1 * rate); at + window <= (int) (1.5 * rate); at += window / 4)
+        {
+            const double level = rmsOf (take.left, at, at + window);
+            lowest = std::min (lowest, level);
+            highest = std::max (highest, level);
+        }
+        EXPECT_GT (dB (lowest / before), -1.0) << c.what;
+        EXPECT_LT (dB (highest / before), 1.0) << c.what;
+    }
 }
 } // namespace qv::sampler
