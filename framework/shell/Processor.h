@@ -8,7 +8,9 @@
 //   program names may come on any thread, concurrently with the audio thread and with the editor
 //   on the message thread. The audio thread calls none of them and takes none of the locks below.
 // - Parameters are set through JUCE's notifying setters and the parameter tree is copied and
-//   replaced under its own lock, so the audio thread sees ordinary parameter changes.
+//   replaced under its own lock, so the audio thread sees ordinary parameter changes. Whoever
+//   replaces the tree (a restore, a product's preset or swap), every parameter ends at exactly
+//   the normalised value its entry gives (hw::RestoredValues).
 // - A product's own state comes in two parts:
 //   * shared: atomics, or values under a lock of their own (scale, palette, program index,
 //     names). saveShared and restoreShared run on the calling thread, whichever it is.
@@ -40,6 +42,7 @@
 //   shellReady (the end of its constructor) and shellClosing (the start of its destructor). A
 //   product's own message-thread callbacks hold a Callback guard for the same reason.
 
+#include "framework/params/RestoredValues.h"
 #include "framework/shell/Program.h"
 #include "framework/undo/History.h"
 
@@ -237,6 +240,7 @@ private:
     std::atomic<bool> closed { false };
 
     mutable juce::CriticalSection ownedLock;
+    hw::RestoredValues restoredValues { parameters };
     std::vector<std::function<void()>> ownedSteps;
     juce::ValueTree ownedSnapshot;    // what saveOwned wrote last on the message thread
     juce::ValueTree restoredOwned;    // a restore's owned part while its step waits
