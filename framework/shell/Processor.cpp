@@ -12,6 +12,11 @@ const juce::Identifier paramType ("PARAM");
 constexpr juce::uint32 announceDelayMs = 30;
 // Twice: soon, and once more when a busy host has surely done its own refresh.
 constexpr juce::uint32 retellDelayMs = 60, retellAgainMs = 400;
+// Audio runs when a block began this recently; a retell waits this long for the host's blocks.
+constexpr juce::uint32 audioIdleMs = 250, retellWaitMs = 1000;
+
+/** a after b, as stamps and millisecond counters wrap. */
+bool after (juce::uint32 a, juce::uint32 b) noexcept { return (juce::int32) (a - b) > 0; }
 
 /** A restored tree's properties and every child that is not a parameter entry. */
 juce::ValueTree ownedPartOf (const juce::ValueTree& restored)
@@ -145,16 +150,25 @@ void Processor::setCurrentProgram (int index)
     }
     queuedProgram.store (-1);
     const bool here = ! ready.load() || onMessageThread || callerIsMessageThread();
-    applyProgramHere (index);
-    if (here)
-        return;
+    const auto stamps = applyProgramHere (index);
+    if (! here)
+        retellLater (stamps);
+}
+
+void Processor::retellLater (StampRange programStamps)
+{
     // JUCE's VST3 wrapper tells the host of a change made on this thread in its next block, but
     // keeps its controller's values only for changes made on the message thread; a host that
     // refreshes its controls from the controller after the program (Ardour does) keeps old
-    // values for the parameters whose program value equals what it last saw, and for those the
-    // program leaves alone. Every value is told again from the message thread a little later,
-    // unless a state is restored first (hosts reopening a project select the program, then
-    // restore: the restore wins).
+    // values for the parameters whose program value equals what it last saw. The values the
+    // program set are told again from the message thread a little later, unless a state is
+    // restored first (hosts reopening a project select the program, then restore: the restore
+    // wins). Only those: the host takes a value told from the message thread as an edit, so
+    // telling one the program left alone (a kept bypass) or one set since would put the
+    // plug-in's old value over what the host has set meanwhile.
+    if (retellAt.load() == 0)
+        retellFrom.store (programStamps.from);
+    retellTo.store (programStamps.to);
     retellAtRestore.store (restores.load());
     retellAgain.store (true);
     retellAt.store (juce::Time::getMillisecondCounter() + retellDelayMs);
@@ -162,39 +176,65 @@ void Processor::setCurrentProgram (int index)
 
 void Processor::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float)
 {
+    // A value told again is no change: it keeps the stamp the program gave it.
+    if (retellingThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
+        return;
     if ((unsigned) index < (unsigned) changedCount)
         changedAt[(size_t) index].store (++changeStamp);
 }
 
 void Processor::runQueuedProgram()
 {
+    if (queuedProgram.load() < 0)
+        return;
+    // Taken before the queue is emptied, so that a save on another thread that finds it empty
+    // waits for the program to be in place.
+    const juce::ScopedLock hold (programLock);
     const int at = queuedAtRestore.load();
     const auto since = queuedStamp.load();
     const int index = queuedProgram.exchange (-1);
     if (index >= 0 && at == restores.load() && config.programs != nullptr
         && (unsigned) index < (unsigned) config.programs->size())
-        applyProgramHere (index, since);
+    {
+        const auto stamps = applyProgramHere (index, since);
+        // Applied by a save on a host's thread: told again as a host thread's program is.
+        if (! callerIsMessageThread())
+            retellLater (stamps);
+    }
 }
 
 void Processor::retellProgram()
 {
     if (retellAtRestore.load() != restores.load())
         return;
-    // Every value, the program's and those the plug-in or the host set since: a value already
-    // here is what the host holds or should hold, so telling it again costs nothing.
+    const auto from = retellFrom.load(), to = retellTo.load();
+    retellingThread.store (juce::Thread::getCurrentThreadId());
     for (auto* p : getParameters())
-        p->sendValueChangedMessageToListeners (p->getValue());
+    {
+        const int i = p->getParameterIndex();
+        if ((unsigned) i >= (unsigned) changedCount)
+            continue;
+        const auto at = changedAt[(size_t) i].load();
+        if (after (at, from) && ! after (at, to))
+            p->sendValueChangedMessageToListeners (p->getValue());
+    }
+    retellingThread.store (nullptr);
 }
 
-void Processor::applyProgramHere (int index, juce::uint32 since)
+Processor::StampRange Processor::applyProgramHere (int index, juce::uint32 since)
 {
+    const juce::ScopedLock hold (programLock);
     const undo::EditScope step (&history);
+    StampRange stamps;
+    stamps.from = changeStamp.load();
     auto owned = programWillChange (index);
     currentProgram.store (index);
     applyProgram ((*config.programs)[(size_t) index], since);
     programChanged (index);
+    stamps.to = changeStamp.load();
     if (owned)
         runOwned (std::move (owned));
+    return stamps;
 }
 
 void Processor::selectProgram (int index)
@@ -208,12 +248,17 @@ void Processor::selectProgram (int index)
 
 void Processor::applyProgram (const Program& program, juce::uint32 since)
 {
-    // Stamps are compared as a wrapping difference: a host's change after `since` is newer.
-    const auto hostSetSince = [this, since] (const juce::AudioProcessorParameter& p)
+    // Stamps are compared as a wrapping difference: a host's change after `since` is newer. Only
+    // up to now: what this program sets takes later stamps, and a program that lists an id twice
+    // (its default first, then its own value) must not take its own first value for the host's.
+    const auto before = changeStamp.load();
+    const auto hostSetSince = [this, since, before] (const juce::AudioProcessorParameter& p)
     {
         const int i = p.getParameterIndex();
-        return since != 0 && (unsigned) i < (unsigned) changedCount
-               && (juce::int32) (changedAt[(size_t) i].load() - since) > 0;
+        if (since == 0 || (unsigned) i >= (unsigned) changedCount)
+            return false;
+        const auto at = changedAt[(size_t) i].load();
+        return after (at, since) && ! after (at, before);
     };
 
     const auto named = [&program] (const juce::String& id)
@@ -252,14 +297,23 @@ void Processor::getStateInformation (juce::MemoryBlock& dest)
         runOwnedSteps();
     else
     {
-        // A program or restore made off the message thread waits there for its part to be
+        // A program the audio thread queued is applied here rather than waited for: the message
+        // thread may be busy, or waiting for this very call, and a save made after a program
+        // holds the program's values.
+        runQueuedProgram();
+        // A program or restore made off the message thread waits there for its owned part to be
         // taken: give the message thread a moment, so that the save holds it as the product
         // does. Never long, since the message thread may itself be waiting for this one.
         for (int i = 0; i < 50 && stepsPending(); ++i)
             juce::Thread::sleep (10);
     }
 
-    auto state = rebuildParameters (parameters.copyState(), parameters, order, false, stateType);
+    juce::ValueTree state;
+    {
+        // Not in the midst of a program another thread is applying.
+        const juce::ScopedLock hold (programLock);
+        state = rebuildParameters (parameters.copyState(), parameters, order, false, stateType);
+    }
 
     juce::ValueTree owned;
     if (here)
@@ -329,30 +383,67 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
     announceAt.store (juce::Time::getMillisecondCounter() + announceDelayMs);
 }
 
+Processor::Retell Processor::retellDecision (juce::uint32 due, juce::uint32 now)
+{
+    // While audio runs, a value the host set before the retell fell due may still wait for the
+    // host's next block, and telling the program's value now would put it back over the
+    // host's: the retell waits for two blocks begun since (the first may have been gathered
+    // before), after which such a value has arrived, taken its stamp and is left alone. Audio
+    // that stalls longer leaves this retell out rather than risk it.
+    if (! retellWaits || waitingFor != due)
+    {
+        retellWaits = true;
+        waitingFor = due;
+        dueSince = now;
+        blocksAtDue = blocksPolled;
+        audioRanAtDue = blocksMovedAt != 0 && now - blocksMovedAt < audioIdleMs;
+    }
+    const bool arrived = ! audioRanAtDue || blocksPolled - blocksAtDue >= 2;
+    if (! arrived && now - dueSince < retellWaitMs)
+        return Retell::wait;
+    retellWaits = false;
+    return arrived ? Retell::run : Retell::skip;
+}
+
 int Processor::useTimeSlice()
 {
     if (queuedProgram.load() >= 0 && ! queuedPosted.exchange (true))
         triggerAsyncUpdate();
-    if (const auto retell = retellAt.load(); retell != 0 && (int) (juce::Time::getMillisecondCounter() - retell) >= 0)
+    const auto now = juce::Time::getMillisecondCounter();
+    if (const auto blocks = blocksBegun.load (std::memory_order_relaxed); blocks != blocksPolled)
     {
-        auto expected = retell;
-        const auto next = retellAgain.exchange (false) ? juce::Time::getMillisecondCounter() + retellAgainMs : 0u;
-        if (retellAt.compare_exchange_strong (expected, next))
+        blocksPolled = blocks;
+        blocksMovedAt = now;
+    }
+    int idle = 10;
+    if (const auto retell = retellAt.load(); retell != 0 && ! after (retell, now))
+    {
+        const auto decision = retellDecision (retell, now);
+        if (decision == Retell::wait)
         {
-            retellDue.store (true);
-            triggerAsyncUpdate();
+            idle = 2;
+        }
+        else
+        {
+            auto expected = retell;
+            const auto next = retellAgain.exchange (false) ? now + retellAgainMs : 0u;
+            if (retellAt.compare_exchange_strong (expected, next) && decision == Retell::run)
+            {
+                retellDue.store (true);
+                triggerAsyncUpdate();
+            }
         }
     }
     const auto due = announceAt.load();
     if (due == 0)
-        return 10;
+        return idle;
     if ((int) (juce::Time::getMillisecondCounter() - due) < 0)
-        return 5;
+        return juce::jmin (idle, 5);
     auto expected = due;
     announceAt.compare_exchange_strong (expected, 0u); // a restore since then asks again
     for (auto* p : getParameters())
         p->sendValueChangedMessageToListeners (p->getValue());
-    return 100;
+    return idle;
 }
 
 //==============================================================================
