@@ -13,7 +13,7 @@ constexpr juce::uint32 announceDelayMs = 30;
 // Twice: soon, and once more when a busy host has surely done its own refresh.
 constexpr juce::uint32 retellDelayMs = 60, retellAgainMs = 400;
 // Audio runs when a block began this recently; a retell waits this long for the host's blocks.
-constexpr juce::uint32 audioIdleMs = 250, retellWaitMs = 1000;
+constexpr juce::uint32 audioIdleMs = 250, retellWaitMs = 2000;
 
 /** a after b, as stamps and millisecond counters wrap. */
 bool after (juce::uint32 a, juce::uint32 b) noexcept { return (juce::int32) (a - b) > 0; }
