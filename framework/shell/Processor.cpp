@@ -3,6 +3,7 @@
 #include "framework/shell/StateTree.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace qv::shell
 {
@@ -17,6 +18,13 @@ constexpr juce::uint32 audioIdleMs = 250, retellWaitMs = 2000;
 
 /** a after b, as stamps and millisecond counters wrap. */
 bool after (juce::uint32 a, juce::uint32 b) noexcept { return (juce::int32) (a - b) > 0; }
+
+juce::uint32 bitsOf (float value) noexcept
+{
+    juce::uint32 bits;
+    std::memcpy (&bits, &value, sizeof bits);
+    return bits;
+}
 
 /** A restored tree's properties and every child that is not a parameter entry. */
 juce::ValueTree ownedPartOf (const juce::ValueTree& restored)
@@ -41,9 +49,15 @@ Processor::Processor (const BusesProperties& buses, juce::AudioProcessorValueTre
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
         messageThreadId.store (juce::Thread::getCurrentThreadId());
     changedCount = getParameters().size();
-    changedAt.reset (new std::atomic<juce::uint32>[(size_t) juce::jmax (1, changedCount)]);
+    // Three rows of one slot per parameter: the stamp of its last change (any notification),
+    // the stamp of the last one that moved its value, and the bits of the value it moved to.
+    changedAt.reset (new std::atomic<juce::uint32>[(size_t) juce::jmax (1, changedCount) * 3]);
     for (int i = 0; i < changedCount; ++i)
+    {
         changedAt[(size_t) i].store (0);
+        changedAt[(size_t) (changedCount + i)].store (0);
+        changedAt[(size_t) (2 * changedCount + i)].store (bitsOf (getParameters()[i]->getValue()));
+    }
     addListener (this);
     // The timer and the announcer start in shellReady: a host may make the processor on a thread
     // of its own, and neither may reach the product's hooks before its constructor is done.
@@ -174,13 +188,19 @@ void Processor::retellLater (StampRange programStamps)
     retellAt.store (juce::Time::getMillisecondCounter() + retellDelayMs);
 }
 
-void Processor::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float)
+void Processor::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value)
 {
     // A value told again is no change: it keeps the stamp the program gave it.
     if (retellingThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
         return;
-    if ((unsigned) index < (unsigned) changedCount)
-        changedAt[(size_t) index].store (++changeStamp);
+    if ((unsigned) index >= (unsigned) changedCount)
+        return;
+    const auto stamp = ++changeStamp;
+    changedAt[(size_t) index].store (stamp);
+    // A host or a product that sets a value the parameter holds already moves nothing.
+    const auto bits = bitsOf (value);
+    if (changedAt[(size_t) (2 * changedCount + index)].exchange (bits) != bits)
+        changedAt[(size_t) (changedCount + index)].store (stamp);
 }
 
 void Processor::runQueuedProgram()
@@ -214,7 +234,9 @@ void Processor::retellProgram()
         const int i = p->getParameterIndex();
         if ((unsigned) i >= (unsigned) changedCount)
             continue;
-        const auto at = changedAt[(size_t) i].load();
+        // What last moved it: setting a parameter again to the value it holds (Ardour's own
+        // thread does so right after a program) is no value set since.
+        const auto at = changedAt[(size_t) (changedCount + i)].load();
         if (after (at, from) && ! after (at, to))
             p->sendValueChangedMessageToListeners (p->getValue());
     }
