@@ -3,6 +3,7 @@
 #include "framework/shell/StateTree.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace qv::shell
 {
@@ -12,6 +13,18 @@ const juce::Identifier paramType ("PARAM");
 constexpr juce::uint32 announceDelayMs = 30;
 // Twice: soon, and once more when a busy host has surely done its own refresh.
 constexpr juce::uint32 retellDelayMs = 60, retellAgainMs = 400;
+// Audio runs when a block began this recently; a retell waits this long for the host's blocks.
+constexpr juce::uint32 audioIdleMs = 250, retellWaitMs = 2000;
+
+/** a after b, as stamps and millisecond counters wrap. */
+bool after (juce::uint32 a, juce::uint32 b) noexcept { return (juce::int32) (a - b) > 0; }
+
+juce::uint32 bitsOf (float value) noexcept
+{
+    juce::uint32 bits;
+    std::memcpy (&bits, &value, sizeof bits);
+    return bits;
+}
 
 /** A restored tree's properties and every child that is not a parameter entry. */
 juce::ValueTree ownedPartOf (const juce::ValueTree& restored)
@@ -36,9 +49,15 @@ Processor::Processor (const BusesProperties& buses, juce::AudioProcessorValueTre
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
         messageThreadId.store (juce::Thread::getCurrentThreadId());
     changedCount = getParameters().size();
-    changedAt.reset (new std::atomic<juce::uint32>[(size_t) juce::jmax (1, changedCount)]);
+    // Three rows of one slot per parameter: the stamp of its last change (any notification),
+    // the stamp of the last one that moved its value, and the bits of the value it moved to.
+    changedAt.reset (new std::atomic<juce::uint32>[(size_t) juce::jmax (1, changedCount) * 3]);
     for (int i = 0; i < changedCount; ++i)
+    {
         changedAt[(size_t) i].store (0);
+        changedAt[(size_t) (changedCount + i)].store (0);
+        changedAt[(size_t) (2 * changedCount + i)].store (bitsOf (getParameters()[i]->getValue()));
+    }
     addListener (this);
     // The timer and the announcer start in shellReady: a host may make the processor on a thread
     // of its own, and neither may reach the product's hooks before its constructor is done.
@@ -145,56 +164,99 @@ void Processor::setCurrentProgram (int index)
     }
     queuedProgram.store (-1);
     const bool here = ! ready.load() || onMessageThread || callerIsMessageThread();
-    applyProgramHere (index);
-    if (here)
-        return;
+    const auto stamps = applyProgramHere (index);
+    if (! here)
+        retellLater (stamps);
+}
+
+void Processor::retellLater (StampRange programStamps)
+{
     // JUCE's VST3 wrapper tells the host of a change made on this thread in its next block, but
     // keeps its controller's values only for changes made on the message thread; a host that
     // refreshes its controls from the controller after the program (Ardour does) keeps old
-    // values for the parameters whose program value equals what it last saw, and for those the
-    // program leaves alone. Every value is told again from the message thread a little later,
-    // unless a state is restored first (hosts reopening a project select the program, then
-    // restore: the restore wins).
+    // values for the parameters whose program value equals what it last saw. The values the
+    // program set are told again from the message thread a little later, unless a state is
+    // restored first (hosts reopening a project select the program, then restore: the restore
+    // wins). Only those: the host takes a value told from the message thread as an edit, so
+    // telling one the program left alone (a kept bypass) or one set since would put the
+    // plug-in's old value over what the host has set meanwhile.
+    if (retellAt.load() == 0)
+        retellFrom.store (programStamps.from);
+    retellTo.store (programStamps.to);
     retellAtRestore.store (restores.load());
     retellAgain.store (true);
     retellAt.store (juce::Time::getMillisecondCounter() + retellDelayMs);
 }
 
-void Processor::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float)
+void Processor::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value)
 {
-    if ((unsigned) index < (unsigned) changedCount)
-        changedAt[(size_t) index].store (++changeStamp);
+    // A value told again is no change: it keeps the stamp the program gave it.
+    if (retellingThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId())
+        return;
+    if ((unsigned) index >= (unsigned) changedCount)
+        return;
+    const auto stamp = ++changeStamp;
+    changedAt[(size_t) index].store (stamp);
+    // A host or a product that sets a value the parameter holds already moves nothing.
+    const auto bits = bitsOf (value);
+    if (changedAt[(size_t) (2 * changedCount + index)].exchange (bits) != bits)
+        changedAt[(size_t) (changedCount + index)].store (stamp);
 }
 
 void Processor::runQueuedProgram()
 {
+    if (queuedProgram.load() < 0)
+        return;
+    // Taken before the queue is emptied, so that a save on another thread that finds it empty
+    // waits for the program to be in place.
+    const juce::ScopedLock hold (programLock);
     const int at = queuedAtRestore.load();
     const auto since = queuedStamp.load();
     const int index = queuedProgram.exchange (-1);
     if (index >= 0 && at == restores.load() && config.programs != nullptr
         && (unsigned) index < (unsigned) config.programs->size())
-        applyProgramHere (index, since);
+    {
+        const auto stamps = applyProgramHere (index, since);
+        // Applied by a save on a host's thread: told again as a host thread's program is.
+        if (! callerIsMessageThread())
+            retellLater (stamps);
+    }
 }
 
 void Processor::retellProgram()
 {
     if (retellAtRestore.load() != restores.load())
         return;
-    // Every value, the program's and those the plug-in or the host set since: a value already
-    // here is what the host holds or should hold, so telling it again costs nothing.
+    const auto from = retellFrom.load(), to = retellTo.load();
+    retellingThread.store (juce::Thread::getCurrentThreadId());
     for (auto* p : getParameters())
-        p->sendValueChangedMessageToListeners (p->getValue());
+    {
+        const int i = p->getParameterIndex();
+        if ((unsigned) i >= (unsigned) changedCount)
+            continue;
+        // What last moved it: setting a parameter again to the value it holds (Ardour's own
+        // thread does so right after a program) is no value set since.
+        const auto at = changedAt[(size_t) (changedCount + i)].load();
+        if (after (at, from) && ! after (at, to))
+            p->sendValueChangedMessageToListeners (p->getValue());
+    }
+    retellingThread.store (nullptr);
 }
 
-void Processor::applyProgramHere (int index, juce::uint32 since)
+Processor::StampRange Processor::applyProgramHere (int index, juce::uint32 since)
 {
+    const juce::ScopedLock hold (programLock);
     const undo::EditScope step (&history);
+    StampRange stamps;
+    stamps.from = changeStamp.load();
     auto owned = programWillChange (index);
     currentProgram.store (index);
     applyProgram ((*config.programs)[(size_t) index], since);
     programChanged (index);
+    stamps.to = changeStamp.load();
     if (owned)
         runOwned (std::move (owned));
+    return stamps;
 }
 
 void Processor::selectProgram (int index)
@@ -208,12 +270,17 @@ void Processor::selectProgram (int index)
 
 void Processor::applyProgram (const Program& program, juce::uint32 since)
 {
-    // Stamps are compared as a wrapping difference: a host's change after `since` is newer.
-    const auto hostSetSince = [this, since] (const juce::AudioProcessorParameter& p)
+    // Stamps are compared as a wrapping difference: a host's change after `since` is newer. Only
+    // up to now: what this program sets takes later stamps, and a program that lists an id twice
+    // (its default first, then its own value) must not take its own first value for the host's.
+    const auto before = changeStamp.load();
+    const auto hostSetSince = [this, since, before] (const juce::AudioProcessorParameter& p)
     {
         const int i = p.getParameterIndex();
-        return since != 0 && (unsigned) i < (unsigned) changedCount
-               && (juce::int32) (changedAt[(size_t) i].load() - since) > 0;
+        if (since == 0 || (unsigned) i >= (unsigned) changedCount)
+            return false;
+        const auto at = changedAt[(size_t) i].load();
+        return after (at, since) && ! after (at, before);
     };
 
     const auto named = [&program] (const juce::String& id)
@@ -252,14 +319,23 @@ void Processor::getStateInformation (juce::MemoryBlock& dest)
         runOwnedSteps();
     else
     {
-        // A program or restore made off the message thread waits there for its part to be
+        // A program the audio thread queued is applied here rather than waited for: the message
+        // thread may be busy, or waiting for this very call, and a save made after a program
+        // holds the program's values.
+        runQueuedProgram();
+        // A program or restore made off the message thread waits there for its owned part to be
         // taken: give the message thread a moment, so that the save holds it as the product
         // does. Never long, since the message thread may itself be waiting for this one.
         for (int i = 0; i < 50 && stepsPending(); ++i)
             juce::Thread::sleep (10);
     }
 
-    auto state = rebuildParameters (parameters.copyState(), parameters, order, false, stateType);
+    juce::ValueTree state;
+    {
+        // Not in the midst of a program another thread is applying.
+        const juce::ScopedLock hold (programLock);
+        state = rebuildParameters (parameters.copyState(), parameters, order, false, stateType);
+    }
 
     juce::ValueTree owned;
     if (here)
@@ -329,30 +405,67 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
     announceAt.store (juce::Time::getMillisecondCounter() + announceDelayMs);
 }
 
+Processor::Retell Processor::retellDecision (juce::uint32 due, juce::uint32 now)
+{
+    // While audio runs, a value the host set before the retell fell due may still wait for the
+    // host's next block, and telling the program's value now would put it back over the
+    // host's: the retell waits for two blocks begun since (the first may have been gathered
+    // before), after which such a value has arrived, taken its stamp and is left alone. Audio
+    // that stalls longer leaves this retell out rather than risk it.
+    if (! retellWaits || waitingFor != due)
+    {
+        retellWaits = true;
+        waitingFor = due;
+        dueSince = now;
+        blocksAtDue = blocksPolled;
+        audioRanAtDue = blocksMovedAt != 0 && now - blocksMovedAt < audioIdleMs;
+    }
+    const bool arrived = ! audioRanAtDue || blocksPolled - blocksAtDue >= 2;
+    if (! arrived && now - dueSince < retellWaitMs)
+        return Retell::wait;
+    retellWaits = false;
+    return arrived ? Retell::run : Retell::skip;
+}
+
 int Processor::useTimeSlice()
 {
     if (queuedProgram.load() >= 0 && ! queuedPosted.exchange (true))
         triggerAsyncUpdate();
-    if (const auto retell = retellAt.load(); retell != 0 && (int) (juce::Time::getMillisecondCounter() - retell) >= 0)
+    const auto now = juce::Time::getMillisecondCounter();
+    if (const auto blocks = blocksBegun.load (std::memory_order_relaxed); blocks != blocksPolled)
     {
-        auto expected = retell;
-        const auto next = retellAgain.exchange (false) ? juce::Time::getMillisecondCounter() + retellAgainMs : 0u;
-        if (retellAt.compare_exchange_strong (expected, next))
+        blocksPolled = blocks;
+        blocksMovedAt = now;
+    }
+    int idle = 10;
+    if (const auto retell = retellAt.load(); retell != 0 && ! after (retell, now))
+    {
+        const auto decision = retellDecision (retell, now);
+        if (decision == Retell::wait)
         {
-            retellDue.store (true);
-            triggerAsyncUpdate();
+            idle = 2;
+        }
+        else
+        {
+            auto expected = retell;
+            const auto next = retellAgain.exchange (false) ? now + retellAgainMs : 0u;
+            if (retellAt.compare_exchange_strong (expected, next) && decision == Retell::run)
+            {
+                retellDue.store (true);
+                triggerAsyncUpdate();
+            }
         }
     }
     const auto due = announceAt.load();
     if (due == 0)
-        return 10;
+        return idle;
     if ((int) (juce::Time::getMillisecondCounter() - due) < 0)
-        return 5;
+        return juce::jmin (idle, 5);
     auto expected = due;
     announceAt.compare_exchange_strong (expected, 0u); // a restore since then asks again
     for (auto* p : getParameters())
         p->sendValueChangedMessageToListeners (p->getValue());
-    return 100;
+    return idle;
 }
 
 //==============================================================================

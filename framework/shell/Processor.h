@@ -8,7 +8,11 @@
 //   program names may come on any thread, concurrently with the audio thread and with the editor
 //   on the message thread. The audio thread calls none of them and takes none of the locks below.
 // - Parameters are set through JUCE's notifying setters and the parameter tree is copied and
-//   replaced under its own lock, so the audio thread sees ordinary parameter changes.
+//   replaced under its own lock, so the audio thread sees ordinary parameter changes. Whoever
+//   replaces the tree (a restore, a product's preset or swap), every parameter ends at exactly
+//   the normalised value its entry gives (hw::RestoredValues).
+// - A program is applied under programLock (any thread but the audio thread), and a save reads
+//   the parameters under it: a save never holds half a program.
 // - A product's own state comes in two parts:
 //   * shared: atomics, or values under a lock of their own (scale, palette, program index,
 //     names). saveShared and restoreShared run on the calling thread, whichever it is.
@@ -23,10 +27,13 @@
 // - A program the host selects on its audio thread is queued and applied on the message thread:
 //   the call only stores atomics (the product notes its audio thread at each block with
 //   noteAudioThread), and the shell's announcer thread wakes the message thread for it. Until
-//   it is applied getCurrentProgram answers it, a save waits for it like for an owned step, a
-//   state restored meanwhile wins, and a value the host sets meanwhile stays. On any other
-//   thread a program applies at once; when that is not the message thread, the values are told
-//   again from the message thread 60 ms and 400 ms later (see setCurrentProgram).
+//   it is applied getCurrentProgram answers it, a save made on another thread applies it there
+//   first (the message thread may be busy, or waiting for that save), a state restored
+//   meanwhile wins, and a value the host sets meanwhile stays. On any other thread a program
+//   applies at once; when that is not the message thread, the values the program set are told
+//   again from the message thread 60 ms and 400 ms later (see setCurrentProgram), each only
+//   while nobody has set it since, and while audio runs only once the host's next blocks have
+//   brought what it set before then.
 // - currentProgram and restoredProgram are atomics. A host that restores a state and then
 //   selects the program that state holds (as hosts do on project load) changes nothing: the
 //   restored state wins until another program is chosen or a control is touched. The panel's
@@ -40,6 +47,7 @@
 //   shellReady (the end of its constructor) and shellClosing (the start of its destructor). A
 //   product's own message-thread callbacks hold a Callback guard for the same reason.
 
+#include "framework/params/RestoredValues.h"
 #include "framework/shell/Program.h"
 #include "framework/undo/History.h"
 
@@ -144,7 +152,11 @@ protected:
     static bool callerIsMessageThread();
 
     /** First thing in processBlock: the thread a program change must never wait on. */
-    void noteAudioThread() noexcept { audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed); }
+    void noteAudioThread() noexcept
+    {
+        audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+        blocksBegun.fetch_add (1, std::memory_order_relaxed);
+    }
     bool callerIsAudioThread() const noexcept
     {
         return audioThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
@@ -182,12 +194,28 @@ protected:
     virtual void programChanged (int) {}
 
 private:
+    /** The change stamps a program's own values took: after `from`, up to `to`. */
+    struct StampRange
+    {
+        juce::uint32 from = 0, to = 0;
+    };
+
     /** Sets the program's values; a parameter changed after stamp `since` is left alone. */
     void applyProgram (const Program& program, juce::uint32 since);
     void publishOwned();
     bool stepsPending() const;
-    void applyProgramHere (int index, juce::uint32 since = 0);
+    StampRange applyProgramHere (int index, juce::uint32 since = 0);
     void runQueuedProgram();
+    /** The program's values told again from the message thread (see setCurrentProgram). */
+    void retellLater (StampRange programStamps);
+    /** The announcer's side, for a retell that fell due at `due`: wait, run it, or leave it out. */
+    enum class Retell
+    {
+        wait,
+        run,
+        skip
+    };
+    Retell retellDecision (juce::uint32 due, juce::uint32 now);
     void retellProgram();
     void runOwned (std::function<void()> step);
     int useTimeSlice() final;
@@ -220,11 +248,19 @@ private:
     std::atomic<int> queuedAtRestore { 0 };     // restores when it was queued: a later one wins
     std::atomic<bool> queuedPosted { false };   // the announcer has woken the message thread
     std::atomic<juce::uint32> queuedStamp { 0 };
-    // A program applied on a host's thread: every value is told again from the message thread
-    // at retellAt.
+    // A program applied on a host's thread: the values it set are told again from the message
+    // thread at retellAt: those whose stamp is still after retellFrom and up to retellTo.
     std::atomic<juce::uint32> retellAt { 0 };
+    std::atomic<juce::uint32> retellFrom { 0 }, retellTo { 0 };
     std::atomic<int> retellAtRestore { 0 };
     std::atomic<bool> retellDue { false }, retellAgain { false };
+    // The thread telling them: its own tells take no stamp.
+    std::atomic<juce::Thread::ThreadID> retellingThread { nullptr };
+    // Blocks begun (audio thread, relaxed); the announcer's own view of them, its thread only.
+    std::atomic<juce::uint32> blocksBegun { 0 };
+    juce::uint32 blocksPolled = 0, blocksMovedAt = 0, blocksAtDue = 0, dueSince = 0, waitingFor = 0;
+    bool retellWaits = false, audioRanAtDue = false;
+    juce::CriticalSection programLock;
     // Every parameter change takes the next stamp (any thread, lock-free), so that a queued
     // program knows which values the host set after it.
     std::atomic<juce::uint32> changeStamp { 0 };
@@ -237,6 +273,7 @@ private:
     std::atomic<bool> closed { false };
 
     mutable juce::CriticalSection ownedLock;
+    hw::RestoredValues restoredValues { parameters };
     std::vector<std::function<void()>> ownedSteps;
     juce::ValueTree ownedSnapshot;    // what saveOwned wrote last on the message thread
     juce::ValueTree restoredOwned;    // a restore's owned part while its step waits

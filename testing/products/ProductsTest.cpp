@@ -267,6 +267,24 @@ TEST_P (HostedProduct, StateRoundTripsIntoAFreshInstanceAndSoundsTheSame)
     EXPECT_GT (qtest::peak (outA.getReadPointer (0), samples), 1.0e-3) << "the comparison heard something";
 }
 
+// The host moves each parameter in turn (anywhere, and for a switch or a choice to a value that
+// still reads as the saved step), a block delivers it, and a restore of the saved state brings
+// the saved value back exactly, in the plug-in and in the host's own controls.
+TEST_P (HostedProduct, ARestoreUndoesEveryValueTheHostSet)
+{
+    const auto& product = GetParam();
+    auto p = load (product);
+    ASSERT_NE (p, nullptr);
+    juce::Random random (4321);
+    host::randomiseParameters (*p, random);
+    host::settleParameters (*p);
+    const auto values = host::snapshot (*p);
+    const auto saved = p->saveState();
+    EXPECT_EQ (host::restoreOverHostValues (*p, saved, values, random), "");
+    EXPECT_EQ (host::stateDifference (host::pluginStateOf (saved), host::pluginStateOf (p->saveState())), "")
+        << "the restored state saves as it was saved";
+}
+
 // A second of play through the host: finite, audible output with nothing allocated or locked in
 // the bundle's processBlock (the watch found the wrapper's callback lock, so what it counts is the
 // product's own code).

@@ -153,6 +153,66 @@ juce::String exercise (Plugin& plugin, double seconds, juce::Random& random)
 
 namespace
 {
+/** Values a host may send that a restore of `saved` must undo: one anywhere, well away from it,
+    and for a stepped parameter one inside the saved step that is not the step itself (it reads
+    as the saved value, so a plug-in that compares what it reads keeps it). */
+std::vector<float> hostValuesAgainst (const juce::AudioProcessorParameter& p, float saved, juce::Random& random)
+{
+    float anywhere = random.nextFloat();
+    if (std::abs (anywhere - saved) < 0.1f)
+        anywhere = std::fmod (anywhere + 0.5f, 1.0f);
+    std::vector<float> values { anywhere };
+    const int steps = p.getNumSteps();
+    if (p.isDiscrete() && steps > 1 && steps < 100000)
+    {
+        const float half = 0.5f / (float) (steps - 1);
+        const float offset = half * (0.2f + 0.7f * random.nextFloat());
+        values.push_back (saved + offset <= 1.0f ? saved + offset : saved - offset);
+    }
+    return values;
+}
+} // namespace
+
+juce::String restoreOverHostValues (Plugin& plugin, const juce::MemoryBlock& saved, const ParamSnapshot& savedValues,
+                                    juce::Random& random)
+{
+    Feed oneBlock;
+    oneBlock.seconds = (double) plugin.maxBlock() / plugin.sampleRate();
+    oneBlock.notes = false;
+    juce::StringArray stayed;
+    juce::String first;
+    for (const auto& entry : savedValues.values)
+    {
+        auto* p = plugin.findParameter (entry.first);
+        if (p == nullptr || ! p->isAutomatable())
+            continue;
+        const auto name = p->getName (64).quoted();
+        for (const float hostValue : hostValuesAgainst (*p, entry.second, random))
+        {
+            p->setValueNotifyingHost (hostValue);
+            if (auto why = play (plugin, oneBlock, random.nextInt64()); why.isNotEmpty())
+                return "while the host set " + name + ": " + why;
+            plugin.restoreState (saved);
+            const float back = p->getValue();
+            if (std::abs (back - entry.second) <= 1.0e-6f)
+                continue;
+            if (first.isEmpty())
+                first = "parameter " + name + " (id " + entry.first + ") set to " + juce::String (hostValue, 4)
+                        + " stayed at " + juce::String (back, 6) + " = " + p->getText (back, 64).quoted() + ", saved "
+                        + juce::String (entry.second, 6) + " = " + p->getText (entry.second, 64).quoted();
+            stayed.addIfNotAlreadyThere (name);
+            break;
+        }
+    }
+    if (stayed.isEmpty())
+        return {};
+    return juce::String (stayed.size()) + " of the values the host set survived a restore of the saved state: " + first
+           + (stayed.size() > 1 ? " (also " + juce::StringArray (stayed.begin() + 1, stayed.size() - 1).joinIntoString (", ") + ")"
+                                : juce::String());
+}
+
+namespace
+{
 struct Blob
 {
     juce::String name;
@@ -377,6 +437,12 @@ Report runStateChecks (const juce::String& source, const StateOptions& options)
             return CheckResult::failed ({}, why);
         why = parameterDifference (*a, savedValues, snapshot (*a));
         return why.isEmpty() ? CheckResult::passed ({}) : CheckResult::failed ({}, why + " after restore over changed values");
+    }));
+
+    // A host's value, of any parameter and whatever it reads as, never survives a restore.
+    report.checks.push_back (timed ("state.restore", [&] {
+        const auto why = restoreOverHostValues (*a, saved, savedValues, random);
+        return why.isEmpty() ? CheckResult::passed ({}) : CheckResult::failed ({}, why);
     }));
 
     report.checks.push_back (timed ("state.garbage", [&] {

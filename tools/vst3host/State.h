@@ -36,6 +36,12 @@ juce::String parameterDifference (Plugin& plugin, const ParamSnapshot& expected,
 /** Sets every own parameter to a random value (a random step for stepped ones). */
 void randomiseParameters (Plugin&, juce::Random&);
 
+/** Empty when restoring `saved` brings every automatable own parameter back to its value in
+    `savedValues` (within 1e-6) after the host, one parameter at a time, set it to a random value
+    (between steps too, as any host may) and a block delivered it; else which ones stayed off. */
+juce::String restoreOverHostValues (Plugin&, const juce::MemoryBlock& saved, const ParamSnapshot& savedValues,
+                                    juce::Random&);
+
 /** Plays some blocks (noise in, notes for instruments) on an audio thread; empty when the
     output stayed finite and processBlock neither allocated nor locked, else what went wrong. */
 juce::String exercise (Plugin&, double seconds, juce::Random&);
@@ -47,7 +53,8 @@ struct StateOptions
     juce::int64 seed = 1;
 };
 
-/** state.roundtrip, state.resave, state.reuse, state.garbage, state.program (a fresh instance
+/** state.roundtrip, state.resave, state.reuse, state.restore (each parameter the host moved
+    comes back with a restore, see restoreOverHostValues), state.garbage, state.program (a fresh instance
     restores a tweaked program's state, then the host selects that program again as hosts do on
     project load: the tweaks must survive). See the .cpp for what each means. */
 Report runStateChecks (const juce::String& bundleOrUri, const StateOptions& = {});

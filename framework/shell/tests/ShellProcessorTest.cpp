@@ -214,6 +214,11 @@ struct Host : juce::AudioProcessorListener
         const std::lock_guard<std::mutex> hold (lock);
         return onMessageThread.count (index) > 0 && std::abs (onMessageThread[index] - value) < 1e-6f;
     }
+    bool toldOnMessageThread (int index)
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        return onMessageThread.count (index) > 0;
+    }
     bool anythingOnMessageThread()
     {
         const std::lock_guard<std::mutex> hold (lock);
@@ -267,8 +272,9 @@ TEST (ShellThreads, AfterARestoreOffTheMessageThreadTheHostIsToldTheRestoredValu
 }
 
 // A host's own thread (not the message thread): the program holds when the call returns, and
-// every value is told again from the message thread, where JUCE's VST3 wrapper keeps its
-// controller's values; a value the host set since is told as the host's.
+// the values it set are told again from the message thread, where JUCE's VST3 wrapper keeps its
+// controller's values; a value the host set since, and one the program keeps, are not: the host
+// takes what it hears there as an edit.
 TEST (ShellThreads, AProgramFromAHostThreadIsToldAgainFromTheMessageThread)
 {
     Host host;
@@ -285,8 +291,10 @@ TEST (ShellThreads, AProgramFromAHostThreadIsToldAgainFromTheMessageThread)
     });
     EXPECT_NEAR (gainWhenReturned, 6.0f, 1e-4f);
     EXPECT_TRUE (qv::qtest::pumpUntil ([&] { return host.toldOnMessageThread (gain->getParameterIndex(), gain->getValue()); }, 10000));
-    EXPECT_TRUE (qv::qtest::pumpUntil ([&] { return host.toldOnMessageThread (tone->getParameterIndex(), tone->convertTo0to1 (-4.0f)); }, 10000))
-        << "the value told again is the one the plug-in holds, the host's own";
+    // Told in the same pass as the gain, had they been told at all.
+    EXPECT_FALSE (host.toldOnMessageThread (tone->getParameterIndex())) << "set after the program";
+    const auto* keep = p.parameters.getParameter ("keep");
+    EXPECT_FALSE (host.toldOnMessageThread (keep->getParameterIndex())) << "kept by the program";
     EXPECT_NEAR (p.plain ("tone"), -4.0f, 1e-4f);
     p.removeListener (&host);
 }
