@@ -52,6 +52,8 @@ public:
     /** Any thread: the audio thread has taken the latest play or stop (a block that comes while
         the preview thread looks at a request leaves it to the next block). */
     bool isAcknowledged() const noexcept { return acknowledged.load() == requested.load(); }
+    /** Any thread: frames decoded and waiting for the audio thread. */
+    int framesWaiting() const noexcept { return ring.getNumReady(); }
     /** Audio thread: adds the audition to the output, after all other processing, each result
         clamped to -1..1; right null: a mono output, which takes the mean of the two sides. */
     void mixInto (float* left, float* right, int numFrames) noexcept;

@@ -138,6 +138,9 @@ TEST (TembrixPreviewRoad, AnAuditionIsHeardWithNoNoteAndANewRateStopsIt)
         return qtest::peak (out) > 0.3;
     }, 20000));
     EXPECT_FALSE (p->isAsleep());
+    // Blocks here come faster than real time: let the preview thread get ahead as it would be in
+    // a host, so a loaded machine measures the audition rather than a starved ring.
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->preview.framesWaiting() >= 9600; }, 20000));
     const auto more = run (*p, t, 9600, 256);
     EXPECT_NEAR (qtest::peak (more), 0.5 * Preview::gain, 0.02) << "at 0.7 of the file's level";
     EXPECT_NEAR (qtest::zeroCrossingHz (more, rate, 0, 9600), 660.0, 2.0) << "at its own pitch";
