@@ -5,6 +5,7 @@
 #include "EditorTestSupport.h"
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/kits/tests/KitsTestSupport.h"
+#include "testing/OnScreen.h"
 #include "uikit/tests/UiTestSupport.h"
 
 namespace qv::sampler
@@ -278,5 +279,39 @@ TEST (TembrixWaveView, AFiveMinuteStereoSoundReadsOverviewsWideAndSamplesClose)
     image.get (*s, 0.0, 0.5, 0.0f, 1.0f, area, { 612, 134 }, look, 1.0f);
     image.get (*s, 0.0, 0.5, 0.0f, 1.0f, area, { 612, 134 }, look, 2.0f);
     EXPECT_EQ (image.renders, 3) << "a new range and a new display scale each render once";
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+// A real drag on the private display: the pointer takes the loop start of the starter tone and
+// moves it; the processor's zone has it, as one undo step.
+TEST (TembrixWaveViewOnScreen, DraggingTheLoopStartMovesItInTheProcessorAsOneUndoStep)
+{
+    qtest::RigOnScreen<edtest::Rig> screen;
+    if (! screen.hasDisplay || ! screen.input.ok())
+        GTEST_SKIP() << "no display";
+    auto& rig = *screen.rig;
+    auto& p = *rig.processor;
+    p.zoneList.pickedZone = 0;
+    auto& w = waveOf (rig);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return w.lastSoundId == p.zones()[0].id && w.viewEnd - w.viewStart > 0.999; }, 10000));
+    ASSERT_TRUE (p.zones()[0].loop);
+    const float before = p.zones()[0].ls;
+    p.history.clear();
+
+    const auto screenAt = [&w] (double pos) { return w.localPointToGlobal (juce::Point<float> (w.px (pos), 90.0f)).roundToInt(); };
+    ASSERT_TRUE (screen.input.moveTo (screenAt (before)));
+    ASSERT_TRUE (screen.input.press (true));
+    EXPECT_EQ (w.dragMode, WaveView::loopStart);
+    ASSERT_TRUE (screen.input.dragTo (screenAt (before + 0.05)));
+    ASSERT_TRUE (screen.input.dragTo (screenAt (0.45)));
+    ASSERT_TRUE (screen.input.press (false));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.history.canUndo() && ! p.history.isPending(); }, 10000));
+
+    EXPECT_NEAR (p.zones()[0].ls, 0.45f, 1.5f / w.waveWidth()) << "the loop start lands where the pointer let go";
+    EXPECT_EQ (p.history.undoSteps().size(), 1u);
+    p.history.undo();
+    EXPECT_NEAR (p.zones()[0].ls, before, 1.0e-6f);
 }
 } // namespace qv::sampler

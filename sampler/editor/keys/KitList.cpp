@@ -98,6 +98,18 @@ juce::var KitList::getDragSourceDescription (const juce::SparseSet<int>& selecte
     return "zone:" + juce::String (rows[(size_t) row]);
 }
 
+void KitList::deleteKeyPressed (int row)
+{
+    if (row < 0 || row >= (int) rows.size() || ! processor.getZoneList().isValidIndex (rows[(size_t) row]))
+        return;
+    const auto name = processor.zones()[(size_t) rows[(size_t) row]].getDisplayName();
+    processor.removeZone (rows[(size_t) row]);
+    processor.setStatus ("took " + name + " out of the kit");
+    refresh();
+    if (onPick != nullptr)
+        onPick();
+}
+
 bool KitList::keyPressed (const juce::KeyPress& key)
 {
     const bool up = key == juce::KeyPress::upKey, down = key == juce::KeyPress::downKey;

@@ -4,7 +4,7 @@
 // picks the sound every sound control edits (and plays it when "play as you pick" is on), a
 // double click asks the panel to rename it, the arrow keys step through the sounds, and a row
 // dragged onto a key of the key strip moves that sound there ("zone:" + its index in the zone
-// list). The list owns no sound data: it keeps only the zone indices of its rows, rebuilt by
+// list); delete takes a sound out of the kit. The list owns no sound data: it keeps only the zone indices of its rows, rebuilt by
 // refresh(), and checks each against the zone count before reading the zone, since the rows
 // are stale between a change of the kit and the next refresh.
 //
@@ -33,6 +33,8 @@ public:
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rowsToDescribe) override;
     bool keyPressed (const juce::KeyPress&) override;
+    /** Delete or backspace on a row takes its sound out of the kit (one undo step). */
+    void deleteKeyPressed (int lastRowSelected) override;
 
     /** The zone index of each row. */
     std::vector<int> rows;

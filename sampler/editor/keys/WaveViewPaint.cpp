@@ -199,6 +199,7 @@ void WaveView::paintWave (juce::Graphics& g, const Zone& s, const Sample& sample
 
     const WaveLook look { p.dark, p.accent, p.line };
     const float scale = (float) juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    g.setOpacity (1.0f); // an image takes the opacity of the last colour set
     g.drawImageTransformed (waveCache.get (sample, viewStart, viewEnd, s.start, s.end, waveArea(), { getWidth(), getHeight() }, look, scale),
                             juce::AffineTransform::scale (1.0f / scale));
 
