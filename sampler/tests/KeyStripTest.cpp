@@ -159,9 +159,15 @@ TEST (TembrixKeyStrip, TheRefreshRepaintsOnlyWhenWhatItShowsChanged)
     p.zoneList.pickedZone = 2;
     EXPECT_TRUE (s.refresh()) << "a new pick";
     EXPECT_FALSE (s.refresh());
-    p.lastPlayedKey.store (100);
+    rig.play(); // the on-screen key's queued note reaches the engine first
+    s.refresh();
+    juce::MidiBuffer note;
+    note.addEvent (juce::MidiMessage::noteOn (1, 100, (juce::uint8) 90), 0);
+    rig.play (note); // a host's note, out of view
+    EXPECT_EQ (p.lastPlayedKey.load(), 100);
     EXPECT_TRUE (s.refresh());
     EXPECT_GE (s.lastNote, 100) << "the strip follows the played key";
+    EXPECT_TRUE (s.litKeys[100]) << "and lights it, in view now";
 }
 
 TEST (TembrixKeyStrip, MarginsScrollAndWheelSteps)

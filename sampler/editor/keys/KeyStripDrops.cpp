@@ -254,7 +254,7 @@ void KeyStrip::dropAcrossKeys (const juce::String& description, int low, int hig
                 s = zone;
             }
             else if (tokens.size() >= 2 && list.isValidIndex (zone))
-                s = processor.addPartAsSound (zone, tokens[0].getDoubleValue(), tokens[1].getDoubleValue(), low, true);
+                s = processor.addPartAsSound (zone, tokens[0].getDoubleValue(), tokens[1].getDoubleValue(), low, replace);
         }
         if (list.isValidIndex (s))
         {

@@ -67,7 +67,8 @@ public:
     void kitChanged() override { list.refresh(); }
 
     /** The prompt answers later: the sound is found again by its id, since the kit may have
-        changed (and its indices moved) while the prompt was open. */
+        changed (and its indices moved) while the prompt was open. An empty name gives the sound
+        back its file's name. */
     void rename (int zone)
     {
         auto& p = panel.processor;
@@ -76,7 +77,7 @@ public:
         const auto& z = p.zones()[(size_t) zone];
         const int id = z.id;
         juce::Component::SafePointer<KitListRoom> safe (this);
-        panel.promptForName ("rename", "a new name for this sound", "ok", z.getDisplayName(), [safe, id] (const juce::String& name) {
+        panel.promptForName ("Rename", "A name for this sound", "Rename", z.getDisplayName(), [safe, id] (const juce::String& name) {
             if (safe != nullptr)
                 safe->applyName (id, name);
         });
@@ -88,7 +89,7 @@ public:
         const auto& zones = p.zones();
         const auto at = std::find_if (zones.begin(), zones.end(), [id] (const Zone& z) { return z.id == id; });
         const auto label = name.trim();
-        if (at == zones.end() || label.isEmpty())
+        if (at == zones.end()) // the sound went while the prompt was open
             return;
         {
             const undo::EditScope step (&p.history);
