@@ -1,4 +1,5 @@
 #include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/keys/KeysArea.h"
 
 #include "sampler/editor/Palettes.h"
 #include "sampler/kits/SettingsFile.h"
@@ -57,6 +58,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     setSize (designWidth, panelHeight);
     updatePresetName();
     resized();
+    adoptKeysArea (*this);
 
     addMouseListener (&altReset, true);
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());

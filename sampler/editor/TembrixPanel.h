@@ -10,7 +10,8 @@
 // in place of the wave), the status line, the in-window prompts, the three looks and the layout
 // tables (PanelLayout.h). Everything else lives in rooms (Room.h), one named child per place of
 // an area, each with its rows of the layout table and its share of every tick; an area adopts
-// its room under that name, so the frame never grows with the areas.
+// its room under that name, so the frame never grows with the areas. The panel is the drag-and-drop
+// container through which the wave view's parts and the kit list's sounds reach the key strip.
 //
 // Threading contract: message thread only. Of the processor the panel reads what the audio thread
 // publishes as atomics (peaks, taken by exchange with 0 once a tick; sounding voices; the rings,
@@ -37,7 +38,7 @@
 
 namespace qv::sampler
 {
-class TembrixPanel : public sui::Shell
+class TembrixPanel : public sui::Shell, public juce::DragAndDropContainer
 {
 public:
     static constexpr int panelHeight = 830;

@@ -151,6 +151,11 @@ public:
     juce::String kitBase, stepsBase;
     bool keysOpen = false, allControls = false;
     int lastKey = 60, nextSoundKey = 36;
+    /** The key last played, on the on-screen keys or by MIDI (-1 none); the key strip follows
+        it. Written by the message thread and the audio thread. */
+    std::atomic<int> lastPlayedKey { -1 };
+    /** The key under the mouse on the key strip (-1 none); the wave view shows its sounds. */
+    int hoveredKey = -1;
     /** True only while the constructor selects program 0. */
     bool constructing = false;
     struct Lifeline

@@ -575,7 +575,10 @@ void TembrixProcessor::dispatch (const juce::uint8* data, int size) noexcept
         if (keyCatch.load (std::memory_order_relaxed))
             caughtNote.store (d1, std::memory_order_relaxed);
         else
+        {
             engine.noteOn (engineParams, d1, (float) d2 * (1.0f / 127.0f), channel);
+            lastPlayedKey.store (d1, std::memory_order_relaxed); // the key strip follows what plays
+        }
     }
     else if (kind == 0x80 || kind == 0x90)
         engine.noteOff (engineParams, d1);
