@@ -264,21 +264,48 @@ std::optional<juce::String> checkedText (const void* data, size_t size, const Li
     return juce::String::fromUTF8 (text, (int) size);
 }
 
+namespace
+{
+// Why parse turns the text away, or nullptr when it may go to JUCE's parser. The text has its
+// byte-order mark dropped already.
+const char* refusal (const char* text, size_t size, const Limits& limits)
+{
+    if (size > limits.maxBytes)
+        return "it is larger than any file of ours.";
+    if (! isValidUtf8 (text, size))
+        return "it is not valid utf-8 text.";
+    if (holdsOverlongExponent (text, size))
+        return "it holds a number with an overlong exponent.";
+    juce::uint64 escapeWork = 0;
+    const auto depth = scanElements (text, size, limits.maxDepth, &escapeWork);
+    if (depth < 0)
+        return "it is not xml we can read.";
+    if (depth > limits.maxDepth)
+        return "its elements nest too deep.";
+    if (escapeWork > limits.maxEscapeWork)
+        return "its values hold too many escapes.";
+    return nullptr;
+}
+} // namespace
+
+juce::String whyRefused (const void* data, size_t size, const Limits& limits)
+{
+    auto* text = static_cast<const char*> (data);
+    if (text == nullptr)
+        return size == 0 ? juce::String() : juce::String ("it is not valid utf-8 text.");
+    dropByteOrderMark (text, size);
+    const auto* why = refusal (text, size, limits);
+    return why != nullptr ? juce::String (why) : juce::String();
+}
+
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Limits& limits)
 {
-    if (size > limits.maxBytes || ! isValidUtf8 (data, size)
-        || holdsOverlongExponent (static_cast<const char*> (data), size))
+    if (data == nullptr)
         return nullptr;
-
     auto* text = static_cast<const char*> (data);
     dropByteOrderMark (text, size);
 
-    if (size == 0)
-        return nullptr;
-    juce::uint64 escapeWork = 0;
-    if (const auto depth = scanElements (text, size, limits.maxDepth, &escapeWork); depth < 0 || depth > limits.maxDepth)
-        return nullptr;
-    if (escapeWork > limits.maxEscapeWork)
+    if (size == 0 || refusal (text, size, limits) != nullptr)
         return nullptr;
 
     return juce::parseXML (juce::String::fromUTF8 (text, (int) size));

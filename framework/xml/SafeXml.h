@@ -61,6 +61,10 @@ std::optional<juce::String> checkedText (const void* data, size_t size, const Li
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Limits& limits = {});
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits = {});
 
+/** Why parse refuses the text, as one short lower-case sentence ("its elements nest too deep."),
+    or an empty string when the text passes every check (JUCE may still find no element in it). */
+juce::String whyRefused (const void* data, size_t size, const Limits& limits = {});
+
 /** Reads the whole file into memory and parses it as above. A file larger than the cap is
     refused from its size alone, without being read. */
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, const Limits& limits = {});

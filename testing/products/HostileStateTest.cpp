@@ -1,0 +1,189 @@
+// Hostile host states through every product bundle: each is the product's own saved state with
+// one part blown up (attributes on the root, distinct child tags, an edit-guard baseline, a
+// parameter's digits), made here because they are too big to keep. A restore of one either
+// finishes inside the budget or is refused, and either way the product's state stays as it was;
+// what the checked XML door refuses, it refuses with a short sentence.
+
+#include "framework/xml/SafeXml.h"
+#include "testing/Budget.h"
+#include "tools/vst3host/Plugin.h"
+#include "tools/vst3host/State.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace qv::qtest::products
+{
+namespace
+{
+juce::File bundleFile (const juce::String& name) { return juce::File (QUORVEL_VST3_DIR).getChildFile (name + ".vst3"); }
+
+/** The XML text inside a "VC2!" state, cut at its NUL. */
+std::string stateText (const juce::MemoryBlock& state)
+{
+    if (state.getSize() <= 8)
+        return {};
+    const auto* text = static_cast<const char*> (state.getData()) + 8;
+    return std::string (text, strnlen (text, state.getSize() - 8));
+}
+
+juce::MemoryBlock vc2 (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+/** Where the root's start tag closes: at its '>' (or the '/' of "/>"). */
+size_t rootTagEnd (const std::string& text)
+{
+    auto at = text.find ('<');
+    while (at != std::string::npos && (text.compare (at, 2, "<?") == 0 || text.compare (at, 2, "<!") == 0))
+        at = text.find ('<', at + 1);
+    const auto close = text.find ('>', at);
+    return close > 0 && text[close - 1] == '/' ? close - 1 : close;
+}
+
+struct Hostile
+{
+    const char* name;
+    std::function<std::string (const std::string& own)> make;
+    bool doorRefuses; // the door itself turns it away, rather than the reader behind it
+};
+
+std::string withRootAttributes (const std::string& own, int count)
+{
+    std::string extra;
+    extra.reserve ((size_t) count * 14);
+    for (int i = 0; i < count; ++i)
+        extra += " h" + std::to_string (i) + "=\"0\"";
+    auto text = own;
+    text.insert (rootTagEnd (text), extra);
+    return text;
+}
+
+/** The text with children put first into the root (opened up when it had none). */
+std::string withChildren (const std::string& own, const std::string& children)
+{
+    auto text = own;
+    const auto end = rootTagEnd (text);
+    if (text[end] != '/')
+        return text.insert (end + 1, children);
+    const auto open = text.rfind ('<', end);
+    const auto name = text.substr (open + 1, text.find_first_of (" />\t\r\n", open + 1) - open - 1);
+    return text.replace (end, 2, ">" + children + "</" + name + ">");
+}
+
+std::string withChildTags (const std::string& own, int count)
+{
+    std::string extra;
+    extra.reserve ((size_t) count * 10);
+    for (int i = 0; i < count; ++i)
+        extra += "<h" + std::to_string (i) + "/>";
+    return withChildren (own, extra);
+}
+
+std::string withBaseline (const std::string& own, int numbers)
+{
+    std::string list;
+    list.reserve ((size_t) numbers * 9);
+    for (int i = 0; i < numbers; ++i)
+        list += i == 0 ? "0.500000" : " 0.500000";
+    auto text = own;
+    if (const auto guard = text.find ("<EditGuard"); guard != std::string::npos)
+    {
+        const auto base = text.find ("base=\"", guard);
+        const auto from = base + 6, to = text.find ('"', from);
+        text.replace (from, to - from, list);
+        return text;
+    }
+    return withChildren (own, "<EditGuard base=\"" + list + "\"/>");
+}
+
+std::string withLongValue (const std::string& own, size_t digits)
+{
+    auto text = own;
+    const auto param = text.find ("<PARAM");
+    const auto value = text.find ("value=\"", param);
+    if (param == std::string::npos || value == std::string::npos)
+        return text.insert (rootTagEnd (text), " value=\"" + std::string (digits, '7') + "\"");
+    const auto from = value + 7, to = text.find ('"', from);
+    text.replace (from, to - from, std::string (digits, '7'));
+    return text;
+}
+
+const Hostile hostiles[] = {
+    { "RootWith400000Attributes", [] (const std::string& own) { return withRootAttributes (own, 400000); }, true },
+    { "RootWith100000Attributes", [] (const std::string& own) { return withRootAttributes (own, 100000); }, true },
+    { "RootWith700000ChildTags", [] (const std::string& own) { return withChildTags (own, 700000); }, true },
+    { "BaselineOfAMillionNumbers", [] (const std::string& own) { return withBaseline (own, 1000000); }, false },
+    { "ValueOf10MBOfDigits", [] (const std::string& own) { return withLongValue (own, 10u << 20); }, true },
+};
+
+struct Case
+{
+    juce::String bundle;
+    const Hostile* hostile;
+};
+
+void PrintTo (const Case& c, std::ostream* os) { *os << c.bundle << "/" << c.hostile->name; }
+
+std::vector<Case> cases()
+{
+    std::vector<Case> all;
+    for (const auto& bundle : juce::StringArray::fromTokens (QUORVEL_PRODUCT_BUNDLES, ",", {}))
+        for (const auto& hostile : hostiles)
+            all.push_back ({ bundle, &hostile });
+    return all;
+}
+
+class HostileState : public ::testing::TestWithParam<Case>
+{
+};
+} // namespace
+
+TEST_P (HostileState, IsReadInsideTheBudgetOrRefusedLeavingTheStateAsItWas)
+{
+    const auto& c = GetParam();
+    juce::String error;
+    auto plugin = host::Plugin::loadVst3 (bundleFile (c.bundle), error, { 48000.0, 512, true });
+    ASSERT_NE (plugin, nullptr) << error;
+
+    const auto before = plugin->saveState();
+    const auto own = host::pluginStateOf (before);
+    const auto text = stateText (own);
+    ASSERT_FALSE (text.empty());
+
+    const auto hostileText = c.hostile->make (text);
+    ASSERT_GT (hostileText.size(), text.size());
+    const auto blob = host::withPluginState (before, vc2 (hostileText));
+
+    const auto cost = costOf ([&] { plugin->restoreState (blob); });
+    juce::String spent;
+    EXPECT_TRUE (keeps (cost, {}, spent)) << spent;
+
+    EXPECT_EQ (host::stateDifference (own, host::pluginStateOf (plugin->saveState())), "");
+
+    const auto why = xml::whyRefused (hostileText.data(), hostileText.size());
+    if (c.hostile->doorRefuses)
+    {
+        ASSERT_TRUE (why.isNotEmpty());
+        EXPECT_EQ (why, why.toLowerCase());
+        EXPECT_TRUE (why.endsWithChar ('.')) << why;
+        EXPECT_LT (why.length(), 80) << why;
+    }
+    else
+    {
+        EXPECT_EQ (why, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Bundles, HostileState, ::testing::ValuesIn (cases()),
+                          [] (const ::testing::TestParamInfo<Case>& row)
+                          { return (row.param.bundle + "_" + row.param.hostile->name).toStdString(); });
+} // namespace qv::qtest::products
