@@ -49,11 +49,19 @@ size_t rootTagEnd (const std::string& text)
     return close > 0 && text[close - 1] == '/' ? close - 1 : close;
 }
 
+/** What a restore of a hostile state must come to. */
+enum class Outcome
+{
+    refusedAtTheDoor, // the checked XML door turns it away with a sentence: nothing changes
+    readAsOwn,        // read, the damaged part dropped: the state is the product's own again
+    inBudget,         // just inside the door's caps: read, and only the budget is asked for
+};
+
 struct Hostile
 {
     const char* name;
     std::function<std::string (const std::string& own)> make;
-    bool doorRefuses; // the door itself turns it away, rather than the reader behind it
+    Outcome outcome;
 };
 
 std::string withRootAttributes (const std::string& own, int count)
@@ -117,12 +125,33 @@ std::string withLongValue (const std::string& own, size_t digits)
     return text;
 }
 
+/** count children of one tag, each with the same attributes a0 ... a(attributes - 1). */
+std::string withAttributedChildren (const std::string& own, int count, int attributes)
+{
+    std::string one = "<h";
+    for (int a = 0; a < attributes; ++a)
+        one += " a" + std::to_string (a) + "=\"1\"";
+    one += "/>";
+    std::string extra;
+    extra.reserve (one.size() * (size_t) count);
+    for (int i = 0; i < count; ++i)
+        extra += one;
+    return withChildren (own, extra);
+}
+
 const Hostile hostiles[] = {
-    { "RootWith400000Attributes", [] (const std::string& own) { return withRootAttributes (own, 400000); }, true },
-    { "RootWith100000Attributes", [] (const std::string& own) { return withRootAttributes (own, 100000); }, true },
-    { "RootWith700000ChildTags", [] (const std::string& own) { return withChildTags (own, 700000); }, true },
-    { "BaselineOfAMillionNumbers", [] (const std::string& own) { return withBaseline (own, 1000000); }, false },
-    { "ValueOf10MBOfDigits", [] (const std::string& own) { return withLongValue (own, 10u << 20); }, true },
+    { "RootWith400000Attributes", [] (const std::string& own) { return withRootAttributes (own, 400000); }, Outcome::refusedAtTheDoor },
+    { "RootWith100000Attributes", [] (const std::string& own) { return withRootAttributes (own, 100000); }, Outcome::refusedAtTheDoor },
+    { "RootWith700000ChildTags", [] (const std::string& own) { return withChildTags (own, 700000); }, Outcome::refusedAtTheDoor },
+    { "ValueOf10MBOfDigits", [] (const std::string& own) { return withLongValue (own, 10u << 20); }, Outcome::refusedAtTheDoor },
+    { "BaselineOfAMillionNumbers", [] (const std::string& own) { return withBaseline (own, 1000000); }, Outcome::readAsOwn },
+    { "RootWith500Attributes", [] (const std::string& own) { return withRootAttributes (own, 500); }, Outcome::inBudget },
+    { "With190000ChildrenOfOneTag", [] (const std::string& own) { return withChildren (own, [] {
+          std::string c;
+          for (int i = 0; i < 190000; ++i)
+              c += "<h/>";
+          return c; }()); }, Outcome::inBudget },
+    { "With900ChildrenOf500Attributes", [] (const std::string& own) { return withAttributedChildren (own, 900, 500); }, Outcome::inBudget },
 };
 
 struct Case
@@ -163,14 +192,18 @@ TEST_P (HostileState, IsReadInsideTheBudgetOrRefusedLeavingTheStateAsItWas)
     ASSERT_GT (hostileText.size(), text.size());
     const auto blob = host::withPluginState (before, vc2 (hostileText));
 
-    const auto cost = costOf ([&] { plugin->restoreState (blob); });
+    // A host saves what it restored (an autosave, a copy for undo): both count.
+    juce::MemoryBlock after;
+    const auto cost = costOf ([&]
+    {
+        plugin->restoreState (blob);
+        after = plugin->saveState();
+    });
     juce::String spent;
     EXPECT_TRUE (keeps (cost, {}, spent)) << spent;
 
-    EXPECT_EQ (host::stateDifference (own, host::pluginStateOf (plugin->saveState())), "");
-
     const auto why = xml::whyRefused (hostileText.data(), hostileText.size());
-    if (c.hostile->doorRefuses)
+    if (c.hostile->outcome == Outcome::refusedAtTheDoor)
     {
         ASSERT_TRUE (why.isNotEmpty());
         EXPECT_EQ (why, why.toLowerCase());
@@ -181,6 +214,8 @@ TEST_P (HostileState, IsReadInsideTheBudgetOrRefusedLeavingTheStateAsItWas)
     {
         EXPECT_EQ (why, "");
     }
+    if (c.hostile->outcome != Outcome::inBudget)
+        EXPECT_EQ (host::stateDifference (own, host::pluginStateOf (after)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, HostileState, ::testing::ValuesIn (cases()),
