@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <thread>
 
 using namespace qv::chords::prog;
@@ -210,15 +212,15 @@ TEST (UserProgressionsFile, AFileThatIsNotTextIsReadAsNothingAndNeverReplaced)
 TEST (UserProgressionsFile, ListsOverTheCapsAreRefusedWholeAndListsAtThemReadInsideTheBudget)
 {
     const auto stepsText = stepsToText (made ("x").steps);
-    auto lines = [&] (int folders, int progressions)
+    // Built as bytes: a juce::String measures itself at every append.
+    auto lines = [steps = stepsText.toStdString()] (int folders, int progressions)
     {
-        juce::String text;
-        text.preallocateBytes ((size_t) (folders * 16 + progressions * (stepsText.length() + 32)));
+        std::string text;
         for (int i = 0; i < folders; ++i)
-            text << "folder\tF" << i << "\r\n";
+            text += "folder\tF" + std::to_string (i) + "\r\n";
         for (int i = 0; i < progressions; ++i)
-            text << "yours\tP" << i << "\t" << stepsText << "\t-\tmidi\tF" << (i % juce::jmax (1, folders)) << "\r\n";
-        return text;
+            text += "yours\tP" + std::to_string (i) + "\t" + steps + "\t-\tmidi\tF" + std::to_string (i % std::max (1, folders)) + "\r\n";
+        return juce::String::fromUTF8 (text.data(), (int) text.size());
     };
     struct Case
     {

@@ -36,7 +36,7 @@ struct Limits
     // or so attributes, and no number of ours is longer than a few dozen digits. At these caps
     // the parser and the value tree behind it stay well inside two seconds and 256 MB.
     int maxElements = 200000;
-    int maxAttributes = 500000;
+    int maxAttributes = 200000;
     int maxAttributesPerElement = 512;
     int maxNames = 8192;          // distinct tag and attribute names
     size_t maxDigits = 1024;      // the longest run of digits anywhere in the text

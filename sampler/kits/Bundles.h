@@ -26,9 +26,9 @@ constexpr int maxBundleEntries = 10000;
 constexpr juce::int64 maxBundleEntryBytes = (juce::int64) 2 << 30;  // a long take, uncompressed
 constexpr juce::int64 maxBundleBytes = (juce::int64) 8 << 30;
 constexpr juce::int64 maxBundleTextBytes = 16 << 20;                // a preset or kit file
-// A bundle hands on a set of presets with their kits; a whole library of ours is far smaller.
-constexpr int maxBundleKits = 256;
-constexpr int maxBundlePresets = 2000;
+// A bundle hands on a set of presets with their kits, never a library of thousands.
+constexpr int maxBundleKits = 128;
+constexpr int maxBundlePresets = 1000;
 
 /** The presets (relative names below presetsRoot) and the kits below kitsRoot that they name,
     each kit once; false, writing nothing, when no preset could be added or the ZIP could not be

@@ -53,7 +53,7 @@ size_t rootTagEnd (const std::string& text)
 enum class Outcome
 {
     refusedAtTheDoor, // the checked XML door turns it away with a sentence: nothing changes
-    readAsOwn,        // read, the damaged part dropped: the state is the product's own again
+    readWithout,      // read with the damaged part dropped: as the state without that part reads
     inBudget,         // just inside the door's caps: read, and only the budget is asked for
 };
 
@@ -62,6 +62,7 @@ struct Hostile
     const char* name;
     std::function<std::string (const std::string& own)> make;
     Outcome outcome;
+    std::function<std::string (const std::string& own)> without = {}; // for readWithout
 };
 
 std::string withRootAttributes (const std::string& own, int count)
@@ -113,6 +114,18 @@ std::string withBaseline (const std::string& own, int numbers)
     return withChildren (own, "<EditGuard base=\"" + list + "\"/>");
 }
 
+/** The text without its edit-guard element (whatever it holds). */
+std::string withoutGuard (const std::string& own)
+{
+    auto text = own;
+    const auto from = text.find ("<EditGuard");
+    if (from == std::string::npos)
+        return text;
+    const auto close = text.find ('>', from);
+    const auto to = text[close - 1] == '/' ? close + 1 : text.find ("</EditGuard>", from) + 12;
+    return text.erase (from, to - from);
+}
+
 std::string withLongValue (const std::string& own, size_t digits)
 {
     auto text = own;
@@ -144,14 +157,14 @@ const Hostile hostiles[] = {
     { "RootWith100000Attributes", [] (const std::string& own) { return withRootAttributes (own, 100000); }, Outcome::refusedAtTheDoor },
     { "RootWith700000ChildTags", [] (const std::string& own) { return withChildTags (own, 700000); }, Outcome::refusedAtTheDoor },
     { "ValueOf10MBOfDigits", [] (const std::string& own) { return withLongValue (own, 10u << 20); }, Outcome::refusedAtTheDoor },
-    { "BaselineOfAMillionNumbers", [] (const std::string& own) { return withBaseline (own, 1000000); }, Outcome::readAsOwn },
-    { "RootWith500Attributes", [] (const std::string& own) { return withRootAttributes (own, 500); }, Outcome::inBudget },
+    { "BaselineOfAMillionNumbers", [] (const std::string& own) { return withBaseline (own, 1000000); }, Outcome::readWithout, withoutGuard },
+    { "RootWith400Attributes", [] (const std::string& own) { return withRootAttributes (own, 400); }, Outcome::inBudget },
     { "With190000ChildrenOfOneTag", [] (const std::string& own) { return withChildren (own, [] {
           std::string c;
           for (int i = 0; i < 190000; ++i)
               c += "<h/>";
           return c; }()); }, Outcome::inBudget },
-    { "With900ChildrenOf500Attributes", [] (const std::string& own) { return withAttributedChildren (own, 900, 500); }, Outcome::inBudget },
+    { "With400ChildrenOf480Attributes", [] (const std::string& own) { return withAttributedChildren (own, 400, 480); }, Outcome::inBudget },
 };
 
 struct Case
@@ -214,8 +227,15 @@ TEST_P (HostileState, IsReadInsideTheBudgetOrRefusedLeavingTheStateAsItWas)
     {
         EXPECT_EQ (why, "");
     }
-    if (c.hostile->outcome != Outcome::inBudget)
+    if (c.hostile->outcome == Outcome::refusedAtTheDoor)
         EXPECT_EQ (host::stateDifference (own, host::pluginStateOf (after)), "");
+    if (c.hostile->outcome == Outcome::readWithout)
+    {
+        auto reference = host::Plugin::loadVst3 (bundleFile (c.bundle), error, { 48000.0, 512, true });
+        ASSERT_NE (reference, nullptr) << error;
+        reference->restoreState (host::withPluginState (before, vc2 (c.hostile->without (text))));
+        EXPECT_EQ (host::stateDifference (host::pluginStateOf (reference->saveState()), host::pluginStateOf (after)), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, HostileState, ::testing::ValuesIn (cases()),

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace qv::sampler::kits
@@ -174,13 +175,12 @@ TEST_F (KitFiles, KitFilesOfHostileSizeAreRefusedOrReadInsideTheBudget)
     for (const auto& [zones, refused] : { std::pair<int, bool> { 250000, true }, { 190000, false } })
     {
         SCOPED_TRACE (zones);
-        juce::String text;
-        text.preallocateBytes ((size_t) zones * 40);
-        text << "<KIT name=\"Huge\">";
+        // Built as bytes: a juce::String measures itself at every append.
+        std::string text = "<KIT name=\"Huge\">";
         for (int i = 0; i < zones; ++i)
-            text << "<ZONE path=\"kit:samples/" << (i % 1000) << ".wav\"/>";
-        text << "</KIT>";
-        ASSERT_TRUE (folder.getChildFile (kitFileName).replaceWithText (text));
+            text += "<ZONE path=\"kit:samples/" + std::to_string (i % 1000) + ".wav\"/>";
+        text += "</KIT>";
+        ASSERT_TRUE (folder.getChildFile (kitFileName).replaceWithData (text.data(), text.size()));
 
         juce::ValueTree tree;
         std::vector<Zone> read;
@@ -194,8 +194,7 @@ TEST_F (KitFiles, KitFilesOfHostileSizeAreRefusedOrReadInsideTheBudget)
         if (refused)
         {
             EXPECT_FALSE (tree.isValid());
-            const auto bytes = folder.getChildFile (kitFileName).loadFileAsString().toStdString();
-            EXPECT_EQ (xml::whyRefused (bytes.data(), bytes.size()), "it holds more elements than any file of ours.");
+            EXPECT_EQ (xml::whyRefused (text.data(), text.size()), "it holds more elements than any file of ours.");
             continue;
         }
         ASSERT_EQ ((int) read.size(), maxZones);
