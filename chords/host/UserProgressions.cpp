@@ -4,7 +4,7 @@
 #include "platform/FolderLock.h"
 
 #include <algorithm>
-#include <set>
+#include <unordered_set>
 
 namespace qv::chords::prog
 {
@@ -22,7 +22,7 @@ juce::String optional (const juce::StringArray& f, int i)
 }
 
 // Look-ups by name go through sets: a list of thousands, checked once per entry, was quadratic.
-using Names = std::set<juce::String>;
+using Names = std::unordered_set<juce::String>;
 
 Names nameSet (const std::vector<Progression>& list)
 {

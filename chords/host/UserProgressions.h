@@ -28,7 +28,7 @@ juce::String cleanField (const juce::String& text);
 
 /** The most progressions (and favourites) and folders one file holds: far more than anyone
     keeps, far less than what held a reading thread for minutes (200,000 folders). */
-inline constexpr int maxUserProgressions = 20000, maxProgressionFolders = 2000;
+inline constexpr int maxUserProgressions = 10000, maxProgressionFolders = 1000;
 
 /** Appends what the file holds; a missing file adds nothing and counts as read. False, adding
     nothing, for a file that is there but cannot be read as text (over the size cap, or not
