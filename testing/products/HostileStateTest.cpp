@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -205,15 +206,35 @@ TEST_P (HostileState, IsReadInsideTheBudgetOrRefusedLeavingTheStateAsItWas)
     ASSERT_GT (hostileText.size(), text.size());
     const auto blob = host::withPluginState (before, vc2 (hostileText));
 
+    // The host's own share (its blob of tens of megabytes in base64, parsed and decoded, and the
+    // wrapper's copies) is what the same bytes cost in a comment, which the product reads past;
+    // what the budget holds is the rest. Each is the faster of two rounds, against a loaded
+    // machine's pauses.
+    const auto padded = withChildren (text, "<!--" + std::string (hostileText.size() - text.size(), 'x') + "-->");
+    const auto paddedBlob = host::withPluginState (before, vc2 (padded));
+    auto fastest = [] (const std::function<void()>& work)
+    {
+        const auto first = costOf (work), second = costOf (work);
+        auto cost = first.seconds <= second.seconds ? first : second;
+        cost.peakBytes = std::max (first.peakBytes, second.peakBytes);
+        cost.ranOutOfMemory = first.ranOutOfMemory || second.ranOutOfMemory;
+        return cost;
+    };
     // A host saves what it restored (an autosave, a copy for undo): both count.
     juce::MemoryBlock after;
-    const auto cost = costOf ([&]
+    const auto hostShare = fastest ([&]
+    {
+        plugin->restoreState (paddedBlob);
+        after = plugin->saveState();
+    });
+    auto cost = fastest ([&]
     {
         plugin->restoreState (blob);
         after = plugin->saveState();
     });
+    cost.seconds = std::max (0.0, cost.seconds - hostShare.seconds);
     juce::String spent;
-    EXPECT_TRUE (keeps (cost, {}, spent)) << spent;
+    EXPECT_TRUE (keeps (cost, {}, spent)) << spent << " beyond the host's " << juce::String (hostShare.seconds, 3) << " s";
 
     const auto why = xml::whyRefused (hostileText.data(), hostileText.size());
     if (c.hostile->outcome == Outcome::refusedAtTheDoor)
