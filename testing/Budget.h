@@ -12,6 +12,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -97,6 +98,8 @@ inline Cost costOf (const std::function<void()>& work, juce::int64 addressRoom =
     Cost cost;
     allocationRefused() = false;
 
+    // Memory freed earlier but still held by the allocator would hide what the work takes again.
+    malloc_trim (0);
     const bool measured = memoryIsMeasured && resetHighWaterMark();
     const auto residentBefore = statusBytes ("VmRSS:");
     rlimit before {};
