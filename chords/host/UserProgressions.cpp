@@ -4,6 +4,7 @@
 #include "platform/FolderLock.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace qv::chords::prog
 {
@@ -20,13 +21,18 @@ juce::String optional (const juce::StringArray& f, int i)
     return i < f.size() && f[i] != "-" ? cleanField (f[i]) : juce::String();
 }
 
-bool hasName (const std::vector<Progression>& list, const juce::String& name)
+// Look-ups by name go through sets: a list of thousands, checked once per entry, was quadratic.
+using Names = std::unordered_set<juce::String>;
+
+Names nameSet (const std::vector<Progression>& list)
 {
+    Names names;
     for (const auto& p : list)
-        if (p.name == name)
-            return true;
-    return false;
+        names.insert (p.name);
+    return names;
 }
+
+Names setOf (const juce::StringArray& list) { return Names (list.begin(), list.end()); }
 
 juce::StringArray namesOf (const std::vector<Progression>& list)
 {
@@ -34,6 +40,13 @@ juce::StringArray namesOf (const std::vector<Progression>& list)
     for (const auto& p : list)
         names.add (p.name);
     return names;
+}
+
+/** Adds what is not in list yet, keeping the order. */
+void addMissing (juce::StringArray& list, Names& inList, const juce::String& item)
+{
+    if (inList.insert (item).second)
+        list.add (item);
 }
 } // namespace
 
@@ -57,15 +70,32 @@ juce::File ovlanderProgressionsFile (const juce::File& documents)
 }
 
 bool readUserProgressions (const juce::File& file, std::vector<Progression>& progressions, juce::StringArray& favourites,
-                           juce::StringArray& folders)
+                           juce::StringArray& folders, juce::String* problem)
 {
+    if (problem != nullptr)
+        problem->clear();
     if (! file.existsAsFile())
         return true;
     const auto text = xml::readTextFile (file);
     if (! text)
+    {
+        if (problem != nullptr)
+            *problem = "could not be read";
         return false;
+    }
     juce::StringArray lines;
     lines.addLines (*text);
+
+    // Read into lists of its own first: a file over a cap adds nothing at all.
+    std::vector<Progression> read;
+    juce::StringArray readFavourites, readFolders;
+    auto names = nameSet (progressions), favouriteSet = setOf (favourites), folderSet = setOf (folders);
+    Names readNames, readFavouriteSet, readFolderSet;
+    auto addFolder = [&] (const juce::String& folder)
+    {
+        if (folderSet.count (folder) == 0)
+            addMissing (readFolders, readFolderSet, folder);
+    };
     for (const auto& line : lines)
     {
         if (line.isEmpty())
@@ -77,9 +107,12 @@ bool readUserProgressions (const juce::File& file, std::vector<Progression>& pro
         if (f.size() < 2 || cleanField (f[1]).isEmpty())
             continue;
         if (f[0] == "fav")
-            favourites.addIfNotAlreadyThere (cleanField (f[1]));
+        {
+            if (const auto name = cleanField (f[1]); favouriteSet.count (name) == 0)
+                addMissing (readFavourites, readFavouriteSet, name);
+        }
         else if (f[0] == "folder")
-            folders.addIfNotAlreadyThere (cleanField (f[1]));
+            addFolder (cleanField (f[1]));
         else if (f.size() >= 3 && f[0] == "yours")
         {
             Progression p;
@@ -90,17 +123,29 @@ bool readUserProgressions (const juce::File& file, std::vector<Progression>& pro
             p.source = optional (f, 4);
             p.folder = optional (f, 5);
             if (p.folder.isNotEmpty())
-                folders.addIfNotAlreadyThere (p.folder);
-            if (! p.steps.empty() && ! hasName (progressions, p.name))
-                progressions.push_back (std::move (p));
+                addFolder (p.folder);
+            if (! p.steps.empty() && names.count (p.name) == 0 && readNames.insert (p.name).second)
+                read.push_back (std::move (p));
+        }
+        if ((int) read.size() > maxUserProgressions || readFavourites.size() > maxUserProgressions
+            || readFolders.size() > maxProgressionFolders)
+        {
+            if (problem != nullptr)
+                *problem = "holds more than any of ours";
+            return false;
         }
     }
+    for (auto& p : read)
+        progressions.push_back (std::move (p));
+    favourites.addArray (readFavourites);
+    folders.addArray (readFolders);
     return true;
 }
 
 bool deletedElsewhere (const Progression& p, const std::vector<Progression>& fileProgressions, const juce::StringArray& namesAtSync)
 {
-    return namesAtSync.contains (p.name) && ! hasName (fileProgressions, p.name);
+    return namesAtSync.contains (p.name)
+           && std::none_of (fileProgressions.begin(), fileProgressions.end(), [&p] (const Progression& q) { return q.name == p.name; });
 }
 
 void UserProgressions::load()
@@ -129,30 +174,43 @@ juce::String UserProgressions::save()
         return "the progressions file is busy. try again.";
     std::vector<Progression> fileProgressions;
     juce::StringArray fileFavourites, fileFolders;
-    if (! readUserProgressions (file, fileProgressions, fileFavourites, fileFolders))
-        return "the progressions file could not be read, so it was left as it is.";
+    juce::String problem;
+    if (! readUserProgressions (file, fileProgressions, fileFavourites, fileFolders, &problem))
+        return "the progressions file " + problem + ", so it was left as it is.";
 
+    const auto namesThen = setOf (namesAtSync), favouritesThen = setOf (favouritesAtSync), foldersThen = setOf (foldersAtSync);
     if (file.existsAsFile())
     {
+        // What another instance deleted since this one last synced goes here too.
+        const auto inFile = nameSet (fileProgressions);
+        const auto favouritesInFile = setOf (fileFavourites), foldersInFile = setOf (fileFolders);
         userProgressions.erase (std::remove_if (userProgressions.begin(), userProgressions.end(),
-                                                [&] (const Progression& p) { return deletedElsewhere (p, fileProgressions, namesAtSync); }),
+                                                [&] (const Progression& p)
+                                                { return namesThen.count (p.name) > 0 && inFile.count (p.name) == 0; }),
                                 userProgressions.end());
         for (int i = favouriteProgressions.size(); --i >= 0;)
-            if (favouritesAtSync.contains (favouriteProgressions[i]) && ! fileFavourites.contains (favouriteProgressions[i]))
+            if (favouritesThen.count (favouriteProgressions[i]) > 0 && favouritesInFile.count (favouriteProgressions[i]) == 0)
                 favouriteProgressions.remove (i);
         for (int i = progressionFolders.size(); --i >= 0;)
-            if (foldersAtSync.contains (progressionFolders[i]) && ! fileFolders.contains (progressionFolders[i]))
+            if (foldersThen.count (progressionFolders[i]) > 0 && foldersInFile.count (progressionFolders[i]) == 0)
                 progressionFolders.remove (i);
     }
+    auto here = nameSet (userProgressions);
     for (auto& p : fileProgressions)
-        if (! hasName (userProgressions, p.name) && ! namesAtSync.contains (p.name))
+        if (namesThen.count (p.name) == 0 && here.insert (p.name).second)
             userProgressions.push_back (p);
+    auto favouritesHere = setOf (favouriteProgressions), foldersHere = setOf (progressionFolders);
     for (const auto& f : fileFavourites)
-        if (! favouriteProgressions.contains (f) && ! favouritesAtSync.contains (f))
-            favouriteProgressions.add (f);
+        if (favouritesThen.count (f) == 0)
+            addMissing (favouriteProgressions, favouritesHere, f);
     for (const auto& f : fileFolders)
-        if (! progressionFolders.contains (f) && ! foldersAtSync.contains (f))
-            progressionFolders.add (f);
+        if (foldersThen.count (f) == 0)
+            addMissing (progressionFolders, foldersHere, f);
+
+    // Written past a cap, the file would be refused when read back.
+    if ((int) userProgressions.size() > maxUserProgressions || favouriteProgressions.size() > maxUserProgressions
+        || progressionFolders.size() > maxProgressionFolders)
+        return "the progressions list is full: delete some to save more.";
 
     juce::StringArray lines;
     for (const auto& f : favouriteProgressions)
@@ -182,18 +240,29 @@ int UserProgressions::importFrom (const juce::File& other, juce::String* problem
         return 0;
     std::vector<Progression> theirs;
     juce::StringArray favs, folders;
-    readUserProgressions (other, theirs, favs, folders);
+    juce::String refused;
+    if (! readUserProgressions (other, theirs, favs, folders, &refused))
+    {
+        if (problem != nullptr)
+            *problem = "that progressions file " + refused + ".";
+        return 0;
+    }
     int added = 0;
+    auto here = nameSet (userProgressions);
     for (auto& p : theirs)
-        if (! hasName (userProgressions, p.name))
+        // Never past the cap: the file written next would be refused when read back.
+        if ((int) userProgressions.size() < maxUserProgressions && here.insert (p.name).second)
         {
             userProgressions.push_back (p);
             ++added;
         }
+    auto foldersHere = setOf (progressionFolders), favouritesHere = setOf (favouriteProgressions);
     for (const auto& f : folders)
-        progressionFolders.addIfNotAlreadyThere (f);
+        if (progressionFolders.size() < maxProgressionFolders)
+            addMissing (progressionFolders, foldersHere, f);
     for (const auto& f : favs)
-        favouriteProgressions.addIfNotAlreadyThere (f);
+        if (favouriteProgressions.size() < maxUserProgressions)
+            addMissing (favouriteProgressions, favouritesHere, f);
     const auto result = save();
     if (problem != nullptr)
         *problem = result;

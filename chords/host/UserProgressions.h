@@ -26,11 +26,17 @@ inline constexpr int maxFieldLength = 128;
     memory is the name the file will hold. */
 juce::String cleanField (const juce::String& text);
 
+/** The most progressions (and favourites) and folders one file holds: far more than anyone
+    keeps, far less than what held a reading thread for minutes (200,000 folders). */
+inline constexpr int maxUserProgressions = 10000, maxProgressionFolders = 1000;
+
 /** Appends what the file holds; a missing file adds nothing and counts as read. False, adding
     nothing, for a file that is there but cannot be read as text (over the size cap, or not
-    UTF-8): its bytes never reach JUCE's string code, and a save must not replace it. */
+    UTF-8), or that holds more than the caps above: its bytes never reach JUCE's string code, and
+    a save must not replace it. problem, when given, receives why, as the end of a sentence
+    about the file ("could not be read", "holds more than any of ours"). */
 bool readUserProgressions (const juce::File& file, std::vector<Progression>& progressions, juce::StringArray& favourites,
-                           juce::StringArray& folders);
+                           juce::StringArray& folders, juce::String* problem = nullptr);
 
 bool deletedElsewhere (const Progression& p, const std::vector<Progression>& fileProgressions, const juce::StringArray& namesAtSync);
 
@@ -46,7 +52,8 @@ struct UserProgressions
         written (then the sync copies stay as they were, so the next save does not take this
         instance's new entries for ones another instance deleted). */
     juce::String save();
-    /** The progressions of another list not here yet, its folders and favourites; then saves. */
+    /** The progressions of another list not here yet, its folders and favourites, up to the caps;
+        then saves. A list that cannot be read adds nothing and is not saved over. */
     int importFrom (const juce::File& other, juce::String* problem = nullptr);
 };
 } // namespace qv::chords::prog

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace qv::chords
 {
@@ -146,22 +148,33 @@ std::vector<Step> stepsFromMidiFile (const juce::MidiFile& file, int keyRoot, in
         beatUnit = 0.5;
     }
 
+    constexpr double unended = std::numeric_limits<double>::quiet_NaN();
     std::vector<TimedNote> notes;
+    std::vector<int> sounding ((size_t) 16 * 128);
     for (int t = 0; t < copy.getNumTracks(); ++t)
     {
-        juce::MidiMessageSequence seq (*copy.getTrack (t));
-        seq.updateMatchedPairs();
-        for (const auto* e : seq)
+        // Per key and channel, the note still waiting for its end (its index in notes, or -1;
+        // the drum channel's notes are not kept, and their ends not needed).
+        std::fill (sounding.begin(), sounding.end(), -1);
+        for (const auto* e : *copy.getTrack (t))
         {
             const auto& m = e->message;
-            if (! m.isNoteOn() || m.getChannel() == 10)
+            if (! m.isNoteOn() && ! m.isNoteOff())
                 continue;
-            const double start = m.getTimeStamp() / beatUnit;
-            double end = e->noteOffObject != nullptr ? e->noteOffObject->message.getTimeStamp() / beatUnit : start + 1.0;
-            end = std::max (end, start + 0.05);
-            notes.push_back ({ start, end, m.getNoteNumber(), m.getVelocity() });
+            const double at = m.getTimeStamp() / beatUnit;
+            auto& waiting = sounding[(size_t) ((m.getChannel() - 1) * 128 + m.getNoteNumber())];
+            if (waiting >= 0)
+                notes[(size_t) waiting].end = at;
+            waiting = -1;
+            if (m.isNoteOn() && m.getChannel() != 10)
+            {
+                waiting = (int) notes.size();
+                notes.push_back ({ at, unended, m.getNoteNumber(), m.getVelocity() });
+            }
         }
     }
+    for (auto& n : notes)
+        n.end = std::max (std::isnan (n.end) ? n.start + 1.0 : n.end, n.start + 0.05);
     if (notes.empty())
         return {};
 
@@ -184,6 +197,150 @@ std::vector<Step> stepsFromMidiFile (const juce::MidiFile& file, int keyRoot, in
                 n = juce::jlimit (lowestStoredNote, highestStoredNote, n - 12 * octave);
     }
     return steps;
+}
+
+namespace
+{
+// JUCE's variable-length number: at most four bytes; false when the bytes end inside it.
+bool readVariableLength (const juce::uint8*& p, const juce::uint8* end, juce::uint32& value)
+{
+    value = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (p >= end)
+            return false;
+        const auto byte = *p++;
+        value = (value << 7) | (byte & 0x7fu);
+        if ((byte & 0x80u) == 0)
+            return true;
+    }
+    return true;
+}
+
+juce::uint32 bigEndian32 (const juce::uint8* p) { return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | p[3]; }
+
+// The events of one track, walked as JUCE's track reader walks them (running status included).
+int countTrackEvents (const juce::uint8* p, const juce::uint8* end, int budget)
+{
+    int events = 0;
+    juce::uint8 status = 0;
+    juce::uint32 skip = 0;
+    while (p < end && events <= budget)
+    {
+        if (! readVariableLength (p, end, skip) || p >= end)
+            break;
+        auto first = *p;
+        if (first >= 0x80)
+            ++p;
+        else if (status < 0x80)
+            break;
+        else
+            first = status;
+
+        if (first == 0xff)
+        {
+            if (p >= end)
+                break;
+            ++p;
+            if (! readVariableLength (p, end, skip))
+                break;
+        }
+        else if (first == 0xf0 || first == 0xf7)
+        {
+            if (! readVariableLength (p, end, skip))
+                break;
+        }
+        else
+        {
+            const auto high = first & 0xf0;
+            skip = high == 0xc0 || high == 0xd0 || first == 0xf1 || first == 0xf3 ? 1
+                 : first < 0xf0 || first == 0xf2                                  ? 2
+                                                                                  : 0;
+            if (first < 0xf0)
+                status = first;
+        }
+        if ((juce::uint64) skip > (juce::uint64) (end - p))
+            p = end;
+        else
+            p += skip;
+        ++events;
+    }
+    return events;
+}
+} // namespace
+
+int countMidiEvents (const void* data, size_t size, int stopAbove)
+{
+    const auto* p = static_cast<const juce::uint8*> (data);
+    const auto* end = p + size;
+    // JUCE finds the header at the start, or after a RIFF wrapper's first 20 bytes at most.
+    if (size >= 20 && std::memcmp (p, "RIFF", 4) == 0)
+        p += 20;
+    if (end - p < 14 || std::memcmp (p, "MThd", 4) != 0)
+        return -1;
+    const auto headerLength = bigEndian32 (p + 4);
+    const int tracks = (p[10] << 8) | p[11];
+    const int division = (p[12] << 8) | p[13];
+    if (division == 0)
+        return -1;
+    if ((juce::uint64) headerLength > (juce::uint64) (end - p - 8))
+        return -1;
+    p += 8 + headerLength;
+
+    int events = 0;
+    for (int t = 0; t < tracks && end - p >= 8 && events <= stopAbove; ++t)
+    {
+        const auto length = bigEndian32 (p + 4);
+        const bool isTrack = std::memcmp (p, "MTrk", 4) == 0;
+        p += 8;
+        if ((juce::uint64) length > (juce::uint64) (end - p))
+            break;
+        if (isTrack)
+            events += countTrackEvents (p, p + length, stopAbove - events);
+        p += length;
+    }
+    return events;
+}
+
+bool readMidiFile (const juce::File& file, juce::MidiFile& into, juce::String& problem)
+{
+    into.clear();
+    problem.clear();
+    if (! file.existsAsFile())
+    {
+        problem = "the midi file is not there.";
+        return false;
+    }
+    if (file.getSize() > maxMidiFileBytes)
+    {
+        problem = "the midi file is larger than any we read.";
+        return false;
+    }
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxMidiFileBytes)
+    {
+        problem = "the midi file could not be read.";
+        return false;
+    }
+    const auto events = countMidiEvents (bytes.getData(), bytes.getSize());
+    if (events < 0)
+    {
+        problem = "it is not a midi file we can read.";
+        return false;
+    }
+    if (events > maxMidiEvents)
+    {
+        problem = "the midi file holds more notes than any we read.";
+        return false;
+    }
+    juce::MemoryInputStream in (bytes, false);
+    if (! into.readFrom (in, false))
+    {
+        into.clear();
+        problem = "it is not a midi file we can read.";
+        return false;
+    }
+    return true;
 }
 } // namespace prog
 } // namespace qv::chords

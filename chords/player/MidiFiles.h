@@ -29,9 +29,25 @@ std::vector<Step> groupTimedNotes (std::vector<TimedNote> notes, int key, int* o
 
 /** The chords of every track but the drum channel (10), moved to start at beat 0 and by whole
     octaves so that the first chord sits from the tonic up; empty when the file has no such note.
-    A file timed in frames is read at one beat per half second. */
+    A file timed in frames is read at one beat per half second. A note lasts until the next
+    note-off or note-on of its key and channel, as JUCE's matching pairs them, found in one pass
+    (JUCE's matching searches on from every note and inserts one note-off at a time). */
 std::vector<Step> stepsFromMidiFile (const juce::MidiFile& file, int* outCount = nullptr);
 /** The same with the notes taken as offsets from keyRoot + 60 before the octave move. */
 std::vector<Step> stepsFromMidiFile (const juce::MidiFile& file, int keyRoot, int* outCount);
+
+/** The most a MIDI file that is read may hold: far more than a song's worth, far less than what
+    holds the reading thread (a 64 MB track took minutes and gigabytes). */
+inline constexpr juce::int64 maxMidiFileBytes = 8 << 20;
+inline constexpr int maxMidiEvents = 100000;
+
+/** The events JUCE's reader would make of a standard MIDI file's bytes, counted on the raw bytes
+    and only up to just past stopAbove; -1 when there is no MIDI header or its time division is
+    zero (no timing can be read from it). */
+int countMidiEvents (const void* data, size_t size, int stopAbove = maxMidiEvents);
+
+/** Reads a MIDI file within the caps, without JUCE's quadratic note-off matching (the chords are
+    paired by stepsFromMidiFile); false with one short lower-case sentence otherwise. */
+bool readMidiFile (const juce::File& file, juce::MidiFile& into, juce::String& problem);
 } // namespace prog
 } // namespace qv::chords

@@ -1,10 +1,12 @@
 // The MIDI files we write, read back through juce::MidiFile as a receiving program would.
 
 #include "chords/player/MidiFiles.h"
+#include "testing/Budget.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -160,5 +162,137 @@ TEST (ChordMidiFiles, ProgressionVelocitiesFollowTheFeel)
                 EXPECT_EQ (e->noteOffObject->message.getChannel(), 1);
             }
         EXPECT_EQ (velocities, c.velocities) << "feel " << c.feel;
+    }
+}
+
+namespace
+{
+/** A one-track standard MIDI file at 480 ticks a beat: the track's bytes as given. */
+juce::MemoryBlock midiWithTrack (const std::string& track, int division = 480)
+{
+    juce::MemoryOutputStream out;
+    out.write ("MThd", 4);
+    out.writeIntBigEndian (6);
+    out.writeShortBigEndian (0);
+    out.writeShortBigEndian (1);
+    out.writeShortBigEndian ((short) division);
+    out.write ("MTrk", 4);
+    out.writeIntBigEndian ((int) track.size());
+    out.write (track.data(), track.size());
+    return out.getMemoryBlock();
+}
+
+/** note-ons on one key, a beat apart, never let go: running status after the first. */
+std::string noteOnsOnOneKey (int count)
+{
+    std::string track;
+    track.reserve ((size_t) count * 4 + 8);
+    for (int i = 0; i < count; ++i)
+    {
+        track += i == 0 ? std::string ("\x00\x90", 2) : std::string ("\x83\x60", 2); // delta 480
+        track += "\x3c\x64";
+    }
+    track += std::string ("\x00\xff\x2f\x00", 4);
+    return track;
+}
+
+juce::File written (const juce::String& name, const juce::MemoryBlock& bytes)
+{
+    const auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("midi-" + name + ".mid");
+    EXPECT_TRUE (f.replaceWithData (bytes.getData(), bytes.getSize()));
+    return f;
+}
+} // namespace
+
+// The ends found in one pass are the ends JUCE's own matching gives: a file read with JUCE's
+// pairing and the same file read without it give the same chords, with overlapping notes on one
+// key, a velocity-0 note-on as the end, a note-off with no note, another channel and the drums.
+TEST (ChordMidiFiles, NotesPairedInOnePassEndWhereJucesMatchingEndsThem)
+{
+    juce::MidiMessageSequence seq;
+    auto at = [&seq] (double beat, const juce::MidiMessage& m) { seq.addEvent (m, beat * 480.0); };
+    at (0.0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90));
+    at (0.0, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90));
+    at (1.0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90)); // again before its end: ends the first
+    at (2.5, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 0));  // velocity 0: an end
+    at (3.0, juce::MidiMessage::noteOff (1, 67));                  // no note to end
+    at (4.0, juce::MidiMessage::noteOn (2, 67, (juce::uint8) 80));
+    at (4.0, juce::MidiMessage::noteOn (10, 36, (juce::uint8) 80));
+    at (4.1, juce::MidiMessage::controllerEvent (2, 67, 10));      // same number, not a note
+    at (7.0, juce::MidiMessage::noteOff (2, 67));
+    at (8.0, juce::MidiMessage::noteOn (1, 71, (juce::uint8) 80)); // never let go
+    seq.sort();
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (480);
+    file.addTrack (seq);
+    juce::MemoryOutputStream out;
+    ASSERT_TRUE (file.writeTo (out));
+    const auto f = written ("pairs", out.getMemoryBlock());
+
+    juce::FileInputStream in (f);
+    juce::MidiFile paired;
+    ASSERT_TRUE (paired.readFrom (in, true));
+    juce::MidiFile unpaired;
+    juce::String problem;
+    ASSERT_TRUE (prog::readMidiFile (f, unpaired, problem)) << problem;
+    EXPECT_EQ (problem, "");
+
+    int foundPaired = 0, foundUnpaired = 0;
+    const auto expected = prog::stepsFromMidiFile (paired, 0, &foundPaired);
+    const auto steps = prog::stepsFromMidiFile (unpaired, 0, &foundUnpaired);
+    ASSERT_GE (expected.size(), 3u);
+    EXPECT_EQ (foundUnpaired, foundPaired);
+    ASSERT_EQ (steps.size(), expected.size());
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        EXPECT_EQ (steps[i].notes, expected[i].notes) << i;
+        EXPECT_EQ (steps[i].length, expected[i].length) << i;
+    }
+    f.deleteFile();
+}
+
+// MIDI files too big to keep, made here: over a cap they are refused at once with a sentence;
+// just inside, the reading and the chords take less than the budget.
+TEST (ChordMidiFiles, HostileFilesAreRefusedAtOnceAndFilesInsideTheCapsReadInsideTheBudget)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<juce::MemoryBlock()> make;
+        bool refused;
+    };
+    const std::vector<Case> cases {
+        { "a 64 MB track", [] { return midiWithTrack (std::string ((size_t) 64 << 20, '\0')); }, true },
+        { "200000 note-ons on one key", [] { return midiWithTrack (noteOnsOnOneKey (200000)); }, true },
+        { "no time division", [] { return midiWithTrack (noteOnsOnOneKey (4), 0); }, true },
+        { "note-ons on one key just inside the cap", [] { return midiWithTrack (noteOnsOnOneKey (prog::maxMidiEvents - 1)); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto f = written ("hostile", c.make());
+        std::vector<prog::Step> steps;
+        juce::String problem;
+        const auto cost = qv::qtest::costOf ([&]
+        {
+            juce::MidiFile file;
+            if (prog::readMidiFile (f, file, problem))
+                steps = prog::stepsFromMidiFile (file, 0, nullptr);
+        });
+        juce::String spent;
+        EXPECT_TRUE (qv::qtest::keeps (cost, {}, spent)) << spent;
+        if (c.refused)
+        {
+            EXPECT_TRUE (steps.empty());
+            EXPECT_TRUE (problem.isNotEmpty() && problem == problem.toLowerCase() && problem.endsWithChar ('.')) << problem;
+        }
+        else
+        {
+            EXPECT_EQ (problem, "");
+            // One key struck again and again is one chord held on.
+            ASSERT_EQ (steps.size(), 1u);
+            EXPECT_EQ (steps[0].notes.size(), 1u);
+        }
+        f.deleteFile();
     }
 }

@@ -3,9 +3,12 @@
 
 #include "chords/host/UserProgressions.h"
 #include "platform/FolderLock.h"
+#include "testing/Budget.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <thread>
 
 using namespace qv::chords::prog;
@@ -201,4 +204,84 @@ TEST (UserProgressionsFile, AFileThatIsNotTextIsReadAsNothingAndNeverReplaced)
     ASSERT_TRUE (f.file().loadFileAsData (after));
     EXPECT_EQ (after, juce::MemoryBlock (damaged, sizeof (damaged) - 1));
     ASSERT_EQ (u.userProgressions.size(), 1u); // the new progression waits for a readable file
+}
+
+// Lists too big to keep, made here. Over a cap the file is refused whole, in a moment: nothing
+// read, the save says so and leaves the file as it is, an import takes nothing. At the caps a
+// load and a save (which reads the file again to merge it) keep the budget.
+TEST (UserProgressionsFile, ListsOverTheCapsAreRefusedWholeAndListsAtThemReadInsideTheBudget)
+{
+    const auto stepsText = stepsToText (made ("x").steps);
+    // Built as bytes: a juce::String measures itself at every append.
+    auto lines = [steps = stepsText.toStdString()] (int folders, int progressions)
+    {
+        std::string text;
+        for (int i = 0; i < folders; ++i)
+            text += "folder\tF" + std::to_string (i) + "\r\n";
+        for (int i = 0; i < progressions; ++i)
+            text += "yours\tP" + std::to_string (i) + "\t" + steps + "\t-\tmidi\tF" + std::to_string (i % std::max (1, folders)) + "\r\n";
+        return juce::String::fromUTF8 (text.data(), (int) text.size());
+    };
+    struct Case
+    {
+        const char* name;
+        int folders, progressions;
+        bool refused, full;
+    };
+    const Case cases[] = {
+        { "200000 folders", 200000, 0, true, false },
+        { "one folder over", maxProgressionFolders + 1, 0, true, false },
+        { "one progression over", 1, maxUserProgressions + 1, true, false },
+        { "at the caps with this instance's one", maxProgressionFolders, maxUserProgressions - 1, false, false },
+        { "at the caps before this instance's one", maxProgressionFolders, maxUserProgressions, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Folder f;
+        ASSERT_TRUE (f.file().getParentDirectory().createDirectory());
+        ASSERT_TRUE (f.file().replaceWithText (lines (c.folders, c.progressions), false, false, nullptr));
+        const auto bytes = f.file().loadFileAsString();
+
+        UserProgressions u;
+        u.file = f.file();
+        u.userProgressions.push_back (made ("Mine"));
+        juce::String saved;
+        const auto cost = qv::qtest::costOf ([&]
+        {
+            UserProgressions loaded;
+            loaded.file = f.file();
+            loaded.load();
+            saved = u.save();
+        });
+        juce::String spent;
+        EXPECT_TRUE (qv::qtest::keeps (cost, {}, spent)) << spent;
+        if (c.refused)
+        {
+            EXPECT_EQ (saved, "the progressions file holds more than any of ours, so it was left as it is.");
+            EXPECT_EQ (f.file().loadFileAsString(), bytes);
+            UserProgressions other;
+            other.file = Folder().file();
+            juce::String problem;
+            EXPECT_EQ (other.importFrom (f.file(), &problem), 0);
+            EXPECT_EQ (problem, "that progressions file holds more than any of ours.");
+            EXPECT_TRUE (other.userProgressions.empty());
+        }
+        else if (c.full)
+        {
+            // Written, the list would be over the cap: it is not, and the file stays readable.
+            EXPECT_EQ (saved, "the progressions list is full: delete some to save more.");
+            EXPECT_EQ (f.file().loadFileAsString(), bytes);
+        }
+        else
+        {
+            EXPECT_EQ (saved, "");
+            EXPECT_EQ ((int) u.userProgressions.size(), maxUserProgressions);
+            EXPECT_EQ (u.progressionFolders.size(), c.folders);
+            UserProgressions back;
+            back.file = f.file();
+            back.load();
+            EXPECT_EQ ((int) back.userProgressions.size(), maxUserProgressions);
+        }
+    }
 }

@@ -191,7 +191,15 @@ bool EditGuard::readFrom (juce::ValueTree& state)
     }
 
     removeGuardChildren (state);
-    baseline = hw::valuesFromText (guard.getProperty (baseAttr).toString());
+    // A baseline no layout of ours could have written is damage: read as no guard at all, so the
+    // product takes the restored sound as its baseline, as for a state saved without one.
+    const auto base = guard.getProperty (baseAttr).toString();
+    if (hw::isOverlongList (base))
+    {
+        baseline.clear();
+        return false;
+    }
+    baseline = hw::valuesFromText (base);
 
     const auto kept = guard.getChildWithName (keptTag);
     if (kept.isValid() && kept.getNumChildren() == 1)
@@ -233,6 +241,9 @@ void remapEditGuard (juce::ValueTree& state, const juce::StringArray& legacyIds,
         if (! tree.isValid() || ! tree.hasProperty (baseAttr))
             return;
         const auto old = tree.getProperty (baseAttr).toString();
+        // A list too long to be ours is left as it is, for the reading to refuse.
+        if (isOverlongList (old))
+            return;
         const auto tokens = qv::xml::tokens (old, " ").value_or (juce::StringArray());
         if (tokens.isEmpty())
             return;

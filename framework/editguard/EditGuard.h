@@ -74,8 +74,9 @@ public:
 
     /** Reads the saved form from a restored state tree and removes it from the tree. Forgets the
         remembered edit first; takes the baseline from "base" and a "Kept" that has exactly one
-        child. Without an "EditGuard" child the baseline is emptied and false returned: the
-        product then calls setBaseline once the state has been applied. */
+        child. Without an "EditGuard" child, or with one whose baseline is overlong (damage, see
+        hw::isOverlongList), the baseline is emptied and false returned: the product then calls
+        setBaseline once the state has been applied. */
     bool readFrom (juce::ValueTree& state);
 
     juce::StringArray excludedIds;

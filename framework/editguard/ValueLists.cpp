@@ -1,7 +1,9 @@
 #include "framework/editguard/ValueLists.h"
 #include "framework/xml/SafeXml.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qv::hw
 {
@@ -18,8 +20,17 @@ juce::String valuesToText (const std::vector<float>& values)
     return text;
 }
 
+bool isOverlongList (const juce::String& text)
+{
+    const auto* raw = text.toRawUTF8();
+    return (size_t) std::count (raw, raw + std::strlen (raw), ' ') >= maxValues;
+}
+
 std::vector<float> valuesFromText (const juce::String& text)
 {
+    if (isOverlongList (text))
+        return {};
+
     // Text that is not UTF-8 (never from a checked state) reads as no values.
     const auto pieces = qv::xml::tokens (text, " ").value_or (juce::StringArray());
 

@@ -177,20 +177,39 @@ bool trashFolder (const Store& store, const juce::String& relPath)
     return platform::moveToTrash (dir);
 }
 
-juce::String freePresetName (const Store& store, const juce::String& wanted)
+juce::String FreeNames::next (const juce::String& wanted, const Check& check)
 {
     if (wanted.isEmpty())
         return {};
-    for (int n = 1; n < 100000; ++n)
+    auto& n = reached.try_emplace (wanted, 1).first->second;
+    for (; n < 100000; ++n)
     {
         const auto candidate = n == 1 ? wanted : wanted + " " + juce::String (n);
-        const auto target = presetFile (store, candidate);
-        if (target == juce::File())
-            return {};
-        if (! target.exists())
-            return candidate;
+        switch (check (candidate))
+        {
+            case Candidate::free:    return candidate;
+            case Candidate::refused: return {};
+            case Candidate::taken:   break;
+        }
     }
     return {};
+}
+
+juce::String freePresetName (const Store& store, const juce::String& wanted, FreeNames& names)
+{
+    return names.next (wanted, [&store] (const juce::String& candidate)
+    {
+        const auto target = presetFile (store, candidate);
+        if (target == juce::File())
+            return FreeNames::Candidate::refused;
+        return target.exists() ? FreeNames::Candidate::taken : FreeNames::Candidate::free;
+    });
+}
+
+juce::String freePresetName (const Store& store, const juce::String& wanted)
+{
+    FreeNames names;
+    return freePresetName (store, wanted, names);
 }
 
 juce::String placeUserPreset (const Store& store, const juce::String& relName, const juce::String& wanted, bool move)

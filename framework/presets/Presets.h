@@ -16,6 +16,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+#include <map>
+
 namespace qv::presets
 {
 /** One product's user-preset tree. */
@@ -82,9 +85,30 @@ bool deletePreset (const Store& store, const juce::String& relName, bool toTrash
     everything in it to the system's trash. Returns whether that was done. */
 bool trashFolder (const Store& store, const juce::String& relPath);
 
+/** Numbered names handed out one after another (a bundle's presets and kits): each wanted name
+    remembers the number its last search reached, so that n names wanted alike cost n look-ups
+    rather than n squared (9,999 presets of one name held an install for minutes). It holds while
+    no name it found taken is freed meanwhile, as in one install. */
+class FreeNames
+{
+public:
+    enum class Candidate { free, taken, refused };
+    using Check = std::function<Candidate (const juce::String& candidate)>;
+
+    /** The first of wanted, wanted + " 2", " 3", ... for which check answers free, from where
+        the last search for wanted stopped; empty when check refuses one or no number up to
+        99999 is free. */
+    juce::String next (const juce::String& wanted, const Check& check);
+
+private:
+    std::map<juce::String, int> reached;
+};
+
 /** The first of wanted, wanted + " 2", " 3", ... that no file takes yet; empty when a name would
-    leave the store or no number up to 99999 is free. */
+    leave the store or no number up to 99999 is free. The form with names searches on from where
+    its last search for the same name stopped. */
 juce::String freePresetName (const Store& store, const juce::String& wanted);
+juce::String freePresetName (const Store& store, const juce::String& wanted, FreeNames& names);
 
 /** Moves or copies the user preset relName to wanted, or, where that is taken, to wanted + " 2",
     " 3", ...; a move that finds the preset already standing at one of those names leaves it there.

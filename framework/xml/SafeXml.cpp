@@ -1,6 +1,8 @@
 #include "framework/xml/SafeXml.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 namespace qv::xml
 {
@@ -96,11 +98,40 @@ bool isValidUtf8 (const juce::String& text) noexcept
 
 namespace
 {
-// elementDepth's reading, which also adds up, into escapeWork when given, what JUCE's parser
+// What the parser and the trees behind it will be handed, counted while the text is scanned.
+// JUCE keeps every tag and attribute name in one global sorted pool, which grows by moving all
+// the names after each new one, and a value tree finds each attribute by walking those before
+// it: a root of 400,000 distinct attributes held a restore for over a minute, 700,000 distinct
+// tags for most of one. So the names, the attributes of one element and the elements and
+// attributes of the whole text are counted, and scanning stops at the first count past its cap.
+struct Tally
+{
+    explicit Tally (const Limits& l) : limits (l) {}
+
+    const Limits& limits;
+    juce::uint64 escapeWork = 0;
+    int elements = 0, attributes = 0;
+    std::unordered_set<std::string_view> names;
+    const char* over = nullptr;  // the refusal, once a count passed its cap
+
+    bool countName (const char* name, size_t length)
+    {
+        if (length > 0 && names.emplace (name, length).second && (int) names.size() > limits.maxNames)
+            over = "it holds more names than any file of ours.";
+        return over == nullptr;
+    }
+};
+
+bool isNameEnd (char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>' || c == '=' || c == '"' || c == '\'';
+}
+
+// elementDepth's reading, which also adds up, into the tally when given, what JUCE's parser
 // spends on the escapes in attribute values: it appends each escape and each run between two to
 // the value, in time that grows with the value's length, so a value of n escapes costs about n
 // times its length (a 16 MB state of nothing else held the reading thread for minutes).
-int scanElements (const char* text, size_t size, int stopAbove, juce::uint64* escapeWork) noexcept
+int scanElements (const char* text, size_t size, int stopAbove, Tally* tally)
 {
     int depth = 0, deepest = 0;
     bool begun = false;
@@ -160,6 +191,18 @@ int scanElements (const char* text, size_t size, int stopAbove, juce::uint64* es
             bool selfClosing = false;
             size_t valueStart = 0;
             juce::uint64 escapes = 0;
+            int attributesHere = 0;
+
+            if (tally != nullptr)
+            {
+                size_t end = i + 1;
+                while (end < size && ! isNameEnd (text[end]))
+                    ++end;
+                if (++tally->elements > tally->limits.maxElements)
+                    tally->over = "it holds more elements than any file of ours.";
+                if (! tally->countName (text + i + 1, end - i - 1))
+                    return deepest;
+            }
 
             // From the root on, an instruction anywhere (even where our reading says comment or
             // CDATA) refuses the text: JUCE may read that part otherwise, and loops on one.
@@ -187,10 +230,27 @@ int scanElements (const char* text, size_t size, int stopAbove, juce::uint64* es
                     else if (c == quote)
                     {
                         quote = 0;
-                        if (escapeWork != nullptr)
-                            *escapeWork += escapes * (juce::uint64) (i - valueStart);
+                        if (tally != nullptr)
+                            tally->escapeWork += escapes * (juce::uint64) (i - valueStart);
                     }
                     continue;
+                }
+
+                // An attribute's name is what stands before its '=', blanks aside.
+                if (c == '=' && tally != nullptr)
+                {
+                    auto end = i;
+                    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r' || text[end - 1] == '\n'))
+                        --end;
+                    auto begin = end;
+                    while (begin > 0 && ! isNameEnd (text[begin - 1]) && text[begin - 1] != '<')
+                        --begin;
+                    if (++attributesHere > tally->limits.maxAttributesPerElement)
+                        tally->over = "an element holds more attributes than any of ours.";
+                    else if (++tally->attributes > tally->limits.maxAttributes)
+                        tally->over = "it holds more attributes than any file of ours.";
+                    if (! tally->countName (text + begin, end - begin))
+                        return deepest;
                 }
 
                 if (c == '"' || c == '\'')
@@ -224,8 +284,32 @@ int scanElements (const char* text, size_t size, int stopAbove, juce::uint64* es
 
 int elementDepth (const char* text, size_t size, int stopAbove) noexcept
 {
+    // Without a tally the scan allocates nothing and so cannot throw.
     return scanElements (text, size, stopAbove, nullptr);
 }
+
+namespace
+{
+// The longest run of decimal digits, counted up to just past stopAbove.
+size_t longestDigitRun (const char* text, size_t size, size_t stopAbove) noexcept
+{
+    size_t longest = 0, run = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (text[i] >= '0' && text[i] <= '9')
+        {
+            longest = juce::jmax (longest, ++run);
+            if (longest > stopAbove)
+                break;
+        }
+        else
+        {
+            run = 0;
+        }
+    }
+    return longest;
+}
+} // namespace
 
 bool holdsOverlongExponent (const char* text, size_t size) noexcept
 {
@@ -264,21 +348,52 @@ std::optional<juce::String> checkedText (const void* data, size_t size, const Li
     return juce::String::fromUTF8 (text, (int) size);
 }
 
+namespace
+{
+// Why parse turns the text away, or nullptr when it may go to JUCE's parser. The text has its
+// byte-order mark dropped already.
+const char* refusal (const char* text, size_t size, const Limits& limits)
+{
+    if (size > limits.maxBytes)
+        return "it is larger than any file of ours.";
+    if (! isValidUtf8 (text, size))
+        return "it is not valid utf-8 text.";
+    if (holdsOverlongExponent (text, size))
+        return "it holds a number with an overlong exponent.";
+    if (longestDigitRun (text, size, limits.maxDigits) > limits.maxDigits)
+        return "it holds a number longer than any of ours.";
+    Tally tally (limits);
+    const auto depth = scanElements (text, size, limits.maxDepth, &tally);
+    if (tally.over != nullptr)
+        return tally.over;
+    if (depth < 0)
+        return "it is not xml we can read.";
+    if (depth > limits.maxDepth)
+        return "its elements nest too deep.";
+    if (tally.escapeWork > limits.maxEscapeWork)
+        return "its values hold too many escapes.";
+    return nullptr;
+}
+} // namespace
+
+juce::String whyRefused (const void* data, size_t size, const Limits& limits)
+{
+    auto* text = static_cast<const char*> (data);
+    if (text == nullptr)
+        return size == 0 ? juce::String() : juce::String ("it is not valid utf-8 text.");
+    dropByteOrderMark (text, size);
+    const auto* why = refusal (text, size, limits);
+    return why != nullptr ? juce::String (why) : juce::String();
+}
+
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Limits& limits)
 {
-    if (size > limits.maxBytes || ! isValidUtf8 (data, size)
-        || holdsOverlongExponent (static_cast<const char*> (data), size))
+    if (data == nullptr)
         return nullptr;
-
     auto* text = static_cast<const char*> (data);
     dropByteOrderMark (text, size);
 
-    if (size == 0)
-        return nullptr;
-    juce::uint64 escapeWork = 0;
-    if (const auto depth = scanElements (text, size, limits.maxDepth, &escapeWork); depth < 0 || depth > limits.maxDepth)
-        return nullptr;
-    if (escapeWork > limits.maxEscapeWork)
+    if (size == 0 || refusal (text, size, limits) != nullptr)
         return nullptr;
 
     return juce::parseXML (juce::String::fromUTF8 (text, (int) size));

@@ -7,8 +7,9 @@
 // XmlDocument and StringArray::addTokens step over a multi-byte lead without looking at the
 // bytes that follow, so a damaged file reads past its buffer, and XmlDocument can spin for ever
 // in its white-space skipping. Everything here checks the raw bytes first (strict UTF-8, a size
-// cap, an element-nesting cap, a cap on the work of the escapes in attribute values) and answers
-// "nothing" for anything it refuses; only checked bytes ever become a juce::String.
+// cap, an element-nesting cap, a cap on the work of the escapes in attribute values, caps on the
+// elements, attributes, distinct names and digits a text may hold) and answers "nothing" for
+// anything it refuses; only checked bytes ever become a juce::String.
 //
 // Threading: pure functions, any thread but the audio thread (they allocate).
 
@@ -29,6 +30,16 @@ struct Limits
     // would take many minutes), while the largest kit's baseline that an older state kept as
     // escaped text in an attribute needs a fifth of it.
     juce::uint64 maxEscapeWork = (juce::uint64) 1 << 38;
+    // What a tree of ours holds at most, with room to spare: the largest save (a full sampler
+    // kit with its copy kept by the edit guard) has a small part of these elements and
+    // attributes and a few hundred distinct names; no element of ours has more than a hundred
+    // or so attributes, and no number of ours is longer than a few dozen digits. At these caps
+    // the parser and the value tree behind it stay well inside two seconds and 256 MB.
+    int maxElements = 200000;
+    int maxAttributes = 200000;
+    int maxAttributesPerElement = 512;
+    int maxNames = 8192;          // distinct tag and attribute names
+    size_t maxDigits = 1024;      // the longest run of digits anywhere in the text
 };
 
 /** Strict UTF-8: no overlong forms, no surrogates (U+D800..DFFF), nothing above U+10FFFF, no
@@ -56,10 +67,15 @@ bool holdsOverlongExponent (const char* text, size_t size) noexcept;
     overlong exponent; nothing otherwise. */
 std::optional<juce::String> checkedText (const void* data, size_t size, const Limits& limits = {});
 
-/** Parses XML text once it passes the UTF-8, size, exponent, nesting and escape-work checks; nullptr when refused or
-    when JUCE finds no document element. */
+/** Parses XML text once it passes the checks above (UTF-8, size, exponent, digits, nesting,
+    escape work, elements, attributes and names); nullptr when refused or when JUCE finds no
+    document element. */
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Limits& limits = {});
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits = {});
+
+/** Why parse refuses the text, as one short lower-case sentence ("its elements nest too deep."),
+    or an empty string when the text passes every check (JUCE may still find no element in it). */
+juce::String whyRefused (const void* data, size_t size, const Limits& limits = {});
 
 /** Reads the whole file into memory and parses it as above. A file larger than the cap is
     refused from its size alone, without being read. */

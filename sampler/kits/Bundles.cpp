@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace qv::sampler::kits
@@ -214,19 +215,48 @@ bool exportBundle (const juce::StringArray& presetNames, const juce::File& targe
     return true;
 }
 
-juce::StringArray installBundle (const juce::File& bundle, const juce::File& presetsRoot, const juce::File& kitsRoot)
+juce::StringArray installBundle (const juce::File& bundle, const juce::File& presetsRoot, const juce::File& kitsRoot,
+                                 juce::String* problem)
 {
+    auto refuse = [problem] (const char* why)
+    {
+        if (problem != nullptr)
+            *problem = why;
+        return juce::StringArray();
+    };
+    if (problem != nullptr)
+        problem->clear();
     juce::StringArray installed;
-    if (! bundle.existsAsFile() || ! zipNamesAreSafe (bundle))
-        return installed;
+    if (! bundle.existsAsFile())
+        return refuse ("the bundle is not there.");
+    if (! zipNamesAreSafe (bundle))
+        return refuse ("the bundle holds names no bundle of ours has.");
     juce::ZipFile zip (bundle);
     const int count = zip.getNumEntries();
-    if (count <= 0 || count > maxBundleEntries)
-        return installed;
+    if (count <= 0)
+        return refuse ("the bundle holds nothing to install.");
+    if (count > maxBundleEntries)
+        return refuse ("the bundle holds more files than any bundle of ours.");
+
+    // Counted before anything is written: a bundle over a cap installs nothing at all.
+    int kitFiles = 0, presetFiles = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto name = normalised (zip.getEntry (i)->filename);
+        if (name.startsWith (kitsPrefix) && name.endsWith (juce::String ("/") + kitFileName))
+            ++kitFiles;
+        else if (name.startsWith (presetsPrefix) && name.endsWith (presetExtension))
+            ++presetFiles;
+    }
+    if (kitFiles > maxBundleKits)
+        return refuse ("the bundle holds more kits than any bundle of ours.");
+    if (presetFiles > maxBundlePresets)
+        return refuse ("the bundle holds more presets than any bundle of ours.");
 
     // The kits: bundle name to installed name, in byte order of the bundle names.
     std::map<juce::String, juce::String> kitsPlanned;
-    juce::StringArray takenNames;
+    std::set<juce::String> takenNames;
+    presets::FreeNames kitNumbers;
     for (int i = 0; i < count; ++i)
     {
         const auto name = normalised (zip.getEntry (i)->filename);
@@ -236,12 +266,23 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
         if (bundleKit.contains ("..") || kitsPlanned.count (bundleKit) > 0)
             continue;
         // Two bundle names that clean to one name get two kits, not one folder mixing both.
-        const auto free = freeKitName (kitsRoot, bundleKit, takenNames);
+        const auto free = freeKitName (kitsRoot, bundleKit, takenNames, kitNumbers);
         if (free.isEmpty())
             continue;
         kitsPlanned[bundleKit] = free;
-        takenNames.add (free);
+        takenNames.insert (free);
     }
+
+    // The kit a file below "kits/" belongs to: the first planned kit, in the map's order, whose
+    // folder holds it, which is the shortest one (a name sorts before every longer name it
+    // begins). Looked up at each "/" of the path rather than by walking every kit per file.
+    auto planFor = [&kitsPlanned] (const juce::String& below)
+    {
+        for (int slash = below.indexOfChar ('/'); slash > 0; slash = below.indexOfChar (slash + 1, '/'))
+            if (const auto it = kitsPlanned.find (below.substring (0, slash)); it != kitsPlanned.end())
+                return it;
+        return kitsPlanned.end();
+    };
 
     juce::int64 written = 0;
     for (int i = 0; i < count && ! kitsPlanned.empty(); ++i)
@@ -250,8 +291,7 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
         const auto name = normalised (entry->filename);
         if (! name.startsWith (kitsPrefix) || name.endsWithChar ('/') || isRefusedName (name) || isSymbolicLinkEntry (*entry))
             continue;
-        const auto plan = std::find_if (kitsPlanned.begin(), kitsPlanned.end(), [&name] (const auto& kit)
-                                        { return name.startsWith (kitsPrefix + kit.first + "/"); });
+        const auto plan = planFor (name.substring (kitsPrefix.length()));
         if (plan == kitsPlanned.end())
             continue;
         const auto folder = kitFolderOf (kitsRoot, plan->second);
@@ -275,6 +315,7 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
     }
 
     const auto store = storeAt (presetsRoot);
+    presets::FreeNames presetNumbers;
     for (int i = 0; i < count; ++i)
     {
         const auto name = normalised (zip.getEntry (i)->filename);
@@ -296,7 +337,7 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
             else
                 xml->removeAttribute ("kit");
         }
-        const auto free = presets::freePresetName (store, rel);
+        const auto free = presets::freePresetName (store, rel, presetNumbers);
         const auto file = free.isNotEmpty() ? presets::presetFile (store, free) : juce::File();
         if (file == juce::File() || ! file.getParentDirectory().createDirectory().wasOk())
             continue;

@@ -8,8 +8,8 @@
 // A bundle comes from outside, so installing trusts none of it: every entry name is read with
 // both separators, and one holding "..", a root, a drive, a UNC or device path, or resolving
 // outside the kits folder (links included) is never written; symbolic-link entries are skipped;
-// an archive whose names are not valid UTF-8 or that holds more than maxBundleEntries entries is
-// refused whole; an entry is written only up to the size it declares and at most
+// an archive whose names are not valid UTF-8, or that holds more than maxBundleEntries entries,
+// maxBundleKits kits or maxBundlePresets presets, is refused whole with a short sentence; an entry is written only up to the size it declares and at most
 // maxBundleEntryBytes, and an install writes at most maxBundleBytes in all. Names that exist
 // already are never written over: kits and presets take the next free " 2", " 3" name.
 //
@@ -26,6 +26,9 @@ constexpr int maxBundleEntries = 10000;
 constexpr juce::int64 maxBundleEntryBytes = (juce::int64) 2 << 30;  // a long take, uncompressed
 constexpr juce::int64 maxBundleBytes = (juce::int64) 8 << 30;
 constexpr juce::int64 maxBundleTextBytes = 16 << 20;                // a preset or kit file
+// A bundle hands on a set of presets with their kits, never a library of thousands.
+constexpr int maxBundleKits = 128;
+constexpr int maxBundlePresets = 1000;
 
 /** The presets (relative names below presetsRoot) and the kits below kitsRoot that they name,
     each kit once; false, writing nothing, when no preset could be added or the ZIP could not be
@@ -34,8 +37,10 @@ bool exportBundle (const juce::StringArray& presetNames, const juce::File& targe
                    const juce::File& kitsRoot);
 
 /** Installs the bundle's kits below kitsRoot and its presets below presetsRoot; the relative
-    names of the installed presets (empty when nothing was installed). */
-juce::StringArray installBundle (const juce::File& bundle, const juce::File& presetsRoot, const juce::File& kitsRoot);
+    names of the installed presets (empty when nothing was installed). problem, when given,
+    receives one short lower-case sentence when the bundle is refused whole, else is emptied. */
+juce::StringArray installBundle (const juce::File& bundle, const juce::File& presetsRoot, const juce::File& kitsRoot,
+                                 juce::String* problem = nullptr);
 
 /** Whether a ZIP's central directory holds at most maxEntries entries, each named in valid UTF-8
     (checked on the raw bytes, before JUCE's reader makes text of them). A file that is no ZIP

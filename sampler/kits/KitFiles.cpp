@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "sampler/kits/AtomicFile.h"
 #include "sampler/dsp/KitText.h"
+#include "sampler/dsp/ZoneList.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +17,7 @@ namespace qv::sampler::kits
 namespace
 {
 const juce::Identifier pathId ("path");
+const juce::Identifier zoneTag ("ZONE");
 
 juce::String relativeWithSlashes (const juce::File& f, const juce::File& root)
 {
@@ -71,8 +73,13 @@ juce::ValueTree readKitTree (const juce::File& kitFolder)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("KIT"))
         return {};
     auto tree = juce::ValueTree::fromXml (*xml);
+    // Only the zones readZones takes are resolved, each a look at the disk: a kit file of a
+    // hundred thousand zones would otherwise hold the loading thread for seconds.
+    int zonesSeen = 0;
     for (auto child : tree)
     {
+        if (child.hasType (zoneTag) && ++zonesSeen > maxZones)
+            break;
         const auto path = child[pathId].toString();
         if (! path.startsWith (kitPathPrefix))
             continue;
@@ -244,7 +251,8 @@ bool isUserKit (const juce::File& root, const juce::String& name)
     return name.isNotEmpty() && listUserKits (root).contains (name, false);
 }
 
-juce::String freeKitName (const juce::File& root, const juce::String& name, const juce::StringArray& taken)
+juce::String freeKitName (const juce::File& root, const juce::String& name, const std::set<juce::String>& taken,
+                          presets::FreeNames& names)
 {
     const auto cleaned = presets::cleanFolderPath (name);
     if (cleaned.isEmpty())
@@ -252,16 +260,17 @@ juce::String freeKitName (const juce::File& root, const juce::String& name, cons
     // A name whose folder would lie outside root (below a link out of it) has no free form.
     if (kitFolderOf (root, cleaned) == juce::File())
         return {};
-    auto isFree = [&] (const juce::String& candidate)
+    return names.next (cleaned, [&] (const juce::String& candidate)
     {
         const auto folder = kitFolderOf (root, candidate);
-        return folder != juce::File() && ! folder.exists() && ! taken.contains (candidate, false);
-    };
-    if (isFree (cleaned))
-        return cleaned;
-    for (int n = 2; n < 100000; ++n)
-        if (const auto candidate = cleaned + " " + juce::String (n); isFree (candidate))
-            return candidate;
-    return {};
+        const bool free = folder != juce::File() && ! folder.exists() && taken.count (candidate) == 0;
+        return free ? presets::FreeNames::Candidate::free : presets::FreeNames::Candidate::taken;
+    });
+}
+
+juce::String freeKitName (const juce::File& root, const juce::String& name, const juce::StringArray& taken)
+{
+    presets::FreeNames names;
+    return freeKitName (root, name, std::set<juce::String> (taken.begin(), taken.end()), names);
 }
 } // namespace qv::sampler::kits

@@ -17,7 +17,11 @@
 
 #include "sampler/dsp/Zone.h"
 
+#include "framework/presets/Presets.h"
+
 #include <juce_data_structures/juce_data_structures.h>
+
+#include <set>
 
 #include <functional>
 #include <utility>
@@ -83,4 +87,8 @@ juce::File kitFolderOf (const juce::File& root, const juce::String& relName);
 /** The cleaned name, or it + " 2", " 3", ... : the first that names nothing below root and is not
     in taken. Empty when the name cleans to nothing. */
 juce::String freeKitName (const juce::File& root, const juce::String& name, const juce::StringArray& taken = {});
+/** The same for many names in a row: the numbers go on from where the last search of the same
+    cleaned name stopped. */
+juce::String freeKitName (const juce::File& root, const juce::String& name, const std::set<juce::String>& taken,
+                          presets::FreeNames& names);
 } // namespace qv::sampler::kits

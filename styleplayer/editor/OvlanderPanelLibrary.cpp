@@ -595,6 +595,11 @@ bool OvlanderPanel::importMidiFile (const juce::File& file, const juce::String& 
         pageBeforeProgressions = page;
         showPage ("progressions");
     }
+    if (read.problem.isNotEmpty())
+    {
+        showStatus (statusTitle, file.getFileName() + " was not imported: " + read.problem, 7000);
+        return false;
+    }
     if (read.steps.empty())
     {
         showStatus (statusTitle, "no chords in " + file.getFileName() + ": is it a MIDI file with notes?", 7000);

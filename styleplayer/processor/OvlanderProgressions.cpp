@@ -271,9 +271,8 @@ juce::String nameFromFile (const juce::File& f) { return f.getFileNameWithoutExt
 MidiChords readMidiChords (const juce::File& f, int keyRoot)
 {
     MidiChords result;
-    juce::FileInputStream in (f);
     juce::MidiFile file;
-    if (! in.openedOk() || ! file.readFrom (in))
+    if (! chords::prog::readMidiFile (f, file, result.problem))
         return result;
     result.steps = chords::prog::stepsFromMidiFile (file, keyRoot, &result.found);
     if (result.steps.empty())

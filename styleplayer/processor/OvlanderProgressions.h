@@ -81,8 +81,10 @@ struct MidiChords
 {
     std::vector<Step> steps;
     int found = 0;
+    juce::String problem;  // why a file was not read (over a cap, not MIDI), one short sentence
 };
-/** The chords of a standard MIDI file in the key; nothing for a file that is not one. */
+/** The chords of a standard MIDI file in the key; nothing, with the problem, for a file that is
+    not one or holds more than the MIDI reader's caps. */
 MidiChords readMidiChords (const juce::File& f, int keyRoot);
 /** What the import's name prompt says about the chords found. */
 juce::String importDescription (int found, int keyRoot);

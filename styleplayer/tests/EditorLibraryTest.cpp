@@ -103,6 +103,14 @@ TEST_F (OvlanderLibraryWindow, OneMidiFileIsNamedInAPromptAndASecondOfTheNameIsK
     EXPECT_EQ (panel.importFiles ({ drums.getFullPathName() }), 0);
     EXPECT_FALSE (panel.prompt.isOpen());
     EXPECT_EQ (panel.statusText, "no chords in drums.mid: is it a MIDI file with notes?");
+
+    // A file the MIDI reader refuses says why, and nothing is asked or kept.
+    const auto fake = files.getChildFile ("fake.mid");
+    ASSERT_TRUE (fake.replaceWithText ("MThd? no"));
+    EXPECT_EQ (panel.importFiles ({ fake.getFullPathName() }), 0);
+    EXPECT_FALSE (panel.prompt.isOpen());
+    EXPECT_EQ (panel.statusText, "fake.mid was not imported: it is not a midi file we can read.");
+    EXPECT_EQ (rig.processor->library.userProgressions.size(), 2u);
 }
 
 TEST_F (OvlanderLibraryWindow, ADroppedFolderImportsItsFilesUnderTheirNames)

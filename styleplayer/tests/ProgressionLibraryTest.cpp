@@ -291,7 +291,9 @@ TEST_F (ProgressionFiles, MidiFilesReadAsChordsWithTheirDescription)
     // Not a MIDI file at all.
     ASSERT_TRUE (root.getChildFile ("fake.mid").replaceWithText ("MThd? no"));
     EXPECT_TRUE (readMidiChords (root.getChildFile ("fake.mid"), 0).steps.empty());
+    EXPECT_EQ (readMidiChords (root.getChildFile ("fake.mid"), 0).problem, "it is not a midi file we can read.");
     EXPECT_TRUE (readMidiChords (root.getChildFile ("missing.mid"), 0).steps.empty());
+    EXPECT_EQ (readMidiChords (f, 0).problem, "");
 
     EXPECT_EQ (nameFromFile (juce::File ("/x/My.Song.mid")), "My.Song");
     EXPECT_EQ (importReport (8, 10, "Demos"), "8 of 10 MIDI files imported into Demos (some had no chords)");

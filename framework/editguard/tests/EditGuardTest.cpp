@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace qv
 {
 namespace
@@ -271,12 +273,21 @@ TEST (EditGuard, SavedFormRoundTripsThroughXml)
     EXPECT_EQ (name, "Drums/Deep");
 }
 
+/** A state whose guard's base lists count zeros. */
+std::string guardWithZeros (size_t count)
+{
+    std::string base;
+    for (size_t i = 0; i < count; ++i)
+        base += i == 0 ? "0" : " 0";
+    return "<PARAMS><EditGuard base=\"" + base + "\"/></PARAMS>";
+}
+
 TEST (EditGuard, ReadingIgnoresKeptWithoutExactlyOneChildAndMissingGuards)
 {
     struct Case
     {
         const char* what;
-        const char* xml;
+        std::string xml;
         bool found;
         std::vector<float> baseline;
         bool kept;
@@ -292,10 +303,14 @@ TEST (EditGuard, ReadingIgnoresKeptWithoutExactlyOneChildAndMissingGuards)
           true, { 0.5f, 0.25f }, false },
         { "kept with one child", "<PARAMS><EditGuard base=\"1\"><Kept name=\"x\" user=\"0\" base=\"0.1\"><PARAMS a=\"1\"/></Kept></EditGuard></PARAMS>",
           true, { 1.0f }, true },
+        // A list no layout of ours writes is damage: no guard at all, so the product takes the
+        // restored sound as its baseline; one of the longest length read is a list like any other.
+        { "base over the longest list", guardWithZeros (hw::maxValues + 1), false, {}, false },
+        { "base of the longest list", guardWithZeros (hw::maxValues), true, std::vector<float> (hw::maxValues, 0.0f), false },
     };
     for (const auto& c : cases)
     {
-        auto tree = juce::ValueTree::fromXml (c.xml);
+        auto tree = juce::ValueTree::fromXml (juce::String (c.xml));
         ASSERT_TRUE (tree.isValid()) << c.what;
         auto guard = makeGuard();
         guard.baseline = { 9.0f };

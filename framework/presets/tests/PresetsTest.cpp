@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -384,5 +385,37 @@ TEST_F (Presets, PlacingAUserPresetTakesTheNextFreeNumberAndLeavesOneAlreadyTher
     EXPECT_EQ (presets::placeUserPreset (store, "../Warm", "Pads/Warm", true), "");
     EXPECT_EQ (tree(), kept);
     EXPECT_FALSE (qtest::testHome().getChildFile ("outside").exists());
+}
+} // namespace qv
+
+namespace qv
+{
+// Names handed out in a row are numbered on, not searched for from the start: 9,999 presets of
+// one name ask about each number once (a search from 1 each time asked fifty million times),
+// names wanted differently number apart, and a refused candidate ends the search.
+TEST (FreeNames, NumbersGoOnFromWhereTheLastSearchOfTheSameNameStopped)
+{
+    std::set<juce::String> taken { "Tight", "Tight 2", "Loose" };
+    long checks = 0;
+    const presets::FreeNames::Check check = [&] (const juce::String& candidate)
+    {
+        ++checks;
+        return taken.count (candidate) > 0 ? presets::FreeNames::Candidate::taken : presets::FreeNames::Candidate::free;
+    };
+    presets::FreeNames names;
+    for (int i = 0; i < 9999; ++i)
+    {
+        const auto name = names.next ("Tight", check);
+        ASSERT_EQ (name, "Tight " + juce::String (i + 3));
+        taken.insert (name);
+    }
+    EXPECT_EQ (checks, 2 + 9999 * 2 - 1); // the two taken once; then each number found free, then taken
+    EXPECT_EQ (names.next ("Loose", check), "Loose 2");
+    EXPECT_EQ (names.next ("Other", check), "Other");
+
+    // A name handed out and then not used is handed out again.
+    EXPECT_EQ (names.next ("Other", check), "Other");
+    EXPECT_EQ (names.next ("", check), "");
+    EXPECT_EQ (names.next ("Far", [] (const juce::String&) { return presets::FreeNames::Candidate::refused; }), "");
 }
 } // namespace qv

@@ -212,6 +212,54 @@ TEST (SafeXml, EscapesInAttributeValuesAreCappedByTheWorkJuceSpendsOnThem)
     EXPECT_EQ (parsed->getStringAttribute ("v"), juce::String (repeat ("<", 1 << 14)));
 }
 
+TEST (SafeXml, CountsOfElementsAttributesNamesAndDigitsAreCappedAtTheirLimits)
+{
+    qv::xml::Limits limits;
+    limits.maxElements = 4;
+    limits.maxAttributes = 6;
+    limits.maxAttributesPerElement = 3;
+    limits.maxNames = 5;
+    limits.maxDigits = 8;
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* refusal; // nullptr: parsed
+    };
+    const std::vector<Case> cases {
+        { "elements at the cap", "<a><b/><b/><b/></a>", nullptr },
+        { "one element over", "<a><b/><b/><b/><b/></a>", "it holds more elements than any file of ours." },
+        { "closing tags and comments are no elements", "<a><!-- <b/><b/><b/><b/> --><b></b></a>", nullptr },
+        { "attributes per element at the cap", "<a x=\"1\" y='2' z = \"3\"/>", nullptr },
+        { "one attribute over in one element", "<a w=\"0\" x=\"1\" y='2' z=\"3\"/>",
+          "an element holds more attributes than any of ours." },
+        { "attributes in all at the cap", "<a x=\"1\" y=\"2\"><b x=\"1\" y=\"2\"/><b x=\"1\" y=\"2\"/></a>", nullptr },
+        { "one attribute over in all", "<a x=\"1\" y=\"2\"><b x=\"1\" y=\"2\"/><b x=\"1\" y=\"2\" z=\"3\"/></a>",
+          "it holds more attributes than any file of ours." },
+        { "an '=' inside a value is no attribute", "<a x=\"a=b=c=d\" y='e=f'/>", nullptr },
+        { "names at the cap, tags and attributes alike", "<a b=\"\"><c d=\"\"/><e/></a>", nullptr },
+        { "one distinct name over", "<a b=\"\"><c d=\"\"/><e f=\"\"/></a>", "it holds more names than any file of ours." },
+        { "a name used again is no new name", "<a b=\"\"><a b=\"\"/><a b=\"\"/></a>", nullptr },
+        { "digits at the cap", "<a v=\"-12345678.12345678e12\"/>", nullptr },
+        { "one digit over", "<a v=\"123456789\"/>", "it holds a number longer than any of ours." },
+        { "in text too", "<a>1234567890</a>", "it holds a number longer than any of ours." },
+    };
+    for (const auto& c : cases)
+    {
+        const auto why = qv::xml::whyRefused (c.text.data(), c.text.size(), limits);
+        EXPECT_EQ (why, juce::String (c.refusal != nullptr ? c.refusal : "")) << c.name;
+        EXPECT_EQ (qv::xml::parse (c.text.data(), c.text.size(), limits) == nullptr, c.refusal != nullptr) << c.name;
+    }
+
+    // The older refusals say why as well, one short lower-case sentence each.
+    for (const auto& text : { std::string ("<a x=\"1e9999999999\"/>"), std::string ("\xc0\xaf"), repeat ("<a>", 100) })
+    {
+        const auto why = qv::xml::whyRefused (text.data(), text.size());
+        EXPECT_TRUE (why.isNotEmpty() && why == why.toLowerCase() && why.endsWithChar ('.')) << why;
+    }
+    EXPECT_EQ (qv::xml::whyRefused ("<a/>", 4), "");
+}
+
 TEST (SafeXml, FilesAreReadWholeChecked_AndOverTheCapRefusedFromTheirSize)
 {
     const auto folder = qtest::testHome().getChildFile ("xml");

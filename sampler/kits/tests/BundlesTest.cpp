@@ -3,9 +3,11 @@
 #include "sampler/kits/tests/KitsTestSupport.h"
 
 #include "framework/xml/SafeXml.h"
+#include "testing/Budget.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace qv::sampler::kits
@@ -265,6 +267,88 @@ TEST_F (Bundles, SizesNamesAndCountsFromTheArchiveAreCapped)
     EXPECT_TRUE (installBundle (bundle ("text.tembrix"), there.presets, there.kits).isEmpty());
     EXPECT_TRUE (installBundle (zipOf ({}, "empty.tembrix"), there.presets, there.kits).isEmpty());
     EXPECT_TRUE (installBundle (bundle ("absent.tembrix"), there.presets, there.kits).isEmpty());
+}
+
+/** A name that cleans to base: base with i spelled in characters no file name keeps. */
+juce::String cleansTo (const juce::String& base, int i)
+{
+    const char illegal[] = "\"#@,;:<>*^|?";
+    juce::String name = base;
+    for (int digit = 0; digit < 4; ++digit, i /= 12)
+        name += juce::String::charToString ((juce::juce_wchar) illegal[i % 12]);
+    return name;
+}
+
+// Bundles too big to keep, made here: over a cap they are refused whole, in a moment, with a
+// sentence, writing nothing. Below the caps, many names alike install inside the budget, every
+// name numbered on from the one before instead of searched for from the start (the writing
+// itself is the file system's, which a loaded machine slows, so these stay a fraction of the caps).
+TEST_F (Bundles, BundlesOverTheCapsAreRefusedWholeAndBundlesAtThemInstallInsideTheBudget)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<juce::String (int)> entry;
+        int entries;
+        bool refused;
+    };
+    const std::vector<Case> cases {
+        { "4000 kits", [] (int i) { return "kits/Kit " + juce::String (i) + "/kit.tbkit"; }, 4000, true },
+        { "4000 kits whose names clean alike", [] (int i) { return "kits/" + cleansTo ("Kit", i) + "/kit.tbkit"; }, 4000, true },
+        { "9999 presets of one name", [] (int i) { return "presets/" + cleansTo ("Tight", i) + ".tbpreset"; }, 9999, true },
+        { "one kit over the cap", [] (int i) { return "kits/Kit " + juce::String (i) + "/kit.tbkit"; }, maxBundleKits + 1, true },
+        { "one preset over the cap", [] (int i) { return "presets/P" + juce::String (i) + ".tbpreset"; }, maxBundlePresets + 1, true },
+        { "kits whose names clean alike", [] (int i) { return "kits/" + cleansTo ("Kit", i) + "/kit.tbkit"; }, maxBundleKits / 2, false },
+        { "presets of one name", [] (int i) { return "presets/" + cleansTo ("Tight", i) + ".tbpreset"; }, maxBundlePresets / 4, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        there.kits.deleteRecursively();
+        there.presets.deleteRecursively();
+        there.kits.createDirectory();
+        there.presets.createDirectory();
+        there.preset ("Tight", {});
+        const auto kept = there.presets.getChildFile ("Tight.tbpreset").loadFileAsString();
+
+        std::vector<std::pair<juce::String, juce::String>> entries;
+        for (int i = 0; i < c.entries; ++i)
+        {
+            const auto name = c.entry (i);
+            entries.emplace_back (name, name.startsWith ("kits/") ? kitText : presetText);
+        }
+        const auto zip = zipOf (entries, "hostile.tembrix");
+
+        juce::StringArray installed;
+        juce::String problem;
+        const auto cost = qtest::costOf ([&] { installed = installBundle (zip, there.presets, there.kits, &problem); });
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+
+        // The preset that was there before stays as it was, whatever came.
+        EXPECT_EQ (there.presets.getChildFile ("Tight.tbpreset").loadFileAsString(), kept);
+        if (c.refused)
+        {
+            EXPECT_TRUE (installed.isEmpty());
+            EXPECT_TRUE (problem.isNotEmpty() && problem == problem.toLowerCase() && problem.endsWithChar ('.')) << problem;
+            EXPECT_EQ (filesBelow (there.kits), juce::StringArray());
+            EXPECT_EQ (filesBelow (there.presets), juce::StringArray ({ "Tight.tbpreset" }));
+            continue;
+        }
+        EXPECT_EQ (problem, "");
+        if (c.entry (0).startsWith ("kits/"))
+        {
+            EXPECT_EQ (filesBelow (there.kits).size(), c.entries);
+            for (const auto& name : { juce::String ("Kit"), juce::String ("Kit 2"), "Kit " + juce::String (c.entries) })
+                EXPECT_TRUE (there.kits.getChildFile (name).getChildFile (kitFileName).existsAsFile()) << name;
+        }
+        else
+        {
+            ASSERT_EQ (installed.size(), c.entries);
+            EXPECT_EQ (installed[0], "Tight 2");
+            EXPECT_EQ (installed[c.entries - 1], "Tight " + juce::String (c.entries + 1));
+        }
+    }
 }
 
 TEST_F (Bundles, UnreadablePresetsAreSkippedAndTheOthersInstall)

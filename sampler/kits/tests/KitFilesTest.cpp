@@ -3,10 +3,13 @@
 
 #include "framework/xml/SafeXml.h"
 #include "sampler/dsp/KitText.h"
+#include "sampler/dsp/ZoneList.h"
+#include "testing/Budget.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace qv::sampler::kits
@@ -160,6 +163,43 @@ TEST_F (KitFiles, AMissingSoundIsCountedAndKeepsItsPath)
     ASSERT_TRUE (save.written);
     EXPECT_EQ (save.missing, 1);
     EXPECT_EQ (pathsOf (readKitTree (kits.getChildFile ("Partly")))[0], "/nowhere/Gone.wav");
+}
+
+// Kit files too big to keep, made here: one of more elements than the XML door takes is refused
+// in a moment; one just inside it, every zone naming a sound inside the kit, is read inside the
+// budget, its zones cut to the first maxZones as the zone list keeps them, each of those resolved.
+TEST_F (KitFiles, KitFilesOfHostileSizeAreRefusedOrReadInsideTheBudget)
+{
+    const auto folder = kits.getChildFile ("Huge");
+    ASSERT_TRUE (folder.createDirectory());
+    for (const auto& [zones, refused] : { std::pair<int, bool> { 250000, true }, { 190000, false } })
+    {
+        SCOPED_TRACE (zones);
+        // Built as bytes: a juce::String measures itself at every append.
+        std::string text = "<KIT name=\"Huge\">";
+        for (int i = 0; i < zones; ++i)
+            text += "<ZONE path=\"kit:samples/" + std::to_string (i % 1000) + ".wav\"/>";
+        text += "</KIT>";
+        ASSERT_TRUE (folder.getChildFile (kitFileName).replaceWithData (text.data(), text.size()));
+
+        juce::ValueTree tree;
+        std::vector<Zone> read;
+        const auto cost = qtest::costOf ([&]
+        {
+            tree = readKitTree (folder);
+            read = readZones (tree);
+        });
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+        if (refused)
+        {
+            EXPECT_FALSE (tree.isValid());
+            EXPECT_EQ (xml::whyRefused (text.data(), text.size()), "it holds more elements than any file of ours.");
+            continue;
+        }
+        ASSERT_EQ ((int) read.size(), maxZones);
+        EXPECT_EQ (read.back().path, resolveKitPath (folder, "kit:samples/" + juce::String (maxZones - 1) + ".wav").getFullPathName());
+    }
 }
 
 TEST_F (KitFiles, KitListsNamesAndSources)
