@@ -68,15 +68,18 @@ juce::String deletePickedQuestion (const Traits& traits, const juce::StringArray
     return text;
 }
 
-juce::String deletePickedReport (const Traits& traits, int deleted, int failed)
+juce::String deletePickedReport (const Traits& traits, int deleted, int failed, int factoryCount)
 {
     if (traits.deletePickedReport)
-        return traits.deletePickedReport (deleted, failed);
+        return traits.deletePickedReport (deleted, failed, factoryCount);
 
     const auto& words = traits.words;
     auto text = fill (deleted == 1 ? words.deletedOne : words.deletedMany, { { "n", juce::String (deleted) } });
     if (failed > 0)
         text << fill (words.failuresSuffix, { { "n", juce::String (failed) } });
+    if (factoryCount > 0)
+        text << fill (factoryCount == 1 ? words.deletedFactoryStaysOne : words.deletedFactoryStaysMany,
+                      { { "n", juce::String (factoryCount) } });
     return text;
 }
 

@@ -29,8 +29,9 @@ juce::String moveReport (const Wording& words, const std::vector<PutResult>& res
 /** The confirmation of deleting picked presets (family form unless the traits give their own). */
 juce::String deletePickedQuestion (const Traits& traits, const juce::StringArray& paths, int factoryCount);
 
-/** The report after deleting picked presets. */
-juce::String deletePickedReport (const Traits& traits, int deleted, int failed);
+/** The report after deleting picked presets; the factory rows that were picked too are named
+    only where the wording has a sentence for them. */
+juce::String deletePickedReport (const Traits& traits, int deleted, int failed, int factoryCount = 0);
 
 /** "Move "F" (and its n presets) to the Trash?" */
 juce::String deleteFolderQuestion (const Wording& words, const juce::String& folder, int count);

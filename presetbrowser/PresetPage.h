@@ -188,7 +188,8 @@ public:
     /** The answer of either question: the preset to the Trash (the loaded one or any row's). */
     void deletePresetConfirmed (const juce::String& relName);
     void askDeletePicked();
-    void deletePickedConfirmed (const juce::StringArray& relNames);
+    /** factoryCount: the picked factory rows, which stay (the report may say so). */
+    void deletePickedConfirmed (const juce::StringArray& relNames, int factoryCount = 0);
 
     void askNewFolder (const juce::String& parent);
     void createFolderNamed (const juce::String& typed);

@@ -266,10 +266,11 @@ void PresetPage::askDeletePicked()
     const auto& w = traits.words;
     const auto& title = paths.size() == 1 && w.deletePickedTitleOne.isNotEmpty() ? w.deletePickedTitleOne : w.deletePickedTitle;
     ask (fill (title, { { "n", juce::String (paths.size()) } }), deletePickedQuestion (traits, paths, factory),
-         w.deleteButton, {}, [paths] (PresetPage& page, const juce::String&) { page.deletePickedConfirmed (paths); });
+         w.deleteButton, {},
+         [paths, factory] (PresetPage& page, const juce::String&) { page.deletePickedConfirmed (paths, factory); });
 }
 
-void PresetPage::deletePickedConfirmed (const juce::StringArray& relNames)
+void PresetPage::deletePickedConfirmed (const juce::StringArray& relNames, int factoryCount)
 {
     int deleted = 0, failed = 0;
     for (const auto& rel : relNames)
@@ -287,7 +288,7 @@ void PresetPage::deletePickedConfirmed (const juce::StringArray& relNames)
         }
     }
     list.deselectAllRows();
-    setStatus (deletePickedReport (traits, deleted, failed), 7000);
+    setStatus (deletePickedReport (traits, deleted, failed, factoryCount), 7000);
     updatePresetName();
     rebuildRows();
     repaint();

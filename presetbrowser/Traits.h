@@ -83,6 +83,7 @@ struct Wording
     juce::String movedOne, copiedOne, putFailedOne, movedSome, copiedSome, movedAndCopiedJoin, toFolder,
         failuresSuffix, putFailedAll;
     juce::String deletedOne, deletedMany, deleteFailedOne;
+    juce::String deletedFactoryStaysOne, deletedFactoryStaysMany; // the report's tail; empty: none
     juce::String keptEdit;
     juce::String newFolderDone, newFolderFailed;
     juce::String renameTrashFailed, folderDeleteFailed;
@@ -126,7 +127,7 @@ struct Traits
     // Optional forms of the two composite messages of deleting picked rows, for products whose
     // wording is built differently; empty: the family's form (see Messages.h).
     std::function<juce::String (const juce::StringArray& paths, int factoryCount)> deletePickedQuestion;
-    std::function<juce::String (int deleted, int failed)> deletePickedReport;
+    std::function<juce::String (int deleted, int failed, int factoryCount)> deletePickedReport;
 
     /** The extension without its dot ("tppreset"). */
     juce::String extensionWord() const { return store.extension.trimCharactersAtStart ("."); }

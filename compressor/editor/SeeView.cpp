@@ -66,24 +66,16 @@ void SeeView::pull()
     const int length = columnLength (sr);
     const auto& in = processor.inputScope;
     const auto& out = processor.outputScope;
+    // The processor fills the two rings together and the output one last in a block, so every
+    // position below the output's index holds one moment in both: one read index serves the pair
+    // and the traces cannot slide apart.
     const int inWrite = in.writeIndex.load (std::memory_order_acquire);
     const int outWrite = out.writeIndex.load (std::memory_order_acquire);
-
-    const auto available = [&] (int write, int& read) {
-        int n = (write - read) & see::Ring::mask;
-        if (n > (int) sr)
-        {
-            n = (int) sr;
-            read = (write - n) & see::Ring::mask;
-        }
-        return n;
-    };
-    const int n = std::min (available (inWrite, inputReadIndex), available (outWrite, outputReadIndex));
+    const int n = see::Ring::catchUp (outWrite, readIndex, sr);
     for (int i = 0; i < n; ++i)
     {
-        const float a = in.samples[(size_t) inputReadIndex], b = out.samples[(size_t) outputReadIndex];
-        inputReadIndex = (inputReadIndex + 1) & see::Ring::mask;
-        outputReadIndex = (outputReadIndex + 1) & see::Ring::mask;
+        const float a = in.samples[(size_t) readIndex], b = out.samples[(size_t) readIndex];
+        readIndex = (readIndex + 1) & see::Ring::mask;
         inputSum += a * a;
         outputSum += b * b;
         if (++columnCount >= length)

@@ -6,9 +6,9 @@
 // the detector filter or the crossovers drawn over them.
 //
 // Threading: message thread only. pull() reads the processor's two see rings without a lock
-// (their write index once, then only samples behind it); parameters and the published auto gain
-// are atomics. Everything it needs is allocated in the constructor; pull and paint allocate no
-// buffers.
+// (their write index once, then only samples behind it), at one position in both; parameters
+// and the published auto gain are atomics. Everything it needs is allocated in the constructor;
+// pull and paint allocate no buffers.
 
 #include "compressor/editor/CompViews.h"
 
@@ -54,7 +54,7 @@ public:
 
     SquovalProcessor& processor;
     std::vector<float> inputColumns, outputColumns;
-    int inputReadIndex = 0, outputReadIndex = 0;
+    int readIndex = 0; // the next position to read in both rings
     float inputSum = 0.0f, outputSum = 0.0f;
     int columnCount = 0;
     std::vector<float> inputSpectrum, outputSpectrum;

@@ -206,7 +206,12 @@ void SquovalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     addTo (published.inEnergy, sumOfSquares (buffer, 0, n, metered));
     const float* left = buffer.getReadPointer (0);
     const float* right = mainChannels > 1 ? buffer.getReadPointer (1) : left;
-    inputScope.writeIfEnabled (left, right, n);
+    // The two scopes advance together, so that one ring position is one moment in both: while
+    // any view reads either, both are filled. A view that opens later then finds the output
+    // beside the input it came from (the input alone runs for the note detector).
+    const bool scoped = inputScope.enabled.load (std::memory_order_relaxed) || outputScope.enabled.load (std::memory_order_relaxed);
+    if (scoped)
+        inputScope.write (left, right, n);
 
     float peak = keyPeakBlock;
     for (int c = 0; c < mainChannels; ++c)
@@ -218,7 +223,7 @@ void SquovalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     {
         for (int c = 0; c < mainChannels; ++c)
             buffer.clear (c, 0, n);
-        if (outputScope.enabled.load (std::memory_order_relaxed))
+        if (scoped)
             outputScope.write (nullptr, nullptr, n);
         published.meterSamples.fetch_add (n, std::memory_order_relaxed);
         return;
@@ -228,7 +233,8 @@ void SquovalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     for (int start = 0; start < n; start += blockSize)
         processSlice (buffer, start, std::min (blockSize, n - start), mainChannels, bypassOn, s, key);
 
-    outputScope.writeIfEnabled (buffer.getReadPointer (0), mainChannels > 1 ? buffer.getReadPointer (1) : buffer.getReadPointer (0), n);
+    if (scoped)
+        outputScope.write (buffer.getReadPointer (0), mainChannels > 1 ? buffer.getReadPointer (1) : buffer.getReadPointer (0), n);
     addTo (published.outEnergy, sumOfSquares (buffer, 0, n, metered));
     published.meterSamples.fetch_add (n, std::memory_order_relaxed);
     const float p0 = buffer.getMagnitude (0, 0, n);

@@ -10,8 +10,8 @@
 //   cached in the constructor; nothing there allocates, locks or waits (every buffer is sized in
 //   prepareToPlay, and a block longer than prepared runs in slices of the prepared length).
 // - Published by the audio thread for the panel: `published` (see compressor/dsp/Published.h:
-//   maxima and sums taken with exchange) and the two scope rings, each written only while its
-//   `enabled` flag is set by the panel.
+//   maxima and sums taken with exchange) and the two scope rings, written together while the
+//   panel has set either one's `enabled` flag, so that their write indices stay equal.
 // - Programs and host state follow the shell's contract (framework/shell/Processor.h): the
 //   preset name and user flag are shared (guarded by presetLock, never read by the audio
 //   thread), the edit guard is owned (message thread). Preset files, the swap with the last edit
@@ -85,7 +85,7 @@ public:
 
     EditGuard editGuard;
     Published published;
-    see::Ring inputScope, outputScope; // `enabled` is the panel's "scope shown" flag
+    see::Ring inputScope, outputScope; // `enabled`: the panel's "input read" and "see it" flags
 
 private:
     // The shell's hooks (see the threading contract above).

@@ -97,6 +97,50 @@ TEST (SquovalPictures, ThreeBandsWithASoloInBothPalettes)
     }
 }
 
+// The input ring runs from the panel's first moment, see it only later: a hit played after see
+// it opened starts in the same column of the grey input and the pink output, whatever the panel
+// heard before (here half a second of a quiet tone).
+TEST (SquovalPictures, SeeItLinesUpTheInputAndOutputOfAHit)
+{
+    Rig rig;
+    rig.set ({ { "thresh", -30.0f }, { "ratio", 2.0f }, { "attack", 0.0f } });
+    rig.play (qtest::sine (220.0, 48000.0, 24000, 0.004)); // about -50 dB, see it off
+
+    rig.panel().display.setLive (true);
+    auto& see = rig.panel().seeView;
+    see.setVisible (true);
+    rig.panel().spectrum.setVisible (false);
+    see.mode = 0;
+    see.paramId = "attack";
+    see.pull();
+    std::vector<float> hit (9600, 0.0f);
+    const auto burst = drums (9600, 0.9f);
+    std::copy (burst.begin(), burst.begin() + 4800, hit.begin() + 2400);
+    for (const auto& part : { std::vector<float> (9600, 0.0f), hit, std::vector<float> (9600, 0.0f) })
+    {
+        rig.play (part);
+        see.pull();
+    }
+
+    const auto onset = [] (const std::vector<float>& columns) {
+        return (int) (std::find_if (columns.begin(), columns.end(), [] (float dB) { return dB > -40.0f; }) - columns.begin());
+    };
+    const int in = onset (see.inputColumns), out = onset (see.outputColumns);
+    // The view read the tone, then three parts; the hit starts 2400 samples into the second.
+    const int length = SeeView::columnLength (48000.0), read = 24000 + 3 * 9600, start = 24000 + 9600 + 2400;
+    EXPECT_EQ (in, SeeView::columns - 1 - (read / length - 1 - start / length)) << "the hit where it was played";
+    EXPECT_LE (std::abs (out - in), 1) << "output column " << out << ", input column " << in;
+    float deepest = 0.0f;
+    for (int i = in; i < in + 12; ++i)
+        deepest = std::min (deepest, see.outputColumns[(size_t) i] - see.inputColumns[(size_t) i]);
+    EXPECT_LT (deepest, -6.0f) << "the hit is squeezed, under its own input";
+
+    see.setVisible (true); // the panel's tick shows the spectrum while nothing is hovered
+    rig.panel().spectrum.setVisible (false);
+    const auto image = edtest::savePicture (rig.panel(), "squoval-see-levels-hit");
+    EXPECT_GT (accentPixels (image, { 272, 140, 576, 166 }), 80);
+}
+
 TEST (SquovalPictures, SeeItViewsAndThePresetPage)
 {
     Rig rig;
@@ -138,6 +182,10 @@ TEST (SquovalPictures, TonePageSaysWhenTheSideChainIsSilent)
         rig.set ({ { "extkey", 1.0f }, { "thresh", -30.0f } });
         rig.play (drums (48000, 0.6f)); // the main input only: nothing on the side chain
         EXPECT_FALSE (rig.panel().keyPresent);
+        // The side-chain bus is off, so the detector hears the main input and squeezes it, as
+        // with any key switch; a bus that is on but silent keys nothing (StagesTest).
+        EXPECT_FALSE (rig.processor().getBus (true, 1)->isEnabled());
+        EXPECT_GT (rig.panel().shownReduction, 1.0f);
         const auto image = edtest::savePicture (rig.panel(), juce::String ("squoval-tone-") + (dark ? "dark" : "light"));
         const auto notice = dark ? edtest::accent : juce::Colour (0xffb8336f);
         EXPECT_GT (edtest::countNear (image, { 660, 500, 160, 40 }, notice, 40), 30) << "the notice in the lit colour";

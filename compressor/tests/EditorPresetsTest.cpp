@@ -7,6 +7,7 @@
 #include "compressor/processor/SquovalPresets.h"
 #include "platform/Trash.h"
 #include "presetbrowser/Files.h"
+#include "presetbrowser/Messages.h"
 #include "presetbrowser/tests/BrowserTestSupport.h"
 
 namespace qv::compressor
@@ -131,5 +132,75 @@ TEST (SquovalPresetPage, ImportAndExport)
     EXPECT_TRUE (target.existsAsFile());
     EXPECT_EQ (page.statusText, "exported Loud to elsewhere");
     outside.deleteRecursively();
+}
+} // namespace qv::compressor
+
+namespace qv::compressor
+{
+// Deleting picked rows: the question names every path on one line and the factory rows that
+// stay; the report counts what went, what could not, and the factory rows again.
+TEST (SquovalPresetPage, DeletingPickedPresetsAsksAndReportsInTheCompressorsWords)
+{
+    const auto traits = browserTraits();
+    EXPECT_EQ (traits.words.factoryOnly, "factory presets can't be deleted: only yours");
+    const std::tuple<juce::StringArray, int, juce::String> questions[] = {
+        { { "x", "y" }, 1, "Move 2 presets to the Trash: x, y? 1 factory one stays." },
+        { { "Glue/x", "y", "z" }, 2, "Move 3 presets to the Trash: Glue/x, y, z? 2 factory ones stay." },
+        { { "x", "y" }, 0, "Move 2 presets to the Trash: x, y?" },
+        { { "Glue/x" }, 1, "Move \"Glue/x\" to the Trash? 1 factory one stays." },
+        { { "x" }, 0, "Move \"x\" to the Trash?" },
+    };
+    for (const auto& [paths, factory, question] : questions)
+        EXPECT_EQ (presetbrowser::deletePickedQuestion (traits, paths, factory), question);
+
+    const std::tuple<int, int, int, juce::String> reports[] = {
+        { 2, 0, 1, "2 presets to the Trash. 1 factory one stays" },
+        { 1, 0, 0, "1 preset to the Trash" },
+        { 3, 0, 2, "3 presets to the Trash. 2 factory ones stay" },
+        { 1, 1, 1, "1 preset to the Trash (1 couldn't). 1 factory one stays" },
+    };
+    for (const auto& [deleted, failed, factory, report] : reports)
+        EXPECT_EQ (presetbrowser::deletePickedReport (traits, deleted, failed, factory), report);
+}
+
+// The same on the page: two of the user's presets and a factory one picked from a search.
+TEST (SquovalPresetPage, DeletingTwoOfYoursAndAFactoryPresetFromTheList)
+{
+    Fresh fresh;
+    Rig rig;
+    auto& p = rig.processor();
+    for (const char* name : { "Glue x", "Glue y" })
+        ASSERT_TRUE (p.savePresetFile (name));
+    auto& page = rig.panel().presets;
+    page.setOpen (true);
+    page.search.setText ("glue", false);
+    page.rebuildRows();
+    const auto& rows = page.presetRows();
+    page.list.deselectAllRows();
+    int picked = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].name == "Gentle Glue" || rows[i].relPath.startsWith ("Glue "))
+        {
+            page.list.selectRow ((int) i, false, false);
+            ++picked;
+        }
+    ASSERT_EQ (picked, 3);
+
+    page.askDeletePicked();
+    EXPECT_EQ (promptTitle (page), "Delete 2");
+    EXPECT_EQ (browsertest::promptMessage (page), "Move 2 presets to the Trash: Glue x, Glue y? 1 factory one stays.");
+    answer (page);
+    EXPECT_EQ (page.statusText, "2 presets to the Trash. 1 factory one stays");
+    EXPECT_FALSE (presetsFolder().getChildFile ("Glue x.qvpreset").exists());
+    EXPECT_FALSE (presetsFolder().getChildFile ("Glue y.qvpreset").exists());
+
+    // Only factory rows picked: nothing is asked, nothing goes.
+    page.list.deselectAllRows();
+    for (size_t i = 0; i < page.presetRows().size(); ++i)
+        if (page.presetRows()[i].isFactory())
+            page.list.selectRow ((int) i, false, false);
+    ASSERT_GT (page.list.getNumSelectedRows(), 0);
+    page.askDeletePicked();
+    EXPECT_EQ (page.statusText, "factory presets can't be deleted: only yours");
 }
 } // namespace qv::compressor

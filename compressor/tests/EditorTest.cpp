@@ -372,14 +372,26 @@ TEST (SquovalViews, SeeViewCurveAndColumns)
     for (const auto& [rate, n] : lengths)
         EXPECT_EQ (SeeView::columnLength (rate), n) << rate;
 
-    // A pull after more than a second of audio reads exactly the last second.
+    // A view behind by more than the ring lets it read (at 48 kHz 24576 samples: the ring cannot
+    // hold the second the rule would take) jumps ahead and reads exactly that much, 64 columns of
+    // 384 with nothing left over; a view less far behind reads all it missed.
     rig.panel().display.setLive (true);
     rig.play (qtest::sine (1000.0, 48000.0, 48000 * 2, 0.5));
-    see.inputReadIndex = see.outputReadIndex = rig.processor().inputScope.writeIndex.load();
-    see.inputReadIndex = (see.inputReadIndex - 30000) & see::Ring::mask;
-    see.outputReadIndex = see.inputReadIndex;
-    see.pull();
-    EXPECT_EQ (see.inputReadIndex, rig.processor().inputScope.writeIndex.load());
+    const int written = rig.processor().outputScope.writeIndex.load();
+    ASSERT_EQ (written, rig.processor().inputScope.writeIndex.load()) << "the two rings advance together";
+    const std::tuple<int, int, int> behind[] = { { 30000, 64, 0 }, { 20000, 52, 32 } };
+    for (const auto& [missed, columns, left] : behind)
+    {
+        see.readIndex = (written - missed) & see::Ring::mask;
+        see.columnCount = 0;
+        see.inputSum = see.outputSum = 0.0f;
+        std::fill (see.inputColumns.begin(), see.inputColumns.end(), 1.0f); // no level reads +1 dB
+        see.pull();
+        EXPECT_EQ (see.readIndex, written) << missed;
+        EXPECT_EQ ((int) std::count_if (see.inputColumns.begin(), see.inputColumns.end(), [] (float v) { return v != 1.0f; }), columns)
+            << missed;
+        EXPECT_EQ (see.columnCount, left) << missed;
+    }
     EXPECT_NEAR (see.inputColumns.back(), 20.0f * std::log10 (0.5f / std::sqrt (2.0f)), 0.5f);
     EXPECT_NEAR (see.levelNow, 20.0f * std::log10 (0.5f / std::sqrt (2.0f)), 0.5f);
 

@@ -132,6 +132,28 @@ TEST (SquovalDetector, ExternalKeyWithTheSideChainBusOffListensToTheInput)
     EXPECT_NEAR (qtest::rmsDb (out, (int) rate / 2) - qtest::rmsDb (loud, (int) rate / 2), -12.6, 0.1);
 }
 
+// With "Side Chain" on and the side-chain bus on but silent, nothing keys the squeeze: a loud
+// main input comes out as it does with the threshold at the top, in one band and in three. (With
+// the bus off the detector hears the input instead, above.)
+TEST (SquovalDetector, ExternalKeyOnASilentSideChainLeavesTheInputAlone)
+{
+    const int n = (int) rate;
+    const auto loud = sqtest::toneAtLevel (-6.0, 1000.0, rate, n);
+    const std::vector<float> silence ((size_t) n, 0.0f);
+    for (const float bands : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE (bands > 0.5f ? "three bands" : "one band");
+        Rig keyed (rate, 512, { { "thresh", -30.0f }, { "ratio", 2.0f }, { "ratio2", 2.0f }, { "extkey", 1.0f }, { "bands", bands } });
+        enableSideChain (keyed);
+        Rig open (rate, 512, { { "thresh", 0.0f }, { "thresh2", 0.0f }, { "bands", bands } });
+        enableSideChain (open);
+        const auto out = qtest::channel (keyed.render (mainAndKey (loud, silence)), 0);
+        const auto reference = qtest::channel (open.render (mainAndKey (loud, silence)), 0);
+        EXPECT_NEAR (qtest::rmsDb (out, n / 2) - qtest::rmsDb (reference, n / 2), 0.0, 0.05);
+        EXPECT_LT (keyed.processor->engine().gainReductionDb(), 0.01f);
+    }
+}
+
 TEST (SquovalInput, NonFiniteSamplesComeOutAsProcessedSilence)
 {
     Rig rig (rate, 256, {}, false);

@@ -107,13 +107,9 @@ void DuckSee::update()
     const double rate = processor.getPreparedSampleRate();
     const double sr = rate > 0.0 ? rate : 48000.0;
     const int latency = processor.getLatencySamples();
-    // At most one second behind, and never further back than the ring holds (32768 samples is
-    // less than a second at 48 kHz): reading further would wrap onto the newest samples.
-    const int second = std::min ((int) sr, see::Ring::size - 8192);
-
+    // The bass-out ring is written last in a block: every position below its index is in all three.
     const int c = processor.bassOutRing.writeIndex.load (std::memory_order_acquire);
-    if (readPosition < 0 || ((c - readPosition) & mask) > second)
-        readPosition = (c - second) & mask;
+    see::Ring::catchUp (c, readPosition, sr);
 
     const bool lows = processor.plainValue (ids::lowsonly) > 0.5f;
     const float f = (float) std::exp (-juce::MathConstants<double>::twoPi * processor.plainValue (ids::split) / sr);

@@ -36,4 +36,27 @@ void Ring::readLatest (float* dest, int n) const noexcept
     for (int i = 0; i < n; ++i)
         dest[i] = samples[(size_t) ((start + i) & mask)].load (std::memory_order_relaxed);
 }
+
+int Ring::readLimit (double sampleRate) noexcept
+{
+    // The margin is the longest block a host hands us in one go; the audio thread writes a block
+    // at once, so a reader that started that close to the writer could see its oldest samples
+    // overwritten by the newest.
+    constexpr int longestBlock = 8192;
+    const double second = sampleRate > 0.0 ? sampleRate : 48000.0;
+    return (int) std::min (second, (double) (size - longestBlock));
+}
+
+int Ring::catchUp (int write, int& read, double sampleRate) noexcept
+{
+    const int limit = readLimit (sampleRate);
+    write &= mask;
+    int behind = read < 0 ? size : (write - read) & mask;
+    if (behind > limit)
+    {
+        behind = limit;
+        read = (write - limit) & mask;
+    }
+    return behind;
+}
 } // namespace qv::see

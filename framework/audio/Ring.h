@@ -9,6 +9,12 @@
 // Each sample is a relaxed atomic too: one overwritten while read is a defined (if newer) value,
 // not a data race, and on the targets we build for it costs a plain load or store.
 // `enabled` is set and cleared by the panel while a view that reads the ring is shown.
+//
+// A reader that fell behind (its view hidden, the message thread busy) catches up with catchUp:
+// it never has more than readLimit samples left to read. The index wraps at the ring's size, so
+// how far behind a reader is can only be told modulo that size; a reader away for longer than
+// the ring holds finds the newest samples between its index and the writer's, which is what a
+// view wants to show anyway.
 
 #include <array>
 #include <atomic>
@@ -37,5 +43,16 @@ struct Ring
 
     /** Copies the newest n samples (oldest first) into dest; for readers. */
     void readLatest (float* dest, int n) const noexcept;
+
+    /** The most a reader may have left to read: one second at the sample rate (0 or below counts
+        as 48 kHz), but never more than the ring holds less room for a long block the writer may
+        add while the reader is still reading (32768 samples are less than a second from
+        44.1 kHz up, and "more than a second behind" could never be seen). */
+    static int readLimit (double sampleRate) noexcept;
+
+    /** How many samples a reader at `read` has left below `write`. A reader further behind than
+        readLimit, or one that has never read (a negative index), jumps ahead to leave exactly
+        readLimit samples. */
+    static int catchUp (int write, int& read, double sampleRate) noexcept;
 };
 } // namespace qv::see

@@ -108,7 +108,8 @@ void View::pull()
 
     const double sr = rate();
     const int w = outputRing.writeIndex.load (std::memory_order_acquire) & ringMask;
-    if (readIndex < 0 || (double) ((w - readIndex) & ringMask) > sr)
+    // A view further behind than the ring lets it read starts again a quarter second back.
+    if (readIndex < 0 || ((w - readIndex) & ringMask) > Ring::readLimit (sr))
         readIndex = (w - (int) (sr * 0.25)) & ringMask;
 
     if (mode == Levels)

@@ -98,6 +98,35 @@ TEST (Ring, WritesOnlyWhileEnabled)
     EXPECT_EQ (ring->writeIndex.load(), 74); // resumes at the old index
 }
 
+// A reader never has more than a second left, nor more than the ring can hold with a long block's
+// room: below 24576 Hz that is the second, above it the ring.
+TEST (Ring, AReaderFarBehindCatchesUpToWhatTheRingHolds)
+{
+    constexpr int mask = see::Ring::mask;
+    struct Case
+    {
+        double rate;
+        int write, read, left, readAfter;
+    };
+    const Case cases[] = {
+        { 48000.0, 1000, 0, 1000, 0 },                                   // a little behind: all of it
+        { 48000.0, 1000, 1000, 0, 1000 },                                // up to date
+        { 48000.0, 1000, (1000 - 30000) & mask, 24576, (1000 - 24576) & mask }, // behind by 30000
+        { 96000.0, 5, -1, 24576, (5 - 24576) & mask },                   // never read
+        { 0.0, 1000, (1000 - 30000) & mask, 24576, (1000 - 24576) & mask }, // no rate yet: 48 kHz
+        { 22050.0, 1000, (1000 - 30000) & mask, 22050, (1000 - 22050) & mask }, // one second
+        { 22050.0, 1000, (1000 - 22050) & mask, 22050, (1000 - 22050) & mask }, // exactly one second
+    };
+    for (const auto& c : cases)
+    {
+        int read = c.read;
+        EXPECT_EQ (see::Ring::catchUp (c.write, read, c.rate), c.left) << c.rate << " " << c.read;
+        EXPECT_EQ (read, c.readAfter) << c.rate << " " << c.read;
+    }
+    EXPECT_EQ (see::Ring::readLimit (44100.0), see::Ring::size - 8192);
+    EXPECT_EQ (see::Ring::readLimit (8000.0), 8000);
+}
+
 TEST (DelayLine, SizesToAPowerOfTwoWithHeadroom)
 {
     const std::pair<int, int> cases[] = { { 0, 4 }, { 4, 8 }, { 28, 32 }, { 29, 64 }, { 124800, 131072 } };
