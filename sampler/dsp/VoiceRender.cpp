@@ -336,14 +336,21 @@ void sumRun (const SincRun& run, const float* kernel, int taps, const float* l, 
 }
 } // namespace
 
+namespace
+{
+inline float cubicOf (float p0, float p1, float p2, float p3, float t) noexcept
+{
+    return p1 + t * (0.5f * (p2 - p0) + t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3 + t * (1.5f * (p1 - p2) + 0.5f * (p3 - p0))));
+}
+} // namespace
+
 float cubicAt (const float* data, int count, double position) noexcept
 {
     const double fl = std::floor (position);
     const int i = (int) fl;
     const float t = (float) (position - fl);
     auto at = [data, count] (int k) { return data[juce::jlimit (0, count - 1, k)]; };
-    const float p0 = at (i - 1), p1 = at (i), p2 = at (i + 1), p3 = at (i + 2);
-    return p1 + t * (0.5f * (p2 - p0) + t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3 + t * (1.5f * (p1 - p2) + 0.5f * (p3 - p0))));
+    return cubicOf (at (i - 1), at (i), at (i + 1), at (i + 2), t);
 }
 
 float sincKernel (double t) noexcept
@@ -560,6 +567,21 @@ int SamplerVoice::readBlock (double increment, float* left, float* right, int n,
                     {
                         sumRun (run, kernel, taps, l, r, left, right);
                         run.count = 0;
+                    }
+                }
+                else if (kernel == nullptr && base >= 1 && base + 2 <= last)
+                {
+                    // At or below the sample's own rate, away from the ends: the cubic read
+                    // without its range tests (scale is 1 on the full-rate data).
+                    const float t = (float) (c - base);
+                    const float* p = l + base;
+                    left[i] = cubicOf (p[-1], p[0], p[1], p[2], t);
+                    if (r == l)
+                        right[i] = left[i];
+                    else
+                    {
+                        const float* q = r + base;
+                        right[i] = cubicOf (q[-1], q[0], q[1], q[2], t);
                     }
                 }
                 else

@@ -48,6 +48,7 @@ TEST (VoiceBlock, BlocksGiveTheSamplesOfTheFrameByFrameReadAndChain)
         { "one-shot to its end, high-pass, sub and sends", 5, true, false, false, 1, 2, 400.0f, 0.0f, 0.0f, 0.0f, 0.0f, true, -1 },
         { "fade-in and lo-fi", 2, true, true, false, 3, 0, 20000.0f, 0.0f, 0.5f, 30.0f, 5.0f, false, -1 },
         { "below the sample's rate (cubic read)", -5, true, true, false, 1, 0, 5000.0f, 0.0f, 0.0f, 0.0f, 5.0f, false, -1 },
+        { "at the sample's own rate", 0, true, true, false, 1, 0, 20000.0f, 0.0f, 0.0f, 0.0f, 5.0f, false, -1 },
         { "released inside a block", 4, true, true, false, 1, 0, 8000.0f, 0.0f, 0.0f, 0.0f, 5.0f, true, 3072 },
         { "one-shot with its fade-out, reversed", 9, true, false, true, 1, 0, 12000.0f, 0.0f, 0.0f, 0.0f, 5.0f, false, -1 },
         { "mono, an octave and more up", 14, false, true, false, 1, 0, 20000.0f, 0.0f, 0.0f, 0.0f, 5.0f, false, -1 },
