@@ -11,6 +11,7 @@
 #include "framework/fx/Filters.h"
 #include "sampler/dsp/ZoneList.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -249,6 +250,32 @@ struct SamplerVoice
     void interpolate (double position, float& left, float& right) const noexcept;
     /** Reads the next frame of the region and moves on; false at the end of the region. */
     bool readFrame (double increment, float& left, float& right) noexcept;
+    /** One frame of the envelope and the fast fade on the given state; the fade's gain. */
+    static float stepEnvelope (const Call& k, float& env, int& stage, float& fade, float& rate) noexcept
+    {
+        switch (stage)
+        {
+            case 0:
+                env += k.attackStep;
+                if (env >= 1.0f)
+                {
+                    env = 1.0f;
+                    stage = 1;
+                }
+                break;
+            case 1: env = k.sustain + (env - k.sustain) * k.decayCoef; break;
+            default: env *= k.releaseCoef; break;
+        }
+        if (rate == 0.0f)
+            return 1.0f;
+        fade -= rate;
+        if (rate < 0.0f && fade >= 1.0f)
+        {
+            fade = 1.0f;
+            rate = 0.0f;
+        }
+        return std::max (fade, 0.0f);
+    }
     /** Frames at a time for the block read and shaping, small enough to sit on the stack. */
     static constexpr int blockFrames = 64;
     /** Reads up to n frames as readFrame would, with the stretches where nothing but the read

@@ -7,6 +7,7 @@
 // call are made in VoiceSetup.cpp.
 
 #include "sampler/dsp/VoiceEngine.h"
+#include "sampler/dsp/VoiceFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,6 +277,8 @@ inline void sumRunWith (const SincRun& run, const float* kernel, int taps, const
 }
 
 #if QV_SINC_AVX
+// sumRunWith's loop on eight lanes, written out: a lambda does not take its caller's
+// instruction set, so the wide dot products would be called rather than inlined.
 __attribute__ ((target ("avx2,fma"))) void sumRunWide (const SincRun& run, const float* kernel, int taps, const float* l,
                                                       const float* r, float* left, float* right) noexcept
 {
@@ -712,31 +715,8 @@ template <bool extras>
 bool SamplerVoice::shapeFrameWith (int index, float left, float right) noexcept
 {
     auto& k = call;
-    switch (envStage)
-    {
-        case 0:
-            envLevel += k.attackStep;
-            if (envLevel >= 1.0f)
-            {
-                envLevel = 1.0f;
-                envStage = 1;
-            }
-            break;
-        case 1: envLevel = k.sustain + (envLevel - k.sustain) * k.decayCoef; break;
-        default: envLevel *= k.releaseCoef; break;
-    }
+    const float d = stepEnvelope (k, envLevel, envStage, fadeGain, fadeRate);
     filterEnv *= k.filterDecayCoef;
-    float d = 1.0f;
-    if (fadeRate != 0.0f)
-    {
-        fadeGain -= fadeRate;
-        if (fadeRate < 0.0f && fadeGain >= 1.0f)
-        {
-            fadeGain = 1.0f;
-            fadeRate = 0.0f;
-        }
-        d = std::max (fadeGain, 0.0f);
-    }
     if constexpr (extras)
         if (touchLow || touchBright)
         {
@@ -765,11 +745,7 @@ bool SamplerVoice::shapeFrameWith (int index, float left, float right) noexcept
         if (--filterCountdown < 0)
         {
             filterCountdown = 15;
-            const double g = juce::jlimit (20.0, 0.45 * k.rate, (double) k.cutoff * std::exp2 (k.filterEnvAmount * 6.0 * filterEnv));
-            const double w = std::tan (pi * g / k.rate);
-            fa1 = (float) (1.0 / ((w + k.damping) * w + 1.0));
-            fa2 = (float) (w * fa1);
-            fa3 = (float) (w * fa2);
+            designVoiceFilter (k, filterEnv, fa1, fa2, fa3);
         }
         for (int c = 0; c < 2; ++c)
         {

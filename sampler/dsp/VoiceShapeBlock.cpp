@@ -5,6 +5,7 @@
 // settings of the call stay in registers and the plain stages run over whole vectors.
 
 #include "sampler/dsp/VoiceEngine.h"
+#include "sampler/dsp/VoiceFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,30 +38,7 @@ int SamplerVoice::shapeBlock (int index, float* left, float* right, int n, bool&
     int stage = envStage;
     for (int i = 0; i < n; ++i)
     {
-        switch (stage)
-        {
-            case 0:
-                env += k.attackStep;
-                if (env >= 1.0f)
-                {
-                    env = 1.0f;
-                    stage = 1;
-                }
-                break;
-            case 1: env = k.sustain + (env - k.sustain) * k.decayCoef; break;
-            default: env *= k.releaseCoef; break;
-        }
-        float d = 1.0f;
-        if (rate != 0.0f)
-        {
-            fade -= rate;
-            if (rate < 0.0f && fade >= 1.0f)
-            {
-                fade = 1.0f;
-                rate = 0.0f;
-            }
-            d = std::max (fade, 0.0f);
-        }
+        const float d = stepEnvelope (k, env, stage, fade, rate);
         faded[i] = d;
         level[i] = d * env;
         if ((stage == 2 && env < 1.0e-4f) || (rate > 0.0f && fade <= 0.0f))
@@ -118,11 +96,7 @@ int SamplerVoice::shapeBlock (int index, float* left, float* right, int n, bool&
             if (--countdown < 0)
             {
                 countdown = 15;
-                const double g = juce::jlimit (20.0, 0.45 * k.rate, (double) k.cutoff * std::exp2 (k.filterEnvAmount * 6.0 * fenv));
-                const double w = std::tan (pi * g / k.rate);
-                a1 = (float) (1.0 / ((w + k.damping) * w + 1.0));
-                a2 = (float) (w * a1);
-                a3 = (float) (w * a2);
+                designVoiceFilter (k, fenv, a1, a2, a3);
 #if QV_PAIRS
                 c1 = _mm_set1_ps (a1);
                 c2 = _mm_set1_ps (a2);
