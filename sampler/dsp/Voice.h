@@ -11,6 +11,7 @@
 #include "framework/fx/Filters.h"
 #include "sampler/dsp/ZoneList.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -249,6 +250,42 @@ struct SamplerVoice
     void interpolate (double position, float& left, float& right) const noexcept;
     /** Reads the next frame of the region and moves on; false at the end of the region. */
     bool readFrame (double increment, float& left, float& right) noexcept;
+    /** One frame of the envelope and the fast fade on the given state; the fade's gain. */
+    static float stepEnvelope (const Call& k, float& env, int& stage, float& fade, float& rate) noexcept
+    {
+        switch (stage)
+        {
+            case 0:
+                env += k.attackStep;
+                if (env >= 1.0f)
+                {
+                    env = 1.0f;
+                    stage = 1;
+                }
+                break;
+            case 1: env = k.sustain + (env - k.sustain) * k.decayCoef; break;
+            default: env *= k.releaseCoef; break;
+        }
+        if (rate == 0.0f)
+            return 1.0f;
+        fade -= rate;
+        if (rate < 0.0f && fade >= 1.0f)
+        {
+            fade = 1.0f;
+            rate = 0.0f;
+        }
+        return std::max (fade, 0.0f);
+    }
+    /** Frames at a time for the block read and shaping, small enough to sit on the stack. */
+    static constexpr int blockFrames = 64;
+    /** Reads up to n frames as readFrame would, with the stretches where nothing but the read
+        happens (no freeze, fade, loop crossfade or end of the region) in one tight loop; returns
+        the frames read, and clears more with the region's last frame. */
+    int readBlock (double increment, float* left, float* right, int n, bool& more) noexcept;
+    /** Runs up to blockFrames frames through the chain without the seldom-used stages, stage by
+        stage, into the destination from index on; returns the frames shaped, and sets ended with
+        the frame on which the voice ends (the last one shaped). */
+    int shapeBlock (int index, float* left, float* right, int n, bool& ended) noexcept;
     /** Runs one frame through the voice's chain into the destination at index; true when the
         voice has ended. */
     bool shapeFrame (int index, float left, float right) noexcept;

@@ -7,6 +7,7 @@
 // call are made in VoiceSetup.cpp.
 
 #include "sampler/dsp/VoiceEngine.h"
+#include "sampler/dsp/VoiceFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,7 +216,7 @@ __attribute__ ((target ("avx2,fma"))) inline float sumOf8 (__m256 v) noexcept
     return sumOf (_mm_add_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1)));
 }
 
-__attribute__ ((target ("avx2,fma"))) void dotBlendedWide (const float* w0, const float* w1, float blend, const float* l,
+__attribute__ ((target ("avx2,fma"))) inline void dotBlendedWide (const float* w0, const float* w1, float blend, const float* l,
                                                           const float* r, int taps, float& left, float& right) noexcept
 {
     const __m256 g = _mm256_set1_ps (blend);
@@ -231,7 +232,7 @@ __attribute__ ((target ("avx2,fma"))) void dotBlendedWide (const float* w0, cons
     right = sumOf8 (sr);
 }
 
-__attribute__ ((target ("avx2,fma"))) float dotBlendedWide (const float* w0, const float* w1, float blend, const float* x,
+__attribute__ ((target ("avx2,fma"))) inline float dotBlendedWide (const float* w0, const float* w1, float blend, const float* x,
                                                            int taps) noexcept
 {
     const __m256 g = _mm256_set1_ps (blend);
@@ -247,6 +248,53 @@ __attribute__ ((target ("avx2,fma"))) float dotBlendedWide (const float* w0, con
 
 const bool wideVectors = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
  #endif
+#endif
+
+// The frames of a plain stretch of the read, placed first (kernel row, blend, first data frame,
+// where the frame goes) so that the taps of all of them then run in one loop, with the dot
+// products inlined and nothing between them.
+struct SincRun
+{
+    static constexpr int size = 64;
+    int row[size], first[size], slot[size];
+    float blend[size];
+    int count = 0;
+};
+
+template <typename Dot2, typename Dot1>
+inline void sumRunWith (const SincRun& run, const float* kernel, int taps, const float* l, const float* r, float* left,
+                        float* right, Dot2&& dot2, Dot1&& dot1) noexcept
+{
+    for (int j = 0; j < run.count; ++j)
+    {
+        const float* w0 = kernel + (size_t) run.row[j] * (size_t) taps;
+        const int at = run.slot[j], first = run.first[j];
+        if (r == l)
+            left[at] = right[at] = dot1 (w0, w0 + taps, run.blend[j], l + first, taps);
+        else
+            dot2 (w0, w0 + taps, run.blend[j], l + first, r + first, taps, left[at], right[at]);
+    }
+}
+
+#if QV_SINC_AVX
+// sumRunWith's loop on eight lanes, written out: a lambda does not take its caller's
+// instruction set, so the wide dot products would be called rather than inlined.
+__attribute__ ((target ("avx2,fma"))) void sumRunWide (const SincRun& run, const float* kernel, int taps, const float* l,
+                                                      const float* r, float* left, float* right) noexcept
+{
+    for (int j = 0; j < run.count; ++j)
+    {
+        const float* w0 = kernel + (size_t) run.row[j] * (size_t) taps;
+        const int at = run.slot[j], first = run.first[j];
+        if (r == l)
+            left[at] = right[at] = dotBlendedWide (w0, w0 + taps, run.blend[j], l + first, taps);
+        else
+            dotBlendedWide (w0, w0 + taps, run.blend[j], l + first, r + first, taps, left[at], right[at]);
+    }
+}
+#endif
+
+#if QV_SINC_SSE
 #else
 // Four lanes summed apart, which compilers map onto one vector register each.
 inline void dotBlended (const float* w0, const float* w1, float blend, const float* l, const float* r, int taps,
@@ -273,6 +321,30 @@ inline float dotBlended (const float* w0, const float* w1, float blend, const fl
     return (s[0] + s[1]) + (s[2] + s[3]);
 }
 #endif
+
+void sumRun (const SincRun& run, const float* kernel, int taps, const float* l, const float* r, float* left, float* right) noexcept
+{
+#if QV_SINC_AVX
+    if (wideVectors)
+    {
+        sumRunWide (run, kernel, taps, l, r, left, right);
+        return;
+    }
+#endif
+    sumRunWith (
+        run, kernel, taps, l, r, left, right,
+        [] (const float* w0, const float* w1, float blend, const float* x, const float* y, int n, float& a, float& b) noexcept
+        { dotBlended (w0, w1, blend, x, y, n, a, b); },
+        [] (const float* w0, const float* w1, float blend, const float* x, int n) noexcept { return dotBlended (w0, w1, blend, x, n); });
+}
+} // namespace
+
+namespace
+{
+inline float cubicOf (float p0, float p1, float p2, float p3, float t) noexcept
+{
+    return p1 + t * (0.5f * (p2 - p0) + t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3 + t * (1.5f * (p1 - p2) + 0.5f * (p3 - p0))));
+}
 } // namespace
 
 float cubicAt (const float* data, int count, double position) noexcept
@@ -281,8 +353,7 @@ float cubicAt (const float* data, int count, double position) noexcept
     const int i = (int) fl;
     const float t = (float) (position - fl);
     auto at = [data, count] (int k) { return data[juce::jlimit (0, count - 1, k)]; };
-    const float p0 = at (i - 1), p1 = at (i), p2 = at (i + 1), p3 = at (i + 2);
-    return p1 + t * (0.5f * (p2 - p0) + t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3 + t * (1.5f * (p1 - p2) + 0.5f * (p3 - p0))));
+    return cubicOf (at (i - 1), at (i), at (i + 1), at (i + 2), t);
 }
 
 float sincKernel (double t) noexcept
@@ -458,6 +529,95 @@ bool SamplerVoice::readFrame (double increment, float& left, float& right) noexc
     return call.loops || freezing || position < L;
 }
 
+int SamplerVoice::readBlock (double increment, float* left, float* right, int n, bool& more) noexcept
+{
+    more = true;
+    const auto& k = call;
+    // Everything readFrame looks at per frame, settled for the call: what is left is the read.
+    const bool plainCall = ! k.freezes && ! freezing && (k.loops || k.fadeOut <= 0.0);
+    const double stop = ! k.loops ? k.length : k.crossfade > 0.0 ? k.loopEnd - k.crossfade : k.loopEnd;
+    const double origin = k.reverse ? k.regionEnd - 1.0 : k.regionStart;
+    const double direction = k.reverse ? -1.0 : 1.0;
+    const float* const l = k.levelData[0];
+    const float* const r = k.levelData[1];
+    const float* const kernel = k.kernel;
+    const int taps = k.kernelTaps, half = k.kernelHalf, last = k.levelCount - 1;
+    const double scale = k.scale;
+    int i = 0;
+    while (i < n)
+    {
+        if (plainCall && age + 1.0 >= k.fadeIn && position < stop)
+        {
+            double absolute = origin;
+            double at = position, heard = age;
+            SincRun run;
+            for (; i < n && at < stop; ++i)
+            {
+                absolute = origin + direction * at;
+                const double c = absolute * scale;
+                int base = (int) c;
+                base -= (double) base > c ? 1 : 0;
+                const int first = base + 1 - half;
+                if (kernel != nullptr && first >= 0 && first + taps - 1 <= last)
+                {
+                    const double phase = (c - base) * SincBank::phases;
+                    const int row = (int) phase;
+                    run.row[run.count] = row;
+                    run.blend[run.count] = (float) (phase - row);
+                    run.first[run.count] = first;
+                    run.slot[run.count] = i;
+                    if (++run.count == SincRun::size)
+                    {
+                        sumRun (run, kernel, taps, l, r, left, right);
+                        run.count = 0;
+                    }
+                }
+                else if (kernel == nullptr && base >= 1 && base + 2 <= last)
+                {
+                    // At or below the sample's own rate, away from the ends: the cubic read
+                    // without its range tests (scale is 1 on the full-rate data).
+                    const float t = (float) (c - base);
+                    const float* p = l + base;
+                    left[i] = cubicOf (p[-1], p[0], p[1], p[2], t);
+                    if (r == l)
+                        right[i] = left[i];
+                    else
+                    {
+                        const float* q = r + base;
+                        right[i] = cubicOf (q[-1], q[0], q[1], q[2], t);
+                    }
+                }
+                else
+                    interpolate (absolute, left[i], right[i]);
+                heard += 1.0;
+                at += increment;
+                if (k.loops)
+                    while (at >= k.loopEnd)
+                        at -= k.loopLength;
+                else if (at >= k.length)
+                {
+                    ++i;
+                    more = false;
+                    break;
+                }
+            }
+            sumRun (run, kernel, taps, l, r, left, right);
+            position = at;
+            age = heard;
+            playhead = (float) (absolute * k.playheadScale);
+            if (! more || i >= n)
+                break;
+        }
+        if (! readFrame (increment, left[i], right[i]))
+        {
+            more = false;
+            return i + 1;
+        }
+        ++i;
+    }
+    return i;
+}
+
 void SamplerVoice::updateEq() noexcept
 {
     auto& k = call;
@@ -555,31 +715,8 @@ template <bool extras>
 bool SamplerVoice::shapeFrameWith (int index, float left, float right) noexcept
 {
     auto& k = call;
-    switch (envStage)
-    {
-        case 0:
-            envLevel += k.attackStep;
-            if (envLevel >= 1.0f)
-            {
-                envLevel = 1.0f;
-                envStage = 1;
-            }
-            break;
-        case 1: envLevel = k.sustain + (envLevel - k.sustain) * k.decayCoef; break;
-        default: envLevel *= k.releaseCoef; break;
-    }
+    const float d = stepEnvelope (k, envLevel, envStage, fadeGain, fadeRate);
     filterEnv *= k.filterDecayCoef;
-    float d = 1.0f;
-    if (fadeRate != 0.0f)
-    {
-        fadeGain -= fadeRate;
-        if (fadeRate < 0.0f && fadeGain >= 1.0f)
-        {
-            fadeGain = 1.0f;
-            fadeRate = 0.0f;
-        }
-        d = std::max (fadeGain, 0.0f);
-    }
     if constexpr (extras)
         if (touchLow || touchBright)
         {
@@ -608,11 +745,7 @@ bool SamplerVoice::shapeFrameWith (int index, float left, float right) noexcept
         if (--filterCountdown < 0)
         {
             filterCountdown = 15;
-            const double g = juce::jlimit (20.0, 0.45 * k.rate, (double) k.cutoff * std::exp2 (k.filterEnvAmount * 6.0 * filterEnv));
-            const double w = std::tan (pi * g / k.rate);
-            fa1 = (float) (1.0 / ((w + k.damping) * w + 1.0));
-            fa2 = (float) (w * fa1);
-            fa3 = (float) (w * fa2);
+            designVoiceFilter (k, filterEnv, fa1, fa2, fa3);
         }
         for (int c = 0; c < 2; ++c)
         {
@@ -689,6 +822,31 @@ void SamplerEngine::renderResampled (const EngineParams& params, SamplerVoice& v
 
     double increment = incrementFor (params, v, false);
     v.chooseLevel (increment);
+    if (! gliding)
+    {
+        // At a steady pitch the frames are read a block at a time, then shaped.
+        float blockLeft[SamplerVoice::blockFrames], blockRight[SamplerVoice::blockFrames];
+        for (int done = 0; done < n;)
+        {
+            bool more = true, ended = false;
+            const int got = v.readBlock (increment, blockLeft, blockRight, std::min (SamplerVoice::blockFrames, n - done), more);
+            if (v.call.extras)
+            {
+                for (int i = 0; i < got && ! ended; ++i)
+                    ended = v.shapeFrameWith<true> (done + i, blockLeft[i], blockRight[i]);
+            }
+            else
+                v.shapeBlock (done, blockLeft, blockRight, got, ended);
+            if (ended || ! more)
+            {
+                v.active = false;
+                releaseStretcher (v);
+                return;
+            }
+            done += got;
+        }
+        return;
+    }
     // The loop is made twice, with and without the seldom-used stages, and picked once per call.
     auto run = [&] (auto withExtras) noexcept
     {
@@ -764,14 +922,15 @@ void SamplerEngine::renderStretched (const EngineParams& params, SamplerVoice& v
         const double wanted = piece / ratio + v.stretchCarry;
         const int inCount = std::min (maxStretchInput, (int) std::floor (wanted));
         v.stretchCarry = wanted - std::floor (wanted);
-        for (int i = 0; i < inCount; ++i)
+        int read = 0;
+        if (! v.inputEnded)
         {
-            float l = 0.0f, r = 0.0f;
-            if (! v.inputEnded && ! v.readFrame (increment, l, r))
-                v.inputEnded = true;
-            stretchIn[0][(size_t) i] = l;
-            stretchIn[1][(size_t) i] = r;
+            bool more = true;
+            read = v.readBlock (increment, stretchIn[0].data(), stretchIn[1].data(), inCount, more);
+            v.inputEnded = ! more;
         }
+        for (int i = read; i < inCount; ++i)
+            stretchIn[0][(size_t) i] = stretchIn[1][(size_t) i] = 0.0f;
         const float* in[2] { stretchIn[0].data(), stretchIn[1].data() };
         float* out[2] { stretchOut[0].data(), stretchOut[1].data() };
         st.process (in, inCount, out, piece);
