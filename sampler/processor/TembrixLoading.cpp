@@ -19,8 +19,6 @@ namespace
 // The processor publishes no song tempo yet: loops without one are measured against this.
 constexpr double defaultHostBpm = 120.0;
 
-bool isSeparator (juce::juce_wchar c) { return c == '/' || c == '\\'; }
-
 /** The first key from key (kept within 21..108) that no short sound of the list covers, or the
     clamped key when every one is taken. */
 int firstFreeKey (int key, const std::vector<Zone>& zones)
@@ -129,21 +127,7 @@ void settleArrivals (TembrixProcessor& p, std::vector<Zone>& list, double hostBp
     }
 }
 
-bool isUsableSamplePath (const juce::String& path)
-{
-    if (path.isEmpty() || platform::isUncPath (path) || platform::isDevicePath (path))
-        return false;
-   #if JUCE_WINDOWS
-    // A drive letter, a colon and a separator; "\x" (the current drive's root) and "C:x" (the
-    // drive's current folder) depend on where the host happens to stand.
-    if (! (juce::CharacterFunctions::isLetter (path[0]) && path[1] == ':' && isSeparator (path[2])))
-        return false;
-    return ! platform::isReservedDeviceName (platform::lastPathPart (path));
-   #else
-    // JUCE also takes "~" as absolute and expands it: a file's text must not pick the home.
-    return path[0] == '/' && ! isSeparator (path[1]);
-   #endif
-}
+bool isUsableSamplePath (const juce::String& path) { return platform::isLocalFullPath (path); }
 
 void TembrixProcessor::resolveSamples (std::vector<Zone>& list)
 {

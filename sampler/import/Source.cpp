@@ -1,0 +1,45 @@
+#include "sampler/import/Source.h"
+
+#include "platform/Paths.h"
+
+#include <filesystem>
+
+namespace qv::sampler::importer
+{
+juce::String ImportSource::readText() const
+{
+    if (! isPlainFile (file) || file.getSize() > maxTextBytes)
+        return {};
+    return file.loadFileAsString();
+}
+
+bool isPlainFile (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty())
+        return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file (std::filesystem::u8path (path.toStdString()), error);
+}
+
+juce::File sampleFileFrom (const juce::File& folder, const juce::String& name)
+{
+    const auto text = name.replaceCharacter ('\\', '/');
+    if (text.isEmpty() || text.containsChar (0) || platform::isUncPath (text) || platform::isDevicePath (text)
+        || platform::isRootedPath (text) || text.startsWithChar ('~') || folder.getFullPathName().isEmpty())
+        return {};
+    const auto file = folder.getChildFile (text);
+    if (! platform::isLocalFullPath (file.getFullPathName()) || platform::isReservedDeviceName (file.getFileName()))
+        return {};
+    return file;
+}
+
+juce::String fileNameOf (const juce::String& path) { return platform::lastPathPart (path); }
+
+juce::File importedFolder (const juce::File& userKitsFolder)
+{
+    if (userKitsFolder.getFullPathName().isEmpty())
+        return {};
+    return userKitsFolder.getSiblingFile ("Tembrix Imported");
+}
+} // namespace qv::sampler::importer
