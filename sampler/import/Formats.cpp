@@ -1,6 +1,7 @@
 #include "sampler/import/Formats.h"
 
 #include "sampler/import/Sfz.h"
+#include "sampler/import/SoundFont.h"
 
 namespace qv::sampler::importer
 {
@@ -18,12 +19,18 @@ ImportedInstrument sfzRow (const ImportSource& source)
     return readSfz (source.file.getFullPathName(), source.readText(), source.stop);
 }
 
+
+ImportedInstrument soundFontRow (const ImportSource& source)
+{
+    return readSoundFont (source.file.getFullPathName(), source.presetIndex, source.folder, source.stop);
+}
 } // namespace
 
 const std::vector<Format>& formats()
 {
     static const std::vector<Format> table {
         { { ".sfz" }, "SFZ", sfzRow },
+        { { ".sf2", ".sf3" }, "SF2", soundFontRow },
     };
     return table;
 }

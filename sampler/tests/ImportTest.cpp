@@ -3,8 +3,11 @@
 // saved after an import renders the imported notes at their pitch.
 
 #include "sampler/import/ImportWorker.h"
+#include "sampler/import/Source.h"
 #include "sampler/import/tests/ImportFiles.h"
+#include "sampler/import/tests/SoundFontBuilder.h"
 #include "sampler/tests/HostedSupport.h"
+#include "sampler/processor/UserFolders.h"
 #include "sampler/tests/TembrixTestSupport.h"
 #include "tools/vst3host/Render.h"
 
@@ -163,6 +166,44 @@ TEST (TembrixImport, AFileOfSeveralPresetsIsOfferedAndTheKitStays)
     p->applyImport ("/sounds/Alone.sf2", std::move (one));
     EXPECT_EQ (p->statusText(), "couldn't read Alone.sf2: none of its samples are there");
     EXPECT_EQ (p->importOfferCount, 1);
+}
+
+TEST (TembrixImport, APickedSoundFontPresetPlaysItsLinkedSamplesInStereo)
+{
+    Folder folder;
+    sfbuild::Builder b;
+    b.samples.push_back ({ "Bell L", sfbuild::sineFrames (440.0, 96000), 48000, 69, 0, 1, 4 });
+    b.samples.push_back ({ "Bell R", sfbuild::sineFrames (660.0, 96000), 48000, 69, 0, 0, 2 });
+    b.instruments.push_back ({ "Bell", { { sfbuild::range (43, 60, 90), sfbuild::amount (17, -500), { 53, 0 } },
+                                         { sfbuild::range (43, 60, 90), sfbuild::amount (17, 500), { 53, 1 } } } });
+    for (const char* name : { "One", "Two", "Bell" })
+        b.presets.push_back ({ name, b.presets.size() == 2 ? 0 : 1, 0, { { { 41, 0 } } } });
+    const auto data = b.build();
+    const auto file = folder.file ("Band.sf2");
+    ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
+
+    auto p = gtest::prepared();
+    p->buildStarterKit();
+    const auto before = p->kitAsText();
+    p->startImport (file.getFullPathName(), -1);
+    ASSERT_TRUE (waitForStatus (*p, "3 presets")) << p->statusText();
+    EXPECT_EQ (p->statusText(), "3 presets in Band.sf2: pick one");
+    EXPECT_EQ (p->importOfferCount, 1);
+    EXPECT_EQ (p->importOfferPresets[2], "0:0 Bell");
+    EXPECT_EQ (p->kitAsText(), before);
+
+    p->startImport (p->importOfferPath, 2);
+    ASSERT_TRUE (waitForStatus (*p, "imported")) << p->statusText();
+    EXPECT_EQ (p->statusText(), "imported 31 notes");
+    EXPECT_EQ (p->kitName, "Bell");
+    ASSERT_EQ (p->zones().size(), 1u);
+    EXPECT_TRUE (juce::File (p->zones()[0].path).isAChildOf (importer::importedFolder (kits::userKitsFolder()).getChildFile ("Band Bell")));
+    ASSERT_TRUE (waitUntilLoaded (*p));
+    ASSERT_EQ (p->zones()[0].sample->getNumChannels(), 2);
+    // Key 81 is an octave over the root: the left file's 440 Hz at 880, the right's 660 at 1320.
+    const auto out = gtest::play (*p, 1.0, { gtest::on (0.0, 81) });
+    EXPECT_NEAR (peakHzAfter (out.left, 0.3), 880.0, 3.0);
+    EXPECT_NEAR (peakHzAfter (out.right, 0.3), 1320.0, 3.0);
 }
 
 TEST (TembrixImport, ADrumProgramPlaysAsBeatsAndKeepsTheNewestSound)
