@@ -18,7 +18,8 @@ std::int64_t lengthOf (const juce::String& path, juce::AudioFormatManager& forma
     if (! platform::isLocalFullPath (path))
         return -1;
     const juce::File file (path);
-    if (! isPlainFile (file))
+    // Only files named as sound files are opened at all: a file's text may name anything.
+    if (formats.findFormatForFileExtension (file.getFileExtension()) == nullptr || ! isPlainFile (file))
         return -1;
     const auto reader = openSoundFile (formats, file);
     return reader != nullptr ? (std::int64_t) reader->lengthInSamples : -1;
