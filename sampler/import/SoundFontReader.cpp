@@ -228,7 +228,7 @@ juce::File sampleFolder (const juce::File& target, const juce::String& fileName,
 } // namespace
 
 ImportedInstrument readSoundFont (juce::InputStream& in, const juce::String& fileName, int presetIndex, const juce::File& folder,
-                                  const std::atomic<bool>* stop)
+                                  const std::atomic<bool>* stop, WriteLimits limits)
 {
     ImportedInstrument record;
     record.source = "SoundFont";
@@ -255,7 +255,7 @@ ImportedInstrument readSoundFont (juce::InputStream& in, const juce::String& fil
         record.error = "SF3 (compressed) SoundFonts aren't read yet: use the SF2";
         return record;
     }
-    SampleWriter samples (in, c, sampleFolder (folder, fileName, record.name), record, stop);
+    SampleWriter samples (in, c, sampleFolder (folder, fileName, record.name), record, stop, limits);
 
     Gens global;
     const int first = c.phdr.u16 (chosen, 24), next = c.phdr.u16 (chosen + 1, 24);

@@ -25,8 +25,8 @@ int rateOf (const Chunks& c, int s) { return (int) c.shdr.u32 (s, 36); }
 } // namespace
 
 SampleWriter::SampleWriter (juce::InputStream& input, const Chunks& c, const juce::File& f, ImportedInstrument& r,
-                            const std::atomic<bool>* s)
-    : in (input), chunks (c), folder (f), record (r), stop (s)
+                            const std::atomic<bool>* s, WriteLimits l)
+    : in (input), chunks (c), folder (f), record (r), stop (s), limits (l)
 {
 }
 
@@ -141,7 +141,7 @@ SampleInfo SampleWriter::write (int s, int partner)
     if (! target.existsAsFile())
     {
         const juce::int64 bytes = info.frames * (partner >= 0 ? 4 : 2);
-        if (filesWritten >= maxSoundFontWrites || bytesWritten + bytes > maxSoundFontWriteBytes)
+        if (filesWritten >= limits.files || bytesWritten + bytes > limits.bytes)
         {
             record.ignore ("more sample data than Tembrix writes at once");
             cache[{ s, partner }] = info;

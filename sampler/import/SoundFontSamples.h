@@ -6,6 +6,7 @@
 // half-written file is never taken for a finished one), and reused when it is there already.
 
 #include "sampler/import/Instrument.h"
+#include "sampler/import/SoundFont.h"
 #include "sampler/import/SoundFontFile.h"
 
 #include <atomic>
@@ -26,7 +27,7 @@ class SampleWriter
 {
 public:
     SampleWriter (juce::InputStream& in, const Chunks& chunks, const juce::File& folder, ImportedInstrument& record,
-                  const std::atomic<bool>* stop);
+                  const std::atomic<bool>* stop, WriteLimits limits);
 
     /** The file of sample (with partner's frames as its right channel; -1 for none). */
     SampleInfo write (int sample, int partner);
@@ -45,6 +46,7 @@ private:
     juce::File folder;
     ImportedInstrument& record;
     const std::atomic<bool>* stop;
+    WriteLimits limits;
     std::map<std::pair<int, int>, SampleInfo> cache;
     int filesWritten = 0;
     juce::int64 bytesWritten = 0;

@@ -116,6 +116,25 @@ TEST (TembrixImport, ASavedProjectRendersTheImportedNotesThroughTheBundle)
     EXPECT_NEAR (peakHzAfter (left, 0.7), 220.0 * std::pow (2.0, 7.0 / 12.0), 2.0);
 }
 
+TEST (TembrixImport, AnImportIsOneUndoStep)
+{
+    Folder folder;
+    const auto sfz = pianoSfz (folder);
+    auto p = gtest::prepared();
+    p->buildStarterKit();
+    ASSERT_TRUE (qtest::settle (30000));
+    p->history.clear();
+    const auto before = p->kitAsText();
+    p->startImport (sfz.getFullPathName(), -1);
+    ASSERT_TRUE (waitForStatus (*p, "imported")) << p->statusText();
+    ASSERT_NE (p->kitAsText(), before);
+    // The step is committed a little after it ends.
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->history.canUndo(); }, 30000));
+    p->history.undo();
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return p->kitAsText() == before; }, 30000));
+    EXPECT_FALSE (p->history.canUndo()); // one step, not one per zone or setting
+}
+
 TEST (TembrixImport, FailuresSayWhyAndLeaveTheKitAsItWas)
 {
     Folder folder;

@@ -224,6 +224,40 @@ TEST (SoundFont, SamplesAreWrittenOnceAndNamedByWhatTheyHold)
     EXPECT_EQ (juce::File (second.regions[0].sample).getParentDirectory(), wav.getParentDirectory());
 }
 
+TEST (SoundFont, WhatOneImportWritesIsCapped)
+{
+    importfiles::Folder folder;
+    Builder b;
+    Instrument inst { "Many", {} };
+    for (int i = 0; i < 5; ++i)
+    {
+        b.samples.push_back ({ "S" + juce::String (i), sineFrames (200.0 + 50 * i, 1000), 48000, 60 + i });
+        inst.zones.push_back ({ range (gKeys, 60 + i, 60 + i), { gSample, (std::uint16_t) i } });
+    }
+    b.instruments.push_back (inst);
+    b.presets.push_back ({ "Many", 0, 0, { { { gInstrument, 0 } } } });
+    const auto data = b.build();
+    struct Case
+    {
+        const char* what;
+        WriteLimits limits;
+        size_t regions;
+    } cases[] = {
+        { "two files", { 2, 1 << 30 }, 2 },
+        { "5000 bytes: two samples of 2000", { 100, 5000 }, 2 },
+        { "no cap reached", {}, 5 },
+    };
+    for (const auto& c : cases)
+    {
+        const importfiles::Folder target;
+        juce::MemoryInputStream in (data, false);
+        const auto record = readSoundFont (in, "Many.sf2", 0, target.dir, nullptr, c.limits);
+        EXPECT_EQ (record.regions.size(), c.regions) << c.what;
+        EXPECT_EQ ((size_t) target.dir.getChildFile ("Many Many").getNumberOfChildFiles (juce::File::findFiles), c.regions) << c.what;
+        EXPECT_EQ (record.ignored.count ("more sample data than Tembrix writes at once"), c.regions < 5 ? 1u : 0u) << c.what;
+    }
+}
+
 TEST (SoundFont, CompressedFilesAreRecognisedAndRefused)
 {
     importfiles::Folder folder;
