@@ -13,6 +13,7 @@
 #include "sampler/import/Source.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -44,6 +45,9 @@ std::string preprocessSfz (const juce::File& file, const std::string& text, SfzE
                            ImportedInstrument& record);
 
 std::vector<SfzSection> tokenizeSfz (const std::string& text);
+
+/** The same sections handed to take one by one, in file order. */
+void forEachSfzSection (const std::string& text, const std::function<void (SfzSection&&)>& take);
 
 /** The MIDI note of an SFZ key ("60", "c4" = 60, "c#4", "eb4", "C-1" = 0), -1 when it is none. */
 int sfzNoteNumber (const juce::String& text);

@@ -213,14 +213,13 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
         record.error = "too big";
         return record;
     }
-    const auto sections = tokenizeSfz (expanded);
-
     Opcodes control, global, master, group;
     bool metRegion = false;
-    for (const auto& section : sections)
+    const auto folder = file.getParentDirectory();
+    forEachSfzSection (expanded, [&] (SfzSection&& section)
     {
         if (stop != nullptr && stop->load (std::memory_order_relaxed))
-            break;
+            return;
         const auto& h = section.header;
         if (h == "control")
         {
@@ -229,18 +228,18 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
         }
         else if (h == "global")
         {
-            global = section.opcodes;
+            global = std::move (section.opcodes);
             master.clear();
             group.clear();
         }
         else if (h == "master")
         {
-            master = section.opcodes;
+            master = std::move (section.opcodes);
             group.clear();
         }
         else if (h == "group")
         {
-            group = section.opcodes;
+            group = std::move (section.opcodes);
         }
         else if (h == "region")
         {
@@ -248,19 +247,19 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
             if (record.isFull())
             {
                 ++record.leftOut;
-                continue;
+                return;
             }
             Opcodes merged = global;
             for (const Opcodes* layer : std::initializer_list<const Opcodes*> { &master, &group, &section.opcodes })
                 for (const auto& [name, value] : *layer)
                     merged[name] = value;
-            buildRegion (merged, file.getParentDirectory(), valueOf (control, "default_path").replaceCharacter ('\\', '/'), record);
+            buildRegion (merged, folder, valueOf (control, "default_path").replaceCharacter ('\\', '/'), record);
         }
         else
         {
             record.ignore ("<" + h + ">");
         }
-    }
+    });
     if (! metRegion)
         record.error = "no regions in it";
     return record;

@@ -205,11 +205,26 @@ std::string preprocessSfz (const juce::File& file, const std::string& text, SfzE
 
 std::vector<SfzSection> tokenizeSfz (const std::string& input)
 {
+    std::vector<SfzSection> sections;
+    forEachSfzSection (input, [&] (SfzSection&& section) { sections.push_back (std::move (section)); });
+    return sections;
+}
+
+void forEachSfzSection (const std::string& input, const std::function<void (SfzSection&&)>& take)
+{
     std::string s = input;
     for (auto& c : s)
         if (c == '\t' || c == '\r' || c == '\n')
             c = ' ';
-    std::vector<SfzSection> sections;
+    // Each section is handed on when the next begins, so a long file is never held as sections.
+    SfzSection current;
+    bool open = false;
+    auto handOn = [&]
+    {
+        if (open)
+            take (std::move (current));
+        current = {};
+    };
     const size_t n = s.size();
     // Where the next "<" and "=" are, found once each: searching again for every opcode would
     // walk the rest of the text each time.
@@ -234,7 +249,9 @@ std::vector<SfzSection> tokenizeSfz (const std::string& input)
             if (close == std::string::npos)
                 break;
             const auto header = lowered (trimmed (s, pos + 1, close));
-            sections.push_back ({ juce::String::fromUTF8 (header.data(), (int) header.size()), {} });
+            handOn();
+            current.header = juce::String::fromUTF8 (header.data(), (int) header.size());
+            open = true;
             pos = close + 1;
             continue;
         }
@@ -262,11 +279,10 @@ std::vector<SfzSection> tokenizeSfz (const std::string& input)
             valueEnd = nextLt;
         }
         const auto value = trimmed (s, valueStart, valueEnd);
-        if (! sections.empty() && ! name.empty() && name.find (' ') == std::string::npos)
-            sections.back().opcodes[juce::String::fromUTF8 (name.data(), (int) name.size())]
-                = juce::String::fromUTF8 (value.data(), (int) value.size());
+        if (open && ! name.empty() && name.find (' ') == std::string::npos)
+            current.opcodes[juce::String::fromUTF8 (name.data(), (int) name.size())] = juce::String::fromUTF8 (value.data(), (int) value.size());
         pos = std::max (valueEnd, valueStart);
     }
-    return sections;
+    handOn();
 }
 } // namespace qv::sampler::importer

@@ -147,23 +147,36 @@ void buildRegion (const InstrumentZone& zone, const InstrumentZone* partner, con
     record.add (std::move (r));
 }
 
-/** The kept zones of instrument n: each over the instrument's global zone. */
+/** The zones of one preset or instrument, bags first..next of its bag table and at most limit:
+    a first zone without the generator indexOp is its global zone, any later one is skipped, and
+    each zone with it is handed to visit merged over the global zone, with the global zone. */
+template <typename Visit>
+void walkZones (const Table& bags, const Table& gens, int first, int next, int limit, int indexOp, Visit&& visit)
+{
+    Gens global;
+    for (int b = first, k = 0; b < next && b < bags.count() && k < limit; ++b, ++k)
+    {
+        const auto zone = readGens (bags, gens, b);
+        if (! zone.has (indexOp))
+        {
+            if (b == first)
+                global = zone;
+            continue;
+        }
+        if (! visit (zone.over (global), global))
+            return;
+    }
+}
+
 std::vector<InstrumentZone> instrumentZones (const Chunks& c, int n)
 {
     std::vector<InstrumentZone> zones;
-    Gens global;
-    const int first = c.inst.u16 (n, 20), next = c.inst.u16 (n + 1, 20);
-    for (int b = first, k = 0; b < next && b < c.ibag.count() && k < maxInstrumentZones; ++b, ++k)
-    {
-        const auto gens = readGens (c.ibag, c.igen, b);
-        if (! gens.has (sampleId))
-        {
-            if (b == first)
-                global = gens;
-            continue;
-        }
-        zones.push_back ({ gens.over (global), gens.u (sampleId), false });
-    }
+    walkZones (c.ibag, c.igen, c.inst.u16 (n, 20), c.inst.u16 (n + 1, 20), maxInstrumentZones, sampleId,
+               [&] (const Gens& zone, const Gens&)
+               {
+                   zones.push_back ({ zone, zone.u (sampleId), false });
+                   return true;
+               });
     return zones;
 }
 
@@ -257,22 +270,14 @@ ImportedInstrument readSoundFont (juce::InputStream& in, const juce::String& fil
     }
     SampleWriter samples (in, c, sampleFolder (folder, fileName, record.name), record, stop, limits);
 
-    Gens global;
-    const int first = c.phdr.u16 (chosen, 24), next = c.phdr.u16 (chosen + 1, 24);
-    for (int b = first, k = 0; b < next && b < c.pbag.count() && k < maxPresetZones; ++b, ++k)
-    {
-        const auto gens = readGens (c.pbag, c.pgen, b);
-        if (! gens.has (instrument))
-        {
-            if (b == first)
-                global = gens;
-            continue;
-        }
-        const int n = gens.u (instrument);
-        if (n >= c.inst.count())
-            continue;
-        readInstrument (c, n, gens.over (global), global, samples, record, stop);
-    }
+    walkZones (c.pbag, c.pgen, c.phdr.u16 (chosen, 24), c.phdr.u16 (chosen + 1, 24), maxPresetZones, instrument,
+               [&] (const Gens& zone, const Gens& global)
+               {
+                   // An instrument outside the table skips the zone.
+                   if (const int n = zone.u (instrument); n < c.inst.count())
+                       readInstrument (c, n, zone, global, samples, record, stop);
+                   return stop == nullptr || ! stop->load (std::memory_order_relaxed);
+               });
     if (record.regions.empty())
         record.error = "no samples in that preset";
     return record;
