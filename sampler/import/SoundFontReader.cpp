@@ -233,6 +233,8 @@ bool isCompressed (const Chunks& c, const juce::String& fileName)
 
 juce::File sampleFolder (const juce::File& target, const juce::String& fileName, const juce::String& preset)
 {
+    if (target.getFullPathName().isEmpty())
+        return {}; // nowhere to write: no sample is written
     auto name = juce::File::createLegalFileName (juce::File (fileName).getFileNameWithoutExtension() + " " + preset).trim();
     if (name.isEmpty() || name.containsOnly ("."))
         name = "SoundFont";

@@ -74,8 +74,9 @@ std::uint64_t SampleWriter::hashOf (int s, int partner, std::int64_t frames, int
 
 bool SampleWriter::writeWav (const juce::File& target, int s, int partner, std::int64_t frames, int rate)
 {
-    const auto temp = target.getSiblingFile (target.getFileNameWithoutExtension() + ".part");
-    temp.deleteFile();
+    // A name of its own: another instance may be writing the same sample at the same moment.
+    const auto temp = target.getSiblingFile (target.getFileNameWithoutExtension() + " " + juce::Uuid().toString() + ".part");
+    const bool written = [&]
     {
         auto stream = std::make_unique<juce::FileOutputStream> (temp);
         if (! stream->openedOk())
@@ -102,8 +103,9 @@ bool SampleWriter::writeWav (const juce::File& target, int s, int partner, std::
             if (! writer->write (data, n))
                 return false;
         }
-    }
-    if (! temp.moveFileTo (target))
+        return true;
+    }();
+    if (! written || ! temp.moveFileTo (target))
     {
         temp.deleteFile();
         return false;
@@ -114,7 +116,7 @@ bool SampleWriter::writeWav (const juce::File& target, int s, int partner, std::
 SampleInfo SampleWriter::write (int s, int partner)
 {
     SampleInfo info;
-    if (! isUsable (s))
+    if (! isUsable (s) || folder.getFullPathName().isEmpty())
         return info;
     if (partner >= 0 && ! isUsable (partner))
         partner = -1;
