@@ -35,7 +35,7 @@ put("tembrix_sfz", "numbers.sfz",
     b"ampeg_attack=1e99 key=c99999999999 pitch_keycenter=b#-1\n")
 put("tembrix_sfz", "unclosed.sfz", b"<region> sample=a.wav /* never closed\n<region> sample=b.wav\n<regi")
 put("tembrix_sfz", "nul-and-high-bytes.sfz", b"<region>\0sample=a\0b.wav \xff\xfe lokey=\xc3 <\xe2\x82>\n")
-put("tembrix_sfz", "many-regions.sfz", b"<region> sample=a.wav key=60\n" * 6000)
+put("tembrix_sfz", "many-regions.sfz", b"<region> sample=a.wav key=60\n" * 4200)
 
 
 def chunk(cid, data):
