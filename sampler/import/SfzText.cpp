@@ -13,8 +13,11 @@ namespace
 {
 bool isBlank (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+/** s[from, to) without blanks at either end; to past the end means the end. */
 std::string trimmed (const std::string& s, size_t from, size_t to)
 {
+    to = std::min (to, s.size());
+    from = std::min (from, to);
     while (from < to && isBlank (s[from]))
         ++from;
     while (to > from && isBlank (s[to - 1]))
