@@ -21,7 +21,7 @@ namespace qv::sampler::importer
 {
 constexpr int maxSfzIncludeLevel = 7; // an include at a deeper level is not followed
 constexpr juce::int64 maxSfzIncludeBytes = 8388607;
-constexpr int maxSfzIncludes = 1024;
+constexpr int maxSfzIncludes = 256;
 constexpr int maxSfzDefines = 4096;
 
 struct SfzSection

@@ -170,10 +170,12 @@ std::string preprocessSfz (const juce::File& file, const std::string& text, SfzE
                 const auto close = line.find ('"', open + 1);
                 name = line.substr (open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
             }
-            const auto included = name.empty() ? juce::File()
-                                                : sampleFileFrom (file.getParentDirectory(), juce::String::fromUTF8 (name.data(), (int) name.size()));
-            if (level <= maxSfzIncludeLevel && expansion.includes < maxSfzIncludes
-                && included != juce::File() && isPlainFile (included) && included.getSize() <= maxSfzIncludeBytes)
+            // The cheap refusals first: a file that includes itself on every line meets this
+            // thousands of times.
+            const bool allowed = level <= maxSfzIncludeLevel && expansion.includes < maxSfzIncludes && ! name.empty();
+            const auto included = allowed ? sampleFileFrom (file.getParentDirectory(), juce::String::fromUTF8 (name.data(), (int) name.size()))
+                                          : juce::File();
+            if (allowed && included != juce::File() && isPlainFile (included) && included.getSize() <= maxSfzIncludeBytes)
             {
                 ++expansion.includes;
                 if (! spend (expansion, included.getSize()))
