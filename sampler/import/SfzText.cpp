@@ -182,7 +182,7 @@ std::string preprocessSfz (const juce::File& file, const std::string& text, SfzE
                     break;
                 juce::MemoryBlock bytes;
                 included.loadFileAsData (bytes);
-                const std::string inner (static_cast<const char*> (bytes.getData()), bytes.getSize());
+                const auto inner = textOf (bytes.getData(), bytes.getSize()).toStdString();
                 out += preprocessSfz (included, inner, expansion, level + 1, record);
                 out += '\n';
                 lengths = nameLengths (expansion); // the included file may have defined more

@@ -3,14 +3,30 @@
 #include "platform/Paths.h"
 
 #include <filesystem>
+#include <limits>
 
 namespace qv::sampler::importer
 {
 juce::String ImportSource::readText() const
 {
-    if (! isPlainFile (file) || file.getSize() > maxTextBytes)
+    juce::MemoryBlock bytes;
+    if (! isPlainFile (file) || file.getSize() > maxTextBytes || ! file.loadFileAsData (bytes))
         return {};
-    return file.loadFileAsString();
+    return textOf (bytes.getData(), bytes.getSize());
+}
+
+juce::String textOf (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    if (size == 0)
+        return {};
+    if (juce::CharPointer_UTF8::isValidString (bytes, (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max())))
+        return juce::String::fromUTF8 (bytes, (int) size);
+    juce::String text;
+    text.preallocateBytes (size * 2);
+    for (size_t i = 0; i < size; ++i)
+        text += (juce::juce_wchar) (std::uint8_t) bytes[i];
+    return text;
 }
 
 bool isPlainFile (const juce::File& file)

@@ -30,6 +30,11 @@ struct ImportSource
     juce::String readText() const;
 };
 
+/** Bytes from a file as text: UTF-8 when they are valid UTF-8, else each byte as a Latin-1
+    character, so that no text built from a file holds a broken sequence that later reads run
+    past (JUCE's character walks trust a sequence's lead byte). */
+juce::String textOf (const void* data, size_t size);
+
 /** A regular file: not a folder, device, pipe or socket, so opening and reading it can never
     wait on anything but the disk. */
 bool isPlainFile (const juce::File& file);
