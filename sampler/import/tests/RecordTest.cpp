@@ -152,6 +152,27 @@ TEST (ImportFormats, FileChecksComeBeforeTheReader)
         EXPECT_EQ (readInstrument (c.path, -1, folder.dir).error, c.error) << c.path;
 }
 
+TEST (ImportFormats, TextFromFilesIsValidUtf8OrLatin1ByteByByte)
+{
+    struct Case
+    {
+        std::string bytes;
+        juce::String text;
+    } cases[] = {
+        { "plain", "plain" },
+        { "caf\xc3\xa9", juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")) },
+        { "cut \xf0\x9f", juce::String ("cut ") + juce::String::charToString (0xf0) + juce::String::charToString (0x9f) },
+        { "lone \xc3 byte", juce::String ("lone ") + juce::String::charToString (0xc3) + " byte" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = textOf (c.bytes.data(), c.bytes.size());
+        EXPECT_EQ (text, c.text) << c.bytes;
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8() + 1)) << c.bytes;
+    }
+}
+
 TEST (ImportFormats, TwoGibibytesAreReadAndOneByteMoreIsTooBig)
 {
     importfiles::Folder folder;
