@@ -22,11 +22,25 @@ juce::String textOf (const void* data, size_t size)
         return {};
     if (juce::CharPointer_UTF8::isValidString (bytes, (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max())))
         return juce::String::fromUTF8 (bytes, (int) size);
-    juce::String text;
-    text.preallocateBytes (size * 2);
+    // Each byte as the character of the same number, written as UTF-8 in one pass.
+    std::string utf8;
+    utf8.reserve (size * 2);
     for (size_t i = 0; i < size; ++i)
-        text += (juce::juce_wchar) (std::uint8_t) bytes[i];
-    return text;
+    {
+        const auto b = (std::uint8_t) bytes[i];
+        if (b == 0)
+            break; // the text ends there, as a valid string would
+        if (b < 0x80)
+        {
+            utf8 += (char) b;
+        }
+        else
+        {
+            utf8 += (char) (0xc0 | (b >> 6));
+            utf8 += (char) (0x80 | (b & 0x3f));
+        }
+    }
+    return juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
 }
 
 bool isPlainFile (const juce::File& file)
