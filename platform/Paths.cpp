@@ -108,6 +108,22 @@ bool isRootedPath (const juce::String& path)
     return path.length() >= 2 && path[1] == ':' && juce::CharacterFunctions::isLetter (path[0]) && path[0] < 0x80;
 }
 
+bool isLocalFullPath (const juce::String& path)
+{
+    if (path.isEmpty() || isUncPath (path) || isDevicePath (path))
+        return false;
+   #if JUCE_WINDOWS
+    // A drive letter, a colon and a separator; "\x" (the current drive's root) and "C:x" (the
+    // drive's current folder) depend on where the host happens to stand.
+    if (! (juce::CharacterFunctions::isLetter (path[0]) && path[1] == ':' && isSeparator (path[2])))
+        return false;
+    return ! isReservedDeviceName (lastPathPart (path));
+   #else
+    // JUCE also takes "~" as absolute and expands it: a file's text must not pick the home.
+    return path[0] == '/' && ! isSeparator (path[1]);
+   #endif
+}
+
 juce::File resolveInside (const juce::File& root, const juce::String& relativePath)
 {
     if (root.getFullPathName().isEmpty() || relativePath.isEmpty() || isUncPath (relativePath)

@@ -31,6 +31,12 @@ bool isRootedPath (const juce::String& path);
     empty and "." pieces are skipped. */
 juce::File resolveInside (const juce::File& root, const juce::String& relativePath);
 
+/** A full local path that may be opened as written: refused are empty and relative paths, UNC and
+    device paths, paths rooted at no drive ("\sounds" on Windows), drive-relative ones
+    ("C:sounds"), home shortcuts ("~/...", which JUCE would expand) and on Windows the reserved
+    device names. */
+bool isLocalFullPath (const juce::String& path);
+
 /** Whether file lies strictly below root. ".." is resolved, and so are symbolic links of both the
     root and every existing part of the file's path; where links cannot be resolved the answer is
     false. Parts that do not exist yet are taken as written. */

@@ -133,6 +133,8 @@ std::vector<Seed> seedsFor (const std::string& target)
         return sampleFileSeeds();
     if (target == "tembrix_state")
         return tembrixSeeds();
+    if (target == "tembrix_sfz" || target == "tembrix_soundfont")
+        return importSeeds (target);
     if (target.rfind ("tembrix_", 0) == 0)
         return tembrixFileSeeds (target);
     if (target == "gruntel_import")

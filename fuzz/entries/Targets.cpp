@@ -31,6 +31,8 @@ const std::vector<Target>& targets()
         { "tembrix_bundle", tembrixBundle },
         { "tembrix_settings", tembrixSettingsFile },
         { "tembrix_preset", tembrixPreset },
+        { "tembrix_sfz", tembrixSfz },
+        { "tembrix_soundfont", tembrixSoundFont },
         { "gruntel_import", gruntelImport },
     };
     return table;

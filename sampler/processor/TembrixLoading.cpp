@@ -16,7 +16,6 @@ namespace qv::sampler
 {
 namespace
 {
-bool isSeparator (juce::juce_wchar c) { return c == '/' || c == '\\'; }
 
 /** The first key from key (kept within 21..108) that no short sound of the list covers, or the
     clamped key when every one is taken. */
@@ -126,21 +125,7 @@ void settleArrivals (TembrixProcessor& p, std::vector<Zone>& list, double hostBp
     }
 }
 
-bool isUsableSamplePath (const juce::String& path)
-{
-    if (path.isEmpty() || platform::isUncPath (path) || platform::isDevicePath (path))
-        return false;
-   #if JUCE_WINDOWS
-    // A drive letter, a colon and a separator; "\x" (the current drive's root) and "C:x" (the
-    // drive's current folder) depend on where the host happens to stand.
-    if (! (juce::CharacterFunctions::isLetter (path[0]) && path[1] == ':' && isSeparator (path[2])))
-        return false;
-    return ! platform::isReservedDeviceName (platform::lastPathPart (path));
-   #else
-    // JUCE also takes "~" as absolute and expands it: a file's text must not pick the home.
-    return path[0] == '/' && ! isSeparator (path[1]);
-   #endif
-}
+bool isUsableSamplePath (const juce::String& path) { return platform::isLocalFullPath (path); }
 
 void TembrixProcessor::resolveSamples (std::vector<Zone>& list)
 {

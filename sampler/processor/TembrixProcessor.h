@@ -56,6 +56,7 @@
 #include "sampler/dsp/Renderer.h"
 #include "sampler/dsp/VoiceEngine.h"
 #include "sampler/dsp/ZoneList.h"
+#include "sampler/import/ImportWorker.h"
 #include "steps/StepPlayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -355,6 +356,20 @@ public:
     bool syncStretchedSounds();
     /** Stretched copies by render key (path|ratio|warp). */
     std::map<juce::String, SamplePtr> renderCache;
+
+    //==============================================================================
+    // Instrument imports (TembrixImport.cpp; message thread). The import worker reads the file
+    // and checks its samples; the record comes back through the message loop and is applied
+    // only while the processor lives.
+    /** "reading <file>", and the import queued on the worker; presetIndex -1 for none chosen. */
+    void startImport (const juce::String& path, int presetIndex);
+    /** The preset offer, the failure line or the kit built in one undo step with its summary. */
+    void applyImport (const juce::String& path, importer::ImportedInstrument&& record);
+    /** The file whose presets are offered, its presets, and a count raised with every offer. */
+    juce::String importOfferPath;
+    juce::StringArray importOfferPresets;
+    int importOfferCount = 0;
+    importer::ImportWorker importWorker;
 
     // The workers, in the order they start; they stop in the reverse order.
     Preview preview;

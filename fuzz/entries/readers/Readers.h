@@ -46,4 +46,10 @@ std::string tembrixSettingsFile (const std::uint8_t*, std::size_t);
 
 /** The chord and style player's progression library file (readers/OvlanderLibraryReader.cpp). */
 std::string ovlanderLibrary (const std::uint8_t*, std::size_t);
+
+/** The sampler's instrument imports, SFZ and SoundFont, and their seeds, built as the tests
+    build them (readers/ImportEntries.cpp). */
+std::string tembrixSfz (const std::uint8_t*, std::size_t);
+std::string tembrixSoundFont (const std::uint8_t*, std::size_t);
+std::vector<Seed> importSeeds (const std::string& target);
 } // namespace qv::fuzz

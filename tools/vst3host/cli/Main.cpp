@@ -22,7 +22,7 @@ const char* usageText = R"(usage:
                 [--rate HZ] [--block N] [--seconds S] [--tail S]
                 [--bpm BPM] [--timesig N/D] [--start-ppq Q] [--stopped] [--loop START:END]
                 [--program N] [--param ID=NORMALISED]... [--param-plain ID=VALUE]...
-                [--stats] [--json]
+                [--state FILE [--settle S]] [--stats] [--json]
   qvhost state  <plugin> [--json] [--seed N] [--rate HZ] [--block N] [EXPECT]
   qvhost stress <plugin> [--json] [--seed N] [--check NAME]... [--in-process] [EXPECT]
   qvhost stress --list
@@ -229,9 +229,25 @@ int commandRender (const Args& args)
             job.params.push_back (s);
         }
 
+    juce::MemoryBlock state;
+    if (args.get ("--state").isNotEmpty() && ! cwd.getChildFile (args.get ("--state")).loadFileAsData (state))
+        return fail ("can't read the state file " + args.get ("--state"));
+    double settle = 0;
+    if (args.get ("--settle").isNotEmpty() && (! number (args.get ("--settle"), settle) || settle < 0 || settle > 600))
+        return fail ("--settle needs a number of seconds up to 600");
+
     auto plugin = loadPlugin (args, { job.sampleRate, job.blockSize }, error);
     if (plugin == nullptr)
         return fail (error);
+    // A host's saved project: restored before the program and the parameters given, as a host
+    // opens a song and then plays it.
+    if (state.getSize() > 0)
+        plugin->restoreState (state);
+    // Plug-ins that load files named by the state do so in the background, as they would while a
+    // user looks at the opened project: the message loop runs for that long before the render.
+    if (settle > 0)
+        if (auto* mm = juce::MessageManager::getInstanceWithoutCreating())
+            mm->runDispatchLoopUntil ((int) (settle * 1000.0));
 
     job.prepare = false; // loaded at the render's rate and block size already
     auto result = render (*plugin, job);

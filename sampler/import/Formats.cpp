@@ -1,0 +1,86 @@
+#include "sampler/import/Formats.h"
+
+#include "sampler/import/Sfz.h"
+#include "sampler/import/SoundFont.h"
+
+namespace qv::sampler::importer
+{
+namespace
+{
+ImportedInstrument sfzRow (const ImportSource& source)
+{
+    if (source.file.getSize() > maxTextBytes)
+    {
+        ImportedInstrument result;
+        result.source = "SFZ";
+        result.error = "too big";
+        return result;
+    }
+    return readSfz (source.file.getFullPathName(), source.readText(), source.stop);
+}
+
+
+ImportedInstrument soundFontRow (const ImportSource& source)
+{
+    return readSoundFont (source.file.getFullPathName(), source.presetIndex, source.folder, source.stop);
+}
+} // namespace
+
+const std::vector<Format>& formats()
+{
+    static const std::vector<Format> table {
+        { { ".sfz" }, "SFZ", sfzRow },
+        { { ".sf2", ".sf3" }, "SF2", soundFontRow },
+    };
+    return table;
+}
+
+juce::String extensionOf (const juce::String& path)
+{
+    const int dot = path.lastIndexOfChar ('.');
+    const int separator = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));
+    return dot > separator ? path.substring (dot).toLowerCase() : juce::String();
+}
+
+const Format* formatFor (const juce::String& path)
+{
+    const auto extension = extensionOf (path);
+    if (extension.isEmpty())
+        return nullptr;
+    for (const auto& row : formats())
+        if (row.extensions.contains (extension))
+            return &row;
+    return nullptr;
+}
+
+juce::String formatTag (const juce::String& path)
+{
+    const auto* row = formatFor (path);
+    return row != nullptr ? row->tag : juce::String();
+}
+
+ImportedInstrument readInstrument (const juce::String& path, int presetIndex, const juce::File& folder,
+                                   const std::atomic<bool>* stop)
+{
+    ImportedInstrument failed;
+    // Only a full local path is opened: a path from elsewhere may not pick a server or a device.
+    const auto file = juce::File::isAbsolutePath (path) && ! path.startsWithChar ('~') ? juce::File (path) : juce::File();
+    if (path.isEmpty() || file == juce::File() || ! isPlainFile (file))
+    {
+        failed.error = "the file isn't there";
+        return failed;
+    }
+    if (file.getSize() > maxInstrumentBytes)
+    {
+        failed.error = "too big";
+        return failed;
+    }
+    const auto* row = formatFor (path);
+    if (row == nullptr)
+    {
+        failed.error = "not a kind of file Tembrix reads";
+        return failed;
+    }
+    return row->read ({ file, presetIndex, folder, stop });
+}
+} // namespace qv::sampler::importer

@@ -1,0 +1,63 @@
+#pragma once
+
+// The one thread that reads a processor's instrument imports, one after another. The processor
+// owns it; it starts with the first import and is stopped and joined when the processor goes,
+// with the import in hand told to stop early. At most maxPending imports wait; a newer one puts
+// out the oldest waiting, since the later import replaces the kit anyway.
+//
+// Threading contract
+// - start() and the destructor: the owner's thread (the message thread).
+// - The queue is guarded by the worker's lock, taken briefly by start() and by the thread.
+// - Each import runs on the worker thread: the reader, then the sample check; its done callback
+//   is called there with the finished record, and must hand it on (post it) rather than touch
+//   the owner's state.
+
+#include "sampler/import/Instrument.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace qv::sampler::importer
+{
+/** One whole import as the worker runs it: the reader of the file's format, then the sample
+    check when the reader found regions and no error. */
+ImportedInstrument runImport (const juce::String& path, int presetIndex, const juce::File& folder,
+                              juce::AudioFormatManager& formats, const std::atomic<bool>* stop = nullptr);
+
+class ImportWorker
+{
+public:
+    static constexpr int maxPending = 4;
+    using Done = std::function<void (ImportedInstrument&&)>;
+
+    ImportWorker();
+    ~ImportWorker();
+
+    /** Queues one import of path; done gets its record on the worker thread. */
+    void start (const juce::String& path, int presetIndex, const juce::File& folder, Done done);
+
+    /** Whether an import waits or runs. */
+    bool isBusy() const;
+
+    /** Imports alive in every worker of the process (waiting or running): tests check that none
+        outlive their processors. */
+    static int liveJobs() noexcept;
+
+private:
+    struct Job;
+    class Thread;
+    void runNext();
+
+    mutable juce::CriticalSection lock;
+    std::deque<std::unique_ptr<Job>> pending;
+    bool running = false;
+    std::atomic<bool> stopping { false };
+    std::unique_ptr<Thread> thread;
+
+    JUCE_DECLARE_NON_COPYABLE (ImportWorker)
+};
+} // namespace qv::sampler::importer

@@ -1,0 +1,56 @@
+#include "sampler/import/Instrument.h"
+
+#include <bitset>
+
+namespace qv::sampler::importer
+{
+ImportedInstrument::ImportedInstrument (ImportedInstrument&& other) noexcept { *this = std::move (other); }
+
+ImportedInstrument& ImportedInstrument::operator= (ImportedInstrument&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    name = std::move (other.name);
+    source = std::move (other.source);
+    error = std::move (other.error);
+    regions = std::move (other.regions);
+    ignored = std::move (other.ignored);
+    missing = std::move (other.missing);
+    drumKit = other.drumKit;
+    presets = std::move (other.presets);
+    leftOut = other.leftOut;
+    // The library leaves a moved-from container valid but says nothing of its contents: a
+    // record that was moved on is empty, so nothing can apply it twice.
+    other.name.clear();
+    other.source.clear();
+    other.error.clear();
+    other.regions.clear();
+    other.ignored.clear();
+    other.missing.clear();
+    other.presets.clear();
+    other.leftOut = 0;
+    return *this;
+}
+
+void ImportedInstrument::ignore (const juce::String& feature) { ++ignored[feature]; }
+
+void ImportedInstrument::add (ImportedRegion&& region)
+{
+    if (isFull())
+        ++leftOut;
+    else
+        regions.push_back (std::move (region));
+}
+
+int ImportedInstrument::noteCount() const
+{
+    std::bitset<128> keys;
+    for (const auto& r : regions)
+        if (! r.releaseTrigger)
+            for (int k = juce::jlimit (0, 127, r.keyLo); k <= juce::jlimit (0, 127, r.keyHi); ++k)
+                keys.set ((size_t) k);
+    return (int) keys.count();
+}
+
+void ImportedInstrument::addMissing (const juce::String& fileName) { missing.addIfNotAlreadyThere (fileName); }
+} // namespace qv::sampler::importer

@@ -1,0 +1,95 @@
+#include "sampler/import/SampleCheck.h"
+
+#include "platform/Paths.h"
+#include "sampler/dsp/Loader.h"
+#include "sampler/import/Source.h"
+
+#include <functional>
+#include <map>
+
+namespace qv::sampler::importer
+{
+namespace
+{
+std::int64_t lengthOf (const juce::String& path, juce::AudioFormatManager& formats)
+{
+    // Only a full local path to a regular file is opened: a pipe or a device would hold the
+    // worker, a server path would make the machine ask the server.
+    if (! platform::isLocalFullPath (path))
+        return -1;
+    const juce::File file (path);
+    // Only files named as sound files are opened at all: a file's text may name anything.
+    if (formats.findFormatForFileExtension (file.getFileExtension()) == nullptr || ! isPlainFile (file))
+        return -1;
+    const auto reader = openSoundFile (formats, file);
+    return reader != nullptr ? (std::int64_t) reader->lengthInSamples : -1;
+}
+
+void numberChokeGroups (ImportedInstrument& record)
+{
+    std::map<int, int> parent;
+    const std::function<int (int)> chokeRoot = [&] (int group) -> int
+    {
+        const auto it = parent.find (group);
+        if (it == parent.end() || it->second == group)
+            return group;
+        const int root = chokeRoot (it->second);
+        it->second = root;
+        return root;
+    };
+    for (const auto& r : record.regions)
+    {
+        if (r.group == 0 || r.offBy == 0)
+            continue;
+        parent.emplace (r.group, r.group);
+        parent.emplace (r.offBy, r.offBy);
+        const int target = chokeRoot (r.offBy);
+        parent[chokeRoot (r.group)] = target;
+    }
+    std::map<int, int> numbers;
+    for (auto& r : record.regions)
+    {
+        if (r.group == 0 || parent.count (r.group) == 0)
+            continue;
+        const int root = chokeRoot (r.group);
+        auto it = numbers.find (root);
+        if (it == numbers.end())
+        {
+            if ((int) numbers.size() >= maxChokeGroups)
+            {
+                record.ignore ("more than 8 choke groups");
+                continue;
+            }
+            it = numbers.emplace (root, (int) numbers.size() + 1).first;
+        }
+        r.choke = it->second;
+    }
+}
+} // namespace
+
+void checkSamples (ImportedInstrument& record, juce::AudioFormatManager& formats, const std::atomic<bool>* stop)
+{
+    std::map<juce::String, std::int64_t> lengths;
+    std::vector<ImportedRegion> kept;
+    kept.reserve (record.regions.size());
+    for (auto& r : record.regions)
+    {
+        if (stop != nullptr && stop->load (std::memory_order_relaxed))
+            return;
+        auto it = lengths.find (r.sample);
+        if (it == lengths.end())
+        {
+            it = lengths.emplace (r.sample, lengthOf (r.sample, formats)).first;
+            if (it->second < 1)
+                record.addMissing (fileNameOf (r.sample));
+        }
+        if (it->second > 0)
+        {
+            r.length = it->second;
+            kept.push_back (std::move (r));
+        }
+    }
+    record.regions = std::move (kept);
+    numberChokeGroups (record);
+}
+} // namespace qv::sampler::importer

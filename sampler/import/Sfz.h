@@ -1,0 +1,57 @@
+#pragma once
+
+// The SFZ reader: a text of headers and opcodes read in three passes. The preprocessor strips
+// comments and expands "#define" and "#include"; the tokenizer cuts the text into header
+// sections of name-value pairs; the interpreter applies the header inheritance (global, master,
+// group, region) and converts the opcodes it knows into regions.
+//
+// Expansion is bounded: includes nest at most 8 deep, at most maxSfzIncludes of them are
+// followed, and the text read and written by the expansion together stays within maxTextBytes,
+// so a file that includes itself or defines a name as many copies of another cannot run away.
+
+#include "sampler/import/Instrument.h"
+#include "sampler/import/Source.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace qv::sampler::importer
+{
+constexpr int maxSfzIncludeLevel = 7; // an include at a deeper level is not followed
+constexpr juce::int64 maxSfzIncludeBytes = 8388607;
+constexpr int maxSfzIncludes = 256;
+constexpr int maxSfzDefines = 4096;
+
+struct SfzSection
+{
+    juce::String header; // lower case, without the angle brackets
+    std::map<juce::String, juce::String> opcodes;
+};
+
+/** What one expansion shares across its includes: the defines and what it may still spend. */
+struct SfzExpansion
+{
+    std::map<std::string, std::string> defines;
+    juce::int64 budget = maxTextBytes;
+    int includes = 0;
+    bool overflowed = false; // the budget ran out: the text is incomplete
+};
+
+/** The text with comments gone, defines substituted and includes expanded (relative to the
+    folder of file). Level 0 for the file itself. */
+std::string preprocessSfz (const juce::File& file, const std::string& text, SfzExpansion& expansion, int level,
+                           ImportedInstrument& record);
+
+std::vector<SfzSection> tokenizeSfz (const std::string& text);
+
+/** The same sections handed to take one by one, in file order. */
+void forEachSfzSection (const std::string& text, const std::function<void (SfzSection&&)>& take);
+
+/** The MIDI note of an SFZ key ("60", "c4" = 60, "c#4", "eb4", "C-1" = 0), -1 when it is none. */
+int sfzNoteNumber (const juce::String& text);
+
+/** The record of an SFZ file from its path and whole text. */
+ImportedInstrument readSfz (const juce::String& path, const juce::String& text, const std::atomic<bool>* stop = nullptr);
+} // namespace qv::sampler::importer

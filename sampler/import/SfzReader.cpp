@@ -1,0 +1,267 @@
+// The SFZ interpreter: header inheritance and the opcodes the sampler reproduces.
+
+#include "sampler/import/Sfz.h"
+
+#include "sampler/import/Source.h"
+
+#include <set>
+
+namespace qv::sampler::importer
+{
+namespace
+{
+using Opcodes = std::map<juce::String, juce::String>;
+
+const std::set<juce::String>& knownOpcodes()
+{
+    static const std::set<juce::String> names {
+        "sample", "lokey", "hikey", "key", "pitch_keycenter", "lovel", "hivel", "seq_length", "seq_position",
+        "lorand", "hirand", "trigger", "loop_mode", "loopmode", "loop_start", "loopstart", "loop_end", "loopend",
+        "offset", "end", "tune", "transpose", "volume", "pan", "ampeg_attack", "ampeg_decay", "ampeg_sustain",
+        "ampeg_release", "fil_type", "filtype", "cutoff", "resonance", "group", "off_by", "default_path",
+        "pitch_keytrack", "amp_veltrack", "fil_veltrack", "polyphony", "off_mode",
+    };
+    return names;
+}
+
+/** The value of an opcode, empty when absent (an empty value counts as absent). */
+juce::String valueOf (const Opcodes& ops, const char* name)
+{
+    const auto it = ops.find (name);
+    return it != ops.end() ? it->second : juce::String();
+}
+
+bool has (const Opcodes& ops, const char* name) { return valueOf (ops, name).isNotEmpty(); }
+
+double number (const Opcodes& ops, const char* name, double absent)
+{
+    const auto text = valueOf (ops, name);
+    if (text.isEmpty())
+        return absent;
+    const double v = text.getDoubleValue();
+    return std::isfinite (v) ? v : 0.0;
+}
+
+/** Truncated toward zero, and held inside int's range first so the conversion is defined. */
+int integer (const Opcodes& ops, const char* name, int absent)
+{
+    if (! has (ops, name))
+        return absent;
+    return (int) juce::jlimit (-2.0e9, 2.0e9, number (ops, name, 0.0));
+}
+
+float clampedFloat (double v, double lo, double hi) { return (float) juce::jlimit (lo, hi, v); }
+
+void setNote (const Opcodes& ops, const char* name, int& field)
+{
+    if (const int note = sfzNoteNumber (valueOf (ops, name)); note >= 0)
+        field = note;
+}
+
+void readKeys (const Opcodes& ops, ImportedRegion& r)
+{
+    if (const int note = sfzNoteNumber (valueOf (ops, "key")); note >= 0)
+        r.keyLo = r.keyHi = r.root = note;
+    setNote (ops, "lokey", r.keyLo);
+    setNote (ops, "hikey", r.keyHi);
+    setNote (ops, "pitch_keycenter", r.root);
+    if (r.keyHi < r.keyLo)
+        std::swap (r.keyLo, r.keyHi);
+    r.velLo = juce::jlimit (1, 127, integer (ops, "lovel", 1));
+    r.velHi = juce::jlimit (r.velLo, 127, integer (ops, "hivel", 127));
+}
+
+void readRoundRobin (const Opcodes& ops, ImportedRegion& r)
+{
+    r.rrCount = juce::jlimit (1, 64, integer (ops, "seq_length", 1));
+    r.rrPos = juce::jlimit (1, 64, integer (ops, "seq_position", 1));
+    if (has (ops, "lorand") || has (ops, "hirand"))
+    {
+        r.rrRandom = true;
+        r.rrPos = 1 + (int) juce::jlimit (0.0, 1.0e6, 100.0 * number (ops, "lorand", 0.0));
+        r.rrCount = 2;
+    }
+}
+
+void readTriggerAndLoop (const Opcodes& ops, ImportedRegion& r, ImportedInstrument& record)
+{
+    const auto trigger = valueOf (ops, "trigger").toLowerCase();
+    if (trigger == "release" || trigger == "release_key")
+        r.releaseTrigger = true;
+    else if (trigger.isNotEmpty() && trigger != "attack")
+        record.ignore ("trigger=" + trigger);
+
+    const auto mode = (has (ops, "loop_mode") ? valueOf (ops, "loop_mode") : valueOf (ops, "loopmode")).toLowerCase();
+    r.oneShot = mode == "one_shot";
+    r.loop = mode == "loop_continuous" || mode == "loop_sustain";
+    r.loopStart = number (ops, "loop_start", number (ops, "loopstart", -1.0));
+    r.loopEnd = number (ops, "loop_end", number (ops, "loopend", -1.0));
+    r.offset = juce::jmax (0.0, number (ops, "offset", 0.0));
+    r.end = number (ops, "end", -1.0);
+}
+
+void readLevels (const Opcodes& ops, ImportedRegion& r)
+{
+    r.transpose = clampedFloat (number (ops, "transpose", 0.0), -1.0e6, 1.0e6);
+    r.tune = clampedFloat (number (ops, "tune", 0.0), -1.0e6, 1.0e6);
+    r.volume = clampedFloat (number (ops, "volume", 0.0), -60.0, 24.0);
+    r.pan = clampedFloat (number (ops, "pan", 0.0) / 100.0, -1.0, 1.0);
+    auto seconds = [&] (const char* name, float& field)
+    {
+        if (has (ops, name))
+            field = clampedFloat (number (ops, name, 0.0), 0.0, 100.0) * 1000.0f;
+    };
+    seconds ("ampeg_attack", r.attack);
+    seconds ("ampeg_decay", r.decay);
+    if (has (ops, "ampeg_sustain"))
+        r.sustain = clampedFloat (number (ops, "ampeg_sustain", 0.0) / 100.0, 0.0, 1.0);
+    seconds ("ampeg_release", r.release);
+}
+
+void readFilter (const Opcodes& ops, ImportedRegion& r, ImportedInstrument& record)
+{
+    if (! has (ops, "cutoff"))
+        return;
+    r.cutoff = clampedFloat (number (ops, "cutoff", 0.0), 20.0, 20000.0);
+    const auto type = (has (ops, "fil_type") ? valueOf (ops, "fil_type") : valueOf (ops, "filtype")).toLowerCase();
+    r.filterType = type.startsWith ("hpf") ? 2 : type.startsWith ("bpf") ? 1 : 0;
+    if (type.isNotEmpty() && ! type.startsWith ("lpf") && ! type.startsWith ("hpf") && ! type.startsWith ("bpf"))
+        record.ignore ("fil_type=" + type);
+    r.resonance = clampedFloat (number (ops, "resonance", 0.0) / 24.0, 0.0, 1.0);
+}
+
+void buildRegion (const Opcodes& merged, const juce::File& folder, const juce::String& defaultPath, ImportedInstrument& record)
+{
+    for (const auto& [name, value] : merged)
+        if (knownOpcodes().count (name) == 0)
+            record.ignore (name);
+
+    const auto sample = valueOf (merged, "sample").replaceCharacter ('\\', '/');
+    if (sample.isEmpty())
+    {
+        record.ignore ("a region with no sample");
+        return;
+    }
+    if (sample.startsWithChar ('*'))
+    {
+        record.ignore ("built-in waves (*sine ...)");
+        return;
+    }
+    const auto file = sampleFileFrom (folder, defaultPath + sample);
+    if (file == juce::File())
+    {
+        // A sample the path rule refuses is one the import cannot play: listed like a missing one.
+        record.addMissing (fileNameOf (sample));
+        return;
+    }
+    ImportedRegion r;
+    r.sample = file.getFullPathName();
+    readKeys (merged, r);
+    readRoundRobin (merged, r);
+    readTriggerAndLoop (merged, r, record);
+    readLevels (merged, r);
+    readFilter (merged, r, record);
+    r.group = integer (merged, "group", 0);
+    r.offBy = integer (merged, "off_by", 0);
+    record.add (std::move (r));
+}
+} // namespace
+
+int sfzNoteNumber (const juce::String& value)
+{
+    const auto text = value.trim();
+    if (text.isEmpty())
+        return -1;
+    auto inRange = [] (juce::int64 note) { return note >= 0 && note <= 127 ? (int) note : -1; };
+    if (text.containsOnly ("-0123456789"))
+        return text.length() > 12 ? -1 : inRange (text.getLargeIntValue());
+
+    static constexpr int classes[] = { 9, 11, 0, 2, 4, 5, 7 }; // a .. g
+    const auto letter = juce::CharacterFunctions::toLowerCase (text[0]);
+    if (letter < 'a' || letter > 'g')
+        return -1;
+    int note = classes[letter - 'a'];
+    int rest = 1;
+    if (text[1] == '#')
+    {
+        ++note;
+        rest = 2;
+    }
+    else if ((text[1] == 'b' || text[1] == 'B') && text.length() > 2)
+    {
+        --note;
+        rest = 2;
+    }
+    const auto octave = text.substring (rest);
+    if (octave.isEmpty() || ! octave.containsOnly ("-0123456789") || octave.length() > 6)
+        return -1;
+    return inRange (note + 12 * octave.getLargeIntValue() + 12);
+}
+
+ImportedInstrument readSfz (const juce::String& path, const juce::String& text, const std::atomic<bool>* stop)
+{
+    ImportedInstrument record;
+    record.source = "SFZ";
+    const juce::File file (path);
+    record.name = file.getFileNameWithoutExtension();
+
+    SfzExpansion expansion;
+    const auto utf8 = text.toStdString();
+    const auto expanded = preprocessSfz (file, utf8, expansion, 0, record);
+    if (expansion.overflowed)
+    {
+        record.error = "too big";
+        return record;
+    }
+    Opcodes control, global, master, group;
+    bool metRegion = false;
+    const auto folder = file.getParentDirectory();
+    forEachSfzSection (expanded, [&] (SfzSection&& section)
+    {
+        if (stop != nullptr && stop->load (std::memory_order_relaxed))
+            return;
+        const auto& h = section.header;
+        if (h == "control")
+        {
+            for (const auto& [name, value] : section.opcodes)
+                control[name] = value;
+        }
+        else if (h == "global")
+        {
+            global = std::move (section.opcodes);
+            master.clear();
+            group.clear();
+        }
+        else if (h == "master")
+        {
+            master = std::move (section.opcodes);
+            group.clear();
+        }
+        else if (h == "group")
+        {
+            group = std::move (section.opcodes);
+        }
+        else if (h == "region")
+        {
+            metRegion = true;
+            if (record.isFull())
+            {
+                ++record.leftOut;
+                return;
+            }
+            Opcodes merged = global;
+            for (const Opcodes* layer : std::initializer_list<const Opcodes*> { &master, &group, &section.opcodes })
+                for (const auto& [name, value] : *layer)
+                    merged[name] = value;
+            buildRegion (merged, folder, valueOf (control, "default_path").replaceCharacter ('\\', '/'), record);
+        }
+        else
+        {
+            record.ignore ("<" + h + ">");
+        }
+    });
+    if (! metRegion)
+        record.error = "no regions in it";
+    return record;
+}
+} // namespace qv::sampler::importer

@@ -1,0 +1,293 @@
+// The SFZ preprocessor and tokenizer. Both work on UTF-8 bytes: every character they look for is
+// ASCII, and a juce::String's character index walks the text from its start.
+
+#include "sampler/import/Sfz.h"
+
+#include "sampler/import/Source.h"
+
+#include <algorithm>
+
+namespace qv::sampler::importer
+{
+namespace
+{
+bool isBlank (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+/** s[from, to) without blanks at either end; to past the end means the end. */
+std::string trimmed (const std::string& s, size_t from, size_t to)
+{
+    to = std::min (to, s.size());
+    from = std::min (from, to);
+    while (from < to && isBlank (s[from]))
+        ++from;
+    while (to > from && isBlank (s[to - 1]))
+        --to;
+    return s.substr (from, to - from);
+}
+
+std::string lowered (std::string s)
+{
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = (char) (c - 'A' + 'a');
+    return s;
+}
+
+/** Removes the comments of one line; inBlock carries an open block comment to the next line. */
+std::string withoutComments (const std::string& line, bool& inBlock)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < line.size())
+    {
+        if (inBlock)
+        {
+            const auto close = line.find ("*/", i);
+            if (close == std::string::npos)
+                return out;
+            inBlock = false;
+            i = close + 2;
+            continue;
+        }
+        const auto block = line.find ("/*", i), rest = line.find ("//", i);
+        if (rest != std::string::npos && (block == std::string::npos || rest < block))
+        {
+            out.append (line, i, rest - i);
+            return out;
+        }
+        if (block == std::string::npos)
+        {
+            out.append (line, i, std::string::npos);
+            return out;
+        }
+        out.append (line, i, block - i);
+        inBlock = true;
+        i = block + 2;
+    }
+    return out;
+}
+
+/** Every "$name" replaced by its define, the longest name that matches at each "$" first. The
+    values go in as they are: they are not searched again. */
+std::string substituted (const std::string& line, const SfzExpansion& expansion, std::vector<size_t>& lengths)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < line.size())
+    {
+        const auto dollar = line.find ('$', i);
+        if (dollar == std::string::npos)
+        {
+            out.append (line, i, std::string::npos);
+            break;
+        }
+        out.append (line, i, dollar - i);
+        i = dollar;
+        bool replaced = false;
+        for (const auto length : lengths)
+        {
+            if (dollar + length > line.size())
+                continue;
+            if (const auto it = expansion.defines.find (line.substr (dollar, length)); it != expansion.defines.end())
+            {
+                out += it->second;
+                i = dollar + length;
+                replaced = true;
+                break;
+            }
+        }
+        if (! replaced)
+            out += line[i++];
+        if ((juce::int64) out.size() > expansion.budget)
+            break;
+    }
+    return out;
+}
+
+std::vector<size_t> nameLengths (const SfzExpansion& expansion)
+{
+    std::vector<size_t> lengths;
+    for (const auto& [name, value] : expansion.defines)
+        lengths.push_back (name.size());
+    std::sort (lengths.begin(), lengths.end(), std::greater<>());
+    lengths.erase (std::unique (lengths.begin(), lengths.end()), lengths.end());
+    return lengths;
+}
+
+bool spend (SfzExpansion& expansion, juce::int64 bytes)
+{
+    expansion.budget -= bytes;
+    if (expansion.budget < 0)
+        expansion.overflowed = true;
+    return ! expansion.overflowed;
+}
+} // namespace
+
+std::string preprocessSfz (const juce::File& file, const std::string& text, SfzExpansion& expansion, int level,
+                           ImportedInstrument& record)
+{
+    std::string out;
+    bool inBlock = false;
+    auto lengths = nameLengths (expansion);
+    size_t start = 0;
+    while (start <= text.size() && ! expansion.overflowed)
+    {
+        auto stop = text.find_first_of ("\r\n", start);
+        if (stop == std::string::npos)
+            stop = text.size();
+        const auto raw = text.substr (start, stop - start);
+        start = stop + 1;
+        if (stop < text.size() && text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n')
+            ++start;
+
+        const auto line = trimmed (withoutComments (raw, inBlock), 0, std::string::npos);
+        if (line.rfind ("#define", 0) == 0)
+        {
+            const auto rest = trimmed (line, 7, line.size());
+            const auto blank = rest.find_first_of (" \t");
+            const auto name = blank == std::string::npos ? rest : rest.substr (0, blank);
+            const auto value = blank == std::string::npos ? std::string() : trimmed (rest, blank, rest.size());
+            if (name.size() > 1 && name[0] == '$')
+            {
+                if ((int) expansion.defines.size() < maxSfzDefines || expansion.defines.count (name) > 0)
+                {
+                    expansion.defines[name] = value;
+                    lengths = nameLengths (expansion);
+                }
+                else
+                {
+                    record.ignore ("more #define names than Tembrix keeps");
+                }
+            }
+            continue;
+        }
+        if (line.rfind ("#include", 0) == 0)
+        {
+            const auto open = line.find ('"');
+            std::string name;
+            if (open != std::string::npos)
+            {
+                const auto close = line.find ('"', open + 1);
+                name = line.substr (open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+            }
+            // The cheap refusals first: a file that includes itself on every line meets this
+            // thousands of times.
+            const bool allowed = level <= maxSfzIncludeLevel && expansion.includes < maxSfzIncludes && ! name.empty();
+            const auto included = allowed ? sampleFileFrom (file.getParentDirectory(), juce::String::fromUTF8 (name.data(), (int) name.size()))
+                                          : juce::File();
+            if (allowed && included != juce::File() && isPlainFile (included) && included.getSize() <= maxSfzIncludeBytes)
+            {
+                ++expansion.includes;
+                if (! spend (expansion, included.getSize()))
+                    break;
+                juce::MemoryBlock bytes;
+                included.loadFileAsData (bytes);
+                const auto inner = textOf (bytes.getData(), bytes.getSize()).toStdString();
+                out += preprocessSfz (included, inner, expansion, level + 1, record);
+                out += '\n';
+                lengths = nameLengths (expansion); // the included file may have defined more
+                if (! spend (expansion, 1))
+                    break;
+            }
+            else
+            {
+                record.ignore ("an #include it couldn't find");
+            }
+            continue;
+        }
+        if (! line.empty() && line[0] == '#')
+            continue;
+        const auto expanded = line.find ('$') != std::string::npos ? substituted (line, expansion, lengths) : line;
+        if (! spend (expansion, (juce::int64) expanded.size() + 1))
+            break;
+        out += expanded;
+        out += '\n';
+        if (stop == text.size())
+            break;
+    }
+    return out;
+}
+
+std::vector<SfzSection> tokenizeSfz (const std::string& input)
+{
+    std::vector<SfzSection> sections;
+    forEachSfzSection (input, [&] (SfzSection&& section) { sections.push_back (std::move (section)); });
+    return sections;
+}
+
+void forEachSfzSection (const std::string& input, const std::function<void (SfzSection&&)>& take)
+{
+    std::string s = input;
+    for (auto& c : s)
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    // Each section is handed on when the next begins, so a long file is never held as sections.
+    SfzSection current;
+    bool open = false;
+    auto handOn = [&]
+    {
+        if (open)
+            take (std::move (current));
+        current = {};
+    };
+    const size_t n = s.size();
+    // Where the next "<" and "=" are, found once each: searching again for every opcode would
+    // walk the rest of the text each time.
+    size_t nextLt = 0, nextEq = 0;
+    auto refresh = [&] (size_t& cached, char c, size_t from)
+    {
+        if (cached != std::string::npos && cached < from)
+            cached = s.find (c, from);
+    };
+    nextLt = s.find ('<');
+    nextEq = s.find ('=');
+    size_t pos = 0;
+    while (pos < n)
+    {
+        while (pos < n && s[pos] == ' ')
+            ++pos;
+        if (pos >= n)
+            break;
+        if (s[pos] == '<')
+        {
+            const auto close = s.find ('>', pos);
+            if (close == std::string::npos)
+                break;
+            const auto header = lowered (trimmed (s, pos + 1, close));
+            handOn();
+            current.header = juce::String::fromUTF8 (header.data(), (int) header.size());
+            open = true;
+            pos = close + 1;
+            continue;
+        }
+        refresh (nextEq, '=', pos);
+        if (nextEq == std::string::npos)
+            break;
+        const auto eq = nextEq;
+        const auto name = lowered (trimmed (s, pos, eq));
+        const auto valueStart = eq + 1;
+        refresh (nextLt, '<', valueStart);
+        refresh (nextEq, '=', valueStart);
+        size_t valueEnd = n;
+        if (nextEq != std::string::npos && (nextLt == std::string::npos || nextEq < nextLt))
+        {
+            // The value runs to the blank before the next opcode's name.
+            auto back = nextEq;
+            while (back > valueStart && s[back - 1] == ' ')
+                --back;
+            while (back > valueStart && s[back - 1] != ' ')
+                --back;
+            valueEnd = back;
+        }
+        else if (nextLt != std::string::npos)
+        {
+            valueEnd = nextLt;
+        }
+        const auto value = trimmed (s, valueStart, valueEnd);
+        if (open && ! name.empty() && name.find (' ') == std::string::npos)
+            current.opcodes[juce::String::fromUTF8 (name.data(), (int) name.size())] = juce::String::fromUTF8 (value.data(), (int) value.size());
+        pos = std::max (valueEnd, valueStart);
+    }
+    handOn();
+}
+} // namespace qv::sampler::importer

@@ -1,0 +1,245 @@
+#include "sampler/dsp/KitTranspose.h"
+#include "sampler/import/Sfz.h"
+#include "sampler/import/tests/ImportFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::sampler::importer
+{
+namespace
+{
+/** The record of an SFZ text read as the file name.sfz in folder. */
+ImportedInstrument read (const importfiles::Folder& folder, const juce::String& text, const juce::String& name = "inst.sfz")
+{
+    const auto file = importfiles::text (folder, name, text);
+    return readSfz (file.getFullPathName(), file.loadFileAsString());
+}
+} // namespace
+
+TEST (SfzNotes, NamesAndNumbersWithC4AsSixtyWhileTheSamplerShowsSixtyAsC3)
+{
+    struct Case
+    {
+        const char* text;
+        int note;
+    } cases[] = {
+        { "60", 60 },   { " 60 ", 60 }, { "0", 0 },     { "127", 127 }, { "128", -1 },  { "-1", -1 },
+        { "c4", 60 },   { "C4", 60 },   { "c#4", 61 },  { "db4", 61 },  { "Eb4", 63 },  { "b3", 59 },
+        { "bb3", 58 },  { "bB3", 58 },  { "c-1", 0 },   { "C-1", 0 },   { "g9", 127 },  { "g#9", -1 },
+        { "h4", -1 },   { "c", -1 },    { "c#", -1 },   { "cx4", -1 },  { "", -1 },     { "a0", 21 },
+        { "99999999999999999999", -1 }, { "c99999999999", -1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (sfzNoteNumber (c.text), c.note) << c.text;
+    // The same key, named the sampler's way on its display.
+    EXPECT_EQ (keys::noteName (sfzNoteNumber ("c4")), "C3");
+    EXPECT_EQ (keys::noteName (sfzNoteNumber ("c-1")), "C-2");
+}
+
+TEST (SfzTokens, ValuesMayHoldBlanksUpToTheNextOpcode)
+{
+    const auto sections = tokenizeSfz ("junk=1 <region> sample=Piano C4.wav lokey=60\tHIKEY = 72 <Group>a=1 b c=2 bad name=3 <open");
+    ASSERT_EQ (sections.size(), 2u);
+    EXPECT_EQ (sections[0].header, "region");
+    EXPECT_EQ (sections[0].opcodes.at ("sample"), "Piano C4.wav");
+    EXPECT_EQ (sections[0].opcodes.at ("lokey"), "60");
+    EXPECT_EQ (sections[0].opcodes.at ("hikey"), "72");
+    EXPECT_EQ (sections[1].header, "group");
+    EXPECT_EQ (sections[1].opcodes.at ("a"), "1 b");
+    EXPECT_EQ (sections[1].opcodes.at ("c"), "2 bad"); // "bad name" holds a blank: dropped
+    EXPECT_EQ (sections[1].opcodes.count ("name"), 1u);
+}
+
+TEST (SfzRegions, OpcodesBecomeRegionFields)
+{
+    importfiles::Folder folder;
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        std::function<void (const ImportedRegion&)> check;
+    };
+    const Case cases[] = {
+        { "a blank belongs to the value", "<region> sample=Piano C4.wav lokey=60",
+          [] (const auto& r) { EXPECT_TRUE (r.sample.endsWith ("/Piano C4.wav")); EXPECT_EQ (r.keyLo, 60); EXPECT_EQ (r.keyHi, 127); } },
+        { "key sets all three", "<region> sample=a.wav key=c4",
+          [] (const auto& r) { EXPECT_EQ (r.keyLo, 60); EXPECT_EQ (r.keyHi, 60); EXPECT_EQ (r.root, 60); } },
+        { "keys swap after the centre", "<region> sample=a.wav key=61 lokey=d#4",
+          [] (const auto& r) { EXPECT_EQ (r.keyLo, 61); EXPECT_EQ (r.keyHi, 63); EXPECT_EQ (r.root, 61); } },
+        { "velocities", "<region> sample=a.wav lovel=0 hivel=300",
+          [] (const auto& r) { EXPECT_EQ (r.velLo, 1); EXPECT_EQ (r.velHi, 127); } },
+        { "high velocity not below low", "<region> sample=a.wav lovel=90 hivel=20", [] (const auto& r) { EXPECT_EQ (r.velHi, 90); } },
+        { "random takes", "<region> sample=a.wav lorand=0.5 hirand=1",
+          [] (const auto& r) { EXPECT_TRUE (r.rrRandom); EXPECT_EQ (r.rrPos, 51); EXPECT_EQ (r.rrCount, 2); } },
+        { "takes in turn", "<region> sample=a.wav seq_length=99 seq_position=3",
+          [] (const auto& r) { EXPECT_FALSE (r.rrRandom); EXPECT_EQ (r.rrCount, 64); EXPECT_EQ (r.rrPos, 3); } },
+        { "odd filter type: low-pass", "<region> sample=a.wav cutoff=500 fil_type=brf_2p",
+          [] (const auto& r) { EXPECT_EQ (r.filterType, 0); EXPECT_FLOAT_EQ (r.cutoff, 500.0f); EXPECT_FLOAT_EQ (r.resonance, 0.0f); } },
+        { "no cutoff, no filter", "<region> sample=a.wav fil_type=hpf_2p resonance=12",
+          [] (const auto& r) { EXPECT_EQ (r.filterType, -1); EXPECT_EQ (r.cutoff, -1.0f); EXPECT_EQ (r.resonance, -1.0f); } },
+        { "high-pass", "<region> sample=a.wav cutoff=5 filtype=hpf_1p resonance=12",
+          [] (const auto& r) { EXPECT_EQ (r.filterType, 2); EXPECT_FLOAT_EQ (r.cutoff, 20.0f); EXPECT_FLOAT_EQ (r.resonance, 0.5f); } },
+        { "levels held", "<region> sample=a.wav volume=-80 pan=-150 tune=-3.5 transpose=1.5",
+          [] (const auto& r) { EXPECT_EQ (r.volume, -60.0f); EXPECT_EQ (r.pan, -1.0f); EXPECT_EQ (r.tune, -3.5f); EXPECT_EQ (r.transpose, 1.5f); } },
+        { "envelope", "<region> sample=a.wav ampeg_attack=0.25 ampeg_decay=500 ampeg_sustain=50 ampeg_release=-2",
+          [] (const auto& r) { EXPECT_FLOAT_EQ (r.attack, 250.0f); EXPECT_FLOAT_EQ (r.decay, 100000.0f); EXPECT_FLOAT_EQ (r.sustain, 0.5f); EXPECT_FLOAT_EQ (r.release, 0.0f); } },
+        { "unset stays unset", "<region> sample=a.wav",
+          [] (const auto& r) { EXPECT_EQ (r.attack, -1.0f); EXPECT_EQ (r.sustain, -1.0f); EXPECT_EQ (r.loopStart, -1.0); EXPECT_EQ (r.end, -1.0); EXPECT_EQ (r.root, 60); } },
+        { "loops: the underscore names win", "<region> sample=a.wav loop_mode=loop_continuous loopstart=5 loop_start=10 loopend=90 loop_end=100 offset=-5 end=400",
+          [] (const auto& r) { EXPECT_TRUE (r.loop); EXPECT_EQ (r.loopStart, 10.0); EXPECT_EQ (r.loopEnd, 100.0); EXPECT_EQ (r.offset, 0.0); EXPECT_EQ (r.end, 400.0); } },
+        { "one shot", "<region> sample=a.wav loopmode=ONE_SHOT", [] (const auto& r) { EXPECT_TRUE (r.oneShot); EXPECT_FALSE (r.loop); } },
+        { "release trigger", "<region> sample=a.wav trigger=release_key", [] (const auto& r) { EXPECT_TRUE (r.releaseTrigger); } },
+        { "groups", "<region> sample=a.wav group=3 off_by=4.9", [] (const auto& r) { EXPECT_EQ (r.group, 3); EXPECT_EQ (r.offBy, 4); } },
+        { "comments come out first", "<region> sample=a//b.wav /* lokey=10 */ hikey=70",
+          [] (const auto& r) { EXPECT_TRUE (r.sample.endsWith ("/a")); EXPECT_EQ (r.keyLo, 0); EXPECT_EQ (r.keyHi, 127); } },
+        { "backslashes and the default path", "<control> default_path=samples\\piano\\ <region> sample=..\\C4.wav",
+          [&folder] (const auto& r) { EXPECT_EQ (r.sample, folder.file ("samples/C4.wav").getFullPathName()); } },
+        { "malformed numbers read as 0", "<region> sample=a.wav lovel=abc volume=x5 lokey=zz",
+          [] (const auto& r) { EXPECT_EQ (r.velLo, 1); EXPECT_EQ (r.volume, 0.0f); EXPECT_EQ (r.keyLo, 0); } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto record = read (folder, c.text);
+        EXPECT_TRUE (record.error.isEmpty()) << c.what;
+        ASSERT_EQ (record.regions.size(), 1u) << c.what;
+        c.check (record.regions[0]);
+        if (::testing::Test::HasFailure())
+            FAIL() << c.what;
+    }
+}
+
+TEST (SfzRegions, HeadersInheritAndAGlobalClearsMasterAndGroup)
+{
+    importfiles::Folder folder;
+    const auto record = read (folder, "<global> volume=-3 <master> tune=10 <group> lokey=40 pan=20\n"
+                                      "<region> sample=a.wav pan=-20\n"
+                                      "<global> transpose=2 <region> sample=b.wav\n");
+    ASSERT_EQ (record.regions.size(), 2u);
+    const auto& a = record.regions[0];
+    EXPECT_EQ (a.volume, -3.0f);
+    EXPECT_EQ (a.tune, 10.0f);
+    EXPECT_EQ (a.keyLo, 40);
+    EXPECT_FLOAT_EQ (a.pan, -0.2f); // the region's own value wins
+    const auto& b = record.regions[1];
+    EXPECT_EQ (b.volume, 0.0f);
+    EXPECT_EQ (b.tune, 0.0f);
+    EXPECT_EQ (b.keyLo, 0);
+    EXPECT_EQ (b.transpose, 2.0f);
+}
+
+TEST (SfzRegions, WhatItCannotUseIsCountedNotFailed)
+{
+    importfiles::Folder folder;
+    const auto record = read (folder, "<curve> v000=0 <effect> type=4 <region> sample=*sine <region> lokey=3\n"
+                                      "<region> sample=a.wav trigger=first fil_type=brf cutoff=100 amp_veltrack=0 xfin_lokey=3\n"
+                                      "<region> sample=b.wav xfin_lokey=4 <weird>\n");
+    EXPECT_TRUE (record.error.isEmpty());
+    EXPECT_EQ (record.regions.size(), 2u);
+    const std::map<juce::String, int> expected { { "<curve>", 1 }, { "<effect>", 1 }, { "built-in waves (*sine ...)", 1 },
+                                                 { "a region with no sample", 1 }, { "trigger=first", 1 }, { "fil_type=brf", 1 },
+                                                 { "xfin_lokey", 2 }, { "<weird>", 1 } };
+    EXPECT_EQ (record.ignored, expected);
+}
+
+TEST (SfzRegions, NoRegionHeaderIsTheFailure)
+{
+    importfiles::Folder folder;
+    EXPECT_EQ (read (folder, "").error, "no regions in it");
+    EXPECT_EQ (read (folder, "<group> sample=a.wav // <region>").error, "no regions in it");
+    EXPECT_EQ (readSfz (folder.file ("nothing.sfz").getFullPathName(), {}).error, "no regions in it");
+    const auto empty = read (folder, "<region> lokey=1");
+    EXPECT_TRUE (empty.error.isEmpty()); // met but gave nothing: the import says none are there
+    EXPECT_TRUE (empty.regions.empty());
+    EXPECT_EQ (read (folder, "<region> sample=a.wav").name, "inst");
+    EXPECT_EQ (read (folder, "<region> sample=a.wav").source, "SFZ");
+}
+
+TEST (SfzPaths, SamplesNamedOutsideThePathRuleAreRefused)
+{
+    importfiles::Folder folder;
+    struct Case
+    {
+        const char* sample;
+        bool kept;
+    } cases[] = {
+        { "a.wav", true },          { "sub/a.wav", true },          { "../Samples/a.wav", true },
+        { "\\\\host\\share\\a.wav", false }, { "\\\\.\\pipe\\a.wav", false },
+        { "\\\\?\\C:\\a.wav", false }, { "/etc/a.wav", false },        { "\\a.wav", false },
+        { "C:\\a.wav", false },     { "c:a.wav", false },           { "~/a.wav", false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto record = read (folder, juce::String ("<region> sample=") + c.sample);
+        EXPECT_EQ (record.regions.size(), c.kept ? 1u : 0u) << c.sample;
+        EXPECT_EQ (record.missing.size(), c.kept ? 0 : 1) << c.sample;
+        if (c.kept)
+        {
+            EXPECT_TRUE (juce::File (record.regions[0].sample).isAChildOf (folder.dir.getParentDirectory())) << c.sample;
+        }
+    }
+    // The rule holds for the default path too.
+    EXPECT_TRUE (read (folder, "<control> default_path=/etc/ <region> sample=a.wav").regions.empty());
+}
+
+TEST (SfzDefines, TheLongestNameWinsAndValuesAreNotSearchedAgain)
+{
+    importfiles::Folder folder;
+    const auto record = read (folder, "#define $A 1\n#define $AB 2\n#define $LOOP $A\n"
+                                      "<region> sample=a.wav lokey=$AB hikey=$A0 pitch_keycenter=$LOOP\n"
+                                      "#define $A 5\n<region> sample=b.wav lokey=$A\n");
+    ASSERT_EQ (record.regions.size(), 2u);
+    EXPECT_EQ (record.regions[0].keyLo, 2);
+    EXPECT_EQ (record.regions[0].keyHi, 10);
+    EXPECT_EQ (record.regions[0].root, 60); // "$A" as written is no note
+    EXPECT_EQ (record.regions[1].keyLo, 5); // a later define replaces
+}
+
+TEST (SfzIncludes, FollowedRelativeToTheirFileAndStoppedAtTheEighthLevel)
+{
+    importfiles::Folder folder;
+    importfiles::text (folder, "parts/keys.sfzh", "#define $KEY 64\n#include \"more.sfzh\"\n<region> sample=../a.wav key=$KEY");
+    importfiles::text (folder, "parts/more.sfzh", "<region> sample=b.wav");
+    const auto record = read (folder, "#include \"parts\\keys.sfzh\"\n#include \"nowhere.sfzh\"\n<region> sample=c.wav lokey=$KEY");
+    ASSERT_EQ (record.regions.size(), 3u);
+    // Samples are named relative to the instrument file, wherever the text came from.
+    EXPECT_EQ (record.regions[0].sample, folder.file ("b.wav").getFullPathName());
+    EXPECT_EQ (record.regions[1].sample, folder.dir.getSiblingFile ("a.wav").getFullPathName());
+    EXPECT_EQ (record.regions[1].keyLo, 64);
+    EXPECT_EQ (record.regions[2].keyLo, 64); // defines are shared with the including file
+    EXPECT_EQ (record.ignored.at ("an #include it couldn't find"), 1);
+
+    const auto self = read (folder, "#include \"self.sfz\"\n<region> sample=a.wav", "self.sfz");
+    EXPECT_EQ (self.regions.size(), 9u); // the file and eight nested levels
+    EXPECT_EQ (self.ignored.at ("an #include it couldn't find"), 1);
+
+    const auto outside = read (folder, "#include \"/etc/hostname\"\n#include \"\\\\host\\x.sfzh\"\n<region> sample=a.wav");
+    EXPECT_EQ (outside.ignored.at ("an #include it couldn't find"), 2);
+}
+
+TEST (SfzExpansionLimits, RunawayExpansionEndsAsTooBig)
+{
+    importfiles::Folder folder;
+    // Each define is many copies of the next: substituted in one pass per name, the text would grow
+    // by a factor of 64 per name.
+    juce::String defines;
+    for (int i = 0; i < 12; ++i)
+    {
+        defines << "#define $" << juce::String::repeatedString ("X", 20 - i) << " ";
+        defines << juce::String::repeatedString ("$" + juce::String::repeatedString ("X", 19 - i) + " ", 64) << "\n";
+    }
+    const auto bomb = read (folder, defines + "<region> sample=a.wav lokey=" + juce::String::repeatedString ("$XXXXXXXXXXXXXXXXXXXX", 2000));
+    // Values are not searched again, so the line grows once (to about 2.7 MB) and no further.
+    EXPECT_TRUE (bomb.error.isEmpty());
+    ASSERT_EQ (bomb.regions.size(), 1u);
+    EXPECT_EQ (bomb.regions[0].keyLo, 0);
+
+    const auto longLine = read (folder, "#define $B " + juce::String::repeatedString ("y", 100000) + "\n<region> sample=a.wav lokey="
+                                            + juce::String::repeatedString ("$B", 200));
+    EXPECT_EQ (longLine.error, "too big");
+
+    // A file that includes itself many times on every line is held by the count of includes.
+    const auto wide = read (folder, juce::String::repeatedString ("#include \"wide.sfz\"\n", 200) + "<region> sample=a.wav", "wide.sfz");
+    EXPECT_LE ((int) wide.regions.size(), maxSfzIncludes + 1);
+    EXPECT_GT (wide.regions.size(), 0u);
+}
+} // namespace qv::sampler::importer

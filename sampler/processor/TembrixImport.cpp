@@ -1,0 +1,75 @@
+// The processor's side of an instrument import: it queues the file on its import worker, and
+// when the record comes back through the message loop it offers the file's presets, reports a
+// failure or installs the kit. A failure leaves the kit as it was.
+//
+// Threading: startImport and applyImport on the message thread; the worker's done callback only
+// posts the record, which is applied while the lifeline says the processor is there.
+
+#include "sampler/processor/TembrixProcessor.h"
+
+#include "sampler/import/ImportedKit.h"
+#include "sampler/import/Source.h"
+#include "sampler/processor/UserFolders.h"
+
+namespace qv::sampler
+{
+namespace
+{
+/** A record on its way to the message thread; false when there is no message loop to take it
+    (the record is dropped). */
+bool postImportResult (TembrixProcessor& processor, std::shared_ptr<TembrixProcessor::Lifeline> life,
+                       const juce::String& path, importer::ImportedInstrument&& record)
+{
+    auto done = std::make_shared<importer::ImportedInstrument> (std::move (record));
+    return juce::MessageManager::callAsync ([&processor, life, path, done]
+    {
+        const juce::ScopedLock hold (life->lock);
+        if (life->alive)
+            processor.applyImport (path, std::move (*done));
+    });
+}
+} // namespace
+
+void TembrixProcessor::startImport (const juce::String& path, int presetIndex)
+{
+    setStatus ("reading " + importer::fileNameOf (path));
+    importWorker.start (path, presetIndex, importer::importedFolder (kits::userKitsFolder()),
+                        [this, life = lifeline, path] (importer::ImportedInstrument&& record)
+                        {
+                            postImportResult (*this, life, path, std::move (record));
+                        });
+}
+
+void TembrixProcessor::applyImport (const juce::String& path, importer::ImportedInstrument&& record)
+{
+    const auto fileName = importer::fileNameOf (path);
+    if (record.regions.empty() && record.error.isEmpty() && record.presets.size() >= 2)
+    {
+        importOfferPath = path;
+        importOfferPresets = record.presets;
+        ++importOfferCount;
+        setStatus (juce::String (record.presets.size()) + " presets in " + fileName + ": pick one");
+        return;
+    }
+    if (record.error.isNotEmpty() || record.regions.empty())
+    {
+        setStatus ("couldn't read " + fileName + ": "
+                   + (record.error.isNotEmpty() ? record.error : juce::String ("none of its samples are there")));
+        return;
+    }
+
+    const juce::ScopedLock hold (kitLock);
+    const undo::EditScope step (&history);
+    keepAsPreviousKit();
+    auto kit = importer::buildImportedKit (record);
+    setPlain ("mode", record.drumKit ? 0.0f : 1.0f);
+    if (kit.randomTakes)
+        setPlain ("rrmode", 1.0f);
+    zoneList.pickedZone = 0;
+    setZones (std::move (kit.zones));
+    setKitName (record.name.isNotEmpty() ? record.name : juce::File (path).getFileNameWithoutExtension());
+    setStatus (kit.summary);
+    if (! record.drumKit && ! zoneList.zones().empty())
+        zoneList.lastSpreadZoneId = zoneList.zones().front().id;
+}
+} // namespace qv::sampler
