@@ -31,11 +31,9 @@ struct Hint
     bool operator!= (const Hint& o) const { return ! operator== (o); }
 };
 
-/** The hint of the control under the mouse inside top; empty when the mouse is outside top or
-    nothing between the component under it and top describes itself. */
-Hint hintUnderMouse (juce::Component& top);
-
-/** The same walk for a position in top's own coordinates. */
+/** The hint of the control at a position in top's own coordinates (where the pointer is: see
+    PointerWatch); empty when the position is outside top or nothing between the component there
+    and top describes itself. Allocates nothing once the controls' texts are made. */
 Hint hintAt (juce::Component& top, juce::Point<int> position);
 
 /** The hint a single component gives by itself (no walk): empty when it describes nothing. */

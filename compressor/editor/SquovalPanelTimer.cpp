@@ -183,9 +183,10 @@ void SquovalPanel::tick()
         juce::uint64 h = look.palette.dark ? 1 : 0;
         for (const char* id : ids)
             h = h * 1000003u + (juce::uint64) (juce::int64) juce::roundToInt (value (id));
-        h = h * 1000003u + (juce::uint64) (strip.isMouseOver() ? strip.getMouseXYRelative().x + 1 : 0);
+        const auto overStrip = pointer.positionIn (strip);
+        h = h * 1000003u + (juce::uint64) (overStrip.has_value() ? overStrip->x + 1 : 0);
         for (auto& b : bands)
-            h = h * 3u + (b.ratio.isMouseOver() ? 1u : 0u);
+            h = h * 3u + (pointer.isOver (b.ratio) ? 1u : 0u);
         if ((juce::int64) h != bandsSignature)
         {
             bandsSignature = (juce::int64) h;
@@ -263,22 +264,23 @@ void SquovalPanel::tickPitch()
 
 void SquovalPanel::tickSeeIt()
 {
-    // The control being worked with; a later match wins.
+    // The control being worked with; a later match wins. Under the pointer as the shell's watch
+    // saw it: asking the window system on every tick would allocate each time.
     juce::String id;
     int band = -1;
     for (auto* k : { threshold.get(), mix.get(), attack.get(), release.get(), makeup.get(), range.get(), warmth.get(),
                      ignoreLows.get(), output.get() })
         if (k->isVisible() && held (*k))
             id = k->paramId;
-    if (ratioChoice.isMouseOver (true))
+    if (pointer.isOver (ratioChoice))
         id = ratioId;
-    if (autoButton.isVisible() && autoButton.isMouseOver (true))
+    if (autoButton.isVisible() && pointer.isOver (autoButton))
         id = autogainId;
-    if (sideChainButton.isVisible() && sideChainButton.isMouseOver (true))
+    if (sideChainButton.isVisible() && pointer.isOver (sideChainButton))
         id = extkeyId;
-    if (softClip->isMouseOver (true))
+    if (pointer.isOver (*softClip))
         id = softclipId;
-    if ((threeBands->isVisible() && threeBands->isMouseOver (true)) || (strip.isVisible() && strip.isMouseOver (true)))
+    if ((threeBands->isVisible() && pointer.isOver (*threeBands)) || (strip.isVisible() && pointer.isOver (strip)))
         id = bandsId;
     for (int b = 0; b < 3; ++b)
     {
@@ -289,7 +291,7 @@ void SquovalPanel::tickSeeIt()
                 id = k->paramId.dropLastCharacters (1);
                 band = b;
             }
-        if (controls.ratio.isVisible() && controls.ratio.isMouseOver (true))
+        if (controls.ratio.isVisible() && pointer.isOver (controls.ratio))
         {
             id = ratioId;
             band = b;

@@ -109,18 +109,20 @@ void NebbitPanel::tickPup()
 
 void NebbitPanel::tickSeeIt()
 {
-    // The control being worked with; a later match wins.
-    juce::String id;
+    // The control being worked with; a later match wins. Under the pointer as the shell's watch
+    // saw it, and named by a reference to a kept text: this runs on every tick, and a question to
+    // the window system or a made string would allocate each time.
+    juce::StringRef id;
     for (auto& [paramId, knob] : knobs)
-        if (knob->isVisible() && (knob->isMouseOver (true) || knob->isMouseButtonDown (true)))
+        if (knob->isVisible() && (pointer.isOver (*knob) || knob->isMouseButtonDown (true)))
             id = paramId;
-    if (lowsSwitch->isMouseOver (true))
+    if (pointer.isOver (*lowsSwitch))
         id = ids::lowsonly;
-    if (quickTrim.isMouseOver (true))
+    if (pointer.isOver (quickTrim))
         id = ids::trim;
 
     if (id.isNotEmpty())
-        duckSee.spectrumMode = id == ids::lowsonly || id == ids::split;
+        duckSee.spectrumMode = id == juce::StringRef (ids::lowsonly) || id == juce::StringRef (ids::split);
     const bool spectrum = id.isEmpty();
     if (spectrum != seeShowsSpectrum)
     {

@@ -1,0 +1,169 @@
+// Every product's window on a real display with the pointer resting on a knob, one row per
+// product: once settled, the panel's tick allocates nothing. The tick reads the hint under the
+// pointer and the product's own hover rules every 33 ms, so a tick that asks the window system
+// where the pointer is (a round trip whose reply the X library allocates) or builds a value text
+// that did not change would allocate for as long as the pointer rests there. A new product with a
+// window is one row.
+
+#include "bass/processor/GruntelProcessor.h"
+#include "clipper/processor/RazzekProcessor.h"
+#include "compressor/processor/SquovalProcessor.h"
+#include "ducker/processor/NebbitProcessor.h"
+#include "kick/processor/ThumporaProcessor.h"
+#include "meters/processor/LumetraProcessor.h"
+#include "styleplayer/processor/OvlanderProcessor.h"
+
+#include "testing/OnScreen.h"
+#include "testing/Signals.h"
+#include "tools/vst3host/RtWatch.h"
+#include "uikit/Knob.h"
+#include "uikit/window/Shell.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace qv::qtest::products
+{
+namespace
+{
+struct TickRow
+{
+    const char* product;
+    std::function<std::unique_ptr<juce::AudioProcessor>()> make;
+};
+
+void PrintTo (const TickRow& row, std::ostream* os) { *os << row.product; }
+
+template <typename Processor>
+std::unique_ptr<juce::AudioProcessor> make()
+{
+    return std::make_unique<Processor>();
+}
+
+const TickRow rows[] = {
+    { "Razzek", make<clipper::RazzekProcessor> },     { "Lumetra", make<meters::LumetraProcessor> },
+    { "Thumpora", make<kick::ThumporaProcessor> },    { "Squoval", make<compressor::SquovalProcessor> },
+    { "Nebbit", make<ducker::NebbitProcessor> },      { "Gruntel", make<bass::GruntelProcessor> },
+    { "Ovlander", make<styleplayer::OvlanderProcessor> },
+};
+
+constexpr int tickSamples = 1600; // one 33 ms tick at 48 kHz
+
+// The window's ticking panel: the shell a product's face is built on, or (a window without one)
+// the first component that is its own timer.
+juce::Component* panelIn (juce::Component& c)
+{
+    if (dynamic_cast<sui::Shell*> (&c) != nullptr)
+        return &c;
+    for (auto* child : c.getChildren())
+        if (auto* panel = panelIn (*child))
+            return panel;
+    return nullptr;
+}
+
+juce::Component* timedPanelIn (juce::Component& c)
+{
+    if (dynamic_cast<juce::Timer*> (&c) != nullptr)
+        return &c;
+    for (auto* child : c.getChildren())
+        if (auto* panel = timedPanelIn (*child))
+            return panel;
+    return nullptr;
+}
+
+/** The processor fed as a host plays it: noise on every input, and for an instrument a held
+    note, one tick's worth of samples at a time. */
+struct Player
+{
+    explicit Player (juce::AudioProcessor& p)
+        : processor (p), noise (qtest::noise (tickSamples * 8, 0.3, 5)),
+          io (juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels(), 2), tickSamples)
+    {
+    }
+
+    void block()
+    {
+        for (int c = 0; c < io.getNumChannels(); ++c)
+            io.copyFrom (c, 0, noise.data() + tickSamples * (blocks % 8), tickSamples);
+        midi.clear();
+        if (blocks == 0 && processor.acceptsMidi())
+            midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 0);
+        processor.processBlock (io, midi);
+        ++blocks;
+    }
+
+    juce::AudioProcessor& processor;
+    const std::vector<float> noise;
+    juce::AudioBuffer<float> io;
+    juce::MidiBuffer midi;
+    int blocks = 0;
+};
+
+class ProductTicks : public ::testing::TestWithParam<TickRow>
+{
+};
+} // namespace
+
+TEST_P (ProductTicks, ASettledTickWithThePointerOnAKnobAllocatesNothing)
+{
+    if (! qtest::needDisplay())
+        GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
+    FakeInput input;
+    if (! input.ok())
+        GTEST_SKIP() << "no test extension on the display";
+    ASSERT_TRUE (host::rt::available());
+
+    auto processor = GetParam().make();
+    processor->prepareToPlay (48000.0, tickSamples);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+    ASSERT_NE (editor, nullptr);
+    auto* panel = panelIn (*editor);
+    if (panel == nullptr)
+        panel = timedPanelIn (*editor);
+    ASSERT_NE (panel, nullptr) << "the window has no panel of its own with a timer";
+    auto* shell = dynamic_cast<sui::Shell*> (panel);
+    auto& timer = dynamic_cast<juce::Timer&> (*panel);
+    ASSERT_TRUE (showOnScreen (*editor));
+
+    Player player (*processor);
+    for (int t = 0; t < 20; ++t)
+    {
+        player.block();
+        timer.timerCallback();
+    }
+
+    // A knob where the window has one (every shell's hint line then shows it), else the panel.
+    auto* knob = firstReachable<sui::Knob> (*panel);
+    ASSERT_TRUE (knob != nullptr || shell == nullptr) << "a shell's face without a knob";
+    ASSERT_TRUE (restOn (input, knob != nullptr ? *knob : *panel));
+    for (int t = 0; t < 5; ++t) // what the pointer's arrival changes, drawn once
+    {
+        player.block();
+        timer.timerCallback();
+    }
+    if (shell != nullptr)
+    {
+        EXPECT_EQ (shell->hint.name, knob->label);
+        EXPECT_EQ (shell->hint.value, knob->valueText());
+    }
+
+    host::rt::Counts total;
+    for (int t = 0; t < 40; ++t)
+    {
+        player.block();
+        total += host::rt::watch (nullptr, false, [&] { timer.timerCallback(); }).counts;
+    }
+    EXPECT_EQ (total.allocations, 0u) << "over " << (knob != nullptr ? knob->label : juce::String ("the panel"))
+                                      << ", last size " << total.lastAllocationSize;
+
+    editor->removeFromDesktop();
+    editor.reset();
+    processor->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryProduct, ProductTicks, ::testing::ValuesIn (rows),
+                          [] (const auto& info) { return std::string (info.param.product); });
+} // namespace qv::qtest::products
