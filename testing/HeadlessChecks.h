@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 namespace qv::qtest
 {
 /** Makes a Processor under a display watch and exercises it without an editor, with edit (given
@@ -16,6 +18,15 @@ namespace qv::qtest
 template <typename Processor, typename Edit>
 void expectNoDisplayWithoutEditor (Edit&& edit)
 {
+    // JUCE opens the window system once per process, loading the X library as it does. After an
+    // earlier test of this process did (any editor does), neither half of the check can be seen;
+    // ctest runs every test in a process of its own.
+    if (void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+    {
+        dlclose (x11);
+        GTEST_SKIP() << "the window system was opened by an earlier test of this process: run this test alone";
+    }
+
     host::DisplayWatch watch;
     ASSERT_TRUE (watch.ok()) << watch.error();
     watch.useForThisProcess();

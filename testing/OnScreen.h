@@ -49,6 +49,16 @@ Control* firstReachable (juce::Component& top)
     return nullptr;
 }
 
+/** What the message loop does between two panel ticks on a real display: the window paints
+    what the last tick marked. Without it a test's ticks pile their marks up unpainted, and JUCE's
+    merging of a pile of overlapping marks allocates where a window in use never would. Nothing
+    for a component that is not on the desktop. */
+inline void paintNow (juce::Component& c)
+{
+    if (auto* peer = c.getPeer())
+        peer->performAnyPendingRepaintsNow();
+}
+
 /** The real pointer moved onto c's centre (from beside it, so that it moves even when it was
     left there) and resting there, once JUCE has it over c. */
 inline bool restOn (FakeInput& input, juce::Component& c)

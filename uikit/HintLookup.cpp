@@ -11,18 +11,6 @@ namespace qv::sui
 {
 namespace
 {
-// Showing as the hint line means it: visible up to the root. Unlike Component::isShowing this
-// holds for a panel that is not on the desktop (a snapshot, a test), whose controls a user would
-// still see, and it asks the window system nothing (a minimised window gets no pointer events, so
-// its hint line is never asked about).
-bool shown (juce::Component& c)
-{
-    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
-        if (! p->isVisible())
-            return false;
-    return true;
-}
-
 // Made once: an identifier made from a literal looks its name up in JUCE's string pool, under a lock.
 const juce::Identifier hintNameKey ("hintName"), hintValueKey ("hintValue"), hintKey ("hint");
 
@@ -56,6 +44,14 @@ bool describe (juce::Component& c, Hint& out)
 }
 } // namespace
 
+bool isVisibleToTheRoot (const juce::Component& c)
+{
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+        if (! p->isVisible())
+            return false;
+    return true;
+}
+
 Hint hintOf (juce::Component& c)
 {
     Hint hint;
@@ -70,7 +66,7 @@ Hint hintAt (juce::Component& top, juce::Point<int> position)
 
     Hint hint;
     for (auto* c = top.getComponentAt (position); c != nullptr && c != &top; c = c->getParentComponent())
-        if (shown (*c) && describe (*c, hint))
+        if (isVisibleToTheRoot (*c) && describe (*c, hint))
             return hint;
     return {};
 }

@@ -390,6 +390,7 @@ void expectSettledTicksAllocateNothing (Rig& rig, const TickCase& c, const std::
     for (int t = 0; t < 30; ++t)
     {
         gtest::play (*rig.processor, 1600.0 / gtest::rate, {}, 1600);
+        qtest::paintNow (*rig.editor);
         total += host::rt::watch (nullptr, false, [&] {
                      rig.panel().timerCallback();
                      rig.editor->drawer.timerCallback();

@@ -333,6 +333,7 @@ void expectSettledPresetsTicksAllocateNothing (Rig& rig, const std::function<voi
     for (int t = 0; t < 30; ++t)
     {
         gtest::play (*rig.processor, 1600.0 / gtest::rate, {}, 1600);
+        qtest::paintNow (*rig.editor);
         total += host::rt::watch (nullptr, false, [&] { rig.panel().timerCallback(); }).counts;
     }
     EXPECT_EQ (total.allocations, 0u) << "last size " << total.lastAllocationSize;

@@ -85,8 +85,11 @@ void RazzekPanel::tick()
         band.repaint();
     }
 
-    // A program change made by the host.
-    if (presetPill.title != processor.getProgramName (processor.getCurrentProgram()))
+    // A program change made by the host, seen against the factory list's own text: the host's
+    // program name is a string made for each call.
+    const auto& programs = clipper::factoryPresets();
+    const int program = juce::jlimit (0, (int) programs.size() - 1, processor.getCurrentProgram());
+    if (presetPill.title != programs[(size_t) program].name)
         refreshProgramPill();
 }
 

@@ -512,6 +512,7 @@ void expectSettledTicksAllocateNothing (Rig& rig, const std::function<void (bool
                 io.copyFrom (c, 0, loop.data() + 1600 * t, 1600);
             juce::MidiBuffer midi;
             rig.processor().processBlock (io, midi);
+            qtest::paintNow (*rig.editor);
             total += host::rt::watch (nullptr, false, [&] { panel.timerCallback(); }).counts;
         }
         EXPECT_EQ (total.allocations, 0u) << (bandsPage ? "bands page" : "timing page") << ", last size " << total.lastAllocationSize;

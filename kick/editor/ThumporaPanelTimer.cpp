@@ -182,11 +182,13 @@ void ThumporaPanel::tickPup (float g)
 
 void ThumporaPanel::tickDimming()
 {
+    // The knobs' names made once: a name made from a literal on every tick allocates.
+    static const juce::String bassOnly[] = { "sustain", "release", "glide" }, tune ("tune");
     const bool bass = value ("mode") > 0.5f;
-    for (auto* id : { "sustain", "release", "glide" })
+    for (const auto& id : bassOnly)
         if (auto* k = knob (id))
             fadeTo (*k, bass ? 1.0f : 0.35f);
-    if (auto* k = knob ("tune"))
+    if (auto* k = knob (tune))
         fadeTo (*k, bass ? 0.35f : 1.0f);
     fadeTo (*tightPill, bass ? 1.0f : 0.35f);
 

@@ -34,7 +34,9 @@ void expectSettledTicksAllocateNothing (Rig& rig, const std::function<void()>& r
             buffer.clear();
             juce::MidiBuffer midi;
             rig.processor->processBlock (buffer, midi);
+            qtest::paintNow (*rig.editor);
             total += host::rt::watch (nullptr, false, [&] { panel.timerCallback(); }).counts;
+            qtest::paintNow (*rig.editor);
             total += host::rt::watch (nullptr, false, [&] { rig.drawer().timerCallback(); }).counts;
         }
         rig.block ({ juce::MidiMessage::noteOff (1, 60) });
