@@ -50,7 +50,9 @@ void SquovalPanel::tick()
             repaint (juce::Rectangle<int> (560, 380, 180, 130));
     }
 
-    // Band strip.
+    // Band strip: one mark over the strip and its area, however many bands moved. On a window
+    // the marks of one tick are merged, and merging areas that partly overlap allocates.
+    bool stripMoved = false;
     for (size_t i = 0; i < 3; ++i)
     {
         const float previous = strip.bandReduction[i];
@@ -59,13 +61,11 @@ void SquovalPanel::tick()
         {
             strip.bandReduction[i] = b;
             bandValues[i] = b;
-            if (page == "BANDS")
-            {
-                repaint (stripArea);
-                strip.repaint();
-            }
+            stripMoved = true;
         }
     }
+    if (stripMoved && page == "BANDS")
+        repaint (stripArea.getUnion (strip.getBounds()));
 
     // OUT meter (it repaints itself only when something moved).
     const float left = shell::takeMax (pub.outPeak[0]), right = shell::takeMax (pub.outPeak[1]);
