@@ -51,25 +51,14 @@ const TickRow rows[] = {
 
 constexpr int tickSamples = 1600; // one 33 ms tick at 48 kHz
 
-// The window's ticking panel: the shell a product's face is built on, or (a window without one)
-// the first component that is its own timer.
-juce::Component* panelIn (juce::Component& c)
+// The shell the window's face is built on: its tick is the panel's.
+sui::Shell* shellIn (juce::Component& c)
 {
-    if (dynamic_cast<sui::Shell*> (&c) != nullptr)
-        return &c;
+    if (auto* shell = dynamic_cast<sui::Shell*> (&c))
+        return shell;
     for (auto* child : c.getChildren())
-        if (auto* panel = panelIn (*child))
-            return panel;
-    return nullptr;
-}
-
-juce::Component* timedPanelIn (juce::Component& c)
-{
-    if (dynamic_cast<juce::Timer*> (&c) != nullptr)
-        return &c;
-    for (auto* child : c.getChildren())
-        if (auto* panel = timedPanelIn (*child))
-            return panel;
+        if (auto* shell = shellIn (*child))
+            return shell;
     return nullptr;
 }
 
@@ -112,47 +101,38 @@ TEST_P (ProductTicks, ASettledTickWithThePointerOnAKnobAllocatesNothing)
     processor->prepareToPlay (48000.0, tickSamples);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
     ASSERT_NE (editor, nullptr);
-    auto* panel = panelIn (*editor);
-    if (panel == nullptr)
-        panel = timedPanelIn (*editor);
-    ASSERT_NE (panel, nullptr) << "the window has no panel of its own with a timer";
-    auto* shell = dynamic_cast<sui::Shell*> (panel);
-    auto& timer = dynamic_cast<juce::Timer&> (*panel);
+    auto* shell = shellIn (*editor);
+    ASSERT_NE (shell, nullptr) << "the window has no shell";
     ASSERT_TRUE (showOnScreen (*editor));
 
     Player player (*processor);
     for (int t = 0; t < 20; ++t)
     {
         player.block();
-        timer.timerCallback();
+        shell->timerCallback();
         paintNow (*editor);
     }
 
-    // A knob where the window has one (every shell's hint line then shows it), else the panel.
-    auto* knob = firstReachable<sui::Knob> (*panel);
-    ASSERT_TRUE (knob != nullptr || shell == nullptr) << "a shell's face without a knob";
-    ASSERT_TRUE (restOn (input, knob != nullptr ? *knob : *panel));
+    auto* knob = firstReachable<sui::Knob> (*shell);
+    ASSERT_NE (knob, nullptr);
+    ASSERT_TRUE (restOn (input, *knob));
     for (int t = 0; t < 5; ++t) // what the pointer's arrival changes, drawn once
     {
         player.block();
-        timer.timerCallback();
+        shell->timerCallback();
         paintNow (*editor);
     }
-    if (shell != nullptr)
-    {
-        EXPECT_EQ (shell->hint.name, knob->label);
-        EXPECT_EQ (shell->hint.value, knob->valueText());
-    }
+    EXPECT_EQ (shell->hint.name, knob->label);
+    EXPECT_EQ (shell->hint.value, knob->valueText());
 
     host::rt::Counts total;
     for (int t = 0; t < 40; ++t)
     {
         player.block();
         paintNow (*editor);
-        total += host::rt::watch (nullptr, false, [&] { timer.timerCallback(); }).counts;
+        total += host::rt::watch (nullptr, false, [&] { shell->timerCallback(); }).counts;
     }
-    EXPECT_EQ (total.allocations, 0u) << "over " << (knob != nullptr ? knob->label : juce::String ("the panel"))
-                                      << ", last size " << total.lastAllocationSize;
+    EXPECT_EQ (total.allocations, 0u) << "over " << knob->label << ", last size " << total.lastAllocationSize;
 
     editor->removeFromDesktop();
     editor.reset();
