@@ -6,6 +6,7 @@
 
 #include "bench/BenchSupport.h"
 #include "sampler/processor/TembrixProcessor.h"
+#include "sampler/tests/FullKit.h"
 
 #include <algorithm>
 
@@ -86,14 +87,7 @@ void TembrixSaveAndRestoreAFullKit (benchmark::State& state)
 {
     // The kit goes in as a host would hand it over; from then on each round is one save of the
     // project and its restore, which writes and reads the whole kit several times over.
-    juce::String zones;
-    for (int i = 0; i < maxZones; ++i)
-        zones << "<ZONE path=\"starter:kick\" lo=\"" << i % 128 << "\" hi=\"" << i % 128
-              << "\" start=\"0.125\" end=\"0.875\" tune=\"-3.5\" gain=\"-4.25\" pan=\"0.35\" label=\"sound "
-              << i << "\" own_cutoff=\"0.5\" cuts=\"0.125 0.25 0.5\"/>";
-    const auto xml = juce::parseXML ("<PARAMS><KIT>" + zones + "</KIT></PARAMS>");
-    juce::MemoryBlock blob;
-    juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+    auto blob = fullkit::state();
 
     TembrixProcessor p;
     p.setStateInformation (blob.getData(), (int) blob.getSize());

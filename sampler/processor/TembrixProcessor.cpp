@@ -80,11 +80,7 @@ TembrixProcessor::~TembrixProcessor()
 
 juce::AudioProcessorParameter* TembrixProcessor::getBypassParameter() const { return parameters.getParameter ("bypass"); }
 
-juce::AudioProcessorEditor* TembrixProcessor::createEditor()
-{
-    // The sampler's own panel comes with the editor; until then the host gets the parameter list.
-    return new juce::GenericAudioProcessorEditor (*this);
-}
+// createEditor is defined beside the editor (sampler/editor/TembrixEditor.cpp).
 
 bool TembrixProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -178,9 +174,28 @@ void TembrixProcessor::setKitName (const juce::String& name)
 
 bool TembrixProcessor::isKitEdited()
 {
-    if (kitAsText() != kitBase)
+    // A baseline is compared by its storage first: a string that was only copied around shares
+    // it, and telling two long kit texts apart character by character is what this avoids.
+    const auto same = [] (juce::String& known, const juce::String& now) {
+        if (known.getCharPointer().getAddress() == now.getCharPointer().getAddress())
+            return true;
+        if (known != now)
+            return false;
+        known = now; // equal text in new storage: share it, so the next tick compares addresses
         return true;
-    return withoutViewAttributes (stepsBase) != withoutViewAttributes (stepPlayer.stateXml());
+    };
+    auto& known = editedAnswer;
+    if (known.zonesVersion == zoneList.version && known.stepsChanges == stepPlayer.changeCount
+        && same (known.kitBase, kitBase) && same (known.stepsBase, stepsBase))
+        return known.edited;
+
+    known.zonesVersion = zoneList.version;
+    known.stepsChanges = stepPlayer.changeCount;
+    known.kitBase = kitBase;
+    known.stepsBase = stepsBase;
+    known.edited = kitAsText() != kitBase
+                   || withoutViewAttributes (stepsBase) != withoutViewAttributes (stepPlayer.stateXml());
+    return known.edited;
 }
 
 //==============================================================================

@@ -127,7 +127,9 @@ public:
     /** The kit's baseline a restored state keeps, in the text kitAsText would give for it. */
     juce::String restoredKitBase (const juce::ValueTree& state) const;
     void setKitName (const juce::String& name);
-    /** The kit or its steps changed since the kit was last named, loaded or saved. */
+    /** The kit or its steps changed since the kit was last named, loaded or saved. The answer is
+        kept until the zone list's version, the steps' change count or either baseline moves, so
+        the panel can ask on every tick without writing the kit's text each time. */
     bool isKitEdited();
 
     // Defined in TembrixLoading.cpp.
@@ -378,6 +380,13 @@ private:
     } kitVersions;
     int kitVersion = 0, baseVersion = 0;
     bool restoredSubSolid = true;
+    /** isKitEdited's last answer and what it was given for (the baselines held, not copied). */
+    struct EditedAnswer
+    {
+        int zonesVersion = -1, stepsChanges = -1;
+        juce::String kitBase, stepsBase;
+        bool edited = false;
+    } editedAnswer;
     void housekeeping();
     // The timer's steps (TembrixTimer.cpp).
     void rebuildLearnedControllers();

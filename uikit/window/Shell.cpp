@@ -37,7 +37,7 @@ Shell::Shell (ShellFace s, ShellBinding binding)
     addChildComponent (updateTag);
     updateTag.setVisible (updates != nullptr && updates->hasUpdate.load());
 
-    setSize (designWidth, designHeight);
+    setSize (designWidth, face.height);
     layoutHeader();
     startTimer (tickMs);
 }
@@ -88,7 +88,7 @@ void Shell::paintHeader (juce::Graphics& g)
     g.fillAll (palette.back);
     drawLogo (g, palette, logoAt, face.id);
     g.setColour (palette.accent);
-    g.fillRect (0, 117, designWidth, 3);
+    g.fillRect (0, face.headerRule, designWidth, 3);
 }
 
 void Shell::paintFrame (juce::Graphics& g)
@@ -96,12 +96,12 @@ void Shell::paintFrame (juce::Graphics& g)
     g.setColour (look.palette.accent);
     g.fillRect (0, 329, designWidth, 3);
     juce::Path frame;
-    frame.startNewSubPath (263.5f, (float) designHeight);
+    frame.startNewSubPath (263.5f, (float) face.height);
     frame.lineTo (263.5f, 361.0f);
     frame.quadraticTo (263.5f, 331.0f, 293.5f, 331.0f);
     frame.lineTo (826.5f, 331.0f);
     frame.quadraticTo (856.5f, 331.0f, 856.5f, 361.0f);
-    frame.lineTo (856.5f, (float) designHeight);
+    frame.lineTo (856.5f, (float) face.height);
     g.strokePath (frame, juce::PathStrokeType (3.0f));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // sui::Shell, the frame and header every fixed-size product face shares, so that a product's
-// panel holds only what is its own. In its design space of 1120 x 690 (ShellEditor scales it to
-// the window): the logo with the "i" button and the update notice beside it, the undo and redo
+// panel holds only what is its own. In its design space of 1120 x 690, or the taller height a face
+// gives itself (ShellEditor scales it to the window): the logo with the "i" button and the update notice beside it, the undo and redo
 // arrows, the preset pill, the power button (the product's bypass parameter), the dark/light
 // switch, the accent rule under the header, the frame of the lower band and the hint line at the
 // bottom; the About overlay over everything; and the panel's 33 ms timer.
@@ -45,6 +45,9 @@
 
 namespace qv::sui
 {
+/** The design height of the family's faces. */
+inline constexpr int familyFaceHeight = 690;
+
 /** What a product's face is. */
 struct ShellFace
 {
@@ -52,6 +55,8 @@ struct ShellFace
     juce::String name;    // the product name ("Razzek")
     juce::Colour accent;  // the product's accent, in both palettes
     juce::StringArray credits; // the About card's own credit lines
+    int height = familyFaceHeight; // the face's design height: the window's shape and the frame's foot
+    int headerRule = 117;          // the top of the accent rule under the header
 };
 
 /** The processor's parts the shell works on. They outlive the panel. */
@@ -66,7 +71,7 @@ struct ShellBinding
 class Shell : public juce::Component, public juce::Timer
 {
 public:
-    static constexpr int designWidth = 1120, designHeight = 690;
+    static constexpr int designWidth = 1120, designHeight = familyFaceHeight;
     static constexpr int tickMs = panelTickMs;
     static constexpr const char* defaultHintText = "hover any control to see what it does";
 

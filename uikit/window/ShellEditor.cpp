@@ -1,9 +1,11 @@
 #include "uikit/window/ShellEditor.h"
 
+#include <cmath>
+
 namespace qv::sui
 {
-ShellEditor::ShellEditor (juce::AudioProcessor& p, std::atomic<float>& store, std::unique_ptr<Shell> s)
-    : juce::AudioProcessorEditor (p), scaleStore (store), shell (std::move (s))
+ShellEditor::ShellEditor (juce::AudioProcessor& p, std::atomic<float>& store, std::unique_ptr<Shell> s, float smallest)
+    : juce::AudioProcessorEditor (p), scaleStore (store), shell (std::move (s)), smallestOpening (smallest)
 {
     jassert (shell != nullptr);
     // Read before the limits are set: setting them resizes the editor, and resized() stores the
@@ -13,7 +15,7 @@ ShellEditor::ShellEditor (juce::AudioProcessor& p, std::atomic<float>& store, st
     setLookAndFeel (&shell->look);
     addAndMakeVisible (*shell);
     setResizable (true, true);
-    setDesignHeight ((float) Shell::designHeight);
+    setDesignHeight ((float) shell->face.height);
     setSize (juce::roundToInt (k * (float) Shell::designWidth), juce::roundToInt (k * designHeight));
     resized();
 }
@@ -24,7 +26,11 @@ ShellEditor::~ShellEditor()
     shell.reset();
 }
 
-float ShellEditor::storedScale() const noexcept { return juce::jlimit (minScale, maxScale, scaleStore.load()); }
+float ShellEditor::storedScale() const noexcept
+{
+    const float stored = scaleStore.load();
+    return std::isfinite (stored) ? juce::jlimit (smallestOpening, maxScale, stored) : 1.0f;
+}
 
 float ShellEditor::scale() const noexcept { return (float) getWidth() / (float) Shell::designWidth; }
 
@@ -44,7 +50,7 @@ void ShellEditor::paint (juce::Graphics& g) { g.fillAll (shell->look.palette.bac
 void ShellEditor::resized()
 {
     const float k = scale();
-    shell->setBounds (0, 0, Shell::designWidth, Shell::designHeight);
+    shell->setBounds (0, 0, Shell::designWidth, shell->face.height);
     shell->setTransform (juce::AffineTransform::scale (k));
     if (k > 0.0f)
         scaleStore.store (k);

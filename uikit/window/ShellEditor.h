@@ -1,8 +1,8 @@
 #pragma once
 
 // sui::ShellEditor, the window the host opens around a product's Shell: the shell drawn at its
-// design size scaled by the window's width / 1120, resizable at a kept aspect ratio between 0.6
-// and 2 times the design size. The scale is stored in the processor, so a reopened window comes
+// design size (1120 wide, as tall as its face says) scaled by the window's width / 1120,
+// resizable at a kept aspect ratio between 0.6 and 2 times the design size. The scale is stored in the processor, so a reopened window comes
 // back at its size. A product that shows more below the shell (a drawer) sets the design height
 // of the whole window with setDesignHeight and lays its part out after ShellEditor::resized().
 //
@@ -23,8 +23,11 @@ class ShellEditor : public juce::AudioProcessorEditor
 public:
     static constexpr float minScale = 0.6f, maxScale = 2.0f;
 
-    /** Takes the shell and opens at the stored scale (limited to 0.6 .. 2). */
-    ShellEditor (juce::AudioProcessor& processor, std::atomic<float>& storedScale, std::unique_ptr<Shell> shell);
+    /** Takes the shell and opens at the stored scale, limited to smallestOpening .. 2 (a scale
+        that is not a number opens at 1). The limit below binds only the opening: a product whose
+        window may open smaller than it can be dragged gives its own. */
+    ShellEditor (juce::AudioProcessor& processor, std::atomic<float>& storedScale, std::unique_ptr<Shell> shell,
+                 float smallestOpening = minScale);
     ~ShellEditor() override;
 
     void paint (juce::Graphics&) override;
@@ -39,7 +42,7 @@ public:
     /** The window's scale: its width / 1120. */
     float scale() const noexcept;
 
-    /** The stored scale, limited to 0.6 .. 2. */
+    /** The stored scale as the window opens at it: limited to the smallest opening .. 2. */
     float storedScale() const noexcept;
 
     template <typename Panel>
@@ -50,6 +53,7 @@ protected:
 
 private:
     std::unique_ptr<Shell> shell;
+    const float smallestOpening;
     float designHeight = (float) Shell::designHeight;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShellEditor)

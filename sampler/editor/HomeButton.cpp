@@ -1,0 +1,42 @@
+#include "sampler/editor/HomeButton.h"
+
+#include "sampler/editor/Palettes.h"
+
+namespace qv::sampler
+{
+HomeButton::HomeButton (int i) : icon (i) { setMouseCursor (juce::MouseCursor::PointingHandCursor); }
+
+HomeButton::~HomeButton() = default;
+
+void HomeButton::paint (juce::Graphics& g)
+{
+    const auto& p = kitui::paletteOf (this);
+    const auto box = getLocalBounds().toFloat().reduced (1.5f);
+    const bool over = hovered;
+    const auto ink = on ? kitui::onColour (p) : (over ? p.text : p.dim);
+    if (on || over)
+    {
+        g.setColour (on ? kitui::onColour (p) : p.line);
+        g.drawRoundedRectangle (box, 5.0f, 1.5f);
+    }
+    g.setColour (ink);
+    const auto art = box.withSizeKeepingCentre (juce::jmin (14.0f, box.getWidth()), juce::jmin (12.0f, box.getHeight()));
+    if (icon == 5)
+    {
+        // Three white keys, and two black ones over their seams.
+        const float w = art.getWidth() / 3.0f;
+        for (int k = 0; k < 3; ++k)
+            g.drawRect (juce::Rectangle<float> (art.getX() + w * (float) k, art.getY(), w, art.getHeight()), 1.0f);
+        for (int k = 1; k < 3; ++k)
+            g.fillRect (juce::Rectangle<float> (art.getX() + w * (float) k - w * 0.3f, art.getY(), w * 0.6f, art.getHeight() * 0.6f));
+        return;
+    }
+    // Any other icon: a house.
+    juce::Path house;
+    house.startNewSubPath (art.getX(), art.getCentreY());
+    house.lineTo (art.getCentreX(), art.getY());
+    house.lineTo (art.getRight(), art.getCentreY());
+    house.addRectangle (art.getX() + 2.0f, art.getCentreY(), art.getWidth() - 4.0f, art.getHeight() / 2.0f);
+    g.strokePath (house, juce::PathStrokeType (1.3f));
+}
+} // namespace qv::sampler

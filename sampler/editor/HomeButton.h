@@ -1,0 +1,27 @@
+#pragma once
+
+// HomeButton, the panel's small icon buttons (the keys button over the wave, later the browse
+// row's icons): a line icon in a rounded box, lit like a word button. Icon 5 is the keys: three
+// white keys and two black ones.
+//
+// Threading: message thread only.
+
+#include "uikit/Clickable.h"
+
+namespace qv::sampler
+{
+class HomeButton : public sui::Clickable
+{
+public:
+    explicit HomeButton (int icon);
+    ~HomeButton() override;
+
+    void paint (juce::Graphics&) override;
+
+    const int icon;
+    bool on = false;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HomeButton)
+};
+} // namespace qv::sampler

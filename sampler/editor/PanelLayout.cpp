@@ -1,0 +1,96 @@
+#include "sampler/editor/PanelLayout.h"
+
+namespace qv::sampler
+{
+const std::vector<RoomName>& roomNames()
+{
+    static const std::vector<RoomName> names {
+        { "kit column", "kit controls" },    { "kit page", "kit controls" },
+        { "mode tiles", "sound controls" },  { "sound page", "sound controls" },
+        { "wave view", "key strip and wave view" }, { "key strip", "key strip and wave view" },
+        { "move page", "MOVE page" },        { "mod handles", "MOVE page" },
+        { "browse", "browse area" },
+        { "record", "record and outputs" },  { "outputs guide", "record and outputs" }, { "output meter", "record and outputs" },
+        { "presets", "preset overlay" },
+        { "chords upper", "chords page" },   { "chords page", "chords page" }, { "chords button", "chords page" },
+        { "steps", "steps view" },
+    };
+    return names;
+}
+
+namespace
+{
+/** The room whose area the page under the tab row is about; null for a page of no area. */
+const char* pageRoomOf (const Page& page)
+{
+    const auto& s = page.section;
+    const auto& t = page.tab;
+    if (s == "MAIN" || s == "MIXFX" || (s == "SHAPE" && t != "PUNCH") || (s == "KEYS" && t == "PLAYING"))
+        return "kit page";
+    if (s == "SOUND" || s == "KEYS" || s == "SHAPE")
+        return "sound page";
+    if (s == "MOVE")
+        return "move page";
+    if (s == "CHORDS")
+        return "chords page";
+    return nullptr;
+}
+} // namespace
+
+std::vector<RoomPlace> roomPlaces (const FrameState& state)
+{
+    std::vector<RoomPlace> places;
+    const auto add = [&places] (const char* room, juce::Rectangle<int> r) { places.push_back ({ room, r }); };
+
+    // The right column: the kit's main knobs stay over the overlay; the rest is the page's.
+    add ("kit column", { 900, 112, 216, 244 });
+    if (state.presetsOpen)
+    {
+        add ("presets", { 14, 116, 876, 664 });
+        return places;
+    }
+    add ("output meter", { 985, 371, 100, 286 });
+    add ("mod handles", { 906, 664, 204, 44 });
+    add ("chords button", { 916, 736, 184, 28 });
+    add ("browse", { 14, 129, 238, 637 });
+
+    const bool steps = state.stepsVisible(), chords = state.chordsPage();
+    if (! chords)
+    {
+        add ("mode tiles", { 264, 129, 612, 57 });
+        add ("wave view", { 264, 206, 612, 134 });
+    }
+    else
+        add ("chords upper", { 264, 129, 612, 257 });
+    if (! steps)
+        add ("key strip", { 264, 390, 612, 102 });
+    else
+    {
+        add ("steps", { 264, 390, 612, 376 });
+        return places;
+    }
+
+    if (state.recordOpen)
+    {
+        add ("record", { 262, 529, 614, 237 });
+        return places;
+    }
+    if (state.outputsGuideOpen)
+    {
+        add ("outputs guide", { 264, 512, 612, 247 });
+        return places;
+    }
+    if (const auto* room = pageRoomOf (state.page))
+        add (room, PageModel::tabsOf (state.page.section).isEmpty() ? layout::tablessPageArea : layout::pageArea);
+    return places;
+}
+
+Shift downwardShift (const FrameState& state)
+{
+    if (state.recordOpen)
+        return { 546, 0 };
+    if (state.outputsGuideOpen)
+        return { 505, 7 };
+    return { 546, 14 };
+}
+} // namespace qv::sampler

@@ -1,0 +1,332 @@
+#include "sampler/editor/TembrixPanel.h"
+
+#include "sampler/editor/Palettes.h"
+#include "sampler/kits/SettingsFile.h"
+#include "uikit/Choice.h"
+#include "uikit/Pill.h"
+#include "uikit/Seg.h"
+#include "uikit/ShapeButton.h"
+
+namespace qv::sampler
+{
+namespace
+{
+void setHint (juce::Component& c, const juce::String& name, const juce::String& text)
+{
+    c.getProperties().set ("hintName", name);
+    c.getProperties().set ("hint", text);
+}
+
+sui::Button& makeButton (juce::OwnedArray<sui::Button>& into, const juce::String& caption, const juce::String& hint)
+{
+    auto* b = into.add (new sui::Button (caption));
+    b->hint = hint;
+    b->fontHeight = 9.5f;
+    return *b;
+}
+
+/** A settings flag stored as text is off exactly when it is "0"; an unset one is on. */
+bool settingOn (const char* key) { return kits::getSetting (key) != "0"; }
+} // namespace
+
+juce::StringArray TembrixPanel::credits()
+{
+    // The stretcher the build links; the family's own lines (JUCE, the fonts) follow on the card.
+    return { "Rubber Band Library: Breakfast Quay and Particular Programs Ltd, GNU General Public License" };
+}
+
+TembrixPanel::TembrixPanel (TembrixProcessor& p)
+    : sui::Shell ({ "tembrix", "Tembrix", kitui::accentFor (true), credits(), panelHeight, 106 },
+                  { p.parameters, "bypass", p.history, p.darkMode }),
+      processor (p),
+      liveView (nullptr, p.outputRing, [&p] { return p.getSampleRate(); })
+{
+    // The light set's accent differs from the dark one's: the shell's palette is replaced here.
+    darkSwitch.onChange = [this] (bool dark) { setDarkMode (dark); };
+    power.getProperties().set ("paramId", "bypass"); // the host's own mapping finds bypass under it
+    followPlayed = settingOn ("follow");
+    autoZoom = settingOn ("autoZoom");
+
+    buildRooms();
+    buildNavigation();
+    buildDisplayBand();
+    setDarkMode (processor.darkMode.load());
+    setAllControls (processor.allControls);
+
+    homeShown = processor.getZoneList().size() == 0;
+    setSize (designWidth, panelHeight);
+    updatePresetName();
+    resized();
+
+    addMouseListener (&altReset, true);
+    midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());
+    midiLearn->onRightClick = [this] (juce::Component* c) { return handlesRightClick != nullptr && handlesRightClick (c); };
+}
+
+TembrixPanel::~TembrixPanel()
+{
+    stopTimer();
+    midiLearn.reset();
+    removeMouseListener (&altReset);
+    processor.outputRing.enabled.store (false);
+    prompt.close();
+    // No component may outlive the look it points to.
+    std::function<void (juce::Component&)> release = [&] (juce::Component& c) {
+        for (auto* child : c.getChildren())
+        {
+            auto* lf = &child->getLookAndFeel();
+            if (lf == &panelLook || lf == &pillLook)
+                child->setLookAndFeel (nullptr);
+            release (*child);
+        }
+    };
+    release (*this);
+    rooms.clear();
+}
+
+//==============================================================================
+void TembrixPanel::buildRooms()
+{
+    for (const auto& r : roomNames())
+        addChildComponent (rooms.add (new Room (r.room, r.area)));
+}
+
+Room& TembrixPanel::room (const juce::String& name) const
+{
+    for (auto* r : rooms)
+        if (r->getName() == name)
+            return *r;
+    jassertfalse;
+    return *rooms.getFirst();
+}
+
+bool TembrixPanel::adoptRoom (std::unique_ptr<Room> r)
+{
+    if (r == nullptr)
+        return false;
+    for (int i = 0; i < rooms.size(); ++i)
+        if (rooms[i]->getName() == r->getName())
+        {
+            auto* placed = r.release();
+            // The new room takes the old one's place among the children, under the frame's controls.
+            const int at = getIndexOfChildComponent (rooms[i]);
+            removeChildComponent (rooms[i]);
+            rooms.set (i, placed, true);
+            addChildComponent (placed, at);
+            resized();
+            return true;
+        }
+    return false;
+}
+
+void TembrixPanel::buildNavigation()
+{
+    for (const auto& s : PageModel::sectionButtons())
+    {
+        auto& b = makeButton (sectionButtons, s.caption, s.hint);
+        b.getProperties().set ("tab", s.id);
+        const juce::String id (s.id);
+        b.onClick = [this, id] { showPage (id); };
+        addChildComponent (b);
+    }
+    for (const auto& t : PageModel::tabButtons())
+    {
+        auto& b = makeButton (tabButtons, t.caption, t.hint);
+        b.framed = false; // a word on the row: the current one is underlined, the others dimmed
+        b.getProperties().set ("sub", t.id);
+        const juce::String id (t.id);
+        b.onClick = [this, id] { showPage (id); };
+        addChildComponent (b);
+    }
+    // The sound area's own row of shortcuts: each caption names its page.
+    for (const char* caption : { "sound", "edges", "hold", "keys", "chop", "time", "env", "filter", "voicing" })
+    {
+        auto& b = makeButton (soundTabButtons, caption, {});
+        b.fontHeight = 11.0f;
+        b.framed = false;
+        const juce::String id (caption);
+        b.onClick = [this, id] { showPage (id); };
+        addChildComponent (b);
+    }
+    struct Quick
+    {
+        const char* caption;
+        const char* hint;
+    };
+    for (const auto& q : { Quick { "lfo", "three LFOs: drag a dot onto a knob to make it move" },
+                           Quick { "macros", "three macros, each turning what you map, with steps in time" },
+                           Quick { "mix", "the kit's EQ and its 3 bands, live" },
+                           Quick { "fx", "echo and room: each sound says how much it sends" },
+                           Quick { "rec", "record from the side chain (or Tembrix itself) into the kit" },
+                           Quick { "chords", "chords on every key, and progressions to try your sounds with" } })
+    {
+        auto& b = makeButton (quickButtons, q.caption, q.hint);
+        const juce::String caption (q.caption);
+        b.onClick = [this, caption] { openQuickPage (caption); };
+        addChildComponent (b);
+    }
+
+    struct Single
+    {
+        sui::Button& button;
+        const char* hint;
+        std::function<void()> click;
+    };
+    for (auto& s : { Single { chopButton, "cut the sound picked into parts on keys", [this] { showPage ("chop"); } },
+                     Single { recButton, "record into the kit, from your mic or Tembrix itself", [this] { showRecordView (! recordOpen); } },
+                     Single { zoomOutButton, "see the whole sound again", [this] { if (onZoomOut) onZoomOut(); } },
+                     Single { followButton, "on: the sound you play is the one you edit", [this] { setFollow (! followPlayed); } },
+                     Single { autoZoomButton, "on: the wave zooms to the start and end. Off: it stays", [this] { setAutoZoom (! autoZoom); } },
+                     Single { stepsButton, "the step sequencer: a row a sound, in time with your song. Again: the keys",
+                              [this] { showStepsView (! stepsOpen); } },
+                     Single { allControlsButton, "every control, in tabs. Click again for just the main ones",
+                              [this] { setAllControls (! processor.allControls); } },
+                     Single { kitEqButton, "the whole kit's EQ: MIX & FX, EQ", [this] { showPage ("EQ"); } },
+                     Single { kitSqueezeButton, "the whole kit's compressor: MIX & FX, 3 BANDS", [this] { showPage ("BANDS"); } } })
+    {
+        s.button.hint = s.hint;
+        s.button.fontHeight = 9.5f;
+        s.button.onClick = s.click;
+        addChildComponent (s.button);
+    }
+    chopButton.setVisible (true);
+    setHint (keysButton, "the keys", "back to the keys and the wave (out of chop, steps and rec)");
+    keysButton.onClick = [this] { backToKeys(); };
+    addAndMakeVisible (keysButton);
+}
+
+void TembrixPanel::buildDisplayBand()
+{
+    setHint (seeIt, "see it", "the sound, live, in place of the wave. Click again for the wave");
+    seeIt.hint = "the sound, live, in place of the wave. Click again for the wave";
+    addAndMakeVisible (seeIt);
+    setHint (pupFace, "the pup", "turn the wave into the pup: it hops on every note");
+    pupFace.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    addAndMakeVisible (pupFace);
+    pup.product = mascot::View::sampler;
+    addChildComponent (pup);
+    liveView.mode = see::View::Waterfall;
+    liveView.title = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
+    liveView.spectrumLowHz = liveView.flowLowHz = 30.0;
+    liveView.spectrumHighHz = liveView.flowHighHz = 16000.0;
+    addChildComponent (liveView);
+
+    display.liveCaption = "the wave";
+    display.fillWhenLit = true;
+    display.onChange = [this] (bool opened) {
+        processor.outputRing.enabled.store (display.live());
+        if (opened)
+            liveView.clearTraces();
+        resized();
+        repaint();
+    };
+}
+
+//==============================================================================
+void TembrixPanel::showStatus (const juce::String& text, int durationMs)
+{
+    status.show (text, durationMs, juce::Time::getMillisecondCounter());
+    repaint (hintBox);
+}
+
+sui::Hint TembrixPanel::shownHint() const
+{
+    if (status.isShowing())
+        return { "tembrix", {}, status.text() };
+    return sui::Shell::shownHint();
+}
+
+void TembrixPanel::promptForName (const juce::String& title, const juce::String& message, const juce::String& button,
+                                  const juce::String& initialName, std::function<void (const juce::String&)> onOk,
+                                  const juce::StringArray* folders, const juce::String& folder)
+{
+    presetbrowser::PromptRequest request;
+    request.title = title;
+    request.message = message;
+    request.button = button;
+    request.cancel = "Cancel";
+    request.initialName = initialName;
+    if (folders != nullptr)
+    {
+        request.folderPicker = true;
+        request.folders = *folders;
+        request.folder = folder;
+    }
+    prompt.ask (request, std::move (onOk));
+}
+
+//==============================================================================
+juce::Colour TembrixPanel::onColour() const { return kitui::onColour (look.palette); }
+
+void TembrixPanel::setDarkMode (bool dark)
+{
+    processor.darkMode.store (dark);
+    darkSwitch.dark = dark;
+    look.setPalette (kitui::makePlainPalette (dark));
+    pillLook.setPalette (kitui::makePlainPalette (dark));
+    panelLook.setPalette (kitui::makePanelPalette (dark));
+    applyPlainLook (*this);
+    resized();
+    sendLookAndFeelChange();
+    repaint();
+    if (auto* parent = getParentComponent())
+        parent->repaint();
+}
+
+void TembrixPanel::applyPlainLook (juce::Component& parent)
+{
+    for (auto* c : parent.getChildren())
+    {
+        const bool switchLike = dynamic_cast<juce::Button*> (c) != nullptr || dynamic_cast<sui::Button*> (c) != nullptr
+                                || dynamic_cast<sui::Seg*> (c) != nullptr || dynamic_cast<sui::Choice*> (c) != nullptr
+                                || dynamic_cast<sui::ShapeButton*> (c) != nullptr || dynamic_cast<sui::Power*> (c) != nullptr
+                                || dynamic_cast<sui::ModeSwitch*> (c) != nullptr;
+        if (switchLike && (bool) c->getProperties()["plainLook"])
+        {
+            if (&c->getLookAndFeel() != &panelLook)
+                c->setLookAndFeel (&panelLook);
+            continue;
+        }
+        if (dynamic_cast<sui::Pill*> (c) != nullptr)
+        {
+            if (&c->getLookAndFeel() != &pillLook)
+                c->setLookAndFeel (&pillLook);
+            continue;
+        }
+        applyPlainLook (*c);
+    }
+}
+
+void TembrixPanel::setAllControls (bool on)
+{
+    processor.allControls = on;
+    allControlsButton.on = on;
+    allControlsButton.caption = on ? "main controls" : "all controls";
+    allControlsButton.repaint();
+    resized();
+    repaint();
+}
+
+void TembrixPanel::setFollow (bool on)
+{
+    followPlayed = on;
+    kits::setSetting ("follow", on ? "1" : "0");
+    resized();
+}
+
+void TembrixPanel::setAutoZoom (bool on)
+{
+    autoZoom = on;
+    kits::setSetting ("autoZoom", on ? "1" : "0");
+    resized();
+}
+
+void TembrixPanel::updatePresetName()
+{
+    shownPresetPath = processor.presetName;
+    presetPill.title = processor.presetName.fromLastOccurrenceOf ("/", false, false);
+    presetPill.subtitle = lastEdited ? "edited" : "";
+    presetPill.lit = presetsOpen;
+    presetPill.repaint();
+}
+} // namespace qv::sampler

@@ -1,0 +1,290 @@
+// The panel's pages and the buttons that move between them, and its layout: the frame's own
+// controls, then every room at its row of the layout table, then the downward shift.
+
+#include "sampler/editor/TembrixPanel.h"
+
+#include "uikit/Fonts.h"
+
+#include <cmath>
+
+namespace qv::sampler
+{
+namespace
+{
+float captionWidth (const sui::Button& b)
+{
+    return sui::textWidth (sui::monoFont (b.fontHeight, 0.13f), b.caption.toUpperCase());
+}
+
+/** The width of a button in the row over the wave. */
+int rowButtonWidth (const sui::Button& b)
+{
+    const float w = sui::textWidth (sui::monoFont (9.5f, 0.13f), b.caption.toUpperCase());
+    return juce::jmax (juce::roundToInt (w) + 18, (int) std::ceil (w / 0.72f));
+}
+} // namespace
+
+void TembrixPanel::showPage (const juce::String& id)
+{
+    const auto& page = pages.go (id);
+    presetsOpen = recordOpen = sideChainGuideOpen = outputsGuideOpen = false;
+    if (page.section != "MOVE")
+        mappingMacro = -1;
+    resized();
+    for (auto* r : rooms)
+        r->pageShown (page);
+    repaint();
+}
+
+void TembrixPanel::openQuickPage (const juce::String& caption)
+{
+    const auto id = caption.toUpperCase();
+    if (id == "REC")
+    {
+        recordOpen = true;
+        sideChainGuideOpen = stepsOpen = false;
+        processor.prepareTakeBuffers();
+        if (presetsOpen)
+            showPresets (false);
+        resized();
+        repaint();
+    }
+    else if (id.isEmpty())
+    {
+        if (recordOpen)
+        {
+            recordOpen = sideChainGuideOpen = false;
+            resized();
+            repaint();
+        }
+    }
+    else
+        showPage (id);
+}
+
+void TembrixPanel::backToKeys()
+{
+    if (stepsOpen)
+    {
+        stepsOpen = false;
+        resized();
+        repaint();
+    }
+    if (recordOpen)
+    {
+        recordOpen = sideChainGuideOpen = false;
+        resized();
+        repaint();
+    }
+    if (section() == "KEYS" && tab() == "CHOP")
+        showPage ("RANGE");
+    resized();
+    repaint();
+}
+
+void TembrixPanel::showRecordView (bool open)
+{
+    recordOpen = open;
+    if (open)
+    {
+        stepsOpen = false;
+        processor.prepareTakeBuffers();
+    }
+    else
+        sideChainGuideOpen = false;
+    resized();
+    repaint();
+}
+
+void TembrixPanel::showStepsView (bool open)
+{
+    stepsOpen = open;
+    resized();
+    repaint();
+}
+
+void TembrixPanel::showPresets (bool open)
+{
+    presetsOpen = open;
+    presetPill.lit = open;
+    presetPill.repaint();
+    resized();
+    repaint();
+}
+
+FrameState TembrixPanel::frameState() const
+{
+    FrameState s;
+    s.page = pages.page();
+    s.presetsOpen = presetsOpen;
+    s.recordOpen = recordOpen;
+    s.sideChainGuideOpen = sideChainGuideOpen;
+    s.outputsGuideOpen = outputsGuideOpen;
+    s.stepsOpen = stepsOpen;
+    return s;
+}
+
+//==============================================================================
+void TembrixPanel::resized()
+{
+    const auto state = frameState();
+
+    layoutHeader();
+    undoButtons.setBounds (244, 46, 64, 32);
+    seeIt.setBounds (792, 45, 98, 30);
+    pupFace.setBounds (904, 43, 34, 34);
+    hintBox = layout::hintBox;
+    applyPlainLook (*this);
+
+    // Everything that depends on the page starts hidden; what the state asks for shows again.
+    for (auto* r : rooms)
+        r->setVisible (false);
+    for (auto* list : { &sectionButtons, &tabButtons, &quickButtons, &soundTabButtons })
+        for (auto* b : *list)
+            b->setVisible (false);
+    for (juce::Component* c : { (juce::Component*) &kitEqButton, (juce::Component*) &kitSqueezeButton,
+                                (juce::Component*) &allControlsButton })
+        c->setVisible (false);
+
+    for (const auto& place : roomPlaces (state))
+    {
+        auto& r = room (place.room);
+        r.setBounds (place.bounds);
+        r.setVisible (true);
+    }
+
+    // The display band: the wave's own room, the live view or the pup, in one place.
+    const auto& wave = room ("wave view");
+    const bool band = wave.isVisible();
+    liveView.setBounds (wave.getBounds());
+    pup.setBounds (wave.getBounds());
+    room ("wave view").setVisible (band && display.own());
+    liveView.setVisible (band && display.live());
+    pup.setVisible (band && display.pup());
+    seeIt.setVisible (! state.presetsOpen);
+    pupFace.setVisible (! state.presetsOpen);
+
+    layoutButtonRow (state);
+    if (state.pageRows())
+        layoutPageRows (state);
+
+    if (! state.presetsOpen)
+    {
+        const auto shift = downwardShift (state);
+        for (auto* c : getChildren())
+        {
+            const auto b = c->getBounds();
+            if (c->isVisible() && b.getCentreX() >= 256 && b.getCentreX() <= 884 && b.getY() >= shift.line)
+                c->setTopLeftPosition (b.getX(), b.getY() + shift.by);
+        }
+    }
+    about.layout();
+}
+
+void TembrixPanel::layoutButtonRow (const FrameState& state)
+{
+    const bool shown = ! state.presetsOpen && ! state.chordsPage();
+    for (juce::Component* c : { (juce::Component*) &keysButton, (juce::Component*) &chopButton, (juce::Component*) &stepsButton,
+                                (juce::Component*) &recButton, (juce::Component*) &followButton,
+                                (juce::Component*) &zoomOutButton, (juce::Component*) &autoZoomButton })
+        c->setVisible (shown);
+    if (! shown)
+        return;
+
+    const auto setColour = [this] (sui::Button& b, bool lit) {
+        b.on = b.filled = false;
+        b.colour = lit ? onColour() : juce::Colour();
+        b.repaint();
+    };
+    setColour (followButton, followPlayed);
+    setColour (stepsButton, state.stepsVisible());
+    setColour (autoZoomButton, autoZoom);
+    setColour (recButton, state.recordOpen);
+    setColour (chopButton, state.page.section == "KEYS" && state.page.tab == "CHOP" && ! state.recordOpen);
+    keysButton.on = false;
+    // The steps play with the song only while WITH DAW is on; otherwise they wait for their PLAY.
+    shownWithDaw = processor.stepPlayer.withDaw.load();
+    stepsButton.setAlpha (shownWithDaw ? 1.0f : 0.45f);
+    stepsButton.hint = shownWithDaw ? "the step sequencer: a row a sound, in time with your song. Again: the keys"
+                                    : "the step sequencer: it waits for its PLAY (WITH DAW is off)";
+
+    int x = layout::columnLeft;
+    const auto y = layout::buttonRowY, h = layout::buttonRowHeight;
+    keysButton.setBounds (x, y, 28, h);
+    x += 28 + 4;
+    for (auto* b : { &chopButton, &stepsButton, &recButton })
+    {
+        b->fontHeight = 9.5f;
+        const int w = rowButtonWidth (*b);
+        b->setBounds (x, y, w, h);
+        x += w + 4;
+    }
+    int right = layout::columnRight;
+    for (auto* b : { &autoZoomButton, &zoomOutButton, &followButton })
+    {
+        b->fontHeight = 9.5f;
+        const int w = rowButtonWidth (*b);
+        b->setBounds (right - w, y, w, h);
+        right -= w + 4;
+    }
+}
+
+void TembrixPanel::layoutPageRows (const FrameState& state)
+{
+    const int n = sectionButtons.size();
+    const int w = (618 - 6 * n) / juce::jmax (1, n);
+    for (int i = 0; i < n; ++i)
+    {
+        auto& b = *sectionButtons[i];
+        b.fontHeight = 9.5f;
+        b.on = b.filled = false;
+        b.colour = b.getProperties()["tab"].toString() == state.page.section ? onColour() : look.palette.text;
+        b.setBounds (layout::columnLeft + i * (w + 6), layout::sectionRowY, w, layout::sectionRowHeight);
+        b.setVisible (true);
+    }
+
+    // The tab row: pills centred on their texts, as far apart as the widest neighbours need.
+    const auto tabs = PageModel::tabsOf (state.page.section);
+    juce::Array<sui::Button*> shown;
+    for (auto* b : tabButtons)
+        if (tabs.contains (b->getProperties()["sub"].toString()))
+            shown.add (b);
+    juce::Array<float> widths, pads;
+    for (auto* b : shown)
+    {
+        b->fontHeight = 9.5f;
+        const float tw = captionWidth (*b);
+        widths.add (tw);
+        pads.add ((tw / 0.76f + 4.0f - tw) / 2.0f);
+    }
+    float gap = 16.0f;
+    for (int i = 0; i + 1 < shown.size(); ++i)
+        gap = juce::jmax (gap, std::ceil (pads[i] + pads[i + 1]) + 6.0f);
+    float x = (float) layout::columnLeft + (shown.isEmpty() ? 0.0f : pads[0]);
+    for (int i = 0; i < shown.size(); ++i)
+    {
+        auto* b = shown[i];
+        const auto r = juce::Rectangle<float> (x - pads[i], (float) layout::tabRowY, widths[i] + 2.0f * pads[i],
+                                               (float) layout::tabRowHeight);
+        b->setBounds (r.getSmallestIntegerContainer());
+        b->setAlpha (b->getProperties()["sub"].toString() == state.page.tab ? 1.0f : 0.55f);
+        b->setVisible (true);
+        x += gap + widths[i];
+    }
+
+    if (state.page.section == "SHAPE" && state.page.tab == "PUNCH")
+    {
+        // The two links to the kit's own EQ and squeeze, right-aligned on the tab row.
+        int right = layout::columnRight;
+        for (auto* b : { &kitSqueezeButton, &kitEqButton })
+        {
+            b->caption = b == &kitSqueezeButton ? "kit squeeze" : "kit eq";
+            b->fontHeight = 9.5f;
+            const int bw = juce::roundToInt (captionWidth (*b) / 0.76f) + 4;
+            b->setBounds (right - bw, layout::tabRowY, bw, layout::tabRowHeight);
+            b->setVisible (true);
+            right -= bw + 6;
+        }
+    }
+}
+} // namespace qv::sampler

@@ -1,0 +1,102 @@
+// The frame's share of the panel's one timer (33 ms, started by the shell): what it takes from the
+// processor once for everybody (the peaks, by exchange with 0, so each tick sees the largest value
+// since the last), the kit's changes, the edited state, the processor's status and the status
+// line's expiry, the display band; then each room's own refresh. Each step compares with what it
+// showed last and repaints only what changed, so a settled tick allocates nothing.
+
+#include "sampler/editor/TembrixPanel.h"
+
+namespace qv::sampler
+{
+void TembrixPanel::tick()
+{
+    PanelTick t;
+    t.peakLeft = processor.peakLeft.exchange (0.0f);
+    t.peakRight = processor.peakRight.exchange (0.0f);
+    t.soundingVoices = processor.soundingVoices.load();
+    t.nowMs = juce::Time::getMillisecondCounter();
+    t.overlayOpen = presetsOpen;
+    const bool quiet = t.soundingVoices == 0 && juce::jmax (t.peakLeft, t.peakRight) < 0.0001f;
+    quietTicks = quiet ? juce::jmin (quietTicks + 1, 1 << 20) : 0;
+    t.quietTicks = quietTicks;
+
+    tickKit();
+    if (processor.stepPlayer.withDaw.load() != shownWithDaw)
+        resized();
+    tickDisplay (t);
+    for (auto* r : rooms)
+    {
+        ++r->ticks;
+        r->refresh (t);
+    }
+
+    // The preset's name and whether the sound moved off it.
+    const bool edited = processor.editGuard.isEdited (processor) || processor.isKitEdited();
+    if (edited != lastEdited || processor.presetName != shownPresetPath)
+    {
+        lastEdited = edited;
+        updatePresetName();
+    }
+    tickStatus (t.nowMs);
+}
+
+void TembrixPanel::tickKit()
+{
+    const auto& list = processor.getZoneList();
+    if (list.version == lastZoneVersion && list.pickedZone == lastPicked)
+        return;
+    lastZoneVersion = list.version;
+    lastPicked = list.pickedZone;
+    for (auto* r : rooms)
+        r->kitChanged();
+}
+
+void TembrixPanel::tickStatus (juce::uint32 now)
+{
+    if (processor.statusCount != lastStatusCount)
+    {
+        lastStatusCount = processor.statusCount;
+        showStatus (processor.statusText(), 8000);
+    }
+    if (status.expire (now))
+        repaint (hintBox);
+}
+
+void TembrixPanel::tickDisplay (const PanelTick& t)
+{
+    if (display.live() && ! presetsOpen && t.animating())
+    {
+        liveView.pull();
+        liveView.repaint();
+    }
+    if (! display.pup() || presetsOpen)
+        return;
+
+    // The pup hops on hits: a peak well over the recent level, at least 0.12 s after the last.
+    constexpr float dt = 1.0f / 30.0f;
+    const float a = juce::jmax (t.peakLeft, t.peakRight);
+    pupSinceHit += dt;
+    const bool hit = a > 0.03f && a > pupFollower * 1.5f + 0.02f && pupSinceHit > 0.12f;
+    if (hit)
+        pupSinceHit = 0.0f;
+    pupFollower = juce::jmax (pupFollower * 0.85f, a);
+    const float level = juce::jlimit (0.0f, 1.0f, a * 1.4f);
+    pupSilence = (level > 0.01f || hit) ? 0.0f : pupSilence + dt;
+    if (pupSilence > 0.5f && ! t.animating())
+        return;
+
+    mascot::Pulse pulse;
+    pulse.level = level;
+    pulse.beat = hit;
+    pulse.effort = hit ? juce::jlimit (0.0f, 1.0f, a) : 0.0f;
+    // The caption is made again only when the count changes: the tick allocates nothing for it.
+    if (t.soundingVoices != pupVoices || pupCaption.isEmpty())
+    {
+        pupVoices = t.soundingVoices;
+        pupCaption = pupVoices == 0 ? juce::String ("PLAY A KEY")
+                                    : juce::String (pupVoices) + (pupVoices == 1 ? " NOTE" : " NOTES");
+    }
+    pulse.status = pupCaption;
+    pup.tick (pulse, dt);
+}
+} // namespace qv::sampler

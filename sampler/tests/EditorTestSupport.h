@@ -1,0 +1,78 @@
+#pragma once
+
+// Fixtures of the sampler window's tests: a prepared processor with a kit (program 1's starter
+// kit, an empty kit or a full one) and its editor, painted into images without a window; a block
+// of audio between ticks as a host plays it; pictures under the test output's "tembrix" folder.
+
+#include "FullKit.h"
+#include "TembrixTestSupport.h"
+#include "sampler/editor/TembrixEditor.h"
+#include "testing/Pictures.h"
+#include "testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::sampler::edtest
+{
+enum class Kit
+{
+    starter, // program 1
+    empty,
+    full // 512 sounds
+};
+
+struct Rig
+{
+    explicit Rig (Kit kit = Kit::starter, float scale = 1.0f) : processor (gtest::prepared (512))
+    {
+        if (kit == Kit::starter)
+            processor->setCurrentProgram (1);
+        else if (kit == Kit::empty)
+            processor->startFresh (false);
+        else
+            fullkit::load (*processor);
+        processor->uiScale = scale;
+        editor = std::make_unique<TembrixEditor> (*processor);
+        editor->setVisible (true);
+    }
+    ~Rig()
+    {
+        editor.reset();
+        processor.reset();
+    }
+
+    TembrixPanel& panel() { return editor->panel; }
+
+    /** One tick's worth of audio (1600 samples at 48 kHz), in blocks of 400, with notes. */
+    void play (const juce::MidiBuffer& notes = {})
+    {
+        juce::AudioBuffer<float> io (2, 1600);
+        for (int off = 0; off < 1600; off += 400)
+        {
+            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), 2, off, 400);
+            juce::MidiBuffer midi;
+            if (off == 0)
+                midi = notes;
+            processor->processBlock (view, midi);
+        }
+    }
+
+    std::unique_ptr<TembrixProcessor> processor;
+    std::unique_ptr<TembrixEditor> editor;
+};
+
+inline juce::Image savePicture (juce::Component& c, const juce::String& name, float scale = 1.0f)
+{
+    return qtest::savePicture (c, "tembrix", name, scale);
+}
+
+/** The visible direct children of the panel. */
+inline std::vector<juce::Component*> visibleChildren (juce::Component& panel)
+{
+    std::vector<juce::Component*> out;
+    for (auto* c : panel.getChildren())
+        if (c->isVisible())
+            out.push_back (c);
+    return out;
+}
+} // namespace qv::sampler::edtest
