@@ -8,6 +8,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <utility>
 
@@ -49,15 +51,15 @@ Control* firstReachable (juce::Component& top)
     return nullptr;
 }
 
-/** What the message loop does between two panel ticks on a real display: the window paints
-    what the last tick marked. Without it a test's ticks pile their marks up unpainted, and JUCE's
-    merging of a pile of overlapping marks allocates where a window in use never would. Nothing
-    for a component that is not on the desktop. */
-inline void paintNow (juce::Component& c)
-{
-    if (auto* peer = c.getPeer())
-        peer->performAnyPendingRepaintsNow();
-}
+/** Draws c's window now, as the message loop does between two panel ticks on a real display,
+    once the display has taken the last picture (waiting for it, generously), and waits for this
+    one to be taken too; false when the display took longer than timeoutMs. Without it a test's
+    ticks pile their marks up undrawn, and JUCE's merging of a pile of overlapping marks allocates
+    where a window that keeps up with its ticks never would. Nothing for a component that is not
+    on the desktop. */
+bool paintWindowNow (juce::Component& c, int timeoutMs);
+
+inline void paintNow (juce::Component& c) { EXPECT_TRUE (paintWindowNow (c, 10000)) << "the display took no picture for ten seconds"; }
 
 /** The real pointer moved onto c's centre (from beside it, so that it moves even when it was
     left there) and resting there, once JUCE has it over c. */

@@ -412,10 +412,7 @@ TEST (GruntelPanel, SettledTicksAllocateNothing)
 
 // On a real display, with the pointer resting on a knob: its hint shows on every tick, and no
 // tick asks the window system where the pointer is.
-// Disabled for now: with audio moving the views, a tick on a real window still marks areas that
-// partly overlap, and JUCE allocates to merge them (up to 31 in 30 ticks with the live view and modulation). The pointer and the hint line
-// allocate nothing here any more; the products table runs the same rule in silence.
-TEST (GruntelPanelOnScreen, DISABLED_SettledTicksWithThePointerOnAKnobAllocateNothing)
+TEST (GruntelPanelOnScreen, SettledTicksWithThePointerOnAKnobAllocateNothing)
 {
     for (const auto& c : tickCases)
     {

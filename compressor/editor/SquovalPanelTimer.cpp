@@ -50,8 +50,11 @@ void SquovalPanel::tick()
             repaint (juce::Rectangle<int> (560, 380, 180, 130));
     }
 
-    // Band strip: one mark over the strip and its area, however many bands moved. On a window
-    // the marks of one tick are merged, and merging areas that partly overlap allocates.
+    // Band strip: one mark over the strip and its area, however many bands moved. A window
+    // merges the marks it has not drawn yet (those of this tick, and of earlier ones while the
+    // display is still busy with the last picture): a mark that lies partly over, or inside, one
+    // already waiting allocates, while the same area marked again does not. So every mark of the
+    // tick is one of a few fixed areas, apart from each other: the needle, this one, the columns.
     bool stripMoved = false;
     for (size_t i = 0; i < 3; ++i)
     {
@@ -190,7 +193,7 @@ void SquovalPanel::tick()
         if ((juce::int64) h != bandsSignature)
         {
             bandsSignature = (juce::int64) h;
-            strip.repaint();
+            repaint (stripArea.getUnion (strip.getBounds()));
             for (auto& b : bands)
                 b.ratio.repaint();
         }
@@ -258,7 +261,7 @@ void SquovalPanel::tickPitch()
     {
         needle.note = { noteHz, noteName };
         seeView.note = needle.note;
-        needle.repaint (0, 28, 280, 42);
+        needle.repaint(); // the whole needle: a mark inside another still waiting to be drawn allocates
     }
 }
 

@@ -527,11 +527,10 @@ TEST (SquovalPanelTimer, ASettledTickAllocatesNothing)
 }
 
 // On a real display the pointer rests on a knob: the hint line shows its value on every tick, and
-// nothing in the tick may ask the window system where the pointer is.
-// Disabled for now: with audio moving the views, a tick on a real window still marks areas that
-// partly overlap, and JUCE allocates to merge them (1 allocation in 40 ticks on the BANDS page). The pointer and the hint line
-// allocate nothing here any more; the products table runs the same rule in silence.
-TEST (SquovalOnScreen, DISABLED_ASettledTickWithThePointerOnAKnobAllocatesNothing)
+// nothing in the tick may ask the window system where the pointer is. With audio moving the
+// views, the areas one tick marks are merged by the window, which allocates when one of them
+// lies partly over another.
+TEST (SquovalOnScreen, ASettledTickWithThePointerOnAKnobAllocatesNothing)
 {
     qtest::RigOnScreen<Rig> screen (1.0f, sqtest::Values { { "thresh", -30.0f } });
     if (! screen.hasDisplay || ! screen.input.ok())

@@ -45,18 +45,17 @@ void NebbitPanel::tick()
 
     if (tab == "DUCK")
     {
-        const juce::String key = juce::String (processor.plainValue (ids::depth)) + " " + juce::String (processor.plainValue (ids::length))
-                                 + " " + juce::String (processor.plainValue (ids::delay)) + " "
-                                 + juce::String ((int) look.palette.dark);
-        if (key != shapeKey)
+        const ShapeNumbers shape { processor.plainValue (ids::depth), processor.plainValue (ids::length),
+                                   processor.plainValue (ids::delay), look.palette.dark ? 1.0f : 0.0f };
+        if (shape != shapeNumbers)
         {
-            shapeKey = key;
+            shapeNumbers = shape;
             repaint (300, 516, 520, 90);
         }
     }
     else
     {
-        shapeKey = {};
+        shapeNumbers.reset();
     }
 
     // The lows note under the switch follows the split and the switch.

@@ -67,10 +67,7 @@ TEST (OvlanderWindowTicks, ASettledTickAllocatesNothing)
 
 // On a real display, with the pointer resting on a knob of each page: its hint shows on every
 // tick, and no tick asks the window system where the pointer is.
-// Disabled for now: with audio moving the views, a tick on a real window still marks areas that
-// partly overlap, and JUCE allocates to merge them (about 4 a tick on most pages). The pointer and the hint line
-// allocate nothing here any more; the products table runs the same rule in silence.
-TEST (OvlanderOnScreen, DISABLED_SettledTicksWithThePointerOnAKnobAllocateNothing)
+TEST (OvlanderOnScreen, SettledTicksWithThePointerOnAKnobAllocateNothing)
 {
     qtest::RigOnScreen<Rig> screen (1.0f, true);
     if (! screen.hasDisplay || ! screen.input.ok())
