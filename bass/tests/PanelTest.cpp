@@ -386,15 +386,24 @@ void expectSettledTicksAllocateNothing (Rig& rig, const TickCase& c, const std::
     }
     rig.playAndTick (20);
     rest();
+    // Ticks and the window's drawing between them, as in a window in use: the first ticks of a
+    // window grow the lists its marks are merged in, once.
+    const auto tick = [&] {
+        rig.panel().timerCallback();
+        rig.editor->drawer.timerCallback();
+    };
+    for (int t = 0; t < 20; ++t)
+    {
+        gtest::play (*rig.processor, 1600.0 / gtest::rate, {}, 1600);
+        qtest::paintNow (*rig.editor);
+        tick();
+    }
     host::rt::Counts total;
     for (int t = 0; t < 30; ++t)
     {
         gtest::play (*rig.processor, 1600.0 / gtest::rate, {}, 1600);
         qtest::paintNow (*rig.editor);
-        total += host::rt::watch (nullptr, false, [&] {
-                     rig.panel().timerCallback();
-                     rig.editor->drawer.timerCallback();
-                 }).counts;
+        total += host::rt::watch (nullptr, false, tick).counts;
     }
     EXPECT_EQ (total.allocations, 0u) << (simple ? "simple" : "all controls") << (c.liveView ? " with the live view" : "")
                                       << (c.modulated ? ", modulated" : "") << ", last size " << total.lastAllocationSize;

@@ -23,6 +23,8 @@ void SquovalPanel::tick()
 {
     auto& pub = processor.published;
     const auto bounds = getLocalBounds();
+    // The needle is marked once, at the end, however many of its parts moved (see the strip).
+    bool needleMoved = false;
 
     // Reduction and needle: rises at once, falls 12 % a tick.
     const float g = shell::takeMax (pub.grPeak);
@@ -40,7 +42,7 @@ void SquovalPanel::tick()
         needle.autoGain = a;
         needle.maxHold = m;
         needle.autoGainOn = on;
-        needle.repaint();
+        needleMoved = true;
         repaint (grArea);
     }
     if (std::abs (a - autoGainDb) > 0.05f)
@@ -54,7 +56,8 @@ void SquovalPanel::tick()
     // merges the marks it has not drawn yet (those of this tick, and of earlier ones while the
     // display is still busy with the last picture): a mark that lies partly over, or inside, one
     // already waiting allocates, while the same area marked again does not. So every mark of the
-    // tick is one of a few fixed areas, apart from each other: the needle, this one, the columns.
+    // tick is one of a few fixed areas, apart from each other: the needle, this one, the columns;
+    // and none is marked twice, since JUCE shrinks its list when a mark replaces an equal one.
     bool stripMoved = false;
     for (size_t i = 0; i < 3; ++i)
     {
@@ -99,7 +102,7 @@ void SquovalPanel::tick()
         needle.maxHold = 0.0f;
         needle.average = 0.0f;
         needle.bandsText = bandsTextFor (set);
-        needle.repaint();
+        needleMoved = true;
     }
 
     refreshButtonColours();
@@ -126,7 +129,7 @@ void SquovalPanel::tick()
             outKey = ok;
             needle.inputLevel = in;
             needle.outputLevel = out;
-            needle.repaint();
+            needleMoved = true;
         }
     }
 
@@ -140,7 +143,8 @@ void SquovalPanel::tick()
         repaint (juce::Rectangle<int> (660, 490, 160, 40));
     }
 
-    tickPitch();
+    if (tickPitch() || needleMoved)
+        needle.repaint();
 
     if (display.live() && ! presets.isOpen())
         tickSeeIt();
@@ -228,7 +232,7 @@ void SquovalPanel::tickPup (float g, float peak)
     pup.tick (pulse, dt);
 }
 
-void SquovalPanel::tickPitch()
+bool SquovalPanel::tickPitch()
 {
     if (++pitchTick > 4 && silentTicks <= 150)
     {
@@ -261,8 +265,9 @@ void SquovalPanel::tickPitch()
     {
         needle.note = { noteHz, noteName };
         seeView.note = needle.note;
-        needle.repaint(); // the whole needle: a mark inside another still waiting to be drawn allocates
+        return true;
     }
+    return false;
 }
 
 void SquovalPanel::tickSeeIt()

@@ -505,15 +505,20 @@ void expectSettledTicksAllocateNothing (Rig& rig, const std::function<void (bool
         }
         restOn (bandsPage);
         host::rt::Counts total;
-        for (int t = 0; t < 40; ++t)
+        // Twenty ticks with the window's drawing between them, as in a window in use (the first
+        // ticks of a window grow the lists its marks are merged in, once), then forty watched.
+        for (int t = 0; t < 60; ++t)
         {
             juce::AudioBuffer<float> io (4, 1600);
             for (int c = 0; c < 2; ++c)
-                io.copyFrom (c, 0, loop.data() + 1600 * t, 1600);
+                io.copyFrom (c, 0, loop.data() + 1600 * (t % 40), 1600);
             juce::MidiBuffer midi;
             rig.processor().processBlock (io, midi);
             qtest::paintNow (*rig.editor);
-            total += host::rt::watch (nullptr, false, [&] { panel.timerCallback(); }).counts;
+            if (t < 20)
+                panel.timerCallback();
+            else
+                total += host::rt::watch (nullptr, false, [&] { panel.timerCallback(); }).counts;
         }
         EXPECT_EQ (total.allocations, 0u) << (bandsPage ? "bands page" : "timing page") << ", last size " << total.lastAllocationSize;
     }

@@ -28,6 +28,13 @@ void expectSettledTicksAllocateNothing (Rig& rig, const std::function<void()>& r
         for (int t = 0; t < 10; ++t) // settle: first names, first caches
             rig.block();
         rest();
+        // Ticks and the window's drawing between them, as in a window in use: the first ticks
+        // of a window grow the lists its marks are merged in, once.
+        for (int t = 0; t < 20; ++t)
+        {
+            rig.block();
+            qtest::paintNow (*rig.editor);
+        }
         for (int t = 0; t < ticks; ++t)
         {
             juce::AudioBuffer<float> buffer (2, 1600);
