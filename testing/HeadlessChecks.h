@@ -10,19 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 namespace qv::qtest
 {
-/** True once this process has opened the window system (JUCE loads the X library then). */
-inline bool windowSystemOpened()
-{
-    void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (x11 == nullptr)
-        return false;
-    dlclose (x11);
-    return true;
-}
+/** True once this process has made JUCE's window system, connected or not (WindowSystem.cpp). */
+bool windowSystemOpened();
 
 /** Runs the current test again, alone, in a new process of this program, and expects it to pass
     there, run and not skipped. */
@@ -56,8 +47,9 @@ inline void expectPassesInAProcessOfItsOwn()
 template <typename Processor, typename Edit>
 void expectNoDisplayWithoutEditor (Edit&& edit)
 {
-    // JUCE opens the window system once per process, loading the X library as it does. After an
-    // earlier test of this process did (any editor does), neither half of the check can be seen
+    // JUCE opens the window system once per process. After an earlier test of this process did
+    // (any editor or look does, and a headless one never connects again), neither half of the
+    // check can be seen
     // here: the test runs again alone, in a process of its own (as ctest runs every test).
     if (windowSystemOpened())
     {

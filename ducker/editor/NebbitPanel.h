@@ -128,6 +128,7 @@ public:
     using ViewNumbers = std::array<float, 8>;
     using ShapeNumbers = std::array<float, 4>;
     bool readoutsShown = false;
+    juce::Rectangle<int> readoutsMark; // what the readouts marked this tick (the dip meter's mark is in it)
     ReadoutNumbers readoutNumbers {};
     juce::String readoutTab, shownProfileName;
     int profilesVersion = 0, shownProfilesVersion = -1, shownProfileIndex = -1, pillEdited = -1;

@@ -18,6 +18,7 @@ void NebbitPanel::tick()
     if (presets.isOpen())
         return;
 
+    readoutsMark = {};
     refreshReadouts();
 
     const auto& engine = processor.engine();
@@ -35,7 +36,8 @@ void NebbitPanel::tick()
     {
         dipShown = now;
         dipMax = std::max ({ dipMax, now, deepest });
-        repaint (dipArea);
+        if (! readoutsMark.contains (dipArea))
+            repaint (dipArea);
     }
 
     if (display.pup())

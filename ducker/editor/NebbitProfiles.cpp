@@ -273,12 +273,20 @@ void NebbitPanel::refreshReadouts()
     }
     if (changed)
     {
-        profilePill.repaint();
-        matchButton.repaint();
-        learnButton.repaint();
-        repaint (juce::Rectangle<int> (870, 380, 240, 260).getIntersection (getLocalBounds()));
+        // One mark over the readouts: the right column with the dip meter it runs into, and on
+        // the profile page the page, pill and buttons included. A window merges the marks of a
+        // tick, and a mark inside or partly over another makes it allocate.
+        auto area = juce::Rectangle<int> (870, 380, 240, 260).getUnion (dipArea);
         if (tab != "DUCK")
-            repaint (juce::Rectangle<int> (262, 380, 596, 260).getIntersection (getLocalBounds()));
+            area = area.getUnion ({ 262, 380, 596, 260 });
+        else
+        {
+            profilePill.repaint();
+            matchButton.repaint();
+            learnButton.repaint();
+        }
+        readoutsMark = area.getIntersection (getLocalBounds());
+        repaint (readoutsMark);
         repaint (hintBox); // the invitation follows whether a kick is heard
         waveView.repaint();
     }

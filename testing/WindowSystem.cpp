@@ -1,10 +1,11 @@
-// What a window on the private display does between two panel ticks: it draws what was marked.
+// The test side of JUCE's window system, which only this file sees (X's headers, whose macros
+// clash with the rest of the testing code, come with it): whether this process opened it, and
+// what a window on the private display does between two panel ticks, drawing what was marked.
 // JUCE draws a window only once the display has taken its last picture (a shared-memory put the
 // display acknowledges later); until then the marks pile up, and a mark made inside or partly
 // over one still waiting makes JUCE allocate while it merges them. So the test first waits for
 // the display's acknowledgement, draws, and waits for that picture to be taken too, as a window
-// in use that keeps up with its ticks does. This file alone sees X's headers, whose macros clash
-// with the rest of the testing code.
+// in use that keeps up with its ticks does.
 
 #ifndef JUCE_GUI_BASICS_INCLUDE_XHEADERS
  #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
@@ -15,6 +16,13 @@
 
 namespace qv::qtest
 {
+bool windowSystemOpened()
+{
+    // JUCE makes its window system once per process, the first time anything asks for the
+    // desktop; it stays, connected or not (without a display to connect to, it never retries).
+    return juce::XWindowSystem::getInstanceWithoutCreating() != nullptr;
+}
+
 bool paintWindowNow (juce::Component& c, int timeoutMs)
 {
     auto* peer = c.getPeer();
