@@ -192,7 +192,7 @@ endfunction()
 
 # quorvel_test(<name> SOURCES <files...> [LINK <targets...>])
 #
-# A GoogleTest program on our own main (fresh HOME per process, JUCE initialised); every test
+# A GoogleTest program on our own main (a fresh HOME for every test, JUCE initialised); every test
 # case becomes its own ctest entry, so each runs in a process of its own with a home of its own.
 # The main is the GUI-free one (quorvel_testmain_audio) when LINK names it; else the full one.
 function(quorvel_test name)

@@ -1,5 +1,8 @@
 // Every test process gets a fresh, private HOME so that settings, presets and the trash a test
 // touches never reach a real user's folders, and tests running in parallel never share files.
+// Inside the process every test gets a home of its own under it too, made as the test starts:
+// a program run whole (as a developer runs it by hand) then passes as it does under ctest, where
+// each test is a process of its own, and no test finds the files or folders another one left.
 
 #include "testing/TestSupport.h"
 
@@ -20,6 +23,25 @@ juce::File& homeFolder()
     static juce::File home;
     return home;
 }
+
+// A fresh home for each test, numbered in the order they run, under the process's own.
+class HomePerTest : public ::testing::EmptyTestEventListener
+{
+public:
+    explicit HomePerTest (juce::File processHome) : root (std::move (processHome)) {}
+
+    void OnTestStart (const ::testing::TestInfo&) override
+    {
+        auto home = root.getChildFile ("test-" + juce::String (++started));
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        homeFolder() = home;
+    }
+
+private:
+    const juce::File root;
+    int started = 0;
+};
 } // namespace
 } // namespace qv
 
@@ -91,6 +113,7 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         ::testing::InitGoogleTest (&argc, argv);
+        ::testing::UnitTest::GetInstance()->listeners().Append (new qv::HomePerTest (juce::File (made)));
         result = RUN_ALL_TESTS();
     }
 

@@ -4,7 +4,7 @@
 
 namespace qv::qtest
 {
-/** The private home folder this test process runs in (HOME points here). */
+/** The private home folder the running test has to itself (HOME points here). */
 juce::File testHome();
 
 /** A folder under the build tree for pictures and renders a test writes for people to look at. */

@@ -31,12 +31,16 @@ struct Hint
     bool operator!= (const Hint& o) const { return ! operator== (o); }
 };
 
-/** The hint of the control under the mouse inside top; empty when the mouse is outside top or
-    nothing between the component under it and top describes itself. */
-Hint hintUnderMouse (juce::Component& top);
-
-/** The same walk for a position in top's own coordinates. */
+/** The hint of the control at a position in top's own coordinates (where the pointer is: see
+    PointerWatch); empty when the position is outside top or nothing between the component there
+    and top describes itself. Allocates nothing once the controls' texts are made. */
 Hint hintAt (juce::Component& top, juce::Point<int> position);
+
+/** Visible up to its root: what a tick asks instead of Component::isShowing, which asks the
+    window system whether the window is minimised (a round trip that allocates), and which a
+    panel that is not on the desktop (a snapshot, a test) would fail although a user would see it.
+    A minimised window gets no pointer events, so its hint line is never asked about. */
+bool isVisibleToTheRoot (const juce::Component& c);
 
 /** The hint a single component gives by itself (no walk): empty when it describes nothing. */
 Hint hintOf (juce::Component& c);

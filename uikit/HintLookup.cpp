@@ -11,22 +11,8 @@ namespace qv::sui
 {
 namespace
 {
-// Showing as the hint line means it: visible up to the root and, when the root is a window on
-// the desktop, not minimised. Unlike Component::isShowing this holds for a panel that is not on
-// the desktop (a snapshot, a test), whose controls a user would still see.
-bool shown (juce::Component& c)
-{
-    auto* root = &c;
-    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
-    {
-        if (! p->isVisible())
-            return false;
-        root = p;
-    }
-    if (auto* peer = root->getPeer())
-        return ! peer->isMinimised();
-    return true;
-}
+// Made once: an identifier made from a literal looks its name up in JUCE's string pool, under a lock.
+const juce::Identifier hintNameKey ("hintName"), hintValueKey ("hintValue"), hintKey ("hint");
 
 // The hint a component gives by itself; false when it matches none of the rules, so that the
 // walk passes on to its parent.
@@ -35,7 +21,11 @@ bool describe (juce::Component& c, Hint& out)
     if (auto* knob = dynamic_cast<Knob*> (&c))
         out = { knob->label, knob->valueText(), knob->hint };
     else if (auto* pill = dynamic_cast<Pill*> (&c))
-        out = { pill->getButtonText(), pill->getToggleState() ? "ON" : "OFF", pill->hint };
+    {
+        // Made once: a String from a literal allocates, and the hint is looked up on every tick.
+        static const juce::String on ("ON"), off ("OFF");
+        out = { pill->getButtonText(), pill->getToggleState() ? on : off, pill->hint };
+    }
     else if (auto* seg = dynamic_cast<Seg*> (&c))
         out = { seg->name, {}, seg->hint };
     else if (auto* choice = dynamic_cast<Choice*> (&c))
@@ -46,13 +36,21 @@ bool describe (juce::Component& c, Hint& out)
         out = { tile->caption, {}, tile->hint };
     else if (auto* button = dynamic_cast<Button*> (&c); button != nullptr && button->hint.isNotEmpty())
         out = { button->caption, {}, button->hint };
-    else if (auto& props = c.getProperties(); props.contains ("hintName"))
-        out = { props["hintName"].toString(), props["hintValue"].toString(), props["hint"].toString() };
+    else if (auto& props = c.getProperties(); props.contains (hintNameKey))
+        out = { props[hintNameKey].toString(), props[hintValueKey].toString(), props[hintKey].toString() };
     else
         return false;
     return true;
 }
 } // namespace
+
+bool isVisibleToTheRoot (const juce::Component& c)
+{
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+        if (! p->isVisible())
+            return false;
+    return true;
+}
 
 Hint hintOf (juce::Component& c)
 {
@@ -68,13 +66,9 @@ Hint hintAt (juce::Component& top, juce::Point<int> position)
 
     Hint hint;
     for (auto* c = top.getComponentAt (position); c != nullptr && c != &top; c = c->getParentComponent())
-        if (shown (*c) && describe (*c, hint))
+        if (isVisibleToTheRoot (*c) && describe (*c, hint))
             return hint;
     return {};
 }
 
-Hint hintUnderMouse (juce::Component& top)
-{
-    return hintAt (top, top.getMouseXYRelative());
-}
 } // namespace qv::sui

@@ -58,7 +58,16 @@ void Knob::setName (const juce::String& newName)
 
 juce::String Knob::valueText() const
 {
-    return param != nullptr ? param->getCurrentValueAsText() : juce::String();
+    if (param == nullptr)
+        return {};
+    const auto value = param->getValue();
+    if (param != textMadeFrom || value != textMadeFor)
+    {
+        text = param->getCurrentValueAsText();
+        textMadeFrom = param;
+        textMadeFor = value;
+    }
+    return text;
 }
 
 void Knob::resized()

@@ -28,7 +28,8 @@ public:
         the owner gives the bounds. */
     void makeBig();
 
-    /** The bound parameter's current value text; empty without a parameter. */
+    /** The bound parameter's current value text; empty without a parameter. Made again only when
+        the value changed: the hint line asks for it on every tick while the pointer rests here. */
     juce::String valueText() const;
 
     /** Stores the text as the knob's label (the component's own name is left alone). */
@@ -55,6 +56,10 @@ private:
 
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
     bool sliderHovered = false, dragging = false;
+    // What valueText last made its text for: the parameter and its normalised value (none yet).
+    mutable const juce::RangedAudioParameter* textMadeFrom = nullptr;
+    mutable float textMadeFor = 0.0f;
+    mutable juce::String text;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
 };

@@ -266,7 +266,8 @@ void GruntelPanel::pickViewForHover()
     int lfo = -1;
     if (c != nullptr && (c == this || isParentOf (c)))
         lfo = modUi->lfoUnder (c, this);
-    const juce::String name = lfo >= 0 ? "lfo" : "";
+    static const juce::String lfoView ("lfo"); // made once: this runs on every tick
+    const juce::String name = lfo >= 0 ? lfoView : juce::String();
     if (lfo >= 0 && bigLfoView != nullptr && bigLfoView->getLfo() != lfo)
         bigLfoView->setLfo (lfo);
     if (name != hoverView)
@@ -405,7 +406,7 @@ void GruntelPanel::tickModulation()
     }
 
     if (isDragAndDropActive() && bassui::LfoHandle::lfoOfDrag (getCurrentDragDescription()) >= 0)
-        springLoadButtonAt (getMouseXYRelative(), juce::Time::getMillisecondCounter());
+        springLoadButtonAt (pointer.position().value_or (juce::Point<int> (-1, -1)), juce::Time::getMillisecondCounter());
 
     if (view == simple && seeItButton.on)
         pickViewForHover();

@@ -261,7 +261,7 @@ bool GruntelPanel::pickSeeModeForHover()
             key = &id;
     bool shape = false;
     for (auto* b : waveButtons)
-        shape = shape || (b->isVisible() && b->isMouseOver());
+        shape = shape || (b->isVisible() && pointer.isOver (*b));
     if (key == nullptr && ! shape)
         return false;
 
@@ -355,9 +355,9 @@ void GruntelPanel::tick()
     }
     silentTicks = std::max (left, right) > 0.05f ? 0 : silentTicks + 1;
 
-    const auto mouse = getMouseXYRelative();
-    const bool over = isMouseOver (true);
-    autoShowScope (over && displayArea.contains (mouse), 1.0f / 30.0f);
+    // Where the shell's watch last saw the pointer: asking the window system would allocate.
+    const auto mouse = pointer.position();
+    autoShowScope (mouse.has_value() && displayArea.contains (*mouse), 1.0f / 30.0f);
 
     tickModulation();
     // The live view rests after five silent seconds, unless what it shows changed.

@@ -534,10 +534,9 @@ int ModulationUi::lfoUnder (juce::Component* c, const juce::Component* stop) con
         if (pid.startsWith ("lfo") && pid.length() > 3 && juce::CharacterFunctions::isDigit (pid[3]))
             return pid[3] - '1';
     }
+    // Asked on every tick while the pointer rests on a knob: the routes are not copied.
     if (auto* knob = knobAbove (c, stop); knob != nullptr && knob->paramId.isNotEmpty())
-        for (const auto& r : proc.lfoRoutes())
-            if (r.target == knob->paramId)
-                return r.lfo;
+        return proc.lfoRoutedTo (knob->paramId);
     return -1;
 }
 } // namespace qv::bass::bassui

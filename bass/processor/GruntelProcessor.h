@@ -119,6 +119,7 @@ public:
     void removeLfoRoute (int lfo, const juce::String& paramId) { modModel.removeLfoRoute (lfo, paramId); }
     void setLfoDepth (int lfo, const juce::String& paramId, float depth) { modModel.setLfoDepth (lfo, paramId, depth); }
     std::vector<mod::LfoRoute> lfoRoutes() const { return modModel.copyLfoRoutes(); }
+    int lfoRoutedTo (const juce::String& target) const { return modModel.lfoRoutedTo (target); }
     /** "0:cutoff:0.5000;2:tune:-0.2500": lfo, target and depth with 4 decimals per route. */
     juce::String lfoRoutesToText() const { return modModel.lfoRoutesToText(); }
     /** Replaces the routes; malformed items and refused targets are skipped. */

@@ -6,6 +6,7 @@
 
 #include "bass/processor/FactoryPresets.h"
 
+#include "testing/OnScreen.h"
 #include "testing/RealtimeChecks.h"
 #include "uikit/Fonts.h"
 
@@ -354,44 +355,87 @@ TEST (GruntelPanel, ThePillArrowsStepThroughThePresetsByCategory)
     EXPECT_TRUE (panel.presetPill.subtitle.startsWith ("factory  .  " + bassui::presetCategory (names[2])));
 }
 
+namespace
+{
+struct TickCase
+{
+    bool simple, liveView, modulated;
+};
+constexpr TickCase tickCases[] = { { true, false, false }, { false, false, false }, { true, true, false },
+                                   { false, false, true }, { true, true, true },   { false, true, false } };
+
+// The case's page and views set up and settled, then rest() (the on-screen run puts the pointer
+// on a knob of the page shown), then thirty watched ticks of the panel and the keys drawer.
+void expectSettledTicksAllocateNothing (Rig& rig, const TickCase& c, const std::function<void()>& rest)
+{
+    const bool simple = c.simple;
+    if (c.liveView)
+        rig.panel().setScopeShown (true);
+    if (c.liveView && ! simple)
+        rig.panel().showAllPage ("MIX"); // the band view's spectrum, live
+    if (c.modulated)
+    {
+        // Rings on moved knobs, running lanes, and the LFO page with its dots and shapes.
+        ASSERT_TRUE (rig.processor->applyFactoryMacroSet (8));
+        ASSERT_TRUE (rig.panel().assignLfo (0, "cutoff"));
+        ASSERT_TRUE (rig.panel().assignLfo (1, "drive"));
+        if (simple)
+            rig.panel().showSimplePage ("LFO");
+        else
+            rig.panel().showAllPage ("LFO");
+    }
+    rig.playAndTick (20);
+    rest();
+    // Ticks and the window's drawing between them, as in a window in use: the first ticks of a
+    // window grow the lists its marks are merged in, once.
+    const auto tick = [&] {
+        rig.panel().timerCallback();
+        rig.editor->drawer.timerCallback();
+    };
+    for (int t = 0; t < 20; ++t)
+    {
+        gtest::play (*rig.processor, 1600.0 / gtest::rate, {}, 1600);
+        qtest::paintNow (*rig.editor);
+        tick();
+    }
+    host::rt::Counts total;
+    for (int t = 0; t < 30; ++t)
+    {
+        gtest::play (*rig.processor, 1600.0 / gtest::rate, {}, 1600);
+        qtest::paintNow (*rig.editor);
+        total += host::rt::watch (nullptr, false, tick).counts;
+    }
+    EXPECT_EQ (total.allocations, 0u) << (simple ? "simple" : "all controls") << (c.liveView ? " with the live view" : "")
+                                      << (c.modulated ? ", modulated" : "") << ", last size " << total.lastAllocationSize;
+}
+} // namespace
+
 TEST (GruntelPanel, SettledTicksAllocateNothing)
 {
-    struct Case
+    for (const auto& c : tickCases)
     {
-        bool simple, liveView, modulated;
-    };
-    for (const auto& c : { Case { true, false, false }, Case { false, false, false }, Case { true, true, false },
-                           Case { false, false, true }, Case { true, true, true }, Case { false, true, false } })
+        Rig rig (1.0f, true, c.simple);
+        expectSettledTicksAllocateNothing (rig, c, [] {});
+    }
+}
+
+// On a real display, with the pointer resting on a knob: its hint shows on every tick, and no
+// tick asks the window system where the pointer is.
+TEST (GruntelPanelOnScreen, SettledTicksWithThePointerOnAKnobAllocateNothing)
+{
+    for (const auto& c : tickCases)
     {
-        const bool simple = c.simple;
-        Rig rig (1.0f, true, simple);
-        if (c.liveView)
-            rig.panel().setScopeShown (true);
-        if (c.liveView && ! simple)
-            rig.panel().showAllPage ("MIX"); // the band view's spectrum, live
-        if (c.modulated)
-        {
-            // Rings on moved knobs, running lanes, and the LFO page with its dots and shapes.
-            ASSERT_TRUE (rig.processor->applyFactoryMacroSet (8));
-            ASSERT_TRUE (rig.panel().assignLfo (0, "cutoff"));
-            ASSERT_TRUE (rig.panel().assignLfo (1, "drive"));
-            if (simple)
-                rig.panel().showSimplePage ("LFO");
-            else
-                rig.panel().showAllPage ("LFO");
-        }
-        rig.playAndTick (20);
-        host::rt::Counts total;
-        for (int t = 0; t < 30; ++t)
-        {
-            gtest::play (*rig.processor, 1600.0 / gtest::rate, {}, 1600);
-            total += host::rt::watch (nullptr, false, [&] {
-                         rig.panel().timerCallback();
-                         rig.editor->drawer.timerCallback();
-                     }).counts;
-        }
-        EXPECT_EQ (total.allocations, 0u) << (simple ? "simple" : "all controls") << (c.liveView ? " with the live view" : "")
-                                          << (c.modulated ? ", modulated" : "") << ", last size " << total.lastAllocationSize;
+        qtest::RigOnScreen<Rig> screen (1.0f, true, c.simple);
+        if (! screen.hasDisplay || ! screen.input.ok())
+            GTEST_SKIP() << "no display";
+        auto& panel = screen.rig->panel();
+        expectSettledTicksAllocateNothing (*screen.rig, c, [&] {
+            auto* knob = qtest::firstReachable<sui::Knob> (panel);
+            ASSERT_NE (knob, nullptr);
+            ASSERT_TRUE (screen.restOn (*knob));
+            panel.timerCallback();
+            EXPECT_EQ (panel.hint.name, knob->label);
+        });
     }
 }
 } // namespace qv::bass

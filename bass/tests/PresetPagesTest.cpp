@@ -8,7 +8,10 @@
 #include "bass/processor/GruntelPresets.h"
 #include "bass/import/tests/ImportFixtures.h"
 #include "presetbrowser/Messages.h"
+#include "testing/OnScreen.h"
 #include "testing/RealtimeChecks.h"
+
+#include <functional>
 
 namespace qv::bass
 {
@@ -315,21 +318,46 @@ TEST (GruntelPresets, DeletingPickedRowsAsksInTheBasssWords)
     EXPECT_EQ (traits.words.factoryOnly, "factory presets can't be deleted: only yours");
 }
 
-TEST (GruntelPresets, SettledTicksOfTheOpenPresetsViewAllocateNothing)
+namespace
 {
-    Rig rig;
+// A user preset loaded and the presets view open and settled, then rest() (the on-screen run
+// puts the pointer on the list), then thirty watched ticks.
+void expectSettledPresetsTicksAllocateNothing (Rig& rig, const std::function<void()>& rest)
+{
     ASSERT_TRUE (rig.processor->savePreset ("Dub/One"));
     rig.panel().presetLibrary.setUserPreset (true);
     rig.panel().setView (GruntelPanel::presets);
     rig.playAndTick (20);
+    rest();
     host::rt::Counts total;
     for (int t = 0; t < 30; ++t)
     {
         gtest::play (*rig.processor, 1600.0 / gtest::rate, {}, 1600);
+        qtest::paintNow (*rig.editor);
         total += host::rt::watch (nullptr, false, [&] { rig.panel().timerCallback(); }).counts;
     }
     EXPECT_EQ (total.allocations, 0u) << "last size " << total.lastAllocationSize;
     EXPECT_TRUE (rig.panel().presetPage.isOpen());
+}
+} // namespace
+
+TEST (GruntelPresets, SettledTicksOfTheOpenPresetsViewAllocateNothing)
+{
+    Rig rig;
+    expectSettledPresetsTicksAllocateNothing (rig, [] {});
+}
+
+TEST (GruntelPresetsOnScreen, SettledTicksWithThePointerOnTheListAllocateNothing)
+{
+    qtest::RigOnScreen<Rig> screen;
+    if (! screen.hasDisplay || ! screen.input.ok())
+        GTEST_SKIP() << "no display";
+    auto& panel = screen.rig->panel();
+    expectSettledPresetsTicksAllocateNothing (*screen.rig, [&] {
+        ASSERT_TRUE (screen.restOn (panel.presetPage));
+        panel.timerCallback();
+        EXPECT_TRUE (panel.pointer.isOver (panel.presetPage));
+    });
 }
 
 TEST (GruntelPresets, PicturesOfThePresetsViewInBothPalettes)

@@ -57,9 +57,9 @@ public:
     struct LiveChoice
     {
         int mode;
-        juce::String caption;
+        const char* caption; // a literal: asked for on every tick, so no string is made
     };
-    static LiveChoice liveChoiceFor (const juce::String& control, int clipMode);
+    static LiveChoice liveChoiceFor (juce::StringRef control, int clipMode);
 
     /** The texts the face shows for the current state (also what paint draws). */
     juce::String displayCaption() const;

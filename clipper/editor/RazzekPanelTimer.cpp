@@ -85,22 +85,26 @@ void RazzekPanel::tick()
         band.repaint();
     }
 
-    // A program change made by the host.
-    if (presetPill.title != processor.getProgramName (processor.getCurrentProgram()))
+    // A program change made by the host, seen against the factory list's own text: the host's
+    // program name is a string made for each call.
+    const auto& programs = clipper::factoryPresets();
+    const int program = juce::jlimit (0, (int) programs.size() - 1, processor.getCurrentProgram());
+    if (presetPill.title != programs[(size_t) program].name)
         refreshProgramPill();
 }
 
-RazzekPanel::LiveChoice RazzekPanel::liveChoiceFor (const juce::String& control, int mode)
+RazzekPanel::LiveChoice RazzekPanel::liveChoiceFor (juce::StringRef control, int mode)
 {
-    if (control == "volume")
+    const auto is = [control] (const char* name) { return control == juce::StringRef (name); };
+    if (is ("volume"))
         return { see::View::Levels, "THE LEVEL, LIVE" };
-    if (control == "release")
+    if (is ("release"))
         return { see::View::Levels, "THE LIMITER, LIVE" };
-    if (control == "band")
+    if (is ("band"))
         return { see::View::Spectrum, "WHERE IT CLIPS" };
-    if (control == "density")
+    if (is ("density"))
         return { see::View::Scope, "THE SHAPE, LIVE: QUIET PARTS COME UP" };
-    if (control == "drive" || control == "mode")
+    if (is ("drive") || is ("mode"))
         return { see::View::Scope, mode == 2   ? "THE SHAPE, LIVE: THE PEAKS GET LOWERED"
                                    : mode == 1 ? "THE SHAPE, LIVE: THE PEAKS GET CUT FLAT"
                                                : "THE SHAPE, LIVE: THE PEAKS GET ROUNDED" };
@@ -109,29 +113,34 @@ RazzekPanel::LiveChoice RazzekPanel::liveChoiceFor (const juce::String& control,
 
 void RazzekPanel::updateLiveView()
 {
-    // The control being worked with; a later line wins.
-    juce::String control;
+    // The control being worked with; a later line wins. Literals and the pointer as the shell's
+    // watch saw it: this runs on every tick, and a made string or a question to the window system
+    // would allocate each time.
+    const char* control = "";
+    const auto over = [this] (const juce::Component& c) { return pointer.isOver (c); };
     if (active (drive))
         control = "drive";
-    if (active (volume) || link.isMouseOver (true))
+    if (active (volume) || over (link))
         control = "volume";
     if (active (density))
         control = "density";
     if (active (release))
         control = "release";
-    if (active (bandLo) || active (bandHi) || band.isMouseOver (true) || bandCaption.isMouseOver (true))
+    if (active (bandLo) || active (bandHi) || over (band) || over (bandCaption))
         control = "band";
-    if (modeSwitch.isMouseOver (true))
+    if (over (modeSwitch))
         control = "mode";
 
     const auto [mode, caption] = liveChoiceFor (control, clipMode());
     liveView.mode = mode;
-    liveView.title = caption;
+    if (liveView.title != caption)
+        liveView.title = caption;
     // After about five seconds without sound the view rests until the control changes.
-    if (silentTicks < 151 || mode != lastLiveMode || caption != lastLiveCaption)
+    if (silentTicks < 151 || mode != lastLiveMode || lastLiveCaption != caption)
     {
         lastLiveMode = mode;
-        lastLiveCaption = caption;
+        if (lastLiveCaption != caption)
+            lastLiveCaption = caption;
         liveView.pull();
         liveView.repaint();
     }

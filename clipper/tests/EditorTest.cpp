@@ -479,7 +479,7 @@ TEST (RazzekPanel, LiveViewModeAndCaptionFollowTheControlBeingWorkedWith)
     {
         const auto choice = RazzekPanel::liveChoiceFor (c.control, c.clipMode);
         EXPECT_EQ (choice.mode, c.mode) << c.control;
-        EXPECT_EQ (choice.caption, c.caption) << c.control;
+        EXPECT_STREQ (choice.caption, c.caption) << c.control;
     }
 }
 

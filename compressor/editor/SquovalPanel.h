@@ -139,7 +139,8 @@ public:
 private:
     std::unique_ptr<sui::Knob> makeKnob (const juce::String& id, const juce::String& label, const juce::String& text);
     void tickPup (float peak, float outPeak);
-    void tickPitch();
+    /** The note detector's step; true when the note it shows changed (the needle to draw). */
+    bool tickPitch();
     void tickSeeIt();
     void paintGrColumn (juce::Graphics&, const sui::Palette&);
     void paintTimingPage (juce::Graphics&, const sui::Palette&);

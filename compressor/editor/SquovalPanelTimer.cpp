@@ -23,6 +23,8 @@ void SquovalPanel::tick()
 {
     auto& pub = processor.published;
     const auto bounds = getLocalBounds();
+    // The needle is marked once, at the end, however many of its parts moved (see the strip).
+    bool needleMoved = false;
 
     // Reduction and needle: rises at once, falls 12 % a tick.
     const float g = shell::takeMax (pub.grPeak);
@@ -40,7 +42,7 @@ void SquovalPanel::tick()
         needle.autoGain = a;
         needle.maxHold = m;
         needle.autoGainOn = on;
-        needle.repaint();
+        needleMoved = true;
         repaint (grArea);
     }
     if (std::abs (a - autoGainDb) > 0.05f)
@@ -50,7 +52,13 @@ void SquovalPanel::tick()
             repaint (juce::Rectangle<int> (560, 380, 180, 130));
     }
 
-    // Band strip.
+    // Band strip: one mark over the strip and its area, however many bands moved. A window
+    // merges the marks it has not drawn yet (those of this tick, and of earlier ones while the
+    // display is still busy with the last picture): a mark that lies partly over, or inside, one
+    // already waiting allocates, while the same area marked again does not. So every mark of the
+    // tick is one of a few fixed areas, apart from each other: the needle, this one, the columns;
+    // and none is marked twice, since JUCE shrinks its list when a mark replaces an equal one.
+    bool stripMoved = false;
     for (size_t i = 0; i < 3; ++i)
     {
         const float previous = strip.bandReduction[i];
@@ -59,13 +67,11 @@ void SquovalPanel::tick()
         {
             strip.bandReduction[i] = b;
             bandValues[i] = b;
-            if (page == "BANDS")
-            {
-                repaint (stripArea);
-                strip.repaint();
-            }
+            stripMoved = true;
         }
     }
+    if (stripMoved && page == "BANDS")
+        repaint (stripArea.getUnion (strip.getBounds()));
 
     // OUT meter (it repaints itself only when something moved).
     const float left = shell::takeMax (pub.outPeak[0]), right = shell::takeMax (pub.outPeak[1]);
@@ -96,7 +102,7 @@ void SquovalPanel::tick()
         needle.maxHold = 0.0f;
         needle.average = 0.0f;
         needle.bandsText = bandsTextFor (set);
-        needle.repaint();
+        needleMoved = true;
     }
 
     refreshButtonColours();
@@ -123,7 +129,7 @@ void SquovalPanel::tick()
             outKey = ok;
             needle.inputLevel = in;
             needle.outputLevel = out;
-            needle.repaint();
+            needleMoved = true;
         }
     }
 
@@ -137,7 +143,8 @@ void SquovalPanel::tick()
         repaint (juce::Rectangle<int> (660, 490, 160, 40));
     }
 
-    tickPitch();
+    if (tickPitch() || needleMoved)
+        needle.repaint();
 
     if (display.live() && ! presets.isOpen())
         tickSeeIt();
@@ -183,13 +190,14 @@ void SquovalPanel::tick()
         juce::uint64 h = look.palette.dark ? 1 : 0;
         for (const char* id : ids)
             h = h * 1000003u + (juce::uint64) (juce::int64) juce::roundToInt (value (id));
-        h = h * 1000003u + (juce::uint64) (strip.isMouseOver() ? strip.getMouseXYRelative().x + 1 : 0);
+        const auto overStrip = pointer.positionIn (strip);
+        h = h * 1000003u + (juce::uint64) (overStrip.has_value() ? overStrip->x + 1 : 0);
         for (auto& b : bands)
-            h = h * 3u + (b.ratio.isMouseOver() ? 1u : 0u);
+            h = h * 3u + (pointer.isOver (b.ratio) ? 1u : 0u);
         if ((juce::int64) h != bandsSignature)
         {
             bandsSignature = (juce::int64) h;
-            strip.repaint();
+            repaint (stripArea.getUnion (strip.getBounds()));
             for (auto& b : bands)
                 b.ratio.repaint();
         }
@@ -224,7 +232,7 @@ void SquovalPanel::tickPup (float g, float peak)
     pup.tick (pulse, dt);
 }
 
-void SquovalPanel::tickPitch()
+bool SquovalPanel::tickPitch()
 {
     if (++pitchTick > 4 && silentTicks <= 150)
     {
@@ -257,28 +265,30 @@ void SquovalPanel::tickPitch()
     {
         needle.note = { noteHz, noteName };
         seeView.note = needle.note;
-        needle.repaint (0, 28, 280, 42);
+        return true;
     }
+    return false;
 }
 
 void SquovalPanel::tickSeeIt()
 {
-    // The control being worked with; a later match wins.
+    // The control being worked with; a later match wins. Under the pointer as the shell's watch
+    // saw it: asking the window system on every tick would allocate each time.
     juce::String id;
     int band = -1;
     for (auto* k : { threshold.get(), mix.get(), attack.get(), release.get(), makeup.get(), range.get(), warmth.get(),
                      ignoreLows.get(), output.get() })
         if (k->isVisible() && held (*k))
             id = k->paramId;
-    if (ratioChoice.isMouseOver (true))
+    if (pointer.isOver (ratioChoice))
         id = ratioId;
-    if (autoButton.isVisible() && autoButton.isMouseOver (true))
+    if (autoButton.isVisible() && pointer.isOver (autoButton))
         id = autogainId;
-    if (sideChainButton.isVisible() && sideChainButton.isMouseOver (true))
+    if (sideChainButton.isVisible() && pointer.isOver (sideChainButton))
         id = extkeyId;
-    if (softClip->isMouseOver (true))
+    if (pointer.isOver (*softClip))
         id = softclipId;
-    if ((threeBands->isVisible() && threeBands->isMouseOver (true)) || (strip.isVisible() && strip.isMouseOver (true)))
+    if ((threeBands->isVisible() && pointer.isOver (*threeBands)) || (strip.isVisible() && pointer.isOver (strip)))
         id = bandsId;
     for (int b = 0; b < 3; ++b)
     {
@@ -289,7 +299,7 @@ void SquovalPanel::tickSeeIt()
                 id = k->paramId.dropLastCharacters (1);
                 band = b;
             }
-        if (controls.ratio.isVisible() && controls.ratio.isMouseOver (true))
+        if (controls.ratio.isVisible() && pointer.isOver (controls.ratio))
         {
             id = ratioId;
             band = b;

@@ -6,8 +6,10 @@
 #include "EditorTestSupport.h"
 #include "compressor/editor/PitchDetect.h"
 #include "compressor/processor/SquovalPresets.h"
+#include "testing/OnScreen.h"
 #include "tools/vst3host/RtWatch.h"
 
+#include <functional>
 #include <thread>
 
 namespace qv::compressor
@@ -489,7 +491,12 @@ TEST (SquovalPanelTimer, ASteadyToneIsNamedAndTheNameExpires)
     EXPECT_LE (rig.panel().needle.note.hz, 0.0f);
 }
 
-TEST (SquovalPanelTimer, ASettledTickAllocatesNothing)
+namespace
+{
+// Forty ticks on each page with audio between them, as the host plays it; only the ticks are
+// watched. restOn is called once on each page, before its ticks (the on-screen run rests the
+// pointer on one of the page's knobs there).
+void expectSettledTicksAllocateNothing (Rig& rig, const std::function<void (bool bandsPage)>& restOn)
 {
     ASSERT_TRUE (host::rt::available());
     // The watch sees what this program allocates on this thread, so a zero below means something.
@@ -497,7 +504,6 @@ TEST (SquovalPanelTimer, ASettledTickAllocatesNothing)
     const auto control = host::rt::watch (nullptr, false, [&] { made = juce::String ("not a literal kept") + juce::String (7); });
     ASSERT_GE (control.counts.allocations, 1u);
 
-    Rig rig (1.0f, { { "thresh", -30.0f } });
     auto& panel = rig.panel();
     const auto loop = qtest::noise (1600 * 40, 0.5, 11);
     rig.play (loop);
@@ -509,19 +515,51 @@ TEST (SquovalPanelTimer, ASettledTickAllocatesNothing)
             rig.set ({ { "bands", 1.0f } });
             rig.play (loop);
         }
+        restOn (bandsPage);
         host::rt::Counts total;
-        for (int t = 0; t < 40; ++t)
+        // Twenty ticks with the window's drawing between them, as in a window in use (the first
+        // ticks of a window grow the lists its marks are merged in, once), then forty watched.
+        for (int t = 0; t < 60; ++t)
         {
-            // Audio between ticks, as the host plays it; only the tick is watched.
             juce::AudioBuffer<float> io (4, 1600);
             for (int c = 0; c < 2; ++c)
-                io.copyFrom (c, 0, loop.data() + 1600 * t, 1600);
+                io.copyFrom (c, 0, loop.data() + 1600 * (t % 40), 1600);
             juce::MidiBuffer midi;
             rig.processor().processBlock (io, midi);
-            total += host::rt::watch (nullptr, false, [&] { panel.timerCallback(); }).counts;
+            qtest::paintNow (*rig.editor);
+            if (t < 20)
+                panel.timerCallback();
+            else
+                total += host::rt::watch (nullptr, false, [&] { panel.timerCallback(); }).counts;
         }
         EXPECT_EQ (total.allocations, 0u) << (bandsPage ? "bands page" : "timing page") << ", last size " << total.lastAllocationSize;
     }
+}
+} // namespace
+
+TEST (SquovalPanelTimer, ASettledTickAllocatesNothing)
+{
+    Rig rig (1.0f, { { "thresh", -30.0f } });
+    expectSettledTicksAllocateNothing (rig, [] (bool) {});
+}
+
+// On a real display the pointer rests on a knob: the hint line shows its value on every tick, and
+// nothing in the tick may ask the window system where the pointer is. With audio moving the
+// views, the areas one tick marks are merged by the window, which allocates when one of them
+// lies partly over another.
+TEST (SquovalOnScreen, ASettledTickWithThePointerOnAKnobAllocatesNothing)
+{
+    qtest::RigOnScreen<Rig> screen (1.0f, sqtest::Values { { "thresh", -30.0f } });
+    if (! screen.hasDisplay || ! screen.input.ok())
+        GTEST_SKIP() << "no display";
+    auto& panel = screen.rig->panel();
+    expectSettledTicksAllocateNothing (*screen.rig, [&] (bool bandsPage) {
+        auto& knob = bandsPage ? *panel.bands[1].attack : *panel.attack;
+        ASSERT_TRUE (screen.restOn (knob.slider));
+        panel.timerCallback();
+        EXPECT_EQ (panel.hint.name, knob.label);
+        EXPECT_EQ (panel.hint.value, knob.param->getCurrentValueAsText());
+    });
 }
 
 TEST (SquovalPanel, PresetNameLineAndThePage)

@@ -29,6 +29,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qv::ducker
@@ -60,6 +61,8 @@ public:
     void reloadProfiles();
     int currentProfileIndex() const;
     bool profileEdited() const;
+    /** Whether the profile at index i (none below 0) differs from the targets. */
+    bool profileEdited (int i) const;
     void stepProfile (int step);
     juce::PopupMenu profileMenu() const;
     void showProfileMenu();
@@ -119,7 +122,18 @@ public:
     int idleTicks = 0, pupSlowTicks = 0, seeModeShown = -1;
     float pupLastKick = 0.0f, pupSinceHit = 1.0f;
     int lowsNoteKey = -2;
-    juce::String readoutKey, viewKey, shapeKey;
+    // What the readouts and the views showed last, as numbers (refreshReadouts and the tick
+    // compare them instead of texts, which they would make on every tick).
+    using ReadoutNumbers = std::array<int, 19>;
+    using ViewNumbers = std::array<float, 8>;
+    using ShapeNumbers = std::array<float, 4>;
+    bool readoutsShown = false;
+    juce::Rectangle<int> readoutsMark; // what the readouts marked this tick (the dip meter's mark is in it)
+    ReadoutNumbers readoutNumbers {};
+    juce::String readoutTab, shownProfileName;
+    int profilesVersion = 0, shownProfilesVersion = -1, shownProfileIndex = -1, pillEdited = -1;
+    ViewNumbers viewNumbers {};
+    std::optional<ShapeNumbers> shapeNumbers;
 
     presetbrowser::PresetPage presets;
 

@@ -18,6 +18,7 @@ void NebbitPanel::tick()
     if (presets.isOpen())
         return;
 
+    readoutsMark = {};
     refreshReadouts();
 
     const auto& engine = processor.engine();
@@ -35,7 +36,8 @@ void NebbitPanel::tick()
     {
         dipShown = now;
         dipMax = std::max ({ dipMax, now, deepest });
-        repaint (dipArea);
+        if (! readoutsMark.contains (dipArea))
+            repaint (dipArea);
     }
 
     if (display.pup())
@@ -45,18 +47,17 @@ void NebbitPanel::tick()
 
     if (tab == "DUCK")
     {
-        const juce::String key = juce::String (processor.plainValue (ids::depth)) + " " + juce::String (processor.plainValue (ids::length))
-                                 + " " + juce::String (processor.plainValue (ids::delay)) + " "
-                                 + juce::String ((int) look.palette.dark);
-        if (key != shapeKey)
+        const ShapeNumbers shape { processor.plainValue (ids::depth), processor.plainValue (ids::length),
+                                   processor.plainValue (ids::delay), look.palette.dark ? 1.0f : 0.0f };
+        if (shape != shapeNumbers)
         {
-            shapeKey = key;
+            shapeNumbers = shape;
             repaint (300, 516, 520, 90);
         }
     }
     else
     {
-        shapeKey = {};
+        shapeNumbers.reset();
     }
 
     // The lows note under the switch follows the split and the switch.
@@ -109,18 +110,20 @@ void NebbitPanel::tickPup()
 
 void NebbitPanel::tickSeeIt()
 {
-    // The control being worked with; a later match wins.
-    juce::String id;
+    // The control being worked with; a later match wins. Under the pointer as the shell's watch
+    // saw it, and named by a reference to a kept text: this runs on every tick, and a question to
+    // the window system or a made string would allocate each time.
+    juce::StringRef id;
     for (auto& [paramId, knob] : knobs)
-        if (knob->isVisible() && (knob->isMouseOver (true) || knob->isMouseButtonDown (true)))
+        if (knob->isVisible() && (pointer.isOver (*knob) || knob->isMouseButtonDown (true)))
             id = paramId;
-    if (lowsSwitch->isMouseOver (true))
+    if (pointer.isOver (*lowsSwitch))
         id = ids::lowsonly;
-    if (quickTrim.isMouseOver (true))
+    if (pointer.isOver (quickTrim))
         id = ids::trim;
 
     if (id.isNotEmpty())
-        duckSee.spectrumMode = id == ids::lowsonly || id == ids::split;
+        duckSee.spectrumMode = id == juce::StringRef (ids::lowsonly) || id == juce::StringRef (ids::split);
     const bool spectrum = id.isEmpty();
     if (spectrum != seeShowsSpectrum)
     {

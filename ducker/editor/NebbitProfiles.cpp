@@ -24,6 +24,7 @@ void NebbitPanel::reloadProfiles()
     builtInCount = (int) profiles.size();
     for (auto& p : loadUserProfiles())
         profiles.push_back (std::move (p));
+    ++profilesVersion;
     refreshReadouts();
 }
 
@@ -39,9 +40,10 @@ int NebbitPanel::currentProfileIndex() const
     return -1;
 }
 
-bool NebbitPanel::profileEdited() const
+bool NebbitPanel::profileEdited() const { return profileEdited (currentProfileIndex()); }
+
+bool NebbitPanel::profileEdited (int i) const
 {
-    const int i = currentProfileIndex();
     if (i < 0)
         return false;
     const auto& p = profiles[(size_t) i];
@@ -199,62 +201,114 @@ void NebbitPanel::promptForName (const juce::String& title, const juce::String& 
 //==============================================================================
 void NebbitPanel::refreshReadouts()
 {
+    // This runs on every tick: every text below is made only when what it says moved, and the
+    // rest is compared as numbers, so a settled panel makes no string.
     balance = processor.liveBalance();
-    listenCache = processor.listenReport();
+    listenCache = processor.listenReport (listenCache);
+    bool changed = ! readoutsShown;
+    readoutsShown = true;
 
-    const int i = currentProfileIndex();
     const auto current = processor.getProfileName();
-    profilePill.title = i < 0 ? (current.isNotEmpty() ? current : juce::String ("custom")) : profiles[(size_t) i].name;
-    juce::String line = i < 0 ? juce::String ("profile")
-                        : i < builtInCount ? "profile  .  " + juce::String (i + 1) + " / " + juce::String (builtInCount)
-                                           : juce::String ("profile  .  yours");
-    if (profileEdited())
-        line << "  .  edited";
-    profilePill.subtitle = line;
+    if (current != shownProfileName || profilesVersion != shownProfilesVersion)
+    {
+        shownProfileName = current;
+        shownProfilesVersion = profilesVersion;
+        shownProfileIndex = currentProfileIndex();
+        pillEdited = -1;
+    }
+    const int i = shownProfileIndex;
+    const int edited = profileEdited (i) ? 1 : 0;
+    if (edited != pillEdited)
+    {
+        pillEdited = edited;
+        profilePill.title = i < 0 ? (current.isNotEmpty() ? current : juce::String ("custom")) : profiles[(size_t) i].name;
+        juce::String line = i < 0 ? juce::String ("profile")
+                            : i < builtInCount ? "profile  .  " + juce::String (i + 1) + " / " + juce::String (builtInCount)
+                                               : juce::String ("profile  .  yours");
+        if (edited == 1)
+            line << "  .  edited";
+        profilePill.subtitle = line;
+        changed = true;
+    }
 
     const bool learning = listenCache.state == 1 && listenCache.kind == 1;
     const bool matching = listenCache.state == 1 && listenCache.kind == 2;
-    matchButton.caption = matching ? "stop" : "match to profile";
-    learnButton.caption = learning ? "stop" : "learn";
+    const auto caption = [&changed] (sui::Button& b, const char* text) {
+        if (b.caption != text)
+        {
+            b.caption = text;
+            changed = true;
+        }
+    };
+    caption (matchButton, matching ? "stop" : "match to profile");
+    caption (learnButton, learning ? "stop" : "learn");
     matchButton.enabled = ! learning;
     learnButton.enabled = ! matching;
 
-    const auto tenth = [] (float v) { return juce::String (juce::roundToInt (v * 10.0f)); };
-    const juce::String key = juce::StringArray {
-        profilePill.title, profilePill.subtitle, matchButton.caption, learnButton.caption,
-        juce::String ((int) matchButton.enabled), juce::String ((int) learnButton.enabled),
-        juce::String ((int) balance.kickHeard), juce::String ((int) balance.bassHeard), juce::String ((int) balance.balanceKnown),
-        tenth (balance.gap), tenth (balance.dip), tenth (balance.gapTarget), tenth (balance.dipTarget), tenth (balance.duckNow),
-        juce::String (juce::roundToInt (balance.kickHz)), juce::String (juce::roundToInt (balance.bassHz)),
-        juce::String (listenCache.state), juce::String (juce::roundToInt (listenCache.progress * 100.0f)),
-        tenth (listenCache.seconds), listenCache.text, tab, juce::String ((int) look.palette.dark)
-    }.joinIntoString ("|");
-    if (key != readoutKey)
+    const auto tenth = [] (float v) { return juce::roundToInt (v * 10.0f); };
+    const ReadoutNumbers numbers { (int) matchButton.enabled,
+                                   (int) learnButton.enabled,
+                                   (int) balance.kickHeard,
+                                   (int) balance.bassHeard,
+                                   (int) balance.balanceKnown,
+                                   tenth (balance.gap),
+                                   tenth (balance.dip),
+                                   tenth (balance.gapTarget),
+                                   tenth (balance.dipTarget),
+                                   tenth (balance.duckNow),
+                                   juce::roundToInt (balance.kickHz),
+                                   juce::roundToInt (balance.bassHz),
+                                   listenCache.state,
+                                   juce::roundToInt (listenCache.progress * 100.0f),
+                                   tenth (listenCache.seconds),
+                                   listenCache.status,
+                                   tenth (listenCache.statusGap),
+                                   tenth (listenCache.statusDip),
+                                   (int) look.palette.dark };
+    if (numbers != readoutNumbers || tab != readoutTab)
     {
-        readoutKey = key;
-        profilePill.repaint();
-        matchButton.repaint();
-        learnButton.repaint();
-        repaint (juce::Rectangle<int> (870, 380, 240, 260).getIntersection (getLocalBounds()));
+        readoutNumbers = numbers;
+        readoutTab = tab;
+        changed = true;
+    }
+    if (changed)
+    {
+        // One mark over the readouts: the right column with the dip meter it runs into, and on
+        // the profile page the page, pill and buttons included. A window merges the marks of a
+        // tick, and a mark inside or partly over another makes it allocate.
+        auto area = juce::Rectangle<int> (870, 380, 240, 260).getUnion (dipArea);
         if (tab != "DUCK")
-            repaint (juce::Rectangle<int> (262, 380, 596, 260).getIntersection (getLocalBounds()));
+            area = area.getUnion ({ 262, 380, 596, 260 });
+        else
+        {
+            profilePill.repaint();
+            matchButton.repaint();
+            learnButton.repaint();
+        }
+        readoutsMark = area.getIntersection (getLocalBounds());
+        repaint (readoutsMark);
         repaint (hintBox); // the invitation follows whether a kick is heard
         waveView.repaint();
     }
 
     const auto& engine = processor.engine();
     const int last = engine.lastCell.load();
-    juce::String view;
+    ViewNumbers view {};
+    view[0] = (float) last;
     if (last >= 0 && last < DuckEngine::numCells)
     {
         const auto& cell = engine.barCells[(size_t) last];
-        view << last << " " << cell.kick.load() << " " << cell.bassIn.load() << " " << cell.bassOut.load() << " "
-             << cell.gainDb.load() << " " << (int) (cell.stamp.load() / 4000u) << " ";
+        view[1] = cell.kick.load();
+        view[2] = cell.bassIn.load();
+        view[3] = cell.bassOut.load();
+        view[4] = cell.gainDb.load();
+        view[5] = (float) (cell.stamp.load() / 4000u);
     }
-    view << processor.plainValue (ids::depth) << " " << (int) engine.barMode.load();
-    if (view != viewKey)
+    view[6] = processor.plainValue (ids::depth);
+    view[7] = (float) engine.barMode.load();
+    if (view != viewNumbers)
     {
-        viewKey = view;
+        viewNumbers = view;
         waveView.repaint();
     }
 }

@@ -341,13 +341,24 @@ void NebbitProcessor::requestStop() { duck.stopRequest.store (1); }
 
 ListenReport NebbitProcessor::listenReport() const
 {
+    return listenReport (ListenReport {}); // an empty report's text is that of no status
+}
+
+ListenReport NebbitProcessor::listenReport (const ListenReport& shown) const
+{
     ListenReport r;
     const int kind = duck.listenKind.load();
     r.kind = kind == 1 || kind == 2 ? kind : 0;
     r.state = duck.listenState.load();
     r.progress = duck.listenProgress.load();
     r.seconds = duck.listenSeconds.load();
-    r.text = statusText ((ListenStatus) duck.statusCode.load(), duck.statusGap.load(), duck.statusDip.load());
+    r.status = duck.statusCode.load();
+    r.statusGap = duck.statusGap.load();
+    r.statusDip = duck.statusDip.load();
+    if (r.status == shown.status && r.statusGap == shown.statusGap && r.statusDip == shown.statusDip)
+        r.text = shown.text;
+    else
+        r.text = statusText ((ListenStatus) r.status, r.statusGap, r.statusDip);
     return r;
 }
 

@@ -51,6 +51,10 @@ struct ListenReport
     int state = 0; // 0 idle or stopped, 1 running, 2 finished, 3 failed
     float progress = 0.0f, seconds = 0.0f;
     juce::String text;
+    // What the text says, as the engine gave it: a report whose numbers are those of an earlier
+    // one takes that one's text instead of making it again.
+    int status = 0;
+    float statusGap = 0.0f, statusDip = 0.0f;
 };
 
 /** The user presets folder: "Nebbit Presets" in the documents folder (not created here). */
@@ -94,6 +98,9 @@ public:
     void requestMatch();
     void requestStop();
     ListenReport listenReport() const;
+    /** The same, with shown's text when the status it reads is shown's: a panel that reads the
+        report on every tick then makes a text only when the status moved. */
+    ListenReport listenReport (const ListenReport& shown) const;
     /** The last learned reference (name empty). */
     Profile learnedReference() const;
     /** Takes a finished learn's result: true once per learn. */

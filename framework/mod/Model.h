@@ -186,6 +186,9 @@ public:
     void removeLfoRoute (int lfo, const juce::String& target);
     void setLfoDepth (int lfo, const juce::String& target, float depth);
     std::vector<LfoRoute> copyLfoRoutes() const;
+    /** The LFO of the first route to target, or -1: what a panel asks on every tick, without
+        copying the routes. */
+    int lfoRoutedTo (const juce::String& target) const;
     bool isRouteTarget (const juce::String& target) const;
     int routeTargetCode (const juce::String& target) const;
     void publishLfoRoutes();

@@ -81,6 +81,15 @@ std::vector<LfoRoute> Model::copyLfoRoutes() const
     return routes;
 }
 
+int Model::lfoRoutedTo (const juce::String& target) const
+{
+    const juce::ScopedLock sl (editLock);
+    for (const auto& r : routes)
+        if (r.target == target)
+            return r.lfo;
+    return -1;
+}
+
 void Model::publishLfoRoutes()
 {
     const juce::ScopedLock sl (editLock);

@@ -82,7 +82,7 @@ public:
     struct LiveMode
     {
         int mode;
-        juce::String title;
+        const char* title; // a literal: asked for on every tick under the pointer, so no string is made
     };
     static LiveMode liveModeFor (const juce::String& knobId);
     /** The pup's caption for a shown peak. */

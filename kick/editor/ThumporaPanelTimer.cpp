@@ -39,7 +39,9 @@ void ThumporaPanel::tick()
     silenceTicks = g > 0.0001f ? 0 : silenceTicks + 1;
 
     // The automatic live view.
-    const bool over = isMouseOverOrDragging (true) && tileArea.contains (getMouseXYRelative());
+    // Where the shell's watch last saw the pointer: asking the window system would allocate.
+    const auto at = pointer.position();
+    const bool over = at.has_value() && tileArea.contains (*at);
     display.followMouse (over, page.isOpen(), tickSeconds);
 
     // Model tiles.
@@ -120,22 +122,28 @@ void ThumporaPanel::tickLiveView()
             if (k->isVisible() && k->isMouseOverOrDragging (true))
                 underId = id;
 
+        // The hovered knob's view, else the one shown stays; its title becomes a string only when
+        // it changes, since this runs on every tick while the pointer rests on the knob.
         int mode = liveView.mode;
-        juce::String title = liveView.title;
+        const char* hoveredTitle = nullptr;
         if (underId.isNotEmpty())
         {
             const auto m = liveModeFor (underId);
             mode = m.mode;
-            title = m.title;
+            hoveredTitle = m.title;
         }
+        const bool sameTitle = hoveredTitle != nullptr ? lastLiveTitle == hoveredTitle : lastLiveTitle == liveView.title;
 
-        const bool settled = silenceTicks > idleTicks && mode == lastLiveMode && title == lastLiveTitle && liveShownLast;
+        const bool settled = silenceTicks > idleTicks && mode == lastLiveMode && sameTitle && liveShownLast;
         if (! settled)
         {
             lastLiveMode = mode;
-            lastLiveTitle = title;
+            if (hoveredTitle == nullptr)
+                lastLiveTitle = liveView.title;
+            else if (! sameTitle)
+                lastLiveTitle = hoveredTitle;
             liveView.mode = mode;
-            liveView.title = title;
+            liveView.title = lastLiveTitle;
             liveView.pull();
             liveView.repaint();
         }
@@ -174,11 +182,13 @@ void ThumporaPanel::tickPup (float g)
 
 void ThumporaPanel::tickDimming()
 {
+    // The knobs' names made once: a name made from a literal on every tick allocates.
+    static const juce::String bassOnly[] = { "sustain", "release", "glide" }, tune ("tune");
     const bool bass = value ("mode") > 0.5f;
-    for (auto* id : { "sustain", "release", "glide" })
+    for (const auto& id : bassOnly)
         if (auto* k = knob (id))
             fadeTo (*k, bass ? 1.0f : 0.35f);
-    if (auto* k = knob ("tune"))
+    if (auto* k = knob (tune))
         fadeTo (*k, bass ? 0.35f : 1.0f);
     fadeTo (*tightPill, bass ? 1.0f : 0.35f);
 

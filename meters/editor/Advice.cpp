@@ -10,7 +10,8 @@ namespace qv::meters
 {
 juce::String cardUnit (int meter)
 {
-    static const char* const units[numMeters] = { "DBFS", "DBTP", "DBFS", "VU", "LUFS", "LUFS", "LUFS", "LU", "" };
+    // Kept as texts: the card takes its unit on every tick, and a text made from a literal allocates.
+    static const juce::String units[numMeters] = { "DBFS", "DBTP", "DBFS", "VU", "LUFS", "LUFS", "LUFS", "LU", "" };
     return units[juce::jlimit (0, numMeters - 1, meter)];
 }
 
@@ -48,11 +49,17 @@ void LumetraPanel::updateAdvice (float dt)
         return;
     }
 
+    // Every text of the card is kept, and made again only when what it quotes moved: this runs
+    // on every tick, and a settled card says what it said on the last one.
+    auto& a = advice;
+    auto& kept = a.texts;
     const auto& loud = p.analyserFor (shortTermMeter);
     const float st = load (loud.shortTerm), it = load (loud.integrated);
     const int targetIndex = juce::jlimit (0, numTargets - 1, p.target);
     const float T = targetLufs (targetIndex);
-    const auto targetName = targetNames()[targetIndex].upToFirstOccurrenceOf (" ", false, false).toUpperCase();
+    const auto& targetName = kept.targetName.get (textKey ({ targetIndex }), [&] {
+        return targetNames()[targetIndex].upToFirstOccurrenceOf (" ", false, false).toUpperCase();
+    });
 
     const bool focusMode = p.focus >= 0 && ! strips.isEmpty();
     const int m = focusMode ? juce::jlimit (0, numMeters - 1, p.focus) : -1;
@@ -83,28 +90,35 @@ void LumetraPanel::updateAdvice (float dt)
             fromMarker (0);
         else
             targetRule();
+        static const juce::String theMark ("THE MARK");
         if (mark.exists && mark.name.isEmpty())
-            mark.name = "THE MARK";
+            mark.name = theMark;
 
         card.unitText = cardUnit (m);
-        card.titleText = meterNames()[m].toUpperCase();
-        card.line1 = mark.exists ? mark.name + "  " + menuValueText (mark.value) : juce::String ("NO MARKER YET");
-        card.line2 = isLoudness (m) ? "INTEGRATED  " + loudnessText (it) : "LUFS  " + loudnessText (st);
+        card.titleText = kept.title.get (textKey ({ m }), [&] { return meterNames()[m].toUpperCase(); });
+        card.line1 = kept.line1.get (textKey ({ 1, mark.exists, mark.name.hashCode64(), juce::roundToInt (mark.value * 100.0f) }), [&] {
+            return mark.exists ? mark.name + "  " + menuValueText (mark.value) : juce::String ("NO MARKER YET");
+        });
+        card.line2 = kept.line2.get (textKey ({ 1, isLoudness (m), readingKey (isLoudness (m) ? it : st) }), [&] {
+            return isLoudness (m) ? "INTEGRATED  " + loudnessText (it) : "LUFS  " + loudnessText (st);
+        });
     }
     else
     {
         card.overview = true;
         r = st;
-        card.unitText = "LUFS";
-        card.titleText = "SHORT TERM";
-        card.line1 = "INTEGRATED  " + loudnessText (it);
+        card.unitText = cardUnit (shortTermMeter);
+        card.titleText = kept.title.get (textKey ({ m }), [] { return juce::String ("SHORT TERM"); });
+        card.line1 = kept.line1.get (textKey ({ 2, readingKey (it) }), [&] { return "INTEGRATED  " + loudnessText (it); });
         if (T > -100.0f)
-            card.line2 = "TARGET  " + juce::String ((int) T) + "  " + targetName;
+            card.line2 = kept.line2.get (textKey ({ 2, targetIndex }), [&] {
+                return "TARGET  " + juce::String ((int) T) + "  " + targetName;
+            });
     }
-    const juce::String suffix = isLoudness (m) ? " LU" : " DB";
+    static const juce::String lu (" LU"), db (" DB");
+    const auto& suffix = isLoudness (m) ? lu : db;
 
     // Smoothing: a new comparison starts at once, without a glide.
-    auto& a = advice;
     const int key = p.target + 10 * (p.focusMarker + 100 * m);
     if (key != a.key)
         a.hintTime = 0.0f;
@@ -125,27 +139,28 @@ void LumetraPanel::updateAdvice (float dt)
         a.held = a.smoothed;
         a.holdTimer = 0.5f;
     }
-    if (focusMode)
-    {
+    const bool correlation = focusMode && m == correlationMeter;
+    card.valueText = kept.value.get (textKey ({ focusMode, correlation, a.held < -70.0f, readingKey (a.held, correlation ? 100.0f : 10.0f) }), [&] {
+        if (! focusMode)
+            return loudnessText (a.held);
         if (a.held < -70.0f)
-            card.valueText = "--";
-        else if (m == correlationMeter)
-            card.valueText = (a.held >= 0.0f ? "+" : "") + juce::String (a.held, 2);
-        else
-            card.valueText = juce::String (a.held, 1);
-    }
-    else
-    {
-        card.valueText = loudnessText (a.held);
-    }
+            return juce::String ("--");
+        if (correlation)
+            return (a.held >= 0.0f ? "+" : "") + juce::String (a.held, 2);
+        return juce::String (a.held, 1);
+    });
 
     card.playing = juce::jmax (load (p.analyserIn.rmsLeft), load (p.analyserIn.rmsRight), load (p.analyserOut.rmsLeft),
                                load (p.analyserOut.rmsRight))
                    > -80.0f;
 
-    const auto calm = [&] (const juce::String& headline, int level, float mood)
+    // A headline or message of its own literal: the literal's address is its key.
+    const auto literal = [] (KeptText& text, const char* words) -> const juce::String& {
+        return text.get (textKey ({ 0, (std::int64_t) (std::intptr_t) words }), [words] { return juce::String (words); });
+    };
+    const auto calm = [&] (const char* headline, int level, float mood)
     {
-        card.headline = headline;
+        card.headline = literal (kept.headline, headline);
         card.level = level;
         card.mood = mood;
         a.offTime = a.onTime = 0.0f;
@@ -158,7 +173,7 @@ void LumetraPanel::updateAdvice (float dt)
     }
     else if (mark.exists && a.smoothed < -70.0f)
     {
-        calm (juce::String ("WAITING FOR ") + (isLoudness (m) ? "LOUDNESS" : "SOUND"), 0, 0.0f);
+        calm (isLoudness (m) ? "WAITING FOR LOUDNESS" : "WAITING FOR SOUND", 0, 0.0f);
         a.message = {};
     }
     else if (mark.exists)
@@ -170,53 +185,59 @@ void LumetraPanel::updateAdvice (float dt)
             a.shownDiff = diff;
             a.shownDiffTimer = 2.0f;
         }
-        const auto N = juce::String (roundHalfEven (a.shownDiff));
+        const int n = roundHalfEven (a.shownDiff);
+        const auto name = mark.name.hashCode64();
 
         if (diff <= 2.0f || (a.lastLevel == 1 && diff <= 2.5f))
         {
             card.level = 1;
             card.mood = 1.0f;
-            card.headline = "ON " + mark.name;
+            card.headline = kept.headline.get (textKey ({ 1, name }), [&] { return "ON " + mark.name; });
             a.offTime = 0.0f;
             a.onTime += dt;
-            a.message = a.onTime < 4.0f ? juce::String ("Spot on. Keep it there.") : juce::String();
+            a.message = a.onTime < 4.0f ? literal (kept.message, "Spot on. Keep it there.") : juce::String();
         }
         else
         {
+            const bool over = d > 0.0f;
             card.level = diff <= 4.0f ? 2 : 3;
             card.mood = diff <= 4.0f ? 0.2f : -1.0f;
             a.onTime = 0.0f;
             a.offTime += dt;
-            card.headline = N + suffix + (d > 0.0f ? " OVER " : " UNDER ") + mark.name;
+            card.headline = kept.headline.get (textKey ({ 2, name, n, isLoudness (m), over }), [&] {
+                return juce::String (n) + suffix + (over ? " OVER " : " UNDER ") + mark.name;
+            });
 
             a.message = {};
             if (a.offTime >= 3.0f)
             {
                 const auto& an = p.analyserFor (m);
                 const float anSt = load (an.shortTerm);
-                const juce::String lowEnd = anSt > -70.0f && juce::jmax (load (an.rmsLeft), load (an.rmsRight)) > anSt + 3.0f
-                    ? " There's a lot of low end too: it fills the meter without sounding louder. Try cutting below 30 Hz."
-                    : "";
-                const bool over = d > 0.0f;
-                if (diff <= 4.0f)
-                    a.message = "Nearly. Just " + N + suffix.toLowerCase()
-                                + (over ? " over. A touch less trim will do it." : " under. A touch more trim will do it.");
-                else if (m == peakMeter || m == truePeakMeter)
-                    a.message = over ? "The peaks are " + N + " dB over. Turn the trim down " + N
-                                           + " dB, or shave the peaks with a clipper like Razzek."
-                                     : "The peaks are " + N + " dB under. Turn the trim up " + N + " dB.";
-                else if (isLoudness (m))
-                {
-                    if (over)
-                        a.message = N + " LU too loud. Ease off the limiter or turn the master down. Too loud also squashes the punch." + lowEnd;
-                    else if (load (an.truePeakMax) <= -1.5f)
-                        a.message = N + " LU too quiet. Turn the trim up, or push the limiter a little." + lowEnd;
-                    else
-                        a.message = N + " LU too quiet, and the peaks are already at the top. Shave the drum peaks with a clipper first, then let a limiter bring it up." + lowEnd;
-                }
-                else
-                    a.message = over ? "It's sitting " + N + " dB too loud on average. Bring the trim or the fader down " + N + " dB." + lowEnd
-                                     : "It's " + N + " dB too quiet on average. Turn the trim up, or a little compression like Squoval lifts the quiet parts.";
+                const bool muchLowEnd = anSt > -70.0f && juce::jmax (load (an.rmsLeft), load (an.rmsRight)) > anSt + 3.0f;
+                const bool peaksLow = load (an.truePeakMax) <= -1.5f;
+                a.message = kept.message.get (textKey ({ 1, m, n, over, diff <= 4.0f, muchLowEnd, peaksLow }), [&] {
+                    const auto N = juce::String (n);
+                    const juce::String lowEnd = muchLowEnd
+                        ? " There's a lot of low end too: it fills the meter without sounding louder. Try cutting below 30 Hz."
+                        : "";
+                    if (diff <= 4.0f)
+                        return "Nearly. Just " + N + suffix.toLowerCase()
+                               + (over ? " over. A touch less trim will do it." : " under. A touch more trim will do it.");
+                    if (m == peakMeter || m == truePeakMeter)
+                        return over ? "The peaks are " + N + " dB over. Turn the trim down " + N
+                                          + " dB, or shave the peaks with a clipper like Razzek."
+                                    : "The peaks are " + N + " dB under. Turn the trim up " + N + " dB.";
+                    if (isLoudness (m))
+                    {
+                        if (over)
+                            return N + " LU too loud. Ease off the limiter or turn the master down. Too loud also squashes the punch." + lowEnd;
+                        if (peaksLow)
+                            return N + " LU too quiet. Turn the trim up, or push the limiter a little." + lowEnd;
+                        return N + " LU too quiet, and the peaks are already at the top. Shave the drum peaks with a clipper first, then let a limiter bring it up." + lowEnd;
+                    }
+                    return over ? "It's sitting " + N + " dB too loud on average. Bring the trim or the fader down " + N + " dB." + lowEnd
+                                : "It's " + N + " dB too quiet on average. Turn the trim up, or a little compression like Squoval lifts the quiet parts.";
+                });
             }
         }
     }
@@ -233,8 +254,8 @@ void LumetraPanel::updateAdvice (float dt)
         if (m == integratedMeter)
         {
             if (a.hintTime < 12.0f)
-                a.message = "Pick a loudness target in the cog menu, like spotify, and I'll tell you how close you are.";
-            card.line1 = "NO TARGET YET";
+                a.message = literal (kept.message, "Pick a loudness target in the cog menu, like spotify, and I'll tell you how close you are.");
+            card.line1 = literal (kept.line1, "NO TARGET YET");
         }
     }
     else if (m == correlationMeter)
@@ -243,21 +264,21 @@ void LumetraPanel::updateAdvice (float dt)
         if (a.smoothed < 0.0f)
         {
             calm ("CANCELS IN MONO", 3, -1.0f);
-            a.message = "The two sides are working against each other, so parts of it vanish in mono. Check for a flipped mic or a very wide stereo effect.";
+            a.message = literal (kept.message, "The two sides are working against each other, so parts of it vanish in mono. Check for a flipped mic or a very wide stereo effect.");
         }
         else
         {
             calm (a.smoothed >= 0.3f ? "SAFE IN MONO" : "VERY WIDE", 0, 1.0f);
             a.message = {};
         }
-        card.line1 = "+1 MONO  0 WIDE";
+        card.line1 = literal (kept.line1, "+1 MONO  0 WIDE");
     }
     else
     {
         calm ("NO MARKER YET", 0, 0.3f);
         a.hintTime += dt;
         a.message = a.hintTime < 12.0f
-            ? juce::String ("Give me something to aim for: right click the meter and add a marker, like KICK at -12.")
+            ? literal (kept.message, "Give me something to aim for: right click the meter and add a marker, like KICK at -12.")
             : juce::String();
     }
 
@@ -290,9 +311,12 @@ void LumetraPanel::checkClipping (Card& card, float dt)
     {
         card.bark = true;
         card.level = 3;
-        card.headline = a.barkComingIn ? "CLIPPING COMING IN" : "CLIPPING";
-        a.message = a.barkComingIn ? "Woof! It's clipping on the way in. Turn down whatever comes before me."
-                                   : "Woof! It's clipping. Turn the trim down, or catch the peaks with Razzek.";
+        // Kept texts: the bark lasts 2.5 s of ticks.
+        static const juce::String comingInHeadline ("CLIPPING COMING IN"), clippingHeadline ("CLIPPING"),
+            comingInMessage ("Woof! It's clipping on the way in. Turn down whatever comes before me."),
+            clippingMessage ("Woof! It's clipping. Turn the trim down, or catch the peaks with Razzek.");
+        card.headline = a.barkComingIn ? comingInHeadline : clippingHeadline;
+        a.message = a.barkComingIn ? comingInMessage : clippingMessage;
     }
 }
 

@@ -63,23 +63,6 @@ MeterStrip::MeterStrip (LumetraProcessor* p, int m) : meter (m), source (p)
 
 MeterStrip::~MeterStrip() = default;
 
-bool MeterStrip::withSource (const std::function<void (LumetraProcessor&)>& fn) const
-{
-    if (source == nullptr)
-        return false;
-    if (! guarded)
-    {
-        fn (*source);
-        return true;
-    }
-    auto& roster = views::Roster::get();
-    const juce::ScopedLock sl (roster.lock);
-    if (! roster.contains (source))
-        return false;
-    fn (*source);
-    return true;
-}
-
 bool MeterStrip::tick (float seconds)
 {
     const auto& info = meterInfo (meter);

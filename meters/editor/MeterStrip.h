@@ -10,6 +10,7 @@
 // shows nothing once it is gone; the panel rebuilds the board when the roster tells it.
 
 #include "meters/processor/Views.h"
+#include "meters/roster/Roster.h"
 #include "uikit/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -108,7 +109,25 @@ public:
 
     /** Runs fn with the source when it may be used (always for an own strip; for a guarded one
         under the roster's lock while it is listed); false when it is gone. */
-    bool withSource (const std::function<void (LumetraProcessor&)>& fn) const;
+    /** A template, not a std::function: the tick passes a lambda holding more than a
+        std::function keeps without allocating, and it runs for every strip on every tick. */
+    template <typename Fn>
+    bool withSource (Fn&& fn) const
+    {
+        if (source == nullptr)
+            return false;
+        if (! guarded)
+        {
+            fn (*source);
+            return true;
+        }
+        auto& roster = views::Roster::get();
+        const juce::ScopedLock sl (roster.lock);
+        if (! roster.contains (source))
+            return false;
+        fn (*source);
+        return true;
+    }
 
 private:
     void paintTile (juce::Graphics&, const sui::Palette&, LumetraProcessor&);

@@ -175,7 +175,7 @@ void OvlanderPanel::tick()
     // 14. The meter.
     if (heardLately || ! meterWasShown)
         meter.setLevels (left, right);
-    meterWasShown = meter.isShowing();
+    meterWasShown = sui::isVisibleToTheRoot (meter); // isShowing would ask the X server on every tick
 
     // 15. The centre follows every value it draws.
     const double c = checksum();

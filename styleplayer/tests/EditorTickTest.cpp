@@ -2,15 +2,21 @@
 // on every page, while the processor keeps rendering chords and a progression.
 
 #include "EditorTestSupport.h"
+#include "testing/OnScreen.h"
 #include "testing/RealtimeChecks.h"
+
+#include <functional>
 
 namespace qv::styleplayer
 {
 using editortest::Rig;
 
-TEST (OvlanderWindowTicks, ASettledTickAllocatesNothing)
+namespace
 {
-    Rig rig (1.0f, true);
+// On every page, then with a progression playing: a held chord settled, then rest() (the
+// on-screen run puts the pointer on a knob of the page shown), then forty watched ticks.
+void expectSettledTicksAllocateNothing (Rig& rig, const std::function<void()>& rest)
+{
     auto& panel = rig.panel();
     rig.drawer().setCatching (true);
     rig.set ("chordmode", 2.0f);
@@ -21,13 +27,23 @@ TEST (OvlanderWindowTicks, ASettledTickAllocatesNothing)
         rig.block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
         for (int t = 0; t < 10; ++t) // settle: first names, first caches
             rig.block();
+        rest();
+        // Ticks and the window's drawing between them, as in a window in use: the first ticks
+        // of a window grow the lists its marks are merged in, once.
+        for (int t = 0; t < 20; ++t)
+        {
+            rig.block();
+            qtest::paintNow (*rig.editor);
+        }
         for (int t = 0; t < ticks; ++t)
         {
             juce::AudioBuffer<float> buffer (2, 1600);
             buffer.clear();
             juce::MidiBuffer midi;
             rig.processor->processBlock (buffer, midi);
+            qtest::paintNow (*rig.editor);
             total += host::rt::watch (nullptr, false, [&] { panel.timerCallback(); }).counts;
+            qtest::paintNow (*rig.editor);
             total += host::rt::watch (nullptr, false, [&] { rig.drawer().timerCallback(); }).counts;
         }
         rig.block ({ juce::MidiMessage::noteOff (1, 60) });
@@ -37,6 +53,7 @@ TEST (OvlanderWindowTicks, ASettledTickAllocatesNothing)
     };
     for (const auto& page : { "sound", "env", "eq", "mod", "layers", "chords", "macros", "fx" })
     {
+        SCOPED_TRACE (page);
         panel.showPage (page);
         qtest::expectNoAllocationsOrLocks (holdAndTick (40));
     }
@@ -44,6 +61,31 @@ TEST (OvlanderWindowTicks, ASettledTickAllocatesNothing)
     rig.set ("chordmode", 4.0f);
     panel.showPage ("progressions");
     panel.playButton.mouseDown (editortest::mouseAt (panel.playButton, { 20.0f, 20.0f }));
+    SCOPED_TRACE ("progressions");
     qtest::expectNoAllocationsOrLocks (holdAndTick (40));
+}
+} // namespace
+
+TEST (OvlanderWindowTicks, ASettledTickAllocatesNothing)
+{
+    Rig rig (1.0f, true);
+    expectSettledTicksAllocateNothing (rig, [] {});
+}
+
+// On a real display, with the pointer resting on a knob of each page: its hint shows on every
+// tick, and no tick asks the window system where the pointer is.
+TEST (OvlanderOnScreen, SettledTicksWithThePointerOnAKnobAllocateNothing)
+{
+    qtest::RigOnScreen<Rig> screen (1.0f, true);
+    if (! screen.hasDisplay || ! screen.input.ok())
+        GTEST_SKIP() << "no display";
+    auto& panel = screen.rig->panel();
+    expectSettledTicksAllocateNothing (*screen.rig, [&] {
+        auto* knob = qtest::firstReachable<sui::Knob> (panel);
+        ASSERT_NE (knob, nullptr);
+        ASSERT_TRUE (screen.restOn (*knob));
+        panel.timerCallback();
+        EXPECT_EQ (panel.hint.name, knob->label);
+    });
 }
 } // namespace qv::styleplayer

@@ -385,7 +385,8 @@ TEST (UndoButtons, ArrowsShowWhatCanBeUndoneEvenBeforeTheCommit)
 TEST (UndoButtons, KeyListenerFollowsTheEditorAndLeavesWithTheControl)
 {
     // Keys reach an editor's key listeners through its window, so this one needs a real peer.
-    ASSERT_TRUE (uitest::haveDisplay());
+    if (! uitest::haveDisplay())
+        GTEST_SKIP() << "no virtual display";
     UndoFixture proc;
     uitest::TestEditor first (proc), second (proc);
     juce::Component row;

@@ -1,10 +1,13 @@
 // The window shell a product's face is built on: the scaled window and its stored scale, the
-// header's palette switch and power, the hint line's default, the update notice, and the About
+// header's palette switch and power, the hint line's default and, on a real display, the hint
+// under the pointer as the panel's own mouse events place it, the update notice, and the About
 // overlay (closed after its own callback, a stale close request ignored, a small window grown and
 // given back its size).
 
 #include "UiTestSupport.h"
 
+#include "testing/OnScreen.h"
+#include "uikit/Knob.h"
 #include "uikit/window/AboutHost.h"
 #include "uikit/window/ShellEditor.h"
 
@@ -129,6 +132,67 @@ TEST (WindowShell, TheUpdateNoticeFollowsTheCheckAndEveryTickReachesTheProduct)
     EXPECT_EQ (face.updateTag.getX(), face.aboutButton.getRight() + 8);
     EXPECT_EQ (face.ticks, 2);
     face.updates->hasUpdate = false;
+}
+
+// On a real display, in a window scaled up: the hint line follows the pointer from the face's own
+// mouse events, in the face's coordinates, and reads what is there now on every tick.
+TEST (WindowShellOnScreen, TheHintFollowsThePointerAndWhatIsUnderIt)
+{
+    const bool display = qtest::needDisplay();
+    qtest::FakeInput input;
+    if (! display || ! input.ok())
+        GTEST_SKIP() << "no display";
+    ShellProcessor p;
+    p.scale = 1.1f;
+    Window window (p);
+    auto& face = window.face;
+    sui::Knob knob (p.tree, "gain", "gain", "how loud");
+    face.addAndMakeVisible (knob);
+    knob.place (500, 220, 19);
+    juce::Component cover; // shown over the knob later on
+    cover.setBounds (knob.getBounds());
+    face.addChildComponent (cover);
+    ASSERT_TRUE (qtest::showOnScreen (window));
+
+    EXPECT_FALSE (face.pointer.position().has_value()) << "nothing seen yet";
+    ASSERT_TRUE (qtest::restOn (input, knob.slider));
+    EXPECT_TRUE (face.pointer.isOver (knob));
+    const auto inKnob = face.pointer.positionIn (knob);
+    ASSERT_TRUE (inKnob.has_value());
+    EXPECT_LE (inKnob->getDistanceFrom (knob.slider.getBounds().getCentre()), 2) << "scaled window, face coordinates";
+    face.timerCallback();
+    auto* gain = p.tree.getParameter ("gain");
+    const auto quarter = gain->getCurrentValueAsText();
+    EXPECT_EQ (face.hint, (sui::Hint { "gain", quarter, "how loud" }));
+
+    // The pointer rests; the value moves (automation) and the next tick shows it.
+    p.set ("gain", 0.5f);
+    face.timerCallback();
+    EXPECT_NE (face.hint.value, quarter);
+    EXPECT_EQ (face.hint.value, gain->getCurrentValueAsText());
+
+    // Something shown over the knob under a resting pointer takes the hint away from it.
+    cover.setVisible (true);
+    face.timerCallback();
+    EXPECT_FALSE (face.pointer.isOver (knob));
+    EXPECT_TRUE (face.hint.isEmpty());
+    cover.setVisible (false);
+    face.timerCallback();
+    EXPECT_EQ (face.hint.name, "gain");
+
+    // An empty part of the face, then off the window: the invitation to hover again.
+    ASSERT_TRUE (input.moveTo (window.getScreenPosition() + juce::Point<int> (30, 400)));
+    face.timerCallback();
+    EXPECT_TRUE (face.pointer.position().has_value());
+    EXPECT_EQ (face.shownHint(), (sui::Hint { "testora", {}, sui::Shell::defaultHintText }));
+    ASSERT_TRUE (qtest::restOn (input, knob.slider));
+    face.timerCallback();
+    ASSERT_EQ (face.hint.name, "gain");
+    ASSERT_TRUE (input.moveTo (window.getScreenBounds().getBottomRight() + juce::Point<int> (20, 20)));
+    face.timerCallback();
+    EXPECT_FALSE (face.pointer.position().has_value());
+    EXPECT_TRUE (face.hint.isEmpty());
+    window.removeFromDesktop();
 }
 
 TEST (AboutHost, ClosesAfterItsOwnCallbackAndIgnoresAStaleRequest)

@@ -71,7 +71,8 @@ void Shell::timerCallback()
         placeUpdateTag();
     }
 
-    const auto under = hintUnderMouse (*this);
+    const auto at = pointer.position();
+    const auto under = at.has_value() ? hintAt (*this, *at) : Hint {};
     if (under != hint)
     {
         hint = under;

@@ -18,7 +18,8 @@
 // message-thread objects: the stored palette choice (darkMode, an atomic written here and read
 // when the host saves the state), the bypass parameter through its attachment, and the undo
 // history (a message-thread object that announces its changes by change messages). Its tick reads
-// the update check's atomic hasUpdate flag and walks the components under the mouse for the hint;
+// the update check's atomic hasUpdate flag and walks the components under the pointer (as its
+// PointerWatch last saw it) for the hint;
 // a product's tick() reads only atomics and lock-free rings the audio thread publishes, and never
 // waits on the audio thread.
 
@@ -33,6 +34,7 @@
 #include "uikit/Tag.h"
 #include "uikit/UndoButtons.h"
 #include "uikit/window/AboutHost.h"
+#include "uikit/window/PointerWatch.h"
 #include "uikit/window/StepClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -117,6 +119,9 @@ public:
     /** The hint line's place under the lower band (a page over the whole panel has its own). */
     static juce::Rectangle<int> bandHintBox() { return { 265, 646, 590, 44 }; }
 
+    /** Where the pointer is over the panel, from its mouse events: what a tick asks instead of
+        the window system. */
+    PointerWatch pointer { *this };
     Hint hint;
     juce::Rectangle<int> hintBox = bandHintBox();
 
