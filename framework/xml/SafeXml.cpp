@@ -249,6 +249,34 @@ bool holdsOverlongExponent (const char* text, size_t size) noexcept
     return false;
 }
 
+bool holdsBadCharacterReference (const char* text, size_t size) noexcept
+{
+    for (size_t i = 0; i + 1 < size; ++i)
+    {
+        if (text[i] != '&' || text[i + 1] != '#')
+            continue;
+        size_t j = i + 2;
+        const bool hex = j < size && (text[j] == 'x' || text[j] == 'X');
+        if (hex)
+            ++j;
+        else if (j >= size || text[j] < '0' || text[j] > '9')
+            continue; // JUCE keeps the "&#" as text and reads on
+        juce::uint64 value = 0;
+        size_t digits = 0;
+        for (; j < size && text[j] != ';'; ++j, ++digits)
+        {
+            const int d = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[j]);
+            if (d < 0 || (! hex && d > 9) || digits == (hex ? 8u : 12u))
+                return true;
+            value = value * (hex ? 16u : 10u) + (juce::uint64) d;
+        }
+        if (j == size || digits == 0 || value == 0 || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+            return true;
+        i = j;
+    }
+    return false;
+}
+
 std::optional<juce::String> checkedText (const void* data, size_t size, const Limits& limits)
 {
     if (size > limits.maxBytes || ! isValidUtf8 (data, size)
@@ -267,7 +295,8 @@ std::optional<juce::String> checkedText (const void* data, size_t size, const Li
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Limits& limits)
 {
     if (size > limits.maxBytes || ! isValidUtf8 (data, size)
-        || holdsOverlongExponent (static_cast<const char*> (data), size))
+        || holdsOverlongExponent (static_cast<const char*> (data), size)
+        || holdsBadCharacterReference (static_cast<const char*> (data), size))
         return nullptr;
 
     auto* text = static_cast<const char*> (data);

@@ -89,6 +89,8 @@ for target, good in (("squoval_state", SQUOVAL), ("nebbit_state", NEBBIT)):
     put(target, "edit-guard-of-another-length.state", vc2(HEAD + good.replace(b"</PARAMS>", b'<EditGuard base="0.1 0.2"/></PARAMS>')))
     put(target, "no-layout-version.state", vc2(HEAD + good.replace(b' paramLayout="2"', b"")
         .replace(b"</PARAMS>", b'<EditGuard base="' + b"0.25 " * 40 + b'"/></PARAMS>')))
+    put(target, "names-with-references-of-no-character.state", vc2(HEAD + good.replace(b'presetName="Init"',
+        b'presetName="a&#1~ &#xD800;&#1114112;"')))
     put(target, "entries-junk-duplicate-missing.state", vc2(HEAD + good.replace(b"</PARAMS>",
         b'<PARAM id="thresh" value="-3"/><PARAM id="depth" value="inf"/><PARAM id="split" value="1e999"/>'
         b'<PARAM id="xlow"/><PARAM value="2"/><FOO id="ratio" value="7"/></PARAMS>')))

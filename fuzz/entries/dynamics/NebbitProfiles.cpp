@@ -78,8 +78,10 @@ std::string nebbitProfiles (const std::uint8_t* data, std::size_t size)
     std::string fault;
     const auto read = ducker::loadUserProfiles();
     for (const auto& p : read)
-        if (fault.empty() && (p.name.isEmpty() || ! qv::xml::isValidUtf8 (p.name)))
-            fault = "a profile read from the file has an empty name or one that is not UTF-8";
+        if (fault.empty() && p.name.isEmpty())
+            fault = "a profile read from the file has an empty name";
+        else if (fault.empty() && ! qv::xml::isValidUtf8 (p.name))
+            fault = "a profile read from the file has a name that is not UTF-8: " + juce::String::toHexString (p.name.toRawUTF8(), (int) p.name.getNumBytesAsUTF8()).toStdString();
 
     if (fault.empty())
         fault = checkUserProfilesApply (kept<ducker::NebbitProcessor> (0), kept<ducker::NebbitProcessor> (otherSlot()));
