@@ -61,7 +61,9 @@ void SquovalProcessor::restoreShared (const juce::ValueTree& restored)
     const int index = juce::jlimit (0, getNumPrograms() - 1, (int) restored.getProperty ("program", 0));
     currentProgram = index;
     const auto name = restored.getProperty ("presetName", factoryPresets()[(size_t) index].name).toString();
-    setPresetIdentity (cleanedName (currentFactoryName (name)), (bool) restored.getProperty ("presetIsUser", false));
+    // Cleaned before the renamed factory name is looked for: a name that cleans to the old one
+    // would be saved as it and read as the new one by the next restore.
+    setPresetIdentity (currentFactoryName (cleanedName (name)), (bool) restored.getProperty ("presetIsUser", false));
 }
 
 void SquovalProcessor::restoreOwned (const juce::ValueTree& restored)

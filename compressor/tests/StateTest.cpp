@@ -95,6 +95,7 @@ TEST (SquovalState, RestoreClampsRenamesAndCleans)
                            Case { "program=\"25\"", 1.0f, 9, "Vocal Smooth" }, Case { "program=\"-3\"", 1.0f, 0, "Init" },
                            Case { "presetName=\"808 + Kick\"", 1.0f, 0, "Sub + Kick" },
                            Case { "presetName=\"808 + kick\"", 1.0f, 0, "808 + kick" },
+                           Case { "presetName=\"/808 + Kick\"", 1.0f, 0, "Sub + Kick" },
                            Case { "presetName=\"../../etc/My Glue\" presetIsUser=\"1\"", 1.0f, 0, "etc/My Glue" } })
     {
         SquovalProcessor p;

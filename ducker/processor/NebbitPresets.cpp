@@ -8,6 +8,7 @@
 #include "ducker/processor/NebbitProcessor.h"
 #include "ducker/processor/Profiles.h"
 #include "framework/presets/Presets.h"
+#include "framework/shell/StateTree.h"
 #include "framework/xml/SafeXml.h"
 
 namespace qv::ducker
@@ -81,7 +82,10 @@ void NebbitProcessor::replaceState (const juce::ValueTree& tree)
 {
     setProfileName (legacyProfileName (tree.getProperty ("profile", getProfileName()).toString()));
     edits.forget();
-    parameters.replaceState (asParamsTree (tree.createCopy()));
+    // Rebuilt as a restored state is, every value settled on one the parameter keeps: JUCE's own
+    // replace kept an entry's text as it was written (and gave a missing one the raw float the
+    // parameter then held), so the state saved after a preset did not restore as itself.
+    parameters.replaceState (shell::rebuildParameters (tree, parameters, parameterOrder(), true, stateType));
     edits.forget();
 }
 
@@ -125,7 +129,7 @@ bool NebbitProcessor::loadPresetFile (const juce::String& relName)
 
     auto tree = juce::ValueTree::fromXml (*xml);
     const bool full = (bool) tree.getProperty ("full", false);
-    const auto profileChild = tree.getChildWithName ("Profile").createCopy();
+    const auto* profileElement = xml->getChildByName ("Profile");
     tree.removeChild (tree.getChildWithName ("Profile"), nullptr);
     tree.removeChild (tree.getChildWithName ("EditGuard"), nullptr);
     tree.removeProperty ("full", nullptr);
@@ -133,15 +137,9 @@ bool NebbitProcessor::loadPresetFile (const juce::String& relName)
     replaceState (tree);
     session.putBack();
 
-    if (full && profileChild.isValid())
+    if (full && profileElement != nullptr)
     {
-        Profile p;
-        p.name = profileChild.getProperty ("name").toString();
-        p.gap = (float) (double) profileChild.getProperty ("gap", 8.0);
-        p.dip = (float) (double) profileChild.getProperty ("dip", -6.0);
-        p.length = (float) (double) profileChild.getProperty ("length", 150.0);
-        p.kickHz = (float) (double) profileChild.getProperty ("kickHz", 0.0);
-        p.bassHz = (float) (double) profileChild.getProperty ("bassHz", 0.0);
+        const auto p = profileFromElement (*profileElement);
         // A profile carried from another machine joins the user's; one of the same name is kept.
         if (p.name.isNotEmpty() && ! isKnownProfile (p.name))
             saveUserProfile (p);

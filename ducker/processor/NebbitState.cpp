@@ -55,10 +55,11 @@ void NebbitProcessor::restoreShared (const juce::ValueTree& restored)
     const int program = juce::jlimit (0, getNumPrograms() - 1, (int) restored.getProperty ("program", 0));
     currentProgram = program;
 
-    auto name = restored.getProperty ("presetName", getProgramName (program)).toString();
+    // Cleaned before the older name is looked for: a name that cleans to it ("#808 Room") would
+    // be saved as the older name and read as the new one by the next restore.
+    auto name = cleanedName (restored.getProperty ("presetName", getProgramName (program)).toString());
     if (name == "808 Room")
         name = "Sub Room";
-    name = cleanedName (name);
     setPresetName (name.isNotEmpty() ? name : getProgramName (program));
     presetIsUser = (bool) restored.getProperty ("presetIsUser", false);
 }

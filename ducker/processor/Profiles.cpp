@@ -4,23 +4,14 @@
 #include "platform/Folders.h"
 #include "platform/FolderLock.h"
 
+#include <cmath>
+#include <limits>
+
 namespace qv::ducker
 {
 namespace
 {
 constexpr const char* rootTag = "NEBBIT_PROFILES";
-
-Profile fromElement (const juce::XmlElement& e)
-{
-    Profile p;
-    p.name = e.getStringAttribute ("name");
-    p.gap = (float) e.getDoubleAttribute ("gap", 8.0);
-    p.dip = (float) e.getDoubleAttribute ("dip", -6.0);
-    p.length = (float) e.getDoubleAttribute ("length", 150.0);
-    p.kickHz = (float) e.getDoubleAttribute ("kickHz", 0.0);
-    p.bassHz = (float) e.getDoubleAttribute ("bassHz", 0.0);
-    return p;
-}
 
 // JUCE's writeTo (file) writes into a temporary file beside the target and moves it over the
 // target only when it was written whole; its default format is the declaration, UTF-8, lines
@@ -31,7 +22,27 @@ bool write (const juce::XmlElement& root, const juce::File& file)
 }
 
 juce::File documents() { return platform::documentsFolder(); }
+
+// A number that is not finite, or beyond a float, reads as a missing one: applied, it would
+// reach a target as not a number (JUCE reads "nan" as one).
+float number (const juce::XmlElement& e, const char* name, float fallback)
+{
+    const double v = e.getDoubleAttribute (name, fallback);
+    return std::isfinite (v) && std::abs (v) <= (double) std::numeric_limits<float>::max() ? (float) v : fallback;
+}
 } // namespace
+
+Profile profileFromElement (const juce::XmlElement& e)
+{
+    Profile p;
+    p.name = e.getStringAttribute ("name");
+    p.gap = number (e, "gap", 8.0f);
+    p.dip = number (e, "dip", -6.0f);
+    p.length = number (e, "length", 150.0f);
+    p.kickHz = number (e, "kickHz", 0.0f);
+    p.bassHz = number (e, "bassHz", 0.0f);
+    return p;
+}
 
 juce::File profilesFile()
 {
@@ -56,7 +67,7 @@ std::vector<Profile> loadUserProfiles()
         return list;
     for (auto* e : root->getChildWithTagNameIterator ("PROFILE"))
     {
-        auto p = fromElement (*e);
+        auto p = profileFromElement (*e);
         if (p.name.isNotEmpty())
             list.push_back (std::move (p));
     }

@@ -22,7 +22,11 @@ namespace qv::ducker
 /** Resolved afresh on every call; an invalid file when the documents folder is unknown. */
 juce::File profilesFile();
 
-/** In file order; names that are empty are skipped; missing numbers read as 8 / -6 / 150 / 0 / 0. */
+/** A profile from an element's attributes ("name", "gap", "dip", "length", "kickHz", "bassHz"):
+    numbers that are missing, not finite or beyond a float read as 8 / -6 / 150 / 0 / 0. */
+Profile profileFromElement (const juce::XmlElement& element);
+
+/** In file order; names that are empty are skipped; numbers read as profileFromElement reads them. */
 std::vector<Profile> loadUserProfiles();
 
 /** Stores the profile under its trimmed name (replacing one of that name and putting it last).

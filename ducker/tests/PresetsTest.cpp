@@ -112,6 +112,65 @@ TEST (NebbitPresets, FilesThatAreNotPresetsLoadNothingAndRememberNothing)
     }
 }
 
+TEST (NebbitPresets, ACarriedProfileWhoseNumbersAreNotFiniteJoinsWithDefaults)
+{
+    ASSERT_TRUE (folder().createDirectory());
+    ASSERT_TRUE (folder().getChildFile ("Carried.nbpreset").replaceWithText (
+        "<PARAMS profile=\"Far Away\" full=\"1\"><PARAM id=\"depth\" value=\"9\"/>"
+        "<Profile name=\"Far Away\" gap=\"nan\" dip=\"-inf\" length=\"1e999\" kickHz=\"nan\" bassHz=\"40\"/></PARAMS>"));
+    NebbitProcessor p;
+    ASSERT_TRUE (p.loadPresetFile ("Carried"));
+    const auto mine = loadUserProfiles();
+    ASSERT_EQ (mine.size(), 1u);
+    EXPECT_EQ (mine[0].name, "Far Away");
+    EXPECT_EQ (mine[0].gap, 8.0f);
+    EXPECT_EQ (mine[0].dip, -6.0f);
+    EXPECT_EQ (mine[0].length, 150.0f);
+    EXPECT_EQ (mine[0].kickHz, 0.0f);
+    EXPECT_EQ (mine[0].bassHz, 40.0f);
+}
+
+TEST (NebbitPresets, EntriesMissingOrWrittenByHandLoadAsValuesTheNextStateKeeps)
+{
+    // A preset written by hand or by an older version: a parameter without a usable entry takes
+    // its default, one with an entry takes it in its range and steps, and the state saved then
+    // restores as itself.
+    struct Case
+    {
+        const char* what;
+        const char* splitEntry;
+        float split;
+    };
+    const Case cases[] = {
+        { "no entry", "", 120.0f },
+        { "a value between steps", "<PARAM id=\"split\" value=\"97.3\"/>", 97.0f },
+        { "a value out of range", "<PARAM id=\"split\" value=\"1e9\"/>", 250.0f },
+        { "no value", "<PARAM id=\"split\"/>", 120.0f },
+        { "not a number", "<PARAM id=\"split\" value=\"nan\"/>", 120.0f },
+        { "text after the number", "<PARAM id=\"split\" value=\"60 Hz\"/>", 120.0f },
+    };
+    ASSERT_TRUE (folder().createDirectory());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (folder().getChildFile ("By Hand.nbpreset").replaceWithText (
+            juce::String ("<PARAMS profile=\"House / Techno\"><PARAM id=\"depth\" value=\"9.37\"/>") + c.splitEntry + "</PARAMS>"));
+        NebbitProcessor a;
+        a.setParameterValue ("split", 140.0f);
+        ASSERT_TRUE (a.loadPresetFile ("By Hand"));
+        EXPECT_FLOAT_EQ (a.plainValue ("split"), c.split);
+        EXPECT_NEAR (a.plainValue ("depth"), 9.4f, 1.0e-4f);
+
+        juce::MemoryBlock saved, again;
+        a.getStateInformation (saved);
+        NebbitProcessor b;
+        b.setStateInformation (saved.getData(), (int) saved.getSize());
+        b.getStateInformation (again);
+        EXPECT_EQ (again.toString(), saved.toString());
+        EXPECT_FLOAT_EQ (b.plainValue ("split"), c.split);
+    }
+}
+
 TEST (NebbitPresets, NamesStayInsideTheFolderAndRenamesNeverOverwrite)
 {
     NebbitProcessor p;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 namespace qv::ducker
@@ -134,6 +135,39 @@ TEST (NebbitProfiles, ReadsWhatOthersWroteAndKeepsForeignElements)
     ASSERT_TRUE (file.replaceWithText ("<NEBBIT_PROFILES><PROFILE name=\"A\""));
     EXPECT_TRUE (loadUserProfiles().empty());
     EXPECT_FALSE (deleteUserProfile (profile ("A")));
+}
+
+TEST (NebbitProfiles, NumbersThatAreNotFiniteReadAsMissingOnesAndApplyAsSuch)
+{
+    // JUCE reads "nan" and "inf" as numbers; applied, a NaN target would reach the parameter.
+    struct Case
+    {
+        const char* attributes;
+        float gap, dip, length, kickHz;
+    };
+    const Case cases[] = {
+        { "gap=\"nan\" dip=\"inf\" length=\"-inf\" kickHz=\"-nan\"", 8.0f, -6.0f, 150.0f, 0.0f },
+        { "gap=\"1e999\" dip=\"-1e400\" length=\"1e39\" kickHz=\"NaN\"", 8.0f, -6.0f, 150.0f, 0.0f },
+        { "gap=\"3.5\" dip=\"nan\" length=\"200\" kickHz=\"55\"", 3.5f, -6.0f, 200.0f, 55.0f },
+    };
+    const auto file = documents().getChildFile ("Nebbit Profiles.xml");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.attributes);
+        ASSERT_TRUE (file.replaceWithText (juce::String ("<NEBBIT_PROFILES><PROFILE name=\"Odd\" ") + c.attributes + "/></NEBBIT_PROFILES>"));
+        const auto list = loadUserProfiles();
+        ASSERT_EQ (list.size(), 1u);
+        EXPECT_EQ (list[0].gap, c.gap);
+        EXPECT_EQ (list[0].dip, c.dip);
+        EXPECT_EQ (list[0].length, c.length);
+        EXPECT_EQ (list[0].kickHz, c.kickHz);
+
+        NebbitProcessor p;
+        p.applyProfile (list[0]);
+        for (auto* param : p.getParameters())
+            EXPECT_TRUE (std::isfinite (param->getValue())) << param->getName (32);
+        EXPECT_EQ (p.plainValue ("gaptarget"), c.gap);
+    }
 }
 
 TEST (NebbitProfiles, TheOlderFileNameStandsInUntilTheNewOneExists)

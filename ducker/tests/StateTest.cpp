@@ -114,6 +114,7 @@ TEST (NebbitState, PropertiesAreReadWithTheirDefaultsRenamesAndBounds)
         const char* preset;
     };
     for (const auto& c : { Case { "uiScale=\"0.3\" program=\"-3\" presetName=\"808 Room\"", 0.6f, 0, "Sub Room" },
+                           Case { "presetName=\"#808 Room\"", 1.0f, 0, "Sub Room" },
                            Case { "uiScale=\"5\" program=\"99\"", 2.0f, 7, "Full Pump" },
                            Case { "uiScale=\"nan\" program=\"2\" presetName=\"../../../etc/passwd\"", 1.0f, 2, "etc/passwd" },
                            Case { "presetName=\"..\" program=\"1\"", 1.0f, 1, "House Kick + Bass" },

@@ -333,6 +333,34 @@ bool holdsOverlongExponent (const char* text, size_t size) noexcept
     return false;
 }
 
+bool holdsBadCharacterReference (const char* text, size_t size) noexcept
+{
+    for (size_t i = 0; i + 1 < size; ++i)
+    {
+        if (text[i] != '&' || text[i + 1] != '#')
+            continue;
+        size_t j = i + 2;
+        const bool hex = j < size && (text[j] == 'x' || text[j] == 'X');
+        if (hex)
+            ++j;
+        else if (j >= size || text[j] < '0' || text[j] > '9')
+            continue; // JUCE keeps the "&#" as text and reads on
+        juce::uint64 value = 0;
+        size_t digits = 0;
+        for (; j < size && text[j] != ';'; ++j, ++digits)
+        {
+            const int d = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[j]);
+            if (d < 0 || (! hex && d > 9) || digits == (hex ? 8u : 12u))
+                return true;
+            value = value * (hex ? 16u : 10u) + (juce::uint64) d;
+        }
+        if (j == size || digits == 0 || value == 0 || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+            return true;
+        i = j;
+    }
+    return false;
+}
+
 std::optional<juce::String> checkedText (const void* data, size_t size, const Limits& limits)
 {
     if (size > limits.maxBytes || ! isValidUtf8 (data, size)
@@ -360,6 +388,8 @@ const char* refusal (const char* text, size_t size, const Limits& limits)
         return "it is not valid utf-8 text.";
     if (holdsOverlongExponent (text, size))
         return "it holds a number with an overlong exponent.";
+    if (holdsBadCharacterReference (text, size))
+        return "it holds a character reference that is no character.";
     if (longestDigitRun (text, size, limits.maxDigits) > limits.maxDigits)
         return "it holds a number longer than any of ours.";
     Tally tally (limits);

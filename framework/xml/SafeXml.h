@@ -63,13 +63,21 @@ int elementDepth (const char* text, size_t size, int stopAbove) noexcept;
     ours writes such an exponent, so the readers below refuse the text. */
 bool holdsOverlongExponent (const char* text, size_t size) noexcept;
 
+/** Whether the text holds a numeric character reference ("&#...;") that is not one JUCE's parser
+    reads safely: anything but decimal digits (or, after "x", up to eight hex digits) before its
+    ';', no ';', or a number that names no character (0, a surrogate, above U+10FFFF). JUCE's
+    parser adds up whatever bytes it meets there into a character it never checks, which gives a
+    string that is not UTF-8 (and, without the ';', reads past the text's end); no save of ours
+    writes one, so XML with one is refused. */
+bool holdsBadCharacterReference (const char* text, size_t size) noexcept;
+
 /** The bytes as a juce::String when they are valid UTF-8 within the size cap and hold no
     overlong exponent; nothing otherwise. */
 std::optional<juce::String> checkedText (const void* data, size_t size, const Limits& limits = {});
 
-/** Parses XML text once it passes the checks above (UTF-8, size, exponent, digits, nesting,
-    escape work, elements, attributes and names); nullptr when refused or when JUCE finds no
-    document element. */
+/** Parses XML text once it passes the checks above (UTF-8, size, exponent, character references,
+    digits, nesting, escape work, elements, attributes and names); nullptr when refused or when
+    JUCE finds no document element. */
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Limits& limits = {});
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits = {});
 

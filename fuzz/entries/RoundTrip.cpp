@@ -1,4 +1,8 @@
 #include "fuzz/entries/RoundTrip.h"
+#include "fuzz/entries/Targets.h"
+#include "fuzz/entries/readers/Readers.h"
+
+#include <juce_events/juce_events.h>
 
 #include <cmath>
 #include <map>
@@ -120,5 +124,15 @@ std::string checkStableSave (juce::AudioProcessor& first, juce::AudioProcessor& 
         return std::string ("a save restored into ") + (intoOwn ? "its own" : "another") + " processor and saved again changed:\n  first:  "
                + text (save) + "\n  second: " + text (again);
     return {};
+}
+
+void initialiseProcess()
+{
+    initialiseHome();
+
+    // Kept for the whole run (and reachable, so no leak is reported): the processors' listeners
+    // and timers need JUCE's message-thread state.
+    static auto* juceState = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juceState);
 }
 } // namespace qv::fuzz

@@ -107,6 +107,10 @@ std::vector<Seed> settingsFiles()
 
 std::vector<Seed> seedsFor (const std::string& target)
 {
+    if (target.rfind ("squoval_", 0) == 0)
+        return squovalSeeds (target);
+    if (target.rfind ("nebbit_", 0) == 0)
+        return nebbitSeeds (target);
     if (target == "razzek_state")
         return programStates<clipper::RazzekProcessor>();
     if (target == "lumetra_state")

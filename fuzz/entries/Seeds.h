@@ -37,6 +37,10 @@ std::vector<Seed> tembrixSeeds();
     (entries/TembrixFilesEntries.cpp); none for another target. */
 std::vector<Seed> tembrixFileSeeds (const std::string& target);
 
+/** The compressor's and the ducker's seeds (entries/dynamics); none for another target. */
+std::vector<Seed> squovalSeeds (const std::string& target);
+std::vector<Seed> nebbitSeeds (const std::string& target);
+
 /** Writes every target's seeds to folder/<target>/; false when a file could not be written. */
 bool writeSeeds (const juce::File& folder);
 } // namespace qv::fuzz

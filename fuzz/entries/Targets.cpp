@@ -1,8 +1,6 @@
 #include "fuzz/entries/Targets.h"
 #include "fuzz/entries/readers/Readers.h"
 
-#include <juce_events/juce_events.h>
-
 namespace qv::fuzz
 {
 const std::vector<Target>& targets()
@@ -13,6 +11,11 @@ const std::vector<Target>& targets()
         { "lumetra_marks", lumetraMarks },
         { "thumpora_state", thumporaState },
         { "thumpora_preset", thumporaPreset },
+        { "squoval_state", squovalState },
+        { "squoval_preset", squovalPreset },
+        { "nebbit_state", nebbitState },
+        { "nebbit_preset", nebbitPreset },
+        { "nebbit_profiles", nebbitProfiles },
         { "macro_set", macroSetFile },
         { "learner_bindings", learnerBindings },
         { "settings_file", settingsFile },
@@ -44,15 +47,5 @@ const Target* findTarget (const std::string& name)
         if (name == t.name)
             return &t;
     return nullptr;
-}
-
-void initialiseProcess()
-{
-    initialiseHome();
-
-    // Kept for the whole run (and reachable, so no leak is reported): the processors' listeners
-    // and timers need JUCE's message-thread state.
-    static auto* juceState = new juce::ScopedJuceInitialiser_GUI();
-    juce::ignoreUnused (juceState);
 }
 } // namespace qv::fuzz

@@ -52,4 +52,12 @@ std::string ovlanderState (const std::uint8_t*, std::size_t);
 std::string ovlanderPreset (const std::uint8_t*, std::size_t);
 std::string tembrixState (const std::uint8_t*, std::size_t);
 std::string tembrixPreset (const std::uint8_t*, std::size_t);
+
+// The dynamics products' rows (entries/dynamics): a library of their own, which links no other
+// product, so that their libFuzzer targets name their entry (QV_FUZZ_ENTRY) and link it alone.
+std::string squovalState (const std::uint8_t*, std::size_t);
+std::string squovalPreset (const std::uint8_t*, std::size_t);
+std::string nebbitState (const std::uint8_t*, std::size_t);
+std::string nebbitPreset (const std::uint8_t*, std::size_t);
+std::string nebbitProfiles (const std::uint8_t*, std::size_t);
 } // namespace qv::fuzz

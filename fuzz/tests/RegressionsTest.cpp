@@ -6,6 +6,7 @@
 #include "fuzz/entries/RoundTrip.h"
 #include "fuzz/entries/Seeds.h"
 #include "fuzz/entries/Targets.h"
+#include "fuzz/tests/MemoryCap.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,24 @@ class FuzzTargets : public ::testing::TestWithParam<qv::fuzz::Target>
 protected:
     // The entries keep their processors from input to input; a test starts on new ones and lets
     // them go while JUCE is still there.
-    void SetUp() override { qv::fuzz::releaseKept(); }
+    void SetUp() override
+    {
+        qv::fuzz::fuzzRunCap();
+        qv::fuzz::releaseKept();
+    }
     void TearDown() override { qv::fuzz::releaseKept(); }
 };
 
 std::string nameOf (const ::testing::TestParamInfo<qv::fuzz::Target>& info) { return info.param.name; }
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Every input runs under the fuzz runs' memory cap, which names it when it takes too much.
+std::string runCapped (const qv::fuzz::Target& target, const std::string& name, const std::uint8_t* data, std::size_t size)
+{
+    const qv::fuzz::MemoryCap::Running running (qv::fuzz::fuzzRunCap(), std::string (target.name) + "-" + name, data, size);
+    return target.run (data, size);
+}
 
 Bytes bytesOf (const juce::MemoryBlock& m)
 {
@@ -108,7 +120,7 @@ TEST_P (FuzzTargets, RegressionInputsKeepTheProperty)
     {
         juce::MemoryBlock bytes;
         ASSERT_TRUE (f.loadFileAsData (bytes));
-        EXPECT_EQ (GetParam().run (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize()), "")
+        EXPECT_EQ (runCapped (GetParam(), f.getFileName().toStdString(), static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize()), "")
             << f.getFileName();
     }
 }
@@ -120,7 +132,7 @@ TEST_P (FuzzTargets, OurOwnSavesKeepTheProperty)
     for (const auto& [name, bytes] : seeds)
     {
         ASSERT_FALSE (bytes.isEmpty()) << name;
-        EXPECT_EQ (GetParam().run (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize()), "") << name;
+        EXPECT_EQ (runCapped (GetParam(), name, static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize()), "") << name;
     }
 }
 
@@ -145,7 +157,7 @@ TEST_P (FuzzTargets, SeededMutationsKeepTheProperty)
     for (; ran < 600 && std::chrono::steady_clock::now() < deadline; ++ran)
     {
         const auto input = mutate (pool[(std::size_t) ran % pool.size()], pool, rng);
-        const auto fault = GetParam().run (input.data(), input.size());
+        const auto fault = runCapped (GetParam(), std::to_string (ran), input.data(), input.size());
         if (! fault.empty())
         {
             // Kept in the build folder, ready to be copied into fuzz/regressions/.

@@ -37,7 +37,15 @@ LUMETRA = (b'<PARAMS shown="99" afterTrim="-1" orientation="0" target="0" vuRef=
            b'marks="0|-14.0|1|Loud" focus="-1" focusMarker="-1" pup="1" barkAt="2" board="0" breaks="1" sizeV="2">'
            b'<PARAM id="bypass" value="0.0"/><PARAM id="trim" value="0.0"/></PARAMS>')
 
-for target, good in (("razzek_state", RAZZEK), ("thumpora_state", THUMPORA), ("lumetra_state", LUMETRA)):
+SQUOVAL = (b'<PARAMS uiScale="1.0" darkMode="1" program="0" presetName="Init" presetIsUser="0" paramLayout="2">'
+           b'<PARAM id="attack" value="5.0"/><PARAM id="ratio" value="2.0"/><PARAM id="thresh" value="-12.0"/>'
+           b'<PARAM id="xlow" value="180.0"/></PARAMS>')
+NEBBIT = (b'<PARAMS profile="House / Techno" darkMode="1" uiScale="1.0" uiTab="DUCK" program="0" presetName="Init" '
+          b'presetIsUser="0" paramLayout="2"><PARAM id="depth" value="8.0"/><PARAM id="split" value="120.0"/>'
+          b'<PARAM id="trim" value="0.0"/></PARAMS>')
+
+for target, good in (("razzek_state", RAZZEK), ("thumpora_state", THUMPORA), ("lumetra_state", LUMETRA),
+                     ("squoval_state", SQUOVAL), ("nebbit_state", NEBBIT)):
     tag = b"PARAMS"
     put(target, "invalid-utf8-in-attribute.state", vc2(HEAD + good.replace(b'uiScale="1.0"', b'uiScale="1\xe2\x82"', 1).replace(b'shown="99"', b'shown="9\xe2\x82"', 1)))
     put(target, "invalid-utf8-before-the-end.state", vc2(HEAD + good[:-9] + b"\xf0"))
@@ -67,6 +75,75 @@ put("thumpora_state", "preset-name-escaping.state",
     vc2(HEAD + THUMPORA.replace(b'presetName="Tight Warm"', b'presetName="../../etc/x/\\\\host\\share/ok"')))
 put("lumetra_state", "marks-junk.state", vc2(HEAD + LUMETRA.replace(b'marks="0|-14.0|1|Loud"',
     b'marks="0|1e999|99|x;;;7|2|3;0|nan|0;0|-3|1|a;0|-3|1|a;0|-3|1|a;0|-3|1|a;0|-3|1|a;0|-3|1|a;0|-3|1|a;0|-3|1|a;0|-3|1|a"')))
+
+# The dynamics products' own shapes: edit guards and remembered edits that do not fit, programs and
+# names from anywhere, and states from before the layout version.
+KEPT_JUNK = (b'<EditGuard base="0.5 nan x 1e999"><Kept name="../../etc/\\\\host\\share/x" user="7" base="inf">'
+             b'<PARAMS><PARAM id="thresh" value="nan"/><PARAM id="nosuch" value="1"/><PARAM id="ratio"/></PARAMS>'
+             b'</Kept></EditGuard></PARAMS>')
+for target, good in (("squoval_state", SQUOVAL), ("nebbit_state", NEBBIT)):
+    put(target, "program-beyond-an-int.state", vc2(HEAD + good.replace(b'program="0"', b'program="11999694824219"')))
+    put(target, "program-negative-and-names-escaping.state", vc2(HEAD + good.replace(b'program="0"', b'program="-7"')
+        .replace(b'presetName="Init"', b'presetName="../../x/\\\\host\\share/C:\\y"')))
+    put(target, "kept-edit-junk.state", vc2(HEAD + good.replace(b"</PARAMS>", KEPT_JUNK)))
+    put(target, "edit-guard-of-another-length.state", vc2(HEAD + good.replace(b"</PARAMS>", b'<EditGuard base="0.1 0.2"/></PARAMS>')))
+    put(target, "no-layout-version.state", vc2(HEAD + good.replace(b' paramLayout="2"', b"")
+        .replace(b"</PARAMS>", b'<EditGuard base="' + b"0.25 " * 40 + b'"/></PARAMS>')))
+    put(target, "names-with-references-of-no-character.state", vc2(HEAD + good.replace(b'presetName="Init"',
+        b'presetName="a&#1~ &#xD800;&#1114112;"')))
+    put(target, "entries-junk-duplicate-missing.state", vc2(HEAD + good.replace(b"</PARAMS>",
+        b'<PARAM id="thresh" value="-3"/><PARAM id="depth" value="inf"/><PARAM id="split" value="1e999"/>'
+        b'<PARAM id="xlow"/><PARAM value="2"/><FOO id="ratio" value="7"/></PARAMS>')))
+put("squoval_state", "renamed-factory-name.state", vc2(HEAD + SQUOVAL.replace(b'presetName="Init"', b'presetName="808 + Kick"')))
+put("nebbit_state", "renamed-names-and-junk-tab.state", vc2(HEAD + NEBBIT.replace(b'presetName="Init"', b'presetName="808 Room"')
+    .replace(b'profile="House / Techno"', b'profile="Hip-hop / Trap 808"').replace(b'uiTab="DUCK"', b'uiTab="&lt;../NOSUCH&gt;"')))
+
+
+def damaged_presets(target, ext, good):
+    put(target, "invalid-utf8" + ext, good.replace(b'full="1"', b'full="1\xf0\x9f"'))
+    put(target, "invalid-utf8-at-the-end" + ext, good + b"\xe2")
+    put(target, "entry-without-value" + ext, good.replace(b' value="5.0"', b"", 1).replace(b' value="8.0"', b"", 1))
+    put(target, "entries-junk-and-duplicates" + ext, good.replace(b"</PARAMS>",
+        b'<PARAM id="attack" value="nan"/><PARAM id="depth" value="-inf"/><PARAM id="split" value="1e999"/>'
+        b'<PARAM id="xlow" value="60 Hz"/><PARAM id="output" value="9"/><PARAM id="trim" value="9"/>'
+        b'<PARAM id="bypass" value="1"/><PARAM id="bandsolo" value="3"/><FOO id="thresh" value="-40"/></PARAMS>'))
+    put(target, "wrong-root" + ext, good.replace(b"PARAMS", b"OTHER"))
+    put(target, "root-in-other-case" + ext, good.replace(b"PARAMS", b"params"))
+    put(target, "deep-nesting" + ext, deep(b"PARAMS", 100000))
+    put(target, "empty" + ext, b"")
+    put(target, "byte-order-mark" + ext, b"\xef\xbb\xbf" + good)
+
+
+damaged_presets("squoval_preset", ".qvpreset", b'<?xml version="1.0" encoding="UTF-8"?>\r\n\r\n<PARAMS full="1">\r\n'
+                b'  <PARAM id="attack" value="5.0"/>\r\n  <PARAM id="thresh" value="-20.0"/>\r\n</PARAMS>\r\n')
+NEBBIT_PRESET = (b'<?xml version="1.0" encoding="UTF-8"?>\r\n\r\n<PARAMS profile="Club Mix" full="1">\r\n'
+                 b'  <PARAM id="depth" value="8.0"/>\r\n  <PARAM id="split" value="120.0"/>\r\n'
+                 b'  <Profile name="Club Mix" gap="7.0" dip="-5.5" length="140.0" kickHz="52.5" bassHz="41.25"/>\r\n</PARAMS>\r\n')
+damaged_presets("nebbit_preset", ".nbpreset", NEBBIT_PRESET)
+put("nebbit_preset", "profile-carried-with-junk-numbers.nbpreset", NEBBIT_PRESET.replace(
+    b'gap="7.0" dip="-5.5" length="140.0" kickHz="52.5" bassHz="41.25"', b'gap="nan" dip="inf" length="-1e999" kickHz="x" bassHz="-0"'))
+put("nebbit_preset", "profile-carried-without-a-name.nbpreset", NEBBIT_PRESET.replace(b'name="Club Mix" ', b'name="  " '))
+put("nebbit_preset", "profiles-carried-twice-and-a-style.nbpreset", NEBBIT_PRESET.replace(b"</PARAMS>",
+    b'<Profile name="Club Mix" gap="1"/><Profile name="House / Techno" gap="30"/></PARAMS>'))
+put("nebbit_preset", "older-profile-name.nbpreset", NEBBIT_PRESET.replace(b'profile="Club Mix"', b'profile="Hip-hop / Trap 808"'))
+
+PROFILES = (b'<?xml version="1.0" encoding="UTF-8"?>\r\n\r\n<NEBBIT_PROFILES>\r\n'
+            b'  <PROFILE name="Kick Heavy" gap="10" dip="-5.5" length="140" kickHz="52.5" bassHz="41.25"/>\r\n'
+            b'  <PROFILE name="Sub Only" gap="4" dip="0" length="220"/>\r\n</NEBBIT_PROFILES>\r\n')
+put("nebbit_profiles", "invalid-utf8.xml", PROFILES.replace(b"Sub Only", b"Sub \xc3Only"))
+put("nebbit_profiles", "deep-nesting.xml", deep(b"NEBBIT_PROFILES", 100000))
+put("nebbit_profiles", "not-xml.xml", b"Kick Heavy;10;-5.5;140")
+put("nebbit_profiles", "empty.xml", b"")
+put("nebbit_profiles", "another-root.xml", PROFILES.replace(b"NEBBIT_PROFILES", b"PELGRAST_PROFILES"))
+put("nebbit_profiles", "junk-numbers.xml", PROFILES.replace(b'gap="10" dip="-5.5" length="140" kickHz="52.5" bassHz="41.25"',
+    b'gap="nan" dip="inf" length="-1e999" kickHz="1e39" bassHz="x"').replace(b'gap="4"', b'gap="-inf"'))
+put("nebbit_profiles", "names-empty-spaced-and-twice.xml", PROFILES.replace(b"</NEBBIT_PROFILES>",
+    b'<PROFILE name=""/><PROFILE gap="3"/><PROFILE name="  Kick Heavy  "/><PROFILE name="Kick Heavy" gap="2"/>'
+    b'<PROFILE name="Saved Over" gap="1"/><PROFILE name="Saved Over" gap="2"/></NEBBIT_PROFILES>'))
+put("nebbit_profiles", "names-with-escapes-and-control-characters.xml", PROFILES.replace(b'name="Sub Only"',
+    b'name="a&amp;b &lt;c&gt; &#9;tab&#10;line&#13; &#1; &quot;q&quot;"'))
+put("nebbit_profiles", "foreign-elements-and-text.xml", PROFILES.replace(b"</NEBBIT_PROFILES>",
+    b'<OTHER a="1"><PROFILE name="Nested"/></OTHER>some text<!-- note --><PROFILE name="Last"/></NEBBIT_PROFILES>'))
 
 PRESET = (b'<?xml version="1.0" encoding="UTF-8"?>\n\n<PARAMS presetName="x" full="1">\n'
           b'  <PARAM id="decay" value="147.0"/>\n  <PARAM id="release" value="80.0"/>\n</PARAMS>\n')

@@ -136,6 +136,45 @@ TEST (SafeXml, ExponentsJuceWouldOverflowAreRefusedOthersKept)
     EXPECT_EQ (qv::xml::parse (juce::String ("<P v=\"1e999999999\"/>"))->getDoubleAttribute ("v"), std::numeric_limits<double>::infinity());
 }
 
+TEST (SafeXml, CharacterReferencesThatNameNoCharacterAreRefusedOthersKept)
+{
+    // JUCE adds up whatever it meets between "&#" and ';' into a character it never checks.
+    struct Case
+    {
+        const char* text;
+        bool refused;
+    };
+    const Case cases[] {
+        { "<P name=\"a&#1~ &quot;q\"/>", true },       // a byte that is no digit
+        { "<P name=\"&#xD800;\"/>", true },            // a surrogate
+        { "<P name=\"&#1114112;\"/>", true },          // above U+10FFFF
+        { "<P name=\"&#x110000;\"/>", true },
+        { "<P name=\"&#x1F60G;\"/>", true },           // no hex digit, and JUCE skips it
+        { "<P name=\"&#x123456789;\"/>", true },       // nine hex digits
+        { "<P name=\"&#0;\"/>", true },
+        { "<P name=\"&#x;\"/>", true },
+        { "<P>&#x41", true },                           // no ';': JUCE reads past the end
+        { "<P name=\"tab&#9;line&#10;&#13;\"/>", false }, // what JUCE's writer makes of them
+        { "<P name=\"&#x1F600; &#233; &#1114111;\"/>", false },
+        { "<P name=\"&amp;#1~\"/>", false },           // an escaped '&' starts no reference
+        { "<P name=\"&#abc\"/>", false },              // JUCE keeps it as text
+    };
+    for (const auto& c : cases)
+    {
+        const std::string t = c.text;
+        EXPECT_EQ (qv::xml::holdsBadCharacterReference (t.data(), t.size()), c.refused) << t;
+        const auto xml = qv::xml::parse (t.data(), t.size());
+        if (c.refused)
+            EXPECT_EQ (xml, nullptr) << t;
+        else if (xml != nullptr)
+            EXPECT_TRUE (qv::xml::isValidUtf8 (xml->getStringAttribute ("name"))) << t;
+        else
+            ADD_FAILURE() << "kept text did not parse: " << t;
+    }
+    EXPECT_EQ (qv::xml::parse (juce::String ("<P name=\"&#x1F600;&#233;\"/>"))->getStringAttribute ("name"),
+               juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x98\x80\xc3\xa9")));
+}
+
 TEST (SafeXml, NestingAndSizeCapsRefuseWhatIsOverAndKeepWhatIsAtTheLimit)
 {
     qv::xml::Limits limits;
