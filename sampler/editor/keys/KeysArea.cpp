@@ -44,7 +44,11 @@ public:
     }
     ~WaveRoom() override { panel.onZoomOut = nullptr; }
     void resized() override { wave.setBounds (getLocalBounds()); }
-    void refresh (const PanelTick&) override { wave.autoZoom = panel.autoZoom; }
+    void refresh (const PanelTick&) override
+    {
+        wave.autoZoom = panel.autoZoom;
+        wave.refreshPlayHeads();
+    }
     void kitChanged() override { wave.repaint(); }
 
     TembrixPanel& panel;
