@@ -250,6 +250,7 @@ bool SampleBrowser::isInstrumentRow (int r) const
 void SampleBrowser::pickSound (int r)
 {
     list.selectRow (r);
+    updateStarCaption();
     const auto& path = rows[(size_t) r].path;
     if (browse::isInstrumentFile (path))
     {
