@@ -3,7 +3,7 @@
 // picked sound, its information, a starred sound and an instrument. Written under
 // test-output/tembrix; each is checked for the marks that must be on it.
 
-#include "EditorTestSupport.h"
+#include "BrowseTestSupport.h"
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/editor/browse/BrowseArea.h"
 #include "sampler/editor/browse/HomeSearch.h"
@@ -14,9 +14,9 @@ namespace qv::sampler
 {
 namespace
 {
+using browsetest::roomOf;
 using edtest::Rig;
 
-BrowseRoom& roomOf (Rig& rig) { return *dynamic_cast<BrowseRoom*> (&rig.panel().room ("browse")); }
 
 void writeSound (const juce::File& f, double seconds)
 {

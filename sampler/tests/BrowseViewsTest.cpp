@@ -2,7 +2,7 @@
 // order back returns through, the bound of the history, a pack page closed before the store is
 // left, the catalogue fetched once, and a kit loaded from the store.
 
-#include "EditorTestSupport.h"
+#include "BrowseTestSupport.h"
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/editor/browse/BrowseArea.h"
 
@@ -11,6 +11,7 @@ namespace qv::sampler
 namespace
 {
 using browse::BrowseViews;
+using browsetest::roomOf;
 using edtest::Rig;
 
 /** A store that counts what the browse area asks of it. */
@@ -42,7 +43,6 @@ struct WithStore
     StandInStore* made = nullptr;
 };
 
-BrowseRoom& roomOf (Rig& rig) { return *dynamic_cast<BrowseRoom*> (&rig.panel().room ("browse")); }
 } // namespace
 
 TEST (TembrixBrowseViews, BackReturnsThroughTheViewsShownAndTheHistoryKeepsTheNewestTwenty)

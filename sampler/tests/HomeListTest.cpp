@@ -3,7 +3,7 @@
 // unfolding in place, hearing and loading from it, the arrow keys, drags, and the search that
 // three quick keystrokes start once.
 
-#include "EditorTestSupport.h"
+#include "BrowseTestSupport.h"
 #include "platform/Folders.h"
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/editor/browse/BrowseArea.h"
@@ -17,9 +17,10 @@ namespace qv::sampler
 {
 namespace
 {
+using browsetest::AutoHear;
+using browsetest::roomOf;
 using edtest::Rig;
 
-BrowseRoom& roomOf (Rig& rig) { return *dynamic_cast<BrowseRoom*> (&rig.panel().room ("browse")); }
 
 bool writeSound (const juce::File& f)
 {
@@ -64,12 +65,6 @@ int rowNamed (const HomeList& list, const juce::String& name)
     return -1;
 }
 
-struct AutoHear
-{
-    explicit AutoHear (bool on) : was (kits::autoHear()) { kits::autoHear() = on; }
-    ~AutoHear() { kits::autoHear() = was; }
-    bool was;
-};
 } // namespace
 
 TEST (TembrixHomeList, SectionsCollapseByTheirExactNameAndThePackFolderUnfoldsInPlace)

@@ -3,7 +3,7 @@
 // favourites views, the drag description, an audition measured in the rendered output, and a
 // folder of 20,000 files listed while the panel's tick stays short.
 
-#include "EditorTestSupport.h"
+#include "BrowseTestSupport.h"
 #include "platform/Folders.h"
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/editor/browse/BrowseArea.h"
@@ -16,9 +16,10 @@ namespace qv::sampler
 {
 namespace
 {
+using browsetest::AutoHear;
+using browsetest::roomOf;
 using edtest::Rig;
 
-BrowseRoom& roomOf (Rig& rig) { return *dynamic_cast<BrowseRoom*> (&rig.panel().room ("browse")); }
 
 /** Polls the browser until the listing it asked for is shown. */
 bool awaitListing (SampleBrowser& b)
@@ -37,12 +38,6 @@ juce::StringArray rowNames (const SampleBrowser& b)
     return out;
 }
 
-struct AutoHear
-{
-    explicit AutoHear (bool on) : was (kits::autoHear()) { kits::autoHear() = on; }
-    ~AutoHear() { kits::autoHear() = was; }
-    bool was;
-};
 
 /** A folder of sounds: kick 2, kick 10, a snare, a sub-folder and an instrument. */
 struct Sounds

@@ -161,33 +161,25 @@ void SampleBrowser::rebuildRows()
 std::vector<browse::Row> SampleBrowser::collectRows() const
 {
     std::vector<browse::Row> out;
-    const auto add = [&out, this] (const juce::String& path, bool folder) {
-        out.push_back ({ displayName (path), path, folder, 0, missing.contains (path), browse::item });
+    const auto group = [&out, this] (const char* title, const juce::StringArray& paths, bool folders) {
+        if (paths.isEmpty())
+            return;
+        out.push_back ({ title, {}, false, 0, false, browse::heading });
+        for (const auto& p : paths)
+            out.push_back ({ displayName (p), p, folders, 0, missing.contains (p), browse::item });
     };
     if (view == "RECENTS")
     {
         const auto sounds = kits::getSettingLines ("recentSounds"), folders = kits::getSettingLines ("recentFolders");
-        if (! sounds.isEmpty())
-            out.push_back ({ "sounds placed lately", {}, false, 0, false, browse::heading });
-        for (const auto& s : sounds)
-            add (s, false);
-        if (! folders.isEmpty())
-            out.push_back ({ "folders opened lately", {}, false, 0, false, browse::heading });
-        for (const auto& f : folders)
-            add (f, true);
+        group ("sounds placed lately", sounds, false);
+        group ("folders opened lately", folders, true);
         if (! sounds.isEmpty() || ! folders.isEmpty())
             out.push_back ({ "clear recents", {}, false, 0, false, browse::action });
     }
     else if (view == "FAVOURITES")
     {
-        if (! starred.isEmpty())
-            out.push_back ({ "starred sounds", {}, false, 0, false, browse::heading });
-        for (const auto& s : starred)
-            add (s, false);
-        if (! favourites.isEmpty())
-            out.push_back ({ "favourite folders", {}, false, 0, false, browse::heading });
-        for (const auto& f : favourites)
-            add (f, true);
+        group ("starred sounds", starred, false);
+        group ("favourite folders", favourites, true);
     }
     return out;
 }
