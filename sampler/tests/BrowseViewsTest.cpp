@@ -130,6 +130,28 @@ TEST (TembrixBrowseViews, TheStoreIsMadeOnceFetchesOnceAndBackClosesItsPackPageF
     EXPECT_EQ (rig.panel().statusLine().text(), "couldn't load that kit: the file may be damaged");
 }
 
+TEST (TembrixBrowseViews, ARenameKeepsFortyCharactersAndABlankNameChangesNothing)
+{
+    Rig rig;
+    auto& room = roomOf (rig);
+    auto& p = *rig.processor;
+    auto& prompt = rig.panel().prompt;
+    const auto rename = [&] (const juce::String& name) {
+        room.list.onRename (0);
+        EXPECT_TRUE (prompt.isOpen());
+        prompt.current()->nameField.setText (name);
+        prompt.press (true);
+        return qtest::pumpUntil ([&] { return ! prompt.isOpen(); }, 10000) && qtest::settle (10000);
+    };
+    const auto before = p.zones()[0].getDisplayName();
+    ASSERT_TRUE (rename ("   "));
+    EXPECT_EQ (p.zones()[0].getDisplayName(), before);
+    ASSERT_TRUE (rename (juce::String::repeatedString ("abcdef", 10)));
+    EXPECT_EQ (p.zones()[0].label, juce::String::repeatedString ("abcdef", 10).substring (0, 40));
+    room.list.onRename (99);
+    EXPECT_FALSE (prompt.isOpen()) << "no sound there";
+}
+
 TEST (TembrixBrowseViews, TheButtonsSwitchViewsAndAnEmptyKitOpensOnHome)
 {
     Rig rig;

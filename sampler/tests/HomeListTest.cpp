@@ -196,6 +196,29 @@ TEST (TembrixHomeList, KitsLoadByTheirRowAndADamagedOneLeavesHomeOpenWithTheReas
     EXPECT_TRUE (room.list.isVisible());
 }
 
+TEST (TembrixHomeList, TheWarmUpCachesThePacksAndAWalkCutAtTwoHundredSoundsIsNotKept)
+{
+    const Home home;
+    const auto big = packsFolder().getChildFile ("Big Pack");
+    for (int i = 0; i < 250; ++i)
+        big.getChildFile ("shaker " + juce::String (i) + ".wav").create();
+    Rig rig;
+    auto& room = roomOf (rig);
+    auto& list = room.home;
+    room.showHome (true); // the normal view warms the listings up
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return list.jobsWaiting() == 0; }, 20000));
+    ASSERT_NE (homesearch::freshListing (home.pack.getFullPathName()), nullptr);
+    ASSERT_NE (homesearch::freshListing (big.getFullPathName()), nullptr);
+    EXPECT_EQ (homesearch::freshListing (big.getFullPathName())->size(), 250u);
+
+    homesearch::clearCache();
+    list.searchText = "shaker";
+    list.refresh();
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! list.searching && list.searchesStarted > 0; }, 20000));
+    EXPECT_EQ (list.rows.size(), 201u) << "the sounds header and at most 200 sounds";
+    EXPECT_EQ (homesearch::freshListing (big.getFullPathName()), nullptr) << "a walk cut short is not kept";
+}
+
 TEST (TembrixHomeList, ThreeQuickKeystrokesStartOneSearchWhoseResultsComeInGroups)
 {
     const Home home;

@@ -6,6 +6,7 @@
 #include "BrowseTestSupport.h"
 #include "platform/Folders.h"
 #include "sampler/dsp/tests/SoundFiles.h"
+#include "sampler/editor/keys/KeyStrip.h"
 #include "sampler/editor/browse/BrowseArea.h"
 #include "sampler/kits/SettingsFile.h"
 #include "uikit/tests/UiTestSupport.h"
@@ -216,6 +217,24 @@ TEST (TembrixSampleBrowser, RecentsAndFavouritesShowWhatIsGoneAndClearRecentsEmp
     const auto offline = std::find_if (b.places.begin(), b.places.end(), [] (const SampleBrowser::Place& pl) { return pl.name == "offline"; });
     ASSERT_NE (offline, b.places.end()) << "a favourite on a missing drive is still a place";
     EXPECT_TRUE (offline->favourite);
+}
+
+TEST (TembrixSampleBrowser, ASoundDraggedOntoAKeyBecomesASoundOfTheKit)
+{
+    const Sounds sounds;
+    Rig rig;
+    auto& b = roomOf (rig).browser;
+    auto& p = *rig.processor;
+    auto& strip = *dynamic_cast<KeyStrip*> (rig.panel().room ("key strip").findChildWithID ("keys"));
+    b.openFolder (sounds.folder.dir.getFullPathName());
+    ASSERT_TRUE (awaitListing (b));
+    juce::SparseSet<int> one;
+    one.addRange ({ 4, 5 }); // snare
+    const auto description = b.getDragSourceDescription (one);
+    ASSERT_EQ (description.toString(), "file:" + sounds.path ("snare.wav"));
+    strip.itemDropped ({ description, &b.list, strip.keyBounds (70).getCentre().roundToInt() });
+    const auto onKey = p.zonesOnKey (70);
+    EXPECT_TRUE (std::any_of (onKey.begin(), onKey.end(), [&] (int z) { return p.zones()[(size_t) z].path == sounds.path ("snare.wav"); }));
 }
 
 TEST (TembrixSampleBrowser, APickedSoundIsHeardInTheRenderAtTheHearLevel)
