@@ -57,9 +57,9 @@ juce::StringArray rowTexts (const HomeList& list)
     return out;
 }
 
-int rowNamed (const HomeList& list, const juce::String& name)
+int rowNamed (const HomeList& list, const juce::String& name, int from = 0)
 {
-    for (size_t i = 0; i < list.rows.size(); ++i)
+    for (size_t i = (size_t) from; i < list.rows.size(); ++i)
         if (list.rows[i].name == name)
             return (int) i;
     return -1;
@@ -184,7 +184,22 @@ TEST (TembrixHomeList, KitsLoadByTheirRowAndADamagedOneLeavesHomeOpenWithTheReas
     list.clickRow (mine);
     EXPECT_GT (list.rows[(size_t) mine + 1].depth, 0) << "a kit unfolds into its sounds";
 
+    // A kit file naming a network share: the row is shown as not found and never looked at.
+    const auto shared = home.pack.getChildFile ("Shared Kit");
+    shared.createDirectory();
+    const auto local = home.pack.getChildFile ("kick 2.wav").getFullPathName();
+    shared.getChildFile ("kit.tbkit").replaceWithText ("<KIT><ZONE path=\"\\\\host\\share\\hit.wav\" lo=\"36\"/><ZONE path=\""
+                                                       + local + "\" lo=\"38\"/></KIT>");
     list.clickRow (rowNamed (list, "Pack One"));
+    list.clickRow (rowNamed (list, "Shared Kit"));
+    const int hit = rowNamed (list, "hit.wav");
+    ASSERT_GE (hit, 0);
+    EXPECT_TRUE (list.rows[(size_t) hit].missing);
+    EXPECT_FALSE (list.rows[(size_t) rowNamed (list, "kick 2.wav", hit)].missing);
+    juce::SparseSet<int> both;
+    both.addRange ({ hit, hit + 2 });
+    EXPECT_EQ (list.getDragSourceDescription (both).toString(), "file:" + local) << "the share is not dragged either";
+
     list.openRow (rowNamed (list, "Kit A")); // its kit file is damaged
     EXPECT_TRUE (room.views.homeShown);
     EXPECT_EQ (rig.panel().statusLine().text(), "couldn't load that kit: the file may be damaged");

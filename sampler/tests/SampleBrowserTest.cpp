@@ -82,10 +82,16 @@ TEST (TembrixSampleBrowser, AListingForAFolderLeftBehindIsDroppedAndTheUpButtonC
     auto& b = roomOf (rig).browser;
     b.openFolder (sounds.path ("loops"));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return b.lister.isIdle(); }, 20000)); // its listing waits, not taken
-    b.openFolder (sounds.folder.dir.getFullPathName());
+    // The browser has moved on by the time it looks: the listing in hand is not the one it wants.
+    // (A real second request could be served before the poll and replace it in the lister.)
+    const int awaited = b.lister.requestListing (sounds.folder.dir.getFullPathName()) + 1000;
+    b.requestedListing = awaited;
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return b.lister.isIdle(); }, 20000));
     b.poll();
-    EXPECT_NE (b.shownListing, b.requestedListing) << "the older listing was dropped";
+    EXPECT_EQ (b.shownListing, -1) << "a listing with another id is dropped";
     EXPECT_TRUE (b.rows.empty());
+    EXPECT_TRUE (b.listing.empty());
+    b.openFolder (sounds.folder.dir.getFullPathName());
     ASSERT_TRUE (awaitListing (b));
     EXPECT_EQ (rowNames (b).joinIntoString (","), "loops,GRAND.SFZ,kick 2.wav,kick 10.wav,snare.wav");
     EXPECT_EQ (b.header, sounds.folder.dir.getFileName());

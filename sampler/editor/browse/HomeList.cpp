@@ -146,7 +146,9 @@ void HomeList::addKitRow (const juce::String& name, const juce::String& folderPa
     {
         addRow (s.path.isNotEmpty() ? file : note, s.path.isNotEmpty() ? kits::folderDisplayName (s.path) : s.name, s.path);
         rows.back().depth = depth + 1;
-        rows.back().missing = s.path.isNotEmpty() && ! isFile (s.path);
+        // A kit file may come from anywhere (a pack, a download): a network or device path in it
+        // is never looked at, not even to see whether it exists.
+        rows.back().missing = s.path.isNotEmpty() && (! platform::isLocalFullPath (s.path) || ! isFile (s.path));
     }
     if (sources.empty())
     {
