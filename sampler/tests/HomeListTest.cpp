@@ -169,6 +169,43 @@ TEST (TembrixHomeList, ArrowsPassOverNotesAClickHearsASecondStopsAndDoubleClickP
     EXPECT_TRUE (list.getDragSourceDescription (juce::SparseSet<int>()).isVoid());
 }
 
+TEST (TembrixHomeList, RightOpensEnterCollapsesASectionEscapeAndSpaceStopOrHear)
+{
+    const AutoHear off (false);
+    const Home home;
+    Rig rig;
+    auto& room = roomOf (rig);
+    auto& list = room.home;
+    auto& p = *rig.processor;
+    room.showHome (true);
+    juce::StringArray heard;
+    list.onHear = [&] (const juce::File& f, bool play) { heard.add (f.getFileName() + (play ? " play" : " pick")); };
+
+    list.selectRow (rowNamed (list, "Pack One"));
+    EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
+    EXPECT_TRUE (list.rows[(size_t) rowNamed (list, "Pack One")].open);
+    EXPECT_EQ (list.getSelectedRow(), rowNamed (list, "Pack One")) << "the row stays picked";
+
+    list.selectRow (rowNamed (list, "kick 2.wav"));
+    EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (heard.joinIntoString (","), "kick 2.wav play,kick 10.wav pick") << "space hears; the arrows pick as play-as-you-pick says";
+
+    EXPECT_FALSE (list.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey))) << "nothing playing: left to others";
+    p.preview.play (home.pack.getChildFile ("kick 2.wav").getFullPathName());
+    EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (p.preview.isPlaying());
+
+    const int recents = rowNamed (list, "recents");
+    list.selectRow (recents);
+    EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_FALSE (list.rows[(size_t) recents].open);
+    EXPECT_EQ (list.getSelectedRow(), recents);
+    list.deselectAllRows();
+    list.heardPath = {};
+    EXPECT_FALSE (list.keyPressed (juce::KeyPress (juce::KeyPress::returnKey))) << "no current row";
+}
+
 TEST (TembrixHomeList, KitsLoadByTheirRowAndADamagedOneLeavesHomeOpenWithTheReason)
 {
     const Home home;
