@@ -165,10 +165,12 @@ TEST (TembrixBrowseViews, TheButtonsSwitchViewsAndAnEmptyKitOpensOnHome)
     EXPECT_TRUE (room.list.isVisible());
     room.backButton.onClick();
     EXPECT_TRUE (room.home.isVisible());
-    room.storeButton.onClick(); // no store in this build: said so, and nothing shows
+    const auto history = room.views.backHistory;
+    room.storeButton.onClick(); // no store in this build: said so, and home stays
     EXPECT_EQ (rig.panel().statusLine().text(), "the pack store isn't part of this build");
-    EXPECT_FALSE (room.home.isVisible());
-    EXPECT_FALSE (room.list.isVisible());
+    EXPECT_TRUE (room.home.isVisible());
+    EXPECT_FALSE (room.views.storeShown);
+    EXPECT_EQ (room.views.backHistory, history);
 
     Rig empty (edtest::Kit::empty);
     EXPECT_TRUE (roomOf (empty).home.isVisible());

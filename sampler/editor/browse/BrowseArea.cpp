@@ -145,40 +145,46 @@ void BrowseRoom::showHome (bool show)
     showViews();
 }
 
+void BrowseRoom::makeStore()
+{
+    store = storeMaker() (panel.processor);
+    if (store == nullptr)
+        return;
+    // The store is the room's own child and goes with it: its callbacks may hold the room.
+    store->onPacksChanged = [this] { home.refresh(); };
+    store->onHear = [this] (const juce::File& f, bool play) {
+        if (play)
+            panel.processor.preview.play (f.getFullPathName());
+        pickFile (f.getFullPathName());
+    };
+    store->onPackCover = [this] { repaint(); };
+    store->onLoadKit = [this] (const juce::File& folder) {
+        const auto name = platform::lastPathPart (folder.getFullPathName());
+        const auto label = folder.getParentDirectory().getFileName() + "/" + name;
+        if (! panel.processor.loadKit (folder, label))
+            panel.showStatus ("couldn't load that kit: the file may be damaged", 6000);
+        else
+        {
+            panel.showStatus ("loaded " + name, 6000);
+            tellRooms();
+        }
+    };
+    addChildComponent (*store);
+}
+
 void BrowseRoom::showStore (bool show)
 {
-    views.showStore (show);
-    if (show)
+    if (show && store == nullptr && storeMaker())
+        makeStore();
+    if (show && store == nullptr)
     {
-        if (store == nullptr && storeMaker())
-        {
-            store = storeMaker() (panel.processor);
-            juce::Component::SafePointer<BrowseRoom> safe (this);
-            store->onPacksChanged = [this] { home.refresh(); };
-            store->onHear = [this] (const juce::File& f, bool play) {
-                if (play)
-                    panel.processor.preview.play (f.getFullPathName());
-                pickFile (f.getFullPathName());
-            };
-            store->onPackCover = [this] { repaint(); };
-            store->onLoadKit = [this] (const juce::File& folder) {
-                const auto name = platform::lastPathPart (folder.getFullPathName());
-                const auto label = folder.getParentDirectory().getFileName() + "/" + name;
-                if (! panel.processor.loadKit (folder, label))
-                    panel.showStatus ("couldn't load that kit: the file may be damaged", 6000);
-                else
-                {
-                    panel.showStatus ("loaded " + name, 6000);
-                    tellRooms();
-                }
-            };
-            addChildComponent (*store);
-        }
-        if (store == nullptr)
-            panel.showStatus ("the pack store isn't part of this build", 4000);
-        else if (! store->fetched())
-            store->fetchCatalogue (false);
+        // No store in this build: the view stays, so the column never goes blank.
+        panel.showStatus ("the pack store isn't part of this build", 4000);
+        return;
     }
+    views.showStore (show);
+    if (show && ! store->fetched())
+        store->fetchCatalogue (false);
     showViews();
 }
 

@@ -58,6 +58,7 @@ public:
 
 private:
     void applyName (int id, const juce::String& name);
+    void makeStore();
     void showViews();
     void tellRooms();
 
