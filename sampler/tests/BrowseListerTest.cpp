@@ -60,6 +60,13 @@ TEST (TembrixLister, ListsFoldersFirstInNaturalOrderAndOnlyTheFilesThePatternsAd
     for (const auto& r : rows)
         EXPECT_EQ (r.kind, browse::item);
 
+    // A listing stops at its bound, and is still sorted.
+    const juce::WildcardFileFilter wav ("*.wav", "*", "audio");
+    const auto few = browse::listFolder (folder.dir.getFullPathName(), wav, nullptr, 3);
+    EXPECT_EQ (few.size(), 3u);
+    EXPECT_TRUE (std::is_partitioned (few.begin(), few.end(), [] (const browse::Row& r) { return r.isFolder; })) << "folders first";
+    EXPECT_TRUE (browse::listFolder ("relative/folder", wav, nullptr, 10).empty()) << "only full paths are listed";
+
     // A missing folder and an empty path list as empty, under their own ids.
     for (const auto& path : { folder.file ("gone").getFullPathName(), juce::String() })
     {

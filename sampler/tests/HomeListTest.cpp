@@ -248,6 +248,41 @@ TEST (TembrixHomeList, KitsLoadByTheirRowAndADamagedOneLeavesHomeOpenWithTheReas
     EXPECT_TRUE (room.list.isVisible());
 }
 
+TEST (TembrixHomeList, AnOpenFolderShowsAtMostFourHundredChildrenAndNothingBelowTheSeventhLevel)
+{
+    const Home home;
+    const auto crowded = packsFolder().getChildFile ("Crowded");
+    for (int i = 0; i < 410; ++i)
+        crowded.getChildFile ("tick " + juce::String (i) + ".wav").create();
+    auto deep = packsFolder().getChildFile ("Deep");
+    for (int level = 0; level < 8; ++level)
+        deep = deep.getChildFile ("d" + juce::String (level + 1));
+    deep.createDirectory();
+    deep.getChildFile ("bottom.wav").create();
+
+    Rig rig;
+    auto& room = roomOf (rig);
+    auto& list = room.home;
+    room.showHome (true);
+    list.clickRow (rowNamed (list, "Crowded"));
+    const int at = rowNamed (list, "Crowded");
+    int children = 0;
+    for (size_t i = (size_t) at + 1; i < list.rows.size() && list.rows[i].depth == 1; ++i)
+        ++children;
+    EXPECT_EQ (children, HomeList::maxChildren);
+    list.clickRow (at);
+
+    list.clickRow (rowNamed (list, "Deep"));
+    for (int level = 1; level <= 8; ++level)
+        if (const int r = rowNamed (list, "d" + juce::String (level)); r >= 0)
+            list.clickRow (r);
+    const int d7 = rowNamed (list, "d7");
+    ASSERT_GE (d7, 0) << "listed by its parent at the sixth level";
+    EXPECT_EQ (list.rows[(size_t) d7].depth, 7);
+    EXPECT_TRUE (list.rows[(size_t) d7].open) << "it opens";
+    EXPECT_LT (rowNamed (list, "d8"), 0) << "but lists nothing";
+}
+
 TEST (TembrixHomeList, TheWarmUpCachesThePacksAndAWalkCutAtTwoHundredSoundsIsNotKept)
 {
     const Home home;
@@ -308,6 +343,11 @@ TEST (TembrixHomeList, ThreeQuickKeystrokesStartOneSearchWhoseResultsComeInGroup
         ASSERT_TRUE (qtest::pumpUntil ([&] { return ! list.searching; }, 20000)) << text;
         EXPECT_EQ (rowTexts (list).joinIntoString (","), expected) << text;
     }
+
+    // Rows posted for an older state are dropped.
+    const auto shown = rowTexts (list);
+    list.applyResults (list.generation->load() - 1, { HomeList::Row { "stale", {}, HomeList::note } }, true);
+    EXPECT_EQ (rowTexts (list), shown);
 
     // Emptying the box goes back to the sections; a search cut off by it delivers nothing.
     room.soundSearch.setText ("kick", false);
