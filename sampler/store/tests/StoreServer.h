@@ -104,6 +104,7 @@ struct Entry
 {
     juce::String name, text, link;
     int size = -1;
+    bool noise = false; // size random bytes rather than zeros
 };
 
 inline juce::var zipAnswer (const std::vector<Entry>& entries, const juce::String& mode = "serve", juce::int64 declared = -1)
@@ -116,7 +117,7 @@ inline juce::var zipAnswer (const std::vector<Entry>& entries, const juce::Strin
         if (e.link.isNotEmpty())
             o->setProperty ("link", e.link);
         else if (e.size >= 0)
-            o->setProperty ("size", e.size);
+            o->setProperty (e.noise ? "noise" : "size", e.size);
         else
             o->setProperty ("text", e.text);
         list.add (o.get());

@@ -10,7 +10,8 @@ looked up in the config file at that moment, so a test changes it between reques
 Anything else, or a route without an answer, gets a 404. An answer is an object:
   "status"   the status code (200)
   "body"     text, or "size": that many bytes of a repeating pattern, or "zip": a list of entries
-             {"name", "text" | "size", "link": target (a symbolic-link entry)} made into a ZIP;
+             {"name", "text" | "size" (zeros) | "noise" (random bytes),
+             "link": target (a symbolic-link entry)} made into a ZIP;
              "declared": when given with "zip", every entry's declared size is patched to it
   "mode"     "serve" (with a Content-Length), "nolength" (none; the connection is closed),
              "short" (announces more than it sends), "long" (announces less than it sends),
@@ -46,7 +47,10 @@ def make_zip(entries, declared):
             elif e["name"].endswith("/"):
                 z.writestr(zipfile.ZipInfo(e["name"]), b"")
             else:
-                data = e["text"].encode("utf-8") if "text" in e else bytes(e.get("size", 0))
+                if "noise" in e:
+                    data = os.urandom(e["noise"])  # does not compress: arrives as slowly as its size
+                else:
+                    data = e["text"].encode("utf-8") if "text" in e else bytes(e.get("size", 0))
                 z.writestr(e["name"], data)
     data = bytearray(buf.getvalue())
     if declared is not None:
