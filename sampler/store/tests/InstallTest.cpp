@@ -55,16 +55,6 @@ protected:
         return makeZip (archives.getChildFile ("a" + juce::String (count++) + ".zip"), entries);
     }
 
-    /** Top-level names in the packs folder, sorted (hidden work folders included). */
-    juce::StringArray topNames() const
-    {
-        juce::StringArray names;
-        for (const auto& e : juce::RangedDirectoryIterator (packs, false, "*", juce::File::findFilesAndDirectories))
-            names.add (e.getFile().getFileName());
-        names.sort (false);
-        return names;
-    }
-
     int count = 0;
 };
 

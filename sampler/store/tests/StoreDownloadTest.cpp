@@ -9,19 +9,9 @@
 
 namespace qv::sampler::packs::test
 {
-class StoreDownload : public StoreFixture
+class StoreDownload : public ServedStore
 {
 protected:
-    StoreServer server;
-    Recorder told;
-
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        ASSERT_GT (server.port, 0) << "the test store did not start";
-        pointAt (server.site());
-    }
-
     /** Downloads the pack through a fresh store and waits for its answer. */
     juce::String download (const Pack& pack, Recorder& into)
     {
@@ -32,16 +22,6 @@ protected:
         EXPECT_FALSE (store.isDownloading (pack.id));
         EXPECT_EQ (store.noteOf (pack.id), into.errors[0].isEmpty() ? juce::String (storeMessages::downloaded) : into.errors[0]);
         return into.errors[0];
-    }
-
-    /** The names in the packs folder (work folders and temporary archives included). */
-    juce::StringArray topNames() const
-    {
-        juce::StringArray names;
-        for (const auto& e : juce::RangedDirectoryIterator (packs, false, "*", juce::File::findFilesAndDirectories))
-            names.add (e.getFile().getFileName());
-        names.sort (false);
-        return names;
     }
 };
 

@@ -11,17 +11,12 @@ namespace
 const char* const twoPacks = R"({"packs": [{"id": "lo-keys", "name": "Lo Keys"}, {"id": "beats", "name": "Beats", "version": 2}]})";
 } // namespace
 
-class StoreRequests : public StoreFixture
+class StoreRequests : public ServedStore
 {
 protected:
-    StoreServer server;
-    Recorder told;
-
     void SetUp() override
     {
-        StoreFixture::SetUp();
-        ASSERT_GT (server.port, 0) << "the test store did not start";
-        pointAt (server.site());
+        ServedStore::SetUp();
         server.set ("catalogue", answer (200, twoPacks));
     }
 };

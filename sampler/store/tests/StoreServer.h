@@ -170,10 +170,35 @@ protected:
 
     static void pointAt (const juce::String& site) { setenv ("TEMBRIX_SITE", site.toRawUTF8(), 1); }
 
+    /** The names in the packs folder, sorted (work folders and temporary archives included). */
+    juce::StringArray topNames() const
+    {
+        juce::StringArray names;
+        for (const auto& e : juce::RangedDirectoryIterator (packs, false, "*", juce::File::findFilesAndDirectories))
+            names.add (e.getFile().getFileName());
+        names.sort (false);
+        return names;
+    }
+
     /** Pumps messages until the store has no job and every posted answer has been applied. */
     static bool settle (Store& store, int timeoutMs = 30000)
     {
         return qtest::pumpUntil ([&store] { return store.jobsInFlight() == 0; }, timeoutMs) && qtest::settle (timeoutMs);
+    }
+};
+
+/** A store pointed at a fresh loopback store. */
+class ServedStore : public StoreFixture
+{
+protected:
+    StoreServer server;
+    Recorder told;
+
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        ASSERT_GT (server.port, 0) << "the test store did not start";
+        pointAt (server.site());
     }
 };
 
