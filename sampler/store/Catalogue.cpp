@@ -92,6 +92,8 @@ int installedVersion (const Pack& pack)
     return 0;
 }
 
+bool ensureFolder (const juce::File& folder) { return folder.createDirectory().wasOk() || folder.isDirectory(); }
+
 juce::File cacheFolder()
 {
     const auto root = packsFolder();

@@ -35,6 +35,10 @@ juce::String catalogueAddress (bool fresh);
 /** The version of the first installed pack (in folder-name order) whose id is the pack's, or 0. */
 int installedVersion (const Pack& pack);
 
+/** Creates the folder when missing; true when it is there. Two workers may create the packs or
+    cache folder at the same moment, and JUCE reports a failure to the one that comes second. */
+bool ensureFolder (const juce::File& folder);
+
 /** The store's cache folder ".store" in the packs folder. */
 juce::File cacheFolder();
 

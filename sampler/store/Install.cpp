@@ -66,7 +66,7 @@ bool extract (juce::ZipFile& zip, const juce::File& work)
             continue;
         }
         const auto limit = juce::jmin (maxPackEntryBytes, maxPackBytes - written, (juce::int64) entry->uncompressedSize);
-        if (! destination.getParentDirectory().createDirectory().wasOk())
+        if (! ensureFolder (destination.getParentDirectory()))
             return false;
         std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
         if (in == nullptr || ! kits::writeCapped (*in, destination, limit, written))
@@ -160,7 +160,7 @@ juce::String install (const juce::File& archive, const Pack& pack)
         return plan.problem;
 
     const auto root = packsFolder();
-    if (root == juce::File() || ! root.createDirectory().wasOk())
+    if (root == juce::File() || ! ensureFolder (root))
         return installMessages::unpack;
 
     const auto folderName = packFolderName (pack);

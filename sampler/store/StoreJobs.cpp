@@ -13,7 +13,7 @@ namespace
 /** Writes the bytes to the cache file through a temporary file beside it. */
 bool writeCache (const juce::File& file, const juce::MemoryBlock& bytes)
 {
-    if (! file.getParentDirectory().createDirectory().wasOk())
+    if (! ensureFolder (file.getParentDirectory()))
         return false;
     return kits::replaceAtomically (file, [&bytes] (juce::OutputStream& out) { return out.write (bytes.getData(), bytes.getSize()); });
 }
@@ -151,7 +151,7 @@ void Store::Jobs::download (const Context& job, const Pack& pack, const juce::St
         else if (connection.status() == 200)
         {
             const auto root = packsFolder();
-            if (root == juce::File() || ! root.createDirectory().wasOk())
+            if (root == juce::File() || ! ensureFolder (root))
                 result = storeMessages::notSaved;
             else
             {

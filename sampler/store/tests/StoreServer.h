@@ -4,6 +4,7 @@
 // argument list on a free port of 127.0.0.1 and killed when the fixture ends; TEMBRIX_SITE points
 // the store at it and the packs folder is a fresh folder of the test's home.
 
+#include "sampler/kits/AtomicFile.h"
 #include "sampler/packs/InstalledPacks.h"
 #include "sampler/store/Store.h"
 #include "testing/TestSupport.h"
@@ -44,7 +45,13 @@ struct StoreServer
 
     juce::String site() const { return "http://127.0.0.1:" + juce::String (port); }
 
-    void write() { config.replaceWithText (juce::JSON::toString (juce::var (answers.get()))); }
+    /** Renamed into place whole: the server reads the file at every request, and JUCE's own
+        replacement leaves a moment without one. */
+    void write()
+    {
+        const auto text = juce::JSON::toString (juce::var (answers.get()));
+        kits::replaceAtomically (config, [&text] (juce::OutputStream& out) { return out.writeText (text, false, false, nullptr); });
+    }
 
     /** Sets the answer of a route: "catalogue", "download", or a file name below "/packs/". */
     void set (const juce::String& route, const juce::var& answer)
