@@ -110,8 +110,8 @@ void Store::startDownload (const Pack& pack)
 
     juce::DynamicObject::Ptr request = new juce::DynamicObject();
     request->setProperty ("id", pack.id);
-    pool.addJob ([job = Jobs::Context { lifeline, this }, pack, body = juce::JSON::toString (juce::var (request.get()), true)]
-                 { Jobs::download (job, pack, body); });
+    pool.addJob ([job = Jobs::Context { lifeline, this }, pack, body = juce::JSON::toString (juce::var (request.get()), true),
+                  extensions = soundExtensions] { Jobs::download (job, pack, body, extensions); });
 }
 
 void Store::progressAnswer (const juce::String& id, float fraction)
@@ -133,5 +133,31 @@ void Store::downloadAnswer (const juce::String& id, const juce::String& result)
         listener->packChanged (id);
         listener->downloadFinished (id, result);
     }
+}
+void Store::refreshListing()
+{
+    if (listingRuns)
+    {
+        listingAgain = true;
+        return;
+    }
+    listingRuns = true;
+    pool.addJob ([job = Jobs::Context { lifeline, this }, extensions = soundExtensions] { Jobs::listing (job, extensions); });
+}
+
+void Store::listingAnswer (std::shared_ptr<const Listing> fresh)
+{
+    listing = std::move (fresh);
+    listed = true;
+    if (listener != nullptr)
+        listener->listingChanged();
+}
+
+int Store::installedVersionOf (const juce::String& id) const
+{
+    for (const auto& pack : *listing)
+        if (pack.id == id)
+            return pack.version;
+    return 0;
 }
 } // namespace qv::sampler::packs

@@ -17,6 +17,7 @@
 
 #include "sampler/store/Catalogue.h"
 #include "sampler/store/Fetch.h"
+#include "sampler/store/Listing.h"
 
 #include <juce_events/juce_events.h>
 
@@ -52,6 +53,8 @@ public:
         virtual void listenReady (const juce::String& /*id*/, const juce::File& /*clip*/) {}
         /** notes or progress of this pack changed. */
         virtual void packChanged (const juce::String& /*id*/) {}
+        /** A new listing of the installed packs is in place. */
+        virtual void listingChanged() {}
         /** A download ended: error is empty when the pack is installed. */
         virtual void downloadFinished (const juce::String& /*id*/, const juce::String& /*error*/) {}
     };
@@ -72,8 +75,22 @@ public:
         reads "getting a listen..."). */
     juce::File playListen (const Pack& pack);
 
-    /** Downloads and installs the pack unless its download is running. */
+    /** Downloads and installs the pack unless its download is running. After an install the
+        installed packs are listed again before the download's answer arrives. */
     void startDownload (const Pack& pack);
+
+    /** Which files count as sounds in the listing: ".wav", ".aif"... (see extensionsOf). */
+    void setSoundExtensions (const juce::StringArray& extensions) { soundExtensions = extensions; }
+
+    /** Lists the installed packs again on a worker; a request while one runs is done after it. */
+    void refreshListing();
+
+    /** The last listing of the installed packs (empty until the first arrives). */
+    const Listing& installedFiles() const { return *listing; }
+    bool hasListing() const { return listed; }
+
+    /** The version of the first listed installed pack with this id, or 0. */
+    int installedVersionOf (const juce::String& id) const;
 
     juce::Array<Pack> catalogue;
     juce::String status { "loading" }; // "loading", "ready" or "error"
@@ -104,9 +121,13 @@ private:
     void listenAnswer (const juce::String& id, const juce::File& clip, bool found);
     void progressAnswer (const juce::String& id, float fraction);
     void downloadAnswer (const juce::String& id, const juce::String& result);
+    void listingAnswer (std::shared_ptr<const Listing> fresh);
 
     Listener* listener = nullptr;
     std::set<juce::String> coversAsked;
+    juce::StringArray soundExtensions;
+    std::shared_ptr<const Listing> listing { std::make_shared<const Listing>() };
+    bool listed = false, listingRuns = false, listingAgain = false;
     std::shared_ptr<Lifeline> lifeline { std::make_shared<Lifeline>() };
     juce::ThreadPool pool { 2 };
 

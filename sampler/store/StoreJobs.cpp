@@ -133,7 +133,9 @@ void Store::Jobs::listen (const Context& job, const juce::File& file, const juce
     post (job, [file, id, found] (Store& s) { s.listenAnswer (id, file, found); });
 }
 
-void Store::Jobs::download (const Context& job, const Pack& pack, const juce::String& body)
+void Store::Jobs::listing (const Context& job, const juce::StringArray& extensions) { postListing (job, extensions, true); }
+
+void Store::Jobs::download (const Context& job, const Pack& pack, const juce::String& body, const juce::StringArray& extensions)
 {
     Request request;
     request.address = siteUrl() + "/api/packs/download";
@@ -168,6 +170,8 @@ void Store::Jobs::download (const Context& job, const Pack& pack, const juce::St
                 {
                     postProgress (job, pack.id, 1.0f);
                     result = install (archive, pack);
+                    if (result.isEmpty())
+                        postListing (job, extensions, false);
                 }
                 archive.deleteFile();
             }

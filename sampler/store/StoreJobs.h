@@ -5,6 +5,8 @@
 
 #include "sampler/store/Store.h"
 
+#include <utility>
+
 namespace qv::sampler::packs
 {
 struct Store::Jobs
@@ -29,7 +31,22 @@ struct Store::Jobs
     static void catalogue (const Context&, const juce::String& address);
     static void cover (const Context&, const juce::File& file, const juce::String& id);
     static void listen (const Context&, const juce::File& file, const juce::String& id);
-    static void download (const Context&, const Pack& pack, const juce::String& body);
+    static void download (const Context&, const Pack& pack, const juce::String& body, const juce::StringArray& extensions);
+    static void listing (const Context&, const juce::StringArray& extensions);
+
+    static void postListing (const Context& job, const juce::StringArray& extensions, bool fromRefresh)
+    {
+        std::shared_ptr<const Listing> fresh = std::make_shared<const Listing> (listPackFiles (extensions));
+        post (job, [fresh, fromRefresh] (Store& s)
+              {
+                  s.listingAnswer (fresh);
+                  if (! fromRefresh)
+                      return;
+                  s.listingRuns = false;
+                  if (std::exchange (s.listingAgain, false))
+                      s.refreshListing();
+              });
+    }
 
     static void postProgress (const Context& job, const juce::String& id, float fraction)
     {

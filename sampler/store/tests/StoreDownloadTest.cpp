@@ -51,12 +51,18 @@ TEST_F (StoreDownload, ShowsProgressAndEndsWithThePackInstalled)
     {
         Store store (&progress);
         progress.store = &store;
+        store.setSoundExtensions ({ ".wav" });
         store.startDownload (makePack ("lo-keys", "Lo Keys", 2));
         store.startDownload (makePack ("lo-keys", "Lo Keys", 2)); // already running: no second request
         ASSERT_TRUE (qtest::pumpUntil ([&] { return progress.finished.size() > 0; }, 60000));
         EXPECT_EQ (progress.errors[0], "");
         EXPECT_EQ (store.noteOf ("lo-keys"), "downloaded: in HOME, under PACKS");
         EXPECT_EQ (store.progress["lo-keys"], -1.0f);
+        // The listing was made after the install and arrived before the answer.
+        EXPECT_EQ (store.installedVersionOf ("lo-keys"), 2);
+        ASSERT_EQ (store.installedFiles().size(), 1u);
+        EXPECT_EQ (store.installedFiles()[0].sounds.size(), 1);
+        EXPECT_EQ (store.installedFiles()[0].kits.size(), 1);
         progress.store = nullptr;
     }
     ASSERT_GE (progress.fractions.size(), 2u);
