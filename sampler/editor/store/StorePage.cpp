@@ -101,7 +101,7 @@ void StorePanel::paint (juce::Graphics& g)
     }
 
     const auto note = store.noteOf (p->id);
-    sui::drawText (g, note.isNotEmpty() ? note : p->about, juce::Rectangle<int> (0, 248, w, 36).toFloat(), sui::monoFont (6.5f, 0.04f),
+    sui::drawText (g, (note.isNotEmpty() ? note : p->about).toUpperCase(), juce::Rectangle<int> (0, 248, w, 36).toFloat(), sui::monoFont (6.5f, 0.04f),
                    note.isNotEmpty() ? palette.text : palette.dim, juce::Justification::topLeft);
 
     if (packSounds.isEmpty() && store.installedVersionOf (p->id) == 0)

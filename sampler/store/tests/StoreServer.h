@@ -106,6 +106,16 @@ inline juce::var bytesAnswer (int status, int size, const juce::String& mode = "
     return a.get();
 }
 
+/** An answer of these bytes (a picture, say). */
+inline juce::var hexAnswer (const juce::MemoryBlock& bytes)
+{
+    juce::DynamicObject::Ptr a = new juce::DynamicObject();
+    a->setProperty ("status", 200);
+    a->setProperty ("bodyhex", juce::String::toHexString (bytes.getData(), (int) bytes.getSize(), 0));
+    a->setProperty ("mode", "serve");
+    return a.get();
+}
+
 /** A ZIP answer from entries: {name, text | size | link}. */
 struct Entry
 {

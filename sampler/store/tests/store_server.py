@@ -9,7 +9,7 @@ looked up in the config file at that moment, so a test changes it between reques
   POST /api/packs/download    config["download"]
 Anything else, or a route without an answer, gets a 404. An answer is an object:
   "status"   the status code (200)
-  "body"     text, or "size": that many bytes of a repeating pattern, or "zip": a list of entries
+  "body"     text, or "bodyhex": bytes in hex, or "size": that many bytes of a repeating pattern, or "zip": a list of entries
              {"name", "text" | "size" (zeros) | "noise" (random bytes),
              "link": target (a symbolic-link entry)} made into a ZIP;
              "declared": when given with "zip", every entry's declared size is patched to it
@@ -71,6 +71,8 @@ def body_of(answer):
         return make_zip(answer["zip"], answer.get("declared"))
     if "size" in answer:
         return pattern(answer["size"])
+    if "bodyhex" in answer:
+        return bytes.fromhex(answer["bodyhex"])
     return answer.get("body", "").encode("utf-8")
 
 
