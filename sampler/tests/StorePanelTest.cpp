@@ -239,6 +239,39 @@ TEST_F (StorePanelTest, ClosingTheWindowMidDownloadLeavesThePacksFolderAsItWas)
     EXPECT_EQ (topNames().joinIntoString ("|"), ".store|Mine");
 }
 
+TEST_F (StorePanelTest, AListenEndsAfterNineSilentTicksAndSpaceStopsWhatPlays)
+{
+    server.set ("dusty-keys.mp3", bytesAnswer (200, 5000));
+    juce::StringArray played;
+    bool playing = false;
+    StorePanel::Services services;
+    services.play = [&] (const juce::File& f) { played.add (f.getFileName()); playing = true; };
+    services.stop = [&] { playing = false; };
+    services.isPlaying = [&] { return playing; };
+    services.sounding = [] { return false; };
+    Frame f (true, services);
+    ready (f);
+    f.panel.openPack (0);
+    f.panel.previewButton.onClick();
+    EXPECT_EQ (f.panel.store.noteOf ("dusty-keys"), "getting a listen...");
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return f.panel.listening; }, 60000));
+    EXPECT_EQ (played.joinIntoString ("|"), "dusty-keys-1.mp3");
+    EXPECT_EQ (f.panel.previewButton.caption, "stop");
+    // Never sounding: the listen ends by itself after about a second.
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! f.panel.listening; }, 60000));
+    EXPECT_EQ (f.panel.previewButton.caption, "preview");
+
+    // Cached now: with nothing playing space plays it at once, and space again stops it.
+    playing = false;
+    EXPECT_TRUE (f.panel.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_TRUE (f.panel.listening);
+    EXPECT_EQ (played.size(), 2);
+    EXPECT_TRUE (f.panel.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_FALSE (playing);
+    EXPECT_FALSE (f.panel.listening);
+    EXPECT_EQ (server.requestsFor ("/packs/dusty-keys.mp3"), 1);
+}
+
 TEST_F (StorePanelTest, PicturesOfTheListAndAPackPageInBothLooks)
 {
     installFixture ("Tight Drums", "tight-drums", 2);
@@ -260,6 +293,12 @@ TEST_F (StorePanelTest, PicturesOfTheListAndAPackPageInBothLooks)
             const auto area = f.panel.packList.getRowPosition (row, true).withWidth (28).reduced (6) + f.panel.packList.getPosition();
             EXPECT_GT (qtest::countNear (list, area, coverColours[i], 60), 20) << look << " " << name;
         }
+
+        f.panel.openPack (0);
+        qtest::savePicture (f, "store", "store-page-not-installed-" + look);
+        EXPECT_EQ (f.panel.downloadButton.caption, "download");
+        EXPECT_FALSE (f.panel.soundsList.isVisible());
+        EXPECT_FALSE (f.panel.loadButton.isVisible());
 
         f.panel.openPack (1);
         const auto page = qtest::savePicture (f, "store", "store-page-" + look);

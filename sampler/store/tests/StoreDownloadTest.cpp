@@ -183,6 +183,20 @@ TEST_F (StoreDownload, ClosingMidDownloadDeletesTheArchiveAndLeavesThePacksAsThe
     EXPECT_EQ (packs.getChildFile ("Mine/keep.wav").loadFileAsString(), "keep");
 }
 
+TEST_F (StoreDownload, TwoInstancesDownloadingOnePackAtOnceEndWithOnePack)
+{
+    server.set ("download", zipAnswer ({ { "Lo Keys/a.wav", {}, {}, 400000, true } }));
+    Recorder a, b;
+    Store first (&a), second (&b);
+    first.startDownload (makePack ("lo-keys", "Lo Keys"));
+    second.startDownload (makePack ("lo-keys", "Lo Keys"));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return a.finished.size() == 1 && b.finished.size() == 1; }, 60000));
+    EXPECT_EQ (a.errors[0], "");
+    EXPECT_EQ (b.errors[0], "");
+    EXPECT_EQ (topNames().joinIntoString ("|"), "Lo Keys");
+    EXPECT_EQ (packs.getChildFile ("Lo Keys/a.wav").getSize(), 400000);
+}
+
 TEST_F (StoreDownload, AFailedDownloadMayStartAgain)
 {
     server.set ("download", answer (403, ""));
