@@ -137,6 +137,23 @@ bool writeRecord (const juce::File& folder, const Pack& pack)
 std::mutex placing;
 } // namespace
 
+void removeStaleWork (juce::RelativeTime maxAge)
+{
+    const auto root = packsFolder();
+    if (root == juce::File() || ! root.isDirectory())
+        return;
+    const auto cutoff = juce::Time::getCurrentTime() - maxAge;
+    for (const auto& entry : juce::RangedDirectoryIterator (root, false, ".*", juce::File::findFilesAndDirectories))
+    {
+        const auto item = entry.getFile();
+        const auto name = item.getFileName();
+        const bool work = (name.startsWith (".unpacking-") && item.isDirectory())
+                          || (name.startsWith (".download-") && name.endsWith (".zip") && item.existsAsFile());
+        if (work && item.getLastModificationTime() < cutoff && ! item.isSymbolicLink())
+            item.isDirectory() ? (void) item.deleteRecursively (false) : (void) item.deleteFile();
+    }
+}
+
 juce::String packFolderName (const Pack& pack)
 {
     const auto name = juce::File::createLegalFileName (pack.name.isNotEmpty() ? pack.name : pack.id);

@@ -34,6 +34,12 @@ inline const char* const record = "Couldn't record the pack: is the disk full?";
     version); empty on success, else one of installMessages. The archive itself is left alone. */
 juce::String install (const juce::File& archive, const Pack& pack);
 
+/** Deletes the work folders and temporary archives (".unpacking-", ".download-") in the packs
+    folder that are older than maxAge: what an install or download ended by a crash left. Younger
+    ones may belong to another instance at work and are kept; a pack set aside for a replacement
+    (".replacing-") is never deleted here, as it may be the only copy of that pack. */
+void removeStaleWork (juce::RelativeTime maxAge = juce::RelativeTime::days (1));
+
 /** The folder name a pack is first installed under: its name (its id when the name is empty) as
     a legal file name; empty when nothing usable is left (only dots and spaces). */
 juce::String packFolderName (const Pack& pack);

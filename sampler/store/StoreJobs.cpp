@@ -133,7 +133,12 @@ void Store::Jobs::listen (const Context& job, const juce::File& file, const juce
     post (job, [file, id, found] (Store& s) { s.listenAnswer (id, file, found); });
 }
 
-void Store::Jobs::listing (const Context& job, const juce::StringArray& extensions) { postListing (job, extensions, true); }
+void Store::Jobs::listing (const Context& job, const juce::StringArray& extensions)
+{
+    // The store lists when it starts: the moment to clear what a crash left behind.
+    removeStaleWork();
+    postListing (job, extensions, true);
+}
 
 void Store::Jobs::download (const Context& job, const Pack& pack, const juce::String& body, const juce::StringArray& extensions)
 {

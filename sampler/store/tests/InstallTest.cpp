@@ -151,3 +151,34 @@ TEST_F (PackInstall, ANameThatGivesNoFolderDeletesNothing)
     EXPECT_EQ (packFolderName (makePack ("x", "")), "x");
 }
 } // namespace qv::sampler::packs::test
+
+namespace qv::sampler::packs::test
+{
+TEST_F (PackInstall, OnlyOldWorkLeftByACrashIsCleared)
+{
+    const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::days (3);
+    auto make = [this, old] (const juce::String& name, bool folder, bool stale)
+    {
+        const auto f = packs.getChildFile (name);
+        if (folder)
+        {
+            f.createDirectory();
+            f.getChildFile ("x.wav").replaceWithText ("x");
+        }
+        else
+            f.replaceWithText ("x");
+        if (stale)
+            f.setLastModificationTime (old);
+    };
+    packs.createDirectory();
+    make (".unpacking-old", true, true);
+    make (".unpacking-busy", true, false);
+    make (".download-a-old.zip", false, true);
+    make (".download-a-busy.zip", false, false);
+    make (".replacing-old", true, true);
+    make ("Old Pack", true, true);
+    make (".store", true, true);
+    removeStaleWork();
+    EXPECT_EQ (topNames().joinIntoString ("|"), ".download-a-busy.zip|.replacing-old|.store|.unpacking-busy|Old Pack");
+}
+} // namespace qv::sampler::packs::test
