@@ -198,16 +198,17 @@ juce::String install (const juce::File& archive, const Pack& pack)
     if (source == juce::File() || ! source.isDirectory())
         return installMessages::place;
 
-    juce::File target;
-    {
-        const std::lock_guard<std::mutex> guard (placing);
-        target = installedFolderOf (root, pack.id);
-        if (target == juce::File())
-            target = freeFolder (root, folderName);
-        if (target == juce::File() || ! isDirectChild (root, target) || ! replaceFolder (root, source, target))
-            return installMessages::place;
-    }
+    // The record goes in before the folder moves into place: a pack folder is never seen without
+    // it, so another install looking for this pack's folder by its id always finds it.
+    if (! writeRecord (source, pack))
+        return installMessages::record;
 
-    return writeRecord (target, pack) ? juce::String() : juce::String (installMessages::record);
+    const std::lock_guard<std::mutex> guard (placing);
+    auto target = installedFolderOf (root, pack.id);
+    if (target == juce::File())
+        target = freeFolder (root, folderName);
+    if (target == juce::File() || ! isDirectChild (root, target) || ! replaceFolder (root, source, target))
+        return installMessages::place;
+    return {};
 }
 } // namespace qv::sampler::packs
