@@ -109,20 +109,27 @@ protected:
     }
 
     /** Fetches the catalogue and waits for it and for every cover. */
-    static void ready (Frame& f)
+    void ready (Frame& f)
     {
         f.panel.fetchCatalogue (false);
-        ASSERT_TRUE (qtest::pumpUntil ([&f]
-                                       {
-                                           if (f.panel.store.status != "ready" || f.panel.covers.size() < 6)
-                                               return false;
-                                           for (const auto& c : f.panel.covers)
-                                               if (! c.second.isValid())
-                                                   return false;
-                                           return f.panel.store.hasListing();
-                                       },
-                                       60000))
-            << f.rowTexts();
+        const bool done = qtest::pumpUntil ([&f]
+                                            {
+                                                if (f.panel.store.status != "ready" || f.panel.covers.size() < 6)
+                                                    return false;
+                                                for (const auto& c : f.panel.covers)
+                                                    if (! c.second.isValid())
+                                                        return false;
+                                                return f.panel.store.hasListing();
+                                            },
+                                            60000);
+        juce::StringArray missing;
+        for (const auto& c : f.panel.covers)
+            if (! c.second.isValid())
+                missing.add (c.first + (packs::coverCacheFile (f.panel.store.catalogue[0]).getParentDirectory()
+                                                .getChildFile (c.first + "-1.jpg").existsAsFile() ? " (cached)" : ""));
+        ASSERT_TRUE (done) << "rows: " << f.rowTexts() << "\nno cover: " << missing.joinIntoString (", ")
+                           << "\nlisted: " << (int) f.panel.store.hasListing() << "\nrequests:\n"
+                           << server.requests().joinIntoString ("\n").substring (0, 2000);
     }
 
     void installFixture (const juce::String& folder, const juce::String& id, int version)

@@ -9,7 +9,6 @@ namespace qv::sampler
 {
 namespace
 {
-const juce::Colour missingCover (0xff050307);
 const juce::String middleDot = juce::String::fromUTF8 ("  \xc2\xb7  ");
 
 /** Upper-cased on one line, centred as drawText centres (the kerning after the last glyph). */
@@ -67,19 +66,7 @@ void StorePanel::paint (juce::Graphics& g)
 
     const auto square = juce::Rectangle<int> (w / 2 - 60, 10, 120, 120).toFloat();
     const auto it = covers.find (p->id);
-    if (it != covers.end() && it->second.isValid())
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        juce::Path clip;
-        clip.addRoundedRectangle (square, 8.0f);
-        g.reduceClipRegion (clip);
-        g.drawImage (it->second, square, juce::RectanglePlacement::centred | juce::RectanglePlacement::fillDestination);
-    }
-    else
-    {
-        g.setColour (missingCover);
-        g.fillRoundedRectangle (square, 8.0f);
-    }
+    drawCover (g, it != covers.end() ? it->second : juce::Image(), square, 8.0f);
 
     centredLine (g, p->by, w, 136, 14, sui::monoFont (7.0f, 0.08f), palette.dim);
     centredLine (g, p->name, w, 158, 20, sui::monoFont (11.0f, 0.06f), palette.text);

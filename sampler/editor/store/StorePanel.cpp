@@ -26,24 +26,10 @@ StorePanel::StorePanel (Services s) : services (std::move (s))
     refreshButton.onClick = [this] { store.fetchCatalogue (true); };
     addAndMakeVisible (refreshButton);
 
-    packList.setModel (this);
-    packList.setRowHeight (28);
-    packList.setOutlineThickness (0);
-    packList.setMultipleSelectionEnabled (true);
-    packList.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
-    packList.getProperties().set ("hintName", "store");
-    packList.getProperties().set ("hint", "click a pack to see it");
-    addAndMakeVisible (packList);
-
+    setUpList (packList, *this, 28, "store", "click a pack to see it");
+    packList.setVisible (true);
     soundsModel.owner = this;
-    soundsList.setModel (&soundsModel);
-    soundsList.setRowHeight (22);
-    soundsList.setOutlineThickness (0);
-    soundsList.setMultipleSelectionEnabled (true);
-    soundsList.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
-    soundsList.getProperties().set ("hintName", "the pack's sounds");
-    soundsList.getProperties().set ("hint", "click to hear, drag onto the keys");
-    addChildComponent (soundsList);
+    setUpList (soundsList, soundsModel, 22, "the pack's sounds", "click to hear, drag onto the keys");
 
     packList.addKeyListener (this);
     soundsList.addKeyListener (this);
@@ -91,6 +77,33 @@ StorePanel::~StorePanel()
     packList.setModel (nullptr);
     soundsList.setModel (nullptr);
     // The store member ends its requests and waits for its workers in its own destructor.
+}
+
+void StorePanel::setUpList (juce::ListBox& list, juce::ListBoxModel& model, int rowHeight, const char* hintName, const char* hint)
+{
+    list.setModel (&model);
+    list.setRowHeight (rowHeight);
+    list.setOutlineThickness (0);
+    list.setMultipleSelectionEnabled (true);
+    list.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    list.getProperties().set ("hintName", hintName);
+    list.getProperties().set ("hint", hint);
+    addChildComponent (list);
+}
+
+void StorePanel::drawCover (juce::Graphics& g, const juce::Image& cover, juce::Rectangle<float> square, float corner)
+{
+    if (! cover.isValid())
+    {
+        g.setColour (juce::Colour (0xff050307));
+        g.fillRoundedRectangle (square, corner);
+        return;
+    }
+    juce::Graphics::ScopedSaveState state (g);
+    juce::Path clip;
+    clip.addRoundedRectangle (square, corner);
+    g.reduceClipRegion (clip);
+    g.drawImage (cover, square, juce::RectanglePlacement::centred | juce::RectanglePlacement::fillDestination);
 }
 
 const packs::Pack* StorePanel::shown() const

@@ -137,6 +137,11 @@ private:
     void packChanged (const juce::String& id) override;
     void listingChanged() override;
 
+    /** The cover scaled to fill the square (centred, cropped) inside rounded corners; the dark
+        placeholder while there is none. */
+    static void drawCover (juce::Graphics&, const juce::Image& cover, juce::Rectangle<float> square, float corner);
+    void setUpList (juce::ListBox& list, juce::ListBoxModel& model, int rowHeight, const char* hintName, const char* hint);
+
     const packs::Pack* shown() const;
     void requestCovers();
     void addSoundRows (const juce::StringArray& tokens);

@@ -9,7 +9,6 @@ namespace qv::sampler
 namespace
 {
 constexpr int maxSoundRows = 200;
-const juce::Colour missingCover (0xff050307);
 
 juce::StringArray tokensOf (const juce::String& query)
 {
@@ -32,21 +31,6 @@ juce::String packText (const packs::Pack& p)
     return (p.name + " " + p.category + " " + p.about + " " + p.by + " " + p.tags.joinIntoString (" ")).toLowerCase();
 }
 
-/** The picture scaled to fill the square, centred and cropped, inside rounded corners. */
-void drawCover (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> square, float corner)
-{
-    if (! image.isValid())
-    {
-        g.setColour (missingCover);
-        g.fillRoundedRectangle (square, corner);
-        return;
-    }
-    juce::Graphics::ScopedSaveState state (g);
-    juce::Path clip;
-    clip.addRoundedRectangle (square, corner);
-    g.reduceClipRegion (clip);
-    g.drawImage (image, square, juce::RectanglePlacement::centred | juce::RectanglePlacement::fillDestination);
-}
 } // namespace
 
 void StorePanel::rebuildRows()
