@@ -4,6 +4,9 @@
 #include "sampler/packs/InstalledPacks.h"
 #include "sampler/store/Site.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace qv::sampler::packs
 {
 namespace
@@ -92,7 +95,21 @@ int installedVersion (const Pack& pack)
     return 0;
 }
 
-bool ensureFolder (const juce::File& folder) { return folder.createDirectory().wasOk() || folder.isDirectory(); }
+bool ensureFolder (const juce::File& folder)
+{
+    if (folder.getFullPathName().isEmpty())
+        return false;
+    // The standard library takes a folder that another thread made meanwhile, at any level of the
+    // path, as made; JUCE fails the whole call when a parent appears between its check and its own
+    // creation.
+    std::error_code error;
+   #if JUCE_WINDOWS
+    std::filesystem::create_directories (std::filesystem::path (folder.getFullPathName().toWideCharPointer()), error);
+   #else
+    std::filesystem::create_directories (std::filesystem::path (folder.getFullPathName().toRawUTF8()), error);
+   #endif
+    return folder.isDirectory();
+}
 
 juce::File cacheFolder()
 {

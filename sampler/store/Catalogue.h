@@ -35,8 +35,9 @@ juce::String catalogueAddress (bool fresh);
 /** The version of the first installed pack (in folder-name order) whose id is the pack's, or 0. */
 int installedVersion (const Pack& pack);
 
-/** Creates the folder when missing; true when it is there. Two workers may create the packs or
-    cache folder at the same moment, and JUCE reports a failure to the one that comes second. */
+/** Creates the folder and its parents when missing; true when it is there. Two workers may
+    create the packs or cache folder at the same moment, which JUCE's own creation reports to one
+    of them as a failure. */
 bool ensureFolder (const juce::File& folder);
 
 /** The store's cache folder ".store" in the packs folder. */

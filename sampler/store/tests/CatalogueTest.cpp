@@ -127,3 +127,36 @@ TEST_F (InstalledVersions, ComeFromTheFirstFolderWithThePacksId)
     EXPECT_EQ (installedVersion (makePack ("other", "Other")), 0);
 }
 } // namespace qv::sampler::packs::test
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace qv::sampler::packs::test
+{
+TEST_F (InstalledVersions, WorkersCreatingOneFolderAtOnceAllSucceed)
+{
+    // The cover and clip workers make the packs folder and ".store" below it on first use; under
+    // JUCE's own creation the second of two would fail while the first is half way.
+    for (int round = 0; round < 40; ++round)
+    {
+        const auto folder = packs.getChildFile ("round " + juce::String (round)).getChildFile (".store").getChildFile ("deep");
+        std::atomic<bool> go { false };
+        std::atomic<int> failures { 0 };
+        std::vector<std::thread> workers;
+        for (int t = 0; t < 6; ++t)
+            workers.emplace_back ([&]
+                                  {
+                                      while (! go)
+                                          std::this_thread::yield();
+                                      if (! ensureFolder (folder))
+                                          ++failures;
+                                  });
+        go = true;
+        for (auto& w : workers)
+            w.join();
+        ASSERT_EQ (failures.load(), 0) << "round " << round;
+    }
+    EXPECT_FALSE (ensureFolder (juce::File()));
+}
+} // namespace qv::sampler::packs::test
