@@ -171,7 +171,7 @@ void StorePanel::paintListBoxItem (int row, juce::Graphics& g, int w, int h, boo
             break;
         case pack:
         {
-            const auto& p = store.catalogue.getReference (r.pack);
+            const auto p = store.catalogue[r.pack]; // by value: a default pack when out of range
             const auto it = covers.find (p.id);
             drawCover (g, it != covers.end() ? it->second : juce::Image(), juce::Rectangle<int> (2, 2, h - 4, h - 4).toFloat(), 4.0f);
             const auto badge = badgeFor (p);

@@ -94,6 +94,29 @@ TEST_F (StoreRequests, NoServerMeansTheCouldNotReachSentence)
     EXPECT_EQ (store.problem, couldNotReachSentence());
 }
 
+TEST_F (StoreRequests, AStalledServerEndsInAnErrorAndNeverHoldsTheStoreOpen)
+{
+    auto stall = answer (200, "");
+    stall.getDynamicObject()->setProperty ("mode", "stall");
+    server.set ("catalogue", stall);
+    server.set ("slow.jpg", stall);
+    {
+        Store store (&told);
+        store.fetchCatalogue (false);
+        // The catalogue's time-out ends a request that never answers.
+        ASSERT_TRUE (qtest::pumpUntil ([&] { return store.status == "error"; }, 60000));
+        EXPECT_TRUE (store.canRefresh());
+    }
+    auto store = std::make_unique<Store> (&told);
+    store->fetchCover (makePack ("slow", "Slow"));
+    ASSERT_TRUE (qtest::pumpUntil ([this] { return server.requestsFor ("/packs/slow.jpg") == 1; }, 60000));
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    store.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 4000.0) << "the stalled request was not cancelled";
+    EXPECT_TRUE (qtest::settle (10000));
+    EXPECT_TRUE (told.covers.isEmpty());
+}
+
 TEST_F (StoreRequests, CoversAreCachedFromWholeAnswersOfAtLeastAHundredBytes)
 {
     const struct
