@@ -176,6 +176,16 @@ TEST_F (StorePanelTest, BrowseAndSearchRowsComeFromTheCatalogueAndTheListing)
         EXPECT_TRUE (f.rowTexts().startsWith (s.rows)) << s.query << ": " << f.rowTexts();
     }
 
+    // A drag of packs and sounds carries the sounds' paths alone.
+    f.panel.searchBox.setText ("s", true);
+    ASSERT_TRUE (qtest::settle (10000));
+    juce::SparseSet<int> every;
+    every.addRange ({ 0, (int) f.panel.listRows().size() });
+    const auto dragged = juce::StringArray::fromLines (f.panel.getDragSourceDescription (every).toString().fromFirstOccurrenceOf ("file:", false, false));
+    EXPECT_EQ (dragged.size(), 3) << dragged.joinIntoString (",");
+    for (const auto& path : dragged)
+        EXPECT_TRUE (path.endsWith (".wav")) << path;
+
     // The arrow keys step over everything but sounds.
     f.panel.searchBox.setText ("snare", true);
     ASSERT_TRUE (qtest::settle (10000));
@@ -220,6 +230,13 @@ TEST_F (StorePanelTest, TheDownloadButtonInstallsThePackAndThePageSaysWhereItIs)
     f.panel.onLoadKit = [&loaded] (const juce::File& kit) { loaded = kit; };
     f.panel.loadButton.onClick();
     EXPECT_EQ (loaded, folder);
+
+    // Dragging kits and sounds together drags the sounds alone; kits alone drag nothing.
+    juce::SparseSet<int> all, kits;
+    all.addRange ({ 0, 3 });
+    kits.addRange ({ 0, 2 });
+    EXPECT_EQ (f.panel.soundsModel.getDragSourceDescription (all).toString(), "file:" + f.panel.packSounds[0]);
+    EXPECT_TRUE (f.panel.soundsModel.getDragSourceDescription (kits).isVoid());
     qtest::savePicture (f, "store", "store-page-downloaded-dark");
 }
 
