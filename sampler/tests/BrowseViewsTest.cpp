@@ -31,7 +31,7 @@ struct StandInStore : BrowseStore
 
 struct WithStore
 {
-    WithStore()
+    WithStore() : before (storeMaker())
     {
         storeMaker() = [this] (TembrixProcessor&) {
             auto s = std::make_unique<StandInStore>();
@@ -39,8 +39,17 @@ struct WithStore
             return s;
         };
     }
-    ~WithStore() { storeMaker() = nullptr; }
+    ~WithStore() { storeMaker() = before; }
+    StoreMaker before;
     StandInStore* made = nullptr;
+};
+
+/** A build without the store, for as long as it lives. */
+struct WithoutStore
+{
+    WithoutStore() : before (storeMaker()) { storeMaker() = nullptr; }
+    ~WithoutStore() { storeMaker() = before; }
+    StoreMaker before;
 };
 
 } // namespace
@@ -166,6 +175,7 @@ TEST (TembrixBrowseViews, TheButtonsSwitchViewsAndAnEmptyKitOpensOnHome)
     room.backButton.onClick();
     EXPECT_TRUE (room.home.isVisible());
     const auto history = room.views.backHistory;
+    const WithoutStore noStore;
     room.storeButton.onClick(); // no store in this build: said so, and home stays
     EXPECT_EQ (rig.panel().statusLine().text(), "the pack store isn't part of this build");
     EXPECT_TRUE (room.home.isVisible());

@@ -2,6 +2,7 @@
 // mid-download, and pictures of the list and a pack page (covers from the server) in the dark
 // and the light look, written under test-output/store.
 
+#include "BrowseTestSupport.h"
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/store/StorePanel.h"
 #include "sampler/store/tests/StoreServer.h"
@@ -337,5 +338,35 @@ TEST_F (StorePanelTest, PicturesOfTheListAndAPackPageInBothLooks)
         f.panel.closePack();
         EXPECT_FALSE (f.panel.packCover (cover, author));
     }
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+TEST_F (StorePanelTest, TheBrowseAreasStoreButtonShowsTheStoreFromTheSite)
+{
+    edtest::Rig rig;
+    auto& room = browsetest::roomOf (rig);
+    room.storeButton.onClick();
+    ASSERT_TRUE (room.views.storeShown);
+    StorePanel* panel = nullptr;
+    for (auto* c : room.getChildren())
+        if (dynamic_cast<BrowseStore*> (c) != nullptr && c->isVisible() && c->getNumChildComponents() > 0)
+            panel = dynamic_cast<StorePanel*> (c->getChildComponent (0));
+    ASSERT_NE (panel, nullptr) << "the store panel stands behind the browse area's store view";
+    ASSERT_TRUE (qtest::pumpUntil ([panel] { return panel->store.status == "ready"; }, 60000)) << panel->store.status;
+    bool listed = false;
+    for (const auto& r : panel->listRows())
+        listed = listed || r.text == "Tight Drums";
+    EXPECT_TRUE (listed) << "the catalogue came from the site setting's store";
+    EXPECT_TRUE (qtest::pumpUntil ([panel] {
+        if (panel->covers.size() < 5)
+            return false;
+        for (const auto& c : panel->covers)
+            if (! c.second.isValid())
+                return false;
+        return true;
+    }, 60000)) << "the covers came too";
+    edtest::savePicture (*rig.editor, "store-in-browse");
 }
 } // namespace qv::sampler

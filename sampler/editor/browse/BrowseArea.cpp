@@ -114,17 +114,22 @@ void BrowseRoom::resized()
     const auto viewArea = getLocalBounds().withTrimmedTop (62);
     list.setBounds (viewArea.reduced (4, 4));
     home.setBounds (viewArea);
+    // The store brings its own search row, in the place of the home list's.
     if (store != nullptr)
-        store->setBounds (viewArea);
+        store->setBounds (getLocalBounds().withTrimmedTop (30));
     browser.setBounds (getLocalBounds());
 }
 
 void BrowseRoom::showViews()
 {
     const bool row = ! browseOpen;
-    for (juce::Component* c : std::initializer_list<juce::Component*> { &homeButton, &storeButton, &backButton, &kitButton, &browseButton,
-                                                                         &soundSearch, &collapse, &speaker })
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &homeButton, &storeButton, &backButton, &kitButton, &browseButton })
         c->setVisible (row);
+    // The search box and the collapse icon belong to the home list; the store has its own.
+    const bool homeRow = row && ! views.storeShown && views.current() == browse::BrowseViews::homeView;
+    soundSearch.setVisible (homeRow);
+    collapse.setVisible (homeRow);
+    speaker.setVisible (row && ! views.storeShown);
     homeButton.on = views.homeShown;
     storeButton.on = views.storeShown;
     kitButton.on = views.current() == browse::BrowseViews::kitView;

@@ -4,7 +4,7 @@ namespace qv::sampler
 {
 StoreMaker& storeMaker()
 {
-    static StoreMaker maker;
+    static StoreMaker maker = makeBrowseStore;
     return maker;
 }
 } // namespace qv::sampler

@@ -1,7 +1,7 @@
 #pragma once
 
-// The seam between the browse area and the pack store: the store panel implements BrowseStore
-// and installs a maker; the browse area creates the store the first time it is shown, wires its
+// The seam between the browse area and the pack store: the store panel stands behind BrowseStore
+// and the seam's maker; the browse area creates the store the first time it is shown, wires its
 // four callbacks and shows it in the store view. Without a maker the store view says so on the
 // status line and shows nothing.
 //
@@ -36,6 +36,8 @@ public:
 
 using StoreMaker = std::function<std::unique_ptr<BrowseStore> (TembrixProcessor&)>;
 
-/** The maker the store installs (empty: no store in this build). */
+/** The maker of the browse area's store: the pack store's panel (StoreInBrowse.cpp) unless a
+    test empties it to see the area without a store. */
 StoreMaker& storeMaker();
+std::unique_ptr<BrowseStore> makeBrowseStore (TembrixProcessor&);
 } // namespace qv::sampler
