@@ -1,5 +1,6 @@
 #include "sampler/editor/TembrixPanel.h"
 #include "sampler/editor/keys/KeysArea.h"
+#include "sampler/editor/kit/KitArea.h"
 
 #include "sampler/editor/Palettes.h"
 #include "sampler/kits/SettingsFile.h"
@@ -59,6 +60,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     updatePresetName();
     resized();
     adoptKeysArea (*this);
+    adoptKitArea (*this);
 
     addMouseListener (&altReset, true);
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());
