@@ -80,8 +80,10 @@ std::vector<RoomPlace> roomPlaces (const FrameState& state)
         add ("outputs guide", { 264, 512, 612, 247 });
         return places;
     }
+    // The kit's pages put controls on the tab row too (the "3 bands" pill): their room starts there.
     if (const auto* room = pageRoomOf (state.page))
-        add (room, PageModel::tabsOf (state.page.section).isEmpty() ? layout::tablessPageArea : layout::pageArea);
+        add (room, PageModel::tabsOf (state.page.section).isEmpty() || juce::String (room) == "kit page" ? layout::tablessPageArea
+                                                                                                         : layout::pageArea);
     return places;
 }
 

@@ -1,6 +1,7 @@
 #include "sampler/editor/TembrixPanel.h"
 #include "sampler/editor/browse/BrowseArea.h"
 #include "sampler/editor/keys/KeysArea.h"
+#include "sampler/editor/kit/KitArea.h"
 
 #include "sampler/editor/Palettes.h"
 #include "sampler/kits/SettingsFile.h"
@@ -61,6 +62,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     resized();
     adoptKeysArea (*this);
     adoptBrowseArea (*this);
+    adoptKitArea (*this);
 
     addMouseListener (&altReset, true);
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());

@@ -114,8 +114,10 @@ TEST (TembrixLayout, EachPageGoesToTheAreaItIsAbout)
     }
 
     // The page sits 14 lower than its row of the table; the section row does not move.
+    panel.showPage ("TUNE");
+    EXPECT_EQ (panel.room ("sound page").getY(), layout::pageArea.getY() + 14);
     panel.showPage ("EQ");
-    EXPECT_EQ (panel.room ("kit page").getY(), layout::pageArea.getY() + 14);
+    EXPECT_EQ (panel.room ("kit page").getY(), layout::tablessPageArea.getY() + 14) << "from the tab row";
     EXPECT_EQ (panel.sectionButtons[0]->getY(), 512);
     // Seven sections of (618 - 42) / 7 = 82 pixels, 6 apart.
     for (int i = 0; i < 7; ++i)

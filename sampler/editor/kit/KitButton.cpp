@@ -1,0 +1,37 @@
+#include "sampler/editor/kit/KitButton.h"
+
+#include "sampler/kits/FolderNames.h"
+#include "uikit/Fonts.h"
+
+namespace qv::sampler
+{
+KitButton::KitButton() : sui::Button ("kit") { fontHeight = 9.5f; }
+KitButton::~KitButton() = default;
+
+juce::String KitButton::shownName (const juce::String& kitName)
+{
+    return kitName.contains ("/") ? kitName.fromLastOccurrenceOf ("/", false, false) : kitName;
+}
+
+void KitButton::update (const juce::String& kitName, const juce::String& kitHint, const sui::Palette& palette)
+{
+    const auto name = shownName (kitName);
+    setBounds (14, 326, 238, 24);
+    float size = 9.5f;
+    caption = kits::shortenToWidth (name, (float) juce::jmax (getWidth(), 40), size, 9.5f, 9.5f,
+                                    [] (const juce::String& t, float h, float k) { return sui::textWidth (sui::monoFont (h, k), t.toUpperCase()); });
+    fontHeight = size;
+    on = filled = false;
+    colour = palette.text;
+
+    // As wide as the text needs, centred on where the text would start: never past the column.
+    const float tw = sui::textWidth (sui::monoFont (9.5f, 0.13f), caption.toUpperCase());
+    const float bw = juce::jmin (tw / 0.76f + 4.0f, 238.0f);
+    const float x = juce::jmax (14.0f - (bw - tw) / 2.0f + 4.0f, 12.0f);
+    setBounds (juce::Rectangle<float> (x, 326.0f, bw, 24.0f).getSmallestIntegerContainer());
+
+    const juce::String base = kitHint.isNotEmpty() ? kitHint : juce::String ("the kit loaded: click to see its sounds");
+    hint = caption != name ? "kit: " + name + ". " + base : base;
+    repaint();
+}
+} // namespace qv::sampler

@@ -1,0 +1,67 @@
+#pragma once
+
+// The kit page: every kit-wide control of the pages about the whole kit (MAIN, SHAPE's envelope,
+// filter and voicing, KEYS / PLAYING and the seven MIX & FX pages), made once from the tables of
+// KitTables.h, plus the envelope picture, the band view with its band choice and "solo". Each
+// page change hides everything and shows what the page's row of the layout asks for, at the
+// panel's design coordinates.
+//
+// Threading: message thread only. The tick reads parameters through their atomics: the few that
+// change what a page shows (the EQ types, tremolo sync, solid sub, band solo) are compared with
+// what the page was laid out for, and on MIX & FX / 3 BANDS the tick feeds the band view; once
+// settled it allocates nothing.
+
+#include "sampler/editor/kit/BandView.h"
+#include "sampler/editor/kit/EnvelopeView.h"
+#include "sampler/editor/kit/KitRoom.h"
+#include "sampler/editor/kit/QuietList.h"
+#include "sampler/editor/kit/WordRow.h"
+#include "uikit/Button.h"
+#include "uikit/Pill.h"
+
+namespace qv::sampler
+{
+class KitPage : public KitRoom
+{
+public:
+    explicit KitPage (TembrixPanel& panel);
+    ~KitPage() override;
+
+    void refresh (const PanelTick&) override;
+    void pageShown (const Page&) override;
+
+    /** Hides every control and shows the current page's. */
+    void layout();
+
+    sui::Pill* pill (const juce::String& id) const;
+    WordChoice* wordChoice (const juce::String& id) const;
+    QuietList* list (const juce::String& id) const;
+
+    /** Which band's controls MIX & FX / 3 BANDS shows: 0 low, 1 mid, 2 top. */
+    int shownBand = 0;
+
+    std::map<juce::String, std::unique_ptr<sui::Pill>> pills;
+    std::map<juce::String, std::unique_ptr<WordChoice>> wordChoices;
+    std::map<juce::String, std::unique_ptr<QuietList>> lists;
+    WordChoice bandChoice;
+    sui::Button solo { "solo" };
+    BandView bandView;
+    EnvelopeView envelope;
+
+private:
+    void build();
+    void layoutMixFx (const juce::String& tab);
+    void layoutBands();
+    /** Where the first visible tab's text starts (272 without tabs): lists line up with it. */
+    int firstTabTextX() const;
+    /** The parameters a page's look follows, packed: a change means the page is laid out again. */
+    int layoutKey() const;
+    float real (const char* id) const;
+    void placeList (const juce::String& id, int x, int y, int width);
+
+    bool bandsPage = false;
+    int laidOutFor = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitPage)
+};
+} // namespace qv::sampler

@@ -1,0 +1,46 @@
+#pragma once
+
+// What the two rooms of the kit's controls share: the knobs they make for kit parameters, kept by
+// parameter id, and the placing of a child at the panel's design coordinates, counted from the
+// room's own row of the layout table (before the panel's downward shift, which moves the room as
+// a whole).
+//
+// Threading: message thread only.
+
+#include "sampler/editor/Room.h"
+#include "uikit/Knob.h"
+
+#include <map>
+#include <memory>
+
+namespace qv::sampler
+{
+class TembrixPanel;
+
+class KitRoom : public Room
+{
+public:
+    KitRoom (TembrixPanel& panel, const juce::String& name, juce::Point<int> origin);
+    ~KitRoom() override;
+
+    /** A knob on the parameter with its caption and hint, added and shown; one made before under
+        the same id is destroyed and replaced. */
+    sui::Knob& makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hint);
+    /** The knob of that parameter, or null. */
+    sui::Knob* knob (const juce::String& id) const;
+    /** Places a knob by its face's centre and radius in panel coordinates, and shows it. */
+    void placeKnob (const juce::String& id, int cx, int cy, int radius);
+    /** Places any child at panel coordinates and shows it. */
+    void place (juce::Component& c, juce::Rectangle<int> panelBounds);
+
+    TembrixPanel& panel;
+    std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
+
+protected:
+    /** Where the room's row of the layout table starts in the panel, before the shift. */
+    const juce::Point<int> origin;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitRoom)
+};
+} // namespace qv::sampler

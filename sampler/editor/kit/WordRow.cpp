@@ -1,0 +1,67 @@
+#include "sampler/editor/kit/WordRow.h"
+
+#include "sampler/editor/Palettes.h"
+#include "uikit/Fonts.h"
+#include "uikit/Hint.h"
+
+namespace qv::sampler
+{
+namespace panelui
+{
+void drawWordRow (juce::Graphics& g, const sui::Palette& palette, juce::Rectangle<float> area,
+                  const juce::StringArray& words, int selected, int hovered, float fontHeight)
+{
+    if (words.isEmpty())
+        return;
+    const auto font = sui::monoFont (fontHeight, 0.13f);
+    const float cell = area.getWidth() / (float) words.size();
+    // The font adds its kerning after the last glyph too: each word starts that much to the right
+    // of its cell so that it looks centred.
+    const float shift = font.getHeight() * font.getExtraKerningFactor();
+    for (int i = 0; i < words.size(); ++i)
+    {
+        const float x = area.getX() + (float) i * cell;
+        g.setColour (i == selected || i == hovered ? palette.text : palette.dim.withAlpha ((juce::uint8) 0xbf));
+        g.setFont (font);
+        g.drawText (words[i], juce::Rectangle<float> (x + shift, area.getY(), juce::jmax (0.0f, cell - shift), area.getHeight()),
+                    juce::Justification::centred, true);
+        if (i == selected)
+        {
+            juce::GlyphArrangement glyphs;
+            glyphs.addLineOfText (font, words[i], 0.0f, 0.0f);
+            const float w = glyphs.getBoundingBox (0, -1, true).getWidth();
+            g.setColour (palette.accent);
+            g.fillRoundedRectangle (x + cell / 2.0f - w / 2.0f, area.getCentreY() + 0.75f * fontHeight + 3.0f, w, 2.5f, 1.25f);
+        }
+    }
+}
+} // namespace panelui
+
+WordChoice::WordChoice() = default;
+WordChoice::~WordChoice() = default;
+
+void WordChoice::paint (juce::Graphics& g)
+{
+    const auto& palette = kitui::paletteOf (this);
+    const auto bounds = getLocalBounds().toFloat();
+    panelui::drawWordRow (g, palette, bounds, words, selectedIndex(), hovered, 9.5f);
+    sui::drawMidiBadge (g, *this, palette,
+                        { 1.5f, 1.5f, juce::jmax (0.0f, bounds.getWidth() - 3.0f), juce::jmax (0.0f, bounds.getHeight() - 3.0f) });
+}
+
+void WordChoice::mouseMove (const juce::MouseEvent& e)
+{
+    const int now = words.isEmpty() ? -1 : indexAt (e.x);
+    if (now != hovered)
+    {
+        hovered = now;
+        repaint();
+    }
+}
+
+void WordChoice::mouseExit (const juce::MouseEvent&)
+{
+    hovered = -1;
+    repaint();
+}
+} // namespace qv::sampler

@@ -1,0 +1,43 @@
+#pragma once
+
+// The sampler's word rows: a short row of words in equal cells, the selected one lit and
+// underlined (the filter type, the EQ's shelf or cut, the band picker). drawWordRow is the one
+// painter of every row; WordChoice is the clickable row with hover feedback, bound to a value
+// through the getter and setter of its sui::Choice base (whose title, word and hint the hint
+// line shows).
+//
+// Threading: message thread only.
+
+#include "uikit/Choice.h"
+#include "uikit/Palette.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace qv::sampler::panelui
+{
+/** Words centred in equal cells of area; the selected and the hovered word in the palette's text,
+    the others dim; a 2.5-pixel accent bar under the selected word. An index outside the words
+    lights none. */
+void drawWordRow (juce::Graphics& g, const sui::Palette& palette, juce::Rectangle<float> area,
+                  const juce::StringArray& words, int selected, int hovered, float fontHeight);
+} // namespace qv::sampler::panelui
+
+namespace qv::sampler
+{
+class WordChoice : public sui::Choice
+{
+public:
+    WordChoice();
+    ~WordChoice() override;
+
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+
+    /** The word under the mouse, -1 for none. */
+    int hovered = -1;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WordChoice)
+};
+} // namespace qv::sampler
