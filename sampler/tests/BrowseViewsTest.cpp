@@ -187,3 +187,39 @@ TEST (TembrixBrowseViews, TheButtonsSwitchViewsAndAnEmptyKitOpensOnHome)
     EXPECT_TRUE (roomOf (empty).views.backHistory.empty());
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+TEST (TembrixBrowseViews, TheKitButtonNamesTheKitAndFitsBetweenItsNeighbours)
+{
+    edtest::Rig rig;
+    auto& room = browsetest::roomOf (rig);
+    const struct
+    {
+        const char* kitName;
+        const char* caption; // empty: shortened, the whole name in the hint
+    } cases[] = {
+        { "Drums/Tape", "Tape" },
+        { "Starter", "Starter" },
+        { "Very Long Kit Name That Cannot Fit", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kitName);
+        rig.processor->kitName = c.kitName;
+        rig.panel().timerCallback();
+        if (juce::String (c.caption).isNotEmpty())
+        {
+            EXPECT_EQ (room.kitButton.caption, c.caption);
+            EXPECT_EQ (room.kitButton.hint, "the kit loaded: click to see its sounds");
+        }
+        else
+        {
+            EXPECT_LT (room.kitButton.caption.length(), juce::String (c.kitName).length());
+            EXPECT_TRUE (room.kitButton.hint.startsWith ("kit: Very Long Kit Name That Cannot Fit. ")) << room.kitButton.hint;
+        }
+        EXPECT_GE (room.kitButton.getX(), room.backButton.getRight());
+        EXPECT_LE (room.kitButton.getRight(), room.browseButton.getX());
+    }
+}
+} // namespace qv::sampler

@@ -32,7 +32,30 @@ constexpr Views everyView[] = {
 
 juce::String describe (const juce::Component& c)
 {
-    return c.getName().isNotEmpty() ? c.getName() : juce::String (typeid (c).name());
+    const auto* b = dynamic_cast<const sui::Button*> (&c);
+    return (c.getName().isNotEmpty() ? c.getName() : juce::String (typeid (c).name()))
+           + (b != nullptr ? " \"" + b->caption + "\"" : juce::String()) + " " + c.getBounds().toString();
+}
+/** What a component shows, in its parent's space: a room (which takes no clicks of its own) by
+    its visible controls, anything else by its bounds. */
+std::vector<juce::Rectangle<int>> shownAreas (const juce::Component& c)
+{
+    if (dynamic_cast<const Room*> (&c) == nullptr)
+        return { c.getBounds() };
+    std::vector<juce::Rectangle<int>> areas;
+    for (auto* child : c.getChildren())
+        if (child->isVisible())
+            areas.push_back (child->getBounds() + c.getPosition());
+    return areas;
+}
+
+bool overlap (const juce::Component& a, const juce::Component& b)
+{
+    for (const auto& x : shownAreas (a))
+        for (const auto& y : shownAreas (b))
+            if (x.intersects (y))
+                return true;
+    return false;
 }
 } // namespace
 
@@ -87,7 +110,7 @@ TEST (TembrixLayout, ThePanelShowsNothingOnTopOfAnythingElseOnAnyPage)
                 EXPECT_TRUE (inside.contains (a)) << describe (*shown[i]) << " on " << id << " / " << v.name;
                 EXPECT_FALSE (a.intersects (panel.hintBox)) << describe (*shown[i]) << " on " << id << " / " << v.name;
                 for (size_t k = i + 1; k < shown.size(); ++k)
-                    EXPECT_FALSE (a.intersects (shown[k]->getBounds()))
+                    EXPECT_FALSE (overlap (*shown[i], *shown[k]))
                         << describe (*shown[i]) << " and " << describe (*shown[k]) << " on " << id << " / " << v.name;
             }
         }

@@ -24,8 +24,6 @@ BrowseRoom::BrowseRoom (TembrixPanel& p)
     backButton.onClick = [this] { goBack(); };
     homeButton.getProperties().set ("hintName", "home");
     homeButton.getProperties().set ("hint", "your kits, the sounds and folders you used lately, your favourite places");
-    kitButton.fontHeight = 9.5f;
-    kitButton.hint = "the kit loaded: click to see its sounds";
     kitButton.onClick = [this] { showHome (false); };
     browseButton.fontHeight = 10.0f;
     browseButton.hint = "your sounds on the left: click one to see and hear it, drag it to a key";
@@ -94,6 +92,28 @@ BrowseRoom::BrowseRoom (TembrixPanel& p)
 
 BrowseRoom::~BrowseRoom() { panel.processor.soundUsed = nullptr; }
 
+void BrowseRoom::kitChanged()
+{
+    list.refresh();
+    updateKitLabel();
+}
+
+void BrowseRoom::refresh (const PanelTick&)
+{
+    ++ticks;
+    if (shownKit != panel.processor.kitName || shownDark != panel.look.palette.dark)
+        updateKitLabel();
+}
+
+void BrowseRoom::updateKitLabel()
+{
+    shownKit = panel.processor.kitName;
+    shownDark = panel.look.palette.dark;
+    // The kit's name in the row's room between the back and the browse buttons.
+    kitButton.update (shownKit, {}, panel.look.palette, { 114.0f, 0.0f, (float) juce::jmax (40, getWidth() - 64 - 4 - 114), 24.0f });
+    kitButton.on = views.current() == browse::BrowseViews::kitView;
+}
+
 void BrowseRoom::tellRooms()
 {
     for (auto* r : panel.allRooms())
@@ -106,7 +126,7 @@ void BrowseRoom::resized()
     homeButton.setBounds (0, 0, 26, 24);
     storeButton.setBounds (28, 0, 54, 24);
     backButton.setBounds (84, 0, 26, 24);
-    kitButton.setBounds (114, 0, 56, 24);
+    updateKitLabel();
     browseButton.setBounds (w - 64, 0, 64, 24);
     soundSearch.setBounds (0, 30, w - 52, 26);
     collapse.setBounds (w - 50, 30, 24, 26);

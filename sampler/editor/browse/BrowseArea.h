@@ -17,6 +17,7 @@
 #include "sampler/editor/browse/SampleBrowser.h"
 #include "sampler/editor/browse/StoreSeam.h"
 #include "sampler/editor/keys/KitList.h"
+#include "sampler/editor/kit/KitButton.h"
 #include "uikit/Button.h"
 
 namespace qv::sampler
@@ -30,7 +31,9 @@ public:
     ~BrowseRoom() override;
 
     void resized() override;
-    void kitChanged() override { list.refresh(); }
+    void kitChanged() override;
+    /** The kit button follows the kit's name and the palette, checked without allocating. */
+    void refresh (const PanelTick&) override;
 
     void showHome (bool show);
     void showStore (bool show);
@@ -47,7 +50,8 @@ public:
     browse::BrowseViews views;
     bool browseOpen = false;
     HomeButton homeButton { 0 }, storeButton { -1 }, backButton { 2 };
-    sui::Button kitButton { "kit" }, browseButton { "browse" };
+    KitButton kitButton;
+    sui::Button browseButton { "browse" };
     juce::TextEditor soundSearch;
     CollapseIcon collapse;
     SpeakerButton speaker;
@@ -61,6 +65,10 @@ private:
     void makeStore();
     void showViews();
     void tellRooms();
+    void updateKitLabel();
+
+    juce::String shownKit;
+    bool shownDark = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrowseRoom)
 };

@@ -18,8 +18,10 @@ public:
     ~KitButton() override;
 
     /** Text, size, colour, bounds and hint for the kit name ("Drums/808 Night" shows 808 Night)
-        and the kit's own hint (empty: the usual one). */
-    void update (const juce::String& kitName, const juce::String& kitHint, const sui::Palette& palette);
+        and the kit's own hint (empty: the usual one), within the room it may take in its
+        parent (by default the browse column's row above the kit list). */
+    void update (const juce::String& kitName, const juce::String& kitHint, const sui::Palette& palette,
+                 juce::Rectangle<float> room = { 14.0f, 326.0f, 238.0f, 24.0f });
 
     /** The name shown: kitName from its last "/" on. */
     static juce::String shownName (const juce::String& kitName);

@@ -12,48 +12,9 @@ KitColumn::KitColumn (TembrixPanel& p) : KitRoom (p, "kit column", { 900, 112 })
             makeKnob (row.id, row.caption, row.hint);
     placeKnob ("volume", 1008, 172, 32);
     placeKnob ("drive", 1008, 293, 24);
-
-    kitButton.onClick = [this] {
-        // Out of the home list: the kit's own sounds.
-        panel.homeShown = false;
-        for (auto* r : panel.allRooms())
-            r->kitChanged();
-        panel.resized();
-    };
-    panel.addChildComponent (kitButton);
-    updateKitLabel();
-    showKitButton();
 }
 
-KitColumn::~KitColumn() { panel.removeChildComponent (&kitButton); }
+KitColumn::~KitColumn() = default;
 
-void KitColumn::updateKitLabel()
-{
-    shownKit = panel.processor.kitName;
-    shownDark = panel.look.palette.dark;
-    kitButton.update (shownKit, {}, panel.look.palette);
-}
-
-void KitColumn::showKitButton()
-{
-    const bool show = panel.room ("browse").isVisible();
-    if (kitButton.isVisible() != show)
-        kitButton.setVisible (show);
-}
-
-void KitColumn::refresh (const PanelTick&)
-{
-    ++ticks;
-    if (shownKit != panel.processor.kitName || shownDark != panel.look.palette.dark)
-        updateKitLabel();
-    showKitButton();
-}
-
-void KitColumn::pageShown (const Page&)
-{
-    updateKitLabel();
-    showKitButton();
-}
-
-void KitColumn::kitChanged() { updateKitLabel(); }
+void KitColumn::refresh (const PanelTick&) { ++ticks; }
 } // namespace qv::sampler
