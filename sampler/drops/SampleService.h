@@ -1,0 +1,48 @@
+#pragma once
+
+// Finding the local file of a sound a sample service drags by name: its index folders when set,
+// else its usual folders in the user's home, else the system's file-index search program. The
+// search may take long (deep listings, a child process), so it runs on a thread the caller owns:
+// SpliceSearch, which the caller stops and joins.
+//
+// Threading: findSpliceFile on any thread but the message thread; spliceIndex is written during
+// set-up only, before any drop, and read afterwards.
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+namespace qv::sampler::dawdrop
+{
+/** Set-up only: the folders that alone are searched, in place of the usual ones. */
+juce::Array<juce::File>& spliceIndex();
+
+/** The local file of the named sound (the newest of the same name, the first met on a tie); an
+    empty File when there is none, the name is no acceptable sound name, or shouldStop says so. */
+juce::File findSpliceFile (const juce::String& name, const std::function<bool()>& shouldStop = {});
+
+/** One search at a time on a thread of its own; the answer comes back on the message thread,
+    and never after the object is gone. */
+class SpliceSearch : private juce::Thread
+{
+public:
+    SpliceSearch();
+    ~SpliceSearch() override;
+
+    /** Starts a search for name (a running one is stopped first); done gets the file, or an
+        empty File. */
+    void find (const juce::String& name, std::function<void (const juce::File&)> done);
+    bool isSearching() const { return isThreadRunning(); }
+
+private:
+    void run() override;
+    struct Alive
+    {
+        std::atomic<bool> alive { true };
+    };
+    std::shared_ptr<Alive> alive = std::make_shared<Alive>();
+    juce::String wanted;
+    std::function<void (const juce::File&)> onDone;
+};
+} // namespace qv::sampler::dawdrop
