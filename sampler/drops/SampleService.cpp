@@ -32,12 +32,11 @@ void collectNamed (const juce::File& folder, const juce::String& name, juce::Arr
 
 void askSearchProgram (const juce::String& name, juce::Array<juce::File>& found, const std::function<bool()>& shouldStop)
 {
-    const juce::File program ("/usr/bin/mdfind");
-    // A name that begins with "-" would read as one of the program's options.
-    if (name.startsWithChar ('-') || ! program.existsAsFile())
+    const auto arguments = searchProgramArguments (name);
+    if (arguments.isEmpty() || ! juce::File (arguments[0]).existsAsFile())
         return;
     juce::ChildProcess child;
-    if (! child.start (juce::StringArray { program.getFullPathName(), "-name", name }, juce::ChildProcess::wantStdOut))
+    if (! child.start (arguments, juce::ChildProcess::wantStdOut))
         return;
     juce::MemoryOutputStream output;
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) searchProgramMs;
@@ -68,6 +67,14 @@ void askSearchProgram (const juce::String& name, juce::Array<juce::File>& found,
     }
 }
 } // namespace
+
+juce::StringArray searchProgramArguments (const juce::String& name)
+{
+    // A name that begins with "-" would read as one of the program's options.
+    if (name.isEmpty() || name.startsWithChar ('-'))
+        return {};
+    return { "/usr/bin/mdfind", "-name", name };
+}
 
 juce::Array<juce::File>& spliceIndex()
 {

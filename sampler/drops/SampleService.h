@@ -22,6 +22,10 @@ juce::Array<juce::File>& spliceIndex();
     empty File when there is none, the name is no acceptable sound name, or shouldStop says so. */
 juce::File findSpliceFile (const juce::String& name, const std::function<bool()>& shouldStop = {});
 
+/** The system index program and its arguments for a name, each its own argument (never a
+    shell); empty for a name it would read as an option. */
+juce::StringArray searchProgramArguments (const juce::String& name);
+
 /** One search at a time on a thread of its own; the answer comes back on the message thread,
     and never after the object is gone. */
 class SpliceSearch : private juce::Thread
