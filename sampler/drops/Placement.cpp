@@ -52,7 +52,9 @@ void placeByKind (PlacedKit& kit, const std::vector<kits::DropEntry>& records, i
     kit.status = placed == 1 ? "1 sound on " + soundinfo::noteNameOf (kit.lowest)
                              : juce::String (placed) + " sounds on " + soundinfo::noteNameOf (kit.lowest) + " to "
                                    + soundinfo::noteNameOf (kit.highest);
-    if (placed < dropped)
+    // Only sounds left off the keys make a drop not fit; a file that could not be read is told
+    // as unreadable, not as one that did not fit.
+    if (placed < dropped - unreadable)
         kit.status << ", " << placed << " of " << dropped << " fit";
     if (unreadable > 0)
         kit.status << ", " << unreadable << " unreadable";

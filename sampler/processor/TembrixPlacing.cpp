@@ -18,7 +18,8 @@ void TembrixProcessor::placeDroppedSounds()
     // Taken out first, so that a late load result can never place the same drop twice.
     const auto plan = std::exchange (placementPlan, PlacementPlan {});
     int unreadable = 0;
-    auto kit = drops::placeRecords (drops::recordsOf (plan, unreadable), kitMode(), plan.dropped, unreadable);
+    auto records = drops::recordsOf (plan, unreadable);
+    auto kit = drops::placeRecords (std::move (records), kitMode(), plan.dropped, unreadable);
     if (kit.zones.empty())
     {
         setStatus (kit.status);
