@@ -1,6 +1,10 @@
 #include "sampler/drops/HostDrops.h"
 
+#include "sampler/drops/WellFormed.h"
+
 #include "platform/Paths.h"
+
+#include <cstring>
 
 namespace qv::sampler::dawdrop
 {
@@ -21,7 +25,8 @@ int hexValue (juce::juce_wchar c)
     return -1;
 }
 
-/** %-escapes decoded as UTF-8 bytes; "+" stays a plus sign; a broken escape stays as written. */
+/** %-escapes decoded as UTF-8 bytes; "+" stays a plus sign; a broken escape stays as written;
+    empty when the bytes are no UTF-8 or hold a zero. */
 juce::String decodePercents (const juce::String& text)
 {
     juce::MemoryOutputStream bytes;
@@ -38,7 +43,12 @@ juce::String decodePercents (const juce::String& text)
         else
             bytes.writeByte (utf8[i]);
     }
-    return juce::String::fromUTF8 ((const char*) bytes.getData(), (int) bytes.getDataSize());
+    // Escapes may spell bytes that are no UTF-8 at all; such an address names no file we can open.
+    const auto* decoded = static_cast<const char*> (bytes.getData());
+    const int length = (int) bytes.getDataSize();
+    if (! juce::CharPointer_UTF8::isValidString (decoded, length) || std::memchr (decoded, 0, (size_t) length) != nullptr)
+        return {};
+    return juce::String::fromUTF8 (decoded, length);
 }
 
 juce::String attributeOf (const juce::XmlElement& e, const char* name)
@@ -153,8 +163,9 @@ juce::File newDroppedFile()
     return candidate;
 }
 
-juce::String filesFromUrls (const juce::String& text)
+juce::String filesFromUrls (const juce::String& raw)
 {
+    const auto text = drops::wellFormed (raw);
     if (text.length() > maxPayloadChars)
         return {};
     auto line = text.trim().upToFirstOccurrenceOf ("\n", false, false).upToFirstOccurrenceOf ("\r", false, false).trim();
@@ -182,8 +193,9 @@ juce::String filesFromUrls (const juce::String& text)
     return line;
 }
 
-std::vector<HostRegion> parseVstXml (const juce::String& text)
+std::vector<HostRegion> parseVstXml (const juce::String& raw)
 {
+    const auto text = drops::wellFormed (raw);
     std::vector<HostRegion> regions;
     if (! text.containsIgnoreCase ("<vst-xml"))
         return regions;
@@ -210,8 +222,9 @@ bool isAcceptableSoundName (const juce::String& name)
     return name.isNotEmpty() && ! name.containsAnyOf ("/\\:") && ! name.startsWithChar ('.') && name.length() < 256;
 }
 
-juce::StringArray parseTextDrop (const juce::String& text)
+juce::StringArray parseTextDrop (const juce::String& raw)
 {
+    const auto text = drops::wellFormed (raw);
     juce::StringArray names;
     if (text.length() > maxPayloadChars)
         return names;

@@ -1,5 +1,7 @@
 #include "sampler/drops/SampleNames.h"
 
+#include "sampler/drops/WellFormed.h"
+
 #include <algorithm>
 #include <map>
 
@@ -55,8 +57,9 @@ int layerOfWord (const juce::String& w)
 }
 } // namespace
 
-int parseNoteWord (const juce::String& word)
+int parseNoteWord (const juce::String& raw)
 {
+    const auto word = drops::wellFormed (raw);
     const int length = word.length();
     if (length < 2 || length > 4)
         return -1;
@@ -82,8 +85,9 @@ int parseNoteWord (const juce::String& word)
     return note >= 0 && note <= 127 ? note : -1;
 }
 
-SampleNameInfo parseSampleName (const juce::String& fileName)
+SampleNameInfo parseSampleName (const juce::String& raw)
 {
+    const auto fileName = drops::wellFormed (raw);
     SampleNameInfo info;
     const auto stem = fileName.containsChar ('.') ? fileName.upToLastOccurrenceOf (".", false, false) : fileName;
     juce::StringArray words;

@@ -1,5 +1,7 @@
 #include "sampler/drops/SoundKeys.h"
 
+#include "sampler/drops/WellFormed.h"
+
 #include <cmath>
 
 namespace qv::sampler::soundinfo
@@ -25,8 +27,12 @@ int letterClass (juce::juce_wchar c)
 juce::StringArray nameWords (const juce::String& name, const char* kept)
 {
     juce::String spaced;
-    for (auto c : name)
+    // Stepped with getAndAdvance, which never passes the end of bytes that are no UTF-8.
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
         spaced << (juce::CharacterFunctions::isLetterOrDigit (c) || juce::String (kept).containsChar (c) ? c : (juce::juce_wchar) ' ');
+    }
     juce::StringArray words;
     words.addTokens (spaced, " ", {});
     words.removeEmptyStrings();
@@ -54,8 +60,9 @@ const char* const majorNames[] = { "C", "Db", "D", "Eb", "E", "F", "F#", "G", "A
 const char* const minorNames[] = { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "G#", "A", "Bb", "B" };
 } // namespace
 
-int parseNoteLetter (const juce::String& word, int& used)
+int parseNoteLetter (const juce::String& raw, int& used)
 {
+    const auto word = drops::wellFormed (raw);
     used = 0;
     int pc = letterClass (word[0]);
     if (pc < 0)
@@ -91,8 +98,9 @@ int nearestOctave (float pitch, int pitchClass)
     return best;
 }
 
-int noteFromName (const juce::String& name, float pitch)
+int noteFromName (const juce::String& raw, float pitch)
 {
+    const auto name = drops::wellFormed (raw);
     const auto words = nameWords (name, "#-");
     for (int i = words.size() - 1; i >= 0; --i)
     {
@@ -133,8 +141,9 @@ void rootFromPitch (Zone& zone, float pitch)
     zone.cents = std::abs (d) >= 3.0 ? (float) std::round (-d) : 0.0f;
 }
 
-SoundKey keyFromName (const juce::String& name)
+SoundKey keyFromName (const juce::String& raw)
 {
+    const auto name = drops::wellFormed (raw);
     const auto words = nameWords (name, "#");
     for (int i = words.size() - 1; i >= 0; --i)
     {
@@ -182,8 +191,9 @@ juce::String keyLabel (SoundKey key, bool withRelative)
     return juce::String (majorNames[pc]) + " MAJOR . REL " + minorNames[(pc + 9) % 12] + " MINOR";
 }
 
-int keyFit (SoundKey key, const juce::String& word)
+int keyFit (SoundKey key, const juce::String& raw)
 {
+    const auto word = drops::wellFormed (raw);
     if (key.pitchClass < 0 || word.isEmpty() || word.length() > 7)
         return 0;
     const auto typed = keyFromName (word.substring (0, 1).toUpperCase() + word.substring (1));

@@ -1,5 +1,7 @@
 #include "sampler/drops/SoundKinds.h"
 
+#include "sampler/drops/WellFormed.h"
+
 namespace qv::sampler::soundinfo
 {
 namespace
@@ -27,12 +29,16 @@ juce::String withoutExtension (const juce::String& name)
 }
 } // namespace
 
-juce::StringArray splitWords (const juce::String& text)
+juce::StringArray splitWords (const juce::String& raw)
 {
+    const auto text = drops::wellFormed (raw);
     juce::String spaced;
     juce::juce_wchar previous = 0;
-    for (auto c : text)
+    // Stepped with getAndAdvance, which never passes the end of a name whose bytes are no UTF-8
+    // (a file name on disk is bytes); a range-for would.
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
+        const auto c = p.getAndAdvance();
         using CF = juce::CharacterFunctions;
         if (previous != 0 && CF::isLetterOrDigit (previous)
             && (CF::isDigit (c) != CF::isDigit (previous) || (CF::isUpperCase (c) && CF::isLowerCase (previous))))
@@ -70,8 +76,9 @@ int classifyWords (const juce::StringArray& w)
     return none;
 }
 
-int kindFromName (const juce::String& pathOrName)
+int kindFromName (const juce::String& raw)
 {
+    const auto pathOrName = drops::wellFormed (raw);
     juce::StringArray parts;
     parts.addTokens (pathOrName.replaceCharacter ('\\', '/'), "/", {});
     parts.removeEmptyStrings();

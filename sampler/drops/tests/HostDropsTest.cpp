@@ -37,6 +37,8 @@ TEST (HostDrops, FileAddressesAndPaths)
     const auto sub = folder / "sub";
     sub.createDirectory();
     const auto p = plus.getFullPathName();
+    const auto accented = touch (folder / juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9.wav")));
+    const auto dir = folder.dir.getFullPathName();
 
     struct Case
     {
@@ -51,6 +53,9 @@ TEST (HostDrops, FileAddressesAndPaths)
         { "a plain path", plain.getFullPathName(), plain.getFullPathName() },
         { "the other separator", plain.getFullPathName().replaceCharacter ('/', '\\'), plain.getFullPathName() },
         { "a folder exists too", sub.getFullPathName(), sub.getFullPathName() },
+        { "an escaped UTF-8 name", "file://" + dir + "/caf%C3%A9.wav", accented.getFullPathName() },
+        { "escapes that are no UTF-8", "file://" + dir + "/caf%E9.wav", {} },
+        { "an escaped zero", "file://" + dir + "/caf%00%C3%A9.wav", {} },
         { "a file that is not there", "file://" + folder.dir.getFullPathName() + "/missing.wav", {} },
         { "relative", "Samples\\kick.wav", {} },
         { "UNC with backslashes", "\\\\server\\share\\kick.wav", {} },
