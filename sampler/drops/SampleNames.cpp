@@ -1,5 +1,7 @@
 #include "sampler/drops/SampleNames.h"
 
+#include "sampler/drops/DropWalk.h"
+#include "sampler/drops/SoundKeys.h"
 #include "sampler/drops/WellFormed.h"
 
 #include <algorithm>
@@ -19,26 +21,6 @@ bool readSignedInt (const juce::String& s, int& value)
         return false;
     value = s.getIntValue();
     return true;
-}
-
-int pitchClassOfLetter (juce::juce_wchar upper)
-{
-    switch (upper)
-    {
-        case 'C': return 0;
-        case 'D': return 2;
-        case 'E': return 4;
-        case 'F': return 5;
-        case 'G': return 7;
-        case 'A': return 9;
-        case 'B': return 11;
-        default: return -1;
-    }
-}
-
-juce::String fileNameOf (const juce::String& path)
-{
-    return path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
 }
 
 int layerOfWord (const juce::String& w)
@@ -63,7 +45,7 @@ int parseNoteWord (const juce::String& raw)
     const int length = word.length();
     if (length < 2 || length > 4)
         return -1;
-    int pc = pitchClassOfLetter (juce::CharacterFunctions::toUpperCase (word[0]));
+    int pc = soundinfo::pitchClassOfLetter (juce::CharacterFunctions::toUpperCase (word[0]));
     if (pc < 0)
         return -1;
     int used = 1;
@@ -162,7 +144,7 @@ NameMap mapByNames (const juce::StringArray& paths)
     int named = 0;
     for (const auto& path : paths)
     {
-        entries.push_back ({ path, parseSampleName (fileNameOf (path)) });
+        entries.push_back ({ path, parseSampleName (drops::fileNameOf (path)) });
         named += entries.back().info.note >= 0 ? 1 : 0;
     }
     std::vector<int> notes;

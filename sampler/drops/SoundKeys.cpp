@@ -1,14 +1,13 @@
 #include "sampler/drops/SoundKeys.h"
 
+#include "sampler/drops/DropWalk.h"
 #include "sampler/drops/WellFormed.h"
 
 #include <cmath>
 
 namespace qv::sampler::soundinfo
 {
-namespace
-{
-int letterClass (juce::juce_wchar c)
+int pitchClassOfLetter (juce::juce_wchar c)
 {
     switch (c)
     {
@@ -23,6 +22,8 @@ int letterClass (juce::juce_wchar c)
     }
 }
 
+namespace
+{
 /** Words of a name: everything but letters, digits and the kept characters is a space. */
 juce::StringArray nameWords (const juce::String& name, const char* kept)
 {
@@ -64,7 +65,7 @@ int parseNoteLetter (const juce::String& raw, int& used)
 {
     const auto word = drops::wellFormed (raw);
     used = 0;
-    int pc = letterClass (word[0]);
+    int pc = pitchClassOfLetter (word[0]);
     if (pc < 0)
         return -1;
     used = 1;
@@ -148,7 +149,7 @@ SoundKey keyFromName (const juce::String& raw)
     for (int i = words.size() - 1; i >= 0; --i)
     {
         const auto& word = words[i];
-        int pc = letterClass (word[0]);
+        int pc = pitchClassOfLetter (word[0]);
         if (pc < 0)
             continue;
         int used = 1;
@@ -207,13 +208,21 @@ int keyFit (SoundKey key, const juce::String& raw)
 
 SoundKey keyOfFile (const juce::String& path)
 {
-    const auto file = path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+    const auto file = drops::fileNameOf (path);
     const auto stem = file.containsChar ('.') ? file.upToLastOccurrenceOf (".", false, false) : file;
     if (const auto named = keyFromName (stem); named.pitchClass >= 0)
         return named;
     if (const auto it = keyCache().find (path); it != keyCache().end())
         return it->second;
     return {};
+}
+
+juce::String nameOfSound (const Zone& zone)
+{
+    if (zone.path.isEmpty() || isStarterPath (zone.path))
+        return zone.getDisplayName();
+    const auto file = drops::fileNameOf (zone.path);
+    return file.containsChar ('.') ? file.upToLastOccurrenceOf (".", false, false) : file;
 }
 
 void rememberKey (const juce::String& path, SoundKey key) { keyCache()[path] = key; }

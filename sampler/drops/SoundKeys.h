@@ -32,6 +32,9 @@ struct SoundKey
     minor", "key of D") gives the note of that letter nearest the pitch (or 60). */
 int noteFromName (const juce::String& name, float pitch);
 
+/** The pitch class of an upper-case note letter A..G, -1 for any other character. */
+int pitchClassOfLetter (juce::juce_wchar upper);
+
 /** The pitch class of a note letter and its accidental at the start of word ("C#", "Eb",
     "Fsharp", "Cs3"), -1 when the word begins with none; used = the characters read. */
 int parseNoteLetter (const juce::String& word, int& used);
@@ -58,6 +61,10 @@ SoundKey keyOfFile (const juce::String& path);
 /** Message thread: the analysed key of a file, replacing an older one. */
 void rememberKey (const juce::String& path, SoundKey key);
 std::map<juce::String, SoundKey> keyCacheCopy();
+
+/** The name a sound's note and key are read from: its shown name for a built-in sound or one
+    without a path, else its file's name without the extension. */
+juce::String nameOfSound (const Zone& zone);
 
 /** The sampler's note name: sharps, 60 = C3; the note is kept within 0..127. */
 juce::String noteNameOf (int note);

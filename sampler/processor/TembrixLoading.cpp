@@ -7,7 +7,6 @@
 
 #include "platform/Paths.h"
 #include "sampler/dsp/StarterSounds.h"
-#include "sampler/drops/DropWalk.h"
 #include "sampler/drops/Placement.h"
 #include "sampler/drops/SoundKeys.h"
 #include "sampler/drops/SoundKinds.h"
@@ -37,15 +36,6 @@ double playedPeakDb (const Zone& z)
     return juce::Decibels::gainToDecibels ((double) peak, -1000.0);
 }
 
-/** The name a sound's note is read from: a built-in sound's own name, else the file's name
-    without its extension. */
-juce::String nameForNote (const Zone& z)
-{
-    if (isStarterPath (z.path))
-        return z.getDisplayName();
-    return drops::fileNameOf (z.path).upToLastOccurrenceOf (".", false, false);
-}
-
 /** The root from the first of: where the sound was put, the file, its name, its pitch; else 60.
     Each sound says which in the status line. */
 void settleRoot (TembrixProcessor& p, Zone& z)
@@ -65,7 +55,7 @@ void settleRoot (TembrixProcessor& p, Zone& z)
         z.cents = -s.centsFromFile;
         p.setStatus ("its root from the file, " + soundinfo::noteNameOf (z.root) + ": " + shown + inTune);
     }
-    else if (const int named = soundinfo::noteFromName (nameForNote (z), s.pitch); named >= 0)
+    else if (const int named = soundinfo::noteFromName (soundinfo::nameOfSound (z), s.pitch); named >= 0)
     {
         z.root = named;
         z.cents = 0.0f;

@@ -6,7 +6,6 @@
 
 #include "sampler/processor/TembrixProcessor.h"
 
-#include "sampler/drops/DropWalk.h"
 #include "sampler/drops/SoundKinds.h"
 #include "sampler/kits/DropOrder.h"
 
@@ -109,10 +108,7 @@ TembrixProcessor::SoundKey TembrixProcessor::keyOfZone (int index)
     if (! zoneList.isValidIndex (index))
         return {};
     const auto& z = zoneList.zones()[(size_t) index];
-    const auto name = z.path.isEmpty() || isStarterPath (z.path)
-                          ? z.getDisplayName()
-                          : drops::fileNameOf (z.path).upToLastOccurrenceOf (".", false, false);
-    if (const auto named = soundinfo::keyFromName (name); named.pitchClass >= 0)
+    if (const auto named = soundinfo::keyFromName (soundinfo::nameOfSound (z)); named.pitchClass >= 0)
         return named;
     if (z.sample == nullptr || z.sample->key < 0)
         return {};
