@@ -141,24 +141,33 @@ TEST (HostDrops, NewDroppedFilesTakeTheTimeAndACounter)
     kitstest::Folder folder ("hostdrops");
     droppedFolderOverride() = folder.dir.getChildFile ("clips").getFullPathName();
     EXPECT_EQ (droppedFolder(), folder.dir.getChildFile ("clips"));
-    // Within one second the two names differ only by the counter; a tick between them restarts.
-    juce::File first, second;
-    for (int attempt = 0; attempt < 5; ++attempt)
+    droppedFolderOverride() = {};
+    EXPECT_EQ (droppedFolder(), juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Tembrix Dropped"));
+    // Within one second the names differ only by the counter. A run that crosses a second starts
+    // again in a fresh folder, so the machine's load never decides the outcome.
+    juce::StringArray names;
+    for (int attempt = 0; attempt < 20; ++attempt)
     {
+        const auto clips = folder.dir.getChildFile ("clips " + juce::String (attempt));
+        droppedFolderOverride() = clips.getFullPathName();
         const auto before = juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H-%M-%S");
-        first = newDroppedFile();
-        EXPECT_TRUE (first.getParentDirectory().isDirectory());
-        EXPECT_FALSE (first.exists());
-        ASSERT_TRUE (first.create());
-        second = newDroppedFile();
-        if (first.getFileName() == before && second.getFileName().startsWith (before))
+        names.clear();
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto f = newDroppedFile();
+            EXPECT_EQ (f.getParentDirectory(), clips);
+            EXPECT_TRUE (clips.isDirectory());
+            EXPECT_FALSE (f.exists());
+            names.add (f.getFileName());
+            ASSERT_TRUE (f.create());
+        }
+        if (juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H-%M-%S") == before)
             break;
-        first.deleteFile();
     }
-    EXPECT_TRUE (first.getFileName().matchesWildcard ("????" "-??" "-??" " ??" "-??" "-??", false)) << first.getFileName();
-    EXPECT_EQ (second.getFileName(), first.getFileName() + " 2");
-    ASSERT_TRUE (second.create());
-    EXPECT_EQ (newDroppedFile().getFileName(), first.getFileName() + " 3");
+    ASSERT_EQ (names.size(), 3);
+    EXPECT_TRUE (names[0].matchesWildcard ("????" "-??" "-??" " ??" "-??" "-??", false)) << names[0];
+    EXPECT_EQ (names[1], names[0] + " 2");
+    EXPECT_EQ (names[2], names[0] + " 3");
 
     droppedFolderOverride() = "relative/clips";
     EXPECT_EQ (newDroppedFile(), juce::File());
