@@ -120,6 +120,7 @@ SpliceSearch::~SpliceSearch()
 void SpliceSearch::find (const juce::String& name, std::function<void (const juce::File&)> done)
 {
     stopThread (30000);
+    ++alive->search;
     wanted = name;
     onDone = std::move (done);
     startThread();
@@ -130,9 +131,9 @@ void SpliceSearch::run()
     const auto file = findSpliceFile (wanted, [this] { return threadShouldExit(); });
     if (threadShouldExit())
         return;
-    juce::MessageManager::callAsync ([token = alive, done = onDone, file]
+    juce::MessageManager::callAsync ([token = alive, search = alive->search.load(), done = onDone, file]
     {
-        if (token->alive && done)
+        if (token->alive && token->search == search && done)
             done (file);
     });
 }

@@ -34,8 +34,8 @@ public:
     SpliceSearch();
     ~SpliceSearch() override;
 
-    /** Starts a search for name (a running one is stopped first); done gets the file, or an
-        empty File. */
+    /** Starts a search for name (a running one is stopped first, and an answer it may still
+        have on its way is not delivered); done gets the file, or an empty File. */
     void find (const juce::String& name, std::function<void (const juce::File&)> done);
     bool isSearching() const { return isThreadRunning(); }
 
@@ -44,6 +44,7 @@ private:
     struct Alive
     {
         std::atomic<bool> alive { true };
+        std::atomic<int> search { 0 }; // the search whose answer is still wanted
     };
     std::shared_ptr<Alive> alive = std::make_shared<Alive>();
     juce::String wanted;

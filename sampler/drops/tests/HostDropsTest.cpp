@@ -235,6 +235,20 @@ TEST (SampleService, ASearchAnswersOnTheMessageThreadAndStopsWithItsOwner)
     }
     EXPECT_EQ (answer, file);
 
+    // A second search replaces the first: only its answer comes.
+    juce::StringArray answers;
+    {
+        SpliceSearch search;
+        touch (folder / "s/snare.wav");
+        search.find ("clap.wav", [&] (const juce::File& f) { answers.add ("first " + f.getFileName()); });
+        search.find ("snare.wav", [&] (const juce::File& f) { answers.add ("second " + f.getFileName()); });
+        EXPECT_TRUE (qtest::pumpUntil ([&] { return ! answers.isEmpty(); }, 30000));
+        bool marker = false;
+        juce::MessageManager::callAsync ([&marker] { marker = true; });
+        EXPECT_TRUE (qtest::pumpUntil ([&] { return marker; }, 30000));
+    }
+    EXPECT_EQ (answers, juce::StringArray { "second snare.wav" });
+
     bool late = false;
     {
         SpliceSearch search;
