@@ -1,5 +1,6 @@
 #include "framework/update/UpdateCheck.h"
 #include "framework/settings/Settings.h"
+#include "framework/xml/SafeJson.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Url.h"
 
@@ -64,37 +65,6 @@ juce::int64 now()
     return s.clock != nullptr ? s.clock() : juce::Time::currentTimeMillis() / 1000;
 }
 
-/** JUCE's JSON reader recurses once per level; a hostile "[[[[..." could exhaust the pool thread's
-    stack long before the size cap. Real documents here are two levels deep. */
-bool nestingWithin (const juce::String& text, int maxDepth)
-{
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maxDepth)
-                return false;
-        }
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return true;
-}
-
 /** A JSON object (not an array, which juce::var also counts as an object), or a void var. */
 bool isJsonObject (const juce::var& v)
 {
@@ -103,9 +73,8 @@ bool isJsonObject (const juce::var& v)
 
 juce::var parseDocument (const juce::String& text)
 {
-    if (! nestingWithin (text, 32))
-        return {};
-    const auto parsed = juce::JSON::parse (text);
+    // Real documents here are two levels deep.
+    const auto parsed = xml::parseJson (text, 32);
     return isJsonObject (parsed) ? parsed : juce::var();
 }
 

@@ -82,8 +82,8 @@ bool isRefusedName (const juce::String& name)
 
 bool isSymbolicLinkEntry (const juce::ZipFile::ZipEntry& e) { return e.isSymbolicLink; }
 
-/** Copies at most limit bytes of the stream into file (replacing it); false, with no file left,
-    when the stream holds more than limit or the write fails. */
+} // namespace
+
 bool writeCapped (juce::InputStream& in, const juce::File& file, juce::int64 limit, juce::int64& written)
 {
     if (file.exists() && ! file.deleteFile())
@@ -116,6 +116,8 @@ bool writeCapped (juce::InputStream& in, const juce::File& file, juce::int64 lim
     return ok;
 }
 
+namespace
+{
 /** The whole entry as bytes, when it declares and holds at most limit of them. */
 bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::MemoryBlock& data)
 {

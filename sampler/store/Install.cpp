@@ -1,0 +1,214 @@
+#include "sampler/store/Install.h"
+
+#include "platform/Paths.h"
+#include "sampler/kits/AtomicFile.h"
+#include "sampler/kits/Bundles.h"
+#include "sampler/packs/InstalledPacks.h"
+
+#include <memory>
+#include <mutex>
+
+namespace qv::sampler::packs
+{
+namespace
+{
+/** What the archive's names tell before anything is written. */
+struct Plan
+{
+    juce::String problem;
+    juce::String topFolder; // the one folder every entry lies below, else empty
+};
+
+Plan checkNames (juce::ZipFile& zip)
+{
+    Plan plan;
+    juce::int64 declared = 0;
+    bool single = true;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto* entry = zip.getEntry (i);
+        const auto name = entry->filename.replaceCharacter ('\\', '/');
+        if (name.contains ("..") || name.startsWithChar ('/'))
+            return { installMessages::damaged, {} };
+        declared += juce::jmax ((juce::int64) 0, entry->uncompressedSize);
+        if (entry->uncompressedSize > maxPackEntryBytes || declared > maxPackBytes)
+            return { installMessages::damaged, {} };
+        const auto top = name.upToFirstOccurrenceOf ("/", false, false);
+        if (i == 0)
+            plan.topFolder = top;
+        single = single && name.containsChar ('/') && top == plan.topFolder;
+    }
+    if (! single)
+        plan.topFolder.clear();
+    return plan;
+}
+
+/** Every entry below work, in archive order; false at the first that cannot be written or would
+    land outside work. Link entries are not recreated. */
+bool extract (juce::ZipFile& zip, const juce::File& work)
+{
+    if (! work.createDirectory().wasOk())
+        return false;
+    juce::int64 written = 0;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto* entry = zip.getEntry (i);
+        if (entry->isSymbolicLink)
+            continue;
+        const auto name = entry->filename.replaceCharacter ('\\', '/');
+        const auto destination = platform::resolveInside (work, name);
+        if (destination == juce::File() || ! platform::isInside (work, destination))
+            return false;
+        if (name.endsWithChar ('/'))
+        {
+            if (! destination.createDirectory().wasOk())
+                return false;
+            continue;
+        }
+        const auto limit = juce::jmin (maxPackEntryBytes, maxPackBytes - written, (juce::int64) entry->uncompressedSize);
+        if (! ensureFolder (destination.getParentDirectory()))
+            return false;
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
+        if (in == nullptr || ! kits::writeCapped (*in, destination, limit, written))
+            return false;
+    }
+    return true;
+}
+
+/** A hidden name of this install's own beside the packs. */
+juce::File privateFolder (const juce::File& root, const char* prefix)
+{
+    return root.getChildFile (juce::String (prefix) + juce::Uuid().toString());
+}
+
+bool isDirectChild (const juce::File& root, const juce::File& folder)
+{
+    return folder.getParentDirectory() == root && platform::isInside (root, folder);
+}
+
+/** The folder of an installed pack with this id (the last in folder-name order), or none. */
+juce::File installedFolderOf (const juce::File& root, const juce::String& id)
+{
+    juce::File found;
+    for (const auto& installed : listInstalledPacks())
+        if (installed.id == id && isDirectChild (root, juce::File (installed.folder)))
+            found = juce::File (installed.folder);
+    return found;
+}
+
+/** name, or "name 2", "name 3"... : the first that nothing in root holds yet. */
+juce::File freeFolder (const juce::File& root, const juce::String& name)
+{
+    auto candidate = root.getChildFile (name);
+    for (int n = 2; candidate.exists() && n < 10000; ++n)
+        candidate = root.getChildFile (name + " " + juce::String (n));
+    return candidate.exists() ? juce::File() : candidate;
+}
+
+/** Moves source to target, keeping whatever target held until the new content is in place. */
+bool replaceFolder (const juce::File& root, const juce::File& source, const juce::File& target)
+{
+    if (! target.exists())
+        return source.moveFileTo (target);
+    const auto aside = privateFolder (root, ".replacing-");
+    if (! target.moveFileTo (aside))
+        return false;
+    if (! source.moveFileTo (target))
+    {
+        aside.moveFileTo (target);
+        return false;
+    }
+    aside.deleteRecursively (false);
+    return true;
+}
+
+bool writeRecord (const juce::File& folder, const Pack& pack)
+{
+    juce::DynamicObject::Ptr record = new juce::DynamicObject();
+    record->setProperty ("id", pack.id);
+    record->setProperty ("version", pack.version);
+    const auto text = juce::JSON::toString (juce::var (record.get()), false);
+    return kits::replaceAtomically (folder.getChildFile ("pack.json"), [&text] (juce::OutputStream& out)
+                                    { return out.writeText (text, false, false, "\r\n"); });
+}
+
+// Choosing the target and moving into it is one step within the process, so two installs never
+// pick the same free name.
+std::mutex placing;
+} // namespace
+
+void removeStaleWork (juce::RelativeTime maxAge)
+{
+    const auto root = packsFolder();
+    if (root == juce::File() || ! root.isDirectory())
+        return;
+    const auto cutoff = juce::Time::getCurrentTime() - maxAge;
+    for (const auto& entry : juce::RangedDirectoryIterator (root, false, ".*", juce::File::findFilesAndDirectories))
+    {
+        const auto item = entry.getFile();
+        const auto name = item.getFileName();
+        const bool work = (name.startsWith (".unpacking-") && item.isDirectory())
+                          || (name.startsWith (".download-") && name.endsWith (".zip") && item.existsAsFile());
+        if (work && item.getLastModificationTime() < cutoff && ! item.isSymbolicLink())
+            item.isDirectory() ? (void) item.deleteRecursively (false) : (void) item.deleteFile();
+    }
+}
+
+juce::String packFolderName (const Pack& pack)
+{
+    const auto name = juce::File::createLegalFileName (pack.name.isNotEmpty() ? pack.name : pack.id);
+    if (name.trim().isEmpty() || name.containsOnly (". ") || platform::isReservedDeviceName (name))
+        return {};
+    return name;
+}
+
+juce::String install (const juce::File& archive, const Pack& pack)
+{
+    if (! archive.existsAsFile())
+        return installMessages::notAPack;
+    if (! kits::zipNamesAreSafe (archive, maxPackEntries))
+        return installMessages::damaged;
+    juce::ZipFile zip (archive);
+    if (zip.getNumEntries() <= 0)
+        return installMessages::notAPack;
+
+    const auto plan = checkNames (zip);
+    if (plan.problem.isNotEmpty())
+        return plan.problem;
+
+    const auto root = packsFolder();
+    if (root == juce::File() || ! ensureFolder (root))
+        return installMessages::unpack;
+
+    const auto folderName = packFolderName (pack);
+    if (folderName.isEmpty() || ! isValidPackId (pack.id))
+        return installMessages::place;
+
+    const auto work = privateFolder (root, ".unpacking-");
+    struct Cleanup
+    {
+        juce::File folder;
+        ~Cleanup() { folder.deleteRecursively (false); }
+    } cleanup { work };
+
+    if (! extract (zip, work))
+        return installMessages::unpack;
+
+    const auto source = plan.topFolder.isNotEmpty() ? platform::resolveInside (work, plan.topFolder) : work;
+    if (source == juce::File() || ! source.isDirectory())
+        return installMessages::place;
+
+    // The record goes in before the folder moves into place: a pack folder is never seen without
+    // it, so another install looking for this pack's folder by its id always finds it.
+    if (! writeRecord (source, pack))
+        return installMessages::record;
+
+    const std::lock_guard<std::mutex> guard (placing);
+    auto target = installedFolderOf (root, pack.id);
+    if (target == juce::File())
+        target = freeFolder (root, folderName);
+    if (target == juce::File() || ! isDirectChild (root, target) || ! replaceFolder (root, source, target))
+        return installMessages::place;
+    return {};
+}
+} // namespace qv::sampler::packs

@@ -1,0 +1,137 @@
+#pragma once
+
+// The pack store's requests and caches, without any window: the catalogue, each pack's cover and
+// listen clip (kept in ".store" under the pack's id and version, fetched once a version), and the
+// download that streams a pack's archive to a temporary file and installs it. The store panel
+// owns one Store, shows its state and is told of changes through Store::Listener.
+//
+// Threading contract:
+// - Message thread: construction, destruction, every operation, every answer and every member.
+// - Pool threads (2): the four jobs. A job carries copies of what it needs, the Lifeline and a
+//   weak reference to the store; it reads nothing else of the store, writes only the cache files
+//   and its own temporary archive, and posts its answers with MessageManager::callAsync. An
+//   answer is applied only when the weak reference still leads to the store.
+// - Destruction ends the Lifeline first (alive cleared, every open request cancelled), then
+//   removes the pool's jobs, waiting up to 4000 ms. A download then stops after its current read
+//   and deletes its temporary archive; a listen clip that arrived whole is still cached.
+
+#include "sampler/store/Catalogue.h"
+#include "sampler/store/Fetch.h"
+#include "sampler/store/Listing.h"
+
+#include <juce_events/juce_events.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace qv::sampler::packs
+{
+/** The sentences the store shows. */
+namespace storeMessages
+{
+inline const char* const gettingListen = "getting a listen...";
+inline const char* const noListen = "no listen for this one yet";
+inline const char* const downloaded = "downloaded: in HOME, under PACKS";
+inline const char* const stoppedPartWay = "the download stopped part way. try again";
+inline const char* const tooLarge = "the download was larger than it should be. try again later";
+inline const char* const notSaved = "couldn't save the download: is the disk full?";
+inline const char* const didNotWork = "that didn't work. try again later";
+} // namespace storeMessages
+
+class Store
+{
+public:
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        /** A catalogue answer arrived: catalogue, status and problem may have changed. */
+        virtual void catalogueChanged() {}
+        /** The cover's cache file is in place (decode it). */
+        virtual void coverArrived (const juce::String& /*id*/, const juce::File& /*file*/) {}
+        /** The listen clip is ready: play it. */
+        virtual void listenReady (const juce::String& /*id*/, const juce::File& /*clip*/) {}
+        /** notes or progress of this pack changed. */
+        virtual void packChanged (const juce::String& /*id*/) {}
+        /** A new listing of the installed packs is in place. */
+        virtual void listingChanged() {}
+        /** A download ended: error is empty when the pack is installed. */
+        virtual void downloadFinished (const juce::String& /*id*/, const juce::String& /*error*/) {}
+    };
+
+    explicit Store (Listener* listener = nullptr);
+    ~Store();
+
+    void setListener (Listener* l) { listener = l; }
+
+    /** Starts a catalogue fetch unless one is unanswered; fresh adds the time-stamp query. */
+    void fetchCatalogue (bool fresh);
+
+    /** For a pack whose cover was not asked for yet in this store's life: its cache file when it
+        is cached (nothing is fetched), else an invalid File and the cover is fetched. */
+    juce::File fetchCover (const Pack& pack);
+
+    /** The cached clip to play now, or an invalid File while the clip is fetched (its note then
+        reads "getting a listen..."). */
+    juce::File playListen (const Pack& pack);
+
+    /** Downloads and installs the pack unless its download is running. After an install the
+        installed packs are listed again before the download's answer arrives. */
+    void startDownload (const Pack& pack);
+
+    /** Which files count as sounds in the listing: ".wav", ".aif"... (see extensionsOf). */
+    void setSoundExtensions (const juce::StringArray& extensions) { soundExtensions = extensions; }
+
+    /** Lists the installed packs again on a worker; a request while one runs is done after it. */
+    void refreshListing();
+
+    /** The last listing of the installed packs (empty until the first arrives). */
+    const Listing& installedFiles() const { return *listing; }
+    bool hasListing() const { return listed; }
+
+    /** The version of the first listed installed pack with this id, or 0. */
+    int installedVersionOf (const juce::String& id) const;
+
+    juce::Array<Pack> catalogue;
+    juce::String status { "loading" }; // "loading", "ready" or "error"
+    juce::String problem;
+    std::map<juce::String, juce::String> notes;
+    std::map<juce::String, float> progress; // 0..1 while downloading, -1 after
+    bool fetched = false;
+
+    /** Whether a refresh may be asked for now: no catalogue fetch is unanswered. */
+    bool canRefresh() const { return ! (fetched && status == "loading"); }
+
+    /** The note of a pack, or empty. */
+    juce::String noteOf (const juce::String& id) const;
+
+    /** Whether the pack's download is running. */
+    bool isDownloading (const juce::String& id) const;
+
+    /** Jobs queued or running (tests wait for none). */
+    int jobsInFlight() { return pool.getNumJobs(); }
+
+    /** The pool's work (StoreJobs.h). */
+    struct Jobs;
+
+private:
+
+    void catalogueAnswer (int status, const juce::String& body);
+    void coverAnswer (const juce::String& id, const juce::File& file);
+    void listenAnswer (const juce::String& id, const juce::File& clip, bool found);
+    void progressAnswer (const juce::String& id, float fraction);
+    void downloadAnswer (const juce::String& id, const juce::String& result);
+    void listingAnswer (std::shared_ptr<const Listing> fresh);
+
+    Listener* listener = nullptr;
+    std::set<juce::String> coversAsked;
+    juce::StringArray soundExtensions;
+    std::shared_ptr<const Listing> listing { std::make_shared<const Listing>() };
+    bool listed = false, listingRuns = false, listingAgain = false;
+    std::shared_ptr<Lifeline> lifeline { std::make_shared<Lifeline>() };
+    juce::ThreadPool pool { 2 };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Store)
+    JUCE_DECLARE_NON_COPYABLE (Store)
+};
+} // namespace qv::sampler::packs

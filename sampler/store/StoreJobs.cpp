@@ -1,0 +1,195 @@
+#include "sampler/store/StoreJobs.h"
+
+#include "framework/xml/SafeJson.h"
+#include "sampler/kits/AtomicFile.h"
+#include "sampler/packs/InstalledPacks.h"
+#include "sampler/store/Install.h"
+#include "sampler/store/Site.h"
+
+namespace qv::sampler::packs
+{
+namespace
+{
+/** Writes the bytes to the cache file through a temporary file beside it. */
+bool writeCache (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    if (! ensureFolder (file.getParentDirectory()))
+        return false;
+    return kits::replaceAtomically (file, [&bytes] (juce::OutputStream& out) { return out.write (bytes.getData(), bytes.getSize()); });
+}
+
+/** A cover or clip: a status-200 answer read whole, of at least minBytes. */
+bool fetchFile (const juce::String& address, const std::shared_ptr<Lifeline>& lifeline, size_t minBytes, size_t maxBytes,
+                juce::MemoryBlock& into)
+{
+    Request request;
+    request.address = address;
+    request.timeoutMs = Store::Jobs::fileTimeoutMs;
+    auto answer = fetch (request, lifeline, maxBytes);
+    if (answer.status != 200 || ! answer.complete || answer.body.getSize() < minBytes)
+        return false;
+    into = std::move (answer.body);
+    return true;
+}
+
+/** The server's own sentence from a refused download, on one line; empty when it gave none. */
+juce::String errorSentence (const juce::MemoryBlock& body)
+{
+    const auto json = xml::parseJson (body.getData(), body.getSize(), { Store::Jobs::maxErrorBytes, 8 });
+    if (json.getDynamicObject() == nullptr || json.isArray())
+        return {};
+    const auto text = json.getProperty ("error", {});
+    if (! text.isString())
+        return {};
+    return text.toString().replaceCharacters ("\r\n\t", "   ").trim().substring (0, 200);
+}
+
+/** Streams the answer into archive, posting progress; the result text, or empty when the archive
+    arrived whole. stopped is set when the store went away meanwhile. */
+juce::String receive (Connection& connection, const juce::File& archive, const Store::Jobs::Context& job,
+                      const juce::String& id, bool& stopped)
+{
+    const auto total = connection.announcedLength();
+    if (total > maxPackBytes)
+        return storeMessages::tooLarge;
+
+    juce::int64 received = 0;
+    bool writeFailed = false, overflow = false;
+    {
+        juce::FileOutputStream out (archive, 16384);
+        if (! out.openedOk())
+            return storeMessages::notSaved;
+        juce::HeapBlock<char> buffer (65536);
+        int lastPercent = -1;
+        while (job.lifeline->alive)
+        {
+            const int n = connection.read (buffer.get(), 65536);
+            if (n <= 0)
+                break;
+            received += n;
+            if (received > maxPackBytes || (total > 0 && received > total))
+            {
+                overflow = true;
+                break;
+            }
+            writeFailed = writeFailed || ! out.write (buffer.get(), (size_t) n);
+            if (total > 0)
+            {
+                const auto percent = (int) (received * 100 / total);
+                if (percent != lastPercent)
+                {
+                    lastPercent = percent;
+                    Store::Jobs::postProgress (job, id, (float) percent / 100.0f);
+                }
+            }
+        }
+        out.flush();
+        writeFailed = writeFailed || out.getStatus().failed();
+    }
+
+    stopped = ! job.lifeline->alive;
+    if (stopped)
+        return {};
+    if (overflow)
+        return storeMessages::tooLarge;
+    if ((total > 0 && received < total) || connection.failed())
+        return storeMessages::stoppedPartWay;
+    if (writeFailed)
+        return storeMessages::notSaved;
+    return {};
+}
+} // namespace
+
+void Store::Jobs::catalogue (const Context& job, const juce::String& address)
+{
+    Request request;
+    request.address = address;
+    request.timeoutMs = catalogueTimeoutMs;
+    const auto answer = fetch (request, job.lifeline, maxCatalogueBytes);
+    // Only a body that arrived whole and is UTF-8 counts; anything else is answered as no body.
+    juce::String body;
+    if (answer.complete)
+        if (const auto text = xml::checkedText (answer.body.getData(), answer.body.getSize(), { maxCatalogueBytes, 8 }))
+            body = *text;
+    post (job, [status = answer.status, body] (Store& s) { s.catalogueAnswer (status, body); });
+}
+
+void Store::Jobs::cover (const Context& job, const juce::File& file, const juce::String& id)
+{
+    juce::MemoryBlock bytes;
+    if (! fetchFile (siteUrl() + "/packs/" + id + ".jpg", job.lifeline, minCoverBytes, maxCoverBytes, bytes))
+        return;
+    if (! job.lifeline->alive || ! writeCache (file, bytes))
+        return;
+    post (job, [file, id] (Store& s) { s.coverAnswer (id, file); });
+}
+
+void Store::Jobs::listen (const Context& job, const juce::File& file, const juce::String& id)
+{
+    juce::MemoryBlock bytes;
+    // A clip that arrived whole is kept even when the store has gone meanwhile.
+    const bool found = fetchFile (siteUrl() + "/packs/" + id + ".mp3", job.lifeline, minListenBytes, maxListenBytes, bytes)
+                       && writeCache (file, bytes);
+    post (job, [file, id, found] (Store& s) { s.listenAnswer (id, file, found); });
+}
+
+void Store::Jobs::listing (const Context& job, const juce::StringArray& extensions)
+{
+    // The store lists when it starts: the moment to clear what a crash left behind.
+    removeStaleWork();
+    postListing (job, extensions, true);
+}
+
+void Store::Jobs::download (const Context& job, const Pack& pack, const juce::String& body, const juce::StringArray& extensions)
+{
+    Request request;
+    request.address = siteUrl() + "/api/packs/download";
+    request.postBody = body;
+    request.extraHeaders = "Content-Type: application/json";
+    request.timeoutMs = downloadTimeoutMs;
+
+    juce::String result;
+    {
+        Connection connection (request, job.lifeline);
+        if (! job.lifeline->alive)
+            return;
+        if (! connection.connected() || connection.status() == 0)
+            result = couldNotReachSentence();
+        else if (connection.status() == 200)
+        {
+            const auto root = packsFolder();
+            if (root == juce::File() || ! ensureFolder (root))
+                result = storeMessages::notSaved;
+            else
+            {
+                // A name of this download's own: two instances may fetch the same pack at once.
+                const auto archive = root.getChildFile (".download-" + pack.id + "-" + juce::Uuid().toString() + ".zip");
+                bool stopped = false;
+                result = receive (connection, archive, job, pack.id, stopped);
+                if (stopped)
+                {
+                    archive.deleteFile();
+                    return;
+                }
+                if (result.isEmpty())
+                {
+                    postProgress (job, pack.id, 1.0f);
+                    result = install (archive, pack);
+                    if (result.isEmpty())
+                        postListing (job, extensions, false);
+                }
+                archive.deleteFile();
+            }
+        }
+        else
+        {
+            juce::MemoryBlock refusal;
+            connection.readAll (refusal, maxErrorBytes);
+            result = errorSentence (refusal);
+            if (result.isEmpty())
+                result = storeMessages::didNotWork;
+        }
+    }
+    post (job, [id = pack.id, result] (Store& s) { s.downloadAnswer (id, result); });
+}
+} // namespace qv::sampler::packs

@@ -1,0 +1,162 @@
+#include "sampler/store/Catalogue.h"
+#include "sampler/store/Site.h"
+#include "sampler/store/tests/StoreServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace qv::sampler::packs::test
+{
+TEST (StoreSite, TakesOnlyWholeAddressesOnLoopbackOrTheMakersHost)
+{
+    const struct
+    {
+        const char* value;
+        const char* expected; // nullptr: the built-in site
+    } cases[] = {
+        { "http://127.0.0.1:8080/", "http://127.0.0.1:8080" },
+        { "http://localhost:9000//", "http://localhost:9000" },
+        { "http://127.0.0.1:8080/store", "http://127.0.0.1:8080/store" },
+        { "https://quorvel.audio/", "https://quorvel.audio" },
+        { "http://localhost.evil.example", nullptr },
+        { "http://127.0.0.1.evil.example/", nullptr },
+        { "http://127.0.0.1@evil.example", nullptr },
+        { "http://localhost:80@evil.example/", nullptr },
+        { "https://evil.example", nullptr },
+        { "https://quorvel.audio.evil.example", nullptr },
+        { "http://quorvel.audio", nullptr },
+        { "ftp://127.0.0.1/", nullptr },
+        { "http://127.0.0.1:8080/?x=", nullptr },
+        { "http://127.0.0.1:8080/#a", nullptr },
+        { "http://127.0.0.1 /", nullptr },
+        { "", nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        setenv ("TEMBRIX_SITE", c.value, 1);
+        EXPECT_EQ (siteUrl(), c.expected != nullptr ? juce::String (c.expected) : defaultSiteUrl()) << c.value;
+    }
+    unsetenv ("TEMBRIX_SITE");
+    EXPECT_EQ (siteUrl(), defaultSiteUrl());
+    EXPECT_FALSE (defaultSiteUrl().endsWithChar ('/'));
+}
+
+TEST (StoreSite, TheCouldNotReachSentenceNamesTheMakersHostWhereverTheStorePoints)
+{
+    setenv ("TEMBRIX_SITE", "http://127.0.0.1:9", 1);
+    EXPECT_EQ (couldNotReachSentence(), "we couldn't reach quorvel.audio. check your internet");
+    EXPECT_TRUE (catalogueAddress (false) == "http://127.0.0.1:9/packs.json");
+    const auto fresh = catalogueAddress (true);
+    EXPECT_TRUE (fresh.startsWith ("http://127.0.0.1:9/packs.json?t="));
+    const auto stamp = fresh.fromFirstOccurrenceOf ("?t=", false, false);
+    EXPECT_TRUE (stamp.containsOnly ("0123456789"));
+    EXPECT_NEAR ((double) stamp.getLargeIntValue(), (double) juce::Time::currentTimeMillis(), 60000.0);
+    unsetenv ("TEMBRIX_SITE");
+}
+
+TEST (StoreCatalogue, ParsesEveryMemberOfAPack)
+{
+    const auto packs = parseCatalogue (R"({"other": 1, "packs": [
+        {"id": "lo-keys", "name": "Lo Keys", "by": "Quorvel", "about": "Dusty keys", "size": 120,
+         "category": "keys", "genres": ["lofi", "jazz"], "tags": ["warm", "warm"], "bpm": 92, "key": "F minor",
+         "version": 3},
+        {"id": "b2", "name": "Beats", "section": null, "bpm": 0, "version": "2"},
+        {"id": "c3", "name": "Cuts", "section": "friends", "version": 2.7, "genres": "not a list"}
+    ]})");
+    ASSERT_EQ (packs.size(), 3);
+    const auto& a = packs.getReference (0);
+    EXPECT_EQ (a.id, "lo-keys");
+    EXPECT_EQ (a.name, "Lo Keys");
+    EXPECT_EQ (a.by, "Quorvel");
+    EXPECT_EQ (a.about, "Dusty keys");
+    EXPECT_EQ (a.size, "120");
+    EXPECT_EQ (a.category, "keys");
+    EXPECT_EQ (a.section, "quorvel");
+    EXPECT_EQ (a.tags.joinIntoString ("|"), "lofi|jazz|warm|warm|92 bpm|key F minor");
+    EXPECT_EQ (a.version, 3);
+
+    EXPECT_EQ (packs[1].section, "");
+    EXPECT_EQ (packs[1].tags.joinIntoString ("|"), "0 bpm");
+    EXPECT_EQ (packs[1].version, 2);
+    EXPECT_EQ (packs[2].section, "friends");
+    EXPECT_EQ (packs[2].version, 2);
+    EXPECT_TRUE (packs[2].tags.isEmpty());
+
+    // Reading past either end gives a default pack, never an error.
+    EXPECT_TRUE (packs[3].id.isEmpty());
+    EXPECT_EQ (packs[-1].version, 1);
+}
+
+TEST (StoreCatalogue, DropsBadEntriesOneByOneAndBadDocumentsWhole)
+{
+    const auto packs = parseCatalogue (R"({"packs": [
+        {"id": "Upper", "name": "x"}, {"id": "has space", "name": "x"}, {"id": "dot.ted", "name": "x"},
+        {"id": "under_score", "name": "x"}, {"id": "", "name": "x"}, {"name": "no id"}, {"id": "no-name"},
+        {"id": "../up", "name": "x"}, 7, "text", [1], null,
+        {"id": "kept-1", "name": "Kept"}
+    ]})");
+    ASSERT_EQ (packs.size(), 1);
+    EXPECT_EQ (packs[0].id, "kept-1");
+
+    for (const juce::String text : { "", "not json", "[1, 2]", R"({"packs": {"id": "a"}})", R"({"pack": []})" })
+        EXPECT_TRUE (parseCatalogue (text).isEmpty()) << text;
+
+    // Nesting far below anything real never reaches the recursive reader.
+    EXPECT_TRUE (parseCatalogue ("{\"packs\": [" + juce::String::repeatedString ("[", 100000) + "]}").isEmpty());
+}
+
+class InstalledVersions : public StoreFixture
+{
+};
+
+TEST_F (InstalledVersions, ComeFromTheFirstFolderWithThePacksId)
+{
+    auto record = [this] (const juce::String& folder, const juce::String& json)
+    {
+        packs.getChildFile (folder).createDirectory();
+        packs.getChildFile (folder).getChildFile ("pack.json").replaceWithText (json);
+    };
+    EXPECT_EQ (installedVersion (makePack ("lo-keys", "Lo Keys")), 0); // no packs folder at all
+    record ("pack 10", R"({"id": "lo-keys", "version": 5})");
+    record ("pack 2", R"({"id": "lo-keys", "version": 2})");
+    record (".store", R"({"id": "hidden", "version": 9})");
+    record ("broken", "{not json");
+    EXPECT_EQ (installedVersion (makePack ("lo-keys", "Lo Keys")), 2);
+    EXPECT_EQ (installedVersion (makePack ("hidden", "Hidden")), 0);
+    EXPECT_EQ (installedVersion (makePack ("other", "Other")), 0);
+}
+} // namespace qv::sampler::packs::test
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace qv::sampler::packs::test
+{
+TEST_F (InstalledVersions, WorkersCreatingOneFolderAtOnceAllSucceed)
+{
+    // The cover and clip workers make the packs folder and ".store" below it on first use; under
+    // JUCE's own creation the second of two would fail while the first is half way.
+    for (int round = 0; round < 40; ++round)
+    {
+        const auto folder = packs.getChildFile ("round " + juce::String (round)).getChildFile (".store").getChildFile ("deep");
+        std::atomic<bool> go { false };
+        std::atomic<int> failures { 0 };
+        std::vector<std::thread> workers;
+        for (int t = 0; t < 6; ++t)
+            workers.emplace_back ([&]
+                                  {
+                                      while (! go)
+                                          std::this_thread::yield();
+                                      if (! ensureFolder (folder))
+                                          ++failures;
+                                  });
+        go = true;
+        for (auto& w : workers)
+            w.join();
+        ASSERT_EQ (failures.load(), 0) << "round " << round;
+    }
+    EXPECT_FALSE (ensureFolder (juce::File()));
+}
+} // namespace qv::sampler::packs::test

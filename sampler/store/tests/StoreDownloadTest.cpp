@@ -1,0 +1,212 @@
+#include "sampler/store/Install.h"
+#include "sampler/store/Site.h"
+#include "sampler/store/StoreJobs.h"
+#include "sampler/store/tests/StoreServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qv::sampler::packs::test
+{
+class StoreDownload : public ServedStore
+{
+protected:
+    /** Downloads the pack through a fresh store and waits for its answer. */
+    juce::String download (const Pack& pack, Recorder& into)
+    {
+        Store store (&into);
+        store.startDownload (pack);
+        EXPECT_TRUE (store.isDownloading (pack.id));
+        EXPECT_TRUE (qtest::pumpUntil ([&] { return into.finished.contains (pack.id); }, 60000));
+        EXPECT_FALSE (store.isDownloading (pack.id));
+        EXPECT_EQ (store.noteOf (pack.id), into.errors[0].isEmpty() ? juce::String (storeMessages::downloaded) : into.errors[0]);
+        return into.errors[0];
+    }
+};
+
+namespace
+{
+std::vector<Entry> smallPack()
+{
+    return { { "Lo Keys/kit.tbkit", "<kit/>" }, { "Lo Keys/samples/a.wav", {}, {}, 300000 } };
+}
+
+/** Records progress steps too. */
+struct ProgressRecorder : Recorder
+{
+    Store* store = nullptr;
+    void packChanged (const juce::String& id) override
+    {
+        if (store != nullptr && store->progress.count (id) > 0 && store->progress[id] >= 0)
+            fractions.push_back (store->progress[id]);
+    }
+};
+} // namespace
+
+TEST_F (StoreDownload, ShowsProgressAndEndsWithThePackInstalled)
+{
+    server.set ("download", zipAnswer (smallPack()));
+    ProgressRecorder progress;
+    {
+        Store store (&progress);
+        progress.store = &store;
+        store.setSoundExtensions ({ ".wav" });
+        store.startDownload (makePack ("lo-keys", "Lo Keys", 2));
+        store.startDownload (makePack ("lo-keys", "Lo Keys", 2)); // already running: no second request
+        ASSERT_TRUE (qtest::pumpUntil ([&] { return progress.finished.size() > 0; }, 60000));
+        EXPECT_EQ (progress.errors[0], "");
+        EXPECT_EQ (store.noteOf ("lo-keys"), "downloaded: in HOME, under PACKS");
+        EXPECT_EQ (store.progress["lo-keys"], -1.0f);
+        // The listing was made after the install and arrived before the answer.
+        EXPECT_EQ (store.installedVersionOf ("lo-keys"), 2);
+        ASSERT_EQ (store.installedFiles().size(), 1u);
+        EXPECT_EQ (store.installedFiles()[0].sounds.size(), 1);
+        EXPECT_EQ (store.installedFiles()[0].kits.size(), 1);
+        progress.store = nullptr;
+    }
+    ASSERT_GE (progress.fractions.size(), 2u);
+    EXPECT_EQ (progress.fractions.front(), 0.0f);
+    EXPECT_EQ (progress.fractions.back(), 1.0f);
+    for (size_t i = 1; i < progress.fractions.size(); ++i)
+        EXPECT_LE (progress.fractions[i - 1], progress.fractions[i]);
+
+    const auto folder = packs.getChildFile ("Lo Keys");
+    EXPECT_TRUE (folder.getChildFile ("kit.tbkit").existsAsFile());
+    EXPECT_EQ (folder.getChildFile ("samples/a.wav").getSize(), 300000);
+    EXPECT_EQ (installedVersion (makePack ("lo-keys", "Lo Keys")), 2);
+    EXPECT_EQ (topNames().joinIntoString ("|"), "Lo Keys") << "no temporary archive or work folder is left";
+
+    const auto lines = server.requests();
+    ASSERT_EQ (lines.size(), 1) << lines.joinIntoString ("\n");
+    EXPECT_EQ (lines[0], R"(POST /api/packs/download application/json {"id": "lo-keys"})");
+}
+
+TEST_F (StoreDownload, WithoutALengthThereIsOnlyTheFinalProgressStep)
+{
+    server.set ("download", zipAnswer (smallPack(), "nolength"));
+    ProgressRecorder progress;
+    Store store (&progress);
+    progress.store = &store;
+    store.startDownload (makePack ("lo-keys", "Lo Keys"));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return progress.finished.size() > 0; }, 60000));
+    EXPECT_EQ (progress.errors[0], "");
+    const std::vector<float> expected { 0.0f, 1.0f };
+    EXPECT_EQ (progress.fractions, expected);
+    EXPECT_EQ (installedVersion (makePack ("lo-keys", "Lo Keys")), 1);
+    progress.store = nullptr;
+}
+
+TEST_F (StoreDownload, FailuresSayWhatWentWrongAndInstallNothing)
+{
+    auto redirect = answer (302, "");
+    redirect.getDynamicObject()->setProperty ("mode", "redirect");
+    redirect.getDynamicObject()->setProperty ("location", "http://127.0.0.1:1/api/packs/download");
+    const struct
+    {
+        const char* what;
+        juce::var reply;
+        juce::String message;
+    } cases[] = {
+        { "a short body", zipAnswer (smallPack(), "short"), storeMessages::stoppedPartWay },
+        { "a refusal with a sentence", answer (403, R"({"error": "sign in to get this pack"})"), "sign in to get this pack" },
+        { "a refusal without one", answer (403, ""), storeMessages::didNotWork },
+        { "a refusal that is not JSON", answer (500, "<html>oops</html>"), storeMessages::didNotWork },
+        { "a redirect", redirect, storeMessages::didNotWork },
+        { "no zip", answer (200, "this is no archive"), installMessages::notAPack },
+        { "two dots", zipAnswer ({ { "Top/Hat..2.wav", "h" } }), installMessages::damaged },
+        { "an absolute name", zipAnswer ({ { "/tmp/store-escape.wav", "e" } }), installMessages::damaged },
+        { "an entry declaring more than any pack", zipAnswer ({ { "big.wav", {}, {}, 1000 } }, "serve", 0xC0000000LL),
+          installMessages::damaged },
+    };
+    for (const auto& c : cases)
+    {
+        server.set ("download", c.reply);
+        Recorder one;
+        EXPECT_EQ (download (makePack ("lo-keys", "Lo Keys"), one), c.message) << c.what;
+        EXPECT_TRUE (topNames().isEmpty()) << c.what << ": " << topNames().joinIntoString ("|");
+    }
+    EXPECT_FALSE (juce::File ("/tmp/store-escape.wav").exists());
+}
+
+TEST_F (StoreDownload, NoServerMeansTheCouldNotReachSentence)
+{
+    pointAt ("http://127.0.0.1:1");
+    Recorder one;
+    EXPECT_EQ (download (makePack ("lo-keys", "Lo Keys"), one), couldNotReachSentence());
+    EXPECT_FALSE (packs.exists());
+}
+
+TEST_F (StoreDownload, HostileArchivesNeverWriteOutsideThePack)
+{
+    // A link entry is not made into a link; the rest of the pack installs.
+    server.set ("download", zipAnswer ({ { "Top/a.wav", "a" }, { "Top/evil", {}, "/etc/passwd" }, { "Top/b.wav", "b" } }));
+    Recorder first;
+    EXPECT_EQ (download (makePack ("linked", "Linked"), first), "");
+    const auto folder = packs.getChildFile ("Linked");
+    EXPECT_TRUE (folder.getChildFile ("a.wav").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("b.wav").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("evil").exists());
+    EXPECT_FALSE (folder.getChildFile ("evil").isSymbolicLink());
+
+    // An entry that inflates past the size it declares is never written beyond it.
+    server.set ("download", zipAnswer ({ { "bomb.wav", {}, {}, 20 << 20 } }, "serve", 1000));
+    Recorder second;
+    const auto result = download (makePack ("bomb", "Bomb"), second);
+    EXPECT_TRUE (result == installMessages::unpack || result.isEmpty()) << result;
+    for (const auto& e : juce::RangedDirectoryIterator (packs, true, "*", juce::File::findFiles))
+        EXPECT_LE (e.getFile().getSize(), 1000) << e.getFile().getFullPathName();
+}
+
+TEST_F (StoreDownload, ClosingMidDownloadDeletesTheArchiveAndLeavesThePacksAsTheyWere)
+{
+    packs.getChildFile ("Mine").createDirectory();
+    packs.getChildFile ("Mine/keep.wav").replaceWithText ("keep");
+    server.set ("download", zipAnswer ({ { "Top/a.wav", {}, {}, 2 << 20, true } }, "halfstall"));
+    auto store = std::make_unique<Store> (&told);
+    store->startDownload (makePack ("lo-keys", "Lo Keys"));
+    // The archive is arriving once its temporary file has bytes in it.
+    ASSERT_TRUE (qtest::pumpUntil ([this]
+                                   {
+                                       for (const auto& name : topNames())
+                                           if (name.startsWith (".download-lo-keys-") && packs.getChildFile (name).getSize() > 0)
+                                               return true;
+                                       return false;
+                                   },
+                                   60000));
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    store.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 4000.0) << "the stalled request was not cancelled";
+    EXPECT_TRUE (qtest::settle (10000));
+    EXPECT_TRUE (told.finished.isEmpty()) << "an answer reached the store after it was gone";
+    EXPECT_EQ (topNames().joinIntoString ("|"), "Mine");
+    EXPECT_EQ (packs.getChildFile ("Mine/keep.wav").loadFileAsString(), "keep");
+}
+
+TEST_F (StoreDownload, TwoInstancesDownloadingOnePackAtOnceEndWithOnePack)
+{
+    server.set ("download", zipAnswer ({ { "Lo Keys/a.wav", {}, {}, 400000, true } }));
+    Recorder a, b;
+    Store first (&a), second (&b);
+    first.startDownload (makePack ("lo-keys", "Lo Keys"));
+    second.startDownload (makePack ("lo-keys", "Lo Keys"));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return a.finished.size() == 1 && b.finished.size() == 1; }, 60000));
+    EXPECT_EQ (a.errors[0], "");
+    EXPECT_EQ (b.errors[0], "");
+    EXPECT_EQ (topNames().joinIntoString ("|"), "Lo Keys");
+    EXPECT_EQ (packs.getChildFile ("Lo Keys/a.wav").getSize(), 400000);
+}
+
+TEST_F (StoreDownload, AFailedDownloadMayStartAgain)
+{
+    server.set ("download", answer (403, ""));
+    Store store (&told);
+    store.startDownload (makePack ("lo-keys", "Lo Keys"));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return told.finished.size() == 1; }, 60000));
+    server.set ("download", zipAnswer (smallPack()));
+    store.startDownload (makePack ("lo-keys", "Lo Keys"));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return told.finished.size() == 2; }, 60000));
+    EXPECT_EQ (told.errors.joinIntoString ("|"), juce::String (storeMessages::didNotWork) + "|");
+    EXPECT_EQ (server.requestsFor ("/api/packs/download"), 2);
+}
+} // namespace qv::sampler::packs::test

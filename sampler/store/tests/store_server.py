@@ -1,0 +1,143 @@
+"""A loopback pack store for the store tests.
+
+Usage: store_server.py <config.json> <port file> <request log>
+
+Every request is logged (method, path and body on one line) before it is answered. The answer is
+looked up in the config file at that moment, so a test changes it between requests. Routes:
+  GET  /packs.json[?...]      config["catalogue"]
+  GET  /packs/<name>          config["files"][<name>]   (covers "<id>.jpg", clips "<id>.mp3")
+  POST /api/packs/download    config["download"]
+Anything else, or a route without an answer, gets a 404. An answer is an object:
+  "status"   the status code (200)
+  "body"     text, or "bodyhex": bytes in hex, or "size": that many bytes of a repeating pattern, or "zip": a list of entries
+             {"name", "text" | "size" (zeros) | "noise" (random bytes),
+             "link": target (a symbolic-link entry)} made into a ZIP;
+             "declared": when given with "zip", every entry's declared size is patched to it
+  "mode"     "serve" (with a Content-Length), "nolength" (none; the connection is closed),
+             "short" (announces more than it sends), "long" (announces less than it sends),
+             "redirect" (302 to "location"), "stall" (never answers),
+             "halfstall" (announces the length, sends half, then waits without end)
+The chosen port is written to the port file once the server listens.
+"""
+import http.server
+import io
+import json
+import os
+import struct
+import sys
+import time
+import zipfile
+
+config_path, port_path, log_path = sys.argv[1:4]
+
+
+def pattern(size):
+    return bytes((i * 7 + 3) & 0xFF for i in range(size))
+
+
+def make_zip(entries, declared):
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+        for e in entries:
+            if "link" in e:
+                info = zipfile.ZipInfo(e["name"])
+                info.create_system = 3
+                info.external_attr = (0o120777 << 16)
+                z.writestr(info, e["link"])
+            elif e["name"].endswith("/"):
+                z.writestr(zipfile.ZipInfo(e["name"]), b"")
+            else:
+                if "noise" in e:
+                    data = os.urandom(e["noise"])  # does not compress: arrives as slowly as its size
+                else:
+                    data = e["text"].encode("utf-8") if "text" in e else bytes(e.get("size", 0))
+                z.writestr(e["name"], data)
+    data = bytearray(buf.getvalue())
+    if declared is not None:
+        # The central directory's uncompressed size of every entry, which readers believe.
+        at = data.find(b"PK\x01\x02")
+        while at >= 0:
+            struct.pack_into("<I", data, at + 24, declared)
+            at = data.find(b"PK\x01\x02", at + 4)
+        at = data.find(b"PK\x03\x04")
+        while at >= 0:
+            struct.pack_into("<I", data, at + 22, declared)
+            at = data.find(b"PK\x03\x04", at + 4)
+    return bytes(data)
+
+
+def body_of(answer):
+    if "zip" in answer:
+        return make_zip(answer["zip"], answer.get("declared"))
+    if "size" in answer:
+        return pattern(answer["size"])
+    if "bodyhex" in answer:
+        return bytes.fromhex(answer["bodyhex"])
+    return answer.get("body", "").encode("utf-8")
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+
+    def answer_for(self):
+        with open(config_path) as f:
+            config = json.load(f)
+        path = self.path.split("?", 1)[0]
+        if self.command == "GET" and path == "/packs.json":
+            return config.get("catalogue")
+        if self.command == "GET" and path.startswith("/packs/"):
+            return config.get("files", {}).get(path[len("/packs/"):])
+        if self.command == "POST" and path == "/api/packs/download":
+            return config.get("download")
+        return None
+
+    def handle_any(self):
+        length = int(self.headers.get("Content-Length", "0") or "0")
+        sent = self.rfile.read(length).decode("utf-8", "replace") if length > 0 else ""
+        with open(log_path, "a") as log:
+            log.write("%s %s %s %s\n" % (self.command, self.path, self.headers.get("Content-Type", "-"), sent))
+        answer = self.answer_for()
+        if answer is None:
+            answer = {"status": 404, "body": ""}
+        mode = answer.get("mode", "serve")
+        if mode == "stall":
+            time.sleep(3600)
+            return
+        if mode == "redirect":
+            self.send_response(302)
+            self.send_header("Location", answer["location"])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        body = body_of(answer)
+        self.send_response(answer.get("status", 200))
+        if mode == "serve" or mode == "halfstall":
+            self.send_header("Content-Length", str(len(body)))
+        elif mode == "short":
+            self.send_header("Content-Length", str(len(body) + 5000))
+        elif mode == "long":
+            self.send_header("Content-Length", str(max(0, len(body) - 500)))
+        self.end_headers()
+        if mode == "halfstall":
+            self.wfile.write(body[: len(body) // 2])
+            self.wfile.flush()
+            time.sleep(3600)
+            return
+        self.wfile.write(body)
+
+    def do_GET(self):
+        self.handle_any()
+
+    def do_POST(self):
+        self.handle_any()
+
+    def log_message(self, *args):
+        pass
+
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+server.daemon_threads = True
+with open(port_path + ".tmp", "w") as f:
+    f.write(str(server.server_address[1]))
+os.replace(port_path + ".tmp", port_path)
+server.serve_forever()
