@@ -109,15 +109,15 @@ juce::File findSpliceFile (const juce::String& name, const std::function<bool()>
     return newest;
 }
 
-SpliceSearch::SpliceSearch() : juce::Thread ("Tembrix sound search") {}
+ServiceSoundSearch::ServiceSoundSearch() : juce::Thread ("Tembrix sound search") {}
 
-SpliceSearch::~SpliceSearch()
+ServiceSoundSearch::~ServiceSoundSearch()
 {
     alive->alive = false;
     stopThread (30000);
 }
 
-void SpliceSearch::find (const juce::String& name, std::function<void (const juce::File&)> done)
+void ServiceSoundSearch::find (const juce::String& name, std::function<void (const juce::File&)> done)
 {
     stopThread (30000);
     ++alive->search;
@@ -126,7 +126,7 @@ void SpliceSearch::find (const juce::String& name, std::function<void (const juc
     startThread();
 }
 
-void SpliceSearch::run()
+void ServiceSoundSearch::run()
 {
     const auto file = findSpliceFile (wanted, [this] { return threadShouldExit(); });
     if (threadShouldExit())

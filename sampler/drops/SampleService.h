@@ -3,7 +3,7 @@
 // Finding the local file of a sound a sample service drags by name: its index folders when set,
 // else its usual folders in the user's home, else the system's file-index search program. The
 // search may take long (deep listings, a child process), so it runs on a thread the caller owns:
-// SpliceSearch, which the caller stops and joins.
+// ServiceSoundSearch, which the caller stops and joins.
 //
 // Threading: findSpliceFile on any thread but the message thread; spliceIndex is written during
 // set-up only, before any drop, and read afterwards.
@@ -28,11 +28,11 @@ juce::StringArray searchProgramArguments (const juce::String& name);
 
 /** One search at a time on a thread of its own; the answer comes back on the message thread,
     and never after the object is gone. */
-class SpliceSearch : private juce::Thread
+class ServiceSoundSearch : private juce::Thread
 {
 public:
-    SpliceSearch();
-    ~SpliceSearch() override;
+    ServiceSoundSearch();
+    ~ServiceSoundSearch() override;
 
     /** Starts a search for name (a running one is stopped first, and an answer it may still
         have on its way is not delivered); done gets the file, or an empty File. */

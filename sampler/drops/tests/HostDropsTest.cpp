@@ -224,7 +224,7 @@ TEST (SampleService, ASearchAnswersOnTheMessageThreadAndStopsWithItsOwner)
     juce::File answer;
     bool answered = false;
     {
-        SpliceSearch search;
+        ServiceSoundSearch search;
         search.find ("clap.wav", [&] (const juce::File& f)
         {
             EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
@@ -238,7 +238,7 @@ TEST (SampleService, ASearchAnswersOnTheMessageThreadAndStopsWithItsOwner)
     // A second search replaces the first: only its answer comes.
     juce::StringArray answers;
     {
-        SpliceSearch search;
+        ServiceSoundSearch search;
         touch (folder / "s/snare.wav");
         search.find ("clap.wav", [&] (const juce::File& f) { answers.add ("first " + f.getFileName()); });
         search.find ("snare.wav", [&] (const juce::File& f) { answers.add ("second " + f.getFileName()); });
@@ -251,7 +251,7 @@ TEST (SampleService, ASearchAnswersOnTheMessageThreadAndStopsWithItsOwner)
 
     bool late = false;
     {
-        SpliceSearch search;
+        ServiceSoundSearch search;
         search.find ("clap.wav", [&] (const juce::File&) { late = true; });
     } // gone before the loop runs: its answer is never delivered
     // Anything the search posted was posted before this marker, so it has run once the marker has.
