@@ -16,9 +16,10 @@ namespace
 {
 bool isInstrumentFile (const juce::String& path)
 {
-    const auto extension = drops::fileNameOf (path).fromLastOccurrenceOf (".", false, false).toLowerCase();
-    return path.containsChar ('.')
-           && juce::StringArray::fromTokens ("sfz;sf2;sf3;dspreset;multisample;xpm;adv;adg;exs", ";", {}).contains (extension);
+    const auto name = drops::fileNameOf (path);
+    return name.containsChar ('.')
+           && juce::StringArray::fromTokens ("sfz;sf2;sf3;dspreset;multisample;xpm;adv;adg;exs", ";", {})
+                  .contains (name.fromLastOccurrenceOf (".", false, false).toLowerCase());
 }
 } // namespace
 

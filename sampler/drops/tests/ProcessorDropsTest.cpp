@@ -87,6 +87,20 @@ TEST (TembrixDrops, TheRoadADropTakes)
         EXPECT_FALSE (p->placementPlan.active);
     }
     {
+        SCOPED_TRACE ("an extension is the file name's own, in any case");
+        const auto upper = folder.file ("Two.SFZ");
+        upper.replaceWithText ("<region> sample=one.wav\n");
+        const auto bare = folder.file ("in.sfz/sfz");
+        bare.getParentDirectory().createDirectory();
+        bare.replaceWithText ("x");
+        auto p = gtest::prepared();
+        EXPECT_TRUE (p->addDroppedFiles (pathsOf ({ upper }), -1));
+        EXPECT_EQ (p->statusText(), "reading Two.SFZ");
+        EXPECT_TRUE (qtest::pumpUntil ([&p] { return p->statusText() != "reading Two.SFZ"; }, 30000));
+        EXPECT_FALSE (p->addDroppedFiles (pathsOf ({ bare }), -1)); // no sound, and no instrument either
+        EXPECT_FALSE (p->statusText().startsWith ("reading"));
+    }
+    {
         SCOPED_TRACE ("nothing usable");
         auto p = gtest::prepared();
         const auto before = p->kitAsText();
