@@ -2,6 +2,7 @@
 // loader has read every file, the spread to outputs, and the roots, levels, tempos and keys the
 // settle pass gives arrived sounds.
 
+#include "sampler/drops/DropWalk.h"
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/processor/TembrixProcessor.h"
 #include "sampler/tests/TembrixTestSupport.h"
@@ -222,6 +223,23 @@ TEST (TembrixDrops, ABigDropQueuesItsFirst512AndANewDropReplacesAWaitingOne)
     ASSERT_TRUE (waitForPlacement (*p));
     ASSERT_EQ (p->zones().size(), 2u);
     EXPECT_TRUE (p->zones()[0].path.endsWith ("Kick.wav"));
+}
+
+TEST (TembrixDrops, AFolderOfTwentyThousandFilesIsWalkedOnlyUpToTheGuard)
+{
+    Folder folder;
+    const auto many = folder.file ("Huge");
+    many.createDirectory();
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_TRUE (many.getChildFile ("s" + juce::String (i) + ".wav").create()); // empty: none reads
+    auto p = gtest::prepared();
+    const auto before = p->kitAsText();
+    ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ many }), -1));
+    EXPECT_EQ (p->placementPlan.dropped, drops::WalkLimits {}.maxListed);
+    EXPECT_EQ (p->placementPlan.paths.size(), 512u);
+    ASSERT_TRUE (waitForPlacement (*p));
+    EXPECT_EQ (p->statusText(), "we couldn't read any of those");
+    EXPECT_EQ (p->kitAsText(), before);
 }
 
 TEST (TembrixDrops, OutputsByRangeAndByKind)
