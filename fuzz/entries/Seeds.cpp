@@ -139,6 +139,8 @@ std::vector<Seed> seedsFor (const std::string& target)
         return tembrixSeeds();
     if (target == "tembrix_sfz" || target == "tembrix_soundfont")
         return importSeeds (target);
+    if (target == "tembrix_host_drop")
+        return hostDropSeeds();
     if (target.rfind ("tembrix_", 0) == 0)
         return tembrixFileSeeds (target);
     if (target == "gruntel_import")

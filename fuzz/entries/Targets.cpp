@@ -36,6 +36,7 @@ const std::vector<Target>& targets()
         { "tembrix_preset", tembrixPreset },
         { "tembrix_sfz", tembrixSfz },
         { "tembrix_soundfont", tembrixSoundFont },
+        { "tembrix_host_drop", tembrixHostDrop },
         { "gruntel_import", gruntelImport },
     };
     return table;

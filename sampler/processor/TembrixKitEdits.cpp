@@ -9,7 +9,7 @@
 #include "platform/Folders.h"
 #include "sampler/dsp/KitTranspose.h"
 #include "sampler/dsp/SoundModes.h"
-#include "sampler/import/SoundInfo.h"
+#include "sampler/drops/SoundKinds.h"
 #include "sampler/kits/DropOrder.h"
 #include "sampler/kits/KeyPlacing.h"
 #include "sampler/kits/Parts.h"

@@ -7,7 +7,9 @@
 
 #include "platform/Paths.h"
 #include "sampler/dsp/StarterSounds.h"
-#include "sampler/import/SoundInfo.h"
+#include "sampler/drops/Placement.h"
+#include "sampler/drops/SoundKeys.h"
+#include "sampler/drops/SoundKinds.h"
 #include "sampler/processor/TembrixProcessor.h"
 
 #include <cmath>
@@ -17,23 +19,6 @@ namespace qv::sampler
 namespace
 {
 
-/** The first key from key (kept within 21..108) that no short sound of the list covers, or the
-    clamped key when every one is taken. */
-int firstFreeKey (int key, const std::vector<Zone>& zones)
-{
-    const int from = juce::jlimit (21, 108, key);
-    for (int k = from; k <= 108; ++k)
-    {
-        const bool taken = std::any_of (zones.begin(), zones.end(), [k] (const Zone& z)
-                                        { return z.span() < 24 && z.lo <= k && k <= z.hi; });
-        if (! taken)
-            return k;
-    }
-    return from;
-}
-
-juce::String noteName (int note) { return juce::MidiMessage::getMidiNoteName (note, true, true, 4); }
-
 /** The peak of a zone's played part, in dBFS (minus infinity for silence). */
 double playedPeakDb (const Zone& z)
 {
@@ -42,13 +27,54 @@ double playedPeakDb (const Zone& z)
     // A kit may bring edges that are not numbers; the whole sound stands in for them.
     const double start = std::isfinite (z.start) ? juce::jlimit (0.0, 1.0, (double) z.start) : 0.0;
     const double end = std::isfinite (z.end) ? juce::jlimit (start, 1.0, (double) z.end) : 1.0;
-    const int from = (int) (start * n);
-    const int to = juce::jlimit (from, n, (int) std::ceil (end * n));
+    const int from = juce::jlimit (0, n, (int) std::floor (start * n));
+    const int to = juce::jlimit (from, n, std::max (from + 1, (int) std::floor (end * n)));
     float peak = 0.0f;
     for (int c = 0; c < audio.getNumChannels(); ++c)
         if (to > from)
             peak = std::max (peak, audio.getMagnitude (c, from, to - from));
     return juce::Decibels::gainToDecibels ((double) peak, -1000.0);
+}
+
+/** The root from the first of: where the sound was put, the file, its name, its pitch; else 60.
+    Each sound says which in the status line. */
+void settleRoot (TembrixProcessor& p, Zone& z)
+{
+    const auto& s = *z.sample;
+    const auto shown = z.getDisplayName();
+    const juce::String inTune = " plays in tune across the keys";
+    if (z.placedRoot >= 0)
+    {
+        z.root = juce::jlimit (0, 127, z.placedRoot);
+        z.cents = 0.0f;
+        p.setStatus ("root " + soundinfo::noteNameOf (z.root) + ", where you put it: " + shown + inTune);
+    }
+    else if (s.rootFromFile >= 0)
+    {
+        z.root = juce::jlimit (0, 127, s.rootFromFile);
+        z.cents = -s.centsFromFile;
+        p.setStatus ("its root from the file, " + soundinfo::noteNameOf (z.root) + ": " + shown + inTune);
+    }
+    else if (const int named = soundinfo::noteFromName (soundinfo::nameOfSound (z), s.pitch); named >= 0)
+    {
+        z.root = named;
+        z.cents = 0.0f;
+        if (s.pitch > 0.0f && (int) std::lround (s.pitch) == named)
+            soundinfo::rootFromPitch (z, s.pitch);
+        p.setStatus ("its note from its name, " + soundinfo::noteNameOf (z.root) + ": " + shown + inTune);
+    }
+    else if (s.pitch > 0.0f)
+    {
+        soundinfo::rootFromPitch (z, s.pitch);
+        p.setStatus ("found " + soundinfo::noteNameOf (z.root) + ": " + shown + inTune);
+    }
+    else
+    {
+        z.root = 60;
+        z.cents = 0.0f;
+        p.setStatus ("no clear pitch in " + shown + ", set to " + soundinfo::noteNameOf (60));
+    }
+    z.placedRoot = -1;
 }
 } // namespace
 
@@ -65,7 +91,7 @@ void settleArrivals (TembrixProcessor& p, std::vector<Zone>& list, double hostBp
             const double peak = playedPeakDb (z);
             // Silence stays as it is: no gain would make it heard.
             if (peak > -1000.0 && (z.forceLevel || peak < -12.0 || peak > -3.0))
-                z.gain = (float) juce::jlimit (-24.0, 24.0, -6.0 - peak);
+                z.gain = (float) juce::jlimit (-24.0, 24.0, -6.0 - std::max (-100.0, peak));
             z.levelOnArrival = z.forceLevel = false;
         }
 
@@ -79,8 +105,9 @@ void settleArrivals (TembrixProcessor& p, std::vector<Zone>& list, double hostBp
             }
             else if (seconds >= 1.0 && seconds <= 32.0 && s.onsets.size() >= 4 && hostBpm > 0.0)
             {
-                // A loop with no tempo of its own: the nearest quarter bar at the song's tempo.
-                z.bars = (float) std::max (0.25, std::round (seconds * hostBpm / 240.0 * 4.0) / 4.0);
+                // A loop with no tempo of its own: the nearest whole number of bars at the song's
+                // tempo.
+                z.bars = (float) std::max (1.0, std::round (hostBpm * seconds / 240.0));
                 z.bpm = (float) (z.bars * 240.0 / seconds);
             }
             z.tempoOnArrival = false;
@@ -96,36 +123,15 @@ void settleArrivals (TembrixProcessor& p, std::vector<Zone>& list, double hostBp
                 z.le = (float) juce::jlimit ((double) z.ls, 1.0, s.loopEndFromFile / frames);
                 z.xf = 0.0f;
             }
-            if (z.placedRoot >= 0)
-            {
-                z.root = juce::jlimit (0, 127, z.placedRoot);
-                z.cents = 0.0f;
-            }
-            else if (s.rootFromFile >= 0)
-            {
-                z.root = s.rootFromFile;
-                z.cents = s.centsFromFile;
-                p.setStatus ("root " + noteName (z.root) + " taken from the file");
-            }
-            else if (const int named = soundinfo::noteFromName (z.path); named >= 0)
-            {
-                z.root = named;
-                z.cents = 0.0f;
-                p.setStatus ("root " + noteName (z.root) + " taken from the file name");
-            }
-            else if (s.pitch >= 0.0f)
-            {
-                z.root = juce::jlimit (0, 127, (int) std::lround (s.pitch));
-                z.cents = (s.pitch - (float) z.root) * 100.0f;
-                p.setStatus ("root " + noteName (z.root) + " found by listening");
-            }
-            z.placedRoot = -1;
+            settleRoot (p, z);
             z.loopAndRootOnArrival = false;
         }
     }
 }
 
 bool isUsableSamplePath (const juce::String& path) { return platform::isLocalFullPath (path); }
+
+void TembrixProcessor::settleRoots() { settleArrivals (*this, zoneList.zones(), songTempo()); }
 
 void TembrixProcessor::resolveSamples (std::vector<Zone>& list)
 {
@@ -175,6 +181,10 @@ void TembrixProcessor::collectLoadedSamples()
     {
         if (result.sample != nullptr)
             sampleCache[result.name] = result.sample;
+        // The drop waiting for its files: an entry per path, once, then the latest data.
+        if (placementPlan.active && std::find (placementPlan.paths.begin(), placementPlan.paths.end(), result.name)
+                                        != placementPlan.paths.end())
+            placementPlan.loaded[result.name] = result.sample;
 
         bool waited = false;
         for (auto& z : zoneList.zones())
@@ -194,9 +204,11 @@ void TembrixProcessor::collectLoadedSamples()
     }
     if (changed)
     {
-        settleArrivals (*this, zoneList.zones(), songTempo());
+        settleRoots();
         publishZones();
     }
+    if (placementPlan.isComplete())
+        placeDroppedSounds();
 
     mailbox.freeRetired();
     for (auto it = sampleCache.begin(); it != sampleCache.end();)
@@ -246,7 +258,7 @@ bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
             return false;
         copy.push_back (std::move (zone));
         lastKey = k;
-        nextSoundKey = firstFreeKey (k + 1, copy);
+        nextSoundKey = drops::nextDropKey (k + 1, copy);
     }
 
     setZones (std::move (copy));

@@ -21,9 +21,9 @@ bool isUsableSamplePath (const juce::String& path);
 /** The root pass over zones whose sample is there, each flag cleared as it acts:
     levelOnArrival sets gain so the played part peaks at -6 dBFS (only when its peak lies outside
     -12..-3 dBFS, unless forceLevel); tempoOnArrival takes the sample's tempo and bars (a loop of
-    1..32 s with 4 or more hits and no tempo is fitted to whole quarter bars at hostBpm);
+    1..32 s with 4 or more hits and no tempo is fitted to whole bars at hostBpm);
     loopAndRootOnArrival takes the file's loop (crossfade 0) and the root from where the sound
-    was put, the file, a note name in the file name or the detected pitch, in that order, telling
-    the status line which. */
+    was put, the file, a note in its name or the detected pitch, in that order, else 60; each
+    such sound tells the status line which. */
 void settleArrivals (TembrixProcessor& processor, std::vector<Zone>& zones, double hostBpm);
 } // namespace qv::sampler

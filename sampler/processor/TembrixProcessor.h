@@ -57,6 +57,9 @@
 #include "sampler/dsp/Renderer.h"
 #include "sampler/dsp/VoiceEngine.h"
 #include "sampler/dsp/ZoneList.h"
+#include "sampler/drops/Placement.h"
+#include "sampler/drops/SampleNames.h"
+#include "sampler/drops/SoundKeys.h"
 #include "sampler/import/ImportWorker.h"
 #include "steps/StepPlayer.h"
 
@@ -145,6 +148,33 @@ public:
         mode and as the kit's one sound across the keys otherwise. False, with nothing changed,
         for a path that cannot be a sound and for a full kit. */
     bool addFileOnKey (const juce::String& path, int key);
+
+    //==============================================================================
+    // Drops (TembrixDrops.cpp, TembrixPlacing.cpp; message thread).
+    /** Files and folders dropped on key (-1: none): an instrument file alone is imported, one
+        sound goes on the key, sounds named by their notes are mapped across the keys, any other
+        set is read and then laid out by kind. False when nothing in the drop could be used. */
+    bool addDroppedFiles (const juce::StringArray& paths, int key);
+    /** One undo step: the mapped instrument as the whole kit, in melodic mode. */
+    void applyNameMap (const importer::NameMap& map, const juce::String& kitName);
+    /** The timer's drop-batch step, once every file of the plan is in: the kit the sounds make. */
+    void placeDroppedSounds();
+    /** One undo step: every shown sound to the output of its kind, or each key range to the next
+        extra output; how many sounds (by kind) or ranges got one. */
+    int spreadOutputs (bool byKind);
+    /** Output buses 2..16 with channels now. */
+    int countEnabledExtraOutputs() const;
+    /** The pass over arrived samples: levels, tempos, loops and roots that were asked for. */
+    void settleRoots();
+    /** One undo step: the root of one loaded sound found again. */
+    void refindRoot (int zoneIndex);
+    using SoundKey = soundinfo::SoundKey;
+    /** The key its name states, else its analysis's (remembered per file); none else. */
+    SoundKey keyOfZone (int zoneIndex);
+    /** The drop of several sounds waiting for its files. */
+    PlacementPlan placementPlan;
+    /** A short text about the kit a drop made ("2 kicks, 1 snare, 3 hats"). */
+    juce::String kitHint;
 
     //==============================================================================
     // Plain members the host state keeps (message thread).

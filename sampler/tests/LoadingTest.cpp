@@ -283,9 +283,10 @@ TEST (TembrixArrival, RootAndLoopComeFromTheFileTheNameOrThePitch)
         const char* says;
     };
     const Case cases[] = {
-        { "the file's root and loop", "looped.wav", 293.66, 62, 62, "root D4 taken from the file" },
-        { "a note name", "Pad A3.wav", 440.0, -1, 57, "root A3 taken from the file name" },
-        { "the pitch", "pad.wav", 311.13, -1, 63, "root D#4 found by listening" },
+        { "the file's root and loop", "looped.wav", 293.66, 62, 62, "its root from the file, D3: looped plays in tune across the keys" },
+        // The name says A3 (57 where file names count C3 as 48); the tone sounds an octave up.
+        { "a note name", "Pad A3.wav", 440.0, -1, 69, "its note from its name, A3: Pad A3 plays in tune across the keys" },
+        { "the pitch", "pad.wav", 311.13, -1, 63, "found D#3: pad plays in tune across the keys" },
     };
     for (const auto& c : cases)
     {
@@ -357,8 +358,8 @@ TEST (TembrixArrival, LevelTempoAndChokeOfASoundAddedOnAKey)
 TEST (TembrixArrival, ALoopWithoutATempoIsMeasuredAtTheSongsTempo)
 {
     // 3.3 s of six decaying hits at uneven times: a loop that says nothing of its tempo, in its
-    // file, its name or its rhythm. Its bars are the nearest quarter bar at the song's tempo, and
-    // its tempo what those bars make of its length.
+    // file, its name or its rhythm. Its bars are the nearest whole number of bars (at least one)
+    // at the song's tempo, and its tempo what those bars make of its length.
     Folder folder;
     const auto file = folder.file ("groove.wav");
     const int frames = (int) (3.3 * rate);
@@ -375,7 +376,7 @@ TEST (TembrixArrival, ALoopWithoutATempoIsMeasuredAtTheSongsTempo)
     {
         double songBpm, bars, bpm;
     };
-    for (const auto& c : { Case { 90.0, 1.25, 90.909 }, Case { 120.0, 1.75, 127.273 }, Case { 60.0, 0.75, 54.545 } })
+    for (const auto& c : { Case { 90.0, 1.0, 72.727 }, Case { 120.0, 2.0, 145.455 }, Case { 60.0, 1.0, 72.727 }, Case { 150.0, 2.0, 145.455 } })
     {
         auto p = prepared();
         Transport t;

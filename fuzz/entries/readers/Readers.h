@@ -52,4 +52,9 @@ std::string ovlanderLibrary (const std::uint8_t*, std::size_t);
 std::string tembrixSfz (const std::uint8_t*, std::size_t);
 std::string tembrixSoundFont (const std::uint8_t*, std::size_t);
 std::vector<Seed> importSeeds (const std::string& target);
+
+/** The sampler's drops from hosts and sample services, and dropped files' names, with their
+    seeds (readers/HostDropEntries.cpp). */
+std::string tembrixHostDrop (const std::uint8_t*, std::size_t);
+std::vector<Seed> hostDropSeeds();
 } // namespace qv::fuzz

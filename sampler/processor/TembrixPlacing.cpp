@@ -1,0 +1,120 @@
+// The processor's side of placing: the sounds of a drop laid out once all are loaded, the kit's
+// sounds spread over the extra outputs, and the roots and keys asked of single sounds.
+//
+// Threading: message thread, under the kit's lock. The zone list is replaced or edited here and
+// reaches the audio thread with the next publish.
+
+#include "sampler/processor/TembrixProcessor.h"
+
+#include "sampler/drops/SoundKinds.h"
+#include "sampler/kits/DropOrder.h"
+
+namespace qv::sampler
+{
+void TembrixProcessor::placeDroppedSounds()
+{
+    const juce::ScopedLock hold (kitLock);
+    // Taken out first, so that a late load result can never place the same drop twice.
+    const auto plan = std::exchange (placementPlan, PlacementPlan {});
+    int unreadable = 0;
+    auto records = drops::recordsOf (plan, unreadable);
+    auto kit = drops::placeRecords (std::move (records), kitMode(), plan.dropped, unreadable);
+    if (kit.zones.empty())
+    {
+        setStatus (kit.status);
+        return;
+    }
+
+    const undo::EditScope step (&history); // a step only on the message thread
+    if (kit.switchToBeats)
+        setPlain ("mode", 0.0f);
+    keepAsPreviousKit();
+    zoneList.pickedZone = 0;
+    if (! kit.melodic)
+    {
+        lastKey = 36;
+        nextSoundKey = drops::nextDropKey (kit.highest + 1, kit.zones);
+        for (const auto& z : kit.zones)
+            if (z.path.isNotEmpty() && ! isStarterPath (z.path))
+                notifySoundUsed (z.path);
+    }
+    setZones (std::move (kit.zones));
+    setKitName (plan.kitName);
+    kitHint = kit.hint;
+    setStatus (kit.status);
+}
+
+int TembrixProcessor::spreadOutputs (bool byKind)
+{
+    const juce::ScopedLock hold (kitLock);
+    const undo::EditScope step (&history);
+    auto copy = zoneList.zones();
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < copy.size(); ++i)
+        if (! copy[i].source && ! copy[i].preview)
+            shown.push_back (i);
+    std::stable_sort (shown.begin(), shown.end(), [&copy] (size_t a, size_t b) { return copy[a].lo < copy[b].lo; });
+
+    int count = 0;
+    if (byKind)
+    {
+        for (const auto i : shown)
+            copy[i].out = soundinfo::outputForKind (copy[i]);
+        count = (int) shown.size();
+    }
+    else
+    {
+        std::vector<std::pair<int, int>> ranges;
+        for (const auto i : shown)
+        {
+            const std::pair<int, int> range { copy[i].lo, copy[i].hi };
+            auto found = std::find (ranges.begin(), ranges.end(), range);
+            if (found == ranges.end())
+            {
+                ranges.push_back (range);
+                found = std::prev (ranges.end());
+            }
+            const int at = (int) std::distance (ranges.begin(), found);
+            copy[i].out = at < 15 ? at + 1 : 0;
+        }
+        count = std::min ((int) ranges.size(), 15);
+    }
+    setZones (std::move (copy));
+    return count;
+}
+
+int TembrixProcessor::countEnabledExtraOutputs() const
+{
+    int enabled = 0;
+    for (int bus = 1; bus < 16 && bus < getBusCount (false); ++bus)
+        if (const auto* b = getBus (false, bus); b != nullptr && b->getCurrentLayout().size() > 0)
+            ++enabled;
+    return enabled;
+}
+
+void TembrixProcessor::refindRoot (int index)
+{
+    const juce::ScopedLock hold (kitLock);
+    if (! zoneList.isValidIndex (index) || zoneList.zones()[(size_t) index].sample == nullptr)
+        return;
+    const undo::EditScope step (&history);
+    editZone (index, [] (Zone& z) { z.loopAndRootOnArrival = true; });
+    settleRoots();
+    publishZones();
+}
+
+TembrixProcessor::SoundKey TembrixProcessor::keyOfZone (int index)
+{
+    if (! zoneList.isValidIndex (index))
+        return {};
+    const auto& z = zoneList.zones()[(size_t) index];
+    if (const auto named = soundinfo::keyFromName (soundinfo::nameOfSound (z)); named.pitchClass >= 0)
+        return named;
+    if (z.sample == nullptr || z.sample->key < 0)
+        return {};
+    const SoundKey analysed { z.sample->key, z.sample->minor, false };
+    if (z.path.isNotEmpty() && ! isStarterPath (z.path))
+        soundinfo::rememberKey (z.path, analysed);
+    return analysed;
+}
+} // namespace qv::sampler
