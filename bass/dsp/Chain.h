@@ -52,11 +52,17 @@ private:
     float pre = 0.0f, post = 0.0f, compensation = 1.0f, clipRatio = 1.0f;
 };
 
+/** The low and high cut. With both at rest (20 Hz and 20000 Hz, where neither is applied) a call
+    runs nothing and passes its input; the filters then start again from the signal itself (the
+    low cut from rest, the high cut settled on the first sample), so that nothing steps when a
+    cut comes back. */
 class CutFilters
 {
 public:
     void prepare (double sampleRate) noexcept;
     void process (float* left, float* right, int n, float lowCut, float highCut) noexcept;
+    /** Whether the last call ran nothing. */
+    bool resting() const noexcept { return rests; }
 
 private:
     struct Stage
@@ -64,10 +70,14 @@ private:
         float ic1 = 0, ic2 = 0;
         void run (float v, float g, float k, float& low, float& high) noexcept;
     };
+    void wake (const float* left, const float* right) noexcept;
+    void design() noexcept;
+
     double rate = 48000.0;
     Stage st[2][4];
     float lowLog2 = 4.3219281f, highLog2 = 14.287712f, gLow = 0, gHigh = 0;
     int counter = 0;
+    bool rests = false;
 };
 
 /** A band between a "from" and a "to" corner: two high-pass sections and one low-pass. */
