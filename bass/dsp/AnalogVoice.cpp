@@ -344,7 +344,10 @@ float AnalogVoice::render (const VoiceParams& vp) noexcept
         sum += vp.level[0] * oscWave (vp.wave[0], frac (phase[0] + B), inc[0]) * smoothEnv[0];
     if (vp.level[1] > 0.0f)
         sum += vp.level[1] * oscWave (vp.wave[1], phase[1], inc[1]) * smoothEnv[1];
-    const float raw3 = oscWave (vp.wave[2], phase[2], inc[2]);
+    // Osc 3 at level 0 is heard only as the modulation source, and only while it modulates.
+    const bool osc3Heard = vp.level[2] > 0.0f;
+    const bool osc3Modulates = vp.modAmount > 0.0f && (vp.modPitch || vp.modFilter) && vp.modMix < 1.0f;
+    const float raw3 = osc3Heard || osc3Modulates ? oscWave (vp.wave[2], phase[2], inc[2]) : 0.0f;
     lastOsc3 = raw3;
     float x3 = raw3 * vp.level[2] * smoothEnv[2];
     if (vp.osc3Invert)

@@ -22,14 +22,6 @@ float readLine (const std::vector<float>& line, int write, float d) noexcept
 }
 } // namespace
 
-float safetyClip (float x) noexcept
-{
-    const float a = std::abs (x);
-    if (a <= 0.7f)
-        return x;
-    return std::copysign (0.7f + 0.3f * std::tanh ((a - 0.7f) / 0.3f), x);
-}
-
 //==============================================================================
 void OutputStage::prepare (double sampleRate) noexcept
 {
@@ -261,8 +253,22 @@ void TimeFx::reset() noexcept
     lpA = lpB = envelope = peak = 0.0f;
 }
 
-void TimeFx::process (const TimeFxParams& p, const float* dry, float* left, float* right, int n) noexcept
+void TimeFx::measure (const TimeFxParams& p, const float* dry, int n) noexcept
 {
+    // The energies are only read against the effects' mixes: with every mix at 0 the meters rest,
+    // and start again from silence, where a wet energy and the dry one rise together.
+    if (p.chorusMix <= 0.0f && p.echoMix <= 0.0f && p.reverbMix <= 0.0f)
+    {
+        if (! metersRest)
+        {
+            for (auto* meter : { &chorusMeter, &echoMeter, &reverbMeter })
+                meter->clearStates();
+            e0 = eChorus = eEcho = eReverb = 0.0f;
+            metersRest = true;
+        }
+        return;
+    }
+    metersRest = false;
     chorusMeter.set (p.chorusLow, p.chorusHigh);
     echoMeter.set (p.echoLow, p.echoHigh);
     reverbMeter.set (p.reverbLow, p.reverbHigh);
@@ -276,6 +282,11 @@ void TimeFx::process (const TimeFxParams& p, const float* dry, float* left, floa
         eEcho += (e * e - eEcho) * h;
         eReverb += (r * r - eReverb) * h;
     }
+}
+
+void TimeFx::process (const TimeFxParams& p, const float* dry, float* left, float* right, int n) noexcept
+{
+    measure (p, dry, n);
 
     // A block longer than prepared is ducked in the part the buffer holds; the rest uses no duck.
     const int duckable = std::min (n, (int) duck.size());
