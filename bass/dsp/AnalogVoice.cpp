@@ -83,22 +83,6 @@ float scoopShape (int curve, float u) noexcept
     }
 }
 
-float LadderFilter::process (float x) noexcept
-{
-    const float G = g, G2 = G * G, G3 = G2 * G, G4 = G2 * G2;
-    const float S = (s1 * G3 + s2 * G2 + s3 * G + s4) * (1.0f - G);
-    const float Y = (G4 * x + S) / (1.0f + k * G4);
-    const float u = softSat (std::clamp (x - k * Y, -3.0f, 3.0f));
-    auto stage = [G] (float in, float& s) noexcept
-    {
-        const float v = (in - s) * G;
-        const float out = s + v;
-        s += 2.0f * v;
-        return out;
-    };
-    return stage (stage (stage (stage (u, s1), s2), s3), s4);
-}
-
 float VoiceEnvelope::step (float attack, float decay, float sustain, float release) noexcept
 {
     switch (stage)
