@@ -1,9 +1,10 @@
-// Gruntel's processBlock cost per second of 48 kHz stereo with eight voices sounding (a chord of
-// eight notes in poly mode, struck again every 500 ms), in blocks of 128 and 512: with fx 0 the
-// stages a plain patch runs (drive, echo, low and high cut, de-click, level lock and safety clip),
-// with fx 1 every effect as well (transient shaper, 8x oversampled distortion, chorus, echo,
-// reverb, equaliser, three-band compressor and the fit layer with a bass on the side chain).
-// Beside it a peer plays the same notes the common way: Debian's synthv1 (LV2), skipped when it
+// Gruntel's processBlock cost per second of 48 kHz stereo with one or eight voices sounding (a
+// chord of that many notes in poly mode, struck again every 500 ms), in blocks of 128 and 512:
+// with fx 0 the stages a plain patch runs (drive, echo, low and high cut, de-click, level lock and
+// safety clip), with fx 1 every effect as well (transient shaper, 8x oversampled distortion,
+// chorus, echo, reverb, equaliser, three-band compressor and the fit layer with a bass on the side
+// chain). The plain voices run the defaults in poly mode with the effects off, the patch a peer
+// plays the common way: Debian's synthv1 (LV2) beside them plays the same notes, skipped when it
 // is not installed. The fit unit alone is timed idle and listening (its audio-thread budget), and
 // each of the other effect units alone on a 55 Hz saw, in blocks of 128.
 // The "rt" counter is the fraction of one core (0.01 = 1 %).
@@ -29,21 +30,61 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int chord[] = { 28, 33, 36, 40, 43, 45, 48, 52 };
 
-// One second of MIDI: the chord on at 0 and 0.5 s, off at 0.45 and 0.95 s, for the block at pos.
-void notesFor (juce::MidiBuffer& midi, int pos, int n)
+// One second of MIDI: the first `voices` notes of the chord on at 0 and 0.5 s, off at 0.45 and
+// 0.95 s, for the block at pos.
+void notesFor (juce::MidiBuffer& midi, int pos, int n, int voices = 8)
 {
     midi.clear();
     for (double at : { 0.0, 0.5 })
     {
         const int onAt = (int) (at * rate), offAt = (int) ((at + 0.45) * rate);
-        for (int note : chord)
+        for (int v = 0; v < voices; ++v)
         {
+            const int note = chord[v];
             if (onAt >= pos && onAt < pos + n)
                 midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), onAt - pos);
             if (offAt >= pos && offAt < pos + n)
                 midi.addEvent (juce::MidiMessage::noteOff (1, note), offAt - pos);
         }
     }
+}
+
+/** Times p over one second of the chord's first `voices` notes; the side chain carries a 55 Hz
+    bass when `withBass`. Reports how many voices were sounding a quarter second in. */
+void timeVoices (benchmark::State& state, GruntelProcessor& p, int block, int voices, bool withBass)
+{
+    p.setRateAndBufferSizeDetails (rate, block);
+    p.prepareToPlay (rate, block);
+
+    juce::AudioBuffer<float> io (2, block);
+    juce::MidiBuffer midi;
+    int voicesSeen = 0;
+    const juce::ScopedNoDenormals noDenormals;
+    for (auto _ : state)
+    {
+        for (int pos = 0; pos < (int) rate; pos += block)
+        {
+            const int n = std::min (block, (int) rate - pos);
+            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), 2, n);
+            view.clear();
+            if (withBass) // a 55 Hz bass on the side chain for the fit's meters
+                for (int i = 0; i < n; ++i)
+                    view.setSample (0, i, 0.3f * std::sin ((float) (2.0 * 3.14159265 * 55.0 * (pos + i) / rate)));
+            notesFor (midi, pos, n, voices);
+            p.processBlock (view, midi);
+            if (pos == (int) (0.25 * rate) / block * block)
+            {
+                int active = 0;
+                for (int v = 0; v < 8; ++v)
+                    active += p.voice (v).active;
+                voicesSeen = active;
+            }
+        }
+        benchmark::DoNotOptimize (io.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+    qbench::reportRealTime (state, 1.0);
+    state.counters["voices"] = voicesSeen; // shows the analogue voices really played
 }
 
 void GruntelEightVoices (benchmark::State& state)
@@ -68,38 +109,9 @@ void GruntelEightVoices (benchmark::State& state)
                                          { "rvmix", 0.3f }, { "eqlow", 3.0f }, { "eqmid", -2.0f }, { "eqhigh", 2.0f },
                                          { "bands", 1.0f }, { "lyon", 1.0f }, { "lyunder", 100.0f } })
             p.setPlain (id, value);
-    p.setRateAndBufferSizeDetails (rate, block);
-    p.prepareToPlay (rate, block);
-
-    juce::AudioBuffer<float> io (2, block);
-    juce::MidiBuffer midi;
-    int voicesSeen = 0;
-    const juce::ScopedNoDenormals noDenormals;
-    for (auto _ : state)
-    {
-        for (int pos = 0; pos < (int) rate; pos += block)
-        {
-            const int n = std::min (block, (int) rate - pos);
-            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), 2, n);
-            view.clear();
-            if (allEffects) // a 55 Hz bass on the side chain for the fit's meters
-                for (int i = 0; i < n; ++i)
-                    view.setSample (0, i, 0.3f * std::sin ((float) (2.0 * 3.14159265 * 55.0 * (pos + i) / rate)));
-            notesFor (midi, pos, n);
-            p.processBlock (view, midi);
-            if (pos == (int) (0.25 * rate) / block * block)
-            {
-                int active = 0;
-                for (int v = 0; v < 8; ++v)
-                    active += p.voice (v).active;
-                voicesSeen = fm ? 8 : active;
-            }
-        }
-        benchmark::DoNotOptimize (io.getReadPointer (0));
-        benchmark::ClobberMemory();
-    }
-    qbench::reportRealTime (state, 1.0);
-    state.counters["voices"] = voicesSeen; // shows all eight analogue voices really played
+    timeVoices (state, p, block, 8, allEffects);
+    if (fm)
+        state.counters["voices"] = 8; // FM voices are not counted as analogue ones
     if (allEffects) // shows the band compressor and the fit's meters really ran
     {
         state.counters["gr_db"] = p.effects.bandComp.takeReduction (0);
@@ -107,9 +119,22 @@ void GruntelEightVoices (benchmark::State& state)
     }
 }
 
+// The analogue voices at their defaults in poly mode with the effects off and nothing on the side
+// chain: what runs is the voices and the stages a switched-off chain cannot leave out (output
+// stage, de-click, equaliser and band compressor idle tests, level lock, safety clip).
+void GruntelPlainVoices (benchmark::State& state)
+{
+    GruntelProcessor p;
+    p.setPlain ("mono", 0.0f);
+    p.setPlain ("fxon", 0.0f);
+    timeVoices (state, p, (int) state.range (0), (int) state.range (1), false);
+    state.counters["fit_rests"] = p.effects.fitUnit.resting() ? 1 : 0;
+}
+
 void GruntelPeerSynthv1 (benchmark::State& state)
 {
     const int block = (int) state.range (0);
+    const int voices = (int) state.range (1);
     // synthv1 starts Qt when it loads; without a display it would end the process.
     setenv ("QT_QPA_PLATFORM", "offscreen", 0);
     juce::String error;
@@ -129,7 +154,7 @@ void GruntelPeerSynthv1 (benchmark::State& state)
             const int n = std::min (block, (int) rate - pos);
             juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), peer->bufferChannels(), n);
             view.clear();
-            notesFor (midi, pos, n);
+            notesFor (midi, pos, n, voices);
             peer->process (view, midi);
             loudest = std::max (loudest, view.getMagnitude (0, 0, n));
         }
@@ -220,6 +245,7 @@ void GruntelEffectUnit (benchmark::State& state)
 
 BENCHMARK (GruntelEffectUnit)->DenseRange (0, 5)->ArgName ("unit")->Unit (benchmark::kMillisecond);
 BENCHMARK (GruntelEightVoices)->ArgsProduct ({ { 128, 512 }, { 0, 1 }, { 0, 1 } })->ArgNames ({ "block", "fm", "fx" })->Unit (benchmark::kMillisecond);
+BENCHMARK (GruntelPlainVoices)->ArgsProduct ({ { 128, 512 }, { 1, 8 } })->ArgNames ({ "block", "voices" })->Unit (benchmark::kMillisecond);
 BENCHMARK (GruntelFitUnit)->ArgsProduct ({ { 128, 512 }, { 0, 1 } })->ArgNames ({ "block", "listening" })->Unit (benchmark::kMillisecond);
-BENCHMARK (GruntelPeerSynthv1)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
+BENCHMARK (GruntelPeerSynthv1)->ArgsProduct ({ { 128, 512 }, { 1, 8 } })->ArgNames ({ "block", "voices" })->Unit (benchmark::kMillisecond);
 } // namespace qv::bass

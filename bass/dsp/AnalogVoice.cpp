@@ -83,22 +83,6 @@ float scoopShape (int curve, float u) noexcept
     }
 }
 
-float LadderFilter::process (float x) noexcept
-{
-    const float G = g, G2 = G * G, G3 = G2 * G, G4 = G2 * G2;
-    const float S = (s1 * G3 + s2 * G2 + s3 * G + s4) * (1.0f - G);
-    const float Y = (G4 * x + S) / (1.0f + k * G4);
-    const float u = softSat (std::clamp (x - k * Y, -3.0f, 3.0f));
-    auto stage = [G] (float in, float& s) noexcept
-    {
-        const float v = (in - s) * G;
-        const float out = s + v;
-        s += 2.0f * v;
-        return out;
-    };
-    return stage (stage (stage (stage (u, s1), s2), s3), s4);
-}
-
 float VoiceEnvelope::step (float attack, float decay, float sustain, float release) noexcept
 {
     switch (stage)
@@ -344,7 +328,10 @@ float AnalogVoice::render (const VoiceParams& vp) noexcept
         sum += vp.level[0] * oscWave (vp.wave[0], frac (phase[0] + B), inc[0]) * smoothEnv[0];
     if (vp.level[1] > 0.0f)
         sum += vp.level[1] * oscWave (vp.wave[1], phase[1], inc[1]) * smoothEnv[1];
-    const float raw3 = oscWave (vp.wave[2], phase[2], inc[2]);
+    // Osc 3 at level 0 is heard only as the modulation source, and only while it modulates.
+    const bool osc3Heard = vp.level[2] > 0.0f;
+    const bool osc3Modulates = vp.modAmount > 0.0f && (vp.modPitch || vp.modFilter) && vp.modMix < 1.0f;
+    const float raw3 = osc3Heard || osc3Modulates ? oscWave (vp.wave[2], phase[2], inc[2]) : 0.0f;
     lastOsc3 = raw3;
     float x3 = raw3 * vp.level[2] * smoothEnv[2];
     if (vp.osc3Invert)

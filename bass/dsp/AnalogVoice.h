@@ -6,6 +6,7 @@
 //
 // Threading: audio thread only. VoiceParams is filled once per render call by the processor.
 
+#include <algorithm>
 #include <cstdint>
 
 namespace qv::bass
@@ -56,7 +57,22 @@ inline float softSat (float x) noexcept { return x * (27.0f + x * x) / (27.0f + 
 struct LadderFilter
 {
     float s1 = 0, s2 = 0, s3 = 0, s4 = 0, g = 0.5f, k = 0.0f;
-    float process (float x) noexcept;
+    /** Inline: every voice runs it once or twice a sample. */
+    float process (float x) noexcept
+    {
+        const float G = g, G2 = G * G, G3 = G2 * G, G4 = G2 * G2;
+        const float S = (s1 * G3 + s2 * G2 + s3 * G + s4) * (1.0f - G);
+        const float Y = (G4 * x + S) / (1.0f + k * G4);
+        const float u = softSat (std::clamp (x - k * Y, -3.0f, 3.0f));
+        auto stage = [G] (float in, float& s) noexcept
+        {
+            const float v = (in - s) * G;
+            const float out = s + v;
+            s += 2.0f * v;
+            return out;
+        };
+        return stage (stage (stage (stage (u, s1), s2), s3), s4);
+    }
     void clear() noexcept { s1 = s2 = s3 = s4 = 0.0f; }
 };
 

@@ -22,14 +22,6 @@ float readLine (const std::vector<float>& line, int write, float d) noexcept
 }
 } // namespace
 
-float safetyClip (float x) noexcept
-{
-    const float a = std::abs (x);
-    if (a <= 0.7f)
-        return x;
-    return std::copysign (0.7f + 0.3f * std::tanh ((a - 0.7f) / 0.3f), x);
-}
-
 //==============================================================================
 void OutputStage::prepare (double sampleRate) noexcept
 {
@@ -110,6 +102,29 @@ void CutFilters::prepare (double sampleRate) noexcept
     lowLog2 = std::log2 (20.0f);
     highLog2 = std::log2 (20000.0f);
     counter = 0;
+    rests = false;
+}
+
+void CutFilters::design() noexcept
+{
+    gLow = (float) std::tan (std::min ((double) std::exp2 (lowLog2), 0.45 * rate) * pi / rate);
+    gHigh = (float) std::tan (std::min ((double) std::exp2 (highLog2), 0.45 * rate) * pi / rate);
+}
+
+void CutFilters::wake (const float* left, const float* right) noexcept
+{
+    // While resting the output was the input. The low cut starts from rest, where its high-pass
+    // output is the input; the high cut starts settled on the first sample, where its low-pass
+    // output is the input; both then follow the signal as if they had run all along.
+    const float* channels[2] = { left, right };
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float x = channels[ch] != nullptr ? channels[ch][0] : 0.0f;
+        st[ch][0] = st[ch][1] = {};
+        st[ch][2] = st[ch][3] = { 0.0f, x };
+    }
+    design();
+    rests = false;
 }
 
 void CutFilters::process (float* left, float* right, int n, float L, float H) noexcept
@@ -117,6 +132,20 @@ void CutFilters::process (float* left, float* right, int n, float L, float H) no
     const bool lowOn = L > 20.5f || lowLog2 > std::log2 (20.6f);
     const bool highOn = H < 19500.0f || highLog2 < std::log2 (19400.0f);
     const float lowTarget = std::log2 (std::max (L, 20.0f)), highTarget = std::log2 (std::min (H, 20000.0f));
+    if (n <= 0)
+        return;
+    if (! lowOn && ! highOn)
+    {
+        // Neither cut is applied: the output is the input, and the corners are where they would
+        // have glided to.
+        lowLog2 = lowTarget;
+        highLog2 = highTarget;
+        rests = true;
+        return;
+    }
+    if (rests)
+        wake (left, right);
+
     const float c = (float) (1.0 - std::exp (-8.0 / (rate * 0.02)));
     float* channels[2] = { left, right };
     for (int i = 0; i < n; ++i)
@@ -125,8 +154,7 @@ void CutFilters::process (float* left, float* right, int n, float L, float H) no
         {
             lowLog2 += (lowTarget - lowLog2) * c;
             highLog2 += (highTarget - highLog2) * c;
-            gLow = (float) std::tan (std::min ((double) std::exp2 (lowLog2), 0.45 * rate) * pi / rate);
-            gHigh = (float) std::tan (std::min ((double) std::exp2 (highLog2), 0.45 * rate) * pi / rate);
+            design();
         }
         for (int ch = 0; ch < 2; ++ch)
         {
@@ -225,8 +253,22 @@ void TimeFx::reset() noexcept
     lpA = lpB = envelope = peak = 0.0f;
 }
 
-void TimeFx::process (const TimeFxParams& p, const float* dry, float* left, float* right, int n) noexcept
+void TimeFx::measure (const TimeFxParams& p, const float* dry, int n) noexcept
 {
+    // The energies are only read against the effects' mixes: with every mix at 0 the meters rest,
+    // and start again from silence, where a wet energy and the dry one rise together.
+    if (p.chorusMix <= 0.0f && p.echoMix <= 0.0f && p.reverbMix <= 0.0f)
+    {
+        if (! metersRest)
+        {
+            for (auto* meter : { &chorusMeter, &echoMeter, &reverbMeter })
+                meter->clearStates();
+            e0 = eChorus = eEcho = eReverb = 0.0f;
+            metersRest = true;
+        }
+        return;
+    }
+    metersRest = false;
     chorusMeter.set (p.chorusLow, p.chorusHigh);
     echoMeter.set (p.echoLow, p.echoHigh);
     reverbMeter.set (p.reverbLow, p.reverbHigh);
@@ -240,6 +282,11 @@ void TimeFx::process (const TimeFxParams& p, const float* dry, float* left, floa
         eEcho += (e * e - eEcho) * h;
         eReverb += (r * r - eReverb) * h;
     }
+}
+
+void TimeFx::process (const TimeFxParams& p, const float* dry, float* left, float* right, int n) noexcept
+{
+    measure (p, dry, n);
 
     // A block longer than prepared is ducked in the part the buffer holds; the rest uses no duck.
     const int duckable = std::min (n, (int) duck.size());

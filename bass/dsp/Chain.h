@@ -12,12 +12,20 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
 #include <vector>
 
 namespace qv::bass
 {
-/** Leaves |x| <= 0.7 alone and bends the rest into 0.7 + 0.3 tanh: no sample leaves -1..1. */
-float safetyClip (float x) noexcept;
+/** Leaves |x| <= 0.7 alone and bends the rest into 0.7 + 0.3 tanh: no sample leaves -1..1.
+    Inline: it runs on every output sample. */
+inline float safetyClip (float x) noexcept
+{
+    const float a = std::abs (x);
+    if (a <= 0.7f)
+        return x;
+    return std::copysign (0.7f + 0.3f * std::tanh ((a - 0.7f) / 0.3f), x);
+}
 
 /** The output stage of the voice sum, one sample at a time. */
 class OutputStage
@@ -52,11 +60,17 @@ private:
     float pre = 0.0f, post = 0.0f, compensation = 1.0f, clipRatio = 1.0f;
 };
 
+/** The low and high cut. With both at rest (20 Hz and 20000 Hz, where neither is applied) a call
+    runs nothing and passes its input; the filters then start again from the signal itself (the
+    low cut from rest, the high cut settled on the first sample), so that nothing steps when a
+    cut comes back. */
 class CutFilters
 {
 public:
     void prepare (double sampleRate) noexcept;
     void process (float* left, float* right, int n, float lowCut, float highCut) noexcept;
+    /** Whether the last call ran nothing. */
+    bool resting() const noexcept { return rests; }
 
 private:
     struct Stage
@@ -64,10 +78,14 @@ private:
         float ic1 = 0, ic2 = 0;
         void run (float v, float g, float k, float& low, float& high) noexcept;
     };
+    void wake (const float* left, const float* right) noexcept;
+    void design() noexcept;
+
     double rate = 48000.0;
     Stage st[2][4];
     float lowLog2 = 4.3219281f, highLog2 = 14.287712f, gLow = 0, gHigh = 0;
     int counter = 0;
+    bool rests = false;
 };
 
 /** A band between a "from" and a "to" corner: two high-pass sections and one low-pass. */
@@ -100,12 +118,14 @@ public:
     void prepare (double sampleRate, int maxBlock);
     void reset() noexcept;
     /** Adds the wet signals of the dry mono signal to left and right. An effect whose mix is 0
-        costs nothing and keeps its state until it comes back, from a silent line. */
+        costs nothing and keeps its state until it comes back, from a silent line; with every mix
+        at 0 the energies read 0 and cost nothing either. */
     void process (const TimeFxParams& p, const float* dry, float* left, float* right, int n) noexcept;
 
     float e0 = 0, eChorus = 0, eEcho = 0, eReverb = 0;
 
 private:
+    void measure (const TimeFxParams& p, const float* dry, int n) noexcept;
     void chorus (const TimeFxParams& p, const float* dry, float* left, float* right, int n) noexcept;
     void echo (const TimeFxParams& p, const float* dry, float* left, float* right, int n) noexcept;
     void reverb (const TimeFxParams& p, const float* dry, float* left, float* right, int n) noexcept;
@@ -116,7 +136,7 @@ private:
     int chorusWrite = 0, writeA = 0, writeB = 0;
     float chorusPhase = 0.0f;
     float delay = -1.0f, lpA = 0, lpB = 0;
-    bool chorusWasActive = false, echoWasActive = false, reverbWasActive = false;
+    bool chorusWasActive = false, echoWasActive = false, reverbWasActive = false, metersRest = false;
     float envelope = 0, peak = 0;
     juce::Reverb room;
 };

@@ -86,7 +86,7 @@ void FitUnit::prepare (double sampleRate) noexcept
     reset();
 }
 
-void FitUnit::reset() noexcept
+void FitUnit::clearFiltersAndMeters() noexcept
 {
     for (auto& channel : layerLow)
         for (auto& stage : channel)
@@ -101,6 +101,12 @@ void FitUnit::reset() noexcept
     for (auto* ms : { &bassMs400, &synthMs400, &productMs600, &synthMs600, &bassMs600 })
         ms->fill (0.0f);
     bassLowMs = synthLowMs = 0.0f;
+}
+
+void FitUnit::reset() noexcept
+{
+    clearFiltersAndMeters();
+    rests = false;
     fitFade = 0.0f;
     polarity = 1.0f;
     jumpSettings = true;
@@ -176,6 +182,13 @@ void FitUnit::process (const FitSettings& s, const float* side, float* left, flo
         align += (alignTarget - align) * c;
         level += (levelTarget - level) * c;
     }
+
+    if (mayRest (s, side, n))
+    {
+        rest (s, left, right, n, notes);
+        return;
+    }
+    rests = false;
 
     for (auto& channel : layerLow)
     {
@@ -268,6 +281,65 @@ void FitUnit::process (const FitSettings& s, const float* side, float* left, flo
 }
 
 //==============================================================================
+bool FitUnit::mayRest (const FitSettings& s, const float* side, int n) const noexcept
+{
+    // The layer must be off and its fade and polarity settled, so that skipping them changes no
+    // sample; the bass meters must have fallen silent, so that a bass with rests in it keeps its
+    // meters running; and nothing may come in now.
+    constexpr float silent = 1e-12f, nothing = 1e-7f;
+    if (mode != 0 || layerOn (s, mode) || fitFade > 1e-4f)
+        return false;
+    if (std::abs (polarity - (s.flip ? -1.0f : 1.0f)) > 1e-4f)
+        return false;
+    if (! rests)
+    {
+        if (bassLowMs > silent)
+            return false;
+        for (size_t k = 0; k < (size_t) bandCount; ++k)
+            if (bassMs400[k] > silent || bassMs600[k] > silent || std::abs (productMs600[k]) > silent)
+                return false;
+    }
+    if (side != nullptr)
+        for (int i = 0; i < n; ++i)
+            if (std::abs (side[i]) > nothing)
+                return false;
+    return true;
+}
+
+void FitUnit::rest (const FitSettings& s, float* left, float* right, int n, const int* notes) noexcept
+{
+    if (! rests)
+    {
+        // The synth's meters stop with the bass's: with no bass the view shows nothing to compare.
+        // Everything starts again from rest, where a filter's output is silence as the layer's
+        // fade is.
+        clearFiltersAndMeters();
+        for (size_t k = 0; k < (size_t) bandCount; ++k)
+        {
+            bassBandDb[k].store (-120.0f, std::memory_order_relaxed);
+            synthBandDb[k].store (-120.0f, std::memory_order_relaxed);
+        }
+        bassLowDb.store (-120.0f, std::memory_order_relaxed);
+        bothPresent.store (false, std::memory_order_relaxed);
+        agreement.store (0.0f, std::memory_order_relaxed);
+        rests = true;
+    }
+    fitFade = 0.0f;
+    polarity = s.flip ? -1.0f : 1.0f;
+    crossover = s.under;
+    align = s.align;
+    level = s.level;
+
+    const int note = notes != nullptr ? notes[n - 1] : lastNote;
+    if (note != lastNote)
+        aimRotation (note);
+    if (polarity < 0.0f)
+        for (auto* channel : { left, right })
+            if (channel != nullptr)
+                for (int i = 0; i < n; ++i)
+                    channel[i] = -channel[i];
+}
+
 void FitUnit::startListening() noexcept
 {
     activeSeconds = elapsedSeconds = 0.0;

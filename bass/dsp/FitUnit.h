@@ -61,8 +61,12 @@ public:
 
     /** One block in place on left (and right, or null for a mono output). side is the side-chain
         mono signal or null; notes is the per-sample note track (-1 before the first note) or
-        null. */
+        null. While the layer is off and settled, nothing listens, and nothing has come in on the
+        side chain for as long as the meters take to fall silent, the unit rests: it only applies
+        the polarity, its meters read silence, and its filters start again from rest. */
     void process (const FitSettings& s, const float* side, float* left, float* right, int n, const int* notes) noexcept;
+    /** Whether the last block rested. */
+    bool resting() const noexcept { return rests; }
 
     // Requests from the editor (any thread).
     void requestStart() noexcept;
@@ -126,6 +130,9 @@ private:
         void clear() noexcept { highPass.clear(), low1.clear(), low2.clear(); }
     };
 
+    bool mayRest (const FitSettings& s, const float* side, int n) const noexcept;
+    void rest (const FitSettings& s, float* left, float* right, int n, const int* notes) noexcept;
+    void clearFiltersAndMeters() noexcept;
     void startListening() noexcept;
     void listenSample (float bass, float synthLow, float inPhase, float quadrature, int note) noexcept;
     void finishBassPhase() noexcept;
@@ -146,7 +153,7 @@ private:
     float crossover = 80.0f, align = 0.0f, level = 0.0f, fitFade = 0.0f, polarity = 1.0f;
     float targetCos = 1.0f, targetSin = 0.0f, rotCos = 1.0f, rotSin = 0.0f;
     int lastNote = -1;
-    bool jumpSettings = true, jumpRotation = true;
+    bool jumpSettings = true, jumpRotation = true, rests = false;
 
     // Meters.
     std::array<BandPair, bandCount> bassBands, synthBands;

@@ -39,8 +39,18 @@ void TransientShaper::process (float attack, float sustain, float* x, int n) noe
     if (std::abs (attack) < 0.005f && std::abs (sustain) < 0.005f && std::abs (sumDb) < 0.01f)
     {
         // Idle: the detector keeps up, so a shaper switched on later starts from the real level.
-        for (int i = 0; i < n; ++i)
-            peakOf (x[i]);
+        // Only its peak hold is fed, a window at a time, as peakOf would one sample at a time.
+        for (int i = 0; i < n;)
+        {
+            const int chunk = std::min (n - i, windowLength - counter);
+            float m = windowMax;
+            for (int j = 0; j < chunk; ++j)
+                m = std::max (m, std::abs (x[i + j]));
+            windowMax = m;
+            counter += chunk - 1;
+            i += chunk - 1;
+            peakOf (x[i++]); // the window's last sample closes it, as it always did
+        }
         attackDb = sustainDb = sumDb = 0.0f;
         return;
     }

@@ -312,7 +312,7 @@ private:
 
     void paintSimpleView (juce::Graphics&, const sui::Palette&);
     void paintAllControls (juce::Graphics&, const sui::Palette&);
-    void paintSectionBox (juce::Graphics&, const sui::Palette&, juce::Rectangle<int>, const juce::String& title);
+    void paintRangeStrips (juce::Graphics&, const sui::Palette&);
     void paintMacroLinks (juce::Graphics&, const sui::Palette&);
     void paintHowItWorks (juce::Graphics&, const sui::Palette&, const juce::StringArray& steps);
     juce::String linkLabel (const juce::String& paramId) const;

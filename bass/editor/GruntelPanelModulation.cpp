@@ -318,19 +318,22 @@ void GruntelPanel::placeLfoColumns (bool allControlsPage)
         auto* depth = lfoDepthKnobs[l];
         if (allControlsPage)
         {
-            // One column per LFO under its card's title: the dot and its shape and timing
-            // switches, the shape drawn, the three timing knobs, then how far and what it moves.
-            const int X = columnX (l);
-            handle->setBounds (X + 24, 230, 30, 30);
-            shape->setBounds (X + 60, 231, 82, 28);
-            placeControl (pre + "sync", X + 148, 231, 84, 28);
-            placeControl (pre + "retrig", X + 148, 267, 84, 28);
-            lfoViews[l]->setBounds (X + 24, 306, 208, 46);
+            // One column per LFO under its card's title: the dot and its shape, the shape drawn
+            // (the card's caption sits just under it), the three timing knobs, how far with the
+            // timing switches beside it, then what it moves.
+            const int x = 272 * l;
+            handle->setBounds (x + 42, 246, 36, 36);
+            shape->setBounds (x + 86, 250, 176, 28);
+            lfoViews[l]->setBounds (x + 42, 290, 220, 54);
             lfoViews[l]->setVisible (true);
-            placeKnobRow (X, 408, { { rateId.toRawUTF8(), "rate" }, { (pre + "phase").toRawUTF8(), "phase" },
-                                    { (pre + "fade").toRawUTF8(), "fade in" } });
-            depth->place (X + 128, 514, 19);
-            target->setBounds (X + 24, 584, 208, 28);
+            placeKnob (rateId, "rate", x + 75, 418, 19);
+            placeKnob (pre + "phase", "phase", x + 152, 418, 19);
+            placeKnob (pre + "fade", "fade in", x + 229, 418, 19);
+            depth->place (x + 94, 536, 19);
+            depth->setBounds (x + 44, 489, 100, 94);
+            placeControl (pre + "sync", x + 156, 496, 106, 28);
+            placeControl (pre + "retrig", x + 156, 534, 106, 28);
+            target->setBounds (x + 42, 590, 220, 28);
         }
         else
         {

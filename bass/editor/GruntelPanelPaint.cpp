@@ -1,9 +1,11 @@
-// The bass panel's static face: the header and frame of the shell, the simple view's centre
-// caption and section rule, the all-controls view's section boxes with their titles, and the
-// hint line. Painting reads parameter values (atomic raw values) and nothing else.
+// The bass panel's static face: the header and frame of the shell with the octave caption, the
+// simple view's centre caption, section rule and switch captions, the all-controls view's
+// section boxes, captions, range strips and how-to texts, and the hint line. Painting reads
+// parameter values (atomic raw values) and nothing else.
 
 #include "bass/editor/GruntelPanel.h"
 #include "bass/editor/BandSplitView.h"
+#include "bass/editor/ModulationUi.h"
 
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
@@ -12,60 +14,93 @@ namespace qv::bass
 {
 namespace
 {
+// What a section box's dot shows: nothing, the accent, or the colour of the LFO or macro the
+// column belongs to.
+enum class Dot
+{
+    none,
+    accent,
+    lfo,
+    macro
+};
+
 struct Box
 {
     int x, y, w, h;
     const char* title;
+    Dot dot = Dot::none;
 };
 
-// The section boxes of each all-controls page, in the columns the layout places controls in.
-const Box oscBoxes[] = { { 24, 196, 256, 430, "osc 1" }, { 296, 196, 256, 430, "osc 2" },
-                         { 568, 196, 256, 430, "osc 3" }, { 840, 196, 256, 430, "voice" } };
-const Box shapeBoxes[] = { { 24, 196, 256, 430, "filter" }, { 296, 196, 256, 430, "pitch" },
-                           { 568, 196, 256, 430, "mod" }, { 840, 196, 256, 430, "output" } };
-const Box fmBoxes[] = { { 24, 196, 256, 430, "carrier" }, { 296, 196, 256, 430, "knock" },
-                        { 568, 196, 256, 430, "knock 2" }, { 840, 196, 256, 430, "more" } };
-const Box fxBoxes[] = { { 24, 196, 256, 430, "chorus" }, { 296, 196, 256, 430, "delay" },
-                        { 568, 196, 256, 430, "reverb" }, { 840, 196, 256, 140, "distortion" },
-                        { 840, 346, 256, 140, "whole sound filter" }, { 840, 496, 256, 130, "transient shaper" } };
-const Box mixBoxes[] = { { 24, 196, 256, 430, "eq and split" }, { 296, 196, 256, 310, "low band" },
-                         { 568, 196, 256, 310, "mid band" }, { 840, 196, 256, 310, "top band" } };
-const Box macroBoxes[] = { { 24, 196, 256, 430, "macro 1" }, { 296, 196, 256, 430, "macro 2" },
-                           { 568, 196, 256, 430, "macro 3" }, { 840, 196, 256, 430, "how it works" } };
-const Box lfoBoxes[] = { { 24, 196, 256, 430, "lfo 1" }, { 296, 196, 256, 430, "lfo 2" },
-                         { 568, 196, 256, 430, "lfo 3" }, { 840, 196, 256, 430, "how it works" } };
-const Box layerBoxes[] = { { 24, 196, 800, 430, "your bass and Gruntel" }, { 840, 196, 256, 430, "layer" } };
-
-struct Boxes
+struct Caption
 {
-    const Box* first = nullptr;
+    int x, y, w, h;
+    const char* text;
+    float height;
+};
+
+// The section boxes and captions of each all-controls page, in the columns the layout places
+// controls in. The MIX page paints its own cards (paintMixCards).
+const Box oscBoxes[] = { { 24, 196, 256, 436, "osc 1" }, { 296, 196, 256, 436, "osc 2" },
+                         { 568, 196, 256, 436, "osc 3" }, { 840, 196, 256, 436, "mix" } };
+const Caption oscCaptions[] = { { 24, 448, 256, 14, "envelope", 9.5f }, { 296, 448, 256, 14, "envelope", 9.5f },
+                                { 568, 448, 256, 14, "envelope", 9.5f }, { 840, 448, 256, 14, "options", 9.5f } };
+const Box shapeBoxes[] = { { 24, 196, 256, 436, "filter" }, { 296, 196, 256, 436, "pitch" },
+                           { 568, 196, 256, 436, "mod" }, { 840, 196, 256, 436, "output" } };
+const Caption shapeCaptions[] = { { 24, 492, 256, 14, "filter envelope", 9.5f }, { 296, 386, 256, 14, "drop", 9.5f },
+                                  { 296, 508, 256, 14, "knock", 9.5f },        { 568, 356, 256, 14, "osc 3  <  mix  >  noise", 9.0f },
+                                  { 568, 406, 256, 14, "send to", 9.5f },      { 840, 490, 256, 14, "options", 9.5f } };
+const Box fmBoxes[] = { { 24, 196, 256, 436, "carrier" }, { 296, 196, 256, 436, "knock" },
+                        { 568, 196, 256, 436, "knock 2" }, { 840, 196, 256, 436, "more" } };
+const Caption fmCaptions[] = { { 840, 486, 256, 14, "output", 9.5f }, { 24, 580, 256, 40, "two-operator fm engine", 9.0f } };
+const Box fxBoxes[] = { { 24, 196, 256, 436, "chorus", Dot::accent },      { 296, 196, 256, 436, "delay", Dot::accent },
+                        { 568, 196, 256, 436, "reverb", Dot::accent },      { 840, 196, 256, 136, "distort", Dot::accent },
+                        { 840, 346, 256, 136, "whole sound", Dot::accent }, { 840, 496, 256, 136, "transient", Dot::accent } };
+const Caption fxCaptions[] = { { 24, 356, 256, 14, "only between", 9.5f }, { 296, 356, 256, 14, "only between", 9.5f },
+                               { 568, 356, 256, 14, "only between", 9.5f } };
+const Box macroBoxes[] = { { 24, 196, 256, 436, "macro 1", Dot::macro }, { 296, 196, 256, 436, "macro 2", Dot::macro },
+                           { 568, 196, 256, 436, "macro 3", Dot::macro }, { 840, 196, 256, 436, "how it works" } };
+const Box lfoBoxes[] = { { 24, 196, 256, 436, "lfo 1", Dot::lfo }, { 296, 196, 256, 436, "lfo 2", Dot::lfo },
+                         { 568, 196, 256, 436, "lfo 3", Dot::lfo }, { 840, 196, 256, 436, "how it works" } };
+const Caption lfoCaptions[] = { { 24, 346, 256, 14, "drag the dot, or right-click a knob", 8.5f },
+                                { 296, 346, 256, 14, "drag the dot, or right-click a knob", 8.5f },
+                                { 568, 346, 256, 14, "drag the dot, or right-click a knob", 8.5f } };
+const Box layerBoxes[] = { { 24, 196, 800, 436, "layer under your bass", Dot::accent }, { 840, 196, 256, 436, "fit", Dot::accent } };
+const Caption layerCaptions[] = { { 840, 496, 256, 14, "how to", 9.5f } };
+
+template <typename T>
+struct Span
+{
+    const T* first = nullptr;
     size_t count = 0;
-    const Box* begin() const { return first; }
-    const Box* end() const { return first + count; }
+    const T* begin() const { return first; }
+    const T* end() const { return first + count; }
 };
 
-template <size_t N>
-Boxes span (const Box (&boxes)[N])
+template <typename T, size_t N>
+Span<T> span (const T (&items)[N])
 {
-    return { boxes, N };
+    return { items, N };
+}
+
+juce::Rectangle<float> area (int x, int y, int w, int h) { return { (float) x, (float) y, (float) w, (float) h }; }
+
+void drawWrapped (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, const juce::Font& font,
+                  juce::Colour colour, float lineSpacing)
+{
+    juce::AttributedString block;
+    block.setJustification (juce::Justification::topLeft);
+    block.setWordWrap (juce::AttributedString::byWord);
+    block.setLineSpacing (lineSpacing);
+    block.append (text.toUpperCase(), font, colour);
+    block.draw (g, r);
 }
 } // namespace
-
-void GruntelPanel::paintSectionBox (juce::Graphics& g, const sui::Palette& p, juce::Rectangle<int> r,
-                                    const juce::String& title)
-{
-    g.setColour (p.field.withAlpha (0.35f));
-    g.fillRoundedRectangle (r.toFloat(), 10.0f);
-    g.setColour (p.line.withAlpha (0.5f));
-    g.drawRoundedRectangle (r.toFloat().reduced (0.5f), 10.0f, 1.0f);
-    sui::drawText (g, title.toUpperCase(), { (float) r.getX() + 36.0f, (float) r.getY() + 16.0f, (float) r.getWidth() - 52.0f, 20.0f },
-                   sui::monoFont (10.0f, 0.14f), p.dim, juce::Justification::centredLeft);
-}
 
 void GruntelPanel::paint (juce::Graphics& g)
 {
     const auto& p = look.palette;
     paintHeader (g);
+    sui::drawCaps (g, p, area (806, 84, 120, 14), "octave", 9.0f, juce::Colour (0x00000000));
     if (view == simple)
         paintSimpleView (g, p);
     else
@@ -95,6 +130,8 @@ void GruntelPanel::paintSimpleView (juce::Graphics& g, const sui::Palette& p)
         g.fillRect (272, 280, 150, 1);
         g.fillRect (698, 280, 150, 1);
     }
+    sui::drawCaps (g, p, area (43, 394, 176, 16), "voice", 12.0f, juce::Colour (0x00000000));
+    sui::drawCaps (g, p, area (43, 520, 176, 16), "tight", 12.0f, juce::Colour (0x00000000));
 }
 
 void GruntelPanel::paintAllControls (juce::Graphics& g, const sui::Palette& p)
@@ -103,67 +140,81 @@ void GruntelPanel::paintAllControls (juce::Graphics& g, const sui::Palette& p)
     g.setColour (p.accent);
     g.fillRect (24, 177, 1072, 2);
 
-    Boxes boxes;
+    if (allPage == "MIX")
+    {
+        bassui::paintMixCards (g, p, [this] (const char* id) { return value (id); });
+        return;
+    }
+
+    Span<Box> boxes = span (macroBoxes); // every page name not listed is the macros page
+    Span<Caption> captions;
     if (allPage == "OSC")
-        boxes = span (oscBoxes);
+        boxes = span (oscBoxes), captions = span (oscCaptions);
     else if (allPage == "SHAPE")
-        boxes = span (shapeBoxes);
+        boxes = span (shapeBoxes), captions = span (shapeCaptions);
     else if (allPage == "FM")
-        boxes = span (fmBoxes);
+        boxes = span (fmBoxes), captions = span (fmCaptions);
     else if (allPage == "FX")
-        boxes = span (fxBoxes);
-    else if (allPage == "MIX")
-        boxes = span (mixBoxes);
-    else if (allPage == "MACROS")
-        boxes = span (macroBoxes);
+        boxes = span (fxBoxes), captions = span (fxCaptions);
     else if (allPage == "LFO")
-        boxes = span (lfoBoxes);
+        boxes = span (lfoBoxes), captions = span (lfoCaptions);
     else if (allPage == "LAYER")
-        boxes = span (layerBoxes);
+        boxes = span (layerBoxes), captions = span (layerCaptions);
+
+    int column = 0;
     for (const auto& b : boxes)
     {
         juce::String title (b.title);
-        if (allPage == "MACROS" && title.startsWith ("macro ") && title.getTrailingIntValue() > 0)
-            title = processor.macroName (title.getTrailingIntValue() - 1);
-        paintSectionBox (g, p, { b.x, b.y, b.w, b.h }, title);
+        auto dot = juce::Colour (0x00000000);
+        switch (b.dot)
+        {
+            case Dot::none: break;
+            case Dot::accent: dot = p.accent; break;
+            case Dot::lfo: dot = bassui::lfoColour (column); break;
+            case Dot::macro:
+                dot = macroColour (column);
+                title = processor.macroName (column);
+                break;
+        }
+        sui::drawTag (g, p, area (b.x, b.y, b.w, b.h), title, dot);
+        ++column;
     }
+    for (const auto& c : captions)
+        sui::drawCaps (g, p, area (c.x, c.y, c.w, c.h), c.text, c.height, juce::Colour (0x00000000));
 
-    if (allPage == "MIX")
-    {
-        bassui::paintEqCurve (g, p, [this] (const char* id) { return value (id); });
-        sui::drawCaps (g, p, { 24.0f, 516.0f, 256.0f, 14.0f }, "where they split", 9.0f, p.dim);
-    }
-    else if (allPage == "MACROS")
+    if (allPage == "FX")
+        paintRangeStrips (g, p);
+    else if (allPage == "LFO")
+        paintHowItWorks (g, p, { "drag a dot onto any knob, or right-click a knob",
+                                 "the knob gets a ring in its colour: drag the ring up or down for how far",
+                                 "right-click the knob to stop it. The dots by keys work on any page",
+                                 "sync: in time with the song. Retrig: starts with each note" });
+    else if (allPage == "LAYER")
+        drawWrapped (g, "1. send your bass to Gruntel's side chain\n2. play both together\n3. press fit to my bass",
+                     area (860, 522, 220, 100), sui::monoFont (8.5f, 0.06f), p.text, 7.0f);
+    else if (allPage != "OSC" && allPage != "SHAPE" && allPage != "FM")
     {
         paintMacroLinks (g, p);
         paintHowItWorks (g, p, { "click map on a macro", "click any knobs, on any page: they get a ring in its colour",
                                  "turn a mapped knob to set where it lands at 100%", "click map again to finish" });
     }
-    else if (allPage == "LFO")
-    {
-        paintHowItWorks (g, p, { "drag a dot onto any knob, or right-click a knob",
-                                 "the knob gets a ring in its colour: drag the ring up or down for how far",
-                                 "right-click the knob to stop it. The dots by keys work on any page",
-                                 "sync: in time with the song. Retrig: starts with each note" });
-    }
+}
 
-    // The effects' frequency strips: where each effect's "from" and "to" leave the sound alone.
-    if (allPage == "FX")
+void GruntelPanel::paintRangeStrips (juce::Graphics& g, const sui::Palette& p)
+{
+    // Where each time effect's "from" and "to" take the sound in, on a 20 Hz .. 20 kHz scale.
+    static const char* ids[3][2] = { { "chlo", "chhi" }, { "dllo", "dlhi" }, { "rvlo", "rvhi" } };
+    for (int m = 0; m < 3; ++m)
     {
-        static const char* ids[3][2] = { { "chlo", "chhi" }, { "dllo", "dlhi" }, { "rvlo", "rvhi" } };
-        for (int c = 0; c < 3; ++c)
-        {
-            const float x0 = fxFrequencyX (c, 20.0f), x1 = fxFrequencyX (c, 20000.0f);
-            const float lo = fxFrequencyX (c, value (ids[c][0])), hi = fxFrequencyX (c, value (ids[c][1]));
-            g.setColour (p.field);
-            g.fillRoundedRectangle (x0, 350.0f, x1 - x0, 6.0f, 3.0f);
-            g.setColour (p.accent.withAlpha (fxDots[c == 0 ? "chon" : c == 1 ? "dlon" : "rvon"]->param != nullptr
-                                                     && value (c == 0 ? "chon" : c == 1 ? "dlon" : "rvon") > 0.5f
-                                                 ? 1.0f
-                                                 : 0.35f));
-            if (hi > lo)
-                g.fillRoundedRectangle (lo, 350.0f, hi - lo, 6.0f, 3.0f);
-        }
+        g.setColour (p.field);
+        g.fillRoundedRectangle ((float) columnX (m) + 24.0f, 486.0f, 208.0f, 20.0f, 10.0f);
+        const float x1 = fxFrequencyX (m, value (ids[m][0])), x2 = fxFrequencyX (m, value (ids[m][1]));
+        g.setColour (p.accent.withAlpha ((juce::uint8) 217));
+        g.fillRoundedRectangle (x1, 486.0f, std::max (x2 - x1, 8.0f), 20.0f, 10.0f);
+        const std::pair<float, const char*> marks[] = { { 20.0f, "20" }, { 1000.0f, "1K" }, { 20000.0f, "20K" } };
+        for (const auto& [hz, label] : marks)
+            sui::drawText (g, label, { fxFrequencyX (m, hz) - 16.0f, 512.0f, 32.0f, 14.0f }, sui::sansFont (12.0f, 0.0f), p.dim,
+                           juce::Justification::centred);
     }
 }
 
@@ -176,12 +227,7 @@ void GruntelPanel::paintHowItWorks (juce::Graphics& g, const sui::Palette& p, co
         g.setColour (p.accent);
         g.drawEllipse (circle.reduced (1.0f), 2.0f);
         sui::drawText (g, juce::String (s + 1), circle, sui::sansFont (16.0f, 0.0f), p.accent, juce::Justification::centred);
-        juce::AttributedString text;
-        text.setJustification (juce::Justification::topLeft);
-        text.setWordWrap (juce::AttributedString::byWord);
-        text.setLineSpacing (6.0f);
-        text.append (steps[s].toUpperCase(), sui::monoFont (9.5f, 0.06f), p.text);
-        text.draw (g, { 900.0f, y + 2.0f, 180.0f, 72.0f });
+        drawWrapped (g, steps[s], { 900.0f, y + 2.0f, 180.0f, 72.0f }, sui::monoFont (9.5f, 0.06f), p.text, 6.0f);
     }
 }
 

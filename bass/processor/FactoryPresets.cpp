@@ -1,5 +1,7 @@
 #include "bass/processor/FactoryPresets.h"
 
+#include <algorithm>
+
 namespace qv::bass
 {
 const std::vector<FactoryPreset>& factoryPresets()
@@ -61,6 +63,17 @@ juce::StringArray expandedParamIds (const juce::String& id)
     return { id };
 }
 
+std::vector<std::pair<const char*, float>> soundValues (const FactoryPreset& preset)
+{
+    std::vector<std::pair<const char*, float>> values;
+    const bool named = std::any_of (preset.values.begin(), preset.values.end(),
+                                    [] (const auto& pair) { return juce::String (pair.first) == tightId; });
+    if (! named)
+        values.emplace_back (tightId, unnamedTight);
+    values.insert (values.end(), preset.values.begin(), preset.values.end());
+    return values;
+}
+
 const std::vector<shell::Program>& factoryPrograms()
 {
     // The shell sets a program's values by id; the expanded ids outlive the table as statics.
@@ -72,7 +85,7 @@ const std::vector<shell::Program>& factoryPrograms()
         for (const auto& preset : factoryPresets())
         {
             shell::Program program { preset.name, {} };
-            for (const auto& [id, value] : preset.values)
+            for (const auto& [id, value] : soundValues (preset))
                 for (const auto& expanded : expandedParamIds (id))
                 {
                     idStore.push_back (expanded);

@@ -25,6 +25,17 @@ struct FactoryPreset
 /** The 37 built-in sounds in program order. */
 const std::vector<FactoryPreset>& factoryPresets();
 
+/** Tight in a sound that does not name it: off. The parameter is declared on only so that a
+    host's control agrees with a new instance, which plays with it on; a built-in sound, one
+    written out as a file, and a state or preset file without a value for it keep it off, so that
+    their oscillators' detune and drift sound. */
+inline constexpr const char* tightId = "tight";
+inline constexpr float unnamedTight = 0.0f;
+
+/** The plain values a built-in sound sets over the defaults, in order: Tight off first where the
+    sound does not name it, then its own pairs. */
+std::vector<std::pair<const char*, float>> soundValues (const FactoryPreset& preset);
+
 /** The same sounds as the shell applies them: the old envelope ids expanded to their layers. */
 const std::vector<shell::Program>& factoryPrograms();
 

@@ -176,7 +176,7 @@ juce::String GruntelProcessor::copyPresetToFolder (int factoryIndex, const juce:
         return placed;
     }
 
-    const auto chosen = presets::freePresetName (store, wanted);
+    const auto chosen = presets::freeCopyName (store, wanted);
     if (chosen.isEmpty())
         return {};
     const auto target = presets::presetFile (store, chosen);
@@ -195,7 +195,7 @@ juce::String GruntelProcessor::copyPresetToFolder (int factoryIndex, const juce:
                 const float plain = range.snapToLegalValue (p->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, p->getDefaultValue())));
                 child.setProperty ("value", plain, nullptr);
             }
-    for (const auto& [id, value] : factoryPresets()[(size_t) factoryIndex].values)
+    for (const auto& [id, value] : soundValues (factoryPresets()[(size_t) factoryIndex]))
         for (const auto& expanded : expandedParamIds (id))
             for (auto child : tree)
                 if (child.hasType ("PARAM") && child.getProperty ("id").toString() == expanded)

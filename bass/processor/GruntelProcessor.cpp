@@ -449,7 +449,8 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
     std::fill (right, right + n, 0.0f);
     timeFx.process (tp, dryBuffer.data(), left, right, n);
 
-    if (! (fxon && masterFade >= 1.0f))
+    // Off and faded out, the wet pair is silence already (every mix is 0).
+    if (! (fxon && masterFade >= 1.0f) && ! (! fxon && masterFade == 0.0f))
     {
         const float coeff = (float) (1.0 - std::exp (-1.0 / (rate * 0.005)));
         const float target = fxon ? 1.0f : 0.0f;

@@ -101,6 +101,15 @@ void GruntelProcessor::migrateEnvelopeIds (juce::ValueTree& tree) const
 void GruntelProcessor::migrateState (juce::ValueTree& restored)
 {
     migrateEnvelopeIds (restored);
+    // A sound saved without Tight was made with it off: the declared default (on) is for new
+    // instances only.
+    if (! paramEntry (restored, tightId).isValid())
+    {
+        juce::ValueTree entry (paramTag);
+        entry.setProperty ("id", tightId, nullptr);
+        entry.setProperty ("value", unnamedTight, nullptr);
+        restored.appendChild (entry, nullptr);
+    }
     // A state that does not mention bypass leaves it as it is.
     if (! paramEntry (restored, "bypass").isValid())
         if (auto* p = parameters.getParameter ("bypass"))

@@ -45,6 +45,86 @@ TEST (GruntelPictures, EveryPageInBothPalettes)
     }
 }
 
+// Every all-controls page at scale 1.5 with the keys strip open, where the page and the strip
+// must share the bigger window without either losing its place.
+TEST (GruntelPictures, EveryAllControlsPageAtOneAndAHalfWithTheKeysOpen)
+{
+    constexpr float scale = 1.5f;
+    Rig rig (scale, true, false);
+    auto& panel = rig.panel();
+    ASSERT_EQ (panel.view, GruntelPanel::allControls);
+    for (const auto& page : GruntelPanel::allTabNames)
+    {
+        gtest::set (*rig.processor, "dxmode", page == "fm" ? 1.0f : 0.0f);
+        panel.showAllPage (page.toUpperCase());
+        rig.processor->keyboardState.noteOn (1, 40, 0.85f);
+        rig.playAndTick (12, 40);
+        ASSERT_EQ (panel.allPage, page.toUpperCase());
+        const auto image = editortest::savePicture (*rig.editor, "all-" + page + "-x1.5-keys");
+        EXPECT_EQ (image.getWidth(), juce::roundToInt (1120 * scale)) << page;
+        EXPECT_EQ (image.getHeight(), juce::roundToInt (822 * scale)) << page;
+        // The accent line under the tabs runs across the page at the scale, and the held key is
+        // lit in the strip below it.
+        const auto line = (juce::Rectangle<float> (24.0f, 177.0f, 1072.0f, 2.0f) * scale).toNearestInt();
+        EXPECT_GT (editortest::countNear (image, line, editortest::bassAccent, 8), 2000) << page;
+        const auto key = (keys::Drawer::keyRect (40).translated (0.0f, 690.0f).reduced (3.0f) * scale).toNearestInt();
+        EXPECT_GT (editortest::countNear (image, key, editortest::bassAccent, 40), key.getWidth() * key.getHeight() / 3) << page;
+        rig.processor->keyboardState.noteOff (1, 40, 0.0f);
+    }
+}
+
+// The FX page's range strips: the accent bar runs from an effect's "from" to its "to" on the
+// 20 Hz .. 20 kHz scale, and a range turned inside out still shows as a short bar at its "from".
+TEST (GruntelPictures, TheRangeStripsShowWhereEachEffectListens)
+{
+    Rig rig (1.0f, false, false);
+    auto& panel = rig.panel();
+    gtest::set (*rig.processor, "chlo", 20.0f);
+    gtest::set (*rig.processor, "chhi", 20000.0f);
+    gtest::set (*rig.processor, "dllo", 5000.0f);
+    gtest::set (*rig.processor, "dlhi", 200.0f);
+    gtest::set (*rig.processor, "rvlo", 200.0f);
+    gtest::set (*rig.processor, "rvhi", 2000.0f);
+    panel.showAllPage ("FX");
+    rig.playAndTick (2);
+    const auto image = editortest::savePicture (*rig.editor, "all-fx-ranges");
+    const auto litAcross = [&image] (float x1, float x2)
+    {
+        // Accent pixels along the strip's middle row between two points of the scale.
+        int lit = 0;
+        for (int x = juce::roundToInt (x1); x < juce::roundToInt (x2); ++x)
+            lit += editortest::colourDistance (image.getPixelAt (x, 496), editortest::bassAccent) < 60 ? 1 : 0;
+        return lit;
+    };
+    struct Case
+    {
+        int column;
+        float from, to;
+        int lit;
+    };
+    const Case cases[] = {
+        { 0, 20.0f, 20000.0f, 200 },  // the whole scale, ends rounded
+        { 1, 5000.0f, 5000.0f, 0 },   // inside out: nothing beyond "from" ...
+        { 2, 200.0f, 2000.0f, 66 },   // one decade of the three
+    };
+    for (const auto& c : cases)
+    {
+        const float x1 = GruntelPanel::fxFrequencyX (c.column, c.from), x2 = GruntelPanel::fxFrequencyX (c.column, c.to);
+        if (c.lit > 0)
+        {
+            EXPECT_GE (litAcross (x1, x2), c.lit) << c.column;
+            EXPECT_LT (litAcross (x2 + 12.0f, (float) GruntelPanel::columnX (c.column) + 232.0f), 2) << c.column;
+        }
+        else
+        {
+            // ... but the bar's least width from there on, and the rest of the strip unlit.
+            EXPECT_GE (litAcross (x1, x1 + 8.0f), 6) << c.column;
+            EXPECT_LT (litAcross (x1 + 12.0f, (float) GruntelPanel::columnX (c.column) + 232.0f), 2) << c.column;
+            EXPECT_LT (litAcross ((float) GruntelPanel::columnX (c.column) + 24.0f, x1 - 4.0f), 2) << c.column;
+        }
+    }
+}
+
 TEST (GruntelPictures, TheLiveViewAndThePupFromPlayedNotes)
 {
     for (const bool dark : { true, false })

@@ -280,6 +280,48 @@ TEST (GruntelChain, EffectsFadeWithTheirSwitchesAndTheToneStagesStay)
                                             / qtest::toneAmplitude (flat.left, 110.0, rate, (int) (0.2 * rate)));
     EXPECT_GT (lift, 3.0); // the bell at 220 Hz, an octave up, still lifts the 110 Hz note
 }
+
+// Switched off, the time effects' meters, the cuts and the fit rest; switched on again under a
+// held note they come in without a step, and the level lock settles where it does for effects
+// that were on all along.
+TEST (GruntelChain, EffectsBackFromARestComeInWithoutAStepAndLockAsBefore)
+{
+    const auto setUp = [] (float fxon)
+    {
+        auto p = sineSynth (64);
+        set (*p, "dlmix", 0.5f);
+        set (*p, "lowcut", 150.0f);
+        set (*p, "highcut", 3000.0f);
+        set (*p, "fxon", fxon);
+        return p;
+    };
+    auto rested = setUp (0.0f);
+    auto steady = setUp (1.0f);
+    const auto before = play (*rested, 1.0, { on (0.0, 45) }, 64);
+    const auto reference = play (*steady, 2.0, { on (0.0, 45) }, 64);
+    ASSERT_TRUE (rested->effects.fitUnit.resting());
+    set (*rested, "fxon", 1.0f);
+    const auto after = play (*rested, 1.0, {}, 64);
+
+    const auto largestStep = [] (const std::vector<float>& x, int from, int to)
+    {
+        double step = 0.0;
+        for (int i = std::max (1, from); i < to; ++i)
+            step = std::max (step, (double) std::abs (x[(size_t) i] - x[(size_t) i - 1]));
+        return step;
+    };
+    std::vector<float> joined = before.left;
+    joined.insert (joined.end(), after.left.begin(), after.left.end());
+    const int at = (int) before.left.size();
+    // The plain note steps further from sample to sample than the cut one: the switch may step
+    // as far as either, never further.
+    const double steps = std::max (largestStep (reference.left, (int) (1.0 * rate), (int) (2.0 * rate)),
+                                   largestStep (before.left, (int) (0.5 * rate), at));
+    EXPECT_LE (largestStep (joined, at - 64, at + (int) (0.05 * rate)), steps * 1.25);
+    const double level = qtest::rmsDb (after.left, (int) (0.7 * rate));
+    EXPECT_NEAR (level, qtest::rmsDb (reference.left, (int) (1.7 * rate)), 0.5);
+    EXPECT_GT (qtest::rmsDb (before.left, (int) (0.7 * rate)) - level, 3.0) << "the cuts sound";
+}
 } // namespace qv::bass::gtest
 
 namespace qv::bass::gtest

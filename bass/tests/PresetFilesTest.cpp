@@ -171,6 +171,24 @@ TEST_F (GruntelPresetFiles, LoadingTakesTheFileAndKeepsWhatTheFileDoesNotCarry)
         EXPECT_FALSE (p.hasUnsavedEdits()) << c.name;
     }
 
+    // A file saved without Tight was made with it off, though a new instance plays it on.
+    xml = parsed ("Full");
+    for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+        if (child->getStringAttribute ("id") == "tight")
+        {
+            xml->removeChildElement (child, true);
+            break;
+        }
+    ASSERT_TRUE (xml->writeTo (fileOf ("Without Tight")));
+    {
+        GruntelProcessor p;
+        ASSERT_GT (plain (p, "tight"), 0.5f);
+        ASSERT_TRUE (p.loadPresetFile ("Without Tight"));
+        EXPECT_LT (plain (p, "tight"), 0.5f);
+        ASSERT_TRUE (p.loadPresetFile ("Full"));
+        EXPECT_GT (plain (p, "tight"), 0.5f) << "a file that names it keeps it";
+    }
+
     // The file's own presetName does not name the loaded preset.
     xml = parsed ("Full");
     xml->setAttribute ("presetName", "Elsewhere/Else");
@@ -256,6 +274,7 @@ TEST_F (GruntelPresetFiles, CopyMoveRenameAndTrash)
     EXPECT_NEAR (plain (reader, "cutoff"), 320.0f, 0.5f);
     EXPECT_NEAR (plain (reader, "l2dec"), 800.0f, 0.5f);
     EXPECT_NEAR (plain (reader, "rvmix"), defaultOf (reader, "rvmix"), 1e-5f);
+    EXPECT_LT (plain (reader, "tight"), 0.5f) << "the built-in sound plays its detune, as its program does";
     const auto xml = parsed ("Mine/Fat Bass");
     EXPECT_EQ (xml->getStringAttribute ("presetName"), "Mine/Fat Bass");
     EXPECT_FALSE (xml->hasAttribute ("full"));

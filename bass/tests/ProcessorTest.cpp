@@ -92,11 +92,29 @@ TEST (GruntelProcessor, MonoLegatoGlidesWithoutNewEnvelopes)
     EXPECT_NEAR (after / before, 1.0, 0.1);
 }
 
+// One voice in mono: the second key takes the voice over at its own pitch, and the first key's
+// tone is gone. The zero-crossing rate alone would also pass a chord of a note and its octave,
+// so the test measures the tone of each key; a second voice left sounding an octave below, and
+// a voice that glided or stayed, both fail.
 TEST (GruntelProcessor, MonoWithoutGlideJumps)
 {
     auto p = sineSynth();
     const auto out = play (*p, 0.8, { on (0.0, 45), on (0.4, 57) });
-    EXPECT_NEAR (qtest::zeroCrossingHz (out.left, rate, (int) (0.45 * rate), (int) (0.8 * rate)), 220.0, 0.5);
+    const int from = (int) (0.45 * rate), to = (int) (0.8 * rate);
+    const double low = qtest::toneAmplitude (out.left, 110.0, rate, from, to);
+    const double high = qtest::toneAmplitude (out.left, 220.0, rate, from, to);
+    const double before = qtest::toneAmplitude (out.left, 110.0, rate, (int) (0.05 * rate), (int) (0.4 * rate));
+    EXPECT_GT (before, 0.1) << "the first key sounds at its own pitch";
+    EXPECT_GT (high, 0.1) << "the second key sounds at its own pitch";
+    EXPECT_LT (low, high * 0.01) << "the first key's voice is no longer heard";
+    EXPECT_NEAR (qtest::zeroCrossingHz (out.left, rate, from, to), 220.0, 0.5);
+
+    // The fault the tone check is for: a second voice sounding the first key's pitch under it.
+    auto chord = sineSynth();
+    set (*chord, "mono", 0.0f);
+    const auto both = play (*chord, 0.8, { on (0.0, 45), on (0.4, 57) });
+    EXPECT_GT (qtest::toneAmplitude (both.left, 110.0, rate, from, to), high * 0.1)
+        << "the measure tells two voices from one";
 }
 
 TEST (GruntelProcessor, PolyStealsWithoutAClick)

@@ -6,7 +6,12 @@
 #include "bass/processor/FactoryPresets.h"
 #include "bass/processor/GruntelParameters.h"
 
+#include "testing/Measure.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
 
 namespace qv::bass
 {
@@ -50,6 +55,70 @@ TEST (GruntelPrograms, ThirtySevenNamedProgramsAndNothingOutsideThem)
         EXPECT_EQ (p.getCurrentProgram(), 0);
         EXPECT_NEAR (plain (p, "cutoff"), 777.0f, 1.0f);
     }
+}
+
+namespace
+{
+/** A fresh instance playing one held low note on program index, Tight set by hand when asked. */
+std::vector<float> programSound (int index, std::optional<float> tight)
+{
+    GruntelProcessor p;
+    p.setRateAndBufferSizeDetails (rate, 256);
+    p.prepareToPlay (rate, 256);
+    p.setCurrentProgram (index);
+    if (tight)
+        set (p, "tight", *tight);
+    return play (p, 3.0, { on (0.0, 52) }).left;
+}
+
+/** How much the level beats: the spread of the 10 ms RMS over the held note, against its mean. */
+double beating (const std::vector<float>& x)
+{
+    const int window = (int) (0.01 * rate);
+    std::vector<double> levels;
+    for (int start = (int) (0.3 * rate); start + window <= (int) x.size(); start += window)
+        levels.push_back (qtest::rms (x, start, start + window));
+    double mean = 0.0, spread = 0.0;
+    for (auto l : levels)
+        mean += l / (double) levels.size();
+    for (auto l : levels)
+        spread += (l - mean) * (l - mean) / (double) levels.size();
+    return mean > 0.0 ? std::sqrt (spread) / mean : 0.0;
+}
+} // namespace
+
+// An analogue sound that does not name Tight plays with it off, as it was made: its render is the
+// one with Tight switched off by hand, and a Reese keeps the beating of its detuned oscillators,
+// which Tight would take away.
+TEST (GruntelPrograms, AnalogueSoundsThatDoNotNameTightPlayTheirDetune)
+{
+    const auto& presets = factoryPresets();
+    int checked = 0;
+    for (int i = 0; i < (int) presets.size(); ++i)
+    {
+        const auto& values = presets[(size_t) i].values;
+        const auto names = [&values] (const char* id, std::optional<float> value = {})
+        {
+            for (const auto& [name, v] : values)
+                if (juce::String (name) == id && (! value || v == *value))
+                    return true;
+            return false;
+        };
+        if (names ("tight") || names ("dxmode", 1.0f))
+            continue;
+        SCOPED_TRACE (presets[(size_t) i].name);
+        const auto sound = programSound (i, std::nullopt);
+        ASSERT_GT (qtest::rms (sound), 1e-3);
+        EXPECT_EQ (sound, programSound (i, 0.0f));
+        ++checked;
+    }
+    EXPECT_GT (checked, 0);
+
+    const int reese = factoryIndexOf ("Reese Classic");
+    const double asMade = beating (programSound (reese, std::nullopt));
+    const double tight = beating (programSound (reese, 1.0f));
+    EXPECT_GT (asMade, 0.15) << "the detune beats";
+    EXPECT_LT (tight, asMade * 0.5) << "the measure tells the detune from Tight: " << tight;
 }
 
 TEST (GruntelPrograms, InitDiffersFromTheDefaultsOnlyByTight)
@@ -107,12 +176,18 @@ TEST (GruntelPrograms, EveryPresetSetsItsValuesAndTheOldEnvelopeIdsSetAllThreeLa
     for (const auto* id : { "l1sus", "l2sus", "l3sus" })
         EXPECT_NEAR (plain (p, id), 0.85f, 1e-4f) << id;
 
-    p.setCurrentProgram (8); // Classic Log Drum: FM and poly, the rest at defaults
+    // Classic Log Drum: FM and poly, the rest at defaults; like every sound that does not name
+    // Tight, it has it off, whatever a new instance starts with.
+    p.setCurrentProgram (8);
     for (auto* param : p.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
         const auto id = ranged->getParameterID();
-        if (id != "dxmode" && id != "mono")
+        if (id == "tight")
+        {
+            EXPECT_LT (ranged->getValue(), 0.5f);
+        }
+        else if (id != "dxmode" && id != "mono")
         {
             EXPECT_NEAR (ranged->getValue(), ranged->getDefaultValue(), 1e-6f) << id;
         }

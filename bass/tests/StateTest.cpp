@@ -211,6 +211,15 @@ TEST (GruntelState, OldEnvelopeIdsMissingEntriesAndPreferencesMigrate)
         qtest::restore (p, stateWith ("", param ("bypass", 0.0f)));
         EXPECT_LT (plain (p, "bypass"), 0.5f);
     }
+    {
+        // A new instance plays with Tight on, but a sound saved without it was made with it off.
+        GruntelProcessor p;
+        ASSERT_GT (plain (p, "tight"), 0.5f);
+        qtest::restore (p, stateWith ("", param ("cutoff", 500.0f)));
+        EXPECT_LT (plain (p, "tight"), 0.5f) << "missing tight: off";
+        qtest::restore (p, stateWith ("", param ("tight", 1.0f)));
+        EXPECT_GT (plain (p, "tight"), 0.5f);
+    }
 
     struct Prefs
     {
@@ -277,9 +286,10 @@ TEST (GruntelState, TheEditGuardComesBackMendedOrNotAtAll)
         EXPECT_EQ (p.editGuard.baseline.size(), defaults.size());
     }
     {
-        // Without lfoBase the restored routes are the baseline's.
+        // Without lfoBase the restored routes are the baseline's (the sound is the defaults', as
+        // the baseline is, Tight named since a state without it plays it off).
         GruntelProcessor p;
-        qtest::restore (p, stateWith ("paramLayout=\"2\"", "<LFOS><ROUTE lfo=\"1\" target=\"cutoff\" depth=\"0.5\"/></LFOS><EditGuard base=\""
+        qtest::restore (p, stateWith ("paramLayout=\"2\"", param ("tight", 1.0f) + "<LFOS><ROUTE lfo=\"1\" target=\"cutoff\" depth=\"0.5\"/></LFOS><EditGuard base=\""
                                                                + hw::valuesToText (defaults) + "\"/>"));
         EXPECT_EQ (p.lfoRoutesToText(), "1:cutoff:0.5000");
         EXPECT_EQ (p.lfoBase, "1:cutoff:0.5000");

@@ -223,7 +223,7 @@ TEST (GruntelViewPictures, MixCardsWithTheBandsOverARenderedNote)
         auto reader = [p = proc.get()] (const char* id) { return p->paramValue (id); };
         panel.painter = [&] (juce::Graphics& g, const sui::Palette& pal) { paintMixCards (g, pal, reader); };
         BandView bands (proc->parameters);
-        bands.setBounds (312, 510, 768, 110);
+        bands.setBounds (314, 524, 764, 96); // where the panel places it
         bands.spectrumDb = spectrumOf (out.left);
         bands.bandValues = { 3.0f, 1.0f, 0.0f };
         panel.addAndMakeVisible (bands);

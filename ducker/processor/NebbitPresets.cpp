@@ -192,14 +192,7 @@ juce::String NebbitProcessor::copyPresetToFolder (int factoryIndex, const juce::
         return chosen;
     }
 
-    juce::String chosen;
-    for (int i = 1; i <= 999 && chosen.isEmpty(); ++i)
-    {
-        const auto candidate = wanted + (i >= 2 ? " " + juce::String (i) : juce::String());
-        const auto file = presets::presetFile (s, candidate);
-        if (file != juce::File() && ! file.exists())
-            chosen = candidate;
-    }
+    const auto chosen = presets::freeCopyName (s, wanted);
     if (chosen.isEmpty())
         return {};
     const auto target = presets::presetFile (s, chosen);

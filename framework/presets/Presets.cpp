@@ -177,12 +177,12 @@ bool trashFolder (const Store& store, const juce::String& relPath)
     return platform::moveToTrash (dir);
 }
 
-juce::String FreeNames::next (const juce::String& wanted, const Check& check)
+juce::String FreeNames::next (const juce::String& wanted, const Check& check, int last)
 {
     if (wanted.isEmpty())
         return {};
     auto& n = reached.try_emplace (wanted, 1).first->second;
-    for (; n < 100000; ++n)
+    for (; n <= last; ++n)
     {
         const auto candidate = n == 1 ? wanted : wanted + " " + juce::String (n);
         switch (check (candidate))
@@ -195,15 +195,26 @@ juce::String FreeNames::next (const juce::String& wanted, const Check& check)
     return {};
 }
 
+namespace
+{
+FreeNames::Candidate presetFileCandidate (const Store& store, const juce::String& candidate)
+{
+    const auto target = presetFile (store, candidate);
+    if (target == juce::File())
+        return FreeNames::Candidate::refused;
+    return target.exists() ? FreeNames::Candidate::taken : FreeNames::Candidate::free;
+}
+} // namespace
+
 juce::String freePresetName (const Store& store, const juce::String& wanted, FreeNames& names)
 {
-    return names.next (wanted, [&store] (const juce::String& candidate)
-    {
-        const auto target = presetFile (store, candidate);
-        if (target == juce::File())
-            return FreeNames::Candidate::refused;
-        return target.exists() ? FreeNames::Candidate::taken : FreeNames::Candidate::free;
-    });
+    return names.next (wanted, [&store] (const juce::String& c) { return presetFileCandidate (store, c); });
+}
+
+juce::String freeCopyName (const Store& store, const juce::String& wanted)
+{
+    FreeNames names;
+    return names.next (wanted, [&store] (const juce::String& c) { return presetFileCandidate (store, c); }, lastCopyNumber);
 }
 
 juce::String freePresetName (const Store& store, const juce::String& wanted)
@@ -220,7 +231,7 @@ juce::String placeUserPreset (const Store& store, const juce::String& relName, c
     if (source == juce::File() || ! source.existsAsFile())
         return {};
 
-    for (int n = 1; n < 100000; ++n)
+    for (int n = 1; n <= lastCopyNumber; ++n)
     {
         const auto candidate = n == 1 ? wanted : wanted + " " + juce::String (n);
         // Checked before the name counts as taken: the preset itself takes it.

@@ -89,30 +89,40 @@ bool trashFolder (const Store& store, const juce::String& relPath);
     remembers the number its last search reached, so that n names wanted alike cost n look-ups
     rather than n squared (9,999 presets of one name held an install for minutes). It holds while
     no name it found taken is freed meanwhile, as in one install. */
+/** The highest number a copied or moved preset's name takes ("<name> 999"): a folder holding a
+    thousand copies of one name is full for it. What is imported numbers on to lastImportNumber,
+    so that a pack of thousands of presets alike still goes in whole. */
+inline constexpr int lastCopyNumber = 999;
+inline constexpr int lastImportNumber = 99999;
+
 class FreeNames
 {
 public:
     enum class Candidate { free, taken, refused };
     using Check = std::function<Candidate (const juce::String& candidate)>;
 
-    /** The first of wanted, wanted + " 2", " 3", ... for which check answers free, from where
-        the last search for wanted stopped; empty when check refuses one or no number up to
-        99999 is free. */
-    juce::String next (const juce::String& wanted, const Check& check);
+    /** The first of wanted, wanted + " 2", " 3", ... up to wanted + " " + last for which check
+        answers free, from where the last search for wanted stopped; empty when check refuses one
+        or no number up to last is free. */
+    juce::String next (const juce::String& wanted, const Check& check, int last = lastImportNumber);
 
 private:
     std::map<juce::String, int> reached;
 };
 
 /** The first of wanted, wanted + " 2", " 3", ... that no file takes yet; empty when a name would
-    leave the store or no number up to 99999 is free. The form with names searches on from where
-    its last search for the same name stopped. */
+    leave the store or no number up to lastImportNumber is free: the name of an imported preset.
+    The form with names searches on from where its last search for the same name stopped. */
 juce::String freePresetName (const Store& store, const juce::String& wanted);
 juce::String freePresetName (const Store& store, const juce::String& wanted, FreeNames& names);
+
+/** The same for a preset copied into a folder (a factory preset written out): numbers up to
+    lastCopyNumber only. */
+juce::String freeCopyName (const Store& store, const juce::String& wanted);
 
 /** Moves or copies the user preset relName to wanted, or, where that is taken, to wanted + " 2",
     " 3", ...; a move that finds the preset already standing at one of those names leaves it there.
     The name the preset then has (the copy's, for a copy), or empty when the preset is missing,
-    a name would leave the store, no number up to 99999 is free, or the file operation failed. */
+    a name would leave the store, no number up to lastCopyNumber is free, or the file operation failed. */
 juce::String placeUserPreset (const Store& store, const juce::String& relName, const juce::String& wanted, bool move);
 } // namespace qv::presets

@@ -138,7 +138,7 @@ juce::String ThumporaProcessor::copyPresetToFolder (int factoryIndex, const juce
         return chosen;
     }
 
-    const auto chosen = presetbrowser::freePresetName (s, wanted);
+    const auto chosen = presets::freeCopyName (s, wanted);
     if (chosen.isEmpty())
         return {};
     const auto target = presets::presetFile (s, chosen);

@@ -143,7 +143,7 @@ juce::String TembrixProcessor::copyPresetToFolder (int factoryIndex, const juce:
     const auto base = juce::File::createLegalFileName (preset.name);
     if (base.isEmpty())
         return {};
-    const auto name = presets::freePresetName (store, inFolder (base));
+    const auto name = presets::freeCopyName (store, inFolder (base));
     const auto file = name.isNotEmpty() ? presets::presetFile (store, name) : juce::File();
     if (file == juce::File() || ! file.getParentDirectory().createDirectory().wasOk())
         return {};

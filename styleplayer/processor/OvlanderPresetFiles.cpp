@@ -239,7 +239,7 @@ juce::String OvlanderProcessor::copyPresetToFolder (int factoryIndex, const juce
         return placed;
     }
 
-    const auto chosen = presets::freePresetName (store, wanted);
+    const auto chosen = presets::freeCopyName (store, wanted);
     if (chosen.isEmpty())
         return {};
     const auto target = presets::presetFile (store, chosen);

@@ -122,6 +122,28 @@ TEST (TransientShaper, BothAmountsAtZeroLeaveTheSignalUntouched)
     EXPECT_EQ (y, dry);
 }
 
+// The idle shaper keeps its peak hold in step however the host cuts the blocks: switched on after
+// a stretch of idle blocks of any size, it shapes exactly as one fed a sample at a time.
+TEST (TransientShaper, IdleBlocksOfAnySizeKeepTheSamePeakHold)
+{
+    std::vector<float> reference;
+    for (const int block : { 1, 37, 48, 128, 1000 })
+    {
+        SCOPED_TRACE (block);
+        TransientShaper t;
+        t.prepare (sr);
+        auto idle = pluck (0.35);
+        shapeInBlocks (t, 0.0f, 0.0f, idle, block);
+        auto shaped = pluck (0.6);
+        shapeInBlocks (t, 1.0f, -0.5f, shaped);
+        if (reference.empty())
+            reference = shaped;
+        else
+            EXPECT_EQ (shaped, reference);
+    }
+    EXPECT_NE (reference, pluck (0.6)) << "the shaper did shape";
+}
+
 //==============================================================================
 TEST (Distortion, EveryStyleMapsSilenceToSilenceAndStaysBounded)
 {

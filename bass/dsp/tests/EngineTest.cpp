@@ -227,6 +227,65 @@ TEST (CutFilters, LowAndHighCutsAttenuateOutsideTheBand)
     EXPECT_LT (gain (20.0f, 2000.0f, 8000.0), -40.0);
 }
 
+// Cuts at rest (20 Hz and 20000 Hz, where neither is applied) run nothing and pass the input
+// exactly; a cut that comes back starts from the signal without a step, and soon sounds as a cut
+// that was switched on from the start.
+TEST (CutFilters, AtRestTheyPassTheInputAndComeBackWithoutAStep)
+{
+    const auto signal = [] (int i) { return (float) (0.4 * std::sin (2.0 * pi * 55.0 * i / sr) + 0.2 * std::sin (2.0 * pi * 3000.0 * i / sr)); };
+    struct Case
+    {
+        float low, high;
+    };
+    for (const auto& c : { Case { 200.0f, 20000.0f }, Case { 20.0f, 2000.0f }, Case { 120.0f, 5000.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << c.low << " Hz to " << c.high << " Hz");
+        constexpr int blockSize = 64, restBlocks = 200, wakeBlocks = 100;
+        CutFilters rested, fresh;
+        rested.prepare (sr);
+        fresh.prepare (sr);
+        std::vector<float> x ((size_t) blockSize), y;
+        int pos = 0;
+        for (int b = 0; b < restBlocks; ++b, pos += blockSize)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                x[(size_t) i] = signal (pos + i);
+            rested.process (x.data(), nullptr, blockSize, 20.0f, 20000.0f);
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_EQ (x[(size_t) i], signal (pos + i));
+            y.push_back (x.back());
+        }
+        EXPECT_TRUE (rested.resting());
+
+        // From here the rested cut runs beside one that starts cold at the same moment.
+        std::vector<float> woken, cold;
+        for (int b = 0; b < wakeBlocks; ++b, pos += blockSize)
+        {
+            std::vector<float> z ((size_t) blockSize);
+            for (int i = 0; i < blockSize; ++i)
+                x[(size_t) i] = z[(size_t) i] = signal (pos + i);
+            rested.process (x.data(), nullptr, blockSize, c.low, c.high);
+            fresh.process (z.data(), nullptr, blockSize, c.low, c.high);
+            woken.insert (woken.end(), x.begin(), x.end());
+            cold.insert (cold.end(), z.begin(), z.end());
+        }
+        EXPECT_FALSE (rested.resting());
+        double signalStep = 0.0;
+        for (int i = 1; i < 256; ++i)
+            signalStep = std::max (signalStep, (double) std::abs (signal (restBlocks * blockSize + i) - signal (restBlocks * blockSize + i - 1)));
+        double wakeStep = std::abs (woken[0] - y.back());
+        for (size_t i = 1; i < 256; ++i)
+            wakeStep = std::max (wakeStep, (double) std::abs (woken[i] - woken[i - 1]));
+        // A cut may ring a little over the signal's own steps; a high cut started cold would step
+        // by a third of the signal at once.
+        EXPECT_LE (wakeStep, signalStep * 1.25) << "no step where the cut comes back";
+        double apart = 0.0;
+        for (size_t i = (size_t) (0.05 * sr); i < woken.size(); ++i)
+            apart = std::max (apart, (double) std::abs (woken[i] - cold[i]));
+        EXPECT_LT (apart, 1e-4) << "it sounds as a cut that started there";
+    }
+}
+
 TEST (Declick, SmoothsAJumpAfterAChangeAndLeavesOtherBlocksAlone)
 {
     Declick d;

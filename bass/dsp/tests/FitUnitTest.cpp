@@ -222,6 +222,51 @@ TEST (FitUnit, OffItPassesTheOutputAndFlipInvertsIt)
     }
 }
 
+// With the layer off and nothing on the side chain the unit rests (the bench's plain patch spent
+// a third of its time here); a bass with gaps keeps its meters running through the gaps, and a
+// layer switched on after a rest fades in from the signal without a step.
+TEST (FitUnit, RestsWhileOffAndSilentAndComesBackWithoutAStep)
+{
+    FitUnit fit;
+    fit.prepare (sr);
+    const Signal synth = tone (55.0, 0.5);
+    const FitSettings off { false, 100.0f, 0.0f, -6.0f, false };
+    run (fit, off, 0.0, 0.2, synth, {});
+    EXPECT_TRUE (fit.resting()) << "no side chain";
+    run (fit, off, 0.2, 0.2, synth, [] (double) { return 0.0f; });
+    EXPECT_TRUE (fit.resting()) << "a silent side chain";
+
+    // A bass comes in: the meters read it, and through a gap of half a second they still do.
+    run (fit, off, 0.4, 1.0, synth, tone (55.0, 0.3));
+    EXPECT_FALSE (fit.resting());
+    EXPECT_GT (fit.bassLowDb.load(), -40.0f);
+    run (fit, off, 1.4, 0.5, synth, [] (double) { return 0.0f; });
+    EXPECT_FALSE (fit.resting()) << "the meters are still falling";
+    EXPECT_GT (fit.bassLowDb.load(), -70.0f);
+
+    // Long after the bass has gone the unit rests again and its meters read silence.
+    run (fit, off, 1.9, 30.0, synth, [] (double) { return 0.0f; });
+    EXPECT_TRUE (fit.resting());
+    EXPECT_LE (fit.bassLowDb.load(), -119.0f);
+    EXPECT_LE (fit.synthBandDb[1].load(), -119.0f);
+
+    // The layer comes on: it fades in from the plain signal, never stepping beyond what the
+    // signal itself does from one sample to the next.
+    const auto before = run (fit, off, 31.9, 0.1, synth, {}, [] (double) { return 40; }, true);
+    const auto after = run (fit, { true, 100.0f, 0.0f, -6.0f, false }, 32.0, 0.3, synth, {}, [] (double) { return 40; }, true);
+    EXPECT_FALSE (fit.resting());
+    std::vector<float> joined = before.left;
+    joined.insert (joined.end(), after.left.begin(), after.left.end());
+    double signalStep = 0.0, worstStep = 0.0;
+    for (size_t i = 1; i < joined.size(); ++i)
+    {
+        signalStep = std::max (signalStep, (double) std::abs (synth (31.9 + (double) i / sr) - synth (31.9 + (double) (i - 1) / sr)));
+        worstStep = std::max (worstStep, (double) std::abs (joined[i] - joined[i - 1]));
+    }
+    EXPECT_LE (worstStep, signalStep * 1.05);
+    EXPECT_NEAR (qtest::toneAmplitude (after.left, 55.0, sr, (int) (0.2 * sr)), 0.5 * 0.5, 0.03) << "the layer's level, -6 dB";
+}
+
 TEST (FitUnit, ListeningEndsWhenTooLittleIsHeard)
 {
     {

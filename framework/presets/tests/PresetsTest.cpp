@@ -418,4 +418,29 @@ TEST (FreeNames, NumbersGoOnFromWhereTheLastSearchOfTheSameNameStopped)
     EXPECT_EQ (names.next ("", check), "");
     EXPECT_EQ (names.next ("Far", [] (const juce::String&) { return presets::FreeNames::Candidate::refused; }), "");
 }
+// A copy or a move into a folder numbers its name up to 999 and then gives up; an import numbers
+// on, so that a pack of a thousand presets alike still goes in whole.
+TEST_F (Presets, CopiesNumberTheirNamesUpTo999AndImportsNumberOn)
+{
+    make ("Warm.tppreset", "warm");
+    const auto fill = [this] (int from, int to)
+    {
+        for (int n = from; n <= to; ++n)
+            make ("Pads/Warm" + (n == 1 ? juce::String() : " " + juce::String (n)) + ".tppreset", "taken");
+    };
+    fill (1, 998);
+    EXPECT_EQ (presets::freeCopyName (store, "Pads/Warm"), "Pads/Warm 999");
+    EXPECT_EQ (presets::placeUserPreset (store, "Warm", "Pads/Warm", false), "Pads/Warm 999");
+
+    const auto full = tree();
+    EXPECT_EQ (presets::freeCopyName (store, "Pads/Warm"), "");
+    EXPECT_EQ (presets::placeUserPreset (store, "Warm", "Pads/Warm", false), "");
+    EXPECT_EQ (presets::placeUserPreset (store, "Warm", "Pads/Warm", true), "");
+    EXPECT_EQ (tree(), full);
+    EXPECT_TRUE (store.root.getChildFile ("Warm.tppreset").existsAsFile());
+
+    EXPECT_EQ (presets::freePresetName (store, "Pads/Warm"), "Pads/Warm 1000");
+    EXPECT_EQ (presets::freeCopyName (store, "Pads/Cold"), "Pads/Cold");
+    EXPECT_EQ (presets::freeCopyName (store, "../Warm"), "");
+}
 } // namespace qv
