@@ -316,6 +316,36 @@ TEST (TembrixWaveView, PlayHeadsFollowTheVoicesOfThePickedSoundAndGoWithThem)
     EXPECT_EQ (withHead.getPixelAt (last + 30, y), without.getPixelAt (last + 30, y)) << "nothing else";
 }
 
+TEST (TembrixWaveView, TheHeaderNamesTheSoundsMusicalKeyLeftOfTheLength)
+{
+    ToneRig rig;
+    auto& w = rig.wave();
+    const auto header = [&] (const char* label) {
+        rig.processor->editZone (0, [label] (Zone& z) { z.label = label; });
+        juce::Image image (juce::Image::ARGB, w.getWidth(), w.getHeight(), true);
+        juce::Graphics g (image);
+        w.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto am = header ("Pad Am"), fsharp = header ("Pad F#m");
+    const auto key = rig.processor->keyOfZone (0);
+    EXPECT_EQ (key.pitchClass, 6);
+    EXPECT_TRUE (key.minor);
+    // The label ends 112 pixels in from the right edge (no tempo box): its text differs there,
+    // while the length at the right edge reads the same.
+    const float right = 12.0f + w.waveWidth() - 112.0f;
+    const auto differs = [&] (juce::Rectangle<int> r) {
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                if (am.getPixelAt (x, y) != fsharp.getPixelAt (x, y))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE (differs ({ (int) right - 60, 6, 60, 20 })) << "the key label";
+    EXPECT_FALSE (differs ({ (int) (12.0f + w.waveWidth() - 100.0f), 6, 96, 20 })) << "the length";
+    edtest::savePicture (w, "wave-view-key");
+}
+
 TEST (TembrixWaveView, AFiveMinuteStereoSoundReadsOverviewsWideAndSamplesClose)
 {
     const auto s = kitstest::makeSample (300.0, 48000.0, [] (int c, double t) { return kitstest::sine (c == 0 ? 110.0 : 220.0, t); }, 2);

@@ -1,10 +1,11 @@
-// Painting the wave view: the header line (title, layer controls, tempo or length), the overview
+// Painting the wave view: the header line (title, layer controls, tempo or length, key), the overview
 // strip with the shown range, then inside the wave area the loop, the kept waveform image, the
 // parts cut from the sound, its cuts or slices, the hovered key's other sounds, the marked part
 // and its chip, the fades, the start, end and loop marks, the freeze point and the play heads.
 
 #include "sampler/editor/keys/WaveView.h"
 
+#include "sampler/drops/SoundKeys.h"
 #include "sampler/editor/Palettes.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
@@ -149,6 +150,19 @@ void WaveView::paintHeader (juce::Graphics& g, const Zone& s)
     else if (sample != nullptr)
         sui::drawText (g, kitui::formatSeconds (sample->getLengthSeconds()), { 12.0f + ww - 106.0f, 8.0f, 102.0f, 16.0f },
                        sui::sansFont (14.0f, 0.0f), p.dim, juce::Justification::centredRight);
+
+    // The sound's musical key, where the layer controls leave room for it.
+    if (sample != nullptr && ! layerControls)
+        if (const auto key = processor.keyOfZone (processor.getZoneList().pickedZone); key.pitchClass >= 0)
+        {
+            const auto text = soundinfo::keyLabel (key, true);
+            const auto font = sui::monoFont (8.5f, 0.1f);
+            const float width = sui::textWidth (font, text) + 4.0f;
+            const float right = tempo ? tempoBox.getX() - 14.0f : 12.0f + ww - 112.0f;
+            const juce::Rectangle<float> box (right - width, 6.0f, width, 20.0f);
+            sui::drawText (g, text, box, font, kitui::onColour (p), juce::Justification::centredRight);
+            o = juce::jmin (o, box.getX() - 24.0f);
+        }
 
     sui::drawText (g, title, { 16.0f, 8.0f, juce::jmax (0.0f, o), 16.0f }, sui::monoFont (9.0f, 0.12f), p.text,
                    juce::Justification::centredLeft);
