@@ -343,7 +343,9 @@ void GruntelProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::Mi
         }
     }
 
-    outputDeclick.process (buffer.getArrayOfWritePointers(), channels, n, outputJoin.takeChanged());
+    if (outputJoin.takeChanged() && n > 0)
+        outputDeclick.arm (n);
+    outputDeclick.process (buffer.getArrayOfWritePointers(), channels, n);
 
     if (rampCounter >= 1)
     {
@@ -485,7 +487,9 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
         second = scratchCopy.data();
     }
     float* pair[2] = { left, second };
-    renderDeclick.process (pair, 2, n, renderJoin.takeChanged());
+    if (renderJoin.takeChanged() && n > 0)
+        renderDeclick.arm (n);
+    renderDeclick.process (pair, 2, n);
 
     effects.tone (left, second, n);
 

@@ -28,12 +28,12 @@
 
 #include "bass/dsp/AnalogVoice.h"
 #include "bass/dsp/Chain.h"
-#include "bass/dsp/Declick.h"
 #include "bass/dsp/FmVoice.h"
 #include "bass/processor/GruntelEffects.h"
 #include "framework/audio/ParamJoin.h"
 #include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
+#include "framework/fx/Declick.h"
 #include "framework/keys/KeyboardState.h"
 #include "framework/mod/Model.h"
 #include "framework/midilearn/Learner.h"
@@ -293,7 +293,7 @@ private:
 
     midilearn::Learner learner;
     ParamJoin outputJoin { *this }, renderJoin { *this };
-    Declick outputDeclick, renderDeclick;
+    fx::Declick outputDeclick, renderDeclick;
     ParamIndex paramIndex;
     ModOffsets modOffsets;
     std::vector<juce::RangedAudioParameter*> params;

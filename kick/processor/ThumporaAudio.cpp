@@ -67,7 +67,7 @@ void ThumporaProcessor::prepareToPlay (double sr, int)
     kp.sampleRate = sr;
     dynamicsSettings.sampleRate = sr;
 
-    declicker.prepare (sr, lookaheadSamples (sr));
+    prepareDeclick (sr);
     cachedLsFreq = -1.0f;
     // A second of quiet output with no notes and every voice at rest lets the engine idle.
     silence.prepare ((std::uint64_t) sr - 1, 1.0e-5f);
@@ -86,7 +86,15 @@ void ThumporaProcessor::resetEngine() noexcept
     hitRequested = false;
     dynamics.reset();
     highShelf.clearStates();
-    declicker.prepare (sampleRate.load(), lookaheadSamples (sampleRate.load()));
+    prepareDeclick (sampleRate.load());
+}
+
+void ThumporaProcessor::prepareDeclick (double sr) noexcept
+{
+    // The look-ahead delays a change's step by its length: the de-click watches there too.
+    declicker.prepare (sr);
+    declicker.setKeepsWithinUnit (true);
+    declickSpacing = std::max (0, lookaheadSamples (sr));
 }
 
 void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -163,7 +171,7 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (n > 0)
     {
         if (paramJoin.takeChanged())
-            declicker.arm (n);
+            declicker.arm (n, declickSpacing);
         declicker.process (data, numChannels, n);
     }
 

@@ -43,6 +43,7 @@
 #include "framework/audio/ParamJoin.h"
 #include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
+#include "framework/fx/Declick.h"
 #include "framework/keys/KeyboardState.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/mod/Model.h"
@@ -472,15 +473,8 @@ private:
 
     // The click guard: a parameter change arms it; at the watched positions a jump in the output
     // that its recent slope cannot explain is taken out and the correction decays in 3 ms.
-    struct ClickGuard : ParamJoin
-    {
-        using ParamJoin::ParamJoin;
-        void prepare (double rate) noexcept;
-        int guardDelay = 0;
-        std::array<int, 3> watch { -1, -1, -1 };
-        float offset[2] {}, last[2] {}, prev[2] {}, slope[2] {};
-        float offsetDecay = 0.99f, slopeDecay = 0.999f;
-    } join { *this };
+    ParamJoin join { *this };
+    fx::Declick declick;
 };
 
 /** The steps text without the attributes that only say what the view shows ("showing", "seed",

@@ -25,6 +25,7 @@
 #include "framework/audio/Ring.h"
 #include "framework/keys/KeyboardState.h"
 #include "framework/editguard/EditGuard.h"
+#include "framework/fx/Declick.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/mod/Model.h"
 #include "framework/params/ParamIndex.h"
@@ -238,18 +239,7 @@ private:
     // The click guard: a jump of the output where a parameter changed (at this block's first
     // sample and the next block's) is bent into the slope of the last two output samples and
     // decays over 3 ms.
-    struct ClickGuard
-    {
-        int marks[2] { -1, -1 };
-        float correction[2] {}, last[2] {}, beforeLast[2] {}, slope[2] {};
-        float correctionDecay = 0.99f, slopeDecay = 0.999f;
-        void prepare (double sampleRate) noexcept;
-        /** Marks this block's first sample and the next block's when a parameter changed. */
-        void beginBlock (int numSamples, bool changed) noexcept;
-        /** The block's stereo output from sample `from` on, n samples. */
-        void process (float* left, float* right, int n, int from) noexcept;
-        void endBlock (int numSamples) noexcept;
-    } clickGuard;
+    fx::Declick clickGuard;
 
     // The audio road's own state (audio thread, but for the atomics).
     void handleGenerated (const juce::MidiMessage& m) noexcept;

@@ -43,60 +43,6 @@ void OvlanderProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     clickGuard.prepare (rate);
 }
 
-void OvlanderProcessor::ClickGuard::prepare (double sampleRate) noexcept
-{
-    correctionDecay = (float) std::exp (-1.0 / (0.003 * sampleRate));
-    slopeDecay = (float) std::exp (-1.0 / (0.05 * sampleRate));
-    marks[0] = marks[1] = -1;
-    for (int c = 0; c < 2; ++c)
-        correction[c] = last[c] = beforeLast[c] = slope[c] = 0.0f;
-}
-
-void OvlanderProcessor::ClickGuard::beginBlock (int numSamples, bool changed) noexcept
-{
-    if (changed && numSamples > 0)
-    {
-        marks[0] = 0;
-        marks[1] = numSamples;
-    }
-}
-
-void OvlanderProcessor::ClickGuard::process (float* left, float* right, int n, int from) noexcept
-{
-    float* channels[2] = { left, right };
-    for (int c = 0; c < 2; ++c)
-    {
-        auto* x = channels[c];
-        float cor = correction[c], d = last[c], b = beforeLast[c], f = slope[c];
-        for (int j = 0; j < n; ++j)
-        {
-            const float g = (2.0f * d - b) - (cor + x[j]);
-            if ((j + from == marks[0] || j + from == marks[1]) && std::abs (g) > 2.0f * f + 1e-5f)
-                cor += g;
-            if (cor != 0.0f)
-            {
-                x[j] += cor;
-                cor *= correctionDecay;
-                if (std::abs (cor) < 1e-7f)
-                    cor = 0.0f;
-            }
-            f = std::max (f * slopeDecay, std::abs (2.0f * d - b - x[j]));
-            b = d;
-            d = x[j];
-        }
-        correction[c] = cor;
-        last[c] = d;
-        beforeLast[c] = b;
-        slope[c] = f;
-    }
-}
-
-void OvlanderProcessor::ClickGuard::endBlock (int numSamples) noexcept
-{
-    for (auto& m : marks)
-        m = m < numSamples ? -1 : m - numSamples;
-}
-
 void OvlanderProcessor::readTempo() noexcept
 {
     hostPlaying = false;
@@ -406,7 +352,8 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
     const int slice = lanesRunning ? laneSubBlock : maxSlice;
 
     const bool idle = tailDone && ! activitySeen;
-    clickGuard.beginBlock (total, paramJoin.takeChanged());
+    if (paramJoin.takeChanged() && total > 0)
+        clickGuard.arm (total);
     for (int from = 0; from < total && ! idle; from += slice)
     {
         const int n = std::min (slice, total - from);
@@ -424,7 +371,8 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
         effects.process (left, right, n, fx);
         output.process (left, right, n, volume);
         // Guarded before the fades, so that a faded-out output stays exactly silent.
-        clickGuard.process (left, right, n, from);
+        float* const pair[2] = { left, right };
+        clickGuard.process (pair, 2, n);
 
         for (int i = 0; i < n; ++i)
         {
@@ -464,8 +412,8 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
         // effects only keep their motion (modulation and echo times) going.
         buffer.clear();
         effects.advance (total, fx);
+        clickGuard.skip (total);
     }
-    clickGuard.endBlock (total);
 
     if (total == 0)
         for (const auto event : chordPlayer.generated)
