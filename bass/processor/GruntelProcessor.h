@@ -38,7 +38,9 @@
 #include "framework/mod/Model.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
+#include "framework/shell/InstrumentPath.h"
 #include "framework/shell/Processor.h"
+#include "framework/shell/SilenceGate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -339,9 +341,7 @@ private:
     OutputStage::Settings stageSettings;
 
     // Block road.
-    float bypassMix = 0.0f;
-    bool bypassEngaged = false;
-    int rampCounter = 0, rampLength = 1;
-    juce::int64 silentSamples = 0;
+    shell::InstrumentPath instrumentPath;
+    shell::SilenceGate sleepGate;
 };
 } // namespace qv::bass

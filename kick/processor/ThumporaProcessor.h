@@ -31,7 +31,7 @@
 #include "framework/fx/Declick.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
-#include "framework/shell/Bypass.h"
+#include "framework/shell/InstrumentPath.h"
 #include "framework/shell/Processor.h"
 #include "framework/shell/SilenceGate.h"
 #include "kick/dsp/HighShelfFilter.h"
@@ -176,10 +176,7 @@ private:
     // Engine bookkeeping (audio thread, and prepareToPlay).
     float cachedLsFreq = -1.0f, cachedLsGain = -1.0e9f;
     shell::SilenceGate silence;
-    shell::Bypass bypassFade;
-    bool voicesResetInBypass = false;
-    int fadeSamplesLeft = 0;
-    int fadeLength = 1;
+    shell::InstrumentPath instrumentPath;
     juce::MidiBuffer mergedMidi; // reserved in the constructor: the keys' events join the host's here
     int mergedCapacity = 0;
     std::array<float, 256> scratch {}; // output of a block with no channels

@@ -48,6 +48,7 @@
 #include "framework/midilearn/Learner.h"
 #include "framework/mod/Model.h"
 #include "framework/params/ParamIndex.h"
+#include "framework/shell/InstrumentPath.h"
 #include "framework/shell/Processor.h"
 #include "sampler/dsp/Effects.h"
 #include "sampler/dsp/Loader.h"
@@ -462,8 +463,7 @@ private:
     double sampleRate = 48000.0;
     double freeBeat = 0.0, renderBeat = 0.0, samplesPerBeat = 24000.0;
     std::int64_t silentSamples = 0;
-    float bypassFade = 0.0f;
-    bool bypassHeld = false;
+    shell::InstrumentPath instrumentPath;
     std::atomic<bool> stopRequest { false }, sleeping { false };
     float pitchBend = 0.0f;
     float outputGain = -1.0f;

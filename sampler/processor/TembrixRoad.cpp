@@ -39,6 +39,7 @@ void TembrixProcessor::prepareToPlay (double newRate, int)
     silentSamples = 0;
     engine.prepare (sampleRate);
     declick.prepare (sampleRate);
+    instrumentPath.prepare (sampleRate);
     engine.allVoicesOff();
     // The voices' real-time stretchers are built here, off the audio thread, when the rate changed.
     engine.prepareStretchers (sampleRate);
@@ -259,13 +260,10 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         }
 
     // Fully bypassed: every voice stopped once, silence out.
-    if (bypass && bypassFade >= 1.0f)
+    if (bool stopVoices = false; instrumentPath.holdsSilence (bypass, stopVoices))
     {
-        if (! bypassHeld)
-        {
+        if (stopVoices)
             engine.allVoicesOff();
-            bypassHeld = true;
-        }
         if (stop)
             resetAudio();
         engine.takeSnapshot (mailbox);
@@ -276,7 +274,6 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             outputRing.writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (std::min (1, channels - 1)), n);
         return;
     }
-    bypassHeld = false;
     const double tempo = juce::jlimit (20.0, 999.0, hostTempo.load (std::memory_order_relaxed));
     samplesPerBeat = sampleRate * 60.0 / tempo;
 
@@ -400,19 +397,9 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     }
 
     // Bypass fades in and out over 10 ms.
-    if (bypass || bypassFade > 0.0f)
-    {
-        const float step = 1.0f / (float) std::max (1.0, 0.01 * getSampleRate());
-        for (int i = 0; i < n; ++i)
-        {
-            bypassFade = bypass ? std::min (1.0f, bypassFade + step) : std::max (0.0f, bypassFade - step);
-            const float gain = 1.0f - bypassFade;
-            for (int c = 0; c < channels; ++c)
-                buffer.getWritePointer (c)[i] *= gain;
-        }
-    }
+    instrumentPath.fadeToSilence (buffer.getArrayOfWritePointers(), channels, n, bypass);
 
-    clickGuard (buffer, n, asleep && ! bypass && bypassFade <= 0.0f);
+    clickGuard (buffer, n, asleep && ! bypass && instrumentPath.bypassMix() <= 0.0f);
 
     if (stop)
     {

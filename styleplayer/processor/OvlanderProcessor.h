@@ -29,6 +29,7 @@
 #include "framework/midilearn/Learner.h"
 #include "framework/mod/Model.h"
 #include "framework/params/ParamIndex.h"
+#include "framework/shell/InstrumentPath.h"
 #include "framework/shell/Processor.h"
 #include "styleplayer/dsp/OvlanderEngine.h"
 #include "styleplayer/dsp/StyleEffects.h"
@@ -223,8 +224,7 @@ private:
     juce::MidiBuffer midiOut;
 
     // Bypass: the output fades over 10 ms, then the voices are silenced and stay so.
-    float bypassMix = 0.0f;
-    bool bypassSettled = false;
+    shell::InstrumentPath instrumentPath; // the bypass fade and the voices stopped once; the stop fade is its own
 
     // The silent tail: once the output has stayed below 1e-5 for the ring-out time with nothing
     // to play, blocks skip the voices and only keep the effects' motion going.

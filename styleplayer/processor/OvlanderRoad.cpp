@@ -13,7 +13,6 @@ namespace qv::styleplayer
 {
 namespace
 {
-constexpr double bypassFadeSeconds = 0.01;
 constexpr double stopFadeSeconds = 0.003;
 } // namespace
 
@@ -33,8 +32,8 @@ void OvlanderProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     // downstream is left hanging by a new rate or block size.
     chordPlayer.prepare (rate);
     rpnParser.reset();
-    bypassMix = paramIndex.raw ("bypass") > 0.5f ? 1.0f : 0.0f;
-    bypassSettled = false;
+    instrumentPath.prepare (rate);
+    instrumentPath.jumpBypassTo (paramIndex.raw ("bypass") > 0.5f);
     stopFadeLeft = 0;
     ownBeats = 0.0;
     silentSamples = 0;
@@ -288,19 +287,18 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
     }
 
     const bool bypassed = paramIndex.raw ("bypass") > 0.5f;
-    if (bypassed && bypassMix >= 1.0f)
+    if (bool settle = false; instrumentPath.holdsSilence (bypassed, settle))
     {
         // Bypassed and faded out: silence. The player's note-offs (once, at the start) go out
         // with every incoming message that is not a note.
         chordPlayer.bypass();
         appendGenerated (total);
-        if (! bypassSettled)
+        if (settle)
         {
             engine.reset();
             effects.reset();
             output.reset();
             clickGuard.prepare (rate);
-            bypassSettled = true;
         }
         stopFadeLeft = 0;
         buffer.clear();
@@ -317,7 +315,6 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
         ownBeats += total * tempoBpm.load (std::memory_order_relaxed) / 60.0 / rate;
         return;
     }
-    bypassSettled = false;
 
     if (stopFadeLeft == 0 && stopRequested.exchange (false))
         stopFadeLeft = stopFadeLength = std::max (1, (int) (rate * stopFadeSeconds));
@@ -336,11 +333,10 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
                                                          hostPlaying || engine.isActive()); };
     auto fx = readFx();
     float volume = paramValue ("volume");
-    const float fadeStep = (float) (1.0 / std::max (1.0, bypassFadeSeconds * rate));
     float peakL = 0.0f, peakR = 0.0f;
 
     const bool crackling = hostPlaying && paramValue ("crackle") > 0.0005f && paramValue ("fxbypass") < 0.5f;
-    if (hadInput || ! chordPlayer.generated.isEmpty() || engine.isActive() || crackling || stopping || bypassMix > 0.0f)
+    if (hadInput || ! chordPlayer.generated.isEmpty() || engine.isActive() || crackling || stopping || instrumentPath.bypassMix() > 0.0f)
         activitySeen = true;
 
     // A running step lane moves its parameters on its own beat, so the block renders in short
@@ -376,8 +372,7 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
 
         for (int i = 0; i < n; ++i)
         {
-            bypassMix = bypassed ? std::min (1.0f, bypassMix + fadeStep) : std::max (0.0f, bypassMix - fadeStep);
-            float g = 1.0f - bypassMix;
+            float g = 1.0f - instrumentPath.advanceBypass (bypassed);
             if (stopping)
             {
                 if (stopFadeLeft > 0)
