@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <mutex>
 #include <vector>
 
@@ -29,6 +31,33 @@ inline void expectTheWatchSeesThisProgram()
     });
     EXPECT_GE (control.counts.allocations, 1u) << "the watch misses this program's allocations";
     EXPECT_GE (control.counts.locks, 1u) << "the watch misses this program's locks";
+}
+
+/** The locks the framework itself takes when a host moves these parameters on the audio thread
+    (each one's listener lock, the value tree adapter's), learned by watching two moves of each on
+    the calling thread. Learn them while no listener of ours answers a move of theirs with a lock
+    (a macro before it has links), then watch the blocks with them ignored: a lock left over is
+    one our own code took, in a parameter callback or in the block. The parameters end on their
+    values from before. */
+template <typename Parameter>
+host::rt::MutexSet learnParameterCallbackLocks (std::initializer_list<Parameter*> parameters)
+{
+    host::rt::MutexSet framework;
+    for (auto* p : parameters)
+    {
+        const float before = p->getValue();
+        const auto call = host::rt::watch (nullptr, false, [&]
+        {
+            p->setValueNotifyingHost (before < 0.5f ? 0.9f : 0.1f);
+            p->setValueNotifyingHost (before);
+        });
+        for (int i = 0; i < call.locked.count; ++i)
+            framework.add (call.locked.items[(size_t) i]);
+    }
+    // The parameter's own listener lock at the least: without it the watch saw nothing.
+    EXPECT_GE (framework.count, 1) << "the watch sees no lock in a parameter's callbacks";
+    EXPECT_LT (framework.count, host::rt::MutexSet::capacity) << "more framework locks than the watch keeps";
+    return framework;
 }
 
 inline void expectNoAllocationsOrLocks (const host::rt::Counts& total)

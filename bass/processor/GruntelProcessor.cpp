@@ -197,6 +197,7 @@ void GruntelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     maxBlock = std::max (16, maximumBlockSize);
     outputDeclick.prepare (rate);
     renderDeclick.prepare (rate);
+    instrumentPath.prepare (rate);
     vp.sampleRate = rate;
     masterFade = paramIndex.raw ("fxon") > 0.5f ? 1.0f : 0.0f;
     fm.prepare (rate);
@@ -209,7 +210,8 @@ void GruntelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     scratchCopy.assign ((size_t) maxBlock, 0.0f);
     allNotesOff (true);
     lastMono = paramIndex.raw ("mono") > 0.5f;
-    silentSamples = 0;
+    // Asleep after 4.5 s of quiet output with nothing that could sound.
+    sleepGate.prepare ((std::uint64_t) (rate * 4.5) - 1, 1e-5f);
 }
 
 //==============================================================================
@@ -274,34 +276,27 @@ void GruntelProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::Mi
         learner.handleMidi (midi);
     const bool bypass = paramIndex.raw ("bypass") > 0.5f;
 
-    if (stopAllRequest.load() && rampCounter == 0)
+    if (stopAllRequest.load() && ! instrumentPath.isStopping())
     {
         stopAllRequest.store (false);
-        rampCounter = rampLength = std::max (1, (int) (rate * 0.003));
+        instrumentPath.startStopFade();
     }
 
-    if (bypass && bypassMix >= 1.0f)
+    if (bool stopVoices = false; instrumentPath.holdsSilence (bypass, stopVoices))
     {
-        if (rampCounter >= 1)
-        {
-            rampCounter = 0;
+        if (instrumentPath.cancelStopFade())
             resetEngine();
-        }
-        if (! bypassEngaged)
-        {
+        if (stopVoices)
             allNotesOff (true);
-            bypassEngaged = true;
-        }
         buffer.clear();
         midi.clear();
         return;
     }
-    bypassEngaged = false;
 
     const bool mayIdle = canSleep (buffer, midi);
-    const juce::int64 sleepAfter = (juce::int64) (rate * 4.5);
     modModel.copyRoutes (audioRoutes); // on a clash with a publish the previous copy stays
-    if (mayIdle && silentSamples >= sleepAfter)
+    const bool asleep = sleepGate.canSkip (mayIdle);
+    if (asleep)
     {
         // Asleep, the modulation keeps time so synced LFOs and lanes stay in phase.
         subBlockOffset = 0;
@@ -322,43 +317,24 @@ void GruntelProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::Mi
     }
 
     if (! mayIdle)
-        silentSamples = 0;
-    else if (silentSamples < sleepAfter)
+        sleepGate.noteInput (1.0f, n);
+    else if (! asleep)
     {
         float peak = 0.0f;
         for (int c = 0; c < buffer.getNumChannels(); ++c)
             peak = std::max (peak, buffer.getMagnitude (c, 0, n));
-        silentSamples = peak < 1e-5f ? silentSamples + n : 0;
+        sleepGate.noteInput (peak, n);
+        sleepGate.noteOutput (peak);
     }
 
-    if (bypass || bypassMix > 0.0f)
-    {
-        const float step = 1.0f / (float) std::max (1.0, getSampleRate() * 0.01);
-        const float target = bypass ? 1.0f : 0.0f;
-        for (int i = 0; i < n; ++i)
-        {
-            bypassMix = bypass ? std::min (target, bypassMix + step) : std::max (target, bypassMix - step);
-            for (int c = 0; c < buffer.getNumChannels(); ++c)
-                buffer.getWritePointer (c)[i] *= 1.0f - bypassMix;
-        }
-    }
+    instrumentPath.fadeToSilence (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n, bypass);
 
-    outputDeclick.process (buffer.getArrayOfWritePointers(), channels, n, outputJoin.takeChanged());
+    if (outputJoin.takeChanged() && n > 0)
+        outputDeclick.arm (n);
+    outputDeclick.process (buffer.getArrayOfWritePointers(), channels, n);
 
-    if (rampCounter >= 1)
-    {
-        const int m = std::min (rampCounter, n);
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-        {
-            auto* x = buffer.getWritePointer (c);
-            for (int k = 0; k < m; ++k)
-                x[k] *= (float) (rampCounter - k - 1) / (float) rampLength;
-            std::fill (x + m, x + n, 0.0f);
-        }
-        rampCounter -= m;
-        if (rampCounter == 0)
-            resetEngine();
-    }
+    if (instrumentPath.applyStopFade (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n))
+        resetEngine();
 }
 
 double GruntelProcessor::hostTempo (double fallback, double lo, double hi) const noexcept
@@ -486,7 +462,9 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
         second = scratchCopy.data();
     }
     float* pair[2] = { left, second };
-    renderDeclick.process (pair, 2, n, renderJoin.takeChanged());
+    if (renderJoin.takeChanged() && n > 0)
+        renderDeclick.arm (n);
+    renderDeclick.process (pair, 2, n);
 
     effects.tone (left, second, n);
 

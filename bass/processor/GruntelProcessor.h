@@ -28,17 +28,19 @@
 
 #include "bass/dsp/AnalogVoice.h"
 #include "bass/dsp/Chain.h"
-#include "bass/dsp/Declick.h"
 #include "bass/dsp/FmVoice.h"
 #include "bass/processor/GruntelEffects.h"
 #include "framework/audio/ParamJoin.h"
 #include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
+#include "framework/fx/Declick.h"
 #include "framework/keys/KeyboardState.h"
 #include "framework/mod/Model.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
+#include "framework/shell/InstrumentPath.h"
 #include "framework/shell/Processor.h"
+#include "framework/shell/SilenceGate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -293,7 +295,7 @@ private:
 
     midilearn::Learner learner;
     ParamJoin outputJoin { *this }, renderJoin { *this };
-    Declick outputDeclick, renderDeclick;
+    fx::Declick outputDeclick, renderDeclick;
     ParamIndex paramIndex;
     ModOffsets modOffsets;
     std::vector<juce::RangedAudioParameter*> params;
@@ -339,9 +341,7 @@ private:
     OutputStage::Settings stageSettings;
 
     // Block road.
-    float bypassMix = 0.0f;
-    bool bypassEngaged = false;
-    int rampCounter = 0, rampLength = 1;
-    juce::int64 silentSamples = 0;
+    shell::InstrumentPath instrumentPath;
+    shell::SilenceGate sleepGate;
 };
 } // namespace qv::bass

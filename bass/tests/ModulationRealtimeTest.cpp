@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace qv::bass
 {
 using namespace gtest;
@@ -67,5 +70,60 @@ TEST (GruntelModulationRealtime, ProcessBlockNeverAllocatesOrLocksWhileModulatin
         block (512, false);
 
     qtest::expectNoAllocationsOrLocks (total);
+}
+
+TEST (GruntelModulationRealtime, MacrosAutomatedInsideEachBlockNeitherAllocateNorLock)
+{
+    // A host delivers its automation on the audio thread, just before the block: the macros'
+    // listeners (the model setting every linked parameter) run there, inside the watch.
+    ASSERT_TRUE (host::rt::available());
+    auto p = sineSynth (512);
+    set (*p, "mono", 0.0f);
+    auto* macro1 = p->parameters.getParameter ("macro1");
+    auto* macro3 = p->parameters.getParameter ("macro3");
+    ASSERT_TRUE (macro1 != nullptr && macro3 != nullptr);
+
+    host::rt::MutexSet framework;
+    std::thread learn ([&] { framework = qtest::learnParameterCallbackLocks ({ macro1, macro3 }); });
+    learn.join();
+    ASSERT_TRUE (p->applyFactoryMacroSet (8)); // links on all three macros
+    juce::RangedAudioParameter* linked = nullptr;
+    for (const auto& link : p->modulation().copyMacroLinks())
+        if (link.macro == 2)
+            linked = p->parameters.getParameter (link.param);
+    ASSERT_NE (linked, nullptr);
+
+    host::rt::Counts total;
+    std::vector<float> linkedHigh, linkedLow; // the linked value after each move of macro 3
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        midi.ensureSize (256);
+        for (int i = 0; i < 300; ++i)
+        {
+            buffer.clear();
+            midi.clear();
+            if (i % 20 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 40 + i % 12, (juce::uint8) 100), 0);
+            total += host::rt::watch (framework, [&]
+            {
+                macro1->setValueNotifyingHost ((float) (i % 10) / 9.0f);
+                if (i % 3 == 0)
+                    macro3->setValueNotifyingHost (i % 2 == 0 ? 0.9f : 0.1f);
+                p->processBlock (buffer, midi);
+            }).counts;
+            if (i % 3 == 0)
+                (i % 2 == 0 ? linkedHigh : linkedLow).push_back (linked->getValue());
+        }
+    });
+    audio.join();
+
+    qtest::expectNoAllocationsOrLocks (total);
+    // The linked parameter followed macro 3 within the block it moved in, both ways.
+    ASSERT_FALSE (linkedHigh.empty() || linkedLow.empty());
+    EXPECT_NE (linkedHigh.back(), linkedLow.back());
+    EXPECT_EQ (linkedHigh.front(), linkedHigh.back());
+    EXPECT_EQ (linkedLow.front(), linkedLow.back());
 }
 } // namespace qv::bass

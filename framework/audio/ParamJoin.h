@@ -4,7 +4,7 @@
 //
 // Threading: `changed` is raised from whatever thread a parameter changes on and cleared only by
 // the audio thread with an exchange, so any number of changes between two blocks arm the guard
-// exactly once. A product extends this with the state its own click guard keeps.
+// exactly once. The de-click after a change (fx::Declick) is armed from it.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -55,12 +55,10 @@ Model::Model (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& t, Po
 
     const auto n = params.size();
     mirror = std::make_unique<std::atomic<float>[]> (n);
-    pending = std::make_unique<std::atomic<bool>[]> (n);
     for (size_t i = 0; i < n; ++i)
-    {
         mirror[i].store (params[i]->getValue());
-        pending[i].store (false);
-    }
+    // Ticked by the model's own timer, so that what it tells runs under the setter mark.
+    edits.attach (p, &t);
 
     auto indexOf = [] (juce::RangedAudioParameter* rp) { return rp != nullptr ? rp->getParameterIndex() : -1; };
     for (size_t k = 0; k < 3; ++k)
@@ -242,7 +240,7 @@ void Model::freeRetiredLocked()
 {
     // A reader counts itself in before it loads the pointer; seeing no reader after the swap
     // means none can still hold a retired table.
-    if (! retired.empty() && juce::MessageManager::existsAndIsCurrentThread()
+    if (! retired.empty() && edits.isMessageThread()
         && linkReaders.load (std::memory_order_seq_cst) == 0)
         retired.clear();
 }
@@ -304,21 +302,18 @@ void Model::setParameter (juce::RangedAudioParameter* p, float value) noexcept
     value = clampUnit (value);
 
     const SetterMark mark (*this);
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (edits.isMessageThread())
     {
         p->setValue (value);
         p->sendValueChangedMessageToListeners (value);
         return;
     }
 
-    p->setValue (value);
+    // Off the message thread (a host automating a macro on the audio thread): the sound follows
+    // now, the listeners hear of it from the timer.
     const int i = p->getParameterIndex();
-    if (i >= 0 && i < (int) params.size())
-    {
+    if (edits.set (i, value))
         mirror[(size_t) i].store (p->getValue(), std::memory_order_relaxed);
-        pending[(size_t) i].store (true, std::memory_order_release);
-        anyPending.store (true, std::memory_order_release);
-    }
 }
 
 void Model::setParamFromAnyThread (int index, float value) noexcept
@@ -384,15 +379,12 @@ void Model::handleAsyncUpdate()
 {
     // The listeners hear values the model already acted on; they must not set it off again.
     const SetterMark mark (*this);
-    for (size_t i = 0; i < params.size(); ++i)
-        if (pending[i].exchange (false, std::memory_order_acq_rel))
-            params[i]->sendValueChangedMessageToListeners (params[i]->getValue());
+    edits.flush();
 }
 
 void Model::timerCallback()
 {
-    if (anyPending.exchange (false, std::memory_order_acq_rel))
-        handleAsyncUpdate();
+    handleAsyncUpdate();
 
     const juce::ScopedTryLock sl (editLock);
     if (! sl.isLocked())

@@ -18,10 +18,13 @@
 //   two reads of a version counter); a copy that overlapped a publish is dropped and the audio
 //   thread keeps the copy it had. The editor's direct atomic stores into lanes() are published by
 //   publishLanes(), or within one timer tick when it forgets.
-// - Parameter changes: parameterValueChanged runs on any thread. Values the model sets off the
-//   message thread are set at once and their listeners told later on the message thread (the
-//   model's timer polls an atomic flag; the audio thread never posts a message, since posting
-//   takes the message queue's lock).
+// - Parameter changes: parameterValueChanged runs on any thread, the audio thread included when a
+//   host automates a macro there. Values the model sets off the message thread go through
+//   params::DeferredEdits: the parameter and the tree's raw value are set at once, lock-free, and
+//   their listeners told later on the message thread, inside a change gesture (the model's timer
+//   flushes them; the audio thread never posts a message, since posting takes the message
+//   queue's lock). Which thread is the message thread is the edits' own lock-free answer: JUCE's
+//   MessageManager question takes a mutex.
 // - The audio thread calls runLanes once per block, from one thread only (it keeps its lane copy
 //   and last offset count); copyRoutes and copyLanes fill the caller's own table, from any thread.
 
@@ -29,6 +32,7 @@
 #include "framework/mod/Lanes.h"
 #include "framework/mod/MacroFiles.h"
 #include "framework/mod/Policy.h"
+#include "framework/params/DeferredEdits.h"
 #include "framework/params/ParamIndex.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -255,8 +259,7 @@ private:
 
     std::vector<juce::AudioProcessorParameter*> params;
     std::unique_ptr<std::atomic<float>[]> mirror;
-    std::unique_ptr<std::atomic<bool>[]> pending;
-    std::atomic<bool> anyPending { false };
+    params::DeferredEdits edits;
     std::atomic<int> loadingDepth { 0 };
     std::array<std::atomic<juce::Thread::ThreadID>, 8> setters {};
 

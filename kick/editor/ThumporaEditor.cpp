@@ -65,4 +65,6 @@ void ThumporaEditor::timerCallback()
     const auto height = juce::roundToInt (heightFor (openness) * processor.uiScale.load());
     setBounds (getX(), getY(), getWidth(), height);
 }
+
+juce::AudioProcessorEditor* ThumporaProcessor::createEditor() { return new ThumporaEditor (*this); }
 } // namespace qv::kick

@@ -67,11 +67,11 @@ void ThumporaProcessor::prepareToPlay (double sr, int)
     kp.sampleRate = sr;
     dynamicsSettings.sampleRate = sr;
 
-    declicker.prepare (sr, lookaheadSamples (sr));
+    prepareDeclick (sr);
     cachedLsFreq = -1.0f;
     // A second of quiet output with no notes and every voice at rest lets the engine idle.
     silence.prepare ((std::uint64_t) sr - 1, 1.0e-5f);
-    bypassFade.prepare (sr, 1, 1, 0);
+    instrumentPath.prepare (sr);
     voices.reset();
     dynamics.prepare (sr);
     highShelf.clearStates();
@@ -86,7 +86,15 @@ void ThumporaProcessor::resetEngine() noexcept
     hitRequested = false;
     dynamics.reset();
     highShelf.clearStates();
-    declicker.prepare (sampleRate.load(), lookaheadSamples (sampleRate.load()));
+    prepareDeclick (sampleRate.load());
+}
+
+void ThumporaProcessor::prepareDeclick (double sr) noexcept
+{
+    // The look-ahead delays a change's step by its length: the de-click watches there too.
+    declicker.prepare (sr);
+    declicker.setKeepsWithinUnit (true);
+    declickSpacing = std::max (0, lookaheadSamples (sr));
 }
 
 void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -95,7 +103,6 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     const juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
-    const double sr = sampleRate.load();
 
     if (learner.isAttached())
         learner.handleMidi (midi);
@@ -115,34 +122,29 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         events = &mergedMidi;
     }
 
-    if (fadeSamplesLeft == 0 && resetRequested.exchange (false))
+    if (! instrumentPath.isStopping() && resetRequested.exchange (false))
     {
-        fadeLength = fadeSamplesLeft = std::max (1, (int) (sr * 0.003));
+        instrumentPath.startStopFade();
         silence.reset();
     }
 
-    if (bypassFade.isHeld (bypassed))
+    if (bool stopVoices = false; instrumentPath.holdsSilence (bypassed, stopVoices))
     {
-        if (fadeSamplesLeft > 0)
-        {
-            fadeSamplesLeft = 0;
+        if (instrumentPath.cancelStopFade())
             resetEngine();
-        }
-        if (! voicesResetInBypass)
+        if (stopVoices)
         {
             // The look-ahead line and the filters are emptied with the voices, so the last 5 ms
             // before the bypass do not come back when it ends.
             voices.reset();
             dynamics.reset();
             highShelf.clearStates();
-            voicesResetInBypass = true;
         }
         buffer.clear();
         midi.clear();
         ring.writeIfEnabled (nullptr, nullptr, n);
         return;
     }
-    voicesResetInBypass = false;
 
     const bool idleEligible = events->isEmpty() && ! hitRequested.load() && ! voices.anyActive();
     if (idleEligible && silence.canSkip (true))
@@ -163,27 +165,15 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (n > 0)
     {
         if (paramJoin.takeChanged())
-            declicker.arm (n);
+            declicker.arm (n, declickSpacing);
         declicker.process (data, numChannels, n);
     }
 
     // Bypass fades the instrument to silence and back over 10 ms. It comes after the click
     // repair, so a repaired offset can never sound past the end of the fade.
-    bypassFade.fadeToSilence (data, numChannels, n, bypassed);
-
-    if (fadeSamplesLeft > 0)
-    {
-        const int k = std::min (fadeSamplesLeft, n);
-        for (int c = 0; c < numChannels; ++c)
-        {
-            for (int i = 0; i < k; ++i)
-                data[c][i] *= (float) (fadeSamplesLeft - i - 1) / (float) fadeLength;
-            std::fill (data[c] + k, data[c] + n, 0.0f);
-        }
-        fadeSamplesLeft -= k;
-        if (fadeSamplesLeft == 0)
-            resetEngine();
-    }
+    instrumentPath.fadeToSilence (data, numChannels, n, bypassed);
+    if (instrumentPath.applyStopFade (data, numChannels, n))
+        resetEngine();
 
     if (numChannels > 0)
         ring.writeIfEnabled (data[0], numChannels >= 2 ? data[1] : data[0], n);
@@ -201,7 +191,7 @@ void ThumporaProcessor::idleBlock (juce::AudioBuffer<float>& buffer, bool bypass
     }
     buffer.clear();
     ring.writeIfEnabled (nullptr, nullptr, n);
-    bypassFade.jumpTo (bypassed);
+    instrumentPath.jumpBypassTo (bypassed);
 }
 
 void ThumporaProcessor::handleEvent (const juce::MidiMessageMetadata& event) noexcept

@@ -1,7 +1,6 @@
 #include "kick/processor/ThumporaProcessor.h"
 
 #include "framework/editguard/ValueLists.h"
-#include "kick/editor/ThumporaEditor.h"
 #include "kick/processor/FactoryPresets.h"
 #include "kick/processor/KickParameters.h"
 
@@ -39,11 +38,6 @@ ThumporaProcessor::~ThumporaProcessor()
 juce::AudioProcessorParameter* ThumporaProcessor::getBypassParameter() const
 {
     return parameters.getParameter ("bypass");
-}
-
-juce::AudioProcessorEditor* ThumporaProcessor::createEditor()
-{
-    return new ThumporaEditor (*this);
 }
 
 bool ThumporaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -28,12 +28,12 @@
 #include "framework/audio/ParamJoin.h"
 #include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
+#include "framework/fx/Declick.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
-#include "framework/shell/Bypass.h"
+#include "framework/shell/InstrumentPath.h"
 #include "framework/shell/Processor.h"
 #include "framework/shell/SilenceGate.h"
-#include "kick/dsp/Declicker.h"
 #include "kick/dsp/HighShelfFilter.h"
 #include "kick/dsp/KickDynamics.h"
 #include "kick/dsp/KickParams.h"
@@ -147,6 +147,7 @@ private:
     void renderSamples (float* out, int count, float volumeGain, float& maxReduction) noexcept;
     void handleEvent (const juce::MidiMessageMetadata& event) noexcept;
     void resetEngine() noexcept;
+    void prepareDeclick (double sr) noexcept;
     void idleBlock (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
 
     juce::ValueTree copyState();
@@ -157,7 +158,8 @@ private:
     void setParameterPlain (const juce::String& id, float plainValue);
 
     ParamJoin paramJoin { *this };
-    kick::Declicker declicker;
+    fx::Declick declicker;
+    int declickSpacing = 0; // the look-ahead: a change reaches the output this much later
 
     std::atomic<double> sampleRate { 44100.0 };
     kick::KickVoiceBank voices;
@@ -174,10 +176,7 @@ private:
     // Engine bookkeeping (audio thread, and prepareToPlay).
     float cachedLsFreq = -1.0f, cachedLsGain = -1.0e9f;
     shell::SilenceGate silence;
-    shell::Bypass bypassFade;
-    bool voicesResetInBypass = false;
-    int fadeSamplesLeft = 0;
-    int fadeLength = 1;
+    shell::InstrumentPath instrumentPath;
     juce::MidiBuffer mergedMidi; // reserved in the constructor: the keys' events join the host's here
     int mergedCapacity = 0;
     std::array<float, 256> scratch {}; // output of a block with no channels

@@ -56,4 +56,6 @@ int LumetraEditor::getControlParameterIndex (juce::Component& c)
 {
     return sui::paramIndexOf (&c, processor);
 }
+
+juce::AudioProcessorEditor* LumetraProcessor::createEditor() { return new LumetraEditor (*this); }
 } // namespace qv::meters

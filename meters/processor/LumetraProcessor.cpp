@@ -1,7 +1,6 @@
 #include "meters/processor/LumetraProcessor.h"
 
 #include "framework/params/Parameters.h"
-#include "meters/editor/LumetraEditor.h"
 #include "meters/roster/Roster.h"
 
 #include <cmath>
@@ -54,11 +53,6 @@ const meters::MeterAnalyser& LumetraProcessor::analyserFor (int meter) const noe
 juce::AudioProcessorParameter* LumetraProcessor::getBypassParameter() const
 {
     return parameters.getParameter ("bypass");
-}
-
-juce::AudioProcessorEditor* LumetraProcessor::createEditor()
-{
-    return new LumetraEditor (*this);
 }
 
 bool LumetraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -43,10 +43,12 @@
 #include "framework/audio/ParamJoin.h"
 #include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
+#include "framework/fx/Declick.h"
 #include "framework/keys/KeyboardState.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/mod/Model.h"
 #include "framework/params/ParamIndex.h"
+#include "framework/shell/InstrumentPath.h"
 #include "framework/shell/Processor.h"
 #include "sampler/dsp/Effects.h"
 #include "sampler/dsp/Loader.h"
@@ -493,8 +495,7 @@ private:
     double sampleRate = 48000.0;
     double freeBeat = 0.0, renderBeat = 0.0, samplesPerBeat = 24000.0;
     std::int64_t silentSamples = 0;
-    float bypassFade = 0.0f;
-    bool bypassHeld = false;
+    shell::InstrumentPath instrumentPath;
     std::atomic<bool> stopRequest { false }, sleeping { false };
     float pitchBend = 0.0f;
     float outputGain = -1.0f;
@@ -504,15 +505,8 @@ private:
 
     // The click guard: a parameter change arms it; at the watched positions a jump in the output
     // that its recent slope cannot explain is taken out and the correction decays in 3 ms.
-    struct ClickGuard : ParamJoin
-    {
-        using ParamJoin::ParamJoin;
-        void prepare (double rate) noexcept;
-        int guardDelay = 0;
-        std::array<int, 3> watch { -1, -1, -1 };
-        float offset[2] {}, last[2] {}, prev[2] {}, slope[2] {};
-        float offsetDecay = 0.99f, slopeDecay = 0.999f;
-    } join { *this };
+    ParamJoin join { *this };
+    fx::Declick declick;
 };
 
 /** The steps text without the attributes that only say what the view shows ("showing", "seed",

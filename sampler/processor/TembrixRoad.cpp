@@ -33,22 +33,13 @@ bool TembrixProcessor::hasRecordInput() const
     return bus != nullptr && bus->isEnabled() && bus->getNumberOfChannels() > 0;
 }
 
-void TembrixProcessor::ClickGuard::prepare (double rate) noexcept
-{
-    offsetDecay = (float) std::exp (-1.0 / (0.003 * rate));
-    slopeDecay = (float) std::exp (-1.0 / (0.05 * rate));
-    guardDelay = 0;
-    watch = { -1, -1, -1 };
-    for (int c = 0; c < 2; ++c)
-        offset[c] = last[c] = prev[c] = slope[c] = 0.0f;
-}
-
 void TembrixProcessor::prepareToPlay (double newRate, int)
 {
     sampleRate = newRate > 0.0 ? newRate : 48000.0;
     silentSamples = 0;
     engine.prepare (sampleRate);
-    join.prepare (sampleRate);
+    declick.prepare (sampleRate);
+    instrumentPath.prepare (sampleRate);
     engine.allVoicesOff();
     // The voices' real-time stretchers are built here, off the audio thread, when the rate changed.
     engine.prepareStretchers (sampleRate);
@@ -269,13 +260,10 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         }
 
     // Fully bypassed: every voice stopped once, silence out.
-    if (bypass && bypassFade >= 1.0f)
+    if (bool stopVoices = false; instrumentPath.holdsSilence (bypass, stopVoices))
     {
-        if (! bypassHeld)
-        {
+        if (stopVoices)
             engine.allVoicesOff();
-            bypassHeld = true;
-        }
         if (stop)
             resetAudio();
         engine.takeSnapshot (mailbox);
@@ -287,7 +275,6 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             outputRing.writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (std::min (1, channels - 1)), n);
         return;
     }
-    bypassHeld = false;
     const double tempo = juce::jlimit (20.0, 999.0, hostTempo.load (std::memory_order_relaxed));
     samplesPerBeat = sampleRate * 60.0 / tempo;
 
@@ -412,19 +399,9 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     }
 
     // Bypass fades in and out over 10 ms.
-    if (bypass || bypassFade > 0.0f)
-    {
-        const float step = 1.0f / (float) std::max (1.0, 0.01 * getSampleRate());
-        for (int i = 0; i < n; ++i)
-        {
-            bypassFade = bypass ? std::min (1.0f, bypassFade + step) : std::max (0.0f, bypassFade - step);
-            const float gain = 1.0f - bypassFade;
-            for (int c = 0; c < channels; ++c)
-                buffer.getWritePointer (c)[i] *= gain;
-        }
-    }
+    instrumentPath.fadeToSilence (buffer.getArrayOfWritePointers(), channels, n, bypass);
 
-    clickGuard (buffer, n, asleep && ! bypass && bypassFade <= 0.0f);
+    clickGuard (buffer, n, asleep && ! bypass && instrumentPath.bypassMix() <= 0.0f);
 
     if (stop)
     {
@@ -612,44 +589,9 @@ void TembrixProcessor::clickGuard (juce::AudioBuffer<float>& buffer, int n, bool
 {
     if (n <= 0)
         return;
-    auto& g = join;
-    if (g.takeChanged())
-        g.watch = { 0, g.guardDelay, n + g.guardDelay };
-    // A silent block after silence, with nothing to watch and nothing left to take out, changes
-    // nothing but the slope's decay: the guard's loop need not run.
-    const bool nothingPending = g.watch[0] < 0 && g.watch[1] < 0 && g.watch[2] < 0;
-    if (silent && nothingPending && g.offset[0] == 0.0f && g.offset[1] == 0.0f && g.last[0] == 0.0f && g.last[1] == 0.0f
-        && g.prev[0] == 0.0f && g.prev[1] == 0.0f)
-    {
-        for (int c = 0; c < 2; ++c)
-            for (int j = 0; j < n && g.slope[c] != 0.0f; ++j)
-                g.slope[c] = g.slope[c] * g.slopeDecay;
-        return;
-    }
-    for (int c = 0; c < std::min (buffer.getNumChannels(), 2); ++c)
-    {
-        float* x = buffer.getWritePointer (c);
-        float k = g.offset[c], l = g.last[c], p = g.prev[c], s = g.slope[c];
-        for (int j = 0; j < n; ++j)
-        {
-            const float e = 2.0f * l - p - (k + x[j]);
-            if ((j == g.watch[0] || j == g.watch[1] || j == g.watch[2]) && std::abs (e) > 2.0f * s + 1.0e-5f)
-                k += e;
-            if (k != 0.0f)
-            {
-                x[j] += k;
-                k *= g.offsetDecay;
-                if (std::abs (k) < 1.0e-7f)
-                    k = 0.0f;
-            }
-            s = std::max (s * g.slopeDecay, std::abs (2.0f * l - p - x[j]));
-            p = l;
-            l = x[j];
-        }
-        g.offset[c] = k, g.last[c] = l, g.prev[c] = p, g.slope[c] = s;
-    }
-    for (auto& w : g.watch)
-        w = (w < 0 || w - n < 0) ? -1 : w - n;
+    if (join.takeChanged())
+        declick.arm (n);
+    declick.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n, silent);
 }
 
 void TembrixProcessor::resetAudio() noexcept
@@ -658,6 +600,6 @@ void TembrixProcessor::resetAudio() noexcept
     progressionPlayer.releaseAllNotes (false);
     // The step player forgets where its rows last sounded when it offers a reset of its own.
     effects.reset();
-    join.prepare (sampleRate);
+    declick.prepare (sampleRate);
 }
 } // namespace qv::sampler

@@ -70,4 +70,6 @@ void OvlanderEditor::timerCallback()
     if (done)
         updateSizeLimits();
 }
+
+juce::AudioProcessorEditor* OvlanderProcessor::createEditor() { return new OvlanderEditor (*this); }
 } // namespace qv::styleplayer

@@ -1,5 +1,4 @@
 #include "styleplayer/processor/OvlanderProcessor.h"
-#include "styleplayer/editor/OvlanderEditor.h"
 
 #include "framework/editguard/ValueLists.h"
 #include "framework/mod/MacroFiles.h"
@@ -123,11 +122,6 @@ OvlanderProcessor::~OvlanderProcessor()
 }
 
 juce::AudioProcessorParameter* OvlanderProcessor::getBypassParameter() const { return parameters.getParameter ("bypass"); }
-
-juce::AudioProcessorEditor* OvlanderProcessor::createEditor()
-{
-    return new OvlanderEditor (*this);
-}
 
 bool OvlanderProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

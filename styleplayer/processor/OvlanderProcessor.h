@@ -25,9 +25,11 @@
 #include "framework/audio/Ring.h"
 #include "framework/keys/KeyboardState.h"
 #include "framework/editguard/EditGuard.h"
+#include "framework/fx/Declick.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/mod/Model.h"
 #include "framework/params/ParamIndex.h"
+#include "framework/shell/InstrumentPath.h"
 #include "framework/shell/Processor.h"
 #include "styleplayer/dsp/OvlanderEngine.h"
 #include "styleplayer/dsp/StyleEffects.h"
@@ -222,8 +224,7 @@ private:
     juce::MidiBuffer midiOut;
 
     // Bypass: the output fades over 10 ms, then the voices are silenced and stay so.
-    float bypassMix = 0.0f;
-    bool bypassSettled = false;
+    shell::InstrumentPath instrumentPath; // the bypass fade and the voices stopped once; the stop fade is its own
 
     // The silent tail: once the output has stayed below 1e-5 for the ring-out time with nothing
     // to play, blocks skip the voices and only keep the effects' motion going.
@@ -238,18 +239,7 @@ private:
     // The click guard: a jump of the output where a parameter changed (at this block's first
     // sample and the next block's) is bent into the slope of the last two output samples and
     // decays over 3 ms.
-    struct ClickGuard
-    {
-        int marks[2] { -1, -1 };
-        float correction[2] {}, last[2] {}, beforeLast[2] {}, slope[2] {};
-        float correctionDecay = 0.99f, slopeDecay = 0.999f;
-        void prepare (double sampleRate) noexcept;
-        /** Marks this block's first sample and the next block's when a parameter changed. */
-        void beginBlock (int numSamples, bool changed) noexcept;
-        /** The block's stereo output from sample `from` on, n samples. */
-        void process (float* left, float* right, int n, int from) noexcept;
-        void endBlock (int numSamples) noexcept;
-    } clickGuard;
+    fx::Declick clickGuard;
 
     // The audio road's own state (audio thread, but for the atomics).
     void handleGenerated (const juce::MidiMessage& m) noexcept;

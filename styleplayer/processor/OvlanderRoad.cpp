@@ -13,7 +13,6 @@ namespace qv::styleplayer
 {
 namespace
 {
-constexpr double bypassFadeSeconds = 0.01;
 constexpr double stopFadeSeconds = 0.003;
 } // namespace
 
@@ -33,68 +32,14 @@ void OvlanderProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     // downstream is left hanging by a new rate or block size.
     chordPlayer.prepare (rate);
     rpnParser.reset();
-    bypassMix = paramIndex.raw ("bypass") > 0.5f ? 1.0f : 0.0f;
-    bypassSettled = false;
+    instrumentPath.prepare (rate);
+    instrumentPath.jumpBypassTo (paramIndex.raw ("bypass") > 0.5f);
     stopFadeLeft = 0;
     ownBeats = 0.0;
     silentSamples = 0;
     tailDone = activitySeen = false;
     subBlockOffset = 0;
     clickGuard.prepare (rate);
-}
-
-void OvlanderProcessor::ClickGuard::prepare (double sampleRate) noexcept
-{
-    correctionDecay = (float) std::exp (-1.0 / (0.003 * sampleRate));
-    slopeDecay = (float) std::exp (-1.0 / (0.05 * sampleRate));
-    marks[0] = marks[1] = -1;
-    for (int c = 0; c < 2; ++c)
-        correction[c] = last[c] = beforeLast[c] = slope[c] = 0.0f;
-}
-
-void OvlanderProcessor::ClickGuard::beginBlock (int numSamples, bool changed) noexcept
-{
-    if (changed && numSamples > 0)
-    {
-        marks[0] = 0;
-        marks[1] = numSamples;
-    }
-}
-
-void OvlanderProcessor::ClickGuard::process (float* left, float* right, int n, int from) noexcept
-{
-    float* channels[2] = { left, right };
-    for (int c = 0; c < 2; ++c)
-    {
-        auto* x = channels[c];
-        float cor = correction[c], d = last[c], b = beforeLast[c], f = slope[c];
-        for (int j = 0; j < n; ++j)
-        {
-            const float g = (2.0f * d - b) - (cor + x[j]);
-            if ((j + from == marks[0] || j + from == marks[1]) && std::abs (g) > 2.0f * f + 1e-5f)
-                cor += g;
-            if (cor != 0.0f)
-            {
-                x[j] += cor;
-                cor *= correctionDecay;
-                if (std::abs (cor) < 1e-7f)
-                    cor = 0.0f;
-            }
-            f = std::max (f * slopeDecay, std::abs (2.0f * d - b - x[j]));
-            b = d;
-            d = x[j];
-        }
-        correction[c] = cor;
-        last[c] = d;
-        beforeLast[c] = b;
-        slope[c] = f;
-    }
-}
-
-void OvlanderProcessor::ClickGuard::endBlock (int numSamples) noexcept
-{
-    for (auto& m : marks)
-        m = m < numSamples ? -1 : m - numSamples;
 }
 
 void OvlanderProcessor::readTempo() noexcept
@@ -342,19 +287,18 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
     }
 
     const bool bypassed = paramIndex.raw ("bypass") > 0.5f;
-    if (bypassed && bypassMix >= 1.0f)
+    if (bool settle = false; instrumentPath.holdsSilence (bypassed, settle))
     {
         // Bypassed and faded out: silence. The player's note-offs (once, at the start) go out
         // with every incoming message that is not a note.
         chordPlayer.bypass();
         appendGenerated (total);
-        if (! bypassSettled)
+        if (settle)
         {
             engine.reset();
             effects.reset();
             output.reset();
             clickGuard.prepare (rate);
-            bypassSettled = true;
         }
         stopFadeLeft = 0;
         buffer.clear();
@@ -371,7 +315,6 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
         ownBeats += total * tempoBpm.load (std::memory_order_relaxed) / 60.0 / rate;
         return;
     }
-    bypassSettled = false;
 
     if (stopFadeLeft == 0 && stopRequested.exchange (false))
         stopFadeLeft = stopFadeLength = std::max (1, (int) (rate * stopFadeSeconds));
@@ -390,11 +333,10 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
                                                          hostPlaying || engine.isActive()); };
     auto fx = readFx();
     float volume = paramValue ("volume");
-    const float fadeStep = (float) (1.0 / std::max (1.0, bypassFadeSeconds * rate));
     float peakL = 0.0f, peakR = 0.0f;
 
     const bool crackling = hostPlaying && paramValue ("crackle") > 0.0005f && paramValue ("fxbypass") < 0.5f;
-    if (hadInput || ! chordPlayer.generated.isEmpty() || engine.isActive() || crackling || stopping || bypassMix > 0.0f)
+    if (hadInput || ! chordPlayer.generated.isEmpty() || engine.isActive() || crackling || stopping || instrumentPath.bypassMix() > 0.0f)
         activitySeen = true;
 
     // A running step lane moves its parameters on its own beat, so the block renders in short
@@ -406,7 +348,8 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
     const int slice = lanesRunning ? laneSubBlock : maxSlice;
 
     const bool idle = tailDone && ! activitySeen;
-    clickGuard.beginBlock (total, paramJoin.takeChanged());
+    if (paramJoin.takeChanged() && total > 0)
+        clickGuard.arm (total);
     for (int from = 0; from < total && ! idle; from += slice)
     {
         const int n = std::min (slice, total - from);
@@ -424,12 +367,12 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
         effects.process (left, right, n, fx);
         output.process (left, right, n, volume);
         // Guarded before the fades, so that a faded-out output stays exactly silent.
-        clickGuard.process (left, right, n, from);
+        float* const pair[2] = { left, right };
+        clickGuard.process (pair, 2, n);
 
         for (int i = 0; i < n; ++i)
         {
-            bypassMix = bypassed ? std::min (1.0f, bypassMix + fadeStep) : std::max (0.0f, bypassMix - fadeStep);
-            float g = 1.0f - bypassMix;
+            float g = 1.0f - instrumentPath.advanceBypass (bypassed);
             if (stopping)
             {
                 if (stopFadeLeft > 0)
@@ -464,8 +407,8 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
         // effects only keep their motion (modulation and echo times) going.
         buffer.clear();
         effects.advance (total, fx);
+        clickGuard.skip (total);
     }
-    clickGuard.endBlock (total);
 
     if (total == 0)
         for (const auto event : chordPlayer.generated)

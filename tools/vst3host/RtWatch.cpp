@@ -8,8 +8,11 @@ struct QvRtCall
     std::uint64_t allocations, frees, locks;
     std::size_t lastAllocationSize;
     const void* lastTopLevelMutex;
+    const void* lockedMutexes[8];
+    int lockedCount;
 };
 __attribute__ ((weak)) void qv_rt_enter (const void*, int);
+__attribute__ ((weak)) void qv_rt_ignore (const void* const*, int);
 __attribute__ ((weak)) void qv_rt_leave (QvRtCall*);
 }
 
@@ -23,6 +26,12 @@ void enter (const void* frameworkLock, bool skipHostCode) noexcept
         qv_rt_enter (frameworkLock, skipHostCode ? 1 : 0);
 }
 
+void ignore (const MutexSet& frameworkLocks) noexcept
+{
+    if (qv_rt_ignore != nullptr)
+        qv_rt_ignore (frameworkLocks.items.data(), frameworkLocks.count);
+}
+
 Call leave() noexcept
 {
     Call call;
@@ -32,6 +41,8 @@ Call leave() noexcept
     qv_rt_leave (&c);
     call.counts = { c.allocations, c.frees, c.locks, c.lastAllocationSize };
     call.lastTopLevelMutex = c.lastTopLevelMutex;
+    for (int i = 0; i < c.lockedCount && i < MutexSet::capacity; ++i)
+        call.locked.add (c.lockedMutexes[i]);
     return call;
 }
 } // namespace qv::host::rt

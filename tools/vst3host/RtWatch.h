@@ -23,7 +23,15 @@
 // while it is held is the plug-in's own processBlock. Given the callback lock (learned from a
 // calibration call: the last mutex the plug-in took at the top level), only allocations and locks
 // made while it is held are counted. Without one, everything in the call counts.
+//
+// Parameter callbacks: a host moves a parameter on the audio thread before the block, and the
+// framework then tells the parameter's listeners under the parameter's listener lock (and the
+// value tree's adapter takes a lock of its own). Those locks are the same in every JUCE plug-in;
+// what a listener of ours does inside them is not. Given the framework's locks (learned from a
+// move that none of our listeners answers), a watch counts every other lock, the ones taken
+// inside the callbacks included. Each call also returns the distinct mutexes it counted.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -53,16 +61,40 @@ struct Counts
     bool clean() const noexcept { return allocations == 0 && frees == 0 && locks == 0; }
 };
 
+/** A few mutexes by address, without duplicates; what does not fit is dropped. */
+struct MutexSet
+{
+    static constexpr int capacity = 8;
+    std::array<const void*, capacity> items {};
+    int count = 0;
+
+    bool contains (const void* m) const noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            if (items[(size_t) i] == m)
+                return true;
+        return false;
+    }
+    void add (const void* m) noexcept
+    {
+        if (m != nullptr && ! contains (m) && count < capacity)
+            items[(size_t) count++] = m;
+    }
+};
+
 struct Call
 {
     Counts counts;
     const void* lastTopLevelMutex = nullptr; // the last mutex locked while no other was held
+    MutexSet locked;                         // the distinct mutexes counted in counts.locks
 };
 
 /** True when the counting hooks are linked into this program. */
 bool available() noexcept;
 
 void enter (const void* frameworkLock, bool skipHostCode) noexcept;
+/** After enter: these mutexes are not counted for the rest of the call. */
+void ignore (const MutexSet& frameworkLocks) noexcept;
 Call leave() noexcept;
 
 /** Runs fn as one watched process call on the calling thread. */
@@ -82,5 +114,16 @@ Call watch (const void* frameworkLock, bool skipHostCode, Fn&& fn)
     fn();
     scope.done = true;
     return leave();
+}
+
+/** Runs fn as one watched call that counts every lock but the framework's own. */
+template <typename Fn>
+Call watch (const MutexSet& frameworkLocks, Fn&& fn)
+{
+    return watch (nullptr, false, [&]
+    {
+        ignore (frameworkLocks);
+        fn();
+    });
 }
 } // namespace qv::host::rt

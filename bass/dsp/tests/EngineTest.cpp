@@ -4,7 +4,6 @@
 
 #include "bass/dsp/AnalogVoice.h"
 #include "bass/dsp/Chain.h"
-#include "bass/dsp/Declick.h"
 #include "bass/dsp/FmVoice.h"
 #include "testing/Measure.h"
 
@@ -284,25 +283,5 @@ TEST (CutFilters, AtRestTheyPassTheInputAndComeBackWithoutAStep)
             apart = std::max (apart, (double) std::abs (woken[i] - cold[i]));
         EXPECT_LT (apart, 1e-4) << "it sounds as a cut that started there";
     }
-}
-
-TEST (Declick, SmoothsAJumpAfterAChangeAndLeavesOtherBlocksAlone)
-{
-    Declick d;
-    d.prepare (sr);
-    std::vector<float> block (64);
-    float* channels[1] = { block.data() };
-    for (int b = 0; b < 4; ++b)
-    {
-        for (int i = 0; i < 64; ++i)
-            block[(size_t) i] = 0.1f * std::sin ((float) (b * 64 + i) * 0.01f);
-        const auto before = block;
-        d.process (channels, 1, 64, false);
-        EXPECT_EQ (block, before) << "untouched without a change";
-    }
-    std::fill (block.begin(), block.end(), 0.6f); // a jump from about 0.03 to 0.6
-    d.process (channels, 1, 64, true);
-    EXPECT_LT (std::abs (block[0] - 0.03f), 0.05f);
-    EXPECT_GT (block[63], block[0]); // decays back towards the new level
 }
 } // namespace qv::bass

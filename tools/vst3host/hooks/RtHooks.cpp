@@ -49,6 +49,8 @@ struct QvRtCall
     std::uint64_t allocations, frees, locks;
     std::size_t lastAllocationSize;
     const void* lastTopLevelMutex;
+    const void* lockedMutexes[8];
+    int lockedCount;
 };
 }
 
@@ -93,6 +95,13 @@ QV_TLS int depth = 0; // mutexes this thread locked during the call and still ho
 QV_TLS const void* lastTopLevel = nullptr;
 QV_TLS std::uint64_t callAllocations = 0, callFrees = 0, callLocks = 0;
 QV_TLS std::size_t callLastSize = 0;
+// Mutexes the framework takes in every plug-in (a parameter's listener lock, say), which the
+// caller learned and does not want counted; and the distinct mutexes that were counted.
+constexpr int mutexSlots = 8;
+QV_TLS const void* ignoredMutexes[mutexSlots] = {};
+QV_TLS int ignoredCount = 0;
+QV_TLS const void* lockedMutexes[mutexSlots] = {};
+QV_TLS int lockedCount = 0;
 
 // The executable's mapped range, found before main. A call whose return address lies in it was
 // made by the host program itself (JUCE's hosting code, the checks), not by the plug-in.
@@ -140,6 +149,23 @@ inline void noteFree (void* p, const void* caller) noexcept
         ++callFrees;
 }
 
+inline bool isIgnored (const void* m) noexcept
+{
+    for (int i = 0; i < ignoredCount; ++i)
+        if (ignoredMutexes[i] == m)
+            return true;
+    return false;
+}
+
+inline void noteLocked (const void* m) noexcept
+{
+    for (int i = 0; i < lockedCount; ++i)
+        if (lockedMutexes[i] == m)
+            return;
+    if (lockedCount < mutexSlots)
+        lockedMutexes[lockedCount++] = m;
+}
+
 inline void noteLock (const void* m, const void* caller) noexcept
 {
     if (inside <= 0 || fromHost (caller))
@@ -149,8 +175,11 @@ inline void noteLock (const void* m, const void* caller) noexcept
     ++depth;
     if (m == frameworkMutex)
         frameworkHeld = true;
-    else if (counting())
+    else if (counting() && ! isIgnored (m))
+    {
         ++callLocks;
+        noteLocked (m);
+    }
 }
 
 inline void noteUnlock (const void* m, const void* caller) noexcept
@@ -243,6 +272,18 @@ __attribute__ ((visibility ("default"))) void qv_rt_enter (const void* framework
     lastTopLevel = nullptr;
     callAllocations = callFrees = callLocks = 0;
     callLastSize = 0;
+    ignoredCount = 0;
+    lockedCount = 0;
+}
+
+// After qv_rt_enter, for the rest of the outermost call on this thread.
+__attribute__ ((visibility ("default"))) void qv_rt_ignore (const void* const* mutexes, int count)
+{
+    if (inside <= 0)
+        return;
+    ignoredCount = 0;
+    for (int i = 0; i < count && i < mutexSlots; ++i)
+        ignoredMutexes[ignoredCount++] = mutexes[i];
 }
 
 __attribute__ ((visibility ("default"))) void qv_rt_leave (QvRtCall* out)
@@ -254,6 +295,10 @@ __attribute__ ((visibility ("default"))) void qv_rt_leave (QvRtCall* out)
     out->locks = callLocks;
     out->lastAllocationSize = callLastSize;
     out->lastTopLevelMutex = lastTopLevel;
+    out->lockedCount = lockedCount;
+    for (int i = 0; i < lockedCount; ++i)
+        out->lockedMutexes[i] = lockedMutexes[i];
+    ignoredCount = 0;
     frameworkMutex = nullptr;
     frameworkHeld = false;
 }
