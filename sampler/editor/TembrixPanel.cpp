@@ -1,5 +1,6 @@
 #include "sampler/editor/TembrixPanel.h"
 #include "sampler/editor/browse/BrowseArea.h"
+#include "sampler/editor/drops/DropsArea.h"
 #include "sampler/editor/keys/KeysArea.h"
 #include "sampler/editor/kit/KitArea.h"
 
@@ -63,6 +64,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     adoptKeysArea (*this);
     adoptBrowseArea (*this);
     adoptKitArea (*this);
+    adoptDropsArea (*this);
 
     addMouseListener (&altReset, true);
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());
@@ -76,6 +78,7 @@ TembrixPanel::~TembrixPanel()
     removeMouseListener (&altReset);
     processor.outputRing.enabled.store (false);
     prompt.close();
+    drops.reset();
     // No component may outlive the look it points to.
     std::function<void (juce::Component&)> release = [&] (juce::Component& c) {
         for (auto* child : c.getChildren())

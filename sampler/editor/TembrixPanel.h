@@ -38,7 +38,16 @@
 
 namespace qv::sampler
 {
-class TembrixPanel : public sui::Shell, public juce::DragAndDropContainer
+/** What the panel does with files and texts dragged in from outside the window: the drops
+    area's handler (drops/PanelDrops.h), which the panel owns and forwards to. */
+struct DropHandler : juce::FileDragAndDropTarget, juce::TextDragAndDropTarget
+{
+};
+
+class TembrixPanel : public sui::Shell,
+                     public juce::DragAndDropContainer,
+                     public juce::FileDragAndDropTarget,
+                     public juce::TextDragAndDropTarget
 {
 public:
     static constexpr int panelHeight = 830;
@@ -107,6 +116,18 @@ public:
     /** An area's own room in place of the empty one of that name; false for an unknown name. */
     bool adoptRoom (std::unique_ptr<Room> room);
     const juce::OwnedArray<Room>& allRooms() const noexcept { return rooms; }
+
+    //==============================================================================
+    // Drops from outside the window: the drops area's handler takes them all.
+    std::unique_ptr<DropHandler> drops;
+    bool isInterestedInFileDrag (const juce::StringArray& f) override { return drops != nullptr && drops->isInterestedInFileDrag (f); }
+    void fileDragMove (const juce::StringArray& f, int x, int y) override { if (drops != nullptr) drops->fileDragMove (f, x, y); }
+    void fileDragExit (const juce::StringArray& f) override { if (drops != nullptr) drops->fileDragExit (f); }
+    void filesDropped (const juce::StringArray& f, int x, int y) override { if (drops != nullptr) drops->filesDropped (f, x, y); }
+    bool isInterestedInTextDrag (const juce::String& t) override { return drops != nullptr && drops->isInterestedInTextDrag (t); }
+    void textDragMove (const juce::String& t, int x, int y) override { if (drops != nullptr) drops->textDragMove (t, x, y); }
+    void textDragExit (const juce::String& t) override { if (drops != nullptr) drops->textDragExit (t); }
+    void textDropped (const juce::String& t, int x, int y) override { if (drops != nullptr) drops->textDropped (t, x, y); }
 
     //==============================================================================
     TembrixProcessor& processor;

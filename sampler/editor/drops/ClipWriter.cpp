@@ -1,0 +1,53 @@
+#include "sampler/editor/drops/ClipWriter.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace qv::sampler::kitui
+{
+juce::String writeClip (const dawdrop::HostRegion& region)
+{
+    const juce::File source (region.file);
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    for (int i = 0; i < formats.getNumKnownFormats() && reader == nullptr; ++i)
+        if (auto* format = formats.getKnownFormat (i); format->canHandleFile (source))
+            if (auto in = source.createInputStream())
+                reader.reset (format->createReaderFor (in.release(), true));
+    if (reader == nullptr)
+        return region.file;
+
+    const auto length = reader->lengthInSamples;
+    const auto start = juce::jlimit ((juce::int64) 0, length, region.start);
+    const auto end = region.end < 0 ? length : juce::jlimit (start, length, region.end);
+    if ((start == 0 && end == length) || end - start <= shortestClip)
+        return region.file;
+
+    const auto folder = dawdrop::newDroppedFile();
+    if (folder == juce::File() || ! folder.createDirectory())
+        return region.file;
+    const auto target = folder.getChildFile (source.getFileNameWithoutExtension() + " (clip).wav");
+    const int bits = reader->usesFloatingPointData && reader->bitsPerSample == 32 ? 32 : (reader->bitsPerSample < 24 ? 16 : 24);
+    bool written = false;
+    {
+        auto out = target.createOutputStream();
+        if (out == nullptr)
+            return region.file;
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (out.get(), reader->sampleRate, reader->numChannels, bits, {}, 0));
+        if (writer != nullptr)
+        {
+            out.release(); // the writer owns the stream now
+            written = writer->writeFromAudioReader (*reader, start, end - start);
+        }
+    }
+    if (! written)
+    {
+        target.deleteFile();
+        folder.deleteRecursively();
+        return region.file;
+    }
+    return target.getFullPathName();
+}
+} // namespace qv::sampler::kitui

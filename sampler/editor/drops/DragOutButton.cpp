@@ -1,0 +1,45 @@
+#include "sampler/editor/drops/DragOutButton.h"
+
+namespace qv::sampler
+{
+DragOutButton::DragOutButton (const juce::String& caption) : sui::Button (caption) {}
+
+DragOutButton::~DragOutButton() { makeFile = nullptr; }
+
+void DragOutButton::mouseDown (const juce::MouseEvent& e)
+{
+    dragStarted = false;
+    sui::Button::mouseDown (e);
+}
+
+void DragOutButton::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragStarted || ! isEnabled() || makeFile == nullptr || e.getDistanceFromDragStart() <= dragDistance)
+        return;
+    dragStarted = true;
+    const auto file = makeFile();
+    if (file != juce::File() && file.existsAsFile())
+    {
+        if (startDrag)
+            startDrag (file);
+    }
+    else if (onFailed)
+    {
+        onFailed();
+    }
+}
+
+void DragOutButton::mouseUp (const juce::MouseEvent& e)
+{
+    if (dragStarted)
+    {
+        // The release ends the drag: let the button settle its look but run no click.
+        const auto click = std::move (onClick);
+        onClick = nullptr;
+        sui::Button::mouseUp (e);
+        onClick = click;
+        return;
+    }
+    sui::Button::mouseUp (e);
+}
+} // namespace qv::sampler

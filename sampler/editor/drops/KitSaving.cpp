@@ -1,0 +1,107 @@
+#include "sampler/editor/drops/KitSaving.h"
+
+#include "framework/presets/Presets.h"
+#include "framework/settings/Settings.h"
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/kits/KitFiles.h"
+#include "sampler/kits/PresetFiles.h"
+#include "sampler/processor/UserFolders.h"
+
+namespace qv::sampler
+{
+namespace
+{
+juce::String afterLastSlash (const juce::String& s) { return s.containsChar ('/') ? s.fromLastOccurrenceOf ("/", false, false) : s; }
+juce::String beforeLastSlash (const juce::String& s) { return s.containsChar ('/') ? s.upToLastOccurrenceOf ("/", false, false) : s; }
+constexpr const char* settingsName = "Tembrix";
+} // namespace
+
+KitSaving::KitSaving (TembrixPanel& p) : panel (p) {}
+
+juce::String KitSaving::startFolder (const juce::StringArray& offered) const
+{
+    const auto& p = panel.processor;
+    juce::String current;
+    if (p.kitName.containsChar ('/') && kits::isUserKit (kits::userKitsFolder(), p.kitName))
+        current = p.kitName.upToLastOccurrenceOf ("/", false, false);
+    else if (p.presetName.containsChar ('/')
+             && kits::userPresetsFolder().getChildFile (p.presetName + kits::presetExtension).existsAsFile())
+        current = p.presetName.upToLastOccurrenceOf ("/", false, false);
+    return settings::lastSaveFolderWithin (current, settingsName, offered);
+}
+
+void KitSaving::showSaveDialog()
+{
+    const auto name = afterLastSlash (panel.processor.suggestKitName());
+    const auto folders = kits::listKitGroupFolders (kits::userKitsFolder());
+    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    panel.promptForName ("Save", "Name it, and pick its folder. The sounds are copied in, and every setting is kept with them", "Save", name,
+                         [this, safe] (const juce::String& typed) {
+                             if (safe != nullptr)
+                                 saveTyped (typed);
+                         },
+                         &folders, startFolder (folders));
+}
+
+void KitSaving::saveTyped (const juce::String& typed)
+{
+    const auto relName = presets::cleanFolderPath (typed);
+    if (relName.isEmpty())
+        return;
+    if (! kits::isUserKit (kits::userKitsFolder(), relName))
+    {
+        writeKitFile (relName);
+        return;
+    }
+    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    panel.promptForName ("Replace kit?", "\"" + relName + "\" already exists. Replace it?", "Replace", {},
+                         [this, safe, relName] (const juce::String&) {
+                             if (safe != nullptr)
+                                 writeKitFile (relName);
+                         });
+}
+
+bool KitSaving::writeKitFile (const juce::String& relName)
+{
+    const bool saved = panel.processor.saveKitWithPreset (relName);
+    if (saved)
+    {
+        settings::setLastSaveFolder (settingsName, beforeLastSlash (relName));
+        panel.showStatus ("saved: " + afterLastSlash (relName), 3000);
+    }
+    else
+    {
+        panel.showStatus ("couldn't save the kit: its folder can't be written", 6000);
+        presetbrowser::PromptRequest alert;
+        alert.title = "Couldn't save";
+        alert.message = "Check that " + kits::userKitsFolder().getFullPathName() + " is writable.";
+        alert.button = "OK";
+        panel.prompt.ask (alert, nullptr);
+    }
+    afterSave();
+    return saved;
+}
+
+void KitSaving::saveKit()
+{
+    const auto& name = panel.processor.kitName;
+    if (! kits::isUserKit (kits::userKitsFolder(), name))
+    {
+        showSaveDialog();
+        return;
+    }
+    if (panel.processor.saveKitWithPreset (name))
+        panel.showStatus ("saved: " + afterLastSlash (name), 3000);
+    else
+        panel.showStatus ("couldn't save the kit: its folder can't be written", 6000);
+    afterSave();
+}
+
+void KitSaving::afterSave()
+{
+    for (auto* r : panel.allRooms())
+        r->kitChanged();
+    panel.resized();
+    panel.repaint();
+}
+} // namespace qv::sampler

@@ -1,0 +1,225 @@
+#include "sampler/editor/drops/PanelDrops.h"
+
+#include "presetbrowser/Files.h"
+#include "sampler/drops/HostDrops.h"
+#include "sampler/editor/Palettes.h"
+#include "sampler/editor/drops/DropArea.h"
+#include "sampler/editor/drops/ClipWriter.h"
+#include "sampler/editor/drops/DropKinds.h"
+#include "sampler/editor/keys/KeyStrip.h"
+#include "sampler/editor/keys/WaveView.h"
+#include "sampler/kits/Bundles.h"
+#include "sampler/kits/PresetFiles.h"
+#include "sampler/processor/UserFolders.h"
+
+namespace qv::sampler
+{
+namespace
+{
+template <typename View>
+View* viewIn (TembrixPanel& panel, const char* roomName, const char* id)
+{
+    return dynamic_cast<View*> (panel.room (roomName).findChildWithID (id));
+}
+
+/** What the rooms show of the kit follows at once, not only on the next tick. */
+void refreshZoneControls (TembrixPanel& panel)
+{
+    for (auto* r : panel.allRooms())
+        r->kitChanged();
+    panel.repaint();
+}
+} // namespace
+
+PanelDrops::PanelDrops (TembrixPanel& p) : panel (p) {}
+PanelDrops::~PanelDrops() = default;
+
+KeyStrip* PanelDrops::keyStrip() const { return viewIn<KeyStrip> (panel, "key strip", "keys"); }
+WaveView* PanelDrops::waveView() const { return viewIn<WaveView> (panel, "wave view", "wave"); }
+
+bool PanelDrops::canRead (const juce::File& f) const { return panel.processor.loader.canReadFile (f); }
+
+bool PanelDrops::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return dropui::acceptsAny (files, [this] (const juce::File& f) { return canRead (f); });
+}
+
+void PanelDrops::fileDragMove (const juce::StringArray& files, int x, int y)
+{
+    int key = -1;
+    bool area = false;
+    auto* strip = keyStrip();
+    if (dropui::lightsUp (files, [this] (const juce::File& f) { return canRead (f); }))
+    {
+        area = true;
+        if (strip != nullptr && strip->isShowing())
+        {
+            const auto p = strip->getLocalPoint (&panel, juce::Point<int> (x, y));
+            if (strip->getLocalBounds().contains (p))
+            {
+                key = strip->keyAt (p.toFloat());
+                area = key < 0;
+            }
+        }
+    }
+    if (strip != nullptr && strip->dropKey != key)
+    {
+        strip->dropKey = key;
+        strip->repaint();
+    }
+    if (dropArea != nullptr && dropArea->lit != area)
+    {
+        dropArea->lit = area;
+        dropArea->retime();
+        dropArea->repaint();
+    }
+    if (auto* wave = waveView(); wave != nullptr && wave->dragOver != area)
+    {
+        wave->dragOver = area;
+        wave->repaint();
+    }
+}
+
+void PanelDrops::fileDragExit (const juce::StringArray&)
+{
+    if (auto* strip = keyStrip())
+    {
+        strip->dropKey = -1;
+        strip->repaint();
+    }
+    if (dropArea != nullptr)
+    {
+        dropArea->lit = false;
+        dropArea->retime();
+        dropArea->repaint();
+    }
+    if (auto* wave = waveView())
+    {
+        wave->dragOver = false;
+        wave->repaint();
+    }
+}
+
+void PanelDrops::filesDropped (const juce::StringArray& files, int, int)
+{
+    auto* strip = keyStrip();
+    const int key = strip != nullptr ? strip->dropKey : -1;
+    fileDragExit (files);
+    loadDroppedFiles (files, key);
+}
+
+void PanelDrops::loadDroppedFiles (const juce::StringArray& files, int key)
+{
+    const auto sorted = dropui::sortDrop (files, [this] (const juce::File& f) { return canRead (f); });
+    if (! sorted.presets.isEmpty())
+        importPresets (sorted.presets);
+    if (sorted.sounds.isEmpty())
+        return;
+    if (panel.processor.addDroppedFiles (sorted.sounds, key))
+    {
+        const juce::File one (sorted.sounds.size() == 1 && juce::File::isAbsolutePath (sorted.sounds[0]) ? sorted.sounds[0] : juce::String());
+        if (one != juce::File() && one.existsAsFile() && canRead (one))
+            panel.showStatus ("loading " + one.getFileName() + (key >= 0 ? " onto " + kitui::noteName (juce::jmin (key, 127)) : juce::String()),
+                              6000);
+    }
+    else
+    {
+        panel.showStatus ("we can't read that", 6000);
+    }
+    refreshZoneControls (panel);
+}
+
+void PanelDrops::importPresets (const juce::StringArray& files)
+{
+    juce::Array<juce::File> presets;
+    int added = 0;
+    juce::String problem;
+    for (const auto& p : files)
+    {
+        if (dropui::isBundle (p))
+            added += kits::installBundle (juce::File (p), kits::userPresetsFolder(), kits::userKitsFolder(), &problem).size();
+        else
+            presets.add (juce::File (p));
+    }
+    if (! presets.isEmpty())
+        added += presetbrowser::importPresets (kits::presetStore (kits::userPresetsFolder()), presets,
+                                               [] (const juce::String& name) { return presets::cleanFolderPath (name); })
+                     .count;
+    if (added > 0)
+        panel.showStatus (juce::String (added) + (added == 1 ? " preset added to yours" : " presets added to yours"), 4000);
+    else
+        panel.showStatus (problem.isNotEmpty() ? problem : juce::String ("no presets in that"), 4000);
+}
+
+//==============================================================================
+bool PanelDrops::isInterestedInTextDrag (const juce::String& text)
+{
+    if (! dawdrop::parseTextDrop (text).isEmpty())
+        return true;
+    const auto files = kitui::filesInText (text);
+    return ! files.isEmpty() && isInterestedInFileDrag (files);
+}
+
+void PanelDrops::textDragMove (const juce::String& text, int x, int y)
+{
+    if (! dawdrop::parseTextDrop (text).isEmpty())
+    {
+        // The service's sound has no file yet: a name that does not exist reads as one to come.
+        fileDragMove ({ dawdrop::droppedFolder().getChildFile ("promised.wav").getFullPathName() }, x, y);
+        return;
+    }
+    fileDragMove (kitui::filesInText (text), x, y);
+}
+
+void PanelDrops::textDragExit (const juce::String&) { fileDragExit ({}); }
+
+void PanelDrops::textDropped (const juce::String& text, int x, int y)
+{
+    const auto names = dawdrop::parseTextDrop (text);
+    if (! names.isEmpty())
+    {
+        auto* strip = keyStrip();
+        lookupKey = strip != nullptr ? strip->dropKey : -1;
+        fileDragExit ({});
+        panel.showStatus ("finding " + names[0] + " on your mac...", 6000);
+        wanted = names;
+        found.clear();
+        missing.clear();
+        lookUpNext();
+        return;
+    }
+    juce::StringArray files;
+    for (const auto& region : dawdrop::parseVstXml (text))
+        if (const auto clip = kitui::writeClip (region); clip.isNotEmpty())
+            files.add (clip);
+    if (files.isEmpty())
+        files = kitui::filesInText (text);
+    if (files.isEmpty())
+        fileDragExit ({});
+    else
+        filesDropped (files, x, y);
+}
+
+void PanelDrops::lookUpNext()
+{
+    if (wanted.isEmpty())
+    {
+        if (! found.isEmpty())
+            loadDroppedFiles (found, lookupKey);
+        if (! missing.isEmpty())
+            panel.showStatus (missing[0] + " isn't on your mac yet. drag it into your song first, or get it in the splice app, then drag it here",
+                              6000);
+        return;
+    }
+    const auto name = wanted[0];
+    // The worker belongs to this object: an answer that arrives after it is gone is dropped.
+    lookup.find (name, [this, name] (const juce::File& file) {
+        wanted.remove (0);
+        if (file.existsAsFile())
+            found.add (file.getFullPathName());
+        else
+            missing.add (name);
+        lookUpNext();
+    });
+}
+} // namespace qv::sampler

@@ -1,0 +1,43 @@
+#include "sampler/editor/drops/SoundPicker.h"
+
+#include "sampler/editor/TembrixPanel.h"
+
+namespace qv::sampler
+{
+SoundPicker::SoundPicker (TembrixPanel& p) : panel (p) {}
+SoundPicker::~SoundPicker() = default;
+
+juce::String SoundPicker::patterns() const
+{
+    return panel.processor.loader.wildcard() + ";*.sfz;*.sf2;*.sf3;*.dspreset;*.multisample;*.xpm;*.adv;*.adg;*.exs";
+}
+
+void SoundPicker::pickSoundFiles()
+{
+    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    chooser = std::make_unique<juce::FileChooser> ("Pick a sample, several, a folder, or another sampler's instrument",
+                                                   music.isDirectory() ? music : juce::File(), patterns());
+    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::canSelectMultipleItems,
+                          [this, safe] (const juce::FileChooser& fc) {
+                              if (safe == nullptr)
+                                  return;
+                              juce::StringArray paths;
+                              for (const auto& f : fc.getResults())
+                                  paths.add (f.getFullPathName());
+                              picked (paths);
+                          });
+}
+
+void SoundPicker::picked (const juce::StringArray& paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (! panel.processor.addDroppedFiles (paths, -1))
+        panel.showStatus ("we can't read that", 6000);
+    for (auto* r : panel.allRooms())
+        r->kitChanged();
+    panel.repaint();
+}
+} // namespace qv::sampler
