@@ -105,7 +105,9 @@ bool acceptsAny (const juce::StringArray& files, const CanRead& canRead)
     for (const auto& raw : files)
     {
         const auto p = kitui::audioBehindAsd (raw);
-        if (isPreset (p) || isBundle (p) || isFolder (p) || isSound (p, canRead) || isInstrument (p))
+        // A sound still to come counts too: a host that promises its clip names a file it has
+        // not written yet, and a drop nobody wants could never be promised.
+        if (isPreset (p) || isBundle (p) || isFolder (p) || isSound (p, canRead) || isInstrument (p) || isSoundToCome (p))
             return true;
     }
     return false;

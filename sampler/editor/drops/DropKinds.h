@@ -32,7 +32,8 @@ bool isInstrument (const juce::String& path);
 /** A file that does not exist yet but names an audio format a host writes. */
 bool isSoundToCome (const juce::String& path);
 
-/** Whether the panel takes a drag of these files at all (after audioBehindAsd). */
+/** Whether the panel takes a drag of these files at all (after audioBehindAsd): presets,
+    bundles, folders, sounds, instruments and sounds still to come. */
 bool acceptsAny (const juce::StringArray& files, const CanRead& canRead);
 /** Whether the first file lights a key or the drop area while it hovers. */
 bool lightsUp (const juce::StringArray& files, const CanRead& canRead);

@@ -67,6 +67,9 @@ bool HostDragHooks::dropPromised (int id, juce::Point<float> screenPos, const ju
         if (target == &panel)
             if (auto* strip = drops.keyStrip())
                 key = strip->dropKey;
+        // The move just made lit the target: it is the one the exit must clear, even when no
+        // drag was tracked before this drop.
+        hostDragTarget = target;
     }
     dragExit();
     if (target == nullptr)

@@ -22,6 +22,15 @@ View* viewIn (TembrixPanel& panel, const char* roomName, const char* id)
     return dynamic_cast<View*> (panel.room (roomName).findChildWithID (id));
 }
 
+/** Shown within the panel, whether or not the panel itself is on the screen yet. */
+bool visibleWithin (const juce::Component& c, const juce::Component& panel)
+{
+    for (auto* at = &c; at != nullptr && at != &panel; at = at->getParentComponent())
+        if (! at->isVisible())
+            return false;
+    return panel.isParentOf (&c);
+}
+
 /** What the rooms show of the kit follows at once, not only on the next tick. */
 void refreshZoneControls (TembrixPanel& panel)
 {
@@ -52,7 +61,7 @@ void PanelDrops::fileDragMove (const juce::StringArray& files, int x, int y)
     if (dropui::lightsUp (files, [this] (const juce::File& f) { return canRead (f); }))
     {
         area = true;
-        if (strip != nullptr && strip->isShowing())
+        if (strip != nullptr && visibleWithin (*strip, panel))
         {
             const auto p = strip->getLocalPoint (&panel, juce::Point<int> (x, y));
             if (strip->getLocalBounds().contains (p))
