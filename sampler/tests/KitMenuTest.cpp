@@ -1,0 +1,234 @@
+// The kit menu as it is built from the kit of the moment, what its items do, the kept loops'
+// menu, and saving kits: the prompt's folder memory, the replace question, the save shortcut, and
+// a folder that cannot be written, which says so and loses nothing.
+
+#include "EditorTestSupport.h"
+#include "framework/settings/Settings.h"
+#include "sampler/dsp/tests/SoundFiles.h"
+#include "sampler/editor/drops/DropsArea.h"
+#include "sampler/kits/KitFiles.h"
+#include "sampler/kits/SettingsFile.h"
+#include "sampler/processor/UserFolders.h"
+
+namespace qv::sampler
+{
+namespace
+{
+/** Every item as "id text", "-" for a disabled one and "*" for a ticked one; a submenu as
+    "[text: items]". */
+juce::String describe (const juce::PopupMenu& menu)
+{
+    juce::StringArray out;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.subMenu != nullptr)
+            out.add ("[" + item.text + ": " + describe (*item.subMenu) + "]");
+        else if (item.itemID != 0)
+            out.add (juce::String (item.itemID) + " " + item.text + (item.isEnabled ? "" : " -") + (item.isTicked ? " *" : ""));
+    }
+    return out.joinIntoString (" | ");
+}
+
+KitMenu& menuOf (edtest::Rig& rig) { return dropsAreaOf (rig.panel())->kitMenu; }
+KitSaving& savingOf (edtest::Rig& rig) { return dropsAreaOf (rig.panel())->saving; }
+juce::String status (edtest::Rig& rig) { return rig.panel().statusLine().text(); }
+
+juce::String built (edtest::Rig& rig)
+{
+    juce::PopupMenu menu;
+    menuOf (rig).build (menu);
+    return describe (menu);
+}
+
+/** The answer the open prompt posts back arrives through the message loop. */
+void answer (edtest::Rig& rig, bool ok, const juce::String& typed = {})
+{
+    auto& prompt = rig.panel().prompt;
+    ASSERT_TRUE (prompt.isOpen());
+    if (typed.isNotEmpty())
+        prompt.current()->nameField.setText (typed);
+    prompt.press (ok);
+}
+} // namespace
+
+TEST (TembrixKitMenu, ItsItemsFollowTheKitOfTheMoment)
+{
+    edtest::Rig rig (edtest::Kit::empty);
+    auto& p = *rig.processor;
+    EXPECT_EQ (built (rig), "1 pick a sample or a folder... | 2 take this sound out - | 5 save as... - | "
+                            "[load kit: 99 no kits of yours yet - | 6 show the kits folder] | 3 the starter sounds | 4 clear the kit - | "
+                            "8 start fresh: no sounds, every setting at its start | 9 reset settings, keep the sounds | "
+                            "11 ask to chop long sounds * | 10 stop all sound");
+
+    p.buildStarterKit();
+    p.zoneList.pickedZone = 0;
+    ASSERT_TRUE (p.saveKitWithPreset ("Keys/Soft"));
+    ASSERT_TRUE (p.saveKitWithPreset ("Beats"));
+    p.kitName = "Keys/Soft";
+    p.previousKitName = "Old/My Edit";
+    kits::setSetting ("askChop", "0");
+    EXPECT_EQ (built (rig), "1 pick a sample or a folder... | 2 take this sound out | 5 save as... | "
+                            "[load kit: 100 Beats | 101 Keys/Soft * | 6 show the kits folder] | 7 your last kit edit (My Edit) | "
+                            "3 the starter sounds | 4 clear the kit | 8 start fresh: no sounds, every setting at its start | "
+                            "9 reset settings, keep the sounds | 11 ask to chop long sounds | 10 stop all sound");
+}
+
+TEST (TembrixKitMenu, ItsItemsActOnTheKit)
+{
+    edtest::Rig rig (edtest::Kit::empty);
+    auto& p = *rig.processor;
+    auto& menu = menuOf (rig);
+
+    menu.choose (KitMenu::starter);
+    const auto starterSize = p.getZoneList().size();
+    ASSERT_GT (starterSize, 0);
+    ASSERT_TRUE (p.saveKitWithPreset ("Mine"));
+
+    p.history.clear();
+    menu.choose (KitMenu::clearKit);
+    EXPECT_EQ (p.getZoneList().size(), 0);
+    ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.history.canUndo() && ! p.history.isPending(); }, 10000));
+    EXPECT_EQ (p.history.undoSteps().size(), 1u) << "clearing is one undo step";
+    p.history.undo();
+    EXPECT_EQ (p.getZoneList().size(), starterSize);
+
+    menu.choose (KitMenu::clearKit);
+    menu.choose (KitMenu::firstKit); // "Mine", the only kit
+    EXPECT_EQ (p.getZoneList().size(), starterSize);
+    EXPECT_EQ (p.kitName, "Mine");
+    menu.choose (KitMenu::firstKit + 1);
+    EXPECT_EQ (p.kitName, "Mine") << "an id past the list does nothing";
+
+    ASSERT_TRUE (kits::kitFolderOf (kits::userKitsFolder(), "Mine").getChildFile (kits::kitFileName).replaceWithText ("<SOUNDS/>"));
+    const auto damaged = kits::listUserKits (kits::userKitsFolder()).indexOf ("Mine");
+    ASSERT_GE (damaged, 0) << "a damaged kit file is still listed";
+    menu.choose (KitMenu::firstKit + damaged);
+    EXPECT_EQ (status (rig), "couldn't load that kit: the file may be damaged");
+
+    kits::setSetting ("askChop", "1");
+    menu.choose (KitMenu::askChop);
+    EXPECT_FALSE (kits::isSettingOn ("askChop"));
+    EXPECT_EQ (status (rig), "long sounds go in whole, no question");
+    menu.choose (KitMenu::askChop);
+    EXPECT_TRUE (kits::isSettingOn ("askChop"));
+    EXPECT_EQ (status (rig), "long sounds: it asks to chop them");
+
+    menu.choose (KitMenu::stopAll);
+    EXPECT_EQ (status (rig), "all sound stopped");
+
+    juce::File opened;
+    menu.openFolder = [&opened] (const juce::File& f) { opened = f; };
+    ASSERT_TRUE (kits::userKitsFolder().deleteRecursively());
+    menu.choose (KitMenu::showKitsFolder);
+    EXPECT_EQ (opened, kits::userKitsFolder());
+    EXPECT_TRUE (opened.isDirectory()) << "a missing kits folder is made first";
+
+    menu.choose (KitMenu::startFresh);
+    EXPECT_EQ (p.getZoneList().size(), 0);
+    EXPECT_EQ (p.presetName, "Init");
+}
+
+TEST (TembrixKitMenu, KeptLoopsAreListedWithTheirParts)
+{
+    edtest::Rig rig (edtest::Kit::empty);
+    auto& p = *rig.processor;
+    std::vector<Zone> zones (6);
+    zones[0].path = "/x/Drum Loop.wav";
+    zones[0].source = true;
+    zones[0].id = 10;
+    zones[1].path = "starter:tone";
+    zones[1].source = true;
+    zones[1].id = 11;
+    zones[2].label = "Break";
+    zones[2].source = true;
+    zones[2].id = 12;
+    for (int i = 3; i < 6; ++i)
+    {
+        zones[(size_t) i].path = "/x/part.wav";
+        zones[(size_t) i].parent = i == 3 ? 11 : 10;
+        zones[(size_t) i].id = 20 + i;
+    }
+    p.setZones (std::move (zones));
+    p.zoneList.pickedZone = 1;
+    EXPECT_EQ (describe (menuOf (rig).keptLoopsMenu()), "1 Drum Loop  (2 parts) | 2 tone  (1 part) * | 3 Break  (0 parts)");
+    menuOf (rig).chooseKeptLoop (3);
+    EXPECT_EQ (p.getZoneList().pickedZone, 2);
+    menuOf (rig).chooseKeptLoop (0);
+    EXPECT_EQ (p.getZoneList().pickedZone, 2) << "a dismissed menu picks nothing";
+}
+
+TEST (TembrixKitSaving, ThePromptRemembersTheFolderAndAsksBeforeReplacing)
+{
+    edtest::Rig rig;
+    auto& p = *rig.processor;
+    auto& saving = savingOf (rig);
+    ASSERT_TRUE (kits::userKitsFolder().getChildFile ("Drums").createDirectory());
+
+    saving.showSaveDialog();
+    answer (rig, true, "Drums/My Kit");
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return status (rig) == "saved: My Kit"; }, 10000));
+    EXPECT_TRUE (kits::isUserKit (kits::userKitsFolder(), "Drums/My Kit"));
+    EXPECT_EQ (settings::lastSaveFolder ("Tembrix"), "Drums");
+    EXPECT_EQ (saving.startFolder (kits::listKitGroupFolders (kits::userKitsFolder())), "Drums")
+        << "the kit is one of the user's: its own folder";
+
+    const auto kitFile = kits::kitFolderOf (kits::userKitsFolder(), "Drums/My Kit");
+    const auto savedAt = kitFile.getChildFile (kits::kitFileName).getLastModificationTime();
+    saving.saveTyped ("Drums/My Kit");
+    ASSERT_TRUE (rig.panel().prompt.isOpen());
+    EXPECT_EQ (rig.panel().prompt.current()->request.title, "Replace kit?");
+    EXPECT_EQ (rig.panel().prompt.current()->request.message, "\"Drums/My Kit\" already exists. Replace it?");
+    rig.panel().showStatus ({}, 0);
+    answer (rig, false);
+    qtest::pumpUntil ([&] { return ! rig.panel().prompt.isOpen(); }, 10000);
+    EXPECT_EQ (status (rig), "") << "cancelling saves nothing";
+    EXPECT_EQ (kitFile.getChildFile (kits::kitFileName).getLastModificationTime(), savedAt);
+
+    saving.saveTyped ("Plain");
+    EXPECT_EQ (status (rig), "saved: Plain");
+    EXPECT_EQ (settings::lastSaveFolder ("Tembrix"), "Plain") << "a bare name is stored as the folder itself";
+    EXPECT_EQ (saving.startFolder (kits::listKitGroupFolders (kits::userKitsFolder())), "")
+        << "which the next prompt ignores: no group folder has that name";
+
+    rig.panel().showStatus ({}, 0);
+    saving.saveTyped ("  / .. / ");
+    EXPECT_EQ (status (rig), "") << "a name that cleans to nothing saves nothing";
+    EXPECT_FALSE (rig.panel().prompt.isOpen());
+    juce::ignoreUnused (p);
+}
+
+TEST (TembrixKitSaving, TheShortcutSavesAUserKitInPlaceAndAFailureSaysSo)
+{
+    edtest::Rig rig;
+    auto& p = *rig.processor;
+    auto& saving = savingOf (rig);
+
+    saving.saveKit();
+    ASSERT_TRUE (rig.panel().prompt.isOpen()) << "a kit that is not the user's asks for a name";
+    EXPECT_EQ (rig.panel().prompt.current()->request.title, "Save");
+    rig.panel().prompt.close();
+
+    ASSERT_TRUE (p.saveKitWithPreset ("Live/Set"));
+    p.kitName = "Live/Set";
+    saving.saveKit();
+    EXPECT_EQ (status (rig), "saved: Set");
+    EXPECT_FALSE (rig.panel().prompt.isOpen());
+
+    // A kits folder that cannot be made: its parent is a plain file.
+    testfiles::Folder folder;
+    folder.file ("blocker").replaceWithText ("x");
+    kitsTestRoot = folder.file ("blocker/kits").getFullPathName();
+    const auto zonesBefore = p.kitAsText();
+    const auto nameBefore = p.kitName;
+    p.kitName = "Live/Set";
+    saving.saveTyped ("Other");
+    EXPECT_EQ (status (rig), "couldn't save the kit: its folder can't be written");
+    ASSERT_TRUE (rig.panel().prompt.isOpen());
+    EXPECT_EQ (rig.panel().prompt.current()->request.title, "Couldn't save");
+    EXPECT_EQ (rig.panel().prompt.current()->request.message, "Check that " + kits::userKitsFolder().getFullPathName() + " is writable.");
+    EXPECT_EQ (p.kitAsText(), zonesBefore) << "the kit in the sampler is untouched";
+    EXPECT_EQ (p.kitName, nameBefore);
+    kitsTestRoot = {};
+}
+} // namespace qv::sampler
