@@ -232,3 +232,77 @@ TEST (TembrixKitSaving, TheShortcutSavesAUserKitInPlaceAndAFailureSaysSo)
     kitsTestRoot = {};
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+namespace
+{
+/** The item of the "start on" submenu and its octave submenus. */
+const juce::PopupMenu::Item* startOnItem (const juce::PopupMenu& menu)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text.startsWith ("start on"))
+            return &it.getItem();
+    return nullptr;
+}
+} // namespace
+
+TEST (TembrixTransposeMenu, StartOnNamesTheLowestKeyAndMovesTheKitThere)
+{
+    edtest::Rig rig (edtest::Kit::empty);
+    auto& p = *rig.processor;
+    auto& menu = dropsAreaOf (rig.panel())->transposeMenu;
+    std::vector<Zone> zones (3);
+    zones[0].lo = zones[0].hi = zones[0].root = 36;
+    zones[1].lo = zones[1].hi = zones[1].root = 40;
+    zones[2].lo = zones[2].hi = zones[2].root = 20;
+    zones[2].source = true; // a kept loop is not on the keys
+    for (auto& z : zones)
+        z.path = "starter:tone";
+    p.setZones (std::move (zones));
+
+    const auto built = menu.build();
+    const auto* startOn = startOnItem (built);
+    ASSERT_NE (startOn, nullptr);
+    EXPECT_EQ (startOn->text, "start on (now C1)");
+    EXPECT_TRUE (startOn->isEnabled);
+    ASSERT_NE (startOn->subMenu, nullptr);
+    juce::StringArray octaves, ticked;
+    for (juce::PopupMenu::MenuItemIterator it (*startOn->subMenu); it.next();)
+    {
+        octaves.add (it.getItem().text);
+        if (it.getItem().isTicked)
+        {
+            ticked.add (it.getItem().text);
+            for (juce::PopupMenu::MenuItemIterator key (*it.getItem().subMenu); key.next();)
+                if (key.getItem().isTicked)
+                    ticked.add (juce::String (key.getItem().itemID) + " " + key.getItem().text);
+        }
+    }
+    EXPECT_EQ (octaves.size(), 11);
+    EXPECT_EQ (octaves[0], "C-2 to B-2");
+    EXPECT_EQ (octaves[10], "C8 to G8") << "the last octave stops at key 127";
+    EXPECT_EQ (ticked, juce::StringArray ("C1 to B1", "136 C1"));
+
+    menu.choose (TransposeMenu::firstKey + 40); // E1
+    EXPECT_EQ (p.zones()[0].lo, 40) << "the kit moves up 4 semitones";
+    EXPECT_EQ (p.zones()[1].lo, 44);
+    menu.choose (2);
+    EXPECT_EQ (p.zones()[0].lo, 28);
+    menu.choose (3);
+    EXPECT_EQ (p.zones()[0].lo, 29);
+
+    edtest::Rig loopsOnly (edtest::Kit::empty);
+    std::vector<Zone> kept (1);
+    kept[0].path = "starter:tone";
+    kept[0].source = true;
+    loopsOnly.processor->setZones (std::move (kept));
+    auto& other = dropsAreaOf (loopsOnly.panel())->transposeMenu;
+    const auto none = other.build();
+    ASSERT_NE (startOnItem (none), nullptr);
+    EXPECT_EQ (startOnItem (none)->text, "start on");
+    EXPECT_FALSE (startOnItem (none)->isEnabled);
+    other.choose (TransposeMenu::firstKey + 48);
+    EXPECT_EQ (loopsOnly.processor->statusText(), "no sounds on the keys to move");
+}
+} // namespace qv::sampler

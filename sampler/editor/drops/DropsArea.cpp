@@ -3,12 +3,24 @@
 namespace qv::sampler
 {
 DropsArea::DropsArea (TembrixPanel& panel)
-    : PanelDrops (panel), saving (panel), kitMenu (panel, saving), picker (panel), hostHooks (panel, *this)
+    : PanelDrops (panel), saving (panel), kitMenu (panel, saving), picker (panel), hostHooks (panel, *this), transposeMenu (panel),
+      owner (panel)
 {
     kitMenu.pickSoundFiles = [this] { picker.pickSoundFiles(); };
+    owner.addKeyListener (&saveKey);
 }
 
-DropsArea::~DropsArea() = default;
+DropsArea::~DropsArea() { owner.removeKeyListener (&saveKey); }
+
+bool DropsArea::SaveKey::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (key == juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0))
+    {
+        saving.saveKit();
+        return true;
+    }
+    return false;
+}
 
 void adoptDropsArea (TembrixPanel& panel) { panel.drops = std::make_unique<DropsArea> (panel); }
 

@@ -2,7 +2,8 @@
 
 // The drops area of the sampler's window: what comes in by dragging or picking and what goes out
 // by dragging, and the kit as a whole. The panel owns it as its drop handler; it holds the kit
-// menu, kit saving, the file picker and the hooks through which a host's promised files arrive.
+// menu, kit saving and its shortcut, the file picker, the menu that moves the whole kit, and the
+// hooks through which a host's promised files arrive.
 //
 // Threading: message thread only.
 
@@ -11,6 +12,7 @@
 #include "sampler/editor/drops/KitSaving.h"
 #include "sampler/editor/drops/PanelDrops.h"
 #include "sampler/editor/drops/SoundPicker.h"
+#include "sampler/editor/drops/TransposeMenu.h"
 
 namespace qv::sampler
 {
@@ -24,6 +26,18 @@ public:
     KitMenu kitMenu;
     SoundPicker picker;
     HostDragHooks hostHooks;
+    TransposeMenu transposeMenu;
+
+private:
+    /** The save shortcut (command or control and S) anywhere in the panel. */
+    struct SaveKey : juce::KeyListener
+    {
+        explicit SaveKey (KitSaving& s) : saving (s) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+        KitSaving& saving;
+    };
+    TembrixPanel& owner;
+    SaveKey saveKey { saving };
 };
 
 /** Makes the panel's drop handler; the panel forwards every outside drag to it. */
