@@ -1,4 +1,5 @@
 #include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/chords/ChordsArea.h"
 #include "sampler/editor/keys/KeysArea.h"
 
 #include "sampler/editor/Palettes.h"
@@ -59,6 +60,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     updatePresetName();
     resized();
     adoptKeysArea (*this);
+    adoptChordsArea (*this);
 
     addMouseListener (&altReset, true);
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());

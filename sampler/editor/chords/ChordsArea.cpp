@@ -1,0 +1,68 @@
+#include "sampler/editor/chords/ChordsArea.h"
+
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/chords/ChordsPage.h"
+
+namespace qv::sampler
+{
+namespace
+{
+class ChordsPageRoom : public Room
+{
+public:
+    explicit ChordsPageRoom (TembrixPanel& panel)
+        : Room ("chords upper", "chords page"),
+          page (panel.processor, chords::prog::userProgressionsFile(), chordspage::defaultDragFolder())
+    {
+        page.setComponentID ("chords");
+        page.onStatus = [&panel] (const juce::String& text) { panel.showStatus (text, 4000); };
+        page.onPromptName = [&panel] (const juce::String& title, const juce::String& message, const juce::String& button,
+                                      const juce::String& initial, std::function<void (const juce::String&)> onOk) {
+            panel.promptForName (title, message, button, initial, std::move (onOk));
+        };
+        addAndMakeVisible (page);
+    }
+    void resized() override { page.setBounds (getLocalBounds()); }
+    void visibilityChanged() override { page.setShowing (isShowing()); }
+    void parentHierarchyChanged() override { page.setShowing (isShowing()); }
+    // The frame shows and hides rooms; the tick catches a window that was itself hidden.
+    void refresh (const PanelTick&) override { page.setShowing (isShowing()); }
+    void kitChanged() override
+    {
+        page.resized();
+        page.repaint();
+    }
+
+    ChordsPage page;
+};
+
+/** The settings view in the page's place under the section row. */
+class ChordSettingsRoom : public Room
+{
+public:
+    explicit ChordSettingsRoom (ChordsPage& p) : Room ("chords page", "chords page"), page (p)
+    {
+        addAndMakeVisible (page.settings);
+    }
+    ~ChordSettingsRoom() override { removeChildComponent (&page.settings); }
+    void resized() override { page.settings.setBounds (0, 0, getWidth(), std::min (getHeight(), 204)); }
+
+    ChordsPage& page;
+};
+} // namespace
+
+void adoptChordsArea (TembrixPanel& panel)
+{
+    auto upper = std::make_unique<ChordsPageRoom> (panel);
+    auto& page = upper->page;
+    panel.adoptRoom (std::move (upper));
+    panel.adoptRoom (std::make_unique<ChordSettingsRoom> (page));
+}
+
+ChordsPage* chordsPageOf (TembrixPanel& panel)
+{
+    if (auto* room = dynamic_cast<ChordsPageRoom*> (&panel.room ("chords upper")))
+        return &room->page;
+    return nullptr;
+}
+} // namespace qv::sampler
