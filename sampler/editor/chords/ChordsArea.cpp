@@ -23,10 +23,9 @@ public:
         addAndMakeVisible (page);
     }
     void resized() override { page.setBounds (getLocalBounds()); }
-    void visibilityChanged() override { page.setShowing (isShowing()); }
-    void parentHierarchyChanged() override { page.setShowing (isShowing()); }
-    // The frame shows and hides rooms; the tick catches a window that was itself hidden.
-    void refresh (const PanelTick&) override { page.setShowing (isShowing()); }
+    // The frame shows the room exactly while the chords page is the panel's page; the page goes
+    // with the window.
+    void visibilityChanged() override { page.setShowing (isVisible()); }
     void kitChanged() override
     {
         page.resized();

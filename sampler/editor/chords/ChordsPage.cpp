@@ -182,11 +182,6 @@ void ChordsPage::hearFor700ms (const std::vector<int>& notes)
 }
 
 //==============================================================================
-void ChordsPage::visibilityChanged()
-{
-    setShowing (isShowing());
-}
-
 void ChordsPage::setShowing (bool nowShowing)
 {
     if (nowShowing == showing)

@@ -54,7 +54,6 @@ public:
     void timerCallback() override;
     void paint (juce::Graphics&) override;
     void resized() override;
-    void visibilityChanged() override;
     void lookAndFeelChanged() override { repaint(); }
     void layoutSettings();
     /** The room shows or hides the page: the timer runs while shown, and a chord the page is

@@ -4,6 +4,7 @@
 #include "sampler/editor/chords/ChordsPage.h"
 
 #include "chords/Naming.h"
+#include "chords/Theory.h"
 #include "chords/Vocabulary.h"
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/chords/ProgTimeline.h"
@@ -193,27 +194,10 @@ void ChordsPage::paintKeys (juce::Graphics& g)
     sui::drawText (g, keyLine, { w / 2.0f, 44.0f, w / 2.0f - 14.0f, 20.0f }, sui::monoFont (9.0f, 0.1f), palette.text,
                    juce::Justification::centredRight);
 
-    if (name.isNotEmpty() && ! name.containsChar (' '))
-    {
-        const auto& cs = chords::scaleAt (juce::jlimit (0, 11, chords::scaleAt (scale).chordScale));
-        const auto rootText = name.length() > 1 && (name[1] == 'b' || name[1] == '#') ? name.substring (0, 2)
-                                                                                     : name.substring (0, 1);
-        const int pc = chords::pitchClassOfName (rootText);
-        if (pc >= 0)
-        {
-            const int d = chords::pitchClass (pc - key);
-            juce::String degree;
-            for (int j = 0; j < 7 && degree.isEmpty(); ++j)
-                if (cs.offsets[j] == d)
-                    degree = juce::String (j + 1);
-            for (int k = 0; k < 7 && degree.isEmpty(); ++k)
-                if (cs.offsets[k] == (d + 1) % 12)
-                    degree = "b" + juce::String (k + 1);
-            if (degree.isNotEmpty())
-                sui::drawText (g, "IN THE KEY: " + degree, { w / 2.0f, 70.0f, w / 2.0f - 14.0f, 18.0f },
-                               sui::monoFont (8.0f, 0.1f), palette.dim, juce::Justification::centredRight);
-        }
-    }
+    // A name holding spaces is a list of notes, not a chord: it has no degree.
+    if (const auto degree = chords::degreeName (name, key, scale); degree.isNotEmpty())
+        sui::drawText (g, "IN THE KEY: " + degree, { w / 2.0f, 70.0f, w / 2.0f - 14.0f, 18.0f }, sui::monoFont (8.0f, 0.1f),
+                       palette.dim, juce::Justification::centredRight);
 
     if (! processor.hasMelodicSound())
         return;
