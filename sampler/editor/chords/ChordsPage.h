@@ -123,6 +123,8 @@ public:
     void newFolder();
     void bringInOvlanderProgressions();
     void reportImport (int count);
+    /** Makes the row current: for one of the user's, that very one of any that share its name. */
+    void pickRow (int row);
     /** A folder dropped or chosen is searched this many levels down, for at most maxImportFiles. */
     static constexpr int maxImportDepth = 6, maxImportFiles = 500;
 
@@ -155,6 +157,8 @@ public:
     double grid = 1.0;
     juce::String selectedGroup { "favourites" };
     std::vector<chords::prog::Progression> shownProgressions;
+    /** For each shown row, its index among the user's progressions (-1 for a factory one). */
+    std::vector<int> shownUserIndex;
 
     TembrixProcessor& processor;
     chords::ProgressionPlayer& player;

@@ -82,9 +82,13 @@ void ChordsPage::refreshLibrary()
         keys.add ("genre:" + g);
 
     shownProgressions.clear();
+    shownUserIndex.clear();
     const auto after = selectedGroup.fromFirstOccurrenceOf (":", false, false);
-    for (const auto& p : allProgressions())
+    const auto all = allProgressions();
+    const int factoryCount = (int) all.size() - (int) library.userProgressions.size();
+    for (int i = 0; i < (int) all.size(); ++i)
     {
+        const auto& p = all[(size_t) i];
         bool match = false;
         if (selectedGroup == "favourites")
             match = isFavourite (p);
@@ -95,7 +99,10 @@ void ChordsPage::refreshLibrary()
         else
             match = p.genre == after;
         if (match)
+        {
             shownProgressions.push_back (p);
+            shownUserIndex.push_back (i >= factoryCount ? i - factoryCount : -1);
+        }
     }
     groupList.updateContent();
     progressionList.updateContent();
@@ -162,22 +169,31 @@ void ChordsPage::listBoxItemClicked (int row, const juce::MouseEvent& e)
 {
     if (row < 0 || row >= (int) shownProgressions.size())
         return;
-    const auto p = shownProgressions[(size_t) row];
-    if (e.mods.isPopupMenu() && p.genre == "Yours")
+    if (e.mods.isPopupMenu() && shownProgressions[(size_t) row].genre == "Yours")
     {
         showLibraryRowMenu (row);
         return;
     }
-    makeCurrent (p);
+    pickRow (row);
     refreshProgressionControls();
     progressionList.repaint();
+}
+
+void ChordsPage::pickRow (int row)
+{
+    makeCurrent (shownProgressions[(size_t) row]);
+    // The row picked, not merely the first progression of its name.
+    const int at = row < (int) shownUserIndex.size() ? shownUserIndex[(size_t) row] : -1;
+    if (at >= 0 && at < (int) library.userProgressions.size()
+        && library.userProgressions[(size_t) at].name == shownProgressions[(size_t) row].name)
+        currentUser = at;
 }
 
 void ChordsPage::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
 {
     if (row < 0 || row >= (int) shownProgressions.size())
         return;
-    makeCurrent (shownProgressions[(size_t) row]);
+    pickRow (row);
     refreshProgressionControls();
     if (processor.hasMelodicSound())
     {
