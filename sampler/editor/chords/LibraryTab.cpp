@@ -267,9 +267,18 @@ void ChordsPage::libraryRowMenuChosen (const Progression& row, int id)
 
 void ChordsPage::renameChosen (const juce::String& oldName, const juce::String& newName)
 {
-    const auto name = chords::prog::cleanField (newName.trim()).trim();
-    if (name.isEmpty())
+    const auto base = chords::prog::cleanField (newName.trim()).trim();
+    if (base.isEmpty() || base == oldName)
         return;
+    // The file keeps one progression of a name (the first): a second of the same name would be
+    // lost at the next reading, so a name in use becomes the first free one after it.
+    const auto taken = [this] (const juce::String& n) {
+        return std::any_of (library.userProgressions.begin(), library.userProgressions.end(),
+                            [&n] (const Progression& p) { return p.name == n; });
+    };
+    auto name = base;
+    for (int n = 2; taken (name); ++n)
+        name = base + " " + juce::String (n);
     for (auto& p : library.userProgressions)
         if (p.name == oldName)
             p.name = name;
