@@ -32,7 +32,9 @@ void expectChord (const std::vector<float>& out, const std::vector<int>& notes, 
     };
     for (int m = notes.front() - 5; m <= notes.back() + 5; ++m)
         if (! overtone (m))
+        {
             EXPECT_LT (toneOf (out, m, from, to), 0.2 * weakest) << "note " << m << " is not in the chord";
+        }
 }
 
 /** The level of a pitch class at the loudest of its octaves between 36 and 96. */
@@ -151,7 +153,9 @@ TEST (TembrixChordsSound, APlayingProgressionSoundsItsChordsInTheKey)
         EXPECT_GT (weakest, 0.02);
         for (int pc = 0; pc < 12; ++pc)
             if (std::find (bar.pcs.begin(), bar.pcs.end(), pc) == bar.pcs.end())
+            {
                 EXPECT_LT (pitchClassLevel (out, pc, bar.from, bar.to), 0.25 * weakest) << "pitch class " << pc;
+            }
     }
     page.togglePlay();
     expectQuietAfter (p, "stopped");

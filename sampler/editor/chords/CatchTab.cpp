@@ -10,18 +10,12 @@ namespace qv::sampler
 {
 void ChordsPage::buildCatch()
 {
-    const auto button = [this] (sui::Button& b, const char* hint, std::function<void()> click) {
-        b.hint = hint;
-        b.fontHeight = 9.5f;
-        b.onClick = std::move (click);
-        addChildComponent (b);
-    };
-    button (catchButton, "play chords: each one lands here to hear and drag", [this] { toggleCatching(); });
-    button (clearButton, "the chord picked goes (none picked: all of them)", [this] { clearCaught(); });
-    button (takeButton, "record what you play, as you play it, to drag onto a track", [this] { toggleTake(); });
-    button (asProgressionButton, "the take's chords as a progression of yours", [this] { takeAsProgression(); });
-    button (dragAllButton, "drag every chord caught onto a track, a bar each", {});
-    button (dragTakeButton, "drag the take onto a track", {});
+    addButton (catchButton, "play chords: each one lands here to hear and drag", [this] { toggleCatching(); });
+    addButton (clearButton, "the chord picked goes (none picked: all of them)", [this] { clearCaught(); });
+    addButton (takeButton, "record what you play, as you play it, to drag onto a track", [this] { toggleTake(); });
+    addButton (asProgressionButton, "the take's chords as a progression of yours", [this] { takeAsProgression(); });
+    addButton (dragAllButton, "drag every chord caught onto a track, a bar each", {});
+    addButton (dragTakeButton, "drag the take onto a track", {});
     dragAllButton.dragFile = [this] { return allCaughtFile(); };
     dragTakeButton.dragFile = [this] { return takeFile(); };
 
@@ -153,14 +147,8 @@ void ChordsPage::takeAsProgression()
         status ("no chords in the take yet");
         return;
     }
-    const auto taken = [this] (const juce::String& name) {
-        for (const auto& p : library.userProgressions)
-            if (p.name == name)
-                return true;
-        return false;
-    };
     juce::String name = "My Take 1";
-    for (int n = 2; taken (name); ++n)
+    for (int n = 2; userNameTaken (name); ++n)
         name = "My Take " + juce::String (n);
 
     chords::prog::Progression p;

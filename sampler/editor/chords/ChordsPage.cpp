@@ -115,6 +115,28 @@ void ChordsPage::bindSwitch (sui::Choice& s, const juce::String& paramId, const 
     };
 }
 
+void ChordsPage::addButton (sui::Button& b, const juce::String& hint, std::function<void()> click)
+{
+    b.hint = hint;
+    b.fontHeight = 9.5f;
+    b.onClick = std::move (click);
+    addChildComponent (b);
+}
+
+bool ChordsPage::userNameTaken (const juce::String& name) const
+{
+    return std::any_of (library.userProgressions.begin(), library.userProgressions.end(),
+                        [&name] (const chords::prog::Progression& p) { return p.name == name; });
+}
+
+juce::String ChordsPage::freeUserName (const juce::String& base) const
+{
+    auto name = base;
+    for (int n = 2; userNameTaken (name); ++n)
+        name = base + " " + juce::String (n);
+    return name;
+}
+
 void ChordsPage::selectTab (const juce::String& name)
 {
     tab = name.toUpperCase();

@@ -206,6 +206,11 @@ private:
     void layoutLibrary (int w, int h);
     void layoutCatch (int w, int h);
     void paintKeys (juce::Graphics&);
+    /** A button of the page, hidden until its tab shows it. */
+    void addButton (sui::Button& b, const juce::String& hint, std::function<void()> click);
+    bool userNameTaken (const juce::String& name) const;
+    /** base when no user progression has it, else the first free one of base, a space and 2, 3 ... */
+    juce::String freeUserName (const juce::String& base) const;
     /** The index among the user's progressions of the one named, preferring the remembered one. */
     int storedIndexOf (const juce::String& name) const;
     void makeCurrent (const chords::prog::Progression& p);

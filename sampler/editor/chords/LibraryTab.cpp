@@ -61,15 +61,9 @@ void ChordsPage::buildLibrary()
     }
     groupList.setModel (&groupModel);
     progressionList.setModel (this);
-    const auto button = [this] (sui::Button& b, const char* hint, std::function<void()> click) {
-        b.hint = hint;
-        b.fontHeight = 9.5f;
-        b.onClick = std::move (click);
-        addChildComponent (b);
-    };
-    button (importButton, "MIDI files as your progressions (their chords, in order)", [this] { chooseMidiFiles(); });
-    button (newFolderButton, "a folder for your progressions", [this] { newFolder(); });
-    button (fromOvlanderButton, "yours from Ovlander, copied in (theirs stay as they are)", [this] { bringInOvlanderProgressions(); });
+    addButton (importButton, "MIDI files as your progressions (their chords, in order)", [this] { chooseMidiFiles(); });
+    addButton (newFolderButton, "a folder for your progressions", [this] { newFolder(); });
+    addButton (fromOvlanderButton, "yours from Ovlander, copied in (theirs stay as they are)", [this] { bringInOvlanderProgressions(); });
 }
 
 void ChordsPage::refreshLibrary()
@@ -272,13 +266,7 @@ void ChordsPage::renameChosen (const juce::String& oldName, const juce::String& 
         return;
     // The file keeps one progression of a name (the first): a second of the same name would be
     // lost at the next reading, so a name in use becomes the first free one after it.
-    const auto taken = [this] (const juce::String& n) {
-        return std::any_of (library.userProgressions.begin(), library.userProgressions.end(),
-                            [&n] (const Progression& p) { return p.name == n; });
-    };
-    auto name = base;
-    for (int n = 2; taken (name); ++n)
-        name = base + " " + juce::String (n);
+    const auto name = freeUserName (base);
     for (auto& p : library.userProgressions)
         if (p.name == oldName)
             p.name = name;
@@ -331,13 +319,7 @@ bool ChordsPage::importMidiFile (const juce::File& file, const juce::String& giv
     if (steps.empty())
         return false;
     const auto base = chords::prog::cleanField (givenName.isNotEmpty() ? givenName : file.getFileNameWithoutExtension());
-    const auto taken = [this] (const juce::String& n) {
-        return std::any_of (library.userProgressions.begin(), library.userProgressions.end(),
-                            [&n] (const Progression& p) { return p.name == n; });
-    };
-    auto name = base;
-    for (int n = 2; taken (name); ++n)
-        name = base + " " + juce::String (n);
+    const auto name = freeUserName (base);
     Progression p;
     p.genre = "Yours";
     p.name = name;

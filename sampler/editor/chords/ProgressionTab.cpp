@@ -32,21 +32,15 @@ juce::String barsText (double bars)
 
 void ChordsPage::buildProgression()
 {
-    const auto button = [this] (sui::Button& b, const char* hint, std::function<void()> click) {
-        b.hint = hint;
-        b.fontHeight = 9.5f;
-        b.onClick = std::move (click);
-        addChildComponent (b);
-    };
-    button (previousButton, "the progression before", [this] { stepProgression (-1); });
-    button (pickButton, "pick one: every style, favourites, yours", [this] { showProgressionPicker(); });
-    button (nextButton, "the next progression", [this] { stepProgression (1); });
-    button (favouriteButton, "keep it with your favourites", [this] { toggleFavourite(); });
-    button (playButton, "play it round and round, in time. Again to stop", [this] { togglePlay(); });
-    button (onKeysButton, "the white keys play its chords, from C: C the first, D the second...", [this] { toggleOnTheKeys(); });
-    button (lengthButton, "how many bars it lasts", [this] { showLengthMenu(); });
-    button (gridButton, "the steps a dragged edge snaps to", [this] { showGridMenu(); });
-    button (dragMidiButton, "drag it onto a track: the progression as MIDI", {});
+    addButton (previousButton, "the progression before", [this] { stepProgression (-1); });
+    addButton (pickButton, "pick one: every style, favourites, yours", [this] { showProgressionPicker(); });
+    addButton (nextButton, "the next progression", [this] { stepProgression (1); });
+    addButton (favouriteButton, "keep it with your favourites", [this] { toggleFavourite(); });
+    addButton (playButton, "play it round and round, in time. Again to stop", [this] { togglePlay(); });
+    addButton (onKeysButton, "the white keys play its chords, from C: C the first, D the second...", [this] { toggleOnTheKeys(); });
+    addButton (lengthButton, "how many bars it lasts", [this] { showLengthMenu(); });
+    addButton (gridButton, "the steps a dragged edge snaps to", [this] { showGridMenu(); });
+    addButton (dragMidiButton, "drag it onto a track: the progression as MIDI", {});
     for (auto* b : { &favouriteButton, &lengthButton, &gridButton, (sui::Button*) &dragMidiButton })
         b->framed = false;
     dragMidiButton.dragFile = [this] { return progressionMidiFile (player.progression); };
@@ -119,11 +113,8 @@ void ChordsPage::editProgression (const std::function<void (std::vector<Step>&)>
     auto& user = library.userProgressions;
     if (copy.genre != "Yours")
     {
-        const auto taken = [&user] (const juce::String& n) {
-            return std::any_of (user.begin(), user.end(), [&n] (const Progression& p) { return p.name == n; });
-        };
         auto name = copy.name + " (mine)";
-        for (int n = 2; taken (name); ++n)
+        for (int n = 2; userNameTaken (name); ++n)
             name = copy.name + " (mine " + juce::String (n) + ")";
         copy.style = copy.genre;
         copy.genre = "Yours";
