@@ -273,3 +273,35 @@ TEST (TembrixChordsPage, TakesRecordWhatIsPlayedDragOutAndBecomeMyTakesInTurn)
     EXPECT_EQ (stored[1].name, "My Take 2");
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+TEST (TembrixChordsPage, TheChordModeButtonShowsWhileAProgressionIsOnTheKeysAndGivesThemBack)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto& room = panel.room ("chords button");
+    auto* button = dynamic_cast<sui::Button*> (room.getChildComponent (0));
+    ASSERT_NE (button, nullptr);
+    EXPECT_EQ (button->caption, "progression on keys x");
+    panel.timerCallback();
+    EXPECT_FALSE (button->isVisible());
+
+    auto* page = chordsPageOf (panel);
+    ASSERT_NE (page, nullptr);
+    page->onKeysButton.onClick();
+    rig.processor->history.commit();
+    EXPECT_EQ (page->parameterIndex ("chordmode"), 4);
+    EXPECT_TRUE (page->onKeysButton.on);
+    panel.timerCallback();
+    EXPECT_TRUE (button->isVisible());
+
+    button->onClick();
+    EXPECT_EQ (page->parameterIndex ("chordmode"), 0);
+    EXPECT_FALSE (button->isVisible());
+    EXPECT_EQ (panel.statusLine().text(), "the keys play notes again");
+    rig.processor->history.commit();
+    rig.processor->history.undo();
+    EXPECT_EQ (page->parameterIndex ("chordmode"), 4) << "one undo step";
+}
+} // namespace qv::sampler

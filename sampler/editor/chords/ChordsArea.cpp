@@ -35,6 +35,51 @@ public:
     ChordsPage page;
 };
 
+/** "progression on keys x": shown while a progression plays on the keys, it gives the keys their
+    notes back. The frame hides the room under the preset overlay. */
+class ChordModeRoom : public Room
+{
+public:
+    explicit ChordModeRoom (TembrixPanel& p) : Room ("chords button", "chords page"), panel (p)
+    {
+        button.fontHeight = 8.5f;
+        button.hint = "stop it: the keys play notes again";
+        button.getProperties().set ("hintName", "progression on keys");
+        button.onClick = [this] { stopChordMode(); };
+        addChildComponent (button);
+        mode = panel.processor.parameters.getRawParameterValue ("chordmode");
+        sync();
+    }
+    void resized() override { button.setBounds (getLocalBounds()); }
+    void refresh (const PanelTick&) override { sync(); }
+
+    void sync()
+    {
+        const bool on = mode != nullptr && juce::roundToInt (mode->load()) == 4;
+        if (button.isVisible() != on)
+            button.setVisible (on);
+    }
+
+    void stopChordMode()
+    {
+        auto& p = panel.processor;
+        p.history.beginEditOnMessageThread();
+        if (auto* param = p.parameters.getParameter ("chordmode"))
+        {
+            param->beginChangeGesture();
+            param->setValueNotifyingHost (param->convertTo0to1 (0.0f));
+            param->endChangeGesture();
+        }
+        sync();
+        panel.showStatus ("the keys play notes again", 2500);
+        p.history.endEdit();
+    }
+
+    TembrixPanel& panel;
+    std::atomic<float>* mode = nullptr;
+    sui::Button button { "progression on keys x" };
+};
+
 /** The settings view in the page's place under the section row. */
 class ChordSettingsRoom : public Room
 {
@@ -56,6 +101,7 @@ void adoptChordsArea (TembrixPanel& panel)
     auto& page = upper->page;
     panel.adoptRoom (std::move (upper));
     panel.adoptRoom (std::make_unique<ChordSettingsRoom> (page));
+    panel.adoptRoom (std::make_unique<ChordModeRoom> (panel));
 }
 
 ChordsPage* chordsPageOf (TembrixPanel& panel)
