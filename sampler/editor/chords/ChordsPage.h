@@ -19,7 +19,9 @@
 
 #include "chords/Progression.h"
 #include "chords/host/UserProgressions.h"
-#include "sampler/editor/chords/ChordControls.h"
+#include "sampler/editor/chords/ChordSettings.h"
+#include "sampler/editor/chords/DragControls.h"
+#include "sampler/editor/chords/QuietChoice.h"
 #include "sampler/processor/TembrixProcessor.h"
 #include "uikit/Button.h"
 #include "uikit/Choice.h"

@@ -1,24 +1,12 @@
-#include "sampler/editor/chords/ChordControls.h"
+#include "sampler/editor/chords/QuietChoice.h"
 
-#include "chords/ui/DragFiles.h"
-#include "framework/settings/Settings.h"
 #include "sampler/editor/Palettes.h"
 #include "uikit/Fonts.h"
-#include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 #include "uikit/menus/Menus.h"
 
 namespace qv::sampler::chordspage
 {
-namespace
-{
-bool inside (const juce::Component& c, juce::Point<int> p)
-{
-    return p.x >= 0 && p.y >= 0 && p.x < c.getWidth() && p.y < c.getHeight();
-}
-} // namespace
-
-//==============================================================================
 QuietChoice::QuietChoice (juce::AudioProcessorValueTreeState& tree, const juce::String& paramId, const juce::String& name,
                           const juce::String& hint, bool menuForm)
     : menu (menuForm), parameter (tree.getParameter (paramId))
@@ -66,7 +54,7 @@ void QuietChoice::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWhee
 
 void QuietChoice::mouseUp (const juce::MouseEvent& e)
 {
-    if (! inside (*this, e.getPosition()))
+    if (! getLocalBounds().contains (e.getPosition()))
         return;
     if (! menu)
     {
@@ -111,68 +99,5 @@ void QuietChoice::paint (juce::Graphics& g)
     sui::drawText (g, ">", { w - 22.0f, 0.0f, 22.0f, hh }, arrows, palette.dim, juce::Justification::centred);
     sui::drawText (g, text, { 22.0f, 0.0f, std::max (w - 44.0f, 0.0f), hh }, valueFont, palette.text,
                    juce::Justification::centred);
-}
-
-//==============================================================================
-void ChordChip::paint (juce::Graphics& g)
-{
-    const auto& palette = kitui::paletteOf (this);
-    const juce::Rectangle<float> r { 1.5f, 1.5f, std::max ((float) getWidth() - 3.0f, 0.0f),
-                                     std::max ((float) getHeight() - 3.0f, 0.0f) };
-    g.setColour (lit ? palette.accent : palette.field);
-    g.fillRoundedRectangle (r, r.getHeight() / 2.0f);
-    sui::drawText (g, label, r, sui::sansFont (16.0f, 0.0f), lit ? kitui::inkOnAccent (palette) : palette.text,
-                   juce::Justification::centred);
-}
-
-//==============================================================================
-void MidiDragButton::mouseDown (const juce::MouseEvent&)
-{
-    dragging = false;
-}
-
-void MidiDragButton::mouseUp (const juce::MouseEvent& e)
-{
-    if (! dragging && enabled && onClick && inside (*this, e.getPosition()))
-        onClick();
-}
-
-void MidiDragButton::mouseDrag (const juce::MouseEvent& e)
-{
-    if (dragging || ! enabled || ! dragFile || juce::roundToInt (e.getDistanceFromDragStart()) <= 5)
-        return;
-    dragging = true;
-    const auto path = dragFile();
-    if (chords::ui::dragOutFile (path, this, startExternalDrag))
-        lastDragged = path;
-}
-
-//==============================================================================
-void ChordSettings::resized()
-{
-    if (onLayout)
-        onLayout();
-}
-
-void ChordSettings::paint (juce::Graphics& g)
-{
-    if (sui::findPalette (*this) == nullptr)
-        return;
-    const auto& palette = kitui::paletteOf (this);
-    for (const auto& c : captions)
-        sui::drawText (g, c.text, c.box.toFloat(), sui::monoFont (8.0f, 0.14f), palette.dim,
-                       juce::Justification::centredLeft);
-}
-
-//==============================================================================
-juce::String midiDragFile (const juce::MidiFile& midi, const juce::String& name, const juce::File& folder)
-{
-    return chords::ui::writeDragMidi (midi, folder, name, "Tembrix MIDI");
-}
-
-juce::File defaultDragFolder()
-{
-    const auto maker = settings::makerFolder();
-    return maker == juce::File() ? juce::File() : maker.getChildFile ("Tembrix MIDI");
 }
 } // namespace qv::sampler::chordspage
