@@ -335,3 +335,30 @@ TEST (TembrixChordsLibrary, APageClosedBeforeItsShortChordEndsLeavesNothingSound
     EXPECT_LT (qtest::rms (out, (int) out.size() - 12000), 1e-4);
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+TEST (TembrixChordsLibrary, OvlandersProgressionsComeInOnceAndTheirFileIsOnlyRead)
+{
+    edtest::Rig rig;
+    chordstest::OwnPage own (*rig.processor);
+    auto& page = own.page;
+    page.bringInOvlanderProgressions();
+    EXPECT_EQ (own.statuses[own.statuses.size() - 1], "no Ovlander progressions on this computer");
+    EXPECT_EQ (page.selectedGroup, "yours");
+
+    chords::prog::UserProgressions theirs;
+    theirs.file = chords::prog::ovlanderProgressionsFile (own.folder.dir);
+    theirs.userProgressions = { { "Yours", "From there", { { { 0, 3, 7 }, 4.0 } }, {}, {}, {} } };
+    ASSERT_TRUE (theirs.save().isEmpty());
+    const auto before = theirs.file.loadFileAsString();
+
+    page.bringInOvlanderProgressions();
+    EXPECT_EQ (own.statuses[own.statuses.size() - 1], "1 of yours from Ovlander, in yours");
+    ASSERT_EQ (page.shownProgressions.size(), 1u);
+    EXPECT_EQ (page.shownProgressions[0].name, "From there");
+    page.bringInOvlanderProgressions();
+    EXPECT_EQ (own.statuses[own.statuses.size() - 1], "you have them all already");
+    EXPECT_EQ (theirs.file.loadFileAsString(), before);
+}
+} // namespace qv::sampler
