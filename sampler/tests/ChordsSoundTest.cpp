@@ -99,6 +99,13 @@ TEST (TembrixChordsSound, KeyAndCaughtChipsSoundTheirChordsWhileHeld)
     expectQuietAfter (p, "caught chip released");
     page.timerCallback();
     EXPECT_EQ (p.progressionPlayer.catchList.caught.size(), 1u);
+
+    // A list replaced under the held chip (a state loaded meanwhile) still lets its chord go.
+    page.caughtChipPressed (0, true);
+    render (p, 0.2);
+    p.progressionPlayer.catchList.caught.clear();
+    page.caughtChipPressed (0, false);
+    expectQuietAfter (p, "caught chip released after the list emptied");
 }
 
 TEST (TembrixChordsSound, HearItSoundsTheChordForAShortWhileAndChordsOfMoreThanEightSoundTheirFirstEight)

@@ -62,20 +62,23 @@ void ChordsPage::refreshCaughtChips()
 
 void ChordsPage::caughtChipPressed (int index, bool down)
 {
+    if (! down)
+    {
+        // Ends the chord even when the list changed under the held chip (a state was loaded).
+        player.ignoreNotes.clear();
+        if (auditionOn)
+            audition ({}, false);
+        return;
+    }
     const auto& caught = player.catchList.caught;
     if (index < 0 || index >= (int) caught.size())
         return;
     const auto notes = caught[(size_t) index];
-    if (down)
-    {
-        pickedCaught = pickedCaught == index ? -1 : index;
-        refreshCaughtChips();
-        // The page's own chord is not caught again.
-        player.ignoreNotes = notes;
-    }
-    else
-        player.ignoreNotes.clear();
-    audition (notes, down);
+    pickedCaught = pickedCaught == index ? -1 : index;
+    refreshCaughtChips();
+    // The page's own chord is not caught again.
+    player.ignoreNotes = notes;
+    audition (notes, true);
 }
 
 juce::String ChordsPage::caughtChordFile (int index)
