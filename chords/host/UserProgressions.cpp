@@ -197,8 +197,33 @@ juce::String UserProgressions::save()
     }
     auto here = nameSet (userProgressions);
     for (auto& p : fileProgressions)
-        if (namesThen.count (p.name) == 0 && here.insert (p.name).second)
+    {
+        if (namesThen.count (p.name) > 0)
+            continue;
+        if (here.insert (p.name).second)
+        {
             userProgressions.push_back (p);
+            continue;
+        }
+        // Another instance saved a different progression under a name this one has taken
+        // since: it stays, beside ours, under the next free name.
+        const auto ours = std::find_if (userProgressions.begin(), userProgressions.end(),
+                                        [&p] (const Progression& q) { return q.name == p.name; });
+        if (ours != userProgressions.end() && ours->steps == p.steps)
+            continue;
+        for (int n = 2; n < 100000; ++n)
+        {
+            const auto suffix = " " + juce::String (n);
+            const auto candidate = p.name.substring (0, juce::jmax (1, 40 - suffix.length())).trimEnd() + suffix;
+            if (here.insert (candidate).second)
+            {
+                auto kept = p;
+                kept.name = candidate;
+                userProgressions.push_back (std::move (kept));
+                break;
+            }
+        }
+    }
     auto favouritesHere = setOf (favouriteProgressions), foldersHere = setOf (progressionFolders);
     for (const auto& f : fileFavourites)
         if (favouritesThen.count (f) == 0)

@@ -14,6 +14,10 @@ namespace
 const char* const parameterIds[] = { "chordmode", "chordtype", "chordkey", "chordscale", "chordsize", "basssplit",
                                      "humanize",  "strum",     "transpose", "progsync", "progonce",  "progfeel", "progbass" };
 
+/** How far short of a step boundary, in beats, a position still counts as on it: far under one
+    sample at any tempo, far over what summing block lengths in doubles drifts by. */
+constexpr double boundaryHair = 1.0e-6;
+
 double positiveFmod (double x, double m) noexcept
 {
     auto r = std::fmod (x, m);
@@ -397,7 +401,16 @@ void ProgressionPlayer::playProgression (int numSamples) noexcept
     if (currentStep < 0 || currentStep >= table.stepCount)
         relocate = true;
     newProgression = false;
+    // A host position summed in floating point lands a hair short of a boundary it means: read
+    // it as on the boundary, so the end of the progression is its start and not its last step.
+    if (total - d < boundaryHair)
+        d = 0.0;
     const double drift = std::remainder (d - freePosition, total);
+    // Within the tolerance the player's own clock is the position, taken on the host's side of a
+    // wrap: just short of the end while the player has already wrapped to the first step reads
+    // as just before the start, never as the whole progression still to come.
+    if (! relocate && std::abs (drift) <= 0.02)
+        d = freePosition + drift;
     if (! playing)
     {
         playing = true;
@@ -413,7 +426,7 @@ void ProgressionPlayer::playProgression (int numSamples) noexcept
         double start = 0.0;
         for (int i = 0; i < table.stepCount; ++i)
         {
-            if (acc + table.steps[i].length > d)
+            if (acc + table.steps[i].length > d + boundaryHair)
             {
                 idx = i;
                 start = acc;
@@ -442,7 +455,9 @@ void ProgressionPlayer::playProgression (int numSamples) noexcept
         for (int i = 0; i < eventCount; ++i)
         {
             const double v = stepStart + events[i].start;
-            if (eventState[i] == 0 && v < segmentEnd)
+            // A note a hair after the segment's end belongs to the next block, which starts it
+            // at its first sample, not to this block's last sample.
+            if (eventState[i] == 0 && v < segmentEnd - boundaryHair)
             {
                 // The transpose and the audition shift are fixed when the note starts, so its
                 // note-off finds it even when either changes while it sounds.
@@ -459,7 +474,7 @@ void ProgressionPlayer::playProgression (int numSamples) noexcept
                     endEvent (i, sampleOf (std::max (d, evEnd) - d + h));
             }
         }
-        if (end > segmentEnd + 1e-9)
+        if (end > segmentEnd + boundaryHair)
         {
             h = blockBeats;
             break;
@@ -482,6 +497,8 @@ void ProgressionPlayer::playProgression (int numSamples) noexcept
         d = stepStart;
     }
     freePosition = positiveFmod (blockBeats - h + segmentEnd, total);
+    if (total - freePosition < boundaryHair)
+        freePosition = 0.0; // the wrap to the first step has happened: the clock says so too
     displayPosition.store (freePosition);
     // An insertion sort: stable (a note-off scheduled before a note-on of the same sample stays
     // before it) and, unlike std::stable_sort, it never asks for a buffer on the audio thread.

@@ -223,3 +223,58 @@ TEST (ProgressionPlayerTransport, AHugeBlockOfShortStepsLeavesNoNoteOn)
     EXPECT_EQ (r.unbalanced (&stuck), 0) << "first stuck note: " << (stuck.empty() ? -1 : *stuck.begin());
     EXPECT_TRUE (r.player.soundingNotes().empty());
 }
+
+namespace
+{
+/** A host whose beat position is summed block by block in floating point and lands a hair off
+    the exact value, the way long sessions drift: short of it, or past it. */
+class RoundingPlayHead : public juce::AudioPlayHead
+{
+public:
+    double exactBeats = 0.0, error = 0.0;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (120.0);
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+        info.setPpqPosition (exactBeats + error);
+        info.setPpqPositionOfLastBarStart (std::floor (exactBeats / 4.0 + 1e-9) * 4.0);
+        return info;
+    }
+};
+} // namespace
+
+TEST (ProgressionPlayerTransport, APositionAHairOffAStepBoundaryPlaysEachStepOnce)
+{
+    // Blocks that end exactly on the bar lines, the host's position a hair short of (or past)
+    // each block's exact beat: every bar plays its own step once, the wrap to the first step
+    // included, and no step fires a second time at the block's first sample.
+    for (const double error : { -1.0e-12, -1.0e-9, -2.0e-7, 0.0, 1.0e-12, 1.0e-9 })
+    {
+        SCOPED_TRACE (error);
+        Rig r;
+        r.params.set ("chordmode", 4);
+        r.player.setProgression (fourBars());
+        RoundingPlayHead head;
+        head.error = error;
+        const juce::MidiBuffer none;
+        for (juce::int64 done = 0; done < 8 * barSamples; done += blockSize)
+        {
+            head.exactBeats = (double) done / 24000.0;
+            r.player.process (none, blockSize, &head);
+            for (const auto m : r.player.generated)
+                if (const auto msg = m.getMessage(); msg.isNoteOnOrOff())
+                    r.out.push_back ({ done + m.samplePosition, msg.getNoteNumber(), msg.getVelocity(), msg.getChannel(), msg.isNoteOn() });
+        }
+        EXPECT_EQ (stepsPerBar (r, 8), (std::vector<int> { 0, 1, 2, 3, 0, 1, 2, 3 }));
+        for (int bar = 0; bar < 8; ++bar)
+        {
+            int ons = 0;
+            for (const auto& n : r.out)
+                ons += n.on && n.sample >= bar * barSamples && n.sample < (bar + 1) * barSamples ? 1 : 0;
+            EXPECT_EQ (ons, (int) stepPcs[bar % 4].size()) << "bar " << bar;
+        }
+        EXPECT_EQ (r.unbalanced() - (int) r.player.soundingNotes().size(), 0);
+    }
+}

@@ -99,6 +99,36 @@ TEST (UserProgressionsFile, TwoInstancesMergeAdditionsAndDeletions)
     EXPECT_EQ (names.joinIntoString (","), "Two,Four,Three");
 }
 
+TEST (UserProgressionsFile, TwoInstancesSavingOneNameKeepBothProgressions)
+{
+    // Each instance saves a different progression under a name the other has not seen yet: the
+    // one saving second keeps the other's beside its own under the next free name; the same
+    // progression saved by both stays one.
+    Folder f;
+    UserProgressions a, b;
+    a.file = b.file = f.file();
+    a.load();
+    b.load();
+    auto other = made ("Caught");
+    other.steps = { makeStep (2, "m", 4) };
+    a.userProgressions.push_back (made ("Caught"));
+    a.userProgressions.push_back (made ("Same"));
+    ASSERT_EQ (a.save(), juce::String());
+    b.userProgressions.push_back (other);
+    b.userProgressions.push_back (made ("Same"));
+    ASSERT_EQ (b.save(), juce::String());
+
+    UserProgressions back;
+    back.file = f.file();
+    back.load();
+    juce::StringArray names;
+    for (const auto& p : back.userProgressions)
+        names.add (p.name + "=" + stepsToText (p.steps));
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (" | "), "Caught 2=" + stepsToText (made ("Caught").steps) + " | Caught=" + stepsToText (other.steps)
+                                                 + " | Same=" + stepsToText (made ("Same").steps));
+}
+
 TEST (UserProgressionsFile, AFailedWriteIsReportedAndKeepsTheNewProgressions)
 {
     Folder f;

@@ -65,6 +65,8 @@ public:
 
     /** Whether a registered format takes the file (JUCE decides by its extension). */
     bool canReadFile (const juce::File& file) const;
+    /** The patterns of every registered format ("*.wav;*.aif;..."), for file lists and browsers. */
+    juce::String wildcard() const { return formats.getWildcardForAllFormats(); }
 
     /** Message thread: every result since the last call, in the order they were finished. */
     std::vector<NamedSample> takeResults();

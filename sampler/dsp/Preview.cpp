@@ -201,6 +201,7 @@ bool Preview::writeToRing (const float* left, const float* right, int n, int req
 void Preview::pull (float* left, float* right, int n, float direction) noexcept
 {
     const float step = direction / (float) (outputRate.load (std::memory_order_relaxed) * fadeSeconds);
+    const float g = level.load (std::memory_order_relaxed);
     int start1, size1, start2, size2;
     ring.prepareToRead (n, start1, size1, start2, size2);
     int k = 0;
@@ -211,8 +212,8 @@ void Preview::pull (float* left, float* right, int n, float direction) noexcept
         for (int i = 0; i < size; ++i, ++k)
         {
             fade = juce::jlimit (0.0f, 1.0f, fade + step);
-            left[k] = l[i] * gain * fade;
-            right[k] = r[i] * gain * fade;
+            left[k] = l[i] * g * fade;
+            right[k] = r[i] * g * fade;
         }
     }
     const int read = size1 + size2;

@@ -61,6 +61,10 @@ public:
         rest 0), the fade moving by direction (+1 in, -1 out) over 5 ms. */
     void pull (float* left, float* right, int n, float direction) noexcept;
 
+    /** The audition's level (0..1, gain until the user moves the browser's "hear level"): set
+        on the message thread, read once per block by the audio thread. */
+    std::atomic<float> level { gain };
+
 private:
     void run() override;
     void stream (juce::AudioFormatReader& reader, int request);

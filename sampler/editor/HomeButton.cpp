@@ -1,6 +1,7 @@
 #include "sampler/editor/HomeButton.h"
 
 #include "sampler/editor/Palettes.h"
+#include "uikit/Fonts.h"
 
 namespace qv::sampler
 {
@@ -20,6 +21,14 @@ void HomeButton::paint (juce::Graphics& g)
         g.drawRoundedRectangle (box, 5.0f, 1.5f);
     }
     g.setColour (ink);
+    if (label.isNotEmpty())
+    {
+        g.setFont (sui::monoFont (8.5f, 0.1f));
+        const float x0 = icon < 0 ? 0.0f : 24.0f;
+        g.drawText (label.toUpperCase(), box.withTrimmedLeft (x0).toNearestInt(), juce::Justification::centred);
+        if (icon < 0)
+            return;
+    }
     const auto art = box.withSizeKeepingCentre (juce::jmin (14.0f, box.getWidth()), juce::jmin (12.0f, box.getHeight()));
     if (icon == 5)
     {
@@ -29,6 +38,15 @@ void HomeButton::paint (juce::Graphics& g)
             g.drawRect (juce::Rectangle<float> (art.getX() + w * (float) k, art.getY(), w, art.getHeight()), 1.0f);
         for (int k = 1; k < 3; ++k)
             g.fillRect (juce::Rectangle<float> (art.getX() + w * (float) k - w * 0.3f, art.getY(), w * 0.6f, art.getHeight() * 0.6f));
+        return;
+    }
+    if (icon == 2)
+    {
+        juce::Path back;
+        back.startNewSubPath (art.getCentreX() + 3.0f, art.getY());
+        back.lineTo (art.getCentreX() - 4.0f, art.getCentreY());
+        back.lineTo (art.getCentreX() + 3.0f, art.getBottom());
+        g.strokePath (back, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         return;
     }
     // Any other icon: a house.

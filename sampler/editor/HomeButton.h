@@ -2,7 +2,7 @@
 
 // HomeButton, the panel's small icon buttons (the keys button over the wave, later the browse
 // row's icons): a line icon in a rounded box, lit like a word button. Icon 5 is the keys: three
-// white keys and two black ones.
+// white keys and two black ones; 2 is the back arrow, -1 no icon, any other a house.
 //
 // Threading: message thread only.
 
@@ -20,6 +20,8 @@ public:
 
     const int icon;
     bool on = false;
+    /** A word beside the icon, or in place of it with icon -1 (the browse row's "store"). */
+    juce::String label;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HomeButton)

@@ -1,4 +1,5 @@
 #include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/browse/BrowseArea.h"
 #include "sampler/editor/chords/ChordsArea.h"
 #include "sampler/editor/keys/KeysArea.h"
 
@@ -60,6 +61,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     updatePresetName();
     resized();
     adoptKeysArea (*this);
+    adoptBrowseArea (*this);
     adoptChordsArea (*this);
 
     addMouseListener (&altReset, true);

@@ -51,6 +51,7 @@
 #include "sampler/dsp/Effects.h"
 #include "sampler/dsp/Loader.h"
 #include "sampler/dsp/Modulation.h"
+#include "sampler/dsp/PlayHeads.h"
 #include "sampler/dsp/Preview.h"
 #include "sampler/dsp/Recorder.h"
 #include "sampler/dsp/Renderer.h"
@@ -174,6 +175,7 @@ public:
 
     /** Sounding voices, published by the audio thread for the editor. */
     std::atomic<int> soundingVoices { 0 };
+    PlayHeads playHeads; // each voice slot's place in its sound, for the wave view
     std::atomic<float> peakLeft { 0.0f }, peakRight { 0.0f };
 
     //==============================================================================

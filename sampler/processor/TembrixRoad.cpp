@@ -282,6 +282,7 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         buffer.clear();
         midi.clear();
         soundingVoices.store (0, std::memory_order_relaxed);
+        playHeads.clear();
         if (channels > 0)
             outputRing.writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (std::min (1, channels - 1)), n);
         return;
@@ -366,6 +367,7 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         freeBeat = base + n / samplesPerBeat;
         buffer.clear();
         soundingVoices.store (0, std::memory_order_relaxed);
+        playHeads.clear();
     }
     else
     {
@@ -540,6 +542,7 @@ void TembrixProcessor::renderSubBlock (juce::AudioBuffer<float>& buffer, int off
     shell::raiseMax (peakLeft, magL);
     shell::raiseMax (peakRight, magR);
     soundingVoices.store (engine.activeVoices(), std::memory_order_relaxed);
+    playHeads.publish (engine.playheads.data(), engine.playheads.data() + PlayHeads::slots);
 }
 
 void TembrixProcessor::outputStage (float* left, float* right, int n) noexcept

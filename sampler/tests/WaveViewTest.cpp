@@ -6,6 +6,7 @@
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/kits/tests/KitsTestSupport.h"
 #include "testing/OnScreen.h"
+#include "tools/vst3host/RtWatch.h"
 #include "uikit/tests/UiTestSupport.h"
 
 namespace qv::sampler
@@ -255,6 +256,64 @@ TEST (TembrixWaveView, TheWaveformIsRenderedOnlyWhenWhatItShowsChanges)
     w.zoomAt (w.px (0.5), 0.5f);
     paint();
     EXPECT_EQ (w.waveCache.renders, first + 1);
+}
+
+TEST (TembrixWaveView, PlayHeadsFollowTheVoicesOfThePickedSoundAndGoWithThem)
+{
+    ToneRig rig;
+    auto& w = rig.wave();
+    rig.processor->editZone (0, [] (Zone& z) { z.loop = false; });
+    const int key = rig.tone().root;
+    ASSERT_TRUE (key >= rig.tone().lo && key <= rig.tone().hi);
+    juce::MidiBuffer on;
+    on.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
+
+    const auto tick = [&] (const juce::MidiBuffer& notes) {
+        rig.play (notes);
+        rig.panel().timerCallback();
+    };
+    tick (on);
+    ASSERT_EQ (w.headPixels.size(), 1u) << "one voice, one head";
+    const int first = w.headPixels[0];
+    EXPECT_GE (first, juce::roundToInt (w.px (0.2)));
+    EXPECT_LT (first, juce::roundToInt (w.px (0.8)));
+
+    // The head moves on as the voice plays, and following it allocates nothing.
+    int last = first;
+    for (int i = 0; i < 3; ++i)
+    {
+        rig.play();
+        const auto counts = host::rt::watch (nullptr, false, [&] { w.refreshPlayHeads(); });
+        ASSERT_EQ (w.headPixels.size(), 1u);
+        EXPECT_GT (w.headPixels[0], last) << "the head moved right";
+        last = w.headPixels[0];
+        if (host::rt::available())
+            EXPECT_EQ (counts.counts.allocations, 0u) << "following the head";
+    }
+
+    edtest::savePicture (w, "wave-view-play-head");
+    // The head is drawn: its column differs from the same view once the voice has gone.
+    juce::Image withHead (juce::Image::ARGB, w.getWidth(), w.getHeight(), true);
+    {
+        juce::Graphics g (withHead);
+        w.paintEntireComponent (g, false);
+    }
+
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (1, key), 0);
+    tick (off);
+    for (int i = 0; i < 200 && rig.processor->soundingVoices.load() > 0; ++i)
+        tick ({});
+    ASSERT_EQ (rig.processor->soundingVoices.load(), 0);
+    EXPECT_TRUE (w.headPixels.empty()) << "no voice, no head";
+    juce::Image without (juce::Image::ARGB, w.getWidth(), w.getHeight(), true);
+    {
+        juce::Graphics g (without);
+        w.paintEntireComponent (g, false);
+    }
+    const int y = 32; // above the waveform's bars, inside the wave area
+    EXPECT_NE (withHead.getPixelAt (last, y), without.getPixelAt (last, y)) << "the head's line";
+    EXPECT_EQ (withHead.getPixelAt (last + 30, y), without.getPixelAt (last + 30, y)) << "nothing else";
 }
 
 TEST (TembrixWaveView, AFiveMinuteStereoSoundReadsOverviewsWideAndSamplesClose)

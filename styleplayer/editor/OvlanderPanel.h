@@ -91,6 +91,9 @@ public:
     bool importMidiFile (const juce::File& file, const juce::String& name);
     /** Keeps the steps as a "midi" progression; the name it was stored under (empty: none). */
     juce::String saveMidiProgression (const std::vector<chords::prog::Step>& steps, const juce::String& typed);
+    /** Adds p to the user's progressions under p's name or the next free one beside it, saves and
+        picks it; its name, or empty when every name is taken. */
+    juce::String addUserProgression (chords::prog::Progression p);
     /** The progression's MIDI file in the key, numbered past the paths in taken; written or not,
         the file it should be (empty when its name would leave the folder). */
     juce::File writeProgressionMidiFile (const chords::prog::Progression& p, const juce::StringArray& taken = {});

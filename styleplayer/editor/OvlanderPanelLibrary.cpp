@@ -414,11 +414,8 @@ void OvlanderPanel::saveCaughtProgression (const juce::String& typed)
     const auto name = proglib::progressionName (typed);
     if (name.isEmpty() || processor.chordPlayer.catchList.caught.empty())
         return;
-    const auto p = proglib::caughtProgression (name, processor.chordPlayer.catchList.caught,
-                                               proglib::keyOffset (paramValue ("chordkey"), paramValue ("transpose")));
-    processor.library.userProgressions.push_back (p);
-    saveLibrary();
-    selectProgression (p);
+    addUserProgression (proglib::caughtProgression (name, processor.chordPlayer.catchList.caught,
+                                                    proglib::keyOffset (paramValue ("chordkey"), paramValue ("transpose"))));
 }
 
 void OvlanderPanel::askSaveTake()
@@ -438,10 +435,23 @@ void OvlanderPanel::saveTakeProgression (const std::vector<chords::prog::Step>& 
     const auto name = proglib::progressionName (typed);
     if (name.isEmpty() || steps.empty())
         return;
-    const auto p = proglib::takeProgression (name, steps);
+    addUserProgression (proglib::takeProgression (name, steps));
+}
+
+juce::String OvlanderPanel::addUserProgression (Progression p)
+{
+    // A progression of the same name stays: the new one takes the next free name beside it, so
+    // no two of the user's progressions share a name and none is lost when the file is read back.
+    const auto typedName = p.name;
+    p.name = proglib::freeName (processor.library.userProgressions, typedName, 0);
+    if (p.name.isEmpty())
+        return {};
     processor.library.userProgressions.push_back (p);
     saveLibrary();
     selectProgression (p);
+    if (p.name != typedName)
+        showStatus ("progressions", "saved as " + p.name + ": " + typedName + " is taken", 6000);
+    return p.name;
 }
 
 void OvlanderPanel::renameProgression (const juce::String& oldName)
@@ -620,23 +630,17 @@ juce::String OvlanderPanel::saveMidiProgression (const std::vector<chords::prog:
     const auto typedName = proglib::progressionName (typed);
     if (typedName.isEmpty() || steps.empty())
         return {};
-    // A progression of the same name stays: the import takes the next free name beside it.
-    const auto name = proglib::freeName (processor.library.userProgressions, typedName, 0);
-    if (name.isEmpty())
-        return {};
     Progression p;
     p.genre = "Yours";
-    p.name = name;
+    p.name = typedName;
     p.steps = steps;
     p.source = "midi";
-    processor.library.userProgressions.push_back (p);
+    const auto name = addUserProgression (p);
+    if (name.isEmpty())
+        return {};
     lastImportedName = name;
-    saveLibrary();
-    selectProgression (p);
     if (library.isOpen() && ! library.selectedGroup.startsWith ("p:f:"))
         library.selectGroup ("p:y:midi");
-    if (name != typedName)
-        showStatus ("progressions", "saved as " + name + ": " + typedName + " is taken", 6000);
     return name;
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qv::styleplayer
 {
@@ -137,7 +138,13 @@ bool OvlanderProcessor::isBusesLayoutSupported (const BusesLayout& layouts) cons
     return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
 }
 
-double OvlanderProcessor::getTailLengthSeconds() const { return ringOutSeconds(); }
+// Under VST3 the tail is endless: a host that stops processing a quiet instrument would cut off
+// the chords it makes from the transport and its own MIDI. Elsewhere the longest ring-out of
+// the sound's effects at slow tempos. The idle path keeps its own, measured, ring-out.
+double OvlanderProcessor::getTailLengthSeconds() const
+{
+    return wrapperType == wrapperType_VST3 ? std::numeric_limits<double>::infinity() : 8.0;
+}
 
 double OvlanderProcessor::ringOutSeconds() const noexcept
 {

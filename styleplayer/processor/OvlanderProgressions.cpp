@@ -352,8 +352,11 @@ juce::String midiFileBaseName (const juce::String& progressionName, int k)
 
 juce::File midiFileFor (const juce::File& folder, const juce::String& baseName, const juce::StringArray& taken)
 {
+    // Numbered against the files already there as well as this drag's: a host may still read a
+    // file an earlier drag handed it, so it is never written over.
+    const auto inUse = [&taken] (const juce::File& f) { return taken.contains (f.getFullPathName()) || f.exists(); };
     auto file = folder.getChildFile (baseName + ".mid");
-    for (int n = 2; taken.contains (file.getFullPathName()) && n < 10000; ++n)
+    for (int n = 2; inUse (file) && n < 10000; ++n)
         file = folder.getChildFile (baseName + " " + juce::String (n) + ".mid");
     return file;
 }

@@ -194,26 +194,34 @@ TEST_F (OvlanderLibraryWindow, CaughtChordsAreSavedAndADeleteKeepsACopyInTheTras
         EXPECT_EQ (panel.prompt.current()->request.title, "Save progression");
         answer (panel, "  Caught  ", true);
     }
-    EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "Caught|Caught") << "a save never replaces";
+    // A save never replaces, and the second takes a name of its own, so both outlive a reload.
+    EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "Caught|Caught 2");
+    EXPECT_EQ (panel.statusText, "saved as Caught 2: Caught is taken");
     const auto& current = rig.processor->currentProgression();
     EXPECT_EQ (current.source, "caught");
+    EXPECT_EQ (current.name, "Caught 2");
     ASSERT_EQ (current.steps.size(), 3u);
     EXPECT_EQ (current.steps[1].notes, (std::vector<int> { 5, 9, 12 }));
+    rig.processor->library.load();
+    EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "Caught|Caught 2") << "read back from the file";
 
-    // Delete both of that name: the copy reaches the Trash, the first factory one is current.
+    // Delete both: each copy reaches the Trash, then the first factory one is current.
+    panel.applyProgressionPick (5001, rig.processor->allProgressions());
+    EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "Caught");
+    panel.selectProgression (rig.processor->library.userProgressions.front());
     panel.applyProgressionPick (5001, rig.processor->allProgressions());
     EXPECT_TRUE (rig.processor->library.userProgressions.empty());
     EXPECT_EQ (rig.processor->currentProgression().name, chords::prog::factoryLibrary().front().name);
     const auto trashed = platform::trashFolder().getChildFile ("files").findChildFiles (juce::File::findFiles, false,
                                                                                         "Deleted progressions *.ovprog");
-    ASSERT_EQ (trashed.size(), 1);
-    // Both lines are kept (a reader takes the first of a name, so the lines are counted here).
     juce::StringArray lines;
-    lines.addLines (trashed[0].loadFileAsString());
+    for (const auto& f : trashed)
+        lines.addLines (f.loadFileAsString());
     lines.removeEmptyStrings();
+    lines.sort (false);
     ASSERT_EQ (lines.size(), 2);
-    for (const auto& line : lines)
-        EXPECT_TRUE (line.startsWith ("yours\tCaught\t4:0,4,7;4:5,9,12;4:7,11,14\t-\tcaught")) << line;
+    EXPECT_TRUE (lines[0].startsWith ("yours\tCaught\t4:0,4,7;4:5,9,12;4:7,11,14\t-\tcaught")) << lines[0];
+    EXPECT_TRUE (lines[1].startsWith ("yours\tCaught 2\t4:0,4,7;4:5,9,12;4:7,11,14\t-\tcaught")) << lines[1];
 
     // Where no copy can be kept, nothing is deleted.
     chords::prog::Progression kept;

@@ -206,7 +206,7 @@ TEST (OvlanderParameters, RingOutFollowsTheEchoTimeAtTheHostsTempo)
     EXPECT_DOUBLE_EQ (p->ringOutSeconds(), 4.5); // 1/8 D at 30 bpm: 2 x 1.5 s + 1 s
     p->setPlain ("echotime", 5.0f);               // 1/2: 2 x 4 s + 1 s
     EXPECT_NEAR (p->ringOutSeconds(), 9.0, 1.0e-9);
-    EXPECT_DOUBLE_EQ (p->getTailLengthSeconds(), p->ringOutSeconds());
+    EXPECT_DOUBLE_EQ (p->getTailLengthSeconds(), 8.0) << "outside the VST3 wrapper the tail is fixed";
     host.bpm = 500.0; // beyond what is taken: the tempo stays
     otest::play (*p, 0.01, {});
     EXPECT_NEAR (p->ringOutSeconds(), 9.0, 1.0e-9);

@@ -351,5 +351,14 @@ TEST (ProgressionLibraryTakes, DraggedMidiFilesAreNamedInTheirKeyAndNeverCollide
         EXPECT_TRUE (f.isAChildOf (folder));
         taken.add (f.getFullPathName());
     }
+
+    // A later drag numbers against the files an earlier one left for the host.
+    juce::TemporaryFile place;
+    const auto dragged = place.getFile();
+    ASSERT_TRUE (dragged.createDirectory());
+    ASSERT_TRUE (dragged.getChildFile ("Walk in C.mid").replaceWithText ("earlier"));
+    ASSERT_TRUE (dragged.getChildFile ("Walk in C 2.mid").replaceWithText ("earlier"));
+    EXPECT_EQ (midiFileFor (dragged, "Walk in C", {}).getFileName(), "Walk in C 3.mid");
+    dragged.deleteRecursively();
 }
 } // namespace qv::styleplayer

@@ -1,5 +1,6 @@
 #include "tools/vst3host/Info.h"
 
+#include <cmath>
 #include <map>
 
 namespace qv::host
@@ -118,7 +119,8 @@ juce::var toJson (const PluginInfo& info)
     root->setProperty ("producesMidi", info.producesMidi);
     root->setProperty ("hasEditor", info.hasEditor);
     root->setProperty ("latencySamples", info.latencySamples);
-    root->setProperty ("tailSeconds", info.tailSeconds);
+    // JSON has no infinity: an endless tail is written as its word.
+    root->setProperty ("tailSeconds", std::isinf (info.tailSeconds) ? juce::var ("infinite") : juce::var (info.tailSeconds));
     root->setProperty ("sampleRate", info.sampleRate);
 
     juce::Array<juce::var> buses;
@@ -180,7 +182,7 @@ juce::String toText (const PluginInfo& info)
     s << "  version:     " << info.version << "\n";
     s << "  sdk:         " << (info.sdkVersion.isNotEmpty() ? info.sdkVersion : juce::String ("-")) << "\n";
     s << "  latency:     " << info.latencySamples << " samples at " << info.sampleRate << " Hz\n";
-    s << "  tail:        " << info.tailSeconds << " s\n";
+    s << "  tail:        " << (std::isinf (info.tailSeconds) ? juce::String ("infinite") : juce::String (info.tailSeconds) + " s") << "\n";
     s << "  midi:        " << (info.acceptsMidi ? "in" : "no input") << ", " << (info.producesMidi ? "out" : "no output") << "\n";
     s << "  editor:      " << (info.hasEditor ? "yes" : "no") << "\n";
     s << "  buses:\n";

@@ -1,6 +1,6 @@
 #pragma once
 
-// The rooms of the key strip, the wave view and the kit list: each view fills its room, follows
+// The rooms of the key strip and the wave view: each view fills its room, follows
 // the panel's tick and kit changes, and tells the panel when it picked a sound or changed the kit.
 
 #include "sampler/editor/Room.h"
@@ -9,6 +9,6 @@ namespace qv::sampler
 {
 class TembrixPanel;
 
-/** Puts the key strip, the wave view and the kit list into their rooms of the panel. */
+/** Puts the key strip and the wave view into their rooms of the panel. */
 void adoptKeysArea (TembrixPanel& panel);
 } // namespace qv::sampler

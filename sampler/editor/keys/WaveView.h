@@ -3,7 +3,7 @@
 // WaveView, the picked sound's waveform editor: the sample with the part the sound plays, its
 // loop, fades and freeze point, hand-made cuts or slices, the parts cut from it onto other keys,
 // a shaded overview of the whole sound with the shown range, and a header line with the sound's
-// name, keys, root, layer controls and tempo or length. The mouse drags the start and end lines,
+// name, keys, root, layer controls and tempo or length, and the play heads of the voices playing it. The mouse drags the start and end lines,
 // the loop lines, the fade handles and the freeze point (one undo step per drag, every change
 // through the processor's editZone, which clamps the sound), marks a part and auditions it,
 // drags a part out onto a key of the key strip, places, moves and removes hand-made cuts, steps
@@ -79,6 +79,11 @@ public:
     void resetZoom();
     juce::Rectangle<float> partChipBounds() const;
 
+    // Play heads (WaveViewHeads.cpp).
+    /** Every tick of the panel's timer: takes the processor's voice positions in the picked
+        sound and repaints the thin strips around the heads that moved. Allocates nothing. */
+    void refreshPlayHeads();
+
     /** The picked sound, or null; and its sample when it has one. */
     const Zone* pickedSound() const;
     const Sample* pickedSample() const;
@@ -97,6 +102,8 @@ public:
     juce::String lastSoundKey;
     int lastSoundId = -1;
     float lastSoundStart = -1.0f, lastSoundEnd = -1.0f;
+    /** The heads' x positions at the last refresh (their room is kept for every voice slot). */
+    std::vector<int> headPixels;
 
 private:
     // Painting (WaveViewPaint.cpp).
@@ -104,12 +111,16 @@ private:
     void paintWave (juce::Graphics&, const Zone&, const Sample&);
     void paintMarks (juce::Graphics&, const Zone&);
     void drawMark (juce::Graphics&, double position, int code, const juce::String& letter, bool dashed);
+    void paintPlayHeads (juce::Graphics&);
     void stopAudition();
     void startPartDrag (juce::Point<float> from);
     juce::Array<int> layersOfPickedKey() const;
 
     TembrixProcessor& processor;
     bool cursorHidden = false;
+    std::vector<int> nextPixels;
+    std::array<float, PlayHeads::slots> headPositions {};
+    int headCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveView)
 };

@@ -1,7 +1,7 @@
 // Painting the wave view: the header line (title, layer controls, tempo or length), the overview
 // strip with the shown range, then inside the wave area the loop, the kept waveform image, the
 // parts cut from the sound, its cuts or slices, the hovered key's other sounds, the marked part
-// and its chip, the fades, the start, end and loop marks and the freeze point.
+// and its chip, the fades, the start, end and loop marks, the freeze point and the play heads.
 
 #include "sampler/editor/keys/WaveView.h"
 
@@ -274,6 +274,7 @@ void WaveView::paintWave (juce::Graphics& g, const Zone& s, const Sample& sample
         centred (g, "DRAG TO A KEY", r, sui::monoFont (8.0f, 0.1f), hover == partChip ? kitui::inkOnAccent (p) : p.text);
     }
     paintMarks (g, s);
+    paintPlayHeads (g);
 }
 
 void WaveView::paintMarks (juce::Graphics& g, const Zone& s)

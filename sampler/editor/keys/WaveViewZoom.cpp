@@ -7,6 +7,8 @@ namespace qv::sampler
 {
 WaveView::WaveView (TembrixProcessor& p) : processor (p)
 {
+    headPixels.reserve (PlayHeads::slots);
+    nextPixels.reserve (PlayHeads::slots);
     updateHoverHint();
     startTimer (16);
 }

@@ -1,0 +1,291 @@
+#include "sampler/editor/browse/BrowseArea.h"
+
+#include "platform/Paths.h"
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/kits/SettingsFile.h"
+#include "uikit/Fonts.h"
+
+namespace qv::sampler
+{
+BrowseRoom::BrowseRoom (TembrixPanel& p)
+    : Room ("browse", "browse area"), panel (p), list (p.processor), home (p.processor), browser (p.processor)
+{
+    auto& proc = panel.processor;
+    views.homeShown = panel.homeShown;
+    browseOpen = kits::getSetting ("browseOpen") == "1";
+
+    homeButton.onClick = [this] { showHome (! views.homeShown); };
+    storeButton.label = "store";
+    storeButton.getProperties().set ("hintName", "store");
+    storeButton.getProperties().set ("hint", "sound packs to download: ours, special packs, the community's");
+    storeButton.onClick = [this] { showStore (! views.storeShown); };
+    backButton.getProperties().set ("hintName", "back");
+    backButton.getProperties().set ("hint", "back to where you were");
+    backButton.onClick = [this] { goBack(); };
+    homeButton.getProperties().set ("hintName", "home");
+    homeButton.getProperties().set ("hint", "your kits, the sounds and folders you used lately, your favourite places");
+    kitButton.fontHeight = 9.5f;
+    kitButton.hint = "the kit loaded: click to see its sounds";
+    kitButton.onClick = [this] { showHome (false); };
+    browseButton.fontHeight = 10.0f;
+    browseButton.hint = "your sounds on the left: click one to see and hear it, drag it to a key";
+    browseButton.onClick = [this] { setBrowseOpen (! browseOpen); };
+
+    soundSearch.setTextToShowWhenEmpty ("search your sounds", juce::Colour (0xff808080));
+    soundSearch.setFont (sui::monoFont (9.0f, 0.06f));
+    soundSearch.getProperties().set ("hintName", "search");
+    soundSearch.getProperties().set ("hint", "your kits, and the sounds in your packs and folders");
+    soundSearch.onTextChange = [this] {
+        home.searchText = soundSearch.getText();
+        home.refresh();
+    };
+    collapse.onClick = [this] {
+        soundSearch.setText ({}, juce::dontSendNotification);
+        home.searchText = {};
+        home.collapseAll();
+    };
+    speaker.onClick = [this] {
+        if (! kits::autoHear())
+            panel.processor.preview.stop();
+        browser.repaint();
+    };
+
+    list.setComponentID ("kit");
+    list.onPick = [this] { tellRooms(); };
+    list.onRename = [this] (int zone) { renameSound (zone); };
+    home.setComponentID ("home");
+    home.onOpenKit = [this] (const HomeList::Row& row) { loadKitRow (row); };
+    home.onAction = [this] { showStore (true); };
+    home.onHear = [this] (const juce::File& f, bool play) {
+        if (play)
+            panel.processor.preview.play (f.getFullPathName());
+        pickFile (f.getFullPathName());
+    };
+    home.onLoadSound = [this] (const juce::File& f) {
+        if (pickFile (f.getFullPathName()))
+            placePicked();
+    };
+    home.onLoadInstrument = [this] (const juce::File& f) {
+        panel.processor.startImport (f.getFullPathName(), -1);
+        tellRooms();
+    };
+    browser.setComponentID ("samples");
+    browser.onClose = [this] { setBrowseOpen (false); };
+    browser.onPick = [this] (const juce::File& f) { pickFile (f.getFullPathName()); };
+    browser.onNextKey = [this] { placePicked(); };
+    browser.onPlayPicked = [this] {
+        auto& pr = panel.processor;
+        pr.playZonePart (pr.getZoneList().pickedZone, 0.0, 1.0, false);
+    };
+    browser.onLoadInstrument = [this] (const juce::File& f) { panel.processor.startImport (f.getFullPathName(), -1); };
+
+    // The sounds the user puts into the kit become the recent sounds of both browsers.
+    proc.soundUsed = [] (const juce::String& path) { kits::addRecent ("recentSounds", path, kits::recentSoundsKept); };
+
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &homeButton, &storeButton, &backButton, &kitButton, &browseButton,
+                                                                         &soundSearch, &collapse, &speaker, &list, &home })
+        addChildComponent (c);
+    addChildComponent (browser);
+    list.refresh();
+    if (views.homeShown)
+        home.refresh();
+    showViews();
+}
+
+BrowseRoom::~BrowseRoom() { panel.processor.soundUsed = nullptr; }
+
+void BrowseRoom::tellRooms()
+{
+    for (auto* r : panel.allRooms())
+        r->kitChanged();
+}
+
+void BrowseRoom::resized()
+{
+    const int w = getWidth();
+    homeButton.setBounds (0, 0, 26, 24);
+    storeButton.setBounds (28, 0, 54, 24);
+    backButton.setBounds (84, 0, 26, 24);
+    kitButton.setBounds (114, 0, 56, 24);
+    browseButton.setBounds (w - 64, 0, 64, 24);
+    soundSearch.setBounds (0, 30, w - 52, 26);
+    collapse.setBounds (w - 50, 30, 24, 26);
+    speaker.setBounds (w - 24, 30, 24, 26);
+    const auto viewArea = getLocalBounds().withTrimmedTop (62);
+    list.setBounds (viewArea.reduced (4, 4));
+    home.setBounds (viewArea);
+    if (store != nullptr)
+        store->setBounds (viewArea);
+    browser.setBounds (getLocalBounds());
+}
+
+void BrowseRoom::showViews()
+{
+    const bool row = ! browseOpen;
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &homeButton, &storeButton, &backButton, &kitButton, &browseButton,
+                                                                         &soundSearch, &collapse, &speaker })
+        c->setVisible (row);
+    homeButton.on = views.homeShown;
+    storeButton.on = views.storeShown;
+    kitButton.on = views.current() == browse::BrowseViews::kitView;
+    list.setVisible (row && views.current() == browse::BrowseViews::kitView);
+    home.setVisible (row && views.current() == browse::BrowseViews::homeView);
+    if (store != nullptr)
+        store->setVisible (row && views.storeShown);
+    browser.setVisible (browseOpen);
+    panel.homeShown = views.homeShown;
+    resized();
+    repaint();
+}
+
+void BrowseRoom::showHome (bool show)
+{
+    if (views.showHome (show))
+        home.refresh();
+    showViews();
+}
+
+void BrowseRoom::makeStore()
+{
+    store = storeMaker() (panel.processor);
+    if (store == nullptr)
+        return;
+    // The store is the room's own child and goes with it: its callbacks may hold the room.
+    store->onPacksChanged = [this] { home.refresh(); };
+    store->onHear = [this] (const juce::File& f, bool play) {
+        if (play)
+            panel.processor.preview.play (f.getFullPathName());
+        pickFile (f.getFullPathName());
+    };
+    store->onPackCover = [this] { repaint(); };
+    store->onLoadKit = [this] (const juce::File& folder) {
+        const auto name = platform::lastPathPart (folder.getFullPathName());
+        const auto label = folder.getParentDirectory().getFileName() + "/" + name;
+        if (! panel.processor.loadKit (folder, label))
+            panel.showStatus ("couldn't load that kit: the file may be damaged", 6000);
+        else
+        {
+            panel.showStatus ("loaded " + name, 6000);
+            tellRooms();
+        }
+    };
+    addChildComponent (*store);
+}
+
+void BrowseRoom::showStore (bool show)
+{
+    if (show && store == nullptr && storeMaker())
+        makeStore();
+    if (show && store == nullptr)
+    {
+        // No store in this build: the view stays, so the column never goes blank.
+        panel.showStatus ("the pack store isn't part of this build", 4000);
+        return;
+    }
+    views.showStore (show);
+    if (show && ! store->fetched())
+        store->fetchCatalogue (false);
+    showViews();
+}
+
+void BrowseRoom::goBack()
+{
+    if (views.storeShown && store != nullptr && store->showsPack())
+    {
+        store->closePack();
+        return;
+    }
+    const int v = views.takeBack();
+    const auto saved = views.backHistory;
+    if (v == browse::BrowseViews::storeView)
+        showStore (true);
+    else if (v == browse::BrowseViews::homeView)
+        showHome (true);
+    else
+    {
+        views.show (v);
+        showViews();
+    }
+    views.backHistory = saved;
+}
+
+void BrowseRoom::setBrowseOpen (bool open)
+{
+    browseOpen = open;
+    kits::setSetting ("browseOpen", open ? "1" : "0");
+    showViews();
+}
+
+void BrowseRoom::loadKitRow (const HomeList::Row& row)
+{
+    auto& p = panel.processor;
+    bool ok;
+    if (row.userKit)
+        ok = p.loadUserKit (row.name);
+    else
+    {
+        const juce::File folder (row.path);
+        ok = platform::isLocalFullPath (row.path) && p.loadKit (folder, folder.getParentDirectory().getFileName() + "/" + row.name);
+    }
+    if (! ok)
+    {
+        panel.showStatus ("couldn't load that kit: the file may be damaged", 6000);
+        return;
+    }
+    showHome (false);
+    tellRooms();
+}
+
+bool BrowseRoom::pickFile (const juce::String& path)
+{
+    if (panel.processor.setPreviewZone (path) < 0)
+        return false;
+    if (panel.onZoomOut)
+        panel.onZoomOut();
+    tellRooms();
+    return true;
+}
+
+void BrowseRoom::placePicked()
+{
+    auto& p = panel.processor;
+    const int zone = p.getZoneList().pickedZone;
+    if (! p.getZoneList().isValidIndex (zone))
+        return;
+    p.putSoundOnKey (zone, p.findFreeKey (p.nextSoundKey));
+    tellRooms();
+}
+
+// The prompt answers later: the sound is found again by its id, since the kit may have changed
+// (and its indices moved) while the prompt was open.
+void BrowseRoom::renameSound (int zone)
+{
+    auto& p = panel.processor;
+    if (! p.getZoneList().isValidIndex (zone))
+        return;
+    const auto& z = p.zones()[(size_t) zone];
+    const int id = z.id;
+    juce::Component::SafePointer<BrowseRoom> safe (this);
+    panel.promptForName ("Rename", "A name for this sound", "Rename", z.getDisplayName(), [safe, id] (const juce::String& name) {
+        if (safe != nullptr)
+            safe->applyName (id, name);
+    });
+}
+
+void BrowseRoom::applyName (int id, const juce::String& name)
+{
+    auto& p = panel.processor;
+    const auto& zones = p.zones();
+    const auto at = std::find_if (zones.begin(), zones.end(), [id] (const Zone& z) { return z.id == id; });
+    const auto label = name.trim().substring (0, 40);
+    if (at == zones.end() || label.isEmpty()) // the sound went while the prompt was open, or no name
+        return;
+    {
+        const undo::EditScope step (&p.history);
+        p.editZone ((int) (at - zones.begin()), [label] (Zone& z) { z.label = label; });
+    }
+    tellRooms();
+}
+
+void adoptBrowseArea (TembrixPanel& panel) { panel.adoptRoom (std::make_unique<BrowseRoom> (panel)); }
+} // namespace qv::sampler

@@ -1,0 +1,223 @@
+#include "sampler/editor/browse/Lister.h"
+
+#include "platform/Paths.h"
+
+#include <algorithm>
+
+namespace qv::sampler::browse
+{
+void sortRows (std::vector<Row>& rows)
+{
+    std::sort (rows.begin(), rows.end(), [] (const Row& a, const Row& b) {
+        if (a.isFolder != b.isFolder)
+            return a.isFolder;
+        return a.name.compareNatural (b.name, false) < 0;
+    });
+}
+
+std::vector<Row> listFolder (const juce::String& path, const juce::WildcardFileFilter& filter,
+                             const std::function<bool()>& stop, int most)
+{
+    std::vector<Row> rows;
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return rows;
+    const juce::File folder (path);
+    if (! folder.isDirectory())
+        return rows;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles,
+                                                            juce::File::FollowSymlinks::no))
+    {
+        if ((stop != nullptr && stop()) || (int) rows.size() >= most)
+            break;
+        const auto& file = entry.getFile();
+        const auto full = file.getFullPathName();
+        // Names are read after either separator: a path may have come from the other system.
+        const auto name = platform::lastPathPart (full);
+        if (name.startsWithChar ('.'))
+            continue;
+        const bool isFolder = entry.isDirectory();
+        if (! isFolder && ! filter.isFileSuitable (file))
+            continue;
+        rows.push_back ({ name, full, isFolder, isFolder ? 0 : entry.getFileSize(), false, item });
+    }
+    sortRows (rows);
+    return rows;
+}
+
+SoundInfo probeFile (juce::AudioFormatManager& formats, const juce::String& path)
+{
+    SoundInfo out;
+    out.path = path;
+    if (path.isNotEmpty() && juce::File::isAbsolutePath (path))
+        if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (juce::File (path)) })
+            if (reader->sampleRate > 0.0)
+            {
+                out.valid = true;
+                out.rate = reader->sampleRate;
+                out.channels = (int) reader->numChannels;
+                out.seconds = (double) reader->lengthInSamples / reader->sampleRate;
+            }
+    return out;
+}
+
+juce::StringArray missingPaths (const juce::StringArray& paths)
+{
+    juce::StringArray out;
+    for (const auto& p : paths)
+        if (p.isEmpty() || ! juce::File::isAbsolutePath (p) || ! juce::File (p).exists())
+            out.add (p);
+    return out;
+}
+
+Lister::Lister (const juce::String& p) : juce::Thread ("Tembrix browse"), patterns (p) {}
+
+Lister::~Lister() { stopThread (stopTimeoutMs); }
+
+void Lister::post (Request request)
+{
+    const juce::ScopedLock hold (lock);
+    requests.push_back (std::move (request));
+    notify();
+}
+
+int Lister::requestListing (const juce::String& path)
+{
+    const juce::ScopedLock hold (lock);
+    const int id = ++requestCounter;
+    post ({ list, path, id, {} });
+    return id;
+}
+
+void Lister::requestProbe (const juce::String& path) { post ({ probe, path, 0, {} }); }
+
+void Lister::requestDrives() { post ({ drives, {}, 0, {} }); }
+
+int Lister::requestCheck (const juce::StringArray& paths)
+{
+    const juce::ScopedLock hold (lock);
+    const int id = ++checkCounter;
+    post ({ check, {}, id, paths });
+    return id;
+}
+
+bool Lister::takeListing (std::vector<Row>& out, int& id)
+{
+    const juce::ScopedLock hold (lock);
+    if (! listingReady)
+        return false;
+    out.swap (listing);
+    listing.clear();
+    id = listingId;
+    listingReady = false;
+    return true;
+}
+
+bool Lister::takeInfo (SoundInfo& out)
+{
+    const juce::ScopedLock hold (lock);
+    if (! infoReady)
+        return false;
+    out = info;
+    infoReady = false;
+    return true;
+}
+
+bool Lister::takeDrives (juce::StringArray& out)
+{
+    const juce::ScopedLock hold (lock);
+    if (! drivesReady)
+        return false;
+    out = driveRoots;
+    drivesReady = false;
+    return true;
+}
+
+bool Lister::takeMissing (juce::StringArray& out, int& id)
+{
+    const juce::ScopedLock hold (lock);
+    if (! missingReady)
+        return false;
+    out = missing;
+    id = missingId;
+    missingReady = false;
+    return true;
+}
+
+bool Lister::isIdle() const
+{
+    const juce::ScopedLock hold (lock);
+    return requests.empty() && ! working;
+}
+
+bool Lister::nextRequest (Request& out)
+{
+    const juce::ScopedLock hold (lock);
+    // Of several waiting listings only the newest matters: the user has moved on from the others.
+    const auto laterListing = [this] {
+        return std::any_of (requests.begin() + 1, requests.end(), [] (const Request& r) { return r.kind == list; });
+    };
+    while (requests.size() > 1 && requests.front().kind == list && laterListing())
+        requests.pop_front();
+    working = ! requests.empty();
+    if (! working)
+        return false;
+    out = std::move (requests.front());
+    requests.pop_front();
+    return true;
+}
+
+void Lister::run()
+{
+    formats.registerBasicFormats();
+    const juce::WildcardFileFilter filter (patterns, "*", "audio");
+    while (! threadShouldExit())
+    {
+        Request r;
+        if (! nextRequest (r))
+        {
+            wait (idleWaitMs);
+            continue;
+        }
+        if (r.kind == list)
+        {
+            auto rows = listFolder (r.path, filter, [this] { return threadShouldExit(); }, maxEntries);
+            {
+                const juce::ScopedLock hold (lock);
+                listing.swap (rows);
+                listingId = r.id;
+                listingReady = true;
+                working = false;
+            }
+        }
+        else if (r.kind == probe)
+        {
+            auto result = probeFile (formats, r.path);
+            const juce::ScopedLock hold (lock);
+            info = std::move (result);
+            infoReady = true;
+            working = false;
+        }
+        else if (r.kind == check)
+        {
+            auto result = missingPaths (r.paths);
+            const juce::ScopedLock hold (lock);
+            missing = std::move (result);
+            missingId = r.id;
+            missingReady = true;
+            working = false;
+        }
+        else
+        {
+            juce::Array<juce::File> roots;
+            juce::File::findFileSystemRoots (roots);
+            juce::StringArray paths;
+            for (const auto& f : roots)
+                paths.add (f.getFullPathName());
+            const juce::ScopedLock hold (lock);
+            driveRoots = paths;
+            drivesReady = true;
+            working = false;
+        }
+    }
+}
+} // namespace qv::sampler::browse
