@@ -7,7 +7,10 @@
 #include "ChordsTestSupport.h"
 
 #include "chords/Library.h"
+#include "chords/player/MidiFiles.h"
 #include "sampler/editor/chords/ProgTimeline.h"
+
+#include <set>
 
 namespace qv::sampler
 {
@@ -360,5 +363,31 @@ TEST (TembrixChordsLibrary, OvlandersProgressionsComeInOnceAndTheirFileIsOnlyRea
     page.bringInOvlanderProgressions();
     EXPECT_EQ (own.statuses[own.statuses.size() - 1], "you have them all already");
     EXPECT_EQ (theirs.file.loadFileAsString(), before);
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+TEST (TembrixChordsLibrary, DragMidiWritesTheProgressionUnderItsNameInTheKey)
+{
+    edtest::Rig rig;
+    chordstest::OwnPage own (*rig.processor);
+    auto& page = own.page;
+    page.setParameterIndex ("chordkey", 2);
+    page.setParameterIndex ("progbass", 0);
+    page.setParameterIndex ("progfeel", 0);
+    page.pickProgression ({ "Yours", "Verse/Chorus", { { { 0, 4, 7 }, 4.0 }, { { 5, 9, 12 }, 4.0 } }, {}, {}, {} });
+    const juce::File file (page.dragMidiButton.dragFile());
+    EXPECT_EQ (file.getFileName(), "Verse over Chorus.mid");
+    EXPECT_EQ (file.getParentDirectory(), own.folder / "drags");
+    juce::MidiFile midi;
+    juce::String problem;
+    ASSERT_TRUE (chords::prog::readMidiFile (file, midi, problem)) << problem;
+    std::set<int> pcs;
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        for (const auto* e : *midi.getTrack (t))
+            if (e->message.isNoteOn())
+                pcs.insert (e->message.getNoteNumber() % 12);
+    EXPECT_EQ (pcs, (std::set<int> { 2, 6, 9, 7, 11 })) << "D and G, in D";
 }
 } // namespace qv::sampler
