@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace qv::compressor
 {
@@ -60,18 +62,55 @@ inline float kneeReduction (float over, float slope) noexcept
     return over * slope;
 }
 
+/** log2 of a positive normal float within 2e-7 of std::log2: the exponent from the bits and
+    atanh's series on a mantissa folded into [0.71, 1.41). The detector asks for a level every
+    sample, where the library call cost as much as the rest of the compressor. */
+inline float log2Approx (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    int e = (int) ((bits >> 23) & 0xff) - 127;
+    bits = (bits & 0x007fffffu) | 0x3f800000u;
+    float m;
+    std::memcpy (&m, &bits, sizeof m);
+    if (m > 1.41421356f)
+    {
+        m *= 0.5f;
+        ++e;
+    }
+    const float r = (m - 1.0f) / (m + 1.0f);
+    const float r2 = r * r;
+    const float series = r * (2.0f + r2 * (0.666666667f + r2 * (0.4f + r2 * (0.285714286f + r2 * 0.222222222f))));
+    return (float) e + series * 1.44269504f;
+}
+
+/** 2^x within 3e-7 (relative) of std::exp2 for x in [-126, 126]: the whole part into the
+    exponent's bits, a polynomial for the rest in [-0.5, 0.5]. */
+inline float exp2Approx (float x) noexcept
+{
+    x = std::clamp (x, -126.0f, 126.0f);
+    // Truncation of a positive number is its floor, so this rounds to the nearest whole.
+    const int whole = (int) (x + 126.5f) - 126;
+    const float f = (x - (float) whole) * 0.693147181f;
+    const float p = 1.0f + f * (1.0f + f * (0.5f + f * (0.166666667f + f * (0.0416666667f + f * (0.00833333333f + f * 0.00138888889f)))));
+    const std::uint32_t bits = (std::uint32_t) (whole + 127) << 23;
+    float scale;
+    std::memcpy (&scale, &bits, sizeof scale);
+    return p * scale;
+}
+
 /** The level in dB of a mean square, floored at -120 dB (an empty detector reads -120). */
 inline float meanSquareDb (float meanSquare) noexcept
 {
-    if (! (meanSquare > 0.0f))
+    if (! (meanSquare > 1.0e-12f))
         return -120.0f;
-    return std::max (-120.0f, 10.0f * std::log10 (meanSquare));
+    return std::max (-120.0f, 3.01029996f * log2Approx (meanSquare));
 }
 
 /** 10^(dB / 20), with -100 dB and below as silence. */
 inline float dbToGain (float db) noexcept
 {
-    return db <= -100.0f ? 0.0f : std::exp (db * 0.115129255f);
+    return db <= -100.0f ? 0.0f : exp2Approx (db * 0.166096405f);
 }
 
 /** What automatic makeup aims at for a reduction: all of it up to nothing, half of it from

@@ -9,19 +9,6 @@
 
 namespace qv::compressor
 {
-namespace
-{
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int channels, int maxBlock)
-{
-    // One 2x half-band polyphase IIR stage at JUCE's normal quality (0.06 / -70 dB up,
-    // 0.075 / -60 dB down), with integer latency so the plug-in's delay is whole samples.
-    auto os = std::make_unique<juce::dsp::Oversampling<float>> (
-        (size_t) channels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, true);
-    os->initProcessing ((size_t) maxBlock);
-    return os;
-}
-} // namespace
-
 float Engine::outputGainFor (float outputDb) noexcept
 {
     return outputDb <= -100.0f ? 0.0f : std::pow (10.0f, 0.05f * outputDb);
@@ -33,9 +20,8 @@ void Engine::prepare (double sampleRate, int maxBlock, int channels, const Setti
     preparedChannels = juce::jlimit (1, maxChannels, channels);
     maxBlock = std::max (1, maxBlock);
 
-    wetOversampler = makeOversampler (preparedChannels, maxBlock);
-    dryOversampler = makeOversampler (preparedChannels, maxBlock);
-    latency = (int) wetOversampler->getLatencyInSamples();
+    character.prepare (rate, preparedChannels, maxBlock);
+    latency = character.getLatency();
 
     if (dryBuffer.getNumChannels() != preparedChannels || dryBuffer.getNumSamples() != maxBlock)
         dryBuffer.setSize (preparedChannels, maxBlock);
@@ -65,7 +51,7 @@ void Engine::prepare (double sampleRate, int maxBlock, int channels, const Setti
 void Engine::process (float* const* io, int channels, int n, const Settings& s, const Key& key, Published& out) noexcept
 {
     channels = std::min (channels, preparedChannels);
-    if (channels <= 0 || wetOversampler == nullptr)
+    if (channels <= 0 || dryBuffer.getNumSamples() == 0)
         return;
 
     const float step = (float) (1.0 / std::max (0.004 * rate, 1.0));
@@ -167,44 +153,6 @@ float Engine::compressSingle (float* const* io, int start, int count, int channe
     return chunkMax;
 }
 
-void Engine::saturate (float* const* io, int start, int count, int channels, const Settings& s, Published& out) noexcept
-{
-    const float w = juce::jlimit (0.0f, 1.0f, s.warmthPercent / 100.0f);
-    const bool clipOn = s.softClip;
-    const float bias = 0.3f * w;
-    const float drive = 1.0f + 0.8f * w;
-    const float t0 = tanhApprox (bias);
-    const float invSlope = 1.0f / ((1.0f - t0 * t0) * drive);
-
-    juce::dsp::AudioBlock<float> block (io, (size_t) channels, (size_t) start, (size_t) count);
-    auto up = wetOversampler->processSamplesUp (block);
-    float warmPeak = 0.0f;
-    for (size_t c = 0; c < up.getNumChannels(); ++c)
-    {
-        float* x = up.getChannelPointer (c);
-        const size_t len = up.getNumSamples();
-        if (w > 0.0f)
-        {
-            // The bias makes the curve asymmetric (even harmonics); t0 keeps silence at 0 and
-            // the slope keeps quiet signals unchanged, so w only blends toward saturation.
-            for (size_t i = 0; i < len; ++i)
-            {
-                const float u = std::clamp (x[i] * drive + bias, -20.0f, 20.0f);
-                x[i] += w * ((tanhApprox (u) - t0) * invSlope - x[i]);
-            }
-        }
-        warmPeak = std::max (warmPeak, juce::FloatVectorOperations::findMaximum (x, (int) len));
-        warmPeak = std::max (warmPeak, -juce::FloatVectorOperations::findMinimum (x, (int) len));
-        if (clipOn && warmPeak > 0.7f)
-            for (size_t i = 0; i < len; ++i)
-                x[i] = softClip (x[i], 0.7f);
-    }
-    wetOversampler->processSamplesDown (block);
-
-    if (clipOn && warmPeak > 0.7f)
-        out.clipFlag.store (1.0f, std::memory_order_relaxed);
-}
-
 void Engine::processChunk (float* const* io, int start, int count, int channels, const Settings& s, const Key& key,
                            Published& out) noexcept
 {
@@ -241,16 +189,9 @@ void Engine::processChunk (float* const* io, int start, int count, int channels,
         threeBand.leave();
     }
 
-    saturate (io, start, count, channels, s, out);
-
-    // The dry copy goes through the same filters as the wet signal, so the mix lines up; at a
-    // steady 100 % there is no dry signal to line up.
-    if (mixSmooth.isSmoothing() || mixSmooth.getTargetValue() < 1.0f)
-    {
-        juce::dsp::AudioBlock<float> dryBlock (dry, (size_t) channels, 0, (size_t) count);
-        dryOversampler->processSamplesUp (dryBlock);
-        dryOversampler->processSamplesDown (dryBlock);
-    }
+    character.processWet (io, start, count, channels, s, out);
+    // The dry copy goes through the same filters or delay as the wet signal, so the mix lines up.
+    character.lineUpDry (dry, count, channels, mixSmooth.isSmoothing() || mixSmooth.getTargetValue() < 1.0f);
 
     const bool clipOn = s.softClip;
     const float k = 1.0f - 62.831856f / (float) rate; // a 10 Hz DC blocker
@@ -290,7 +231,7 @@ bool Engine::isSettled (const Settings& s) const noexcept
     if (std::abs (gainReduction) >= 0.001f || std::abs (grEnv) >= 0.001f || std::abs (grEnvSlow) >= 0.001f
         || std::abs (autoGain) >= 0.001f || detectorMs >= 1.0e-12f)
         return false;
-    if (bandMode && ! threeBand.isSettled (s))
+    if (! character.isSettled (s) || (bandMode && ! threeBand.isSettled (s)))
         return false;
     if (makeupSmooth.isSmoothing() || mixSmooth.isSmoothing() || outputSmooth.isSmoothing() || switchFadeDir != 0
         || bandMode != s.bands)

@@ -1,14 +1,16 @@
 #pragma once
 
 // Squoval's engine: an RMS compressor (single band, or three bands), then warmth and a soft
-// clip at twice the rate, a DC blocker and output clip, the parallel mix with a dry copy lined
-// up through the same oversampling filters, and the output gain. A change of the band mode fades
-// the whole output out over 4 ms, switches at silence, and fades back in over 4 ms.
+// clip at twice the rate (a plain delay while both are off, see Character.h), a DC blocker and
+// output clip, the parallel mix with a dry copy lined up through the same filters or delay, and
+// the output gain. A change of the band mode fades the whole output out over 4 ms, switches at
+// silence, and fades back in over 4 ms.
 //
 // Threading: prepare runs while audio is stopped; process and isSettled on the audio thread.
 // Nothing here allocates, locks or waits after prepare. The only shared state is the Published
 // fields it raises (see Published.h).
 
+#include "compressor/dsp/Character.h"
 #include "compressor/dsp/Published.h"
 #include "compressor/dsp/Settings.h"
 #include "compressor/dsp/ThreeBand.h"
@@ -50,14 +52,13 @@ private:
                        Published& out) noexcept;
     float compressSingle (float* const* io, int start, int count, int channels, const Settings& s, const Key& key,
                           const ChunkCommon& common) noexcept;
-    void saturate (float* const* io, int start, int count, int channels, const Settings& s, Published& out) noexcept;
     static float outputGainFor (float outputDb) noexcept;
 
     double rate = 44100.0;
     int preparedChannels = 1;
     int latency = 0;
     int chunkSize = 512;
-    std::unique_ptr<juce::dsp::Oversampling<float>> wetOversampler, dryOversampler;
+    Character character;
     juce::AudioBuffer<float> dryBuffer;
 
     bool bandMode = false;
