@@ -146,6 +146,7 @@ void Character::prepare (double sampleRate, int channels, int maxBlock)
     dryDelay.prepare (latency);
     for (auto* b : { &wetPlain, &dryPlain, &scratch })
         b->setSize (channels, maxBlock, false, true, false);
+    argument.assign ((size_t) (2 * maxBlock), 0.0f);
 
     // The filters' start-up has fallen far below -120 dB within 4 ms at any rate.
     warmSamples = std::max (32, (int) std::ceil (0.004 * rate));
@@ -299,11 +300,14 @@ void Character::saturate (float* const* io, int start, int count, int channels, 
         {
             // The bias makes the curve asymmetric (even harmonics); t0 keeps silence at 0 and
             // the slope keeps quiet signals unchanged, so w only blends toward saturation.
+            // The argument is clamped in a pass of its own, so the curve's loop has no branch
+            // and vectorises (a compare in it would not, under strict floating point).
+            float* u = argument.data();
+            juce::FloatVectorOperations::copyWithMultiply (u, x, drive, (int) len);
+            juce::FloatVectorOperations::add (u, bias, (int) len);
+            juce::FloatVectorOperations::clip (u, u, -tanhEdge, tanhEdge, (int) len);
             for (size_t i = 0; i < len; ++i)
-            {
-                const float u = std::clamp (x[i] * drive + bias, -20.0f, 20.0f);
-                x[i] += w * ((tanhApprox (u) - t0) * invSlope - x[i]);
-            }
+                x[i] += w * ((tanhRational (u[i]) - t0) * invSlope - x[i]);
         }
         warmPeak = std::max (warmPeak, juce::FloatVectorOperations::findMaximum (x, (int) len));
         warmPeak = std::max (warmPeak, -juce::FloatVectorOperations::findMinimum (x, (int) len));

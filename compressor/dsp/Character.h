@@ -17,6 +17,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <memory>
+#include <vector>
 
 namespace qv::compressor
 {
@@ -95,6 +96,7 @@ private:
     float fadeStep = 1.0f;
     TwoTimes wetOversampler, dryOversampler;
     juce::AudioBuffer<float> wetPlain, dryPlain, scratch;
+    std::vector<float> argument; // warmth's curve argument at 2x
     ShortDelay wetDelay, dryDelay;
 
     Phase phase = Phase::plain, chunkPhase = Phase::plain;

@@ -18,12 +18,12 @@ inline float onePoleCoefficient (double seconds, double sampleRate) noexcept
 
 inline constexpr float belowOne = 0.99999994f;
 
-/** tanh to single precision (within 4e-7 of std::tanh) as a ratio of odd and even polynomials,
-    clamped where tanh rounds to 1: no call and no branch per sample, so the 2x stage's loops
-    vectorise. */
-inline float tanhApprox (float x) noexcept
+/** tanh to single precision (within 4e-7 of std::tanh) for x within +-tanhEdge, as a ratio of
+    odd and even polynomials: no call and no branch, so loops over it vectorise. */
+inline constexpr float tanhEdge = 7.90531110763549805f; // where tanh rounds to 1
+
+inline float tanhRational (float c) noexcept
 {
-    const float c = std::clamp (x, -7.90531110763549805f, 7.90531110763549805f);
     const float x2 = c * c;
     float p = -2.76076847742355e-16f;
     p = p * x2 + 2.00018790482477e-13f;
@@ -37,6 +37,12 @@ inline float tanhApprox (float x) noexcept
     q = q * x2 + 2.26843463243900e-03f;
     q = q * x2 + 4.89352518554385e-03f;
     return c * p / q;
+}
+
+/** tanh to single precision for any x: tanhRational, clamped where tanh rounds to 1. */
+inline float tanhApprox (float x) noexcept
+{
+    return tanhRational (std::clamp (x, -tanhEdge, tanhEdge));
 }
 
 /** Linear below the knee, then a tanh shoulder that meets it with slope 1 and never reaches 1. */
