@@ -75,22 +75,26 @@ inline double medianOf (std::vector<double> v)
     ("ours_dB", "peer_dB"), so a peer that was not working shows; a silent peer is an error. */
 template <typename Ours, typename Peer>
 void runSideBySide (benchmark::State& state, const juce::AudioBuffer<float>& in, double rate, int block, Ours&& ours,
-                    Peer&& peer)
+                    Peer&& peer, int peerChannels = 0)
 {
-    juce::AudioBuffer<float> io (2, block);
+    // Every channel of `in` (a side chain after the main pair) goes to both; the peer's buffer
+    // may need more channels than that, left silent.
+    const int channels = in.getNumChannels();
+    juce::AudioBuffer<float> io (std::max (channels, peerChannels), block);
     juce::ScopedNoDenormals noDenormals;
     std::vector<double> oursCost, peerCost, ratios;
     double level[2] {};
     const double audioSeconds = in.getNumSamples() / rate;
-    const auto pass = [&] (auto& process, double& energy)
+    const auto pass = [&] (auto& process, double& energy, int width)
     {
         energy = 0.0;
+        io.clear();
         const double start = threadSeconds();
         for (int pos = 0; pos < in.getNumSamples(); pos += block)
         {
             const int n = std::min (block, in.getNumSamples() - pos);
-            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), 2, n);
-            for (int c = 0; c < 2; ++c)
+            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), width, n);
+            for (int c = 0; c < channels; ++c)
                 view.copyFrom (c, 0, in, c, pos, n);
             process (view);
             energy += (double) view.getRMSLevel (0, 0, n) * view.getRMSLevel (0, 0, n) * n;
@@ -100,8 +104,8 @@ void runSideBySide (benchmark::State& state, const juce::AudioBuffer<float>& in,
     };
     for (auto _ : state)
     {
-        const double a = pass (ours, level[0]);
-        const double b = pass (peer, level[1]);
+        const double a = pass (ours, level[0], channels);
+        const double b = pass (peer, level[1], std::max (channels, peerChannels));
         oursCost.push_back (a);
         peerCost.push_back (b);
         ratios.push_back (b > 0.0 ? a / b : 0.0);

@@ -121,8 +121,48 @@ void NebbitStateLoad (benchmark::State& state)
     for (auto _ : state)
         p.setStateInformation (blob.getData(), (int) blob.getSize());
 }
+// Side by side in one loop: ours at its defaults, the peer as above, the same kick on both side
+// chains.
+void NebbitVersusLspSidechainCompressor (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    NebbitProcessor p;
+    p.prepareToPlay (rate, block);
+    juce::String error;
+    auto peer = host::Plugin::loadLv2 ("http://lsp-plug.in/plugins/lv2/sc_compressor_stereo", error, { rate, block, true });
+    if (peer == nullptr)
+    {
+        state.SkipWithError (("LSP side-chain compressor not available: " + error).toRawUTF8());
+        return;
+    }
+    const bool configured = peer->setParameter ("Sidechain type", 1.0, host::ValueKind::normalised, error)
+                            && peer->setParameter ("Low-pass filter mode", 1.0, host::ValueKind::normalised, error)
+                            && peer->setParameter ("Low-pass filter frequency", 120.0, host::ValueKind::plain, error);
+    if (! configured || peer->sideChainChannels() < 1)
+    {
+        state.SkipWithError (("LSP side-chain compressor not configured: " + error).toRawUTF8());
+        return;
+    }
+    juce::MidiBuffer midi;
+    float deepest = 0.0f;
+    qbench::runSideBySide (
+        state, stems(), rate, block,
+        [&] (juce::AudioBuffer<float>& b)
+        {
+            p.processBlock (b, midi);
+            deepest = std::min (deepest, p.engine().deepestDip.exchange (0.0f));
+        },
+        [&] (juce::AudioBuffer<float>& b)
+        {
+            midi.clear();
+            peer->process (b, midi);
+        },
+        peer->bufferChannels());
+    state.counters["duck_db"] = deepest;
+}
 } // namespace
 
+BENCHMARK (NebbitVersusLspSidechainCompressor)->Arg (32)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitProcessBlock)->ArgsProduct ({ { 128, 512 }, { 1, 0 } })->ArgNames ({ "block", "lowsonly" })->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitPeerLspSidechainCompressor)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitStateLoad)->Unit (benchmark::kMicrosecond);
