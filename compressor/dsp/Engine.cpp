@@ -226,17 +226,74 @@ void Engine::processChunk (float* const* io, int start, int count, int channels,
     out.autoGainDb.store (autoGain, std::memory_order_relaxed);
 }
 
+bool Engine::isMoving (const Settings& s) const noexcept
+{
+    if (! character.isSettled (s) || (bandMode && ! threeBand.isSettled (s)))
+        return true;
+    if (makeupSmooth.isSmoothing() || mixSmooth.isSmoothing() || outputSmooth.isSmoothing() || switchFadeDir != 0
+        || bandMode != s.bands)
+        return true;
+    return ! (makeupSmooth.getTargetValue() == s.makeupDb && mixSmooth.getTargetValue() == s.mixPercent * 0.01f
+              && outputSmooth.getTargetValue() == outputGainFor (s.outputDb));
+}
+
 bool Engine::isSettled (const Settings& s) const noexcept
 {
     if (std::abs (gainReduction) >= 0.001f || std::abs (grEnv) >= 0.001f || std::abs (grEnvSlow) >= 0.001f
         || std::abs (autoGain) >= 0.001f || detectorMs >= 1.0e-12f)
         return false;
-    if (! character.isSettled (s) || (bandMode && ! threeBand.isSettled (s)))
-        return false;
-    if (makeupSmooth.isSmoothing() || mixSmooth.isSmoothing() || outputSmooth.isSmoothing() || switchFadeDir != 0
-        || bandMode != s.bands)
-        return false;
-    return makeupSmooth.getTargetValue() == s.makeupDb && mixSmooth.getTargetValue() == s.mixPercent * 0.01f
-           && outputSmooth.getTargetValue() == outputGainFor (s.outputDb);
+    return ! isMoving (s);
+}
+
+bool Engine::canSkipSilence (const Settings& s) const noexcept
+{
+    // The three bands keep their envelopes to themselves, so they wait until they are at rest.
+    return ! isMoving (s) && (bandMode || ! s.bands);
+}
+
+void Engine::skipSilence (int n, const Settings& s, Published& out) noexcept
+{
+    if (bandMode)
+        return; // at rest already (see canSkipSilence)
+    constexpr int step = 64;
+    const int release = juce::jlimit (0, 6, s.release);
+    const bool autoRelease = fx::isAutoRelease (release);
+    const auto power = [] (double seconds, double r, int samples)
+    { return (float) std::exp (-(double) samples / (std::max (seconds, 1.0e-6) * r)); };
+    // The same time constants as processing: the detector, the release (the input below the
+    // knee asks for no reduction), the slow envelope and the makeup, each over one step.
+    const float detector = power ((double) 0.005f, rate, step);
+    const float releaseStep = power ((double) fx::releaseSeconds (release), rate, step);
+    const float fall = power ((double) 1.2f, rate, step);
+    const float makeup = power ((double) 0.8f, rate, step);
+    skipCarry += n;
+    for (; skipCarry >= step; skipCarry -= step)
+    {
+        detectorMs *= detector;
+        grEnv *= releaseStep;
+        if (autoRelease)
+            grEnvSlow *= fall;
+        const float reduction = autoRelease ? std::max (grEnv, grEnvSlow) : grEnv;
+        gainReduction = reduction;
+        const float target = s.autoGain ? autoGainTarget (reduction) : 0.0f;
+        autoGain = target + (autoGain - target) * makeup;
+    }
+    for (auto* v : { &detectorMs, &grEnv, &grEnvSlow, &gainReduction, &autoGain })
+        if (std::abs (*v) < 1.0e-20f)
+            *v = 0.0f;
+    // Filters fed zeros: the inputs' memories are zero, the outputs decay.
+    const float k = 1.0f - 62.831856f / (float) rate;
+    const float h = 1.0f / (2.0f * juce::MathConstants<float>::pi * s.hpfHz / (float) rate + 1.0f);
+    const float dcDecay = std::pow (k, (float) n), hpfDecay = std::pow (h, (float) n);
+    for (int c = 0; c < maxChannels; ++c)
+    {
+        dcX1[c] = hpfX1[c] = 0.0f;
+        dcY1[c] *= dcDecay;
+        hpfY1[c] *= hpfDecay;
+    }
+    makeupSmooth.skip (n);
+    mixSmooth.skip (n);
+    outputSmooth.skip (n);
+    out.autoGainDb.store (autoGain, std::memory_order_relaxed);
 }
 } // namespace qv::compressor

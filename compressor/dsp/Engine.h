@@ -42,6 +42,14 @@ public:
         exact silence out, so the caller may skip the engine. */
     bool isSettled (const Settings& s) const noexcept;
 
+    /** Nothing moves but the single band's envelopes, which silence alone lets fall: then a
+        silent stretch may skip the engine if skipSilence carries them on. */
+    bool canSkipSilence (const Settings& s) const noexcept;
+
+    /** n samples of silent input without processing them: the envelopes and filter states move
+        on as processing silence would move them (in steps of 64 samples), the output is zero. */
+    void skipSilence (int n, const Settings& s, Published& out) noexcept;
+
     bool inBandMode() const noexcept { return bandMode; }
     float gainReductionDb() const noexcept { return gainReduction; }
     float autoGainDb() const noexcept { return autoGain; }
@@ -53,6 +61,7 @@ private:
     float compressSingle (float* const* io, int start, int count, int channels, const Settings& s, const Key& key,
                           const ChunkCommon& common) noexcept;
     static float outputGainFor (float outputDb) noexcept;
+    bool isMoving (const Settings& s) const noexcept;
 
     double rate = 44100.0;
     int preparedChannels = 1;
@@ -66,6 +75,7 @@ private:
     int switchFadeDir = 0;
 
     juce::SmoothedValue<float> makeupSmooth, mixSmooth, outputSmooth;
+    int skipCarry = 0; // skipped samples not yet a whole step
     float detectorMs = 0.0f, grEnv = 0.0f, grEnvSlow = 0.0f, gainReduction = 0.0f, autoGain = 0.0f;
     float hpfX1[maxChannels] {}, hpfY1[maxChannels] {};
     float dcX1[maxChannels] {}, dcY1[maxChannels] {};
