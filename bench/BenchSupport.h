@@ -120,6 +120,49 @@ void runSideBySide (benchmark::State& state, const juce::AudioBuffer<float>& in,
         state.SkipWithError ("the peer's output is silent");
 }
 
+/** After `sound`, how long the silence that follows runs from the last audible output (above
+    -120 dBFS on any channel) to the first block that skips the engine ("idle_after_s", -1 when
+    it never does within two seconds), and what idle silence costs against playing as long a
+    stretch of `sound` ("idle_share"); skipped() says whether the last block skipped. */
+template <typename Process, typename Skipped>
+void runIdleAfterSound (benchmark::State& state, const juce::AudioBuffer<float>& sound, double rate, int block,
+                        Process&& process, Skipped&& skipped)
+{
+    const int channels = sound.getNumChannels();
+    juce::AudioBuffer<float> silence (channels, (int) (2.0 * rate)), io (channels, block);
+    silence.clear();
+    juce::ScopedNoDenormals noDenormals;
+    double idleAfter = -1.0, playing = 0.0, idle = 0.0;
+    const auto run = [&] (const juce::AudioBuffer<float>& in, int length, bool watch)
+    {
+        int lastAudible = 0, firstSkip = -1;
+        const double start = threadSeconds();
+        for (int pos = 0; pos < length; pos += block)
+        {
+            const int n = std::min (block, length - pos);
+            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), channels, n);
+            for (int c = 0; c < channels; ++c)
+                view.copyFrom (c, 0, in, c, pos, n);
+            process (view);
+            if (watch && view.getMagnitude (0, n) > 1.0e-6f)
+                lastAudible = pos + n;
+            if (watch && firstSkip < 0 && skipped())
+                firstSkip = pos;
+        }
+        if (watch)
+            idleAfter = firstSkip < 0 ? -1.0 : (firstSkip - lastAudible) / rate;
+        return threadSeconds() - start;
+    };
+    for (auto _ : state)
+    {
+        playing += run (sound, sound.getNumSamples(), false);
+        run (silence, silence.getNumSamples(), true); // the tail, then idle
+        idle += run (silence, sound.getNumSamples(), false);
+    }
+    state.counters["idle_after_s"] = idleAfter;
+    state.counters["idle_share"] = playing > 0.0 ? idle / playing : 0.0;
+}
+
 struct PeerSetting
 {
     const char* name;

@@ -126,10 +126,8 @@ void SquovalVersusLspCompressor (benchmark::State& state)
         });
     state.counters["gr_dB"] = p.published.grPeak.exchange (0.0f);
 }
-// After a second of sound at the settings above (as it comes), how long the silence that
-// follows runs from the last audible output (above -120 dBFS) to the first block that skips the
-// engine ("idle_after_s", measured, not the tail the code assumes), and what a second of idle
-// silence costs against a second of playing ("idle_share").
+// After a second of sound at the settings above (as it comes), the measured time from the last
+// audible output to idle, and idle's cost against playing (see runIdleAfterSound).
 void SquovalIdleAfterSound (benchmark::State& state)
 {
     const int block = 512;
@@ -139,38 +137,9 @@ void SquovalIdleAfterSound (benchmark::State& state)
         p.setParameterValue (id, value);
     p.prepareToPlay (rate, block);
     juce::MidiBuffer midi;
-    juce::AudioBuffer<float> silence (2, (int) rate);
-    silence.clear();
-    double idleAfter = -1.0, playing = 0.0, idle = 0.0;
-    for (auto _ : state)
-    {
-        const auto run = [&] (const juce::AudioBuffer<float>& in, bool watch)
-        {
-            int lastAudible = 0, firstSkip = -1;
-            const double start = qbench::threadSeconds();
-            juce::AudioBuffer<float> io (2, block);
-            for (int pos = 0; pos < in.getNumSamples(); pos += block)
-            {
-                const int n = std::min (block, in.getNumSamples() - pos);
-                juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), 2, n);
-                for (int c = 0; c < 2; ++c)
-                    view.copyFrom (c, 0, in, c, pos, n);
-                p.processBlock (view, midi);
-                if (watch && view.getMagnitude (0, n) > 1.0e-6f)
-                    lastAudible = pos + n;
-                if (watch && firstSkip < 0 && p.skippedLastBlock())
-                    firstSkip = pos;
-            }
-            if (watch)
-                idleAfter = firstSkip < 0 ? -1.0 : (firstSkip - lastAudible) / rate;
-            return qbench::threadSeconds() - start;
-        };
-        playing += run (musicLike(), false);
-        run (silence, true); // the tail, then idle
-        idle += run (silence, false);
-    }
-    state.counters["idle_after_s"] = idleAfter;
-    state.counters["idle_share"] = playing > 0.0 ? idle / playing : 0.0;
+    qbench::runIdleAfterSound (
+        state, musicLike(), rate, block, [&] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); },
+        [&] { return p.skippedLastBlock(); });
 }
 } // namespace
 

@@ -160,8 +160,20 @@ void NebbitVersusLspSidechainCompressor (benchmark::State& state)
         peer->bufferChannels());
     state.counters["duck_db"] = deepest;
 }
+// After a second of the bass and kick at the defaults, the measured time from the last audible
+// output to idle, and idle's cost against playing (see runIdleAfterSound).
+void NebbitIdleAfterSound (benchmark::State& state)
+{
+    NebbitProcessor p;
+    p.prepareToPlay (rate, 512);
+    juce::MidiBuffer midi;
+    qbench::runIdleAfterSound (
+        state, stems(), rate, 512, [&] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); },
+        [&] { return p.skippedLastBlock(); });
+}
 } // namespace
 
+BENCHMARK (NebbitIdleAfterSound)->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitVersusLspSidechainCompressor)->Arg (32)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitProcessBlock)->ArgsProduct ({ { 128, 512 }, { 1, 0 } })->ArgNames ({ "block", "lowsonly" })->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitPeerLspSidechainCompressor)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);

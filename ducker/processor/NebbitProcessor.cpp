@@ -175,7 +175,8 @@ void NebbitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     const int outChannels = std::min (bufferChannels, getTotalNumOutputChannels());
 
     // Nothing in, nothing moving, nothing left to ring out: silence costs nothing.
-    if (! bypass && bypassFade.isAtRest (false) && silence.canSkip (duck.atRest (params)))
+    skipped = ! bypass && bypassFade.isAtRest (false) && silence.canSkip (duck.atRest (params));
+    if (skipped)
     {
         for (int c = 0; c < outChannels; ++c)
             buffer.clear (c, 0, n);
