@@ -1,11 +1,13 @@
 // The kit menu as it is built from the kit of the moment, what its items do, the kept loops'
-// menu, and saving kits: the prompt's folder memory, the replace question, the save shortcut, and
+// menu, the picked sound put on a key, the menu that moves the whole kit, and saving kits: the prompt's folder memory, the replace question, the save shortcut, and
 // a folder that cannot be written, which says so and loses nothing.
 
 #include "EditorTestSupport.h"
 #include "framework/settings/Settings.h"
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/editor/drops/DropsArea.h"
+#include "sampler/editor/drops/PickedOnKey.h"
+#include "sampler/editor/keys/WaveView.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/SettingsFile.h"
 #include "sampler/processor/UserFolders.h"
@@ -304,5 +306,46 @@ TEST (TembrixTransposeMenu, StartOnNamesTheLowestKeyAndMovesTheKitThere)
     EXPECT_FALSE (startOnItem (none)->isEnabled);
     other.choose (TransposeMenu::firstKey + 48);
     EXPECT_EQ (loopsOnly.processor->statusText(), "no sounds on the keys to move");
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+TEST (TembrixPickedOnKey, AMarkedPartBecomesASoundOnTheKeyAndAPreviewMovesWhole)
+{
+    edtest::Rig rig;
+    auto& p = *rig.processor;
+    auto& panel = rig.panel();
+    auto* wave = dynamic_cast<WaveView*> (panel.room ("wave view").findChildWithID ("wave"));
+    ASSERT_NE (wave, nullptr);
+    ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.zones()[0].sample != nullptr; }, 10000));
+    const auto count = p.getZoneList().size();
+    const int sourceId = p.zones()[0].id;
+
+    p.zoneList.pickedZone = 0;
+    wave->partFrom = 0.2;
+    wave->partTo = 0.4;
+    placePickedOnKey (panel, wave, 200);
+    ASSERT_EQ (p.getZoneList().size(), count + 1) << "a new sound of the part";
+    const auto& made = p.zones()[(size_t) p.getZoneList().pickedZone];
+    EXPECT_NE (made.id, sourceId) << "the new sound is picked";
+    EXPECT_EQ (made.lo, 127) << "the key is held to the keys";
+    EXPECT_NEAR (made.end - made.start, 0.2f, 0.02f) << "it plays the marked part";
+
+    std::vector<Zone> zones (1);
+    zones[0].path = "starter:tone";
+    zones[0].preview = true;
+    zones[0].lo = zones[0].hi = zones[0].root = 40;
+    p.setZones (std::move (zones));
+    p.zoneList.pickedZone = 0;
+    wave->partFrom = wave->partTo = -1.0;
+    placePickedOnKey (panel, wave, 52);
+    ASSERT_EQ (p.getZoneList().size(), 1) << "the browsing sound itself moves";
+    EXPECT_EQ (p.zones()[0].lo, 52);
+
+    p.zoneList.pickedZone = 5;
+    panel.showStatus ({}, 0);
+    placePickedOnKey (panel, wave, 60);
+    EXPECT_EQ (panel.statusLine().text(), "pick a sound first");
 }
 } // namespace qv::sampler

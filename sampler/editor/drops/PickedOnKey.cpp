@@ -1,0 +1,51 @@
+#include "sampler/editor/drops/PickedOnKey.h"
+
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/keys/WaveView.h"
+
+namespace qv::sampler
+{
+void placePickedOnKey (TembrixPanel& panel, const WaveView* wave, int key)
+{
+    auto& p = panel.processor;
+    auto& list = p.zoneList;
+    const int picked = list.pickedZone;
+    if (! list.isValidIndex (picked))
+    {
+        panel.showStatus ("pick a sound first", 2500);
+        return;
+    }
+    const auto& zone = list.zones()[(size_t) picked];
+    double from = zone.start, to = zone.end;
+    if (wave != nullptr && wave->partFrom < wave->partTo)
+    {
+        from = wave->partFrom;
+        to = wave->partTo;
+    }
+    const bool whole = from <= 0.001 && to >= 0.999;
+    key = juce::jlimit (0, 127, key);
+
+    int result = -1;
+    if (zone.preview && whole)
+    {
+        p.putSoundOnKey (picked, key);
+        result = picked;
+    }
+    else if (zone.sample != nullptr)
+    {
+        result = p.addPartAsSound (picked, whole ? 0.0 : from, whole ? 1.0 : to, key, false);
+    }
+    if (result < 0)
+    {
+        panel.showStatus ("pick a sound first", 2500);
+        return;
+    }
+    list.pickedZone = result;
+    p.preview.stop();
+    const auto& made = list.zones()[(size_t) result];
+    p.playZonePart (result, made.start, made.end, false);
+    for (auto* r : panel.allRooms())
+        r->kitChanged();
+    panel.repaint();
+}
+} // namespace qv::sampler
