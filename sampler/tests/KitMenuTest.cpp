@@ -11,6 +11,7 @@
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/SettingsFile.h"
 #include "sampler/processor/UserFolders.h"
+#include "testing/OnScreen.h"
 
 namespace qv::sampler
 {
@@ -347,5 +348,30 @@ TEST (TembrixPickedOnKey, AMarkedPartBecomesASoundOnTheKeyAndAPreviewMovesWhole)
     panel.showStatus ({}, 0);
     placePickedOnKey (panel, wave, 60);
     EXPECT_EQ (panel.statusLine().text(), "pick a sound first");
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+// The shortcut reaches the panel from whichever of its controls has the keyboard.
+TEST (TembrixKitSavingOnScreen, CommandSSavesTheUsersKitInPlace)
+{
+    qtest::RigOnScreen<edtest::Rig> screen;
+    if (! screen.hasDisplay)
+        GTEST_SKIP() << "no display";
+    auto& rig = *screen.rig;
+    auto& p = *rig.processor;
+    ASSERT_TRUE (p.saveKitWithPreset ("Live/Short"));
+    p.kitName = "Live/Short";
+    auto* list = rig.panel().room ("browse").findChildWithID ("kit");
+    ASSERT_NE (list, nullptr);
+    list->setWantsKeyboardFocus (true);
+    list->grabKeyboardFocus();
+    ASSERT_TRUE (qtest::pumpUntil ([list] { return list->hasKeyboardFocus (false); }, 10000));
+    auto* peer = rig.editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    rig.panel().showStatus ({}, 0);
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ (rig.panel().statusLine().text(), "saved: Short");
 }
 } // namespace qv::sampler
