@@ -247,8 +247,13 @@ TEST (TembrixPanelDrops, PresetsAndBundlesGoToTheUsersPresets)
     EXPECT_TRUE (preset.existsAsFile()) << "the bundle's preset is installed under its own name";
     EXPECT_TRUE (kits::userPresetsFolder().getChildFile ("loose.tbpreset").existsAsFile());
     EXPECT_TRUE (kits::isUserKit (kits::userKitsFolder(), "Bass/Low One")) << "with the kit it names";
-    EXPECT_EQ (status (rig), "2 presets added to yours");
+    EXPECT_EQ (status (rig), "2 presets imported, into yours");
     EXPECT_EQ (p.getZoneList().size(), zonesBefore) << "presets never go onto the keys";
+
+    folder.file ("presets only").createDirectory();
+    folder.file ("presets only/notes.tbpreset").replaceWithText ("not a preset");
+    rig.panel().filesDropped ({ folder.file ("presets only").getFullPathName() }, 4, 4);
+    EXPECT_EQ (p.getZoneList().size(), zonesBefore) << "a folder of presets is no folder of sounds";
 }
 
 TEST (TembrixPanelDrops, AHostRegionIsCutIntoAClipOfItsOwn)

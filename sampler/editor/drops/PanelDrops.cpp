@@ -1,6 +1,8 @@
 #include "sampler/editor/drops/PanelDrops.h"
 
+#include "presetbrowser/FamilyWording.h"
 #include "presetbrowser/Files.h"
+#include "presetbrowser/Messages.h"
 #include "sampler/drops/HostDrops.h"
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/drops/DropArea.h"
@@ -154,10 +156,10 @@ void PanelDrops::importPresets (const juce::StringArray& files)
         added += presetbrowser::importPresets (kits::presetStore (kits::userPresetsFolder()), presets,
                                                [] (const juce::String& name) { return presets::cleanFolderPath (name); })
                      .count;
-    if (added > 0)
-        panel.showStatus (juce::String (added) + (added == 1 ? " preset added to yours" : " presets added to yours"), 4000);
-    else
-        panel.showStatus (problem.isNotEmpty() ? problem : juce::String ("no presets in that"), 4000);
+    // The preset pages' own words, so a drop reports as their import button does.
+    panel.showStatus (added == 0 && problem.isNotEmpty() ? problem
+                                                         : presetbrowser::importReport (presetbrowser::familyWording ("presets"), added),
+                      4000);
 }
 
 //==============================================================================
