@@ -20,7 +20,8 @@ constexpr TileRow tileRows[] = {
 };
 } // namespace
 
-ModeTiles::ModeTiles (TembrixPanel& p) : Room ("mode tiles", "sound controls"), panel (p)
+ModeTiles::ModeTiles (TembrixPanel& p)
+    : Room ("mode tiles", "sound controls"), panel (p), kitMode (p.processor.parameters.getRawParameterValue ("mode"))
 {
     for (int i = 0; i < 4; ++i)
     {
@@ -46,7 +47,9 @@ void ModeTiles::resized()
 int ModeTiles::shownMode() const
 {
     const auto* z = soundedit::pickedZone (panel.processor);
-    return z != nullptr && z->mode >= 0 ? (int) z->mode : panel.processor.kitMode();
+    if (z != nullptr && z->mode >= 0)
+        return z->mode;
+    return kitMode != nullptr ? juce::jlimit (0, 3, (int) kitMode->load()) : 0;
 }
 
 void ModeTiles::choose (int mode, bool everySound)

@@ -36,6 +36,7 @@ private:
     void light();
 
     TembrixPanel& panel;
+    std::atomic<float>* kitMode = nullptr; // found once: the tick makes no strings
     int lit = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModeTiles)

@@ -11,6 +11,11 @@ SoundKnobSet::SoundKnobSet (TembrixProcessor& p, juce::Component& parent) : proc
         make (std::move (s), parent);
     for (auto& s : ownSettingKnobs (processor.parameters))
         make (std::move (s), parent);
+    kitFollows = processor.parameters.getRawParameterValue ("follow");
+    fitBars = knob ("zfitbars");
+    ratio = knob ("zratio");
+    tempo = knob ("zbpm");
+    length = knob ("zbars");
     refresh();
 }
 
@@ -80,21 +85,19 @@ void SoundKnobSet::refreshFollowKnobs()
         return;
     int mode = zone->sync;
     if (mode == 0)
-    {
-        const auto* follow = processor.parameters.getRawParameterValue ("follow");
-        mode = follow != nullptr && follow->load() > 0.5f ? 2 : 1;
-    }
-    light ("zratio", mode == 3);
-    for (const auto* key : { "zfitbars", "zbpm", "zbars" })
-        light (key, mode == 2);
+        mode = kitFollows != nullptr && kitFollows->load() > 0.5f ? 2 : 1;
+    light (ratio, mode == 3);
+    for (auto* k : { fitBars, tempo, length })
+        light (k, mode == 2);
 }
 
-void SoundKnobSet::light (const juce::String& key, bool lit)
+void SoundKnobSet::light (ZoneKnob* k, bool lit)
 {
-    if (auto* k = knob (key))
+    if (k != nullptr)
     {
         const float alpha = lit ? 1.0f : 0.45f;
-        if (k->getAlpha() != alpha)
+        // The component keeps its alpha in 8 bits: compare within that step.
+        if (std::abs (k->getAlpha() - alpha) > 0.01f)
             k->setAlpha (alpha);
     }
 }

@@ -41,10 +41,13 @@ public:
 
 private:
     void make (SoundKnobSpec spec, juce::Component& parent);
-    void light (const juce::String& key, bool lit);
+    static void light (ZoneKnob* knob, bool lit);
 
     TembrixProcessor& processor;
     std::map<juce::String, SoundKnobSpec> specs;
+    // Found once, so the tick's refresh makes no strings.
+    std::atomic<float>* kitFollows = nullptr;
+    ZoneKnob *fitBars = nullptr, *ratio = nullptr, *tempo = nullptr, *length = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (SoundKnobSet)
 };

@@ -39,7 +39,8 @@ void SoundPage::afterEdit()
 
 void SoundPage::refresh (const PanelTick&)
 {
-    if (isShowing())
+    // Visible, not showing: asking the window whether it is minimised is a call to the display.
+    if (isVisible())
         knobs.refresh();
 }
 

@@ -54,7 +54,11 @@ juce::String ZoneKnob::valueText() const
 
 void ZoneKnob::setValue (double v)
 {
-    if (dial.isMouseButtonDown() || std::abs (v - dial.getValue()) < 1.0e-9)
+    // The value first: asking the mouse sources about a held button costs more than a tick may.
+    if (std::abs (v - lastPushed) < 1.0e-9 || dial.isMouseButtonDown())
+        return;
+    lastPushed = v;
+    if (std::abs (v - dial.getValue()) < 1.0e-9)
         return;
     dial.setValue (v, juce::dontSendNotification);
     updateHint();

@@ -45,6 +45,9 @@ public:
 
 private:
     bool own = false;
+    // What the sound gave last: a value off the dial's steps is pushed again on every refresh,
+    // and must not be shown (and its text made) again each time.
+    double lastPushed = std::numeric_limits<double>::quiet_NaN();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZoneKnob)
 };
