@@ -4,6 +4,7 @@
 // step, and an edit while the sound plays makes no click.
 
 #include "EditorTestSupport.h"
+#include "sampler/editor/sound/ModeTiles.h"
 #include "sampler/editor/sound/SoundMenus.h"
 #include "sampler/editor/sound/SoundPage.h"
 #include "testing/Measure.h"
@@ -253,5 +254,30 @@ TEST (TembrixSoundControls, WithoutAPickedSoundTheKnobsChangeNothing)
     r.turn ("ztune", 5.0);
     for (const auto& z : p.zones())
         EXPECT_EQ (z.tune, 0.0f);
+}
+TEST (TembrixSoundControls, AModeTileSetsThePickedSoundsModeAndAnOptionClickTheKits)
+{
+    SoundRig r;
+    auto& p = *r.rig.processor;
+    auto& tiles = dynamic_cast<ModeTiles&> (r.rig.panel().room ("mode tiles"));
+    p.setKitMode (0);
+    tiles.choose (2, false); // voice, this sound
+    EXPECT_EQ (p.zones()[0].mode, 2);
+    EXPECT_EQ (p.zones()[1].mode, -1);
+    EXPECT_EQ (tiles.shownMode(), 2);
+    EXPECT_TRUE (tiles.tiles[2]->on);
+    EXPECT_EQ (r.rig.panel().statusLine().text(), "voice: this sound (option click: every sound)");
+
+    tiles.choose (3, true); // classic, every sound
+    EXPECT_EQ (p.kitMode(), 3);
+    for (const auto& z : p.zones())
+        EXPECT_EQ (z.mode, -1);
+    EXPECT_TRUE (tiles.tiles[3]->on);
+    EXPECT_FALSE (tiles.tiles[2]->on);
+
+    // The kit's mode moved by a host lights its tile on the next tick.
+    p.setMode (1);
+    r.rig.panel().tick();
+    EXPECT_TRUE (tiles.tiles[1]->on);
 }
 } // namespace qv::sampler

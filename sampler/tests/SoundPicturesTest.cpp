@@ -1,5 +1,5 @@
-// Pictures of the window on the picked sound's pages (SOUND / TUNE & LEVEL and SHAPE / EQ &
-// PUNCH) in the dark and the light look, written under test-output/tembrix: the knobs and
+// Pictures of the window on the picked sound's pages (SOUND / TUNE & LEVEL and TIME, SHAPE / EQ &
+// PUNCH, KEYS / CHOP) in the dark and the light look, written under test-output/tembrix: the knobs and
 // switches are drawn in the page, and a setting the sound has of its own carries its dot.
 
 #include "EditorTestSupport.h"
@@ -26,13 +26,14 @@ Zone picked()
     z.tune = 3.0f;
     z.pan = -0.5f;
     z.setOwn (11, 4.5f); // its own low shelf
+    z.sync = 2;          // fitted to bars: the tempo knobs are lit
     return z;
 }
 } // namespace
 
 TEST (TembrixSoundPictures, TheSoundAndShapePagesWithASoundPickedInBothLooks)
 {
-    for (const auto* page : { "TUNE", "PUNCH" })
+    for (const auto* page : { "TUNE", "PUNCH", "CHOP", "TIME" })
         for (const bool dark : { true, false })
         {
             edtest::Rig rig (edtest::Kit::empty);
@@ -50,7 +51,8 @@ TEST (TembrixSoundPictures, TheSoundAndShapePagesWithASoundPickedInBothLooks)
             const auto& palette = panel.look.palette;
             const auto area = [&rig] (juce::Component& c) { return c.getScreenBounds() - rig.editor->getScreenPosition(); };
 
-            const char* key = juce::String (page) == "TUNE" ? "ztune" : "oeqlow";
+            const juce::String shown (page);
+            const char* key = shown == "TUNE" ? "ztune" : shown == "PUNCH" ? "oeqlow" : shown == "CHOP" ? "zsense" : "zbpm";
             auto& knob = *room.knobs.knob (key);
             ASSERT_TRUE (knob.isVisible() && room.isVisible()) << name;
             // The caption under the dial, in the text colour.
@@ -65,7 +67,7 @@ TEST (TembrixSoundPictures, TheSoundAndShapePagesWithASoundPickedInBothLooks)
                     << name << ": the own setting's dot";
                 EXPECT_FALSE (room.knobs.knob ("oeqmid")->isOwn()) << name;
             }
-            else
+            else if (shown == "TUNE")
                 EXPECT_EQ (knob.valueText(), "+3 st");
         }
 }
