@@ -4,7 +4,6 @@
 #include "sampler/editor/sound/SoundEdits.h"
 #include "sampler/editor/sound/SoundMenus.h"
 #include "sampler/processor/TembrixProcessor.h"
-#include "uikit/menus/Menus.h"
 
 namespace qv::sampler
 {
@@ -64,12 +63,17 @@ ChopControls::ChopControls (TembrixProcessor& p, juce::Component& parent) : proc
         if (showStatus)
             showStatus ("drag it onto a track in your DAW", 6000);
     };
-    for (auto* c : std::initializer_list<juce::Component*> { &chopBy, &firstKey, &every, &sliceButton, &dragMidi, &makeSoundButton })
+    for (auto* c : parts())
         parent.addChildComponent (c);
     refresh();
 }
 
 ChopControls::~ChopControls() = default;
+
+std::vector<juce::Component*> ChopControls::parts()
+{
+    return { &chopBy, &firstKey, &every, &sliceButton, &dragMidi, &makeSoundButton };
+}
 
 void ChopControls::edited()
 {
@@ -107,12 +111,7 @@ void ChopControls::showSliceMenu()
     if (i < 0)
         return;
     const auto& owner = processor.getZoneList().zones()[(size_t) i];
-    const auto id = owner.id;
-    juce::Component::SafePointer<sui::Button> button (&every);
-    sui::showMenu (soundmenus::sliceGrid (owner), &every, [this, button, id] (int result) {
-        if (button != nullptr && soundmenus::applySliceGrid (processor, id, result))
-            edited();
-    });
+    soundmenus::show (soundmenus::sliceGrid (owner), every, processor, owner.id, soundmenus::applySliceGrid, [this] { edited(); });
 }
 
 void ChopControls::showKeyMenu()
@@ -121,12 +120,8 @@ void ChopControls::showKeyMenu()
     if (i < 0)
         return;
     const auto& owner = processor.getZoneList().zones()[(size_t) i];
-    const auto id = owner.id;
-    juce::Component::SafePointer<sui::Button> button (&firstKey);
-    sui::showMenu (soundmenus::sliceKey (owner, processor.lastKey), &firstKey, [this, button, id] (int result) {
-        if (button != nullptr && soundmenus::applySliceKey (processor, id, result))
-            edited();
-    });
+    soundmenus::show (soundmenus::sliceKey (owner, processor.lastKey), firstKey, processor, owner.id, soundmenus::applySliceKey,
+                      [this] { edited(); });
 }
 
 void ChopControls::refresh()
@@ -153,7 +148,7 @@ void ChopControls::refresh()
 
 void ChopControls::hideAll()
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &chopBy, &firstKey, &every, &sliceButton, &dragMidi, &makeSoundButton })
+    for (auto* c : parts())
         c->setVisible (false);
 }
 } // namespace qv::sampler

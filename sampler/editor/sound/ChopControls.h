@@ -57,6 +57,7 @@ public:
 
 private:
     void edited();
+    std::vector<juce::Component*> parts();
 
     TembrixProcessor& processor;
 

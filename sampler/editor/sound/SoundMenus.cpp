@@ -2,6 +2,7 @@
 
 #include "sampler/editor/Palettes.h"
 #include "sampler/processor/TembrixProcessor.h"
+#include "uikit/menus/Menus.h"
 
 namespace qv::sampler::soundmenus
 {
@@ -31,6 +32,16 @@ bool editById (TembrixProcessor& processor, int32_t id, const std::function<void
     return true;
 }
 } // namespace
+
+void show (juce::PopupMenu menu, juce::Component& button, TembrixProcessor& processor, int32_t soundId, Answer answer,
+           std::function<void()> after)
+{
+    juce::Component::SafePointer<juce::Component> safe (&button);
+    sui::showMenu (std::move (menu), &button, [safe, &processor, soundId, answer, after] (int result) {
+        if (safe != nullptr && answer (processor, soundId, result) && after)
+            after();
+    });
+}
 
 int indexOfId (const std::vector<Zone>& zones, int32_t id)
 {

@@ -31,6 +31,12 @@ bool applyPlayMode (TembrixProcessor& processor, int32_t soundId, int result);
 bool applySliceGrid (TembrixProcessor& processor, int32_t soundId, int result);
 bool applySliceKey (TembrixProcessor& processor, int32_t soundId, int result);
 
+using Answer = bool (*) (TembrixProcessor&, int32_t soundId, int result);
+/** Shows the menu under its button; the answer goes to the sound of that id, then after runs
+    when it changed anything. Nothing happens once the button is gone. */
+void show (juce::PopupMenu menu, juce::Component& button, TembrixProcessor& processor, int32_t soundId, Answer answer,
+           std::function<void()> after);
+
 /** The index of the last sound with that id, -1 when there is none. */
 int indexOfId (const std::vector<Zone>& zones, int32_t id);
 

@@ -3,7 +3,6 @@
 #include "sampler/editor/sound/SoundEdits.h"
 #include "sampler/editor/sound/SoundMenus.h"
 #include "sampler/processor/TembrixProcessor.h"
-#include "uikit/menus/Menus.h"
 
 namespace qv::sampler
 {
@@ -58,13 +57,17 @@ SoundSwitches::SoundSwitches (TembrixProcessor& p, juce::Component& parent)
     bindTempoRow (warp, processor, { "SMOOTH", "BEATS" }, "warp",
                   "smooth for anything, beats keeps every hit sharp (drum loops)", &Zone::warp, [this] { edited(); });
 
-    for (auto* c : std::initializer_list<juce::Component*> { &reverse, &loop, &freeze, &playMode, &soundMode, &findNote,
-                                                            &release, &autoMakeup, &follow, &warp, &followPill })
+    for (auto* c : parts())
         parent.addChildComponent (c);
     refresh();
 }
 
 SoundSwitches::~SoundSwitches() = default;
+
+std::vector<juce::Component*> SoundSwitches::parts()
+{
+    return { &reverse, &loop, &freeze, &playMode, &soundMode, &findNote, &release, &autoMakeup, &follow, &warp, &followPill };
+}
 
 void SoundSwitches::edited()
 {
@@ -85,12 +88,8 @@ void SoundSwitches::showPlayModeMenu()
     if (i < 0)
         return;
     const auto& zones = processor.getZoneList().zones();
-    const auto id = zones[(size_t) i].id;
-    juce::Component::SafePointer<sui::Button> button (&playMode);
-    sui::showMenu (soundmenus::playMode (zones, i), &playMode, [this, button, id] (int result) {
-        if (button != nullptr && soundmenus::applyPlayMode (processor, id, result))
-            edited();
-    });
+    soundmenus::show (soundmenus::playMode (zones, i), playMode, processor, zones[(size_t) i].id, soundmenus::applyPlayMode,
+                      [this] { edited(); });
 }
 
 void SoundSwitches::showSoundModeMenu()
@@ -99,12 +98,8 @@ void SoundSwitches::showSoundModeMenu()
     if (i < 0)
         return;
     const auto& zones = processor.getZoneList().zones();
-    const auto id = zones[(size_t) i].id;
-    juce::Component::SafePointer<sui::Button> button (&soundMode);
-    sui::showMenu (soundmenus::soundMode (zones, i), &soundMode, [this, button, id] (int result) {
-        if (button != nullptr && soundmenus::applySoundMode (processor, id, result))
-            edited();
-    });
+    soundmenus::show (soundmenus::soundMode (zones, i), soundMode, processor, zones[(size_t) i].id,
+                      soundmenus::applySoundMode, [this] { edited(); });
 }
 
 void SoundSwitches::findTheNote()
@@ -161,8 +156,7 @@ void SoundSwitches::refresh()
 
 void SoundSwitches::hideAll()
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &reverse, &loop, &freeze, &playMode, &soundMode, &findNote,
-                                                            &release, &autoMakeup, &follow, &warp, &followPill })
+    for (auto* c : parts())
         c->setVisible (false);
 }
 } // namespace qv::sampler

@@ -46,6 +46,7 @@ public:
 
 private:
     void edited();
+    std::vector<juce::Component*> parts();
     static void setCaption (sui::Button& b, const juce::String& text);
 
     TembrixProcessor& processor;
