@@ -32,9 +32,8 @@ void SoundPage::afterEdit()
     // The wave view and the key strip draw the sound: they follow on the next tick's kit change.
     switches.refresh();
     chop.refresh();
-    for (auto* r : panel.allRooms())
-        if (r->getName() == "wave view" || r->getName() == "key strip")
-            r->repaint();
+    panel.room ("wave view").repaint();
+    panel.room ("key strip").repaint();
 }
 
 void SoundPage::refresh (const PanelTick&)
