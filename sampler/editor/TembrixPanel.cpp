@@ -3,6 +3,7 @@
 #include "sampler/editor/chords/ChordsArea.h"
 #include "sampler/editor/keys/KeysArea.h"
 #include "sampler/editor/kit/KitArea.h"
+#include "sampler/editor/sound/SoundArea.h"
 
 #include "sampler/editor/Palettes.h"
 #include "sampler/kits/SettingsFile.h"
@@ -64,6 +65,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     adoptKeysArea (*this);
     adoptBrowseArea (*this);
     adoptKitArea (*this);
+    adoptSoundArea (*this);
     adoptChordsArea (*this);
 
     addMouseListener (&altReset, true);
