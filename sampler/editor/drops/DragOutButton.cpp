@@ -14,14 +14,14 @@ void DragOutButton::mouseDown (const juce::MouseEvent& e)
 
 void DragOutButton::mouseDrag (const juce::MouseEvent& e)
 {
-    if (dragStarted || ! isEnabled() || makeFile == nullptr || e.getDistanceFromDragStart() <= dragDistance)
+    if (dragStarted || ! enabled || ! isEnabled() || makeFile == nullptr || e.getDistanceFromDragStart() <= dragDistance)
         return;
     dragStarted = true;
     const auto file = makeFile();
     if (file != juce::File() && file.existsAsFile())
     {
-        if (startDrag)
-            startDrag (file);
+        if (startDrag && startDrag (file) && onDragOut)
+            onDragOut();
     }
     else if (onFailed)
     {

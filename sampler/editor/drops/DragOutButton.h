@@ -28,6 +28,8 @@ public:
 
     /** Writes the file to drag and returns it (an empty File when it could not). */
     std::function<juce::File()> makeFile;
+    /** After a drag has started. */
+    std::function<void()> onDragOut;
     /** A drag whose file could not be made (set by the panel to say so). */
     std::function<void()> onFailed;
     /** Starts the system drag of one file; tests put a recorder in its place. */
