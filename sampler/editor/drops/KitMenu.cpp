@@ -1,6 +1,6 @@
 #include "sampler/editor/drops/KitMenu.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/drops/PanelRefresh.h"
 #include "sampler/editor/drops/KitSaving.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/SettingsFile.h"
@@ -15,12 +15,6 @@ bool hasSound (const TembrixProcessor& p) { return p.getZoneList().size() > 0; }
 
 juce::String afterLastSlash (const juce::String& s) { return s.containsChar ('/') ? s.fromLastOccurrenceOf ("/", false, false) : s; }
 
-void refreshZoneControls (TembrixPanel& panel)
-{
-    for (auto* r : panel.allRooms())
-        r->kitChanged();
-    panel.repaint();
-}
 } // namespace
 
 KitMenu::KitMenu (TembrixPanel& p, KitSaving& s) : panel (p), saving (s) {}

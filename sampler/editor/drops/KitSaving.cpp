@@ -3,6 +3,7 @@
 #include "framework/presets/Presets.h"
 #include "framework/settings/Settings.h"
 #include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/drops/PanelRefresh.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/PresetFiles.h"
 #include "sampler/processor/UserFolders.h"
@@ -99,9 +100,7 @@ void KitSaving::saveKit()
 
 void KitSaving::afterSave()
 {
-    for (auto* r : panel.allRooms())
-        r->kitChanged();
+    refreshZoneControls (panel);
     panel.resized();
-    panel.repaint();
 }
 } // namespace qv::sampler

@@ -8,6 +8,7 @@
 #include "sampler/editor/drops/DropArea.h"
 #include "sampler/editor/drops/ClipWriter.h"
 #include "sampler/editor/drops/DropKinds.h"
+#include "sampler/editor/drops/PanelRefresh.h"
 #include "sampler/editor/keys/KeyStrip.h"
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/kits/Bundles.h"
@@ -33,13 +34,6 @@ bool visibleWithin (const juce::Component& c, const juce::Component& panel)
     return panel.isParentOf (&c);
 }
 
-/** What the rooms show of the kit follows at once, not only on the next tick. */
-void refreshZoneControls (TembrixPanel& panel)
-{
-    for (auto* r : panel.allRooms())
-        r->kitChanged();
-    panel.repaint();
-}
 } // namespace
 
 PanelDrops::PanelDrops (TembrixPanel& p) : panel (p) {}

@@ -1,6 +1,7 @@
 #include "sampler/editor/drops/PickedOnKey.h"
 
 #include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/drops/PanelRefresh.h"
 #include "sampler/editor/keys/WaveView.h"
 
 namespace qv::sampler
@@ -44,8 +45,6 @@ void placePickedOnKey (TembrixPanel& panel, const WaveView* wave, int key)
     p.preview.stop();
     const auto& made = list.zones()[(size_t) result];
     p.playZonePart (result, made.start, made.end, false);
-    for (auto* r : panel.allRooms())
-        r->kitChanged();
-    panel.repaint();
+    refreshZoneControls (panel);
 }
 } // namespace qv::sampler

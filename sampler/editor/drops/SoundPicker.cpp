@@ -1,6 +1,7 @@
 #include "sampler/editor/drops/SoundPicker.h"
 
 #include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/drops/PanelRefresh.h"
 
 namespace qv::sampler
 {
@@ -36,8 +37,6 @@ void SoundPicker::picked (const juce::StringArray& paths)
         return;
     if (! panel.processor.addDroppedFiles (paths, -1))
         panel.showStatus ("we can't read that", 6000);
-    for (auto* r : panel.allRooms())
-        r->kitChanged();
-    panel.repaint();
+    refreshZoneControls (panel);
 }
 } // namespace qv::sampler

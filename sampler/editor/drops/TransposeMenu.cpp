@@ -2,6 +2,7 @@
 
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/drops/PanelRefresh.h"
 #include "uikit/menus/Menus.h"
 
 namespace qv::sampler
@@ -46,9 +47,7 @@ void TransposeMenu::choose (int id)
         p.transposeKit (steps[id - 1]);
     else if (id >= firstKey)
         p.moveKitTo (juce::jmin (id - firstKey, 127)); // says so when no sound is on the keys
-    for (auto* r : panel.allRooms())
-        r->kitChanged();
+    refreshZoneControls (panel);
     panel.resized();
-    panel.repaint();
 }
 } // namespace qv::sampler
