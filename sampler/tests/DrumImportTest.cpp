@@ -122,10 +122,11 @@ TEST_F (DrumImport, NotesLandOnTheirSixteenthsAndPlayOnTheirSoundsAtTheStepTimes
     for (double hz : { 100.0, 1500.0 })
     {
         SCOPED_TRACE (hz);
-        EXPECT_GT (toneLevel (hz, 0, 1800), 0.05) << "step 0";
-        EXPECT_LT (toneLevel (hz, 3000, 2900), 0.01) << "nothing between the steps";
-        EXPECT_GT (toneLevel (hz, 6000, 1800), 0.05) << "step 1";
-        EXPECT_LT (toneLevel (400.0, 6000, 1800), 0.01) << "the sound on key 60 stays silent";
+        // Windows of 1920 samples hold whole cycles of all three tones, so each is measured alone.
+        EXPECT_GT (toneLevel (hz, 0, 1920), 0.05) << "step 0";
+        EXPECT_LT (toneLevel (hz, 3200, 1920), 0.01) << "nothing between the steps";
+        EXPECT_GT (toneLevel (hz, 6000, 1920), 0.05) << "step 1";
+        EXPECT_LT (toneLevel (400.0, 6000, 1920), 0.01) << "the sound on key 60 stays silent";
     }
     auto firstSoundAfter = [&] (int from)
     {

@@ -188,6 +188,7 @@ TEST_F (Grooves, AGrooveKitKeepsItsSoundsAndStepsAndLoadsBackUnedited)
 TEST_F (Grooves, PackGroovesAreListedUnderTheirPack)
 {
     const auto pack = home / "Packs/Dusty Pack";
+    ASSERT_TRUE (pack.getChildFile ("Grooves").createDirectory().wasOk());
     ASSERT_TRUE (pack.getChildFile ("pack.json").replaceWithText ("{\"id\":\"dusty\",\"version\":1}"));
     steps::Groove g;
     g.lanes.push_back (lane (0, { 0, 8 }));
@@ -307,6 +308,10 @@ TEST_F (Grooves, AGrooveBringsItsOwnSoundsOnlyFromLocalFilesThatAreThere)
                               "\\\\?\\C:\\Kick.wav", "samples/Kick.wav", "~/Kick.wav" };
     std::vector<juce::String> paths (std::begin (refused), std::end (refused));
     paths.push_back ((home / "samples/Gone.wav").getFullPathName());
+    // The file is there, but named as a share ("//machine/share/..."), which a groove from
+    // another machine may hold: it must not be opened.
+    paths.push_back ("/" + kick.getFullPathName());
+    ASSERT_TRUE (juce::File (paths.back()).existsAsFile());
     for (const auto& path : paths)
     {
         SCOPED_TRACE (path);
