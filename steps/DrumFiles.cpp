@@ -43,8 +43,11 @@ DrumRead readDrumFile (const juce::File& file)
 {
     if (! file.existsAsFile() || file.getSize() > maxDrumFileBytes)
         return {};
+    // Read no further than the cap whatever the size said: a link to a device or a file that grows
+    // while it is read reports a size it does not keep.
+    juce::FileInputStream in (file);
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
+    if (! in.openedOk() || in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (maxDrumFileBytes + 1)) > (size_t) maxDrumFileBytes)
         return {};
     return readDrumNotes (bytes.getData(), bytes.getSize());
 }

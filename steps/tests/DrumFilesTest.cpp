@@ -94,6 +94,17 @@ TEST (DrumFiles, FilesThatAreNotTickTimedMidiOrAreTooLargeAreUnreadable)
     EXPECT_TRUE (silent.readable) << "a file with no sounding notes is still a midi file";
     EXPECT_TRUE (silent.notes.empty());
     EXPECT_FALSE (readDrumFile (juce::File ("/no/such/drums.mid")).readable);
+
+    // A link to a device reports no size and never ends: the read stops at the cap.
+    const juce::File device ("/dev/zero");
+    if (device.exists())
+    {
+        const auto link = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("qv-endless-" + juce::String (juce::Random::getSystemRandom().nextInt()) + ".mid");
+        ASSERT_TRUE (device.createSymbolicLink (link, true));
+        EXPECT_FALSE (readDrumFile (link).readable);
+        link.deleteFile();
+    }
 }
 
 TEST (DrumFiles, PatternLengthFollowsTheLastStep)
