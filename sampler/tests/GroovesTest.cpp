@@ -185,6 +185,87 @@ TEST_F (Grooves, AGrooveKitKeepsItsSoundsAndStepsAndLoadsBackUnedited)
     EXPECT_EQ (p->statusText(), "couldn't load that groove kit");
 }
 
+TEST_F (Grooves, AGrooveKitsLanesTakeTheirNamesFromTheKitsSoundsOnTheKeys)
+{
+    // A kit file as another machine wrote it: a kick on the keys, a hidden source sound, and
+    // saved steps for the kick, for a sound the file does not hold and for one with no id.
+    auto saved = std::make_unique<steps::StepPlayer>();
+    const int kickRow = saved->rowForSound (5, 36), goneRow = saved->rowForSound (77, 50);
+    saved->setStep (1, kickRow, 0, { 100 });
+    saved->setStep (1, kickRow, 40, { 90 });
+    saved->setStep (1, goneRow, 3, { 80 });
+    saved->setStep (0, goneRow, 7, { 80 }); // another pattern: not this groove's
+    saved->rowSwing[(size_t) goneRow] = 0.66f;
+    saved->lengths[1] = 64;
+    saved->showing = 1;
+    saved->swing = 0.58f;
+    ++saved->changeCount;
+
+    juce::XmlElement kit ("KIT");
+    auto* kick = kit.createNewChildElement ("ZONE");
+    kick->setAttribute ("id", 5);
+    kick->setAttribute ("lo", 36);
+    kick->setAttribute ("path", "kit:samples/Deep Kick.wav");
+    auto* source = kit.createNewChildElement ("ZONE");
+    source->setAttribute ("id", 9);
+    source->setAttribute ("lo", 60);
+    source->setAttribute ("source", 1);
+    source->setAttribute ("path", "kit:samples/Loop.wav");
+    kit.addChildElement (saved->toValueTree().createXml().release());
+    const auto folder = home / "Grooves/hand made";
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    ASSERT_TRUE (kit.writeTo (folder.getChildFile ("kit.tbkit")));
+
+    const auto groove = p->grooveFromEntry ({ "hand made", "yours", folder.getFullPathName(), -1, true });
+    EXPECT_EQ (groove.name, "hand made");
+    EXPECT_EQ (groove.file, folder);
+    EXPECT_EQ (groove.kitFile, folder);
+    EXPECT_EQ (groove.length, 64);
+    EXPECT_FLOAT_EQ (groove.swing, 0.58f);
+    ASSERT_EQ (groove.lanes.size(), 2u);
+    EXPECT_EQ (groove.lanes[0].name, "Deep Kick");
+    EXPECT_EQ (groove.lanes[0].key, 36);
+    EXPECT_EQ (groove.lanes[0].type, 0);
+    ASSERT_EQ (groove.lanes[0].steps.size(), 2u);
+    EXPECT_EQ (groove.lanes[0].steps[1].step, 40);
+    EXPECT_EQ (groove.lanes[0].steps[1].velocity, 90);
+    EXPECT_EQ (groove.lanes[1].name, "");
+    EXPECT_EQ (groove.lanes[1].key, 50) << "the row's kept key";
+    EXPECT_EQ (groove.lanes[1].type, 7);
+    EXPECT_FLOAT_EQ (groove.lanes[1].swing, 0.66f);
+    for (const auto& l : groove.lanes)
+        EXPECT_TRUE (l.path.isEmpty());
+
+    // A folder whose kit file does not parse gives a groove without lanes.
+    ASSERT_TRUE (folder.getChildFile ("kit.tbkit").replaceWithText ("<KIT><ZONE"));
+    const auto broken = p->grooveFromEntry ({ "hand made", "yours", folder.getFullPathName(), -1, true });
+    EXPECT_TRUE (broken.lanes.empty());
+    EXPECT_EQ (broken.kitFile, folder);
+}
+
+TEST_F (Grooves, TheGroovesFolderFollowsTheKitsFolderWhenOnlyThatIsSet)
+{
+    EXPECT_EQ (kits::groovesFolder(), home / "Grooves");
+    groovesTestRoot = {};
+    EXPECT_EQ (kits::groovesFolder(), home / "Kits/Grooves");
+    kitsTestRoot = {};
+    EXPECT_EQ (kits::groovesFolder().getFileName(), "Tembrix Grooves");
+}
+
+TEST_F (Grooves, PuttingAGrooveIntoTheStepsIsOneUndoStep)
+{
+    putHits (1, 36, { 3 });
+    p->history.clear();
+    steps::Groove g;
+    g.name = "undo me";
+    g.lanes = { lane (0, { 0, 8 }) };
+    ASSERT_EQ (p->placeGrooveOnSounds (g), 1);
+    ASSERT_TRUE (qtest::pumpUntil ([this] { return p->history.canUndo(); }, 20000));
+    p->history.undo();
+    EXPECT_EQ (hitsOf (1), (std::vector<int> { 3 }));
+    EXPECT_EQ (p->stepPlayer.grooveName, "");
+}
+
 TEST_F (Grooves, PackGroovesAreListedUnderTheirPack)
 {
     const auto pack = home / "Packs/Dusty Pack";
