@@ -287,6 +287,53 @@ TEST_F (Grooves, PackGroovesAreListedUnderTheirPack)
     EXPECT_EQ (p->grooveFromEntry (builtIn[0]).name, steps::factoryGroove (0).name);
 }
 
+TEST_F (Grooves, PackGroovesNeverOpenSoundsNamedAsNetworkShares)
+{
+    // The sound is on this disk, but the pack names it as a share ("//machine/share/..."), as a
+    // groove made on another machine may: neither a pack groove's lane nor a pack groove kit's
+    // sound may open it.
+    const auto wav = home / "samples/Kick.wav";
+    ASSERT_TRUE (kitstest::writeWav (wav));
+    const auto shared = "/" + wav.getFullPathName();
+    ASSERT_TRUE (juce::File (shared).existsAsFile());
+
+    const auto pack = home / "Packs/Far Pack";
+    ASSERT_TRUE (pack.getChildFile ("Grooves/far kit").createDirectory().wasOk());
+    steps::Groove far;
+    far.name = "far";
+    far.lanes = { lane (0, { 0, 8 }, 36, shared) };
+    ASSERT_TRUE (steps::grooveToTree (far).createXml()->writeTo (pack.getChildFile ("Grooves/far.tbgroove")));
+
+    auto saved = std::make_unique<steps::StepPlayer>();
+    saved->setStep (0, saved->rowForSound (3, 36), 4, { 100 });
+    juce::XmlElement kit ("KIT");
+    auto* zone = kit.createNewChildElement ("ZONE");
+    zone->setAttribute ("id", 3);
+    zone->setAttribute ("lo", 36);
+    zone->setAttribute ("hi", 36);
+    zone->setAttribute ("root", 36);
+    zone->setAttribute ("path", shared);
+    kit.addChildElement (saved->toValueTree().createXml().release());
+    ASSERT_TRUE (kit.writeTo (pack.getChildFile ("Grooves/far kit/kit.tbkit")));
+
+    const auto listed = grooves::listGrooves (grooves::packs);
+    ASSERT_EQ (listed.size(), 2u);
+    EXPECT_EQ (listed[0].name, "far");
+    EXPECT_TRUE (listed[1].isKit);
+
+    ASSERT_TRUE (p->loadGrooveWithSounds (p->grooveFromEntry (listed[0])));
+    for (const auto& z : p->zones())
+        EXPECT_TRUE (z.path.startsWith ("starter:")) << z.path;
+    EXPECT_EQ (p->statusText(), "far: 1 of 1 on your sounds");
+
+    ASSERT_TRUE (p->loadGrooveWithSounds (p->grooveFromEntry (listed[1])));
+    ASSERT_EQ (p->zones().size(), 1u);
+    EXPECT_TRUE (p->zones()[0].missing);
+    EXPECT_FALSE (p->zones()[0].loading);
+    EXPECT_EQ (p->zones()[0].sample, nullptr);
+    EXPECT_EQ (hitsOf (p->zones()[0].id), (std::vector<int> { 4 })) << "the steps come along all the same";
+}
+
 TEST_F (Grooves, LanesArePlacedOnTheFirstFreeSoundOfTheirKind)
 {
     const struct
