@@ -85,6 +85,7 @@ TEST_F (Grooves, APatternSavedAsAGrooveIsListedAndReadsBackWithItsLanes)
     p->stepPlayer.lengths[0] = 16;
     p->stepPlayer.rowSwing[(size_t) rowOf (2)] = 0.6f;
     EXPECT_FALSE (p->grooveExists ("house/late night", false));
+    p->hostTempo = 97.5; // a whole tempo is kept, halves to even
 
     ASSERT_TRUE (p->saveGroove ("house/late night"));
     EXPECT_EQ (p->statusText(), "saved the groove late night: in GROOVE, yours");
@@ -103,6 +104,7 @@ TEST_F (Grooves, APatternSavedAsAGrooveIsListedAndReadsBackWithItsLanes)
 
     const auto groove = p->grooveFromEntry (mine[0]);
     EXPECT_EQ (groove.name, "late night");
+    EXPECT_EQ (groove.bpm, 98);
     EXPECT_EQ (groove.length, 16);
     EXPECT_EQ (groove.file, file);
     EXPECT_EQ (groove.kitFile, juce::File());
