@@ -1,5 +1,6 @@
 #include "sampler/editor/TembrixPanel.h"
 #include "sampler/editor/browse/BrowseArea.h"
+#include "sampler/editor/chords/ChordsArea.h"
 #include "sampler/editor/keys/KeysArea.h"
 #include "sampler/editor/kit/KitArea.h"
 
@@ -63,6 +64,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     adoptKeysArea (*this);
     adoptBrowseArea (*this);
     adoptKitArea (*this);
+    adoptChordsArea (*this);
 
     addMouseListener (&altReset, true);
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());
