@@ -133,6 +133,8 @@ std::vector<Seed> seedsFor (const std::string& target)
         return grooveFileSeeds();
     if (target == "steps_state")
         return stepsStateSeeds();
+    if (target == "midi_drum_file")
+        return midiDrumFileSeeds();
     if (target == "sample_file")
         return sampleFileSeeds();
     if (target == "tembrix_state")

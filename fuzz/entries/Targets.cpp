@@ -22,6 +22,7 @@ const std::vector<Target>& targets()
         { "preset_names", presetNames },
         { "groove_file", grooveFile },
         { "steps_state", stepsState },
+        { "midi_drum_file", midiDrumFile },
         { "sample_file", sampleFile },
         { "gruntel_state", gruntelState },
         { "gruntel_preset", gruntelPreset },

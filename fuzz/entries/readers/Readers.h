@@ -31,6 +31,7 @@ std::vector<Seed> gruntelImportSeeds();
 /** The step sequencer's groove files and "STEPS" trees (readers/StepsEntries.cpp). */
 std::string grooveFile (const std::uint8_t*, std::size_t);
 std::string stepsState (const std::uint8_t*, std::size_t);
+std::string midiDrumFile (const std::uint8_t*, std::size_t);
 
 /** The framework's settings files and preset names (readers/FrameworkReaders.cpp). */
 std::string settingsFile (const std::uint8_t*, std::size_t);
