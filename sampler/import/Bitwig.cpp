@@ -43,9 +43,12 @@ struct Extraction
         // Written beside under a name of its own and renamed whole, so that another import of
         // the same archive never takes a half-written file for a finished one.
         const auto part = target.getSiblingFile (target.getFileName() + ".part").getNonexistentSibling (false);
-        ++files;
-        if (! files::writeCapped (*in, part, limit, written))
+        // Only what stays counts against the budget: a cut-off bomb leaves nothing behind.
+        juce::int64 bytes = 0;
+        if (! files::writeCapped (*in, part, limit, bytes))
             return {};
+        written += bytes;
+        ++files;
         if (! part.moveFileTo (target))
         {
             part.deleteFile();
