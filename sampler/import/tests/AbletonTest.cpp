@@ -12,18 +12,7 @@ namespace
 {
 using importfiles::Folder;
 
-/** Writes text gzip-compressed, as the presets are stored. */
-juce::File gzipped (const juce::File& file, const void* data, size_t size)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    {
-        juce::GZIPCompressorOutputStream zip (out, 9, 15 + 16);
-        zip.write (data, size);
-    }
-    return file;
-}
+using importfiles::gzipped;
 
 juce::File preset (const juce::File& file, const juce::String& body)
 {
