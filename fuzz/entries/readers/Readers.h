@@ -52,4 +52,13 @@ std::string ovlanderLibrary (const std::uint8_t*, std::size_t);
 std::string tembrixSfz (const std::uint8_t*, std::size_t);
 std::string tembrixSoundFont (const std::uint8_t*, std::size_t);
 std::vector<Seed> importSeeds (const std::string& target);
+
+/** The other instrument formats, and their seeds built as the tests build them
+    (readers/InstrumentEntries.cpp). */
+std::string tembrixDecentSampler (const std::uint8_t*, std::size_t);
+std::string tembrixMpc (const std::uint8_t*, std::size_t);
+std::string tembrixAbleton (const std::uint8_t*, std::size_t);
+std::string tembrixBitwig (const std::uint8_t*, std::size_t);
+std::string tembrixExs (const std::uint8_t*, std::size_t);
+std::vector<Seed> instrumentSeeds (const std::string& target);
 } // namespace qv::fuzz
