@@ -21,6 +21,21 @@ struct Entry
 inline void put16 (juce::MemoryOutputStream& out, int v) { out.writeShort ((short) v); }
 inline void put32 (juce::MemoryOutputStream& out, juce::int64 v) { out.writeInt ((int) (juce::uint32) v); }
 
+/** What the local and the central header of an entry both hold, from the version needed to
+    the name's length. No checksum: the reader never checks one. */
+inline void common (juce::MemoryOutputStream& out, const Entry& e, const juce::MemoryBlock& body, const std::string& name)
+{
+    put16 (out, 20);
+    put16 (out, 0);
+    put16 (out, e.deflate ? 8 : 0);
+    put16 (out, 0);
+    put16 (out, 0x21);
+    put32 (out, 0);
+    put32 (out, (juce::int64) body.getSize());
+    put32 (out, e.declaredSize >= 0 ? e.declaredSize : (juce::int64) e.data.getSize());
+    put16 (out, (int) name.size());
+}
+
 /** The archive's bytes: each entry stored (or deflated), then the central directory. */
 inline juce::MemoryBlock build (const std::vector<Entry>& entries)
 {
@@ -46,15 +61,7 @@ inline juce::MemoryBlock build (const std::vector<Entry>& entries)
         offsets.push_back ((juce::int64) out.getPosition());
         const auto name = e.name.toStdString();
         put32 (out, 0x04034b50);
-        put16 (out, 20);
-        put16 (out, 0);
-        put16 (out, e.deflate ? 8 : 0);
-        put16 (out, 0);
-        put16 (out, 0x21);
-        put32 (out, 0);
-        put32 (out, (juce::int64) body.getSize());
-        put32 (out, e.declaredSize >= 0 ? e.declaredSize : (juce::int64) e.data.getSize());
-        put16 (out, (int) name.size());
+        common (out, e, body, name);
         put16 (out, 0);
         out.write (name.data(), name.size());
         out.write (body.getData(), body.getSize());
@@ -66,15 +73,7 @@ inline juce::MemoryBlock build (const std::vector<Entry>& entries)
         const auto name = e.name.toStdString();
         put32 (out, 0x02014b50);
         put16 (out, 0x0314); // made on Unix
-        put16 (out, 20);
-        put16 (out, 0);
-        put16 (out, e.deflate ? 8 : 0);
-        put16 (out, 0);
-        put16 (out, 0x21);
-        put32 (out, 0);
-        put32 (out, (juce::int64) bodies[i].getSize());
-        put32 (out, e.declaredSize >= 0 ? e.declaredSize : (juce::int64) e.data.getSize());
-        put16 (out, (int) name.size());
+        common (out, e, bodies[i], name);
         put16 (out, 0);
         put16 (out, 0);
         put16 (out, 0);
