@@ -18,6 +18,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+
 namespace qv::sampler::importer
 {
 constexpr juce::int64 maxExsBytes = (juce::int64) 64 * 1024 * 1024;
@@ -37,8 +39,10 @@ juce::String exsReadText (const juce::MemoryBlock& data, juce::int64 offset, int
 
 /** The sample file a sample chunk names: the stored folder when it is a full local path holding
     the file, else the instrument's folder, its parent and the library folders, each directly and
-    then through its index. An invalid File when nothing is found. */
-juce::File findExsSample (const juce::String& storedFolder, const juce::String& fileName, const juce::File& exsFile);
+    then through its index. An invalid File when nothing is found. A raised stop ends a folder's
+    walk at once, keeping no index of it. */
+juce::File findExsSample (const juce::String& storedFolder, const juce::String& fileName, const juce::File& exsFile,
+                          const std::atomic<bool>* stop = nullptr);
 
 /** The library folders searched after the instrument's own (by default those below the user's
     home and the system's); tests set folders of their own. */
@@ -52,5 +56,5 @@ void refreshExsSampleIndex();
 int exsIndexWalks();
 
 /** The record of the instrument at path. */
-ImportedInstrument readLogicExs (const juce::String& path);
+ImportedInstrument readLogicExs (const juce::String& path, const std::atomic<bool>* stop = nullptr);
 } // namespace qv::sampler::importer

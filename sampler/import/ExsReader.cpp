@@ -113,13 +113,13 @@ bool overlaps (const ImportedRegion& a, const ImportedRegion& b)
 using Range = std::tuple<int, int, int, int>;
 Range rangeOf (const ImportedRegion& r) { return { r.keyLo, r.keyHi, r.velLo, r.velHi }; }
 
-void walkChunks (const Chunks& c, const juce::File& file, Instrument& in, ImportedInstrument& record)
+void walkChunks (const Chunks& c, const juce::File& file, Instrument& in, ImportedInstrument& record, const std::atomic<bool>* stop)
 {
     const auto size = (juce::int64) c.data.getSize();
     const auto magic = exsReadText (c.data, 16, 4);
     const bool masked = magic == "SOBJ" || magic == "JBOS";
     std::map<std::pair<juce::String, juce::String>, juce::String> found; // one search per stored folder and name
-    for (juce::int64 at = 0; at + headerBytes <= size;)
+    for (juce::int64 at = 0; at + headerBytes <= size && ! (stop != nullptr && stop->load (std::memory_order_relaxed));)
     {
         auto dataSize = c.word (at + 4);
         if (masked)
@@ -158,7 +158,7 @@ void walkChunks (const Chunks& c, const juce::File& file, Instrument& in, Import
                 auto it = found.find (key);
                 if (it == found.end())
                 {
-                    const auto sample = findExsSample (folder, fileName, file);
+                    const auto sample = findExsSample (folder, fileName, file, stop);
                     it = found.emplace (key, isPlainFile (sample) ? sample.getFullPathName() : juce::String()).first;
                 }
                 in.samples.push_back (it->second);
@@ -279,7 +279,7 @@ juce::String exsReadText (const juce::MemoryBlock& data, juce::int64 offset, int
     return text.trim();
 }
 
-ImportedInstrument readLogicExs (const juce::String& path)
+ImportedInstrument readLogicExs (const juce::String& path, const std::atomic<bool>* stop)
 {
     ImportedInstrument result;
     result.source = "Logic Sampler";
@@ -299,7 +299,7 @@ ImportedInstrument readLogicExs (const juce::String& path)
     }
     const Chunks chunks { data, magic == "SOBT" || magic == "SOBJ" };
     Instrument in;
-    walkChunks (chunks, file, in, result);
+    walkChunks (chunks, file, in, result, stop);
     if (in.name.isNotEmpty())
         result.name = in.name;
     buildRegions (in, result);

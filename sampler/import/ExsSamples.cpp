@@ -49,11 +49,11 @@ juce::Array<juce::File> defaultLibraryFolders()
 
 /** Every file name below folder with the path of its first file, over at most maxExsIndexFiles
     files, never through a link; names that are not valid UTF-8 are left out. */
-std::shared_ptr<const Index> walk (const juce::File& folder)
+std::shared_ptr<const Index> walk (const juce::File& folder, const std::atomic<bool>* stop)
 {
     auto index = std::make_shared<Index>();
     std::vector<fs::path> pending { fs::u8path (folder.getFullPathName().toStdString()) };
-    int visited = 0;
+    int visited = 0, entries = 0;
     while (! pending.empty() && visited <= maxExsIndexFiles)
     {
         const auto dir = pending.back();
@@ -61,6 +61,11 @@ std::shared_ptr<const Index> walk (const juce::File& folder)
         std::error_code e;
         for (fs::directory_iterator it (dir, fs::directory_options::skip_permission_denied, e), end; ! e && it != end; it.increment (e))
         {
+            // Folders count too, so a tree of empty folders ends the walk as soon as files would.
+            if (++entries > 4 * maxExsIndexFiles)
+                return index;
+            if (stop != nullptr && stop->load (std::memory_order_relaxed))
+                return nullptr;
             const auto status = it->symlink_status (e);
             if (e)
                 break;
@@ -83,7 +88,7 @@ std::shared_ptr<const Index> walk (const juce::File& folder)
 }
 
 /** The file of that name in the folder's index, walking the folder when it has no index yet. */
-juce::File lookUp (const juce::File& folder, const juce::String& name)
+juce::File lookUp (const juce::File& folder, const juce::String& name, const std::atomic<bool>* stop)
 {
     auto& shared = sampleIndex();
     const auto key = folder.getFullPathName();
@@ -95,7 +100,9 @@ juce::File lookUp (const juce::File& folder, const juce::String& name)
     }
     if (index == nullptr)
     {
-        auto walked = walk (folder);
+        auto walked = walk (folder, stop);
+        if (walked == nullptr)
+            return {}; // stopped: a part of a walk is no index to keep
         ++shared.walks;
         std::lock_guard<std::mutex> hold (shared.lock);
         index = shared.folders.emplace (key, std::move (walked)).first->second; // a walk that finished first stays
@@ -146,7 +153,8 @@ void refreshExsSampleIndex()
 
 int exsIndexWalks() { return sampleIndex().walks.load(); }
 
-juce::File findExsSample (const juce::String& storedFolder, const juce::String& fileName, const juce::File& exsFile)
+juce::File findExsSample (const juce::String& storedFolder, const juce::String& fileName, const juce::File& exsFile,
+                          const std::atomic<bool>* stop)
 {
     const auto name = fileNameOf (fileName);
     if (name.isEmpty() || name == "." || name == "..")
@@ -166,7 +174,7 @@ juce::File findExsSample (const juce::String& storedFolder, const juce::String& 
             continue;
         if (const auto direct = sampleFileFrom (candidate, name); direct != juce::File() && isPlainFile (direct))
             return direct;
-        if (const auto found = lookUp (candidate, name); found != juce::File())
+        if (const auto found = lookUp (candidate, name, stop); found != juce::File())
             return found;
     }
     return {};

@@ -49,7 +49,7 @@ ImportedInstrument bitwigRow (const ImportSource& source)
 
 ImportedInstrument abletonRow (const ImportSource& source) { return readAbletonPreset (source.file.getFullPathName()); }
 
-ImportedInstrument exsRow (const ImportSource& source) { return readLogicExs (source.file.getFullPathName()); }
+ImportedInstrument exsRow (const ImportSource& source) { return readLogicExs (source.file.getFullPathName(), source.stop); }
 
 
 ImportedInstrument soundFontRow (const ImportSource& source)

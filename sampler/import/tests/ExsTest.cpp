@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 namespace qv::sampler::importer
@@ -257,6 +258,17 @@ TEST (LogicExsSamples, FoundWhereTheyLieAndIndexedOnce)
     refreshExsSampleIndex();
     EXPECT_EQ (findExsSample ("", "Late.wav", exs), f.file ("lib/Strings/Late.wav"));
     EXPECT_GT (exsIndexWalks(), walks);
+}
+
+TEST (LogicExsSamples, AStoppedImportKeepsNoHalfIndex)
+{
+    Library library;
+    importfiles::tone (library.folder, "lib/a/b/Deep.wav", 220.0);
+    const auto exs = library.folder.file ("lib/Instruments/Deep.exs");
+    exs.getParentDirectory().createDirectory();
+    const std::atomic<bool> stopped { true };
+    EXPECT_EQ (findExsSample ("", "Deep.wav", exs, &stopped), juce::File());
+    EXPECT_EQ (findExsSample ("", "Deep.wav", exs), library.folder.file ("lib/a/b/Deep.wav")); // walked afresh, not from a cut index
 }
 
 TEST (LogicExsSamples, TheHeaderNameStandsInForAnEmptyFileField)
