@@ -230,6 +230,7 @@ TEST (BitwigMultisamples, DamagedArchivesSayWhy)
         const auto record = readBitwigMultisample (c.file.getFullPathName(), folder.file ("Imported"));
         EXPECT_EQ (record.error, c.error) << c.file.getFileName();
         EXPECT_TRUE (record.regions.empty());
+        EXPECT_FALSE (record.missing.contains ("")); // a sample naming no file lists no name
     }
 }
 } // namespace qv::sampler::importer
