@@ -8,30 +8,50 @@
 #include "fuzz/entries/readers/Readers.h"
 #include "fuzz/entries/readers/Scratch.h"
 
+#include "sampler/import/Ableton.h"
 #include "sampler/import/Bitwig.h"
+#include "sampler/import/DecentSampler.h"
 #include "sampler/import/Exs.h"
-#include "sampler/import/ImportWorker.h"
+#include "sampler/import/Mpc.h"
 #include "sampler/import/SampleCheck.h"
+#include "sampler/import/Source.h"
 #include "sampler/import/tests/FormatFiles.h"
 
 namespace qv::fuzz
 {
 namespace
 {
-std::string textImport (const char* name, const std::uint8_t* data, std::size_t size)
+/** One folder for the process, holding a tone for the samples an instrument names: the readers
+    that write nothing need no fresh folder per input, and making one would cost most of a run. */
+const juce::File& place()
 {
-    const Scratch scratch ("text-import");
-    const auto file = scratch.dir.getChildFile (name);
-    if (! writeBytes (file, data, size) || ! writeBytes (scratch.dir.getChildFile ("a.wav"), toneWav().data(), toneWav().size()))
-        return "the instrument could not be written";
-    return checkRecord (sampler::importer::runImport (file.getFullPathName(), -1, scratch.dir.getChildFile ("Imported"), importFormats()));
+    static const Scratch scratch ("instruments");
+    static const bool written = writeBytes (scratch.dir.getChildFile ("a.wav"), toneWav().data(), toneWav().size())
+                                && writeBytes (scratch.dir.getChildFile ("sub/a.wav"), toneWav().data(), toneWav().size());
+    juce::ignoreUnused (written);
+    return scratch.dir;
 }
 
+/** The record after the sample check, as the import worker finishes it. */
+std::string checked (sampler::importer::ImportedInstrument&& record)
+{
+    if (record.error.isEmpty() && ! record.regions.empty())
+        sampler::importer::checkSamples (record, importFormats());
+    return checkRecord (record);
+}
 } // namespace
 
-std::string tembrixDecentSampler (const std::uint8_t* data, std::size_t size) { return textImport ("inst.dspreset", data, size); }
+std::string tembrixDecentSampler (const std::uint8_t* data, std::size_t size)
+{
+    const auto path = place().getChildFile ("inst.dspreset").getFullPathName();
+    return checked (sampler::importer::readDecentSampler (path, sampler::importer::textOf (data, size)));
+}
 
-std::string tembrixMpc (const std::uint8_t* data, std::size_t size) { return textImport ("inst.xpm", data, size); }
+std::string tembrixMpc (const std::uint8_t* data, std::size_t size)
+{
+    const auto path = place().getChildFile ("inst.xpm").getFullPathName();
+    return checked (sampler::importer::readMpcProgram (path, sampler::importer::textOf (data, size)));
+}
 
 std::string tembrixAbleton (const std::uint8_t* data, std::size_t size)
 {
@@ -39,14 +59,12 @@ std::string tembrixAbleton (const std::uint8_t* data, std::size_t size)
         return {};
     // The first byte picks the form: an even one packs the rest as the preset's text, so that
     // mutations reach the document; an odd one hands the rest over as the packed file itself.
-    const Scratch scratch ("ableton");
-    const auto file = scratch.dir.getChildFile ("inst.adg");
+    const auto file = place().getChildFile ("inst.adg");
     if ((data[0] & 1) == 0)
         sampler::importfiles::gzipped (file, data + 1, size - 1);
-    else
-        writeBytes (file, data + 1, size - 1);
-    writeBytes (scratch.dir.getChildFile ("sub/a.wav"), toneWav().data(), toneWav().size());
-    return checkRecord (sampler::importer::runImport (file.getFullPathName(), -1, scratch.dir.getChildFile ("Imported"), importFormats()));
+    else if (! writeBytes (file, data + 1, size - 1))
+        return "the preset could not be written";
+    return checked (sampler::importer::readAbletonPreset (file.getFullPathName()));
 }
 
 std::string tembrixBitwig (const std::uint8_t* data, std::size_t size)
@@ -68,16 +86,18 @@ std::string tembrixBitwig (const std::uint8_t* data, std::size_t size)
 
 std::string tembrixExs (const std::uint8_t* data, std::size_t size)
 {
-    const Scratch scratch ("exs");
-    const auto file = scratch.dir.getChildFile ("inst/inst.exs");
-    if (! writeBytes (file, data, size) || ! writeBytes (scratch.dir.getChildFile ("inst/a.wav"), toneWav().data(), toneWav().size()))
+    // The folders stay as they are from input to input, so their index may stay too.
+    static const bool libraries = []
+    {
+        sampler::importer::setExsLibraryFolders ({ place().getChildFile ("library") });
+        return true;
+    }();
+    juce::ignoreUnused (libraries);
+    const auto file = place().getChildFile ("inst/inst.exs");
+    if (! writeBytes (file, data, size))
         return "the instrument could not be written";
-    // Each input's folders are new: yesterday's index would name files that are gone.
-    sampler::importer::setExsLibraryFolders ({ scratch.dir.getChildFile ("library") });
-    sampler::importer::refreshExsSampleIndex();
-    return checkRecord (sampler::importer::runImport (file.getFullPathName(), -1, scratch.dir.getChildFile ("Imported"), importFormats()));
+    return checked (sampler::importer::readLogicExs (file.getFullPathName()));
 }
-
 
 std::vector<Seed> instrumentSeeds (const std::string& target)
 {
