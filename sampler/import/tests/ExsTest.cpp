@@ -260,6 +260,23 @@ TEST (LogicExsSamples, FoundWhereTheyLieAndIndexedOnce)
     EXPECT_GT (exsIndexWalks(), walks);
 }
 
+TEST (LogicExsSamples, TheLibraryFoldersLieBelowTheHome)
+{
+    // The test's own home: the system's library folders do not exist on this machine.
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto folders = exsLibraryFolders();
+    ASSERT_EQ (folders.size(), 4);
+    EXPECT_EQ (folders[0], home.getChildFile ("Music/Audio Music Apps/Samples"));
+    EXPECT_EQ (folders[1], home.getChildFile ("Music/Audio Music Apps/Sampler Instruments"));
+    const auto cello = home.getChildFile ("Music/Audio Music Apps/Sampler Instruments/Strings/Cello C2.wav");
+    ASSERT_TRUE (cello.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (cello.replaceWithText ("x"));
+    Folder elsewhere;
+    const auto exs = elsewhere.file ("a/Cello.exs");
+    EXPECT_EQ (findExsSample ("/Volumes/Gone", "Cello C2.wav", exs), cello);
+    cello.getParentDirectory().deleteRecursively();
+}
+
 TEST (LogicExsSamples, AStoppedImportKeepsNoHalfIndex)
 {
     Library library;
