@@ -163,7 +163,7 @@ std::vector<Seed> instrumentSeeds (const std::string& target)
         b.group ({ 0, 0, 0, 0, -1, 1, 0 });
         for (int g = 0; g < 3; ++g)
         {
-            ZoneSpec z;
+            ZoneFields z;
             z.group = g;
             z.keyLo = 48;
             z.keyHi = 72;

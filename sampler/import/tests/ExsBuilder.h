@@ -13,7 +13,7 @@ namespace qv::sampler::exsbuild
 {
 using Bytes = std::vector<std::uint8_t>;
 
-struct ZoneSpec
+struct ZoneFields
 {
     int options = 0, root = 60, fine = 0, pan = 0, volume = 0, keyLo = 0, keyHi = 127, velLo = 1, velHi = 127;
     std::int32_t start = 0, end = 0, loopStart = 0, loopEnd = 0, crossfade = 0;
@@ -21,7 +21,7 @@ struct ZoneSpec
     std::int32_t group = -1, sample = 0;
 };
 
-struct GroupSpec
+struct GroupFields
 {
     int volume = 0, pan = 0, velLo = 0, velHi = 0;
     std::int32_t sequence = -1;
@@ -56,7 +56,7 @@ struct Builder
 
     void header (const std::string& name) { chunk (0, name, Bytes (20, 0)); }
 
-    void zone (const ZoneSpec& z, size_t size = 96)
+    void zone (const ZoneFields& z, size_t size = 96)
     {
         Bytes d (size, 0);
         auto at = [&d] (size_t offset) -> std::uint8_t& { return d[offset - 84]; };
@@ -81,7 +81,7 @@ struct Builder
         chunk (1, "zone", d);
     }
 
-    void group (const GroupSpec& g, size_t size = 92)
+    void group (const GroupFields& g, size_t size = 92)
     {
         Bytes d (size, 0);
         auto at = [&d] (size_t offset) -> std::uint8_t& { return d[offset - 84]; };

@@ -12,8 +12,8 @@ namespace qv::sampler::importer
 namespace
 {
 using exsbuild::Builder;
-using exsbuild::GroupSpec;
-using exsbuild::ZoneSpec;
+using exsbuild::GroupFields;
+using exsbuild::ZoneFields;
 using importfiles::Folder;
 
 /** A folder with an instrument's sample beside it, and library folders of its own. */
@@ -51,30 +51,30 @@ TEST (LogicExsZones, FieldsBecomeRegionFields)
     struct Case
     {
         const char* what;
-        std::function<void (ZoneSpec&)> set;
+        std::function<void (ZoneFields&)> set;
         std::function<void (const ImportedRegion&)> check;
     } cases[] = {
-        { "options", [] (ZoneSpec& z) { z.options = 7; }, [] (const ImportedRegion& r) { EXPECT_TRUE (r.oneShot); EXPECT_TRUE (r.fixedPitch); EXPECT_TRUE (r.reverse); } },
-        { "no options", [] (ZoneSpec&) {}, [] (const ImportedRegion& r) { EXPECT_FALSE (r.oneShot || r.fixedPitch || r.reverse || r.loop); } },
-        { "keys past 127", [] (ZoneSpec& z) { z.root = 200; z.keyLo = 130; z.keyHi = 0xff; },
+        { "options", [] (ZoneFields& z) { z.options = 7; }, [] (const ImportedRegion& r) { EXPECT_TRUE (r.oneShot); EXPECT_TRUE (r.fixedPitch); EXPECT_TRUE (r.reverse); } },
+        { "no options", [] (ZoneFields&) {}, [] (const ImportedRegion& r) { EXPECT_FALSE (r.oneShot || r.fixedPitch || r.reverse || r.loop); } },
+        { "keys past 127", [] (ZoneFields& z) { z.root = 200; z.keyLo = 130; z.keyHi = 0xff; },
           [] (const ImportedRegion& r) { EXPECT_EQ (r.root, 127); EXPECT_EQ (r.keyLo, 127); EXPECT_EQ (r.keyHi, 127); } },
-        { "high key under low", [] (ZoneSpec& z) { z.keyLo = 60; z.keyHi = 50; }, [] (const ImportedRegion& r) { EXPECT_EQ (r.keyHi, 60); } },
-        { "zero velocities", [] (ZoneSpec& z) { z.velLo = 0; z.velHi = 0; }, [] (const ImportedRegion& r) { EXPECT_EQ (r.velLo, 1); EXPECT_EQ (r.velHi, 127); } },
-        { "high velocity under low", [] (ZoneSpec& z) { z.velLo = 90; z.velHi = 20; }, [] (const ImportedRegion& r) { EXPECT_EQ (r.velHi, 90); } },
-        { "signed bytes", [] (ZoneSpec& z) { z.fine = -20; z.pan = -100; z.volume = -80; z.coarse = -12; },
+        { "high key under low", [] (ZoneFields& z) { z.keyLo = 60; z.keyHi = 50; }, [] (const ImportedRegion& r) { EXPECT_EQ (r.keyHi, 60); } },
+        { "zero velocities", [] (ZoneFields& z) { z.velLo = 0; z.velHi = 0; }, [] (const ImportedRegion& r) { EXPECT_EQ (r.velLo, 1); EXPECT_EQ (r.velHi, 127); } },
+        { "high velocity under low", [] (ZoneFields& z) { z.velLo = 90; z.velHi = 20; }, [] (const ImportedRegion& r) { EXPECT_EQ (r.velHi, 90); } },
+        { "signed bytes", [] (ZoneFields& z) { z.fine = -20; z.pan = -100; z.volume = -80; z.coarse = -12; },
           [] (const ImportedRegion& r) { EXPECT_FLOAT_EQ (r.tune, -20.0f); EXPECT_FLOAT_EQ (r.pan, -1.0f); EXPECT_FLOAT_EQ (r.volume, -60.0f); EXPECT_FLOAT_EQ (r.transpose, -12.0f); } },
-        { "pan and volume", [] (ZoneSpec& z) { z.pan = 25; z.volume = 30; }, [] (const ImportedRegion& r) { EXPECT_FLOAT_EQ (r.pan, 0.5f); EXPECT_FLOAT_EQ (r.volume, 24.0f); } },
-        { "frames", [] (ZoneSpec& z) { z.start = -5; z.end = 40000; z.loopStart = 100; z.loopEnd = 900; z.crossfade = -3; z.loopOptions = 1; },
+        { "pan and volume", [] (ZoneFields& z) { z.pan = 25; z.volume = 30; }, [] (const ImportedRegion& r) { EXPECT_FLOAT_EQ (r.pan, 0.5f); EXPECT_FLOAT_EQ (r.volume, 24.0f); } },
+        { "frames", [] (ZoneFields& z) { z.start = -5; z.end = 40000; z.loopStart = 100; z.loopEnd = 900; z.crossfade = -3; z.loopOptions = 1; },
           [] (const ImportedRegion& r) { EXPECT_EQ (r.offset, 0.0); EXPECT_EQ (r.end, 40000.0); EXPECT_EQ (r.loopStart, 100.0); EXPECT_EQ (r.loopEnd, 900.0);
                                          EXPECT_EQ (r.crossfade, 0.0f); EXPECT_TRUE (r.loop); } },
-        { "no end", [] (ZoneSpec& z) { z.end = 0; }, [] (const ImportedRegion& r) { EXPECT_EQ (r.end, -1.0); } },
+        { "no end", [] (ZoneFields& z) { z.end = 0; }, [] (const ImportedRegion& r) { EXPECT_EQ (r.end, -1.0); } },
     };
     Library library;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         auto b = withSample();
-        ZoneSpec z;
+        ZoneFields z;
         c.set (z);
         b.zone (z);
         sample (b);
@@ -99,7 +99,7 @@ TEST (LogicExsChunks, BothByteOrdersAndTheMaskedSizesReadAlike)
         b.header ("Grand");
         b.chunk (0, "", exsbuild::Bytes (20, 0), sizeBits);
         b.group ({ -3, 10, 0, 0, -1, 0, 0 });
-        ZoneSpec z;
+        ZoneFields z;
         z.keyLo = 48;
         z.keyHi = 72;
         z.root = 60;
@@ -146,13 +146,13 @@ TEST (LogicExsChunks, HostileSizesAndIndicesNameNothing)
         std::function<void (Builder&)> add;
         size_t regions;
     } cases[] = {
-        { "negative sample index", [] (Builder& b) { ZoneSpec z; z.sample = -1; b.zone (z); sample (b); }, 0 },
-        { "sample index past the list", [] (Builder& b) { ZoneSpec z; z.sample = 0x7fffffff; b.zone (z); sample (b); }, 0 },
-        { "negative group index keeps the zone's own values", [] (Builder& b) { ZoneSpec z; z.group = -2; b.zone (z); sample (b); }, 1 },
-        { "group index past the list", [] (Builder& b) { ZoneSpec z; z.group = 0x40000000; b.zone (z); sample (b); }, 1 },
-        { "a chunk size past the end stops the walk", [] (Builder& b) { ZoneSpec z; b.zone (z); sample (b); b.chunk (1, "", exsbuild::Bytes (96, 0), 0x7fff0000u); }, 1 },
-        { "a size that reads negative stops the walk", [] (Builder& b) { b.chunk (3, "x", {}, 0xfffffff0u); ZoneSpec z; b.zone (z); sample (b); }, 0 },
-        { "a zone too short is no zone", [] (Builder& b) { ZoneSpec z; b.zone (z, 95); sample (b); }, 0 },
+        { "negative sample index", [] (Builder& b) { ZoneFields z; z.sample = -1; b.zone (z); sample (b); }, 0 },
+        { "sample index past the list", [] (Builder& b) { ZoneFields z; z.sample = 0x7fffffff; b.zone (z); sample (b); }, 0 },
+        { "negative group index keeps the zone's own values", [] (Builder& b) { ZoneFields z; z.group = -2; b.zone (z); sample (b); }, 1 },
+        { "group index past the list", [] (Builder& b) { ZoneFields z; z.group = 0x40000000; b.zone (z); sample (b); }, 1 },
+        { "a chunk size past the end stops the walk", [] (Builder& b) { ZoneFields z; b.zone (z); sample (b); b.chunk (1, "", exsbuild::Bytes (96, 0), 0x7fff0000u); }, 1 },
+        { "a size that reads negative stops the walk", [] (Builder& b) { b.chunk (3, "x", {}, 0xfffffff0u); ZoneFields z; b.zone (z); sample (b); }, 0 },
+        { "a zone too short is no zone", [] (Builder& b) { ZoneFields z; b.zone (z, 95); sample (b); }, 0 },
     };
     for (const auto& c : cases)
     {
@@ -177,8 +177,8 @@ TEST (LogicExsGroups, LevelsVelocitiesTakesAndPickedGroupsFoldIn)
     struct Case
     {
         const char* what;
-        std::vector<GroupSpec> groups;
-        std::vector<ZoneSpec> zones;
+        std::vector<GroupFields> groups;
+        std::vector<ZoneFields> zones;
         std::function<void (const ImportedInstrument&)> check;
     } cases[] = {
         { "a group's velocities drop a zone outside them, uncounted", { { 0, 0, 64, 127 } }, { { 0, 60, 0, 0, 0, 0, 127, 1, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },

@@ -66,7 +66,7 @@ inline juce::File logicExs (const Folder& folder, bool bigEndian = true)
     b.bigEndian = bigEndian;
     b.magic = bigEndian ? "SOBT" : "TBOS";
     b.header ("Tone");
-    exsbuild::ZoneSpec z;
+    exsbuild::ZoneFields z;
     z.root = root;
     z.keyLo = keyLo;
     z.keyHi = keyHi;
