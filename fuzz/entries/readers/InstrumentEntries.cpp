@@ -74,8 +74,10 @@ std::string tembrixBitwig (const std::uint8_t* data, std::size_t size)
     if (! writeBytes (file, data, size))
         return "the archive could not be written";
     const auto folder = scratch.dir.getChildFile ("Imported");
+    // Its tones are a few kilobytes: a budget far below the import's keeps a mutated bomb from
+    // spending each run writing megabytes, and still reaches the budget's own refusals.
     sampler::importer::WriteLimits limits;
-    limits.bytes = 4 << 20;
+    limits.bytes = 256 << 10;
     auto record = sampler::importer::readBitwigMultisample (file.getFullPathName(), folder, nullptr, limits);
     if (record.error.isEmpty() && ! record.regions.empty())
         sampler::importer::checkSamples (record, importFormats());
