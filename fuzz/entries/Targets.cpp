@@ -38,6 +38,11 @@ const std::vector<Target>& targets()
         { "tembrix_sfz", tembrixSfz },
         { "tembrix_soundfont", tembrixSoundFont },
         { "tembrix_host_drop", tembrixHostDrop },
+        { "tembrix_dspreset", tembrixDecentSampler },
+        { "tembrix_mpc", tembrixMpc },
+        { "tembrix_ableton", tembrixAbleton },
+        { "tembrix_bitwig", tembrixBitwig },
+        { "tembrix_exs", tembrixExs },
         { "gruntel_import", gruntelImport },
     };
     return table;

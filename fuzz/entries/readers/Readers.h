@@ -58,4 +58,12 @@ std::vector<Seed> importSeeds (const std::string& target);
     seeds (readers/HostDropEntries.cpp). */
 std::string tembrixHostDrop (const std::uint8_t*, std::size_t);
 std::vector<Seed> hostDropSeeds();
+/** The other instrument formats, and their seeds built as the tests build them
+    (readers/InstrumentEntries.cpp). */
+std::string tembrixDecentSampler (const std::uint8_t*, std::size_t);
+std::string tembrixMpc (const std::uint8_t*, std::size_t);
+std::string tembrixAbleton (const std::uint8_t*, std::size_t);
+std::string tembrixBitwig (const std::uint8_t*, std::size_t);
+std::string tembrixExs (const std::uint8_t*, std::size_t);
+std::vector<Seed> instrumentSeeds (const std::string& target);
 } // namespace qv::fuzz
