@@ -2,6 +2,7 @@
 #include "sampler/editor/browse/BrowseArea.h"
 #include "sampler/editor/keys/KeysArea.h"
 #include "sampler/editor/kit/KitArea.h"
+#include "sampler/editor/move/MoveArea.h"
 
 #include "sampler/editor/Palettes.h"
 #include "sampler/kits/SettingsFile.h"
@@ -63,6 +64,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     adoptKeysArea (*this);
     adoptBrowseArea (*this);
     adoptKitArea (*this);
+    adoptMoveArea (*this);
 
     addMouseListener (&altReset, true);
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());
