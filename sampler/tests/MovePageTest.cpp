@@ -13,7 +13,10 @@
 #include "sampler/editor/move/MovePage.h"
 #include "testing/Measure.h"
 #include "testing/OnScreen.h"
+#include "framework/settings/Settings.h"
+#include "uikit/menus/Menus.h"
 #include "uikit/mod/DepthKnob.h"
+#include "uikit/mod/StepFills.h"
 
 #include <set>
 
@@ -31,9 +34,21 @@ MovePage& movePage (Rig& rig)
 sui::Knob* visibleKnob (TembrixPanel& panel, const juce::String& id)
 {
     for (auto* k : kitui::panelKnobs (panel))
-        if (k->paramId == id && k->isShowing())
+    {
+        bool shown = true;
+        for (juce::Component* c = k; c != nullptr && c != &panel; c = c->getParentComponent())
+            shown = shown && c->isVisible();
+        if (k->paramId == id && shown)
             return k;
+    }
     return nullptr;
+}
+
+/** The steps so far, the last edit committed at once rather than after the history's pause. */
+size_t steps (TembrixProcessor& p)
+{
+    p.history.commit();
+    return p.history.undoSteps().size();
 }
 
 void setPlain (TembrixProcessor& p, const juce::String& id, float value)
@@ -43,8 +58,8 @@ void setPlain (TembrixProcessor& p, const juce::String& id, float value)
     param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 
-/** Brightness of the held note every 20 ms over two seconds: the rms of the first difference
-    over the rms of the signal, which follows the filter's cutoff. */
+/** Brightness of the held middle C every 20 ms over two seconds: its second and third harmonics'
+    level over the fundamental's, which follows the filter's cutoff. */
 std::vector<float> brightnessOverTime (TembrixProcessor& p)
 {
     juce::MidiBuffer on;
@@ -66,14 +81,12 @@ std::vector<float> brightnessOverTime (TembrixProcessor& p)
         }
         if (b < 10)
             continue; // the attack
-        double energy = 0.0, diff = 0.0;
-        const float* x = io.getReadPointer (0);
-        for (int i = 1; i < window; ++i)
-        {
-            energy += (double) x[i] * x[i];
-            diff += (double) (x[i] - x[i - 1]) * (x[i] - x[i - 1]);
-        }
-        out.push_back (energy > 1.0e-12 ? (float) std::sqrt (diff / energy) : 0.0f);
+        const auto x = qtest::channel (io, 0);
+        const double c = 261.6255653;
+        const int cycles = 917; // five whole cycles of the fundamental: no leakage between the three
+        const double fundamental = qtest::toneAmplitude (x, c, 48000.0, 0, cycles);
+        const double upper = qtest::toneAmplitude (x, 2.0 * c, 48000.0, 0, cycles) + qtest::toneAmplitude (x, 3.0 * c, 48000.0, 0, cycles);
+        out.push_back (fundamental > 1.0e-9 ? (float) (upper / fundamental) : 0.0f);
     }
     return out;
 }
@@ -203,25 +216,31 @@ TEST (TembrixMovePage, FillsSplitsAndButtonMenusAreOneUndoStepEach)
     p.history.clear();
 
     page.lanes.applyStepsChoice (0, 1, 103); // 3 steps
+    p.history.commit();
     EXPECT_EQ (lane.length.load(), 3);
     EXPECT_EQ (page.laneLengthButtons[0].caption, "3 steps");
     page.lanes.applyStepsChoice (0, 0, 4); // each step 1/32
+    p.history.commit();
     EXPECT_EQ (page.laneRateButtons[0].caption, "1/32");
     page.lanes.applyStepChoice (0, 5, 103);
+    p.history.commit();
     EXPECT_EQ (lane.parts[5].load(), 3);
     page.lanes.applyStepsChoice (0, 2, 4); // rising
+    p.history.commit();
     const float rising[] = { 1.0f / 3.0f, 2.0f / 3.0f, 1.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f };
     for (int s = 0; s < 6; ++s)
         EXPECT_NEAR (lane.value (s, 0), rising[s], 1.0e-5f) << s;
     EXPECT_EQ (lane.parts[5].load(), 1) << "a fill makes every step whole";
-    EXPECT_EQ (p.history.undoSteps().size(), 4u);
+    EXPECT_EQ (steps (p), 4u);
 
     page.laneOnButtons[1].onClick();
+    p.history.commit();
     EXPECT_TRUE (p.modulation().lanes()[1].on.load());
     EXPECT_EQ (page.laneOnButtons[1].colour, rig.panel().onColour()) << "a running lane's button is lit";
     page.laneGlideButtons[1].onClick();
+    p.history.commit();
     EXPECT_TRUE (page.laneGlideButtons[1].on);
-    EXPECT_EQ (p.history.undoSteps().size(), 6u);
+    EXPECT_EQ (steps (p), 6u);
 }
 
 //==============================================================================
@@ -242,9 +261,11 @@ TEST (TembrixMovePage, MappedKnobsFollowTheMacroAndASavedSetComesBack)
     EXPECT_EQ (panel.mappingMacro, 0) << "another macro's map button switches the mapping";
 
     EXPECT_TRUE (page.edits.mapClick ("drive"));
+    p.history.commit();
     EXPECT_TRUE (page.edits.mapClick ("cutoff"));
+    p.history.commit();
     EXPECT_FALSE (page.edits.mapClick ("macro2")) << "a macro never maps onto a macro";
-    EXPECT_EQ (p.history.undoSteps().size(), 2u) << "each mapping click is one undo step";
+    EXPECT_EQ (steps (p), 2u) << "each mapping click is one undo step";
     EXPECT_EQ (page.mapButtons[0].caption, "map  2");
     EXPECT_EQ (panel.statusLine().text(), "cutoff follows macro 1");
     auto* drive = visibleKnob (panel, "drive");
@@ -329,12 +350,16 @@ TEST (TembrixMovePage, TheMovesButtonsAndDepthKnobsFollowTheRoutes)
 
     p.history.clear();
     page.edits.assignModulation (0, "cutoff");
+    p.history.commit();
     page.edits.assignModulation (0, "reso");
+    p.history.commit();
     page.edits.assignModulation (0, "drive");
-    EXPECT_EQ (p.history.undoSteps().size(), 3u);
+    p.history.commit();
+    EXPECT_EQ (steps (p), 3u);
     EXPECT_EQ (page.lfoMovesButtons[0]->caption, "moves: drive +2");
     page.edits.assignModulation (0, "cutoff");
-    EXPECT_EQ (p.history.undoSteps().size(), 3u) << "a route that exists makes no step";
+    p.history.commit();
+    EXPECT_EQ (steps (p), 3u) << "a route that exists makes no step";
     EXPECT_EQ (page.lfoMovesButtons[0]->caption, "moves: cutoff +2");
 
     page.lfoDepthKnobs[0]->onChange (-0.25);
@@ -343,11 +368,13 @@ TEST (TembrixMovePage, TheMovesButtonsAndDepthKnobsFollowTheRoutes)
 
     // Taking off the shown target shows the last one left, with its depth.
     page.edits.applyLfoChoice (0, { "cutoff", "reso", "drive" }, 100);
+    p.history.commit();
     EXPECT_EQ (page.lfoMovesButtons[0]->caption, "moves: drive +1");
     EXPECT_NEAR (page.lfoDepthKnobs[0]->getValue(), 0.5, 1.0e-6);
     page.edits.applyLfoChoice (0, { "reso", "drive" }, 99);
+    p.history.commit();
     EXPECT_EQ (page.lfoMovesButtons[0]->caption, "moves: nothing yet");
-    EXPECT_EQ (p.history.undoSteps().size(), 5u) << "each removal is one undo step";
+    EXPECT_EQ (steps (p), 5u) << "each removal is one undo step";
 
     // The knob's menu: the wheel's own name, not an LFO number.
     page.edits.applyKnobModChoice ("cutoff", -1, -1, -1, 33);
@@ -406,7 +433,7 @@ TEST (TembrixMovePageOnScreen, DroppingLfoOneOnCutoffMovesTheBrightnessAtItsRate
 
     setPlain (p, "lfo1sync", 0.0f);
     setPlain (p, "lfo1hz", 2.0f);
-    p.parameters.getParameter ("cutoff")->setValueNotifyingHost (0.55f);
+    p.parameters.getParameter ("cutoff")->setValueNotifyingHost (0.5f); // 1 kHz: the sweep crosses the harmonics
     const auto still = brightnessOverTime (p);
     p.history.clear();
 
@@ -426,7 +453,7 @@ TEST (TembrixMovePageOnScreen, DroppingLfoOneOnCutoffMovesTheBrightnessAtItsRate
     EXPECT_EQ (routes[0].lfo, 0);
     EXPECT_EQ (routes[0].target, "cutoff");
     EXPECT_FLOAT_EQ (routes[0].depth, 0.5f);
-    EXPECT_EQ (p.history.undoSteps().size(), 1u);
+    EXPECT_EQ (steps (p), 1u);
     EXPECT_EQ (panel.statusLine().text(), "lfo 1 moves cutoff: drag its ring for how far");
 
     const auto moving = brightnessOverTime (p);
@@ -446,6 +473,7 @@ TEST (TembrixMovePictures, TheMovePageWithArcsTheBigViewAndRunningLanes)
         auto& page = movePage (rig);
         panel.setDarkMode (dark);
         page.edits.assignModulation (0, "drive");
+        p.history.commit();
         page.edits.assignModulation (2, "volume");
         p.modulation().toggleMacroLink (1, "drive");
         auto& lanes = p.modulation().lanes();

@@ -263,12 +263,9 @@ bool ModEdits::mapClick (const juce::String& id)
 
 void ModEdits::mouseDown (const juce::MouseEvent& e)
 {
-    if (! e.mods.isPopupMenu() || dynamic_cast<RingGrab*> (e.eventComponent) != nullptr)
-    {
-        if (auto* ring = dynamic_cast<RingGrab*> (e.eventComponent); ring != nullptr && e.mods.isPopupMenu())
-            showKnobModMenu (ring->target, ring);
+    // A ring asks for its knob's menu itself.
+    if (! e.mods.isPopupMenu() || dynamic_cast<sui::RingGrab*> (e.eventComponent) != nullptr)
         return;
-    }
     const auto id = kitui::paramIdUnder (panel, e.eventComponent);
     if (id.isNotEmpty())
         showKnobModMenu (id, e.eventComponent);
@@ -370,7 +367,7 @@ void ModEdits::markModulatedKnob (sui::Knob& k, const juce::String& id, double v
 
     const auto b = panel.getLocalArea (k.getParentComponent(), k.slider.getBounds() + k.getPosition());
     const int s = std::min (b.getWidth(), b.getHeight());
-    auto* ring = ringGrabs.add (new RingGrab());
+    auto* ring = ringGrabs.add (new sui::RingGrab());
     ring->innerRadius = (float) s / 2.0f - 12.0f;
     ring->outerRadius = (float) s / 2.0f;
     ring->setBounds (b.getX() + b.getWidth() / 2 - s / 2, b.getY() + b.getHeight() / 2 - s / 2, s, s);
@@ -385,6 +382,7 @@ void ModEdits::markModulatedKnob (sui::Knob& k, const juce::String& id, double v
                 return r.depth;
         return 0.0f;
     };
+    ring->onMenu = [this, id, ring] { showKnobModMenu (id, ring); };
     ring->onGesture = [this] (bool starting) {
         if (starting)
             panel.processor.history.beginEditOnMessageThread();

@@ -11,9 +11,9 @@
 // Threading: message thread only. The model publishes every edit to the audio thread itself.
 
 #include "framework/mod/Model.h"
-#include "sampler/editor/move/RingGrab.h"
 #include "uikit/Button.h"
 #include "uikit/Knob.h"
+#include "uikit/mod/RingGrab.h"
 
 #include <array>
 #include <map>
@@ -52,7 +52,7 @@ public:
 
     std::array<juce::String, 5> lfoTargets;
     std::array<sui::Button*, 3> mapButtons {};
-    juce::OwnedArray<RingGrab> ringGrabs;
+    juce::OwnedArray<sui::RingGrab> ringGrabs;
     std::map<juce::Component*, juce::String> modsCache;
     int seenLinkVersion = -1;
     /** After every route or link edit: the MOVE page's texts. */

@@ -1,8 +1,10 @@
 #pragma once
 
 // The invisible depth ring laid over a knob a modulation source moves: dragged up or down it sets
-// the route's depth (120 pixels span a depth of 1), a double click puts it back to 0.5. Only the
-// ring band takes the mouse; the knob's centre stays the knob's.
+// the route's depth (120 pixels span a depth of 1), a right click asks for the knob's modulation
+// menu, a double click sets the default depth. Only the ring band takes the mouse, so the knob's
+// centre stays the knob's. It draws arcs only when given some: on a knob the knob draws them from
+// its "mods".
 //
 // Threading: message thread only.
 
@@ -10,7 +12,7 @@
 
 #include <functional>
 
-namespace qv::sampler
+namespace qv::sui
 {
 class RingGrab : public juce::Component
 {
@@ -21,19 +23,25 @@ public:
     juce::String target;
     int source = 0;
     float innerRadius = 0.0f, outerRadius = 0.0f;
+    juce::Array<juce::var> arcs;
+    float arcRadius = 0.0f;
     std::function<float()> getDepth;
     std::function<void (float)> setDepth;
-    /** A drag's start and end (one undo step around it). */
-    std::function<void (bool starting)> onGesture;
-    float dragStartDepth = 0.0f;
+    std::function<void (bool)> onGesture;
+    std::function<void()> onMenu;
+    /** What a double click sets; empty: 0.5. */
+    std::function<float()> defaultDepth;
+    float startDepth = 0.0f;
+    bool dragging = false;
 
+    bool hitTest (int x, int y) override;
+    void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
-    bool hitTest (int x, int y) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RingGrab)
 };
-} // namespace qv::sampler
+} // namespace qv::sui
