@@ -266,7 +266,6 @@ TEST (TembrixMovePage, MappedKnobsFollowTheMacroAndASavedSetComesBack)
     p.history.commit();
     EXPECT_FALSE (page.edits.mapClick ("macro2")) << "a macro never maps onto a macro";
     EXPECT_EQ (steps (p), 2u) << "each mapping click is one undo step";
-    EXPECT_EQ (page.mapButtons[0].caption, "map  2");
     EXPECT_EQ (panel.statusLine().text(), "cutoff follows macro 1");
     auto* drive = visibleKnob (panel, "drive");
     ASSERT_NE (drive, nullptr);
@@ -276,6 +275,7 @@ TEST (TembrixMovePage, MappedKnobsFollowTheMacroAndASavedSetComesBack)
 
     page.mapButtons[0].onClick();
     EXPECT_EQ (panel.mappingMacro, -1);
+    EXPECT_EQ (page.mapButtons[0].caption, "map  2");
     EXPECT_FALSE (drive->slider.getProperties().contains ("learn"));
 
     // Turning the macro turns both from where they sat to their links' ends.
@@ -310,7 +310,10 @@ TEST (TembrixMovePage, MappedKnobsFollowTheMacroAndASavedSetComesBack)
     model.macroFolder().getChildFile ("Drums/Big Room.tbmacros").deleteFile();
     kitui::applyChosenMacroSet (panel, saved, sui::pathItemBase + saved.indexOf ("Drums/Big Room"), nullptr);
     EXPECT_EQ (panel.statusLine().text(), "couldn't load those macros");
-    ASSERT_TRUE (model.macroFolder().getChildFile ("Taken.tbmacros").createDirectory());
+    // A folder in the way of the file, with something in it so it cannot be replaced.
+    const auto inTheWay = model.macroFolder().getChildFile ("Taken.tbmacros");
+    ASSERT_TRUE (inTheWay.createDirectory());
+    ASSERT_TRUE (inTheWay.getChildFile ("keep.txt").replaceWithText ("x"));
     EXPECT_FALSE (kitui::saveMacroSetNamed (panel, "Taken"));
     EXPECT_EQ (panel.statusLine().text(), "couldn't save the macros");
     EXPECT_EQ (settings::lastSaveFolder (kitui::macroSettingsName), "Drums") << "a failed save remembers nothing";
@@ -494,7 +497,7 @@ TEST (TembrixMovePictures, TheMovePageWithArcsTheBigViewAndRunningLanes)
 
         panel.showPage ("STEPS");
         const auto steps = edtest::savePicture (panel, juce::String ("move steps ") + (dark ? "dark" : "light"));
-        EXPECT_GT (qtest::countNear (steps, page.lanes.getBoundsInParent() + page.getPosition(), kitui::macroColour (1), 40), 200);
+        EXPECT_GT (qtest::countNear (steps, page.lanes.getBoundsInParent() + page.getPosition(), kitui::macroColour (0), 40), 200) << "the running lane in its macro's colour";
     }
 }
 } // namespace qv::sampler
