@@ -495,6 +495,8 @@ TEST (TembrixMovePictures, TheMovePageWithArcsTheBigViewAndRunningLanes)
         const auto green = kitui::modSourceColour (0);
         EXPECT_GT (qtest::countNear (lfoPage, page.bigView.getBoundsInParent() + page.getPosition(), green, 40), 100);
 
+        panel.showPage ("EXPR");
+        edtest::savePicture (panel, juce::String ("move expr ") + (dark ? "dark" : "light"));
         panel.showPage ("STEPS");
         const auto steps = edtest::savePicture (panel, juce::String ("move steps ") + (dark ? "dark" : "light"));
         EXPECT_GT (qtest::countNear (steps, page.lanes.getBoundsInParent() + page.getPosition(), kitui::macroColour (0), 40), 200) << "the running lane in its macro's colour";

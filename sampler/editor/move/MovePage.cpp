@@ -285,7 +285,7 @@ void MovePage::layoutLfo (int i)
     placeKnob (n + (synced ? "div" : "hz"), 304, 700, 19);
     placeKnob (n + "phase", 380, 700, 19);
     placeKnob (n + "fade", 456, 700, 19);
-    lfoDepthKnobs[i]->place (548, 700, 19);
+    lfoDepthKnobs[i]->place (548 - origin.x, 700 - origin.y, 19);
     lfoDepthKnobs[i]->setVisible (true);
     bigView.lfo = i;
     place (bigView, { 626, 626, 240, 132 });
@@ -298,7 +298,7 @@ void MovePage::layoutExpression()
         const int s = 3 + row, x = 276 + 300 * row;
         place (*lfoHandles[s], { x, 590, 28, 28 });
         place (*lfoMovesButtons[s], { x + 36, 592, 240, 24 });
-        lfoDepthKnobs[s]->place (x + 80, 690, 22);
+        lfoDepthKnobs[s]->place (x + 80 - origin.x, 690 - origin.y, 22);
         lfoDepthKnobs[s]->setVisible (true);
     }
 }
