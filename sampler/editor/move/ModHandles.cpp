@@ -30,7 +30,7 @@ void ModHandles::resized()
 void ModHandles::refresh (const PanelTick& tick)
 {
     ++ticks;
-    if (! isShowing() || ! tick.animating())
+    if (! isVisible() || ! tick.animating()) // isShowing would ask the window system: locks
         return;
     for (int s = 0; s < moveHandles.size(); ++s)
     {

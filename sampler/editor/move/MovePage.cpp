@@ -354,7 +354,7 @@ void MovePage::refresh (const PanelTick& tick)
     }
     else if (model.linksVersion() != edits.seenLinkVersion)
         edits.refreshMacroMapping();
-    if (! isShowing() || ! tick.animating())
+    if (! isVisible() || ! tick.animating()) // isShowing would ask the window system: locks
         return;
     lanes.refresh();
     for (int s = 0; s < kitui::sourceCount; ++s)
