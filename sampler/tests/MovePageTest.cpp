@@ -266,6 +266,11 @@ TEST (TembrixMovePage, MappedKnobsFollowTheMacroAndASavedSetComesBack)
     p.history.commit();
     EXPECT_FALSE (page.edits.mapClick ("macro2")) << "a macro never maps onto a macro";
     EXPECT_EQ (steps (p), 2u) << "each mapping click is one undo step";
+    p.history.undo();
+    EXPECT_FALSE (model.hasLink (0, "cutoff")) << "undo takes the last mapping off";
+    EXPECT_TRUE (model.hasLink (0, "drive"));
+    p.history.redo();
+    EXPECT_TRUE (model.hasLink (0, "cutoff"));
     EXPECT_EQ (panel.statusLine().text(), "cutoff follows macro 1");
     auto* drive = visibleKnob (panel, "drive");
     ASSERT_NE (drive, nullptr);
@@ -378,6 +383,11 @@ TEST (TembrixMovePage, TheMovesButtonsAndDepthKnobsFollowTheRoutes)
     p.history.commit();
     EXPECT_EQ (page.lfoMovesButtons[0]->caption, "moves: nothing yet");
     EXPECT_EQ (steps (p), 5u) << "each removal is one undo step";
+
+    // The shape menu sets the shape as a host gesture and names it on the button.
+    page.applyLfoShape (0, 6);
+    EXPECT_EQ ((int) kitui::plainValue (p, "lfo1shape"), 5);
+    EXPECT_EQ (page.lfoShapeButtons[0]->caption, "random");
 
     // The knob's menu: the wheel's own name, not an LFO number.
     page.edits.applyKnobModChoice ("cutoff", -1, -1, -1, 33);
