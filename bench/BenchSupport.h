@@ -11,8 +11,11 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace qv::qbench
 {
@@ -45,6 +48,119 @@ void runBlocks (benchmark::State& state, const juce::AudioBuffer<float>& in, dou
         benchmark::ClobberMemory();
     }
     reportRealTime (state, in.getNumSamples() / rate);
+}
+
+/** The calling thread's CPU time in seconds: other developers' builds load the machine, and
+    wall time would charge their work to whichever side was running. */
+inline double threadSeconds() noexcept
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+inline double medianOf (std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort (v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 != 0 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+/** Ours and a peer over the same signal in one loop: each round runs all of `in` through ours,
+    then through the peer, each timed on this thread's CPU clock, so both see the same load.
+    Reports each side's median cost in ms of CPU per second of audio ("ours_ms", "peer_ms"), the
+    median of the per-round ratios ("ratio"), and each side's output level over the last round
+    ("ours_dB", "peer_dB"), so a peer that was not working shows; a silent peer is an error. */
+template <typename Ours, typename Peer>
+void runSideBySide (benchmark::State& state, const juce::AudioBuffer<float>& in, double rate, int block, Ours&& ours,
+                    Peer&& peer, int peerChannels = 0)
+{
+    // Every channel of `in` (a side chain after the main pair) goes to both; the peer's buffer
+    // may need more channels than that, left silent.
+    const int channels = in.getNumChannels();
+    juce::AudioBuffer<float> io (std::max (channels, peerChannels), block);
+    juce::ScopedNoDenormals noDenormals;
+    std::vector<double> oursCost, peerCost, ratios;
+    double level[2] {};
+    const double audioSeconds = in.getNumSamples() / rate;
+    const auto pass = [&] (auto& process, double& energy, int width)
+    {
+        energy = 0.0;
+        io.clear();
+        const double start = threadSeconds();
+        for (int pos = 0; pos < in.getNumSamples(); pos += block)
+        {
+            const int n = std::min (block, in.getNumSamples() - pos);
+            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), width, n);
+            for (int c = 0; c < channels; ++c)
+                view.copyFrom (c, 0, in, c, pos, n);
+            process (view);
+            energy += (double) view.getRMSLevel (0, 0, n) * view.getRMSLevel (0, 0, n) * n;
+        }
+        benchmark::DoNotOptimize (io.getReadPointer (0));
+        return (threadSeconds() - start) / audioSeconds;
+    };
+    for (auto _ : state)
+    {
+        const double a = pass (ours, level[0], channels);
+        const double b = pass (peer, level[1], std::max (channels, peerChannels));
+        oursCost.push_back (a);
+        peerCost.push_back (b);
+        ratios.push_back (b > 0.0 ? a / b : 0.0);
+    }
+    const auto toDb = [&] (double energy) { return 10.0 * std::log10 (std::max (energy / in.getNumSamples(), 1.0e-20)); };
+    state.counters["ours_ms"] = 1000.0 * medianOf (oursCost);
+    state.counters["peer_ms"] = 1000.0 * medianOf (peerCost);
+    state.counters["ratio"] = medianOf (ratios);
+    state.counters["ours_dB"] = toDb (level[0]);
+    state.counters["peer_dB"] = toDb (level[1]);
+    if (toDb (level[1]) < -100.0)
+        state.SkipWithError ("the peer's output is silent");
+}
+
+/** After `sound`, how long the silence that follows runs from the last audible output (above
+    -120 dBFS on any channel) to the first block that skips the engine ("idle_after_s", -1 when
+    it never does within two seconds), and what idle silence costs against playing as long a
+    stretch of `sound` ("idle_share"); skipped() says whether the last block skipped. */
+template <typename Process, typename Skipped>
+void runIdleAfterSound (benchmark::State& state, const juce::AudioBuffer<float>& sound, double rate, int block,
+                        Process&& process, Skipped&& skipped)
+{
+    const int channels = sound.getNumChannels();
+    juce::AudioBuffer<float> silence (channels, (int) (2.0 * rate)), io (channels, block);
+    silence.clear();
+    juce::ScopedNoDenormals noDenormals;
+    double idleAfter = -1.0, playing = 0.0, idle = 0.0;
+    const auto run = [&] (const juce::AudioBuffer<float>& in, int length, bool watch)
+    {
+        int lastAudible = 0, firstSkip = -1;
+        const double start = threadSeconds();
+        for (int pos = 0; pos < length; pos += block)
+        {
+            const int n = std::min (block, length - pos);
+            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), channels, n);
+            for (int c = 0; c < channels; ++c)
+                view.copyFrom (c, 0, in, c, pos, n);
+            process (view);
+            if (watch && view.getMagnitude (0, n) > 1.0e-6f)
+                lastAudible = pos + n;
+            if (watch && firstSkip < 0 && skipped())
+                firstSkip = pos;
+        }
+        if (watch)
+            idleAfter = firstSkip < 0 ? -1.0 : (firstSkip - lastAudible) / rate;
+        return threadSeconds() - start;
+    };
+    for (auto _ : state)
+    {
+        playing += run (sound, sound.getNumSamples(), false);
+        run (silence, silence.getNumSamples(), true); // the tail, then idle
+        idle += run (silence, sound.getNumSamples(), false);
+    }
+    state.counters["idle_after_s"] = idleAfter;
+    state.counters["idle_share"] = playing > 0.0 ? idle / playing : 0.0;
 }
 
 struct PeerSetting

@@ -4,6 +4,7 @@
 // they are not installed): the stereo compressor for the single band, and the multiband
 // compressor in its classic (IIR crossover) mode with three bands for the three-band mode.
 // The "rt" counter is the fraction of one core (0.01 = 1 %). Blocks of 128 and 512 samples.
+// SquovalVersusLspCompressor runs ours and the peer in one loop and reports the ratio.
 
 #include "bench/BenchSupport.h"
 #include "compressor/processor/SquovalProcessor.h"
@@ -98,8 +99,52 @@ void SquovalPeerLspMultibandThreeBands (benchmark::State& state)
         peer->process (b, midi);
     });
 }
+// Side by side, in one loop: -20 dB, 4:1, 10 ms, 0.1 s on both; ours as the Init preset has
+// the character stages (warmth 35 %, soft clip on) or plain (both off).
+void SquovalVersusLspCompressor (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    const bool plain = state.range (1) != 0;
+    SquovalProcessor p;
+    for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>> {
+             { "thresh", -20.0f }, { "ratio", 1.0f }, { "attack", 5.0f }, { "release", 0.0f },
+             { "warmth", plain ? 0.0f : 35.0f }, { "softclip", plain ? 0.0f : 1.0f } })
+        p.setParameterValue (id, value);
+    p.prepareToPlay (rate, block);
+    auto peer = qbench::loadLv2Peer (state, "http://lsp-plug.in/plugins/lv2/compressor_stereo", "LSP compressor", rate, block,
+                                     { { "Ratio", 4.0 }, { "Attack threshold", 0.1 }, { "Attack time", 10.0 },
+                                       { "Release time", 100.0 } });
+    if (peer == nullptr)
+        return;
+    juce::MidiBuffer midi;
+    qbench::runSideBySide (
+        state, musicLike(), rate, block, [&] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); },
+        [&] (juce::AudioBuffer<float>& b)
+        {
+            midi.clear();
+            peer->process (b, midi);
+        });
+    state.counters["gr_dB"] = p.published.grPeak.exchange (0.0f);
+}
+// After a second of sound at the settings above (as it comes), the measured time from the last
+// audible output to idle, and idle's cost against playing (see runIdleAfterSound).
+void SquovalIdleAfterSound (benchmark::State& state)
+{
+    const int block = 512;
+    SquovalProcessor p;
+    for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>> {
+             { "thresh", -20.0f }, { "ratio", 1.0f }, { "attack", 5.0f }, { "release", 0.0f } })
+        p.setParameterValue (id, value);
+    p.prepareToPlay (rate, block);
+    juce::MidiBuffer midi;
+    qbench::runIdleAfterSound (
+        state, musicLike(), rate, block, [&] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); },
+        [&] { return p.skippedLastBlock(); });
+}
 } // namespace
 
+BENCHMARK (SquovalIdleAfterSound)->Unit (benchmark::kMillisecond);
+BENCHMARK (SquovalVersusLspCompressor)->ArgsProduct ({ { 32, 128, 512 }, { 0, 1 } })->ArgNames ({ "block", "plain" })->Unit (benchmark::kMillisecond);
 BENCHMARK (SquovalProcessBlock)->ArgsProduct ({ { 128, 512 }, { single, singlePlain, bands, bandsPlain } })->ArgNames ({ "block", "mode" })->Unit (benchmark::kMillisecond);
 BENCHMARK (SquovalPeerLspCompressorStereo)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (SquovalPeerLspMultibandThreeBands)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);

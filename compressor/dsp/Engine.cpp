@@ -9,19 +9,6 @@
 
 namespace qv::compressor
 {
-namespace
-{
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int channels, int maxBlock)
-{
-    // One 2x half-band polyphase IIR stage at JUCE's normal quality (0.06 / -70 dB up,
-    // 0.075 / -60 dB down), with integer latency so the plug-in's delay is whole samples.
-    auto os = std::make_unique<juce::dsp::Oversampling<float>> (
-        (size_t) channels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, true);
-    os->initProcessing ((size_t) maxBlock);
-    return os;
-}
-} // namespace
-
 float Engine::outputGainFor (float outputDb) noexcept
 {
     return outputDb <= -100.0f ? 0.0f : std::pow (10.0f, 0.05f * outputDb);
@@ -33,9 +20,8 @@ void Engine::prepare (double sampleRate, int maxBlock, int channels, const Setti
     preparedChannels = juce::jlimit (1, maxChannels, channels);
     maxBlock = std::max (1, maxBlock);
 
-    wetOversampler = makeOversampler (preparedChannels, maxBlock);
-    dryOversampler = makeOversampler (preparedChannels, maxBlock);
-    latency = (int) wetOversampler->getLatencyInSamples();
+    character.prepare (rate, preparedChannels, maxBlock);
+    latency = character.getLatency();
 
     if (dryBuffer.getNumChannels() != preparedChannels || dryBuffer.getNumSamples() != maxBlock)
         dryBuffer.setSize (preparedChannels, maxBlock);
@@ -65,7 +51,7 @@ void Engine::prepare (double sampleRate, int maxBlock, int channels, const Setti
 void Engine::process (float* const* io, int channels, int n, const Settings& s, const Key& key, Published& out) noexcept
 {
     channels = std::min (channels, preparedChannels);
-    if (channels <= 0 || wetOversampler == nullptr)
+    if (channels <= 0 || dryBuffer.getNumSamples() == 0)
         return;
 
     const float step = (float) (1.0 / std::max (0.004 * rate, 1.0));
@@ -167,44 +153,6 @@ float Engine::compressSingle (float* const* io, int start, int count, int channe
     return chunkMax;
 }
 
-void Engine::saturate (float* const* io, int start, int count, int channels, const Settings& s, Published& out) noexcept
-{
-    const float w = juce::jlimit (0.0f, 1.0f, s.warmthPercent / 100.0f);
-    const bool clipOn = s.softClip;
-    const float bias = 0.3f * w;
-    const float drive = 1.0f + 0.8f * w;
-    const float t0 = tanhApprox (bias);
-    const float invSlope = 1.0f / ((1.0f - t0 * t0) * drive);
-
-    juce::dsp::AudioBlock<float> block (io, (size_t) channels, (size_t) start, (size_t) count);
-    auto up = wetOversampler->processSamplesUp (block);
-    float warmPeak = 0.0f;
-    for (size_t c = 0; c < up.getNumChannels(); ++c)
-    {
-        float* x = up.getChannelPointer (c);
-        const size_t len = up.getNumSamples();
-        if (w > 0.0f)
-        {
-            // The bias makes the curve asymmetric (even harmonics); t0 keeps silence at 0 and
-            // the slope keeps quiet signals unchanged, so w only blends toward saturation.
-            for (size_t i = 0; i < len; ++i)
-            {
-                const float u = std::clamp (x[i] * drive + bias, -20.0f, 20.0f);
-                x[i] += w * ((tanhApprox (u) - t0) * invSlope - x[i]);
-            }
-        }
-        warmPeak = std::max (warmPeak, juce::FloatVectorOperations::findMaximum (x, (int) len));
-        warmPeak = std::max (warmPeak, -juce::FloatVectorOperations::findMinimum (x, (int) len));
-        if (clipOn && warmPeak > 0.7f)
-            for (size_t i = 0; i < len; ++i)
-                x[i] = softClip (x[i], 0.7f);
-    }
-    wetOversampler->processSamplesDown (block);
-
-    if (clipOn && warmPeak > 0.7f)
-        out.clipFlag.store (1.0f, std::memory_order_relaxed);
-}
-
 void Engine::processChunk (float* const* io, int start, int count, int channels, const Settings& s, const Key& key,
                            Published& out) noexcept
 {
@@ -241,16 +189,9 @@ void Engine::processChunk (float* const* io, int start, int count, int channels,
         threeBand.leave();
     }
 
-    saturate (io, start, count, channels, s, out);
-
-    // The dry copy goes through the same filters as the wet signal, so the mix lines up; at a
-    // steady 100 % there is no dry signal to line up.
-    if (mixSmooth.isSmoothing() || mixSmooth.getTargetValue() < 1.0f)
-    {
-        juce::dsp::AudioBlock<float> dryBlock (dry, (size_t) channels, 0, (size_t) count);
-        dryOversampler->processSamplesUp (dryBlock);
-        dryOversampler->processSamplesDown (dryBlock);
-    }
+    character.processWet (io, start, count, channels, s, out);
+    // The dry copy goes through the same filters or delay as the wet signal, so the mix lines up.
+    character.lineUpDry (dry, count, channels, mixSmooth.isSmoothing() || mixSmooth.getTargetValue() < 1.0f);
 
     const bool clipOn = s.softClip;
     const float k = 1.0f - 62.831856f / (float) rate; // a 10 Hz DC blocker
@@ -285,17 +226,74 @@ void Engine::processChunk (float* const* io, int start, int count, int channels,
     out.autoGainDb.store (autoGain, std::memory_order_relaxed);
 }
 
+bool Engine::isMoving (const Settings& s) const noexcept
+{
+    if (! character.isSettled (s) || (bandMode && ! threeBand.isSettled (s)))
+        return true;
+    if (makeupSmooth.isSmoothing() || mixSmooth.isSmoothing() || outputSmooth.isSmoothing() || switchFadeDir != 0
+        || bandMode != s.bands)
+        return true;
+    return ! (makeupSmooth.getTargetValue() == s.makeupDb && mixSmooth.getTargetValue() == s.mixPercent * 0.01f
+              && outputSmooth.getTargetValue() == outputGainFor (s.outputDb));
+}
+
 bool Engine::isSettled (const Settings& s) const noexcept
 {
     if (std::abs (gainReduction) >= 0.001f || std::abs (grEnv) >= 0.001f || std::abs (grEnvSlow) >= 0.001f
         || std::abs (autoGain) >= 0.001f || detectorMs >= 1.0e-12f)
         return false;
-    if (bandMode && ! threeBand.isSettled (s))
-        return false;
-    if (makeupSmooth.isSmoothing() || mixSmooth.isSmoothing() || outputSmooth.isSmoothing() || switchFadeDir != 0
-        || bandMode != s.bands)
-        return false;
-    return makeupSmooth.getTargetValue() == s.makeupDb && mixSmooth.getTargetValue() == s.mixPercent * 0.01f
-           && outputSmooth.getTargetValue() == outputGainFor (s.outputDb);
+    return ! isMoving (s);
+}
+
+bool Engine::canSkipSilence (const Settings& s) const noexcept
+{
+    // The three bands keep their envelopes to themselves, so they wait until they are at rest.
+    return ! isMoving (s) && (bandMode || ! s.bands);
+}
+
+void Engine::skipSilence (int n, const Settings& s, Published& out) noexcept
+{
+    if (bandMode)
+        return; // at rest already (see canSkipSilence)
+    constexpr int step = 64;
+    const int release = juce::jlimit (0, 6, s.release);
+    const bool autoRelease = fx::isAutoRelease (release);
+    const auto power = [] (double seconds, double r, int samples)
+    { return (float) std::exp (-(double) samples / (std::max (seconds, 1.0e-6) * r)); };
+    // The same time constants as processing: the detector, the release (the input below the
+    // knee asks for no reduction), the slow envelope and the makeup, each over one step.
+    const float detector = power ((double) 0.005f, rate, step);
+    const float releaseStep = power ((double) fx::releaseSeconds (release), rate, step);
+    const float fall = power ((double) 1.2f, rate, step);
+    const float makeup = power ((double) 0.8f, rate, step);
+    skipCarry += n;
+    for (; skipCarry >= step; skipCarry -= step)
+    {
+        detectorMs *= detector;
+        grEnv *= releaseStep;
+        if (autoRelease)
+            grEnvSlow *= fall;
+        const float reduction = autoRelease ? std::max (grEnv, grEnvSlow) : grEnv;
+        gainReduction = reduction;
+        const float target = s.autoGain ? autoGainTarget (reduction) : 0.0f;
+        autoGain = target + (autoGain - target) * makeup;
+    }
+    for (auto* v : { &detectorMs, &grEnv, &grEnvSlow, &gainReduction, &autoGain })
+        if (std::abs (*v) < 1.0e-20f)
+            *v = 0.0f;
+    // Filters fed zeros: the inputs' memories are zero, the outputs decay.
+    const float k = 1.0f - 62.831856f / (float) rate;
+    const float h = 1.0f / (2.0f * juce::MathConstants<float>::pi * s.hpfHz / (float) rate + 1.0f);
+    const float dcDecay = std::pow (k, (float) n), hpfDecay = std::pow (h, (float) n);
+    for (int c = 0; c < maxChannels; ++c)
+    {
+        dcX1[c] = hpfX1[c] = 0.0f;
+        dcY1[c] *= dcDecay;
+        hpfY1[c] *= hpfDecay;
+    }
+    makeupSmooth.skip (n);
+    mixSmooth.skip (n);
+    outputSmooth.skip (n);
+    out.autoGainDb.store (autoGain, std::memory_order_relaxed);
 }
 } // namespace qv::compressor

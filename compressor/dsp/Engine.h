@@ -1,14 +1,16 @@
 #pragma once
 
 // Squoval's engine: an RMS compressor (single band, or three bands), then warmth and a soft
-// clip at twice the rate, a DC blocker and output clip, the parallel mix with a dry copy lined
-// up through the same oversampling filters, and the output gain. A change of the band mode fades
-// the whole output out over 4 ms, switches at silence, and fades back in over 4 ms.
+// clip at twice the rate (a plain delay while both are off, see Character.h), a DC blocker and
+// output clip, the parallel mix with a dry copy lined up through the same filters or delay, and
+// the output gain. A change of the band mode fades the whole output out over 4 ms, switches at
+// silence, and fades back in over 4 ms.
 //
 // Threading: prepare runs while audio is stopped; process and isSettled on the audio thread.
 // Nothing here allocates, locks or waits after prepare. The only shared state is the Published
 // fields it raises (see Published.h).
 
+#include "compressor/dsp/Character.h"
 #include "compressor/dsp/Published.h"
 #include "compressor/dsp/Settings.h"
 #include "compressor/dsp/ThreeBand.h"
@@ -40,6 +42,14 @@ public:
         exact silence out, so the caller may skip the engine. */
     bool isSettled (const Settings& s) const noexcept;
 
+    /** Nothing moves but the single band's envelopes, which silence alone lets fall: then a
+        silent stretch may skip the engine if skipSilence carries them on. */
+    bool canSkipSilence (const Settings& s) const noexcept;
+
+    /** n samples of silent input without processing them: the envelopes and filter states move
+        on as processing silence would move them (in steps of 64 samples), the output is zero. */
+    void skipSilence (int n, const Settings& s, Published& out) noexcept;
+
     bool inBandMode() const noexcept { return bandMode; }
     float gainReductionDb() const noexcept { return gainReduction; }
     float autoGainDb() const noexcept { return autoGain; }
@@ -50,14 +60,14 @@ private:
                        Published& out) noexcept;
     float compressSingle (float* const* io, int start, int count, int channels, const Settings& s, const Key& key,
                           const ChunkCommon& common) noexcept;
-    void saturate (float* const* io, int start, int count, int channels, const Settings& s, Published& out) noexcept;
     static float outputGainFor (float outputDb) noexcept;
+    bool isMoving (const Settings& s) const noexcept;
 
     double rate = 44100.0;
     int preparedChannels = 1;
     int latency = 0;
     int chunkSize = 512;
-    std::unique_ptr<juce::dsp::Oversampling<float>> wetOversampler, dryOversampler;
+    Character character;
     juce::AudioBuffer<float> dryBuffer;
 
     bool bandMode = false;
@@ -65,6 +75,7 @@ private:
     int switchFadeDir = 0;
 
     juce::SmoothedValue<float> makeupSmooth, mixSmooth, outputSmooth;
+    int skipCarry = 0; // skipped samples not yet a whole step
     float detectorMs = 0.0f, grEnv = 0.0f, grEnvSlow = 0.0f, gainReduction = 0.0f, autoGain = 0.0f;
     float hpfX1[maxChannels] {}, hpfY1[maxChannels] {};
     float dcX1[maxChannels] {}, dcY1[maxChannels] {};

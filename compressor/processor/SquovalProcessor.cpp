@@ -219,8 +219,10 @@ void SquovalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     silence.noteInput (peak, n);
 
     // Once every trace of sound has left the engine and nothing is moving, silence costs nothing.
-    if (! bypassOn && bypassFade.isAtRest (false) && silence.canSkip (core.isSettled (s)))
+    skipped = ! bypassOn && bypassFade.isAtRest (false) && silence.canSkip (core.canSkipSilence (s));
+    if (skipped)
     {
+        core.skipSilence (n, s, published);
         for (int c = 0; c < mainChannels; ++c)
             buffer.clear (c, 0, n);
         if (scoped)

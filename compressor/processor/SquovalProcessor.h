@@ -80,6 +80,8 @@ public:
 
     /** The engine at rest on the current parameters (the condition of the silence skip). */
     bool isSettled() const noexcept;
+    /** Whether the last block skipped the engine for silence (audio thread, or after it). */
+    bool skippedLastBlock() const noexcept { return skipped; }
     int getReportedLatency() const noexcept { return latency; }
     const Engine& engine() const noexcept { return core; }
 
@@ -115,6 +117,7 @@ private:
     double sampleRate = 44100.0;
     int blockSize = 512;
     int latency = 0;
+    bool skipped = false;
 
     shell::Bypass bypassFade; // the input delayed by the latency, and the 10 ms crossfade to it
     shell::SilenceGate silence;

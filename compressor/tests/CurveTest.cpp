@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace qv::compressor
 {
 namespace
@@ -189,6 +191,29 @@ TEST (SquovalCurves, TanhApproximationHoldsSinglePrecision)
     EXPECT_EQ (tanhApprox (0.0f), 0.0f);
     EXPECT_EQ (tanhApprox (-0.3f), -tanhApprox (0.3f));
     EXPECT_LE (tanhApprox (50.0f), 1.0f);
+}
+
+TEST (SquovalCurves, LevelAndGainApproximationsHoldTheLibrarysDecibels)
+{
+    // Across the detector's whole range (-120 to +40 dB of mean square) and the gains the
+    // compressor applies (-100 to +60 dB), swept finely enough to cross every octave's fold.
+    double worstDb = 0.0, worstGain = 0.0;
+    for (int i = 0; i <= 160000; ++i)
+    {
+        const float db = -120.0f + (float) i * 1.0e-3f;
+        const float ms = (float) std::pow (10.0, 0.1 * db);
+        worstDb = std::max (worstDb, std::abs ((double) meanSquareDb (ms) - 10.0 * std::log10 ((double) ms)));
+        const float g = db + 20.0f;
+        if (g > -100.0f && g <= 60.0f)
+            worstGain = std::max (worstGain, std::abs ((double) dbToGain (g) / std::pow (10.0, 0.05 * g) - 1.0));
+    }
+    EXPECT_LT (worstDb, 1.0e-5);
+    EXPECT_LT (worstGain, 1.0e-6);
+    EXPECT_EQ (meanSquareDb (0.0f), -120.0f);
+    EXPECT_EQ (meanSquareDb (-1.0f), -120.0f);
+    EXPECT_EQ (meanSquareDb (std::numeric_limits<float>::quiet_NaN()), -120.0f);
+    EXPECT_EQ (dbToGain (-100.0f), 0.0f);
+    EXPECT_EQ (dbToGain (0.0f), 1.0f);
 }
 
 TEST (SquovalCurves, SoftClipIsContinuousAndNeverReachesOne)

@@ -226,5 +226,49 @@ TEST (SquovalIdle, LongSilenceSkipsTheEngineAndComesOutAsExactZeros)
     const auto again = rig.renderMono (sound);
     EXPECT_GT (qtest::peak (again, 0, 512), 0.05);
 }
+TEST (SquovalIdle, SkipsWithinTwoSecondsOfTheLastAudibleOutputWithTheEnvelopesFallingAsIfProcessed)
+{
+    // Heavy compression with automatic makeup leaves envelopes that take seconds to fall. The
+    // second rig hears a click at -114 dB every 2048 samples in the silence: too quiet to move
+    // the detector, loud enough to keep its engine running, so it shows what processing the
+    // silence would have done.
+    const sqtest::Values settings { { "thresh", -40.0f }, { "release", 6.0f } };
+    const auto loud = qtest::noise ((int) rate * 3 / 2, 0.5, 5);
+    const int n = (int) rate * 3;
+    std::vector<float> quiet ((size_t) n, 0.0f), clicks ((size_t) n, 0.0f);
+    for (int i = 0; i < n; i += 2048)
+        clicks[(size_t) i] = 2.0e-6f;
+    for (int block : { 32, 512 })
+    {
+        Rig skipping (rate, block, settings, false), processed (rate, block, settings, false);
+        skipping.renderMono (loud);
+        processed.renderMono (loud);
+        const float before = skipping.processor->engine().autoGainDb();
+        ASSERT_GT (before, 5.0f);
+
+        int firstSkip = -1;
+        const auto out = skipping.renderMono (quiet, block, [&] (int pos)
+        {
+            const bool skipped = skipping.processor->skippedLastBlock();
+            if (skipped && firstSkip < 0)
+                firstSkip = pos - block;
+            EXPECT_TRUE (firstSkip < 0 || skipped) << "ran again at " << pos;
+        });
+        processed.renderMono (clicks, block, [&] (int) { EXPECT_FALSE (processed.processor->skippedLastBlock()); });
+
+        int lastAudible = 0;
+        for (int i = 0; i < n; ++i)
+            if (std::abs (out[(size_t) i]) > 1.0e-6f)
+                lastAudible = i;
+        ASSERT_GE (firstSkip, 0) << block;
+        EXPECT_LE (firstSkip - lastAudible, (int) (2.0 * rate)) << block;
+        // Three seconds on, the makeup and the reduction have fallen as far in both.
+        const auto& a = skipping.processor->engine();
+        const auto& b = processed.processor->engine();
+        EXPECT_LT (b.autoGainDb(), 0.5f * before) << block; // it did fall
+        EXPECT_NEAR (a.autoGainDb(), b.autoGainDb(), 0.05f) << block;
+        EXPECT_NEAR (a.gainReductionDb(), b.gainReductionDb(), 0.05f) << block;
+    }
+}
 } // namespace
 } // namespace qv::compressor

@@ -9,6 +9,7 @@
 #include "tools/vst3host/Plugin.h"
 
 #include <cmath>
+#include <memory>
 
 namespace qv::ducker
 {
@@ -71,15 +72,16 @@ void NebbitProcessBlock (benchmark::State& state)
     state.counters["duck_db"] = deepest; // shows the kick really ducked the bass
 }
 
-void NebbitPeerLspSidechainCompressor (benchmark::State& state)
+/** The peer fed on its external side chain through a 120 Hz low-pass; null (the benchmark
+    skipped with why) when it is not installed or refuses a setting. */
+std::unique_ptr<host::Plugin> loadSidechainPeer (benchmark::State& state, int block)
 {
-    const int block = (int) state.range (0);
     juce::String error;
     auto peer = host::Plugin::loadLv2 ("http://lsp-plug.in/plugins/lv2/sc_compressor_stereo", error, { rate, block, true });
     if (peer == nullptr)
     {
         state.SkipWithError (("LSP side-chain compressor not available: " + error).toRawUTF8());
-        return;
+        return nullptr;
     }
     const bool configured = peer->setParameter ("Sidechain type", 1.0, host::ValueKind::normalised, error)
                             && peer->setParameter ("Low-pass filter mode", 1.0, host::ValueKind::normalised, error)
@@ -87,8 +89,17 @@ void NebbitPeerLspSidechainCompressor (benchmark::State& state)
     if (! configured || peer->sideChainChannels() < 1)
     {
         state.SkipWithError (("LSP side-chain compressor not configured: " + error).toRawUTF8());
-        return;
+        return nullptr;
     }
+    return peer;
+}
+
+void NebbitPeerLspSidechainCompressor (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    auto peer = loadSidechainPeer (state, block);
+    if (peer == nullptr)
+        return;
     const auto& in = stems();
     juce::AudioBuffer<float> io (std::max (4, peer->bufferChannels()), block);
     juce::MidiBuffer midi;
@@ -121,8 +132,48 @@ void NebbitStateLoad (benchmark::State& state)
     for (auto _ : state)
         p.setStateInformation (blob.getData(), (int) blob.getSize());
 }
+// Side by side in one loop: ours at its defaults, the peer as above, the same kick on both side
+// chains.
+void NebbitVersusLspSidechainCompressor (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    NebbitProcessor p;
+    p.prepareToPlay (rate, block);
+    auto peer = loadSidechainPeer (state, block);
+    if (peer == nullptr)
+        return;
+    juce::MidiBuffer midi;
+    float deepest = 0.0f;
+    qbench::runSideBySide (
+        state, stems(), rate, block,
+        [&] (juce::AudioBuffer<float>& b)
+        {
+            p.processBlock (b, midi);
+            deepest = std::min (deepest, p.engine().deepestDip.exchange (0.0f));
+        },
+        [&] (juce::AudioBuffer<float>& b)
+        {
+            midi.clear();
+            peer->process (b, midi);
+        },
+        peer->bufferChannels());
+    state.counters["duck_db"] = deepest;
+}
+// After a second of the bass and kick at the defaults, the measured time from the last audible
+// output to idle, and idle's cost against playing (see runIdleAfterSound).
+void NebbitIdleAfterSound (benchmark::State& state)
+{
+    NebbitProcessor p;
+    p.prepareToPlay (rate, 512);
+    juce::MidiBuffer midi;
+    qbench::runIdleAfterSound (
+        state, stems(), rate, 512, [&] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); },
+        [&] { return p.skippedLastBlock(); });
+}
 } // namespace
 
+BENCHMARK (NebbitIdleAfterSound)->Unit (benchmark::kMillisecond);
+BENCHMARK (NebbitVersusLspSidechainCompressor)->Arg (32)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitProcessBlock)->ArgsProduct ({ { 128, 512 }, { 1, 0 } })->ArgNames ({ "block", "lowsonly" })->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitPeerLspSidechainCompressor)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitStateLoad)->Unit (benchmark::kMicrosecond);

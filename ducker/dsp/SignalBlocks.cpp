@@ -75,6 +75,11 @@ void FirLows::setUp (double sampleRate, double splitHz)
     n2 = 257;
     aaTaps = makeFir (n1, 0.4 / r, 1.0);
     ipTaps = makeFir (n3, 0.4 / r, (double) r);
+    phaseLength = n3 / r + 1;
+    ipByPhase.assign ((size_t) (r * phaseLength), 0.0f);
+    for (int p = 0; p < r; ++p)
+        for (int i = 0; p + r * i < n3; ++i)
+            ipByPhase[(size_t) (p * phaseLength + i)] = ipTaps[(size_t) (p + r * i)];
     inRing.assign ((size_t) (2 * n1), 0.0f);
     lowRing.assign ((size_t) (2 * n2), 0.0f);
     ipRing.assign ((size_t) (2 * (n3 / r + 2)), 0.0f);
@@ -114,7 +119,7 @@ float FirLows::process (float x) noexcept
         push (ipRing, ipIndex, y2);
     }
     // Polyphase form of stuffing R - 1 zeros between the low-rate samples and filtering.
-    const float out = firDot (ipTaps.data(), ipRing.data(), ipIndex, (n3 - phase - 1) / r + 1, r, phase);
+    const float out = firDot (ipByPhase.data(), ipRing.data(), ipIndex, (n3 - phase - 1) / r + 1, 1, phase * phaseLength);
     phase = (phase + 1) % r;
     return out;
 }

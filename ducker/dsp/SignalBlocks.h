@@ -56,8 +56,17 @@ inline float firDot (const float* taps, const float* ring, int start, int count,
     const float* r = ring + start;
     if (stride == 1)
     {
-        for (int i = 0; i < count; ++i)
+        // Eight running sums, so the products vectorise (strict floating point keeps one sum
+        // in order, one multiply-add at a time); the order of the additions is fixed, so the
+        // result is the same on every call.
+        float part[8] {};
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+            for (int k = 0; k < 8; ++k)
+                part[k] += t[i + k] * r[i + k];
+        for (; i < count; ++i)
             sum += t[i] * r[i];
+        sum += ((part[0] + part[4]) + (part[1] + part[5])) + ((part[2] + part[6]) + (part[3] + part[7]));
     }
     else
     {
@@ -104,6 +113,8 @@ private:
     int r = 8, n1 = 97, n2 = 257, n3 = 97;
     double rate = 48000.0, lowRate = 6000.0, split = 0.0;
     std::vector<float> aaTaps, lpTaps, ipTaps;
+    std::vector<float> ipByPhase; // ipTaps regrouped phase by phase, phaseLength apart, so each phase's dot product is one run
+    int phaseLength = 1;
     std::vector<float> inRing, lowRing, ipRing;
     int inIndex = 0, lowIndex = 0, ipIndex = 0, phase = 0;
 };

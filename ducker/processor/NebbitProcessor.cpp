@@ -121,8 +121,10 @@ void NebbitProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         setLatencySamples (latency);
 
     bypassFade.prepare (rate, 2, blockSize, latency);
-    // Past the band split, the duck's release and the 1.5 s peak memory nothing can remain.
-    silence.prepare ((std::uint64_t) latency + (std::uint64_t) (3.0 * rate) + 4096u);
+    // Past the band split and the 1.5 s peak memory with its open cell nothing can remain that
+    // sound coming back would meet (the duck's own release is the engine's rest test), so idle
+    // comes within 2 s of the last audible output.
+    silence.prepare ((std::uint64_t) latency + (std::uint64_t) (1.6 * rate) + 4096u);
 }
 
 bool NebbitProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -173,7 +175,8 @@ void NebbitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     const int outChannels = std::min (bufferChannels, getTotalNumOutputChannels());
 
     // Nothing in, nothing moving, nothing left to ring out: silence costs nothing.
-    if (! bypass && bypassFade.isAtRest (false) && silence.canSkip (duck.atRest (params)))
+    skipped = ! bypass && bypassFade.isAtRest (false) && silence.canSkip (duck.atRest (params));
+    if (skipped)
     {
         for (int c = 0; c < outChannels; ++c)
             buffer.clear (c, 0, n);

@@ -143,6 +143,9 @@ public:
     double getPreparedSampleRate() const noexcept { return duck.sampleRate(); }
     float getBypassMix() const noexcept { return bypassFade.mixValue(); }
 
+    /** Whether the last block skipped the engine for silence (audio thread, or after it). */
+    bool skippedLastBlock() const noexcept { return skipped; }
+
 private:
     // The shell's hooks (see the threading contract above).
     void saveShared (juce::ValueTree& state) override;
@@ -182,6 +185,7 @@ private:
     // The main input delayed by the latency, for the bypass crossfade and the views.
     shell::Bypass bypassFade;
     shell::SilenceGate silence;
+    bool skipped = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NebbitProcessor)
 };

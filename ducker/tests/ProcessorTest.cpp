@@ -122,7 +122,8 @@ TEST (NebbitProcessor, LongSilenceIdlesWithExactZerosAndTheFirstSoundWakesIt)
 
     int cellWhenIdle = -2;
     bool cellMovedWhileIdle = false;
-    const int idleFrom = loud + 1120 + 48000 * 3 + 4096 + 2048;
+    // Idle within 2 s of the last audible output (the bass's tail out of the split).
+    const int idleFrom = loud + 1120 + 4800 + 48000 * 2;
     const auto out = r.render (bass, kick, [&] (int pos) {
         if (pos >= idleFrom && pos < loud + quietFor - 512)
         {

@@ -1,5 +1,6 @@
 #include "sampler/editor/TembrixPanel.h"
 #include "sampler/editor/browse/BrowseArea.h"
+#include "sampler/editor/chords/ChordsArea.h"
 #include "sampler/editor/keys/KeysArea.h"
 #include "sampler/editor/kit/KitArea.h"
 #include "sampler/editor/move/MoveArea.h"
@@ -65,6 +66,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     adoptBrowseArea (*this);
     adoptKitArea (*this);
     adoptMoveArea (*this);
+    adoptChordsArea (*this);
 
     addMouseListener (&altReset, true);
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());

@@ -79,3 +79,42 @@ TEST (TembrixHomeSearch, TermsSplitAtSpacesKeepQuotedStretchesAndAllMustMatch)
         EXPECT_EQ (homesearch::matches (e, homesearch::splitTerms (c.text)), c.matches) << c.text;
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+TEST (TembrixHomeSearch, ATermNamingAKeyMatchesSoundsInThatKeyOrItsRelative)
+{
+    // A sound's key from its name, else from what analysis found for that very file; kits have
+    // no key, and a term that names no key still has to be in the text.
+    const homesearch::Entry namedAm { "/p/Keys/Pad Am.wav", "keys pad am.wav", "Pad Am.wav", false };
+    const homesearch::Entry analysed { "/p/Keys/Pad.wav", "keys pad.wav", "Pad.wav", false };
+    const homesearch::Entry plain { "/p/Keys/Other.wav", "keys other.wav", "Other.wav", false };
+    const homesearch::Entry kit { "/p/Kits/Night", "kits night", "Night", true };
+    std::map<juce::String, soundinfo::SoundKey> found;
+    found[analysed.path] = { 7, false, false }; // G major, relative E minor
+    const struct
+    {
+        const char* text;
+        bool am, analysed, plain, kit;
+    } cases[] = {
+        { "am", true, false, false, false },        // "am" is in "Pad Am.wav" and names A minor
+        { "cmaj", true, false, false, false },      // the relative major of A minor
+        { "em", false, true, false, false },        // the relative minor of the analysed G major
+        { "gmajor", false, true, false, false },
+        { "pad gmaj", false, true, false, false },  // every term must pass
+        { "keys", true, true, true, false },        // no key named: text only
+        { "f#m", false, false, false, false },
+        { "c", false, false, false, false },        // a letter alone names no key
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto terms = homesearch::splitTerms (c.text);
+        const auto keys = homesearch::keyTermsOf (terms, found);
+        EXPECT_EQ (homesearch::matches (namedAm, terms, keys), c.am);
+        EXPECT_EQ (homesearch::matches (analysed, terms, keys), c.analysed);
+        EXPECT_EQ (homesearch::matches (plain, terms, keys), c.plain);
+        EXPECT_EQ (homesearch::matches (kit, terms, keys), c.kit);
+    }
+}
+} // namespace qv::sampler

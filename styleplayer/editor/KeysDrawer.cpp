@@ -2,6 +2,7 @@
 
 #include "chords/KeyFinding.h"
 #include "chords/player/MidiFiles.h"
+#include "chords/ui/DragFiles.h"
 #include "chords/Naming.h"
 #include "chords/Theory.h"
 #include "chords/Vocabulary.h"
@@ -415,23 +416,10 @@ juce::File KeysDrawer::dragFolder() const
 
 bool KeysDrawer::writeMidi (const juce::MidiFile& midi, const juce::File& file)
 {
-    bool ok = false;
-    {
-        juce::FileOutputStream out (file, 16384);
-        if (out.openedOk())
-        {
-            ok = midi.writeTo (out);
-            out.flush();
-            ok = ok && out.getStatus().wasOk();
-        }
-    }
-    if (! ok)
-    {
-        // A partial file would reach the host as if it were whole: nothing is handed over.
-        file.deleteFile();
-        if (onProblem)
-            onProblem ("couldn't write the midi file to drag");
-    }
+    // Written beside the file and then moved over it: the host never gets a partial file.
+    const bool ok = chords::ui::writeMidiFile (midi, file);
+    if (! ok && onProblem)
+        onProblem ("couldn't write the midi file to drag");
     return ok;
 }
 
@@ -459,10 +447,7 @@ juce::String KeysDrawer::writeChordsMidiFile (int index)
         title = "Ovlander chords";
 
     const auto folder = dragFolder();
-    auto fileName = juce::File::createLegalFileName (title.replace ("/", " over ")).trim();
-    // A name left with nothing but dots would name the folder or its parent.
-    if (fileName.removeCharacters (".").isEmpty())
-        fileName = "Ovlander chords";
+    const auto fileName = chords::ui::dragFileName (title, "Ovlander chords");
     const auto file = folder.getChildFile (fileName + ".mid");
     if (! file.isAChildOf (folder))
         return {};

@@ -294,42 +294,6 @@ void ProgBar::mouseUp (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-void ChordPill::mouseDown (const juce::MouseEvent&)
-{
-    pressed = true;
-    dragStarted = false;
-    if (onPress)
-        onPress (true);
-    repaint();
-}
-
-void ChordPill::mouseUp (const juce::MouseEvent&)
-{
-    if (pressed && onPress)
-        onPress (false);
-    pressed = false;
-    repaint();
-}
-
-void ChordPill::mouseDrag (const juce::MouseEvent& e)
-{
-    if (dragStarted || juce::roundToInt (e.getDistanceFromDragStart()) < 6 || ! makeDragFile)
-        return;
-    dragStarted = true;
-    if (pressed && onPress)
-        onPress (false);
-    pressed = false;
-    repaint();
-    const auto path = makeDragFile();
-    if (path.isEmpty() || ! juce::File (path).existsAsFile())
-        return;
-    lastDragged = path;
-    if (startExternalDrag)
-        startExternalDrag (path);
-    else
-        juce::DragAndDropContainer::performExternalDragDropOfFiles ({ path }, false, this);
-}
-
 void ChordPill::paint (juce::Graphics& g)
 {
     const auto* palette = sui::findPalette (*this);

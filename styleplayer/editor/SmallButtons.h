@@ -8,6 +8,7 @@
 //
 // Threading: message thread only.
 
+#include "chords/ui/DragChip.h"
 #include "uikit/Button.h"
 #include "uikit/Palette.h"
 #include "uikit/ShapeButton.h"
@@ -84,29 +85,16 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 };
 
-class ChordPill : public juce::Component
+/** The chord pill: a shared drag chip (press to hear, pull to drag out) drawn in the player's way. */
+class ChordPill : public chords::ui::DragChip
 {
 public:
     juce::String label;
     bool dragStyle = false, selected = false;
-    /** True on press, false on release or when a drag starts. */
-    std::function<void (bool down)> onPress;
-    /** Writes the file to drag and returns its full path; empty: nothing to drag. */
-    std::function<juce::String()> makeDragFile;
-    bool pressed = false, dragStarted = false;
-    /** The path of the last file handed to the operating system's drag (tests read it). */
-    juce::String lastDragged;
 
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override { repaint(); }
     void mouseExit (const juce::MouseEvent&) override { repaint(); }
     void paint (juce::Graphics&) override;
-
-    /** Starts the operating system's drag of one existing file; false for anything else. Tests
-        replace it to see the file without a window system. */
-    std::function<bool (const juce::String& path)> startExternalDrag;
 };
 
 /** The control palette: the panel's palette with the player's accent, whose light set takes a

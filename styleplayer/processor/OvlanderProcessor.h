@@ -39,6 +39,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <memory>
 #include <vector>
 
@@ -222,6 +223,7 @@ private:
 
     // The block's MIDI out: the player's notes and every incoming message that is not a note.
     juce::MidiBuffer midiOut;
+    std::array<std::bitset<128>, 16> passedNotes {}; // audio thread: host notes passed on while bypassed
 
     // Bypass: the output fades over 10 ms, then the voices are silenced and stay so.
     shell::InstrumentPath instrumentPath; // the bypass fade and the voices stopped once; the stop fade is its own
@@ -247,6 +249,8 @@ private:
     int engineChannel (int channel) const noexcept;
     void appendGenerated (int numSamples) noexcept;
     void sendOut (juce::MidiBuffer& midi) noexcept;
+    /** Note-offs for the host's notes that passed through while bypassed and are still on. */
+    void endPassedNotes() noexcept;
     std::atomic<bool> stopRequested { false }, resetRequested { false };
     int stopFadeLeft = 0, stopFadeLength = 1;
     bool mpeActive = false, mpeAuto = false;

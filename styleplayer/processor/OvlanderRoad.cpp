@@ -111,6 +111,20 @@ void OvlanderProcessor::appendGenerated (int numSamples) noexcept
         midiOut.addEvent (event.data, event.numBytes, juce::jlimit (0, std::max (0, numSamples - 1), event.samplePosition));
 }
 
+void OvlanderProcessor::endPassedNotes() noexcept
+{
+    for (int c = 0; c < 16; ++c)
+    {
+        auto& on = passedNotes[(size_t) c];
+        if (on.none())
+            continue;
+        for (int n = 0; n < 128; ++n)
+            if (on.test ((size_t) n))
+                midiOut.addEvent (juce::MidiMessage::noteOff (c + 1, n), 0);
+        on.reset();
+    }
+}
+
 void OvlanderProcessor::sendOut (juce::MidiBuffer& midi) noexcept
 {
     // Copied, never swapped: a swap would leave this processor with the host's buffer, whose room
@@ -290,7 +304,7 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
     if (bool settle = false; instrumentPath.holdsSilence (bypassed, settle))
     {
         // Bypassed and faded out: silence. The player's note-offs (once, at the start) go out
-        // with every incoming message that is not a note.
+        // before the incoming messages.
         chordPlayer.bypass();
         appendGenerated (total);
         if (settle)
@@ -302,11 +316,19 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
         }
         stopFadeLeft = 0;
         buffer.clear();
+        // The host's own MIDI passes through while bypassed, notes included; the notes it leaves
+        // on are remembered, so that they end when the player takes the keys back.
         for (const auto event : midi)
         {
             const auto m = event.getMessage();
-            if (! m.isNoteOnOrOff())
-                midiOut.addEvent (m, juce::jlimit (0, std::max (0, total - 1), event.samplePosition));
+            if (m.isNoteOnOrOff())
+            {
+                auto on = passedNotes[(size_t) (m.getChannel() - 1)][(size_t) m.getNoteNumber()];
+                if (m.isNoteOn() && on)
+                    continue; // a second note-on of a note on downstream would stack two there
+                on = m.isNoteOn();
+            }
+            midiOut.addEvent (m, juce::jlimit (0, std::max (0, total - 1), event.samplePosition));
         }
         sendOut (midi);
         peakLeft.store (0.0f);
@@ -325,6 +347,7 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
 
     const bool hadInput = ! midi.isEmpty();
     chordPlayer.process (midi, total, getPlayHead());
+    endPassedNotes();
     appendGenerated (total);
     const double tempo = chordPlayer.tempo.load();
     tempoBpm.store (tempo, std::memory_order_relaxed);

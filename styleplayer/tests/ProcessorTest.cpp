@@ -225,8 +225,10 @@ TEST (OvlanderProcessor, BypassFadesOutReleasesTheNotesAndStaysSilent)
     EXPECT_EQ (qtest::peak (run.left, switchAt + at (0.011)), 0.0) << "silent once the fade is over";
     EXPECT_EQ (qtest::peak (run.right, switchAt + at (0.011)), 0.0);
 
-    // The held notes are told to end once the fade is over; the note played in bypass is not sent.
+    // The held notes are told to end once the fade is over; the note played in bypass passes
+    // through as the host sent it, at its own time.
     std::vector<int> ended;
+    int passed = 0;
     for (const auto& e : noteMessages (run))
         if (e.message.isNoteOff())
         {
@@ -234,12 +236,14 @@ TEST (OvlanderProcessor, BypassFadesOutReleasesTheNotesAndStaysSilent)
             EXPECT_LT (e.sample, switchAt + at (0.011) + 128);
             ended.push_back (e.message.getNoteNumber());
         }
-        else
+        else if (e.message.getNoteNumber() == 72)
         {
-            EXPECT_NE (e.message.getNoteNumber(), 72);
+            EXPECT_EQ (e.sample, at (0.45));
+            ++passed;
         }
     std::sort (ended.begin(), ended.end());
     EXPECT_EQ (ended, (std::vector<int> { 60, 67 }));
+    EXPECT_EQ (passed, 1);
 
     // Back from bypass, a note plays again.
     bypass.setValueNotifyingHost (0.0f);

@@ -420,9 +420,10 @@ TEST (OvlanderRoad, PrepareProgramChangeBypassAndStopEndEveryNoteSent)
         rig.run (0.1);
         EXPECT_EQ (rig.notes.size(), 2 * sent) << (int) what;
         EXPECT_EQ (rig.unbalanced(), 0) << (int) what;
-        // The keys let go later send nothing more.
+        // The keys let go later send nothing more of the player's; bypassed, the host's own
+        // note-offs pass through.
         rig.block ({ key (60, false, 4), key (48, false, 9) });
-        EXPECT_EQ (rig.notes.size(), 2 * sent) << (int) what;
+        EXPECT_EQ (rig.notes.size(), 2 * sent + (what == What::bypass ? 2 : 0)) << (int) what;
     }
 }
 
@@ -870,5 +871,36 @@ TEST (OvlanderRoad, AParameterJumpContinuesTheOutputsSlopeAtTheBlockEdge)
         ASSERT_GT (usual, 1.0e-4f) << c.id << ": the chord sounds";
         EXPECT_GT (qtest::rms (rig.left, edge + at (0.05), edge + at (0.1)), 1.0e-4) << c.id << ": the chord plays on";
     }
+}
+} // namespace qv::styleplayer
+
+namespace qv::styleplayer
+{
+TEST (OvlanderRoad, WhileBypassedTheHostsMidiPassesThroughAndNothingSticks)
+{
+    Rig rig;
+    rig.block ({ key (60) }); // the player's chord sounds
+    rig.run (0.05);
+    ASSERT_FALSE (rig.onsFrom (0).empty());
+    rig.p->setPlain ("bypass", 1.0f);
+    rig.run (0.05); // faded out: the player's note-offs went out
+
+    // Bypassed: what the host plays comes out as it came in, controllers and notes alike.
+    const size_t from = rig.notes.size();
+    rig.block ({ key (60, false), key (64, true, 2), juce::MidiMessage::controllerEvent (1, 1, 90) });
+    ASSERT_EQ (rig.notes.size(), from + 2);
+    EXPECT_FALSE (rig.notes[from].on);
+    EXPECT_EQ (rig.notes[from].note, 60);
+    EXPECT_TRUE (rig.notes[from + 1].on);
+    EXPECT_EQ (rig.notes[from + 1].note, 64);
+    EXPECT_EQ (rig.notes[from + 1].channel, 2);
+    ASSERT_FALSE (rig.other.empty());
+    EXPECT_TRUE (rig.other.back().message.isControllerOfType (1));
+
+    // Bypass off with the host's note still down: the player takes the keys back and the note
+    // that passed through ends, so nothing downstream sticks.
+    rig.p->setPlain ("bypass", 0.0f);
+    rig.run (0.05);
+    EXPECT_EQ (rig.unbalanced(), 0);
 }
 } // namespace qv::styleplayer

@@ -4,6 +4,8 @@
 #include "platform/Paths.h"
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/browse/HomeList.h"
+
+#include "sampler/drops/SoundKeys.h"
 #include "sampler/import/Formats.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
@@ -104,7 +106,10 @@ void HomeList::paintListBoxItem (int r, juce::Graphics& g, int width, int height
         g.fillPath (icon);
         x = indent + 29.0f;
     }
-    const float reserve = row.missing ? 64.0f : (row.instrument ? 36.0f : 8.0f);
+    // A sound's musical key, from its name or from what analysis found for the file.
+    const auto keyLabel = row.kind == file && ! row.missing && ! row.instrument
+                              ? soundinfo::keyLabel (soundinfo::keyOfFile (row.path), false) : juce::String();
+    const float reserve = row.missing ? 64.0f : (row.instrument ? 36.0f : (keyLabel.isNotEmpty() ? 48.0f : 8.0f));
     sui::drawText (g, row.name.toUpperCase(), { x, 1.0f, juce::jmax (0.0f, w - x - reserve), (float) height - 2.0f }, sui::monoFont (8.0f, 0.04f),
                    ink, left);
     const auto right = juce::Rectangle<float> (0.0f, 1.0f, w - 8.0f, (float) height - 2.0f);
@@ -112,5 +117,7 @@ void HomeList::paintListBoxItem (int r, juce::Graphics& g, int width, int height
         sui::drawText (g, "NOT FOUND", right, sui::monoFont (6.5f, 0.04f), p.dim.withAlpha ((juce::uint8) 0x99), juce::Justification::centredRight);
     else if (row.instrument)
         sui::drawText (g, importer::formatTag (row.path), right, sui::monoFont (6.5f, 0.04f), current ? ink : amber, juce::Justification::centredRight);
+    else if (keyLabel.isNotEmpty())
+        sui::drawText (g, keyLabel, right, sui::monoFont (7.0f, 0.04f), current ? ink : amber, juce::Justification::centredRight);
 }
 } // namespace qv::sampler

@@ -61,10 +61,10 @@ private:
 class SearchJob : public juce::ThreadPoolJob
 {
 public:
-    SearchJob (juce::Component::SafePointer<HomeList> l, int g, Counter c, juce::StringArray t, juce::StringArray f, juce::String e,
-               std::vector<HomeList::Row> k)
-        : juce::ThreadPoolJob ("home search"), list (l), gen (g), counter (std::move (c)), terms (std::move (t)), folders (std::move (f)),
-          extensions (std::move (e)), kits (std::move (k))
+    SearchJob (juce::Component::SafePointer<HomeList> l, int g, Counter c, juce::StringArray t, homesearch::KeyTerms keyTerms,
+               juce::StringArray f, juce::String e, std::vector<HomeList::Row> k)
+        : juce::ThreadPoolJob ("home search"), list (l), gen (g), counter (std::move (c)), terms (std::move (t)),
+          keys (std::move (keyTerms)), folders (std::move (f)), extensions (std::move (e)), kits (std::move (k))
     {
     }
 
@@ -119,7 +119,7 @@ public:
 private:
     void add (const homesearch::Entry& e)
     {
-        if (! homesearch::matches (e, terms))
+        if (! homesearch::matches (e, terms, keys))
             return;
         HomeList::Row r;
         r.name = e.name;
@@ -152,7 +152,9 @@ private:
     const juce::Component::SafePointer<HomeList> list;
     const int gen;
     const Counter counter;
-    const juce::StringArray terms, folders;
+    const juce::StringArray terms;
+    const homesearch::KeyTerms keys;
+    const juce::StringArray folders;
     const juce::String extensions;
     std::vector<HomeList::Row> kits, sounds;
 };
@@ -192,7 +194,9 @@ void HomeList::startSearch (int gen)
                 own.push_back (r);
             }
         }
-    pool.addJob (new SearchJob (this, gen, generation, terms, searchFolders(), soundExtensions(), std::move (own)), true);
+    // The keys analysis found are the message thread's: the search takes its own copy.
+    auto keys = homesearch::keyTermsOf (terms, soundinfo::keyCacheCopy());
+    pool.addJob (new SearchJob (this, gen, generation, terms, std::move (keys), searchFolders(), soundExtensions(), std::move (own)), true);
 }
 
 void HomeList::warmListings()

@@ -105,11 +105,39 @@ juce::StringArray splitTerms (const juce::String& text)
     return terms;
 }
 
-bool matches (const Entry& entry, const juce::StringArray& terms)
+KeyTerms keyTermsOf (const juce::StringArray& terms, std::map<juce::String, soundinfo::SoundKey> found)
 {
+    KeyTerms keys;
     for (const auto& t : terms)
-        if (t.isNotEmpty() && ! entry.text.contains (t))
+        keys.any = keys.any || soundinfo::keyFromName (t.substring (0, 1).toUpperCase() + t.substring (1)).pitchClass >= 0;
+    if (keys.any)
+        keys.found = std::make_shared<const std::map<juce::String, soundinfo::SoundKey>> (std::move (found));
+    return keys;
+}
+
+bool matches (const Entry& entry, const juce::StringArray& terms, const KeyTerms& keys)
+{
+    soundinfo::SoundKey key;
+    bool keyRead = false;
+    for (const auto& t : terms)
+    {
+        if (t.isEmpty() || entry.text.contains (t))
+            continue;
+        if (entry.isKit || ! keys.any)
             return false;
+        if (! keyRead)
+        {
+            // The name's own key first, else the one analysis found for this very file.
+            const auto stem = entry.name.containsChar ('.') ? entry.name.upToLastOccurrenceOf (".", false, false) : entry.name;
+            key = soundinfo::keyFromName (stem);
+            if (key.pitchClass < 0 && keys.found != nullptr)
+                if (const auto it = keys.found->find (entry.path); it != keys.found->end())
+                    key = it->second;
+            keyRead = true;
+        }
+        if (soundinfo::keyFit (key, t) == 0)
+            return false;
+    }
     return true;
 }
 } // namespace qv::sampler::homesearch

@@ -12,6 +12,8 @@
 // (look-up copies out a shared pointer; a stored listing is never changed, so it is read without
 // the lock).
 
+#include "sampler/drops/SoundKeys.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -52,6 +54,16 @@ void clearCache();
     term with its quotes; blank terms dropped. */
 juce::StringArray splitTerms (const juce::String& text);
 
-/** Every term is in the entry's text (no terms: everything matches). */
-bool matches (const Entry& entry, const juce::StringArray& terms);
+/** What a search knows of keys: whether some term names a musical key, and a copy of the keys
+    analysis found per file, taken on the message thread when the search starts. */
+struct KeyTerms
+{
+    bool any = false;
+    std::shared_ptr<const std::map<juce::String, soundinfo::SoundKey>> found;
+};
+KeyTerms keyTermsOf (const juce::StringArray& terms, std::map<juce::String, soundinfo::SoundKey> found);
+
+/** Every term passes: it is in the entry's text, or (a sound, when some term names a key) it
+    names the sound's key or its relative. No terms: everything matches. */
+bool matches (const Entry& entry, const juce::StringArray& terms, const KeyTerms& keys = {});
 } // namespace qv::sampler::homesearch

@@ -1,0 +1,63 @@
+#include "chords/ui/DragFiles.h"
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <sys/stat.h>
+#endif
+
+namespace qv::chords::ui
+{
+juce::String dragFileName (const juce::String& name, const juce::String& fallback)
+{
+    auto out = juce::File::createLegalFileName (name.replace ("/", " over ").replace ("\\", " over ")).trim();
+    if (out.length() > maxDragNameLength)
+        out = out.substring (0, maxDragNameLength).trim();
+    if (out.removeCharacters (". ").isEmpty())
+        out = juce::File::createLegalFileName (fallback).trim();
+    return out;
+}
+
+juce::File ensurePrivateFolder (const juce::File& folder)
+{
+    if (folder == juce::File() || ! juce::File::isAbsolutePath (folder.getFullPathName()))
+        return {};
+    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+        return {};
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    // The temporary folder and the like are shared by everyone on the machine; what a user drags
+    // out (names of their chords and progressions) is theirs.
+    ::chmod (folder.getFullPathName().toRawUTF8(), S_IRWXU);
+#endif
+    return folder;
+}
+
+bool writeMidiFile (const juce::MidiFile& midi, const juce::File& target)
+{
+    if (target == juce::File() || target.isDirectory())
+        return false;
+    juce::TemporaryFile temp (target, juce::TemporaryFile::putNumbersInBrackets);
+    {
+        juce::FileOutputStream out (temp.getFile(), 16384);
+        if (! out.openedOk() || ! midi.writeTo (out, 1))
+            return false;
+        out.flush();
+        if (! out.getStatus().wasOk())
+            return false;
+    }
+    return temp.overwriteTargetFileWithTemporary();
+}
+
+juce::String writeDragMidi (const juce::MidiFile& midi, const juce::File& folder, const juce::String& name,
+                            const juce::String& fallback)
+{
+    const auto dir = ensurePrivateFolder (folder);
+    if (dir == juce::File())
+        return {};
+    const auto fileName = dragFileName (name, fallback);
+    if (fileName.isEmpty())
+        return {};
+    const auto file = dir.getChildFile (fileName + ".mid");
+    if (! file.isAChildOf (dir) || ! writeMidiFile (midi, file))
+        return {};
+    return file.getFullPathName();
+}
+} // namespace qv::chords::ui

@@ -1,0 +1,113 @@
+#include "sampler/editor/chords/ChordsArea.h"
+
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/chords/ChordsPage.h"
+
+namespace qv::sampler
+{
+namespace
+{
+class ChordsPageRoom : public Room
+{
+public:
+    explicit ChordsPageRoom (TembrixPanel& panel)
+        : Room ("chords upper", "chords page"),
+          page (panel.processor, chords::prog::userProgressionsFile(), chordspage::defaultDragFolder())
+    {
+        page.setComponentID ("chords");
+        page.onStatus = [&panel] (const juce::String& text) { panel.showStatus (text, 4000); };
+        page.onPromptName = [&panel] (const juce::String& title, const juce::String& message, const juce::String& button,
+                                      const juce::String& initial, std::function<void (const juce::String&)> onOk) {
+            panel.promptForName (title, message, button, initial, std::move (onOk));
+        };
+        addAndMakeVisible (page);
+    }
+    void resized() override { page.setBounds (getLocalBounds()); }
+    // The frame shows the room exactly while the chords page is the panel's page; the page goes
+    // with the window.
+    void visibilityChanged() override { page.setShowing (isVisible()); }
+    void kitChanged() override
+    {
+        page.resized();
+        page.repaint();
+    }
+
+    ChordsPage page;
+};
+
+/** "progression on keys x": shown while a progression plays on the keys, it gives the keys their
+    notes back. The frame hides the room under the preset overlay. */
+class ChordModeRoom : public Room
+{
+public:
+    explicit ChordModeRoom (TembrixPanel& p) : Room ("chords button", "chords page"), panel (p)
+    {
+        button.fontHeight = 8.5f;
+        button.hint = "stop it: the keys play notes again";
+        button.getProperties().set ("hintName", "progression on keys");
+        button.onClick = [this] { stopChordMode(); };
+        addChildComponent (button);
+        mode = panel.processor.parameters.getRawParameterValue ("chordmode");
+        sync();
+    }
+    void resized() override { button.setBounds (getLocalBounds()); }
+    void refresh (const PanelTick&) override { sync(); }
+
+    void sync()
+    {
+        const bool on = mode != nullptr && juce::roundToInt (mode->load()) == 4;
+        if (button.isVisible() != on)
+            button.setVisible (on);
+    }
+
+    void stopChordMode()
+    {
+        auto& p = panel.processor;
+        p.history.beginEditOnMessageThread();
+        if (auto* param = p.parameters.getParameter ("chordmode"))
+        {
+            param->beginChangeGesture();
+            param->setValueNotifyingHost (param->convertTo0to1 (0.0f));
+            param->endChangeGesture();
+        }
+        sync();
+        panel.showStatus ("the keys play notes again", 2500);
+        p.history.endEdit();
+    }
+
+    TembrixPanel& panel;
+    std::atomic<float>* mode = nullptr;
+    sui::Button button { "progression on keys x" };
+};
+
+/** The settings view in the page's place under the section row. */
+class ChordSettingsRoom : public Room
+{
+public:
+    explicit ChordSettingsRoom (ChordsPage& p) : Room ("chords page", "chords page"), page (p)
+    {
+        addAndMakeVisible (page.settings);
+    }
+    ~ChordSettingsRoom() override { removeChildComponent (&page.settings); }
+    void resized() override { page.settings.setBounds (0, 0, getWidth(), std::min (getHeight(), 204)); }
+
+    ChordsPage& page;
+};
+} // namespace
+
+void adoptChordsArea (TembrixPanel& panel)
+{
+    auto upper = std::make_unique<ChordsPageRoom> (panel);
+    auto& page = upper->page;
+    panel.adoptRoom (std::move (upper));
+    panel.adoptRoom (std::make_unique<ChordSettingsRoom> (page));
+    panel.adoptRoom (std::make_unique<ChordModeRoom> (panel));
+}
+
+ChordsPage* chordsPageOf (TembrixPanel& panel)
+{
+    if (auto* room = dynamic_cast<ChordsPageRoom*> (&panel.room ("chords upper")))
+        return &room->page;
+    return nullptr;
+}
+} // namespace qv::sampler

@@ -1,0 +1,19 @@
+#pragma once
+
+// The rooms of the chords page: the page itself over the wave's place, its settings view in the
+// page's place under the section row, and the button that ends a progression on the keys. The page talks to the panel only through its hooks
+// (the status line, the in-window name prompt).
+
+#include "sampler/editor/Room.h"
+
+namespace qv::sampler
+{
+class TembrixPanel;
+class ChordsPage;
+
+/** Puts the chords page, its settings and the chord-mode button into their rooms of the panel. */
+void adoptChordsArea (TembrixPanel& panel);
+
+/** The page in the panel's "chords upper" room; null when the area was not adopted. */
+ChordsPage* chordsPageOf (TembrixPanel& panel);
+} // namespace qv::sampler
