@@ -24,7 +24,7 @@ void setCaption (sui::Button& b, const juce::String& text)
 } // namespace
 
 MovePage::MovePage (TembrixPanel& p)
-    : KitRoom (p, "move page", layout::pageArea.getPosition()), edits (p),
+    : KitRoom (p, "move page", layout::pageArea.getPosition(), "MOVE page"), edits (p),
       macrosOn (p.processor.parameters, "macroson", "macros on", "off: everything mapped goes back to where it sits"), lanes (p),
       bigView (p.processor, 0)
 {
@@ -282,10 +282,10 @@ void MovePage::layoutLfo (int i)
     place (*lfoSyncPills[i], { 276, 626, 84, 22 });
     place (*lfoRetrigPills[i], { 366, 626, 110, 22 });
     const bool synced = kitui::plainValue (panel.processor, n + "sync") > 0.5f;
-    placeKnob (n + (synced ? "div" : "hz"), 304, 700, 19);
-    placeKnob (n + "phase", 380, 700, 19);
-    placeKnob (n + "fade", 456, 700, 19);
-    lfoDepthKnobs[i]->place (548 - origin.x, 700 - origin.y, 19);
+    placeKnob (n + (synced ? "div" : "hz"), 330, 700, 19);
+    placeKnob (n + "phase", 410, 700, 19);
+    placeKnob (n + "fade", 490, 700, 19);
+    lfoDepthKnobs[i]->place (570 - origin.x, 700 - origin.y, 19);
     lfoDepthKnobs[i]->setVisible (true);
     bigView.lfo = i;
     place (bigView, { 626, 626, 240, 132 });
