@@ -133,6 +133,8 @@ std::vector<Seed> seedsFor (const std::string& target)
         return grooveFileSeeds();
     if (target == "steps_state")
         return stepsStateSeeds();
+    if (target == "midi_drum_file")
+        return midiDrumFileSeeds();
     if (target == "sample_file")
         return sampleFileSeeds();
     if (target == "tembrix_state")
@@ -141,6 +143,8 @@ std::vector<Seed> seedsFor (const std::string& target)
         return importSeeds (target);
     if (target == "tembrix_host_drop")
         return hostDropSeeds();
+    if (target == "tembrix_dspreset" || target == "tembrix_mpc" || target == "tembrix_ableton" || target == "tembrix_bitwig" || target == "tembrix_exs")
+        return instrumentSeeds (target);
     if (target.rfind ("tembrix_", 0) == 0)
         return tembrixFileSeeds (target);
     if (target == "gruntel_import")

@@ -20,6 +20,7 @@ std::vector<Seed> seedsFor (const std::string& target);
 /** The step sequencer's seeds (entries/StepsEntries.cpp). */
 std::vector<Seed> grooveFileSeeds();
 std::vector<Seed> stepsStateSeeds();
+std::vector<Seed> midiDrumFileSeeds();
 
 /** The sampler's sound files, each behind its format's selector byte (entries/SamplerEntries.cpp). */
 std::vector<Seed> sampleFileSeeds();

@@ -22,6 +22,7 @@ const std::vector<Target>& targets()
         { "preset_names", presetNames },
         { "groove_file", grooveFile },
         { "steps_state", stepsState },
+        { "midi_drum_file", midiDrumFile },
         { "sample_file", sampleFile },
         { "gruntel_state", gruntelState },
         { "gruntel_preset", gruntelPreset },
@@ -37,6 +38,11 @@ const std::vector<Target>& targets()
         { "tembrix_sfz", tembrixSfz },
         { "tembrix_soundfont", tembrixSoundFont },
         { "tembrix_host_drop", tembrixHostDrop },
+        { "tembrix_dspreset", tembrixDecentSampler },
+        { "tembrix_mpc", tembrixMpc },
+        { "tembrix_ableton", tembrixAbleton },
+        { "tembrix_bitwig", tembrixBitwig },
+        { "tembrix_exs", tembrixExs },
         { "gruntel_import", gruntelImport },
     };
     return table;

@@ -121,6 +121,16 @@ const char* kindName (int kind, bool plural)
     return plural ? plurals[k] : singular[k];
 }
 
+int zoneDrumKind (const Zone& zone)
+{
+    int kind = kindFromName (zone.getDisplayName());
+    if (kind < 0 && ! zone.path.startsWith ("starter:"))
+        kind = kindFromName (zone.path);
+    if (kind < 0 && zone.sample != nullptr)
+        kind = kindFromSound (*zone.sample);
+    return kind >= 0 && kind <= 7 ? kind : other;
+}
+
 int outputForKind (const Zone& zone)
 {
     int kind = kindFromName (zone.path);

@@ -42,6 +42,11 @@ int kindFromSound (const Sample& sample);
 /** "kick", "snares", ...; kinds outside 0..7 read as the nearest. */
 const char* kindName (int kind, bool plural);
 
+/** The drum kind (0..7) of a kit sound: its shown name, else the path of a sound that is not
+    built in, else its sound; "other" when none of them names one. Step rows and grooves match
+    sounds by it. */
+int zoneDrumKind (const Zone& zone);
+
 /** The extra output a sound goes to by its kind (from its path, else its sample): kicks 1,
     snares 2, hats and cymbals 3, toms 4, percussion 5, the rest 6. */
 int outputForKind (const Zone& zone);

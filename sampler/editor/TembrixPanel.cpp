@@ -4,6 +4,7 @@
 #include "sampler/editor/keys/KeysArea.h"
 #include "sampler/editor/kit/KitArea.h"
 #include "sampler/editor/move/MoveArea.h"
+#include "sampler/editor/sound/SoundArea.h"
 
 #include "sampler/editor/Palettes.h"
 #include "sampler/kits/SettingsFile.h"
@@ -65,6 +66,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     adoptKeysArea (*this);
     adoptBrowseArea (*this);
     adoptKitArea (*this);
+    adoptSoundArea (*this);
     adoptMoveArea (*this);
     adoptChordsArea (*this);
 

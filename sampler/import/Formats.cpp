@@ -1,5 +1,10 @@
 #include "sampler/import/Formats.h"
 
+#include "sampler/import/Ableton.h"
+#include "sampler/import/Bitwig.h"
+#include "sampler/import/DecentSampler.h"
+#include "sampler/import/Exs.h"
+#include "sampler/import/Mpc.h"
 #include "sampler/import/Sfz.h"
 #include "sampler/import/SoundFont.h"
 
@@ -7,17 +12,44 @@ namespace qv::sampler::importer
 {
 namespace
 {
+/** A text format's file past maxTextBytes: refused before it is read. */
+ImportedInstrument tooBig (const char* source)
+{
+    ImportedInstrument result;
+    result.source = source;
+    result.error = "too big";
+    return result;
+}
+
 ImportedInstrument sfzRow (const ImportSource& source)
 {
     if (source.file.getSize() > maxTextBytes)
-    {
-        ImportedInstrument result;
-        result.source = "SFZ";
-        result.error = "too big";
-        return result;
-    }
+        return tooBig ("SFZ");
     return readSfz (source.file.getFullPathName(), source.readText(), source.stop);
 }
+
+ImportedInstrument decentSamplerRow (const ImportSource& source)
+{
+    if (source.file.getSize() > maxTextBytes)
+        return tooBig ("Decent Sampler");
+    return readDecentSampler (source.file.getFullPathName(), source.readText());
+}
+
+ImportedInstrument mpcRow (const ImportSource& source)
+{
+    if (source.file.getSize() > maxTextBytes)
+        return tooBig ("MPC");
+    return readMpcProgram (source.file.getFullPathName(), source.readText());
+}
+
+ImportedInstrument bitwigRow (const ImportSource& source)
+{
+    return readBitwigMultisample (source.file.getFullPathName(), source.folder, source.stop);
+}
+
+ImportedInstrument abletonRow (const ImportSource& source) { return readAbletonPreset (source.file.getFullPathName()); }
+
+ImportedInstrument exsRow (const ImportSource& source) { return readLogicExs (source.file.getFullPathName(), source.stop); }
 
 
 ImportedInstrument soundFontRow (const ImportSource& source)
@@ -31,6 +63,11 @@ const std::vector<Format>& formats()
     static const std::vector<Format> table {
         { { ".sfz" }, "SFZ", sfzRow },
         { { ".sf2", ".sf3" }, "SF2", soundFontRow },
+        { { ".dspreset" }, "DS", decentSamplerRow },
+        { { ".multisample" }, "BWS", bitwigRow },
+        { { ".xpm" }, "MPC", mpcRow },
+        { { ".adv", ".adg" }, "ABL", abletonRow },
+        { { ".exs" }, "EXS", exsRow },
     };
     return table;
 }

@@ -52,5 +52,10 @@ int ImportedInstrument::noteCount() const
     return (int) keys.count();
 }
 
-void ImportedInstrument::addMissing (const juce::String& fileName) { missing.addIfNotAlreadyThere (fileName); }
+void ImportedInstrument::addMissing (const juce::String& fileName)
+{
+    // A region that names no file at all (a part without a sample) has no name to list.
+    if (fileName.isNotEmpty())
+        missing.addIfNotAlreadyThere (fileName);
+}
 } // namespace qv::sampler::importer

@@ -74,7 +74,7 @@ struct ImportedInstrument
     bool isFull() const noexcept { return (int) regions.size() >= maxRegions; }
     /** Distinct keys covered by the regions that are not release-triggered. */
     int noteCount() const;
-    /** Lists a file name among the missing samples, once. */
+    /** Lists a file name among the missing samples, once; an empty name is not listed. */
     void addMissing (const juce::String& fileName);
 };
 } // namespace qv::sampler::importer

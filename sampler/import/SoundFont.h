@@ -23,13 +23,6 @@ namespace qv::sampler::importer
 constexpr juce::int64 maxSoundFontTableBytes = (juce::int64) 32 * 1024 * 1024;
 constexpr int maxListedPresets = 1024;
 
-/** What one import may write: new files, and bytes of audio in them. */
-struct WriteLimits
-{
-    int files = ImportedInstrument::maxRegions;
-    juce::int64 bytes = (juce::int64) 1024 * 1024 * 1024;
-};
-
 /** Reads one preset (presetIndex -1: none chosen) of the file at path. */
 ImportedInstrument readSoundFont (const juce::String& path, int presetIndex, const juce::File& folder,
                                   const std::atomic<bool>* stop = nullptr);

@@ -5,6 +5,8 @@
 //
 // Threading: the import worker's thread; nothing here is shared.
 
+#include "sampler/import/Instrument.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -16,6 +18,13 @@ constexpr juce::int64 maxInstrumentBytes = (juce::int64) 2147483648;
 /** A text format's file (and the text an SFZ expands to) is at most this long, as the other text
     readers of the family are. */
 constexpr juce::int64 maxTextBytes = (juce::int64) 16 * 1024 * 1024;
+
+/** What one import may write: new files, and bytes in them. */
+struct WriteLimits
+{
+    int files = ImportedInstrument::maxRegions;
+    juce::int64 bytes = (juce::int64) 1024 * 1024 * 1024;
+};
 
 /** One import as a reader sees it. */
 struct ImportSource

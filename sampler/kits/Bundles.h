@@ -42,11 +42,6 @@ bool exportBundle (const juce::StringArray& presetNames, const juce::File& targe
 juce::StringArray installBundle (const juce::File& bundle, const juce::File& presetsRoot, const juce::File& kitsRoot,
                                  juce::String* problem = nullptr);
 
-/** Copies at most limit bytes of the stream into file (replacing it), adding what it read to
-    written; false, with no file left, when the stream holds more than limit or the write fails.
-    The writer every archive entry from outside goes through. */
-bool writeCapped (juce::InputStream& in, const juce::File& file, juce::int64 limit, juce::int64& written);
-
 /** Whether a ZIP's central directory holds at most maxEntries entries, each named in valid UTF-8
     (checked on the raw bytes, before JUCE's reader makes text of them). A file that is no ZIP
     passes: JUCE's reader then finds no entries in it. */

@@ -1,6 +1,7 @@
 #include "sampler/processor/StepRows.h"
 
 #include "sampler/dsp/KitTranspose.h"
+#include "sampler/drops/SoundKinds.h"
 
 #include <algorithm>
 
@@ -159,5 +160,14 @@ std::vector<StepRowSound> stepRowSounds (const steps::StepPlayer& player, const 
         }
     }
     return out;
+}
+
+std::vector<int> drumKinds (const std::vector<StepRowSound>& rows, const std::vector<Zone>& zones)
+{
+    std::vector<int> kinds;
+    for (const auto& row : rows)
+        kinds.push_back (juce::isPositiveAndBelow (row.zoneIndex, (int) zones.size()) ? soundinfo::zoneDrumKind (zones[(size_t) row.zoneIndex])
+                                                                                      : (int) soundinfo::other);
+    return kinds;
 }
 } // namespace qv::sampler::rows

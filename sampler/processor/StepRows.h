@@ -41,4 +41,6 @@ struct StepRowSound
 /** The rows the step view shows for the kit, by home key, at most 32: on a key with bound sounds
     each bound one, else the first sound of the key (" +n" when n more share it). */
 std::vector<StepRowSound> stepRowSounds (const steps::StepPlayer& player, const std::vector<Zone>& zones);
+/** The drum kind (soundinfo::zoneDrumKind) of each row's sound, "other" for a row without one. */
+std::vector<int> drumKinds (const std::vector<StepRowSound>& rows, const std::vector<Zone>& zones);
 } // namespace qv::sampler::rows

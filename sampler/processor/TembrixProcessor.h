@@ -63,6 +63,8 @@
 #include "sampler/drops/SampleNames.h"
 #include "sampler/drops/SoundKeys.h"
 #include "sampler/import/ImportWorker.h"
+#include "steps/Groove.h"
+#include "steps/GrooveList.h"
 #include "steps/StepPlayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -272,6 +274,29 @@ public:
     void syncStepRows();
     void unbindStepRows();
     int stepRowChanges = 0;
+
+    //==============================================================================
+    // Drum parts put into the steps (TembrixDrumFiles.cpp, TembrixGrooves.cpp; message thread).
+    // Each change of the steps or the kit is one undo step and leaves one status message; the
+    // list and read operations report nothing. The audio thread plays on meanwhile: steps are
+    // cleared and written as whole words, so a block may hear a half-placed pattern but never a
+    // torn step.
+    /** The notes of a standard MIDI drum file as the shown pattern, each on the sound on its key
+        or else one of its General MIDI kind: how many notes were placed. */
+    int importMidiDrums (const juce::File& midiFile);
+    bool grooveExists (const juce::String& name, bool asKit) const;
+    /** The shown pattern as <grooves folder>/<name>.tbgroove; "/" in name makes subfolders. */
+    bool saveGroove (const juce::String& name);
+    /** The kit, its samples and the whole step state as the groove kit <grooves folder>/<name>. */
+    bool saveGrooveKit (const juce::String& name);
+    /** One lane per shown row with steps in the pattern (all 64 steps, past its length too). */
+    steps::Groove patternToGroove (int pattern);
+    steps::Groove grooveFromEntry (const steps::GrooveEntry& entry) const;
+    /** The groove with its own sounds: a groove kit's kit, or one sound per lane when every
+        lane's file is there; otherwise the built-in drums with the groove placed on them. */
+    bool loadGrooveWithSounds (const steps::Groove& groove);
+    /** The groove's lanes on the kit's sounds of their kinds, one lane a row: how many lanes. */
+    int placeGrooveOnSounds (const steps::Groove& groove);
 
     //==============================================================================
     // Presets, kits, slices, parts and key placing on disk and in the kit (message thread; the

@@ -4,7 +4,7 @@
 
 namespace qv::sampler
 {
-juce::String kitsTestRoot, presetsTestRoot, recordingsTestRoot;
+juce::String kitsTestRoot, presetsTestRoot, recordingsTestRoot, groovesTestRoot;
 } // namespace qv::sampler
 
 namespace qv::sampler::kits
@@ -27,4 +27,11 @@ juce::File userFolder (const juce::String& testRoot, const char* name)
 juce::File userKitsFolder() { return userFolder (kitsTestRoot, "Tembrix Kits"); }
 juce::File userPresetsFolder() { return userFolder (presetsTestRoot, "Tembrix Presets"); }
 juce::File recordingsFolder() { return userFolder (recordingsTestRoot, "Tembrix Recordings"); }
+
+juce::File groovesFolder()
+{
+    if (groovesTestRoot.isEmpty() && kitsTestRoot.isNotEmpty())
+        return juce::File (kitsTestRoot).getChildFile ("Grooves");
+    return userFolder (groovesTestRoot, "Tembrix Grooves");
+}
 } // namespace qv::sampler::kits

@@ -1,7 +1,7 @@
 #pragma once
 
-// The three folders of the user's own sampler files in the documents folder: kits, presets and
-// recorded takes. Each has a test root: when it holds a text, that text is the folder itself.
+// The folders of the user's own sampler files in the documents folder: kits, presets, recorded
+// takes and grooves. Each has a test root: when it holds a text, that text is the folder itself.
 // Nothing here creates a folder; whoever writes creates it. Without a documents folder the
 // answer is an invalid File (empty path).
 //
@@ -12,7 +12,7 @@
 
 namespace qv::sampler
 {
-extern juce::String kitsTestRoot, presetsTestRoot, recordingsTestRoot;
+extern juce::String kitsTestRoot, presetsTestRoot, recordingsTestRoot, groovesTestRoot;
 } // namespace qv::sampler
 
 namespace qv::sampler::kits
@@ -23,4 +23,7 @@ juce::File userKitsFolder();
 juce::File userPresetsFolder();
 /** "Tembrix Recordings" in the documents folder, or recordingsTestRoot when set. */
 juce::File recordingsFolder();
+/** The user's grooves and groove kits: groovesTestRoot when set, else "Grooves" in kitsTestRoot
+    when that is set, else "Tembrix Grooves" in the documents folder. */
+juce::File groovesFolder();
 } // namespace qv::sampler::kits

@@ -1,5 +1,6 @@
 #include "sampler/store/Install.h"
 
+#include "framework/files/SafeZip.h"
 #include "platform/Paths.h"
 #include "sampler/kits/AtomicFile.h"
 #include "sampler/kits/Bundles.h"
@@ -69,7 +70,7 @@ bool extract (juce::ZipFile& zip, const juce::File& work)
         if (! ensureFolder (destination.getParentDirectory()))
             return false;
         std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
-        if (in == nullptr || ! kits::writeCapped (*in, destination, limit, written))
+        if (in == nullptr || ! files::writeCapped (*in, destination, limit, written))
             return false;
     }
     return true;

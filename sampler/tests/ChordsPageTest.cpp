@@ -168,6 +168,27 @@ TEST (TembrixChordsPage, TheKeyMenuSetsTheKeyItShowsAndListensAgain)
     page.keyMenuChosen (99, {});
     EXPECT_TRUE (p.progressionPlayer.keyListener.history.empty());
     EXPECT_EQ (own.statuses[own.statuses.size() - 1], "listening: play your tune");
+
+    // The sound's own key: the picked sound's, else the first of the kit's that has one.
+    const int picked = p.getZoneList().pickedZone;
+    ASSERT_GE (picked, 0);
+    p.editZone (picked, [] (Zone& z) { z.label = "Plain"; });
+    for (int i = 0; i < p.getZoneList().size(); ++i)
+        if (i != picked)
+            p.editZone (i, [i] (Zone& z) { z.label = i == 1 ? "Pad F#m" : "Plain"; });
+    auto sound = page.soundKey();
+    if (picked != 1 && p.getZoneList().size() > 1)
+    {
+        EXPECT_EQ (sound.pitchClass, 6) << "the first sound of the kit that has a key";
+        EXPECT_TRUE (sound.minor);
+    }
+    p.editZone (picked, [] (Zone& z) { z.label = "Keys Eb"; z.label = "Keys Ebmaj"; });
+    sound = page.soundKey();
+    EXPECT_EQ (sound.pitchClass, 3) << "the picked sound's own";
+    EXPECT_FALSE (sound.minor);
+    page.keyMenuChosen (1, {}, sound);
+    EXPECT_EQ (page.parameterIndex ("chordkey"), 3);
+    EXPECT_EQ (page.parameterIndex ("chordscale"), 0);
 }
 
 TEST (TembrixChordsPage, CaughtChipsPickClearAndDragOutAsMidiFilesReadBack)

@@ -3,13 +3,12 @@
 // record's ranges, every path it names is one the path rule lets open, a SoundFont writes only
 // into its sample folder and only WAV files that read back, and the kit stays within its room.
 
+#include "fuzz/entries/readers/ImportChecks.h"
 #include "fuzz/entries/readers/Readers.h"
 #include "fuzz/entries/readers/Scratch.h"
 
 #include "platform/Paths.h"
-#include "sampler/dsp/ZoneList.h"
 #include "sampler/import/ImportWorker.h"
-#include "sampler/import/ImportedKit.h"
 #include "sampler/import/SoundFont.h"
 #include "sampler/import/tests/SoundFontBuilder.h"
 
@@ -17,59 +16,13 @@
 
 namespace qv::fuzz
 {
-namespace
-{
-using sampler::importer::ImportedInstrument;
-
-juce::AudioFormatManager& formats()
-{
-    static auto* manager = []
-    {
-        auto* m = new juce::AudioFormatManager();
-        m->registerBasicFormats();
-        return m;
-    }();
-    return *manager;
-}
-
-std::string checkRecord (const ImportedInstrument& record)
-{
-    static const juce::StringArray sentences { "", "the file isn't there", "too big", "not a kind of file Tembrix reads",
-                                               "no regions in it", "can't be read", "not a SoundFont",
-                                               "its tables are missing or cut short", "no presets in it",
-                                               "SF3 (compressed) SoundFonts aren't read yet: use the SF2", "no samples in that preset" };
-    if (! sentences.contains (record.error))
-        return "an error that is none of the readers' sentences: " + record.error.toStdString();
-    if ((int) record.regions.size() > ImportedInstrument::maxRegions || record.presets.size() > sampler::importer::maxListedPresets)
-        return "a record past its caps";
-    for (const auto& r : record.regions)
-    {
-        if (r.keyLo < 0 || r.keyHi > 127 || r.keyLo > r.keyHi || r.velLo < 1 || r.velHi > 127 || r.velLo > r.velHi || r.root < 0
-            || r.root > 127)
-            return "a region with keys " + std::to_string (r.keyLo) + ".." + std::to_string (r.keyHi) + " velocities "
-                   + std::to_string (r.velLo) + ".." + std::to_string (r.velHi) + " root " + std::to_string (r.root);
-        if (! (r.offset >= 0.0) || r.rrPos < 1 || r.rrCount < 1 || r.choke < 0 || r.choke > 8)
-            return "a region with an offset, take or choke outside its range";
-        if (! platform::isLocalFullPath (r.sample))
-            return "a region names a path the rule refuses: " + r.sample.toStdString();
-    }
-    const auto kit = sampler::importer::buildImportedKit (record);
-    if ((int) kit.zones.size() > sampler::maxZones || kit.summary.isEmpty())
-        return "a kit past its room";
-    for (const auto& z : kit.zones)
-        if (! (z.start >= 0.0f && z.start <= 0.99f && z.end > z.start && z.end <= 1.0f && z.ls >= 0.0f && z.le >= z.ls && z.le <= 1.0f))
-            return "a zone whose edges or loop are out of order";
-    return {};
-}
-} // namespace
-
 std::string tembrixSfz (const std::uint8_t* data, std::size_t size)
 {
     const Scratch scratch ("sfz");
     const auto file = scratch.dir.getChildFile ("inst.sfz");
     if (! writeBytes (file, data, size) || ! writeBytes (scratch.dir.getChildFile ("inc.sfzh"), data, size))
         return "the instrument could not be written";
-    const auto record = sampler::importer::runImport (file.getFullPathName(), -1, scratch.dir, formats());
+    const auto record = sampler::importer::runImport (file.getFullPathName(), -1, scratch.dir, importFormats());
     return checkRecord (record);
 }
 
@@ -97,7 +50,7 @@ std::string tembrixSoundFont (const std::uint8_t* data, std::size_t size)
     }
     for (const auto& r : record.regions)
     {
-        std::unique_ptr<juce::AudioFormatReader> reader (formats().createReaderFor (juce::File (r.sample)));
+        std::unique_ptr<juce::AudioFormatReader> reader (importFormats().createReaderFor (juce::File (r.sample)));
         if (reader == nullptr || (std::int64_t) reader->lengthInSamples != r.length)
             return "a written sample that does not read back at its length";
     }

@@ -31,6 +31,7 @@ std::vector<Seed> gruntelImportSeeds();
 /** The step sequencer's groove files and "STEPS" trees (readers/StepsEntries.cpp). */
 std::string grooveFile (const std::uint8_t*, std::size_t);
 std::string stepsState (const std::uint8_t*, std::size_t);
+std::string midiDrumFile (const std::uint8_t*, std::size_t);
 
 /** The framework's settings files and preset names (readers/FrameworkReaders.cpp). */
 std::string settingsFile (const std::uint8_t*, std::size_t);
@@ -57,4 +58,12 @@ std::vector<Seed> importSeeds (const std::string& target);
     seeds (readers/HostDropEntries.cpp). */
 std::string tembrixHostDrop (const std::uint8_t*, std::size_t);
 std::vector<Seed> hostDropSeeds();
+/** The other instrument formats, and their seeds built as the tests build them
+    (readers/InstrumentEntries.cpp). */
+std::string tembrixDecentSampler (const std::uint8_t*, std::size_t);
+std::string tembrixMpc (const std::uint8_t*, std::size_t);
+std::string tembrixAbleton (const std::uint8_t*, std::size_t);
+std::string tembrixBitwig (const std::uint8_t*, std::size_t);
+std::string tembrixExs (const std::uint8_t*, std::size_t);
+std::vector<Seed> instrumentSeeds (const std::string& target);
 } // namespace qv::fuzz

@@ -1,19 +1,24 @@
-// The step sequencer's readers: groove files taken for feels, and the "STEPS" tree of host
-// states and kit files.
+// The step sequencer's readers: groove files taken for feels, MIDI drum files taken for
+// patterns, and the "STEPS" tree of host states and kit files.
 
 #include "fuzz/entries/Seeds.h"
 #include "fuzz/entries/readers/Readers.h"
 
 #include "framework/xml/SafeXml.h"
+#include "steps/DrumFiles.h"
 #include "steps/Feels.h"
 #include "steps/GrooveImport.h"
 #include "steps/StepPlayer.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <memory>
 
 namespace qv::fuzz
 {
 std::string grooveFile (const std::uint8_t* data, std::size_t size) { return steps::checkGrooveImport (data, size); }
+
+std::string midiDrumFile (const std::uint8_t* data, std::size_t size) { return steps::checkDrumFile (data, size); }
 
 std::string stepsState (const std::uint8_t* data, std::size_t size)
 {
@@ -59,6 +64,40 @@ std::vector<Seed> grooveFileSeeds()
         z.write (plain.getData(), plain.getSize());
     }
     return { { "sixteenths.agr.xml", plain }, { "sixteenths.agr", out.getMemoryBlock() } };
+}
+
+std::vector<Seed> midiDrumFileSeeds()
+{
+    // Our own kind of drum part: kick, snare and hats over two bars, on channel 10, a type 1 file
+    // of two tracks at 480 ticks a quarter; and one track of type 0 at 96 with running status.
+    auto bytesOf = [] (const juce::MidiFile& file, int type)
+    {
+        juce::MemoryOutputStream out;
+        file.writeTo (out, type);
+        return out.getMemoryBlock();
+    };
+    juce::MidiFile two;
+    two.setTicksPerQuarterNote (480);
+    juce::MidiMessageSequence tempo, drums;
+    tempo.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0);
+    tempo.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0);
+    for (int s = 0; s < 32; ++s)
+    {
+        const int note = s % 8 == 0 ? 36 : (s % 8 == 4 ? 38 : 42);
+        drums.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) (s % 4 == 0 ? 110 : 70)), s * 120 + (s % 2) * 17);
+        drums.addEvent (juce::MidiMessage::noteOff (10, note), s * 120 + 60);
+    }
+    drums.updateMatchedPairs();
+    two.addTrack (tempo);
+    two.addTrack (drums);
+
+    juce::MidiFile one;
+    one.setTicksPerQuarterNote (96);
+    juce::MidiMessageSequence hits;
+    for (int s = 0; s < 16; ++s)
+        hits.addEvent (juce::MidiMessage::noteOn (1, 36 + s % 12, (juce::uint8) (s == 3 ? 0 : 100)), s * 24);
+    one.addTrack (hits);
+    return { { "two-bars.mid", bytesOf (two, 1) }, { "running-status.mid", bytesOf (one, 0) } };
 }
 
 std::vector<Seed> stepsStateSeeds()

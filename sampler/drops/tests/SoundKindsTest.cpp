@@ -101,4 +101,34 @@ TEST (DropKinds, NamesAndOutputsOfKinds)
     unnamed.sample->zeroCrossHz = 6000.0f;
     EXPECT_EQ (outputForKind (unnamed), 3);
 }
+
+TEST (DropKinds, AKitSoundsDrumKindComesFromItsNameThenItsPathThenItsSound)
+{
+    struct Case
+    {
+        const char *what, *path, *label;
+        double zeroCrossHz; // 0: no sample
+        int kind;
+    };
+    const Case cases[] = {
+        { "the label wins over the path", "/d/Kick.wav", "Snare", 0, snare },
+        { "the file name", "/d/Kick.wav", "", 0, kick },
+        { "the folders when the name says nothing", "/d/Toms/01.wav", "", 0, tom },
+        { "a built-in sound by its name", "starter:open hat", "", 0, openHat },
+        { "the sound when no name says anything", "/d/take.wav", "", 6000.0, closedHat },
+        { "nothing at all", "/d/take.wav", "", 0, other },
+    };
+    for (const auto& c : cases)
+    {
+        Zone z;
+        z.path = c.path;
+        z.label = c.label;
+        if (c.zeroCrossHz > 0)
+        {
+            z.sample = kitstest::makeSample (0.2, 48000.0, [] (int, double) { return 0.1f; });
+            z.sample->zeroCrossHz = (float) c.zeroCrossHz;
+        }
+        EXPECT_EQ (zoneDrumKind (z), c.kind) << c.what;
+    }
+}
 } // namespace qv::sampler::soundinfo

@@ -78,7 +78,9 @@ public:
     {
         int root = 0, scale = 0;
     };
-    void keyMenuChosen (int result, const std::vector<KeyCandidate>& candidates);
+    void keyMenuChosen (int result, const std::vector<KeyCandidate>& candidates, soundinfo::SoundKey sound = {});
+    /** The picked sound's musical key, else the first sound of the kit's that has one. */
+    soundinfo::SoundKey soundKey();
     void setKey (int root, int scale);
     static juce::String keyName (int root, int scale);
 

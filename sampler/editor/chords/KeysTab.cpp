@@ -3,6 +3,8 @@
 
 #include "sampler/editor/chords/ChordsPage.h"
 
+#include "sampler/drops/SoundKeys.h"
+
 #include "chords/KeyFinding.h"
 #include "chords/Naming.h"
 #include "chords/Vocabulary.h"
@@ -60,8 +62,21 @@ juce::String ChordsPage::keyName (int root, int scale)
     return chords::spellForKey (chords::flatNoteName (root), chords::pitchClass (root)) + (scale == 1 ? " minor" : " major");
 }
 
+soundinfo::SoundKey ChordsPage::soundKey()
+{
+    // The picked sound's key, else the first sound of the kit that has one.
+    const auto& list = processor.getZoneList();
+    if (const auto key = processor.keyOfZone (list.pickedZone); key.pitchClass >= 0)
+        return key;
+    for (int i = 0; i < list.size(); ++i)
+        if (const auto key = processor.keyOfZone (i); key.pitchClass >= 0)
+            return key;
+    return {};
+}
+
 void ChordsPage::findKey()
 {
+    const auto sound = soundKey();
     player.pollCatchers();
     std::vector<KeyCandidate> candidates;
     juce::StringArray labels;
@@ -86,8 +101,10 @@ void ChordsPage::findKey()
     }
 
     juce::PopupMenu menu;
-    // The sampler's analysis gives its sounds no key yet: the item stays, greyed out.
-    menu.addItem (1, "the sound's key: none clear", false);
+    if (sound.pitchClass >= 0)
+        menu.addItem (1, "the sound's key: " + soundinfo::keyLabel (sound, true).toLowerCase());
+    else
+        menu.addItem (1, "the sound's key: none clear", false);
     menu.addSeparator();
     if (candidates.empty())
         menu.addItem (2, "what you play: play a tune or a few chords first", false);
@@ -96,16 +113,21 @@ void ChordsPage::findKey()
     if (! listener.history.empty())
         menu.addItem (99, "listen again (start a new tune)");
     juce::Component::SafePointer<ChordsPage> safe (this);
-    sui::showMenu (menu, &findKeyButton, [safe, candidates] (int result) {
+    sui::showMenu (menu, &findKeyButton, [safe, candidates, sound] (int result) {
         if (safe != nullptr)
-            safe->keyMenuChosen (result, candidates);
+            safe->keyMenuChosen (result, candidates, sound);
     });
 }
 
-void ChordsPage::keyMenuChosen (int result, const std::vector<KeyCandidate>& candidates)
+void ChordsPage::keyMenuChosen (int result, const std::vector<KeyCandidate>& candidates, soundinfo::SoundKey sound)
 {
     if (result <= 0)
         return;
+    if (result == 1 && sound.pitchClass >= 0)
+    {
+        setKey (sound.pitchClass, sound.minor ? 1 : 0);
+        return;
+    }
     if (result == 99)
     {
         player.keyListener.reset();

@@ -33,6 +33,19 @@ inline juce::File text (const Folder& folder, const juce::String& name, const ju
     return file;
 }
 
+/** Writes bytes gzip-compressed, as some instrument formats are stored. */
+inline juce::File gzipped (const juce::File& file, const void* data, size_t size)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    {
+        juce::GZIPCompressorOutputStream zip (out, 9, 15 + 16);
+        zip.write (data, size);
+    }
+    return file;
+}
+
 inline importer::ImportedRegion region (int lo, int hi, const juce::String& sample = "/x.wav")
 {
     importer::ImportedRegion r;

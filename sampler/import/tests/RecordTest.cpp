@@ -122,6 +122,8 @@ TEST (ImportFormats, TheTableChoosesByTheLastExtension)
         { "/a/Piano.sfz", ".sfz", "SFZ" },  { "/a/PIANO.SFZ", ".sfz", "SFZ" },   { "C:\\x.y\\Strings.Sfz", ".sfz", "SFZ" },
         { "/a.sfz/readme", "", "" },        { "/a/kit.tbkit", ".tbkit", "" },    { "/a/noext", "", "" },
         { "/a/b.sfz.txt", ".txt", "" },     { "", "", "" },
+        { "/a/Keys.dspreset", ".dspreset", "DS" }, { "/a/Pad.MultiSample", ".multisample", "BWS" }, { "/a/Kit.XPM", ".xpm", "MPC" },
+        { "/a/Kit.adv", ".adv", "ABL" },    { "/a/Rack.adg", ".adg", "ABL" },    { "/a/Piano.exs", ".exs", "EXS" },
     };
     for (const auto& c : cases)
     {

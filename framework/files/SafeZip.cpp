@@ -1,0 +1,135 @@
+#include "framework/files/SafeZip.h"
+
+#include "framework/xml/SafeXml.h"
+#include "platform/Paths.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace qv::files
+{
+namespace
+{
+uint32_t littleEndian32 (const uint8_t* p) { return (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24); }
+uint16_t littleEndian16 (const uint8_t* p) { return (uint16_t) (p[0] | (p[1] << 8)); }
+
+bool readAt (juce::FileInputStream& in, juce::int64 at, void* into, int bytes)
+{
+    return at >= 0 && in.setPosition (at) && in.read (into, bytes) == bytes;
+}
+
+/** The central directory JUCE's reader would walk from an end record at eocd: whether its entry
+    count and every name are acceptable. */
+bool directoryIsSafe (juce::FileInputStream& in, juce::int64 eocd, int maxEntries)
+{
+    uint8_t record[22];
+    if (! readAt (in, eocd, record, 22))
+        return true; // JUCE reads nothing from a cut record either
+    const int count = littleEndian16 (record + 10);
+    juce::int64 offset = littleEndian32 (record + 16);
+    const auto length = in.getTotalLength();
+    if (offset >= 4)
+    {
+        uint8_t sig[4];
+        if (! (readAt (in, offset, sig, 4) && littleEndian32 (sig) == 0x02014b50))
+            if (readAt (in, offset - 4, sig, 4) && littleEndian32 (sig) == 0x02014b50)
+                offset -= 4;
+    }
+    if (offset < 0 || offset >= length)
+        return true;
+    if (count > maxEntries)
+        return false;
+    juce::int64 pos = offset;
+    std::vector<char> name;
+    for (int i = 0; i < count; ++i)
+    {
+        uint8_t header[46];
+        if (pos + 46 > length || ! readAt (in, pos, header, 46))
+            break;
+        const int nameLength = littleEndian16 (header + 28);
+        if (pos + 46 + nameLength > length)
+            break;
+        name.resize ((size_t) nameLength);
+        if (nameLength > 0 && in.read (name.data(), nameLength) != nameLength)
+            break;
+        if (! xml::isValidUtf8 (name.data(), name.size()))
+            return false;
+        pos += 46 + nameLength + littleEndian16 (header + 30) + littleEndian16 (header + 32);
+    }
+    return true;
+}
+
+} // namespace
+
+bool zipNamesAreSafe (const juce::File& zip, int maxEntries)
+{
+    juce::FileInputStream in (zip);
+    if (! in.openedOk())
+        return true;
+    const auto length = in.getTotalLength();
+    // JUCE looks for the end record in the last megabyte; every place it could find one is checked.
+    const juce::int64 tailStart = std::max ((juce::int64) 0, length - 1048576 - 64);
+    juce::MemoryBlock tail;
+    in.setPosition (tailStart);
+    in.readIntoMemoryBlock (tail, (ssize_t) (length - tailStart));
+    const auto* bytes = static_cast<const uint8_t*> (tail.getData());
+    for (juce::int64 i = (juce::int64) tail.getSize() - 4; i >= 0; --i)
+        if (littleEndian32 (bytes + i) == 0x06054b50 && ! directoryIsSafe (in, tailStart + i, maxEntries))
+            return false;
+    return true;
+}
+
+juce::String normalisedEntryName (const juce::String& name) { return name.replaceCharacter ('\\', '/'); }
+
+bool isRefusedEntryName (const juce::String& name)
+{
+    return name.contains ("..") || name.containsChar (0) || platform::isRootedPath (name) || platform::isUncPath (name)
+           || platform::isDevicePath (name);
+}
+
+bool writeCapped (juce::InputStream& in, const juce::File& file, juce::int64 limit, juce::int64& written)
+{
+    if (file.exists() && ! file.deleteFile())
+        return false;
+    bool ok = true;
+    {
+        juce::FileOutputStream out (file, 16384);
+        if (! out.openedOk())
+            return false;
+        juce::HeapBlock<char> buffer (65536);
+        juce::int64 total = 0;
+        for (;;)
+        {
+            const int got = in.read (buffer.get(), 65536);
+            if (got <= 0)
+                break;
+            total += got;
+            if (total > limit || ! out.write (buffer.get(), (size_t) got))
+            {
+                ok = false;
+                break;
+            }
+        }
+        out.flush();
+        ok = ok && ! out.getStatus().failed();
+        written += total;
+    }
+    if (! ok)
+        file.deleteFile();
+    return ok;
+}
+
+bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::MemoryBlock& data)
+{
+    const auto* entry = zip.getEntry (index);
+    if (entry == nullptr || entry->uncompressedSize > limit)
+        return false;
+    std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+    if (in == nullptr)
+        return false;
+    juce::MemoryOutputStream out (data, false);
+    const auto copied = out.writeFromInputStream (*in, limit + 1);
+    return copied <= limit;
+}
+} // namespace qv::files

@@ -1,0 +1,154 @@
+#include "sampler/editor/sound/ChopControls.h"
+
+#include "sampler/editor/Palettes.h"
+#include "sampler/editor/sound/SoundEdits.h"
+#include "sampler/editor/sound/SoundMenus.h"
+#include "sampler/processor/TembrixProcessor.h"
+
+namespace qv::sampler
+{
+DragOutButton::DragOutButton (const juce::String& c) : sui::Button (c) {}
+
+void DragOutButton::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragging || e.getDistanceFromDragStart() < 6 || ! fileToDrag)
+        return;
+    const auto path = fileToDrag();
+    if (path.isEmpty())
+        return;
+    dragging = true;
+    juce::Component::SafePointer<DragOutButton> self (this);
+    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ path }, false, this, [self] {
+        if (self != nullptr)
+            self->dragging = false;
+    });
+    if (onDragOut)
+        onDragOut();
+}
+
+ChopControls::ChopControls (TembrixProcessor& p, juce::Component& parent) : processor (p)
+{
+    chopBy.words = { "LENGTH", "COUNT", "HITS", "BY HAND" };
+    chopBy.title = "chop by";
+    chopBy.hint = "beat steps, equal parts, at each hit, or where you click";
+    chopBy.getter = [this] {
+        const int i = soundedit::pickedParent (processor);
+        return i >= 0 ? (int) processor.getZoneList().zones()[(size_t) i].chopBy : 0;
+    };
+    chopBy.setter = [this] (int index) {
+        if (soundedit::editAsStep (processor, soundedit::pickedParent (processor), [index] (Zone& z) { z.chopBy = index; }))
+            edited();
+    };
+    firstKey.hint = "the key the first slice goes on";
+    firstKey.fontHeight = 10.0f;
+    every.hint = "how finely it cuts";
+    sliceButton.hint = "cut it now: a slice a key, all sharing the one sample";
+    sliceButton.on = sliceButton.filled = true;
+    dragMidi.hint = "drag onto a track: the slices in the loop's order and timing";
+    makeSoundButton.hint = "the part picked as an instrument: its note found, looped, trimmed";
+    makeSoundButton.fontHeight = 10.0f;
+
+    firstKey.onClick = [this] { showKeyMenu(); };
+    every.onClick = [this] { showSliceMenu(); };
+    sliceButton.onClick = [this] { slice(); };
+    makeSoundButton.onClick = [this] {
+        const auto part = markedPart ? markedPart() : juce::Range<double>();
+        makeSound (part.getStart(), part.getEnd());
+    };
+    dragMidi.fileToDrag = [this] {
+        const int i = soundedit::pickedParent (processor);
+        return i >= 0 ? processor.writeSlicesMidi (i) : juce::String();
+    };
+    dragMidi.onDragOut = [this] {
+        if (showStatus)
+            showStatus ("drag it onto a track in your DAW", 6000);
+    };
+    for (auto* c : parts())
+        parent.addChildComponent (c);
+    refresh();
+}
+
+ChopControls::~ChopControls() = default;
+
+std::vector<juce::Component*> ChopControls::parts()
+{
+    return { &chopBy, &firstKey, &every, &sliceButton, &dragMidi, &makeSoundButton };
+}
+
+void ChopControls::edited()
+{
+    refresh();
+    if (onEdited)
+        onEdited();
+}
+
+int ChopControls::slice()
+{
+    const int i = soundedit::pickedParent (processor);
+    const int n = i >= 0 ? processor.sliceOnKeys (i) : 0;
+    edited();
+    return n;
+}
+
+int ChopControls::makeSound (double from, double to)
+{
+    const auto* zone = soundedit::pickedZone (processor);
+    if (zone == nullptr)
+        return -1;
+    if (! (from < to))
+    {
+        from = zone->start;
+        to = zone->end;
+    }
+    const int made = processor.makeSoundFromTake (soundedit::picked (processor), from, to);
+    edited();
+    return made;
+}
+
+void ChopControls::showSliceMenu()
+{
+    const int i = soundedit::pickedParent (processor);
+    if (i < 0)
+        return;
+    const auto& owner = processor.getZoneList().zones()[(size_t) i];
+    soundmenus::show (soundmenus::sliceGrid (owner), every, processor, owner.id, soundmenus::applySliceGrid, [this] { edited(); });
+}
+
+void ChopControls::showKeyMenu()
+{
+    const int i = soundedit::pickedParent (processor);
+    if (i < 0)
+        return;
+    const auto& owner = processor.getZoneList().zones()[(size_t) i];
+    soundmenus::show (soundmenus::sliceKey (owner, processor.lastKey), firstKey, processor, owner.id, soundmenus::applySliceKey,
+                      [this] { edited(); });
+}
+
+void ChopControls::refresh()
+{
+    const int i = soundedit::pickedParent (processor);
+    const auto* owner = i >= 0 ? &processor.getZoneList().zones()[(size_t) i] : nullptr;
+    static const char* steps[] = { "beat", "1/8", "1/16", "1/32" };
+    const auto everyText = owner == nullptr ? juce::String ("every: 1/16")
+                           : owner->chopBy == 1 ? "every: " + juce::String (owner->chopCount) + " parts"
+                                                : "every: " + juce::String (steps[juce::jlimit (0, 3, (int) owner->chopStep)]);
+    const auto keyText = "first key: " + kitui::noteName (owner != nullptr ? owner->chopKey : 36).toLowerCase();
+    for (auto [b, text] : { std::pair<sui::Button*, juce::String> { &every, everyText }, { &firstKey, keyText } })
+        if (b->caption != text)
+        {
+            b->caption = text;
+            b->repaint();
+        }
+    const bool can = owner != nullptr;
+    for (auto* b : { &sliceButton, &every, &firstKey })
+        b->enabled = can;
+    dragMidi.enabled = can;
+    chopBy.repaint();
+}
+
+void ChopControls::hideAll()
+{
+    for (auto* c : parts())
+        c->setVisible (false);
+}
+} // namespace qv::sampler

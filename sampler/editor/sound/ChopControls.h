@@ -1,0 +1,66 @@
+#pragma once
+
+// The chop page's controls: how the loop is cut ("chop by" and the hit sensitivity knob, which
+// the knob set owns), how finely and from which key, "slice" (the slices onto the keys, all
+// sharing the one sample), "drag midi" (the slices in the loop's order and timing as a MIDI
+// file, dragged out of the window) and "make a sound" (the part picked as an instrument). They
+// act on the loop a picked part was cut from.
+//
+// Threading: message thread only.
+
+#include "sampler/editor/kit/WordRow.h"
+#include "uikit/Button.h"
+
+#include <functional>
+
+namespace qv::sampler
+{
+class TembrixProcessor;
+
+/** A button whose drag takes a file out of the window; a click does nothing. */
+class DragOutButton : public sui::Button
+{
+public:
+    explicit DragOutButton (const juce::String& caption);
+    void mouseDrag (const juce::MouseEvent&) override;
+    /** The file to drag; empty: no drag. */
+    std::function<juce::String()> fileToDrag;
+    /** After a drag has started. */
+    std::function<void()> onDragOut;
+    bool dragging = false;
+};
+
+class ChopControls
+{
+public:
+    ChopControls (TembrixProcessor& processor, juce::Component& parent);
+    ~ChopControls();
+
+    void refresh();
+    void hideAll();
+
+    /** The loop's slices onto the keys; the number of slices. */
+    int slice();
+    /** The marked part (none marked: the sound's own start to end) as a sound of its own. */
+    int makeSound (double markedFrom, double markedTo);
+    void showSliceMenu();
+    void showKeyMenu();
+
+    WordChoice chopBy;
+    sui::Button firstKey { "first key: c2" }, every { "every: 1/16" }, sliceButton { "slice" }, makeSoundButton { "make a sound" };
+    DragOutButton dragMidi { "drag midi" };
+
+    /** The wave view's marked part, fractions (from not below to: none). */
+    std::function<juce::Range<double>()> markedPart;
+    std::function<void()> onEdited;
+    std::function<void (const juce::String&, int)> showStatus;
+
+private:
+    void edited();
+    std::vector<juce::Component*> parts();
+
+    TembrixProcessor& processor;
+
+    JUCE_DECLARE_NON_COPYABLE (ChopControls)
+};
+} // namespace qv::sampler

@@ -1,0 +1,92 @@
+#include "sampler/editor/sound/ModeTiles.h"
+
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/sound/SoundEdits.h"
+
+namespace qv::sampler
+{
+namespace
+{
+struct TileRow
+{
+    const char* name;
+    const char* description;
+};
+constexpr TileRow tileRows[] = {
+    { "beats", "each key plays its own sound, as it was recorded" },
+    { "melodic", "one sound across the keys: higher keys play it higher" },
+    { "voice", "for vocals: higher keys change the pitch, not the length" },
+    { "classic", "like an old sampler: higher keys play faster too" },
+};
+} // namespace
+
+ModeTiles::ModeTiles (TembrixPanel& p)
+    : Room ("mode tiles", "sound controls"), panel (p), kitMode (p.processor.parameters.getRawParameterValue ("mode"))
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* tile = tiles.add (new sui::Button (tileRows[i].name));
+        tile->hint = tileRows[i].description;
+        tile->fontHeight = 12.0f;
+        tile->getProperties().set ("paramId", "mode");
+        tile->onClick = [this, i] { choose (i, juce::ModifierKeys::getCurrentModifiers().isAltDown()); };
+        addAndMakeVisible (tile);
+    }
+    light();
+}
+
+ModeTiles::~ModeTiles() = default;
+
+void ModeTiles::resized()
+{
+    const int gap = 8, w = (getWidth() - 3 * gap) / 4;
+    for (int i = 0; i < tiles.size(); ++i)
+        tiles[i]->setBounds (i * (w + gap), 6, w, getHeight() - 12);
+}
+
+int ModeTiles::shownMode() const
+{
+    const auto* z = soundedit::pickedZone (panel.processor);
+    if (z != nullptr && z->mode >= 0)
+        return z->mode;
+    return kitMode != nullptr ? juce::jlimit (0, 3, (int) kitMode->load()) : 0;
+}
+
+void ModeTiles::choose (int mode, bool everySound)
+{
+    auto& p = panel.processor;
+    const int i = soundedit::picked (p);
+    const juce::String name = tileRows[juce::jlimit (0, 3, mode)].name;
+    if (everySound || i < 0)
+    {
+        p.setKitMode (mode);
+        panel.showStatus (name + ": every sound", 3000);
+    }
+    else
+    {
+        p.setSoundMode (i, mode);
+        panel.showStatus (name + ": this sound (option click: every sound)", 3000);
+    }
+    light();
+}
+
+void ModeTiles::light()
+{
+    lit = shownMode();
+    for (int i = 0; i < tiles.size(); ++i)
+        if (tiles[i]->on != (i == lit))
+        {
+            tiles[i]->on = i == lit;
+            tiles[i]->repaint();
+        }
+}
+
+void ModeTiles::refresh (const PanelTick&)
+{
+    // The kit's mode is a parameter: a host can move it without the kit's list changing.
+    if (shownMode() != lit)
+        light();
+}
+
+void ModeTiles::kitChanged() { light(); }
+} // namespace qv::sampler

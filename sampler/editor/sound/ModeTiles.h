@@ -1,0 +1,44 @@
+#pragma once
+
+// The four tiles above the wave view that set how a sound plays across the keys: beats,
+// melodic, voice, classic. A click gives the picked sound its own mode; an option click (or a
+// click with no sound picked) sets the kit's mode, every sound back to following it. The lit
+// tile is the mode the picked sound plays in.
+//
+// Threading: message thread only; the tick compares the shown mode with the sound's and the
+// kit's and repaints only on a change.
+
+#include "sampler/editor/Room.h"
+#include "uikit/Button.h"
+
+namespace qv::sampler
+{
+class TembrixPanel;
+
+class ModeTiles : public Room
+{
+public:
+    explicit ModeTiles (TembrixPanel& panel);
+    ~ModeTiles() override;
+
+    void refresh (const PanelTick&) override;
+    void kitChanged() override;
+    void resized() override;
+
+    /** The tile's click: the picked sound's mode, or with everySound the kit's. */
+    void choose (int mode, bool everySound);
+    /** The mode the picked sound plays in (the kit's without one). */
+    int shownMode() const;
+
+    juce::OwnedArray<sui::Button> tiles;
+
+private:
+    void light();
+
+    TembrixPanel& panel;
+    std::atomic<float>* kitMode = nullptr; // found once: the tick makes no strings
+    int lit = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModeTiles)
+};
+} // namespace qv::sampler

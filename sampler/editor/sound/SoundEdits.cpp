@@ -1,0 +1,39 @@
+#include "sampler/editor/sound/SoundEdits.h"
+
+#include "sampler/processor/TembrixProcessor.h"
+
+namespace qv::sampler::soundedit
+{
+int picked (const TembrixProcessor& processor)
+{
+    const auto& list = processor.getZoneList();
+    const int i = list.pickedZone;
+    return i >= 0 && i < (int) list.zones().size() ? i : -1;
+}
+
+const Zone* pickedZone (const TembrixProcessor& processor)
+{
+    const int i = picked (processor);
+    return i >= 0 ? &processor.getZoneList().zones()[(size_t) i] : nullptr;
+}
+
+int pickedParent (const TembrixProcessor& processor)
+{
+    const int i = picked (processor);
+    return i >= 0 ? processor.parentZoneIndex (i) : -1;
+}
+
+bool editAsStep (TembrixProcessor& processor, int index, const std::function<void (Zone&)>& edit)
+{
+    if (index < 0 || index >= (int) processor.getZoneList().zones().size())
+        return false;
+    const undo::EditScope step (&processor.history);
+    processor.editZone (index, edit);
+    return true;
+}
+
+bool editPicked (TembrixProcessor& processor, const std::function<void (Zone&)>& edit)
+{
+    return editAsStep (processor, picked (processor), edit);
+}
+} // namespace qv::sampler::soundedit

@@ -1,0 +1,110 @@
+#include "sampler/editor/sound/SoundKnobSet.h"
+
+#include "sampler/editor/sound/SoundEdits.h"
+#include "sampler/processor/TembrixProcessor.h"
+
+namespace qv::sampler
+{
+SoundKnobSet::SoundKnobSet (TembrixProcessor& p, juce::Component& parent) : processor (p)
+{
+    for (auto& s : soundFieldKnobs())
+        make (std::move (s), parent);
+    for (auto& s : ownSettingKnobs (processor.parameters))
+        make (std::move (s), parent);
+    kitFollows = processor.parameters.getRawParameterValue ("follow");
+    fitBars = knob ("zfitbars");
+    ratio = knob ("zratio");
+    tempo = knob ("zbpm");
+    length = knob ("zbars");
+    refresh();
+}
+
+SoundKnobSet::~SoundKnobSet() = default;
+
+void SoundKnobSet::make (SoundKnobSpec s, juce::Component& parent)
+{
+    const auto key = s.key;
+    auto text = s.text;
+    auto* proc = &processor;
+    auto made = std::make_unique<ZoneKnob> (s.caption, s.hint, s.minimum, s.maximum, s.start, s.centre, s.step,
+                                            [text, proc] (double v) { return text (v, soundedit::pickedZone (*proc)); });
+    made->getProperties().set ("zoneKey", key);
+    // One drag is one undo step, however many values it passes.
+    made->onGesture = [proc] (bool starts) {
+        if (starts)
+            proc->history.beginEditOnMessageThread();
+        else
+            proc->history.endEdit();
+    };
+    auto set = s.set;
+    auto* shown = made.get();
+    const int slot = s.slot;
+    made->onChange = [this, proc, set, shown, slot] (double v) {
+        const int i = soundedit::picked (*proc);
+        if (i < 0)
+            return;
+        proc->editZone (i, [&set, v] (Zone& z) { set (z, v); });
+        shown->setOwn (slot >= 0 && proc->getZoneList().zones()[(size_t) i].isOwn (slot));
+        if (onEdited)
+            onEdited();
+        refreshFollowKnobs();
+    };
+    parent.addChildComponent (*made);
+    knobs[key] = std::move (made);
+    specs[key] = std::move (s);
+}
+
+ZoneKnob* SoundKnobSet::knob (const juce::String& key) const
+{
+    const auto it = knobs.find (key);
+    return it != knobs.end() ? it->second.get() : nullptr;
+}
+
+const SoundKnobSpec* SoundKnobSet::spec (const juce::String& key) const
+{
+    const auto it = specs.find (key);
+    return it != specs.end() ? &it->second : nullptr;
+}
+
+void SoundKnobSet::refresh()
+{
+    const auto* zone = soundedit::pickedZone (processor);
+    for (auto& [key, k] : knobs)
+    {
+        const auto& s = specs.at (key);
+        k->setValue (zone != nullptr ? s.get (*zone) : s.start);
+        k->setOwn (zone != nullptr && s.slot >= 0 && zone->isOwn (s.slot));
+    }
+    refreshFollowKnobs();
+}
+
+void SoundKnobSet::refreshFollowKnobs()
+{
+    const auto* zone = soundedit::pickedZone (processor);
+    if (zone == nullptr)
+        return;
+    int mode = zone->sync;
+    if (mode == 0)
+        mode = kitFollows != nullptr && kitFollows->load() > 0.5f ? 2 : 1;
+    light (ratio, mode == 3);
+    for (auto* k : { fitBars, tempo, length })
+        light (k, mode == 2);
+}
+
+void SoundKnobSet::light (ZoneKnob* k, bool lit)
+{
+    if (k != nullptr)
+    {
+        const float alpha = lit ? 1.0f : 0.45f;
+        // The component keeps its alpha in 8 bits: compare within that step.
+        if (std::abs (k->getAlpha() - alpha) > 0.01f)
+            k->setAlpha (alpha);
+    }
+}
+
+void SoundKnobSet::hideAll()
+{
+    for (auto& [key, k] : knobs)
+        k->setVisible (false);
+}
+} // namespace qv::sampler

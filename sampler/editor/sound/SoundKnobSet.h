@@ -1,0 +1,54 @@
+#pragma once
+
+// The picked sound's knobs, made once from the table of SoundKnobs.h and kept by zone key. A drag
+// of one knob is one undo step; each change goes through the processor's zone edit on the picked
+// sound (none picked: the knob changes nothing), and refresh shows the picked sound's values,
+// with the own-setting dot on the knobs whose slot the sound overrides. The four follow-tempo
+// knobs are dimmed unless the sound's tempo mode uses them.
+//
+// Threading: message thread only. refresh allocates nothing while the values stay (the knobs
+// are only told values that moved).
+
+#include "sampler/editor/sound/SoundKnobs.h"
+#include "sampler/editor/sound/ZoneKnob.h"
+
+#include <map>
+#include <memory>
+
+namespace qv::sampler
+{
+class TembrixProcessor;
+
+class SoundKnobSet
+{
+public:
+    /** Makes every knob as a hidden child of parent. */
+    SoundKnobSet (TembrixProcessor& processor, juce::Component& parent);
+    ~SoundKnobSet();
+
+    ZoneKnob* knob (const juce::String& key) const;
+    const SoundKnobSpec* spec (const juce::String& key) const;
+    /** Every knob to the picked sound's value (the starts without one). */
+    void refresh();
+    /** The follow-tempo knobs lit or dimmed by the picked sound's tempo mode. */
+    void refreshFollowKnobs();
+    void hideAll();
+
+    /** Called after every change a knob made (the wave view and the key strip repaint). */
+    std::function<void()> onEdited;
+
+    std::map<juce::String, std::unique_ptr<ZoneKnob>> knobs;
+
+private:
+    void make (SoundKnobSpec spec, juce::Component& parent);
+    static void light (ZoneKnob* knob, bool lit);
+
+    TembrixProcessor& processor;
+    std::map<juce::String, SoundKnobSpec> specs;
+    // Found once, so the tick's refresh makes no strings.
+    std::atomic<float>* kitFollows = nullptr;
+    ZoneKnob *fitBars = nullptr, *ratio = nullptr, *tempo = nullptr, *length = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (SoundKnobSet)
+};
+} // namespace qv::sampler

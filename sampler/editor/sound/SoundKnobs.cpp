@@ -1,0 +1,216 @@
+#include "sampler/editor/sound/SoundKnobs.h"
+
+#include "sampler/dsp/Voice.h"
+#include "sampler/editor/sound/SoundTexts.h"
+
+namespace qv::sampler
+{
+double soundSeconds (const Zone& zone)
+{
+    return zone.sample != nullptr ? zone.sample->getLengthSeconds() : 0.0;
+}
+
+namespace
+{
+using Text = juce::String (*) (double);
+
+/** A text that needs only the value. */
+std::function<juce::String (double, const Zone*)> plain (Text text)
+{
+    return [text] (double v, const Zone*) { return text (v); };
+}
+
+std::function<juce::String (double, const Zone*)> positionText()
+{
+    return [] (double v, const Zone* z) { return soundtext::position (v, z != nullptr ? soundSeconds (*z) : 0.0); };
+}
+
+SoundKnobSpec row (const char* key, const char* caption, const char* hint, double lo, double hi, double start, double centre,
+                   double step, std::function<juce::String (double, const Zone*)> text,
+                   std::function<double (const Zone&)> get, std::function<void (Zone&, double)> set)
+{
+    SoundKnobSpec s;
+    s.key = key;
+    s.caption = caption;
+    s.hint = hint;
+    s.minimum = lo;
+    s.maximum = hi;
+    s.start = start;
+    s.centre = centre;
+    s.step = step;
+    s.text = std::move (text);
+    s.get = std::move (get);
+    s.set = std::move (set);
+    return s;
+}
+
+int toInt (double v) { return juce::roundToInt (v); }
+} // namespace
+
+std::vector<SoundKnobSpec> soundFieldKnobs()
+{
+    using namespace soundtext;
+    std::vector<SoundKnobSpec> t;
+    t.push_back (row ("ztune", "tune", "this sound higher or lower, in semitones", -24, 24, 0, 0, 1, plain (semitones),
+                      [] (const Zone& z) { return (double) z.tune; }, [] (Zone& z, double v) { z.tune = (float) v; }));
+    t.push_back (row ("zfine", "fine", "this sound a touch higher or lower, in cents", -100, 100, 0, 0, 1, plain (cents),
+                      [] (const Zone& z) { return (double) z.cents; }, [] (Zone& z, double v) { z.cents = (float) v; }));
+    t.push_back (row ("zgain", "gain", "this sound louder or quieter than the rest", -24, 12, 0, 0, 0.1, plain (gain),
+                      [] (const Zone& z) { return (double) z.gain; }, [] (Zone& z, double v) { z.gain = (float) v; }));
+    t.push_back (row ("zpan", "pan", "this sound to the left or the right", -1, 1, 0, 0, 0.01, plain (pan),
+                      [] (const Zone& z) { return (double) z.pan; }, [] (Zone& z, double v) { z.pan = (float) v; }));
+    t.push_back (row ("zchoke", "choke", "sounds in the same group cut each other off", 0, 8, 0, 0, 1, plain (group),
+                      [] (const Zone& z) { return (double) z.choke; }, [] (Zone& z, double v) { z.choke = toInt (v); }));
+    t.push_back (row ("zstart", "start", "where this sound starts playing", 0, 1, 0, 0, 0.0001, positionText(),
+                      [] (const Zone& z) { return (double) z.start; },
+                      [] (Zone& z, double v) { z.start = (float) juce::jmin (v, (double) z.end - 0.005); }));
+    t.push_back (row ("zend", "end", "where this sound stops playing", 0, 1, 1, 0, 0.0001, positionText(),
+                      [] (const Zone& z) { return (double) z.end; },
+                      [] (Zone& z, double v) { z.end = (float) juce::jmax (v, (double) z.start + 0.005); }));
+    t.push_back (row ("zfadein", "fade in", "a softer start. All the way down: off, the sharpest hit", 0, 2000, 1, 50, 0.1,
+                      plain (fade), [] (const Zone& z) { return (double) z.fin; }, [] (Zone& z, double v) { z.fin = (float) v; }));
+    t.push_back (row ("zfadeout", "fade out", "a softer end. All the way down: off", 0, 5000, 5, 100, 0.1, plain (fade),
+                      [] (const Zone& z) { return (double) z.fout; }, [] (Zone& z, double v) { z.fout = (float) v; }));
+    t.push_back (row ("zloopstart", "loop start", "a held note goes round from here", 0, 1, 0, 0, 0.0001, positionText(),
+                      [] (const Zone& z) { return (double) z.ls; },
+                      [] (Zone& z, double v) { z.ls = (float) juce::jmin (v, (double) z.le - 0.002); }));
+    t.push_back (row ("zloopend", "loop end", "a held note jumps back from here", 0, 1, 1, 0, 0.0001, positionText(),
+                      [] (const Zone& z) { return (double) z.le; },
+                      [] (Zone& z, double v) { z.le = (float) juce::jmax (v, (double) z.ls + 0.002); }));
+    t.push_back (row ("zxfade", "crossfade", "how smoothly the loop joins up", 0, 1000, 20, 60, 0.1, plain (milliseconds),
+                      [] (const Zone& z) { return (double) z.xf; }, [] (Zone& z, double v) { z.xf = (float) v; }));
+    t.push_back (row ("zfreezeat", "freeze at", "the moment held, along the part that plays", 0, 1, 0.5, 0, 0.001, plain (percent),
+                      [] (const Zone& z) { return (double) z.frzat; }, [] (Zone& z, double v) { z.frzat = (float) v; }));
+    t.push_back (row ("zgrain", "grain", "how long the held moment is: short buzzes, long blurs", 20, 400, 80, 90, 1,
+                      plain (milliseconds), [] (const Zone& z) { return (double) z.grain; },
+                      [] (Zone& z, double v) { z.grain = (float) v; }));
+    t.push_back (row ("zsense", "sensitivity", "more finds the softer hits too, less only the loudest", 0, 1, 0.5, 0, 0.01,
+                      plain (percent), [] (const Zone& z) { return (double) z.chopSense; },
+                      [] (Zone& z, double v) { z.chopSense = (float) v; }));
+    t.push_back (row ("zfitbars", "fit to", "how many bars the loop fills at the song's tempo", 0, 4, 0, 0, 1, plain (fitBars),
+                      [] (const Zone& z) {
+                          const auto b = z.syncbars;
+                          return b <= 0.0f ? 0.0 : b <= 1.0f ? 1.0 : b <= 2.0f ? 2.0 : b <= 4.0f ? 3.0 : 4.0;
+                      },
+                      [] (Zone& z, double v) {
+                          static const float bars[] = { 0.0f, 1.0f, 2.0f, 4.0f, 8.0f };
+                          z.sync = 2;
+                          z.syncbars = bars[juce::jlimit (0, 4, toInt (v))];
+                      }));
+    t.push_back (row ("zratio", "ratio", "under 1 faster, over 1 slower, the pitch kept", 0.25, 4, 1, 1, 0.01, plain (ratio),
+                      [] (const Zone& z) { return (double) z.ratio; },
+                      [] (Zone& z, double v) {
+                          z.sync = 3;
+                          z.ratio = (float) v;
+                      }));
+    t.push_back (row ("zbpm", "tempo", "the loop's own tempo, as recorded", 40, 250, 120, 120, 0.1, plain (bpm),
+                      [] (const Zone& z) { return z.bpm > 0.0f ? (double) z.bpm : 120.0; },
+                      [] (Zone& z, double v) {
+                          z.bpm = (float) v;
+                          if (const auto s = soundSeconds (z); s > 0.0)
+                              z.bars = (float) (s * v / 240.0);
+                      }));
+    t.push_back (row ("zbars", "length", "the loop's length in bars (the tempo follows)", 0.25, 32, 2, 4, 0.25, plain (bars),
+                      [] (const Zone& z) { return z.bars > 0.0f ? (double) z.bars : 2.0; },
+                      [] (Zone& z, double v) {
+                          z.bars = (float) v;
+                          if (const auto s = soundSeconds (z); s > 0.0)
+                              z.bpm = (float) (v * 240.0 / s);
+                      }));
+    t.push_back (row ("zroot", "root", "the key that plays this sound as it was recorded", 0, 127, 60, 0, 1, plain (note),
+                      [] (const Zone& z) { return (double) z.root; }, [] (Zone& z, double v) { z.root = toInt (v); }));
+    t.push_back (row ("zlo", "lowest", "the lowest key this sound plays on", 0, 127, 0, 0, 1, plain (note),
+                      [] (const Zone& z) { return (double) z.lo; }, [] (Zone& z, double v) { z.lo = juce::jmin (toInt (v), z.hi); }));
+    t.push_back (row ("zhi", "highest", "the highest key this sound plays on", 0, 127, 127, 0, 1, plain (note),
+                      [] (const Zone& z) { return (double) z.hi; }, [] (Zone& z, double v) { z.hi = juce::jmax (toInt (v), z.lo); }));
+    t.push_back (row ("zvlo", "vel low", "the softest playing that plays this sound", 1, 127, 1, 0, 1, plain (soundtext::whole),
+                      [] (const Zone& z) { return (double) z.vlo; },
+                      [] (Zone& z, double v) { z.vlo = juce::jmin (toInt (v), z.vhi); }));
+    t.push_back (row ("zvhi", "vel high", "the hardest playing that plays this sound", 1, 127, 127, 0, 1, plain (soundtext::whole),
+                      [] (const Zone& z) { return (double) z.vhi; },
+                      [] (Zone& z, double v) { z.vhi = juce::jmax (toInt (v), z.vlo); }));
+    t.push_back (row ("zechosend", "its echo", "how much of this sound goes to the echo (0: dry)", 0, 1, 1, 0, 0.01, plain (percent),
+                      [] (const Zone& z) { return (double) z.echosend; }, [] (Zone& z, double v) { z.echosend = (float) v; }));
+    t.push_back (row ("zroomsend", "its room", "how much of this sound goes to the room (0: dry)", 0, 1, 1, 0, 0.01, plain (percent),
+                      [] (const Zone& z) { return (double) z.roomsend; }, [] (Zone& z, double v) { z.roomsend = (float) v; }));
+    return t;
+}
+
+namespace
+{
+/** The sound's own value of the slot, or fallback while the slot is not its own. */
+double ownOr (const Zone& z, int slot, double fallback)
+{
+    return z.isOwn (slot) ? (double) z.ownValues[(size_t) slot] : fallback;
+}
+
+SoundKnobSpec ownRow (int slot, const char* key, const char* caption, const char* hint, double lo, double hi, double start,
+                      double centre, double step, std::function<juce::String (double, const Zone*)> text,
+                      std::function<double()> kitValue)
+{
+    auto s = row (key, caption, hint, lo, hi, start, centre, step, std::move (text),
+                  [slot, kitValue] (const Zone& z) { return ownOr (z, slot, kitValue()); },
+                  [slot] (Zone& z, double v) { z.setOwn (slot, (float) v); });
+    s.slot = slot;
+    return s;
+}
+} // namespace
+
+std::vector<SoundKnobSpec> ownSettingKnobs (juce::AudioProcessorValueTreeState& parameters)
+{
+    struct KitRow
+    {
+        const char* key;
+        const char* param;
+        int slot;
+        const char* caption;
+        const char* hint;
+        double centre;
+    };
+    static const KitRow kitRows[] = {
+        { "oattack", "attack", 0, "attack", "this sound's own fade in (the kit's ATTACK scales it)", 120 },
+        { "odecay", "decay", 1, "decay", "this sound's own fall to SUSTAIN (the kit's scales it)", 500 },
+        { "osustain", "sustain", 2, "sustain", "this sound's own level while held (times the kit's)", 0 },
+        { "orelease", "release", 3, "release", "this sound's own fade after you let go (the kit's scales it)", 400 },
+        { "ocutoff", "cutoff", 5, "cutoff", "this sound's own brightness (the kit's CUTOFF darkens it too)", 1000 },
+        { "oreso", "reso", 6, "resonance", "this sound's own ring at the cutoff (plus the kit's)", 0 },
+        { "ofenv", "fenv", 7, "filter env", "this sound's own filter sweep (plus the kit's)", 0 },
+        { "ofdecay", "fdecay", 8, "filter decay", "this sound's own sweep time (the kit's scales it)", 400 },
+        { "odrive", "drive", 9, "its drive", "drive on the sound picked only (the kit's DRIVE is on them all)", 0 },
+        { "otouch", "touch", 10, "its touch", "this sound: softer darker, harder brighter (100 as it is)", 0 },
+    };
+    std::vector<SoundKnobSpec> t;
+    for (const auto& r : kitRows)
+    {
+        auto* param = parameters.getParameter (r.param);
+        if (param == nullptr)
+            continue;
+        const auto range = param->getNormalisableRange();
+        const auto start = (double) range.convertFrom0to1 (param->getDefaultValue());
+        auto text = [param] (double v, const Zone*) {
+            return param->getText (param->convertTo0to1 ((float) v), 32);
+        };
+        auto kit = [param] { return (double) param->convertFrom0to1 (param->getValue()); };
+        t.push_back (ownRow (r.slot, r.key, r.caption, r.hint, range.start, range.end, start, r.centre, 0.0, text, kit));
+    }
+
+    using namespace soundtext;
+    const auto add = [&t] (int slot, const char* key, const char* caption, const char* hint, double lo, double hi,
+                           double centre, double step, Text text) {
+        const auto start = (double) overrideKnobStart (slot);
+        t.push_back (ownRow (slot, key, caption, hint, lo, hi, start, centre, step, plain (text), [start] { return start; }));
+    };
+    add (11, "oeqlow", "low", "more or less of this sound's lows (100 hz down)", -12, 12, 0, 0.1, decibels);
+    add (12, "oeqmid", "mid", "more or less of this sound's middle, at MID FREQ", -12, 12, 0, 0.1, decibels);
+    add (13, "oeqmidhz", "mid freq", "where this sound's MID works", 40, 5000, 400, 1, hertz);
+    add (14, "oeqhigh", "high", "more or less of this sound's top (5 khz up)", -12, 12, 0, 0.1, decibels);
+    add (15, "ocompthresh", "threshold", "where this sound starts being squeezed: lower, more. 0: off", -48, 0, -12, 0.1, threshold);
+    add (16, "ocompratio", "ratio", "how hard it's squeezed past the threshold", 1, 20, 4, 0.1, squeezeRatio);
+    add (17, "ocompattack", "attack", "how fast it grabs: slower lets the hit through first", 0.1, 100, 10, 0.01, squeezeTime);
+    add (18, "ocomprelease", "release", "how fast it lets go", 10, 1000, 120, 1, squeezeTime);
+    add (19, "ocompmakeup", "makeup", "level back after the squeeze", -12, 24, 0, 0.1, decibels);
+    add (21, "otrattack", "attack", "more or less of the hit at the start of each note", -1, 1, 0, 0.01, punch);
+    add (22, "otrsustain", "sustain", "more or less of what rings after the hit", -1, 1, 0, 0.01, punch);
+    return t;
+}
+} // namespace qv::sampler

@@ -1,0 +1,42 @@
+#pragma once
+
+// The table of the picked sound's knobs: its own fields (tune, edges, loop, freeze, time, keys,
+// sends) and its own settings, the values that replace a kit-wide setting for this sound only.
+// Each row gives the knob's range and text, how the value is read from a sound and how it is
+// written; the own settings' setters also set the slot's override bit, so the voice of this sound
+// follows its own value while the others keep following the kit.
+//
+// Threading: message thread only (the getters read kit parameters through their atomics).
+
+#include "sampler/dsp/Zone.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <vector>
+
+namespace qv::sampler
+{
+class TembrixProcessor;
+
+struct SoundKnobSpec
+{
+    juce::String key, caption, hint;
+    double minimum = 0.0, maximum = 1.0, start = 0.0, centre = 0.0, step = 0.0;
+    /** The value's text; the sound (null without one) gives the positions their length. */
+    std::function<juce::String (double, const Zone*)> text;
+    std::function<double (const Zone&)> get;
+    std::function<void (Zone&, double)> set;
+    /** The own-setting slot the knob writes, -1 for a field of the sound. */
+    int slot = -1;
+};
+
+/** The sound's own fields, in the order they are made. */
+std::vector<SoundKnobSpec> soundFieldKnobs();
+/** The sound's own settings; the ten that stand for a kit parameter take its range, start and
+    text, and show its current value while the slot is not the sound's own. */
+std::vector<SoundKnobSpec> ownSettingKnobs (juce::AudioProcessorValueTreeState& parameters);
+
+/** The length of the sound's sample in seconds, 0 without sample data. */
+double soundSeconds (const Zone& zone);
+} // namespace qv::sampler

@@ -1,0 +1,178 @@
+#include "sampler/editor/sound/SoundMenus.h"
+
+#include "sampler/editor/Palettes.h"
+#include "sampler/processor/TembrixProcessor.h"
+#include "uikit/menus/Menus.h"
+
+namespace qv::sampler::soundmenus
+{
+namespace
+{
+bool every (const std::vector<Zone>& zones, const std::function<bool (const Zone&)>& test)
+{
+    return std::all_of (zones.begin(), zones.end(), test);
+}
+
+/** One undo step over every sound of the kit. */
+void editEvery (TembrixProcessor& processor, const std::function<void (Zone&)>& edit)
+{
+    const undo::EditScope step (&processor.history);
+    const int n = (int) processor.getZoneList().zones().size();
+    for (int i = 0; i < n; ++i)
+        processor.editZone (i, edit);
+}
+
+bool editById (TembrixProcessor& processor, int32_t id, const std::function<void (Zone&)>& edit)
+{
+    const int i = indexOfId (processor.getZoneList().zones(), id);
+    if (i < 0)
+        return false;
+    const undo::EditScope step (&processor.history);
+    processor.editZone (i, edit);
+    return true;
+}
+} // namespace
+
+void show (juce::PopupMenu menu, juce::Component& button, TembrixProcessor& processor, int32_t soundId, Answer answer,
+           std::function<void()> after)
+{
+    juce::Component::SafePointer<juce::Component> safe (&button);
+    sui::showMenu (std::move (menu), &button, [safe, &processor, soundId, answer, after] (int result) {
+        if (safe != nullptr && answer (processor, soundId, result) && after)
+            after();
+    });
+}
+
+int indexOfId (const std::vector<Zone>& zones, int32_t id)
+{
+    for (int i = (int) zones.size(); --i >= 0;)
+        if (zones[(size_t) i].id == id)
+            return i;
+    return -1;
+}
+
+juce::String playModeWord (int mode)
+{
+    switch (mode)
+    {
+        case 0: return "auto";
+        case 1: return "to the end";
+        case 3: return "on and off";
+        default: return "until let go";
+    }
+}
+
+juce::String soundModeWord (int ownMode)
+{
+    static const char* names[] = { "beats", "melodic", "voice", "classic" };
+    return "plays as: " + juce::String (ownMode >= 0 && ownMode <= 3 ? names[ownMode] : "kit");
+}
+
+juce::PopupMenu soundMode (const std::vector<Zone>& zones, int picked)
+{
+    juce::PopupMenu m;
+    if (picked < 0 || picked >= (int) zones.size())
+        return m;
+    const int own = zones[(size_t) picked].mode;
+    const char* items[] = { "the kit's mode", "beats", "melodic", "voice", "classic" };
+    for (int i = 0; i < 5; ++i)
+        m.addItem (i + 1, items[i], true, own + 2 == i + 1 || (own < 0 && i == 0));
+    if (zones.size() >= 2)
+    {
+        m.addSeparator();
+        m.addItem (10, "every sound: the kit's mode", ! every (zones, [] (const Zone& z) { return z.mode < 0; }));
+    }
+    return m;
+}
+
+juce::PopupMenu playMode (const std::vector<Zone>& zones, int picked)
+{
+    juce::PopupMenu m;
+    if (picked < 0 || picked >= (int) zones.size())
+        return m;
+    const int mode = zones[(size_t) picked].trig;
+    m.addItem (3, "until let go: it stops when the key comes up", true, mode == 2);
+    m.addItem (2, "to the end: it plays it all, whatever the key does", true, mode == 1);
+    m.addItem (4, "on and off: one press starts it, the next stops it", true, mode == 3);
+    if (mode == 0)
+        m.addItem (1, "auto (from an older kit)", true, true);
+    if (zones.size() >= 2)
+    {
+        m.addSeparator();
+        m.addSectionHeader ("every sound in the kit");
+        const auto all = [&zones] (int t) { return every (zones, [t] (const Zone& z) { return z.trig == t; }); };
+        m.addItem (13, "every sound: until let go", true, all (2));
+        m.addItem (12, "every sound: to the end", true, all (1));
+        m.addItem (14, "every sound: on and off", true, all (3));
+    }
+    return m;
+}
+
+juce::PopupMenu sliceGrid (const Zone& owner)
+{
+    juce::PopupMenu m;
+    if (owner.chopBy == 1)
+    {
+        for (int n : { 4, 8, 16, 32, 64 })
+            m.addItem (100 + n, juce::String (n) + " equal slices", true, n == owner.chopCount);
+        return m;
+    }
+    const char* items[] = { "every beat", "every 1/8", "every 1/16", "every 1/32" };
+    for (int i = 0; i < 4; ++i)
+        m.addItem (i + 1, items[i], true, owner.chopStep == i);
+    return m;
+}
+
+juce::PopupMenu sliceKey (const Zone& owner, int lastKey)
+{
+    juce::PopupMenu m;
+    for (int key : { 24, 36, 48, 60, 72, 84 })
+        m.addItem (key + 1, kitui::noteName (key), true, owner.chopKey == key);
+    m.addItem (1000, "the key last clicked (" + kitui::noteName (juce::jlimit (0, 127, lastKey)) + ")");
+    return m;
+}
+
+bool applySoundMode (TembrixProcessor& processor, int32_t soundId, int result)
+{
+    if (result == 10)
+    {
+        editEvery (processor, [] (Zone& z) { z.mode = -1; });
+        return true;
+    }
+    if (result < 1 || result > 5)
+        return false;
+    return editById (processor, soundId, [result] (Zone& z) { z.mode = result - 2; });
+}
+
+bool applyPlayMode (TembrixProcessor& processor, int32_t soundId, int result)
+{
+    if (result >= 12 && result <= 14)
+    {
+        editEvery (processor, [result] (Zone& z) { z.trig = result - 11; });
+        return true;
+    }
+    if (result < 1 || result > 4)
+        return false;
+    return editById (processor, soundId, [result] (Zone& z) { z.trig = result - 1; });
+}
+
+bool applySliceGrid (TembrixProcessor& processor, int32_t soundId, int result)
+{
+    if (result <= 0)
+        return false;
+    return editById (processor, soundId, [result] (Zone& z) {
+        if (result < 100)
+            z.chopStep = result - 1;
+        else
+            z.chopCount = result - 100;
+    });
+}
+
+bool applySliceKey (TembrixProcessor& processor, int32_t soundId, int result)
+{
+    if (result <= 0)
+        return false;
+    const int key = result == 1000 ? processor.lastKey : result - 1;
+    return editById (processor, soundId, [key] (Zone& z) { z.chopKey = key; });
+}
+} // namespace qv::sampler::soundmenus

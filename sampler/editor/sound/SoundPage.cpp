@@ -1,0 +1,139 @@
+#include "sampler/editor/sound/SoundPage.h"
+
+#include "sampler/editor/PanelLayout.h"
+#include "sampler/editor/TembrixPanel.h"
+
+namespace qv::sampler
+{
+namespace
+{
+/** Where the room's row of the layout table starts, before the shift. */
+const juce::Point<int> origin = layout::pageArea.getPosition();
+} // namespace
+
+SoundPage::SoundPage (TembrixPanel& p)
+    : Room ("sound page", "sound controls"), panel (p), knobs (p.processor, *this), switches (p.processor, *this),
+      chop (p.processor, *this)
+{
+    knobs.onEdited = [this] { afterEdit(); };
+    switches.onEdited = [this] { afterEdit(); };
+    chop.onEdited = [this] {
+        knobs.refresh();
+        afterEdit();
+    };
+    chop.showStatus = [this] (const juce::String& text, int ms) { panel.showStatus (text, ms); };
+    panel.applyPlainLook (*this);
+}
+
+SoundPage::~SoundPage() = default;
+
+void SoundPage::afterEdit()
+{
+    // The wave view and the key strip draw the sound: they follow on the next tick's kit change.
+    switches.refresh();
+    chop.refresh();
+    panel.room ("wave view").repaint();
+    panel.room ("key strip").repaint();
+}
+
+void SoundPage::refresh (const PanelTick&)
+{
+    // Visible, not showing: asking the window whether it is minimised is a call to the display.
+    if (isVisible())
+        knobs.refresh();
+}
+
+void SoundPage::kitChanged()
+{
+    knobs.refresh();
+    switches.refresh();
+    chop.refresh();
+}
+
+void SoundPage::pageShown (const Page&)
+{
+    layout();
+}
+
+void SoundPage::place (juce::Component& c, juce::Rectangle<int> panelBounds)
+{
+    c.setBounds (panelBounds - origin);
+    c.setVisible (true);
+}
+
+void SoundPage::placeKnob (const juce::String& key, int cx, int cy, int radius)
+{
+    if (auto* k = knobs.knob (key))
+    {
+        k->place (cx - origin.x, cy - origin.y, radius);
+        k->setVisible (true);
+    }
+}
+
+void SoundPage::placeRow (std::initializer_list<const char*> keys, int x0, int dx, int cy, int radius)
+{
+    int x = x0;
+    for (const auto* key : keys)
+    {
+        placeKnob (key, x, cy, radius);
+        x += dx;
+    }
+}
+
+void SoundPage::layout()
+{
+    knobs.hideAll();
+    switches.hideAll();
+    chop.hideAll();
+    const auto& s = panel.section();
+    const auto& t = panel.tab();
+    if (s == "SOUND" && t == "TUNE")
+    {
+        place (switches.soundMode, { 272, 586, 150, 26 });
+        place (switches.findNote, { 432, 586, 130, 26 });
+        placeRow ({ "ztune", "zfine", "zgain", "zpan", "zechosend", "zroomsend" }, 320, 92, 676, 19);
+    }
+    else if (s == "SOUND" && t == "EDGES")
+    {
+        place (switches.reverse, { 272, 586, 96, 26 });
+        place (switches.playMode, { 378, 586, 140, 26 });
+        place (switches.release, { 528, 586, 56, 26 });
+        placeRow ({ "zstart", "zend", "zfadein", "zfadeout" }, 320, 92, 676, 19);
+    }
+    else if (s == "SOUND" && t == "HOLD")
+    {
+        place (switches.loop, { 272, 586, 80, 26 });
+        place (switches.freeze, { 594, 586, 90, 26 });
+        placeRow ({ "zloopstart", "zloopend", "zxfade" }, 320, 92, 676, 19);
+        placeRow ({ "zfreezeat", "zgrain" }, 642, 92, 676, 19);
+    }
+    else if (s == "SOUND" && t == "TIME")
+    {
+        place (switches.follow, { 272, 586, 260, 28 });
+        place (switches.warp, { 546, 586, 160, 28 });
+        place (switches.followPill, { 720, 586, 148, 28 });
+        placeRow ({ "zfitbars", "zratio", "zbpm", "zbars" }, 320, 92, 680, 19);
+    }
+    else if (s == "KEYS" && t == "RANGE")
+    {
+        placeRow ({ "zroot", "zlo", "zhi", "zvlo", "zvhi", "zchoke" }, 320, 92, 660, 19);
+    }
+    else if (s == "KEYS" && t == "CHOP")
+    {
+        place (chop.chopBy, { 272, 586, 300, 28 });
+        place (chop.every, { 586, 586, 120, 26 });
+        place (chop.firstKey, { 716, 586, 150, 26 });
+        placeKnob ("zsense", 320, 680, 19);
+        place (chop.sliceButton, { 420, 664, 100, 30 });
+        place (chop.dragMidi, { 532, 664, 110, 30 });
+        place (chop.makeSoundButton, { 654, 664, 130, 30 });
+    }
+    else if (s == "SHAPE" && t == "PUNCH")
+    {
+        placeRow ({ "oeqlow", "oeqmid", "oeqmidhz", "oeqhigh" }, 310, 76, 618, 16);
+        placeRow ({ "otrattack", "otrsustain" }, 668, 76, 618, 16);
+        placeRow ({ "ocompthresh", "ocompratio", "ocompattack", "ocomprelease", "ocompmakeup" }, 310, 76, 712, 16);
+        place (switches.autoMakeup, { 700, 700, 60, 24 });
+    }
+}
+} // namespace qv::sampler

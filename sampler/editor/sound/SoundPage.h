@@ -1,0 +1,48 @@
+#pragma once
+
+// The page of the picked sound: SOUND's four tabs (tune and level, edges, loop and freeze, time),
+// KEYS / RANGE and CHOP, and SHAPE / EQ & PUNCH with the sound's own EQ, squeeze and punch. Its
+// knobs, switches and chop controls are made once; each page change hides them all and shows
+// the page's own at the panel's design coordinates (before the panel's downward shift).
+//
+// Threading: message thread only. The tick shows the picked sound's values on the knobs of the
+// shown page (the own settings follow the kit while the sound has none of its own); once settled
+// it allocates nothing.
+
+#include "sampler/editor/Room.h"
+#include "sampler/editor/sound/ChopControls.h"
+#include "sampler/editor/sound/SoundKnobSet.h"
+#include "sampler/editor/sound/SoundSwitches.h"
+
+namespace qv::sampler
+{
+class TembrixPanel;
+
+class SoundPage : public Room
+{
+public:
+    explicit SoundPage (TembrixPanel& panel);
+    ~SoundPage() override;
+
+    void refresh (const PanelTick&) override;
+    void pageShown (const Page&) override;
+    void kitChanged() override;
+
+    /** Hides every control and shows the current page's. */
+    void layout();
+
+    TembrixPanel& panel;
+    SoundKnobSet knobs;
+    SoundSwitches switches;
+    ChopControls chop;
+
+private:
+    void place (juce::Component& c, juce::Rectangle<int> panelBounds);
+    void placeKnob (const juce::String& key, int cx, int cy, int radius);
+    /** A row of knobs from x0, dx apart, at one height. */
+    void placeRow (std::initializer_list<const char*> keys, int x0, int dx, int cy, int radius);
+    void afterEdit();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundPage)
+};
+} // namespace qv::sampler

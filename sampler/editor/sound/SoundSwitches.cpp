@@ -1,0 +1,162 @@
+#include "sampler/editor/sound/SoundSwitches.h"
+
+#include "sampler/editor/sound/SoundEdits.h"
+#include "sampler/editor/sound/SoundMenus.h"
+#include "sampler/processor/TembrixProcessor.h"
+
+namespace qv::sampler
+{
+namespace
+{
+constexpr int autoMakeupSlot = 20;
+
+void bindTempoRow (WordChoice& row, TembrixProcessor& processor, const juce::StringArray& words, const char* title,
+                   const char* hint, int32_t Zone::*field, std::function<void()> after)
+{
+    row.words = words;
+    row.title = title;
+    row.hint = hint;
+    row.getter = [&processor, field] {
+        const int i = soundedit::pickedParent (processor);
+        return i >= 0 ? (int) (processor.getZoneList().zones()[(size_t) i].*field) : 0;
+    };
+    row.setter = [&processor, field, after] (int index) {
+        if (soundedit::editAsStep (processor, soundedit::pickedParent (processor),
+                                   [field, index] (Zone& z) { z.*field = index; }))
+            after();
+    };
+}
+} // namespace
+
+SoundSwitches::SoundSwitches (TembrixProcessor& p, juce::Component& parent)
+    : followPill (p.parameters, "follow", "follow tempo", "every loop fits the song's tempo, unless it says otherwise"),
+      processor (p)
+{
+    reverse.hint = "play this sound backwards";
+    loop.hint = "a held note goes round the loop until you let go";
+    freeze.hint = "hold one moment of the sound while the key is down";
+    playMode.hint = "when it stops. Or right click a key to set it there";
+    soundMode.hint = "this sound in its own mode, or the kit's";
+    findNote.hint = "find its note and make that the root, so it plays in tune";
+    release.hint = "it plays when the key comes up (a damper, a string let go)";
+    release.fontHeight = 9.0f;
+    autoMakeup.hint = "makeup worked out for you from the threshold and ratio";
+    autoMakeup.fontHeight = 9.5f;
+
+    reverse.onClick = [this] { flip (&Zone::rev); };
+    loop.onClick = [this] { flip (&Zone::loop); };
+    freeze.onClick = [this] { flip (&Zone::frz); };
+    release.onClick = [this] { flip (&Zone::rel); };
+    playMode.onClick = [this] { showPlayModeMenu(); };
+    soundMode.onClick = [this] { showSoundModeMenu(); };
+    findNote.onClick = [this] { findTheNote(); };
+    autoMakeup.onClick = [this] { flipAutoMakeup(); };
+
+    bindTempoRow (follow, processor, { "KIT", "OFF", "FIT", "RATIO" }, "follow tempo",
+                  "the kit's, as recorded, fitted to bars, or by a ratio", &Zone::sync, [this] { edited(); });
+    bindTempoRow (warp, processor, { "SMOOTH", "BEATS" }, "warp",
+                  "smooth for anything, beats keeps every hit sharp (drum loops)", &Zone::warp, [this] { edited(); });
+
+    for (auto* c : parts())
+        parent.addChildComponent (c);
+    refresh();
+}
+
+SoundSwitches::~SoundSwitches() = default;
+
+std::vector<juce::Component*> SoundSwitches::parts()
+{
+    return { &reverse, &loop, &freeze, &playMode, &soundMode, &findNote, &release, &autoMakeup, &follow, &warp, &followPill };
+}
+
+void SoundSwitches::edited()
+{
+    refresh();
+    if (onEdited)
+        onEdited();
+}
+
+void SoundSwitches::flip (bool Zone::*flag)
+{
+    if (soundedit::editPicked (processor, [flag] (Zone& z) { z.*flag = ! (z.*flag); }))
+        edited();
+}
+
+void SoundSwitches::showPlayModeMenu()
+{
+    const int i = soundedit::picked (processor);
+    if (i < 0)
+        return;
+    const auto& zones = processor.getZoneList().zones();
+    soundmenus::show (soundmenus::playMode (zones, i), playMode, processor, zones[(size_t) i].id, soundmenus::applyPlayMode,
+                      [this] { edited(); });
+}
+
+void SoundSwitches::showSoundModeMenu()
+{
+    const int i = soundedit::picked (processor);
+    if (i < 0)
+        return;
+    const auto& zones = processor.getZoneList().zones();
+    soundmenus::show (soundmenus::soundMode (zones, i), soundMode, processor, zones[(size_t) i].id,
+                      soundmenus::applySoundMode, [this] { edited(); });
+}
+
+void SoundSwitches::findTheNote()
+{
+    const auto* zone = soundedit::pickedZone (processor);
+    if (zone != nullptr && zone->sample != nullptr)
+        processor.refindRoot (soundedit::picked (processor));
+    edited();
+}
+
+void SoundSwitches::flipAutoMakeup()
+{
+    const auto* zone = soundedit::pickedZone (processor);
+    if (zone == nullptr)
+        return;
+    const float was = zone->isOwn (autoMakeupSlot) ? zone->ownValues[(size_t) autoMakeupSlot] : 0.0f;
+    {
+        const undo::EditScope step (&processor.history);
+        processor.setZoneOverride (soundedit::picked (processor), autoMakeupSlot, was > 0.5f ? 0.0f : 1.0f);
+    }
+    edited();
+}
+
+void SoundSwitches::setCaption (sui::Button& b, const juce::String& text)
+{
+    if (b.caption != text)
+    {
+        b.caption = text;
+        b.repaint();
+    }
+}
+
+void SoundSwitches::refresh()
+{
+    const auto* z = soundedit::pickedZone (processor);
+    const auto light = [] (sui::Button& b, bool on) {
+        if (b.on != on)
+        {
+            b.on = on;
+            b.repaint();
+        }
+    };
+    light (reverse, z != nullptr && z->rev);
+    light (loop, z != nullptr && z->loop);
+    light (freeze, z != nullptr && z->frz);
+    light (release, z != nullptr && z->rel);
+    light (autoMakeup, z != nullptr && z->isOwn (autoMakeupSlot) && z->ownValues[(size_t) autoMakeupSlot] > 0.5f);
+    setCaption (playMode, soundmenus::playModeWord (z != nullptr ? z->trig : 2));
+    setCaption (soundMode, soundmenus::soundModeWord (z != nullptr ? z->mode : -1));
+    setCaption (release, z != nullptr && z->rel ? "on" : "off");
+    follow.repaint();
+    warp.repaint();
+}
+
+void SoundSwitches::hideAll()
+{
+    for (auto* c : parts())
+        c->setVisible (false);
+}
+} // namespace qv::sampler

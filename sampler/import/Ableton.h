@@ -1,0 +1,38 @@
+#pragma once
+
+// The Ableton instrument reader: a preset or rack (".adv", ".adg": gzip-compressed XML) is not
+// interpreted device by device; every "MultiSamplePart" in it, where the sample-playing devices
+// keep their mappings, becomes one region. Sample references are looked for where the preset
+// says, relative to the preset and its parent folders, then by name beside it and below it.
+//
+// A preset is outside input: it unpacks to at most maxAbletonBytes (a bomb stops there, with a
+// sentence), its relative references never climb out with "..", and the search below the
+// preset matches the exact name, goes at most maxAbletonSearchDepth folders deep over at most
+// maxAbletonSearchEntries entries and follows no links, so a preset in the home folder never
+// walks all of it.
+//
+// Threading: the import worker; it reads files and folders and writes nothing.
+
+#include "sampler/import/Instrument.h"
+
+namespace qv::sampler::importer
+{
+constexpr juce::int64 maxAbletonBytes = (juce::int64) 64 * 1024 * 1024;
+constexpr int maxAbletonParts = 2048;
+constexpr int maxAbletonSearchDepth = 6;
+constexpr int maxAbletonSearchEntries = 20000;
+
+/** The file's content unpacked, as bytes; overflowed tells that it went past maxAbletonBytes
+    (what was read stops at the block that crossed it). False when the file cannot be opened. */
+bool gunzipBytes (const juce::File& file, juce::MemoryBlock& bytes, bool& overflowed);
+
+/** The same as text (empty when the file cannot be opened). */
+juce::String gunzipText (const juce::File& file);
+
+/** The sample file one part's "SampleRef" element (null: none) names, for the preset at preset;
+    the path may name a file that does not exist, so that the sample check lists it as missing. */
+juce::String resolveFileRef (const juce::XmlElement* sampleRef, const juce::File& preset);
+
+/** The record of the preset at path. */
+ImportedInstrument readAbletonPreset (const juce::String& path);
+} // namespace qv::sampler::importer

@@ -1,0 +1,187 @@
+#include "sampler/import/Bitwig.h"
+
+#include "framework/files/SafeZip.h"
+#include "framework/xml/SafeXml.h"
+#include "platform/Paths.h"
+#include "sampler/import/Values.h"
+
+#include <map>
+
+namespace qv::sampler::importer
+{
+namespace
+{
+struct Extraction
+{
+    juce::ZipFile& zip;
+    std::map<juce::String, int> entries; // names with "/" for either separator, the first of each
+    juce::File folder;
+    WriteLimits limits;
+    juce::int64 written = 0;
+    int files = 0;
+
+    /** The written file for the entry named file, or an invalid File when it cannot be had. */
+    juce::File extract (const juce::String& file)
+    {
+        const auto it = entries.find (file);
+        if (it == entries.end())
+            return {};
+        const auto* entry = zip.getEntry (it->second);
+        const auto target = platform::resolveInside (folder, file);
+        if (entry == nullptr || entry->isSymbolicLink || target == juce::File() || ! platform::isInside (folder, target))
+            return {};
+        if (isPlainFile (target))
+            return target;
+        if (target.exists() || files >= limits.files)
+            return {};
+        const auto limit = std::min ({ maxInstrumentBytes, limits.bytes - written, (juce::int64) entry->uncompressedSize });
+        if (limit < 0 || ! target.getParentDirectory().createDirectory().wasOk() || ! platform::isInside (folder, target))
+            return {};
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (it->second));
+        if (in == nullptr)
+            return {};
+        // Written beside under a name of its own and renamed whole, so that another import of
+        // the same archive never takes a half-written file for a finished one.
+        const auto part = target.getSiblingFile (target.getFileName() + ".part").getNonexistentSibling (false);
+        // Only what stays counts against the budget: a cut-off bomb leaves nothing behind.
+        juce::int64 bytes = 0;
+        if (! files::writeCapped (*in, part, limit, bytes))
+            return {};
+        written += bytes;
+        ++files;
+        if (! part.moveFileTo (target))
+        {
+            part.deleteFile();
+            return isPlainFile (target) ? target : juce::File();
+        }
+        return target;
+    }
+};
+
+void readRegion (const juce::XmlElement& sample, ImportedInstrument& record, ImportedRegion& r)
+{
+    if (const auto* key = childNamed (sample, "key"))
+    {
+        r.root = key->hasAttribute ("root") ? juce::jlimit (0, 127, leadingInteger (key->getStringAttribute ("root"))) : 60;
+        setKeys (r, key->hasAttribute ("low") ? leadingInteger (key->getStringAttribute ("low")) : 0,
+                 key->hasAttribute ("high") ? leadingInteger (key->getStringAttribute ("high")) : 127);
+        if (key->hasAttribute ("track") && decimalOf (key->getStringAttribute ("track")) < 0.5)
+            record.ignore ("key tracking off");
+    }
+    if (const auto* velocity = childNamed (sample, "velocity"))
+        setVelocities (r, velocity->hasAttribute ("low") ? leadingInteger (velocity->getStringAttribute ("low")) : 1,
+                       velocity->hasAttribute ("high") ? leadingInteger (velocity->getStringAttribute ("high")) : 127);
+    if (const auto* loop = childNamed (sample, "loop"))
+    {
+        const auto mode = loop->getStringAttribute ("mode");
+        r.loop = mode == "loop" || mode == "ping-pong" || mode == "sustain";
+        if (mode == "ping-pong")
+            record.ignore ("back and forth loops");
+        if (loop->hasAttribute ("start"))
+            r.loopStart = decimalOf (loop->getStringAttribute ("start"));
+        if (loop->hasAttribute ("stop"))
+            r.loopEnd = decimalOf (loop->getStringAttribute ("stop"));
+    }
+    if (sample.hasAttribute ("sample-start"))
+        r.offset = std::max (0.0, decimalOf (sample.getStringAttribute ("sample-start")));
+    if (sample.hasAttribute ("sample-stop"))
+        r.end = decimalOf (sample.getStringAttribute ("sample-stop"));
+    r.volume = (float) juce::jlimit (-60.0, 24.0, decimalOf (sample.getStringAttribute ("gain")));
+    r.tune = (float) juce::jlimit (-1.0e6, 1.0e6, decimalOf (sample.getStringAttribute ("tune")) * 100.0);
+    if (sample.getStringAttribute ("zone-logic") == "round-robin")
+    {
+        r.rrPos = 1;
+        r.rrCount = 2;
+    }
+}
+
+/** FNV-1a over the whole file: tells archives of one name apart, so each has a folder of its own. */
+juce::String contentHash (const juce::File& file)
+{
+    juce::uint64 hash = 14695981039346656037ull;
+    juce::FileInputStream in (file);
+    if (in.openedOk())
+    {
+        juce::HeapBlock<juce::uint8> block (65536);
+        for (int got; (got = in.read (block.get(), 65536)) > 0;)
+            for (int i = 0; i < got; ++i)
+                hash = (hash ^ block[i]) * 1099511628211ull;
+    }
+    return juce::String::toHexString ((juce::int64) hash).paddedLeft ('0', 16);
+}
+} // namespace
+
+juce::File bitwigExtractionFolder (const juce::File& archive, const juce::File& folder)
+{
+    const auto hash = contentHash (archive);
+    const auto name = juce::File::createLegalFileName (baseNameOf (archive.getFullPathName()));
+    return folder.getChildFile ((name.isNotEmpty() ? name : juce::String ("multisample")) + " " + hash);
+}
+
+ImportedInstrument readBitwigMultisample (const juce::String& path, const juce::File& folder, const std::atomic<bool>* stop,
+                                          WriteLimits limits)
+{
+    ImportedInstrument result;
+    result.source = "Bitwig multisample";
+    result.name = baseNameOf (path);
+    const juce::File archive (path);
+    if (! isPlainFile (archive))
+    {
+        result.error = "not a Bitwig multisample";
+        return result;
+    }
+    if (! files::zipNamesAreSafe (archive, maxBitwigEntries))
+    {
+        result.error = "its archive holds more files or stranger names than a multisample has";
+        return result;
+    }
+    juce::ZipFile zip (archive);
+    Extraction extraction { zip, {}, {}, limits };
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        extraction.entries.emplace (files::normalisedEntryName (zip.getEntry (i)->filename), i);
+    const int map = zip.getIndexOfFileName ("multisample.xml");
+    if (map < 0)
+    {
+        result.error = "not a Bitwig multisample";
+        return result;
+    }
+    juce::MemoryBlock text;
+    if (! files::readEntry (zip, map, maxTextBytes, text))
+    {
+        result.error = "can't be read";
+        return result;
+    }
+    const auto root = xml::parse (text.getData(), text.getSize());
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("multisample"))
+    {
+        result.error = "its map can't be read";
+        return result;
+    }
+    if (root->hasAttribute ("name"))
+        result.name = root->getStringAttribute ("name");
+
+    extraction.folder = folder.getFullPathName().isNotEmpty() ? bitwigExtractionFolder (archive, folder) : juce::File();
+    for (const auto* sample : root->getChildIterator())
+    {
+        if (! sample->getTagName().equalsIgnoreCase ("sample"))
+            continue;
+        if (stop != nullptr && stop->load (std::memory_order_relaxed))
+            break;
+        const auto file = files::normalisedEntryName (sample->getStringAttribute ("file"));
+        const bool refused = file.isEmpty() || files::isRefusedEntryName (file) || extraction.folder == juce::File();
+        const auto target = refused ? juce::File() : extraction.extract (file);
+        if (target == juce::File())
+        {
+            result.addMissing (file);
+            continue;
+        }
+        ImportedRegion r;
+        r.sample = target.getFullPathName();
+        readRegion (*sample, result, r);
+        result.add (std::move (r));
+    }
+    if (result.regions.empty())
+        result.error = "no samples in it";
+    return result;
+}
+} // namespace qv::sampler::importer

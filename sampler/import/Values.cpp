@@ -1,0 +1,72 @@
+#include "sampler/import/Values.h"
+
+#include "platform/Paths.h"
+#include "sampler/import/Source.h"
+
+#include <cmath>
+#include <limits>
+
+namespace qv::sampler::importer
+{
+int leadingInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+        ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = (*p++ == '-');
+    juce::int64 value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = std::min (value * 10 + (juce::int64) (*p - '0'), (juce::int64) std::numeric_limits<int>::max() + 1);
+    value = negative ? -value : value;
+    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(), (juce::int64) std::numeric_limits<int>::max(), value);
+}
+
+double decimalOf (const juce::String& text)
+{
+    const double v = text.getDoubleValue();
+    return std::isfinite (v) ? v : 0.0;
+}
+
+juce::XmlElement* childNamed (const juce::XmlElement& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (name))
+            return child;
+    return nullptr;
+}
+
+double gainToDb (double gain, double floorDb)
+{
+    return gain > 0.0 ? std::max (floorDb, 20.0 * std::log10 (gain)) : floorDb;
+}
+
+juce::String baseNameOf (const juce::String& path)
+{
+    const auto name = fileNameOf (path);
+    const int dot = name.lastIndexOfChar ('.');
+    return dot >= 0 ? name.substring (0, dot) : name;
+}
+
+void setVelocities (ImportedRegion& r, int lo, int hi)
+{
+    r.velLo = juce::jlimit (1, 127, lo);
+    r.velHi = juce::jlimit (r.velLo, 127, hi);
+}
+
+void setKeys (ImportedRegion& r, int lo, int hi)
+{
+    r.keyLo = juce::jlimit (0, 127, lo);
+    r.keyHi = juce::jlimit (r.keyLo, 127, hi);
+}
+
+juce::String samplePathFrom (const juce::File& folder, const juce::String& name)
+{
+    // A full local path is the file's own choice to make; anything else stays below the folder.
+    if (const auto whole = name.replaceCharacter ('\\', '/'); platform::isLocalFullPath (whole))
+        return juce::File (whole).getFullPathName();
+    const auto file = sampleFileFrom (folder, name);
+    return file == juce::File() ? juce::String() : file.getFullPathName();
+}
+} // namespace qv::sampler::importer

@@ -1,0 +1,145 @@
+// Every format the sampler imports, through the processor and then the built bundle: a file of
+// each, generated here, becomes a kit whose saved project renders one note at its pitch. Pad
+// programs play as beats, keygroup programs melodically.
+
+#include "sampler/import/tests/FormatFiles.h"
+#include "sampler/tests/HostedSupport.h"
+#include "sampler/tests/TembrixTestSupport.h"
+#include "tools/vst3host/Render.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace qv::sampler
+{
+namespace
+{
+using formatfiles::Folder;
+
+bool waitForImport (TembrixProcessor& p)
+{
+    return qtest::pumpUntil ([&] { return (p.statusText().startsWith ("imported") || p.statusText().startsWith ("couldn't")) && ! p.importWorker.isBusy(); },
+                             60000);
+}
+
+/** The left channel of the project rendered by the headless host with key 64 held. */
+std::vector<float> renderThroughTheBundle (TembrixProcessor& p, const Folder& folder, juce::String& problem)
+{
+    juce::MemoryBlock component;
+    p.getStateInformation (component);
+    const auto state = hosted::hostedState (component);
+    const auto stateFile = folder.file ("project.state"), wav = folder.file ("render.wav");
+    stateFile.replaceWithData (state.getData(), state.getSize());
+    juce::ChildProcess qvhost;
+    if (! qvhost.start (juce::StringArray { QVHOST_PROGRAM, "render", QUORVEL_VST3_DIR "/Tembrix.vst3", "--state", stateFile.getFullPathName(),
+                                            "--settle", "8", "--notes", "64@0.5:100:2", "--seconds", "3", "--out", wav.getFullPathName() }))
+    {
+        problem = "the host did not start";
+        return {};
+    }
+    const auto output = qvhost.readAllProcessOutput();
+    if (qvhost.getExitCode() != 0)
+    {
+        problem = output;
+        return {};
+    }
+    juce::AudioBuffer<float> audio;
+    double rate = 0.0;
+    if (! host::readAudioFile (wav, audio, rate, problem))
+        return {};
+    return { audio.getReadPointer (0), audio.getReadPointer (0) + audio.getNumSamples() };
+}
+} // namespace
+
+TEST (TembrixImportFormats, EachFormatsNoteRendersAtItsPitchThroughTheBundle)
+{
+    struct Case
+    {
+        const char* format;
+        std::function<juce::File (const Folder&)> make;
+    } cases[] = {
+        { "Decent Sampler", [] (const Folder& f) { return formatfiles::decentSampler (f); } },
+        { "MPC keygroups", [] (const Folder& f) { return formatfiles::mpcProgram (f); } },
+        { "Ableton", [] (const Folder& f) { return formatfiles::abletonPreset (f); } },
+        { "Bitwig", [] (const Folder& f) { return formatfiles::bitwigMultisample (f); } },
+        { "Logic", [] (const Folder& f) { return formatfiles::logicExs (f); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.format);
+        Folder folder;
+        const auto file = c.make (folder);
+        auto p = gtest::prepared();
+        p->setPlain ("mode", 0.0f);
+        p->startImport (file.getFullPathName(), -1);
+        ASSERT_TRUE (waitForImport (*p)) << p->statusText();
+        EXPECT_EQ (p->statusText(), "imported 13 notes");
+        EXPECT_EQ (p->kitName, "Tone");
+        EXPECT_EQ ((int) p->parameters.getRawParameterValue ("mode")->load(), 1); // melodic
+        ASSERT_EQ (p->zones().size(), 1u);
+        EXPECT_EQ (p->zones()[0].lo, formatfiles::keyLo);
+        EXPECT_EQ (p->zones()[0].hi, formatfiles::keyHi);
+        EXPECT_EQ (p->zones()[0].root, formatfiles::root);
+
+        juce::String problem;
+        const auto left = renderThroughTheBundle (*p, folder, problem);
+        p.reset();
+        ASSERT_FALSE (left.empty()) << problem;
+        EXPECT_GT (juce::FloatVectorOperations::findMaximum (left.data() + (int) (0.6 * gtest::rate), 4800), 0.05f);
+        EXPECT_NEAR (gtest::spectrumPeakHz (left, (int) (0.7 * gtest::rate), 14), formatfiles::toneHz * std::pow (2.0, 7.0 / 12.0), 2.0);
+    }
+}
+
+TEST (TembrixImportFormats, APadProgramPlaysAsBeatsAndAKeygroupProgramMelodically)
+{
+    for (const bool pads : { true, false })
+    {
+        SCOPED_TRACE (pads ? "pads" : "keygroups");
+        Folder folder;
+        const auto file = formatfiles::mpcProgram (folder, pads);
+        auto p = gtest::prepared();
+        p->setPlain ("mode", pads ? 1.0f : 0.0f);
+        p->startImport (file.getFullPathName(), -1);
+        ASSERT_TRUE (waitForImport (*p)) << p->statusText();
+        EXPECT_EQ ((int) p->parameters.getRawParameterValue ("mode")->load(), pads ? 0 : 1);
+        ASSERT_EQ (p->zones().size(), 1u);
+        EXPECT_EQ (p->zones()[0].lo, pads ? 64 : formatfiles::keyLo);
+        EXPECT_EQ (p->zones()[0].hi, pads ? 64 : formatfiles::keyHi);
+    }
+}
+
+TEST (TembrixImportFormats, ADamagedFileSaysWhyAndTheKitStays)
+{
+    Folder folder;
+    const auto good = formatfiles::decentSampler (folder);
+    auto p = gtest::prepared();
+    p->startImport (good.getFullPathName(), -1);
+    ASSERT_TRUE (waitForImport (*p)) << p->statusText();
+    ASSERT_EQ (p->zones().size(), 1u);
+    const auto kept = p->zones()[0].path;
+    struct Case
+    {
+        const char* name;
+        const char* content;
+        const char* error;
+    } cases[] = {
+        { "Broken.dspreset", "<Other/>", "not a Decent Sampler preset" },
+        { "Broken.xpm", "<MPCVObject/>", "no program in it" },
+        { "Broken.adv", "plain", "not an Ableton preset" },
+        { "Broken.multisample", "plain", "not a Bitwig multisample" },
+        { "Broken.exs", "short", "not a Logic Sampler instrument" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = importfiles::text (folder, c.name, c.content);
+        p->startImport (file.getFullPathName(), -1);
+        const auto status = juce::String ("couldn't read ") + c.name + ": " + c.error;
+        ASSERT_TRUE (qtest::pumpUntil ([&] { return p->statusText() == status && ! p->importWorker.isBusy(); }, 60000)) << p->statusText();
+        ASSERT_EQ (p->zones().size(), 1u);
+        EXPECT_EQ (p->zones()[0].path, kept);
+        EXPECT_EQ (p->kitName, "Tone");
+    }
+}
+} // namespace qv::sampler
