@@ -93,72 +93,13 @@ void LfoView::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-LfoHandle::LfoHandle (int lfoIndex) : lfo (juce::jlimit (0, 2, lfoIndex))
+LfoHandle::LfoHandle (int lfoIndex) : sui::SourceDot (juce::jlimit (0, 2, lfoIndex), lfoColour (lfoIndex), 1.0f), lfo (source)
 {
+    setMouseCursor (juce::MouseCursor::NormalCursor);
     getProperties().set ("lfoIndex", lfo);
 }
 
 LfoHandle::~LfoHandle() = default;
-
-juce::String LfoHandle::dragDescription (int index)
-{
-    return "lfo:" + juce::String (index);
-}
-
-int LfoHandle::lfoOfDrag (const juce::var& description)
-{
-    const auto text = description.toString();
-    if (! text.startsWith ("lfo:"))
-        return -1;
-    const auto rest = text.substring (4);
-    if (rest.length() != 1 || ! juce::CharacterFunctions::isDigit (rest[0]))
-        return -1;
-    const int index = rest.getIntValue();
-    return index >= 0 && index <= 2 ? index : -1;
-}
-
-void LfoHandle::paint (juce::Graphics& g)
-{
-    const auto colour = lfoColour (lfo);
-    const auto outer = getLocalBounds().toFloat().reduced (2.0f);
-    g.setColour (colour.withAlpha (0.25f));
-    g.fillEllipse (outer);
-    g.setColour (colour);
-    g.drawEllipse (outer.reduced (1.0f), 1.0f);
-    const float level = valueSource != nullptr ? juce::jlimit (-1.0f, 1.0f, valueSource()) : 0.0f;
-    const float d = 2.0f * (0.22f + 0.08f * level) * ((float) getWidth() - 4.0f);
-    g.fillEllipse (juce::Rectangle<float> (d, d).withCentre (getLocalBounds().toFloat().getCentre()));
-}
-
-void LfoHandle::mouseDown (const juce::MouseEvent&)
-{
-    dragStarted = false;
-}
-
-void LfoHandle::mouseDrag (const juce::MouseEvent& e)
-{
-    if (dragStarted || juce::roundToInt (e.getDistanceFromDragStart()) < 4)
-        return;
-    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);
-    if (container == nullptr || container->isDragAndDropActive())
-        return;
-    dragStarted = true;
-    juce::Image image (juce::Image::ARGB, 28, 28, true);
-    {
-        juce::Graphics g (image);
-        g.setColour (lfoColour (lfo));
-        g.fillEllipse (2.0f, 2.0f, 24.0f, 24.0f);
-    }
-    container->startDragging (dragDescription (lfo), this, juce::ScaledImage (image));
-}
-
-void LfoHandle::mouseUp (const juce::MouseEvent& e)
-{
-    const bool wasDrag = dragStarted;
-    dragStarted = false;
-    if (! wasDrag && ! e.mods.isPopupMenu() && click != nullptr)
-        click();
-}
 
 //==============================================================================
 LfoDock::LfoDock()
@@ -203,97 +144,13 @@ bool LfoDock::setHint (int lfo, const juce::String& hint)
 }
 
 //==============================================================================
-LfoDepthKnob::LfoDepthKnob (const juce::String& caption, const juce::String& hintText) : hint (hintText)
+LfoDepthKnob::LfoDepthKnob (const juce::String& caption, const juce::String& hintText) : sui::DepthKnob (caption, hintText)
 {
-    setName (caption);
-    dial.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    dial.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    dial.setRange (-1.0, 1.0);
-    dial.setDoubleClickReturnValue (true, 0.5);
-    dial.setValue (0.0, juce::dontSendNotification);
-    dial.onDragStart = [this]
-    {
-        if (onGesture != nullptr)
-            onGesture (true);
-        repaint();
-    };
-    dial.onDragEnd = [this]
-    {
-        if (onGesture != nullptr)
-            onGesture (false);
-        repaint();
-    };
-    dial.onValueChange = [this]
-    {
-        refreshHint();
-        if (onChange != nullptr)
-            onChange (dial.getValue());
-        repaint();
-    };
-    addAndMakeVisible (dial);
+    valueText = [] (double v) { return bassui::depthText ((float) v); };
     refreshHint();
 }
 
 LfoDepthKnob::~LfoDepthKnob() = default;
-
-void LfoDepthKnob::place (int cx, int cy, int r)
-{
-    radius = r;
-    setBounds (cx - 50, cy - r - 22, 100, 2 * r + 56);
-    resized();
-}
-
-void LfoDepthKnob::resized()
-{
-    dial.setBounds (getWidth() / 2 - radius - 22, 0, 2 * radius + 44, 2 * radius + 44);
-}
-
-void LfoDepthKnob::setValue (double v)
-{
-    if (dial.isMouseButtonDown() || std::abs (dial.getValue() - v) < 1e-9)
-        return;
-    dial.setValue (v, juce::dontSendNotification);
-    refreshHint();
-    repaint();
-}
-
-juce::String LfoDepthKnob::depthText() const
-{
-    return bassui::depthText ((float) dial.getValue());
-}
-
-void LfoDepthKnob::refreshHint()
-{
-    for (auto* c : { static_cast<juce::Component*> (this), static_cast<juce::Component*> (&dial) })
-    {
-        auto& props = c->getProperties();
-        props.set ("hint", hint);
-        props.set ("hintName", getName());
-        props.set ("hintValue", depthText());
-    }
-}
-
-void LfoDepthKnob::paint (juce::Graphics& g)
-{
-    const auto* pal = sui::findPalette (*this);
-    if (pal == nullptr)
-        return;
-    const float y = (float) radius + 12.0f + (float) dial.getHeight() / 2.0f;
-    if (dial.isMouseButtonDown())
-    {
-        const auto font = sui::sansFont (20.0f, 0.03f);
-        const float k = sui::kerningWidth (font);
-        sui::drawText (g, depthText(), { k, y - 4.0f, std::max (0.0f, (float) getWidth() - k), 22.0f }, font, pal->back,
-                       juce::Justification::centred);
-    }
-    else
-    {
-        const auto font = sui::monoFont (10.5f, 0.12f);
-        const float k = sui::kerningWidth (font);
-        sui::drawText (g, getName().toUpperCase(), { k, y, std::max (0.0f, (float) getWidth() - k), 22.0f }, font, pal->dim,
-                       juce::Justification::centred);
-    }
-}
 
 //==============================================================================
 LfoColumn lfoColumn (int lfo, bool wide)

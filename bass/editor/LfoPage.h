@@ -7,6 +7,9 @@
 // Threading contract: message thread only. The dots read their LFO's output through a getter of
 // an atomic the audio thread writes.
 
+#include "uikit/mod/DepthKnob.h"
+#include "uikit/mod/SourceDot.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -45,29 +48,22 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoView)
 };
 
-/** The draggable dot of LFO 0..2: a drag starts "lfo:" and the index; a plain click calls click. */
-class LfoHandle : public juce::Component
+/** The draggable dot of LFO 0..2 (the UI kit's source dot in the LFO's colour). */
+class LfoHandle : public sui::SourceDot
 {
 public:
     explicit LfoHandle (int lfoIndex);
     ~LfoHandle() override;
 
-    int lfo = 0;
-    std::function<float()> valueSource;
-    std::function<void()> click;
+    const int lfo;
+    std::function<float()>& valueSource = level;
+    std::function<void()>& click = onClick;
 
-    void paint (juce::Graphics& g) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-
-    /** "lfo:" followed by the index. */
-    static juce::String dragDescription (int lfo);
+    static juce::String dragDescription (int index) { return sui::SourceDot::dragDescription (index); }
     /** The LFO of a drag description, -1 when it is none of ours. */
-    static int lfoOfDrag (const juce::var& description);
+    static int lfoOfDrag (const juce::var& description) { return sui::SourceDot::sourceOfDrag (description, 3); }
 
 private:
-    bool dragStarted = false;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoHandle)
 };
 
@@ -92,30 +88,12 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoDock)
 };
 
-/** The depth knob of one LFO column: a dial whose value is the depth of the LFO's listed target,
-    with the knob's name under it, or the depth in percent while it is dragged. */
-class LfoDepthKnob : public juce::Component
+/** The depth knob of one LFO column: the UI kit's depth knob with Gruntel's value text. */
+class LfoDepthKnob : public sui::DepthKnob
 {
 public:
     LfoDepthKnob (const juce::String& caption, const juce::String& hint);
     ~LfoDepthKnob() override;
-
-    /** Radius r, bounds (cx - 50, cy - r - 22, 100, 2r + 56). */
-    void place (int cx, int cy, int r);
-    /** Skipped while dragged or when it differs by less than 1e-9. */
-    void setValue (double v);
-    double getValue() const { return dial.getValue(); }
-    juce::String depthText() const;
-    void refreshHint();
-
-    void paint (juce::Graphics& g) override;
-    void resized() override;
-
-    juce::Slider dial;
-    int radius = 19;
-    juce::String hint;
-    std::function<void (double)> onChange;
-    std::function<void (bool)> onGesture;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoDepthKnob)

@@ -86,30 +86,6 @@ int dragStepValue (mod::Lane& lane, const LaneGeometry& g, juce::Point<int> p)
     return step;
 }
 
-void fillStepLane (mod::Lane& lane, int pattern, juce::Random& random)
-{
-    const int n = juce::jlimit (1, mod::laneSteps, lane.length.load());
-    for (int i = 0; i < mod::laneSteps; ++i)
-    {
-        float v = 0.0f;
-        switch (pattern)
-        {
-            case 1: v = i % 2 == 0 ? 1.0f : 0.0f; break;
-            case 2: v = i % 3 == 0 ? 1.0f : 0.0f; break;
-            case 3: v = i % 4 == 0 ? 1.0f : 0.25f; break;
-            case 4: v = (float) ((i % n) + 1) / (float) n; break;
-            case 5: v = 1.0f - (float) (i % n) / (float) n; break;
-            case 6: v = random.nextFloat() < 0.3f ? 0.0f : 0.25f + 0.75f * random.nextFloat(); break;
-            case 7: v = 1.0f; break;
-            default: v = 0.0f; break;
-        }
-        lane.first[(size_t) i].store (v);
-        for (auto& more : lane.more[(size_t) i])
-            more.store (v);
-        lane.parts[(size_t) i].store (1);
-    }
-}
-
 juce::String stepRateCaption (int rate)
 {
     static const char* captions[] = { "1/4", "1/8", "1/16", "1/32" };
@@ -129,15 +105,7 @@ juce::PopupMenu makeStepMenu (const mod::Lane& lane, int step)
     menu.addItem (104, "split in 4 (" + juce::String (rate == 3 ? "1/128" : partNames[rate + 1]) + " each)", true, parts == 4);
     menu.addSeparator();
     juce::PopupMenu whole;
-    whole.addItem (1, "every other");
-    whole.addItem (2, "every third");
-    whole.addItem (3, "on the beat");
-    whole.addItem (4, "rising");
-    whole.addItem (5, "falling");
-    whole.addItem (6, "random");
-    whole.addSeparator();
-    whole.addItem (7, "all full");
-    whole.addItem (8, "all off");
+    sui::addFillPatternItems (whole);
     menu.addSubMenu ("the whole lane", whole);
     return menu;
 }

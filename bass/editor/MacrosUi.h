@@ -12,6 +12,7 @@
 #include "uikit/Button.h"
 #include "uikit/Knob.h"
 #include "uikit/Palette.h"
+#include "uikit/mod/StepFills.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,8 +50,8 @@ int laneAt (bool allControls, juce::Point<int> p);
     step written. */
 int dragStepValue (mod::Lane& lane, const LaneGeometry& g, juce::Point<int> p);
 
-/** Fills all 16 steps with pattern 1..8 (anything else: all off), every step whole again. */
-void fillStepLane (mod::Lane& lane, int pattern, juce::Random& random);
+/** Fills all 16 steps with pattern 1..8 (the UI kit's ready patterns). */
+using sui::fillStepLane;
 
 /** The step menu of a lane: section header, the split items 101..104, and the whole-lane fills. */
 juce::PopupMenu makeStepMenu (const mod::Lane& lane, int step);

@@ -10,6 +10,7 @@
 
 #include "bass/processor/GruntelProcessor.h"
 #include "uikit/Knob.h"
+#include "uikit/mod/RingGrab.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -40,37 +41,8 @@ juce::String captionForParam (GruntelProcessor& processor, const sui::Knob* knob
 sui::Knob* knobAbove (juce::Component* c, const juce::Component* stop);
 
 //==============================================================================
-/** The depth ring of a knob an LFO moves: dragged up or down for how far, right click for the
-    knob's modulation menu, double click for the target's default depth. It draws its own arcs
-    only when given some: on a knob the knob draws them from its "mods". */
-class RingGrab : public juce::Component
-{
-public:
-    RingGrab();
-    ~RingGrab() override;
-
-    juce::String target;
-    int lfo = 0;
-    float innerRadius = 0.0f, outerRadius = 0.0f;
-    juce::Array<juce::var> arcs;
-    float arcRadius = 0.0f;
-    std::function<float()> getDepth;
-    std::function<void (float)> setDepth;
-    std::function<void (bool)> onGesture;
-    std::function<void()> onMenu;
-    float startDepth = 0.0f;
-    bool dragging = false;
-
-    bool hitTest (int x, int y) override;
-    void paint (juce::Graphics& g) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RingGrab)
-};
+/** The depth ring of a knob an LFO moves (the UI kit's), double click: the target's default. */
+using sui::RingGrab;
 
 //==============================================================================
 /** What a modulation edit tells the user in the hint box. */

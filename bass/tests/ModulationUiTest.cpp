@@ -62,7 +62,7 @@ TEST (GruntelModulationUi, ArcsAndRingsFollowRoutesAndLinks)
     // Two LFOs on one knob: two arcs, one ring for the last listed route.
     ASSERT_EQ (rig.mods ("cutoff").size(), 2);
     ASSERT_NE (rig.ringOn ("cutoff"), nullptr);
-    EXPECT_EQ (rig.ringOn ("cutoff")->lfo, 1);
+    EXPECT_EQ (rig.ringOn ("cutoff")->source, 1);
     const double v = rig.knobs["cutoff"]->param->getValue();
     EXPECT_NEAR ((double) rig.mods ("cutoff")[1][1], v, 1e-6);
     EXPECT_NEAR ((double) rig.mods ("cutoff")[1][2], std::min (1.0, v + 0.5), 1e-6);

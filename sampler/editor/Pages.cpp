@@ -64,7 +64,8 @@ const std::map<juce::String, Page>& PageModel::aliases()
         { "FX", { "MIXFX", "ECHO" } },       { "ROOM", { "MIXFX", "ROOM" } },     { "CUTS", { "MIXFX", "CUTS" } },
         { "CUTRATE", { "MIXFX", "CUTS" } },  { "DRIVE", { "MIXFX", "DRIVE" } },   { "DRIVESUB", { "MIXFX", "DRIVE" } },
         { "SUB", { "MIXFX", "DRIVE" } },     { "MOD", { "MIXFX", "MOD" } },       { "CHORUS", { "MIXFX", "MOD" } },
-        { "TREMOLO", { "MIXFX", "MOD" } },   { "EXPR", { "MOVE", "EXPR" } },      { "KEYS", { "KEYS", "" } },
+        { "TREMOLO", { "MIXFX", "MOD" } },   { "EXPR", { "MOVE", "EXPR" } },      { "LFO4", { "MOVE", "EXPR" } },
+        { "LFO5", { "MOVE", "EXPR" } },      { "KEYS", { "KEYS", "" } },
         { "RANGE", { "KEYS", "RANGE" } },    { "PLAYING", { "KEYS", "PLAYING" } },
     };
     return table;

@@ -1,5 +1,7 @@
 #include "sampler/editor/Room.h"
 
+#include "sampler/editor/TembrixPanel.h"
+
 namespace qv::sampler
 {
 Room::Room (const juce::String& name, const juce::String& areaName) : area (areaName)
@@ -15,5 +17,26 @@ Room::~Room() = default;
 void Room::placeInPanel (juce::Component& child, juce::Rectangle<int> panelBounds)
 {
     child.setBounds (panelBounds - getPosition());
+}
+
+bool Room::isInterestedInDragSource (const SourceDetails& d)
+{
+    if (auto* panel = findParentComponentOfClass<TembrixPanel>())
+        for (const auto& hook : panel->dropHooks)
+            if (hook.wants != nullptr && hook.wants (d.description))
+                return true;
+    return false;
+}
+
+void Room::itemDropped (const SourceDetails& d)
+{
+    if (auto* panel = findParentComponentOfClass<TembrixPanel>())
+        for (const auto& hook : panel->dropHooks)
+            if (hook.wants != nullptr && hook.wants (d.description))
+            {
+                if (hook.dropped != nullptr)
+                    hook.dropped (d, *this);
+                return;
+            }
 }
 } // namespace qv::sampler

@@ -30,7 +30,7 @@ struct PanelTick
     bool animating() const noexcept { return quietTicks <= 150; }
 };
 
-class Room : public juce::Component
+class Room : public juce::Component, public juce::DragAndDropTarget
 {
 public:
     /** The area the room belongs to (its layout rows name the room, the area groups them). */
@@ -47,6 +47,11 @@ public:
     /** Places a child of the room at bounds given in the panel's design coordinates, so an area
         can keep the positions of the panel's layout whichever room holds them. */
     void placeInPanel (juce::Component& child, juce::Rectangle<int> panelBounds);
+
+    /** Drops on a room's children that none of them takes go to the panel's drop hooks (a
+        source dot dropped on a knob). */
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
 
     const juce::String area;
 

@@ -4,6 +4,7 @@
 #include "sampler/editor/drops/DropsArea.h"
 #include "sampler/editor/keys/KeysArea.h"
 #include "sampler/editor/kit/KitArea.h"
+#include "sampler/editor/move/MoveArea.h"
 #include "sampler/editor/sound/SoundArea.h"
 
 #include "sampler/editor/Palettes.h"
@@ -67,6 +68,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     adoptBrowseArea (*this);
     adoptKitArea (*this);
     adoptSoundArea (*this);
+    adoptMoveArea (*this);
     adoptDropsArea (*this);
     adoptChordsArea (*this);
 

@@ -176,6 +176,16 @@ public:
     std::unique_ptr<sui::MidiLearnUI> midiLearn;
     std::function<bool (juce::Component*)> handlesRightClick;
 
+    /** What the rooms do with a drop none of their children takes: the first hook that wants the
+        description gets it (the MOVE page's source dots dropped on a knob). */
+    struct DropHook
+    {
+        std::function<bool (const juce::var& description)> wants;
+        /** The drop and the room it landed in (the details' position is the room's). */
+        std::function<void (const juce::DragAndDropTarget::SourceDetails&, juce::Component& room)> dropped;
+    };
+    std::vector<DropHook> dropHooks;
+
 private:
     void buildNavigation();
     void buildDisplayBand();

@@ -53,7 +53,22 @@ TembrixProcessor::TembrixProcessor()
     stepsBase = stepPlayer.stateXml();
     editGuard.setBaseline (*this);
 
-    history.attach (this, { [this] { return undoLabel(); }, [this] (const juce::String& label) { undoRestore (label); }, {} });
+    // A step holds the macros' links, names and lanes after the label's own lines, behind a
+    // record separator no kit text holds, so mapping a knob or drawing a lane undoes too.
+    const auto macrosText = [this] {
+        juce::ValueTree holder ("UNDO");
+        modModel.writeMacros (holder);
+        return holder.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    };
+    history.attach (this, { [this, macrosText] { return undoLabel() + juce::String::charToString (0x1e) + macrosText(); },
+                            [this, macrosText] (const juce::String& label) {
+                                undoRestore (label.upToLastOccurrenceOf (juce::String::charToString (0x1e), false, false));
+                                const auto macros = label.fromLastOccurrenceOf (juce::String::charToString (0x1e), false, false);
+                                if (label.containsChar (0x1e) && macros != macrosText())
+                                    if (auto xml = juce::parseXML (macros))
+                                        modModel.readMacros (juce::ValueTree::fromXml (*xml));
+                            },
+                            {} });
     learner.attach (*this, "Tembrix", &parameters);
     timer.startTimer (housekeepingMs);
     shellReady();

@@ -30,6 +30,7 @@ TEST (TembrixPages, EveryAliasNamesItsPage)
         { "CUTRATE", "MIXFX", "CUTS" },   { "DRIVE", "MIXFX", "DRIVE" },   { "DRIVESUB", "MIXFX", "DRIVE" },
         { "SUB", "MIXFX", "DRIVE" },      { "MOD", "MIXFX", "MOD" },       { "CHORUS", "MIXFX", "MOD" },
         { "TREMOLO", "MIXFX", "MOD" },    { "EXPR", "MOVE", "EXPR" },      { "KEYS", "KEYS", "RANGE" },
+        { "LFO4", "MOVE", "EXPR" },       { "LFO5", "MOVE", "EXPR" },
         { "RANGE", "KEYS", "RANGE" },     { "PLAYING", "KEYS", "PLAYING" },
         // Not in the table: the sections of their own, and the looser spellings.
         { "MAIN", "MAIN", "" },           { "CHORDS", "CHORDS", "" },      { "SHAPE", "SHAPE", "ENV" },
@@ -47,7 +48,7 @@ TEST (TembrixPages, EveryAliasNamesItsPage)
         EXPECT_EQ (page.tab, c.tab) << "'" << c.id << "'";
         covered.insert (c.id);
     }
-    EXPECT_EQ (PageModel::aliases().size(), 35u);
+    EXPECT_EQ (PageModel::aliases().size(), 37u);
     for (const auto& [id, page] : PageModel::aliases())
         EXPECT_EQ (covered.count (id), 1u) << id << " has no case";
 }

@@ -11,6 +11,7 @@
 #include "styleplayer/processor/OvlanderMoves.h"
 #include "styleplayer/processor/OvlanderPresetFiles.h"
 #include "uikit/menus/Menus.h"
+#include "uikit/mod/StepFills.h"
 
 namespace qv::styleplayer
 {
@@ -388,12 +389,7 @@ juce::PopupMenu OvlanderPanel::buildLaneStepMenu (int m, int step) const
     menu.addItem (104, juce::String ("split in 4 (") + quarters[r] + " each)", true, n == 4);
     menu.addSeparator();
     juce::PopupMenu fill;
-    const char* patterns[] = { "every other", "every third", "on the beat", "rising", "falling", "random" };
-    for (int i = 0; i < 6; ++i)
-        fill.addItem (i + 1, patterns[i]);
-    fill.addSeparator();
-    fill.addItem (7, "all full");
-    fill.addItem (8, "all off");
+    sui::addFillPatternItems (fill);
     menu.addSubMenu ("the whole lane", fill);
     return menu;
 }
@@ -425,27 +421,9 @@ void OvlanderPanel::fillStepLane (int m, int pattern)
 {
     auto& model = processor.macros();
     auto& lane = model.lanes()[(size_t) m];
-    const int length = juce::jlimit (1, 16, lane.length.load());
     juce::Random random;
     random.setSeedRandomly();
-    for (int i = 0; i < 16; ++i)
-    {
-        float v = 0.0f;
-        switch (pattern)
-        {
-            case 1: v = i % 2 == 0 ? 1.0f : 0.0f; break;
-            case 2: v = i % 3 == 0 ? 1.0f : 0.0f; break;
-            case 3: v = i % 4 == 0 ? 1.0f : 0.25f; break;
-            case 4: v = (float) ((i % length) + 1) / (float) length; break;
-            case 5: v = 1.0f - (float) (i % length) / (float) length; break;
-            case 6: v = random.nextFloat() < 0.3f ? 0.0f : 0.25f + 0.75f * random.nextFloat(); break;
-            case 7: v = 1.0f; break;
-            default: v = 0.0f; break;
-        }
-        lane.parts[(size_t) i].store (1);
-        for (int part = 0; part < 4; ++part)
-            lane.setValue (i, part, v);
-    }
+    sui::fillStepLane (lane, pattern, random);
     model.publishLanes();
     repaint();
 }

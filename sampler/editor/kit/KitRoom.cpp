@@ -4,8 +4,8 @@
 
 namespace qv::sampler
 {
-KitRoom::KitRoom (TembrixPanel& p, const juce::String& name, juce::Point<int> at)
-    : Room (name, "kit controls"), panel (p), origin (at)
+KitRoom::KitRoom (TembrixPanel& p, const juce::String& name, juce::Point<int> at, const juce::String& areaName)
+    : Room (name, areaName), panel (p), origin (at)
 {
 }
 

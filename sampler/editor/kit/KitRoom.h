@@ -20,7 +20,7 @@ class TembrixPanel;
 class KitRoom : public Room
 {
 public:
-    KitRoom (TembrixPanel& panel, const juce::String& name, juce::Point<int> origin);
+    KitRoom (TembrixPanel& panel, const juce::String& name, juce::Point<int> origin, const juce::String& area = "kit controls");
     ~KitRoom() override;
 
     /** A knob on the parameter with its caption and hint, added and shown; one made before under

@@ -1,0 +1,94 @@
+#include "sampler/editor/move/MacroSets.h"
+
+#include "framework/presets/Presets.h"
+#include "framework/settings/Settings.h"
+#include "sampler/editor/TembrixPanel.h"
+#include "uikit/menus/Menus.h"
+
+namespace qv::sampler::kitui
+{
+juce::PopupMenu makeLoadMacroSetMenu (TembrixPanel& panel, const juce::StringArray& saved)
+{
+    auto& model = panel.processor.modulation();
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("ready made");
+    for (int i = 0; i < model.moveCount() && i + 1 < sui::pathItemBase; ++i)
+        menu.addItem (i + 1, model.moveName (i));
+    juce::PopupMenu yours;
+    sui::addPathItems (yours, saved);
+    menu.addSubMenu ("yours", yours, ! saved.isEmpty());
+    return menu;
+}
+
+void showLoadMacroSetMenu (TembrixPanel& panel, juce::Component* button, std::function<void()> refresh)
+{
+    const auto saved = panel.processor.modulation().listMacroFiles();
+    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    sui::showMenu (makeLoadMacroSetMenu (panel, saved), button, [safe, saved, refresh] (int r) {
+        if (safe != nullptr)
+            applyChosenMacroSet (*safe, saved, r, refresh);
+    });
+}
+
+void applyChosenMacroSet (TembrixPanel& panel, const juce::StringArray& saved, int r, const std::function<void()>& refresh)
+{
+    if (r <= 0)
+        return;
+    auto& model = panel.processor.modulation();
+    bool ok = false;
+    juce::String name;
+    if (r < sui::pathItemBase)
+    {
+        ok = r - 1 < model.moveCount() && model.applyMacroSet (model.buildMoveSet (r - 1));
+        name = model.moveName (r - 1);
+    }
+    else if (r - sui::pathItemBase < saved.size())
+    {
+        name = saved[r - sui::pathItemBase];
+        ok = model.loadMacroFile (name);
+    }
+    panel.showStatus (ok ? name.toLowerCase() + " loaded: turn the macros" : juce::String ("couldn't load those macros"), 4000);
+    if (refresh != nullptr)
+        refresh();
+    panel.repaint();
+}
+
+void askSaveMacroSet (TembrixPanel& panel)
+{
+    const auto folders = panel.processor.modulation().listMacroFolders();
+    const auto folder = settings::lastSaveFolderWithin ({}, macroSettingsName, folders);
+    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    panel.promptForName ("Save macros", "Name this set of macros, and pick its folder", "Save", "My Macros",
+                         [safe] (const juce::String& typed) {
+                             if (safe != nullptr)
+                                 confirmSaveMacroSet (*safe, typed);
+                         },
+                         &folders, folder);
+}
+
+void confirmSaveMacroSet (TembrixPanel& panel, const juce::String& typed)
+{
+    const auto name = presets::cleanFolderPath (typed);
+    if (name.isEmpty())
+        return;
+    if (! panel.processor.modulation().listMacroFiles().contains (name, false))
+    {
+        saveMacroSetNamed (panel, name);
+        return;
+    }
+    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    panel.promptForName ("Replace macros?", "\"" + name + "\" already exists. Replace it?", "Replace", {}, [safe, name] (const juce::String&) {
+        if (safe != nullptr)
+            saveMacroSetNamed (*safe, name);
+    });
+}
+
+bool saveMacroSetNamed (TembrixPanel& panel, const juce::String& name)
+{
+    const bool ok = panel.processor.modulation().saveMacroFile (name);
+    if (ok)
+        settings::setLastSaveFolder (macroSettingsName, name.containsChar ('/') ? name.upToLastOccurrenceOf ("/", false, false) : name);
+    panel.showStatus (ok ? "macros saved: LOAD SET puts them on any kit" : "couldn't save the macros", 4000);
+    return ok;
+}
+} // namespace qv::sampler::kitui

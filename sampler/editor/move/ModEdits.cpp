@@ -1,0 +1,403 @@
+#include "sampler/editor/move/ModEdits.h"
+
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/move/ModSources.h"
+#include "sampler/editor/move/ModTargets.h"
+#include "uikit/menus/Menus.h"
+
+namespace qv::sampler
+{
+namespace
+{
+juce::String percent (float depth)
+{
+    const int n = juce::roundToInt (depth * 100.0f);
+    return (n > 0 ? "+" : "") + juce::String (n) + " %";
+}
+
+bool routeExists (const std::vector<mod::LfoRoute>& routes, int source, const juce::String& target)
+{
+    for (const auto& r : routes)
+        if (r.lfo == source && r.target == target)
+            return true;
+    return false;
+}
+
+bool visibleUpTo (juce::Component& c, juce::Component& top)
+{
+    for (auto* p = &c; p != nullptr && p != &top; p = p->getParentComponent())
+        if (! p->isVisible())
+            return false;
+    return true;
+}
+} // namespace
+
+ModEdits::ModEdits (TembrixPanel& p) : panel (p)
+{
+}
+
+ModEdits::~ModEdits() = default;
+
+void ModEdits::routesChanged()
+{
+    if (onRoutesChanged != nullptr)
+        onRoutesChanged();
+    refreshMacroMapping();
+}
+
+void ModEdits::assignModulation (int source, const juce::String& target)
+{
+    auto& model = panel.processor.modulation();
+    if (! routeExists (model.copyLfoRoutes(), source, target))
+    {
+        const undo::EditScope step (&panel.processor.history);
+        model.addLfoRoute (source, target, 0.5f);
+    }
+    lfoTargets[(size_t) juce::jlimit (0, 4, source)] = target;
+    panel.showStatus (kitui::modSourceName (source) + " moves " + kitui::captionForParam (panel, target) + ": drag its ring for how far", 4000);
+    routesChanged();
+}
+
+void ModEdits::dropSource (int source, juce::Component* c)
+{
+    const auto target = kitui::paramIdUnder (panel, c);
+    const auto caption = kitui::captionForParam (panel, target);
+    auto& model = panel.processor.modulation();
+    if (target.isEmpty() || ! model.isRouteTarget (target))
+    {
+        panel.showStatus ("an lfo can't move " + (caption.isNotEmpty() ? caption : juce::String ("that")), 3000);
+        return;
+    }
+    {
+        const undo::EditScope step (&panel.processor.history);
+        model.addLfoRoute (source, target, 0.5f);
+    }
+    lfoTargets[(size_t) juce::jlimit (0, 4, source)] = target;
+    // The source's own name: the wheel and pressure are no LFOs.
+    panel.showStatus (kitui::modSourceName (source) + " moves " + caption + ": drag its ring for how far", 4000);
+    routesChanged();
+}
+
+void ModEdits::showKnobModMenu (const juce::String& target, juce::Component* knob)
+{
+    if (! kitui::isModulatable (panel, target))
+        return;
+    auto& model = panel.processor.modulation();
+    const auto routes = model.copyLfoRoutes();
+    std::vector<int> movers;
+    for (const auto& r : routes)
+        if (r.target == target)
+            movers.push_back (r.lfo);
+    int macro = -1;
+    for (const auto& l : model.copyMacroLinks())
+        if (l.param == target)
+            macro = l.macro;
+    int overrideIndex = -1;
+    bool overridden = false;
+    if (target.containsChar ('@'))
+    {
+        overrideIndex = ownValueIndex (target.upToFirstOccurrenceOf ("@", false, false));
+        const auto& zones = panel.processor.zones();
+        const int picked = panel.processor.zoneList.pickedZone;
+        overridden = overrideIndex >= 0 && picked >= 0 && picked < (int) zones.size() && zones[(size_t) picked].isOwn (overrideIndex);
+    }
+    const int paramIndex = kitui::parameterIndex (panel, target);
+    const auto moves = [&movers] (int s) { return std::find (movers.begin(), movers.end(), s) != movers.end(); };
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader (kitui::captionForParam (panel, target));
+    if (model.isRouteTarget (target))
+    {
+        for (int s = 0; s < 3; ++s)
+            menu.addItem (30 + s, juce::String (s == 0 ? "move with lfo " : "lfo ") + juce::String (s + 1) + " (" + kitui::modSourceSummary (panel.processor, s) + ")",
+                          true, moves (s));
+        menu.addItem (33, "move with the mod wheel", true, moves (3));
+        menu.addItem (34, "move with pressure", true, moves (4));
+    }
+    for (int s : movers)
+        menu.addItem (s + 1, "stop " + kitui::modSourceName (s) + " moving this");
+    if (macro >= 0)
+        menu.addItem (10, "take it off " + model.macroName (macro));
+    if (overridden)
+        menu.addItem (20, overrideIndex <= 10 ? "back to the kit's" : overrideIndex <= 14 ? "flat" : "off");
+    if (panel.midiLearn != nullptr && paramIndex >= 0)
+    {
+        menu.addSeparator();
+        panel.midiLearn->addMenuItems (menu, paramIndex);
+    }
+    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    sui::useLookOf (menu, knob);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (knob).withMousePosition(),
+                        [this, safe, target, macro, overrideIndex, paramIndex] (int r) {
+                            if (safe != nullptr && r > 0)
+                                applyKnobModChoice (target, macro, overrideIndex, paramIndex, r);
+                        });
+}
+
+void ModEdits::applyKnobModChoice (const juce::String& target, int macro, int overrideIndex, int paramIndex, int r)
+{
+    auto& model = panel.processor.modulation();
+    if (panel.midiLearn != nullptr && paramIndex >= 0 && panel.midiLearn->handleMenuResult (r, paramIndex))
+        return;
+    const auto caption = kitui::captionForParam (panel, target);
+    if (r == 20)
+    {
+        auto& p = panel.processor;
+        const int picked = p.zoneList.pickedZone;
+        if (overrideIndex >= 0 && overrideIndex < 23 && picked >= 0 && picked < (int) p.zones().size())
+        {
+            {
+                const undo::EditScope step (&p.history);
+                p.editZone (picked, [overrideIndex] (Zone& z) { z.clearOwn (overrideIndex); });
+            }
+            panel.showStatus (overrideIndex <= 10 ? "it follows the kit again" : overrideIndex <= 14 ? "flat again" : "off again", 2500);
+        }
+        return;
+    }
+    if (r == 10)
+    {
+        {
+            const undo::EditScope step (&panel.processor.history);
+            model.toggleMacroLink (macro, target);
+        }
+        panel.showStatus (caption + " no longer follows the macro", 2500);
+        routesChanged();
+        return;
+    }
+    if (r < 30)
+    {
+        {
+            const undo::EditScope step (&panel.processor.history);
+            model.removeLfoRoute (r - 1, target);
+        }
+        panel.showStatus (caption + " no longer follows " + kitui::modSourceName (r - 1), 2500);
+        routesChanged();
+        return;
+    }
+    assignModulation (r - 30, target);
+}
+
+void ModEdits::showLfoMenu (int source, juce::Component* button)
+{
+    juce::StringArray targets;
+    juce::PopupMenu menu;
+    for (const auto& r : panel.processor.modulation().copyLfoRoutes())
+        if (r.lfo == source)
+        {
+            menu.addItem (targets.size() + 1, kitui::captionForParam (panel, r.target) + "  " + percent (r.depth), true,
+                          r.target == lfoTargets[(size_t) juce::jlimit (0, 4, source)]);
+            targets.add (r.target);
+        }
+    if (targets.isEmpty())
+        menu.addItem (-1, "nothing yet: drag the dot onto a knob", false);
+    else
+    {
+        menu.addSeparator();
+        juce::PopupMenu off;
+        for (int j = 0; j < targets.size(); ++j)
+            off.addItem (100 + j, kitui::captionForParam (panel, targets[j]));
+        menu.addSubMenu ("take it off", off);
+        menu.addItem (99, "take it off everything");
+    }
+    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    sui::showToggleMenu (menu, button, [this, safe, source, targets] (int r) {
+        if (safe != nullptr && r > 0)
+            applyLfoChoice (source, targets, r);
+    });
+}
+
+void ModEdits::applyLfoChoice (int source, const juce::StringArray& targets, int r)
+{
+    auto& model = panel.processor.modulation();
+    if (r == 99 || (r >= 100 && r - 100 < targets.size()))
+    {
+        // A removal is one undo step like every other route edit, all targets at once included.
+        const undo::EditScope step (&panel.processor.history);
+        if (r == 99)
+            for (const auto& t : targets)
+                model.removeLfoRoute (source, t);
+        else
+            model.removeLfoRoute (source, targets[r - 100]);
+    }
+    else if (r >= 1 && r - 1 < targets.size())
+        lfoTargets[(size_t) juce::jlimit (0, 4, source)] = targets[r - 1];
+    routesChanged();
+}
+
+void ModEdits::setPickedDepth (int source, float depth)
+{
+    const auto& target = lfoTargets[(size_t) juce::jlimit (0, 4, source)];
+    if (target.isEmpty())
+        return;
+    panel.processor.modulation().setLfoDepth (source, target, depth);
+    modsCache.clear();
+    refreshMacroMapping();
+}
+
+void ModEdits::startMapping (int macro)
+{
+    panel.mappingMacro = macro;
+    if (macro >= 0)
+        panel.showStatus ("click the knobs " + panel.processor.modulation().macroName (macro) + " should turn, then MAP again", 6000);
+    refreshMacroMapping();
+    panel.repaint();
+}
+
+bool ModEdits::mapClick (const juce::String& id)
+{
+    const int m = panel.mappingMacro;
+    if (m < 0 || id.isEmpty() || id.startsWith ("macro"))
+        return false;
+    auto& model = panel.processor.modulation();
+    const bool had = model.hasLink (m, id);
+    {
+        const undo::EditScope step (&panel.processor.history);
+        model.toggleMacroLink (m, id);
+    }
+    if (model.hasLink (m, id) == had)
+        return false; // the model refused the link
+    panel.showStatus (kitui::captionForParam (panel, id) + (had ? " no longer follows " : " follows ") + model.macroName (m), 2500);
+    routesChanged();
+    return true;
+}
+
+void ModEdits::mouseDown (const juce::MouseEvent& e)
+{
+    // A ring asks for its knob's menu itself.
+    if (! e.mods.isPopupMenu() || dynamic_cast<sui::RingGrab*> (e.eventComponent) != nullptr)
+        return;
+    const auto id = kitui::paramIdUnder (panel, e.eventComponent);
+    if (id.isNotEmpty())
+        showKnobModMenu (id, e.eventComponent);
+}
+
+void ModEdits::mouseUp (const juce::MouseEvent& e)
+{
+    if (panel.mappingMacro < 0 || e.mods.isPopupMenu() || e.mouseWasDraggedSinceMouseDown())
+        return;
+    for (auto* c = e.eventComponent; c != nullptr && c != &panel; c = c->getParentComponent())
+        if (auto* k = dynamic_cast<sui::Knob*> (c))
+        {
+            mapClick (k->paramId);
+            return;
+        }
+}
+
+void ModEdits::refreshMacroMapping()
+{
+    for (auto* ring : ringGrabs)
+        if (ring->isMouseButtonDown())
+            return;
+    auto& model = panel.processor.modulation();
+    seenLinkVersion = model.linksVersion();
+    const auto links = model.copyMacroLinks();
+    const auto routes = model.copyLfoRoutes();
+    ringGrabs.clear();
+
+    for (auto* k : kitui::panelKnobs (panel))
+        markModulatedKnob (*k, k->paramId, k->param->getValue(), links, routes);
+
+    std::array<int, 3> counts {};
+    for (const auto& l : links)
+        if (l.macro >= 0 && l.macro < 3)
+            ++counts[(size_t) l.macro];
+    for (int i = 0; i < 3; ++i)
+    {
+        if (auto* b = mapButtons[(size_t) i])
+        {
+            const bool mapping = panel.mappingMacro == i;
+            const juce::String text = mapping ? "mapping..." : counts[(size_t) i] == 0 ? "map" : "map  " + juce::String (counts[(size_t) i]);
+            if (b->caption != text || b->on != mapping)
+            {
+                b->caption = text;
+                b->on = mapping;
+                b->repaint();
+            }
+        }
+    }
+    for (auto* k : kitui::panelKnobs (panel))
+        if (k->paramId.startsWith ("macro") && k->paramId.length() == 6)
+        {
+            const int m = k->paramId.getTrailingIntValue() - 1;
+            if (m < 0 || m > 2)
+                continue;
+            const int colour = (int) kitui::macroColour (m).getARGB();
+            k->setName (model.macroName (m));
+            if ((int) k->getProperties()["macroColour"] != colour || ! k->getProperties().contains ("macroColour"))
+            {
+                k->getProperties().set ("macroColour", colour);
+                k->slider.getProperties().set ("macroColour", colour);
+                k->repaint();
+            }
+        }
+}
+
+void ModEdits::markModulatedKnob (sui::Knob& k, const juce::String& id, double v, const std::vector<mod::MacroLink>& links,
+                                  const std::vector<mod::LfoRoute>& routes)
+{
+    juce::Array<juce::var> mods;
+    for (const auto& l : links)
+        if (l.param == id)
+            mods.add (juce::Array<juce::var> { (int) kitui::macroColour (l.macro).getARGB(), l.from, l.to });
+    int lastSource = -1;
+    for (const auto& r : routes)
+        if (r.target == id)
+        {
+            mods.add (juce::Array<juce::var> { (int) kitui::modSourceColour (r.lfo).getARGB(), v,
+                                               juce::jlimit (0.0, 1.0, v + r.depth * 0.5) });
+            lastSource = r.lfo;
+        }
+    auto signature = juce::JSON::toString (juce::var (mods), true);
+    const int m = panel.mappingMacro;
+    if (m >= 0)
+        signature << "L" << m;
+    if (modsCache[&k] != signature)
+    {
+        modsCache[&k] = signature;
+        auto& props = k.slider.getProperties();
+        props.set ("mods", mods);
+        if (m >= 0 && id.isNotEmpty() && ! id.startsWith ("macro") && ! id.containsChar ('@') && id != "volume")
+            props.set ("learn", (int) kitui::macroColour (m).getARGB());
+        else
+            props.remove ("learn");
+        k.repaint();
+    }
+    if (lastSource < 0 || ! visibleUpTo (k, panel))
+        return;
+
+    const auto b = panel.getLocalArea (k.getParentComponent(), k.slider.getBounds() + k.getPosition());
+    const int s = std::min (b.getWidth(), b.getHeight());
+    auto* ring = ringGrabs.add (new sui::RingGrab());
+    ring->innerRadius = (float) s / 2.0f - 12.0f;
+    ring->outerRadius = (float) s / 2.0f;
+    ring->setBounds (b.getX() + b.getWidth() / 2 - s / 2, b.getY() + b.getHeight() / 2 - s / 2, s, s);
+    ring->target = id;
+    ring->source = lastSource;
+    ring->getProperties().set ("hintName", kitui::modSourceName (lastSource) + " depth");
+    ring->getProperties().set ("hint", "drag up or down: how far it moves this knob");
+    auto& model = panel.processor.modulation();
+    ring->getDepth = [&model, id, src = lastSource] {
+        for (const auto& r : model.copyLfoRoutes())
+            if (r.lfo == src && r.target == id)
+                return r.depth;
+        return 0.0f;
+    };
+    ring->onMenu = [this, id, ring] { showKnobModMenu (id, ring); };
+    ring->onGesture = [this] (bool starting) {
+        if (starting)
+            panel.processor.history.beginEditOnMessageThread();
+        else
+            panel.processor.history.endEdit();
+    };
+    ring->setDepth = [this, id, src = lastSource] (float x) {
+        panel.processor.modulation().setLfoDepth (src, id, x);
+        lfoTargets[(size_t) juce::jlimit (0, 4, src)] = id;
+        modsCache.clear();
+        panel.showStatus (kitui::modSourceName (src) + " on " + kitui::captionForParam (panel, id) + ": " + percent (x), 1500);
+        if (onRoutesChanged != nullptr)
+            onRoutesChanged();
+    };
+    panel.addAndMakeVisible (ring);
+    ring->toFront (false);
+}
+} // namespace qv::sampler

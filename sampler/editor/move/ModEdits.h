@@ -1,0 +1,72 @@
+#pragma once
+
+// The MOVE page's edits of the modulation model and what the knobs show of it: a source dropped
+// on or assigned to a knob, the knob's modulation menu, a source's "moves" menu, the depth of a
+// source's shown target, MAP mode and its clicks, the arcs ("mods") and "learn" marks on every
+// knob, the depth rings over the knobs a source moves, and the map buttons' texts.
+//
+// Every edit of a route or a link is one undo step. The menus work on copies of the routes taken
+// when they open; their answers hold a safe pointer to the panel.
+//
+// Threading: message thread only. The model publishes every edit to the audio thread itself.
+
+#include "framework/mod/Model.h"
+#include "uikit/Button.h"
+#include "uikit/Knob.h"
+#include "uikit/mod/RingGrab.h"
+
+#include <array>
+#include <map>
+
+namespace qv::sampler
+{
+class TembrixPanel;
+
+class ModEdits : public juce::MouseListener
+{
+public:
+    explicit ModEdits (TembrixPanel& panel);
+    ~ModEdits() override;
+
+    /** Makes the source move the target at depth 0.5 unless it already does (one undo step), shows
+        the target on the source's row and says so. */
+    void assignModulation (int source, const juce::String& target);
+    /** A source's dot dropped on the control c: a route of depth 0.5 (an existing route takes the
+        new depth) or "an lfo can't move ..." for a control no source can move. */
+    void dropSource (int source, juce::Component* c);
+    void showKnobModMenu (const juce::String& target, juce::Component* knob);
+    void applyKnobModChoice (const juce::String& target, int macro, int overrideIndex, int paramIndex, int r);
+    void showLfoMenu (int source, juce::Component* button);
+    void applyLfoChoice (int source, const juce::StringArray& targets, int r);
+    /** The depth knob of a source: sets the depth of its shown target; nothing without one. */
+    void setPickedDepth (int source, float depth);
+
+    void startMapping (int macro);
+    /** A click on a knob while a macro maps: toggles its link (one undo step); false when the id
+        cannot be linked. */
+    bool mapClick (const juce::String& id);
+
+    /** The marks of every knob, the rings, the map buttons and the macro knobs; never while a ring
+        is held. */
+    void refreshMacroMapping();
+
+    std::array<juce::String, 5> lfoTargets;
+    std::array<sui::Button*, 3> mapButtons {};
+    juce::OwnedArray<sui::RingGrab> ringGrabs;
+    std::map<juce::Component*, juce::String> modsCache;
+    int seenLinkVersion = -1;
+    /** After every route or link edit: the MOVE page's texts. */
+    std::function<void()> onRoutesChanged;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+private:
+    void markModulatedKnob (sui::Knob& k, const juce::String& id, double position, const std::vector<mod::MacroLink>& links,
+                            const std::vector<mod::LfoRoute>& routes);
+    void routesChanged();
+
+    TembrixPanel& panel;
+    JUCE_DECLARE_NON_COPYABLE (ModEdits)
+};
+} // namespace qv::sampler

@@ -1,0 +1,112 @@
+#include "sampler/editor/move/ModTargets.h"
+
+#include "sampler/editor/TembrixPanel.h"
+
+namespace qv::sampler::kitui
+{
+namespace
+{
+const Zone* pickedZone (TembrixProcessor& p)
+{
+    const auto& zones = p.zones();
+    const int picked = p.zoneList.pickedZone;
+    return picked >= 0 && picked < (int) zones.size() ? &zones[(size_t) picked] : nullptr;
+}
+
+const Zone* zoneWithId (TembrixProcessor& p, int id)
+{
+    for (const auto& z : p.zones())
+        if (z.id == id)
+            return &z;
+    return nullptr;
+}
+
+juce::Component* findZoneControl (juce::Component& root, const juce::String& key)
+{
+    if (root.getProperties()["zoneKey"].toString() == key)
+        return &root;
+    for (auto* c : root.getChildren())
+        if (auto* found = findZoneControl (*c, key))
+            return found;
+    return nullptr;
+}
+
+void collectKnobs (juce::Component& c, std::vector<sui::Knob*>& out)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (auto* k = dynamic_cast<sui::Knob*> (child); k != nullptr && k->param != nullptr)
+            out.push_back (k);
+        collectKnobs (*child, out);
+    }
+}
+} // namespace
+
+juce::String paramIdUnder (TembrixPanel& panel, juce::Component* c)
+{
+    for (; c != nullptr && c != &panel; c = c->getParentComponent())
+    {
+        if (auto* k = dynamic_cast<sui::Knob*> (c))
+            return k->paramId;
+        const auto key = c->getProperties()["zoneKey"].toString();
+        if (key.isNotEmpty())
+        {
+            const auto* z = pickedZone (panel.processor);
+            return z != nullptr ? key + "@" + juce::String (z->id) : juce::String();
+        }
+    }
+    return {};
+}
+
+std::vector<sui::Knob*> panelKnobs (TembrixPanel& panel)
+{
+    std::vector<sui::Knob*> out;
+    collectKnobs (panel, out);
+    return out;
+}
+
+juce::String captionForParam (TembrixPanel& panel, const juce::String& id)
+{
+    if (! id.containsChar ('@'))
+    {
+        for (auto* k : panelKnobs (panel))
+            if (k->paramId == id)
+                return k->label.toLowerCase();
+        return id;
+    }
+    const auto key = id.upToFirstOccurrenceOf ("@", false, false);
+    const int n = id.fromFirstOccurrenceOf ("@", false, false).getIntValue();
+    auto caption = key;
+    if (auto* c = findZoneControl (panel, key))
+        caption = c->getName().isNotEmpty() ? c->getName().toLowerCase() : key;
+    const auto* z = zoneWithId (panel.processor, n);
+    const auto sound = z != nullptr ? z->getDisplayName().toLowerCase() : juce::String();
+    return sound.isNotEmpty() ? caption + " (" + sound + ")" : caption;
+}
+
+int parameterIndex (TembrixPanel& panel, const juce::String& id)
+{
+    if (auto* p = panel.processor.parameters.getParameter (id))
+        return p->getParameterIndex();
+    return -1;
+}
+
+bool isModulatable (TembrixPanel& panel, const juce::String& id)
+{
+    if (id.isEmpty())
+        return false;
+    auto& model = panel.processor.modulation();
+    if (parameterIndex (panel, id) >= 0 || model.isRouteTarget (id))
+        return true;
+    for (const auto& link : model.copyMacroLinks())
+        if (link.param == id)
+            return true;
+    if (id.containsChar ('@'))
+    {
+        const int i = ownValueIndex (id.upToFirstOccurrenceOf ("@", false, false));
+        const auto* z = pickedZone (panel.processor);
+        return i >= 0 && z != nullptr && z->isOwn (i);
+    }
+    return false;
+}
+} // namespace qv::sampler::kitui

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the MOVE page's modulation edits aim at: the target id under a control (a kit knob's
+// parameter, or a per-sound control's key, "@" and the picked sound's id), the caption that
+// names a target in menus and messages, whether a target can be moved at all, and every knob of
+// the panel that can carry marks.
+//
+// Threading: message thread only.
+
+#include "uikit/Knob.h"
+
+#include <vector>
+
+namespace qv::sampler
+{
+class TembrixPanel;
+
+namespace kitui
+{
+/** Walks up from c to the panel: a knob's parameter id; a control with a "zoneKey" property
+    gives the key, "@" and the picked sound's id (empty with no sound picked); else empty. */
+juce::String paramIdUnder (TembrixPanel& panel, juce::Component* c);
+
+/** Every sui::Knob below the panel that is bound to a parameter, in tree order. */
+std::vector<sui::Knob*> panelKnobs (TembrixPanel& panel);
+
+/** The knob's caption (lower case), or the id; for "key@n" the control's caption and the sound's
+    name in brackets. */
+juce::String captionForParam (TembrixPanel& panel, const juce::String& id);
+
+/** A parameter, a route target, a macro-linked id, or a per-sound control the picked sound has
+    its own value of. */
+bool isModulatable (TembrixPanel& panel, const juce::String& id);
+
+/** The index among the processor's parameters of the id, or -1. */
+int parameterIndex (TembrixPanel& panel, const juce::String& id);
+} // namespace kitui
+} // namespace qv::sampler

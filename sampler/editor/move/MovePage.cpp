@@ -1,0 +1,373 @@
+#include "sampler/editor/move/MovePage.h"
+
+#include "framework/params/Parameters.h"
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/move/MacroSets.h"
+#include "sampler/editor/move/ModSources.h"
+#include "sampler/editor/move/ModTargets.h"
+#include "uikit/menus/Menus.h"
+
+namespace qv::sampler
+{
+namespace
+{
+constexpr float smallText = 9.5f;
+
+void setCaption (sui::Button& b, const juce::String& text)
+{
+    if (b.caption != text)
+    {
+        b.caption = text;
+        b.repaint();
+    }
+}
+} // namespace
+
+MovePage::MovePage (TembrixPanel& p)
+    : KitRoom (p, "move page", layout::pageArea.getPosition(), "MOVE page"), edits (p),
+      macrosOn (p.processor.parameters, "macroson", "macros on", "off: everything mapped goes back to where it sits"), lanes (p),
+      bigView (p.processor, 0)
+{
+    build();
+    refreshMovePage();
+    layout();
+}
+
+MovePage::~MovePage()
+{
+    panel.removeMouseListener (&edits);
+}
+
+void MovePage::build()
+{
+    for (int s = 0; s < kitui::sourceCount; ++s)
+        buildSource (s);
+    for (int k = 0; k < 3; ++k)
+        buildMacro (k);
+
+    loadMacros.hint = "ready made sets and your own: three macros with their steps";
+    loadMacros.onClick = [this] { kitui::showLoadMacroSetMenu (panel, &loadMacros, [this] { edits.refreshMacroMapping(); refreshMovePage(); }); };
+    saveMacros.hint = "keep these three macros and their steps, for any preset";
+    saveMacros.onClick = [this] { kitui::askSaveMacroSet (panel); };
+    for (auto* c : std::initializer_list<juce::Component*> { &loadMacros, &saveMacros, &macrosOn, &lanes })
+        addChildComponent (c);
+    lanes.onLanesChanged = [this] { refreshMovePage(); };
+
+    bigView.showHeader = true;
+    addChildComponent (bigView);
+
+    edits.mapButtons = { &mapButtons[0], &mapButtons[1], &mapButtons[2] };
+    edits.onRoutesChanged = [this] { refreshMovePage(); };
+    panel.addMouseListener (&edits, true);
+}
+
+void MovePage::buildSource (int s)
+{
+    auto* dot = lfoHandles.add (new sui::SourceDot (s, kitui::modSourceColour (s), 2.0f));
+    dot->getProperties().set ("hintName", kitui::modSourceName (s));
+    dot->getProperties().set ("hint", "drag this dot onto a knob to make it move");
+    dot->level = [this, s] { return kitui::sourceLevel (panel.processor, s); };
+    addChildComponent (dot);
+
+    const bool lfo = s < 3;
+    const juce::String n ("lfo" + juce::String (s + 1));
+    if (lfo)
+    {
+        auto* shape = lfoShapeButtons.add (new sui::Button ("sine"));
+        shape->fontHeight = smallText;
+        shape->hint = "its shape: smooth, straight, stepped or random";
+        shape->getProperties().set ("paramId", n + "shape");
+        shape->onClick = [this, s] { showLfoShapeMenu (s); };
+        addChildComponent (shape);
+    }
+    auto* moves = lfoMovesButtons.add (new sui::Button ("moves: nothing yet"));
+    moves->fontHeight = smallText;
+    moves->hint = "what it moves: pick one to set its depth, or take it off";
+    moves->onClick = [this, s, moves] { edits.showLfoMenu (s, moves); };
+    addChildComponent (moves);
+    if (lfo)
+    {
+        auto* sync = lfoSyncPills.add (new sui::Pill (panel.processor.parameters, n + "sync", "sync", "in time with the song, or free in hz"));
+        auto* retrig = lfoRetrigPills.add (
+            new sui::Pill (panel.processor.parameters, n + "retrig", "retrigger", "starts again with every note, or runs on its own"));
+        addChildComponent (sync);
+        addChildComponent (retrig);
+        makeKnob (n + "div", "rate", "how fast it goes round, in time with the song").setVisible (false);
+        makeKnob (n + "hz", "rate", "how fast it goes round, in hz").setVisible (false);
+        makeKnob (n + "phase", "phase", "where in its cycle it starts").setVisible (false);
+        makeKnob (n + "fade", "fade in", "each note: it comes in slowly over this").setVisible (false);
+    }
+    auto* depth = lfoDepthKnobs.add (
+        new sui::DepthKnob ("depth", lfo ? "how far it moves what's picked above, up or down" : "how far it moves what's picked, up or down"));
+    depth->dial.setRange (-1.0, 1.0, 0.01);
+    depth->dial.setValue (0.5, juce::dontSendNotification);
+    depth->refreshHint();
+    depth->dial.getProperties().set ("bipolar", true);
+    depth->onChange = [this, s] (double v) { edits.setPickedDepth (s, (float) v); };
+    depth->onGesture = [this] (bool starting) {
+        if (starting)
+            panel.processor.history.beginEditOnMessageThread();
+        else
+            panel.processor.history.endEdit();
+    };
+    addChildComponent (depth);
+}
+
+void MovePage::buildMacro (int k)
+{
+    makeKnob (hw::macroId (k), "macro " + juce::String (k + 1), "turns everything mapped to it at once").setVisible (false);
+    auto& map = mapButtons[(size_t) k];
+    map.hint = "then click the knobs this macro should turn. Click again when done";
+    map.onClick = [this, k] { edits.startMapping (panel.mappingMacro == k ? -1 : k); };
+    auto& on = laneOnButtons[(size_t) k];
+    on.hint = "the steps move the macro in time with the song";
+    on.onClick = [this, k] {
+        auto& lane = panel.processor.modulation().lanes()[(size_t) k];
+        {
+            const undo::EditScope step (&panel.processor.history);
+            lane.on.store (! lane.on.load());
+            panel.processor.modulation().publishLanes();
+        }
+        refreshMovePage();
+        panel.repaint();
+    };
+    auto& glide = laneGlideButtons[(size_t) k];
+    glide.hint = "each step slides into the next";
+    glide.onClick = [this, k] {
+        auto& lane = panel.processor.modulation().lanes()[(size_t) k];
+        {
+            const undo::EditScope step (&panel.processor.history);
+            lane.glide.store (! lane.glide.load());
+            panel.processor.modulation().publishLanes();
+        }
+        refreshMovePage();
+        panel.repaint();
+    };
+    auto& rate = laneRateButtons[(size_t) k];
+    rate.hint = "how long each step is";
+    rate.onClick = [this, k] { lanes.showStepsMenu (k, 0, &laneRateButtons[(size_t) k]); };
+    auto& length = laneLengthButtons[(size_t) k];
+    length.hint = "how many steps go round";
+    length.onClick = [this, k] { lanes.showStepsMenu (k, 1, &laneLengthButtons[(size_t) k]); };
+    auto& fill = laneFillButtons[(size_t) k];
+    fill.hint = "a ready pattern for the steps";
+    fill.onClick = [this, k] { lanes.showStepsMenu (k, 2, &laneFillButtons[(size_t) k]); };
+    for (auto* b : { &map, &on, &glide, &rate, &length, &fill })
+    {
+        b->fontHeight = smallText;
+        addChildComponent (b);
+    }
+}
+
+void MovePage::showLfoShapeMenu (int lfo)
+{
+    const int shape = (int) kitui::plainValue (panel.processor, "lfo" + juce::String (lfo + 1) + "shape");
+    juce::PopupMenu menu;
+    for (int i = 0; i < kitui::shapeCount; ++i)
+        menu.addItem (i + 1, kitui::lfoShapeName ((float) i), true, shape == i);
+    juce::Component::SafePointer<MovePage> safe (this);
+    sui::showToggleMenu (menu, lfoShapeButtons[lfo], [safe, lfo] (int r) {
+        if (safe != nullptr && r > 0)
+            safe->applyLfoShape (lfo, r);
+    });
+}
+
+void MovePage::applyLfoShape (int lfo, int r)
+{
+    if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (panel.processor.parameters.getParameter ("lfo" + juce::String (lfo + 1) + "shape")))
+    {
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (p->convertTo0to1 (p->getNormalisableRange().snapToLegalValue ((float) (r - 1))));
+        p->endChangeGesture();
+    }
+    refreshMovePage();
+}
+
+void MovePage::refreshMovePage()
+{
+    auto& p = panel.processor;
+    auto& model = p.modulation();
+    seenRouteVersion = model.modChangeCount();
+    auto* handles = panel.findChildWithID ("mod handles");
+    if (handles != nullptr)
+        for (auto* c : handles->getChildren())
+            if (auto* dot = dynamic_cast<sui::SourceDot*> (c))
+                dot->getProperties().set ("hint", kitui::modSourceSummary (p, dot->source) + ": drag onto a knob, or right-click any knob");
+
+    const auto routes = model.copyLfoRoutes();
+    for (int v = 0; v < kitui::sourceCount; ++v)
+    {
+        if (v < 3)
+            setCaption (*lfoShapeButtons[v], kitui::lfoShapeName (kitui::plainValue (p, "lfo" + juce::String (v + 1) + "shape")));
+        auto& shown = edits.lfoTargets[(size_t) v];
+        int n = 0;
+        float depth = 0.0f;
+        bool found = false;
+        juce::String last;
+        float lastDepth = 0.0f;
+        for (const auto& r : routes)
+            if (r.lfo == v)
+            {
+                ++n;
+                last = r.target;
+                lastDepth = r.depth;
+                if (r.target == shown && ! found)
+                {
+                    found = true;
+                    depth = r.depth;
+                }
+            }
+        if (! found)
+        {
+            shown = last;
+            depth = lastDepth;
+        }
+        juce::String text ("moves: nothing yet");
+        if (n >= 1)
+            text = "moves: " + kitui::captionForParam (panel, shown) + (n >= 2 ? " +" + juce::String (n - 1) : juce::String());
+        setCaption (*lfoMovesButtons[v], text);
+        auto* knob = lfoDepthKnobs[v];
+        knob->setValue (depth);
+        knob->setAlpha (n == 0 ? 0.35f : 1.0f);
+    }
+    static const char* const rates[] = { "1/4", "1/8", "1/16", "1/32" };
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto& lane = model.lanes()[(size_t) k];
+        setCaption (laneRateButtons[(size_t) k], rates[juce::jlimit (0, 3, lane.rate.load())]);
+        setCaption (laneLengthButtons[(size_t) k], juce::String (lane.length.load()) + " steps");
+        auto& on = laneOnButtons[(size_t) k];
+        const auto colour = lane.on.load() ? panel.onColour() : (sui::findPalette (*this) != nullptr ? sui::findPalette (*this)->text : juce::Colours::white);
+        if (on.colour != colour || on.on)
+        {
+            on.on = false;
+            on.colour = colour;
+            on.repaint();
+        }
+        auto& glide = laneGlideButtons[(size_t) k];
+        if (glide.on != lane.glide.load())
+        {
+            glide.on = lane.glide.load();
+            glide.repaint();
+        }
+    }
+    if (panel.section() == "MOVE")
+        layout();
+}
+
+//==============================================================================
+// Layout: each tab's controls at the panel's design coordinates, under the tab row.
+
+void MovePage::layout()
+{
+    for (auto* c : getChildren())
+        c->setVisible (false);
+    const auto& tab = panel.tab();
+    if (tab.startsWith ("LFO"))
+        layoutLfo (juce::jlimit (0, 2, tab.getTrailingIntValue() - 1));
+    else if (tab == "EXPR")
+        layoutExpression();
+    else if (tab == "MACROS")
+        layoutMacros();
+    else if (tab == "STEPS")
+        layoutSteps();
+}
+
+void MovePage::layoutLfo (int i)
+{
+    const juce::String n ("lfo" + juce::String (i + 1));
+    place (*lfoHandles[i], { 276, 588, 28, 28 });
+    place (*lfoShapeButtons[i], { 312, 590, 130, 24 });
+    place (*lfoMovesButtons[i], { 450, 590, 196, 24 });
+    place (*lfoSyncPills[i], { 276, 626, 84, 22 });
+    place (*lfoRetrigPills[i], { 366, 626, 110, 22 });
+    const bool synced = kitui::plainValue (panel.processor, n + "sync") > 0.5f;
+    placeKnob (n + (synced ? "div" : "hz"), 330, 700, 19);
+    placeKnob (n + "phase", 410, 700, 19);
+    placeKnob (n + "fade", 490, 700, 19);
+    lfoDepthKnobs[i]->place (570 - origin.x, 700 - origin.y, 19);
+    lfoDepthKnobs[i]->setVisible (true);
+    bigView.lfo = i;
+    place (bigView, { 626, 626, 240, 132 });
+}
+
+void MovePage::layoutExpression()
+{
+    for (int row = 0; row < 2; ++row)
+    {
+        const int s = 3 + row, x = 276 + 300 * row;
+        place (*lfoHandles[s], { x, 590, 28, 28 });
+        place (*lfoMovesButtons[s], { x + 36, 592, 240, 24 });
+        lfoDepthKnobs[s]->place (x + 80 - origin.x, 690 - origin.y, 22);
+        lfoDepthKnobs[s]->setVisible (true);
+    }
+}
+
+void MovePage::layoutMacros()
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        const int cx = 330 + 150 * k;
+        placeKnob (hw::macroId (k), cx, 640, 26);
+        place (mapButtons[(size_t) k], { cx - 50, 700, 100, 24 });
+    }
+    place (loadMacros, { 740, 596, 126, 26 });
+    place (saveMacros, { 740, 630, 126, 26 });
+    place (macrosOn, { 740, 672, 126, 24 });
+}
+
+void MovePage::layoutSteps()
+{
+    place (lanes, { StepLanes::left, StepLanes::top, StepLanes::width, StepLanes::height });
+    for (int k = 0; k < 3; ++k)
+    {
+        const int y = StepLanes::top + StepLanes::bandY + StepLanes::pitch * k;
+        place (laneOnButtons[(size_t) k], { 270, y, 52, 22 });
+        place (laneRateButtons[(size_t) k], { 326, y, 52, 22 });
+        place (laneLengthButtons[(size_t) k], { 270, y + 27, 108, 22 });
+        place (laneGlideButtons[(size_t) k], { 744, y, 60, 22 });
+        place (laneFillButtons[(size_t) k], { 808, y, 60, 22 });
+        place (mapButtons[(size_t) k], { 744, y + 27, 124, 22 });
+    }
+}
+
+//==============================================================================
+void MovePage::pageShown (const Page& page)
+{
+    if (page.section != "MOVE")
+    {
+        edits.refreshMacroMapping(); // the mapping ended with the page
+        return;
+    }
+    refreshMovePage();
+    edits.refreshMacroMapping();
+}
+
+void MovePage::refresh (const PanelTick& tick)
+{
+    ++ticks;
+    auto& model = panel.processor.modulation();
+    if (model.modChangeCount() != seenRouteVersion)
+    {
+        refreshMovePage();
+        edits.refreshMacroMapping();
+    }
+    else if (model.linksVersion() != edits.seenLinkVersion)
+        edits.refreshMacroMapping();
+    if (! isVisible() || ! tick.animating()) // isShowing would ask the window system: locks
+        return;
+    lanes.refresh();
+    for (int s = 0; s < kitui::sourceCount; ++s)
+    {
+        const float level = kitui::sourceLevel (panel.processor, s);
+        if (std::abs (level - shownLevels[(size_t) s]) > 0.01f)
+        {
+            shownLevels[(size_t) s] = level;
+            if (lfoHandles[s]->isVisible())
+                lfoHandles[s]->repaint();
+            if (s == bigView.lfo && bigView.isVisible())
+                bigView.repaint();
+        }
+    }
+}
+} // namespace qv::sampler

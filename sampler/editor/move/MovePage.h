@@ -1,0 +1,67 @@
+#pragma once
+
+// The MOVE page: per LFO its dot, shape and "moves" buttons, sync and retrigger pills, rate,
+// phase and fade-in knobs and depth knob; the mod wheel's and pressure's dots, "moves" buttons
+// and depth knobs (EXPR); the three macro knobs with their map buttons and the macro sets
+// (MACROS); the step lanes with their buttons (STEPS); the big LFO view of the tab's LFO. Each tab
+// shows its own controls; the texts follow the model through refreshMovePage.
+//
+// Threading: message thread only. The tick compares the model's route and link versions and the
+// published outputs with what it showed; once settled it allocates nothing.
+
+#include "sampler/editor/kit/KitRoom.h"
+#include "sampler/editor/move/LfoView.h"
+#include "sampler/editor/move/ModEdits.h"
+#include "sampler/editor/move/StepLanes.h"
+#include "uikit/Pill.h"
+#include "uikit/mod/DepthKnob.h"
+#include "uikit/mod/SourceDot.h"
+
+namespace qv::sampler
+{
+class MovePage : public KitRoom
+{
+public:
+    explicit MovePage (TembrixPanel& panel);
+    ~MovePage() override;
+
+    void refresh (const PanelTick&) override;
+    void pageShown (const Page&) override;
+
+    /** The "moves" texts, shapes, depths and lane buttons from the model. */
+    void refreshMovePage();
+    void showLfoShapeMenu (int lfo);
+    void applyLfoShape (int lfo, int r);
+    /** Hides everything and shows the tab's controls. */
+    void layout();
+
+    ModEdits edits;
+    juce::OwnedArray<sui::SourceDot> lfoHandles;
+    juce::OwnedArray<sui::Button> lfoShapeButtons, lfoMovesButtons;
+    juce::OwnedArray<sui::Pill> lfoSyncPills, lfoRetrigPills;
+    juce::OwnedArray<sui::DepthKnob> lfoDepthKnobs;
+    std::array<sui::Button, 3> mapButtons { sui::Button ("map"), sui::Button ("map"), sui::Button ("map") };
+    std::array<sui::Button, 3> laneOnButtons { sui::Button ("steps"), sui::Button ("steps"), sui::Button ("steps") };
+    std::array<sui::Button, 3> laneRateButtons { sui::Button ("1/16"), sui::Button ("1/16"), sui::Button ("1/16") };
+    std::array<sui::Button, 3> laneLengthButtons { sui::Button ("16 steps"), sui::Button ("16 steps"), sui::Button ("16 steps") };
+    std::array<sui::Button, 3> laneGlideButtons { sui::Button ("glide"), sui::Button ("glide"), sui::Button ("glide") };
+    std::array<sui::Button, 3> laneFillButtons { sui::Button ("fill"), sui::Button ("fill"), sui::Button ("fill") };
+    sui::Button loadMacros { "load macros" }, saveMacros { "save macros" };
+    sui::Pill macrosOn;
+    StepLanes lanes;
+    LfoView bigView;
+
+private:
+    void build();
+    void buildSource (int source);
+    void buildMacro (int macro);
+    void layoutLfo (int lfo);
+    void layoutExpression();
+    void layoutMacros();
+    void layoutSteps();
+
+    int seenRouteVersion = -1;
+    std::array<float, 5> shownLevels {};
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MovePage)
+};
+} // namespace qv::sampler

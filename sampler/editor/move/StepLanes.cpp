@@ -1,0 +1,235 @@
+#include "sampler/editor/move/StepLanes.h"
+
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/move/ModSources.h"
+#include "uikit/Look.h"
+#include "uikit/menus/Menus.h"
+#include "uikit/mod/StepFills.h"
+
+namespace qv::sampler
+{
+namespace
+{
+int clampedParts (const mod::Lane& lane, int step)
+{
+    return juce::jlimit (1, 4, lane.parts[(size_t) step].load());
+}
+} // namespace
+
+StepLanes::StepLanes (TembrixPanel& p) : panel (p)
+{
+}
+
+StepLanes::~StepLanes() = default;
+
+int StepLanes::laneAt (juce::Point<int> p)
+{
+    if (p.x < stepX || p.x >= stepX + 16 * stepPitch - 2)
+        return -1;
+    for (int k = 0; k < 3; ++k)
+        if (p.y >= bandY + pitch * k && p.y < bandY + pitch * k + band)
+            return k;
+    return -1;
+}
+
+void StepLanes::repaintLane (int lane)
+{
+    repaint (juce::Rectangle<int> (0, pitch * lane, width, 56).getIntersection (getLocalBounds()));
+}
+
+void StepLanes::dragStepValue (int lane, juce::Point<int> p)
+{
+    auto& model = panel.processor.modulation();
+    auto& l = model.lanes()[(size_t) juce::jlimit (0, 2, lane)];
+    const int s = juce::jlimit (0, 15, (p.x - stepX) / stepPitch);
+    float v = juce::jlimit (0.0f, 1.0f, (float) (bandY + pitch * lane + band - p.y) / (float) band);
+    if (v < 0.06f)
+        v = 0.0f;
+    else if (v > 0.94f)
+        v = 1.0f;
+    const int parts = clampedParts (l, s);
+    int q = parts * (p.x - stepX - stepPitch * s) / cell;
+    q = std::min (std::max (q, 0), parts - 1);
+    l.setValue (s, q, v);
+    model.publishLanes();
+    repaintLane (lane);
+}
+
+void StepLanes::showStepMenu (int lane, int step)
+{
+    const auto& l = panel.processor.modulation().lanes()[(size_t) lane];
+    const int parts = clampedParts (l, step);
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("step " + juce::String (step + 1));
+    menu.addItem (101, "whole step", true, parts == 1);
+    menu.addItem (102, "split in 2", true, parts == 2);
+    menu.addItem (103, "split in 3 (triplets)", true, parts == 3);
+    menu.addItem (104, "split in 4", true, parts == 4);
+    menu.addSeparator();
+    juce::PopupMenu whole;
+    sui::addFillPatternItems (whole);
+    menu.addSubMenu ("the whole lane", whole);
+    juce::Component::SafePointer<StepLanes> safe (this);
+    sui::useLookOf (menu, this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(), [safe, lane, step] (int r) {
+        if (safe != nullptr && r > 0)
+            safe->applyStepChoice (lane, step, r);
+    });
+}
+
+void StepLanes::applyStepChoice (int lane, int step, int r)
+{
+    if (r <= 100)
+    {
+        fillStepLane (lane, r);
+        return;
+    }
+    {
+        const undo::EditScope edit (&panel.processor.history);
+        panel.processor.modulation().splitStep (lane, step, r - 100);
+    }
+    repaintLane (lane);
+}
+
+void StepLanes::fillStepLane (int lane, int pattern)
+{
+    auto& model = panel.processor.modulation();
+    {
+        const undo::EditScope edit (&panel.processor.history);
+        juce::Random random;
+        random.setSeedRandomly();
+        sui::fillStepLane (model.lanes()[(size_t) juce::jlimit (0, 2, lane)], pattern, random);
+        model.publishLanes();
+    }
+    repaintLane (lane);
+}
+
+void StepLanes::showStepsMenu (int lane, int which, juce::Component* button)
+{
+    auto& model = panel.processor.modulation();
+    const auto& l = model.lanes()[(size_t) lane];
+    juce::PopupMenu menu;
+    if (which == 0)
+    {
+        static const char* const rates[] = { "1/4", "1/8", "1/16", "1/32" };
+        for (int i = 0; i < 4; ++i)
+            menu.addItem (i + 1, juce::String ("each step ") + rates[i], true, l.rate.load() == i);
+    }
+    else if (which == 1)
+    {
+        for (int n : { 2, 3, 4, 6, 8, 12, 16 })
+            menu.addItem (100 + n, juce::String (n) + " steps", true, l.length.load() == n);
+    }
+    else
+    {
+        menu.addSectionHeader (model.macroName (lane) + ": steps");
+        sui::addFillPatternItems (menu);
+    }
+    juce::Component::SafePointer<StepLanes> safe (this);
+    sui::showToggleMenu (menu, button, [safe, lane, which] (int r) {
+        if (safe != nullptr && r > 0)
+            safe->applyStepsChoice (lane, which, r);
+    });
+}
+
+void StepLanes::applyStepsChoice (int lane, int which, int r)
+{
+    auto& model = panel.processor.modulation();
+    auto& l = model.lanes()[(size_t) lane];
+    if (which == 2)
+        fillStepLane (lane, r);
+    else
+    {
+        const undo::EditScope edit (&panel.processor.history);
+        if (which == 0)
+            l.rate.store (juce::jlimit (0, 3, r - 1));
+        else
+            l.length.store (juce::jlimit (1, 16, r - 100));
+        model.publishLanes();
+    }
+    if (onLanesChanged != nullptr)
+        onLanesChanged();
+    panel.repaint();
+}
+
+void StepLanes::mouseDown (const juce::MouseEvent& e)
+{
+    const int lane = laneAt (e.getPosition());
+    if (lane < 0)
+        return;
+    if (e.mods.isPopupMenu())
+    {
+        showStepMenu (lane, juce::jlimit (0, 15, (e.getPosition().x - stepX) / stepPitch));
+        return;
+    }
+    draggedLane = lane;
+    panel.processor.history.beginEditOnMessageThread(); // one stroke, one step
+    dragStepValue (lane, e.getPosition());
+}
+
+void StepLanes::mouseDrag (const juce::MouseEvent& e)
+{
+    if (draggedLane >= 0)
+        dragStepValue (draggedLane, e.getPosition());
+}
+
+void StepLanes::mouseUp (const juce::MouseEvent&)
+{
+    if (draggedLane < 0)
+        return;
+    draggedLane = -1;
+    panel.processor.history.endEdit();
+}
+
+void StepLanes::refresh()
+{
+    auto& model = panel.processor.modulation();
+    for (int k = 0; k < 3; ++k)
+    {
+        const int step = model.laneStep (k);
+        if (step != shownSteps[(size_t) k])
+        {
+            shownSteps[(size_t) k] = step;
+            repaintLane (k);
+        }
+    }
+}
+
+void StepLanes::paint (juce::Graphics& g)
+{
+    const auto* pal = sui::findPalette (*this);
+    if (pal == nullptr)
+        return;
+    const auto& lanes = panel.processor.modulation().lanes();
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto& l = lanes[(size_t) k];
+        const int length = juce::jlimit (1, 16, l.length.load());
+        const bool on = l.on.load();
+        const auto colour = kitui::macroColour (k);
+        const int y0 = bandY + pitch * k;
+        for (int s = 0; s < 16; ++s)
+        {
+            const int x = stepX + stepPitch * s;
+            const bool inLength = s < length;
+            g.setColour (pal->field.withAlpha (inLength ? 0.8f : 0.3f));
+            g.fillRoundedRectangle ((float) x, (float) y0, (float) cell, (float) band, 3.0f);
+            if (s == shownSteps[(size_t) k] && on)
+            {
+                g.setColour (pal->text.withAlpha (0.35f));
+                g.drawRoundedRectangle ((float) x - 1.0f, (float) y0 - 1.0f, (float) cell + 2.0f, (float) band + 2.0f, 3.0f, 1.5f);
+            }
+            const int parts = clampedParts (l, s);
+            for (int q = 0; q < parts; ++q)
+            {
+                const float v = l.value (s, q);
+                const float cx = (float) x + (float) (cell * q) / (float) parts;
+                const float cw = (float) cell / (float) parts - (parts > 1 ? 1.0f : 0.0f);
+                const float bh = v * (float) band;
+                g.setColour (colour.withAlpha (inLength ? (on ? 1.0f : 0.55f) : 0.2f));
+                g.fillRect (cx, (float) (y0 + band) - bh, cw, bh);
+            }
+        }
+    }
+}
+} // namespace qv::sampler
