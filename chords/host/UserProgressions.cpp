@@ -55,6 +55,25 @@ juce::String cleanField (const juce::String& text)
     return text.removeCharacters ("\t\r\n").substring (0, maxFieldLength);
 }
 
+juce::String freeProgressionName (const std::vector<Progression>& user, const juce::String& name, int upTo, int maxLength)
+{
+    const auto taken = [&user] (const juce::String& candidate) {
+        return std::any_of (user.begin(), user.end(), [&candidate] (const Progression& p) { return p.name == candidate; });
+    };
+    if (! taken (name))
+        return name;
+    for (int n = 2; upTo <= 0 || n <= upTo; ++n)
+    {
+        const auto suffix = " " + juce::String (n);
+        const auto stem = maxLength > 0 ? name.substring (0, juce::jmax (1, maxLength - suffix.length())).trimEnd() : name;
+        if (const auto candidate = stem + suffix; ! taken (candidate))
+            return candidate;
+        if (n > 100000) // a list can never hold that many of one name: the loop has a floor
+            break;
+    }
+    return {};
+}
+
 juce::File userProgressionsFile (const juce::File& documents)
 {
     if (! platform::isUsableFolder (documents))
@@ -211,18 +230,10 @@ juce::String UserProgressions::save()
                                         [&p] (const Progression& q) { return q.name == p.name; });
         if (ours != userProgressions.end() && ours->steps == p.steps)
             continue;
-        for (int n = 2; n < 100000; ++n)
-        {
-            const auto suffix = " " + juce::String (n);
-            const auto candidate = p.name.substring (0, juce::jmax (1, 40 - suffix.length())).trimEnd() + suffix;
-            if (here.insert (candidate).second)
-            {
-                auto kept = p;
-                kept.name = candidate;
-                userProgressions.push_back (std::move (kept));
-                break;
-            }
-        }
+        auto kept = p;
+        kept.name = freeProgressionName (userProgressions, p.name, 0, maxNameLength);
+        if (kept.name.isNotEmpty() && here.insert (kept.name).second)
+            userProgressions.push_back (std::move (kept));
     }
     auto favouritesHere = setOf (favouriteProgressions), foldersHere = setOf (progressionFolders);
     for (const auto& f : fileFavourites)

@@ -26,9 +26,16 @@ inline constexpr int maxFieldLength = 128;
     memory is the name the file will hold. */
 juce::String cleanField (const juce::String& text);
 
+/** name, else "name 2", "name 3" ...: the first that no progression of user has. With maxLength
+    above 0 the number's room is taken from the name, so the result stays within it; with upTo
+    above 0 the numbers stop there, and an empty text says every name is taken. */
+juce::String freeProgressionName (const std::vector<Progression>& user, const juce::String& name, int upTo = 0, int maxLength = 0);
+
 /** The most progressions (and favourites) and folders one file holds: far more than anyone
     keeps, far less than what held a reading thread for minutes (200,000 folders). */
 inline constexpr int maxUserProgressions = 10000, maxProgressionFolders = 1000;
+/** The longest name the chord player gives a progression of the user's. */
+inline constexpr int maxNameLength = 40;
 
 /** Appends what the file holds; a missing file adds nothing and counts as read. False, adding
     nothing, for a file that is there but cannot be read as text (over the size cap, or not

@@ -165,7 +165,9 @@ TEST (TembrixDragOut, TheFileIsWrittenBeforeTheDragAndAShortMoveIsAClick)
         button.mouseUp (heldAt (button, from, to));
         EXPECT_EQ (draggedText.isNotEmpty(), c.dragged);
         if (c.dragged)
+        {
             EXPECT_EQ (draggedText, "MThd");
+        }
         EXPECT_EQ (clicks, c.clicked ? 1 : 0) << "a drag never counts as a click";
         EXPECT_EQ (failures, c.failed ? 1 : 0);
         EXPECT_EQ (button.dragStarted, c.moved > 5.0f);

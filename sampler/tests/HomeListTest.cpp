@@ -320,7 +320,9 @@ TEST (TembrixHomeList, ThreeQuickKeystrokesStartOneSearchWhoseResultsComeInGroup
         room.soundSearch.setText (text, false);
         room.soundSearch.onTextChange();
         if (juce::String (text) == "k")
+        {
             EXPECT_EQ (rowTexts (list).joinIntoString (","), "4:searching...");
+        }
     }
     EXPECT_TRUE (list.rows.empty()) << "a search already under way: no rows until results come";
     ASSERT_TRUE (qtest::pumpUntil ([&] { return ! list.searching && list.searchesStarted > 0; }, 20000));

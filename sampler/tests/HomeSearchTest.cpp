@@ -110,7 +110,7 @@ TEST (TembrixHomeSearch, ATermNamingAKeyMatchesSoundsInThatKeyOrItsRelative)
     {
         SCOPED_TRACE (c.text);
         const auto terms = homesearch::splitTerms (c.text);
-        const auto keys = homesearch::keyTermsOf (terms, found);
+        const auto keys = homesearch::keyTermsOf (terms, [&found] { return found; });
         EXPECT_EQ (homesearch::matches (namedAm, terms, keys), c.am);
         EXPECT_EQ (homesearch::matches (analysed, terms, keys), c.analysed);
         EXPECT_EQ (homesearch::matches (plain, terms, keys), c.plain);

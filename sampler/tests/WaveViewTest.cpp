@@ -288,7 +288,9 @@ TEST (TembrixWaveView, PlayHeadsFollowTheVoicesOfThePickedSoundAndGoWithThem)
         EXPECT_GT (w.headPixels[0], last) << "the head moved right";
         last = w.headPixels[0];
         if (host::rt::available())
+        {
             EXPECT_EQ (counts.counts.allocations, 0u) << "following the head";
+        }
     }
 
     edtest::savePicture (w, "wave-view-play-head");

@@ -15,11 +15,6 @@ namespace
 juce::String withoutBreaks (const juce::String& s) { return s.removeCharacters ("\t\r\n"); }
 
 juce::String orDash (const juce::String& s) { return s.isEmpty() ? juce::String ("-") : s; }
-
-bool nameTaken (const std::vector<Progression>& user, const juce::String& name)
-{
-    return std::any_of (user.begin(), user.end(), [&name] (const Progression& p) { return p.name == name; });
-}
 } // namespace
 
 juce::String progressionName (const juce::String& typed) { return withoutBreaks (typed).trim().substring (0, maxNameLength).trim(); }
@@ -46,22 +41,6 @@ bool toggleFavourite (chords::prog::UserProgressions& lib, const Progression& p)
     }
     lib.favouriteProgressions.add (key);
     return true;
-}
-
-juce::String freeName (const std::vector<Progression>& user, const juce::String& name, int upTo)
-{
-    if (! nameTaken (user, name))
-        return name;
-    for (int n = 2; upTo <= 0 || n <= upTo; ++n)
-    {
-        const auto suffix = " " + juce::String (n);
-        const auto candidate = name.substring (0, maxNameLength - suffix.length()).trimEnd() + suffix;
-        if (! nameTaken (user, candidate))
-            return candidate;
-        if (n > 100000) // a list can never hold that many of one name: the loop has a floor
-            break;
-    }
-    return {};
 }
 
 std::vector<Progression> removeNamed (std::vector<Progression>& user, const juce::String& name)

@@ -21,7 +21,7 @@ namespace qv::styleplayer::proglib
 using chords::prog::Progression;
 using chords::prog::Step;
 
-inline constexpr int maxNameLength = 40, maxFolderLength = 30;
+inline constexpr int maxNameLength = chords::prog::maxNameLength, maxFolderLength = 30;
 inline constexpr int maxMidiFilesPerDrop = 500, maxFolderDepth = 12, maxImportedChords = 64;
 inline constexpr int maxCopyNumber = 999;
 
@@ -35,10 +35,11 @@ bool isFavourite (const chords::prog::UserProgressions& lib, const Progression& 
 /** Adds the key when missing, else removes every entry of it; true when it is now a favourite. */
 bool toggleFavourite (chords::prog::UserProgressions& lib, const Progression& p);
 
-/** name, then "name 2", "name 3" ... : the first that no user progression has; with upTo above
-    0 the numbers stop there and an empty text says every name is taken. The number's room is
-    taken from the name, so the result stays within 40 characters. */
-juce::String freeName (const std::vector<Progression>& user, const juce::String& name, int upTo);
+/** name, then "name 2", "name 3" ... (chords::prog::freeProgressionName within maxNameLength). */
+inline juce::String freeName (const std::vector<Progression>& user, const juce::String& name, int upTo)
+{
+    return chords::prog::freeProgressionName (user, name, upTo, maxNameLength);
+}
 
 /** The user progressions named so, their order otherwise kept: how many went. */
 std::vector<Progression> removeNamed (std::vector<Progression>& user, const juce::String& name);

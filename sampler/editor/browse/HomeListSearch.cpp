@@ -195,7 +195,7 @@ void HomeList::startSearch (int gen)
             }
         }
     // The keys analysis found are the message thread's: the search takes its own copy.
-    auto keys = homesearch::keyTermsOf (terms, soundinfo::keyCacheCopy());
+    auto keys = homesearch::keyTermsOf (terms, soundinfo::keyCacheCopy);
     pool.addJob (new SearchJob (this, gen, generation, terms, std::move (keys), searchFolders(), soundExtensions(), std::move (own)), true);
 }
 

@@ -105,13 +105,14 @@ juce::StringArray splitTerms (const juce::String& text)
     return terms;
 }
 
-KeyTerms keyTermsOf (const juce::StringArray& terms, std::map<juce::String, soundinfo::SoundKey> found)
+KeyTerms keyTermsOf (const juce::StringArray& terms,
+                     const std::function<std::map<juce::String, soundinfo::SoundKey>()>& foundKeys)
 {
     KeyTerms keys;
     for (const auto& t : terms)
         keys.any = keys.any || soundinfo::keyFromName (t.substring (0, 1).toUpperCase() + t.substring (1)).pitchClass >= 0;
     if (keys.any)
-        keys.found = std::make_shared<const std::map<juce::String, soundinfo::SoundKey>> (std::move (found));
+        keys.found = std::make_shared<const std::map<juce::String, soundinfo::SoundKey>> (foundKeys());
     return keys;
 }
 

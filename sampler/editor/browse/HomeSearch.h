@@ -17,6 +17,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -61,7 +62,9 @@ struct KeyTerms
     bool any = false;
     std::shared_ptr<const std::map<juce::String, soundinfo::SoundKey>> found;
 };
-KeyTerms keyTermsOf (const juce::StringArray& terms, std::map<juce::String, soundinfo::SoundKey> found);
+/** foundKeys is asked only when some term names a key. */
+KeyTerms keyTermsOf (const juce::StringArray& terms,
+                     const std::function<std::map<juce::String, soundinfo::SoundKey>()>& foundKeys);
 
 /** Every term passes: it is in the entry's text, or (a sound, when some term names a key) it
     names the sound's key or its relative. No terms: everything matches. */

@@ -131,10 +131,7 @@ bool ChordsPage::userNameTaken (const juce::String& name) const
 
 juce::String ChordsPage::freeUserName (const juce::String& base) const
 {
-    auto name = base;
-    for (int n = 2; userNameTaken (name); ++n)
-        name = base + " " + juce::String (n);
-    return name;
+    return chords::prog::freeProgressionName (library.userProgressions, base);
 }
 
 void ChordsPage::selectTab (const juce::String& name)

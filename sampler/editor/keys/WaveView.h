@@ -112,6 +112,9 @@ private:
     void paintMarks (juce::Graphics&, const Zone&);
     void drawMark (juce::Graphics&, double position, int code, const juce::String& letter, bool dashed);
     void paintPlayHeads (juce::Graphics&);
+    /** The picked sound's musical key as the header writes it, worked out again only when the
+        sound, its name, its file or its sample changed (the play heads repaint many times a second). */
+    const juce::String& keyTextOf (const Zone&);
     void stopAudition();
     void startPartDrag (juce::Point<float> from);
     juce::Array<int> layersOfPickedKey() const;
@@ -119,6 +122,12 @@ private:
     TembrixProcessor& processor;
     bool cursorHidden = false;
     std::vector<int> nextPixels;
+    struct ShownKey
+    {
+        int id = -1;
+        juce::String label, path, text;
+        const Sample* sample = nullptr;
+    } shownKey;
     std::array<float, PlayHeads::slots> headPositions {};
     int headCount = 0;
 

@@ -153,9 +153,8 @@ void WaveView::paintHeader (juce::Graphics& g, const Zone& s)
 
     // The sound's musical key, where the layer controls leave room for it.
     if (sample != nullptr && ! layerControls)
-        if (const auto key = processor.keyOfZone (processor.getZoneList().pickedZone); key.pitchClass >= 0)
+        if (const auto& text = keyTextOf (s); text.isNotEmpty())
         {
-            const auto text = soundinfo::keyLabel (key, true);
             const auto font = sui::monoFont (8.5f, 0.1f);
             const float width = sui::textWidth (font, text) + 4.0f;
             const float right = tempo ? tempoBox.getX() - 14.0f : 12.0f + ww - 112.0f;
@@ -166,6 +165,16 @@ void WaveView::paintHeader (juce::Graphics& g, const Zone& s)
 
     sui::drawText (g, title, { 16.0f, 8.0f, juce::jmax (0.0f, o), 16.0f }, sui::monoFont (9.0f, 0.12f), p.text,
                    juce::Justification::centredLeft);
+}
+
+const juce::String& WaveView::keyTextOf (const Zone& s)
+{
+    if (shownKey.id != s.id || shownKey.sample != s.sample.get() || shownKey.label != s.label || shownKey.path != s.path)
+    {
+        shownKey = { s.id, s.label, s.path, {}, s.sample.get() };
+        shownKey.text = soundinfo::keyLabel (processor.keyOfZone (processor.getZoneList().pickedZone), true);
+    }
+    return shownKey.text;
 }
 
 void WaveView::paintWave (juce::Graphics& g, const Zone& s, const Sample& sample)
