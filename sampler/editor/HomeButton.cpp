@@ -49,6 +49,33 @@ void HomeButton::paint (juce::Graphics& g)
         g.strokePath (back, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         return;
     }
+    if (icon == 3)
+    {
+        // Save: an arrow down into a tray.
+        juce::Path save;
+        save.startNewSubPath (art.getCentreX(), art.getY());
+        save.lineTo (art.getCentreX(), art.getBottom() - 4.0f);
+        save.startNewSubPath (art.getCentreX() - 3.5f, art.getBottom() - 7.5f);
+        save.lineTo (art.getCentreX(), art.getBottom() - 4.0f);
+        save.lineTo (art.getCentreX() + 3.5f, art.getBottom() - 7.5f);
+        save.startNewSubPath (art.getX() + 1.0f, art.getBottom() - 4.0f);
+        save.lineTo (art.getX() + 1.0f, art.getBottom());
+        save.lineTo (art.getRight() - 1.0f, art.getBottom());
+        save.lineTo (art.getRight() - 1.0f, art.getBottom() - 4.0f);
+        g.strokePath (save, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        return;
+    }
+    if (icon == 4)
+    {
+        // Presets: three rows of a list, each with its dot.
+        for (int row = 0; row < 3; ++row)
+        {
+            const float y = art.getY() + 1.5f + (float) row * (art.getHeight() - 3.0f) / 2.0f;
+            g.fillEllipse (art.getX(), y - 1.2f, 2.4f, 2.4f);
+            g.drawLine (art.getX() + 4.5f, y, art.getRight(), y, 1.4f);
+        }
+        return;
+    }
     // Any other icon: a house.
     juce::Path house;
     house.startNewSubPath (art.getX(), art.getCentreY());

@@ -2,7 +2,8 @@
 
 // HomeButton, the panel's small icon buttons (the keys button over the wave, later the browse
 // row's icons): a line icon in a rounded box, lit like a word button. Icon 5 is the keys: three
-// white keys and two black ones; 2 is the back arrow, -1 no icon, any other a house.
+// white keys and two black ones; 2 is the back arrow, 3 the save tray, 4 the presets list, -1 no
+// icon, any other a house.
 //
 // Threading: message thread only.
 

@@ -52,7 +52,8 @@ std::vector<RoomPlace> roomPlaces (const FrameState& state)
     add ("output meter", { 985, 371, 100, 286 });
     add ("mod handles", { 906, 664, 204, 44 });
     add ("chords button", { 916, 736, 184, 28 });
-    add ("browse", { 14, 129, 238, 637 });
+    // The left column from the drop area down to the speaker beside the hint line.
+    add ("browse", { 12, 129, 240, 657 });
 
     const bool steps = state.stepsVisible(), chords = state.chordsPage();
     if (! chords)

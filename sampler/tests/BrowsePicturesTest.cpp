@@ -7,6 +7,7 @@
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/editor/browse/BrowseArea.h"
 #include "sampler/editor/browse/HomeSearch.h"
+#include "sampler/editor/drops/DropArea.h"
 #include "sampler/kits/SettingsFile.h"
 #include "sampler/packs/InstalledPacks.h"
 
@@ -88,6 +89,39 @@ TEST (TembrixBrowsePictures, HomeAPackSearchResultsAndAFolderInBothLooks)
         edtest::savePicture (b, "browse-folder-close" + look, 3.0f);
         EXPECT_GT (near (image, roomArea, palette.accent), 500) << "the picked row, the star and the tab's mark";
         room.setBrowseOpen (false);
+    }
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+// The column as it opens on a kit: the drop area on top with its pup, the icon row with the cog,
+// the kit's name and its sounds; then lit, as while a file drag hovers it.
+TEST (TembrixBrowsePictures, TheColumnWithItsDropAreaInBothLooks)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig;
+        auto& panel = rig.panel();
+        panel.setDarkMode (dark);
+        auto& room = roomOf (rig);
+        room.showHome (false);
+        const auto& palette = panel.look.palette;
+        const auto look = juce::String (dark ? "-dark" : "-light");
+        const juce::Rectangle<int> dropArea (14, 129, 238, 156), cog (228, 297, 24, 24), list (14, 356, 238, 406);
+        ASSERT_EQ (room.drops.dropArea.shows(), DropArea::Shows::pup);
+
+        auto image = edtest::savePicture (*rig.editor, "browse-column" + look);
+        EXPECT_GT (near (image, dropArea.withHeight (4), palette.line), 60) << "the dashed outline's top";
+        EXPECT_GT (near (image, dropArea, palette.text), 150) << "\"DROP SOUNDS HERE\"";
+        EXPECT_GT (near (image, cog, palette.dim), 60) << "the cog";
+        EXPECT_GT (near (image, list, palette.dim) + near (image, list, palette.text), 100) << "the kit's sounds";
+
+        room.drops.dropArea.lit = true;
+        room.drops.dropArea.repaint();
+        image = edtest::savePicture (*rig.editor, "browse-column-lit" + look);
+        EXPECT_GT (near (image, dropArea.withHeight (4), palette.accent), 60) << "the outline in the accent";
+        room.drops.dropArea.lit = false;
     }
 }
 } // namespace qv::sampler

@@ -190,7 +190,7 @@ TEST (TembrixBrowseViews, TheButtonsSwitchViewsAndAnEmptyKitOpensOnHome)
 
 namespace qv::sampler
 {
-TEST (TembrixBrowseViews, TheKitButtonNamesTheKitAndFitsBetweenItsNeighbours)
+TEST (TembrixBrowseViews, TheKitButtonNamesTheKitAndFitsItsRow)
 {
     edtest::Rig rig;
     auto& room = browsetest::roomOf (rig);
@@ -218,8 +218,13 @@ TEST (TembrixBrowseViews, TheKitButtonNamesTheKitAndFitsBetweenItsNeighbours)
             EXPECT_LT (room.kitButton.caption.length(), juce::String (c.kitName).length());
             EXPECT_TRUE (room.kitButton.hint.startsWith ("kit: Very Long Kit Name That Cannot Fit. ")) << room.kitButton.hint;
         }
-        EXPECT_GE (room.kitButton.getX(), room.backButton.getRight());
-        EXPECT_LE (room.kitButton.getRight(), room.browseButton.getX());
+        // Its own row under the icon row, within the column, as wide as its text needs.
+        const auto kit = room.kitButton.getBounds() + room.getPosition();
+        EXPECT_EQ (kit.getY(), 326);
+        EXPECT_GE (room.kitButton.getY(), room.homeButton.getBottom());
+        EXPECT_GE (kit.getX(), 12);
+        EXPECT_LE (kit.getRight(), 252);
+        EXPECT_LE (kit.getWidth(), 238);
     }
 }
 } // namespace qv::sampler

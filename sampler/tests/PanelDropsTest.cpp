@@ -433,3 +433,88 @@ TEST (TembrixPanelDrops, PromisedFilesArriveWhereTheyWereDropped)
     EXPECT_EQ (rig.processor->zonesOnKey (40).size(), 1);
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
+{
+    Folder folder;
+    tone (folder, "piano/low.wav", 220.0, 1.0);
+    tone (folder, "piano/high.wav", 440.0, 1.0);
+    const auto sfz = folder.file ("piano/Little Piano.sfz");
+    ASSERT_TRUE (sfz.replaceWithText ("<region> sample=low.wav lokey=48 hikey=59 pitch_keycenter=57\n"
+                                      "<region> sample=high.wav lokey=60 hikey=72 pitch_keycenter=69\n"));
+    {
+        SCOPED_TRACE ("an SFZ file becomes its instrument, with its key ranges and roots");
+        edtest::Rig rig (edtest::Kit::empty);
+        rig.panel().filesDropped ({ sfz.getFullPathName() }, 4, 4);
+        auto& p = *rig.processor;
+        ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.statusText().startsWith ("imported"); }, 60000)) << p.statusText();
+        ASSERT_EQ (p.zones().size(), 2u);
+        EXPECT_EQ (p.kitName, "Little Piano");
+        for (const auto& [i, lo, hi, root] : { std::tuple { 0, 48, 59, 57 }, std::tuple { 1, 60, 72, 69 } })
+        {
+            const auto& z = p.zones()[(size_t) i];
+            EXPECT_EQ (z.lo, lo);
+            EXPECT_EQ (z.hi, hi);
+            EXPECT_EQ (z.root, root);
+        }
+    }
+    {
+        SCOPED_TRACE ("one loop played as an instrument spans the keys and is offered for chopping");
+        const auto loop = tone (folder, "Funk Loop 120.wav", 110.0, 4.0);
+        edtest::Rig rig (edtest::Kit::empty);
+        auto& p = *rig.processor;
+        p.setPlain ("mode", 1.0f);
+        rig.panel().filesDropped ({ loop.getFullPathName() }, 4, 4);
+        ASSERT_TRUE (placed (p));
+        ASSERT_EQ (p.zones().size(), 1u);
+        EXPECT_EQ (p.zones()[0].lo, 0);
+        EXPECT_EQ (p.zones()[0].hi, 127);
+        EXPECT_EQ (p.chopQuestionId, p.zones()[0].id);
+    }
+
+    // A kit saved from a drop of drum hits, dropped back as its kit file or as its folder.
+    tone (folder, "hits/Kick 01.wav", 60.0);
+    tone (folder, "hits/Snare 01.wav", 300.0);
+    tone (folder, "hits/Closed Hat.wav", 3000.0);
+    const auto kits = folder.file ("kits");
+    ASSERT_TRUE (kits.createDirectory());
+    std::vector<std::pair<int, juce::String>> saved;
+    {
+        edtest::Rig rig (edtest::Kit::empty);
+        rig.panel().filesDropped ({ folder.file ("hits").getFullPathName() }, 4, 4);
+        ASSERT_TRUE (placed (*rig.processor));
+        ASSERT_TRUE (rig.processor->saveKit (kits, "Three Hits", false));
+        for (const auto& z : rig.processor->zones())
+            saved.emplace_back (z.lo, z.getDisplayName());
+    }
+    ASSERT_EQ (saved.size(), 3u);
+    const auto kitFolder = kits.getChildFile ("Three Hits");
+    for (const auto& dropped : { kitFolder.getChildFile ("kit.tbkit"), kitFolder })
+    {
+        SCOPED_TRACE (dropped.getFileName());
+        edtest::Rig rig (edtest::Kit::empty);
+        ASSERT_TRUE (rig.panel().isInterestedInFileDrag ({ dropped.getFullPathName() }));
+        rig.panel().filesDropped ({ dropped.getFullPathName() }, 4, 4);
+        EXPECT_EQ (status (rig), "loaded Three Hits");
+        ASSERT_TRUE (placed (*rig.processor));
+        std::vector<std::pair<int, juce::String>> loaded;
+        for (const auto& z : rig.processor->zones())
+            loaded.emplace_back (z.lo, z.getDisplayName());
+        EXPECT_EQ (loaded, saved) << "the kit as it was saved, not its samples laid out again";
+        EXPECT_TRUE (rig.processor->kitName.endsWith ("Three Hits"));
+    }
+    {
+        SCOPED_TRACE ("a damaged kit file says so and keeps the kit");
+        const auto broken = folder.file ("kits/Broken/kit.tbkit");
+        broken.getParentDirectory().createDirectory();
+        ASSERT_TRUE (broken.replaceWithText ("<NOT A KIT"));
+        edtest::Rig rig (edtest::Kit::starter);
+        const auto before = rig.processor->getZoneList().size();
+        rig.panel().filesDropped ({ broken.getFullPathName() }, 4, 4);
+        EXPECT_EQ (status (rig), "couldn't load that kit: the file may be damaged");
+        EXPECT_EQ (rig.processor->getZoneList().size(), before);
+    }
+}
+} // namespace qv::sampler

@@ -8,7 +8,7 @@
 namespace qv::sampler
 {
 BrowseRoom::BrowseRoom (TembrixPanel& p)
-    : Room ("browse", "browse area"), panel (p), list (p.processor), home (p.processor), browser (p.processor)
+    : Room ("browse", "browse area"), panel (p), list (p.processor), home (p.processor), browser (p.processor), drops (p)
 {
     auto& proc = panel.processor;
     views.homeShown = panel.homeShown;
@@ -24,6 +24,9 @@ BrowseRoom::BrowseRoom (TembrixPanel& p)
     backButton.onClick = [this] { goBack(); };
     homeButton.getProperties().set ("hintName", "home");
     homeButton.getProperties().set ("hint", "your kits, the sounds and folders you used lately, your favourite places");
+    presetsButton.getProperties().set ("hintName", "presets");
+    presetsButton.getProperties().set ("hint", "every preset, factory and yours");
+    presetsButton.onClick = [this] { panel.showPresets (true); };
     kitButton.onClick = [this] { showHome (false); };
     browseButton.fontHeight = 10.0f;
     browseButton.hint = "your sounds on the left: click one to see and hear it, drag it to a key";
@@ -80,8 +83,9 @@ BrowseRoom::BrowseRoom (TembrixPanel& p)
     // The sounds the user puts into the kit become the recent sounds of both browsers.
     proc.soundUsed = [] (const juce::String& path) { kits::addRecent ("recentSounds", path, kits::recentSoundsKept); };
 
-    for (juce::Component* c : std::initializer_list<juce::Component*> { &homeButton, &storeButton, &backButton, &kitButton, &browseButton,
-                                                                         &soundSearch, &collapse, &speaker, &list, &home })
+    for (juce::Component* c : std::initializer_list<juce::Component*> {
+             &drops.dropArea, &homeButton, &backButton, &browseButton, &presetsButton, &storeButton, &drops.saveIcon, &drops.cog,
+             &kitButton, &soundSearch, &collapse, &speaker, &list, &home, &drops.placeOnNextKey, &drops.saveButton })
         addChildComponent (c);
     addChildComponent (browser);
     list.refresh();
@@ -96,11 +100,13 @@ void BrowseRoom::kitChanged()
 {
     list.refresh();
     updateKitLabel();
+    drops.sync();
 }
 
 void BrowseRoom::refresh (const PanelTick&)
 {
     ++ticks;
+    drops.tick();
     if (shownKit != panel.processor.kitName || shownDark != panel.look.palette.dark)
         updateKitLabel();
 }
@@ -109,8 +115,8 @@ void BrowseRoom::updateKitLabel()
 {
     shownKit = panel.processor.kitName;
     shownDark = panel.look.palette.dark;
-    // The kit's name in the row's room between the back and the browse buttons.
-    kitButton.update (shownKit, {}, panel.look.palette, { 114.0f, 0.0f, (float) juce::jmax (40, getWidth() - 64 - 4 - 114), 24.0f });
+    // The kit's name in its row of the column, in the room's own coordinates.
+    kitButton.update (shownKit, {}, panel.look.palette, kitRow - getPosition().toFloat());
     kitButton.on = views.current() == browse::BrowseViews::kitView;
 }
 
@@ -120,45 +126,67 @@ void BrowseRoom::tellRooms()
         r->kitChanged();
 }
 
+browse::ColumnState BrowseRoom::columnState() const { return { browseOpen, views.homeShown, views.storeShown }; }
+
+juce::Component* BrowseRoom::pieceOf (browse::Piece piece)
+{
+    using browse::Piece;
+    switch (piece)
+    {
+        case Piece::dropArea: return &drops.dropArea;
+        case Piece::homeIcon: return &homeButton;
+        case Piece::backIcon: return &backButton;
+        case Piece::browseButton: return &browseButton;
+        case Piece::presetsIcon: return &presetsButton;
+        case Piece::storeButton: return &storeButton;
+        case Piece::saveIcon: return &drops.saveIcon;
+        case Piece::cog: return &drops.cog;
+        case Piece::searchBox: return &soundSearch;
+        case Piece::collapse: return &collapse;
+        case Piece::kitList: return &list;
+        case Piece::homeList: return &home;
+        case Piece::storePanel: return store.get();
+        case Piece::speaker: return &speaker;
+        case Piece::sampleBrowser: return &browser;
+        case Piece::placeOnNextKey: return &drops.placeOnNextKey;
+        case Piece::saveButton: return &drops.saveButton;
+        case Piece::kitButton: break;
+    }
+    return nullptr;
+}
+
 void BrowseRoom::resized()
 {
-    const int w = getWidth();
-    homeButton.setBounds (0, 0, 26, 24);
-    storeButton.setBounds (28, 0, 54, 24);
-    backButton.setBounds (84, 0, 26, 24);
+    using browse::Piece;
+    const auto places = browse::columnPlaces (columnState());
+    for (int i = 0; i <= (int) Piece::saveButton; ++i)
+    {
+        const auto piece = (Piece) i;
+        const auto r = browse::placeOf (places, piece);
+        if (piece == Piece::kitButton)
+        {
+            if (! r.isEmpty())
+                kitRow = r.toFloat();
+            kitButton.setVisible (! r.isEmpty());
+            continue;
+        }
+        auto* c = pieceOf (piece);
+        if (c == nullptr)
+            continue;
+        c->setVisible (! r.isEmpty());
+        if (! r.isEmpty())
+            placeInPanel (*c, r);
+    }
     updateKitLabel();
-    browseButton.setBounds (w - 64, 0, 64, 24);
-    soundSearch.setBounds (0, 30, w - 52, 26);
-    collapse.setBounds (w - 50, 30, 24, 26);
-    speaker.setBounds (w - 24, 30, 24, 26);
-    const auto viewArea = getLocalBounds().withTrimmedTop (62);
-    list.setBounds (viewArea.reduced (4, 4));
-    home.setBounds (viewArea);
-    // The store brings its own search row, in the place of the home list's.
-    if (store != nullptr)
-        store->setBounds (getLocalBounds().withTrimmedTop (30));
-    browser.setBounds (getLocalBounds());
 }
 
 void BrowseRoom::showViews()
 {
-    const bool row = ! browseOpen;
-    for (juce::Component* c : std::initializer_list<juce::Component*> { &homeButton, &storeButton, &backButton, &kitButton, &browseButton })
-        c->setVisible (row);
-    // The search box and the collapse icon belong to the home list; the store has its own.
-    const bool homeRow = row && ! views.storeShown && views.current() == browse::BrowseViews::homeView;
-    soundSearch.setVisible (homeRow);
-    collapse.setVisible (homeRow);
-    speaker.setVisible (row && ! views.storeShown);
     homeButton.on = views.homeShown;
     storeButton.on = views.storeShown;
     kitButton.on = views.current() == browse::BrowseViews::kitView;
-    list.setVisible (row && views.current() == browse::BrowseViews::kitView);
-    home.setVisible (row && views.current() == browse::BrowseViews::homeView);
-    if (store != nullptr)
-        store->setVisible (row && views.storeShown);
-    browser.setVisible (browseOpen);
     panel.homeShown = views.homeShown;
+    drops.sync();
     resized();
     repaint();
 }

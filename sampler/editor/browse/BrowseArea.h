@@ -1,11 +1,13 @@
 #pragma once
 
-// The browse area, the left column of the sampler's window: the kit's sounds (the kit list), the
-// home list and the pack store, switched by the icon row above them with a back history, a search
-// box that searches from home, and the sample browser, which covers the column while browsing is
-// open. The room gives each view the callbacks through which it reaches the processor: hearing
-// through the preview player, picking a sound into the wave view, placing it on the next free
-// key, loading kits and importing other samplers' instruments.
+// The browse area, the left column of the sampler's window: the drop area on top, the kit's sounds
+// (the kit list), the home list and the pack store, switched by the icon row above them with a
+// back history, a search box that searches from home, and the sample browser, which covers the
+// column while browsing is open. Where each piece goes is the column's table (ColumnLayout.h); the
+// drops area's controls among them (the drop area, the cog, saving, placing on the next key
+// played) do what the drops area says. The room gives each view the callbacks through which it
+// reaches the processor: hearing through the preview player, picking a sound into the wave view,
+// placing it on the next free key, loading kits and importing other samplers' instruments.
 //
 // Threading: message thread only.
 
@@ -15,7 +17,9 @@
 #include "sampler/editor/browse/CollapseIcon.h"
 #include "sampler/editor/browse/HomeList.h"
 #include "sampler/editor/browse/SampleBrowser.h"
+#include "sampler/editor/browse/ColumnLayout.h"
 #include "sampler/editor/browse/StoreSeam.h"
+#include "sampler/editor/drops/DropControls.h"
 #include "sampler/editor/keys/KitList.h"
 #include "sampler/editor/kit/KitButton.h"
 #include "uikit/Button.h"
@@ -32,7 +36,8 @@ public:
 
     void resized() override;
     void kitChanged() override;
-    /** The kit button follows the kit's name and the palette, checked without allocating. */
+    /** The kit button follows the kit's name and the palette, checked without allocating; a key
+        caught for placing is placed. */
     void refresh (const PanelTick&) override;
 
     void showHome (bool show);
@@ -49,7 +54,7 @@ public:
     TembrixPanel& panel;
     browse::BrowseViews views;
     bool browseOpen = false;
-    HomeButton homeButton { 0 }, storeButton { -1 }, backButton { 2 };
+    HomeButton homeButton { 0 }, storeButton { -1 }, backButton { 2 }, presetsButton { 4 };
     KitButton kitButton;
     sui::Button browseButton { "browse" };
     juce::TextEditor soundSearch;
@@ -59,14 +64,20 @@ public:
     HomeList home;
     SampleBrowser browser;
     std::unique_ptr<BrowseStore> store;
+    DropControls drops;
 
 private:
     void applyName (int id, const juce::String& name);
+    browse::ColumnState columnState() const;
+    /** The column's component for a piece of its table (null for the kit button and the store
+        while it does not exist). */
+    juce::Component* pieceOf (browse::Piece piece);
     void makeStore();
     void showViews();
     void tellRooms();
     void updateKitLabel();
 
+    juce::Rectangle<float> kitRow { 14.0f, 326.0f, 238.0f, 24.0f };
     juce::String shownKit;
     bool shownDark = true;
 

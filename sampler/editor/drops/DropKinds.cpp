@@ -1,6 +1,7 @@
 #include "sampler/editor/drops/DropKinds.h"
 
 #include "sampler/drops/HostDrops.h"
+#include "sampler/kits/KitFiles.h"
 
 namespace qv::sampler
 {
@@ -100,6 +101,18 @@ bool isSoundToCome (const juce::String& path)
     return f != juce::File() && ! f.exists() && hasExtension (path, "wav;wave;aif;aiff;flac;mp3;ogg");
 }
 
+juce::File droppedKit (const juce::String& path)
+{
+    const auto f = localFile (path);
+    if (f == juce::File())
+        return {};
+    if (f.existsAsFile() && f.getFileName().equalsIgnoreCase (kits::kitFileName))
+        return f.getParentDirectory();
+    if (f.isDirectory() && f.getChildFile (kits::kitFileName).existsAsFile())
+        return f;
+    return {};
+}
+
 bool acceptsAny (const juce::StringArray& files, const CanRead& canRead)
 {
     for (const auto& raw : files)
@@ -107,7 +120,8 @@ bool acceptsAny (const juce::StringArray& files, const CanRead& canRead)
         const auto p = kitui::audioBehindAsd (raw);
         // A sound still to come counts too: a host that promises its clip names a file it has
         // not written yet, and a drop nobody wants could never be promised.
-        if (isPreset (p) || isBundle (p) || isFolder (p) || isSound (p, canRead) || isInstrument (p) || isSoundToCome (p))
+        if (isPreset (p) || isBundle (p) || isFolder (p) || isSound (p, canRead) || isInstrument (p) || isSoundToCome (p)
+            || droppedKit (p) != juce::File())
             return true;
     }
     return false;

@@ -32,8 +32,12 @@ bool isInstrument (const juce::String& path);
 /** A file that does not exist yet but names an audio format a host writes. */
 bool isSoundToCome (const juce::String& path);
 
+/** The kit folder a dropped path names: the folder of a dropped "kit.tbkit", or a dropped folder
+    that holds one; none for anything else. */
+juce::File droppedKit (const juce::String& path);
+
 /** Whether the panel takes a drag of these files at all (after audioBehindAsd): presets,
-    bundles, folders, sounds, instruments and sounds still to come. */
+    bundles, kits, folders, sounds, instruments and sounds still to come. */
 bool acceptsAny (const juce::StringArray& files, const CanRead& canRead);
 /** Whether the first file lights a key or the drop area while it hovers. */
 bool lightsUp (const juce::StringArray& files, const CanRead& canRead);

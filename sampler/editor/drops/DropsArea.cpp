@@ -1,5 +1,7 @@
 #include "sampler/editor/drops/DropsArea.h"
 
+#include "sampler/editor/drops/DropArea.h"
+
 namespace qv::sampler
 {
 DropsArea::DropsArea (TembrixPanel& panel)
@@ -22,7 +24,15 @@ bool DropsArea::SaveKey::keyPressed (const juce::KeyPress& key, juce::Component*
     return false;
 }
 
-void adoptDropsArea (TembrixPanel& panel) { panel.drops = std::make_unique<DropsArea> (panel); }
+void adoptDropsArea (TembrixPanel& panel)
+{
+    auto drops = std::make_unique<DropsArea> (panel);
+    // The drop area lives in whichever room places it; a hovering drag lights it from here.
+    for (auto* room : panel.allRooms())
+        if (auto* area = dynamic_cast<DropArea*> (room->findChildWithID ("drop area")))
+            drops->dropArea = area;
+    panel.drops = std::move (drops);
+}
 
 DropsArea* dropsAreaOf (TembrixPanel& panel) { return dynamic_cast<DropsArea*> (panel.drops.get()); }
 } // namespace qv::sampler

@@ -115,6 +115,13 @@ void PanelDrops::filesDropped (const juce::StringArray& files, int, int)
 
 void PanelDrops::loadDroppedFiles (const juce::StringArray& files, int key)
 {
+    // A kit dropped by itself is loaded as the kit it is, not taken apart into its sounds.
+    if (files.size() == 1)
+        if (const auto kit = dropui::droppedKit (kitui::audioBehindAsd (files[0])); kit != juce::File())
+        {
+            loadDroppedKit (kit);
+            return;
+        }
     const auto sorted = dropui::sortDrop (files, [this] (const juce::File& f) { return canRead (f); });
     if (! sorted.presets.isEmpty())
         importPresets (sorted.presets);
@@ -131,6 +138,16 @@ void PanelDrops::loadDroppedFiles (const juce::StringArray& files, int key)
     {
         panel.showStatus ("we can't read that", 6000);
     }
+    refreshZoneControls (panel);
+}
+
+void PanelDrops::loadDroppedKit (const juce::File& folder)
+{
+    const auto name = folder.getFileName();
+    if (! panel.processor.loadKit (folder, folder.getParentDirectory().getFileName() + "/" + name))
+        panel.showStatus ("couldn't load that kit: the file may be damaged", 6000);
+    else
+        panel.showStatus ("loaded " + name, 6000);
     refreshZoneControls (panel);
 }
 

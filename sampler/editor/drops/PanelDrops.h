@@ -38,6 +38,8 @@ public:
 
     /** The common end of every drop: key 0..127, or -1 for none. */
     void loadDroppedFiles (const juce::StringArray& files, int key);
+    /** A dropped kit folder in place of the kit. */
+    void loadDroppedKit (const juce::File& folder);
     /** Presets copied into the user's presets, bundles installed; one line on the status. */
     void importPresets (const juce::StringArray& files);
 

@@ -1,0 +1,34 @@
+#pragma once
+
+// CogButton, the "kit options" button beside the browse column's icon row: an eight-toothed gear
+// with a hole, lit while the mouse is over it. A release inside it is a click; a press that
+// leaves the button before it is let go is not.
+//
+// Threading: message thread only.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace qv::sampler
+{
+class CogButton : public juce::Component
+{
+public:
+    CogButton();
+    ~CogButton() override;
+
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override { repaint(); }
+    void mouseExit (const juce::MouseEvent&) override { repaint(); }
+    void paint (juce::Graphics&) override;
+
+    /** The gear about centre, filled with the even-odd rule so its hole stays open. */
+    static juce::Path gear (juce::Point<float> centre);
+
+    std::function<void()> onClick;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CogButton)
+};
+} // namespace qv::sampler

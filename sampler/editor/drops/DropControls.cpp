@@ -1,0 +1,79 @@
+#include "sampler/editor/drops/DropControls.h"
+
+#include "sampler/editor/Palettes.h"
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/drops/DropsArea.h"
+#include "sampler/editor/drops/PickedOnKey.h"
+
+namespace qv::sampler
+{
+DropControls::DropControls (TembrixPanel& p) : panel (p)
+{
+    dropArea.setComponentID ("drop area");
+    dropArea.onClick = [this] {
+        if (auto* d = dropsAreaOf (panel))
+            d->picker.pickSoundFiles();
+    };
+    cog.setComponentID ("cog");
+    cog.onClick = [this] {
+        if (auto* d = dropsAreaOf (panel))
+            d->kitMenu.show (&cog);
+    };
+    const auto save = [this] {
+        if (auto* d = dropsAreaOf (panel))
+            d->saving.saveKit();
+        sync();
+    };
+    saveIcon.getProperties().set ("hintName", "save");
+    saveIcon.getProperties().set ("hint", "save the kit and every setting (cmd S)");
+    saveIcon.onClick = save;
+    saveButton.fontHeight = 9.5f;
+    saveButton.onClick = save;
+    placeOnNextKey.fontHeight = 9.0f;
+    placeOnNextKey.filled = true;
+    placeOnNextKey.hint = "on: the next key you play gets the part picked";
+    placeOnNextKey.onClick = [this] { togglePlaceOnNextKey(); };
+}
+
+DropControls::~DropControls()
+{
+    // The processor outlives the window: a catch left armed would keep the keys silent.
+    panel.processor.keyCatch.store (false);
+    panel.processor.caughtNote.store (-1);
+}
+
+void DropControls::togglePlaceOnNextKey()
+{
+    auto& p = panel.processor;
+    p.keyCatch.store (! p.keyCatch.load());
+    p.caughtNote.store (-1);
+    sync();
+    panel.resized();
+}
+
+void DropControls::tick()
+{
+    auto& p = panel.processor;
+    const int key = p.caughtNote.exchange (-1);
+    if (key < 0 || ! p.keyCatch.load())
+        return;
+    auto* d = dropsAreaOf (panel);
+    placePickedOnKey (panel, d != nullptr ? d->waveView() : nullptr, key);
+}
+
+void DropControls::sync()
+{
+    const bool armed = panel.processor.keyCatch.load();
+    if (placeOnNextKey.on != armed)
+    {
+        placeOnNextKey.on = armed;
+        placeOnNextKey.repaint();
+    }
+    auto& p = panel.processor;
+    const bool edited = p.getZoneList().size() > 0 && (p.isKitEdited() || p.editGuard.isEdited (p));
+    saveButton.on = edited;
+    saveButton.colour = edited ? kitui::onColour (panel.look.palette) : juce::Colour();
+    saveButton.hint = edited ? "save the kit and every setting (cmd S)" : "saved: nothing changed since";
+    saveButton.repaint();
+}
+} // namespace qv::sampler

@@ -1,0 +1,42 @@
+#pragma once
+
+// The drops area's controls in the browse column: the drop area (click: the file picker), the
+// kit options cog (the kit menu), the save icon and the "save" button (kit saving), and "place on
+// next key i play", which arms the processor to catch the next key played and puts the picked
+// sound there. The browse room owns and places them; what they do belongs here. They reach the
+// drops area through the panel when clicked, so they can be built before it.
+//
+// Threading: message thread only. tick() runs on every tick of the panel's timer: it exchanges
+// the caught key and allocates nothing until a key arrives.
+
+#include "sampler/editor/HomeButton.h"
+#include "sampler/editor/drops/CogButton.h"
+#include "sampler/editor/drops/DropArea.h"
+#include "uikit/Button.h"
+
+namespace qv::sampler
+{
+class TembrixPanel;
+
+class DropControls
+{
+public:
+    explicit DropControls (TembrixPanel& panel);
+    ~DropControls();
+
+    /** Arms or disarms the catch of the next key; no key stays waiting either way. */
+    void togglePlaceOnNextKey();
+    /** A key caught while armed puts the picked sound (or its marked part) there. */
+    void tick();
+    /** The button shows whether the catch is armed, and "save" whether there is anything to save. */
+    void sync();
+
+    DropArea dropArea;
+    CogButton cog;
+    HomeButton saveIcon { 3 };
+    sui::Button placeOnNextKey { "place on next key i play" }, saveButton { "save" };
+
+private:
+    TembrixPanel& panel;
+};
+} // namespace qv::sampler
