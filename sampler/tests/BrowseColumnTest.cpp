@@ -2,8 +2,8 @@
 // sample browser open) a click at a point of the panel lands on the piece placed there, and the
 // pieces shown lie apart, even with a kit name too long for its row. "place on next key i play"
 // catches the next key played, puts the picked sound there, and lets the keys play again once
-// it is off or the window is gone; the cog opens the kit menu in a real window and closes it on
-// a second click.
+// it is off or the window is gone; "save" lights while the kit is edited and saves it; the cog
+// opens the kit menu in a real window and closes it on a second click.
 
 #include "BrowseTestSupport.h"
 #include "sampler/dsp/tests/SoundFiles.h"
@@ -170,6 +170,31 @@ TEST (TembrixBrowseColumn, PlaceOnNextKeyPutsThePickedSoundOnTheKeyPlayedInstead
     ASSERT_TRUE (p.keyCatch.load());
     rig.editor.reset();
     EXPECT_FALSE (p.keyCatch.load()) << "with the window gone nobody would place the key: the keys play";
+}
+
+TEST (TembrixBrowseColumn, SaveLightsWhileThereIsSomethingToSaveAndSavesTheUsersKitInPlace)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    auto& room = roomOf (rig);
+    auto& save = room.drops.saveButton;
+    ASSERT_TRUE (p.saveKitWithPreset ("Live/Set"));
+    p.kitName = "Live/Set";
+    room.setBrowseOpen (true);
+    ASSERT_TRUE (save.isVisible());
+    room.kitChanged();
+    EXPECT_FALSE (save.on);
+    EXPECT_EQ (save.hint, "saved: nothing changed since");
+
+    p.editZone (0, [] (Zone& z) { z.gain = -6.0f; });
+    room.kitChanged();
+    EXPECT_TRUE (save.on);
+    EXPECT_EQ (save.hint, "save the kit and every setting (cmd S)");
+
+    save.mouseUp (uitest::leftButtonEvent (save, { 10.0f, 10.0f }));
+    EXPECT_EQ (rig.panel().statusLine().text(), "saved: Set");
+    EXPECT_FALSE (save.on) << "saved, nothing is left to save";
+    room.setBrowseOpen (false);
 }
 
 TEST (TembrixBrowseColumnOnScreen, TheCogOpensTheKitMenuAndASecondClickClosesIt)
