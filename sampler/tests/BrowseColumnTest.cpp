@@ -7,6 +7,7 @@
 
 #include "BrowseTestSupport.h"
 #include "sampler/dsp/tests/SoundFiles.h"
+#include "sampler/editor/drops/CogButton.h"
 #include "sampler/editor/drops/DropsArea.h"
 #include "testing/OnScreen.h"
 #include "uikit/menus/Menus.h"
@@ -195,6 +196,35 @@ TEST (TembrixBrowseColumn, SaveLightsWhileThereIsSomethingToSaveAndSavesTheUsers
     EXPECT_EQ (rig.panel().statusLine().text(), "saved: Set");
     EXPECT_FALSE (save.on) << "saved, nothing is left to save";
     room.setBrowseOpen (false);
+}
+
+TEST (TembrixCogButton, ItsGearHasEightTeethAndAHoleAndOnlyAReleaseInsideClicks)
+{
+    const juce::Point<float> c (12.0f, 12.0f);
+    const auto gear = CogButton::gear (c);
+    const auto at = [c] (float degreesFromUp, float r) {
+        const float a = juce::degreesToRadians (degreesFromUp) - juce::MathConstants<float>::halfPi;
+        return juce::Point<float> (c.x + r * std::cos (a), c.y + r * std::sin (a));
+    };
+    EXPECT_FALSE (gear.contains (c)) << "the hole";
+    EXPECT_TRUE (gear.contains (at (0.0f, 4.5f))) << "the ring round the hole";
+    int teeth = 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        // Each tooth spans points 1 and 2 of its four: from 11.25 to 22.5 degrees past its start.
+        teeth += gear.contains (at (45.0f * (float) i + 16.9f, 7.6f)) ? 1 : 0;
+        EXPECT_FALSE (gear.contains (at (45.0f * (float) i + 39.4f, 7.6f))) << "the gap after tooth " << i;
+    }
+    EXPECT_EQ (teeth, 8);
+
+    CogButton cog;
+    cog.setBounds (0, 0, 24, 24);
+    int clicks = 0;
+    cog.onClick = [&clicks] { ++clicks; };
+    cog.mouseUp (uitest::leftButtonEvent (cog, { 12.0f, 12.0f }));
+    cog.mouseUp (uitest::leftButtonEvent (cog, { 30.0f, 12.0f }));
+    EXPECT_EQ (clicks, 1) << "a press dragged off the cog is no click";
+    EXPECT_EQ (cog.getProperties()["hintName"].toString(), "kit options");
 }
 
 TEST (TembrixBrowseColumnOnScreen, TheCogOpensTheKitMenuAndASecondClickClosesIt)

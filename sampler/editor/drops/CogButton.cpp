@@ -13,13 +13,6 @@ CogButton::CogButton()
 
 CogButton::~CogButton() = default;
 
-void CogButton::mouseUp (const juce::MouseEvent& e)
-{
-    const auto at = e.getPosition();
-    if (onClick != nullptr && at.x >= 0 && at.y >= 0 && at.x < getWidth() && at.y < getHeight())
-        onClick();
-}
-
 juce::Path CogButton::gear (juce::Point<float> centre)
 {
     // 32 points from straight up: two on the rim and two in the gap for each of the eight teeth.
@@ -43,7 +36,7 @@ juce::Path CogButton::gear (juce::Point<float> centre)
 void CogButton::paint (juce::Graphics& g)
 {
     const auto& pal = kitui::paletteOf (this);
-    g.setColour (isMouseOver (false) ? pal.text : pal.dim);
+    g.setColour (hovered ? pal.text : pal.dim);
     g.fillPath (gear ({ (float) getWidth() / 2.0f, (float) getHeight() / 2.0f }));
 }
 } // namespace qv::sampler

@@ -6,27 +6,20 @@
 //
 // Threading: message thread only.
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <functional>
+#include "uikit/Clickable.h"
 
 namespace qv::sampler
 {
-class CogButton : public juce::Component
+class CogButton : public sui::Clickable
 {
 public:
     CogButton();
     ~CogButton() override;
 
-    void mouseUp (const juce::MouseEvent&) override;
-    void mouseEnter (const juce::MouseEvent&) override { repaint(); }
-    void mouseExit (const juce::MouseEvent&) override { repaint(); }
     void paint (juce::Graphics&) override;
 
     /** The gear about centre, filled with the even-odd rule so its hole stays open. */
     static juce::Path gear (juce::Point<float> centre);
-
-    std::function<void()> onClick;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CogButton)
