@@ -173,6 +173,29 @@ TEST (TembrixBrowseColumn, PlaceOnNextKeyPutsThePickedSoundOnTheKeyPlayedInstead
     EXPECT_FALSE (p.keyCatch.load()) << "with the window gone nobody would place the key: the keys play";
 }
 
+TEST (TembrixBrowseColumn, ClosingTheBrowserTakesAwayOnlyWhatWasThereToListenTo)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    auto& room = roomOf (rig);
+    testfiles::Folder folder;
+    ASSERT_TRUE (testfiles::write (folder.file ("listen.wav"), testfiles::sine (300.0, 48000.0, 0.3), 48000.0));
+    const auto kit = p.getZoneList().size();
+    ASSERT_GT (kit, 0);
+
+    room.setBrowseOpen (true);
+    EXPECT_TRUE (room.drops.dropArea.lit) << "lit while the browser is open";
+    ASSERT_TRUE (room.pickFile (folder.file ("listen.wav").getFullPathName()));
+    ASSERT_EQ (p.getZoneList().size(), kit + 1);
+    EXPECT_TRUE (p.zones().back().preview);
+
+    room.setBrowseOpen (false);
+    EXPECT_FALSE (room.drops.dropArea.lit);
+    ASSERT_EQ (p.getZoneList().size(), kit) << "the sound picked to listen to has gone";
+    EXPECT_TRUE (std::none_of (p.zones().begin(), p.zones().end(), [] (const Zone& z) { return z.preview; }));
+    EXPECT_FALSE (p.preview.isPlaying());
+}
+
 TEST (TembrixBrowseColumn, SaveLightsWhileThereIsSomethingToSaveAndSavesTheUsersKitInPlace)
 {
     Rig rig;

@@ -266,6 +266,17 @@ void BrowseRoom::setBrowseOpen (bool open)
 {
     browseOpen = open;
     kits::setSetting ("browseOpen", open ? "1" : "0");
+    if (! open)
+    {
+        // What was put on the keys only to listen to leaves with the browser.
+        auto& p = panel.processor;
+        p.dropPreviewZones();
+        p.preview.stop();
+        tellRooms();
+    }
+    drops.dropArea.lit = open;
+    drops.dropArea.retime();
+    drops.dropArea.repaint();
     showViews();
 }
 
