@@ -279,4 +279,20 @@ TEST (TembrixBrowseColumnOnScreen, TheCogOpensTheKitMenuAndASecondClickClosesIt)
     ASSERT_TRUE (qtest::pumpUntil ([&cog] { return openMenu() == nullptr && ! sui::isToggleMenuOpenFor (&cog); }, 10000))
         << "a second click on the cog closes its menu";
 }
+
+TEST (TembrixBrowseColumnOnScreen, AClickOnTheDropAreaOpensTheFilePicker)
+{
+    qtest::RigOnScreen<Rig> screen;
+    if (! screen.hasDisplay || ! screen.input.ok())
+        GTEST_SKIP() << "no display";
+    auto& area = roomOf (*screen.rig).drops.dropArea;
+    auto* drops = dropsAreaOf (screen.rig->panel());
+    ASSERT_NE (drops, nullptr);
+    ASSERT_TRUE (area.isShowing());
+    ASSERT_EQ (drops->picker.chooser, nullptr);
+    ASSERT_TRUE (screen.input.clickAt (screen.centreOf (area)));
+    ASSERT_TRUE (qtest::pumpUntil ([drops] { return drops->picker.chooser != nullptr; }, 10000));
+    EXPECT_EQ (drops->picker.chooser->getResults().size(), 0) << "nothing is picked before the user answers";
+    drops->picker.chooser.reset();
+}
 } // namespace qv::sampler
