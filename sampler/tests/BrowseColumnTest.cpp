@@ -117,6 +117,36 @@ TEST (TembrixBrowseColumn, AClickLandsOnThePiecePlacedThereInEveryStateOfTheColu
     room.setBrowseOpen (false);
 }
 
+TEST (TembrixBrowseColumn, TheStoreTakesTheKitsPlaceAndBackLeadsOutOfIt)
+{
+    using browse::Piece;
+    struct Case
+    {
+        const char* name;
+        browse::ColumnState state;
+        bool store, back, kitButton, homeList;
+    };
+    for (const auto& c : { Case { "the store from the kit list", { false, false, true }, true, true, false, false },
+                           Case { "the store from home", { false, true, true }, true, true, false, false },
+                           Case { "home", { false, true, false }, false, false, true, true },
+                           Case { "the kit list", { false, false, false }, false, true, true, false } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto places = browse::columnPlaces (c.state);
+        EXPECT_EQ (browse::placeOf (places, Piece::storePanel).isEmpty(), ! c.store);
+        EXPECT_EQ (browse::placeOf (places, Piece::backIcon).isEmpty(), ! c.back);
+        EXPECT_EQ (browse::placeOf (places, Piece::kitButton).isEmpty(), ! c.kitButton);
+        EXPECT_EQ (browse::placeOf (places, Piece::homeList).isEmpty(), ! c.homeList);
+        EXPECT_EQ (browse::placeOf (places, Piece::searchBox).isEmpty(), ! c.homeList) << "the search belongs to the home list";
+        for (size_t i = 0; i < places.size(); ++i)
+        {
+            EXPECT_TRUE (browse::columnArea.contains (places[i].bounds));
+            for (size_t k = i + 1; k < places.size(); ++k)
+                EXPECT_FALSE (places[i].bounds.intersects (places[k].bounds)) << (int) places[i].piece << " and " << (int) places[k].piece;
+        }
+    }
+}
+
 TEST (TembrixBrowseColumn, TheDropAreaIsTheOneAHoveringDragLights)
 {
     Rig rig;

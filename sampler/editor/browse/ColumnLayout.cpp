@@ -17,7 +17,8 @@ std::vector<ColumnPlace> columnPlaces (const ColumnState& s)
     const bool store = s.storeShown, home = s.homeShown && ! store;
     add (Piece::dropArea, { 14, 129, 238, 156 });
     add (Piece::homeIcon, { 12, 296, 26, 24 });
-    if (! s.homeShown)
+    // Back leads out of the store and the kit list; the home list is where it leads to.
+    if (! home)
         add (Piece::backIcon, { 42, 296, 22, 24 });
     add (Piece::browseButton, { 66, 296, 44, 24 });
     add (Piece::presetsIcon, { 112, 296, 22, 24 });
