@@ -219,7 +219,10 @@ TEST (TembrixBrowseColumn, ClosingTheBrowserTakesAwayOnlyWhatWasThereToListenTo)
     ASSERT_EQ (p.getZoneList().size(), kit + 1);
     EXPECT_TRUE (p.zones().back().preview);
 
+    room.drops.togglePlaceOnNextKey();
+    ASSERT_TRUE (p.keyCatch.load());
     room.setBrowseOpen (false);
+    EXPECT_FALSE (p.keyCatch.load()) << "with its button out of sight the keys play again";
     EXPECT_FALSE (room.drops.dropArea.lit);
     ASSERT_EQ (p.getZoneList().size(), kit) << "the sound picked to listen to has gone";
     EXPECT_TRUE (std::none_of (p.zones().begin(), p.zones().end(), [] (const Zone& z) { return z.preview; }));

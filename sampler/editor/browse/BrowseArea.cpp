@@ -270,6 +270,7 @@ void BrowseRoom::setBrowseOpen (bool open)
     {
         // What was put on the keys only to listen to leaves with the browser.
         auto& p = panel.processor;
+        drops.stopPlacing();
         p.dropPreviewZones();
         p.preview.stop();
         tellRooms();

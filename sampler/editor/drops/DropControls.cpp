@@ -35,9 +35,11 @@ DropControls::DropControls (TembrixPanel& p) : panel (p)
     placeOnNextKey.onClick = [this] { togglePlaceOnNextKey(); };
 }
 
-DropControls::~DropControls()
+// The processor outlives the window: a catch left armed would keep the keys silent.
+DropControls::~DropControls() { stopPlacing(); }
+
+void DropControls::stopPlacing()
 {
-    // The processor outlives the window: a catch left armed would keep the keys silent.
     panel.processor.keyCatch.store (false);
     panel.processor.caughtNote.store (-1);
 }

@@ -26,6 +26,8 @@ public:
 
     /** Arms or disarms the catch of the next key; no key stays waiting either way. */
     void togglePlaceOnNextKey();
+    /** The catch off (the button is going out of sight: keys nobody sees caught must play). */
+    void stopPlacing();
     /** A key caught while armed puts the picked sound (or its marked part) there. */
     void tick();
     /** The button shows whether the catch is armed, and "save" whether there is anything to save. */
