@@ -8,6 +8,7 @@
 #include "sampler/editor/browse/BrowseArea.h"
 #include "sampler/editor/browse/HomeSearch.h"
 #include "sampler/editor/drops/DropArea.h"
+#include "sampler/editor/drops/DropsArea.h"
 #include "sampler/kits/SettingsFile.h"
 #include "sampler/packs/InstalledPacks.h"
 
@@ -96,7 +97,8 @@ TEST (TembrixBrowsePictures, HomeAPackSearchResultsAndAFolderInBothLooks)
 namespace qv::sampler
 {
 // The column as it opens on a kit: the drop area on top with its pup, the icon row with the cog,
-// the kit's name and its sounds; then lit, as while a file drag hovers it.
+// the kit's name and its sounds; then lit, as while a file drag hovers it; then with the cover of
+// the pack the kit's sound comes from.
 TEST (TembrixBrowsePictures, TheColumnWithItsDropAreaInBothLooks)
 {
     for (const bool dark : { true, false })
@@ -122,6 +124,32 @@ TEST (TembrixBrowsePictures, TheColumnWithItsDropAreaInBothLooks)
         image = edtest::savePicture (*rig.editor, "browse-column-lit" + look);
         EXPECT_GT (near (image, dropArea.withHeight (4), palette.accent), 60) << "the outline in the accent";
         room.drops.dropArea.lit = false;
+
+        // A kit of a pack's sounds shows the pack's cover, named under it, until home opens.
+        const auto pack = packsFolder().getChildFile ("Red Room");
+        writeSound (pack.getChildFile ("Red Kick.wav"), 0.3);
+        juce::Image red (juce::Image::RGB, 96, 96, true);
+        juce::Graphics (red).fillAll (juce::Colour (0xFFD02020));
+        {
+            juce::FileOutputStream out (pack.getChildFile ("cover.jpg"));
+            ASSERT_TRUE (out.openedOk() && juce::JPEGImageFormat().writeImageToStream (red, out));
+        }
+        ASSERT_TRUE (pack.getChildFile ("credit.txt").replaceWithText ("  photo by Ana \n"));
+        dropsAreaOf (rig.panel())->loadDroppedFiles ({ pack.getChildFile ("Red Kick.wav").getFullPathName() }, 40);
+        ASSERT_EQ (room.drops.dropArea.shows(), DropArea::Shows::cover);
+        EXPECT_EQ (room.drops.dropArea.getProperties()["hintName"].toString(), "Red Room");
+        EXPECT_EQ (room.drops.dropArea.getProperties()["hint"].toString(), "photo by Ana. drop sounds here, or click to pick files");
+        image = edtest::savePicture (*rig.editor, "browse-column-cover" + look);
+        EXPECT_GT (near (image, dropArea, juce::Colour (0xFFD02020)), 5000) << "the cover";
+        room.showHome (true);
+        EXPECT_EQ (room.drops.dropArea.shows(), DropArea::Shows::pup) << "home open: the pup";
+        room.showHome (false);
+        EXPECT_EQ (room.drops.dropArea.shows(), DropArea::Shows::cover);
+        rig.processor->startFresh (false);
+        room.kitChanged();
+        EXPECT_EQ (room.drops.dropArea.shows(), DropArea::Shows::pup) << "no sound of a pack: no cover";
+        EXPECT_EQ (room.drops.dropArea.getProperties()["hintName"].toString(), "drop samples here");
+        pack.deleteRecursively();
     }
 }
 } // namespace qv::sampler

@@ -91,6 +91,7 @@ BrowseRoom::BrowseRoom (TembrixPanel& p)
     list.refresh();
     if (views.homeShown)
         home.refresh();
+    drops.kitChanged();
     showViews();
 }
 
@@ -100,7 +101,7 @@ void BrowseRoom::kitChanged()
 {
     list.refresh();
     updateKitLabel();
-    drops.sync();
+    drops.kitChanged();
 }
 
 void BrowseRoom::refresh (const PanelTick&)
@@ -186,6 +187,7 @@ void BrowseRoom::showViews()
     storeButton.on = views.storeShown;
     kitButton.on = views.current() == browse::BrowseViews::kitView;
     panel.homeShown = views.homeShown;
+    drops.homeShown (views.homeShown);
     drops.sync();
     resized();
     repaint();

@@ -4,6 +4,7 @@
 #include "sampler/editor/TembrixPanel.h"
 #include "sampler/editor/drops/DropsArea.h"
 #include "sampler/editor/drops/PickedOnKey.h"
+#include "sampler/packs/InstalledPacks.h"
 
 namespace qv::sampler
 {
@@ -61,6 +62,12 @@ void DropControls::tick()
         return;
     auto* d = dropsAreaOf (panel);
     placePickedOnKey (panel, d != nullptr ? d->waveView() : nullptr, key);
+}
+
+void DropControls::kitChanged()
+{
+    cover.kitChanged (dropArea, panel.processor.zones(), packsFolder());
+    sync();
 }
 
 void DropControls::sync()

@@ -1,9 +1,9 @@
 #pragma once
 
-// The drops area's controls in the browse column: the drop area (click: the file picker), the
-// kit options cog (the kit menu), the save icon and the "save" button (kit saving), and "place on
-// next key i play", which arms the processor to catch the next key played and puts the picked
-// sound there. The browse room owns and places them; what they do belongs here. They reach the
+// The drops area's controls in the browse column: the drop area (click: the file picker; it shows
+// the cover of the pack the kit comes from), the kit options cog (the kit menu), the save icon
+// and the "save" button (kit saving), and "place on next key i play", which arms the processor to
+// catch the next key played and puts the picked sound there. The browse room owns and places them; what they do belongs here. They reach the
 // drops area through the panel when clicked, so they can be built before it.
 //
 // Threading: message thread only. tick() runs on every tick of the panel's timer: it exchanges
@@ -11,6 +11,7 @@
 
 #include "sampler/editor/HomeButton.h"
 #include "sampler/editor/drops/CogButton.h"
+#include "sampler/editor/drops/DropCover.h"
 #include "sampler/editor/drops/DropArea.h"
 #include "uikit/Button.h"
 
@@ -32,6 +33,10 @@ public:
     void tick();
     /** The button shows whether the catch is armed, and "save" whether there is anything to save. */
     void sync();
+    /** The kit changed: its pack's cover, and sync. */
+    void kitChanged();
+    /** The home list shows or not: the cover gives way to the pup while it does. */
+    void homeShown (bool shown) { DropCover::homeShown (dropArea, shown); }
 
     DropArea dropArea;
     CogButton cog;
@@ -40,5 +45,6 @@ public:
 
 private:
     TembrixPanel& panel;
+    DropCover cover;
 };
 } // namespace qv::sampler

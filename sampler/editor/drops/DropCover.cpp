@@ -1,0 +1,62 @@
+#include "sampler/editor/drops/DropCover.h"
+
+#include "sampler/dsp/Zone.h"
+#include "sampler/editor/drops/DropArea.h"
+
+namespace qv::sampler
+{
+juce::File DropCover::packOf (const std::vector<Zone>& zones, const juce::File& packsRoot)
+{
+    if (packsRoot == juce::File())
+        return {};
+    const auto root = packsRoot.getFullPathName() + juce::File::getSeparatorString();
+    for (const auto& z : zones)
+        if (! z.preview && z.path.startsWith (root))
+        {
+            const auto rest = z.path.substring (root.length());
+            const auto sep = rest.indexOfChar (juce::File::getSeparatorChar());
+            return packsRoot.getChildFile (sep < 0 ? rest : rest.substring (0, sep));
+        }
+    return {};
+}
+
+void DropCover::kitChanged (DropArea& area, const std::vector<Zone>& zones, const juce::File& packsRoot)
+{
+    const auto pack = packOf (zones, packsRoot);
+    if (! first && pack == shownPack)
+        return;
+    first = false;
+    shownPack = pack;
+
+    auto& slot = area.pictures[0];
+    slot = {};
+    area.firstCredit = {};
+    if (pack != juce::File())
+    {
+        slot.image = juce::ImageFileFormat::loadFrom (pack.getChildFile ("cover.jpg"));
+        slot.caption = pack.getFileName();
+        area.firstCredit = pack.getChildFile ("credit.txt").loadFileAsString().trim();
+    }
+    auto& props = area.getProperties();
+    if (slot.image.isValid())
+    {
+        props.set ("hintName", slot.caption);
+        props.set ("hint", (area.firstCredit.isNotEmpty() ? area.firstCredit + ". " : juce::String())
+                               + "drop sounds here, or click to pick files");
+    }
+    else
+    {
+        props.set ("hintName", "drop samples here");
+        props.set ("hint", "drop a sound file here or onto a key, or click to look for one");
+    }
+    area.repaint();
+}
+
+void DropCover::homeShown (DropArea& area, bool shown)
+{
+    if (area.showCover == ! shown)
+        return;
+    area.showCover = ! shown;
+    area.repaint();
+}
+} // namespace qv::sampler

@@ -1,0 +1,37 @@
+#pragma once
+
+// The drop area's cover: while the kit plays sounds of an installed pack, the pack's own picture
+// ("cover.jpg" in its folder) and its credit ("credit.txt"), with the pack named in the area's
+// hint; the pup while the kit holds no pack's sound or the home list is open. The pack is looked
+// for again only when the kit changes, and its files are read only when it is another pack.
+//
+// Threading: message thread only (it reads the pack's files).
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace qv::sampler
+{
+class DropArea;
+struct Zone;
+
+class DropCover
+{
+public:
+    /** The pack folder the first sound of the kit from packsRoot lies in (browsing sounds do not
+        count); none when no sound comes from a pack. */
+    static juce::File packOf (const std::vector<Zone>& zones, const juce::File& packsRoot);
+
+    /** After a kit change: the pack's picture, name and credit into the area, when the pack is
+        another one than last time. */
+    void kitChanged (DropArea& area, const std::vector<Zone>& zones, const juce::File& packsRoot);
+
+    /** The picture shows while the home list does not. */
+    static void homeShown (DropArea& area, bool shown);
+
+private:
+    juce::File shownPack;
+    bool first = true;
+};
+} // namespace qv::sampler
