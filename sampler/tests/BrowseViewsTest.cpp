@@ -5,6 +5,7 @@
 #include "BrowseTestSupport.h"
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/editor/browse/BrowseArea.h"
+#include "sampler/editor/drops/DropArea.h"
 
 namespace qv::sampler
 {
@@ -25,8 +26,16 @@ struct StandInStore : BrowseStore
         packOpen = false;
         ++closes;
     }
+    bool packCover (juce::Image& c, juce::String& by) const override
+    {
+        c = cover;
+        by = author;
+        return packOpen;
+    }
     int fetches = 0, closes = 0;
     bool packOpen = false;
+    juce::Image cover;
+    juce::String author;
 };
 
 struct WithStore
@@ -226,5 +235,38 @@ TEST (TembrixBrowseViews, TheKitButtonNamesTheKitAndFitsItsRow)
         EXPECT_LE (kit.getRight(), 252);
         EXPECT_LE (kit.getWidth(), 238);
     }
+}
+
+// The store's shown pack lends its cover to the drop area above it, over the kit's, while it
+// shows; leaving the pack or the store gives the area back.
+TEST (TembrixBrowseViews, TheStoresShownPackLendsItsCoverToTheDropArea)
+{
+    WithStore with;
+    Rig rig;
+    auto& room = roomOf (rig);
+    auto& area = room.drops.dropArea;
+    room.showStore (true);
+    ASSERT_NE (with.made, nullptr);
+    EXPECT_EQ (area.shows(), DropArea::Shows::pup) << "the store's list: no pack, no cover";
+
+    juce::Image cover (juce::Image::RGB, 32, 32, true);
+    with.made->cover = cover;
+    with.made->author = "Ana";
+    with.made->packOpen = true;
+    with.made->onPackCover();
+    EXPECT_EQ (area.shows(), DropArea::Shows::cover);
+    EXPECT_EQ (area.pictures[1].image, cover);
+    EXPECT_EQ (area.pictures[1].caption, "by Ana");
+
+    with.made->author = {};
+    with.made->onPackCover();
+    EXPECT_EQ (area.pictures[1].caption, "") << "no author, no credit";
+    room.goBack();
+    EXPECT_FALSE (with.made->packOpen);
+    with.made->onPackCover();
+    EXPECT_FALSE (area.pictures[1].image.isValid()) << "back out of the pack";
+    with.made->packOpen = true;
+    room.showStore (false);
+    EXPECT_FALSE (area.pictures[1].image.isValid()) << "the store closed";
 }
 } // namespace qv::sampler

@@ -188,9 +188,19 @@ void BrowseRoom::showViews()
     kitButton.on = views.current() == browse::BrowseViews::kitView;
     panel.homeShown = views.homeShown;
     drops.homeShown (views.homeShown);
+    updatePackCover();
     drops.sync();
     resized();
     repaint();
+}
+
+void BrowseRoom::updatePackCover()
+{
+    juce::Image cover;
+    juce::String author;
+    if (store == nullptr || ! views.storeShown || browseOpen || ! store->packCover (cover, author))
+        cover = {}, author = {};
+    DropCover::storeCover (drops.dropArea, cover, author);
 }
 
 void BrowseRoom::showHome (bool show)
@@ -212,7 +222,7 @@ void BrowseRoom::makeStore()
             panel.processor.preview.play (f.getFullPathName());
         pickFile (f.getFullPathName());
     };
-    store->onPackCover = [this] { repaint(); };
+    store->onPackCover = [this] { updatePackCover(); };
     store->onLoadKit = [this] (const juce::File& folder) {
         const auto name = platform::lastPathPart (folder.getFullPathName());
         const auto label = folder.getParentDirectory().getFileName() + "/" + name;

@@ -73,6 +73,8 @@ private:
         while it does not exist). */
     juce::Component* pieceOf (browse::Piece piece);
     void makeStore();
+    /** The drop area shows the cover of the pack the store shows, while it shows one. */
+    void updatePackCover();
     void showViews();
     void tellRooms();
     void updateKitLabel();

@@ -27,6 +27,9 @@ public:
     /** A pack's page shows (back closes it before it leaves the store). */
     virtual bool showsPack() const = 0;
     virtual void closePack() = 0;
+    /** The shown pack's cover (null while it has none yet) and author; false while no pack is
+        shown. */
+    virtual bool packCover (juce::Image& cover, juce::String& author) const = 0;
 
     std::function<void()> onPacksChanged;
     std::function<void (const juce::File&, bool play)> onHear;

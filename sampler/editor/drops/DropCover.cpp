@@ -59,4 +59,15 @@ void DropCover::homeShown (DropArea& area, bool shown)
     area.showCover = ! shown;
     area.repaint();
 }
+
+void DropCover::storeCover (DropArea& area, const juce::Image& cover, const juce::String& author)
+{
+    auto& slot = area.pictures[1];
+    const auto credit = cover.isValid() && author.isNotEmpty() ? "by " + author : juce::String();
+    if (slot.image == cover && slot.caption == credit)
+        return;
+    slot.image = cover.isValid() ? cover : juce::Image();
+    slot.caption = credit;
+    area.repaint();
+}
 } // namespace qv::sampler

@@ -2,12 +2,13 @@
 
 // The drop area's cover: while the kit plays sounds of an installed pack, the pack's own picture
 // ("cover.jpg" in its folder) and its credit ("credit.txt"), with the pack named in the area's
-// hint; the pup while the kit holds no pack's sound or the home list is open. The pack is looked
+// hint; while the store shows a pack, that pack's cover and author in its place; the pup while
+// neither has a picture or the home list is open. The pack is looked
 // for again only when the kit changes, and its files are read only when it is another pack.
 //
 // Threading: message thread only (it reads the pack's files).
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
 
     /** The picture shows while the home list does not. */
     static void homeShown (DropArea& area, bool shown);
+
+    /** The store's shown pack over the kit's (an invalid cover clears it). */
+    static void storeCover (DropArea& area, const juce::Image& cover, const juce::String& author);
 
 private:
     juce::File shownPack;

@@ -28,6 +28,7 @@ public:
     void fetchCatalogue (bool force) override { panel.fetchCatalogue (force); }
     bool showsPack() const override { return panel.shownPackIndex() >= 0; }
     void closePack() override { panel.closePack(); }
+    bool packCover (juce::Image& cover, juce::String& author) const override { return panel.packCover (cover, author); }
     void resized() override { panel.setBounds (getLocalBounds()); }
 
     StorePanel panel;
