@@ -4,7 +4,7 @@
 // of the page follow the routes; the step lanes' drawing maths; menu ids that never meet; and
 // pictures of the page in both looks.
 
-#include "EditorTestSupport.h"
+#include "MoveTestSupport.h"
 #include "sampler/editor/move/LfoView.h"
 #include "sampler/editor/move/MacroSets.h"
 #include "sampler/editor/move/ModHandles.h"
@@ -26,30 +26,9 @@ namespace
 {
 using edtest::Rig;
 
-MovePage& movePage (Rig& rig)
-{
-    return *dynamic_cast<MovePage*> (&rig.panel().room ("move page"));
-}
-
-sui::Knob* visibleKnob (TembrixPanel& panel, const juce::String& id)
-{
-    for (auto* k : kitui::panelKnobs (panel))
-    {
-        bool shown = true;
-        for (juce::Component* c = k; c != nullptr && c != &panel; c = c->getParentComponent())
-            shown = shown && c->isVisible();
-        if (k->paramId == id && shown)
-            return k;
-    }
-    return nullptr;
-}
-
-/** The steps so far, the last edit committed at once rather than after the history's pause. */
-size_t steps (TembrixProcessor& p)
-{
-    p.history.commit();
-    return p.history.undoSteps().size();
-}
+using movetest::movePage;
+using movetest::steps;
+using movetest::visibleKnob;
 
 void setPlain (TembrixProcessor& p, const juce::String& id, float value)
 {

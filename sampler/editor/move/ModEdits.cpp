@@ -295,7 +295,11 @@ void ModEdits::refreshMacroMapping()
     ringGrabs.clear();
 
     for (auto* k : kitui::panelKnobs (panel))
-        markModulatedKnob (*k, k->paramId, k->param->getValue(), links, routes);
+        markModulatedKnob (*k, k->slider, k->paramId, k->param->getValue(), links, routes);
+    // The picked sound's own knobs: their target is the control's key and the sound's id.
+    for (const auto& z : kitui::panelZoneDials (panel))
+        markModulatedKnob (*z.control, *z.dial, kitui::paramIdUnder (panel, z.control),
+                           z.dial->valueToProportionOfLength (z.dial->getValue()), links, routes);
 
     std::array<int, 3> counts {};
     for (const auto& l : links)
@@ -332,8 +336,8 @@ void ModEdits::refreshMacroMapping()
         }
 }
 
-void ModEdits::markModulatedKnob (sui::Knob& k, const juce::String& id, double v, const std::vector<mod::MacroLink>& links,
-                                  const std::vector<mod::LfoRoute>& routes)
+void ModEdits::markModulatedKnob (juce::Component& k, juce::Slider& dial, const juce::String& id, double v,
+                                  const std::vector<mod::MacroLink>& links, const std::vector<mod::LfoRoute>& routes)
 {
     juce::Array<juce::var> mods;
     for (const auto& l : links)
@@ -354,18 +358,19 @@ void ModEdits::markModulatedKnob (sui::Knob& k, const juce::String& id, double v
     if (modsCache[&k] != signature)
     {
         modsCache[&k] = signature;
-        auto& props = k.slider.getProperties();
+        auto& props = dial.getProperties();
         props.set ("mods", mods);
         if (m >= 0 && id.isNotEmpty() && ! id.startsWith ("macro") && ! id.containsChar ('@') && id != "volume")
             props.set ("learn", (int) kitui::macroColour (m).getARGB());
         else
             props.remove ("learn");
+        dial.repaint();
         k.repaint();
     }
     if (lastSource < 0 || ! visibleUpTo (k, panel))
         return;
 
-    const auto b = panel.getLocalArea (k.getParentComponent(), k.slider.getBounds() + k.getPosition());
+    const auto b = panel.getLocalArea (dial.getParentComponent(), dial.getBounds());
     const int s = std::min (b.getWidth(), b.getHeight());
     auto* ring = ringGrabs.add (new sui::RingGrab());
     ring->innerRadius = (float) s / 2.0f - 12.0f;

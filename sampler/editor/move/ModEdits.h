@@ -62,8 +62,9 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
 
 private:
-    void markModulatedKnob (sui::Knob& k, const juce::String& id, double position, const std::vector<mod::MacroLink>& links,
-                            const std::vector<mod::LfoRoute>& routes);
+    /** The marks on one control's dial and, when a source moves it and it shows, its ring. */
+    void markModulatedKnob (juce::Component& k, juce::Slider& dial, const juce::String& id, double position,
+                            const std::vector<mod::MacroLink>& links, const std::vector<mod::LfoRoute>& routes);
     void routesChanged();
 
     TembrixPanel& panel;

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the MOVE page's tests share: the page of a rig, a knob the user can see, and the undo
+// steps so far.
+
+#include "EditorTestSupport.h"
+#include "sampler/editor/move/ModTargets.h"
+#include "sampler/editor/move/MovePage.h"
+
+namespace qv::sampler::movetest
+{
+inline MovePage& movePage (edtest::Rig& rig)
+{
+    return *dynamic_cast<MovePage*> (&rig.panel().room ("move page"));
+}
+
+/** The shown knob of a parameter (itself and every parent up to the panel visible), or null. */
+inline sui::Knob* visibleKnob (TembrixPanel& panel, const juce::String& id)
+{
+    for (auto* k : kitui::panelKnobs (panel))
+    {
+        bool shown = true;
+        for (juce::Component* c = k; c != nullptr && c != &panel; c = c->getParentComponent())
+            shown = shown && c->isVisible();
+        if (k->paramId == id && shown)
+            return k;
+    }
+    return nullptr;
+}
+
+/** The steps so far, the last edit committed at once rather than after the history's pause. */
+inline size_t steps (TembrixProcessor& p)
+{
+    p.history.commit();
+    return p.history.undoSteps().size();
+}
+} // namespace qv::sampler::movetest

@@ -1,0 +1,349 @@
+// The MOVE page's views and marks beyond the page itself: the LFO views as they draw a shape
+// inside their plot (with and without the header, from the phase, with the live dot), the three
+// small views under the big one on an LFO tab letting clicks through; the arcs and depth ring on
+// the picked sound's own knobs, which follow the sound picked; a lane's playing step under a
+// playing host transport, pictured in both looks; and MAP clicks and a ring drag with the real
+// pointer, one undo step each.
+
+#include "MoveTestSupport.h"
+#include "sampler/editor/move/LfoView.h"
+#include "sampler/editor/move/ModSources.h"
+#include "sampler/editor/move/ModTargets.h"
+#include "testing/OnScreen.h"
+#include "uikit/mod/StepFills.h"
+
+namespace qv::sampler
+{
+namespace
+{
+using edtest::Rig;
+using movetest::movePage;
+using movetest::steps;
+using movetest::visibleKnob;
+
+void setPlain (TembrixProcessor& p, const juce::String& id, float value)
+{
+    auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.parameters.getParameter (id));
+    ASSERT_NE (param, nullptr) << id;
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+bool near (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+/** The rows of a column that hold the colour, as [first, last]; {-1, -1} for none. */
+std::pair<int, int> rowsOf (const juce::Image& image, int x, juce::Colour colour, int tolerance)
+{
+    std::pair<int, int> out { -1, -1 };
+    for (int y = 0; y < image.getHeight(); ++y)
+        if (near (image.getPixelAt (x, y), colour, tolerance))
+        {
+            if (out.first < 0)
+                out.first = y;
+            out.second = y;
+        }
+    return out;
+}
+
+/** The per-sound control with that key and its dial. */
+kitui::ZoneDial zoneDial (TembrixPanel& panel, const juce::String& key)
+{
+    for (const auto& z : kitui::panelZoneDials (panel))
+        if (z.control->getProperties()["zoneKey"].toString() == key)
+            return z;
+    return {};
+}
+
+float brightness (juce::Colour c)
+{
+    return (float) (c.getRed() + c.getGreen() + c.getBlue()) / 3.0f;
+}
+
+/** The mean brightness of a lane-local column over the middle of lane k's value band, in the
+    picture of the panel. */
+float columnBrightness (const juce::Image& picture, juce::Point<int> lanesAt, int column, int lane)
+{
+    float sum = 0.0f;
+    const int y0 = StepLanes::bandY + StepLanes::pitch * lane;
+    for (int y = y0 + 10; y < y0 + StepLanes::band - 10; ++y)
+        sum += brightness (picture.getPixelAt (lanesAt.x + column, lanesAt.y + y));
+    return sum / (float) (StepLanes::band - 20);
+}
+
+/** Host blocks on the transport; the play head is taken off again before the transport goes. */
+void playOn (TembrixProcessor& p, gtest::Transport& t, int blocks)
+{
+    juce::AudioBuffer<float> io (2, 400);
+    p.setPlayHead (&t);
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::MidiBuffer none;
+        io.clear();
+        p.processBlock (io, none);
+        t.samples += 400;
+    }
+    p.setPlayHead (nullptr);
+}
+} // namespace
+
+//==============================================================================
+// A square wave draws at exactly its two levels, so the plot's top, height and start show in
+// which rows and columns the LFO's colour lies.
+TEST (TembrixMoveViews, AViewDrawsTwoCyclesOfItsShapeInsideItsPlot)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    setPlain (p, "lfo2shape", 4.0f);
+    struct Case
+    {
+        bool header;
+        int w, h;
+        float phase;
+        const char* what;
+    };
+    const std::vector<Case> cases { { false, 76, 52, 0.0f, "a small view: the plot 8 pixels from the top" },
+                                    { false, 76, 52, 0.25f, "a quarter cycle on: the first drop comes twice as soon" },
+                                    { true, 240, 112, 0.0f, "the big view: the plot under the 24-pixel header" } };
+    const auto colour = kitui::modSourceColour (1);
+    for (const auto& c : cases)
+    {
+        setPlain (p, "lfo2phase", c.phase);
+        p.lfoValues[1].store (-1.0f); // the live dot at the bottom right, where the wave is high
+        LfoView view (p, 1);
+        view.showHeader = c.header;
+        view.setSize (c.w, c.h);
+        const auto image = view.createComponentSnapshot (view.getLocalBounds(), false, 1.0f);
+
+        const float header = c.header ? 24.0f : 0.0f, pw = (float) c.w - 16.0f, ph = (float) c.h - header - 16.0f;
+        const float y0 = header + 8.0f + ph / 2.0f, high = y0 - ph * 0.45f, low = y0 + ph * 0.45f;
+        // Column 10 lies in the first high half cycle: only the high level there.
+        const auto [top, bottom] = rowsOf (image, 10, colour, 50);
+        EXPECT_NEAR (top, high - 1.0f, 1.5f) << c.what;
+        EXPECT_NEAR (bottom, high + 1.0f, 1.5f) << c.what;
+
+        // The first column that reaches the low level: the first drop at a half cycle less the phase.
+        int drop = -1;
+        for (int x = 9; x < c.w - 8 && drop < 0; ++x)
+            if (const auto rows = rowsOf (image, x, colour, 50); rows.second >= 0 && std::abs ((float) rows.second - (low + 1.0f)) < 2.0f)
+                drop = x;
+        const float dropAt = 8.0f + pw * (0.5f - c.phase) / 2.0f;
+        EXPECT_NEAR ((float) drop, dropAt - 1.0f, 2.0f) << c.what;
+
+        // The dot rides the output at the right edge, in the text colour.
+        EXPECT_TRUE (near (image.getPixelAt ((int) (8.0f + pw), (int) low), sui::Palette().text, 30)) << c.what;
+    }
+}
+
+TEST (TembrixMoveViews, TheSmallViewsSitUnderTheBigOneAndLetClicksThrough)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto& page = movePage (rig);
+    for (const auto* tab : { "LFO1", "LFO3" })
+    {
+        panel.showPage (tab);
+        const int shown = juce::String (tab).getTrailingIntValue() - 1;
+        ASSERT_TRUE (page.bigView.isVisible()) << tab;
+        EXPECT_EQ (page.bigView.lfo, shown);
+        const auto big = page.bigView.getBoundsInParent();
+        for (int v = 0; v < 3; ++v)
+        {
+            auto& small = *page.smallViews[v];
+            ASSERT_TRUE (small.isVisible()) << tab << " " << v;
+            EXPECT_EQ (small.lfo, v) << "each small view keeps its own LFO";
+            EXPECT_FALSE (small.showHeader);
+            const auto b = small.getBoundsInParent();
+            EXPECT_GE (b.getY(), big.getBottom()) << "under the big view";
+            EXPECT_TRUE (page.getLocalBounds().contains (b));
+            const auto centre = panel.getLocalPoint (&page, b.getCentre());
+            auto* under = panel.getComponentAt (centre);
+            EXPECT_EQ (dynamic_cast<LfoView*> (under), nullptr) << "a click on a view reaches what lies under it";
+        }
+    }
+    panel.showPage ("MACROS");
+    for (auto* v : page.smallViews)
+        EXPECT_FALSE (v->isVisible());
+    EXPECT_FALSE (page.bigView.isVisible());
+}
+
+//==============================================================================
+// A per-sound knob's target is its key and the picked sound's id: the arc and the ring are that
+// sound's, gone when another sound is picked and back with it.
+TEST (TembrixMoveMarks, ThePickedSoundsKnobsShowTheirArcsAndRing)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig;
+        auto& p = *rig.processor;
+        auto& panel = rig.panel();
+        auto& page = movePage (rig);
+        panel.setDarkMode (dark);
+        p.zoneList.pickedZone = 0;
+        panel.showPage ("TUNE");
+        panel.tick();
+        const auto pan = zoneDial (panel, "zpan");
+        ASSERT_NE (pan.dial, nullptr);
+        ASSERT_TRUE (pan.control->isVisible());
+        const auto target = "zpan@" + juce::String (p.zones()[0].id);
+        const auto sound = p.zones()[0].getDisplayName().toLowerCase();
+        p.history.clear();
+
+        page.edits.dropSource (1, pan.dial);
+        const auto routes = p.modulation().copyLfoRoutes();
+        ASSERT_EQ (routes.size(), 1u);
+        EXPECT_EQ (routes[0].target, target);
+        EXPECT_FLOAT_EQ (routes[0].depth, 0.5f);
+        EXPECT_EQ (steps (p), 1u);
+        EXPECT_EQ (panel.statusLine().text(), "lfo 2 moves pan (" + sound + "): drag its ring for how far");
+
+        const auto mods = pan.dial->getProperties()["mods"];
+        ASSERT_EQ (mods.size(), 1);
+        EXPECT_EQ ((juce::uint32) (int) mods[0][0], kitui::modSourceColour (1).getARGB());
+        EXPECT_NEAR ((double) mods[0][1], 0.5, 1.0e-6) << "pan sits in the middle of its travel";
+        EXPECT_NEAR ((double) mods[0][2], 0.75, 1.0e-6);
+        ASSERT_EQ (page.edits.ringGrabs.size(), 1);
+        auto* ring = page.edits.ringGrabs[0];
+        EXPECT_EQ (ring->target, target);
+        EXPECT_EQ (ring->getBounds().getCentre(), panel.getLocalArea (pan.control, pan.dial->getBounds()).getCentre());
+
+        const auto picture = edtest::savePicture (panel, juce::String ("move sound knob arc ") + (dark ? "dark" : "light"));
+        const auto dialArea = panel.getLocalArea (pan.control, pan.dial->getBounds());
+        EXPECT_GT (qtest::countNear (picture, dialArea, kitui::modSourceColour (1), 40), 40) << "the arc drawn on the knob";
+
+        // Another sound picked: its pan is no target of the route.
+        p.zoneList.pickedZone = 1;
+        panel.tick();
+        EXPECT_EQ (pan.dial->getProperties()["mods"].size(), 0);
+        EXPECT_EQ (page.edits.ringGrabs.size(), 0);
+        // No sound picked: no target at all.
+        p.zoneList.pickedZone = -1;
+        panel.tick();
+        EXPECT_EQ (kitui::paramIdUnder (panel, pan.dial), "");
+        EXPECT_EQ (pan.dial->getProperties()["mods"].size(), 0);
+        p.zoneList.pickedZone = 0;
+        panel.tick();
+        EXPECT_EQ (pan.dial->getProperties()["mods"].size(), 1);
+        EXPECT_EQ (page.edits.ringGrabs.size(), 1);
+
+        // On a page where the knob is hidden it keeps its marks but gets no ring.
+        panel.showPage ("MAIN");
+        EXPECT_EQ (pan.dial->getProperties()["mods"].size(), 1);
+        EXPECT_EQ (page.edits.ringGrabs.size(), 0);
+    }
+}
+
+//==============================================================================
+// The host plays from beat 1.25: lane 1's sixteenths are at step 5, later at beat 2.3 at step 9;
+// the STEPS tab outlines that step and no other, in both looks.
+TEST (TembrixMovePictures, ALanesPlayingStepFollowsTheHostTransport)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig;
+        auto& p = *rig.processor;
+        auto& panel = rig.panel();
+        auto& page = movePage (rig);
+        panel.setDarkMode (dark);
+        auto& lane = p.modulation().lanes()[0];
+        juce::Random random (5);
+        sui::fillStepLane (lane, 3, random);
+        lane.on.store (true);
+        p.modulation().publishLanes();
+        panel.showPage ("STEPS");
+
+        gtest::Transport t;
+        t.playing = true;
+        for (const auto& [beat, step] : std::vector<std::pair<double, int>> { { 1.25, 5 }, { 2.3, 9 } })
+        {
+            t.startBeat = beat;
+            t.samples = 0;
+            playOn (p, t, 2);
+            ASSERT_EQ (p.modulation().laneStep (0), step) << "the processor's step on the host's beat";
+            panel.tick();
+            const auto picture = edtest::savePicture (panel, juce::String ("move steps playing ") + juce::String (step) + (dark ? " dark" : " light"));
+            ASSERT_TRUE (picture.isValid());
+            const auto at = page.lanes.getPosition() + page.getPosition();
+            // The outline's left edge lies in the gap before the step.
+            const auto gap = [] (int s) { return StepLanes::stepX + StepLanes::stepPitch * s - 1; };
+            const float lit = columnBrightness (picture, at, gap (step), 0);
+            for (const int other : { step - 2, step + 2, 14 })
+                EXPECT_GT (std::abs (lit - columnBrightness (picture, at, gap (other), 0)), 15.0f)
+                    << "step " << step << " against " << other << (dark ? " dark" : " light");
+            EXPECT_LT (std::abs (columnBrightness (picture, at, gap (step - 2), 0) - columnBrightness (picture, at, gap (14), 0)), 3.0f)
+                << "steps not playing look alike";
+            EXPECT_LT (std::abs (columnBrightness (picture, at, gap (step), 1) - columnBrightness (picture, at, gap (14), 1)), 3.0f)
+                << "a lane that is off outlines nothing";
+        }
+    }
+}
+
+//==============================================================================
+// With the real pointer: in MAP mode a click on the cutoff knob links it and a second click
+// unlinks it; a drag of the cutoff's ring up by 36 pixels raises the depth by 0.3. Each is one
+// undo step.
+TEST (TembrixMovePageOnScreen, MapClicksAndARingDragAreOneUndoStepEach)
+{
+    qtest::RigOnScreen<Rig> screen;
+    if (! screen.hasDisplay || ! screen.input.ok())
+        GTEST_SKIP() << "no display";
+    auto& rig = *screen.rig;
+    auto& p = *rig.processor;
+    auto& panel = rig.panel();
+    auto& page = movePage (rig);
+    auto& model = p.modulation();
+    panel.showPage ("MAIN");
+    auto* cutoff = visibleKnob (panel, "cutoff");
+    ASSERT_NE (cutoff, nullptr);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return cutoff->isShowing(); }, 10000));
+    p.history.clear();
+    // Edits that follow each other within the history's pause become one step, as a user's
+    // quick double move should: each click is waited for until its step is in.
+    const auto settled = [&p] { return qtest::pumpUntil ([&p] { return ! p.history.isPending(); }, 10000); };
+
+    page.edits.startMapping (0);
+    const double before = cutoff->param->getValue();
+    ASSERT_TRUE (screen.input.clickAt (screen.centreOf (cutoff->slider)));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return model.hasLink (0, "cutoff"); }, 10000));
+    ASSERT_TRUE (settled());
+    EXPECT_EQ (p.history.undoSteps().size(), 1u);
+    EXPECT_EQ (panel.statusLine().text(), "cutoff follows macro 1");
+    EXPECT_TRUE (cutoff->slider.getProperties().contains ("learn"));
+    ASSERT_TRUE (screen.input.clickAt (screen.centreOf (cutoff->slider) + juce::Point<int> (1, 0)));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! model.hasLink (0, "cutoff"); }, 10000));
+    ASSERT_TRUE (settled());
+    EXPECT_EQ (panel.statusLine().text(), "cutoff no longer follows macro 1");
+    EXPECT_EQ (p.history.undoSteps().size(), 2u);
+    EXPECT_NEAR (cutoff->param->getValue(), before, 1.0e-6) << "a mapping click leaves the knob where it is";
+    page.edits.startMapping (-1);
+
+    page.edits.assignModulation (0, "cutoff");
+    ASSERT_TRUE (settled());
+    EXPECT_EQ (p.history.undoSteps().size(), 3u);
+    ASSERT_EQ (page.edits.ringGrabs.size(), 1);
+    auto* ring = page.edits.ringGrabs[0];
+    const auto centre = screen.centreOf (*ring);
+    const auto band = centre - juce::Point<int> (0, (int) ((ring->innerRadius + ring->outerRadius) / 2.0f));
+    ASSERT_TRUE (screen.input.moveTo (band));
+    ASSERT_TRUE (screen.input.press (true));
+    for (int dy = 6; dy <= 36; dy += 6)
+        ASSERT_TRUE (screen.input.dragTo (band - juce::Point<int> (0, dy)));
+    const auto depth = [&] {
+        for (const auto& r : model.copyLfoRoutes())
+            if (r.lfo == 0 && r.target == "cutoff")
+                return r.depth;
+        return -2.0f;
+    };
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return std::abs (depth() - 0.8f) < 1.0e-4f; }, 10000)) << depth();
+    ASSERT_TRUE (screen.input.press (false));
+    ASSERT_TRUE (settled());
+    EXPECT_EQ (panel.statusLine().text(), "lfo 1 on cutoff: +80 %");
+    ASSERT_TRUE (qtest::pumpUntil ([&] {
+        const auto mods = cutoff->slider.getProperties()["mods"];
+        return mods.size() == 1 && std::abs ((double) mods[0][2] - juce::jlimit (0.0, 1.0, before + 0.4)) < 1.0e-4;
+    }, 10000)) << "the arc follows once the ring is let go";
+    EXPECT_EQ (p.history.undoSteps().size(), 4u) << "the whole drag is one undo step";
+}
+} // namespace qv::sampler
