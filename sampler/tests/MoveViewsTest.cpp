@@ -171,7 +171,8 @@ TEST (TembrixMoveViews, TheSmallViewsSitUnderTheBigOneAndLetClicksThrough)
 
 //==============================================================================
 // A per-sound knob's target is its key and the picked sound's id: the arc and the ring are that
-// sound's, gone when another sound is picked and back with it.
+// sound's, gone when another sound is picked and back with it; arcs start where a knob points,
+// however it was turned.
 TEST (TembrixMoveMarks, ThePickedSoundsKnobsShowTheirArcsAndRing)
 {
     for (const bool dark : { true, false })
@@ -209,6 +210,16 @@ TEST (TembrixMoveMarks, ThePickedSoundsKnobsShowTheirArcsAndRing)
         EXPECT_EQ (ring->target, target);
         EXPECT_EQ (ring->getBounds().getCentre(), panel.getLocalArea (pan.control, pan.dial->getBounds()).getCentre());
 
+        // In MAP mode a per-sound knob is never offered for linking.
+        page.edits.startMapping (0);
+        EXPECT_FALSE (pan.dial->getProperties().contains ("learn"));
+        page.edits.startMapping (-1);
+
+        // A turned knob takes its arc along: it starts where the knob points.
+        pan.dial->setValue (0.5, juce::sendNotificationSync);
+        EXPECT_NEAR ((double) pan.dial->getProperties()["mods"][0][1], 0.75, 1.0e-6);
+        EXPECT_NEAR ((double) pan.dial->getProperties()["mods"][0][2], 1.0, 1.0e-6);
+
         const auto picture = edtest::savePicture (panel, juce::String ("move sound knob arc ") + (dark ? "dark" : "light"));
         const auto dialArea = panel.getLocalArea (pan.control, pan.dial->getBounds());
         EXPECT_GT (qtest::countNear (picture, dialArea, kitui::modSourceColour (1), 40), 40) << "the arc drawn on the knob";
@@ -232,6 +243,13 @@ TEST (TembrixMoveMarks, ThePickedSoundsKnobsShowTheirArcsAndRing)
         panel.showPage ("MAIN");
         EXPECT_EQ (pan.dial->getProperties()["mods"].size(), 1);
         EXPECT_EQ (page.edits.ringGrabs.size(), 0);
+
+        // The kit's knobs the same, moved by the host.
+        page.edits.assignModulation (0, "drive");
+        p.parameters.getParameter ("drive")->setValueNotifyingHost (0.6f);
+        auto* drive = visibleKnob (panel, "drive");
+        ASSERT_NE (drive, nullptr);
+        EXPECT_NEAR ((double) drive->slider.getProperties()["mods"][0][1], 0.6, 1.0e-4);
     }
 }
 

@@ -36,7 +36,23 @@ ModEdits::ModEdits (TembrixPanel& p) : panel (p)
 {
 }
 
-ModEdits::~ModEdits() = default;
+ModEdits::~ModEdits()
+{
+    for (auto& [key, f] : followed)
+        if (f.dial != nullptr)
+            f.dial->removeListener (this);
+}
+
+void ModEdits::sliderValueChanged (juce::Slider* dial)
+{
+    // The arc of a source starts at the knob's position: a turned knob takes its arcs along.
+    const auto it = followed.find (dial);
+    if (it == followed.end() || it->second.dial == nullptr || it->second.control == nullptr)
+        return;
+    auto& model = panel.processor.modulation();
+    markModulatedKnob (*it->second.control, *dial, it->second.id, dial->valueToProportionOfLength (dial->getValue()),
+                       model.copyMacroLinks(), model.copyLfoRoutes(), false);
+}
 
 void ModEdits::routesChanged()
 {
@@ -337,7 +353,8 @@ void ModEdits::refreshMacroMapping()
 }
 
 void ModEdits::markModulatedKnob (juce::Component& k, juce::Slider& dial, const juce::String& id, double v,
-                                  const std::vector<mod::MacroLink>& links, const std::vector<mod::LfoRoute>& routes)
+                                  const std::vector<mod::MacroLink>& links, const std::vector<mod::LfoRoute>& routes,
+                                  bool withRing)
 {
     juce::Array<juce::var> mods;
     for (const auto& l : links)
@@ -367,7 +384,14 @@ void ModEdits::markModulatedKnob (juce::Component& k, juce::Slider& dial, const 
         dial.repaint();
         k.repaint();
     }
-    if (lastSource < 0 || ! visibleUpTo (k, panel))
+    if (mods.size() > 0 || followed.count (&dial) > 0)
+    {
+        auto& f = followed[&dial];
+        if (f.dial == nullptr)
+            dial.addListener (this);
+        f = { &dial, &k, id };
+    }
+    if (! withRing || lastSource < 0 || ! visibleUpTo (k, panel))
         return;
 
     const auto b = panel.getLocalArea (dial.getParentComponent(), dial.getBounds());

@@ -22,7 +22,7 @@ namespace qv::sampler
 {
 class TembrixPanel;
 
-class ModEdits : public juce::MouseListener
+class ModEdits : public juce::MouseListener, private juce::Slider::Listener
 {
 public:
     explicit ModEdits (TembrixPanel& panel);
@@ -62,9 +62,20 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
 
 private:
-    /** The marks on one control's dial and, when a source moves it and it shows, its ring. */
+    /** The marks on one control's dial and, when a source moves it and it shows (and withRing),
+        its ring. A marked dial is followed from then on, so its arcs start where it points. */
     void markModulatedKnob (juce::Component& k, juce::Slider& dial, const juce::String& id, double position,
-                            const std::vector<mod::MacroLink>& links, const std::vector<mod::LfoRoute>& routes);
+                            const std::vector<mod::MacroLink>& links, const std::vector<mod::LfoRoute>& routes,
+                            bool withRing = true);
+    void sliderValueChanged (juce::Slider* dial) override;
+
+    struct Followed
+    {
+        juce::Component::SafePointer<juce::Slider> dial;
+        juce::Component::SafePointer<juce::Component> control;
+        juce::String id;
+    };
+    std::map<juce::Slider*, Followed> followed;
     void routesChanged();
 
     TembrixPanel& panel;
