@@ -365,3 +365,67 @@ TEST (TembrixMovePageOnScreen, MapClicksAndARingDragAreOneUndoStepEach)
     EXPECT_EQ (p.history.undoSteps().size(), 4u) << "the whole drag is one undo step";
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+// With the real pointer: a stroke across five steps of a lane, and a drag of LFO 1's depth knob,
+// are one undo step each, and undo takes the whole stroke back.
+TEST (TembrixMovePageOnScreen, AStrokeAcrossALaneAndADepthDragAreOneUndoStepEach)
+{
+    qtest::RigOnScreen<Rig> screen;
+    if (! screen.hasDisplay || ! screen.input.ok())
+        GTEST_SKIP() << "no display";
+    auto& rig = *screen.rig;
+    auto& p = *rig.processor;
+    auto& panel = rig.panel();
+    auto& page = movePage (rig);
+    auto& lane = p.modulation().lanes()[0];
+    panel.showPage ("STEPS");
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return page.lanes.isShowing(); }, 10000));
+    std::array<float, 16> before {};
+    for (int s = 0; s < 16; ++s)
+        before[(size_t) s] = lane.value (s, 0);
+    p.history.clear();
+    const auto settled = [&p] { return qtest::pumpUntil ([&p] { return ! p.history.isPending(); }, 10000); };
+
+    // From the top of step 1 down to the bottom of step 5: values falling from 1 to 0.
+    const auto origin = page.lanes.getScreenPosition();
+    const auto at = [&] (int step, float value) {
+        return origin + juce::Point<int> (StepLanes::stepX + StepLanes::stepPitch * step + StepLanes::cell / 2,
+                                          StepLanes::bandY + juce::roundToInt ((1.0f - value) * StepLanes::band));
+    };
+    ASSERT_TRUE (screen.input.moveTo (at (0, 1.0f)));
+    ASSERT_TRUE (screen.input.press (true));
+    for (int s = 1; s <= 4; ++s)
+        ASSERT_TRUE (screen.input.dragTo (at (s, 1.0f - (float) s / 4.0f)));
+    ASSERT_TRUE (screen.input.press (false));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return page.lanes.draggedLane < 0; }, 10000));
+    ASSERT_TRUE (settled());
+    EXPECT_NEAR (lane.value (0, 0), 1.0f, 1.0e-5f);
+    EXPECT_NEAR (lane.value (2, 0), 0.5f, 0.05f);
+    EXPECT_NEAR (lane.value (4, 0), 0.0f, 1.0e-5f);
+    EXPECT_EQ (p.history.undoSteps().size(), 1u) << "one stroke, one step";
+    p.history.undo();
+    for (int s = 0; s < 5; ++s)
+        EXPECT_NEAR (lane.value (s, 0), before[(size_t) s], 1.0e-5f) << "undo takes back step " << s + 1;
+
+    panel.showPage ("LFO1");
+    page.edits.assignModulation (0, "cutoff");
+    ASSERT_TRUE (settled());
+    const auto stepsBefore = p.history.undoSteps().size();
+    auto& depthKnob = *page.lfoDepthKnobs[0];
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return depthKnob.isShowing(); }, 10000));
+    const auto from = screen.centreOf (depthKnob.dial);
+    ASSERT_TRUE (screen.input.moveTo (from));
+    ASSERT_TRUE (screen.input.press (true));
+    for (int dy = 8; dy <= 40; dy += 8)
+        ASSERT_TRUE (screen.input.dragTo (from - juce::Point<int> (0, dy)));
+    ASSERT_TRUE (screen.input.press (false));
+    ASSERT_TRUE (settled());
+    const auto routes = p.modulation().copyLfoRoutes();
+    ASSERT_EQ (routes.size(), 1u);
+    EXPECT_GT (routes[0].depth, 0.55f) << "dragged up, the depth rose";
+    EXPECT_NEAR (routes[0].depth, (float) depthKnob.getValue(), 1.0e-6f);
+    EXPECT_EQ (p.history.undoSteps().size(), stepsBefore + 1) << "the whole drag is one undo step";
+}
+} // namespace qv::sampler
