@@ -25,17 +25,11 @@ namespace qv::sampler
 namespace
 {
 using edtest::Rig;
-
 using movetest::movePage;
+using movetest::setPlain;
 using movetest::steps;
 using movetest::visibleKnob;
 
-void setPlain (TembrixProcessor& p, const juce::String& id, float value)
-{
-    auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.parameters.getParameter (id));
-    ASSERT_NE (param, nullptr) << id;
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
 
 /** Brightness of the held middle C every 20 ms over two seconds: its second and third harmonics'
     level over the fundamental's, which follows the filter's cutoff. */

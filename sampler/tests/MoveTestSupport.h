@@ -1,7 +1,7 @@
 #pragma once
 
-// What the MOVE page's tests share: the page of a rig, a knob the user can see, and the undo
-// steps so far.
+// What the MOVE page's tests share: the page of a rig, a knob the user can see, the undo steps
+// so far, and a parameter set to a plain value.
 
 #include "EditorTestSupport.h"
 #include "sampler/editor/move/ModTargets.h"
@@ -33,5 +33,12 @@ inline size_t steps (TembrixProcessor& p)
 {
     p.history.commit();
     return p.history.undoSteps().size();
+}
+/** Sets the parameter to a value of its own range, as the host would. */
+inline void setPlain (TembrixProcessor& p, const juce::String& id, float value)
+{
+    auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.parameters.getParameter (id));
+    ASSERT_NE (param, nullptr) << id;
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 } // namespace qv::sampler::movetest

@@ -18,15 +18,9 @@ namespace
 {
 using edtest::Rig;
 using movetest::movePage;
+using movetest::setPlain;
 using movetest::steps;
 using movetest::visibleKnob;
-
-void setPlain (TembrixProcessor& p, const juce::String& id, float value)
-{
-    auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.parameters.getParameter (id));
-    ASSERT_NE (param, nullptr) << id;
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
 
 bool near (juce::Colour a, juce::Colour b, int tolerance)
 {
