@@ -1,12 +1,14 @@
 // The MOVE page's views and marks beyond the page itself: the LFO views as they draw a shape
 // inside their plot (with and without the header, from the phase, with the live dot), the three
-// small views under the big one on an LFO tab letting clicks through; the arcs and depth ring on
+// small views under the big one on an LFO tab letting clicks through; the wheel's and pressure's
+// dots; the arcs and depth ring on
 // the picked sound's own knobs, which follow the sound picked; a lane's playing step under a
 // playing host transport, pictured in both looks; and MAP clicks and a ring drag with the real
 // pointer, one undo step each.
 
 #include "MoveTestSupport.h"
 #include "sampler/editor/move/LfoView.h"
+#include "sampler/editor/move/ModHandles.h"
 #include "sampler/editor/move/ModSources.h"
 #include "sampler/editor/move/ModTargets.h"
 #include "testing/OnScreen.h"
@@ -161,6 +163,34 @@ TEST (TembrixMoveViews, TheSmallViewsSitUnderTheBigOneAndLetClicksThrough)
     for (auto* v : page.smallViews)
         EXPECT_FALSE (v->isVisible());
     EXPECT_FALSE (page.bigView.isVisible());
+}
+
+//==============================================================================
+// The wheel's and pressure's dots (on the page and in the row at the lower right) ride what the
+// player does, as -1 down to +1 fully up.
+TEST (TembrixMoveViews, TheExpressionDotsRideTheWheelAndPressure)
+{
+    Rig rig;
+    auto& handles = *dynamic_cast<ModHandles*> (&rig.panel().room ("mod handles"));
+    auto& page = movePage (rig);
+    struct Case
+    {
+        juce::MidiMessage message;
+        int source;
+        float level;
+    };
+    const std::vector<Case> cases { { juce::MidiMessage::controllerEvent (1, 1, 0), 3, -1.0f },
+                                    { juce::MidiMessage::controllerEvent (1, 1, 127), 3, 1.0f },
+                                    { juce::MidiMessage::channelPressureChange (1, 127), 4, 1.0f },
+                                    { juce::MidiMessage::aftertouchChange (1, 60, 0), 4, -1.0f } };
+    for (const auto& c : cases)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (c.message, 0);
+        rig.play (midi);
+        EXPECT_FLOAT_EQ (handles.moveHandles[c.source]->level(), c.level) << c.message.getDescription();
+        EXPECT_FLOAT_EQ (page.lfoHandles[c.source]->level(), c.level) << c.message.getDescription();
+    }
 }
 
 //==============================================================================
