@@ -131,6 +131,38 @@ TEST (TembrixMoveViews, AViewDrawsTwoCyclesOfItsShapeInsideItsPlot)
         // The dot rides the output at the right edge, in the text colour.
         EXPECT_TRUE (near (image.getPixelAt ((int) (8.0f + pw), (int) low), sui::Palette().text, 30)) << c.what;
     }
+
+    // Too narrow for a plot: the wave squeezed onto x = 8, nothing drawn right of it.
+    LfoView narrow (p, 1);
+    narrow.setSize (16, 52);
+    const auto image = narrow.createComponentSnapshot (narrow.getLocalBounds(), false, 1.0f);
+    EXPECT_GE (rowsOf (image, 8, colour, 50).first, 0) << "the squeezed wave";
+    for (int x = 11; x < 16; ++x)
+        EXPECT_LT (rowsOf (image, x, colour, 50).first, 0) << x;
+}
+
+// The shape menu's choice is a host gesture even when it picks the shape there already.
+TEST (TembrixMoveViews, ChoosingTheTickedShapeAgainIsStillAGesture)
+{
+    struct Gestures : juce::AudioProcessorListener
+    {
+        int begins = 0, ends = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+    } host;
+    Rig rig;
+    auto& p = *rig.processor;
+    auto& page = movePage (rig);
+    setPlain (p, "lfo2shape", 2.0f);
+    p.addListener (&host);
+    page.applyLfoShape (1, 3); // "saw up", ticked already
+    p.removeListener (&host);
+    EXPECT_EQ (host.begins, 1);
+    EXPECT_EQ (host.ends, 1);
+    EXPECT_EQ ((int) kitui::plainValue (p, "lfo2shape"), 2);
+    EXPECT_EQ (page.lfoShapeButtons[1]->caption, "saw up");
 }
 
 TEST (TembrixMoveViews, TheSmallViewsSitUnderTheBigOneAndLetClicksThrough)
