@@ -310,6 +310,57 @@ TEST (TembrixMoveMarks, ThePickedSoundsKnobsShowTheirArcsAndRing)
 }
 
 //==============================================================================
+// The menu of a per-sound knob: the sources for the controls a source can move, and the way back
+// to the kit's value (or flat, or off) for the values the picked sound has of its own.
+TEST (TembrixMoveMarks, APerSoundKnobsMenuOffersTheWayBackToTheKit)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    auto& panel = rig.panel();
+    auto& page = movePage (rig);
+    p.zoneList.pickedZone = 0;
+    const int own[] = { 0, 5, 11, 15 }; // attack, cutoff, low EQ, compressor threshold
+    p.editZone (0, [&own] (Zone& z) {
+        for (int i : own)
+            z.setOwn (i, 0.5f);
+    });
+    const auto id = "@" + juce::String (p.zones()[0].id);
+    const auto textOf = [] (const juce::PopupMenu& menu, int itemId) {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().itemID == itemId)
+                return it.getItem().text;
+        return juce::String();
+    };
+    struct Case
+    {
+        const char* key;
+        bool modulatable, sources;
+        const char* back;
+    };
+    const std::vector<Case> cases { { "oattack", true, false, "back to the kit's" }, { "ocutoff", true, true, "back to the kit's" },
+                                    { "oeqlow", true, true, "flat" },                { "ocompthresh", true, true, "off" },
+                                    { "oreso", true, true, "" },                     { "odecay", false, false, "" } };
+    for (const auto& c : cases)
+    {
+        const auto target = c.key + id;
+        EXPECT_EQ (kitui::isModulatable (panel, target), c.modulatable) << c.key;
+        if (! c.modulatable)
+            continue;
+        const auto made = page.edits.makeKnobModMenu (target);
+        EXPECT_EQ (textOf (made.menu, 33).isNotEmpty(), c.sources) << c.key;
+        EXPECT_EQ (textOf (made.menu, 20), c.back) << c.key;
+    }
+
+    p.history.clear();
+    const auto made = page.edits.makeKnobModMenu ("ocutoff" + id);
+    page.edits.applyKnobModChoice ("ocutoff" + id, made.macro, made.overrideIndex, made.paramIndex, 20);
+    EXPECT_FALSE (p.zones()[0].isOwn (5));
+    EXPECT_TRUE (p.zones()[0].isOwn (0)) << "only that value goes back";
+    EXPECT_EQ (panel.statusLine().text(), "it follows the kit again");
+    EXPECT_EQ (steps (p), 1u);
+}
+
+//==============================================================================
 // The host plays from beat 1.25: lane 1's sixteenths are at step 5, later at beat 2.3 at step 9;
 // the STEPS tab outlines that step and no other, in both looks.
 TEST (TembrixMovePictures, ALanesPlayingStepFollowsTheHostTransport)

@@ -94,33 +94,30 @@ void ModEdits::dropSource (int source, juce::Component* c)
     routesChanged();
 }
 
-void ModEdits::showKnobModMenu (const juce::String& target, juce::Component* knob)
+ModEdits::KnobMenu ModEdits::makeKnobModMenu (const juce::String& target)
 {
-    if (! kitui::isModulatable (panel, target))
-        return;
+    KnobMenu out;
     auto& model = panel.processor.modulation();
     const auto routes = model.copyLfoRoutes();
     std::vector<int> movers;
     for (const auto& r : routes)
         if (r.target == target)
             movers.push_back (r.lfo);
-    int macro = -1;
     for (const auto& l : model.copyMacroLinks())
         if (l.param == target)
-            macro = l.macro;
-    int overrideIndex = -1;
+            out.macro = l.macro;
     bool overridden = false;
     if (target.containsChar ('@'))
     {
-        overrideIndex = ownValueIndex (target.upToFirstOccurrenceOf ("@", false, false));
+        out.overrideIndex = kitui::overrideIndex (target.upToFirstOccurrenceOf ("@", false, false));
         const auto& zones = panel.processor.zones();
         const int picked = panel.processor.zoneList.pickedZone;
-        overridden = overrideIndex >= 0 && picked >= 0 && picked < (int) zones.size() && zones[(size_t) picked].isOwn (overrideIndex);
+        overridden = out.overrideIndex >= 0 && picked >= 0 && picked < (int) zones.size() && zones[(size_t) picked].isOwn (out.overrideIndex);
     }
-    const int paramIndex = kitui::parameterIndex (panel, target);
+    out.paramIndex = kitui::parameterIndex (panel, target);
     const auto moves = [&movers] (int s) { return std::find (movers.begin(), movers.end(), s) != movers.end(); };
 
-    juce::PopupMenu menu;
+    auto& menu = out.menu;
     menu.addSectionHeader (kitui::captionForParam (panel, target));
     if (model.isRouteTarget (target))
     {
@@ -132,22 +129,30 @@ void ModEdits::showKnobModMenu (const juce::String& target, juce::Component* kno
     }
     for (int s : movers)
         menu.addItem (s + 1, "stop " + kitui::modSourceName (s) + " moving this");
-    if (macro >= 0)
-        menu.addItem (10, "take it off " + model.macroName (macro));
+    if (out.macro >= 0)
+        menu.addItem (10, "take it off " + model.macroName (out.macro));
     if (overridden)
-        menu.addItem (20, overrideIndex <= 10 ? "back to the kit's" : overrideIndex <= 14 ? "flat" : "off");
-    if (panel.midiLearn != nullptr && paramIndex >= 0)
+        menu.addItem (20, out.overrideIndex <= 10 ? "back to the kit's" : out.overrideIndex <= 14 ? "flat" : "off");
+    if (panel.midiLearn != nullptr && out.paramIndex >= 0)
     {
         menu.addSeparator();
-        panel.midiLearn->addMenuItems (menu, paramIndex);
+        panel.midiLearn->addMenuItems (menu, out.paramIndex);
     }
+    return out;
+}
+
+void ModEdits::showKnobModMenu (const juce::String& target, juce::Component* knob)
+{
+    if (! kitui::isModulatable (panel, target))
+        return;
+    auto made = makeKnobModMenu (target);
     juce::Component::SafePointer<TembrixPanel> safe (&panel);
-    sui::useLookOf (menu, knob);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (knob).withMousePosition(),
-                        [this, safe, target, macro, overrideIndex, paramIndex] (int r) {
-                            if (safe != nullptr && r > 0)
-                                applyKnobModChoice (target, macro, overrideIndex, paramIndex, r);
-                        });
+    sui::useLookOf (made.menu, knob);
+    made.menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (knob).withMousePosition(),
+                             [this, safe, target, macro = made.macro, index = made.overrideIndex, param = made.paramIndex] (int r) {
+                                 if (safe != nullptr && r > 0)
+                                     applyKnobModChoice (target, macro, index, param, r);
+                             });
 }
 
 void ModEdits::applyKnobModChoice (const juce::String& target, int macro, int overrideIndex, int paramIndex, int r)

@@ -34,6 +34,15 @@ public:
     /** A source's dot dropped on the control c: a route of depth 0.5 (an existing route takes the
         new depth) or "an lfo can't move ..." for a control no source can move. */
     void dropSource (int source, juce::Component* c);
+    /** A knob's modulation menu and what its answer needs: the macro driving the target (-1),
+        the per-sound override index of a "key@n" target (-1) and the parameter index (-1). */
+    struct KnobMenu
+    {
+        juce::PopupMenu menu;
+        int macro = -1, overrideIndex = -1, paramIndex = -1;
+    };
+    KnobMenu makeKnobModMenu (const juce::String& target);
+    /** Nothing for a target no source, macro or reset can act on. */
     void showKnobModMenu (const juce::String& target, juce::Component* knob);
     void applyKnobModChoice (const juce::String& target, int macro, int overrideIndex, int paramIndex, int r);
     void showLfoMenu (int source, juce::Component* button);

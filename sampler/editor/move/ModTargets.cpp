@@ -120,6 +120,11 @@ int parameterIndex (TembrixPanel& panel, const juce::String& id)
     return -1;
 }
 
+int overrideIndex (const juce::String& key)
+{
+    return key.startsWithChar ('o') ? ownValueIndex (key.substring (1)) : -1;
+}
+
 bool isModulatable (TembrixPanel& panel, const juce::String& id)
 {
     if (id.isEmpty())
@@ -132,7 +137,7 @@ bool isModulatable (TembrixPanel& panel, const juce::String& id)
             return true;
     if (id.containsChar ('@'))
     {
-        const int i = ownValueIndex (id.upToFirstOccurrenceOf ("@", false, false));
+        const int i = overrideIndex (id.upToFirstOccurrenceOf ("@", false, false));
         const auto* z = pickedZone (panel.processor);
         return i >= 0 && z != nullptr && z->isOwn (i);
     }

@@ -39,6 +39,10 @@ std::vector<ZoneDial> panelZoneDials (TembrixPanel& panel);
     name in brackets. */
 juce::String captionForParam (TembrixPanel& panel, const juce::String& id);
 
+/** The bit of a per-sound override control's key: "o" followed by an own value's name
+    ("ocutoff" is 5); -1 for any other key. */
+int overrideIndex (const juce::String& key);
+
 /** A parameter, a route target, a macro-linked id, or a per-sound control the picked sound has
     its own value of. */
 bool isModulatable (TembrixPanel& panel, const juce::String& id);
