@@ -299,6 +299,19 @@ TEST (TembrixMoveMarks, ThePickedSoundsKnobsShowTheirArcsAndRing)
         panel.showPage ("MAIN");
         EXPECT_EQ (pan.dial->getProperties()["mods"].size(), 1);
         EXPECT_EQ (page.edits.ringGrabs.size(), 0);
+        // Shown by other means than a page change, the knob gets its ring within six ticks.
+        auto& soundRoom = panel.room ("sound page");
+        const bool wasShown = pan.control->isVisible();
+        soundRoom.setVisible (true);
+        pan.control->setVisible (true);
+        for (int i = 0; i < 6; ++i)
+            panel.tick();
+        EXPECT_EQ (page.edits.ringGrabs.size(), 1);
+        soundRoom.setVisible (false);
+        pan.control->setVisible (wasShown);
+        for (int i = 0; i < 6; ++i)
+            panel.tick();
+        EXPECT_EQ (page.edits.ringGrabs.size(), 0);
 
         // The kit's knobs the same, moved by the host.
         page.edits.assignModulation (0, "drive");

@@ -304,6 +304,15 @@ void ModEdits::mouseUp (const juce::MouseEvent& e)
         }
 }
 
+bool ModEdits::ringsStale() const
+{
+    int shown = 0;
+    for (const auto& [key, f] : followed)
+        if (f.moved && f.control != nullptr && visibleUpTo (*f.control, panel))
+            ++shown;
+    return shown != ringGrabs.size();
+}
+
 void ModEdits::refreshMacroMapping()
 {
     for (auto* ring : ringGrabs)
@@ -394,7 +403,7 @@ void ModEdits::markModulatedKnob (juce::Component& k, juce::Slider& dial, const 
         auto& f = followed[&dial];
         if (f.dial == nullptr)
             dial.addListener (this);
-        f = { &dial, &k, id };
+        f = { &dial, &k, id, lastSource >= 0 };
     }
     if (! withRing || lastSource < 0 || ! visibleUpTo (k, panel))
         return;

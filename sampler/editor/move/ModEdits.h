@@ -58,6 +58,9 @@ public:
     /** The marks of every knob, the rings, the map buttons and the macro knobs; never while a ring
         is held. */
     void refreshMacroMapping();
+    /** A knob a source moves came into view or went out of it since the rings were laid (a
+        control shown or hidden by other means than a page change). Allocates nothing. */
+    bool ringsStale() const;
 
     std::array<juce::String, 5> lfoTargets;
     std::array<sui::Button*, 3> mapButtons {};
@@ -83,6 +86,7 @@ private:
         juce::Component::SafePointer<juce::Slider> dial;
         juce::Component::SafePointer<juce::Component> control;
         juce::String id;
+        bool moved = false; // a source moves it: it has a ring while it shows
     };
     std::map<juce::Slider*, Followed> followed;
     void routesChanged();

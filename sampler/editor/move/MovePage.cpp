@@ -365,7 +365,7 @@ void MovePage::refresh (const PanelTick& tick)
         refreshMovePage();
         edits.refreshMacroMapping();
     }
-    else if (model.linksVersion() != edits.seenLinkVersion)
+    else if (model.linksVersion() != edits.seenLinkVersion || (ticks % 6 == 0 && edits.ringsStale()))
         edits.refreshMacroMapping();
     if (! isVisible() || ! tick.animating()) // isShowing would ask the window system: locks
         return;
