@@ -1,13 +1,14 @@
 // The MOVE page's views and marks beyond the page itself: the LFO views as they draw a shape
 // inside their plot (with and without the header, from the phase, with the live dot), the three
 // small views under the big one on an LFO tab letting clicks through; the wheel's and pressure's
-// dots; the arcs and depth ring on
+// dots; the "save macros" flow with its question before a replace; the arcs and depth ring on
 // the picked sound's own knobs, which follow the sound picked; a lane's playing step under a
 // playing host transport, pictured in both looks; and MAP clicks and a ring drag with the real
 // pointer, one undo step each.
 
 #include "MoveTestSupport.h"
 #include "sampler/editor/move/LfoView.h"
+#include "sampler/editor/move/MacroSets.h"
 #include "sampler/editor/move/ModHandles.h"
 #include "sampler/editor/move/ModSources.h"
 #include "sampler/editor/move/ModTargets.h"
@@ -371,6 +372,56 @@ TEST (TembrixMoveMarks, APerSoundKnobsMenuOffersTheWayBackToTheKit)
     EXPECT_TRUE (p.zones()[0].isOwn (0)) << "only that value goes back";
     EXPECT_EQ (panel.statusLine().text(), "it follows the kit again");
     EXPECT_EQ (steps (p), 1u);
+}
+
+//==============================================================================
+// The "save macros" flow in the window: the name and folder asked for, a name that exists asked
+// about before it is replaced (and left alone on cancel), names of nothing ignored, and a name's
+// folders kept inside the macro folder.
+TEST (TembrixMoveViews, SavingAMacroSetAsksBeforeReplacingAndStaysInItsFolder)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    auto& panel = rig.panel();
+    auto& model = p.modulation();
+    const auto folder = model.macroFolder();
+    const auto answered = [&panel] { return qtest::pumpUntil ([&panel] { return ! panel.prompt.isOpen(); }, 10000); };
+
+    kitui::askSaveMacroSet (panel);
+    ASSERT_TRUE (panel.prompt.isOpen());
+    auto* box = panel.prompt.current();
+    EXPECT_EQ (box->request.title, "Save macros");
+    EXPECT_EQ (box->nameField.getText(), "My Macros");
+    box->nameField.setText ("Soft One");
+    panel.prompt.press (true);
+    ASSERT_TRUE (answered());
+    const auto file = folder.getChildFile ("Soft One.tbmacros");
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return file.existsAsFile(); }, 10000));
+    EXPECT_EQ (panel.statusLine().text(), "macros saved: LOAD SET puts them on any kit");
+
+    // The same name again: asked first; cancelled, the file stays as it was.
+    ASSERT_TRUE (file.replaceWithText ("kept"));
+    kitui::confirmSaveMacroSet (panel, "Soft One");
+    ASSERT_TRUE (panel.prompt.isOpen());
+    EXPECT_EQ (panel.prompt.current()->request.title, "Replace macros?");
+    EXPECT_EQ (panel.prompt.current()->request.message, "\"Soft One\" already exists. Replace it?");
+    panel.prompt.press (false);
+    ASSERT_TRUE (answered());
+    EXPECT_EQ (file.loadFileAsString(), "kept");
+    kitui::confirmSaveMacroSet (panel, "Soft One");
+    panel.prompt.press (true);
+    ASSERT_TRUE (answered());
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return file.loadFileAsString() != "kept"; }, 10000)) << "replaced once confirmed";
+
+    // Nothing but blanks and slashes is no name; climbing out of the folder is not a folder.
+    const auto before = model.listMacroFiles();
+    kitui::confirmSaveMacroSet (panel, "  / /  ");
+    EXPECT_FALSE (panel.prompt.isOpen());
+    EXPECT_EQ (model.listMacroFiles(), before);
+    kitui::confirmSaveMacroSet (panel, "../../Outside");
+    EXPECT_FALSE (folder.getParentDirectory().getChildFile ("Outside.tbmacros").existsAsFile());
+    EXPECT_FALSE (folder.getParentDirectory().getParentDirectory().getChildFile ("Outside.tbmacros").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("Outside.tbmacros").existsAsFile());
 }
 
 //==============================================================================
