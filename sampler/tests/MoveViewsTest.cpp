@@ -13,6 +13,7 @@
 #include "sampler/editor/move/ModSources.h"
 #include "sampler/editor/move/ModTargets.h"
 #include "testing/OnScreen.h"
+#include "uikit/mod/DepthKnob.h"
 #include "uikit/mod/StepFills.h"
 
 namespace qv::sampler
@@ -140,6 +141,39 @@ TEST (TembrixMoveViews, AViewDrawsTwoCyclesOfItsShapeInsideItsPlot)
     EXPECT_GE (rowsOf (image, 8, colour, 50).first, 0) << "the squeezed wave";
     for (int x = 11; x < 16; ++x)
         EXPECT_LT (rowsOf (image, x, colour, 50).first, 0) << x;
+}
+
+// Inside the page, on every tab: no control lies over another, and every one inside the page. A
+// knob counts by what it draws of its dial (the dial's bounds keep 22 pixels round the face for
+// the pointer; its arcs reach 12 past the face), not by its caption's width.
+TEST (TembrixMoveViews, EveryTabShowsNothingOnTopOfAnything)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto& page = movePage (rig);
+    const auto areaOf = [] (juce::Component& c) {
+        if (auto* k = dynamic_cast<sui::Knob*> (&c))
+            return k->slider.getBounds().reduced (10) + k->getPosition();
+        if (auto* d = dynamic_cast<sui::DepthKnob*> (&c))
+            return d->dial.getBounds().reduced (10) + d->getPosition();
+        return c.getBounds();
+    };
+    for (const auto& tab : PageModel::tabsOf ("MOVE"))
+    {
+        panel.showPage (tab);
+        std::vector<juce::Component*> shown;
+        for (auto* c : page.getChildren())
+            if (c->isVisible())
+                shown.push_back (c);
+        EXPECT_GE (shown.size(), 3u) << tab;
+        for (size_t i = 0; i < shown.size(); ++i)
+        {
+            EXPECT_TRUE (page.getLocalBounds().contains (areaOf (*shown[i]))) << tab << " " << areaOf (*shown[i]).toString();
+            for (size_t k = i + 1; k < shown.size(); ++k)
+                EXPECT_FALSE (areaOf (*shown[i]).intersects (areaOf (*shown[k])))
+                    << tab << ": " << areaOf (*shown[i]).toString() << " and " << areaOf (*shown[k]).toString();
+        }
+    }
 }
 
 // The shape menu's choice is a host gesture even when it picks the shape there already.
