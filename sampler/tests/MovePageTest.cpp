@@ -423,15 +423,7 @@ TEST (TembrixMovePageOnScreen, DroppingLfoOneOnCutoffMovesTheBrightnessAtItsRate
     const auto still = brightnessOverTime (p);
     p.history.clear();
 
-    const auto from = screen.centreOf (dot), to = screen.centreOf (cutoff->slider);
-    ASSERT_TRUE (screen.input.moveTo (from));
-    ASSERT_TRUE (screen.input.press (true));
-    ASSERT_TRUE (screen.input.dragTo (from + juce::Point<int> (0, -12)));
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.isDragAndDropActive(); }, 10000));
-    ASSERT_TRUE (screen.input.dragTo ((from + to) / 2));
-    ASSERT_TRUE (screen.input.dragTo (to));
-    ASSERT_TRUE (screen.input.dragTo (to + juce::Point<int> (1, 0)));
-    ASSERT_TRUE (screen.input.press (false));
+    ASSERT_TRUE (movetest::dragDotOnto (screen, dot, cutoff->slider));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return ! p.modulation().copyLfoRoutes().empty(); }, 10000));
 
     const auto routes = p.modulation().copyLfoRoutes();

@@ -573,6 +573,38 @@ TEST (TembrixMovePageOnScreen, MapClicksAndARingDragAreOneUndoStepEach)
 
 namespace qv::sampler
 {
+// With the real pointer: LFO 3's dot from the row at the lower right dropped on the picked sound's
+// pan knob gives that sound's pan a route, one undo step, with the arc and ring on the knob.
+TEST (TembrixMovePageOnScreen, ADotDroppedOnThePickedSoundsKnobMovesThatSound)
+{
+    qtest::RigOnScreen<Rig> screen;
+    if (! screen.hasDisplay || ! screen.input.ok())
+        GTEST_SKIP() << "no display";
+    auto& rig = *screen.rig;
+    auto& p = *rig.processor;
+    auto& panel = rig.panel();
+    auto& page = movePage (rig);
+    p.zoneList.pickedZone = 0;
+    panel.showPage ("TUNE");
+    panel.tick();
+    const auto pan = zoneDial (panel, "zpan");
+    ASSERT_NE (pan.dial, nullptr);
+    auto& dot = *dynamic_cast<ModHandles*> (&panel.room ("mod handles"))->moveHandles[2];
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return dot.isShowing() && pan.dial->isShowing(); }, 10000));
+    p.history.clear();
+
+    ASSERT_TRUE (movetest::dragDotOnto (screen, dot, *pan.dial));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! p.modulation().copyLfoRoutes().empty(); }, 10000));
+    const auto routes = p.modulation().copyLfoRoutes();
+    ASSERT_EQ (routes.size(), 1u);
+    EXPECT_EQ (routes[0].lfo, 2);
+    EXPECT_EQ (routes[0].target, "zpan@" + juce::String (p.zones()[0].id));
+    EXPECT_EQ (steps (p), 1u);
+    EXPECT_EQ (pan.dial->getProperties()["mods"].size(), 1);
+    ASSERT_EQ (page.edits.ringGrabs.size(), 1);
+    EXPECT_EQ (page.edits.ringGrabs[0]->getScreenBounds().getCentre(), pan.dial->getScreenBounds().getCentre());
+}
+
 // With the real pointer: a stroke across five steps of a lane, and a drag of LFO 1's depth knob,
 // are one undo step each, and undo takes the whole stroke back.
 TEST (TembrixMovePageOnScreen, AStrokeAcrossALaneAndADepthDragAreOneUndoStepEach)
