@@ -506,6 +506,16 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         EXPECT_TRUE (rig.processor->kitName.endsWith ("Three Hits"));
     }
     {
+        SCOPED_TRACE ("one of the user's kits keeps its name, so the shortcut saves it in place");
+        edtest::Rig rig (edtest::Kit::starter);
+        ASSERT_TRUE (rig.processor->saveKitWithPreset ("Live/Set"));
+        edtest::Rig other (edtest::Kit::empty);
+        other.panel().filesDropped ({ kits::userKitsFolder().getChildFile ("Live/Set").getFullPathName() }, 4, 4);
+        EXPECT_EQ (status (other), "loaded Set");
+        EXPECT_EQ (other.processor->kitName, "Live/Set");
+        EXPECT_EQ (other.processor->getZoneList().size(), rig.processor->getZoneList().size());
+    }
+    {
         SCOPED_TRACE ("a damaged kit file says so and keeps the kit");
         const auto broken = folder.file ("kits/Broken/kit.tbkit");
         broken.getParentDirectory().createDirectory();

@@ -144,7 +144,11 @@ void PanelDrops::loadDroppedFiles (const juce::StringArray& files, int key)
 void PanelDrops::loadDroppedKit (const juce::File& folder)
 {
     const auto name = folder.getFileName();
-    if (! panel.processor.loadKit (folder, folder.getParentDirectory().getFileName() + "/" + name))
+    // One of the user's own kits keeps its name among them, so saving it again saves it in place.
+    const auto userKits = kits::userKitsFolder();
+    const auto label = folder.isAChildOf (userKits) ? folder.getRelativePathFrom (userKits).replaceCharacter ('\\', '/')
+                                                    : folder.getParentDirectory().getFileName() + "/" + name;
+    if (! panel.processor.loadKit (folder, label))
         panel.showStatus ("couldn't load that kit: the file may be damaged", 6000);
     else
         panel.showStatus ("loaded " + name, 6000);
