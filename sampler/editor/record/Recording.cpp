@@ -2,6 +2,8 @@
 
 #include "sampler/editor/Palettes.h"
 
+#include <cmath>
+
 namespace qv::sampler::recording
 {
 namespace
@@ -69,10 +71,10 @@ juce::String statusText (const TembrixProcessor& p)
     if (state == InputRecorder::recording)
     {
         const double rate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 48000.0;
-        const double seconds = r.count.load() / std::max (rate, 1.0);
-        const int minutes = (int) seconds / 60;
-        const double within = seconds - 60.0 * minutes;
-        return "RECORDING  " + juce::String (minutes) + ":" + juce::String (within, 1).paddedLeft ('0', 4);
+        // Rounded to tenths before the minutes are split off, so 59.96 s reads 1:00.0, not 0:60.0.
+        const auto tenths = (juce::int64) std::llround (10.0 * r.count.load() / std::max (rate, 1.0));
+        const auto minutes = tenths / 600;
+        return "RECORDING  " + juce::String (minutes) + ":" + juce::String ((double) (tenths % 600) / 10.0, 1).paddedLeft ('0', 4);
     }
     if (p.lastTakeFile.isNotEmpty())
         return "THE TAKE: " + juce::String (p.lastTakeSeconds, 1) + " S. WHAT SHOULD IT BE?";
