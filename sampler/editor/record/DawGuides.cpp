@@ -68,6 +68,16 @@ int guessDaw()
     return dawFromHostName (host.getHostDescription());
 }
 
+int sideChainStepNumber (int daw, int step)
+{
+    daw = clampDaw (daw);
+    if (daw == otherDaw)
+        return 0;
+    return daw == garageBand ? step : step + 1;
+}
+
+bool lightsLastStep (int daw, bool heard) { return ! heard && clampDaw (daw) != garageBand; }
+
 const juce::StringArray& sideChainSteps (int daw)
 {
     static const std::array<juce::StringArray, dawCount> table {

@@ -21,6 +21,13 @@ int guessDaw();
 
 /** How to get a mic to the side chain in that DAW (an index past the list: Other). */
 const juce::StringArray& sideChainSteps (int daw);
+/** The number the side-chain guide shows beside a step (0: none): Other numbers nothing, and
+    GarageBand's first step is its preamble, so its steps count from the second. */
+int sideChainStepNumber (int daw, int step);
+/** Whether the side-chain guide lights its last step (the one that asks for sound): until the mic
+    is heard, and never for GarageBand, whose last step is no call to sing. */
+bool lightsLastStep (int daw, bool heard);
+
 /** How to switch on and route the extra outputs in that DAW. */
 const juce::StringArray& outputsSteps (int daw);
 } // namespace qv::sampler::kitui

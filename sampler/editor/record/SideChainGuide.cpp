@@ -105,10 +105,10 @@ void SideChainGuide::paint (juce::Graphics& g)
     g.fillRoundedRectangle ((float) dawButton.getBounds().getCentreX() - cw / 2.0f, (float) dawButton.getBottom() - 3.0f, cw, 2.5f, 1.25f);
 
     const auto& steps = kitui::sideChainSteps (daw);
-    const bool highlightLast = ! heard && daw != kitui::garageBand;
+    const bool highlightLast = kitui::lightsLastStep (daw, heard);
     const auto lastColour = palette.dark ? palette.accent : juce::Colour (0xff8a6408);
     kitui::StepStyle style;
-    style.numberOf = [this] (int i) { return daw == kitui::otherDaw ? 0 : (daw == kitui::garageBand ? i : i + 1); };
+    style.numberOf = [this] (int i) { return kitui::sideChainStepNumber (daw, i); };
     style.colourOf = [&] (int i) { return highlightLast && i == steps.size() - 1 ? lastColour : palette.text; };
     kitui::paintSteps (g, steps, 32.0f, w - 190.0f, style);
 
