@@ -4,6 +4,7 @@
 // with the two output buttons.
 
 #include "EditorTestSupport.h"
+#include "sampler/editor/Palettes.h"
 #include "sampler/editor/record/OutputsRoom.h"
 #include "sampler/editor/record/RecordRoom.h"
 
@@ -49,7 +50,7 @@ TEST (TembrixRecordPictures, TheRecordPageTheGuidesAndTheOutputButtonsInBothLook
             EXPECT_GT (near (image, inEditor (rig, record.recordButton), alert), 300) << "the stop square and its ring";
             EXPECT_GT (near (image, inEditor (rig, record.meter), palette.accent), 400) << "the input bar at -6 dB";
             const juce::Rectangle<int> line (670, 529, 206, 72);
-            EXPECT_GT (near (image, line, palette.accent), 30) << "the recording line in the accent";
+            EXPECT_GT (near (image, line, kitui::onColour (palette)), 30) << "the recording line in the accent (its dark gold on paper)";
         }
         {
             SCOPED_TRACE ("a take in");

@@ -212,7 +212,8 @@ void RecordRoom::paint (juce::Graphics& g)
         return;
     const auto& palette = kitui::paletteOf (this);
     const bool live = panel.processor.recorder.state.load() == InputRecorder::recording;
-    g.setColour (live ? palette.accent : palette.text);
+    // Accent-coloured text reads on paper only in the darker gold.
+    g.setColour (live ? kitui::onColour (palette) : palette.text);
     g.setFont (sui::monoFont (9.5f, 0.1f));
     g.drawFittedText (recording::statusText (panel.processor), statusArea - getPosition(), juce::Justification::centredLeft, 4);
 }
