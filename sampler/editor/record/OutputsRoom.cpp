@@ -28,6 +28,8 @@ OutputsRoom::OutputsRoom (TembrixPanel& p) : Room ("outputs guide", "record and 
         panel.resized();
     };
 
+    panel.showZoneOutputMenuAtMouse = [this] { menus.showZoneOutputMenu (nullptr); };
+
     outputButton.fontHeight = spreadButton.fontHeight = 9.0f;
     outputButton.hint = "the main output, or its own (2 to 16): its own track in the DAW";
     spreadButton.hint = "each sound its own output, in key order or by what it is";
@@ -42,6 +44,7 @@ OutputsRoom::OutputsRoom (TembrixPanel& p) : Room ("outputs guide", "record and 
 
 OutputsRoom::~OutputsRoom()
 {
+    panel.showZoneOutputMenuAtMouse = nullptr;
     // The buttons live in another room, which may outlive this one while the panel comes down.
     for (auto* b : { &outputButton, &spreadButton })
         if (auto* parent = b->getParentComponent())
