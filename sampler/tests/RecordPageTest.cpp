@@ -164,6 +164,19 @@ TEST_F (RecordPage, TwoBarsOfTheSideChainBecomeATakeFileAndATileMakesASoundThatP
     EXPECT_NEAR (qtest::zeroCrossingHz (out.left, gtest::rate, 12000, 36000), toneHz, 2.0) << "the key plays the tone as recorded";
 }
 
+TEST_F (RecordPage, ATakeThatFillsTwoMinutesStopsThereAndSaysSo)
+{
+    panel().showRecordView (true);
+    page().recordButton.onClick(); // by hand: only the full buffers stop it
+    ASSERT_EQ (p->recorder.state.load(), InputRecorder::armed);
+    feed (121.0);
+    EXPECT_EQ (p->recorder.state.load(), InputRecorder::idle);
+    EXPECT_EQ (panel().statusLine().text(), "two minutes, the longest take: it stopped there");
+    EXPECT_NEAR (p->lastTakeSeconds, 120.0, 0.01);
+    int channels = 0;
+    EXPECT_EQ (readBack (juce::File (p->lastTakeFile), channels).getNumSamples(), 120 * 48000);
+}
+
 TEST_F (RecordPage, ArmingAgainWhileAFinishedTakeWaitsSavesItFirst)
 {
     struct Case
