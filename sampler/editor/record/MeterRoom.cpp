@@ -18,8 +18,8 @@ void MeterRoom::resized() { meter.setBounds (getLocalBounds()); }
 void MeterRoom::refresh (const PanelTick& tick)
 {
     ++ticks;
-    if (tick.animating() || meter.leftPos > 0.0f || meter.rightPos > 0.0f)
-        meter.setLevels (tick.peakLeft, tick.peakRight);
+    // Settled at silence it moves nothing and so repaints nothing.
+    meter.setLevels (tick.peakLeft, tick.peakRight);
     picker.watch();
 }
 } // namespace qv::sampler
