@@ -341,4 +341,25 @@ TEST_F (RecordPage, ThrowingATakeAwayKeepsItsFileAndChopJumpsToTheChopPage)
     EXPECT_TRUE (p->allControls);
     EXPECT_FALSE (panel().recordOpen);
 }
+
+TEST_F (RecordPage, TheRecordButtonTakesOnlyAReleaseInsideIt)
+{
+    panel().showRecordView (true);
+    auto& button = page().recordButton;
+    ASSERT_EQ (button.getWidth(), 72);
+    struct Case
+    {
+        float x, y;
+        bool inside;
+    };
+    for (const auto& c : { Case { 36.0f, 36.0f, true }, Case { 0.0f, 0.0f, true }, Case { 71.0f, 71.0f, true }, Case { 72.0f, 36.0f, false },
+                           Case { 36.0f, -1.0f, false }, Case { -5.0f, 80.0f, false } })
+    {
+        const int before = p->recorder.state.load();
+        const juce::MouseEvent release (juce::Desktop::getInstance().getMainMouseSource(), { c.x, c.y }, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                        0.0f, &button, &button, juce::Time(), { 36.0f, 36.0f }, juce::Time(), 1, ! c.inside);
+        button.mouseUp (release);
+        EXPECT_EQ (p->recorder.state.load() != before, c.inside) << c.x << ", " << c.y;
+    }
+}
 } // namespace qv::sampler
