@@ -3,6 +3,7 @@
 #include "sampler/editor/TembrixPanel.h"
 #include "sampler/editor/kit/Binders.h"
 #include "sampler/editor/kit/KitTables.h"
+#include "sampler/editor/sound/SoundEdits.h"
 #include "uikit/Fonts.h"
 
 #include <array>
@@ -16,7 +17,8 @@ bool inColumn (const juce::String& id) { return id == "volume" || id == "drive";
 } // namespace
 
 KitPage::KitPage (TembrixPanel& p)
-    : KitRoom (p, "kit page", layout::tablessPageArea.getPosition()), bandView (p.processor), envelope (p.processor.parameters)
+    : KitRoom (p, "kit page", layout::tablessPageArea.getPosition()), bandView (p.processor), envelope (p.processor.parameters),
+      own (p.processor, *this)
 {
     build();
     layout();
@@ -95,6 +97,26 @@ void KitPage::build()
     };
     addChildComponent (solo);
     addChildComponent (envelope);
+
+    own.onSwitched = [this] {
+        layout();
+        repaint();
+    };
+    own.onEdited = [this] {
+        panel.room ("wave view").repaint();
+        panel.room ("key strip").repaint();
+    };
+}
+
+void KitPage::kitChanged()
+{
+    // Another sound picked, or none: the own knobs show its values, or the kit's come back.
+    if (own.shown)
+    {
+        own.refresh();
+        if (isVisible())
+            layout();
+    }
 }
 
 sui::Pill* KitPage::pill (const juce::String& id) const
@@ -160,6 +182,8 @@ void KitPage::refresh (const PanelTick&)
         return;
     if (layoutKey() != laidOutFor)
         layout();
+    if (own.on())
+        own.knobs.refresh();
     if (spectrum)
     {
         for (int i = 0; i < 3; ++i)
@@ -181,17 +205,42 @@ void KitPage::layout()
         for (const char* id : ids)
             placeKnob (id, x0 + dx * i++, y, r);
     };
+    const bool mine = own.on();
+    const auto whose = [this] { place (own.whose, { 686, 548, 190, 26 }); };
     if (s == "MAIN")
     {
-        place (envelope, { 264, 550, 410, 96 });
-        row ({ "cutoff", "reso", "attack", "decay", "release", "tune" }, 315, 102, 692, 18);
+        whose();
+        // Seven knobs at the kit row's spacing would reach under the browse column and the
+        // right column: a little closer together, they keep to the page.
+        if (mine)
+            placeRow ({ "ocutoff", "oreso", "oattack", "odecay", "osustain", "orelease", "ztune" }, 318, 86, 692, 18, true);
+        else
+        {
+            place (envelope, { 264, 550, 410, 96 });
+            row ({ "cutoff", "reso", "attack", "decay", "release", "tune" }, 315, 102, 692, 18);
+        }
     }
     else if (s == "SHAPE" && t == "ENV")
-        row ({ "attack", "decay", "sustain", "release" }, 344, 160, 650, 19);
+    {
+        whose();
+        if (mine)
+            placeRow ({ "oattack", "odecay", "osustain", "orelease" }, 344, 160, 650, 19, true);
+        else
+            row ({ "attack", "decay", "sustain", "release" }, 344, 160, 650, 19);
+    }
     else if (s == "SHAPE" && t == "FILTER")
     {
-        row ({ "cutoff", "reso", "fenv", "fdecay" }, 340, 140, 666, 19);
-        place (*wordChoice ("ftype"), { 272, 586, 200, 28 });
+        whose();
+        if (mine)
+        {
+            place (own.filterType, { 272, 586, 200, 28 });
+            placeRow ({ "ocutoff", "oreso", "ofenv", "ofdecay", "odrive" }, 330, 120, 666, 19, true);
+        }
+        else
+        {
+            row ({ "cutoff", "reso", "fenv", "fdecay" }, 340, 140, 666, 19);
+            place (*wordChoice ("ftype"), { 272, 586, 200, 28 });
+        }
     }
     else if (s == "SHAPE" && t == "VOICING")
     {
@@ -202,12 +251,37 @@ void KitPage::layout()
     }
     else if (s == "KEYS" && t == "PLAYING")
     {
+        whose();
         place (*wordChoice ("velcurve"), { 272, 588, 280, 28 });
         place (*wordChoice ("rrmode"), { 566, 588, 220, 28 });
-        row ({ "velsens", "touch", "velxfade", "keyxfade" }, 330, 140, 680, 18);
+        placeKnob ("velsens", 330, 680, 18);
+        placeRow ({ mine ? "otouch" : "touch" }, 470, 0, 680, 18, mine);
+        row ({ "velxfade", "keyxfade" }, 610, 140, 680, 18);
     }
     else if (s == "MIXFX")
         layoutMixFx (t);
+}
+
+void KitPage::placeOwnKnob (const juce::String& key, int cx, int cy, int radius)
+{
+    if (auto* k = own.knobs.knob (key))
+    {
+        k->place (cx - origin.x, cy - origin.y, radius);
+        k->setVisible (true);
+    }
+}
+
+void KitPage::placeRow (std::initializer_list<const char*> ids, int x0, int dx, int y, int radius, bool mine)
+{
+    int x = x0;
+    for (const char* id : ids)
+    {
+        if (mine)
+            placeOwnKnob (id, x, y, radius);
+        else
+            placeKnob (id, x, y, radius);
+        x += dx;
+    }
 }
 
 void KitPage::layoutMixFx (const juce::String& t)
@@ -236,6 +310,8 @@ void KitPage::layoutMixFx (const juce::String& t)
         placeList ("drivetype", listX, 584, 140);
         placeKnob ("sub", 548, 652, 20);
         placeKnob ("subtune", 648, 652, 20);
+        if (own.knobs.knob ("odrive") != nullptr && soundedit::pickedZone (panel.processor) != nullptr)
+            placeOwnKnob ("odrive", 468, 652, 20);
         auto& octave = *list ("suboct");
         placeList ("suboct", 730, 626, 130);
         octave.setAlpha (real ("subsolid") > 0.5f ? 0.4f : 1.0f);

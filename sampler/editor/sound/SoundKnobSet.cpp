@@ -5,12 +5,15 @@
 
 namespace qv::sampler
 {
-SoundKnobSet::SoundKnobSet (TembrixProcessor& p, juce::Component& parent) : processor (p)
+SoundKnobSet::SoundKnobSet (TembrixProcessor& p, juce::Component& parent, const juce::StringArray& only) : processor (p)
 {
+    const auto wanted = [&only] (const SoundKnobSpec& s) { return only.isEmpty() || only.contains (s.key); };
     for (auto& s : soundFieldKnobs())
-        make (std::move (s), parent);
+        if (wanted (s))
+            make (std::move (s), parent);
     for (auto& s : ownSettingKnobs (processor.parameters))
-        make (std::move (s), parent);
+        if (wanted (s))
+            make (std::move (s), parent);
     kitFollows = processor.parameters.getRawParameterValue ("follow");
     fitBars = knob ("zfitbars");
     ratio = knob ("zratio");

@@ -22,8 +22,9 @@ class TembrixProcessor;
 class SoundKnobSet
 {
 public:
-    /** Makes every knob as a hidden child of parent. */
-    SoundKnobSet (TembrixProcessor& processor, juce::Component& parent);
+    /** Makes every knob of the table as a hidden child of parent, or only those whose keys are
+        listed (a kit page carries the own forms of its kit knobs). */
+    SoundKnobSet (TembrixProcessor& processor, juce::Component& parent, const juce::StringArray& only = {});
     ~SoundKnobSet();
 
     ZoneKnob* knob (const juce::String& key) const;
