@@ -206,4 +206,37 @@ TEST (TembrixOwnSettings, ItsFilterTypeIsTheSoundsOwnAndOneUndoStep)
     for (const auto& z : p.zones())
         EXPECT_FALSE (z.isOwn (4));
 }
+
+TEST (TembrixOwnSettings, TheMixPagesCarryThePickedSoundsDriveAndSends)
+{
+    struct Case
+    {
+        const char* page;
+        const char* key;
+        float Zone::*field;
+    };
+    for (const auto& c : { Case { "DRIVE", "odrive", nullptr }, Case { "ECHO", "zechosend", &Zone::echosend },
+                           Case { "ROOM", "zroomsend", &Zone::roomsend } })
+    {
+        SCOPED_TRACE (c.page);
+        OwnRig r (c.page, 220.0);
+        auto& p = *r.rig.processor;
+        auto& k = *r.page->own.knobs.knob (c.key);
+        EXPECT_TRUE (k.isVisible()) << "on WHOLE KIT too";
+        r.turn (c.key, 0.25);
+        if (c.field != nullptr)
+        {
+            EXPECT_FLOAT_EQ (p.zones()[0].*(c.field), 0.25f);
+            EXPECT_FLOAT_EQ (p.zones()[1].*(c.field), 1.0f);
+        }
+        else
+        {
+            EXPECT_TRUE (p.zones()[0].isOwn (9));
+            EXPECT_FALSE (p.zones()[1].isOwn (9));
+        }
+        p.zoneList.pickedZone = -1;
+        r.rig.panel().tick();
+        EXPECT_FALSE (k.isVisible()) << "no sound to send";
+    }
+}
 } // namespace qv::sampler

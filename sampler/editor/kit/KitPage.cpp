@@ -110,13 +110,9 @@ void KitPage::build()
 
 void KitPage::kitChanged()
 {
-    // Another sound picked, or none: the own knobs show its values, or the kit's come back.
-    if (own.shown)
-    {
-        own.refresh();
-        if (isVisible())
-            layout();
-    }
+    // Another sound picked: the sound's knobs show its values (whether any shows at all, the
+    // tick's layout key tells).
+    own.refresh();
 }
 
 sui::Pill* KitPage::pill (const juce::String& id) const
@@ -146,7 +142,9 @@ float KitPage::real (const char* id) const
 int KitPage::layoutKey() const
 {
     return (real ("eqlowtype") > 0.5f ? 1 : 0) | (real ("eqhightype") > 0.5f ? 2 : 0) | (real ("tremsync") > 0.5f ? 4 : 0)
-           | (real ("subsolid") > 0.5f ? 8 : 0) | ((int) real ("bandsolo") << 4);
+           | (real ("subsolid") > 0.5f ? 8 : 0) | ((int) real ("bandsolo") << 4)
+           // A sound picked or none, and whose settings are shown, change which knobs stand.
+           | (soundedit::pickedZone (panel.processor) != nullptr ? 1 << 8 : 0) | (own.shown ? 1 << 9 : 0);
 }
 
 int KitPage::firstTabTextX() const
@@ -182,7 +180,7 @@ void KitPage::refresh (const PanelTick&)
         return;
     if (layoutKey() != laidOutFor)
         layout();
-    if (own.on())
+    if (soundedit::pickedZone (panel.processor) != nullptr)
         own.knobs.refresh();
     if (spectrum)
     {
@@ -310,7 +308,7 @@ void KitPage::layoutMixFx (const juce::String& t)
         placeList ("drivetype", listX, 584, 140);
         placeKnob ("sub", 548, 652, 20);
         placeKnob ("subtune", 648, 652, 20);
-        if (own.knobs.knob ("odrive") != nullptr && soundedit::pickedZone (panel.processor) != nullptr)
+        if (soundedit::pickedZone (panel.processor) != nullptr)
             placeOwnKnob ("odrive", 468, 652, 20);
         auto& octave = *list ("suboct");
         placeList ("suboct", 730, 626, 130);
@@ -346,6 +344,9 @@ void KitPage::layoutMixFx (const juce::String& t)
             placeKnob (top[echo ? 1 : 0][i], 490 + 100 * i, 618, 14);
         for (int i = 0; i < 2; ++i)
             placeKnob (bottom[echo ? 1 : 0][i], 490 + 100 * i, 702, 14);
+        // How much of the picked sound reaches it.
+        if (soundedit::pickedZone (panel.processor) != nullptr)
+            placeOwnKnob (echo ? "zechosend" : "zroomsend", 800, 618, 14);
     }
 }
 

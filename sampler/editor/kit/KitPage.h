@@ -58,7 +58,8 @@ private:
     void layoutBands();
     /** Where the first visible tab's text starts (272 without tabs): lists line up with it. */
     int firstTabTextX() const;
-    /** The parameters a page's look follows, packed: a change means the page is laid out again. */
+    /** The parameters a page's look follows, with whether a sound is picked and whose settings
+        show, packed: a change means the page is laid out again. */
     int layoutKey() const;
     float real (const char* id) const;
     void placeList (const juce::String& id, int x, int y, int width);

@@ -9,10 +9,11 @@ namespace
 {
 constexpr int filterTypeSlot = 4;
 
-/** The own forms of the knobs the kit's pages show. */
+/** The own forms of the knobs the kit's pages show, and the sound's sends beside the kit's echo and room. */
 juce::StringArray ownKeys()
 {
-    return { "oattack", "odecay", "osustain", "orelease", "ocutoff", "oreso", "ofenv", "ofdecay", "odrive", "otouch", "ztune" };
+    return { "oattack", "odecay", "osustain", "orelease", "ocutoff", "oreso", "ofenv", "ofdecay", "odrive", "otouch", "ztune",
+             "zechosend", "zroomsend" };
 }
 } // namespace
 

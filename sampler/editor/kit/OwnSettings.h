@@ -2,7 +2,8 @@
 
 // What the kit's pages show for the picked sound when the "whose" switch reads THIS SOUND: the
 // sound's own forms of the kit's envelope, filter, drive, touch and tune knobs, and its own filter
-// type. Turned, an own knob stores the value in the sound's own slot and sets the slot's override
+// type (the sound's drive and its echo and room sends stand on the MIX & FX pages whenever a sound
+// is picked). Turned, an own knob stores the value in the sound's own slot and sets the slot's override
 // bit, so that sound's voices follow it while the others keep following the kit. WHOLE KIT (or
 // no sound picked) leaves the kit's own knobs on the page.
 //
