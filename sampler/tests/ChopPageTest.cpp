@@ -2,15 +2,15 @@
 // MIDI file read back, and the picked sound's menus acting on the sound they were opened for.
 
 #include "EditorTestSupport.h"
-#include "LoopFixture.h"
+#include "SoundFixtures.h"
 #include "sampler/editor/sound/SoundMenus.h"
 #include "sampler/editor/sound/SoundPage.h"
 
 namespace qv::sampler
 {
-using loopfixture::menuItems;
-using loopfixture::ticked;
-using loopfixture::twoBarLoop;
+using soundfixtures::menuItems;
+using soundfixtures::ticked;
+using soundfixtures::twoBarLoop;
 
 TEST (TembrixChopPage, ALoopBecomesSixteenSlicesOnTheKeysAndItsMidiFile)
 {

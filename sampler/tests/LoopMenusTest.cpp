@@ -5,7 +5,7 @@
 // it at its hits onto the keys as one undo step.
 
 #include "EditorTestSupport.h"
-#include "LoopFixture.h"
+#include "SoundFixtures.h"
 #include "sampler/editor/TembrixPanel.h"
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/editor/sound/SoundMenus.h"
@@ -16,17 +16,9 @@ namespace qv::sampler
 namespace
 {
 using gtest::rate;
-using loopfixture::ticked;
-using loopfixture::twoBarLoop;
-
-double rmsOf (const std::vector<float>& x, double from, double to)
-{
-    double sum = 0.0;
-    const int a = (int) (from * rate), b = juce::jmin ((int) x.size(), (int) (to * rate));
-    for (int i = a; i < b; ++i)
-        sum += (double) x[(size_t) i] * x[(size_t) i];
-    return std::sqrt (sum / juce::jmax (1, b - a));
-}
+using soundfixtures::rmsOf;
+using soundfixtures::ticked;
+using soundfixtures::twoBarLoop;
 
 /** A window on the chop page with the loop picked. */
 struct LoopRig
@@ -76,7 +68,7 @@ TEST (TembrixLoopMenus, TheBarsMenuSetsTheLengthAndTheTempoFollows)
         EXPECT_NEAR (p.zones()[0].bars, c.barsAfter, 1.0e-4f);
         EXPECT_NEAR (p.zones()[0].bpm, c.bpmAfter, 0.01f);
     }
-    EXPECT_NE (loopfixture::menuItem (soundmenus::bars (p.zones()[0]), 1)->text, "1 bars");
+    EXPECT_NE (soundfixtures::menuItem (soundmenus::bars (p.zones()[0]), 1)->text, "1 bars");
 
     // Opened for the loop, answered after another sound was picked: the loop changes.
     auto other = twoBarLoop();
@@ -147,13 +139,13 @@ TEST (TembrixLoopMenus, TheSourcesMenuListsTheKeptLoopsWithTheirParts)
     zones[3].parent = 10;
     zones[4].parent = 11;
     const auto menu = soundmenus::sources (zones, 1);
-    EXPECT_EQ (loopfixture::menuItems (menu, 1), 1);
-    EXPECT_EQ (loopfixture::menuItem (menu, 1)->text, "funk  (2 parts)");
-    EXPECT_EQ (loopfixture::menuItem (menu, 2)->text, "break  (1 part)");
+    EXPECT_EQ (soundfixtures::menuItems (menu, 1), 1);
+    EXPECT_EQ (soundfixtures::menuItem (menu, 1)->text, "funk  (2 parts)");
+    EXPECT_EQ (soundfixtures::menuItem (menu, 2)->text, "break  (1 part)");
     EXPECT_FALSE (ticked (menu, 1));
     EXPECT_TRUE (ticked (menu, 2));
     for (int id : { 3, 4, 5 })
-        EXPECT_EQ (loopfixture::menuItem (menu, id), nullptr) << "no kept loop: " << id;
+        EXPECT_EQ (soundfixtures::menuItem (menu, id), nullptr) << "no kept loop: " << id;
 
     const auto none = soundmenus::sources ({ Zone() }, 0);
     juce::PopupMenu::MenuItemIterator it (none);

@@ -4,43 +4,16 @@
 // the kit. Each edit is one undo step.
 
 #include "EditorTestSupport.h"
+#include "SoundFixtures.h"
 #include "sampler/editor/kit/KitPage.h"
 
 namespace qv::sampler
 {
 namespace
 {
-using gtest::rate;
+using soundfixtures::rmsOf;
 
-SamplePtr tone (double hz, double seconds)
-{
-    auto s = std::make_shared<Sample>();
-    s->sampleRate = rate;
-    const int n = (int) (seconds * rate);
-    s->audio.setSize (1, n);
-    for (int i = 0; i < n; ++i)
-        s->audio.setSample (0, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / rate));
-    s->buildOverviews();
-    return s;
-}
-
-Zone on (double hz, int key)
-{
-    Zone z;
-    z.sample = tone (hz, 2.0);
-    z.path = "tone " + juce::String (key) + ".wav";
-    z.lo = z.hi = z.root = key;
-    return z;
-}
-
-double rmsOf (const std::vector<float>& x, double from, double to)
-{
-    double sum = 0.0;
-    const int a = (int) (from * rate), b = (int) (to * rate);
-    for (int i = a; i < b; ++i)
-        sum += (double) x[(size_t) i] * x[(size_t) i];
-    return std::sqrt (sum / juce::jmax (1, b - a));
-}
+Zone on (double hz, int key) { return soundfixtures::on (soundfixtures::tone (hz, 2.0), key); }
 
 /** A window with two tones of hz on keys 60 and 62, the first picked, on the page given. */
 struct OwnRig

@@ -4,6 +4,7 @@
 // step, and an edit while the sound plays makes no click.
 
 #include "EditorTestSupport.h"
+#include "SoundFixtures.h"
 #include "sampler/editor/sound/ModeTiles.h"
 #include "sampler/editor/sound/SoundMenus.h"
 #include "sampler/editor/sound/SoundPage.h"
@@ -15,31 +16,9 @@ namespace
 {
 using edtest::Rig;
 using gtest::rate;
-
-/** A mono tone of hz, seconds long; its level rises from rise to 1 across the sound. */
-SamplePtr tone (double hz, double seconds, float rise = 1.0f)
-{
-    auto s = std::make_shared<Sample>();
-    s->sampleRate = rate;
-    const int n = (int) (seconds * rate);
-    s->audio.setSize (1, n);
-    for (int i = 0; i < n; ++i)
-    {
-        const float level = rise + (1.0f - rise) * (float) i / (float) n;
-        s->audio.setSample (0, i, 0.5f * level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / rate));
-    }
-    s->buildOverviews();
-    return s;
-}
-
-Zone on (SamplePtr sample, int key)
-{
-    Zone z;
-    z.sample = std::move (sample);
-    z.path = "tone " + juce::String (key) + ".wav";
-    z.lo = z.hi = z.root = key;
-    return z;
-}
+using soundfixtures::on;
+using soundfixtures::rmsOf;
+using soundfixtures::tone;
 
 /** A window with a kit of two tones, on keys 60 and 62, the first picked. */
 struct SoundRig
@@ -75,14 +54,6 @@ struct SoundRig
     SoundPage* page = nullptr;
 };
 
-double rmsOf (const std::vector<float>& x, double from, double to)
-{
-    double sum = 0.0;
-    const int a = (int) (from * rate), b = (int) (to * rate);
-    for (int i = a; i < b; ++i)
-        sum += (double) x[(size_t) i] * x[(size_t) i];
-    return std::sqrt (sum / juce::jmax (1, b - a));
-}
 } // namespace
 
 TEST (TembrixSoundControls, TheTuneKnobMovesThePickedSoundBySemitones)
