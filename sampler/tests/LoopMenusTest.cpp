@@ -100,9 +100,15 @@ TEST (TembrixLoopMenus, HearPlaysTheMarkedPartOnceOrLoopedAndStopsIt)
     EXPECT_GT (rmsOf (out.left, 0.0, 0.35), 0.02);
     EXPECT_LT (rmsOf (out.left, 0.5, 1.0), 1.0e-4);
 
-    // Looped (the double-click): it goes on past the part's length, the caption says so, and a
-    // click stops it.
-    loops.hearButton.onDoubleClick();
+    // Looped (the double-click, whose closing release is no click of its own): it goes on past
+    // the part's length, the caption says so, and a click stops it.
+    const auto click = [&loops] {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, 10.0f }, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &loops.hearButton, &loops.hearButton, juce::Time(), { 10.0f, 10.0f }, juce::Time(), 2, false);
+    };
+    loops.hearButton.mouseDoubleClick (click());
+    loops.hearButton.mouseUp (click());
+    EXPECT_TRUE (p.partLooping);
     out = gtest::play (p, 1.5, {});
     EXPECT_GT (rmsOf (out.left, 1.0, 1.5), 0.02);
     loops.refresh();

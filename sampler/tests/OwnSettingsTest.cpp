@@ -13,6 +13,13 @@ namespace
 {
 using soundfixtures::rmsOf;
 
+/** A click released at x, y of the control. */
+juce::MouseEvent clickOn (juce::Component& c, float x, float y)
+{
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, y }, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
+                             juce::Time(), { x, y }, juce::Time(), 1, false);
+}
+
 Zone on (double hz, int key) { return soundfixtures::on (soundfixtures::tone (hz, 2.0), key); }
 
 /** A window with two tones of hz on keys 60 and 62, the first picked, on the page given. */
@@ -83,7 +90,8 @@ TEST (TembrixOwnSettings, ThisSoundPutsThePickedSoundsOwnKnobsOnTheKitPages)
             }
         };
         shows (false);
-        own.whose.setter (1);
+        const auto h = (float) own.whose.getHeight() / 2.0f, w = (float) own.whose.getWidth();
+        own.whose.mouseUp (clickOn (own.whose, 0.75f * w, h)); // on THIS SOUND
         EXPECT_EQ (own.whose.selectedIndex(), 1);
         shows (true);
         // The own knob's face lies inside the page, in the row the page gives it.
@@ -99,7 +107,7 @@ TEST (TembrixOwnSettings, ThisSoundPutsThePickedSoundsOwnKnobsOnTheKitPages)
         r.rig.processor->zoneList.pickedZone = 1;
         r.rig.panel().tick();
         shows (true);
-        own.whose.setter (0);
+        own.whose.mouseUp (clickOn (own.whose, 0.25f * w, h)); // on WHOLE KIT
         shows (false);
     }
 }
