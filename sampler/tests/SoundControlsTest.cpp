@@ -5,6 +5,7 @@
 
 #include "EditorTestSupport.h"
 #include "SoundFixtures.h"
+#include "sampler/editor/kit/KitPage.h"
 #include "sampler/editor/sound/ModeTiles.h"
 #include "sampler/editor/sound/SoundMenus.h"
 #include "sampler/editor/sound/SoundPage.h"
@@ -99,11 +100,13 @@ TEST (TembrixSoundControls, AnOwnSettingOverridesTheKitForThePickedSoundAlone)
     EXPECT_LT (own1, 0.5 * own0) << own0 << " -> " << own1;
     EXPECT_NEAR (other1, other0, 0.02 * other0);
 
-    // A kit-wide knob's own form shows the kit's value until the sound has one of its own.
+    // A kit-wide knob's own form (on the kit's pages) shows the kit's value until the sound has
+    // one of its own.
     p.setPlain ("cutoff", 5000.0f);
-    r.page->knobs.refresh();
-    EXPECT_NEAR (r.knob ("ocutoff").value(), 5000.0, 1.0);
-    EXPECT_FALSE (r.knob ("ocutoff").isOwn());
+    auto& kitPage = dynamic_cast<KitPage&> (r.rig.panel().room ("kit page"));
+    kitPage.own.knobs.refresh();
+    EXPECT_NEAR (kitPage.own.knobs.knob ("ocutoff")->value(), 5000.0, 1.0);
+    EXPECT_FALSE (kitPage.own.knobs.knob ("ocutoff")->isOwn());
 }
 
 TEST (TembrixSoundControls, EachSwitchChangesWhatTheRenderShows)

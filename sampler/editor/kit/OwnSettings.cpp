@@ -9,16 +9,16 @@ namespace
 {
 constexpr int filterTypeSlot = 4;
 
-/** The own forms of the knobs the kit's pages show, and the sound's sends beside the kit's echo and room. */
-juce::StringArray ownKeys()
+/** The own forms of the knobs the kit's pages show, with the sound's tune (MAIN) and its sends
+    beside the kit's echo and room. */
+bool onKitPages (const SoundKnobSpec& s)
 {
-    return { "oattack", "odecay", "osustain", "orelease", "ocutoff", "oreso", "ofenv", "ofdecay", "odrive", "otouch", "ztune",
-             "zechosend", "zroomsend" };
+    return standsForKitKnob (s) || s.key == "ztune" || s.key == "zechosend" || s.key == "zroomsend";
 }
 } // namespace
 
 OwnSettings::OwnSettings (TembrixProcessor& p, juce::Component& parent)
-    : knobs (p, parent, ownKeys()), processor (p)
+    : knobs (p, parent, onKitPages), processor (p)
 {
     kitFilterType = processor.parameters.getRawParameterValue ("ftype");
 

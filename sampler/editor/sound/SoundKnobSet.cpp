@@ -5,14 +5,15 @@
 
 namespace qv::sampler
 {
-SoundKnobSet::SoundKnobSet (TembrixProcessor& p, juce::Component& parent, const juce::StringArray& only) : processor (p)
+SoundKnobSet::SoundKnobSet (TembrixProcessor& p, juce::Component& parent,
+                            const std::function<bool (const SoundKnobSpec&)>& wanted)
+    : processor (p)
 {
-    const auto wanted = [&only] (const SoundKnobSpec& s) { return only.isEmpty() || only.contains (s.key); };
     for (auto& s : soundFieldKnobs())
-        if (wanted (s))
+        if (wanted == nullptr || wanted (s))
             make (std::move (s), parent);
     for (auto& s : ownSettingKnobs (processor.parameters))
-        if (wanted (s))
+        if (wanted == nullptr || wanted (s))
             make (std::move (s), parent);
     kitFollows = processor.parameters.getRawParameterValue ("follow");
     fitBars = knob ("zfitbars");

@@ -13,7 +13,7 @@ const juce::Point<int> origin = layout::pageArea.getPosition();
 } // namespace
 
 SoundPage::SoundPage (TembrixPanel& p)
-    : Room ("sound page", "sound controls"), panel (p), knobs (p.processor, *this), switches (p.processor, *this),
+    : Room ("sound page", "sound controls"), panel (p), knobs (p.processor, *this, [] (const SoundKnobSpec& s) { return ! standsForKitKnob (s); }), switches (p.processor, *this),
       chop (p.processor, *this), loops (p.processor, *this), question (p)
 {
     knobs.onEdited = [this] { afterEdit(); };
