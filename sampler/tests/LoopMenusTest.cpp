@@ -153,6 +153,21 @@ TEST (TembrixLoopMenus, TheSourcesMenuListsTheKeptLoopsWithTheirParts)
     for (int id : { 3, 4, 5 })
         EXPECT_EQ (soundfixtures::menuItem (menu, id), nullptr) << "no kept loop: " << id;
 
+    // The answer picks the loop listed, even once the kit has changed under the open menu.
+    LoopRig r ({ zones[2], zones[0], zones[3], zones[1] });
+    auto& p = *r.rig.processor;
+    std::vector<int32_t> listed;
+    for (const auto& z : p.zones())
+        listed.push_back (z.id);
+    const auto breakId = p.zones()[3].id;
+    p.setZones ({ p.zones()[3], p.zones()[0], p.zones()[1], p.zones()[2] });
+    ASSERT_TRUE (soundmenus::pickSource (p, listed, 4));
+    EXPECT_EQ (p.zones()[(size_t) p.getZoneList().pickedZone].id, breakId);
+    EXPECT_FALSE (soundmenus::pickSource (p, listed, 0));
+    EXPECT_FALSE (soundmenus::pickSource (p, listed, 9));
+    p.setZones ({ p.zones()[1] });
+    EXPECT_FALSE (soundmenus::pickSource (p, listed, 4)) << "gone before the answer";
+
     const auto none = soundmenus::sources ({ Zone() }, 0);
     juce::PopupMenu::MenuItemIterator it (none);
     ASSERT_TRUE (it.next());

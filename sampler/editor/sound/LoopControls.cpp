@@ -59,13 +59,15 @@ void LoopControls::hear (bool looped)
 void LoopControls::showSources()
 {
     const auto& zones = processor.getZoneList().zones();
+    std::vector<int32_t> listed;
+    for (const auto& z : zones)
+        listed.push_back (z.id);
     juce::Component::SafePointer<juce::Component> safe (&sourcesButton);
-    sui::showMenu (soundmenus::sources (zones, processor.getZoneList().pickedZone), &sourcesButton, [this, safe] (int result) {
-        if (safe == nullptr || result <= 0 || ! processor.getZoneList().isValidIndex (result - 1))
-            return;
-        processor.zoneList.pickedZone = result - 1;
-        edited();
-    });
+    sui::showMenu (soundmenus::sources (zones, processor.getZoneList().pickedZone), &sourcesButton,
+                   [this, safe, listed] (int result) {
+                       if (safe != nullptr && soundmenus::pickSource (processor, listed, result))
+                           edited();
+                   });
 }
 
 void LoopControls::showBarsMenu (juce::Rectangle<int> screenArea)

@@ -216,4 +216,15 @@ bool applyBars (TembrixProcessor& processor, int32_t soundId, int result)
     processor.setSoundTempo (i, now, 0.0f);
     return true;
 }
+
+bool pickSource (TembrixProcessor& processor, const std::vector<int32_t>& listed, int result)
+{
+    if (result <= 0 || result > (int) listed.size())
+        return false;
+    const int i = indexOfId (processor.getZoneList().zones(), listed[(size_t) result - 1]);
+    if (i < 0)
+        return false;
+    processor.zoneList.pickedZone = i;
+    return true;
+}
 } // namespace qv::sampler::soundmenus

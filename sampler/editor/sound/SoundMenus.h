@@ -36,6 +36,9 @@ bool applySliceGrid (TembrixProcessor& processor, int32_t soundId, int result);
 bool applySliceKey (TembrixProcessor& processor, int32_t soundId, int result);
 /** The new length stored with the tempo worked out from it (four beats to a bar). */
 bool applyBars (TembrixProcessor& processor, int32_t soundId, int result);
+/** Picks the kept loop the sources menu answered with; listed holds the ids of the kit's sounds
+    as the menu was built, so a kit that changed meanwhile never gets another sound picked. */
+bool pickSource (TembrixProcessor& processor, const std::vector<int32_t>& listed, int result);
 
 using Answer = bool (*) (TembrixProcessor&, int32_t soundId, int result);
 /** Shows the menu under its button; the answer goes to the sound of that id, then after runs
