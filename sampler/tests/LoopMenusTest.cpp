@@ -1,8 +1,7 @@
 // The picked loop's length and audition, its kept sources, and the chop question: the bars menu
 // sets the length with the tempo following (and acts on the sound it was opened for), "hear"
-// plays the marked part once or round and round and stops it, the sources menu lists the kept
-// loops with their parts, and a long sound put on a key is asked about once, "Chop it" cutting
-// it at its hits onto the keys as one undo step.
+// plays the marked part once or round and round and stops it, and a long sound put on a key is
+// asked about once, "Chop it" cutting it at its hits onto the keys as one undo step.
 
 #include "EditorTestSupport.h"
 #include "SoundFixtures.h"
@@ -130,48 +129,6 @@ TEST (TembrixLoopMenus, HearPlaysTheMarkedPartOnceOrLoopedAndStopsIt)
     loops.hearButton.onClick();
     gtest::play (p, 0.1, {});
     EXPECT_LT (rmsOf (gtest::play (p, 0.5, {}).left, 0.0, 0.5), 1.0e-4);
-}
-
-TEST (TembrixLoopMenus, TheSourcesMenuListsTheKeptLoopsWithTheirParts)
-{
-    std::vector<Zone> zones (5);
-    for (int i = 0; i < 5; ++i)
-        zones[(size_t) i].id = 10 + i;
-    zones[0].source = true;
-    zones[0].path = "/loops/funk.wav";
-    zones[1].source = true;
-    zones[1].label = "break";
-    zones[2].parent = 10;
-    zones[3].parent = 10;
-    zones[4].parent = 11;
-    const auto menu = soundmenus::sources (zones, 1);
-    EXPECT_EQ (soundfixtures::menuItems (menu, 1), 1);
-    EXPECT_EQ (soundfixtures::menuItem (menu, 1)->text, "funk  (2 parts)");
-    EXPECT_EQ (soundfixtures::menuItem (menu, 2)->text, "break  (1 part)");
-    EXPECT_FALSE (ticked (menu, 1));
-    EXPECT_TRUE (ticked (menu, 2));
-    for (int id : { 3, 4, 5 })
-        EXPECT_EQ (soundfixtures::menuItem (menu, id), nullptr) << "no kept loop: " << id;
-
-    // The answer picks the loop listed, even once the kit has changed under the open menu.
-    LoopRig r ({ zones[2], zones[0], zones[3], zones[1] });
-    auto& p = *r.rig.processor;
-    std::vector<int32_t> listed;
-    for (const auto& z : p.zones())
-        listed.push_back (z.id);
-    const auto breakId = p.zones()[3].id;
-    p.setZones ({ p.zones()[3], p.zones()[0], p.zones()[1], p.zones()[2] });
-    ASSERT_TRUE (soundmenus::pickSource (p, listed, 4));
-    EXPECT_EQ (p.zones()[(size_t) p.getZoneList().pickedZone].id, breakId);
-    EXPECT_FALSE (soundmenus::pickSource (p, listed, 0));
-    EXPECT_FALSE (soundmenus::pickSource (p, listed, 9));
-    p.setZones ({ p.zones()[1] });
-    EXPECT_FALSE (soundmenus::pickSource (p, listed, 4)) << "gone before the answer";
-
-    const auto none = soundmenus::sources ({ Zone() }, 0);
-    juce::PopupMenu::MenuItemIterator it (none);
-    ASSERT_TRUE (it.next());
-    EXPECT_FALSE (it.getItem().isEnabled) << "nothing to pick";
 }
 
 TEST (TembrixLoopMenus, WhoIsAskedToBeChopped)

@@ -1,11 +1,9 @@
 #include "sampler/editor/sound/LoopControls.h"
 
-#include "sampler/editor/Palettes.h"
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/editor/sound/SoundEdits.h"
 #include "sampler/editor/sound/SoundMenus.h"
 #include "sampler/processor/TembrixProcessor.h"
-#include "uikit/menus/Menus.h"
 
 namespace qv::sampler
 {
@@ -34,7 +32,10 @@ LoopControls::LoopControls (TembrixProcessor& p, juce::Component& parent) : proc
     sourcesButton.fontHeight = 11.0f;
     hearButton.onClick = [this] { hear (false); };
     hearButton.onDoubleClick = [this] { hear (true); };
-    sourcesButton.onClick = [this] { showSources(); };
+    sourcesButton.onClick = [this] {
+        if (showSources)
+            showSources (sourcesButton);
+    };
     parent.addChildComponent (hearButton);
     parent.addChildComponent (sourcesButton);
 }
@@ -54,20 +55,6 @@ void LoopControls::hear (bool looped)
     if (auto* wave = waveView ? waveView() : nullptr)
         wave->playPart (looped ? 1 : 0);
     refresh();
-}
-
-void LoopControls::showSources()
-{
-    const auto& zones = processor.getZoneList().zones();
-    std::vector<int32_t> listed;
-    for (const auto& z : zones)
-        listed.push_back (z.id);
-    juce::Component::SafePointer<juce::Component> safe (&sourcesButton);
-    sui::showMenu (soundmenus::sources (zones, processor.getZoneList().pickedZone), &sourcesButton,
-                   [this, safe, listed] (int result) {
-                       if (safe != nullptr && soundmenus::pickSource (processor, listed, result))
-                           edited();
-                   });
 }
 
 void LoopControls::showBarsMenu (juce::Rectangle<int> screenArea)

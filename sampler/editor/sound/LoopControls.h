@@ -2,7 +2,7 @@
 
 // The picked loop's audition and its sources: "hear" plays the part marked in the wave view (or
 // the sound's own start to end) once, a double-click loops it, and a click while it sounds stops
-// it; "sources" lists the loops kept only to chop from and picks one; the bars menu, opened from
+// it; "sources" opens the kit's menu of the loops kept only to chop from; the bars menu, opened from
 // the wave view's tempo readout, sets the loop's length in bars (its tempo follows) or doubles or
 // halves its tempo.
 //
@@ -45,7 +45,6 @@ public:
 
     /** Plays the marked part once (looped: round and round), or stops what plays. */
     void hear (bool looped);
-    void showSources();
     /** The bars menu of the picked sound, under the screen area given (the tempo readout). */
     void showBarsMenu (juce::Rectangle<int> screenArea);
 
@@ -54,6 +53,8 @@ public:
 
     /** The wave view that marks the part and plays it (null: none). */
     std::function<WaveView*()> waveView;
+    /** Opens the menu of the kept loops under the button given. */
+    std::function<void (juce::Component&)> showSources;
     std::function<void()> onEdited;
 
 private:

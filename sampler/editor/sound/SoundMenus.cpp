@@ -187,24 +187,6 @@ juce::PopupMenu bars (const Zone& sound)
     return m;
 }
 
-juce::PopupMenu sources (const std::vector<Zone>& zones, int picked)
-{
-    juce::PopupMenu m;
-    for (size_t i = 0; i < zones.size(); ++i)
-    {
-        const auto& z = zones[i];
-        if (! z.source)
-            continue;
-        const auto parts = std::count_if (zones.begin(), zones.end(), [&z] (const Zone& o) { return o.parent == z.id; });
-        m.addItem ((int) i + 1, z.getDisplayName() + "  (" + juce::String ((int) parts) + (parts == 1 ? " part)" : " parts)"),
-                   true, (int) i == picked);
-    }
-    // An empty menu would open as a bare sliver: say why there is nothing to pick.
-    if (m.getNumItems() == 0)
-        m.addItem (-1, "no loops kept to chop from yet", false);
-    return m;
-}
-
 bool applyBars (TembrixProcessor& processor, int32_t soundId, int result)
 {
     const int i = indexOfId (processor.getZoneList().zones(), soundId);
@@ -214,17 +196,6 @@ bool applyBars (TembrixProcessor& processor, int32_t soundId, int result)
     const float now = result == 100 ? was * 2.0f : result == 101 ? was * 0.5f : (float) result;
     const undo::EditScope step (&processor.history);
     processor.setSoundTempo (i, now, 0.0f);
-    return true;
-}
-
-bool pickSource (TembrixProcessor& processor, const std::vector<int32_t>& listed, int result)
-{
-    if (result <= 0 || result > (int) listed.size())
-        return false;
-    const int i = indexOfId (processor.getZoneList().zones(), listed[(size_t) result - 1]);
-    if (i < 0)
-        return false;
-    processor.zoneList.pickedZone = i;
     return true;
 }
 } // namespace qv::sampler::soundmenus

@@ -26,8 +26,6 @@ juce::PopupMenu sliceGrid (const Zone& owner);
 juce::PopupMenu sliceKey (const Zone& owner, int lastKey);
 /** The loop's length in bars (1 to 16), and its tempo doubled or halved. */
 juce::PopupMenu bars (const Zone& sound);
-/** The loops kept to chop from, each with its number of parts; the picked one ticked. */
-juce::PopupMenu sources (const std::vector<Zone>& zones, int picked);
 
 /** The answers; false when the sound is gone or the answer is none. */
 bool applySoundMode (TembrixProcessor& processor, int32_t soundId, int result);
@@ -36,9 +34,6 @@ bool applySliceGrid (TembrixProcessor& processor, int32_t soundId, int result);
 bool applySliceKey (TembrixProcessor& processor, int32_t soundId, int result);
 /** The new length stored with the tempo worked out from it (four beats to a bar). */
 bool applyBars (TembrixProcessor& processor, int32_t soundId, int result);
-/** Picks the kept loop the sources menu answered with; listed holds the ids of the kit's sounds
-    as the menu was built, so a kit that changed meanwhile never gets another sound picked. */
-bool pickSource (TembrixProcessor& processor, const std::vector<int32_t>& listed, int result);
 
 using Answer = bool (*) (TembrixProcessor&, int32_t soundId, int result);
 /** Shows the menu under its button; the answer goes to the sound of that id, then after runs

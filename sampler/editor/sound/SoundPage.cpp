@@ -2,6 +2,7 @@
 
 #include "sampler/editor/PanelLayout.h"
 #include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/drops/DropsArea.h"
 #include "sampler/editor/keys/WaveView.h"
 
 namespace qv::sampler
@@ -29,6 +30,11 @@ SoundPage::SoundPage (TembrixPanel& p)
                                                                  : juce::Range<double>();
     };
     loops.waveView = [this] { return waveView(); };
+    // The kit menu's list of kept loops, the drops area's (made after this room: found on use).
+    loops.showSources = [this] (juce::Component& button) {
+        if (auto* drops = dropsAreaOf (panel))
+            drops->kitMenu.showKeptLoops (&button);
+    };
     loops.onEdited = [this] {
         knobs.refresh();
         afterEdit();
