@@ -10,26 +10,6 @@
 
 namespace qv::sampler
 {
-namespace
-{
-juce::Component* openMenu()
-{
-    auto* modal = juce::ModalComponentManager::getInstance();
-    return modal->getNumModalComponents() > 0 ? modal->getModalComponent (0) : nullptr;
-}
-
-/** The menu's rows from the top, as the user sees them. */
-std::vector<juce::Component*> rowsOf (juce::Component& menu)
-{
-    std::vector<juce::Component*> rows;
-    for (auto* child : menu.getChildren())
-        if (child->isVisible() && child->getHeight() > 0)
-            rows.push_back (child);
-    std::sort (rows.begin(), rows.end(), [] (auto* a, auto* b) { return a->getY() < b->getY(); });
-    return rows;
-}
-} // namespace
-
 TEST (TembrixLoopMenusOnScreen, TheTempoReadoutOpensTheBarsMenu)
 {
     qtest::RigOnScreen<edtest::Rig> screen (edtest::Kit::empty);
@@ -49,8 +29,8 @@ TEST (TembrixLoopMenusOnScreen, TheTempoReadoutOpensTheBarsMenu)
         return ! wave->tempoBox.isEmpty();
     }, 10000));
     ASSERT_TRUE (screen.input.menuClick (wave->localPointToGlobal (wave->tempoBox.getCentre()).roundToInt()));
-    ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() != nullptr; }, 10000));
-    const auto rows = rowsOf (*openMenu());
+    ASSERT_TRUE (qtest::pumpUntil ([] { return qtest::openMenu() != nullptr; }, 10000));
+    const auto rows = qtest::menuRows (*qtest::openMenu());
     ASSERT_GE (rows.size(), 7u) << "five lengths, the two tempo changes";
     ASSERT_TRUE (screen.input.menuClick (rows.back()->getScreenBounds().getCentre())); // halve the tempo
     ASSERT_TRUE (qtest::pumpUntil ([&] { return std::abs (p.zones()[0].bars - 1.0f) < 1.0e-4f; }, 10000))
@@ -74,8 +54,8 @@ TEST (TembrixLoopMenusOnScreen, SourcesPicksAKeptLoop)
     auto& page = dynamic_cast<SoundPage&> (rig.panel().room ("sound page"));
     ASSERT_TRUE (page.loops.sourcesButton.isShowing());
     ASSERT_TRUE (screen.input.menuClick (screen.centreOf (page.loops.sourcesButton)));
-    ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() != nullptr; }, 10000));
-    const auto rows = rowsOf (*openMenu());
+    ASSERT_TRUE (qtest::pumpUntil ([] { return qtest::openMenu() != nullptr; }, 10000));
+    const auto rows = qtest::menuRows (*qtest::openMenu());
     ASSERT_EQ (rows.size(), 1u) << "the one kept loop";
     ASSERT_TRUE (screen.input.menuClick (rows.front()->getScreenBounds().getCentre()));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p.getZoneList().pickedZone == 1; }, 10000));
