@@ -253,7 +253,10 @@ void KitPage::layout()
         place (*wordChoice ("velcurve"), { 272, 588, 280, 28 });
         place (*wordChoice ("rrmode"), { 566, 588, 220, 28 });
         placeKnob ("velsens", 330, 680, 18);
-        placeRow ({ mine ? "otouch" : "touch" }, 470, 0, 680, 18, mine);
+        if (mine)
+            placeOwnKnob ("otouch", 470, 680, 18);
+        else
+            placeKnob ("touch", 470, 680, 18);
         row ({ "velxfade", "keyxfade" }, 610, 140, 680, 18);
     }
     else if (s == "MIXFX")

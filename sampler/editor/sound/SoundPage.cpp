@@ -14,8 +14,10 @@ const juce::Point<int> origin = layout::pageArea.getPosition();
 } // namespace
 
 SoundPage::SoundPage (TembrixPanel& p)
-    : Room ("sound page", "sound controls"), panel (p), knobs (p.processor, *this, [] (const SoundKnobSpec& s) { return ! standsForKitKnob (s); }), switches (p.processor, *this),
-      chop (p.processor, *this), loops (p.processor, *this), question (p)
+    : Room ("sound page", "sound controls"), panel (p),
+      // The own forms of the kit's knobs stand on the kit's pages.
+      knobs (p.processor, *this, [] (const SoundKnobSpec& s) { return ! standsForKitKnob (s); }),
+      switches (p.processor, *this), chop (p.processor, *this), loops (p.processor, *this), question (p)
 {
     knobs.onEdited = [this] { afterEdit(); };
     switches.onEdited = [this] { afterEdit(); };
