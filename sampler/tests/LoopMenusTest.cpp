@@ -194,6 +194,13 @@ TEST (TembrixLoopMenus, ChopItCutsTheLoopAtItsHitsOnceAskedAndIsOneUndoStep)
     EXPECT_EQ (p.chopQuestionId, p.zones()[0].id);
 
     p.editZone (0, [] (Zone& z) { z.loading = false; });
+    // A prompt the user has open stays; the question waits for it to close.
+    panel.promptForName ("Rename", "", "Rename", "two bars", [] (const juce::String&) {});
+    panel.tick();
+    ASSERT_TRUE (panel.prompt.isOpen());
+    EXPECT_EQ (panel.prompt.current()->request.title, "Rename");
+    panel.prompt.press (false);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.prompt.isOpen(); }, 10000));
     panel.tick();
     ASSERT_TRUE (panel.prompt.isOpen());
     ASSERT_NE (panel.prompt.current(), nullptr);

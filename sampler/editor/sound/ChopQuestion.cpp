@@ -44,7 +44,8 @@ void ChopQuestion::tick()
 {
     auto& processor = panel.processor;
     const int32_t id = processor.chopQuestionId;
-    if (id == 0)
+    // A prompt the user has open (a name being typed) is never replaced: the question waits.
+    if (id == 0 || panel.prompt.isOpen())
         return;
     const auto& zones = processor.getZoneList().zones();
     // The setting is read only once a sound is ready, so a waiting sound costs no file read.

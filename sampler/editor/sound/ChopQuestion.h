@@ -3,7 +3,8 @@
 // The question asked once after a long sound has been put on a key: "Chop it up?", with a
 // button that cuts it at its hits, each part on a key of its own, and shows the chop page. The
 // processor names the sound by id when it places one; every tick looks at it until its sample and
-// its tempo are in, then asks or lets it go, never twice for the same placing. A loop that
+// its tempo are in (and no other prompt is open), then asks or lets it go, never twice for the
+// same placing. A loop that
 // already has parts, a kept source, a browsing sound, a sound whose file failed and a short
 // one-shot are never asked about; nor is anything while the user has turned asking off.
 //
