@@ -1,4 +1,4 @@
-// Pictures of SHAPE / ENV and FILTER with THIS SOUND on, in the dark and the light look, written
+// Pictures of SHAPE / ENV and FILTER and of MAIN with THIS SOUND on, in the dark and the light look, written
 // under test-output/tembrix: the switch lights THIS SOUND, and the picked sound's own knobs stand
 // in the page, the one it has its own value for carrying its dot.
 
@@ -22,7 +22,7 @@ Zone picked()
 
 TEST (TembrixOwnPictures, TheShapePagesWithThisSoundInBothLooks)
 {
-    for (const auto* page : { "ENV", "FILTER" })
+    for (const auto* page : { "ENV", "FILTER", "MAIN" })
         for (const bool dark : { true, false })
         {
             edtest::Rig rig (edtest::Kit::empty);
@@ -36,7 +36,7 @@ TEST (TembrixOwnPictures, TheShapePagesWithThisSoundInBothLooks)
             room.own.whose.setter (1);
             for (int i = 0; i < 3; ++i)
                 panel.timerCallback();
-            const auto name = juce::String ("shape-") + juce::String (page).toLowerCase() + "-this-sound" + (dark ? "-dark" : "-light");
+            const auto name = juce::String (juce::String (page) == "MAIN" ? "" : "shape-") + juce::String (page).toLowerCase() + "-this-sound" + (dark ? "-dark" : "-light");
             const auto image = edtest::savePicture (*rig.editor, name);
             const auto& palette = panel.look.palette;
             const auto area = [&rig] (juce::Component& c) { return c.getScreenBounds() - rig.editor->getScreenPosition(); };
@@ -48,7 +48,7 @@ TEST (TembrixOwnPictures, TheShapePagesWithThisSoundInBothLooks)
             EXPECT_LT (qtest::countNear (image, under, palette.accent, 40), 5) << name << ": WHOLE KIT unlit";
             EXPECT_GT (qtest::countNear (image, under.translated (half, 0), palette.accent, 40), 20) << name << ": THIS SOUND lit";
 
-            const bool env = juce::String (page) == "ENV";
+            const bool env = juce::String (page) != "FILTER"; // MAIN shows the own attack and decay too
             auto& own = *room.own.knobs.knob (env ? "oattack" : "ocutoff");
             auto& plain = *room.own.knobs.knob (env ? "odecay" : "oreso");
             ASSERT_TRUE (own.isVisible() && plain.isVisible()) << name;
