@@ -122,10 +122,12 @@ TEST (TembrixOwnSettings, AnOwnKnobMovesThePickedSoundWhileTheOthersFollowTheKit
         double value;
         double hz;
         double from, to; // where the level is measured while the key is held
+        const char* kitParam;
+        float kitValue;
     };
     const Case cases[] = {
-        { "FILTER", "ocutoff", 5, 250.0, 3000.0, 0.3, 0.8 }, // its own filter closes on its tone
-        { "ENV", "osustain", 2, 0.0, 220.0, 1.4, 1.8 },      // it dies away while held
+        { "FILTER", "ocutoff", 5, 250.0, 3000.0, 0.3, 0.8, "cutoff", 8000.0f }, // its own filter closes on its tone
+        { "ENV", "osustain", 2, 0.0, 220.0, 1.4, 1.8, "sustain", 0.5f },        // it dies away while held
     };
     for (const auto& c : cases)
     {
@@ -144,6 +146,14 @@ TEST (TembrixOwnSettings, AnOwnKnobMovesThePickedSoundWhileTheOthersFollowTheKit
         const double own1 = r.level (60, c.from, c.to), other1 = r.level (62, c.from, c.to);
         EXPECT_LT (own1, 0.2 * own0) << own0 << " -> " << own1;
         EXPECT_NEAR (other1, other0, 0.03 * other0);
+
+        // The kit's knob moved later: the sound's own value stays, and its knob shows it.
+        const auto kitWas = p.parameters.getRawParameterValue (c.kitParam)->load();
+        p.setPlain (c.kitParam, c.kitValue);
+        r.page->own.knobs.refresh();
+        EXPECT_NEAR (r.page->own.knobs.knob (c.key)->value(), c.value, 1.0);
+        EXPECT_NEAR (p.zones()[0].ownValues[(size_t) c.slot], c.value, 1.0);
+        p.setPlain (c.kitParam, kitWas);
 
         // Back on WHOLE KIT the sound keeps its own value and the kit's knobs edit the kit.
         r.page->own.whose.setter (0);
