@@ -31,14 +31,16 @@ juce::Array<juce::File> children (const juce::File& dir)
     return found;
 }
 
-void walk (const juce::File& dir, int depth, std::set<std::string>& seen, juce::Array<juce::File>& out)
+void walk (const juce::File& dir, int depth, std::set<std::string>& seen, juce::Array<juce::File>& out, int& entries)
 {
     if (depth > maxWalkDepth || ! seen.insert (resolved (dir)).second)
         return;
     for (const auto& child : children (dir))
     {
+        if (++entries > maxWalkEntries)
+            return;
         if (child.isDirectory())
-            walk (child, depth + 1, seen, out);
+            walk (child, depth + 1, seen, out, entries);
         else
             out.add (child);
     }
@@ -67,8 +69,9 @@ juce::Array<juce::File> filesBelow (const juce::File& folder)
 {
     juce::Array<juce::File> out;
     std::set<std::string> seen;
+    int entries = 0;
     if (folder.isDirectory())
-        walk (folder, 0, seen, out);
+        walk (folder, 0, seen, out, entries);
     return out;
 }
 

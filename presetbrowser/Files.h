@@ -19,9 +19,13 @@
 namespace qv::presetbrowser
 {
 inline constexpr int maxWalkDepth = 64;
+/** A dropped folder is someone's presets, not a whole disk: a walk lists at most this many
+    entries (files and folders) and stops there. */
+inline constexpr int maxWalkEntries = 50000;
 
 /** Every file below folder at any depth (hidden ones included), each folder entered once by
-    its resolved path; sorted by full path within each folder. */
+    its resolved path; sorted by full path within each folder; at most maxWalkDepth levels and
+    maxWalkEntries entries. */
 juce::Array<juce::File> filesBelow (const juce::File& folder);
 
 /** Whether any path is a preset file of the extension (".tppreset", case ignored) or an
