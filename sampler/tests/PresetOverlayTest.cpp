@@ -3,6 +3,7 @@
 // kits folder and Trash), bundles in and out, and sounds dragged onto it.
 
 #include "EditorTestSupport.h"
+#include "platform/Shell.h"
 #include "platform/Trash.h"
 #include "presetbrowser/Files.h"
 #include "sampler/dsp/tests/SoundFiles.h"
@@ -185,9 +186,13 @@ TEST (TembrixPresetOverlay, EveryFileOperationAgainstTheTestsOwnHome)
         for (const auto& name : step.trashed)
             EXPECT_TRUE (inTrash (name)) << name;
         if (step.loaded.isNotEmpty())
+        {
             EXPECT_EQ (p.presetName, step.loaded);
+        }
         if (step.status.isNotEmpty())
+        {
             EXPECT_TRUE (page.statusText.contains (step.status)) << page.statusText;
+        }
     }
     EXPECT_TRUE (presetsRoot().getChildFile ("Go To/Live").isDirectory());
     EXPECT_EQ (page.selectedGroup, "u:Go To/Live");
@@ -258,6 +263,13 @@ TEST (TembrixPresetOverlay, ExportWritesABundleAndImportBringsItBackWithFoldersA
     ASSERT_TRUE (p.savePreset ("Live/Set Two"));
     page.rebuildRows();
 
+    // The file manager is a stub that writes down what it was asked to show.
+    const auto shownLog = qtest::testHome().getChildFile ("shown.txt");
+    const auto opener = qtest::testHome().getChildFile ("opener.sh");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + shownLog.getFullPathName() + "'\n", false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+    platform::setOpenerForTesting (opener.getFullPathName());
+
     // Export of a folder: both presets, with the kit the first names; a typed extension other
     // than the bundle's is replaced.
     const auto out = qtest::testHome().getChildFile ("out");
@@ -273,6 +285,12 @@ TEST (TembrixPresetOverlay, ExportWritesABundleAndImportBringsItBackWithFoldersA
     EXPECT_EQ (page.statusText, "exported, with its sounds: one.tembrix");
     page.bundleChosen ({ "Nowhere" }, out.getChildFile ("none"));
     EXPECT_EQ (page.statusText, "couldn't export there");
+    EXPECT_FALSE (out.getChildFile ("none.tembrix").exists());
+    const auto shown = [&] { return juce::StringArray::fromLines (shownLog.loadFileAsString().trim()); };
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return shown().size() == 2; }, 10000)) << "each bundle written is shown, the failed one not";
+    platform::setOpenerForTesting ({});
+    const juce::StringArray expected { out.getFullPathName(), out.getFullPathName() };
+    EXPECT_EQ (shown(), expected);
 
     // What the bundle holds, read back into another home.
     const auto elsewhere = qtest::testHome().getChildFile ("elsewhere");
@@ -367,5 +385,35 @@ TEST (TembrixPresetOverlay, SoundsDroppedOnTheOverlayJoinTheKitEveryPathOfThePay
     room.itemDropped ({ juce::var ("file:" + folder.file ("missing.wav").getFullPathName()), &panel, { 400, 400 } });
     EXPECT_EQ (panel.statusLine().text(), "we can't read that");
     EXPECT_EQ (rig.processor->getZoneList().size(), 2);
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+TEST (TembrixPresetOverlay, APresetSavedByThePanelsOwnSaveIsTheUsersForRenameAndDelete)
+{
+    edtest::Rig rig;
+    auto& panel = rig.panel();
+    auto& page = overlayOf (panel).page;
+    ASSERT_FALSE (page.library.isUserPreset());
+    ASSERT_TRUE (rig.processor->saveKitWithPreset ("Sets/Friday"));
+    panel.tick();
+    EXPECT_TRUE (page.library.isUserPreset());
+    EXPECT_TRUE (page.renameButton.enabled && page.deleteButton.enabled);
+    EXPECT_EQ (panel.presetPill.title, "Friday");
+
+    // A user preset named like a factory one stays the user's until a factory preset is picked.
+    ASSERT_TRUE (rig.processor->savePreset ("Init"));
+    panel.tick();
+    page.setOpen (true);
+    page.selectGroup ("u:all");
+    ASSERT_NE (rowNamed (page, "Init"), nullptr);
+    page.openRow (*rowNamed (page, "Init"));
+    panel.tick();
+    EXPECT_TRUE (page.library.isUserPreset());
+    page.loadFactoryPreset (0);
+    panel.tick();
+    EXPECT_FALSE (page.library.isUserPreset());
+    EXPECT_EQ (rig.processor->presetName, "Init");
 }
 } // namespace qv::sampler

@@ -31,6 +31,7 @@ PresetRoom::PresetRoom (TembrixPanel& p)
     : Room ("presets", "preset overlay"), panel (p), library (p.processor), page (library, presetTraits())
 {
     addAndMakeVisible (page);
+    seenName = p.processor.presetName;
     wireFrame();
 }
 
@@ -88,6 +89,19 @@ void PresetRoom::pageOpened (bool open)
         panel.showPresets (open);
 }
 
+void PresetRoom::followNameChange()
+{
+    // The panel's own save (the kit with its preset), a host's state or an undo name the preset
+    // without the page: a name of the user's files then means the user's preset. A factory name
+    // keeps the flag, which alone tells a user preset called like a factory one from that one.
+    const auto& name = panel.processor.presetName;
+    if (name == seenName)
+        return;
+    seenName = name;
+    if (! page.traits.factoryNames.contains (name))
+        library.setUserPreset (presets::listUserPresets (page.traits.store).contains (name));
+}
+
 void PresetRoom::reportLoaded()
 {
     if (library.isUserPreset() && ! kits::presetHasKit (kits::userPresetsFolder(), library.presetName()))
@@ -105,6 +119,7 @@ void PresetRoom::refresh (const PanelTick&)
     // A page change closes the overlay by the panel's flag alone: the page follows here.
     if (page.isOpen() != panel.presetsOpen)
         page.setOpen (panel.presetsOpen);
+    followNameChange();
     page.setHint (panel.hint);
     page.tick();
 }

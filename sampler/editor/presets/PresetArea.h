@@ -45,6 +45,9 @@ private:
     void wireFrame();
     void pageOpened (bool open);
     void reportLoaded();
+    void followNameChange();
+
+    juce::String seenName;
 };
 } // namespace presetui
 
