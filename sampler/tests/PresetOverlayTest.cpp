@@ -417,3 +417,60 @@ TEST (TembrixPresetOverlay, APresetSavedByThePanelsOwnSaveIsTheUsersForRenameAnd
     EXPECT_EQ (rig.processor->presetName, "Init");
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+// The overlay's buttons for the loaded preset, and the light or dark switch.
+TEST (TembrixPresetOverlay, TheLoadedPresetsButtonsActOnlyOnTheUsersOwnFile)
+{
+    const auto shownLog = qtest::testHome().getChildFile ("shown.txt");
+    const auto opener = qtest::testHome().getChildFile ("opener.sh");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + shownLog.getFullPathName() + "'\n", false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+    platform::setOpenerForTesting (opener.getFullPathName());
+    const auto shown = [&] { return juce::StringArray::fromLines (shownLog.loadFileAsString().trim()); };
+
+    edtest::Rig rig; // a factory preset is loaded
+    auto& panel = rig.panel();
+    auto& page = overlayOf (panel).page;
+    panel.showPresets (true);
+    ASSERT_FALSE (presetsRoot().exists());
+
+    // Factory: rename and delete ask nothing; "show in finder" makes the presets folder and opens it.
+    page.renameButton.onClick();
+    EXPECT_FALSE (page.prompt.isOpen());
+    page.deleteButton.onClick();
+    EXPECT_FALSE (page.prompt.isOpen());
+    page.revealButton.onClick();
+    EXPECT_TRUE (presetsRoot().isDirectory());
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return shown().size() == 1; }, 10000));
+    EXPECT_EQ (shown()[0], presetsRoot().getFullPathName());
+
+    // The user's preset: its folder is shown; once its file is gone, the presets folder again.
+    page.confirmSaveName ("Sets/Gone Soon");
+    ASSERT_TRUE (page.library.isUserPreset());
+    page.revealButton.onClick();
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return shown().size() == 2; }, 10000));
+    EXPECT_EQ (shown()[1], presetsRoot().getChildFile ("Sets").getFullPathName());
+    ASSERT_TRUE (presetFile ("Sets/Gone Soon").deleteFile());
+    page.revealButton.onClick();
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return shown().size() == 3; }, 10000));
+    EXPECT_EQ (shown()[2], presetsRoot().getFullPathName());
+    platform::setOpenerForTesting ({});
+
+    page.renameButton.onClick();
+    EXPECT_EQ (page.prompt.current() != nullptr ? page.prompt.current()->request.title : juce::String(), "Rename preset");
+    page.prompt.close();
+}
+
+TEST (TembrixPresetOverlay, TheLightLookIsKeptForTheNextWindow)
+{
+    edtest::Rig rig;
+    rig.panel().darkSwitch.onChange (false);
+    EXPECT_FALSE (rig.processor->darkMode.load());
+    rig.editor.reset();
+    rig.editor = std::make_unique<TembrixEditor> (*rig.processor);
+    EXPECT_FALSE (rig.panel().darkSwitch.dark);
+    EXPECT_FALSE (rig.panel().look.palette.dark);
+}
+} // namespace qv::sampler
