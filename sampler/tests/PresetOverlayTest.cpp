@@ -359,12 +359,13 @@ TEST (TembrixPresetOverlay, MenusOfferTheSamplersItems)
     EXPECT_TRUE (texts (page.folderMenu (2)).contains ("export folder..."));
 }
 
-TEST (TembrixPresetOverlay, SoundsDroppedOnTheOverlayJoinTheKitEveryPathOfThePayload)
+TEST (TembrixPresetOverlay, SoundsDroppedOnThePanelJoinTheKitEveryPathOfThePayload)
 {
     testfiles::Folder folder;
-    const auto kick = folder.file ("kick.wav"), snare = folder.file ("snare.wav");
+    const auto kick = folder.file ("kick.wav"), snare = folder.file ("snare.wav"), hat = folder.file ("hat.wav");
     ASSERT_TRUE (testfiles::write (kick, testfiles::sine (60.0, 48000.0, 0.2), 48000.0));
     ASSERT_TRUE (testfiles::write (snare, testfiles::sine (200.0, 48000.0, 0.2), 48000.0));
+    ASSERT_TRUE (testfiles::write (hat, testfiles::sine (3000.0, 48000.0, 0.2), 48000.0));
     edtest::Rig rig (edtest::Kit::empty);
     auto& panel = rig.panel();
     auto& room = overlayOf (panel);
@@ -385,6 +386,22 @@ TEST (TembrixPresetOverlay, SoundsDroppedOnTheOverlayJoinTheKitEveryPathOfThePay
     room.itemDropped ({ juce::var ("file:" + folder.file ("missing.wav").getFullPathName()), &panel, { 400, 400 } });
     EXPECT_EQ (panel.statusLine().text(), "we can't read that");
     EXPECT_EQ (rig.processor->getZoneList().size(), 2);
+
+    // Closed, the page under the tab row takes the drop the same way; a preset drag it leaves.
+    panel.showPage ("MAIN");
+    auto& kitPage = panel.room ("kit page");
+    ASSERT_TRUE (kitPage.isVisible());
+    const juce::DragAndDropTarget::SourceDetails onPage (juce::var ("file:" + hat.getFullPathName()), &panel, { 100, 100 });
+    ASSERT_TRUE (kitPage.isInterestedInDragSource (onPage));
+    kitPage.itemDropped (onPage);
+    const auto hasHat = [&] {
+        for (const auto& z : rig.processor->zones())
+            if (z.path == hat.getFullPathName())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE (qtest::pumpUntil (hasHat, 10000)) << rig.processor->getZoneList().size() << " sounds; " << panel.statusLine().text();
+    EXPECT_FALSE (kitPage.isInterestedInDragSource ({ juce::var ("preset:0"), &panel, { 100, 100 } }));
 }
 } // namespace qv::sampler
 

@@ -3,6 +3,7 @@
 #include "sampler/editor/TembrixPanel.h"
 #include "sampler/editor/drops/DropsArea.h"
 #include "sampler/editor/presets/PresetTraits.h"
+#include "sampler/editor/presets/SoundDrops.h"
 #include "sampler/kits/PresetFiles.h"
 #include "sampler/processor/UserFolders.h"
 
@@ -10,22 +11,6 @@ namespace qv::sampler
 {
 namespace presetui
 {
-namespace
-{
-constexpr const char* filePrefix = "file:";
-
-/** The full paths of a "file:" payload: one a line, blank lines dropped. */
-juce::StringArray soundPaths (const juce::String& description)
-{
-    juce::StringArray paths;
-    if (! description.startsWith (filePrefix))
-        return paths;
-    paths.addLines (description.fromFirstOccurrenceOf (":", false, false));
-    paths.trim();
-    paths.removeEmptyStrings();
-    return paths;
-}
-} // namespace
 
 PresetRoom::PresetRoom (TembrixPanel& p)
     : Room ("presets", "preset overlay"), panel (p), library (p.processor), page (library, presetTraits())
@@ -123,28 +108,6 @@ void PresetRoom::refresh (const PanelTick&)
     page.setHint (panel.hint);
     page.tick();
 }
-
-bool PresetRoom::isInterestedInDragSource (const SourceDetails& d)
-{
-    return d.description.toString().startsWith (filePrefix) || Room::isInterestedInDragSource (d);
-}
-
-void PresetRoom::itemDropped (const SourceDetails& d)
-{
-    if (! addDroppedSounds (d.description.toString()))
-        Room::itemDropped (d);
-}
-
-bool PresetRoom::addDroppedSounds (const juce::String& description)
-{
-    if (! description.startsWith (filePrefix))
-        return false;
-    const auto paths = soundPaths (description);
-    if (paths.isEmpty() || ! panel.processor.addDroppedFiles (paths, -1))
-        panel.showStatus ("we can't read that", 6000);
-    panel.repaint();
-    return true;
-}
 } // namespace presetui
 
 void adoptPresetArea (TembrixPanel& panel)
@@ -153,5 +116,6 @@ void adoptPresetArea (TembrixPanel& panel)
     auto& page = room->page;
     panel.adoptRoom (std::move (room));
     page.updatePresetName();
+    panel.dropHooks.push_back (presetui::soundDropHook (panel));
 }
 } // namespace qv::sampler

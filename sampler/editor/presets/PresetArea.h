@@ -6,7 +6,8 @@
 // coordinates, so the page's design positions are the panel's. It wires the frame to the page:
 // the preset pill's arrows and name, the overlay's opening and closing from either side, the
 // "save as" button to the panel's kit-and-preset save, the hint line and status messages, the
-// keys, and sounds dragged onto the overlay ("file:" with one path a line), which join the kit.
+// keys, and sounds dragged onto the panel ("file:" with one path a line, SoundDrops.h), which join
+// the kit wherever no control takes them, the overlay included.
 //
 // Threading: message thread only.
 
@@ -28,14 +29,6 @@ public:
 
     void refresh (const PanelTick&) override;
     void resized() override;
-
-    /** "file:" drags (the browsers' sound rows) anywhere on the overlay, beside the page's own. */
-    bool isInterestedInDragSource (const SourceDetails&) override;
-    void itemDropped (const SourceDetails&) override;
-
-    /** The sounds of a "file:" payload, one full path a line, added to the kit; false when the
-        description is no such payload. */
-    bool addDroppedSounds (const juce::String& description);
 
     TembrixPanel& panel;
     PresetLibrary library;
