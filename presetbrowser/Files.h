@@ -25,8 +25,8 @@ inline constexpr int maxWalkEntries = 50000;
 
 /** Every file below folder at any depth (hidden ones included), each folder entered once by
     its resolved path; sorted by full path within each folder; at most maxWalkDepth levels and
-    maxWalkEntries entries. */
-juce::Array<juce::File> filesBelow (const juce::File& folder);
+    maxEntries entries. */
+juce::Array<juce::File> filesBelow (const juce::File& folder, int maxEntries = maxWalkEntries);
 
 /** Whether any path is a preset file of the extension (".tppreset", case ignored) or an
     existing folder: what the page accepts from a file drag. */

@@ -491,3 +491,32 @@ TEST (TembrixPresetOverlay, TheLightLookIsKeptForTheNextWindow)
     EXPECT_FALSE (rig.panel().look.palette.dark);
 }
 } // namespace qv::sampler
+
+#include "tools/vst3host/RtWatch.h"
+
+namespace qv::sampler
+{
+TEST (TembrixPresetOverlay, ASettledTickWithTheOverlayOpenAllocatesAndLocksNothing)
+{
+    ASSERT_TRUE (host::rt::available());
+    edtest::Rig rig;
+    auto& panel = rig.panel();
+    for (const auto* rel : { "Drums/One", "Drums/Two", "Top" })
+        ASSERT_TRUE (rig.processor->savePreset (rel));
+    panel.showPresets (true);
+    overlayOf (panel).page.selectGroup ("u:Drums");
+    for (int t = 0; t < 160; ++t)
+    {
+        rig.play();
+        panel.timerCallback();
+    }
+    host::rt::Counts total;
+    for (int t = 0; t < 40; ++t)
+    {
+        rig.play();
+        total += host::rt::watch (nullptr, false, [&] { panel.timerCallback(); }).counts;
+    }
+    EXPECT_EQ (total.allocations, 0u) << "last size " << total.lastAllocationSize;
+    EXPECT_EQ (total.locks, 0u);
+}
+} // namespace qv::sampler
