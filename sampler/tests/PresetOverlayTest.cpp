@@ -194,6 +194,7 @@ TEST (TembrixPresetOverlay, EveryFileOperationAgainstTheTestsOwnHome)
             EXPECT_TRUE (page.statusText.contains (step.status)) << page.statusText;
         }
     }
+    EXPECT_FALSE (inTrash ("Soft.tbpreset")) << "the letter-case rename sent nothing to the Trash";
     EXPECT_TRUE (presetsRoot().getChildFile ("Go To/Live").isDirectory());
     EXPECT_EQ (page.selectedGroup, "u:Go To/Live");
     EXPECT_FALSE (page.library.isUserPreset());
