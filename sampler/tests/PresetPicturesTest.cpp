@@ -73,3 +73,29 @@ TEST (TembrixPresetPictures, FactoryYoursASearchAndAFolderInBothLooks)
         }
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+// The page's prompts open over the page; on the taller panel the box must still lie inside what
+// the overlay's room shows, under the header and above the hint line.
+TEST (TembrixPresetPictures, ADeletePromptOverTheOverlay)
+{
+    edtest::Rig rig;
+    auto& panel = rig.panel();
+    ASSERT_TRUE (rig.processor->savePreset ("Sets/Old Idea"));
+    auto& page = dynamic_cast<presetui::PresetRoom&> (panel.room ("presets")).page;
+    page.library.setUserPreset (true);
+    panel.showPresets (true);
+    page.askDeleteCurrent();
+    auto* box = page.prompt.current();
+    ASSERT_NE (box, nullptr);
+    panel.timerCallback();
+    const auto image = edtest::savePicture (*rig.editor, "presets-prompt-dark");
+    const auto shownArea = panel.room ("presets").getBounds();
+    const auto boxInPanel = panel.getLocalArea (box, box->getLocalBounds());
+    EXPECT_TRUE (shownArea.contains (boxInPanel)) << boxInPanel.toString();
+    const auto onImage = boxInPanel + (panel.getScreenPosition() - rig.editor->getScreenPosition());
+    EXPECT_GT (qtest::countNear (image, onImage, panel.look.palette.text, 40), 200) << "the question is drawn";
+    page.prompt.close();
+}
+} // namespace qv::sampler
