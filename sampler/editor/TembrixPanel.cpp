@@ -6,6 +6,7 @@
 #include "sampler/editor/kit/KitArea.h"
 #include "sampler/editor/move/MoveArea.h"
 #include "sampler/editor/presets/PresetArea.h"
+#include "sampler/editor/record/RecordArea.h"
 #include "sampler/editor/sound/SoundArea.h"
 
 #include "sampler/editor/Palettes.h"
@@ -72,6 +73,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     adoptMoveArea (*this);
     adoptDropsArea (*this);
     adoptChordsArea (*this);
+    adoptRecordArea (*this);
     adoptPresetArea (*this);
 
     addMouseListener (&altReset, true);
