@@ -6,6 +6,7 @@
 #include "sampler/editor/kit/KitArea.h"
 #include "sampler/editor/move/MoveArea.h"
 #include "sampler/editor/sound/SoundArea.h"
+#include "sampler/editor/steps/StepsArea.h"
 
 #include "sampler/editor/Palettes.h"
 #include "sampler/kits/SettingsFile.h"
@@ -71,6 +72,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     adoptMoveArea (*this);
     adoptDropsArea (*this);
     adoptChordsArea (*this);
+    adoptStepsArea (*this);
 
     addMouseListener (&altReset, true);
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());

@@ -1,0 +1,139 @@
+#include "sampler/editor/steps/StepsArea.h"
+
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/steps/StepsView.h"
+#include "steps/MidiExport.h"
+
+namespace qv::sampler
+{
+namespace
+{
+/** Everything the panel must hear once the view changed the kit: each room's kit hook, now
+    rather than at the next tick, then the layout. */
+void kitChangedNow (TembrixPanel& panel, bool layout)
+{
+    for (auto* r : panel.allRooms())
+        r->kitChanged();
+    if (layout)
+        panel.resized();
+}
+
+/** A row's output: the main one or one of the fifteen others, as one undo step. */
+void showOutputMenu (TembrixPanel& panel, int zoneIndex)
+{
+    auto& p = panel.processor;
+    if (! p.getZoneList().isValidIndex (zoneIndex))
+        return;
+    p.zoneList.pickedZone = zoneIndex;
+    kitChangedNow (panel, false);
+    const int current = p.zones()[(size_t) zoneIndex].out;
+    juce::PopupMenu menu;
+    menu.addItem (1, "main output (1-2)", true, current == 0);
+    for (int n = 1; n < 16; ++n)
+        menu.addItem (n + 1, "its own: " + StepsView::outputText (n), true, current == n);
+    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    const int id = p.zones()[(size_t) zoneIndex].id;
+    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [safe, zoneIndex, id] (int r) {
+        if (r <= 0 || safe == nullptr)
+            return;
+        auto& proc = safe->processor;
+        if (! proc.getZoneList().isValidIndex (zoneIndex) || proc.zones()[(size_t) zoneIndex].id != id)
+            return;
+        proc.history.beginEditOnMessageThread();
+        proc.setZoneOutput (zoneIndex, r - 1);
+        proc.history.endEdit();
+        kitChangedNow (*safe, true);
+    });
+}
+
+class StepsRoom : public Room
+{
+public:
+    explicit StepsRoom (TembrixPanel& p) : Room ("steps", "steps view"), panel (p), view (p.processor)
+    {
+        view.setComponentID ("steps");
+        view.onStatus = [&p] (const juce::String& text) { p.showStatus (text, 5000); };
+        view.onPrompt = [&p] (const juce::String& title, const juce::String& message, const juce::String& initial,
+                              std::function<void (const juce::String&)> action) {
+            presetbrowser::PromptRequest request;
+            request.title = title;
+            request.message = message;
+            request.button = "ok";
+            request.cancel = "Cancel";
+            request.initialName = initial;
+            request.nameField = true; // even an empty default (no chain yet) is typed over
+            p.prompt.ask (request, [action] (const juce::String& typed) {
+                if (action != nullptr)
+                    action (typed);
+            });
+        };
+        view.onConfirm = [&p] (const juce::String& title, const juce::String& message, const juce::String& button, std::function<void()> action) {
+            stepsarea::askLater (p, title, message, button, std::move (action));
+        };
+        view.writeMidi = [&p] (const juce::String& what, int row) { return stepsarea::writeStepsMidi (p, what, row); };
+        view.onSaveMidi = [&p] { stepsarea::exportSteps (p, juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown()); };
+        view.onWithDawChanged = [&p] { p.resized(); };
+        view.onKitChanged = [&p] { kitChangedNow (p, true); };
+        view.onPickSound = [&p] { kitChangedNow (p, false); };
+        view.onOutputMenu = [&p] (int zoneIndex) { showOutputMenu (p, zoneIndex); };
+        addAndMakeVisible (view);
+        view.refreshRows();
+    }
+
+    void resized() override { view.setBounds (getLocalBounds()); }
+    void refresh (const PanelTick&) override
+    {
+        if (isVisible())
+            view.updatePlayState();
+    }
+    void kitChanged() override { view.refreshRows(); }
+
+    TembrixPanel& panel;
+    StepsView view;
+};
+} // namespace
+
+void adoptStepsArea (TembrixPanel& panel) { panel.adoptRoom (std::make_unique<StepsRoom> (panel)); }
+
+StepsView* stepsViewOf (TembrixPanel& panel)
+{
+    if (auto* room = dynamic_cast<StepsRoom*> (&panel.room ("steps")))
+        return &room->view;
+    return nullptr;
+}
+
+namespace stepsarea
+{
+void askLater (TembrixPanel& panel, const juce::String& title, const juce::String& message, const juce::String& button,
+               std::function<void()> action)
+{
+    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    juce::MessageManager::callAsync ([safe, title, message, button, action] {
+        if (safe == nullptr)
+            return;
+        safe->promptForName (title, message, button, {}, [action] (const juce::String&) {
+            if (action != nullptr)
+                action();
+        });
+    });
+}
+
+juce::String writeStepsMidi (TembrixPanel& panel, const juce::String& what, int storeRow)
+{
+    auto& p = panel.processor;
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Tembrix MIDI");
+    return steps::writeStepsMidi (p.stepPlayer, what, storeRow, p.hostTempo.load(), p.kitName, folder);
+}
+
+void exportSteps (TembrixPanel& panel, bool altHeld)
+{
+    auto& p = panel.processor;
+    const auto what = p.stepPlayer.chainLength.load() > 0 && ! altHeld ? "chain" : "pattern";
+    const auto written = writeStepsMidi (panel, what, -1);
+    const auto result = steps::exportStepsMidi (written, juce::File::getSpecialLocation (juce::File::userDesktopDirectory),
+                                                p.stepPlayer.withDaw.load());
+    if (result.status.isNotEmpty())
+        p.setStatus (result.status);
+}
+} // namespace stepsarea
+} // namespace qv::sampler
