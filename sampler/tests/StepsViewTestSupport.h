@@ -6,11 +6,13 @@
 
 #include "EditorTestSupport.h"
 #include "sampler/editor/steps/StepsArea.h"
+#include "sampler/editor/Palettes.h"
 #include "sampler/editor/steps/StepsView.h"
 #include "sampler/kits/SettingsFile.h"
 #include "sampler/kits/tests/KitsTestSupport.h"
 #include "sampler/packs/InstalledPacks.h"
 #include "sampler/processor/UserFolders.h"
+#include "uikit/tests/UiTestSupport.h"
 
 namespace qv::sampler::stepstest
 {
@@ -35,7 +37,7 @@ struct ScratchFolders
 /** The starter kit's window with the steps view showing and an empty undo history. */
 struct StepsRig : edtest::Rig
 {
-    StepsRig()
+    explicit StepsRig (edtest::Kit kit = edtest::Kit::starter) : Rig (kit)
     {
         panel().showStepsView (true);
         view().refreshRows();
