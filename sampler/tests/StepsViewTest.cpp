@@ -4,6 +4,7 @@
 
 #include "StepsViewTestSupport.h"
 #include "steps/Feels.h"
+#include "tools/vst3host/RtWatch.h"
 
 namespace qv::sampler
 {
@@ -217,5 +218,46 @@ TEST (TembrixStepsView, ThePlayingCursorShowsOnlyOnTheShownPatternAndPage)
         v.updatePlayState();
         EXPECT_EQ (v.playingCell, c.want) << c.pattern << " " << c.step << " " << c.page;
     }
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+// The panel's tick with the step view open, settled and while a pattern plays (the cursor moving
+// from column to column): the view's share allocates and locks nothing.
+TEST (TembrixStepsView, TicksWithTheViewOpenAllocateNothingEvenWhilePlaying)
+{
+    stepstest::StepsRig rig (edtest::Kit::full);
+    auto& v = rig.view();
+    for (int s = 0; s < 16; s += 2)
+        rig.setVelocity (0, s, 100);
+    v.refreshRows();
+    const auto ticks = [&rig] (int n) {
+        host::rt::Counts total;
+        for (int t = 0; t < n; ++t)
+        {
+            rig.play();
+            total += host::rt::watch (nullptr, false, [&] { rig.panel().timerCallback(); }).counts;
+        }
+        return total;
+    };
+    for (int t = 0; t < 160; ++t)
+    {
+        rig.play();
+        rig.panel().timerCallback();
+    }
+    const auto settled = ticks (40);
+    EXPECT_EQ (settled.allocations, 0u) << "last size " << settled.lastAllocationSize;
+    EXPECT_EQ (settled.locks, 0u);
+
+    rig.store().withDaw.store (false);
+    v.header.headerClick ("play", {});
+    rig.play();
+    rig.panel().timerCallback();
+    const int before = rig.store().playingStep.load();
+    const auto playing = ticks (45);
+    EXPECT_NE (rig.store().playingStep.load(), before) << "the steps moved meanwhile";
+    EXPECT_EQ (playing.allocations, 0u) << "last size " << playing.lastAllocationSize;
+    EXPECT_EQ (playing.locks, 0u);
 }
 } // namespace qv::sampler
