@@ -196,25 +196,6 @@ TEST (TembrixStepsHeader, APressReleasedOnAnotherRegionDoesNothing)
 
 namespace qv::sampler
 {
-namespace
-{
-juce::Component* openMenu()
-{
-    auto* modal = juce::ModalComponentManager::getInstance();
-    return modal->getNumModalComponents() > 0 ? modal->getModalComponent (0) : nullptr;
-}
-
-std::vector<juce::Component*> menuItems (juce::Component& menu)
-{
-    std::vector<juce::Component*> items;
-    for (auto* child : menu.getChildren())
-        if (child->isVisible() && child->getHeight() > 0)
-            items.push_back (child);
-    std::sort (items.begin(), items.end(), [] (auto* a, auto* b) { return a->getY() < b->getY(); });
-    return items;
-}
-} // namespace
-
 // On the private display: a real click on the length opens the steps menu at its region, and a
 // click on "32 steps" makes the pattern that long, as one undo step, with its pages in the header.
 TEST (TembrixStepsHeaderOnScreen, AClickOnTheLengthOpensItsMenuAndAChoiceApplies)
@@ -227,10 +208,10 @@ TEST (TembrixStepsHeaderOnScreen, AClickOnTheLengthOpensItsMenuAndAChoiceApplies
     ASSERT_TRUE (qtest::pumpUntil ([&] { return v.isShowing(); }, 10000));
     const auto len = v.localAreaToGlobal (v.regionBounds ("len"));
     ASSERT_TRUE (screen.input.menuClick (len.getCentre()));
-    ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() != nullptr; }, 10000));
-    const auto items = menuItems (*openMenu());
+    ASSERT_TRUE (qtest::pumpUntil ([] { return edtest::openMenu() != nullptr; }, 10000));
+    const auto items = edtest::menuItems (*edtest::openMenu());
     ASSERT_EQ (items.size(), 4u) << "8, 16, 32 and 64 steps";
-    EXPECT_LE (std::abs (openMenu()->getScreenY() - len.getBottom()), 40) << "the menu opens at the length";
+    EXPECT_LE (std::abs (edtest::openMenu()->getScreenY() - len.getBottom()), 40) << "the menu opens at the length";
     ASSERT_TRUE (screen.input.menuClick (items[2]->getScreenBounds().getCentre()));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return v.shownLength() == 32 && ! rig.processor->history.isPending(); }, 10000));
     EXPECT_FALSE (v.regionBounds ("page1").isEmpty());

@@ -60,22 +60,6 @@ bool writeGrooveFile (const juce::File& file, double late)
                                    "<VelocityAmount Value=\"100\"/></Groove></Ableton>");
 }
 
-/** A short WAV the sampler's loader reads. */
-bool writeSound (const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    auto out = file.createOutputStream();
-    if (out == nullptr)
-        return false;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), 48000.0, 1, 16, {}, 0));
-    if (writer == nullptr)
-        return false;
-    out.release();
-    juce::AudioBuffer<float> audio (1, 4800);
-    for (int i = 0; i < 4800; ++i)
-        audio.setSample (0, i, 0.5f * (float) std::sin (i * 0.05) * (float) std::exp (-i / 1200.0));
-    return writer->writeFromAudioSampleBuffer (audio, 0, 4800);
-}
 } // namespace
 
 TEST (TembrixStepsLibrary, TheFeelsMenuTicksTheSwingOrTheFeel)
@@ -256,7 +240,7 @@ TEST (TembrixStepsLibrary, DropsOfSoundsGrooveFilesAndUnreadableFiles)
     const auto a = rig.folders.home / "clap.wav";
     const auto b = rig.folders.home / "shaker.wav";
     const auto agr = rig.folders.home / "swung.agr";
-    ASSERT_TRUE (writeSound (a) && writeSound (b) && writeGrooveFile (agr, 0.06));
+    ASSERT_TRUE (kitstest::writeWav (a) && kitstest::writeWav (b) && writeGrooveFile (agr, 0.06));
     const int before = (int) rig.processor->zones().size();
     const auto strip = juce::Point<int> (300, v.dropStripTop() + 10);
 

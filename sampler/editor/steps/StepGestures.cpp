@@ -382,50 +382,51 @@ void StepGestures::fillTo (int viewRow, int t)
 //==============================================================================
 // Mute and solo.
 
-void StepGestures::muteBox (int viewRow, bool option)
+void StepGestures::boxEdit (int viewRow, const std::function<void (int storeRow)>& edit)
 {
     const int storeRow = view.storeRowOf (viewRow, true);
     if (storeRow < 0)
         return;
-    auto& player = view.player;
     view.beginEdit();
-    if (option)
-    {
+    edit (storeRow);
+    view.endEdit();
+    view.repaint();
+}
+
+void StepGestures::muteBox (int viewRow, bool option)
+{
+    auto& player = view.player;
+    boxEdit (viewRow, [&] (int storeRow) {
+        if (! option)
+        {
+            player.mute[(size_t) storeRow].exchange (! player.mute[(size_t) storeRow].load());
+            view.bumpChanges();
+            return;
+        }
         for (int j = 0; j < (int) view.rows.size(); ++j)
             if (const int r = view.storeRowOf (j, true); r >= 0)
             {
                 player.mute[(size_t) r].exchange (j != viewRow);
                 view.bumpChanges();
             }
-    }
-    else
-    {
-        player.mute[(size_t) storeRow].exchange (! player.mute[(size_t) storeRow].load());
-        view.bumpChanges();
-    }
-    view.endEdit();
-    view.repaint();
+    });
 }
 
 void StepGestures::soloBox (int viewRow, bool option)
 {
-    const int storeRow = view.storeRowOf (viewRow, true);
-    if (storeRow < 0)
-        return;
     auto& player = view.player;
-    view.beginEdit();
-    if (option)
-    {
-        for (int r = 0; r < steps::StepPlayer::numRows; ++r)
-            if (r != storeRow && player.solo[(size_t) r].exchange (false))
-                view.bumpChanges();
-        player.solo[(size_t) storeRow].exchange (true);
-    }
-    else
-        player.solo[(size_t) storeRow].exchange (! player.solo[(size_t) storeRow].load());
-    view.bumpChanges();
-    view.endEdit();
-    view.repaint();
+    boxEdit (viewRow, [&] (int storeRow) {
+        if (option)
+        {
+            for (int r = 0; r < steps::StepPlayer::numRows; ++r)
+                if (r != storeRow && player.solo[(size_t) r].exchange (false))
+                    view.bumpChanges();
+            player.solo[(size_t) storeRow].exchange (true);
+        }
+        else
+            player.solo[(size_t) storeRow].exchange (! player.solo[(size_t) storeRow].load());
+        view.bumpChanges();
+    });
 }
 
 void StepGestures::muteAll()

@@ -12,6 +12,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace qv::sampler
 {
 class StepsView;
@@ -59,6 +61,8 @@ public:
 private:
     void leftDown (const juce::MouseEvent&);
     void rightDown (const juce::MouseEvent&);
+    /** One undo edit of a row's box, its store row made when missing; nothing when the store is full. */
+    void boxEdit (int viewRow, const std::function<void (int storeRow)>& edit);
     void muteBox (int viewRow, bool option);
     void soloBox (int viewRow, bool option);
     void muteAll();
