@@ -68,6 +68,8 @@ TEST (TembrixStepsPictures, APatternPlayingInBothLooks)
 
         const auto image = edtest::savePicture (rig.panel(), dark ? "steps-playing-dark" : "steps-playing-light");
         ASSERT_TRUE (image.isValid());
+        qtest::savePicture (rig.panel(), "tembrix", dark ? "steps-view-dark-2x" : "steps-view-light-2x", 2.0f,
+                            rig.panel().getLocalArea (&v, v.getLocalBounds()).withHeight (200));
         // The cursor lightens (dark) or darkens (light) the playing column's gaps between cells.
         const auto origin = rig.panel().getLocalPoint (&v, juce::Point<int> (0, 0));
         const auto gapOf = [&] (int s) {
