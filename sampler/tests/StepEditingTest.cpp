@@ -231,3 +231,33 @@ TEST (TembrixStepEditingOnScreen, ASidewaysDragFillsTheRowAsOneUndoStep)
     EXPECT_EQ (rig.velocities (2), std::vector<int> (16, 0));
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+// On the private display: a right-click on an empty step opens the step menu at the cell, and
+// "x4 (four hits)" makes a step at velocity 100 with four rolls, as one undo step.
+TEST (TembrixStepEditingOnScreen, TheStepMenuFromARightClickMakesARoll)
+{
+    qtest::RigOnScreen<stepstest::StepsRig> screen;
+    if (! screen.hasDisplay || ! screen.input.ok())
+        GTEST_SKIP() << "no display";
+    auto& rig = *screen.rig;
+    auto& v = rig.view();
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return v.isShowing(); }, 10000));
+    const auto cell = v.localAreaToGlobal (StepsView::cellBounds (1, 9));
+    ASSERT_TRUE (screen.input.menuClick (cell.getCentre(), 3));
+    ASSERT_TRUE (qtest::pumpUntil ([] { return edtest::openMenu() != nullptr; }, 10000));
+    juce::Component* roll = nullptr;
+    for (auto* item : edtest::menuItems (*edtest::openMenu()))
+        if (auto* handler = item->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == "x4 (four hits)")
+            roll = item;
+    ASSERT_NE (roll, nullptr) << "the rolls are in the menu";
+    EXPECT_LE (std::abs (edtest::openMenu()->getScreenY() - cell.getBottom()), 40) << "the menu opens at the cell";
+    ASSERT_TRUE (screen.input.menuClick (roll->getScreenBounds().getCentre()));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return rig.velocities (1)[9] > 0 && ! rig.processor->history.isPending(); }, 10000));
+    const auto step = rig.store().getStep (0, v.storeRowOf (1, false), 9);
+    EXPECT_EQ (step.velocity, 100);
+    EXPECT_EQ (step.rolls, 4);
+    EXPECT_EQ (rig.undoSteps(), 1u);
+}
+} // namespace qv::sampler
