@@ -214,9 +214,8 @@ void StepGestures::drag (const juce::MouseEvent& e)
     else if (pressKind == volumePress && moved)
     {
         const float gain = juce::jlimit (-24.0f, 12.0f, volumeAtPress - 0.2f * (float) dy);
-        if (const auto* z = view.soundOf (pressRow))
+        if (view.soundOf (pressRow) != nullptr)
         {
-            juce::ignoreUnused (z);
             view.processor.editZone (view.rows[(size_t) pressRow].zoneIndex,
                                      [gain] (Zone& zone) { zone.gain = (float) juce::roundToInt (gain * 10.0f) / 10.0f; });
         }

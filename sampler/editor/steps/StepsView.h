@@ -18,8 +18,8 @@
 #include "sampler/editor/steps/StepsHeader.h"
 #include "sampler/editor/steps/StepsLibrary.h"
 #include "sampler/processor/StepRows.h"
-#include "uikit/Fonts.h"
 #include "sampler/processor/TembrixProcessor.h"
+#include "uikit/Fonts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
