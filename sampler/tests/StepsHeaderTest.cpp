@@ -87,9 +87,16 @@ TEST (TembrixStepsHeader, TheChainMenuAndTheTypedChain)
     EXPECT_EQ (rig.store().chainText(), juce::String::repeatedString ("AB", 16)) << "the first 32 letters";
     juce::PopupMenu menu;
     v.header.buildChainMenu (menu);
+    int addItems = 0;
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
         if (it.getItem().itemID == 1)
+        {
+            ++addItems;
             EXPECT_FALSE (it.getItem().isEnabled) << "no more than 32";
+        }
+    }
+    EXPECT_EQ (addItems, 1);
 }
 
 TEST (TembrixStepsHeader, TheLengthMenuKeepsStepsAndBringsThePageBack)
