@@ -18,7 +18,6 @@ void kitChangedNow (TembrixPanel& panel, bool layout)
         panel.resized();
 }
 
-/** A row's output: the main one or one of the fifteen others, as one undo step. */
 void showOutputMenu (TembrixPanel& panel, int zoneIndex)
 {
     auto& p = panel.processor;
@@ -26,26 +25,16 @@ void showOutputMenu (TembrixPanel& panel, int zoneIndex)
         return;
     p.zoneList.pickedZone = zoneIndex;
     kitChangedNow (panel, false);
-    const int current = p.zones()[(size_t) zoneIndex].out;
-    juce::PopupMenu menu;
-    menu.addItem (1, "main output (1-2)", true, current == 0);
-    for (int n = 1; n < 16; ++n)
-        menu.addItem (n + 1, "its own: " + StepsView::outputText (n), true, current == n);
     juce::Component::SafePointer<TembrixPanel> safe (&panel);
     const int id = p.zones()[(size_t) zoneIndex].id;
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [safe, zoneIndex, id] (int r) {
-        if (r <= 0 || safe == nullptr)
-            return;
-        auto& proc = safe->processor;
-        if (! proc.getZoneList().isValidIndex (zoneIndex) || proc.zones()[(size_t) zoneIndex].id != id)
-            return;
-        proc.history.beginEditOnMessageThread();
-        proc.setZoneOutput (zoneIndex, r - 1);
-        proc.history.endEdit();
-        kitChangedNow (*safe, true);
-    });
+    stepsarea::rowOutputMenu (p, p.zones()[(size_t) zoneIndex].out)
+        .showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [safe, zoneIndex, id] (int r) {
+            if (r > 0 && safe != nullptr)
+                stepsarea::applyRowOutput (*safe, zoneIndex, id, r);
+        });
 }
 
+/** The step view in the panel's steps place, its hooks answered by the panel. */
 class StepsRoom : public Room
 {
 public:
@@ -104,6 +93,39 @@ StepsView* stepsViewOf (TembrixPanel& panel)
 
 namespace stepsarea
 {
+juce::PopupMenu rowOutputMenu (TembrixProcessor& p, int current)
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "main", true, current == 0);
+    for (int n = 2; n <= 16; ++n)
+    {
+        const auto* bus = p.getBus (false, n - 1);
+        const bool off = bus == nullptr || ! bus->isEnabled();
+        menu.addItem (n, "output " + juce::String (n) + (off ? " (off in your DAW: main till then)" : ""), true, current == n - 1);
+    }
+    menu.addSeparator();
+    menu.addItem (100, "how to use outputs in your DAW");
+    return menu;
+}
+
+void applyRowOutput (TembrixPanel& panel, int zoneIndex, int zoneId, int id)
+{
+    if (id == 100)
+    {
+        panel.outputsGuideOpen = true;
+        panel.resized();
+        panel.repaint();
+        return;
+    }
+    auto& p = panel.processor;
+    if (id < 1 || id > 16 || ! p.getZoneList().isValidIndex (zoneIndex) || p.zones()[(size_t) zoneIndex].id != zoneId)
+        return;
+    p.history.beginEditOnMessageThread();
+    p.setZoneOutput (zoneIndex, id - 1);
+    p.history.endEdit();
+    kitChangedNow (panel, true);
+}
+
 void askLater (TembrixPanel& panel, const juce::String& title, const juce::String& message, const juce::String& button,
                std::function<void()> action)
 {

@@ -15,6 +15,7 @@ namespace qv::sampler
 {
 class TembrixPanel;
 class StepsView;
+class TembrixProcessor;
 
 void adoptStepsArea (TembrixPanel& panel);
 
@@ -23,6 +24,13 @@ StepsView* stepsViewOf (TembrixPanel& panel);
 
 namespace stepsarea
 {
+/** A row's output: "main" or "output 2" .. "output 16", each noting when the host has that
+    output off, then the guide to using outputs (100); the current one ticked. */
+juce::PopupMenu rowOutputMenu (TembrixProcessor& processor, int current);
+/** The choice: the sound's output as one undo step (while it is still the sound with that id),
+    or the outputs guide opened. */
+void applyRowOutput (TembrixPanel& panel, int zoneIndex, int zoneId, int id);
+
 /** Posts a confirmation to the message thread and asks it once it arrives, while the panel
     lives; an action that is empty is skipped rather than called. */
 void askLater (TembrixPanel& panel, const juce::String& title, const juce::String& message, const juce::String& button,
