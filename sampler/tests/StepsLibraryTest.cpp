@@ -264,3 +264,45 @@ TEST (TembrixStepsLibrary, DropsOfSoundsGrooveFilesAndUnreadableFiles)
     EXPECT_EQ ((int) v.rows.size(), 7) << "a new row each";
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+TEST (TembrixStepsLibrary, SavingAGrooveAsksBeforeReplacingAndNamesOnlyTheLastPart)
+{
+    LibraryRig rig;
+    auto& v = rig.view();
+    auto& lib = rig.library();
+    rig.setVelocity (0, 0, 100);
+    rig.setVelocity (1, 4, 100);
+    juce::StringArray asked;
+    std::function<void()> confirmed;
+    v.onConfirm = [&] (const juce::String& title, const juce::String& message, const juce::String&, std::function<void()> a) {
+        asked.add (title + "|" + message);
+        confirmed = std::move (a);
+    };
+    std::function<void (const juce::String&)> answer;
+    juce::String initial;
+    v.onPrompt = [&] (const juce::String&, const juce::String&, const juce::String& i, std::function<void (const juce::String&)> a) {
+        initial = i;
+        answer = std::move (a);
+    };
+    lib.applyGrooveMenu (20);
+    EXPECT_EQ (initial, "my groove");
+    ASSERT_TRUE (answer != nullptr);
+    answer ("house/late night");
+    EXPECT_TRUE (kits::groovesFolder().getChildFile ("house/late night.tbgroove").existsAsFile());
+    EXPECT_TRUE (asked.isEmpty()) << "a new name is saved at once";
+
+    lib.saveGrooveNamed ("  house/late night ", false);
+    ASSERT_EQ (asked.size(), 1);
+    EXPECT_EQ (asked[0], "Replace groove?|\"late night\" is already one of your grooves. Replace it?");
+    rig.setVelocity (2, 8, 100);
+    ASSERT_TRUE (confirmed != nullptr);
+    confirmed();
+    const auto groove = rig.processor->grooveFromEntry ({ "late night", "yours", kits::groovesFolder().getChildFile ("house/late night.tbgroove").getFullPathName() });
+    EXPECT_EQ (groove.lanes.size(), 3u) << "replaced with the pattern as it is now";
+
+    lib.saveGrooveNamed ("   ", false);
+    EXPECT_EQ (asked.size(), 1) << "an empty name saves nothing";
+}
+} // namespace qv::sampler
