@@ -261,3 +261,60 @@ TEST (TembrixStepEditingOnScreen, TheStepMenuFromARightClickMakesARoll)
     EXPECT_EQ (rig.undoSteps(), 1u);
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+// From the mouse to the speakers: two steps clicked on the kick's row and PLAY pressed with WITH
+// DAW off sound the kick at the first and the fifth sixteenth (120 bpm: 6000 samples each), with
+// silence between.
+TEST (TembrixStepEditing, ClickedStepsSoundAtTheirTimesOncePlayIsPressed)
+{
+    StepsRig rig;
+    auto& v = rig.view();
+    auto& p = *rig.processor;
+    int kick = -1;
+    for (int r = 0; r < (int) v.rows.size(); ++r)
+        if (v.rows[(size_t) r].name.equalsIgnoreCase ("kick"))
+            kick = r;
+    ASSERT_GE (kick, 0);
+    ASSERT_NE (p.zones()[(size_t) v.rows[(size_t) kick].zoneIndex].sample, nullptr);
+    for (int s : { 0, 4 })
+        rig.gesture (StepsRig::cellCentre (kick - v.firstRow, s));
+    ASSERT_EQ (rig.velocities (kick)[4], 100);
+    rig.gesture (v.regionBounds ("daw").toFloat().getCentre());
+    ASSERT_FALSE (rig.store().withDaw.load());
+    p.hostTempo.store (120.0);
+    rig.gesture (v.regionBounds ("play").toFloat().getCentre());
+    ASSERT_TRUE (rig.store().play.load());
+
+    std::vector<float> left;
+    juce::AudioBuffer<float> buffer (2, 400);
+    for (int pos = 0; pos < 30000; pos += 400)
+    {
+        buffer.clear();
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+        for (int i = 0; i < 400; ++i)
+            left.push_back (buffer.getSample (0, i));
+    }
+    const auto firstSoundFrom = [&] (int from) {
+        for (int i = from; i < (int) left.size(); ++i)
+            if (std::abs (left[(size_t) i]) > 1.0e-3f)
+                return i;
+        return -1;
+    };
+    const auto peakIn = [&] (int from, int to) {
+        float peak = 0.0f;
+        for (int i = from; i < to; ++i)
+            peak = juce::jmax (peak, std::abs (left[(size_t) i]));
+        return peak;
+    };
+    const int first = firstSoundFrom (0);
+    ASSERT_GE (first, 0);
+    EXPECT_LT (first, 64) << "the first step starts the run";
+    EXPECT_LT (peakIn (18000, 23900), 1.0e-3f) << "the kick has died away before the fifth sixteenth";
+    const int second = firstSoundFrom (18000);
+    EXPECT_GE (second, 24000 - 4);
+    EXPECT_LE (second, 24000 + 64);
+}
+} // namespace qv::sampler
