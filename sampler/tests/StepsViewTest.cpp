@@ -4,6 +4,7 @@
 
 #include "StepsViewTestSupport.h"
 #include "steps/Feels.h"
+#include "sampler/editor/steps/StepsPaint.h"
 #include "tools/vst3host/RtWatch.h"
 
 namespace qv::sampler
@@ -259,5 +260,29 @@ TEST (TembrixStepsView, TicksWithTheViewOpenAllocateNothingEvenWhilePlaying)
     EXPECT_NE (rig.store().playingStep.load(), before) << "the steps moved meanwhile";
     EXPECT_EQ (playing.allocations, 0u) << "last size " << playing.lastAllocationSize;
     EXPECT_EQ (playing.locks, 0u);
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+TEST (TembrixStepsView, AnEmptyKitHasNoRowsAndTheStripRightUnderTheHeader)
+{
+    stepstest::StepsRig rig (edtest::Kit::empty);
+    auto& v = rig.view();
+    EXPECT_TRUE (v.rows.empty());
+    EXPECT_EQ (v.dropStripTop(), 60);
+    for (int y : { 56, 60, 76, 200 })
+        EXPECT_EQ (v.rowAtY (y), -1) << y;
+    v.updateDropRow (juce::Point<int> (300, 70));
+    EXPECT_EQ (v.dropRow, -1) << "the strip";
+    v.updateDropRow (juce::Point<int> (300, 56));
+    EXPECT_EQ (v.dropRow, -2) << "the line under no rows";
+    juce::MouseWheelDetails w {};
+    w.deltaY = -1.0f;
+    v.mouseWheelMove (uitest::mouseAt (v, 300, 100, {}), w);
+    EXPECT_EQ (v.firstRow, 0);
+    // The header and the strip still draw: the strip's dashes are in the dim colour.
+    const auto image = v.createComponentSnapshot (v.getLocalBounds());
+    EXPECT_GT (qtest::countNear (image, { 0, 60, v.getWidth(), 20 }, stepColoursOf (v).dim.withAlpha (1.0f), 120), 0);
 }
 } // namespace qv::sampler
