@@ -4,6 +4,7 @@
 // dark and the light look, written under test-output/tembrix.
 
 #include "StepsViewTestSupport.h"
+#include "sampler/editor/steps/StepsPaint.h"
 #include "steps/Feels.h"
 
 namespace qv::sampler
@@ -81,5 +82,33 @@ TEST (TembrixStepsPictures, APatternPlayingInBothLooks)
         const float b6 = gapOf (6).getPerceivedBrightness(), b5 = gapOf (5).getPerceivedBrightness();
         EXPECT_TRUE (dark ? b6 > b5 : b6 < b5) << b6 << " " << b5;
     }
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+// A full kit scrolled by six rows, with a sound dragged over the ninth row: the scroll thumb,
+// long names cut, the drop target's outline, and a 64-step pattern's pages.
+TEST (TembrixStepsPictures, AFullKitScrolledWithADropTarget)
+{
+    stepstest::StepsRig rig (edtest::Kit::full);
+    auto& v = rig.view();
+    rig.store().lengths[0].store (64);
+    for (int r = 0; r < 20; ++r)
+        rig.setVelocity (r, (r * 3) % 16, 40 + r * 4);
+    v.refreshRows();
+    v.header.headerClick ("page1", {});
+    for (int r = 0; r < 20; ++r)
+        rig.setVelocity (r, 16 + (r * 5) % 16, 127);
+    v.firstRow = 6;
+    v.updateDropRow (juce::Point<int> (300, 56 + 21 * 2 + 5));
+    ASSERT_EQ (v.dropRow, 8);
+    const auto image = qtest::savePicture (rig.panel(), "tembrix", "steps-full-kit-dark", 1.0f, rig.panel().getLocalArea (&v, v.getLocalBounds()));
+    // The thumb: 14 of the rows' 294 pixels, at the right edge.
+    const int rows = (int) v.rows.size();
+    const int top = 56 + juce::roundToInt (6 * 294.0f / rows), bottom = 56 + juce::roundToInt (20 * 294.0f / rows);
+    const auto thumb = stepColoursOf (v).dim;
+    EXPECT_GT (qtest::countNear (image, { v.getWidth() - 3, top + 2, 2, bottom - top - 4 }, thumb.withAlpha (1.0f), 110), (bottom - top) / 2);
+    EXPECT_EQ (qtest::countNear (image, { v.getWidth() - 3, 56, 2, top - 58 }, thumb.withAlpha (1.0f), 60), 0) << "nothing above it";
 }
 } // namespace qv::sampler
