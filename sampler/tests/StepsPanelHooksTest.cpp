@@ -121,3 +121,38 @@ TEST (TembrixStepsPanelHooks, ARowsOutputMenuSetsTheSoundsOutputOrOpensTheGuide)
     EXPECT_EQ (p.zones()[(size_t) zone].out, 2);
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+// SAVE: the chain when there is one, the shown pattern with Alt held, on the (private) desktop.
+TEST (TembrixStepsPanelHooks, SaveExportsTheChainOrWithAltThePattern)
+{
+    stepstest::StepsRig rig;
+    rig.setVelocity (0, 0, 100);
+    rig.store().setChainText ("AB");
+    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    const auto names = [&] {
+        juce::StringArray out;
+        for (const auto& f : desktop.findChildFiles (juce::File::findFiles, false, "*.mid"))
+            out.add (f.getFileName());
+        out.sort (true);
+        return out;
+    };
+    const auto before = names();
+    stepsarea::exportSteps (rig.panel(), false);
+    const auto afterChain = names();
+    ASSERT_EQ (afterChain.size(), before.size() + 1);
+    stepsarea::exportSteps (rig.panel(), true);
+    const auto afterPattern = names();
+    ASSERT_EQ (afterPattern.size(), before.size() + 2);
+    juce::StringArray added;
+    for (const auto& n : afterPattern)
+        if (! before.contains (n))
+            added.add (n);
+    EXPECT_TRUE (added.joinIntoString ("|").contains ("chain AB")) << added.joinIntoString ("|");
+    EXPECT_TRUE (added.joinIntoString ("|").contains ("pattern A")) << added.joinIntoString ("|");
+    EXPECT_NE (rig.processor->statusText(), "") << "the export reports on the status line";
+    for (const auto& n : added)
+        desktop.getChildFile (n).deleteFile();
+}
+} // namespace qv::sampler
