@@ -1,6 +1,7 @@
 #include "sampler/editor/steps/StepsArea.h"
 
 #include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/steps/MoveKitRoom.h"
 #include "sampler/editor/steps/StepsView.h"
 #include "steps/MidiExport.h"
 
@@ -82,7 +83,11 @@ public:
 };
 } // namespace
 
-void adoptStepsArea (TembrixPanel& panel) { panel.adoptRoom (std::make_unique<StepsRoom> (panel)); }
+void adoptStepsArea (TembrixPanel& panel)
+{
+    panel.adoptRoom (std::make_unique<StepsRoom> (panel));
+    panel.adoptRoom (std::make_unique<MoveKitRoom> (panel));
+}
 
 StepsView* stepsViewOf (TembrixPanel& panel)
 {

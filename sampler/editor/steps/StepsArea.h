@@ -3,7 +3,7 @@
 // The steps view's room of the panel: the step view in the "steps" place, its hooks answered by
 // the panel (status line, prompts, questions asked once the current event is over, the MIDI files
 // of drag-out and SAVE, the row's output menu, the panel laid out again), and its play cursor
-// driven by the panel's tick while it shows.
+// driven by the panel's tick while it shows; and the "move the kit" pill's room (MoveKitRoom.h).
 //
 // Threading: message thread only.
 
@@ -17,6 +17,7 @@ class TembrixPanel;
 class StepsView;
 class TembrixProcessor;
 
+/** The steps view's room and the "move the kit" room. */
 void adoptStepsArea (TembrixPanel& panel);
 
 /** The view in the panel's "steps" room; null when the area was not adopted. */
