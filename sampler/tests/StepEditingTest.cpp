@@ -4,7 +4,6 @@
 // private display with the fake pointer.
 
 #include "StepsViewTestSupport.h"
-#include "testing/OnScreen.h"
 
 namespace qv::sampler
 {
@@ -209,12 +208,11 @@ TEST (TembrixStepEditing, DraggingOutWithoutStepsSaysSoAndNeverDrags)
 // four more columns and lets go; the store has the five steps, as one undo step.
 TEST (TembrixStepEditingOnScreen, ASidewaysDragFillsTheRowAsOneUndoStep)
 {
-    qtest::RigOnScreen<StepsRig> screen;
-    if (! screen.hasDisplay || ! screen.input.ok())
+    stepstest::StepsOnScreen screen;
+    if (! screen.ready())
         GTEST_SKIP() << "no display";
     auto& rig = *screen.rig;
     auto& v = rig.view();
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return v.isShowing(); }, 10000));
     rig.processor->history.clear();
     const auto screenAt = [&v] (int s) { return v.localPointToGlobal (StepsRig::cellCentre (2, s)).roundToInt(); };
     ASSERT_TRUE (screen.input.moveTo (screenAt (2)));
@@ -238,12 +236,11 @@ namespace qv::sampler
 // "x4 (four hits)" makes a step at velocity 100 with four rolls, as one undo step.
 TEST (TembrixStepEditingOnScreen, TheStepMenuFromARightClickMakesARoll)
 {
-    qtest::RigOnScreen<stepstest::StepsRig> screen;
-    if (! screen.hasDisplay || ! screen.input.ok())
+    stepstest::StepsOnScreen screen;
+    if (! screen.ready())
         GTEST_SKIP() << "no display";
     auto& rig = *screen.rig;
     auto& v = rig.view();
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return v.isShowing(); }, 10000));
     const auto cell = v.localAreaToGlobal (StepsView::cellBounds (1, 9));
     ASSERT_TRUE (screen.input.menuClick (cell.getCentre(), 3));
     ASSERT_TRUE (qtest::pumpUntil ([] { return edtest::openMenu() != nullptr; }, 10000));

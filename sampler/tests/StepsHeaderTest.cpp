@@ -4,7 +4,6 @@
 // nothing.
 
 #include "StepsViewTestSupport.h"
-#include "testing/OnScreen.h"
 
 namespace qv::sampler
 {
@@ -207,12 +206,11 @@ namespace qv::sampler
 // click on "32 steps" makes the pattern that long, as one undo step, with its pages in the header.
 TEST (TembrixStepsHeaderOnScreen, AClickOnTheLengthOpensItsMenuAndAChoiceApplies)
 {
-    qtest::RigOnScreen<stepstest::StepsRig> screen;
-    if (! screen.hasDisplay || ! screen.input.ok())
+    stepstest::StepsOnScreen screen;
+    if (! screen.ready())
         GTEST_SKIP() << "no display";
     auto& rig = *screen.rig;
     auto& v = rig.view();
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return v.isShowing(); }, 10000));
     const auto len = v.localAreaToGlobal (v.regionBounds ("len"));
     ASSERT_TRUE (screen.input.menuClick (len.getCentre()));
     ASSERT_TRUE (qtest::pumpUntil ([] { return edtest::openMenu() != nullptr; }, 10000));

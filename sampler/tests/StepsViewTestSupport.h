@@ -12,6 +12,7 @@
 #include "sampler/kits/tests/KitsTestSupport.h"
 #include "sampler/packs/InstalledPacks.h"
 #include "sampler/processor/UserFolders.h"
+#include "testing/OnScreen.h"
 #include "uikit/tests/UiTestSupport.h"
 
 namespace qv::sampler::stepstest
@@ -75,6 +76,13 @@ struct StepsRig : edtest::Rig
     {
         view().onStatus = [this] (const juce::String& s) { statuses.add (s); };
     }
+};
+
+/** The steps rig in a window on the private display, with fake input. */
+struct StepsOnScreen : qtest::RigOnScreen<StepsRig>
+{
+    /** A display and fake input are there, and the view shows in the window (waited for). */
+    bool ready() { return hasDisplay && input.ok() && qtest::pumpUntil ([this] { return rig->view().isShowing(); }, 10000); }
 };
 
 /** An event at pos whose press was at down, as JUCE gives them during a drag. */
