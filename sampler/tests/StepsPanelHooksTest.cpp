@@ -87,38 +87,23 @@ TEST (TembrixStepsPanelHooks, TheDragOutFileHoldsTheRowsStepsInTheTemporaryFolde
 
 namespace qv::sampler
 {
-TEST (TembrixStepsPanelHooks, ARowsOutputMenuSetsTheSoundsOutputOrOpensTheGuide)
+// A row's output cell picks the row's sound and asks the panel for its output menu at the mouse.
+TEST (TembrixStepsPanelHooks, ARowsOutputPicksItsSoundForThePanelsOutputMenu)
 {
     stepstest::StepsRig rig;
     auto& panel = rig.panel();
-    auto& p = *rig.processor;
-    const int zone = rig.view().rows[1].zoneIndex;
-    const auto menu = stepsarea::rowOutputMenu (p, 0);
-    juce::StringArray texts;
-    juce::Array<int> ticked;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        if (it.getItem().itemID > 0)
-            texts.add (it.getItem().text);
-        if (it.getItem().isTicked)
-            ticked.add (it.getItem().itemID);
-    }
-    ASSERT_EQ (texts.size(), 17);
-    EXPECT_EQ (texts[0], "main");
-    EXPECT_EQ (texts[16], "how to use outputs in your DAW");
-    EXPECT_EQ (ticked, juce::Array<int> { 1 });
-    EXPECT_TRUE (texts[2].startsWith ("output 3"));
-    EXPECT_EQ (texts[2].endsWith (" (off in your DAW: main till then)"), ! p.getBus (false, 2)->isEnabled());
-
-    stepsarea::applyRowOutput (panel, zone, p.zones()[(size_t) zone].id, 3);
-    EXPECT_EQ (p.zones()[(size_t) zone].out, 2);
-    EXPECT_EQ (rig.undoSteps(), 1u);
-    stepsarea::applyRowOutput (panel, zone, p.zones()[(size_t) zone].id + 999, 5);
-    EXPECT_EQ (p.zones()[(size_t) zone].out, 2) << "another sound at that index now: nothing";
-    EXPECT_FALSE (panel.outputsGuideOpen);
-    stepsarea::applyRowOutput (panel, zone, p.zones()[(size_t) zone].id, 100);
-    EXPECT_TRUE (panel.outputsGuideOpen);
-    EXPECT_EQ (p.zones()[(size_t) zone].out, 2);
+    auto& v = rig.view();
+    int asked = 0, pickedWhenAsked = -1;
+    panel.showZoneOutputMenuAtMouse = [&] {
+        ++asked;
+        pickedWhenAsked = rig.processor->getZoneList().pickedZone;
+    };
+    const int zone = v.rows[3].zoneIndex;
+    rig.gesture ({ 595.0f, (float) v.rowTop (3) + 10.0f });
+    EXPECT_EQ (asked, 1);
+    EXPECT_EQ (pickedWhenAsked, zone);
+    v.onOutputMenu (rig.processor->getZoneList().size() + 5);
+    EXPECT_EQ (asked, 1) << "a sound that is not there asks for nothing";
 }
 } // namespace qv::sampler
 

@@ -1,6 +1,7 @@
 #include "sampler/editor/steps/StepsArea.h"
 
 #include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/drops/PanelRefresh.h"
 #include "sampler/editor/steps/MoveKitRoom.h"
 #include "sampler/editor/steps/StepsView.h"
 #include "steps/MidiExport.h"
@@ -9,30 +10,25 @@ namespace qv::sampler
 {
 namespace
 {
-/** Everything the panel must hear once the view changed the kit: each room's kit hook, now
-    rather than at the next tick, then the layout. */
+/** Every room hears at once that the view changed the kit or the pick; then, when asked, the
+    panel lays itself out again. */
 void kitChangedNow (TembrixPanel& panel, bool layout)
 {
-    for (auto* r : panel.allRooms())
-        r->kitChanged();
+    refreshZoneControls (panel);
     if (layout)
         panel.resized();
 }
 
+/** A row's output cell: its sound becomes the picked one and the panel's output menu for the
+    picked sound opens at the mouse. */
 void showOutputMenu (TembrixPanel& panel, int zoneIndex)
 {
-    auto& p = panel.processor;
-    if (! p.getZoneList().isValidIndex (zoneIndex))
+    if (! panel.processor.getZoneList().isValidIndex (zoneIndex))
         return;
-    p.zoneList.pickedZone = zoneIndex;
+    panel.processor.zoneList.pickedZone = zoneIndex;
     kitChangedNow (panel, false);
-    juce::Component::SafePointer<TembrixPanel> safe (&panel);
-    const int id = p.zones()[(size_t) zoneIndex].id;
-    stepsarea::rowOutputMenu (p, p.zones()[(size_t) zoneIndex].out)
-        .showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [safe, zoneIndex, id] (int r) {
-            if (r > 0 && safe != nullptr)
-                stepsarea::applyRowOutput (*safe, zoneIndex, id, r);
-        });
+    if (panel.showZoneOutputMenuAtMouse != nullptr)
+        panel.showZoneOutputMenuAtMouse();
 }
 
 /** The step view in the panel's steps place, its hooks answered by the panel. */
@@ -98,39 +94,6 @@ StepsView* stepsViewOf (TembrixPanel& panel)
 
 namespace stepsarea
 {
-juce::PopupMenu rowOutputMenu (TembrixProcessor& p, int current)
-{
-    juce::PopupMenu menu;
-    menu.addItem (1, "main", true, current == 0);
-    for (int n = 2; n <= 16; ++n)
-    {
-        const auto* bus = p.getBus (false, n - 1);
-        const bool off = bus == nullptr || ! bus->isEnabled();
-        menu.addItem (n, "output " + juce::String (n) + (off ? " (off in your DAW: main till then)" : ""), true, current == n - 1);
-    }
-    menu.addSeparator();
-    menu.addItem (100, "how to use outputs in your DAW");
-    return menu;
-}
-
-void applyRowOutput (TembrixPanel& panel, int zoneIndex, int zoneId, int id)
-{
-    if (id == 100)
-    {
-        panel.outputsGuideOpen = true;
-        panel.resized();
-        panel.repaint();
-        return;
-    }
-    auto& p = panel.processor;
-    if (id < 1 || id > 16 || ! p.getZoneList().isValidIndex (zoneIndex) || p.zones()[(size_t) zoneIndex].id != zoneId)
-        return;
-    p.history.beginEditOnMessageThread();
-    p.setZoneOutput (zoneIndex, id - 1);
-    p.history.endEdit();
-    kitChangedNow (panel, true);
-}
-
 void askLater (TembrixPanel& panel, const juce::String& title, const juce::String& message, const juce::String& button,
                std::function<void()> action)
 {

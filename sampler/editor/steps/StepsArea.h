@@ -2,7 +2,7 @@
 
 // The steps view's room of the panel: the step view in the "steps" place, its hooks answered by
 // the panel (status line, prompts, questions asked once the current event is over, the MIDI files
-// of drag-out and SAVE, the row's output menu, the panel laid out again), and its play cursor
+// of drag-out and SAVE, the panel's output menu for a row's sound, the panel laid out again), and its play cursor
 // driven by the panel's tick while it shows; and the "move the kit" pill's room (MoveKitRoom.h).
 //
 // Threading: message thread only.
@@ -15,7 +15,6 @@ namespace qv::sampler
 {
 class TembrixPanel;
 class StepsView;
-class TembrixProcessor;
 
 /** The steps view's room and the "move the kit" room. */
 void adoptStepsArea (TembrixPanel& panel);
@@ -25,13 +24,6 @@ StepsView* stepsViewOf (TembrixPanel& panel);
 
 namespace stepsarea
 {
-/** A row's output: "main" or "output 2" .. "output 16", each noting when the host has that
-    output off, then the guide to using outputs (100); the current one ticked. */
-juce::PopupMenu rowOutputMenu (TembrixProcessor& processor, int current);
-/** The choice: the sound's output as one undo step (while it is still the sound with that id),
-    or the outputs guide opened. */
-void applyRowOutput (TembrixPanel& panel, int zoneIndex, int zoneId, int id);
-
 /** Posts a confirmation to the message thread and asks it once it arrives, while the panel
     lives; an action that is empty is skipped rather than called. */
 void askLater (TembrixPanel& panel, const juce::String& title, const juce::String& message, const juce::String& button,
