@@ -5,6 +5,7 @@
 #include "sampler/editor/keys/KeysArea.h"
 #include "sampler/editor/kit/KitArea.h"
 #include "sampler/editor/move/MoveArea.h"
+#include "sampler/editor/presets/PresetArea.h"
 #include "sampler/editor/record/RecordArea.h"
 #include "sampler/editor/sound/SoundArea.h"
 #include "sampler/editor/steps/StepsArea.h"
@@ -74,6 +75,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     adoptDropsArea (*this);
     adoptChordsArea (*this);
     adoptRecordArea (*this);
+    adoptPresetArea (*this);
     adoptStepsArea (*this);
 
     addMouseListener (&altReset, true);
@@ -250,6 +252,8 @@ void TembrixPanel::showStatus (const juce::String& text, int durationMs)
 
 sui::Hint TembrixPanel::shownHint() const
 {
+    if (presetsOpen && presetHooks.hint)
+        return presetHooks.hint();
     if (status.isShowing())
         return { "tembrix", {}, status.text() };
     return sui::Shell::shownHint();
@@ -342,6 +346,12 @@ void TembrixPanel::setAutoZoom (bool on)
 
 void TembrixPanel::updatePresetName()
 {
+    if (presetHooks.nameChanged)
+    {
+        shownPresetPath = processor.presetName;
+        presetHooks.nameChanged();
+        return;
+    }
     shownPresetPath = processor.presetName;
     presetPill.title = processor.presetName.fromLastOccurrenceOf ("/", false, false);
     presetPill.subtitle = lastEdited ? "edited" : "";
