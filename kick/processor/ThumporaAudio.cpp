@@ -16,6 +16,21 @@ int lookaheadSamples (double sr) { return (int) std::lround (sr * 0.005); }
 
 void ThumporaProcessor::refreshParams() noexcept
 {
+    // The derivations cost a few exponentials: a block whose values have not moved keeps them.
+    bool moved = derivedStale;
+    for (int i = 0; i < (int) derivedFrom.size(); ++i)
+    {
+        const float v = paramIndex.raw (i);
+        if (v != derivedFrom[(size_t) i])
+        {
+            derivedFrom[(size_t) i] = v;
+            moved = true;
+        }
+    }
+    if (! moved)
+        return;
+    derivedStale = false;
+
     auto& P = kp;
     P.model = (int) param ("model");
     P.bassMode = (int) param ("mode") == 1;
@@ -69,8 +84,10 @@ void ThumporaProcessor::prepareToPlay (double sr, int)
 
     prepareDeclick (sr);
     cachedLsFreq = -1.0f;
-    // A second of quiet output with no notes and every voice at rest lets the engine idle.
-    silence.prepare ((std::uint64_t) sr - 1, 1.0e-5f);
+    derivedStale = true;
+    // Quiet output with no notes, every voice at rest and the dynamics emptied lets the engine
+    // idle: the look-ahead's length of it, and the dynamics say when they are empty.
+    silence.prepare ((std::uint64_t) lookaheadSamples (sr), 1.0e-5f);
     instrumentPath.prepare (sr);
     voices.reset();
     dynamics.prepare (sr);
@@ -100,6 +117,7 @@ void ThumporaProcessor::prepareDeclick (double sr) noexcept
 void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     noteAudioThread();
+    skipped = false;
     const juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
@@ -147,7 +165,8 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     }
 
     const bool idleEligible = events->isEmpty() && ! hitRequested.load() && ! voices.anyActive();
-    if (idleEligible && silence.canSkip (true))
+    skipped = idleEligible && silence.canSkip (true) && declicker.addsNothing() && dynamics.canSkipSilence();
+    if (skipped)
     {
         idleBlock (buffer, bypassed);
         return;
@@ -184,12 +203,12 @@ void ThumporaProcessor::idleBlock (juce::AudioBuffer<float>& buffer, bool bypass
     const int n = buffer.getNumSamples();
     refreshParams();
     highShelf.setTargets (param ("hsfreq"), param ("hsgain"), kp.sampleRate);
-    for (int i = 0; i < n; ++i)
-    {
-        (void) dynamics.process (dynamicsSettings, 0.0f);
-        highShelf.advance();
-    }
+    // What processing the silence would move, carried on without it: the next hit finds the
+    // dynamics and the shelf's glide where a busy engine would have left them.
+    dynamics.skipSilence (dynamicsSettings, n);
+    highShelf.skip (n);
     buffer.clear();
+    declicker.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n, true);
     ring.writeIfEnabled (nullptr, nullptr, n);
     instrumentPath.jumpBypassTo (bypassed);
 }
