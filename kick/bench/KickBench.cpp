@@ -81,9 +81,11 @@ struct HitsFromClicks
     {
         midi.clear();
         const float* clicks = block.getReadPointer (0);
-        for (int i = 0; i < block.getNumSamples(); ++i)
-            if (clicks[i] != 0.0f)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 120), i);
+        // Most blocks hold no click: one vector pass says so.
+        if (juce::FloatVectorOperations::findMaximum (clicks, block.getNumSamples()) > 0.0f)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                if (clicks[i] != 0.0f)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 120), i);
         kick.processBlock (block, midi);
     }
 

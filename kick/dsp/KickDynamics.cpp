@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace qv::kick
 {
@@ -197,10 +196,10 @@ void KickDynamics::skipSilence (const DynamicsSettings& P, int n) noexcept
         return;
     // The line and the memory hold zeros, so only where they stand matters to what comes next.
     if (! lookahead.empty())
-        writeIndex = (int) (((std::int64_t) writeIndex + n) % (std::int64_t) lookahead.size());
-    const std::int64_t slices = ((std::int64_t) sampleInSlice + n) / sliceLength;
-    sampleInSlice = (int) (((std::int64_t) sampleInSlice + n) % sliceLength);
-    holdIndex = (int) (((std::int64_t) holdIndex + slices) % (std::int64_t) holdPeaks.size());
+        writeIndex = (writeIndex + n) % (int) lookahead.size();
+    const int slices = (sampleInSlice + n) / sliceLength;
+    sampleInSlice = (sampleInSlice + n) % sliceLength;
+    holdIndex = (holdIndex + slices) % (int) holdPeaks.size();
     corr1 = corr2 = corr3 = 0.0f;
 
     // Whole steps with the factors made in prepare, then what is left as one shorter step, so

@@ -65,6 +65,11 @@ void ThumporaProcessor::refreshParams() noexcept
     }
     P.derive();
 
+    const float volume = param ("volume");
+    volumeGain = volume > -59.9f ? std::pow (10.0f, volume * 0.05f) : 0.0f;
+    shelfFreq = param ("hsfreq");
+    shelfGain = param ("hsgain");
+
     auto& D = dynamicsSettings;
     D.amount = param ("compamt");
     D.attackMs = param ("compatk");
@@ -117,7 +122,6 @@ void ThumporaProcessor::prepareDeclick (double sr) noexcept
 void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     noteAudioThread();
-    skipped = false;
     const juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
@@ -140,7 +144,8 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         events = &mergedMidi;
     }
 
-    if (! instrumentPath.isStopping() && resetRequested.exchange (false))
+    // Read before it is taken: an exchange in every block costs more than the rare request.
+    if (! instrumentPath.isStopping() && resetRequested.load (std::memory_order_relaxed) && resetRequested.exchange (false))
     {
         instrumentPath.startStopFade();
         silence.reset();
@@ -161,11 +166,15 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         buffer.clear();
         midi.clear();
         ring.writeIfEnabled (nullptr, nullptr, n);
+        skipped = false;
         return;
     }
 
     const bool idleEligible = events->isEmpty() && ! hitRequested.load() && ! voices.anyActive();
-    skipped = idleEligible && silence.canSkip (true) && declicker.addsNothing() && dynamics.canSkipSilence();
+    // Once asleep, nothing has run since that could fill the dynamics or the click repair again.
+    const bool wasSkipped = skipped;
+    skipped = idleEligible && silence.canSkip (true)
+              && (wasSkipped || (declicker.addsNothing() && dynamics.canSkipSilence()));
     if (skipped)
     {
         idleBlock (buffer, bypassed);
@@ -202,7 +211,7 @@ void ThumporaProcessor::idleBlock (juce::AudioBuffer<float>& buffer, bool bypass
 {
     const int n = buffer.getNumSamples();
     refreshParams();
-    highShelf.setTargets (param ("hsfreq"), param ("hsgain"), kp.sampleRate);
+    highShelf.setTargets (shelfFreq, shelfGain, kp.sampleRate);
     // What processing the silence would move, carried on without it: the next hit finds the
     // dynamics and the shelf's glide where a busy engine would have left them.
     dynamics.skipSilence (dynamicsSettings, n);
@@ -227,12 +236,12 @@ void ThumporaProcessor::handleEvent (const juce::MidiMessageMetadata& event) noe
         voices.reset();
 }
 
-void ThumporaProcessor::renderSamples (float* out, int count, float volumeGain, float& maxReduction) noexcept
+void ThumporaProcessor::renderSamples (float* out, int count, float gain, float& maxReduction) noexcept
 {
     for (int i = 0; i < count; ++i)
     {
         const float s = voices.render (kp);
-        out[i] = dynamics.process (dynamicsSettings, s) * volumeGain;
+        out[i] = dynamics.process (dynamicsSettings, s) * gain;
         maxReduction = std::max (maxReduction, dynamics.gainReductionDb);
     }
 }
@@ -242,9 +251,6 @@ void ThumporaProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const int n = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
     refreshParams();
-
-    const float volume = param ("volume");
-    const float volumeGain = volume > -59.9f ? std::pow (10.0f, volume * 0.05f) : 0.0f;
 
     if (hitRequested.exchange (false))
         voices.noteOn (kp, kp.bassMode ? 33 : 36, 1.0f);
@@ -278,7 +284,7 @@ void ThumporaProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (position < n)
         renderRange (position, n);
 
-    highShelf.setTargets (param ("hsfreq"), param ("hsgain"), kp.sampleRate);
+    highShelf.setTargets (shelfFreq, shelfGain, kp.sampleRate);
 
     if (numChannels > 0)
     {

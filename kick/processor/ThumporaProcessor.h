@@ -149,7 +149,7 @@ private:
     void programChanged (int index) override;
 
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
-    void renderSamples (float* out, int count, float volumeGain, float& maxReduction) noexcept;
+    void renderSamples (float* out, int count, float gain, float& maxReduction) noexcept;
     void handleEvent (const juce::MidiMessageMetadata& event) noexcept;
     void resetEngine() noexcept;
     void prepareDeclick (double sr) noexcept;
@@ -182,6 +182,7 @@ private:
     float cachedLsFreq = -1.0f, cachedLsGain = -1.0e9f;
     std::vector<float> derivedFrom; // every raw value as refreshParams last derived from them
     bool derivedStale = true;       // the rate moved: derive whatever the values
+    float volumeGain = 1.0f, shelfFreq = 6000.0f, shelfGain = 0.0f; // derived with the rest
     bool skipped = false;
     shell::SilenceGate silence;
     shell::InstrumentPath instrumentPath;
