@@ -97,6 +97,27 @@ double timedPass (const juce::AudioBuffer<float>& in, juce::AudioBuffer<float>& 
     return (threadSeconds() - start) / (in.getNumSamples() / rate);
 }
 
+/** Two sides timed by turns, once each per round, so both see the same load: each side's median
+    cost in ms of CPU per second of audio under its name, and the median of the per-round ratios
+    (first over second) under ratioName. Each side answers its cost in seconds per second. */
+template <typename First, typename Second>
+void timeByTurns (benchmark::State& state, First&& first, Second&& second, const char* firstName,
+                  const char* secondName, const char* ratioName)
+{
+    std::vector<double> firstCost, secondCost, ratios;
+    for (auto _ : state)
+    {
+        const double a = first();
+        const double b = second();
+        firstCost.push_back (a);
+        secondCost.push_back (b);
+        ratios.push_back (b > 0.0 ? a / b : 0.0);
+    }
+    state.counters[firstName] = 1000.0 * medianOf (firstCost);
+    state.counters[secondName] = 1000.0 * medianOf (secondCost);
+    state.counters[ratioName] = medianOf (ratios);
+}
+
 /** Ours and a peer over the same signal in one loop: each round runs all of `in` through ours,
     then through the peer, each timed on this thread's CPU clock, so both see the same load.
     Reports each side's median cost in ms of CPU per second of audio ("ours_ms", "peer_ms"), the
@@ -111,20 +132,12 @@ void runSideBySide (benchmark::State& state, const juce::AudioBuffer<float>& in,
     const int channels = in.getNumChannels();
     juce::AudioBuffer<float> io (std::max (channels, peerChannels), block);
     juce::ScopedNoDenormals noDenormals;
-    std::vector<double> oursCost, peerCost, ratios;
     double level[2] {};
-    for (auto _ : state)
-    {
-        const double a = timedPass (in, io, rate, block, channels, ours, level[0]);
-        const double b = timedPass (in, io, rate, block, std::max (channels, peerChannels), peer, level[1]);
-        oursCost.push_back (a);
-        peerCost.push_back (b);
-        ratios.push_back (b > 0.0 ? a / b : 0.0);
-    }
+    timeByTurns (
+        state, [&] { return timedPass (in, io, rate, block, channels, ours, level[0]); },
+        [&] { return timedPass (in, io, rate, block, std::max (channels, peerChannels), peer, level[1]); }, "ours_ms",
+        "peer_ms", "ratio");
     const auto toDb = [&] (double energy) { return energyDb (energy, in.getNumSamples()); };
-    state.counters["ours_ms"] = 1000.0 * medianOf (oursCost);
-    state.counters["peer_ms"] = 1000.0 * medianOf (peerCost);
-    state.counters["ratio"] = medianOf (ratios);
     state.counters["ours_dB"] = toDb (level[0]);
     state.counters["peer_dB"] = toDb (level[1]);
     if (toDb (level[1]) < -100.0)
@@ -142,20 +155,12 @@ void runBlockSizes (benchmark::State& state, const juce::AudioBuffer<float>& in,
 {
     juce::AudioBuffer<float> io (in.getNumChannels(), std::max (shortBlock, longBlock));
     juce::ScopedNoDenormals noDenormals;
-    std::vector<double> shortCost, longCost, ratios;
     double level[2] {};
-    for (auto _ : state)
-    {
-        const double a = timedPass (in, io, rate, shortBlock, in.getNumChannels(), shortSide, level[0]);
-        const double b = timedPass (in, io, rate, longBlock, in.getNumChannels(), longSide, level[1]);
-        shortCost.push_back (a);
-        longCost.push_back (b);
-        ratios.push_back (b > 0.0 ? a / b : 0.0);
-    }
+    timeByTurns (
+        state, [&] { return timedPass (in, io, rate, shortBlock, in.getNumChannels(), shortSide, level[0]); },
+        [&] { return timedPass (in, io, rate, longBlock, in.getNumChannels(), longSide, level[1]); }, "short_ms",
+        "long_ms", "block_ratio");
     const auto toDb = [&] (double energy) { return energyDb (energy, in.getNumSamples()); };
-    state.counters["short_ms"] = 1000.0 * medianOf (shortCost);
-    state.counters["long_ms"] = 1000.0 * medianOf (longCost);
-    state.counters["block_ratio"] = medianOf (ratios);
     state.counters["short_dB"] = toDb (level[0]);
     state.counters["long_dB"] = toDb (level[1]);
 }
