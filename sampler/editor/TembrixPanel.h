@@ -139,6 +139,9 @@ public:
     bool homeShown = false;
     /** "zoom out": the wave view's whole sound again (set by the wave view's area). */
     std::function<void()> onZoomOut;
+    /** The picked sound's output menu, at the mouse (a row's output cell in the steps view); set
+        by the outputs area. */
+    std::function<void()> showZoneOutputMenuAtMouse;
     /** Index of the macro being mapped (-1: none); the MOVE page's, read by the page change. */
     int mappingMacro = -1;
 
@@ -185,6 +188,18 @@ public:
         std::function<void (const juce::DragAndDropTarget::SourceDetails&, juce::Component& room)> dropped;
     };
     std::vector<DropHook> dropHooks;
+
+    /** The preset overlay's part of the frame (presets/PresetArea.h): it keeps the preset pill's
+        texts, follows the overlay's opening and closing, and has a hint line of its own across
+        the panel's foot while it is open. Unset: the frame's own. */
+    struct PresetHooks
+    {
+        std::function<void()> nameChanged;
+        std::function<void (bool open)> shown;
+        juce::Rectangle<int> hintBox;
+        std::function<sui::Hint()> hint;
+    };
+    PresetHooks presetHooks;
 
 private:
     void buildNavigation();

@@ -3,6 +3,7 @@
 // area gets the page.
 
 #include "EditorTestSupport.h"
+#include "sampler/editor/kit/KitPage.h"
 
 namespace qv::sampler
 {
@@ -37,7 +38,8 @@ juce::String describe (const juce::Component& c)
            + (b != nullptr ? " \"" + b->caption + "\"" : juce::String()) + " " + c.getBounds().toString();
 }
 /** What a component shows, in its parent's space: a room (which takes no clicks of its own) by
-    its visible controls, anything else by its bounds. */
+    its visible controls, each as far as the room shows it (a child placed at the panel's own
+    coordinates reaches past its room, which clips it), anything else by its bounds. */
 std::vector<juce::Rectangle<int>> shownAreas (const juce::Component& c)
 {
     if (dynamic_cast<const Room*> (&c) == nullptr)
@@ -45,7 +47,7 @@ std::vector<juce::Rectangle<int>> shownAreas (const juce::Component& c)
     std::vector<juce::Rectangle<int>> areas;
     for (auto* child : c.getChildren())
         if (child->isVisible())
-            areas.push_back (child->getBounds() + c.getPosition());
+            areas.push_back (child->getBounds().getIntersection (c.getLocalBounds()) + c.getPosition());
     return areas;
 }
 
@@ -94,26 +96,32 @@ TEST (TembrixLayout, ThePanelShowsNothingOnTopOfAnythingElseOnAnyPage)
     Rig rig;
     auto& panel = rig.panel();
     const auto inside = panel.getLocalBounds();
-    for (const auto& id : everyPageId())
-        for (const auto& v : everyView)
-        {
-            panel.showPage (id);
-            panel.presetsOpen = v.presets;
-            panel.recordOpen = v.record;
-            panel.outputsGuideOpen = v.outputs;
-            panel.stepsOpen = v.steps;
-            panel.resized();
-            const auto shown = edtest::visibleChildren (panel);
-            for (size_t i = 0; i < shown.size(); ++i)
+    auto& own = dynamic_cast<KitPage&> (panel.room ("kit page")).own;
+    ASSERT_TRUE (rig.processor->getZoneList().isValidIndex (rig.processor->getZoneList().pickedZone));
+    // WHOLE KIT, then THIS SOUND: the picked sound's own knobs take the kit's places.
+    for (const bool mine : { false, true })
+        for (const auto& id : everyPageId())
+            for (const auto& v : everyView)
             {
-                const auto a = shown[i]->getBounds();
-                EXPECT_TRUE (inside.contains (a)) << describe (*shown[i]) << " on " << id << " / " << v.name;
-                EXPECT_FALSE (a.intersects (panel.hintBox)) << describe (*shown[i]) << " on " << id << " / " << v.name;
-                for (size_t k = i + 1; k < shown.size(); ++k)
-                    EXPECT_FALSE (overlap (*shown[i], *shown[k]))
-                        << describe (*shown[i]) << " and " << describe (*shown[k]) << " on " << id << " / " << v.name;
+                own.shown = mine;
+                panel.showPage (id);
+                panel.presetsOpen = v.presets;
+                panel.recordOpen = v.record;
+                panel.outputsGuideOpen = v.outputs;
+                panel.stepsOpen = v.steps;
+                panel.resized();
+                const auto shown = edtest::visibleChildren (panel);
+                for (size_t i = 0; i < shown.size(); ++i)
+                {
+                    const auto a = shown[i]->getBounds();
+                    EXPECT_TRUE (inside.contains (a)) << describe (*shown[i]) << " on " << id << " / " << v.name;
+                    EXPECT_FALSE (a.intersects (panel.hintBox)) << describe (*shown[i]) << " on " << id << " / " << v.name;
+                    for (size_t k = i + 1; k < shown.size(); ++k)
+                        EXPECT_FALSE (overlap (*shown[i], *shown[k]))
+                            << describe (*shown[i]) << " and " << describe (*shown[k]) << " on " << id << " / " << v.name
+                            << (mine ? " (this sound)" : "");
+                }
             }
-        }
 }
 
 TEST (TembrixLayout, EachPageGoesToTheAreaItIsAbout)
@@ -168,11 +176,12 @@ TEST (TembrixLayout, EachPageGoesToTheAreaItIsAbout)
     panel.showRecordView (true);
     EXPECT_EQ (panel.room ("record").getY(), 529);
 
-    // The overlay hides the left column and the page.
+    // The overlay hides the left column, the page and the right column, where its preset card
+    // and "save as" stand.
     panel.showPresets (true);
     EXPECT_TRUE (panel.room ("presets").isVisible());
     EXPECT_FALSE (panel.room ("browse").isVisible());
     EXPECT_FALSE (panel.room ("record").isVisible());
-    EXPECT_TRUE (panel.room ("kit column").isVisible());
+    EXPECT_FALSE (panel.room ("kit column").isVisible());
 }
 } // namespace qv::sampler

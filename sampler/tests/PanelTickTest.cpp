@@ -3,6 +3,7 @@
 // the kit's edited state asked on every tick costs no writing of the kit's text.
 
 #include "EditorTestSupport.h"
+#include "sampler/editor/kit/KitPage.h"
 
 #include "testing/OnScreen.h"
 #include "tools/vst3host/RtWatch.h"
@@ -68,6 +69,20 @@ TEST (TembrixPanelTick, ASettledTickWithAFullKitAllocatesAndLocksNothing)
         EXPECT_EQ (counts.allocations, 0u) << page << ", last size " << counts.lastAllocationSize;
         EXPECT_EQ (counts.locks, 0u) << page;
     }
+    // THIS SOUND on the kit's pages: the picked sound's own knobs follow it on every tick.
+    rig.processor->zoneList.pickedZone = 3;
+    auto& own = dynamic_cast<KitPage&> (panel.room ("kit page")).own;
+    own.whose.setter (1);
+    for (const char* page : { "MAIN", "FILTER", "PLAYING" })
+    {
+        panel.showPage (page);
+        settle (rig);
+        ASSERT_TRUE (own.on());
+        const auto counts = watchedTicks (rig, 40);
+        EXPECT_EQ (counts.allocations, 0u) << page << " (this sound), last size " << counts.lastAllocationSize;
+        EXPECT_EQ (counts.locks, 0u) << page << " (this sound)";
+    }
+    own.whose.setter (0);
     // The live view and the pup, settled (quiet: no sound reaches them).
     panel.showPage ("RANGE");
     panel.display.setLive (true);
@@ -85,7 +100,7 @@ TEST (TembrixPanelTick, TheEditedStateIsKeptUntilTheKitOrItsBaselineMoves)
     auto& panel = rig.panel();
     settle (rig);
     EXPECT_FALSE (p.isKitEdited());
-    EXPECT_EQ (panel.presetPill.subtitle, "");
+    EXPECT_FALSE (panel.presetPill.subtitle.endsWith ("edited")) << panel.presetPill.subtitle;
     // Asked again and again, the answer costs nothing: the kit's text is not written.
     const auto asked = host::rt::watch (nullptr, false, [&] {
         for (int i = 0; i < 100; ++i)
@@ -96,11 +111,11 @@ TEST (TembrixPanelTick, TheEditedStateIsKeptUntilTheKitOrItsBaselineMoves)
     p.editZone (3, [] (Zone& z) { z.tune = 5.0f; });
     EXPECT_TRUE (p.isKitEdited());
     panel.timerCallback();
-    EXPECT_EQ (panel.presetPill.subtitle, "edited");
+    EXPECT_TRUE (panel.presetPill.subtitle.endsWith ("  .  edited")) << panel.presetPill.subtitle;
     p.setKitName ("mine"); // a new baseline
     EXPECT_FALSE (p.isKitEdited());
     panel.timerCallback();
-    EXPECT_EQ (panel.presetPill.subtitle, "");
+    EXPECT_FALSE (panel.presetPill.subtitle.endsWith ("edited")) << panel.presetPill.subtitle;
     p.kitBase = "something else"; // a baseline replaced behind its back still counts
     EXPECT_TRUE (p.isKitEdited());
 }
