@@ -44,13 +44,16 @@ void PresetPage::listBoxItemClicked (int rowNumber, const juce::MouseEvent& e)
 
     const int picked = list.getNumSelectedRows();
     const bool right = e.mods.isPopupMenu();
-    if (rows[(size_t) rowNumber].isOther())
+    // Picking works alike on every kind of row: the product's rows are picked with the presets
+    // (to drag or delete them together) once the product deletes its own.
+    const bool picksOther = otherRows.deletePicked != nullptr;
+    if (rows[(size_t) rowNumber].isOther() && ! (picksOther && (picked > 1 || e.mods.isShiftDown() || e.mods.isCommandDown() || e.mods.isCtrlDown())))
     {
         const auto row = rows[(size_t) rowNumber];
         if (right && otherRows.rowMenu)
             otherRows.rowMenu (row);
         else if (! right && otherRows.clicked && ! (e.mods.isShiftDown() || e.mods.isCommandDown() || e.mods.isCtrlDown()))
-            otherRows.clicked (row, false);
+            otherRows.clicked (row, e.getNumberOfClicks() > 1);
         list.repaint();
         return;
     }
@@ -77,6 +80,16 @@ void PresetPage::listBoxItemClicked (int rowNumber, const juce::MouseEvent& e)
         list.selectRow (rowNumber);
 
     const auto& row = rows[(size_t) rowNumber];
+    if (row.isOther())
+    {
+        const auto copy = row;
+        if (right && otherRows.rowMenu)
+            otherRows.rowMenu (copy);
+        else if (! right && otherRows.clicked)
+            otherRows.clicked (copy, e.getNumberOfClicks() > 1);
+        list.repaint();
+        return;
+    }
     if (right)
     {
         if (! row.isLastEdit())
@@ -96,12 +109,8 @@ void PresetPage::listBoxItemDoubleClicked (int rowNumber, const juce::MouseEvent
     if (e.mods.isShiftDown() || e.mods.isCommandDown() || e.mods.isCtrlDown() || e.mods.isPopupMenu())
         return;
     const auto row = rows[(size_t) rowNumber];
-    if (row.isOther())
-    {
-        if (otherRows.clicked)
-            otherRows.clicked (row, true);
+    if (row.isOther()) // its second click came to listBoxItemClicked, counted as a double click
         return;
-    }
     if (! row.isLastEdit())
         openRow (row);
     setOpen (false);
@@ -115,7 +124,7 @@ void PresetPage::backgroundClicked (const juce::MouseEvent&)
 
 void PresetPage::deleteKeyPressed (int)
 {
-    if (open && ! showsOtherRows())
+    if (open && (! showsOtherRows() || otherRows.deletePicked))
         askDeletePicked();
 }
 
@@ -232,7 +241,10 @@ void PresetPage::mouseUp (const juce::MouseEvent& e)
     {
         if (newFolderBounds.contains (p))
         {
-            askNewFolder ({});
+            if (inOtherMode() && otherRows.newFolder)
+                otherRows.newFolder();
+            else
+                askNewFolder ({});
             return;
         }
         for (const auto& row : folders)

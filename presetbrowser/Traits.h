@@ -104,6 +104,7 @@ struct PageLayout
     int measureBase = 210; // the content measure is scroll + y - measureBase
     int visibleHeight = 370;
     int actionsTop = 308; // "rename" and "delete"; "show in finder" 38 below
+    int helpTop = 466;    // the help text in the lower right box
     juce::Rectangle<int> hintBox { 24, 646, 1072, 44 };
 };
 

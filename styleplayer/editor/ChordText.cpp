@@ -3,6 +3,8 @@
 #include "chords/Naming.h"
 #include "chords/Vocabulary.h"
 
+#include <cmath>
+
 namespace qv::styleplayer::text
 {
 int transposeSemitones (float transposeValue) noexcept
@@ -53,5 +55,15 @@ juce::String chordModeStatus (int mode, int chordType, int chordKey, int chordSc
     const int n = std::abs (shift);
     return juce::String ("TRANSPOSED ") + (shift > 0 ? "UP " : "DOWN ") + juce::String (n)
            + (n == 1 ? " SEMITONE" : " SEMITONES");
+}
+juce::String stepLengthNote (double beats)
+{
+    if (std::abs (beats - 4.0) <= 1e-6)
+        return {};
+    const bool whole = std::abs (beats - std::round (beats)) < 1e-6;
+    auto length = whole ? juce::String ((int) std::round (beats)) : juce::String (beats, 3);
+    if (! whole)
+        length = length.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+    return "  .  " + length + (whole && (int) std::round (beats) == 1 ? " beat" : " beats");
 }
 } // namespace qv::styleplayer::text

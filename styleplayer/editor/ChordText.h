@@ -24,6 +24,10 @@ juce::String keyText (int chordKey, int chordScale, int shift);
 juce::String chordModeStatus (int chordMode, int chordType, int chordKey, int chordScale, int shift,
                               const juce::String& progressionName);
 
+/** A key card's note of a step's length: nothing for the usual 4 beats, else "  .  2 beats",
+    "  .  1 beat", "  .  1.5 beats" (three decimals at most, trailing zeros cut). */
+juce::String stepLengthNote (double beats);
+
 /** The flat name of a pitch class (any int, wrapped into 0..11). */
 juce::String flatName (int pitch);
 } // namespace qv::styleplayer::text
