@@ -44,19 +44,8 @@ void PresetPage::listBoxItemClicked (int rowNumber, const juce::MouseEvent& e)
 
     const int picked = list.getNumSelectedRows();
     const bool right = e.mods.isPopupMenu();
-    // Picking works alike on every kind of row: the product's rows are picked with the presets
-    // (to drag or delete them together) once the product deletes its own.
-    const bool picksOther = otherRows.deletePicked != nullptr;
-    if (rows[(size_t) rowNumber].isOther() && ! (picksOther && (picked > 1 || e.mods.isShiftDown() || e.mods.isCommandDown() || e.mods.isCtrlDown())))
-    {
-        const auto row = rows[(size_t) rowNumber];
-        if (right && otherRows.rowMenu)
-            otherRows.rowMenu (row);
-        else if (! right && otherRows.clicked && ! (e.mods.isShiftDown() || e.mods.isCommandDown() || e.mods.isCtrlDown()))
-            otherRows.clicked (row, e.getNumberOfClicks() > 1);
-        list.repaint();
-        return;
-    }
+    // Picking works alike on every kind of row: a product's rows are picked with the presets, to
+    // be dragged or deleted together.
     if (right && picked > 1 && list.isRowSelected (rowNumber))
     {
         juce::Component::SafePointer<PresetPage> safe (this);
@@ -80,7 +69,7 @@ void PresetPage::listBoxItemClicked (int rowNumber, const juce::MouseEvent& e)
         list.selectRow (rowNumber);
 
     const auto& row = rows[(size_t) rowNumber];
-    if (row.isOther())
+    if (row.isOther()) // the product's: a second click is the double click
     {
         const auto copy = row;
         if (right && otherRows.rowMenu)

@@ -67,24 +67,7 @@ std::vector<int> notesPlayed (Rig& rig, int blocks)
     return ons;
 }
 
-class OvlanderBrowse : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        presetsFolder().deleteRecursively();
-        files = qtest::testHome().getChildFile ("library browse files");
-        files.deleteRecursively();
-        ASSERT_TRUE (files.createDirectory().wasOk());
-    }
-    void TearDown() override
-    {
-        presetsFolder().deleteRecursively();
-        files.deleteRecursively();
-        platform::trashFolder().deleteRecursively();
-    }
-    juce::File files;
-};
+using OvlanderBrowse = editortest::LibraryFiles;
 } // namespace
 
 TEST_F (OvlanderBrowse, EachModeHasItsFolderColumnAndRowsAreLabelledAndFoundByKind)
@@ -559,6 +542,16 @@ TEST_F (OvlanderBrowse, PicturesOfTheProgressionHalfInBothPalettes)
 
         page.selectGroup ("p:y:take");
         editortest::savePicture (*rig.editor, "library-empty-kind" + suffix);
+
+        // Back with the presets: their box and help, the import button above the help.
+        page.selectGroup ("f:all");
+        rig.ticks (1);
+        editortest::savePicture (*rig.editor, "library-presets-mode" + suffix);
+        EXPECT_TRUE (page.renameButton.isVisible());
+        EXPECT_TRUE (panel.importMidiButton.isVisible());
+        EXPECT_EQ (panel.importMidiButton.getY(), 458);
+        EXPECT_FALSE (panel.libraryPlayButton.isVisible());
+        EXPECT_FALSE (panel.auditionOctaveButton.isVisible());
         page.search.setText ("walk", false);
         page.rebuildRows();
         editortest::savePicture (*rig.editor, "library-search" + suffix);

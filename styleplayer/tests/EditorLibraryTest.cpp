@@ -37,24 +37,7 @@ juce::StringArray userNames (const OvlanderProcessor& p)
     return names;
 }
 
-class OvlanderLibraryWindow : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        presetsFolder().deleteRecursively();
-        files = qtest::testHome().getChildFile ("library window files");
-        files.deleteRecursively();
-        ASSERT_TRUE (files.createDirectory().wasOk());
-    }
-    void TearDown() override
-    {
-        presetsFolder().deleteRecursively();
-        files.deleteRecursively();
-        platform::trashFolder().deleteRecursively();
-    }
-    juce::File files;
-};
+using OvlanderLibraryWindow = editortest::LibraryFiles;
 } // namespace
 
 TEST_F (OvlanderLibraryWindow, OneMidiFileIsNamedInAPromptAndASecondOfTheNameIsKeptBesideIt)
