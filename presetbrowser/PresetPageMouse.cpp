@@ -131,6 +131,8 @@ juce::var PresetPage::getDragSourceDescription (const juce::SparseSet<int>& sele
         const auto text = otherRows.dragDescription && ! dragged.empty() ? otherRows.dragDescription (dragged) : juce::String();
         return text.isEmpty() ? juce::var() : juce::var (text);
     }
+    // A search lists a product's rows among the presets: a preset drag carries the presets only.
+    picked.removeIf ([this] (int i) { return i >= 0 && i < (int) rows.size() && rows[(size_t) i].isOther(); });
     const auto description = dragDescription (rows, picked);
     return description.isEmpty() ? juce::var() : juce::var (description);
 }

@@ -243,6 +243,16 @@ TEST_F (OvlanderBrowse, AClickHearsOrStopsAProgressionAndADoubleClickTakesItToTh
     panel.showPage ("progressions");
     page.setOpen (true);
     EXPECT_EQ (page.selectedGroup, "p:g:" + rig.processor->currentProgression().genre);
+
+    // A command click picks, as on presets, and hears nothing.
+    page.list.selectRangeOfRows (0, 1);
+    const auto before = rig.processor->currentProgression().name;
+    page.listBoxItemClicked (1, editortest::mouseAt (page.list, { 20, 20 }, 1,
+                                                     juce::ModifierKeys (juce::ModifierKeys::commandModifier
+                                                                         | juce::ModifierKeys::leftButtonModifier)));
+    EXPECT_EQ (page.statusText, "2 picked: drag them onto a folder");
+    EXPECT_FALSE (playing.load());
+    EXPECT_EQ (rig.processor->currentProgression().name, before);
 }
 
 TEST_F (OvlanderBrowse, ArrowKeysMakeTheNextProgressionCurrentWithoutHearingItOrMovingThePick)
@@ -345,6 +355,9 @@ TEST_F (OvlanderBrowse, PickedPresetsAndProgressionsGoTogetherWithOneQuestionAnd
     ASSERT_EQ (page.presetRows().size(), 4u) << "two presets, two progressions";
     page.list.selectRangeOfRows (0, 2);
     ASSERT_EQ (page.list.getNumSelectedRows(), 3);
+    juce::SparseSet<int> dragged;
+    dragged.addRange ({ 0, 3 });
+    EXPECT_EQ (page.getDragSourceDescription (dragged).toString(), "preset:0,1") << "a preset drag carries presets only";
     page.deleteKeyPressed (0);
     ASSERT_TRUE (panel.prompt.isOpen());
     EXPECT_EQ (panel.prompt.current()->request.title, "Delete 3");
