@@ -23,6 +23,7 @@ presetbrowser::Traits browserTraits()
     t.words = presetbrowser::familyWording ("ovlander");
     t.words.searchEmpty = "SEARCH PRESETS AND PROGRESSIONS";
     t.layout.helpTop = 500; // the import button sits above the help
+    t.lastEditDuringSearch = false; // a search lists what matches it, nothing else
     return t;
 }
 } // namespace qv::styleplayer

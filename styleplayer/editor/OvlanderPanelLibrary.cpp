@@ -417,26 +417,40 @@ int OvlanderPanel::importFiles (const juce::StringArray& paths)
                                                                      juce::File::FollowSymlinks::noCycles))
                 progressionFiles.add (entry.getFile());
     }
+    // Each one joins yours; one whose name is taken comes in beside it under the next free name,
+    // so an import never drops a progression.
     int progressions = 0;
     juce::String problem;
+    auto& lib = processor.library;
     for (const auto& f : progressionFiles)
     {
+        std::vector<chords::prog::Progression> theirs;
+        juce::StringArray favourites, folders;
         juce::String refused;
-        const auto before = processor.library.userProgressions.size();
-        const int added = processor.library.importFrom (f, &refused);
-        if (refused.isNotEmpty())
-            problem = refused;
-        if (folder.isNotEmpty() && added > 0)
+        if (! chords::prog::readUserProgressions (f, theirs, favourites, folders, &refused))
         {
-            auto& mine = processor.library.userProgressions;
-            for (auto i = before; i < mine.size(); ++i)
-                mine[i].folder = folder;
-            saveLibrary();
+            problem = f.getFileName() + " " + refused + ".";
+            continue;
         }
-        progressions += added;
+        for (auto& p : theirs)
+        {
+            if ((int) lib.userProgressions.size() >= chords::prog::maxUserProgressions)
+                break;
+            p.genre = "Yours";
+            if (folder.isNotEmpty())
+                p.folder = folder;
+            if (p.folder.isNotEmpty() && ! lib.progressionFolders.contains (p.folder)
+                && lib.progressionFolders.size() < chords::prog::maxProgressionFolders)
+                lib.progressionFolders.add (p.folder);
+            p.name = proglib::freeName (lib.userProgressions, p.name, 0);
+            if (p.name.isEmpty())
+                continue;
+            lib.userProgressions.push_back (std::move (p));
+            ++progressions;
+        }
     }
-    if (! progressionFiles.isEmpty() && problem.isEmpty())
-        processor.rememberLibrary();
+    if (! progressionFiles.isEmpty())
+        saveLibrary();
 
     // Presets, with the folders they came in.
     juce::StringArray presetPaths;

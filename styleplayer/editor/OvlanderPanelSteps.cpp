@@ -475,6 +475,8 @@ void OvlanderPanel::refreshProgressionControls()
     setSwitchLit (playOnKeysButton, intParam ("chordmode") == 4, false, juce::Colour());
     for (auto* b : { &progKeyButton, &progBassButton, &progFeelButton, &progDawButton, &progOnceButton, &libraryDawButton })
         b->repaint();
+    if (library.isOpen()) // the tempo line says whether it plays in time with the DAW
+        repaint (836, 412, 260, 220);
     if (stopProgressionButton.isVisible() != stopShown)
     {
         stopProgressionButton.setVisible (stopShown);

@@ -485,6 +485,12 @@ TEST_F (OvlanderBrowse, AnImportReportsPresetsProgressionsAndMidiInOneLine)
     EXPECT_EQ (page.statusText, "1 progression imported, into yours");
     ASSERT_EQ (page.presetRows().size(), 1u);
     EXPECT_EQ (page.presetRows()[0].name, "From Afar");
+    // Again: the second comes in beside the first, never instead of it, and survives a reload.
+    panel.importFiles ({ list.getFullPathName() });
+    rig.processor->library.load();
+    page.rebuildRows();
+    ASSERT_EQ (page.presetRows().size(), 2u);
+    EXPECT_EQ (page.presetRows()[1].name, "From Afar 2");
 
     // A folder of nothing we take.
     const auto junk = files.getChildFile ("junk");
