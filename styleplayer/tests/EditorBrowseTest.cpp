@@ -149,6 +149,19 @@ TEST_F (OvlanderBrowse, EachModeHasItsFolderColumnAndRowsAreLabelledAndFoundByKi
         EXPECT_EQ (names.joinIntoString ("|"), expected.joinIntoString ("|")) << c.typed;
     }
 
+    // An edit kept when another preset loads heads the presets, never a search or progressions.
+    rig.set ("bright", 0.2f);
+    page.loadFactoryPreset (1);
+    ASSERT_TRUE (rig.processor->editGuard.hasKept());
+    page.selectGroup ("f:all");
+    EXPECT_TRUE (page.presetRows().front().isLastEdit());
+    page.search.setText ("quill", false);
+    page.rebuildRows();
+    ASSERT_FALSE (page.presetRows().empty());
+    EXPECT_FALSE (page.presetRows().front().isLastEdit());
+    page.selectGroup ("p:all");
+    EXPECT_FALSE (page.presetRows().front().isLastEdit());
+
     // The list's empty line for the user's groups and for a search that finds nothing.
     struct Empty
     {
