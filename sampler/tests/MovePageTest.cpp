@@ -4,7 +4,7 @@
 // of the page follow the routes; the step lanes' drawing maths; menu ids that never meet; and
 // pictures of the page in both looks.
 
-#include "EditorTestSupport.h"
+#include "MoveTestSupport.h"
 #include "sampler/editor/move/LfoView.h"
 #include "sampler/editor/move/MacroSets.h"
 #include "sampler/editor/move/ModHandles.h"
@@ -25,38 +25,11 @@ namespace qv::sampler
 namespace
 {
 using edtest::Rig;
+using movetest::movePage;
+using movetest::setPlain;
+using movetest::steps;
+using movetest::visibleKnob;
 
-MovePage& movePage (Rig& rig)
-{
-    return *dynamic_cast<MovePage*> (&rig.panel().room ("move page"));
-}
-
-sui::Knob* visibleKnob (TembrixPanel& panel, const juce::String& id)
-{
-    for (auto* k : kitui::panelKnobs (panel))
-    {
-        bool shown = true;
-        for (juce::Component* c = k; c != nullptr && c != &panel; c = c->getParentComponent())
-            shown = shown && c->isVisible();
-        if (k->paramId == id && shown)
-            return k;
-    }
-    return nullptr;
-}
-
-/** The steps so far, the last edit committed at once rather than after the history's pause. */
-size_t steps (TembrixProcessor& p)
-{
-    p.history.commit();
-    return p.history.undoSteps().size();
-}
-
-void setPlain (TembrixProcessor& p, const juce::String& id, float value)
-{
-    auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.parameters.getParameter (id));
-    ASSERT_NE (param, nullptr) << id;
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
 
 /** Brightness of the held middle C every 20 ms over two seconds: its second and third harmonics'
     level over the fundamental's, which follows the filter's cutoff. */
@@ -450,15 +423,7 @@ TEST (TembrixMovePageOnScreen, DroppingLfoOneOnCutoffMovesTheBrightnessAtItsRate
     const auto still = brightnessOverTime (p);
     p.history.clear();
 
-    const auto from = screen.centreOf (dot), to = screen.centreOf (cutoff->slider);
-    ASSERT_TRUE (screen.input.moveTo (from));
-    ASSERT_TRUE (screen.input.press (true));
-    ASSERT_TRUE (screen.input.dragTo (from + juce::Point<int> (0, -12)));
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.isDragAndDropActive(); }, 10000));
-    ASSERT_TRUE (screen.input.dragTo ((from + to) / 2));
-    ASSERT_TRUE (screen.input.dragTo (to));
-    ASSERT_TRUE (screen.input.dragTo (to + juce::Point<int> (1, 0)));
-    ASSERT_TRUE (screen.input.press (false));
+    ASSERT_TRUE (movetest::dragDotOnto (screen, dot, cutoff->slider));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return ! p.modulation().copyLfoRoutes().empty(); }, 10000));
 
     const auto routes = p.modulation().copyLfoRoutes();

@@ -36,7 +36,23 @@ ModEdits::ModEdits (TembrixPanel& p) : panel (p)
 {
 }
 
-ModEdits::~ModEdits() = default;
+ModEdits::~ModEdits()
+{
+    for (auto& [key, f] : followed)
+        if (f.dial != nullptr)
+            f.dial->removeListener (this);
+}
+
+void ModEdits::sliderValueChanged (juce::Slider* dial)
+{
+    // The arc of a source starts at the knob's position: a turned knob takes its arcs along.
+    const auto it = followed.find (dial);
+    if (it == followed.end() || it->second.dial == nullptr || it->second.control == nullptr)
+        return;
+    auto& model = panel.processor.modulation();
+    markModulatedKnob (*it->second.control, *dial, it->second.id, dial->valueToProportionOfLength (dial->getValue()),
+                       model.copyMacroLinks(), model.copyLfoRoutes(), false);
+}
 
 void ModEdits::routesChanged()
 {
@@ -78,33 +94,30 @@ void ModEdits::dropSource (int source, juce::Component* c)
     routesChanged();
 }
 
-void ModEdits::showKnobModMenu (const juce::String& target, juce::Component* knob)
+ModEdits::KnobMenu ModEdits::makeKnobModMenu (const juce::String& target)
 {
-    if (! kitui::isModulatable (panel, target))
-        return;
+    KnobMenu out;
     auto& model = panel.processor.modulation();
     const auto routes = model.copyLfoRoutes();
     std::vector<int> movers;
     for (const auto& r : routes)
         if (r.target == target)
             movers.push_back (r.lfo);
-    int macro = -1;
     for (const auto& l : model.copyMacroLinks())
         if (l.param == target)
-            macro = l.macro;
-    int overrideIndex = -1;
+            out.macro = l.macro;
     bool overridden = false;
     if (target.containsChar ('@'))
     {
-        overrideIndex = ownValueIndex (target.upToFirstOccurrenceOf ("@", false, false));
+        out.overrideIndex = kitui::overrideIndex (target.upToFirstOccurrenceOf ("@", false, false));
         const auto& zones = panel.processor.zones();
         const int picked = panel.processor.zoneList.pickedZone;
-        overridden = overrideIndex >= 0 && picked >= 0 && picked < (int) zones.size() && zones[(size_t) picked].isOwn (overrideIndex);
+        overridden = out.overrideIndex >= 0 && picked >= 0 && picked < (int) zones.size() && zones[(size_t) picked].isOwn (out.overrideIndex);
     }
-    const int paramIndex = kitui::parameterIndex (panel, target);
+    out.paramIndex = kitui::parameterIndex (panel, target);
     const auto moves = [&movers] (int s) { return std::find (movers.begin(), movers.end(), s) != movers.end(); };
 
-    juce::PopupMenu menu;
+    auto& menu = out.menu;
     menu.addSectionHeader (kitui::captionForParam (panel, target));
     if (model.isRouteTarget (target))
     {
@@ -116,22 +129,30 @@ void ModEdits::showKnobModMenu (const juce::String& target, juce::Component* kno
     }
     for (int s : movers)
         menu.addItem (s + 1, "stop " + kitui::modSourceName (s) + " moving this");
-    if (macro >= 0)
-        menu.addItem (10, "take it off " + model.macroName (macro));
+    if (out.macro >= 0)
+        menu.addItem (10, "take it off " + model.macroName (out.macro));
     if (overridden)
-        menu.addItem (20, overrideIndex <= 10 ? "back to the kit's" : overrideIndex <= 14 ? "flat" : "off");
-    if (panel.midiLearn != nullptr && paramIndex >= 0)
+        menu.addItem (20, out.overrideIndex <= 10 ? "back to the kit's" : out.overrideIndex <= 14 ? "flat" : "off");
+    if (panel.midiLearn != nullptr && out.paramIndex >= 0)
     {
         menu.addSeparator();
-        panel.midiLearn->addMenuItems (menu, paramIndex);
+        panel.midiLearn->addMenuItems (menu, out.paramIndex);
     }
+    return out;
+}
+
+void ModEdits::showKnobModMenu (const juce::String& target, juce::Component* knob)
+{
+    if (! kitui::isModulatable (panel, target))
+        return;
+    auto made = makeKnobModMenu (target);
     juce::Component::SafePointer<TembrixPanel> safe (&panel);
-    sui::useLookOf (menu, knob);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (knob).withMousePosition(),
-                        [this, safe, target, macro, overrideIndex, paramIndex] (int r) {
-                            if (safe != nullptr && r > 0)
-                                applyKnobModChoice (target, macro, overrideIndex, paramIndex, r);
-                        });
+    sui::useLookOf (made.menu, knob);
+    made.menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (knob).withMousePosition(),
+                             [this, safe, target, macro = made.macro, index = made.overrideIndex, param = made.paramIndex] (int r) {
+                                 if (safe != nullptr && r > 0)
+                                     applyKnobModChoice (target, macro, index, param, r);
+                             });
 }
 
 void ModEdits::applyKnobModChoice (const juce::String& target, int macro, int overrideIndex, int paramIndex, int r)
@@ -283,6 +304,15 @@ void ModEdits::mouseUp (const juce::MouseEvent& e)
         }
 }
 
+bool ModEdits::ringsStale() const
+{
+    int shown = 0;
+    for (const auto& [key, f] : followed)
+        if (f.moved && f.control != nullptr && visibleUpTo (*f.control, panel))
+            ++shown;
+    return shown != ringGrabs.size();
+}
+
 void ModEdits::refreshMacroMapping()
 {
     for (auto* ring : ringGrabs)
@@ -295,7 +325,11 @@ void ModEdits::refreshMacroMapping()
     ringGrabs.clear();
 
     for (auto* k : kitui::panelKnobs (panel))
-        markModulatedKnob (*k, k->paramId, k->param->getValue(), links, routes);
+        markModulatedKnob (*k, k->slider, k->paramId, k->param->getValue(), links, routes);
+    // The picked sound's own knobs: their target is the control's key and the sound's id.
+    for (const auto& z : kitui::panelZoneDials (panel))
+        markModulatedKnob (*z.control, *z.dial, kitui::paramIdUnder (panel, z.control),
+                           z.dial->valueToProportionOfLength (z.dial->getValue()), links, routes);
 
     std::array<int, 3> counts {};
     for (const auto& l : links)
@@ -332,8 +366,9 @@ void ModEdits::refreshMacroMapping()
         }
 }
 
-void ModEdits::markModulatedKnob (sui::Knob& k, const juce::String& id, double v, const std::vector<mod::MacroLink>& links,
-                                  const std::vector<mod::LfoRoute>& routes)
+void ModEdits::markModulatedKnob (juce::Component& k, juce::Slider& dial, const juce::String& id, double v,
+                                  const std::vector<mod::MacroLink>& links, const std::vector<mod::LfoRoute>& routes,
+                                  bool withRing)
 {
     juce::Array<juce::var> mods;
     for (const auto& l : links)
@@ -354,18 +389,26 @@ void ModEdits::markModulatedKnob (sui::Knob& k, const juce::String& id, double v
     if (modsCache[&k] != signature)
     {
         modsCache[&k] = signature;
-        auto& props = k.slider.getProperties();
+        auto& props = dial.getProperties();
         props.set ("mods", mods);
         if (m >= 0 && id.isNotEmpty() && ! id.startsWith ("macro") && ! id.containsChar ('@') && id != "volume")
             props.set ("learn", (int) kitui::macroColour (m).getARGB());
         else
             props.remove ("learn");
+        dial.repaint();
         k.repaint();
     }
-    if (lastSource < 0 || ! visibleUpTo (k, panel))
+    if (mods.size() > 0 || followed.count (&dial) > 0)
+    {
+        auto& f = followed[&dial];
+        if (f.dial == nullptr)
+            dial.addListener (this);
+        f = { &dial, &k, id, lastSource >= 0 };
+    }
+    if (! withRing || lastSource < 0 || ! visibleUpTo (k, panel))
         return;
 
-    const auto b = panel.getLocalArea (k.getParentComponent(), k.slider.getBounds() + k.getPosition());
+    const auto b = panel.getLocalArea (dial.getParentComponent(), dial.getBounds());
     const int s = std::min (b.getWidth(), b.getHeight());
     auto* ring = ringGrabs.add (new sui::RingGrab());
     ring->innerRadius = (float) s / 2.0f - 12.0f;

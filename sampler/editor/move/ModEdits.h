@@ -22,7 +22,7 @@ namespace qv::sampler
 {
 class TembrixPanel;
 
-class ModEdits : public juce::MouseListener
+class ModEdits : public juce::MouseListener, private juce::Slider::Listener
 {
 public:
     explicit ModEdits (TembrixPanel& panel);
@@ -34,6 +34,15 @@ public:
     /** A source's dot dropped on the control c: a route of depth 0.5 (an existing route takes the
         new depth) or "an lfo can't move ..." for a control no source can move. */
     void dropSource (int source, juce::Component* c);
+    /** A knob's modulation menu and what its answer needs: the macro driving the target (-1),
+        the per-sound override index of a "key@n" target (-1) and the parameter index (-1). */
+    struct KnobMenu
+    {
+        juce::PopupMenu menu;
+        int macro = -1, overrideIndex = -1, paramIndex = -1;
+    };
+    KnobMenu makeKnobModMenu (const juce::String& target);
+    /** Nothing for a target no source, macro or reset can act on. */
     void showKnobModMenu (const juce::String& target, juce::Component* knob);
     void applyKnobModChoice (const juce::String& target, int macro, int overrideIndex, int paramIndex, int r);
     void showLfoMenu (int source, juce::Component* button);
@@ -49,6 +58,9 @@ public:
     /** The marks of every knob, the rings, the map buttons and the macro knobs; never while a ring
         is held. */
     void refreshMacroMapping();
+    /** A knob a source moves came into view or went out of it since the rings were laid (a
+        control shown or hidden by other means than a page change). Allocates nothing. */
+    bool ringsStale() const;
 
     std::array<juce::String, 5> lfoTargets;
     std::array<sui::Button*, 3> mapButtons {};
@@ -62,8 +74,21 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
 
 private:
-    void markModulatedKnob (sui::Knob& k, const juce::String& id, double position, const std::vector<mod::MacroLink>& links,
-                            const std::vector<mod::LfoRoute>& routes);
+    /** The marks on one control's dial and, when a source moves it and it shows (and withRing),
+        its ring. A marked dial is followed from then on, so its arcs start where it points. */
+    void markModulatedKnob (juce::Component& k, juce::Slider& dial, const juce::String& id, double position,
+                            const std::vector<mod::MacroLink>& links, const std::vector<mod::LfoRoute>& routes,
+                            bool withRing = true);
+    void sliderValueChanged (juce::Slider* dial) override;
+
+    struct Followed
+    {
+        juce::Component::SafePointer<juce::Slider> dial;
+        juce::Component::SafePointer<juce::Component> control;
+        juce::String id;
+        bool moved = false; // a source moves it: it has a ring while it shows
+    };
+    std::map<juce::Slider*, Followed> followed;
     void routesChanged();
 
     TembrixPanel& panel;

@@ -40,6 +40,24 @@ void collectKnobs (juce::Component& c, std::vector<sui::Knob*>& out)
         collectKnobs (*child, out);
     }
 }
+
+void collectZoneDials (juce::Component& c, std::vector<ZoneDial>& out)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (child->getProperties().contains ("zoneKey"))
+        {
+            for (auto* part : child->getChildren())
+                if (auto* dial = dynamic_cast<juce::Slider*> (part))
+                {
+                    out.push_back ({ child, dial });
+                    break;
+                }
+            continue; // a per-sound control holds no further controls
+        }
+        collectZoneDials (*child, out);
+    }
+}
 } // namespace
 
 juce::String paramIdUnder (TembrixPanel& panel, juce::Component* c)
@@ -65,6 +83,13 @@ std::vector<sui::Knob*> panelKnobs (TembrixPanel& panel)
     return out;
 }
 
+std::vector<ZoneDial> panelZoneDials (TembrixPanel& panel)
+{
+    std::vector<ZoneDial> out;
+    collectZoneDials (panel, out);
+    return out;
+}
+
 juce::String captionForParam (TembrixPanel& panel, const juce::String& id)
 {
     if (! id.containsChar ('@'))
@@ -78,7 +103,11 @@ juce::String captionForParam (TembrixPanel& panel, const juce::String& id)
     const int n = id.fromFirstOccurrenceOf ("@", false, false).getIntValue();
     auto caption = key;
     if (auto* c = findZoneControl (panel, key))
-        caption = c->getName().isNotEmpty() ? c->getName().toLowerCase() : key;
+    {
+        // Per-sound knobs carry their caption as the hint's name rather than as the component's.
+        const auto name = c->getName().isNotEmpty() ? c->getName() : c->getProperties()["hintName"].toString();
+        caption = name.isNotEmpty() ? name.toLowerCase() : key;
+    }
     const auto* z = zoneWithId (panel.processor, n);
     const auto sound = z != nullptr ? z->getDisplayName().toLowerCase() : juce::String();
     return sound.isNotEmpty() ? caption + " (" + sound + ")" : caption;
@@ -89,6 +118,11 @@ int parameterIndex (TembrixPanel& panel, const juce::String& id)
     if (auto* p = panel.processor.parameters.getParameter (id))
         return p->getParameterIndex();
     return -1;
+}
+
+int overrideIndex (const juce::String& key)
+{
+    return key.startsWithChar ('o') ? ownValueIndex (key.substring (1)) : -1;
 }
 
 bool isModulatable (TembrixPanel& panel, const juce::String& id)
@@ -103,7 +137,7 @@ bool isModulatable (TembrixPanel& panel, const juce::String& id)
             return true;
     if (id.containsChar ('@'))
     {
-        const int i = ownValueIndex (id.upToFirstOccurrenceOf ("@", false, false));
+        const int i = overrideIndex (id.upToFirstOccurrenceOf ("@", false, false));
         const auto* z = pickedZone (panel.processor);
         return i >= 0 && z != nullptr && z->isOwn (i);
     }

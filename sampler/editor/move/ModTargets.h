@@ -24,9 +24,24 @@ juce::String paramIdUnder (TembrixPanel& panel, juce::Component* c);
 /** Every sui::Knob below the panel that is bound to a parameter, in tree order. */
 std::vector<sui::Knob*> panelKnobs (TembrixPanel& panel);
 
+/** A per-sound control below the panel (a component with a "zoneKey" property) and the dial
+    that draws it; its target follows the picked sound. */
+struct ZoneDial
+{
+    juce::Component* control = nullptr;
+    juce::Slider* dial = nullptr;
+};
+
+/** Every per-sound control below the panel that has a dial, in tree order. */
+std::vector<ZoneDial> panelZoneDials (TembrixPanel& panel);
+
 /** The knob's caption (lower case), or the id; for "key@n" the control's caption and the sound's
     name in brackets. */
 juce::String captionForParam (TembrixPanel& panel, const juce::String& id);
+
+/** The bit of a per-sound override control's key: "o" followed by an own value's name
+    ("ocutoff" is 5); -1 for any other key. */
+int overrideIndex (const juce::String& key);
 
 /** A parameter, a route target, a macro-linked id, or a per-sound control the picked sound has
     its own value of. */

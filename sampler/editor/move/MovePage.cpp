@@ -53,6 +53,8 @@ void MovePage::build()
         addChildComponent (c);
     lanes.onLanesChanged = [this] { refreshMovePage(); };
 
+    for (int i = 0; i < 3; ++i)
+        addChildComponent (smallViews.add (new LfoView (panel.processor, i)));
     bigView.showHeader = true;
     addChildComponent (bigView);
 
@@ -251,6 +253,10 @@ void MovePage::refreshMovePage()
             glide.repaint();
         }
     }
+    // The views read the shapes and rates at paint: a changed shape shows at once.
+    bigView.repaint();
+    for (auto* v : smallViews)
+        v->repaint();
     if (panel.section() == "MOVE")
         layout();
 }
@@ -278,7 +284,7 @@ void MovePage::layoutLfo (int i)
     const juce::String n ("lfo" + juce::String (i + 1));
     place (*lfoHandles[i], { 276, 588, 28, 28 });
     place (*lfoShapeButtons[i], { 312, 590, 130, 24 });
-    place (*lfoMovesButtons[i], { 450, 590, 196, 24 });
+    place (*lfoMovesButtons[i], { 450, 590, 168, 24 });
     place (*lfoSyncPills[i], { 276, 626, 84, 22 });
     place (*lfoRetrigPills[i], { 366, 626, 110, 22 });
     const bool synced = kitui::plainValue (panel.processor, n + "sync") > 0.5f;
@@ -288,7 +294,9 @@ void MovePage::layoutLfo (int i)
     lfoDepthKnobs[i]->place (570 - origin.x, 700 - origin.y, 19);
     lfoDepthKnobs[i]->setVisible (true);
     bigView.lfo = i;
-    place (bigView, { 626, 626, 240, 132 });
+    place (bigView, { 626, 588, 240, 112 });
+    for (int v = 0; v < 3; ++v)
+        place (*smallViews[v], { 626 + 82 * v, 706, 76, 52 });
 }
 
 void MovePage::layoutExpression()
@@ -343,6 +351,11 @@ void MovePage::pageShown (const Page& page)
     edits.refreshMacroMapping();
 }
 
+void MovePage::kitChanged()
+{
+    edits.refreshMacroMapping();
+}
+
 void MovePage::refresh (const PanelTick& tick)
 {
     ++ticks;
@@ -352,7 +365,7 @@ void MovePage::refresh (const PanelTick& tick)
         refreshMovePage();
         edits.refreshMacroMapping();
     }
-    else if (model.linksVersion() != edits.seenLinkVersion)
+    else if (model.linksVersion() != edits.seenLinkVersion || (ticks % 6 == 0 && edits.ringsStale()))
         edits.refreshMacroMapping();
     if (! isVisible() || ! tick.animating()) // isShowing would ask the window system: locks
         return;
@@ -367,6 +380,8 @@ void MovePage::refresh (const PanelTick& tick)
                 lfoHandles[s]->repaint();
             if (s == bigView.lfo && bigView.isVisible())
                 bigView.repaint();
+            if (s < 3 && smallViews[s]->isVisible())
+                smallViews[s]->repaint();
         }
     }
 }

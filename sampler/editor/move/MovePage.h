@@ -3,8 +3,10 @@
 // The MOVE page: per LFO its dot, shape and "moves" buttons, sync and retrigger pills, rate,
 // phase and fade-in knobs and depth knob; the mod wheel's and pressure's dots, "moves" buttons
 // and depth knobs (EXPR); the three macro knobs with their map buttons and the macro sets
-// (MACROS); the step lanes with their buttons (STEPS); the big LFO view of the tab's LFO. Each tab
-// shows its own controls; the texts follow the model through refreshMovePage.
+// (MACROS); the step lanes with their buttons (STEPS); on an LFO tab the big view of the tab's LFO
+// with its name and rate, and under it the three small views side by side, so the LFO being set
+// is seen against the others it plays with. Each tab shows its own controls; the texts follow the
+// model through refreshMovePage.
 //
 // Threading: message thread only. The tick compares the model's route and link versions and the
 // published outputs with what it showed; once settled it allocates nothing.
@@ -27,6 +29,8 @@ public:
 
     void refresh (const PanelTick&) override;
     void pageShown (const Page&) override;
+    /** Another sound picked: the per-sound knobs' targets changed with it, and so their marks. */
+    void kitChanged() override;
 
     /** The "moves" texts, shapes, depths and lane buttons from the model. */
     void refreshMovePage();
@@ -50,6 +54,7 @@ public:
     sui::Pill macrosOn;
     StepLanes lanes;
     LfoView bigView;
+    juce::OwnedArray<LfoView> smallViews;
 
 private:
     void build();

@@ -216,7 +216,10 @@ void StepLanes::paint (juce::Graphics& g)
             g.fillRoundedRectangle ((float) x, (float) y0, (float) cell, (float) band, 3.0f);
             if (s == shownSteps[(size_t) k] && on)
             {
-                g.setColour (pal->text.withAlpha (0.35f));
+                // The step playing now: a lit cell with a plain outline, seen at a glance in both looks.
+                g.setColour (pal->text.withAlpha (0.14f));
+                g.fillRoundedRectangle ((float) x, (float) y0, (float) cell, (float) band, 3.0f);
+                g.setColour (pal->text.withAlpha (0.85f));
                 g.drawRoundedRectangle ((float) x - 1.0f, (float) y0 - 1.0f, (float) cell + 2.0f, (float) band + 2.0f, 3.0f, 1.5f);
             }
             const int parts = clampedParts (l, s);

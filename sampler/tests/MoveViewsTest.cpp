@@ -1,0 +1,406 @@
+// The MOVE page's views beyond the page's texts: the LFO views as they draw a shape inside their
+// plot (with and without the header, from the phase, with the live dot, squeezed), the three
+// small views under the big one on an LFO tab letting clicks through, every tab free of overlaps,
+// the shape menu's gesture; the wheel's and pressure's dots; the "save macros" flow with its
+// question before a replace; a lane's playing step under a playing host transport, pictured in
+// both looks; and a lane stroke and a depth drag with the real pointer, one undo step each.
+
+#include "MoveTestSupport.h"
+#include "sampler/editor/move/LfoView.h"
+#include "sampler/editor/move/MacroSets.h"
+#include "sampler/editor/move/ModHandles.h"
+#include "sampler/editor/move/ModSources.h"
+#include "uikit/mod/DepthKnob.h"
+#include "uikit/mod/StepFills.h"
+
+namespace qv::sampler
+{
+namespace
+{
+using edtest::Rig;
+using movetest::movePage;
+using movetest::setPlain;
+using movetest::steps;
+
+bool near (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+/** The rows of a column that hold the colour, as [first, last]; {-1, -1} for none. */
+std::pair<int, int> rowsOf (const juce::Image& image, int x, juce::Colour colour, int tolerance)
+{
+    std::pair<int, int> out { -1, -1 };
+    for (int y = 0; y < image.getHeight(); ++y)
+        if (near (image.getPixelAt (x, y), colour, tolerance))
+        {
+            if (out.first < 0)
+                out.first = y;
+            out.second = y;
+        }
+    return out;
+}
+
+float brightness (juce::Colour c)
+{
+    return (float) (c.getRed() + c.getGreen() + c.getBlue()) / 3.0f;
+}
+
+/** The mean brightness of a lane-local column over the middle of lane k's value band, in the
+    picture of the panel. */
+float columnBrightness (const juce::Image& picture, juce::Point<int> lanesAt, int column, int lane)
+{
+    float sum = 0.0f;
+    const int y0 = StepLanes::bandY + StepLanes::pitch * lane;
+    for (int y = y0 + 10; y < y0 + StepLanes::band - 10; ++y)
+        sum += brightness (picture.getPixelAt (lanesAt.x + column, lanesAt.y + y));
+    return sum / (float) (StepLanes::band - 20);
+}
+
+/** Host blocks on the transport; the play head is taken off again before the transport goes. */
+void playOn (TembrixProcessor& p, gtest::Transport& t, int blocks)
+{
+    juce::AudioBuffer<float> io (2, 400);
+    p.setPlayHead (&t);
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::MidiBuffer none;
+        io.clear();
+        p.processBlock (io, none);
+        t.samples += 400;
+    }
+    p.setPlayHead (nullptr);
+}
+} // namespace
+
+//==============================================================================
+// A square wave draws at exactly its two levels, so the plot's top, height and start show in
+// which rows and columns the LFO's colour lies.
+TEST (TembrixMoveViews, AViewDrawsTwoCyclesOfItsShapeInsideItsPlot)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    setPlain (p, "lfo2shape", 4.0f);
+    struct Case
+    {
+        bool header;
+        int w, h;
+        float phase;
+        const char* what;
+    };
+    const std::vector<Case> cases { { false, 76, 52, 0.0f, "a small view: the plot 8 pixels from the top" },
+                                    { false, 76, 52, 0.25f, "a quarter cycle on: the first drop comes twice as soon" },
+                                    { true, 240, 112, 0.0f, "the big view: the plot under the 24-pixel header" } };
+    const auto colour = kitui::modSourceColour (1);
+    for (const auto& c : cases)
+    {
+        setPlain (p, "lfo2phase", c.phase);
+        p.lfoValues[1].store (-1.0f); // the live dot at the bottom right, where the wave is high
+        LfoView view (p, 1);
+        view.showHeader = c.header;
+        view.setSize (c.w, c.h);
+        const auto image = view.createComponentSnapshot (view.getLocalBounds(), false, 1.0f);
+
+        const float header = c.header ? 24.0f : 0.0f, pw = (float) c.w - 16.0f, ph = (float) c.h - header - 16.0f;
+        const float y0 = header + 8.0f + ph / 2.0f, high = y0 - ph * 0.45f, low = y0 + ph * 0.45f;
+        // Column 10 lies in the first high half cycle: only the high level there.
+        const auto [top, bottom] = rowsOf (image, 10, colour, 50);
+        EXPECT_NEAR (top, high - 1.0f, 1.5f) << c.what;
+        EXPECT_NEAR (bottom, high + 1.0f, 1.5f) << c.what;
+
+        // The first column that reaches the low level: the first drop at a half cycle less the phase.
+        int drop = -1;
+        for (int x = 9; x < c.w - 8 && drop < 0; ++x)
+            if (const auto rows = rowsOf (image, x, colour, 50); rows.second >= 0 && std::abs ((float) rows.second - (low + 1.0f)) < 2.0f)
+                drop = x;
+        const float dropAt = 8.0f + pw * (0.5f - c.phase) / 2.0f;
+        EXPECT_NEAR ((float) drop, dropAt - 1.0f, 2.0f) << c.what;
+
+        // The dot rides the output at the right edge, in the text colour.
+        EXPECT_TRUE (near (image.getPixelAt ((int) (8.0f + pw), (int) low), sui::Palette().text, 30)) << c.what;
+    }
+
+    // Too narrow for a plot: the wave squeezed onto x = 8, nothing drawn right of it.
+    LfoView narrow (p, 1);
+    narrow.setSize (16, 52);
+    const auto image = narrow.createComponentSnapshot (narrow.getLocalBounds(), false, 1.0f);
+    EXPECT_GE (rowsOf (image, 8, colour, 50).first, 0) << "the squeezed wave";
+    for (int x = 11; x < 16; ++x)
+        EXPECT_LT (rowsOf (image, x, colour, 50).first, 0) << x;
+}
+
+// Inside the page, on every tab: no control lies over another, and every one inside the page. A
+// knob counts by what it draws of its dial (the dial's bounds keep 22 pixels round the face for
+// the pointer; its arcs reach 12 past the face), not by its caption's width.
+TEST (TembrixMoveViews, EveryTabShowsNothingOnTopOfAnything)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto& page = movePage (rig);
+    const auto areaOf = [] (juce::Component& c) {
+        if (auto* k = dynamic_cast<sui::Knob*> (&c))
+            return k->slider.getBounds().reduced (10) + k->getPosition();
+        if (auto* d = dynamic_cast<sui::DepthKnob*> (&c))
+            return d->dial.getBounds().reduced (10) + d->getPosition();
+        return c.getBounds();
+    };
+    for (const auto& tab : PageModel::tabsOf ("MOVE"))
+    {
+        panel.showPage (tab);
+        std::vector<juce::Component*> shown;
+        for (auto* c : page.getChildren())
+            if (c->isVisible())
+                shown.push_back (c);
+        EXPECT_GE (shown.size(), 3u) << tab;
+        for (size_t i = 0; i < shown.size(); ++i)
+        {
+            EXPECT_TRUE (page.getLocalBounds().contains (areaOf (*shown[i]))) << tab << " " << areaOf (*shown[i]).toString();
+            for (size_t k = i + 1; k < shown.size(); ++k)
+                EXPECT_FALSE (areaOf (*shown[i]).intersects (areaOf (*shown[k])))
+                    << tab << ": " << areaOf (*shown[i]).toString() << " and " << areaOf (*shown[k]).toString();
+        }
+    }
+}
+
+// The shape menu's choice is a host gesture even when it picks the shape there already.
+TEST (TembrixMoveViews, ChoosingTheTickedShapeAgainIsStillAGesture)
+{
+    struct Gestures : juce::AudioProcessorListener
+    {
+        int begins = 0, ends = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+    } host;
+    Rig rig;
+    auto& p = *rig.processor;
+    auto& page = movePage (rig);
+    setPlain (p, "lfo2shape", 2.0f);
+    p.addListener (&host);
+    page.applyLfoShape (1, 3); // "saw up", ticked already
+    p.removeListener (&host);
+    EXPECT_EQ (host.begins, 1);
+    EXPECT_EQ (host.ends, 1);
+    EXPECT_EQ ((int) kitui::plainValue (p, "lfo2shape"), 2);
+    EXPECT_EQ (page.lfoShapeButtons[1]->caption, "saw up");
+}
+
+TEST (TembrixMoveViews, TheSmallViewsSitUnderTheBigOneAndLetClicksThrough)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto& page = movePage (rig);
+    for (const auto* tab : { "LFO1", "LFO3" })
+    {
+        panel.showPage (tab);
+        const int shown = juce::String (tab).getTrailingIntValue() - 1;
+        ASSERT_TRUE (page.bigView.isVisible()) << tab;
+        EXPECT_EQ (page.bigView.lfo, shown);
+        const auto big = page.bigView.getBoundsInParent();
+        for (int v = 0; v < 3; ++v)
+        {
+            auto& small = *page.smallViews[v];
+            ASSERT_TRUE (small.isVisible()) << tab << " " << v;
+            EXPECT_EQ (small.lfo, v) << "each small view keeps its own LFO";
+            EXPECT_FALSE (small.showHeader);
+            const auto b = small.getBoundsInParent();
+            EXPECT_GE (b.getY(), big.getBottom()) << "under the big view";
+            EXPECT_TRUE (page.getLocalBounds().contains (b));
+            const auto centre = panel.getLocalPoint (&page, b.getCentre());
+            auto* under = panel.getComponentAt (centre);
+            EXPECT_EQ (dynamic_cast<LfoView*> (under), nullptr) << "a click on a view reaches what lies under it";
+        }
+    }
+    panel.showPage ("MACROS");
+    for (auto* v : page.smallViews)
+        EXPECT_FALSE (v->isVisible());
+    EXPECT_FALSE (page.bigView.isVisible());
+}
+
+//==============================================================================
+// The wheel's and pressure's dots (on the page and in the row at the lower right) ride what the
+// player does, as -1 down to +1 fully up.
+TEST (TembrixMoveViews, TheExpressionDotsRideTheWheelAndPressure)
+{
+    Rig rig;
+    auto& handles = *dynamic_cast<ModHandles*> (&rig.panel().room ("mod handles"));
+    auto& page = movePage (rig);
+    struct Case
+    {
+        juce::MidiMessage message;
+        int source;
+        float level;
+    };
+    const std::vector<Case> cases { { juce::MidiMessage::controllerEvent (1, 1, 0), 3, -1.0f },
+                                    { juce::MidiMessage::controllerEvent (1, 1, 127), 3, 1.0f },
+                                    { juce::MidiMessage::channelPressureChange (1, 127), 4, 1.0f },
+                                    { juce::MidiMessage::aftertouchChange (1, 60, 0), 4, -1.0f } };
+    for (const auto& c : cases)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (c.message, 0);
+        rig.play (midi);
+        EXPECT_FLOAT_EQ (handles.moveHandles[c.source]->level(), c.level) << c.message.getDescription();
+        EXPECT_FLOAT_EQ (page.lfoHandles[c.source]->level(), c.level) << c.message.getDescription();
+    }
+}
+
+//==============================================================================
+// The "save macros" flow in the window: the name and folder asked for, a name that exists asked
+// about before it is replaced (and left alone on cancel), names of nothing ignored, and a name's
+// folders kept inside the macro folder.
+TEST (TembrixMoveViews, SavingAMacroSetAsksBeforeReplacingAndStaysInItsFolder)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    auto& panel = rig.panel();
+    auto& model = p.modulation();
+    const auto folder = model.macroFolder();
+    const auto answered = [&panel] { return qtest::pumpUntil ([&panel] { return ! panel.prompt.isOpen(); }, 10000); };
+
+    kitui::askSaveMacroSet (panel);
+    ASSERT_TRUE (panel.prompt.isOpen());
+    auto* box = panel.prompt.current();
+    EXPECT_EQ (box->request.title, "Save macros");
+    EXPECT_EQ (box->nameField.getText(), "My Macros");
+    box->nameField.setText ("Soft One");
+    panel.prompt.press (true);
+    ASSERT_TRUE (answered());
+    const auto file = folder.getChildFile ("Soft One.tbmacros");
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return file.existsAsFile(); }, 10000));
+    EXPECT_EQ (panel.statusLine().text(), "macros saved: LOAD SET puts them on any kit");
+
+    // The same name again: asked first; cancelled, the file stays as it was.
+    ASSERT_TRUE (file.replaceWithText ("kept"));
+    kitui::confirmSaveMacroSet (panel, "Soft One");
+    ASSERT_TRUE (panel.prompt.isOpen());
+    EXPECT_EQ (panel.prompt.current()->request.title, "Replace macros?");
+    EXPECT_EQ (panel.prompt.current()->request.message, "\"Soft One\" already exists. Replace it?");
+    panel.prompt.press (false);
+    ASSERT_TRUE (answered());
+    EXPECT_EQ (file.loadFileAsString(), "kept");
+    kitui::confirmSaveMacroSet (panel, "Soft One");
+    panel.prompt.press (true);
+    ASSERT_TRUE (answered());
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return file.loadFileAsString() != "kept"; }, 10000)) << "replaced once confirmed";
+
+    // Nothing but blanks and slashes is no name; climbing out of the folder is not a folder.
+    const auto before = model.listMacroFiles();
+    kitui::confirmSaveMacroSet (panel, "  / /  ");
+    EXPECT_FALSE (panel.prompt.isOpen());
+    EXPECT_EQ (model.listMacroFiles(), before);
+    kitui::confirmSaveMacroSet (panel, "../../Outside");
+    EXPECT_FALSE (folder.getParentDirectory().getChildFile ("Outside.tbmacros").existsAsFile());
+    EXPECT_FALSE (folder.getParentDirectory().getParentDirectory().getChildFile ("Outside.tbmacros").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("Outside.tbmacros").existsAsFile());
+}
+
+//==============================================================================
+// The host plays from beat 1.25: lane 1's sixteenths are at step 5, later at beat 2.3 at step 9;
+// the STEPS tab outlines that step and no other, in both looks.
+TEST (TembrixMovePictures, ALanesPlayingStepFollowsTheHostTransport)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig;
+        auto& p = *rig.processor;
+        auto& panel = rig.panel();
+        auto& page = movePage (rig);
+        panel.setDarkMode (dark);
+        auto& lane = p.modulation().lanes()[0];
+        juce::Random random (5);
+        sui::fillStepLane (lane, 3, random);
+        lane.on.store (true);
+        p.modulation().publishLanes();
+        panel.showPage ("STEPS");
+
+        gtest::Transport t;
+        t.playing = true;
+        for (const auto& [beat, step] : std::vector<std::pair<double, int>> { { 1.25, 5 }, { 2.3, 9 } })
+        {
+            t.startBeat = beat;
+            t.samples = 0;
+            playOn (p, t, 2);
+            ASSERT_EQ (p.modulation().laneStep (0), step) << "the processor's step on the host's beat";
+            panel.tick();
+            const auto picture = edtest::savePicture (panel, juce::String ("move steps playing ") + juce::String (step) + (dark ? " dark" : " light"));
+            ASSERT_TRUE (picture.isValid());
+            const auto at = page.lanes.getPosition() + page.getPosition();
+            // The outline's left edge lies in the gap before the step.
+            const auto gap = [] (int s) { return StepLanes::stepX + StepLanes::stepPitch * s - 1; };
+            const float lit = columnBrightness (picture, at, gap (step), 0);
+            for (const int other : { step - 2, step + 2, 14 })
+                EXPECT_GT (std::abs (lit - columnBrightness (picture, at, gap (other), 0)), 15.0f)
+                    << "step " << step << " against " << other << (dark ? " dark" : " light");
+            EXPECT_LT (std::abs (columnBrightness (picture, at, gap (step - 2), 0) - columnBrightness (picture, at, gap (14), 0)), 3.0f)
+                << "steps not playing look alike";
+            EXPECT_LT (std::abs (columnBrightness (picture, at, gap (step), 1) - columnBrightness (picture, at, gap (14), 1)), 3.0f)
+                << "a lane that is off outlines nothing";
+        }
+    }
+}
+
+//==============================================================================
+// With the real pointer: a stroke across five steps of a lane, and a drag of LFO 1's depth knob,
+// are one undo step each, and undo takes the whole stroke back.
+TEST (TembrixMovePageOnScreen, AStrokeAcrossALaneAndADepthDragAreOneUndoStepEach)
+{
+    qtest::RigOnScreen<Rig> screen;
+    if (! screen.hasDisplay || ! screen.input.ok())
+        GTEST_SKIP() << "no display";
+    auto& rig = *screen.rig;
+    auto& p = *rig.processor;
+    auto& panel = rig.panel();
+    auto& page = movePage (rig);
+    auto& lane = p.modulation().lanes()[0];
+    panel.showPage ("STEPS");
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return page.lanes.isShowing(); }, 10000));
+    std::array<float, 16> before {};
+    for (int s = 0; s < 16; ++s)
+        before[(size_t) s] = lane.value (s, 0);
+    p.history.clear();
+    const auto settled = [&p] { return qtest::pumpUntil ([&p] { return ! p.history.isPending(); }, 10000); };
+
+    // From the top of step 1 down to the bottom of step 5: values falling from 1 to 0.
+    const auto origin = page.lanes.getScreenPosition();
+    const auto at = [&] (int step, float value) {
+        return origin + juce::Point<int> (StepLanes::stepX + StepLanes::stepPitch * step + StepLanes::cell / 2,
+                                          StepLanes::bandY + juce::roundToInt ((1.0f - value) * StepLanes::band));
+    };
+    ASSERT_TRUE (screen.input.moveTo (at (0, 1.0f)));
+    ASSERT_TRUE (screen.input.press (true));
+    for (int s = 1; s <= 4; ++s)
+        ASSERT_TRUE (screen.input.dragTo (at (s, 1.0f - (float) s / 4.0f)));
+    ASSERT_TRUE (screen.input.press (false));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return page.lanes.draggedLane < 0; }, 10000));
+    ASSERT_TRUE (settled());
+    EXPECT_NEAR (lane.value (0, 0), 1.0f, 1.0e-5f);
+    EXPECT_NEAR (lane.value (2, 0), 0.5f, 0.05f);
+    EXPECT_NEAR (lane.value (4, 0), 0.0f, 1.0e-5f);
+    EXPECT_EQ (p.history.undoSteps().size(), 1u) << "one stroke, one step";
+    p.history.undo();
+    for (int s = 0; s < 5; ++s)
+        EXPECT_NEAR (lane.value (s, 0), before[(size_t) s], 1.0e-5f) << "undo takes back step " << s + 1;
+
+    panel.showPage ("LFO1");
+    page.edits.assignModulation (0, "cutoff");
+    ASSERT_TRUE (settled());
+    const auto stepsBefore = p.history.undoSteps().size();
+    auto& depthKnob = *page.lfoDepthKnobs[0];
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return depthKnob.isShowing(); }, 10000));
+    const auto from = screen.centreOf (depthKnob.dial);
+    ASSERT_TRUE (screen.input.moveTo (from));
+    ASSERT_TRUE (screen.input.press (true));
+    for (int dy = 8; dy <= 40; dy += 8)
+        ASSERT_TRUE (screen.input.dragTo (from - juce::Point<int> (0, dy)));
+    ASSERT_TRUE (screen.input.press (false));
+    ASSERT_TRUE (settled());
+    const auto routes = p.modulation().copyLfoRoutes();
+    ASSERT_EQ (routes.size(), 1u);
+    EXPECT_GT (routes[0].depth, 0.55f) << "dragged up, the depth rose";
+    EXPECT_NEAR (routes[0].depth, (float) depthKnob.getValue(), 1.0e-6f);
+    EXPECT_EQ (p.history.undoSteps().size(), stepsBefore + 1) << "the whole drag is one undo step";
+}
+} // namespace qv::sampler
