@@ -206,6 +206,7 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
 OvlanderPanel::~OvlanderPanel()
 {
     stopTimer();
+    stopProgressionPlay(); // what the library was playing ends with the window, as a preview does
     if (auditioning)
     {
         processor.chordPlayer.uiPlay.exchange (false);

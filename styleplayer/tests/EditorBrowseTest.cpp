@@ -266,6 +266,13 @@ TEST_F (OvlanderBrowse, AClickHearsOrStopsAProgressionAndADoubleClickTakesItToTh
     EXPECT_EQ (page.statusText, "2 picked: drag them onto a folder");
     EXPECT_FALSE (playing.load());
     EXPECT_EQ (rig.processor->currentProgression().name, before);
+
+    // What the library plays ends with the window.
+    page.listBoxItemClicked (0, editortest::mouseAt (page.list, { 20, 20 }));
+    page.listBoxItemClicked (1, editortest::mouseAt (page.list, { 20, 20 }));
+    ASSERT_TRUE (playing.load());
+    rig.editor.reset();
+    EXPECT_FALSE (playing.load());
 }
 
 TEST_F (OvlanderBrowse, ArrowKeysMakeTheNextProgressionCurrentWithoutHearingItOrMovingThePick)
