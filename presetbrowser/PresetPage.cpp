@@ -157,9 +157,6 @@ void PresetPage::rebuildRows()
         if (otherRows.modeFolderRows)
             for (auto& row : otherRows.modeFolderRows (false))
                 folders.push_back (std::move (row));
-        else if (otherRows.folderRows)
-            for (auto& row : otherRows.folderRows())
-                folders.push_back (std::move (row));
     }
     const auto typed = search.getText().trim();
     if (showsOtherRows() && otherRows.rows && (typed.isEmpty() || ! otherRows.modeFolderRows))

@@ -104,12 +104,13 @@ public:
 
     //==============================================================================
     // A product's own kind of rows beside its presets (the chord/style player's progressions):
-    // folder rows after the preset folders, and the list's rows while a group of its prefix is
-    // selected; their clicks, menus and drags go to the product. Unset, the page is presets only.
+    // folder rows after the preset folders, and, while a group of its prefix is selected, the
+    // page in their mode: a folder column of their own, their rows in the list (a search lists
+    // them after the presets) and their own right-hand column; their clicks, menus, picks and
+    // drags go to the product. Unset, the page is presets only.
     struct OtherRows
     {
         juce::String keyPrefix;
-        std::function<std::vector<FolderRow>()> folderRows;
         std::function<std::vector<PresetRef> (const juce::String& group, const juce::String& search)> rows;
         std::function<bool (const PresetRef&)> isCurrent;
         std::function<void (const PresetRef&, bool doubleClick)> clicked;
@@ -248,7 +249,6 @@ public:
         int flags = 0;
     };
     std::function<void (const SaveChoice&, std::function<void (const juce::File&)>)> launchSaveChooser;
-    SaveChoice lastSaveChoice;
     /** The export chooser's answer: copies and reports. */
     void exportFinished (const juce::File& source, const juce::File& chosen);
     void pickPresetsToImport();

@@ -475,7 +475,6 @@ void PresetPage::exportPreset (const juce::File& source, const juce::String& tit
     choice.pattern = folder ? juce::String() : "*" + source.getFileExtension();
     choice.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
                    | (folder ? juce::FileBrowserComponent::canSelectDirectories : juce::FileBrowserComponent::canSelectFiles);
-    lastSaveChoice = choice;
     juce::Component::SafePointer<PresetPage> safe (this);
     auto then = [safe, source] (const juce::File& chosen) {
         if (safe != nullptr && chosen != juce::File())
