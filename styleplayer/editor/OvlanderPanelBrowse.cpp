@@ -3,12 +3,11 @@
 // from a row or the page's play button, the audition octave, the "yours" menu, and deleting
 // picked presets and progressions together.
 
+#include "styleplayer/editor/ChordText.h"
 #include "styleplayer/editor/OvlanderPanel.h"
 #include "styleplayer/processor/OvlanderProgressions.h"
 
 #include "chords/Library.h"
-#include "chords/Naming.h"
-#include "chords/Theory.h"
 #include "platform/Folders.h"
 #include "uikit/Fonts.h"
 #include "uikit/Look.h"
@@ -198,25 +197,16 @@ void OvlanderPanel::paintProgressionInfo (juce::Graphics& g, const sui::Palette&
                    juce::Justification::centredLeft);
 
     // The chords as they sound in the key, each with its degree under it.
-    const int key = intParam ("chordkey") + shift();
-    juce::StringArray names;
-    for (const auto& step : p.steps)
-    {
-        if (step.notes.empty())
-            continue;
-        std::vector<int> notes;
-        for (const int n : step.notes)
-            notes.push_back (n + key + 60);
-        names.add (chords::spellForKey (chords::nameNotes (notes), key));
-    }
-    const float slot = 226.0f / (float) std::max (names.size(), 4);
-    for (int j = 0; j < names.size(); ++j)
+    const auto cards = text::chordCards (p.steps, intParam ("chordkey") + shift(), p.steps.size());
+    const float slot = 226.0f / (float) std::max ((int) cards.size(), 4);
+    for (size_t j = 0; j < cards.size(); ++j)
     {
         const float x = 854.0f + (float) j * slot;
-        sui::drawText (g, names[j], { x, 308.0f, slot, 22.0f }, sui::sansFont (names[j].length() < 6 ? 14.0f : 11.0f, 0.0f),
-                       palette.accent, juce::Justification::centredLeft);
-        sui::drawText (g, chords::degreeName (names[j], chords::pitchClass (key), 0), { x, 332.0f, slot, 14.0f },
-                       sui::monoFont (9.0f, 0.08f), palette.dim, juce::Justification::centredLeft);
+        const auto& name = cards[j].name;
+        sui::drawText (g, name, { x, 308.0f, slot, 22.0f }, sui::sansFont (name.length() < 6 ? 14.0f : 11.0f, 0.0f), palette.accent,
+                       juce::Justification::centredLeft);
+        sui::drawText (g, cards[j].degree, { x, 332.0f, slot, 14.0f }, sui::monoFont (9.0f, 0.08f), palette.dim,
+                       juce::Justification::centredLeft);
     }
 
     sui::drawTag (g, palette, { 836.0f, 412.0f, 260.0f, 220.0f }, "hear them", juce::Colours::transparentBlack);

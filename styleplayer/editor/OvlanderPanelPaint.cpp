@@ -446,28 +446,19 @@ void OvlanderPanel::paintLayers (juce::Graphics& g, const sui::Palette& palette)
 void OvlanderPanel::paintKeyCards (juce::Graphics& g, const sui::Palette& palette, juce::Rectangle<float> box)
 {
     // One card per white key that plays a chord: the first seven steps that sound, in order.
-    const auto& steps = processor.currentProgression().steps;
-    std::vector<const chords::prog::Step*> cards;
-    for (const auto& step : steps)
-        if (! step.notes.empty() && cards.size() < 7)
-            cards.push_back (&step);
+    const auto cards = text::chordCards (processor.currentProgression().steps, intParam ("chordkey") + shift(), 7);
     if (cards.empty())
         return;
-    static const char* const whiteKeys[] = { "C", "D", "E", "F", "G", "A", "B" };
-    const int k = intParam ("chordkey") + shift();
     const float f = box.getWidth() / (float) cards.size(), top = box.getY() + std::max ((box.getHeight() - 70.0f) / 2.0f, 0.0f);
     for (size_t i = 0; i < cards.size(); ++i)
     {
         const float x = box.getX() + (float) i * f;
-        std::vector<int> notes;
-        for (const int n : cards[i]->notes)
-            notes.push_back (n + k + 60);
-        const auto name = chords::spellForKey (chords::nameNotes (notes), k);
-        const auto line = chords::degreeName (name, chords::pitchClass (k), 0) + text::stepLengthNote (cards[i]->length);
-        sui::drawText (g, juce::String ("KEY ") + whiteKeys[i], { x, top + 5.0f, f, 20.0f }, sui::monoFont (7.5f, 0.1f), palette.dim,
+        const auto& card = cards[i];
+        sui::drawText (g, "KEY " + card.whiteKey, { x, top + 5.0f, f, 20.0f }, sui::monoFont (7.5f, 0.1f), palette.dim,
                        juce::Justification::centred);
-        sui::drawText (g, name, { x, top + 22.0f, f, 26.0f }, sui::sansFont (16.0f, 0.0f), palette.accent, juce::Justification::centred);
-        sui::drawText (g, line, { x, top + 48.0f, f, 16.0f }, sui::monoFont (7.5f, 0.1f), palette.text, juce::Justification::centred);
+        sui::drawText (g, card.name, { x, top + 22.0f, f, 26.0f }, sui::sansFont (16.0f, 0.0f), palette.accent, juce::Justification::centred);
+        sui::drawText (g, card.degree + card.lengthNote, { x, top + 48.0f, f, 16.0f }, sui::monoFont (7.5f, 0.1f), palette.text,
+                       juce::Justification::centred);
     }
 }
 

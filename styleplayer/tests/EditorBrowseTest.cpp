@@ -555,6 +555,30 @@ TEST (OvlanderBrowseTexts, TheTabTheBassAndTheKeyCardsSayWhatPlays)
                                { 1.5, "  .  1.5 beats" }, { 0.25, "  .  0.25 beats" }, { 8.0, "  .  8 beats" } };
     for (const auto& l : lengths)
         EXPECT_EQ (text::stepLengthNote (l.beats), l.note) << l.beats;
+
+    // The key cards: seven at most, rests passed over, in the key's sharps or its flats.
+    const auto steps = chords::prog::stepsFromText ("4:0,4,7;2:7,11,14;4:;1.5:1,5,8;4:0,4,7;4:2,5,9;4:4,7,11;4:5,9,12;4:7,11,14");
+    struct Key
+    {
+        int key;
+        const char* names;
+    };
+    const Key keys[] = { { 0, "C|G|Db|C|Dm|Em|F" }, { 2, "D|A|D#|D|Em|F#m|G" }, { 3, "Eb|Bb|E|Eb|Fm|Gm|Ab" } };
+    for (const auto& k : keys)
+    {
+        const auto cards = text::chordCards (steps, k.key, 7);
+        juce::StringArray names;
+        for (const auto& c : cards)
+            names.add (c.name);
+        EXPECT_EQ (names.joinIntoString ("|"), k.names) << k.key;
+    }
+    const auto cards = text::chordCards (steps, 0, 7);
+    ASSERT_EQ (cards.size(), 7u);
+    EXPECT_EQ (cards[0].whiteKey + cards[6].whiteKey, "CB");
+    EXPECT_EQ (cards[1].degree + cards[1].lengthNote, "5  .  2 beats");
+    EXPECT_EQ (cards[2].lengthNote, "  .  1.5 beats");
+    EXPECT_EQ (text::chordCards (steps, 0, 100).size(), 8u) << "the library's card names every chord";
+    EXPECT_TRUE (text::chordCards (steps, 0, 100)[7].whiteKey.isEmpty()) << "no eighth white key";
 }
 
 TEST_F (OvlanderBrowse, PicturesOfTheProgressionHalfInBothPalettes)
