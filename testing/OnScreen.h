@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace qv::qtest
 {
@@ -23,6 +25,24 @@ inline bool showOnScreen (juce::Component& c)
     c.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     c.setVisible (true);
     return pumpUntil ([&c] { return c.isShowing(); }, 10000);
+}
+
+/** The pop-up menu open now (the first modal component), or null. */
+inline juce::Component* openMenu()
+{
+    auto* modal = juce::ModalComponentManager::getInstance();
+    return modal->getNumModalComponents() > 0 ? modal->getModalComponent (0) : nullptr;
+}
+
+/** A menu's rows (items and separators) from the top, as the user sees them. */
+inline std::vector<juce::Component*> menuRows (juce::Component& menu)
+{
+    std::vector<juce::Component*> rows;
+    for (auto* child : menu.getChildren())
+        if (child->isVisible() && child->getHeight() > 0)
+            rows.push_back (child);
+    std::sort (rows.begin(), rows.end(), [] (auto* a, auto* b) { return a->getY() < b->getY(); });
+    return rows;
 }
 
 /** The first control of the given kind inside top (in the order of the component tree) that a

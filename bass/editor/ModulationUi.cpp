@@ -194,7 +194,7 @@ bool ModulationUi::refreshModRings (bool force)
             continue;
         auto* ring = modRings.add (new RingGrab());
         ring->source = ringLfo;
-        ring->defaultDepth = [id] { return GruntelProcessor::defaultRouteDepth (id); };
+        ring->defaultDepth = [target = id] { return GruntelProcessor::defaultRouteDepth (target); };
         ring->target = id;
         const auto dial = knob->slider.getBounds();
         ring->setBounds (dial);

@@ -5,6 +5,7 @@
 #include "sampler/editor/keys/KeysArea.h"
 #include "sampler/editor/kit/KitArea.h"
 #include "sampler/editor/move/MoveArea.h"
+#include "sampler/editor/record/RecordArea.h"
 #include "sampler/editor/sound/SoundArea.h"
 
 #include "sampler/editor/Palettes.h"
@@ -71,6 +72,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     adoptMoveArea (*this);
     adoptDropsArea (*this);
     adoptChordsArea (*this);
+    adoptRecordArea (*this);
 
     addMouseListener (&altReset, true);
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());

@@ -139,6 +139,9 @@ public:
     bool homeShown = false;
     /** "zoom out": the wave view's whole sound again (set by the wave view's area). */
     std::function<void()> onZoomOut;
+    /** The picked sound's output menu, at the mouse (a row's output cell in the steps view); set
+        by the outputs area. */
+    std::function<void()> showZoneOutputMenuAtMouse;
     /** Index of the macro being mapped (-1: none); the MOVE page's, read by the page change. */
     int mappingMacro = -1;
 

@@ -14,23 +14,7 @@ namespace
 {
 using browsetest::AutoHear;
 using browsetest::roomOf;
-
-juce::Component* openMenu()
-{
-    auto* modal = juce::ModalComponentManager::getInstance();
-    return modal->getNumModalComponents() > 0 ? modal->getModalComponent (0) : nullptr;
-}
-
-/** The menu's items from the top, as the user sees them. */
-std::vector<juce::Component*> itemsOf (juce::Component& menu)
-{
-    std::vector<juce::Component*> items;
-    for (auto* child : menu.getChildren())
-        if (child->isVisible() && child->getHeight() > 0)
-            items.push_back (child);
-    std::sort (items.begin(), items.end(), [] (auto* a, auto* b) { return a->getY() < b->getY(); });
-    return items;
-}
+using qtest::openMenu;
 
 int rowNamed (const HomeList& list, const juce::String& name)
 {
@@ -67,7 +51,7 @@ TEST (TembrixBrowseOnScreen, AClickOnAHomeRowHearsItAndItsMenuMakesAFolderAFavou
 
     ASSERT_TRUE (screen.input.menuClick (rowCentre (home, rowNamed (home, "Rims")), 3));
     ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() != nullptr; }, 10000));
-    const auto items = itemsOf (*openMenu());
+    const auto items = qtest::menuRows (*openMenu());
     ASSERT_EQ (items.size(), 2u) << "add to favourites, show in finder";
     ASSERT_TRUE (screen.input.menuClick (items[0]->getScreenBounds().getCentre()));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return kits::getFavourites().contains (pack.getChildFile ("Rims").getFullPathName()); }, 10000));
@@ -92,7 +76,7 @@ TEST (TembrixBrowseOnScreen, ThePlacesMenuAddsTheFolderAndSpaceTypesOrPlaysByFoc
 
     ASSERT_TRUE (screen.input.menuClick (b.placesButton.getScreenBounds().getCentre()));
     ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() != nullptr; }, 10000));
-    const auto items = itemsOf (*openMenu());
+    const auto items = qtest::menuRows (*openMenu());
     ASSERT_GE (items.size(), 2u);
     ASSERT_TRUE (screen.input.menuClick (items.back()->getScreenBounds().getCentre())); // "add this folder to favourites"
     ASSERT_TRUE (qtest::pumpUntil ([&] { return kits::getFavourites().contains (folder.dir.getFullPathName()); }, 10000));

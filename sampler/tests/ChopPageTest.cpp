@@ -2,55 +2,15 @@
 // MIDI file read back, and the picked sound's menus acting on the sound they were opened for.
 
 #include "EditorTestSupport.h"
+#include "SoundFixtures.h"
 #include "sampler/editor/sound/SoundMenus.h"
 #include "sampler/editor/sound/SoundPage.h"
 
 namespace qv::sampler
 {
-namespace
-{
-using gtest::rate;
-
-/** Two bars at 120 bpm (4 s): a decaying hit on every eighth note. */
-Zone twoBarLoop()
-{
-    auto s = std::make_shared<Sample>();
-    s->sampleRate = rate;
-    const int n = (int) (4.0 * rate), eighth = (int) (0.25 * rate);
-    s->audio.setSize (1, n);
-    for (int i = 0; i < n; ++i)
-    {
-        const double t = (i % eighth) / rate;
-        s->audio.setSample (0, i, (float) (0.8 * std::exp (-t * 30.0) * std::sin (2.0 * juce::MathConstants<double>::pi * 90.0 * t)));
-    }
-    s->bpm = 120.0f;
-    s->bars = 2.0f;
-    s->buildOverviews();
-    Zone z;
-    z.sample = s;
-    z.path = "two bars.wav";
-    z.bpm = 120.0f;
-    z.bars = 2.0f;
-    z.lo = z.hi = z.root = 60;
-    return z;
-}
-
-int menuItems (const juce::PopupMenu& m, int id)
-{
-    int found = 0;
-    for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
-        found += it.getItem().itemID == id ? 1 : 0;
-    return found;
-}
-
-bool ticked (const juce::PopupMenu& m, int id)
-{
-    for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
-        if (it.getItem().itemID == id)
-            return it.getItem().isTicked;
-    return false;
-}
-} // namespace
+using soundfixtures::menuItems;
+using soundfixtures::ticked;
+using soundfixtures::twoBarLoop;
 
 TEST (TembrixChopPage, ALoopBecomesSixteenSlicesOnTheKeysAndItsMidiFile)
 {

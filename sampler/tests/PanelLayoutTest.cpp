@@ -3,6 +3,7 @@
 // area gets the page.
 
 #include "EditorTestSupport.h"
+#include "sampler/editor/kit/KitPage.h"
 
 namespace qv::sampler
 {
@@ -94,26 +95,32 @@ TEST (TembrixLayout, ThePanelShowsNothingOnTopOfAnythingElseOnAnyPage)
     Rig rig;
     auto& panel = rig.panel();
     const auto inside = panel.getLocalBounds();
-    for (const auto& id : everyPageId())
-        for (const auto& v : everyView)
-        {
-            panel.showPage (id);
-            panel.presetsOpen = v.presets;
-            panel.recordOpen = v.record;
-            panel.outputsGuideOpen = v.outputs;
-            panel.stepsOpen = v.steps;
-            panel.resized();
-            const auto shown = edtest::visibleChildren (panel);
-            for (size_t i = 0; i < shown.size(); ++i)
+    auto& own = dynamic_cast<KitPage&> (panel.room ("kit page")).own;
+    ASSERT_TRUE (rig.processor->getZoneList().isValidIndex (rig.processor->getZoneList().pickedZone));
+    // WHOLE KIT, then THIS SOUND: the picked sound's own knobs take the kit's places.
+    for (const bool mine : { false, true })
+        for (const auto& id : everyPageId())
+            for (const auto& v : everyView)
             {
-                const auto a = shown[i]->getBounds();
-                EXPECT_TRUE (inside.contains (a)) << describe (*shown[i]) << " on " << id << " / " << v.name;
-                EXPECT_FALSE (a.intersects (panel.hintBox)) << describe (*shown[i]) << " on " << id << " / " << v.name;
-                for (size_t k = i + 1; k < shown.size(); ++k)
-                    EXPECT_FALSE (overlap (*shown[i], *shown[k]))
-                        << describe (*shown[i]) << " and " << describe (*shown[k]) << " on " << id << " / " << v.name;
+                own.shown = mine;
+                panel.showPage (id);
+                panel.presetsOpen = v.presets;
+                panel.recordOpen = v.record;
+                panel.outputsGuideOpen = v.outputs;
+                panel.stepsOpen = v.steps;
+                panel.resized();
+                const auto shown = edtest::visibleChildren (panel);
+                for (size_t i = 0; i < shown.size(); ++i)
+                {
+                    const auto a = shown[i]->getBounds();
+                    EXPECT_TRUE (inside.contains (a)) << describe (*shown[i]) << " on " << id << " / " << v.name;
+                    EXPECT_FALSE (a.intersects (panel.hintBox)) << describe (*shown[i]) << " on " << id << " / " << v.name;
+                    for (size_t k = i + 1; k < shown.size(); ++k)
+                        EXPECT_FALSE (overlap (*shown[i], *shown[k]))
+                            << describe (*shown[i]) << " and " << describe (*shown[k]) << " on " << id << " / " << v.name
+                            << (mine ? " (this sound)" : "");
+                }
             }
-        }
 }
 
 TEST (TembrixLayout, EachPageGoesToTheAreaItIsAbout)

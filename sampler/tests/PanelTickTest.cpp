@@ -3,6 +3,7 @@
 // the kit's edited state asked on every tick costs no writing of the kit's text.
 
 #include "EditorTestSupport.h"
+#include "sampler/editor/kit/KitPage.h"
 
 #include "testing/OnScreen.h"
 #include "tools/vst3host/RtWatch.h"
@@ -68,6 +69,20 @@ TEST (TembrixPanelTick, ASettledTickWithAFullKitAllocatesAndLocksNothing)
         EXPECT_EQ (counts.allocations, 0u) << page << ", last size " << counts.lastAllocationSize;
         EXPECT_EQ (counts.locks, 0u) << page;
     }
+    // THIS SOUND on the kit's pages: the picked sound's own knobs follow it on every tick.
+    rig.processor->zoneList.pickedZone = 3;
+    auto& own = dynamic_cast<KitPage&> (panel.room ("kit page")).own;
+    own.whose.setter (1);
+    for (const char* page : { "MAIN", "FILTER", "PLAYING" })
+    {
+        panel.showPage (page);
+        settle (rig);
+        ASSERT_TRUE (own.on());
+        const auto counts = watchedTicks (rig, 40);
+        EXPECT_EQ (counts.allocations, 0u) << page << " (this sound), last size " << counts.lastAllocationSize;
+        EXPECT_EQ (counts.locks, 0u) << page << " (this sound)";
+    }
+    own.whose.setter (0);
     // The live view and the pup, settled (quiet: no sound reaches them).
     panel.showPage ("RANGE");
     panel.display.setLive (true);

@@ -4,6 +4,8 @@
 // step, and an edit while the sound plays makes no click.
 
 #include "EditorTestSupport.h"
+#include "SoundFixtures.h"
+#include "sampler/editor/kit/KitPage.h"
 #include "sampler/editor/sound/ModeTiles.h"
 #include "sampler/editor/sound/SoundMenus.h"
 #include "sampler/editor/sound/SoundPage.h"
@@ -15,31 +17,9 @@ namespace
 {
 using edtest::Rig;
 using gtest::rate;
-
-/** A mono tone of hz, seconds long; its level rises from rise to 1 across the sound. */
-SamplePtr tone (double hz, double seconds, float rise = 1.0f)
-{
-    auto s = std::make_shared<Sample>();
-    s->sampleRate = rate;
-    const int n = (int) (seconds * rate);
-    s->audio.setSize (1, n);
-    for (int i = 0; i < n; ++i)
-    {
-        const float level = rise + (1.0f - rise) * (float) i / (float) n;
-        s->audio.setSample (0, i, 0.5f * level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / rate));
-    }
-    s->buildOverviews();
-    return s;
-}
-
-Zone on (SamplePtr sample, int key)
-{
-    Zone z;
-    z.sample = std::move (sample);
-    z.path = "tone " + juce::String (key) + ".wav";
-    z.lo = z.hi = z.root = key;
-    return z;
-}
+using soundfixtures::on;
+using soundfixtures::rmsOf;
+using soundfixtures::tone;
 
 /** A window with a kit of two tones, on keys 60 and 62, the first picked. */
 struct SoundRig
@@ -75,14 +55,6 @@ struct SoundRig
     SoundPage* page = nullptr;
 };
 
-double rmsOf (const std::vector<float>& x, double from, double to)
-{
-    double sum = 0.0;
-    const int a = (int) (from * rate), b = (int) (to * rate);
-    for (int i = a; i < b; ++i)
-        sum += (double) x[(size_t) i] * x[(size_t) i];
-    return std::sqrt (sum / juce::jmax (1, b - a));
-}
 } // namespace
 
 TEST (TembrixSoundControls, TheTuneKnobMovesThePickedSoundBySemitones)
@@ -128,11 +100,13 @@ TEST (TembrixSoundControls, AnOwnSettingOverridesTheKitForThePickedSoundAlone)
     EXPECT_LT (own1, 0.5 * own0) << own0 << " -> " << own1;
     EXPECT_NEAR (other1, other0, 0.02 * other0);
 
-    // A kit-wide knob's own form shows the kit's value until the sound has one of its own.
+    // A kit-wide knob's own form (on the kit's pages) shows the kit's value until the sound has
+    // one of its own.
     p.setPlain ("cutoff", 5000.0f);
-    r.page->knobs.refresh();
-    EXPECT_NEAR (r.knob ("ocutoff").value(), 5000.0, 1.0);
-    EXPECT_FALSE (r.knob ("ocutoff").isOwn());
+    auto& kitPage = dynamic_cast<KitPage&> (r.rig.panel().room ("kit page"));
+    kitPage.own.knobs.refresh();
+    EXPECT_NEAR (kitPage.own.knobs.knob ("ocutoff")->value(), 5000.0, 1.0);
+    EXPECT_FALSE (kitPage.own.knobs.knob ("ocutoff")->isOwn());
 }
 
 TEST (TembrixSoundControls, EachSwitchChangesWhatTheRenderShows)

@@ -3,6 +3,7 @@
 // switches are drawn in the page, and a setting the sound has of its own carries its dot.
 
 #include "EditorTestSupport.h"
+#include "SoundFixtures.h"
 #include "sampler/editor/sound/SoundPage.h"
 
 namespace qv::sampler
@@ -11,18 +12,7 @@ namespace
 {
 Zone picked()
 {
-    auto s = std::make_shared<Sample>();
-    s->sampleRate = gtest::rate;
-    s->audio.setSize (1, 48000);
-    for (int i = 0; i < 48000; ++i)
-        s->audio.setSample (0, i, 0.6f * (float) std::exp (-i / 12000.0) * (float) std::sin (i * 0.03));
-    s->buildOverviews();
-    Zone z;
-    z.sample = s;
-    z.path = "bell.wav";
-    z.lo = 55;
-    z.hi = 67;
-    z.root = 60;
+    auto z = soundfixtures::bell();
     z.tune = 3.0f;
     z.pan = -0.5f;
     z.setOwn (11, 4.5f); // its own low shelf

@@ -3,6 +3,7 @@
 #include "sampler/editor/TembrixPanel.h"
 #include "sampler/editor/kit/Binders.h"
 #include "sampler/editor/kit/KitTables.h"
+#include "sampler/editor/sound/SoundEdits.h"
 #include "uikit/Fonts.h"
 
 #include <array>
@@ -16,7 +17,8 @@ bool inColumn (const juce::String& id) { return id == "volume" || id == "drive";
 } // namespace
 
 KitPage::KitPage (TembrixPanel& p)
-    : KitRoom (p, "kit page", layout::tablessPageArea.getPosition()), bandView (p.processor), envelope (p.processor.parameters)
+    : KitRoom (p, "kit page", layout::tablessPageArea.getPosition()), bandView (p.processor), envelope (p.processor.parameters),
+      own (p.processor, *this)
 {
     build();
     layout();
@@ -95,6 +97,22 @@ void KitPage::build()
     };
     addChildComponent (solo);
     addChildComponent (envelope);
+
+    own.onSwitched = [this] {
+        layout();
+        repaint();
+    };
+    own.onEdited = [this] {
+        panel.room ("wave view").repaint();
+        panel.room ("key strip").repaint();
+    };
+}
+
+void KitPage::kitChanged()
+{
+    // Another sound picked: the sound's knobs show its values (whether any shows at all, the
+    // tick's layout key tells).
+    own.refresh();
 }
 
 sui::Pill* KitPage::pill (const juce::String& id) const
@@ -124,7 +142,9 @@ float KitPage::real (const char* id) const
 int KitPage::layoutKey() const
 {
     return (real ("eqlowtype") > 0.5f ? 1 : 0) | (real ("eqhightype") > 0.5f ? 2 : 0) | (real ("tremsync") > 0.5f ? 4 : 0)
-           | (real ("subsolid") > 0.5f ? 8 : 0) | ((int) real ("bandsolo") << 4);
+           | (real ("subsolid") > 0.5f ? 8 : 0) | ((int) real ("bandsolo") << 4)
+           // A sound picked or none, and whose settings are shown, change which knobs stand.
+           | (soundedit::pickedZone (panel.processor) != nullptr ? 1 << 8 : 0) | (own.shown ? 1 << 9 : 0);
 }
 
 int KitPage::firstTabTextX() const
@@ -160,6 +180,8 @@ void KitPage::refresh (const PanelTick&)
         return;
     if (layoutKey() != laidOutFor)
         layout();
+    if (soundedit::pickedZone (panel.processor) != nullptr)
+        own.knobs.refresh();
     if (spectrum)
     {
         for (int i = 0; i < 3; ++i)
@@ -181,17 +203,42 @@ void KitPage::layout()
         for (const char* id : ids)
             placeKnob (id, x0 + dx * i++, y, r);
     };
+    const bool mine = own.on();
+    const auto whose = [this] { place (own.whose, { 686, 548, 190, 26 }); };
     if (s == "MAIN")
     {
-        place (envelope, { 264, 550, 410, 96 });
-        row ({ "cutoff", "reso", "attack", "decay", "release", "tune" }, 315, 102, 692, 18);
+        whose();
+        // Seven knobs at the kit row's spacing would reach under the browse column and the
+        // right column: a little closer together, they keep to the page.
+        if (mine)
+            placeRow ({ "ocutoff", "oreso", "oattack", "odecay", "osustain", "orelease", "ztune" }, 318, 86, 692, 18, true);
+        else
+        {
+            place (envelope, { 264, 550, 410, 96 });
+            row ({ "cutoff", "reso", "attack", "decay", "release", "tune" }, 315, 102, 692, 18);
+        }
     }
     else if (s == "SHAPE" && t == "ENV")
-        row ({ "attack", "decay", "sustain", "release" }, 344, 160, 650, 19);
+    {
+        whose();
+        if (mine)
+            placeRow ({ "oattack", "odecay", "osustain", "orelease" }, 344, 160, 650, 19, true);
+        else
+            row ({ "attack", "decay", "sustain", "release" }, 344, 160, 650, 19);
+    }
     else if (s == "SHAPE" && t == "FILTER")
     {
-        row ({ "cutoff", "reso", "fenv", "fdecay" }, 340, 140, 666, 19);
-        place (*wordChoice ("ftype"), { 272, 586, 200, 28 });
+        whose();
+        if (mine)
+        {
+            place (own.filterType, { 272, 586, 200, 28 });
+            placeRow ({ "ocutoff", "oreso", "ofenv", "ofdecay", "odrive" }, 330, 120, 666, 19, true);
+        }
+        else
+        {
+            row ({ "cutoff", "reso", "fenv", "fdecay" }, 340, 140, 666, 19);
+            place (*wordChoice ("ftype"), { 272, 586, 200, 28 });
+        }
     }
     else if (s == "SHAPE" && t == "VOICING")
     {
@@ -202,12 +249,40 @@ void KitPage::layout()
     }
     else if (s == "KEYS" && t == "PLAYING")
     {
+        whose();
         place (*wordChoice ("velcurve"), { 272, 588, 280, 28 });
         place (*wordChoice ("rrmode"), { 566, 588, 220, 28 });
-        row ({ "velsens", "touch", "velxfade", "keyxfade" }, 330, 140, 680, 18);
+        placeKnob ("velsens", 330, 680, 18);
+        if (mine)
+            placeOwnKnob ("otouch", 470, 680, 18);
+        else
+            placeKnob ("touch", 470, 680, 18);
+        row ({ "velxfade", "keyxfade" }, 610, 140, 680, 18);
     }
     else if (s == "MIXFX")
         layoutMixFx (t);
+}
+
+void KitPage::placeOwnKnob (const juce::String& key, int cx, int cy, int radius)
+{
+    if (auto* k = own.knobs.knob (key))
+    {
+        k->place (cx - origin.x, cy - origin.y, radius);
+        k->setVisible (true);
+    }
+}
+
+void KitPage::placeRow (std::initializer_list<const char*> ids, int x0, int dx, int y, int radius, bool mine)
+{
+    int x = x0;
+    for (const char* id : ids)
+    {
+        if (mine)
+            placeOwnKnob (id, x, y, radius);
+        else
+            placeKnob (id, x, y, radius);
+        x += dx;
+    }
 }
 
 void KitPage::layoutMixFx (const juce::String& t)
@@ -236,6 +311,8 @@ void KitPage::layoutMixFx (const juce::String& t)
         placeList ("drivetype", listX, 584, 140);
         placeKnob ("sub", 548, 652, 20);
         placeKnob ("subtune", 648, 652, 20);
+        if (soundedit::pickedZone (panel.processor) != nullptr)
+            placeOwnKnob ("odrive", 468, 652, 20);
         auto& octave = *list ("suboct");
         placeList ("suboct", 730, 626, 130);
         octave.setAlpha (real ("subsolid") > 0.5f ? 0.4f : 1.0f);
@@ -270,6 +347,9 @@ void KitPage::layoutMixFx (const juce::String& t)
             placeKnob (top[echo ? 1 : 0][i], 490 + 100 * i, 618, 14);
         for (int i = 0; i < 2; ++i)
             placeKnob (bottom[echo ? 1 : 0][i], 490 + 100 * i, 702, 14);
+        // How much of the picked sound reaches it.
+        if (soundedit::pickedZone (panel.processor) != nullptr)
+            placeOwnKnob (echo ? "zechosend" : "zroomsend", 800, 618, 14);
     }
 }
 

@@ -2,7 +2,8 @@
 
 // The kit page: every kit-wide control of the pages about the whole kit (MAIN, SHAPE's envelope,
 // filter and voicing, KEYS / PLAYING and the seven MIX & FX pages), made once from the tables of
-// KitTables.h, plus the envelope picture, the band view with its band choice and "solo". Each
+// KitTables.h, plus the envelope picture, the band view with its band choice and "solo", and the
+// "whose" switch that puts the picked sound's own knobs in place of the kit's (OwnSettings.h). Each
 // page change hides everything and shows what the page's row of the layout asks for, at the
 // panel's design coordinates.
 //
@@ -14,6 +15,7 @@
 #include "sampler/editor/kit/BandView.h"
 #include "sampler/editor/kit/EnvelopeView.h"
 #include "sampler/editor/kit/KitRoom.h"
+#include "sampler/editor/kit/OwnSettings.h"
 #include "sampler/editor/kit/QuietList.h"
 #include "sampler/editor/kit/WordRow.h"
 #include "uikit/Button.h"
@@ -29,6 +31,7 @@ public:
 
     void refresh (const PanelTick&) override;
     void pageShown (const Page&) override;
+    void kitChanged() override;
 
     /** Hides every control and shows the current page's. */
     void layout();
@@ -47,6 +50,7 @@ public:
     sui::Button solo { "solo" };
     BandView bandView;
     EnvelopeView envelope;
+    OwnSettings own;
 
 private:
     void build();
@@ -54,10 +58,14 @@ private:
     void layoutBands();
     /** Where the first visible tab's text starts (272 without tabs): lists line up with it. */
     int firstTabTextX() const;
-    /** The parameters a page's look follows, packed: a change means the page is laid out again. */
+    /** The parameters a page's look follows, with whether a sound is picked and whose settings
+        show, packed: a change means the page is laid out again. */
     int layoutKey() const;
     float real (const char* id) const;
     void placeList (const juce::String& id, int x, int y, int width);
+    /** A row of the picked sound's own knobs, dx apart, or the kit's when own is false. */
+    void placeRow (std::initializer_list<const char*> ids, int x0, int dx, int y, int radius, bool own);
+    void placeOwnKnob (const juce::String& key, int cx, int cy, int radius);
 
     bool bandsPage = false;
     int laidOutFor = -1;

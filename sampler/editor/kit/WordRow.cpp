@@ -64,4 +64,12 @@ void WordChoice::mouseExit (const juce::MouseEvent&)
     hovered = -1;
     repaint();
 }
+
+LightSwitch::LightSwitch() = default;
+LightSwitch::~LightSwitch() = default;
+
+void LightSwitch::paint (juce::Graphics& g)
+{
+    panelui::drawWordRow (g, kitui::paletteOf (this), getLocalBounds().toFloat(), words, selectedIndex(), -1, 9.0f);
+}
 } // namespace qv::sampler

@@ -4,7 +4,8 @@
 // underlined (the filter type, the EQ's shelf or cut, the band picker). drawWordRow is the one
 // painter of every row; WordChoice is the clickable row with hover feedback, bound to a value
 // through the getter and setter of its sui::Choice base (whose title, word and hint the hint
-// line shows).
+// line shows). LightSwitch is the same row without hover feedback, in a slightly smaller face,
+// for a switch that changes what a page is about (WHOLE KIT or THIS SOUND) rather than a value.
 //
 // Threading: message thread only.
 
@@ -39,5 +40,17 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WordChoice)
+};
+
+class LightSwitch : public sui::Choice
+{
+public:
+    LightSwitch();
+    ~LightSwitch() override;
+
+    void paint (juce::Graphics&) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LightSwitch)
 };
 } // namespace qv::sampler

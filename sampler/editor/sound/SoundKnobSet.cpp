@@ -5,12 +5,16 @@
 
 namespace qv::sampler
 {
-SoundKnobSet::SoundKnobSet (TembrixProcessor& p, juce::Component& parent) : processor (p)
+SoundKnobSet::SoundKnobSet (TembrixProcessor& p, juce::Component& parent,
+                            const std::function<bool (const SoundKnobSpec&)>& wanted)
+    : processor (p)
 {
     for (auto& s : soundFieldKnobs())
-        make (std::move (s), parent);
+        if (wanted == nullptr || wanted (s))
+            make (std::move (s), parent);
     for (auto& s : ownSettingKnobs (processor.parameters))
-        make (std::move (s), parent);
+        if (wanted == nullptr || wanted (s))
+            make (std::move (s), parent);
     kitFollows = processor.parameters.getRawParameterValue ("follow");
     fitBars = knob ("zfitbars");
     ratio = knob ("zratio");

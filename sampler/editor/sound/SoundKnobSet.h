@@ -22,8 +22,10 @@ class TembrixProcessor;
 class SoundKnobSet
 {
 public:
-    /** Makes every knob as a hidden child of parent. */
-    SoundKnobSet (TembrixProcessor& processor, juce::Component& parent);
+    /** Makes the knobs of the table that wanted takes (every one without it) as hidden children
+        of parent: the sound page and the kit's pages each carry their own. */
+    SoundKnobSet (TembrixProcessor& processor, juce::Component& parent,
+                  const std::function<bool (const SoundKnobSpec&)>& wanted = {});
     ~SoundKnobSet();
 
     ZoneKnob* knob (const juce::String& key) const;

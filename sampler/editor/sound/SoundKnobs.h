@@ -37,6 +37,10 @@ std::vector<SoundKnobSpec> soundFieldKnobs();
     text, and show its current value while the slot is not the sound's own. */
 std::vector<SoundKnobSpec> ownSettingKnobs (juce::AudioProcessorValueTreeState& parameters);
 
+/** The own settings that stand for one of the kit's envelope, filter, drive and touch knobs: the
+    kit's pages carry them (slots 0 to 10), the sound page the rest. */
+inline bool standsForKitKnob (const SoundKnobSpec& s) { return s.slot >= 0 && s.slot <= 10; }
+
 /** The length of the sound's sample in seconds, 0 without sample data. */
 double soundSeconds (const Zone& zone);
 } // namespace qv::sampler

@@ -175,4 +175,27 @@ bool applySliceKey (TembrixProcessor& processor, int32_t soundId, int result)
     const int key = result == 1000 ? processor.lastKey : result - 1;
     return editById (processor, soundId, [key] (Zone& z) { z.chopKey = key; });
 }
+
+juce::PopupMenu bars (const Zone& sound)
+{
+    juce::PopupMenu m;
+    for (int n : { 1, 2, 4, 8, 16 })
+        m.addItem (n, juce::String (n) + (n == 1 ? " bar" : " bars"), true, std::abs (sound.bars - (float) n) < 0.01f);
+    m.addSeparator();
+    m.addItem (100, "double the tempo");
+    m.addItem (101, "halve the tempo");
+    return m;
+}
+
+bool applyBars (TembrixProcessor& processor, int32_t soundId, int result)
+{
+    const int i = indexOfId (processor.getZoneList().zones(), soundId);
+    if (i < 0 || result <= 0)
+        return false;
+    const auto was = processor.getZoneList().zones()[(size_t) i].bars;
+    const float now = result == 100 ? was * 2.0f : result == 101 ? was * 0.5f : (float) result;
+    const undo::EditScope step (&processor.history);
+    processor.setSoundTempo (i, now, 0.0f);
+    return true;
+}
 } // namespace qv::sampler::soundmenus

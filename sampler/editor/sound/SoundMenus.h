@@ -24,12 +24,16 @@ juce::PopupMenu soundMode (const std::vector<Zone>& zones, int picked);
 juce::PopupMenu playMode (const std::vector<Zone>& zones, int picked);
 juce::PopupMenu sliceGrid (const Zone& owner);
 juce::PopupMenu sliceKey (const Zone& owner, int lastKey);
+/** The loop's length in bars (1 to 16), and its tempo doubled or halved. */
+juce::PopupMenu bars (const Zone& sound);
 
 /** The answers; false when the sound is gone or the answer is none. */
 bool applySoundMode (TembrixProcessor& processor, int32_t soundId, int result);
 bool applyPlayMode (TembrixProcessor& processor, int32_t soundId, int result);
 bool applySliceGrid (TembrixProcessor& processor, int32_t soundId, int result);
 bool applySliceKey (TembrixProcessor& processor, int32_t soundId, int result);
+/** The new length stored with the tempo worked out from it (four beats to a bar). */
+bool applyBars (TembrixProcessor& processor, int32_t soundId, int result);
 
 using Answer = bool (*) (TembrixProcessor&, int32_t soundId, int result);
 /** Shows the menu under its button; the answer goes to the sound of that id, then after runs

@@ -2,6 +2,8 @@
 
 #include "sampler/editor/PanelLayout.h"
 #include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/drops/DropsArea.h"
+#include "sampler/editor/keys/WaveView.h"
 
 namespace qv::sampler
 {
@@ -12,8 +14,10 @@ const juce::Point<int> origin = layout::pageArea.getPosition();
 } // namespace
 
 SoundPage::SoundPage (TembrixPanel& p)
-    : Room ("sound page", "sound controls"), panel (p), knobs (p.processor, *this), switches (p.processor, *this),
-      chop (p.processor, *this)
+    : Room ("sound page", "sound controls"), panel (p),
+      // The own forms of the kit's knobs stand on the kit's pages.
+      knobs (p.processor, *this, [] (const SoundKnobSpec& s) { return ! standsForKitKnob (s); }),
+      switches (p.processor, *this), chop (p.processor, *this), loops (p.processor, *this), question (p)
 {
     knobs.onEdited = [this] { afterEdit(); };
     switches.onEdited = [this] { afterEdit(); };
@@ -22,25 +26,63 @@ SoundPage::SoundPage (TembrixPanel& p)
         afterEdit();
     };
     chop.showStatus = [this] (const juce::String& text, int ms) { panel.showStatus (text, ms); };
+    chop.markedPart = [this] {
+        const auto* wave = waveView();
+        return wave != nullptr && wave->partFrom < wave->partTo ? juce::Range<double> (wave->partFrom, wave->partTo)
+                                                                 : juce::Range<double>();
+    };
+    loops.waveView = [this] { return waveView(); };
+    // The kit menu's list of kept loops, the drops area's (made after this room: found on use).
+    loops.showSources = [this] (juce::Component& button) {
+        if (auto* drops = dropsAreaOf (panel))
+            drops->kitMenu.showKeptLoops (&button);
+    };
+    loops.onEdited = [this] {
+        knobs.refresh();
+        afterEdit();
+    };
+    if (auto* wave = waveView())
+        wave->onTempoClick = [this] {
+            if (auto* w = waveView())
+                loops.showBarsMenu (w->localAreaToGlobal (w->tempoBox.getSmallestIntegerContainer()));
+        };
     panel.applyPlainLook (*this);
 }
 
-SoundPage::~SoundPage() = default;
+SoundPage::~SoundPage()
+{
+    if (auto* wave = waveView())
+        wave->onTempoClick = nullptr;
+}
+
+WaveView* SoundPage::waveView() const
+{
+    // The keys area may be gone first when the window closes: look it up each time.
+    for (auto* room : panel.allRooms())
+        if (room->getName() == "wave view")
+            return dynamic_cast<WaveView*> (room->findChildWithID ("wave"));
+    return nullptr;
+}
 
 void SoundPage::afterEdit()
 {
     // The wave view and the key strip draw the sound: they follow on the next tick's kit change.
     switches.refresh();
     chop.refresh();
+    loops.refresh();
     panel.room ("wave view").repaint();
     panel.room ("key strip").repaint();
 }
 
 void SoundPage::refresh (const PanelTick&)
 {
+    question.tick();
     // Visible, not showing: asking the window whether it is minimised is a call to the display.
     if (isVisible())
+    {
         knobs.refresh();
+        loops.refresh();
+    }
 }
 
 void SoundPage::kitChanged()
@@ -85,6 +127,7 @@ void SoundPage::layout()
     knobs.hideAll();
     switches.hideAll();
     chop.hideAll();
+    loops.hideAll();
     const auto& s = panel.section();
     const auto& t = panel.tab();
     if (s == "SOUND" && t == "TUNE")
@@ -127,6 +170,8 @@ void SoundPage::layout()
         place (chop.sliceButton, { 420, 664, 100, 30 });
         place (chop.dragMidi, { 532, 664, 110, 30 });
         place (chop.makeSoundButton, { 654, 664, 130, 30 });
+        place (loops.hearButton, { 420, 712, 150, 28 });
+        place (loops.sourcesButton, { 580, 712, 120, 28 });
     }
     else if (s == "SHAPE" && t == "PUNCH")
     {

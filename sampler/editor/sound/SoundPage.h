@@ -1,7 +1,9 @@
 #pragma once
 
 // The page of the picked sound: SOUND's four tabs (tune and level, edges, loop and freeze, time),
-// KEYS / RANGE and CHOP, and SHAPE / EQ & PUNCH with the sound's own EQ, squeeze and punch. Its
+// KEYS / RANGE and CHOP (with "hear" and the kept sources), and SHAPE / EQ & PUNCH with the
+// sound's own EQ, squeeze and punch; the bars menu of the wave view's tempo readout and the chop
+// question after a long sound was placed are the page's too. Its
 // knobs, switches and chop controls are made once; each page change hides them all and shows
 // the page's own at the panel's design coordinates (before the panel's downward shift).
 //
@@ -11,6 +13,8 @@
 
 #include "sampler/editor/Room.h"
 #include "sampler/editor/sound/ChopControls.h"
+#include "sampler/editor/sound/ChopQuestion.h"
+#include "sampler/editor/sound/LoopControls.h"
 #include "sampler/editor/sound/SoundKnobSet.h"
 #include "sampler/editor/sound/SoundSwitches.h"
 
@@ -35,6 +39,8 @@ public:
     SoundKnobSet knobs;
     SoundSwitches switches;
     ChopControls chop;
+    LoopControls loops;
+    ChopQuestion question;
 
 private:
     void place (juce::Component& c, juce::Rectangle<int> panelBounds);
@@ -42,6 +48,7 @@ private:
     /** A row of knobs from x0, dx apart, at one height. */
     void placeRow (std::initializer_list<const char*> keys, int x0, int dx, int cy, int radius);
     void afterEdit();
+    WaveView* waveView() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundPage)
 };

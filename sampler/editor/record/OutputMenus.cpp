@@ -1,0 +1,133 @@
+#include "sampler/editor/record/OutputMenus.h"
+
+#include "sampler/editor/TembrixPanel.h"
+#include "uikit/menus/Menus.h"
+
+namespace qv::sampler
+{
+namespace
+{
+/** A bus counts as on when the host gave it channels. */
+bool busOn (const TembrixProcessor& p, int bus)
+{
+    const auto* b = bus < p.getBusCount (false) ? p.getBus (false, bus) : nullptr;
+    return b != nullptr && b->getCurrentLayout().size() > 0;
+}
+} // namespace
+
+OutputMenus::OutputMenus (TembrixPanel& p) : panel (p) {}
+
+juce::PopupMenu OutputMenus::spreadMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "each sound its own output, in key order");
+    menu.addItem (2, "by what it is: kicks 2, snares 3, hats 4, toms 5, percussion 6, the rest 7");
+    menu.addItem (3, "all back to the main output");
+    menu.addSeparator();
+    menu.addItem (guideItem, "how to use outputs in your DAW");
+    return menu;
+}
+
+juce::PopupMenu OutputMenus::zoneOutputMenu() const
+{
+    juce::PopupMenu menu;
+    const auto& list = panel.processor.getZoneList();
+    if (! list.isValidIndex (list.pickedZone))
+        return menu;
+    const int current = list.zones()[(size_t) list.pickedZone].out;
+    menu.addItem (1, "main", true, current == 0);
+    for (int n = 1; n <= 15; ++n)
+        menu.addItem (n + 1, "output " + juce::String (n + 1) + (busOn (panel.processor, n) ? "" : " (off in your DAW: main till then)"),
+                      true, current == n);
+    menu.addSeparator();
+    menu.addItem (guideItem, "how to use outputs in your DAW");
+    return menu;
+}
+
+void OutputMenus::showSpreadMenu (juce::Component* under)
+{
+    sui::showMenu (spreadMenu(), under, [safe = juce::Component::SafePointer<TembrixPanel> (&panel), this] (int r)
+    {
+        if (safe != nullptr && r > 0)
+            applySpreadChoice (r);
+    });
+}
+
+void OutputMenus::showZoneOutputMenu (juce::Component* under)
+{
+    const auto& list = panel.processor.getZoneList();
+    if (! list.isValidIndex (list.pickedZone))
+        return;
+    const int id = list.zones()[(size_t) list.pickedZone].id;
+    auto callback = [safe = juce::Component::SafePointer<TembrixPanel> (&panel), this, id] (int r)
+    {
+        if (safe != nullptr && r > 0)
+            applyZoneOutputChoice (r, id);
+    };
+    auto menu = zoneOutputMenu();
+    if (under != nullptr)
+        sui::showToggleMenu (menu, under, std::move (callback));
+    else
+    {
+        sui::useLookOf (menu, &panel);
+        menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), std::move (callback));
+    }
+}
+
+void OutputMenus::applySpreadChoice (int choice)
+{
+    auto& p = panel.processor;
+    if (choice == guideItem)
+    {
+        if (openGuide != nullptr)
+            openGuide (false);
+        return;
+    }
+    if (choice == 3)
+    {
+        {
+            const undo::EditScope step (&p.history);
+            const auto& zones = p.getZoneList().zones();
+            for (int i = 0; i < (int) zones.size(); ++i)
+                if (zones[(size_t) i].out != 0)
+                    p.setZoneOutput (i, 0);
+        }
+        panel.showStatus ("every sound on the main output", 3000);
+    }
+    else if (choice == 1 || choice == 2)
+    {
+        const int n = p.spreadOutputs (choice == 2);
+        panel.showStatus (juce::String (n) + " sounds on their own outputs. Turn the outputs on in your DAW", 4000);
+    }
+    else
+        return;
+    if (changed != nullptr)
+        changed();
+}
+
+void OutputMenus::applyZoneOutputChoice (int choice, int zoneId)
+{
+    if (choice == guideItem)
+    {
+        if (openGuide != nullptr)
+            openGuide (true);
+        return;
+    }
+    if (choice < 1 || choice > 16)
+        return;
+    auto& p = panel.processor;
+    const auto& zones = p.getZoneList().zones();
+    int found = -1;
+    for (int i = 0; i < (int) zones.size(); ++i)
+        if (zones[(size_t) i].id == zoneId)
+            found = i;
+    if (found < 0)
+        return;
+    {
+        const undo::EditScope step (&p.history);
+        p.setZoneOutput (found, choice - 1);
+    }
+    if (changed != nullptr)
+        changed();
+}
+} // namespace qv::sampler

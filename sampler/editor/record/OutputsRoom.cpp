@@ -1,0 +1,85 @@
+#include "sampler/editor/record/OutputsRoom.h"
+
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/drops/PanelRefresh.h"
+
+namespace qv::sampler
+{
+OutputsRoom::OutputsRoom (TembrixPanel& p) : Room ("outputs guide", "record and outputs"), guide (p.processor), menus (p), panel (p)
+{
+    addAndMakeVisible (guide);
+    guide.onBack = [this]
+    {
+        panel.outputsGuideOpen = false;
+        panel.resized();
+        panel.repaint();
+    };
+    menus.openGuide = [this] (bool closeSteps)
+    {
+        if (closeSteps && panel.stepsOpen)
+            panel.showStepsView (false);
+        panel.outputsGuideOpen = true;
+        panel.resized();
+        panel.repaint();
+    };
+    menus.changed = [this]
+    {
+        refreshZoneControls (panel);
+        panel.resized();
+    };
+
+    panel.showZoneOutputMenuAtMouse = [this] { menus.showZoneOutputMenu (nullptr); };
+
+    outputButton.fontHeight = spreadButton.fontHeight = 9.0f;
+    outputButton.hint = "the main output, or its own (2 to 16): its own track in the DAW";
+    spreadButton.hint = "each sound its own output, in key order or by what it is";
+    outputButton.onClick = [this] { menus.showZoneOutputMenu (&outputButton); };
+    spreadButton.onClick = [this] { menus.showSpreadMenu (&spreadButton); };
+    auto& page = panel.room ("sound page");
+    page.addChildComponent (outputButton);
+    page.addChildComponent (spreadButton);
+    kitChanged();
+    placeButtons();
+}
+
+OutputsRoom::~OutputsRoom()
+{
+    panel.showZoneOutputMenuAtMouse = nullptr;
+    // The buttons live in another room, which may outlive this one while the panel comes down.
+    for (auto* b : { &outputButton, &spreadButton })
+        if (auto* parent = b->getParentComponent())
+            parent->removeChildComponent (b);
+}
+
+void OutputsRoom::resized() { guide.setBounds (getLocalBounds()); }
+
+void OutputsRoom::pageShown (const Page&) { placeButtons(); }
+
+void OutputsRoom::placeButtons()
+{
+    const bool shown = panel.section() == "KEYS" && panel.tab() == "RANGE";
+    // The page's room stands at the page area of the table; the buttons keep their panel places.
+    const auto origin = layout::pageArea.getPosition();
+    outputButton.setBounds (juce::Rectangle<int> (474, 710, 170, 28) - origin);
+    spreadButton.setBounds (juce::Rectangle<int> (654, 710, 186, 28) - origin);
+    outputButton.setVisible (shown);
+    spreadButton.setVisible (shown);
+}
+
+juce::String OutputsRoom::outputCaption() const
+{
+    const auto& list = panel.processor.getZoneList();
+    const int out = list.isValidIndex (list.pickedZone) ? list.zones()[(size_t) list.pickedZone].out : 0;
+    return out <= 0 ? juce::String ("output: main") : "output: " + juce::String (out + 1);
+}
+
+void OutputsRoom::kitChanged()
+{
+    const auto caption = outputCaption();
+    if (caption != outputButton.caption)
+    {
+        outputButton.caption = caption;
+        outputButton.repaint();
+    }
+}
+} // namespace qv::sampler

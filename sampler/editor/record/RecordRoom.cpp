@@ -1,0 +1,220 @@
+#include "sampler/editor/record/RecordRoom.h"
+
+#include "sampler/editor/Palettes.h"
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/drops/PanelRefresh.h"
+#include "uikit/Fonts.h"
+
+namespace qv::sampler
+{
+namespace
+{
+struct TakeTile
+{
+    const char* name;
+    const char* description;
+};
+constexpr TakeTile takeTileRows[] = {
+    { "beats", "as it was recorded, on the next free key" },
+    { "melodic", "across the free keys, in tune: higher keys play it higher" },
+    { "voice", "across the free keys, in tune, keeping its length (for singing)" },
+    { "classic", "across the free keys, like an old sampler" },
+    { "chop", "cut at its hits, one part a key from the next free key" },
+};
+
+/** The recorder's line, right of the record button, in panel coordinates. */
+const juce::Rectangle<int> statusArea { 670, 529, 206, 72 };
+} // namespace
+
+RecordRoom::RecordRoom (TembrixPanel& p)
+    : Room ("record", "record and outputs"), recordButton (p.processor), meter (p.processor), guide (p.processor), panel (p)
+{
+    auto& r = p.processor.recorder;
+    bindList (fromList, "record from", { "side chain", "resample" }, "the side chain (your mic, a track), or Tembrix's own sound",
+              [&r] { return recording::sourceChoice (r); }, [&r] (int i) { recording::setSourceChoice (r, i); });
+    bindList (startList, "start", { "when i press", "when sound comes", "on the next bar" },
+              "at once, the moment sound comes in, or on the song's next bar line",
+              [&r] { return recording::startChoice (r); }, [&r] (int i) { recording::setStartChoice (r, i); });
+    bindList (stopList, "stop", { "by hand", "after 1 bar", "after 2 bars", "after 4 bars", "after 8 bars" },
+              "stop it yourself, or after this many bars", [&r] { return recording::stopChoice (r); },
+              [&r] (int i) { recording::setStopChoice (r, i); });
+
+    recordButton.onClick = [this] { toggleRecording(); };
+    throwAway.hint = "this take goes (its file stays in your recordings)";
+    throwAway.fontHeight = 9.0f;
+    throwAway.onClick = [this] { throwTakeAway(); };
+    connectMic.hint = "step by step, for the DAW you use";
+    connectMic.fontHeight = 9.0f;
+    connectMic.onClick = [this]
+    {
+        panel.sideChainGuideOpen = true;
+        layOutAgain();
+    };
+    guide.onBack = [this]
+    {
+        panel.sideChainGuideOpen = false;
+        layOutAgain();
+    };
+    guide.onArmed = [this] (recording::Kept kept) { reportKept (kept); };
+
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* tile = takeTiles.add (new sui::Button (takeTileRows[i].name));
+        tile->hint = takeTileRows[i].description;
+        tile->fontHeight = 15.0f;
+        tile->onClick = [this, i] { useTake (i); };
+        addChildComponent (tile);
+    }
+    for (juce::Component* c : { (juce::Component*) &recordButton, (juce::Component*) &meter, (juce::Component*) &fromList,
+                                (juce::Component*) &startList, (juce::Component*) &stopList, (juce::Component*) &throwAway,
+                                (juce::Component*) &connectMic, (juce::Component*) &guide })
+        addChildComponent (c);
+}
+
+RecordRoom::~RecordRoom() = default;
+
+void RecordRoom::bindList (QuietList& list, const juce::String& title, const juce::StringArray& words, const juce::String& hint,
+                           std::function<int()> get, std::function<void (int)> set)
+{
+    list.header = title;
+    list.items = words;
+    list.getProperties().set ("hintName", title);
+    list.getProperties().set ("hint", hint);
+    list.selectedRow = std::move (get);
+    list.onClick = [this, &list, set = std::move (set)] (int row)
+    {
+        set (row);
+        list.repaint();
+        updateRecording();
+    };
+}
+
+void RecordRoom::placePill (sui::Button& b, int x, int y)
+{
+    const float w = sui::textWidth (sui::monoFont (b.fontHeight, 0.13f), b.caption.toUpperCase()) / 0.76f + 4.0f;
+    placeInPanel (b, { x, y, juce::roundToInt (w), 24 });
+}
+
+void RecordRoom::resized()
+{
+    const bool guideOpen = panel.sideChainGuideOpen;
+    const bool take = panel.processor.lastTakeFile.isNotEmpty();
+    shownTake = take;
+    shownGuide = guideOpen;
+
+    guide.setVisible (guideOpen);
+    placeInPanel (guide, { 270, 529, 606, 237 });
+    for (juce::Component* c : { (juce::Component*) &recordButton, (juce::Component*) &meter, (juce::Component*) &fromList,
+                                (juce::Component*) &startList, (juce::Component*) &stopList })
+        c->setVisible (! guideOpen);
+    placeInPanel (fromList, { 262, 529, 140, fromList.preferredHeight() });
+    placeInPanel (startList, { 262, 607, 160, startList.preferredHeight() });
+    placeInPanel (stopList, { 426, 529, 120, stopList.preferredHeight() });
+    placeInPanel (recordButton, { 586, 529, 72, 72 });
+    placeInPanel (meter, { 586, 621, 290, 16 });
+    placePill (connectMic, 586, 649);
+    placePill (throwAway, 586, 649);
+    connectMic.setVisible (! guideOpen && ! take);
+    throwAway.setVisible (! guideOpen && take);
+    throwAway.colour = kitui::paletteOf (this).text;
+    for (int i = 0; i < takeTiles.size(); ++i)
+    {
+        placeInPanel (*takeTiles[i], { 264 + 124 * i, 706, 116, 57 });
+        takeTiles[i]->setVisible (! guideOpen && take);
+    }
+}
+
+void RecordRoom::layOutAgain()
+{
+    panel.resized();
+    resized();
+    panel.repaint();
+}
+
+void RecordRoom::refresh (const PanelTick&)
+{
+    ++ticks;
+    updateRecording();
+}
+
+void RecordRoom::updateRecording()
+{
+    auto& p = panel.processor;
+    if (meter.update (p.recorder.takeMeterPeak()) && isVisible())
+        meter.repaint();
+
+    const int state = p.recorder.state.load();
+    if (state == InputRecorder::done)
+    {
+        // Saved whichever page shows: a take left in the buffers would be lost to the next arm.
+        const bool limit = p.recorder.full.load() != 0;
+        if (recording::saveFinished (p).isNotEmpty())
+            panel.showStatus (limit ? "two minutes, the longest take: it stopped there" : "the take is in: pick what it becomes", 5000);
+    }
+
+    const int nowState = p.recorder.state.load();
+    const int tenths = nowState == InputRecorder::recording ? (int) (p.recorder.count.load() / std::max (1.0, p.getSampleRate() / 10.0)) : -1;
+    const bool take = p.lastTakeFile.isNotEmpty();
+    if (take != shownTake || panel.sideChainGuideOpen != shownGuide)
+        resized();
+    if (nowState != shownState || tenths != shownTenths)
+    {
+        shownState = nowState;
+        shownTenths = tenths;
+        if (isVisible())
+        {
+            repaint (statusArea - getPosition());
+            fromList.repaint();
+            startList.repaint();
+            recordButton.repaint();
+        }
+    }
+    else if (nowState == InputRecorder::armed && isVisible())
+        recordButton.repaint(); // the pulse
+}
+
+void RecordRoom::reportKept (recording::Kept kept)
+{
+    if (kept == recording::Kept::saved)
+        panel.showStatus ("the last take is kept in your recordings", 4000);
+}
+
+void RecordRoom::toggleRecording()
+{
+    reportKept (recording::toggle (panel.processor));
+    updateRecording();
+    layOutAgain();
+}
+
+void RecordRoom::useTake (int how)
+{
+    const auto path = panel.processor.lastTakeFile;
+    const int index = panel.processor.addTakeAsSound (path, how);
+    if (index >= 0 && how == 4)
+    {
+        panel.setAllControls (true);
+        panel.showPage ("CHOP");
+    }
+    refreshZoneControls (panel);
+    layOutAgain();
+}
+
+void RecordRoom::throwTakeAway()
+{
+    panel.processor.lastTakeFile.clear();
+    panel.showStatus ("take thrown away", 2500);
+    layOutAgain();
+}
+
+void RecordRoom::paint (juce::Graphics& g)
+{
+    if (panel.sideChainGuideOpen)
+        return;
+    const auto& palette = kitui::paletteOf (this);
+    const bool live = panel.processor.recorder.state.load() == InputRecorder::recording;
+    // Accent-coloured text reads on paper only in the darker gold.
+    g.setColour (live ? kitui::onColour (palette) : palette.text);
+    g.setFont (sui::monoFont (9.5f, 0.1f));
+    g.drawFittedText (recording::statusText (panel.processor), statusArea - getPosition(), juce::Justification::centredLeft, 4);
+}
+} // namespace qv::sampler

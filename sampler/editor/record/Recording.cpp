@@ -1,0 +1,113 @@
+#include "sampler/editor/record/Recording.h"
+
+#include "sampler/editor/Palettes.h"
+
+#include <cmath>
+
+namespace qv::sampler::recording
+{
+namespace
+{
+constexpr int stopBars[] = { 0, 1, 2, 4, 8 };
+
+/** Saves a take that waits in the buffers, so that arming cannot write over it. */
+Kept keepWaitingTake (TembrixProcessor& p)
+{
+    if (p.recorder.state.load() != InputRecorder::done)
+        return Kept::nothing;
+    if (p.saveTake().isNotEmpty())
+        return Kept::saved;
+    return p.recorder.state.load() == InputRecorder::done ? Kept::failed : Kept::silent;
+}
+} // namespace
+
+Kept toggle (TembrixProcessor& p)
+{
+    p.prepareTakeBuffers();
+    const int state = p.recorder.state.load();
+    if (state == InputRecorder::armed || state == InputRecorder::recording)
+    {
+        p.recorder.pressRecord();
+        return Kept::nothing;
+    }
+    const auto kept = keepWaitingTake (p);
+    if (kept != Kept::failed)
+        p.pressRecord();
+    return kept;
+}
+
+Kept recordNow (TembrixProcessor& p)
+{
+    const int state = p.recorder.state.load();
+    if (state == InputRecorder::armed || state == InputRecorder::recording)
+    {
+        p.recorder.recordFrom.store (0);
+        return Kept::nothing;
+    }
+    const auto kept = keepWaitingTake (p);
+    if (kept != Kept::failed)
+        p.armSideChainTake();
+    return kept;
+}
+
+juce::String saveFinished (TembrixProcessor& p)
+{
+    if (p.recorder.state.load() != InputRecorder::done)
+        return {};
+    return p.saveTake();
+}
+
+juce::String statusText (const TembrixProcessor& p)
+{
+    const auto& r = p.recorder;
+    const int state = r.state.load();
+    if (state == InputRecorder::armed)
+    {
+        // The recorder waits for the bar when both flags are set.
+        if (r.startOnBar.load())
+            return "WAITING FOR THE NEXT BAR (PLAY THE SONG)";
+        return r.waitForSound.load() ? "WAITING FOR SOUND" : "STARTING";
+    }
+    if (state == InputRecorder::recording)
+    {
+        const double rate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 48000.0;
+        // Rounded to tenths before the minutes are split off, so 59.96 s reads 1:00.0, not 0:60.0.
+        const auto tenths = (juce::int64) std::llround (10.0 * r.count.load() / std::max (rate, 1.0));
+        const auto minutes = tenths / 600;
+        return "RECORDING  " + juce::String (minutes) + ":" + juce::String ((double) (tenths % 600) / 10.0, 1).paddedLeft ('0', 4);
+    }
+    if (p.lastTakeFile.isNotEmpty())
+        return "THE TAKE: " + juce::String (p.lastTakeSeconds, 1) + " S. WHAT SHOULD IT BE?";
+    return "PRESS RECORD. IT GOES ON THE NEXT FREE KEY (" + kitui::noteName (juce::jlimit (0, 127, p.nextSoundKey)).toUpperCase() + ")";
+}
+
+int sourceChoice (const InputRecorder& r) { return r.recordFrom.load() == 1 ? 1 : 0; }
+void setSourceChoice (InputRecorder& r, int index) { r.recordFrom.store (index == 1 ? 1 : 0); }
+
+int startChoice (const InputRecorder& r)
+{
+    if (r.waitForSound.load())
+        return 1;
+    return r.startOnBar.load() ? 2 : 0;
+}
+
+void setStartChoice (InputRecorder& r, int index)
+{
+    r.waitForSound.store (index == 1);
+    r.startOnBar.store (index == 2);
+}
+
+int stopChoice (const InputRecorder& r)
+{
+    const int bars = r.lengthBars.load();
+    for (int i = 0; i < 4; ++i)
+        if (stopBars[i] == bars)
+            return i;
+    return 4;
+}
+
+void setStopChoice (InputRecorder& r, int index)
+{
+    r.lengthBars.store (index < 0 ? 0 : stopBars[std::min (index, 4)]);
+}
+} // namespace qv::sampler::recording

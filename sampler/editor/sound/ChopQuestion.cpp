@@ -1,0 +1,83 @@
+#include "sampler/editor/sound/ChopQuestion.h"
+
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/sound/SoundMenus.h"
+#include "sampler/kits/SettingsFile.h"
+
+namespace qv::sampler
+{
+namespace chopquestion
+{
+namespace
+{
+constexpr int hitsSlice = 2;
+} // namespace
+
+Verdict judge (const std::vector<Zone>& zones, int32_t id, bool asking)
+{
+    const int i = soundmenus::indexOfId (zones, id);
+    if (i < 0)
+        return Verdict::drop;
+    const auto& z = zones[(size_t) i];
+    if (z.missing)
+        return Verdict::drop;
+    if (z.sample == nullptr || z.loading || z.tempoOnArrival)
+        return Verdict::wait;
+    if (! asking || z.source || z.preview)
+        return Verdict::drop;
+    const bool loop = z.bpm > 0.0f || (z.sample->getLengthSeconds() >= 1.0 && z.sample->onsets.size() >= 4);
+    if (! loop)
+        return Verdict::drop;
+    const bool hasParts = std::any_of (zones.begin(), zones.end(), [id] (const Zone& o) { return o.parent == id; });
+    return hasParts ? Verdict::drop : Verdict::ask;
+}
+
+juce::String message (const juce::String& displayName)
+{
+    return displayName.substring (0, 28) + " isn't a one-shot. Cut it at its hits, each part on its own key?";
+}
+} // namespace chopquestion
+
+ChopQuestion::ChopQuestion (TembrixPanel& p) : panel (p) {}
+
+void ChopQuestion::tick()
+{
+    auto& processor = panel.processor;
+    const int32_t id = processor.chopQuestionId;
+    // A prompt the user has open (a name being typed) is never replaced: the question waits.
+    if (id == 0 || panel.prompt.isOpen())
+        return;
+    const auto& zones = processor.getZoneList().zones();
+    // The setting is read only once a sound is ready, so a waiting sound costs no file read.
+    auto verdict = chopquestion::judge (zones, id, true);
+    if (verdict == chopquestion::Verdict::wait)
+        return;
+    processor.chopQuestionId = 0;
+    if (verdict == chopquestion::Verdict::ask && ! kits::isSettingOn ("askChop"))
+        verdict = chopquestion::Verdict::drop;
+    if (verdict != chopquestion::Verdict::ask)
+        return;
+    const auto name = zones[(size_t) soundmenus::indexOfId (zones, id)].getDisplayName();
+    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    panel.promptForName ("Chop it up?", chopquestion::message (name), "Chop it", {}, [this, safe, id] (const juce::String&) {
+        if (safe != nullptr)
+            chop (id);
+    });
+}
+
+void ChopQuestion::chop (int32_t id)
+{
+    auto& processor = panel.processor;
+    const int i = soundmenus::indexOfId (processor.getZoneList().zones(), id);
+    if (i < 0)
+        return;
+    processor.zoneList.pickedZone = i;
+    {
+        const undo::EditScope step (&processor.history);
+        processor.editZone (i, [] (Zone& z) { z.chopBy = chopquestion::hitsSlice; });
+        processor.sliceOnKeys (i);
+    }
+    panel.showPage ("CHOP");
+    panel.repaint();
+}
+} // namespace qv::sampler

@@ -1,0 +1,98 @@
+#include "sampler/editor/sound/LoopControls.h"
+
+#include "sampler/editor/keys/WaveView.h"
+#include "sampler/editor/sound/SoundEdits.h"
+#include "sampler/editor/sound/SoundMenus.h"
+#include "sampler/processor/TembrixProcessor.h"
+
+namespace qv::sampler
+{
+HearButton::HearButton() : sui::Button ("hear") {}
+HearButton::~HearButton() = default;
+
+void HearButton::mouseDoubleClick (const juce::MouseEvent&)
+{
+    endsDoubleClick = true;
+    if (onDoubleClick != nullptr)
+        onDoubleClick();
+}
+
+void HearButton::mouseUp (const juce::MouseEvent& e)
+{
+    if (std::exchange (endsDoubleClick, false))
+        return;
+    sui::Button::mouseUp (e);
+}
+
+LoopControls::LoopControls (TembrixProcessor& p, juce::Component& parent) : processor (p)
+{
+    hearButton.hint = "the part picked, no key needed (space too). Double-click it to loop";
+    hearButton.fontHeight = 11.0f;
+    sourcesButton.hint = "the loops kept to chop from: pick one to see it and chop it";
+    sourcesButton.fontHeight = 11.0f;
+    hearButton.onClick = [this] { hear (false); };
+    hearButton.onDoubleClick = [this] { hear (true); };
+    sourcesButton.onClick = [this] {
+        if (showSources)
+            showSources (sourcesButton);
+    };
+    parent.addChildComponent (hearButton);
+    parent.addChildComponent (sourcesButton);
+}
+
+LoopControls::~LoopControls() = default;
+
+void LoopControls::hear (bool looped)
+{
+    const bool sounding = processor.partLooping || processor.voiceEngine().auditionSounding;
+    // A double-click's first click has already started the part once: the loop replaces it.
+    if (sounding && ! looped)
+    {
+        processor.stopZonePart();
+        refresh();
+        return;
+    }
+    if (auto* wave = waveView ? waveView() : nullptr)
+        wave->playPart (looped ? 1 : 0);
+    refresh();
+}
+
+void LoopControls::showBarsMenu (juce::Rectangle<int> screenArea)
+{
+    const auto* z = soundedit::pickedZone (processor);
+    if (z == nullptr)
+        return;
+    const auto id = z->id;
+    juce::Component::SafePointer<juce::Component> safe (&hearButton);
+    auto* proc = &processor;
+    soundmenus::bars (*z).showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea),
+                                         [this, safe, proc, id] (int result) {
+                                             if (safe != nullptr && soundmenus::applyBars (*proc, id, result))
+                                                 edited();
+                                         });
+}
+
+void LoopControls::refresh()
+{
+    const auto* caption = processor.partLooping                             ? "stop the loop"
+                          : processor.voiceEngine().auditionSounding ? "stop"
+                                                                              : "hear";
+    if (hearButton.caption != caption)
+    {
+        hearButton.caption = caption;
+        hearButton.repaint();
+    }
+}
+
+void LoopControls::hideAll()
+{
+    hearButton.setVisible (false);
+    sourcesButton.setVisible (false);
+}
+
+void LoopControls::edited()
+{
+    if (onEdited)
+        onEdited();
+}
+} // namespace qv::sampler

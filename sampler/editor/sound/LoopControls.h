@@ -1,0 +1,67 @@
+#pragma once
+
+// The picked loop's audition and its sources: "hear" plays the part marked in the wave view (or
+// the sound's own start to end) once, a double-click loops it, and a click while it sounds stops
+// it; "sources" opens the kit's menu of the loops kept only to chop from; the bars menu, opened from
+// the wave view's tempo readout, sets the loop's length in bars (its tempo follows) or doubles or
+// halves its tempo.
+//
+// Threading: message thread only. refresh reads the audition's state as the engine leaves it for
+// the editor's timer and rewrites the caption only when its text changes.
+
+#include "uikit/Button.h"
+
+#include <functional>
+
+namespace qv::sampler
+{
+class TembrixProcessor;
+class WaveView;
+
+/** A button that tells a double-click apart: the release that ends it is no second click. */
+class HearButton : public sui::Button
+{
+public:
+    HearButton();
+    ~HearButton() override;
+
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    std::function<void()> onDoubleClick;
+
+private:
+    bool endsDoubleClick = false;
+};
+
+class LoopControls
+{
+public:
+    LoopControls (TembrixProcessor& processor, juce::Component& parent);
+    ~LoopControls();
+
+    void refresh();
+    void hideAll();
+
+    /** Plays the marked part once (looped: round and round), or stops what plays. */
+    void hear (bool looped);
+    /** The bars menu of the picked sound, under the screen area given (the tempo readout). */
+    void showBarsMenu (juce::Rectangle<int> screenArea);
+
+    HearButton hearButton;
+    sui::Button sourcesButton { "sources" };
+
+    /** The wave view that marks the part and plays it (null: none). */
+    std::function<WaveView*()> waveView;
+    /** Opens the menu of the kept loops under the button given. */
+    std::function<void (juce::Component&)> showSources;
+    std::function<void()> onEdited;
+
+private:
+    void edited();
+
+    TembrixProcessor& processor;
+
+    JUCE_DECLARE_NON_COPYABLE (LoopControls)
+};
+} // namespace qv::sampler

@@ -1,0 +1,63 @@
+// The picked loop's menus in a window on the private display, with real pointer input: a click
+// on the wave view's tempo readout opens the bars menu, whose "halve the tempo" halves the loop's
+// length in bars; "sources" on the chop page opens the kept loops, and picking one picks it.
+
+#include "EditorTestSupport.h"
+#include "SoundFixtures.h"
+#include "sampler/editor/keys/WaveView.h"
+#include "sampler/editor/sound/SoundPage.h"
+#include "testing/OnScreen.h"
+
+namespace qv::sampler
+{
+TEST (TembrixLoopMenusOnScreen, TheTempoReadoutOpensTheBarsMenu)
+{
+    qtest::RigOnScreen<edtest::Rig> screen (edtest::Kit::empty);
+    if (! screen.hasDisplay || ! screen.input.ok())
+        GTEST_SKIP() << "no display";
+    auto& rig = *screen.rig;
+    auto& p = *rig.processor;
+    p.setZones ({ soundfixtures::twoBarLoop() });
+    p.zoneList.pickedZone = 0;
+    rig.panel().showPage ("CHOP");
+    rig.panel().tick();
+    auto* wave = dynamic_cast<WaveView*> (rig.panel().room ("wave view").findChildWithID ("wave"));
+    ASSERT_NE (wave, nullptr);
+    // The readout's place is known once the header has been drawn.
+    ASSERT_TRUE (qtest::pumpUntil ([&] {
+        qtest::paintNow (*rig.editor);
+        return ! wave->tempoBox.isEmpty();
+    }, 10000));
+    ASSERT_TRUE (screen.input.menuClick (wave->localPointToGlobal (wave->tempoBox.getCentre()).roundToInt()));
+    ASSERT_TRUE (qtest::pumpUntil ([] { return qtest::openMenu() != nullptr; }, 10000));
+    const auto rows = qtest::menuRows (*qtest::openMenu());
+    ASSERT_GE (rows.size(), 7u) << "five lengths, the two tempo changes";
+    ASSERT_TRUE (screen.input.menuClick (rows.back()->getScreenBounds().getCentre())); // halve the tempo
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return std::abs (p.zones()[0].bars - 1.0f) < 1.0e-4f; }, 10000))
+        << p.zones()[0].bars;
+    EXPECT_NEAR (p.zones()[0].bpm, 60.0f, 0.01f);
+}
+
+TEST (TembrixLoopMenusOnScreen, SourcesPicksAKeptLoop)
+{
+    qtest::RigOnScreen<edtest::Rig> screen (edtest::Kit::empty);
+    if (! screen.hasDisplay || ! screen.input.ok())
+        GTEST_SKIP() << "no display";
+    auto& rig = *screen.rig;
+    auto& p = *rig.processor;
+    auto kept = soundfixtures::twoBarLoop();
+    kept.source = true;
+    p.setZones ({ soundfixtures::on (soundfixtures::tone (220.0, 1.0), 62), kept });
+    p.zoneList.pickedZone = 0;
+    rig.panel().showPage ("CHOP");
+    rig.panel().tick();
+    auto& page = dynamic_cast<SoundPage&> (rig.panel().room ("sound page"));
+    ASSERT_TRUE (page.loops.sourcesButton.isShowing());
+    ASSERT_TRUE (screen.input.menuClick (screen.centreOf (page.loops.sourcesButton)));
+    ASSERT_TRUE (qtest::pumpUntil ([] { return qtest::openMenu() != nullptr; }, 10000));
+    const auto rows = qtest::menuRows (*qtest::openMenu());
+    ASSERT_EQ (rows.size(), 1u) << "the one kept loop";
+    ASSERT_TRUE (screen.input.menuClick (rows.front()->getScreenBounds().getCentre()));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.getZoneList().pickedZone == 1; }, 10000));
+}
+} // namespace qv::sampler

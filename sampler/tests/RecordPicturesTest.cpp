@@ -1,0 +1,117 @@
+// Pictures of the record and outputs area, in the dark and the light look, written under
+// test-output/tembrix: the record page while a take is recording, the page once a take is in, the
+// side-chain guide having heard the mic, the outputs guide with two outputs on, and KEYS / RANGE
+// with the two output buttons.
+
+#include "EditorTestSupport.h"
+#include "sampler/editor/Palettes.h"
+#include "sampler/editor/record/OutputsRoom.h"
+#include "sampler/editor/record/RecordRoom.h"
+
+namespace qv::sampler
+{
+namespace
+{
+using edtest::Rig;
+
+int near (const juce::Image& image, juce::Rectangle<int> area, juce::Colour c) { return qtest::countNear (image, area, c, 40); }
+
+juce::Rectangle<int> inEditor (Rig& rig, juce::Component& c) { return c.getScreenBounds() - rig.editor->getScreenPosition(); }
+} // namespace
+
+TEST (TembrixRecordPictures, TheRecordPageTheGuidesAndTheOutputButtonsInBothLooks)
+{
+    const juce::Colour alert (0xffe0483e);
+    for (const bool dark : { true, false })
+    {
+        const juce::String look = dark ? "-dark" : "-light";
+        Rig rig;
+        auto& panel = rig.panel();
+        auto& p = *rig.processor;
+        panel.setDarkMode (dark);
+        const auto& palette = panel.look.palette;
+        auto& record = dynamic_cast<RecordRoom&> (panel.room ("record"));
+        auto& outputs = dynamic_cast<OutputsRoom&> (panel.room ("outputs guide"));
+
+        {
+            SCOPED_TRACE ("recording");
+            panel.showRecordView (true);
+            record.stopList.onClick (2);
+            record.recordButton.onClick();
+            ASSERT_EQ (p.recorder.state.load(), InputRecorder::armed);
+            // The audio thread's part, as it stands 65.3 seconds into a take at half level.
+            int armed = InputRecorder::armed;
+            ASSERT_TRUE (p.recorder.state.compare_exchange_strong (armed, InputRecorder::recording));
+            p.recorder.count = (int) (65.3 * 48000);
+            p.recorder.meterPeak = 0.5f;
+            panel.timerCallback();
+            const auto image = edtest::savePicture (*rig.editor, "record-recording" + look);
+            EXPECT_EQ (recording::statusText (p), "RECORDING  1:05.3");
+            EXPECT_GT (near (image, inEditor (rig, record.recordButton), alert), 300) << "the stop square and its ring";
+            EXPECT_GT (near (image, inEditor (rig, record.meter), palette.accent), 400) << "the input bar at -6 dB";
+            const juce::Rectangle<int> line (670, 529, 206, 72);
+            EXPECT_GT (near (image, line, kitui::onColour (palette)), 30) << "the recording line in the accent (its dark gold on paper)";
+        }
+        {
+            SCOPED_TRACE ("a take in");
+            p.lastTakeFile = "/recordings/Take.wav";
+            p.lastTakeSeconds = 4.0;
+            p.recorder.state = InputRecorder::idle;
+            panel.timerCallback();
+            const auto image = edtest::savePicture (*rig.editor, "record-take" + look);
+            for (auto* tile : record.takeTiles)
+                EXPECT_TRUE (tile->isVisible()) << tile->caption;
+            EXPECT_GT (near (image, inEditor (rig, *record.takeTiles[2]), palette.line), 100) << "the tiles' outlines";
+            p.lastTakeFile.clear();
+        }
+        {
+            SCOPED_TRACE ("side-chain guide");
+            record.connectMic.onClick();
+            auto& guide = record.guide;
+            guide.setDaw (1);
+            ASSERT_TRUE (guide.isVisible());
+            for (int i = 0; i < 6; ++i)
+            {
+                p.recorder.guidePeak = 0.2f;
+                guide.listen();
+            }
+            ASSERT_TRUE (guide.heard);
+            const auto image = edtest::savePicture (*rig.editor, "guide-side-chain" + look);
+            const auto area = inEditor (rig, guide);
+            const juce::Rectangle<int> check (area.getRight() - 150 + 45, area.getY() + 48, 64, 48);
+            EXPECT_GT (near (image, check, palette.accent), 150) << "the check mark";
+            EXPECT_GT (near (image, inEditor (rig, guide.recordNowButton), palette.line), 100) << "record now, shown";
+            EXPECT_GT (near (image, area.withWidth (area.getWidth() - 190), palette.text), 300) << "the steps";
+            guide.backButton.onClick();
+            panel.showRecordView (false);
+        }
+        {
+            SCOPED_TRACE ("outputs guide");
+            auto layout = p.getBusesLayout();
+            layout.outputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+            layout.outputBuses.getReference (2) = juce::AudioChannelSet::stereo();
+            ASSERT_TRUE (p.setBusesLayout (layout));
+            outputs.menus.applySpreadChoice (OutputMenus::guideItem);
+            outputs.guide.setDaw (6);
+            outputs.guide.count();
+            EXPECT_EQ (outputs.guide.enabledOutputs, 2);
+            const auto image = edtest::savePicture (*rig.editor, "guide-outputs" + look);
+            const auto area = inEditor (rig, outputs.guide);
+            const juce::Rectangle<int> number (area.getRight() - 150, area.getY() + 40, 150, 60);
+            EXPECT_GT (near (image, number, palette.accent), 60) << "the count of outputs on";
+            EXPECT_GT (near (image, area.withWidth (area.getWidth() - 194), palette.text), 300) << "the steps";
+            outputs.guide.backButton.onClick();
+        }
+        {
+            SCOPED_TRACE ("keys / range");
+            panel.showPage ("RANGE");
+            p.zoneList.pickedZone = 0;
+            outputs.menus.applyZoneOutputChoice (3, p.zones()[0].id);
+            const auto image = edtest::savePicture (*rig.editor, "outputs-buttons" + look);
+            EXPECT_EQ (outputs.outputButton.caption, "output: 3");
+            EXPECT_GT (near (image, inEditor (rig, outputs.outputButton), palette.line), 100) << "its outline";
+            EXPECT_GT (near (image, inEditor (rig, outputs.spreadButton), palette.line), 100) << "its outline";
+        }
+    }
+}
+} // namespace qv::sampler
