@@ -95,6 +95,9 @@ Wording familyWording (const juce::String& hintName)
     w.exportPresetTitle = "Export preset";
     w.exportFolderTitle = "Export folder";
     w.importTitle = "Import presets (files or folders of them)";
+    w.exportedOne = "exported, with its sounds: {file}";
+    w.exportedMany = "{n} presets exported, with their sounds: {file}";
+    w.exportFailed = "couldn't export there";
     w.pickedOne = "{n} picked";
     w.pickedMany = "{n} picked: drag them onto a folder";
     w.factoryOnly = "factory ones can't be deleted: only yours";

@@ -31,14 +31,17 @@ juce::Array<juce::File> children (const juce::File& dir)
     return found;
 }
 
-void walk (const juce::File& dir, int depth, std::set<std::string>& seen, juce::Array<juce::File>& out)
+void walk (const juce::File& dir, int depth, std::set<std::string>& seen, juce::Array<juce::File>& out, int& entries,
+           int maxEntries)
 {
     if (depth > maxWalkDepth || ! seen.insert (resolved (dir)).second)
         return;
     for (const auto& child : children (dir))
     {
+        if (++entries > maxEntries)
+            return;
         if (child.isDirectory())
-            walk (child, depth + 1, seen, out);
+            walk (child, depth + 1, seen, out, entries, maxEntries);
         else
             out.add (child);
     }
@@ -63,12 +66,13 @@ bool copyTree (const juce::File& source, const juce::File& target, int depth, st
 }
 } // namespace
 
-juce::Array<juce::File> filesBelow (const juce::File& folder)
+juce::Array<juce::File> filesBelow (const juce::File& folder, int maxEntries)
 {
     juce::Array<juce::File> out;
     std::set<std::string> seen;
+    int entries = 0;
     if (folder.isDirectory())
-        walk (folder, 0, seen, out);
+        walk (folder, 0, seen, out, entries, maxEntries);
     return out;
 }
 

@@ -19,10 +19,14 @@
 namespace qv::presetbrowser
 {
 inline constexpr int maxWalkDepth = 64;
+/** A dropped folder is someone's presets, not a whole disk: a walk lists at most this many
+    entries (files and folders) and stops there. */
+inline constexpr int maxWalkEntries = 50000;
 
 /** Every file below folder at any depth (hidden ones included), each folder entered once by
-    its resolved path; sorted by full path within each folder. */
-juce::Array<juce::File> filesBelow (const juce::File& folder);
+    its resolved path; sorted by full path within each folder; at most maxWalkDepth levels and
+    maxEntries entries. */
+juce::Array<juce::File> filesBelow (const juce::File& folder, int maxEntries = maxWalkEntries);
 
 /** Whether any path is a preset file of the extension (".tppreset", case ignored) or an
     existing folder: what the page accepts from a file drag. */

@@ -71,7 +71,7 @@ PresetPage::PresetPage (Library& libraryToUse, Traits traitsToUse)
     attachKeys (*this);
     attachKeys (list);
     attachKeys (search);
-    setSize (1120, 690);
+    setSize (1120, this->traits.layout.height);
     setVisible (false);
 }
 
@@ -430,7 +430,7 @@ void PresetPage::layoutPage()
     backButton.setBounds (36, 131, 152, 34);
     search.setBounds (380, 129, 360, 38);
     saveButton.setBounds (900, 131, 184, 34);
-    list.setBounds (276, 246, 528, 372);
+    list.setBounds (traits.layout.listBounds());
     const int actions = traits.layout.actionsTop;
     renameButton.setBounds (852, actions, 108, 30);
     deleteButton.setBounds (970, actions, 108, 30);

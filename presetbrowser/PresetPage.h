@@ -251,8 +251,16 @@ public:
     std::function<void (const SaveChoice&, std::function<void (const juce::File&)>)> launchSaveChooser;
     /** The export chooser's answer: copies and reports. */
     void exportFinished (const juce::File& source, const juce::File& chosen);
+    /** With traits.bundles: the presets (relative names) written as one bundle where a save
+        chooser says, proposed on the desktop as suggestedName; nothing for an empty list. */
+    void exportPresets (const juce::StringArray& relNames, const juce::String& suggestedName);
+    /** The bundle chooser's answer: its extension made the bundle's, written, reported, shown. */
+    void bundleChosen (const juce::StringArray& relNames, const juce::File& chosen);
+    /** The user presets inside a folder, sub-folders included, in the store's order. */
+    juce::StringArray presetsInFolder (const juce::String& folder) const;
     void pickPresetsToImport();
-    /** Copies preset files and folders of them into the library and reports; the count. */
+    /** Copies preset files and folders of them into the library, and installs bundles among
+        them or found in the folders (traits.bundles), and reports; the count of presets. */
     int importPresets (const juce::Array<juce::File>& items);
     /** What the page takes from a file drag: preset files and folders. */
     bool wantsFiles (const juce::StringArray& paths) const;
@@ -272,7 +280,8 @@ public:
     void pickedMenuChosen (int answer);
     juce::PopupMenu yoursMenu() const;
     void yoursMenuChosen (int answer);
-    juce::PopupMenu folderMenu() const;
+    /** presetCount 0 greys "export folder..."; -1 (unknown) leaves it on. */
+    juce::PopupMenu folderMenu (int presetCount = -1) const;
     void folderMenuChosen (int answer, const juce::String& folder, int count);
 
     //==============================================================================
@@ -324,8 +333,9 @@ public:
     juce::Rectangle<int> newFolderBounds;
     int folderScroll = 0, folderMeasure = 0;
 
-    /** The folders column, where folder clicks, drops and the wheel count. */
-    static juce::Rectangle<int> folderColumn() { return { 24, 236, 220, 392 }; }
+    /** The folders column of the family's 690-high page, where folder clicks, drops and the
+        wheel count (a taller page's is traits.layout.folderColumn()). */
+    static juce::Rectangle<int> folderColumn() { return PageLayout().folderColumn(); }
 
 private:
     struct BrowseKeys : juce::KeyListener

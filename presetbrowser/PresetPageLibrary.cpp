@@ -500,10 +500,56 @@ void PresetPage::exportFinished (const juce::File& source, const juce::File& cho
                7000);
 }
 
+void PresetPage::exportPresets (const juce::StringArray& relNames, const juce::String& suggestedName)
+{
+    const auto& bundles = traits.bundles;
+    if (relNames.isEmpty() || ! bundles.enabled())
+        return;
+    const auto& w = traits.words;
+    const auto proposed = platform::desktopFolder().getChildFile (juce::File::createLegalFileName (suggestedName) + bundles.extension);
+    chooser = std::make_unique<juce::FileChooser> (relNames.size() == 1 ? w.exportPresetTitle : w.exportFolderTitle, proposed,
+                                                   "*" + bundles.extension);
+    const int chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                             | juce::FileBrowserComponent::warnAboutOverwriting;
+    juce::Component::SafePointer<PresetPage> safe (this);
+    chooser->launchAsync (chooserFlags, [safe, relNames] (const juce::FileChooser& fc) {
+        if (safe != nullptr)
+            safe->bundleChosen (relNames, fc.getResult());
+    });
+}
+
+void PresetPage::bundleChosen (const juce::StringArray& relNames, const juce::File& chosen)
+{
+    if (chosen == juce::File() || chosen.getFullPathName().isEmpty())
+        return;
+    const auto target = chosen.withFileExtension (traits.bundles.extension);
+    const auto& w = traits.words;
+    if (! traits.bundles.write (relNames, target))
+    {
+        setStatus (w.exportFailed, 7000);
+        return;
+    }
+    setStatus (fill (relNames.size() == 1 ? w.exportedOne : w.exportedMany,
+                     { { "n", juce::String (relNames.size()) }, { "file", target.getFileName() } }),
+               7000);
+    platform::revealToUser (target);
+}
+
+juce::StringArray PresetPage::presetsInFolder (const juce::String& folder) const
+{
+    juce::StringArray inside;
+    for (const auto& rel : presets::listUserPresets (traits.store))
+        if (rel.startsWith (folder + "/"))
+            inside.add (rel);
+    return inside;
+}
+
 void PresetPage::pickPresetsToImport()
 {
-    chooser = std::make_unique<juce::FileChooser> (traits.words.importTitle, platform::desktopFolder(),
-                                                   "*" + traits.store.extension);
+    auto patterns = "*" + traits.store.extension;
+    if (traits.bundles.enabled())
+        patterns << ";*" << traits.bundles.extension;
+    chooser = std::make_unique<juce::FileChooser> (traits.words.importTitle, platform::desktopFolder(), patterns);
     const int chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                       | juce::FileBrowserComponent::canSelectDirectories
                       | juce::FileBrowserComponent::canSelectMultipleItems;
@@ -517,19 +563,53 @@ void PresetPage::pickPresetsToImport()
 
 int PresetPage::importPresets (const juce::Array<juce::File>& items)
 {
-    const auto result = presetbrowser::importPresets (traits.store, items,
-                                                      [this] (const juce::String& name) { return traits.clean (name); });
-    setStatus (importReport (traits.words, result.count), 7000);
-    if (traits.importShowsYours && result.count > 0)
+    // Bundles, chosen or found in a chosen folder, go in whole with their kits; the preset files
+    // are copied in under the folder they came in.
+    int count = 0;
+    juce::String problem;
+    juce::Array<juce::File> presetItems;
+    const auto& bundles = traits.bundles;
+    const auto install = [&] (const juce::File& bundle) {
+        juce::String refused;
+        count += bundles.install (bundle, refused).size();
+        if (refused.isNotEmpty())
+            problem = refused;
+    };
+    for (const auto& item : items)
+    {
+        if (bundles.enabled() && item.isDirectory())
+        {
+            for (const auto& file : filesBelow (item))
+                if (bundles.isBundle (file))
+                    install (file);
+        }
+        else if (bundles.enabled() && bundles.isBundle (item))
+        {
+            install (item);
+            continue;
+        }
+        presetItems.add (item);
+    }
+    count += presetbrowser::importPresets (traits.store, presetItems,
+                                           [this] (const juce::String& name) { return traits.clean (name); })
+                 .count;
+
+    setStatus (count == 0 && problem.isNotEmpty() ? problem : importReport (traits.words, count), 7000);
+    if (traits.importShowsYours && count > 0)
         selectedGroup = traits.keys.userAll;
     if (open)
         rebuildRows();
     updatePresetName();
-    return result.count;
+    return count;
 }
 
 bool PresetPage::wantsFiles (const juce::StringArray& paths) const
 {
-    return presetbrowser::wantsFiles (paths, traits.store.extension);
+    if (presetbrowser::wantsFiles (paths, traits.store.extension))
+        return true;
+    for (const auto& path : paths)
+        if (traits.bundles.isBundle (juce::File (path)))
+            return true;
+    return false;
 }
 } // namespace qv::presetbrowser

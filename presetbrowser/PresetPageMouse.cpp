@@ -140,7 +140,7 @@ juce::var PresetPage::getDragSourceDescription (const juce::SparseSet<int>& sele
 //==============================================================================
 juce::String PresetPage::folderAtPoint (juce::Point<int> p) const
 {
-    if (! open || ! folderColumn().contains (p))
+    if (! open || ! traits.layout.folderColumn().contains (p))
         return {};
     for (const auto& row : folders)
         if (row.bounds.contains (p) && row.key.startsWith (traits.keys.userPrefix))
@@ -159,7 +159,7 @@ namespace
 juce::String otherDropKey (const PresetPage& page, const juce::String& description, juce::Point<int> p)
 {
     const auto& other = page.otherRows;
-    if (! page.isOpen() || ! other.takesDrop || other.keyPrefix.isEmpty() || ! PresetPage::folderColumn().contains (p))
+    if (! page.isOpen() || ! other.takesDrop || other.keyPrefix.isEmpty() || ! page.traits.layout.folderColumn().contains (p))
         return {};
     for (const auto& row : page.folderRows())
         if (row.bounds.contains (p) && row.key.startsWith (other.keyPrefix) && other.takesDrop (description, row.key))
@@ -228,7 +228,7 @@ void PresetPage::mouseUp (const juce::MouseEvent& e)
     const auto p = e.getPosition();
     const bool right = e.mods.isPopupMenu();
 
-    if (open && folderColumn().contains (p))
+    if (open && traits.layout.folderColumn().contains (p))
     {
         if (newFolderBounds.contains (p))
         {
@@ -263,7 +263,7 @@ void PresetPage::mouseUp (const juce::MouseEvent& e)
 void PresetPage::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     const auto p = e.getEventRelativeTo (this).getPosition();
-    if (! open || ! folderColumn().contains (p))
+    if (! open || ! traits.layout.folderColumn().contains (p))
     {
         juce::Component::mouseWheelMove (e, wheel);
         return;
@@ -290,7 +290,8 @@ juce::PopupMenu PresetPage::rowMenu (const PresetRef& row, const juce::StringArr
     menu.addSubMenu (words.copyTo, copyTo);
     if (row.isUser())
         menu.addSubMenu (words.moveTo, moveTo);
-    menu.addItem (ids.newFolder, words.newFolderWithPreset);
+    if (words.newFolderWithPreset.isNotEmpty())
+        menu.addItem (ids.newFolder, words.newFolderWithPreset);
     if (row.isUser())
     {
         menu.addSeparator();
@@ -333,7 +334,10 @@ void PresetPage::rowMenuChosen (int answer, int rowIndex, const juce::StringArra
     }
     else if (answer == ids.exportRow && row.isUser())
     {
-        exportPreset (presetFileOf (row.relPath), traits.words.exportPresetTitle);
+        if (traits.bundles.enabled())
+            exportPresets ({ row.relPath }, leafName (row.relPath));
+        else
+            exportPreset (presetFileOf (row.relPath), traits.words.exportPresetTitle);
     }
     else if (answer == ids.remove && row.isUser())
     {
@@ -384,14 +388,14 @@ void PresetPage::yoursMenuChosen (int answer)
         pickPresetsToImport();
 }
 
-juce::PopupMenu PresetPage::folderMenu() const
+juce::PopupMenu PresetPage::folderMenu (int presetCount) const
 {
     const auto& w = traits.words;
     juce::PopupMenu menu;
     menu.addItem (1, w.newFolderInside);
     menu.addItem (2, w.renameFolderItem);
     menu.addItem (3, w.revealFolderItem);
-    menu.addItem (5, w.exportFolderItem);
+    menu.addItem (5, w.exportFolderItem, presetCount != 0);
     menu.addSeparator();
     menu.addItem (4, w.deleteFolderItem);
     return menu;
@@ -406,7 +410,10 @@ void PresetPage::folderMenuChosen (int answer, const juce::String& folder, int c
         case 3: revealFolder (folder); break;
         case 4: askDeleteFolder (folder, count); break;
         case 5:
-            exportPreset (platform::resolveInside (traits.store.root, traits.clean (folder)), traits.words.exportFolderTitle);
+            if (traits.bundles.enabled())
+                exportPresets (presetsInFolder (folder), leafName (folder));
+            else
+                exportPreset (platform::resolveInside (traits.store.root, traits.clean (folder)), traits.words.exportFolderTitle);
             break;
         default: break;
     }
@@ -429,7 +436,8 @@ void PresetPage::showFolderMenuFor (const FolderRow& row)
 {
     const auto folder = row.key.substring (traits.keys.userPrefix.length());
     const int count = row.count;
-    auto menu = folderMenu();
+    // A bundle of no presets cannot be written: its export waits for the folder to hold one.
+    auto menu = folderMenu (traits.bundles.enabled() ? count : -1);
     menu.setLookAndFeel (&getLookAndFeel());
     juce::Component::SafePointer<PresetPage> safe (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (row.bounds)),

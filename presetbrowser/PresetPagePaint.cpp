@@ -37,7 +37,7 @@ void PresetPage::paint (juce::Graphics& g)
     g.setColour (palette.accent);
     g.fillRect (0, 177, 1120, 3);
 
-    sui::drawTag (g, palette, { 24.0f, 196.0f, 220.0f, 436.0f }, words.foldersTag, juce::Colours::transparentBlack);
+    sui::drawTag (g, palette, traits.layout.foldersBox(), words.foldersTag, juce::Colours::transparentBlack);
     paintFolders (g, palette);
 
     auto caption = words.presetsTag;
@@ -46,7 +46,7 @@ void PresetPage::paint (juce::Graphics& g)
             caption = row.label;
     if (search.getText().isNotEmpty())
         caption = words.searchTag;
-    sui::drawTag (g, palette, { 260.0f, 196.0f, 560.0f, 436.0f }, caption, juce::Colours::transparentBlack);
+    sui::drawTag (g, palette, traits.layout.listBox(), caption, juce::Colours::transparentBlack);
 
     if (rows.empty())
     {
@@ -68,7 +68,7 @@ void PresetPage::paint (juce::Graphics& g)
 void PresetPage::paintFolders (juce::Graphics& g, const sui::Palette& palette)
 {
     juce::Graphics::ScopedSaveState clip (g);
-    g.reduceClipRegion (26, 240, 216, 386);
+    g.reduceClipRegion (traits.layout.folderClip());
 
     for (const auto& row : folders)
     {
@@ -207,6 +207,6 @@ void PresetPage::paintListBoxItem (int rowNumber, juce::Graphics& g, int width, 
 
 void PresetPage::repaintFolders()
 {
-    repaint (24, 196, juce::jmin (getWidth(), 244) - 24, juce::jmin (getHeight(), 632) - 196);
+    repaint (24, 196, juce::jmin (getWidth(), 244) - 24, juce::jmin (getHeight(), traits.layout.boxesBottom) - 196);
 }
 } // namespace qv::presetbrowser

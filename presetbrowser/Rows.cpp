@@ -30,8 +30,10 @@ std::vector<PresetRef> collectPresetRows (const Traits& traits, const juce::Stri
 
     for (const auto& rel : userPresets)
     {
-        const auto folder = folderPart (rel);
-        rows.push_back ({ leafName (rel), rel.containsChar ('/') ? folder : traits.words.yoursLabel, PresetRef::user, rel });
+        auto label = traits.userLabel ? traits.userLabel (rel) : juce::String();
+        if (label.isEmpty())
+            label = rel.containsChar ('/') ? folderPart (rel) : traits.words.yoursLabel;
+        rows.push_back ({ leafName (rel), label, PresetRef::user, rel });
     }
     return rows;
 }

@@ -47,7 +47,8 @@ struct Wording
     juce::String untitled, notSaved, edited, userDetail, userDetailInFolder, factoryDetail;
 
     // Row menu.
-    juce::String copyTo, moveTo, topLevel, newFolderWithPreset, exportItem, deleteItem;
+    juce::String copyTo, moveTo, topLevel, exportItem, deleteItem;
+    juce::String newFolderWithPreset; // empty: the menu has no such item
     juce::String renameItem;        // a user row's "rename..." item; empty: the menu has none
     // Picked menu, "yours" menu, folder menu.
     juce::String pickedHeader, deletePicked, pickNone;
@@ -74,6 +75,8 @@ struct Wording
     juce::String saveFailedTitle, saveFailedMessage;
     juce::String loadFailedTitle, loadFailedMessage;
     juce::String exportPresetTitle, exportFolderTitle, importTitle;
+    // A bundle written (Bundles): one preset, several ({n}); {file} the bundle's file name.
+    juce::String exportedOne, exportedMany, exportFailed;
 
     // The import box (traits.importZone): its tag, the zone's two lines, the note under it.
     juce::String importTag, importChoose, importDrop, importNote;
@@ -106,6 +109,35 @@ struct PageLayout
     int actionsTop = 308; // "rename" and "delete"; "show in finder" 38 below
     int helpTop = 466;    // the help text in the lower right box
     juce::Rectangle<int> hintBox { 24, 646, 1072, 44 };
+    /** The panel's height, and where the folder, list and preset boxes end above the hint line:
+        a taller panel gives the folder column and the list the extra room. */
+    int height = 690;
+    int boxesBottom = 632;
+
+    /** Where folder clicks, drops and the wheel count. */
+    juce::Rectangle<int> folderColumn() const { return { 24, 236, 220, boxesBottom - 240 }; }
+    /** What the folder rows are drawn in (inside the folders box's frame). */
+    juce::Rectangle<int> folderClip() const { return { 26, 240, 216, boxesBottom - 246 }; }
+    juce::Rectangle<int> listBounds() const { return { 276, 246, 528, boxesBottom - 260 }; }
+    /** The folders box and the list box (the preset box keeps its size). */
+    juce::Rectangle<float> foldersBox() const { return { 24.0f, 196.0f, 220.0f, (float) (boxesBottom - 196) }; }
+    juce::Rectangle<float> listBox() const { return { 260.0f, 196.0f, 560.0f, (float) (boxesBottom - 196) }; }
+};
+
+/** A product whose presets travel as one archive with the sounds they use: export writes one
+    of these in place of a copy of the preset files, and import installs the ones it is given or
+    finds in a dropped folder. Unset (no extension), presets travel as their own files. */
+struct Bundles
+{
+    juce::String extension; // with its dot: ".tembrix"
+    /** Writes the presets (relative names) to target; false when nothing was written. */
+    std::function<bool (const juce::StringArray& relNames, const juce::File& target)> write;
+    /** Installs a bundle: the relative names of the presets it brought; problem receives one
+        short sentence when the archive was refused whole. */
+    std::function<juce::StringArray (const juce::File& bundle, juce::String& problem)> install;
+
+    bool enabled() const { return extension.isNotEmpty() && write != nullptr && install != nullptr; }
+    bool isBundle (const juce::File& f) const { return extension.isNotEmpty() && f.getFileName().endsWithIgnoreCase (extension); }
 };
 
 struct Traits
@@ -116,6 +148,10 @@ struct Traits
     juce::StringArray categories;       // in browsing order
     std::function<juce::String (const juce::String& factoryName)> categoryOf;
     std::function<juce::String (const juce::String& typed)> cleanName; // every typed or imported name
+    /** A user preset's label in the list in place of its folder or "yours" (a preset that keeps
+        the user's sounds, say); empty answer or unset: the folder. */
+    std::function<juce::String (const juce::String& relName)> userLabel;
+    Bundles bundles;
     GroupKeys keys;
     Wording words;
     PageLayout layout;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace qv::bass
 {
@@ -16,13 +17,19 @@ float pulseWave (double p, double dt, double w) noexcept
     return polyBlep (p, dt) + (p < w ? 1.0f : -1.0f) - polyBlep (q, dt);
 }
 
-double frac (double x) noexcept { return x - std::floor (x); }
+// x - floor (x) without the library call std::floor is on a plain x86-64 build: the voice takes it
+// every sample.
+double frac (double x) noexcept
+{
+    const double f = x - (double) (std::int64_t) x;
+    return f < 0.0 ? f + 1.0 : f;
+}
 
 // sin (2 pi p) for a phase in cycles, folded to a quarter cycle and summed to the x^11 term
 // (error below 1e-7): the sub and the sine wave run it on every sample of every voice.
 float sinCycles (double p) noexcept
 {
-    float t = (float) (p - std::floor (p + 0.5)); // -0.5 .. 0.5
+    float t = (float) (frac (p + 0.5) - 0.5); // -0.5 .. 0.5
     if (t > 0.25f)
         t = 0.5f - t;
     else if (t < -0.25f)
@@ -31,9 +38,9 @@ float sinCycles (double p) noexcept
     return x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f - x2 / 39916800.0f)))));
 }
 
-float driven (float y, float p) noexcept
+float driven (float y, float p, float norm) noexcept
 {
-    return softSat (std::clamp (p * y, -3.0f, 3.0f)) / ((p + 1.0f) * 0.5f);
+    return softSat (std::clamp (p * y, -3.0f, 3.0f)) * norm;
 }
 } // namespace
 
@@ -265,8 +272,12 @@ void AnalogVoice::controlUpdate (const VoiceParams& vp) noexcept
                                    + 5.0f * vp.contour * filterEnv.level + fm);
     fc = std::clamp (fc, 20.0, std::min (0.45 * sr, 18000.0));
     const double N = std::tan (3.141592653589793 * fc / sr);
-    ladder.g = reference.g = (float) (N / (N + 1.0));
-    ladder.k = reference.k = 4.2f * vp.emphasis;
+    const float g = (float) (N / (N + 1.0)), k = 4.2f * vp.emphasis;
+    if (g != ladder.g || k != ladder.k)
+    {
+        ladder.setCoefficients (g, k);
+        reference.setCoefficients (g, k);
+    }
 }
 
 float AnalogVoice::render (const VoiceParams& vp) noexcept
@@ -325,7 +336,7 @@ float AnalogVoice::render (const VoiceParams& vp) noexcept
 
     float sum = 0.0f;
     if (vp.level[0] > 0.0f)
-        sum += vp.level[0] * oscWave (vp.wave[0], frac (phase[0] + B), inc[0]) * smoothEnv[0];
+        sum += vp.level[0] * oscWave (vp.wave[0], B != 0.0f ? frac (phase[0] + B) : phase[0], inc[0]) * smoothEnv[0];
     if (vp.level[1] > 0.0f)
         sum += vp.level[1] * oscWave (vp.wave[1], phase[1], inc[1]) * smoothEnv[1];
     // Osc 3 at level 0 is heard only as the modulation source, and only while it modulates.
@@ -365,7 +376,7 @@ float AnalogVoice::render (const VoiceParams& vp) noexcept
     float y = ladder.process ((1.0f + 7.0f * vp.drive) * 0.5f * M + 1e-5f * n);
     const float P = vp.drivePower;
     if (vp.drive > 0.0f)
-        y = driven (y, P);
+        y = driven (y, P, vp.driveNorm);
 
     if (vp.lock && vp.drive > 0.0f)
     {
@@ -381,7 +392,7 @@ float AnalogVoice::render (const VoiceParams& vp) noexcept
     if (vp.drive > 0.0f && clean != 0.0f)
     {
         const float before = clean;
-        clean = driven (clean, P);
+        clean = driven (clean, P, vp.driveNorm);
         if (vp.lock)
         {
             cleanPre += (before * before - cleanPre) * vp.lockSmoothing;

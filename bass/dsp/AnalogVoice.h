@@ -7,6 +7,7 @@
 // Threading: audio thread only. VoiceParams is filled once per render call by the processor.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace qv::bass
@@ -26,6 +27,7 @@ struct VoiceParams
     float lockTarget = 1.0f, lockGain = 1.0f, lockSmoothing = 0.0f;
     float noise = 0.0f, sub = 0.0f, drive = 0.2f;
     float drivePower = 1.0f + 8.0f * 0.0894427f; // 1 + 8 drive^1.5, kept with drive
+    float driveNorm = 2.0f / (2.0f + 8.0f * 0.0894427f); // 2 / (1 + drivePower), kept with drive
     float log2Cutoff = 10.965784f, emphasis = 0.2f, contour = 0.4f, keyTracking = 1.0f / 3.0f;
     float fAtk = 0.0f, fDec = 0.0f, fSus = 0.4f, fRel = 0.0f;
     float lAtk[3] {}, lDec[3] {}, lSus[3] { 1.0f, 1.0f, 1.0f }, lRel[3] {};
@@ -42,6 +44,14 @@ struct VoiceParams
     float dropDepth = 0.0f, dropMultiplier = 1.0f;
     int scoopCurve = 0;
     float envSmoothing = 0.0f, cleanCoeff = 0.0f;
+
+    /** Drive with the power and normaliser the voice reads every sample. */
+    void setDrive (float amount) noexcept
+    {
+        drive = amount;
+        drivePower = 1.0f + 8.0f * std::pow (amount, 1.5f);
+        driveNorm = 2.0f / (1.0f + drivePower);
+    }
 };
 
 /** The waveform of an index at phase p with increment dt. */
@@ -57,12 +67,24 @@ inline float softSat (float x) noexcept { return x * (27.0f + x * x) / (27.0f + 
 struct LadderFilter
 {
     float s1 = 0, s2 = 0, s3 = 0, s4 = 0, g = 0.5f, k = 0.0f;
+    /** The cutoff's powers and the feedback's divisor follow g and k, which change once per control
+        update, not once per sample: set them through here. */
+    void setCoefficients (float cutoffGain, float feedback) noexcept
+    {
+        g = cutoffGain;
+        k = feedback;
+        g2 = g * g;
+        g3 = g2 * g;
+        g4 = g2 * g2;
+        oneMinusG = 1.0f - g;
+        feedbackScale = 1.0f / (1.0f + k * g4);
+    }
     /** Inline: every voice runs it once or twice a sample. */
     float process (float x) noexcept
     {
-        const float G = g, G2 = G * G, G3 = G2 * G, G4 = G2 * G2;
-        const float S = (s1 * G3 + s2 * G2 + s3 * G + s4) * (1.0f - G);
-        const float Y = (G4 * x + S) / (1.0f + k * G4);
+        const float G = g;
+        const float S = (s1 * g3 + s2 * g2 + s3 * G + s4) * oneMinusG;
+        const float Y = (g4 * x + S) * feedbackScale;
         const float u = softSat (std::clamp (x - k * Y, -3.0f, 3.0f));
         auto stage = [G] (float in, float& s) noexcept
         {
@@ -74,6 +96,9 @@ struct LadderFilter
         return stage (stage (stage (stage (u, s1), s2), s3), s4);
     }
     void clear() noexcept { s1 = s2 = s3 = s4 = 0.0f; }
+
+private:
+    float g2 = 0.25f, g3 = 0.125f, g4 = 0.0625f, oneMinusG = 0.5f, feedbackScale = 1.0f;
 };
 
 struct VoiceEnvelope

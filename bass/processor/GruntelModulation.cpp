@@ -343,10 +343,7 @@ void GruntelProcessor::voiceControlUpdate (int voice, int sampleOffset) noexcept
     out.noise = value (10, vp.noise);
     out.sub = value (11, vp.sub);
     if (routed[12])
-    {
-        out.drive = value (12, 0.0f);
-        out.drivePower = 1.0f + 8.0f * std::pow (out.drive, 1.5f);
-    }
+        out.setDrive (value (12, 0.0f));
     if (routed[13] && vp.fmAmount > 0.0f)
         out.fmAmount = value (13, 0.0f);
 }

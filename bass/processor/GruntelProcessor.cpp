@@ -532,8 +532,7 @@ void GruntelProcessor::readVoiceParams() noexcept
     vp.lockSmoothing = (float) (1.0 - std::exp (-1.0 / (0.1 * sr)));
     vp.noise = paramValue ("noise");
     vp.sub = paramValue ("sub");
-    vp.drive = paramValue ("drive");
-    vp.drivePower = 1.0f + 8.0f * std::pow (vp.drive, 1.5f);
+    vp.setDrive (paramValue ("drive"));
     vp.log2Cutoff = std::log2 (paramValue ("cutoff"));
     vp.emphasis = paramValue ("emphasis");
     vp.contour = paramValue ("contour");

@@ -112,6 +112,27 @@ TEST (PresetFiles, WalksDoNotFollowLinkLoops)
     EXPECT_TRUE (target.getChildFile ("inner/b.tstpreset").existsAsFile());
 }
 
+TEST (PresetFiles, WalksStopAtTheirEntryCapAndDepth)
+{
+    // Folders count as entries as well as files: a tree of empty folders is capped too.
+    const auto top = scratch ("capped").getChildFile ("Top");
+    for (int i = 0; i < 6; ++i)
+        writeFile (top.getChildFile ("f" + juce::String (i) + ".tstpreset"));
+    EXPECT_EQ (filesBelow (top).size(), 6);
+    EXPECT_EQ (filesBelow (top, 4).size(), 4);
+    ASSERT_TRUE (top.getChildFile ("a/b/c").createDirectory());
+    EXPECT_EQ (filesBelow (top, 3).size(), 0) << "the folders came first and used the allowance";
+
+    // A chain deeper than maxWalkDepth: the file at its end is never reached.
+    auto deep = scratch ("deep").getChildFile ("Top");
+    juce::String rel;
+    for (int i = 0; i <= maxWalkDepth + 1; ++i)
+        rel << "d/";
+    writeFile (deep.getChildFile (rel + "far.tstpreset"));
+    writeFile (deep.getChildFile ("near.tstpreset"));
+    EXPECT_EQ (filesBelow (deep).size(), 1);
+}
+
 TEST (PresetFiles, ExportCopiesIntoTheChosenPlace)
 {
     const auto kicks = scratch ("lib").getChildFile ("Kicks");

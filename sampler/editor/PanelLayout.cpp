@@ -42,13 +42,13 @@ std::vector<RoomPlace> roomPlaces (const FrameState& state)
     std::vector<RoomPlace> places;
     const auto add = [&places] (const char* room, juce::Rectangle<int> r) { places.push_back ({ room, r }); };
 
-    // The right column: the kit's main knobs stay over the overlay; the rest is the page's.
-    add ("kit column", { 900, 112, 216, 244 });
+    // The overlay takes everything under the header down to its own hint line at the foot.
     if (state.presetsOpen)
     {
-        add ("presets", { 14, 116, 876, 664 });
+        add ("presets", { 0, 110, 1120, 676 });
         return places;
     }
+    add ("kit column", { 900, 112, 216, 244 });
     add ("output meter", { 985, 371, 100, 286 });
     add ("mod handles", { 906, 664, 204, 44 });
     add ("chords button", { 916, 736, 184, 28 });

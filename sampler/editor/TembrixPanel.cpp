@@ -5,6 +5,7 @@
 #include "sampler/editor/keys/KeysArea.h"
 #include "sampler/editor/kit/KitArea.h"
 #include "sampler/editor/move/MoveArea.h"
+#include "sampler/editor/presets/PresetArea.h"
 #include "sampler/editor/record/RecordArea.h"
 #include "sampler/editor/sound/SoundArea.h"
 
@@ -73,6 +74,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     adoptDropsArea (*this);
     adoptChordsArea (*this);
     adoptRecordArea (*this);
+    adoptPresetArea (*this);
 
     addMouseListener (&altReset, true);
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());
@@ -248,6 +250,8 @@ void TembrixPanel::showStatus (const juce::String& text, int durationMs)
 
 sui::Hint TembrixPanel::shownHint() const
 {
+    if (presetsOpen && presetHooks.hint)
+        return presetHooks.hint();
     if (status.isShowing())
         return { "tembrix", {}, status.text() };
     return sui::Shell::shownHint();
@@ -340,6 +344,12 @@ void TembrixPanel::setAutoZoom (bool on)
 
 void TembrixPanel::updatePresetName()
 {
+    if (presetHooks.nameChanged)
+    {
+        shownPresetPath = processor.presetName;
+        presetHooks.nameChanged();
+        return;
+    }
     shownPresetPath = processor.presetName;
     presetPill.title = processor.presetName.fromLastOccurrenceOf ("/", false, false);
     presetPill.subtitle = lastEdited ? "edited" : "";

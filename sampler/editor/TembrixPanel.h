@@ -189,6 +189,18 @@ public:
     };
     std::vector<DropHook> dropHooks;
 
+    /** The preset overlay's part of the frame (presets/PresetArea.h): it keeps the preset pill's
+        texts, follows the overlay's opening and closing, and has a hint line of its own across
+        the panel's foot while it is open. Unset: the frame's own. */
+    struct PresetHooks
+    {
+        std::function<void()> nameChanged;
+        std::function<void (bool open)> shown;
+        juce::Rectangle<int> hintBox;
+        std::function<sui::Hint()> hint;
+    };
+    PresetHooks presetHooks;
+
 private:
     void buildNavigation();
     void buildDisplayBand();

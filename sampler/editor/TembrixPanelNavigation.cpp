@@ -108,6 +108,8 @@ void TembrixPanel::showPresets (bool open)
     presetsOpen = open;
     presetPill.lit = open;
     presetPill.repaint();
+    if (presetHooks.shown)
+        presetHooks.shown (open);
     resized();
     repaint();
 }
@@ -133,7 +135,7 @@ void TembrixPanel::resized()
     undoButtons.setBounds (244, 46, 64, 32);
     seeIt.setBounds (792, 45, 98, 30);
     pupFace.setBounds (904, 43, 34, 34);
-    hintBox = layout::hintBox;
+    hintBox = state.presetsOpen && presetHooks.hint ? presetHooks.hintBox : layout::hintBox;
     applyPlainLook (*this);
 
     // Everything that depends on the page starts hidden; what the state asks for shows again.

@@ -38,7 +38,8 @@ juce::String describe (const juce::Component& c)
            + (b != nullptr ? " \"" + b->caption + "\"" : juce::String()) + " " + c.getBounds().toString();
 }
 /** What a component shows, in its parent's space: a room (which takes no clicks of its own) by
-    its visible controls, anything else by its bounds. */
+    its visible controls, each as far as the room shows it (a child placed at the panel's own
+    coordinates reaches past its room, which clips it), anything else by its bounds. */
 std::vector<juce::Rectangle<int>> shownAreas (const juce::Component& c)
 {
     if (dynamic_cast<const Room*> (&c) == nullptr)
@@ -46,7 +47,7 @@ std::vector<juce::Rectangle<int>> shownAreas (const juce::Component& c)
     std::vector<juce::Rectangle<int>> areas;
     for (auto* child : c.getChildren())
         if (child->isVisible())
-            areas.push_back (child->getBounds() + c.getPosition());
+            areas.push_back (child->getBounds().getIntersection (c.getLocalBounds()) + c.getPosition());
     return areas;
 }
 
@@ -175,11 +176,12 @@ TEST (TembrixLayout, EachPageGoesToTheAreaItIsAbout)
     panel.showRecordView (true);
     EXPECT_EQ (panel.room ("record").getY(), 529);
 
-    // The overlay hides the left column and the page.
+    // The overlay hides the left column, the page and the right column, where its preset card
+    // and "save as" stand.
     panel.showPresets (true);
     EXPECT_TRUE (panel.room ("presets").isVisible());
     EXPECT_FALSE (panel.room ("browse").isVisible());
     EXPECT_FALSE (panel.room ("record").isVisible());
-    EXPECT_TRUE (panel.room ("kit column").isVisible());
+    EXPECT_FALSE (panel.room ("kit column").isVisible());
 }
 } // namespace qv::sampler

@@ -100,7 +100,7 @@ TEST (TembrixPanelTick, TheEditedStateIsKeptUntilTheKitOrItsBaselineMoves)
     auto& panel = rig.panel();
     settle (rig);
     EXPECT_FALSE (p.isKitEdited());
-    EXPECT_EQ (panel.presetPill.subtitle, "");
+    EXPECT_FALSE (panel.presetPill.subtitle.endsWith ("edited")) << panel.presetPill.subtitle;
     // Asked again and again, the answer costs nothing: the kit's text is not written.
     const auto asked = host::rt::watch (nullptr, false, [&] {
         for (int i = 0; i < 100; ++i)
@@ -111,11 +111,11 @@ TEST (TembrixPanelTick, TheEditedStateIsKeptUntilTheKitOrItsBaselineMoves)
     p.editZone (3, [] (Zone& z) { z.tune = 5.0f; });
     EXPECT_TRUE (p.isKitEdited());
     panel.timerCallback();
-    EXPECT_EQ (panel.presetPill.subtitle, "edited");
+    EXPECT_TRUE (panel.presetPill.subtitle.endsWith ("  .  edited")) << panel.presetPill.subtitle;
     p.setKitName ("mine"); // a new baseline
     EXPECT_FALSE (p.isKitEdited());
     panel.timerCallback();
-    EXPECT_EQ (panel.presetPill.subtitle, "");
+    EXPECT_FALSE (panel.presetPill.subtitle.endsWith ("edited")) << panel.presetPill.subtitle;
     p.kitBase = "something else"; // a baseline replaced behind its back still counts
     EXPECT_TRUE (p.isKitEdited());
 }

@@ -23,8 +23,7 @@ LadderFilter ladderAt (double fc, float emphasis)
 {
     LadderFilter f;
     const double N = std::tan (pi * fc / sr);
-    f.g = (float) (N / (N + 1.0));
-    f.k = 4.2f * emphasis;
+    f.setCoefficients ((float) (N / (N + 1.0)), 4.2f * emphasis);
     return f;
 }
 

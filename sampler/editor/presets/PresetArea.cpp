@@ -1,0 +1,121 @@
+#include "sampler/editor/presets/PresetArea.h"
+
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/drops/DropsArea.h"
+#include "sampler/editor/presets/PresetTraits.h"
+#include "sampler/editor/presets/SoundDrops.h"
+#include "sampler/kits/PresetFiles.h"
+#include "sampler/processor/UserFolders.h"
+
+namespace qv::sampler
+{
+namespace presetui
+{
+
+PresetRoom::PresetRoom (TembrixPanel& p)
+    : Room ("presets", "preset overlay"), panel (p), library (p.processor), page (library, presetTraits())
+{
+    addAndMakeVisible (page);
+    seenName = p.processor.presetName;
+    wireFrame();
+}
+
+PresetRoom::~PresetRoom()
+{
+    panel.presetHooks = {};
+    panel.presetPill.onLeft = panel.presetPill.onRight = panel.presetPill.onMiddle = nullptr;
+    page.detachKeys (panel);
+    page.prompt.close();
+}
+
+void PresetRoom::wireFrame()
+{
+    auto& pill = panel.presetPill;
+    pill.onLeft = [this] { page.stepPreset (-1); };
+    pill.onRight = [this] { page.stepPreset (1); };
+    pill.onMiddle = [this] { panel.showPresets (! panel.presetsOpen); };
+    page.attachPill (&pill);
+    page.attachKeys (panel);
+
+    // "save as" saves the kit with its preset, as the panel's own save does.
+    page.saveButton.onClick = [this] {
+        if (auto* drops = dropsAreaOf (panel))
+            drops->saving.showSaveDialog();
+        else
+            page.showSaveDialog();
+    };
+    page.onOpenChanged = [this] (bool open) { pageOpened (open); };
+    page.onPresetLoaded = [this] { reportLoaded(); };
+    page.onStatusChanged = [this] {
+        // Closed, the page's messages go to the panel's own hint line.
+        if (! page.isOpen() && page.statusText.isNotEmpty())
+            panel.showStatus (page.statusText, (int) juce::jmax ((juce::int64) 0, page.statusUntil - juce::Time::currentTimeMillis()));
+    };
+
+    auto& hooks = panel.presetHooks;
+    hooks.nameChanged = [this] { page.updatePresetName(); };
+    hooks.shown = [this] (bool open) {
+        if (page.isOpen() != open)
+            page.setOpen (open);
+    };
+    hooks.hintBox = page.hintArea();
+    hooks.hint = [this]() -> sui::Hint {
+        // The panel's own messages (an import dropped on the window, the processor's news) show
+        // here too while the overlay covers the panel's hint line.
+        if (page.statusText.isEmpty() && panel.statusLine().isShowing())
+            return { page.traits.words.statusName, {}, panel.statusLine().text() };
+        return page.shownHint();
+    };
+}
+
+void PresetRoom::pageOpened (bool open)
+{
+    if (panel.presetsOpen != open)
+        panel.showPresets (open);
+}
+
+void PresetRoom::followNameChange()
+{
+    // The panel's own save (the kit with its preset), a host's state or an undo name the preset
+    // without the page: a name of the user's files then means the user's preset. A factory name
+    // keeps the flag, which alone tells a user preset called like a factory one from that one.
+    const auto& name = panel.processor.presetName;
+    if (name == seenName)
+        return;
+    seenName = name;
+    if (! page.traits.factoryNames.contains (name))
+        library.setUserPreset (presets::listUserPresets (page.traits.store).contains (name));
+}
+
+void PresetRoom::reportLoaded()
+{
+    if (library.isUserPreset() && ! kits::presetHasKit (kits::userPresetsFolder(), library.presetName()))
+        page.setStatus ("settings only: your sounds stay", 4000);
+}
+
+void PresetRoom::resized()
+{
+    // The page keeps the panel's coordinates whatever the room's place.
+    page.setBounds (-getX(), -getY(), TembrixPanel::designWidth, page.traits.layout.height);
+}
+
+void PresetRoom::refresh (const PanelTick&)
+{
+    // A page change closes the overlay by the panel's flag alone: the page follows here.
+    if (page.isOpen() != panel.presetsOpen)
+        page.setOpen (panel.presetsOpen);
+    followNameChange();
+    page.setHint (panel.hint);
+    page.tick();
+}
+} // namespace presetui
+
+void adoptPresetArea (TembrixPanel& panel)
+{
+    auto room = std::make_unique<presetui::PresetRoom> (panel);
+    auto& page = room->page;
+    panel.adoptRoom (std::move (room));
+    page.updatePresetName();
+    panel.dropHooks.push_back (presetui::soundDropHook (panel));
+}
+} // namespace qv::sampler
