@@ -68,6 +68,56 @@ inline double medianOf (std::vector<double> v)
     return v.size() % 2 != 0 ? v[m] : 0.5 * (v[m - 1] + v[m]);
 }
 
+/** The mean level in dB of `energy` summed over `samples`. */
+inline double energyDb (double energy, int samples)
+{
+    return 10.0 * std::log10 (std::max (energy / std::max (samples, 1), 1.0e-20));
+}
+
+/** One pass of all of `in` through `process` in blocks of `block`, on `width` channels of `io`
+    (cleared first; every channel of `in` copied in): this thread's CPU seconds per second of
+    audio. The first channel's output energy is left in `energy`. */
+template <typename Process>
+double timedPass (const juce::AudioBuffer<float>& in, juce::AudioBuffer<float>& io, double rate, int block, int width,
+                  Process& process, double& energy)
+{
+    energy = 0.0;
+    io.clear();
+    const double start = threadSeconds();
+    for (int pos = 0; pos < in.getNumSamples(); pos += block)
+    {
+        const int n = std::min (block, in.getNumSamples() - pos);
+        juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), width, n);
+        for (int c = 0; c < in.getNumChannels(); ++c)
+            view.copyFrom (c, 0, in, c, pos, n);
+        process (view);
+        energy += (double) view.getRMSLevel (0, 0, n) * view.getRMSLevel (0, 0, n) * n;
+    }
+    benchmark::DoNotOptimize (io.getReadPointer (0));
+    return (threadSeconds() - start) / (in.getNumSamples() / rate);
+}
+
+/** Two sides timed by turns, once each per round, so both see the same load: each side's median
+    cost in ms of CPU per second of audio under its name, and the median of the per-round ratios
+    (first over second) under ratioName. Each side answers its cost in seconds per second. */
+template <typename First, typename Second>
+void timeByTurns (benchmark::State& state, First&& first, Second&& second, const char* firstName,
+                  const char* secondName, const char* ratioName)
+{
+    std::vector<double> firstCost, secondCost, ratios;
+    for (auto _ : state)
+    {
+        const double a = first();
+        const double b = second();
+        firstCost.push_back (a);
+        secondCost.push_back (b);
+        ratios.push_back (b > 0.0 ? a / b : 0.0);
+    }
+    state.counters[firstName] = 1000.0 * medianOf (firstCost);
+    state.counters[secondName] = 1000.0 * medianOf (secondCost);
+    state.counters[ratioName] = medianOf (ratios);
+}
+
 /** Ours and a peer over the same signal in one loop: each round runs all of `in` through ours,
     then through the peer, each timed on this thread's CPU clock, so both see the same load.
     Reports each side's median cost in ms of CPU per second of audio ("ours_ms", "peer_ms"), the
@@ -82,42 +132,37 @@ void runSideBySide (benchmark::State& state, const juce::AudioBuffer<float>& in,
     const int channels = in.getNumChannels();
     juce::AudioBuffer<float> io (std::max (channels, peerChannels), block);
     juce::ScopedNoDenormals noDenormals;
-    std::vector<double> oursCost, peerCost, ratios;
     double level[2] {};
-    const double audioSeconds = in.getNumSamples() / rate;
-    const auto pass = [&] (auto& process, double& energy, int width)
-    {
-        energy = 0.0;
-        io.clear();
-        const double start = threadSeconds();
-        for (int pos = 0; pos < in.getNumSamples(); pos += block)
-        {
-            const int n = std::min (block, in.getNumSamples() - pos);
-            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), width, n);
-            for (int c = 0; c < channels; ++c)
-                view.copyFrom (c, 0, in, c, pos, n);
-            process (view);
-            energy += (double) view.getRMSLevel (0, 0, n) * view.getRMSLevel (0, 0, n) * n;
-        }
-        benchmark::DoNotOptimize (io.getReadPointer (0));
-        return (threadSeconds() - start) / audioSeconds;
-    };
-    for (auto _ : state)
-    {
-        const double a = pass (ours, level[0], channels);
-        const double b = pass (peer, level[1], std::max (channels, peerChannels));
-        oursCost.push_back (a);
-        peerCost.push_back (b);
-        ratios.push_back (b > 0.0 ? a / b : 0.0);
-    }
-    const auto toDb = [&] (double energy) { return 10.0 * std::log10 (std::max (energy / in.getNumSamples(), 1.0e-20)); };
-    state.counters["ours_ms"] = 1000.0 * medianOf (oursCost);
-    state.counters["peer_ms"] = 1000.0 * medianOf (peerCost);
-    state.counters["ratio"] = medianOf (ratios);
+    timeByTurns (
+        state, [&] { return timedPass (in, io, rate, block, channels, ours, level[0]); },
+        [&] { return timedPass (in, io, rate, block, std::max (channels, peerChannels), peer, level[1]); }, "ours_ms",
+        "peer_ms", "ratio");
+    const auto toDb = [&] (double energy) { return energyDb (energy, in.getNumSamples()); };
     state.counters["ours_dB"] = toDb (level[0]);
     state.counters["peer_dB"] = toDb (level[1]);
     if (toDb (level[1]) < -100.0)
         state.SkipWithError ("the peer's output is silent");
+}
+
+/** One product at a short and a long block in one loop, an instance each (both prepared for the
+    long block): each round times all of `in` through both, so both see the same load. Reports
+    each one's median cost ("short_ms", "long_ms", ms of CPU per second of audio) and the median
+    of the per-round ratios ("block_ratio"): what the short block spends on work it does once a
+    block. Both outputs must carry the same level ("short_dB", "long_dB"). */
+template <typename Short, typename Long>
+void runBlockSizes (benchmark::State& state, const juce::AudioBuffer<float>& in, double rate, int shortBlock,
+                    int longBlock, Short&& shortSide, Long&& longSide)
+{
+    juce::AudioBuffer<float> io (in.getNumChannels(), std::max (shortBlock, longBlock));
+    juce::ScopedNoDenormals noDenormals;
+    double level[2] {};
+    timeByTurns (
+        state, [&] { return timedPass (in, io, rate, shortBlock, in.getNumChannels(), shortSide, level[0]); },
+        [&] { return timedPass (in, io, rate, longBlock, in.getNumChannels(), longSide, level[1]); }, "short_ms",
+        "long_ms", "block_ratio");
+    const auto toDb = [&] (double energy) { return energyDb (energy, in.getNumSamples()); };
+    state.counters["short_dB"] = toDb (level[0]);
+    state.counters["long_dB"] = toDb (level[1]);
 }
 
 /** After `sound`, how long the silence that follows runs from the last audible output (above

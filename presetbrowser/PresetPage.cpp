@@ -137,15 +137,41 @@ void PresetPage::setOpen (bool shouldBeOpen)
 void PresetPage::rebuildRows()
 {
     Listing listing { presets::listUserPresets (traits.store), presets::listFolders (traits.store) };
-    folders = buildFolderRows (traits, listing);
-    if (otherRows.folderRows)
-        for (auto& row : otherRows.folderRows())
+    const bool otherMode = inOtherMode();
+    if (otherMode != shownOtherMode)
+    {
+        // Each mode has its own column: it starts at the top.
+        shownOtherMode = otherMode;
+        folderScroll = 0;
+    }
+    if (otherMode)
+    {
+        const auto all = collectPresetRows (traits, listing.userPresets);
+        folders = { { traits.keys.factoryAll, otherRows.presetsLabel, 0, (int) all.size(), {} } };
+        for (auto& row : otherRows.modeFolderRows (true))
             folders.push_back (std::move (row));
-    if (showsOtherRows() && otherRows.rows)
-        rows = otherRows.rows (selectedGroup, search.getText());
+    }
     else
+    {
+        folders = buildFolderRows (traits, listing);
+        if (otherRows.modeFolderRows)
+            for (auto& row : otherRows.modeFolderRows (false))
+                folders.push_back (std::move (row));
+    }
+    const auto typed = search.getText().trim();
+    if (showsOtherRows() && otherRows.rows && (typed.isEmpty() || ! otherRows.modeFolderRows))
+    {
+        rows = otherRows.rows (selectedGroup, search.getText());
+    }
+    else
+    {
         rows = filterRows (traits, collectPresetRows (traits, listing.userPresets), selectedGroup, search.getText(),
-                           { library.hasLastEdit(), library.lastEditName() });
+                           { library.hasLastEdit() && ! showsOtherRows(), library.lastEditName() });
+        // A search covers the product's rows as well as the presets.
+        if (typed.isNotEmpty() && otherRows.modeFolderRows && otherRows.rows)
+            for (auto& row : otherRows.rows (selectedGroup, search.getText()))
+                rows.push_back (std::move (row));
+    }
     list.updateContent();
     list.repaint();
     if (open)
@@ -245,6 +271,21 @@ bool PresetPage::browseKeyPressed (const juce::KeyPress& key)
     if (! up && ! down)
         return false;
 
+    if (otherRows.makeCurrent && (rows.front().isOther() || rows.back().isOther()))
+    {
+        // The product's rows: the last current one moves by one, held at both ends; the list's
+        // selection stays as it is.
+        int current = -1;
+        for (int i = 0; i < (int) rows.size(); ++i)
+            if (rows[(size_t) i].isOther() && otherRows.isCurrent && otherRows.isCurrent (rows[(size_t) i]))
+                current = i;
+        const int target = current < 0 ? 0 : juce::jlimit (0, (int) rows.size() - 1, current + (down ? 1 : -1));
+        if (rows[(size_t) target].isOther())
+            otherRows.makeCurrent (rows[(size_t) target]);
+        list.scrollToEnsureRowIsOnscreen (target);
+        list.repaint();
+        return true;
+    }
     const int current = currentRowIndex (rows, library.presetName(), library.isUserPreset());
     const int target = arrowTarget (rows, current, down ? 1 : -1);
     if (target >= 0)
@@ -351,9 +392,10 @@ void PresetPage::tick()
     }
 }
 
-void PresetPage::setStatus (const juce::String& text, int milliseconds)
+void PresetPage::setStatus (const juce::String& text, int milliseconds, const juce::String& name)
 {
     statusText = text;
+    statusName = name;
     statusUntil = nowMs() + milliseconds;
     repaint (hintArea());
     if (onStatusChanged)
@@ -371,9 +413,9 @@ void PresetPage::setHint (const sui::Hint& h)
 sui::Hint PresetPage::shownHint() const
 {
     if (statusText.isNotEmpty())
-        return { traits.words.statusName, {}, statusText };
+        return { statusName.isNotEmpty() ? statusName : traits.words.statusName, {}, statusText };
     if (hint.name.isEmpty())
-        return { traits.words.hintName, {}, traits.words.rowHelp };
+        return { traits.words.hintName, {}, inOtherMode() && otherRows.rowHelp.isNotEmpty() ? otherRows.rowHelp : traits.words.rowHelp };
     return hint;
 }
 
@@ -393,23 +435,36 @@ void PresetPage::layoutPage()
     renameButton.setBounds (852, actions, 108, 30);
     deleteButton.setBounds (970, actions, 108, 30);
     revealButton.setBounds (852, actions + 38, 226, 30);
+    const bool otherMode = inOtherMode();
+    for (auto* b : { &renameButton, &deleteButton, &revealButton })
+        b->setVisible (! otherMode);
     importZone.setBounds (importZoneBounds());
     importZone.setVisible (traits.importZone);
     refreshButtons();
 
     const auto& l = traits.layout;
+    const auto& o = otherRows;
     int y = l.top - folderScroll;
     for (size_t i = 0; i < folders.size(); ++i)
     {
         auto& row = folders[i];
         if (row.level == 0 && row.key != folders.front().key)
-            y += l.groupGap;
+            y += otherMode ? o.groupGap : l.groupGap;
         const int indent = juce::jmin (row.level, l.maxIndentLevel) * l.indentStep;
-        row.bounds = { l.x + indent, y, l.width - indent, l.rowHeight };
-        y += l.rowStep;
+        const bool sub = otherMode && row.level > 0;
+        row.bounds = { l.x + indent, y, l.width - indent, sub ? o.subRowHeight : (otherMode ? o.rowHeight : l.rowHeight) };
+        y += sub ? o.subRowStep : (otherMode ? o.rowStep : l.rowStep);
     }
-    newFolderBounds = { l.x, y + l.newFolderGap, l.width, l.newFolderHeight };
-    folderMeasure = folderScroll + y - l.measureBase;
+    if (otherMode)
+    {
+        newFolderBounds = { o.newFolderRow.getX(), y + o.newFolderRow.getY(), o.newFolderRow.getWidth(), o.newFolderRow.getHeight() };
+        folderMeasure = folderScroll + y - o.measureBase;
+    }
+    else
+    {
+        newFolderBounds = { l.x, y + l.newFolderGap, l.width, l.newFolderHeight };
+        folderMeasure = folderScroll + y - l.measureBase;
+    }
 }
 
 bool PresetPage::hitTest (int, int y)

@@ -41,6 +41,7 @@
 namespace qv::sui
 {
 class Shell;
+struct Palette;
 }
 
 namespace qv::presetbrowser
@@ -103,12 +104,13 @@ public:
 
     //==============================================================================
     // A product's own kind of rows beside its presets (the chord/style player's progressions):
-    // folder rows after the preset folders, and the list's rows while a group of its prefix is
-    // selected; their clicks, menus and drags go to the product. Unset, the page is presets only.
+    // folder rows after the preset folders, and, while a group of its prefix is selected, the
+    // page in their mode: a folder column of their own, their rows in the list (a search lists
+    // them after the presets) and their own right-hand column; their clicks, menus, picks and
+    // drags go to the product. Unset, the page is presets only.
     struct OtherRows
     {
         juce::String keyPrefix;
-        std::function<std::vector<FolderRow>()> folderRows;
         std::function<std::vector<PresetRef> (const juce::String& group, const juce::String& search)> rows;
         std::function<bool (const PresetRef&)> isCurrent;
         std::function<void (const PresetRef&, bool doubleClick)> clicked;
@@ -120,7 +122,32 @@ public:
         std::function<void (const juce::String& description, const juce::String& folderKey)> dropped;
         /** A drag of these rows leaving the window: the files it hands over (JUCE's question). */
         std::function<bool (const juce::String& description, juce::StringArray& files, bool& canMoveFiles)> filesForDrag;
+
+        // While the page shows these rows (their mode) it lays out and words itself for them:
+        /** The folder rows of the product in the mode (otherMode) or beside the presets. */
+        std::function<std::vector<FolderRow> (bool otherMode)> modeFolderRows;
+        /** The label of the all-presets row in the mode, which then counts every preset. */
+        juce::String presetsLabel;
+        /** Folder rows of level 0 are rowHeight high, deeper ones subRowHeight; the steps to the
+            next row, the gap before a top-level row, the "+ NEW FOLDER" row and the measure. */
+        int rowHeight = 28, rowStep = 32, subRowHeight = 19, subRowStep = 20, groupGap = 8, measureBase = 224;
+        juce::Rectangle<int> newFolderRow { 50, 2, 182, 20 }; // x, gap below the last row, width, height
+        std::function<void()> newFolder;
+        /** The right-hand column (instead of the preset box and its help). */
+        std::function<void (juce::Graphics&, const sui::Palette&)> paintInfo;
+        /** The hint when nothing under the mouse has one, and the list's empty text for a group. */
+        juce::String rowHelp;
+        std::function<juce::String (const juce::String& group)> emptyText;
+        /** The current row's label (instead of the family's "playing"). */
+        std::function<juce::String (const PresetRef&)> currentLabel;
+        /** What the up and down keys make current (without hearing it). */
+        std::function<void (const PresetRef&)> makeCurrent;
+        /** Picked rows holding some of these: the product asks and deletes them with the picked
+            presets (relative paths) in one go; factoryCount counts the picked rows that stay. */
+        std::function<void (const juce::StringArray& presetPaths, const std::vector<PresetRef>& picked, int factoryCount)>
+            deletePicked;
     } otherRows;
+    bool inOtherMode() const { return showsOtherRows() && otherRows.modeFolderRows != nullptr; }
     bool showsOtherRows() const { return otherRows.keyPrefix.isNotEmpty() && selectedGroup.startsWith (otherRows.keyPrefix); }
 
     //==============================================================================
@@ -151,8 +178,9 @@ public:
 
     //==============================================================================
     // Status message and hint line.
-    void setStatus (const juce::String& text, int milliseconds);
-    juce::String statusText;
+    /** name: the hint box's heading for it (empty: the product's wording). */
+    void setStatus (const juce::String& text, int milliseconds, const juce::String& name = {});
+    juce::String statusText, statusName;
     juce::int64 statusUntil = 0; // system clock, milliseconds
     /** Called whenever the status message is set or cleared (the owner's own hint box shows it
         too while the page is closed). */
@@ -190,6 +218,8 @@ public:
     void askDeletePicked();
     /** factoryCount: the picked factory rows, which stay (the report may say so). */
     void deletePickedConfirmed (const juce::StringArray& relNames, int factoryCount = 0);
+    /** The presets to the Trash (the loaded one leaves its name behind); the count that went. */
+    int trashPresets (const juce::StringArray& relNames, int& failed);
 
     void askNewFolder (const juce::String& parent);
     void createFolderNamed (const juce::String& typed);
@@ -208,6 +238,17 @@ public:
     void revealFolder (const juce::String& folder);
 
     void exportPreset (const juce::File& source, const juce::String& title);
+    /** Where a save chooser goes: the title, the file it proposes, its pattern and flags.
+        launchSaveChooser shows it (a native chooser by default) and hands the chosen file on,
+        or none when cancelled; a test replaces it to answer as a user would. */
+    struct SaveChoice
+    {
+        juce::String title;
+        juce::File start;
+        juce::String pattern;
+        int flags = 0;
+    };
+    std::function<void (const SaveChoice&, std::function<void (const juce::File&)>)> launchSaveChooser;
     /** The export chooser's answer: copies and reports. */
     void exportFinished (const juce::File& source, const juce::File& chosen);
     /** With traits.bundles: the presets (relative names) written as one bundle where a save
@@ -319,7 +360,7 @@ private:
     juce::File presetFileOf (const juce::String& relName) const;
     juce::Array<int> pickedRows() const;
 
-    bool open = false;
+    bool open = false, shownOtherMode = false;
     std::vector<FolderRow> folders;
     std::vector<PresetRef> rows;
     BrowseKeys keys { *this };

@@ -242,6 +242,7 @@ void PresetPage::askDeleteRow (const PresetRef& row)
 void PresetPage::askDeletePicked()
 {
     juce::StringArray paths;
+    std::vector<PresetRef> others;
     int factory = 0;
     for (auto index : pickedRows())
     {
@@ -250,10 +251,17 @@ void PresetPage::askDeletePicked()
         const auto& row = rows[(size_t) index];
         if (row.isLastEdit())
             continue;
-        if (row.isUser() && row.relPath.isNotEmpty())
+        if (row.isOther())
+            others.push_back (row);
+        else if (row.isUser() && row.relPath.isNotEmpty())
             paths.add (row.relPath);
         else
             ++factory;
+    }
+    if (! others.empty() && otherRows.deletePicked)
+    {
+        otherRows.deletePicked (paths, others, factory);
+        return;
     }
 
     if (paths.isEmpty())
@@ -270,9 +278,9 @@ void PresetPage::askDeletePicked()
          [paths, factory] (PresetPage& page, const juce::String&) { page.deletePickedConfirmed (paths, factory); });
 }
 
-void PresetPage::deletePickedConfirmed (const juce::StringArray& relNames, int factoryCount)
+int PresetPage::trashPresets (const juce::StringArray& relNames, int& failed)
 {
-    int deleted = 0, failed = 0;
+    int deleted = 0;
     for (const auto& rel : relNames)
     {
         if (! presets::deletePreset (traits.store, rel, true))
@@ -287,6 +295,13 @@ void PresetPage::deletePickedConfirmed (const juce::StringArray& relNames, int f
             library.setUserPreset (false);
         }
     }
+    return deleted;
+}
+
+void PresetPage::deletePickedConfirmed (const juce::StringArray& relNames, int factoryCount)
+{
+    int failed = 0;
+    const int deleted = trashPresets (relNames, failed);
     list.deselectAllRows();
     setStatus (deletePickedReport (traits, deleted, failed, factoryCount), 7000);
     updatePresetName();
@@ -453,18 +468,25 @@ void PresetPage::exportPreset (const juce::File& source, const juce::String& tit
     if (source == juce::File() || ! source.exists())
         return;
     const bool folder = source.isDirectory();
-    chooser = std::make_unique<juce::FileChooser> (title, platform::desktopFolder().getChildFile (source.getFileName()),
-                                                   folder ? juce::String() : "*" + traits.store.extension);
-    const int chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
-                      | (folder ? juce::FileBrowserComponent::canSelectDirectories : juce::FileBrowserComponent::canSelectFiles);
+    SaveChoice choice;
+    choice.title = title;
+    choice.start = platform::desktopFolder().getChildFile (source.getFileName());
+    // The pattern is the source's own extension: presets, and any other file a product exports.
+    choice.pattern = folder ? juce::String() : "*" + source.getFileExtension();
+    choice.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                   | (folder ? juce::FileBrowserComponent::canSelectDirectories : juce::FileBrowserComponent::canSelectFiles);
     juce::Component::SafePointer<PresetPage> safe (this);
-    chooser->launchAsync (chooserFlags, [safe, source] (const juce::FileChooser& fc) {
-        if (safe == nullptr)
-            return;
-        const auto chosen = fc.getResult();
-        if (chosen != juce::File())
+    auto then = [safe, source] (const juce::File& chosen) {
+        if (safe != nullptr && chosen != juce::File())
             safe->exportFinished (source, chosen);
-    });
+    };
+    if (launchSaveChooser)
+    {
+        launchSaveChooser (choice, std::move (then));
+        return;
+    }
+    chooser = std::make_unique<juce::FileChooser> (choice.title, choice.start, choice.pattern);
+    chooser->launchAsync (choice.flags, [then] (const juce::FileChooser& fc) { then (fc.getResult()); });
 }
 
 void PresetPage::exportFinished (const juce::File& source, const juce::File& chosen)

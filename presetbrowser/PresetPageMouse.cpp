@@ -44,16 +44,8 @@ void PresetPage::listBoxItemClicked (int rowNumber, const juce::MouseEvent& e)
 
     const int picked = list.getNumSelectedRows();
     const bool right = e.mods.isPopupMenu();
-    if (rows[(size_t) rowNumber].isOther())
-    {
-        const auto row = rows[(size_t) rowNumber];
-        if (right && otherRows.rowMenu)
-            otherRows.rowMenu (row);
-        else if (! right && otherRows.clicked && ! (e.mods.isShiftDown() || e.mods.isCommandDown() || e.mods.isCtrlDown()))
-            otherRows.clicked (row, false);
-        list.repaint();
-        return;
-    }
+    // Picking works alike on every kind of row: a product's rows are picked with the presets, to
+    // be dragged or deleted together.
     if (right && picked > 1 && list.isRowSelected (rowNumber))
     {
         juce::Component::SafePointer<PresetPage> safe (this);
@@ -77,6 +69,16 @@ void PresetPage::listBoxItemClicked (int rowNumber, const juce::MouseEvent& e)
         list.selectRow (rowNumber);
 
     const auto& row = rows[(size_t) rowNumber];
+    if (row.isOther()) // the product's: a second click is the double click
+    {
+        const auto copy = row;
+        if (right && otherRows.rowMenu)
+            otherRows.rowMenu (copy);
+        else if (! right && otherRows.clicked)
+            otherRows.clicked (copy, e.getNumberOfClicks() > 1);
+        list.repaint();
+        return;
+    }
     if (right)
     {
         if (! row.isLastEdit())
@@ -96,12 +98,8 @@ void PresetPage::listBoxItemDoubleClicked (int rowNumber, const juce::MouseEvent
     if (e.mods.isShiftDown() || e.mods.isCommandDown() || e.mods.isCtrlDown() || e.mods.isPopupMenu())
         return;
     const auto row = rows[(size_t) rowNumber];
-    if (row.isOther())
-    {
-        if (otherRows.clicked)
-            otherRows.clicked (row, true);
+    if (row.isOther()) // its second click came to listBoxItemClicked, counted as a double click
         return;
-    }
     if (! row.isLastEdit())
         openRow (row);
     setOpen (false);
@@ -115,7 +113,7 @@ void PresetPage::backgroundClicked (const juce::MouseEvent&)
 
 void PresetPage::deleteKeyPressed (int)
 {
-    if (open && ! showsOtherRows())
+    if (open && (! showsOtherRows() || otherRows.deletePicked))
         askDeletePicked();
 }
 
@@ -133,6 +131,8 @@ juce::var PresetPage::getDragSourceDescription (const juce::SparseSet<int>& sele
         const auto text = otherRows.dragDescription && ! dragged.empty() ? otherRows.dragDescription (dragged) : juce::String();
         return text.isEmpty() ? juce::var() : juce::var (text);
     }
+    // A search lists a product's rows among the presets: a preset drag carries the presets only.
+    picked.removeIf ([this] (int i) { return i >= 0 && i < (int) rows.size() && rows[(size_t) i].isOther(); });
     const auto description = dragDescription (rows, picked);
     return description.isEmpty() ? juce::var() : juce::var (description);
 }
@@ -232,7 +232,10 @@ void PresetPage::mouseUp (const juce::MouseEvent& e)
     {
         if (newFolderBounds.contains (p))
         {
-            askNewFolder ({});
+            if (inOtherMode() && otherRows.newFolder)
+                otherRows.newFolder();
+            else
+                askNewFolder ({});
             return;
         }
         for (const auto& row : folders)

@@ -49,11 +49,17 @@ void PresetPage::paint (juce::Graphics& g)
     sui::drawTag (g, palette, traits.layout.listBox(), caption, juce::Colours::transparentBlack);
 
     if (rows.empty())
-        sui::drawCaps (g, palette, { 276.0f, 316.0f, 528.0f, 60.0f },
-                       selectedGroup.startsWith (traits.keys.userPrefix) ? words.emptyUserFolder : words.nothingFound,
-                       10.0f, palette.text);
+    {
+        auto empty = selectedGroup.startsWith (traits.keys.userPrefix) ? words.emptyUserFolder : words.nothingFound;
+        if (otherRows.emptyText && otherRows.emptyText (selectedGroup).isNotEmpty())
+            empty = otherRows.emptyText (selectedGroup);
+        sui::drawCaps (g, palette, { 276.0f, 316.0f, 528.0f, 60.0f }, empty, 10.0f, palette.text);
+    }
 
-    paintInfo (g, palette);
+    if (inOtherMode() && otherRows.paintInfo)
+        otherRows.paintInfo (g, palette);
+    else
+        paintInfo (g, palette);
 
     const auto shown = shownHint();
     sui::drawHint (g, palette, hintArea().toFloat(), shown.name, shown.value, shown.text);
@@ -82,19 +88,22 @@ void PresetPage::paintFolders (juce::Graphics& g, const sui::Palette& palette)
                                          juce::jmax (r.getHeight() - 2.0f, 0.0f) }));
         }
 
+        // Short rows (the progressions' sub-rows) take smaller type.
+        const bool tall = row.bounds.getHeight() > 23;
         const auto colour = selected ? palette.back : (row.level == 0 ? palette.text : palette.dim);
         sui::drawText (g, row.label.toUpperCase(),
                        { r.getX() + 14.0f, r.getY(), juce::jmax (r.getWidth() - 14.0f, 0.0f), r.getHeight() },
-                       sui::monoFont (row.level == 0 ? 11.0f : 10.0f, 0.1f), colour, juce::Justification::centredLeft);
+                       sui::monoFont (tall ? (row.level == 0 ? 11.0f : 10.0f) : 9.0f, 0.1f), colour, juce::Justification::centredLeft);
         if (row.count > 0)
             sui::drawText (g, juce::String (row.count), { r.getX(), r.getY(), juce::jmax (r.getWidth() - 14.0f, 0.0f), r.getHeight() },
-                           sui::sansFont (14.0f, 0.0f), colour, juce::Justification::centredRight);
+                           sui::sansFont (tall ? 14.0f : 12.0f, 0.0f), colour, juce::Justification::centredRight);
     }
 
     const auto n = newFolderBounds.toFloat();
     sui::drawText (g, traits.words.newFolderRow,
                    { n.getX() + 14.0f, n.getY(), juce::jmax (n.getWidth() - 14.0f, 0.0f), n.getHeight() },
-                   sui::monoFont (10.0f, 0.12f), palette.accent, juce::Justification::centredLeft);
+                   sui::monoFont (newFolderBounds.getHeight() > 23 ? 10.0f : 9.0f, 0.12f), palette.accent,
+                   juce::Justification::centredLeft);
 }
 
 void PresetPage::paintInfo (juce::Graphics& g, const sui::Palette& palette)
@@ -118,7 +127,8 @@ void PresetPage::paintInfo (juce::Graphics& g, const sui::Palette& palette)
     help.setWordWrap (juce::AttributedString::byWord);
     help.setLineSpacing (5.0f);
     help.append (words.helpText, sui::monoFont (9.0f, 0.06f), palette.dim);
-    help.draw (g, { 852.0f, 466.0f, 230.0f, 160.0f });
+    const auto helpTop = (float) traits.layout.helpTop;
+    help.draw (g, { 852.0f, helpTop, 230.0f, 626.0f - helpTop });
 }
 
 void PresetPage::paintImportZone (juce::Graphics& g, const sui::Palette& palette)
@@ -189,7 +199,8 @@ void PresetPage::paintListBoxItem (int rowNumber, juce::Graphics& g, int width, 
     const auto textArea = juce::Rectangle<float> (18.0f, 3.0f, juce::jmax (W - 18.0f, 0.0f), H);
     sui::drawText (g, row.name.toUpperCase(), textArea, sui::sansFont (19.0f, 0.04f), current ? palette.back : palette.text,
                    juce::Justification::centredLeft);
-    sui::drawText (g, current ? traits.words.playing : row.label.toUpperCase(),
+    const auto currentLabel = row.isOther() && otherRows.currentLabel ? otherRows.currentLabel (row) : traits.words.playing;
+    sui::drawText (g, current ? currentLabel : row.label.toUpperCase(),
                    { 0.0f, 3.0f, juce::jmax (W - 18.0f, 0.0f), H }, sui::monoFont (9.5f, 0.14f),
                    current ? palette.back : palette.dim, juce::Justification::centredRight);
 }

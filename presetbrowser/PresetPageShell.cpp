@@ -43,7 +43,7 @@ sui::Hint PresetPage::hintOver (const sui::Hint& otherwise) const
     if (open)
         return shownHint();
     if (statusText.isNotEmpty())
-        return { "presets", {}, statusText };
+        return { statusName.isNotEmpty() ? statusName : juce::String ("presets"), {}, statusText };
     return otherwise;
 }
 

@@ -107,6 +107,7 @@ struct PageLayout
     int measureBase = 210; // the content measure is scroll + y - measureBase
     int visibleHeight = 370;
     int actionsTop = 308; // "rename" and "delete"; "show in finder" 38 below
+    int helpTop = 466;    // the help text in the lower right box
     juce::Rectangle<int> hintBox { 24, 646, 1072, 44 };
     /** The panel's height, and where the folder, list and preset boxes end above the hint line:
         a taller panel gives the folder column and the list the extra room. */

@@ -41,6 +41,9 @@ public:
 
     bool isWatching() const noexcept { return watches[0] >= 0 || watches[1] >= 0 || watches[2] >= 0; }
 
+    /** Nothing watched and no offset left: it adds nothing to silence. */
+    bool addsNothing() const noexcept { return ! isWatching() && state[0].offset == 0.0f && state[1].offset == 0.0f; }
+
 private:
     struct Channel
     {

@@ -1,6 +1,8 @@
 // Cost of the kick at 48 kHz with a hit on every beat at 174 bpm, as a fraction of one core
 // (the "rt" counter: 0.01 = 1 %). Block sizes 128 and 512; the first program's sound, and the
-// full chain (compressor, clip, both shelves, top and sub layers) for comparison.
+// full chain (compressor, clip, both shelves, top and sub layers) for comparison. The rows after
+// them time a second of hits in one process beside what they compare with: idle silence after
+// the hits, and 32-sample blocks against 512-sample ones.
 
 #include "bench/BenchSupport.h"
 #include "kick/processor/ThumporaProcessor.h"
@@ -21,18 +23,21 @@ void setPlain (ThumporaProcessor& p, const char* id, float v)
     param->setValueNotifyingHost (param->convertTo0to1 (v));
 }
 
+void prepare (ThumporaProcessor& p, bool fullChain, int block)
+{
+    if (fullChain)
+        for (const auto& [id, v] : { std::pair { "compamt", 0.6f }, { "clip", 0.5f }, { "lsgain", 4.0f },
+                                     { "hsgain", -3.0f }, { "topmute", 0.0f }, { "sub", 0.6f } })
+            setPlain (p, id, v);
+    p.setRateAndBufferSizeDetails (rate, block);
+    p.prepareToPlay (rate, block);
+}
+
 void runKick (benchmark::State& state, bool fullChain)
 {
     const int block = (int) state.range (0);
     ThumporaProcessor p;
-    if (fullChain)
-    {
-        for (const auto& [id, v] : { std::pair { "compamt", 0.6f }, { "clip", 0.5f }, { "lsgain", 4.0f }, { "hsgain", -3.0f },
-                                     { "topmute", 0.0f }, { "sub", 0.6f } })
-            setPlain (p, id, v);
-    }
-    p.setRateAndBufferSizeDetails (rate, block);
-    p.prepareToPlay (rate, block);
+    prepare (p, fullChain, block);
 
     const int beatSamples = (int) std::lround (rate * 60.0 / bpm);
     const int total = beatSamples * beats;
@@ -56,7 +61,63 @@ void runKick (benchmark::State& state, bool fullChain)
     }
     qbench::reportRealTime (state, total / rate);
 }
+/** A second of the score as a click track: 1 on the first channel where a hit starts. */
+juce::AudioBuffer<float> clickTrack()
+{
+    juce::AudioBuffer<float> clicks (2, (int) rate);
+    clicks.clear();
+    const int beatSamples = (int) std::lround (rate * 60.0 / bpm);
+    for (int at = 0; at < clicks.getNumSamples(); at += beatSamples)
+        clicks.setSample (0, at, 1.0f);
+    return clicks;
+}
+
+/** The kick playing the block's clicks (see clickTrack) as full-velocity notes. */
+struct HitsFromClicks
+{
+    explicit HitsFromClicks (ThumporaProcessor& k) : kick (k) { midi.ensureSize (1024); }
+
+    void operator() (juce::AudioBuffer<float>& block)
+    {
+        midi.clear();
+        const float* clicks = block.getReadPointer (0);
+        // Most blocks hold no click: one vector pass says so.
+        if (juce::FloatVectorOperations::findMaximum (clicks, block.getNumSamples()) > 0.0f)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                if (clicks[i] != 0.0f)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 120), i);
+        kick.processBlock (block, midi);
+    }
+
+    ThumporaProcessor& kick;
+    juce::MidiBuffer midi;
+};
+
+// After a second of hits, the measured time from the last audible output to idle, and idle's
+// cost against playing (see runIdleAfterSound), at the first program and with the full chain.
+void ThumporaIdleAfterHits (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    ThumporaProcessor p;
+    prepare (p, state.range (1) != 0, block);
+    HitsFromClicks play (p);
+    qbench::runIdleAfterSound (state, clickTrack(), rate, block, play, [&] { return p.skippedLastBlock(); });
+}
+
+// The same second of hits in 32- and in 512-sample blocks, one instance each (see runBlockSizes).
+void ThumporaShortAgainstLongBlocks (benchmark::State& state)
+{
+    const bool fullChain = state.range (0) != 0;
+    ThumporaProcessor shortKick, longKick;
+    prepare (shortKick, fullChain, 512);
+    prepare (longKick, fullChain, 512);
+    HitsFromClicks playShort (shortKick), playLong (longKick);
+    qbench::runBlockSizes (state, clickTrack(), rate, 32, 512, playShort, playLong);
+}
 } // namespace
+
+BENCHMARK (ThumporaIdleAfterHits)->ArgsProduct ({ { 128, 512 }, { 0, 1 } })->ArgNames ({ "block", "full" })->Unit (benchmark::kMillisecond);
+BENCHMARK (ThumporaShortAgainstLongBlocks)->Arg (0)->Arg (1)->ArgName ("full")->Unit (benchmark::kMillisecond);
 
 static void BM_KickDefaultHitsAt174Bpm (benchmark::State& state) { runKick (state, false); }
 static void BM_KickFullChainHitsAt174Bpm (benchmark::State& state) { runKick (state, true); }

@@ -32,6 +32,16 @@ struct HighShelfFilter
     /** Advances the glide schedule by one sample (every 16th sample moves the corner and gain). */
     void advance() noexcept;
 
+    /** n samples of the glide without filtering: the schedule where n calls to advance() leave it. */
+    void skip (int n) noexcept
+    {
+        if (currentFreq == targetFreq && currentGain == targetGain)
+            sampleCounter = (sampleCounter + n) & 15;
+        else
+            for (int i = 0; i < n; ++i)
+                advance();
+    }
+
     float process (float y) noexcept
     {
         advance();

@@ -18,6 +18,9 @@ struct DynamicsSettings
     float clip = 0.0f;
     double sampleRate = 44100.0;
     float attackCoef = 1.0f, releaseCoef = 1.0f, levelCoef = 1.0f;
+    // What the release and the level's fall do over one step of silence skipped (see
+    // KickDynamics::skipSilence).
+    float releaseStep = 1.0f, levelStep = 1.0f;
 
     /** Fills the coefficients from the times and the sample rate. */
     void derive() noexcept;
@@ -46,6 +49,7 @@ struct KickDynamics
     float currentPeak = 0.0f, holdMax = 0.0f;
     int sampleInSlice = 0, holdIndex = 0;
     int sliceLength = 44; // one millisecond of samples
+    float peakStep = 1.0f, safetyUpStep = 1.0f, clipAmountStep = 1.0f, makeupStep = 1.0f; // per skipStep
 
     // The clip curve's constants depend on clipAmount only, which settles within 10 ms of a
     // change: they are recomputed when it moves.
@@ -58,5 +62,33 @@ struct KickDynamics
     void reset() noexcept;
 
     float process (const DynamicsSettings& settings, float x) noexcept;
+
+    /** Samples of silence skipSilence carries on at once: per-block work over many short blocks
+        of silence costs next to nothing that way. */
+    static constexpr int skipStep = 64;
+
+    /** Whether silence alone moves what is left: the look-ahead line and the peak memory hold
+        nothing and the clip's correction has died away. Then skipSilence may stand in for
+        processing zeros. */
+    bool canSkipSilence() const noexcept;
+
+    /** n samples of silent input without processing them: the counters move on exactly, the
+        envelopes as processing zeros would move them, in steps of skipStep samples and
+        one for the rest. */
+    void skipSilence (const DynamicsSettings& settings, int n) noexcept;
+
+private:
+    /** What each envelope keeps of its distance to where silence takes it, over one step. */
+    struct SilenceStep
+    {
+        float release, level, makeup, peak, clipAmount, safetyUp;
+    };
+    void carrySilence (const DynamicsSettings& settings, const SilenceStep& step) noexcept;
+
+    SilenceStep rest {}; // the last shorter step: its length and the times it was made for
+    int restLength = -1;
+    float restReleaseCoef = 0.0f, restLevelCoef = 0.0f;
+
+public:
 };
 } // namespace qv::kick

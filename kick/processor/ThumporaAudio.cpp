@@ -16,6 +16,21 @@ int lookaheadSamples (double sr) { return (int) std::lround (sr * 0.005); }
 
 void ThumporaProcessor::refreshParams() noexcept
 {
+    // The derivations cost a few exponentials: a block whose values have not moved keeps them.
+    bool moved = derivedStale;
+    for (int i = 0; i < (int) derivedFrom.size(); ++i)
+    {
+        const float v = paramIndex.raw (i);
+        if (v != derivedFrom[(size_t) i])
+        {
+            derivedFrom[(size_t) i] = v;
+            moved = true;
+        }
+    }
+    if (! moved)
+        return;
+    derivedStale = false;
+
     auto& P = kp;
     P.model = (int) param ("model");
     P.bassMode = (int) param ("mode") == 1;
@@ -50,6 +65,11 @@ void ThumporaProcessor::refreshParams() noexcept
     }
     P.derive();
 
+    const float volume = param ("volume");
+    volumeGain = volume > -59.9f ? std::pow (10.0f, volume * 0.05f) : 0.0f;
+    shelfFreq = param ("hsfreq");
+    shelfGain = param ("hsgain");
+
     auto& D = dynamicsSettings;
     D.amount = param ("compamt");
     D.attackMs = param ("compatk");
@@ -69,8 +89,10 @@ void ThumporaProcessor::prepareToPlay (double sr, int)
 
     prepareDeclick (sr);
     cachedLsFreq = -1.0f;
-    // A second of quiet output with no notes and every voice at rest lets the engine idle.
-    silence.prepare ((std::uint64_t) sr - 1, 1.0e-5f);
+    derivedStale = true;
+    // Quiet output with no notes, every voice at rest and the dynamics emptied lets the engine
+    // idle: the look-ahead's length of it, and the dynamics say when they are empty.
+    silence.prepare ((std::uint64_t) lookaheadSamples (sr), 1.0e-5f);
     instrumentPath.prepare (sr);
     voices.reset();
     dynamics.prepare (sr);
@@ -122,7 +144,8 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         events = &mergedMidi;
     }
 
-    if (! instrumentPath.isStopping() && resetRequested.exchange (false))
+    // Read before it is taken: an exchange in every block costs more than the rare request.
+    if (! instrumentPath.isStopping() && resetRequested.load (std::memory_order_relaxed) && resetRequested.exchange (false))
     {
         instrumentPath.startStopFade();
         silence.reset();
@@ -143,11 +166,16 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         buffer.clear();
         midi.clear();
         ring.writeIfEnabled (nullptr, nullptr, n);
+        skipped = false;
         return;
     }
 
     const bool idleEligible = events->isEmpty() && ! hitRequested.load() && ! voices.anyActive();
-    if (idleEligible && silence.canSkip (true))
+    // Once asleep, nothing has run since that could fill the dynamics or the click repair again.
+    const bool wasSkipped = skipped;
+    skipped = idleEligible && silence.canSkip (true)
+              && (wasSkipped || (declicker.addsNothing() && dynamics.canSkipSilence()));
+    if (skipped)
     {
         idleBlock (buffer, bypassed);
         return;
@@ -183,13 +211,13 @@ void ThumporaProcessor::idleBlock (juce::AudioBuffer<float>& buffer, bool bypass
 {
     const int n = buffer.getNumSamples();
     refreshParams();
-    highShelf.setTargets (param ("hsfreq"), param ("hsgain"), kp.sampleRate);
-    for (int i = 0; i < n; ++i)
-    {
-        (void) dynamics.process (dynamicsSettings, 0.0f);
-        highShelf.advance();
-    }
+    highShelf.setTargets (shelfFreq, shelfGain, kp.sampleRate);
+    // What processing the silence would move, carried on without it: the next hit finds the
+    // dynamics and the shelf's glide where a busy engine would have left them.
+    dynamics.skipSilence (dynamicsSettings, n);
+    highShelf.skip (n);
     buffer.clear();
+    declicker.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n, true);
     ring.writeIfEnabled (nullptr, nullptr, n);
     instrumentPath.jumpBypassTo (bypassed);
 }
@@ -208,12 +236,12 @@ void ThumporaProcessor::handleEvent (const juce::MidiMessageMetadata& event) noe
         voices.reset();
 }
 
-void ThumporaProcessor::renderSamples (float* out, int count, float volumeGain, float& maxReduction) noexcept
+void ThumporaProcessor::renderSamples (float* out, int count, float gain, float& maxReduction) noexcept
 {
     for (int i = 0; i < count; ++i)
     {
         const float s = voices.render (kp);
-        out[i] = dynamics.process (dynamicsSettings, s) * volumeGain;
+        out[i] = dynamics.process (dynamicsSettings, s) * gain;
         maxReduction = std::max (maxReduction, dynamics.gainReductionDb);
     }
 }
@@ -223,9 +251,6 @@ void ThumporaProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const int n = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
     refreshParams();
-
-    const float volume = param ("volume");
-    const float volumeGain = volume > -59.9f ? std::pow (10.0f, volume * 0.05f) : 0.0f;
 
     if (hitRequested.exchange (false))
         voices.noteOn (kp, kp.bassMode ? 33 : 36, 1.0f);
@@ -259,7 +284,7 @@ void ThumporaProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (position < n)
         renderRange (position, n);
 
-    highShelf.setTargets (param ("hsfreq"), param ("hsgain"), kp.sampleRate);
+    highShelf.setTargets (shelfFreq, shelfGain, kp.sampleRate);
 
     if (numChannels > 0)
     {

@@ -45,6 +45,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace qv::kick
 {
@@ -73,8 +74,12 @@ public:
         Pass string literals: the look-up is keyed by the text's address. */
     float param (const char* id) noexcept { return paramIndex.raw (id); }
 
-    /** The parameter snapshot and dynamics settings for the next block (audio thread). */
+    /** The parameter snapshot and dynamics settings for the next block (audio thread); derived
+        again only when a raw value has moved since, or the rate has. */
     void refreshParams() noexcept;
+
+    /** Whether the last block skipped the engine for silence (audio thread, or after it). */
+    bool skippedLastBlock() const noexcept { return skipped; }
 
     //==============================================================================
     // Programs, presets and the edited sound (message thread).
@@ -144,7 +149,7 @@ private:
     void programChanged (int index) override;
 
     void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
-    void renderSamples (float* out, int count, float volumeGain, float& maxReduction) noexcept;
+    void renderSamples (float* out, int count, float gain, float& maxReduction) noexcept;
     void handleEvent (const juce::MidiMessageMetadata& event) noexcept;
     void resetEngine() noexcept;
     void prepareDeclick (double sr) noexcept;
@@ -175,6 +180,10 @@ private:
 
     // Engine bookkeeping (audio thread, and prepareToPlay).
     float cachedLsFreq = -1.0f, cachedLsGain = -1.0e9f;
+    std::vector<float> derivedFrom; // every raw value as refreshParams last derived from them
+    bool derivedStale = true;       // the rate moved: derive whatever the values
+    float volumeGain = 1.0f, shelfFreq = 6000.0f, shelfGain = 0.0f; // derived with the rest
+    bool skipped = false;
     shell::SilenceGate silence;
     shell::InstrumentPath instrumentPath;
     juce::MidiBuffer mergedMidi; // reserved in the constructor: the keys' events join the host's here

@@ -202,6 +202,63 @@ TEST (KickAudioPath, IdleAfterASecondOfSilenceAndBackAtTheFirstNote)
     EXPECT_EQ (kick.render (9600, { noteOn (300, 36) }), busy.render (9600, { noteOn (300, 36) }));
 }
 
+TEST (KickAudioPath, SleepsSoonAfterTheTailAndWakesWhereABusyEngineWouldBe)
+{
+    // The whole finishing chain, whose envelopes are still moving when the voices end, and a
+    // clip change made during the silence. The busy twin is sent a controller it ignores in every
+    // block, which keeps it from idling.
+    for (int blockSize : { 32, 512 })
+    {
+        Kick sleeper, busy;
+        for (auto* k : { &sleeper, &busy })
+        {
+            for (const auto& [id, v] : { std::pair { "compamt", 0.8f }, { "clip", 0.5f }, { "hsgain", -3.0f },
+                                         { "topmute", 0.0f }, { "sub", 0.6f } })
+                k->set (id, v);
+            k->settle();
+        }
+        const int secondHit = (int) (1.5 * rate), clipChange = (int) (0.8 * rate), total = secondHit + 24000;
+        std::vector<float> asleep, awake;
+        int lastAudible = -1, firstSkip = -1;
+        bool sleptThrough = true;
+        for (int at = 0; at < total; at += blockSize)
+        {
+            if (at == clipChange / blockSize * blockSize)
+                for (auto* k : { &sleeper, &busy })
+                    k->set ("clip", 0.3f);
+            std::vector<Event> events;
+            for (int hit : { 100, secondHit })
+                if (hit >= at && hit < at + blockSize)
+                    events.push_back (noteOn (hit - at, 36));
+            append (asleep, sleeper.render (blockSize, events, blockSize));
+            if (at < secondHit && qtest::peak (asleep, at, at + blockSize) > 1.0e-6)
+                lastAudible = at + blockSize;
+            if (at < secondHit - blockSize && lastAudible > 0)
+            {
+                if (firstSkip < 0 && sleeper.processor->skippedLastBlock())
+                    firstSkip = at;
+                else if (firstSkip >= 0 && ! sleeper.processor->skippedLastBlock())
+                    sleptThrough = false;
+            }
+            events.push_back (controller (0, 1));
+            append (awake, busy.render (blockSize, events, blockSize));
+            EXPECT_FALSE (busy.processor->skippedLastBlock());
+        }
+        ASSERT_GT (lastAudible, 0) << blockSize;
+        ASSERT_GE (firstSkip, lastAudible) << blockSize;
+        EXPECT_LT ((firstSkip - lastAudible) / rate, 0.1) << blockSize;
+        EXPECT_TRUE (sleptThrough) << blockSize;
+
+        // Both hits, the first after the settling silence and the second from sleep, differ by
+        // no more than the rounding of envelopes carried on in steps.
+        ASSERT_GT (qtest::peak (awake, secondHit), 0.1);
+        double worst = 0.0;
+        for (int i = 0; i < total; ++i)
+            worst = std::max (worst, (double) std::abs (asleep[(size_t) i] - awake[(size_t) i]));
+        EXPECT_LT (worst, 1.0e-4) << blockSize;
+    }
+}
+
 TEST (KickAudioPath, OnScreenKeysPlayThroughTheKeyboardStateWithoutLocks)
 {
     Kick kick;

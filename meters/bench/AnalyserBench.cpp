@@ -152,5 +152,72 @@ void Lumetra_ProcessBlock (benchmark::State& state)
     qbench::reportRealTime (state, seconds);
 }
 BENCHMARK (Lumetra_ProcessBlock)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond);
+
+/** The programme as a stereo buffer, for the rows that time ours beside something else. */
+juce::AudioBuffer<float> programmeBuffer()
+{
+    const auto& p = programme();
+    juce::AudioBuffer<float> b (2, (int) p.l.size());
+    b.copyFrom (0, 0, p.l.data(), b.getNumSamples());
+    b.copyFrom (1, 0, p.r.data(), b.getNumSamples());
+    return b;
+}
+
+// The processor (both analysers, the trim) in 32- and in 512-sample blocks in one run, an
+// instance each (see runBlockSizes).
+void LumetraShortAgainstLongBlocks (benchmark::State& state)
+{
+    LumetraProcessor shortSide, longSide;
+    juce::MidiBuffer midi;
+    for (auto* p : { &shortSide, &longSide })
+        p->prepareToPlay (rate, 512);
+    qbench::runBlockSizes (
+        state, programmeBuffer(), rate, 32, 512, [&] (juce::AudioBuffer<float>& b) { shortSide.processBlock (b, midi); },
+        [&] (juce::AudioBuffer<float>& b) { longSide.processBlock (b, midi); });
+}
+BENCHMARK (LumetraShortAgainstLongBlocks)->Unit (benchmark::kMillisecond);
+
+// The processor beside libebur128 asked for all five readings every 100 ms, in one loop (see
+// runSideBySide); the peer's frames are interleaved on its side of the clock.
+void LumetraVersusEbur128 (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    LumetraProcessor processor;
+    processor.prepareToPlay (rate, blockSize);
+    juce::MidiBuffer midi;
+    const int mode = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK
+                   | EBUR128_MODE_HISTOGRAM;
+    auto* st = ebur128_init (2, (unsigned long) rate, mode);
+    std::vector<float> frames ((size_t) blockSize * 2);
+    size_t sinceQuery = 0;
+    double readings[6] {};
+    qbench::runSideBySide (
+        state, programmeBuffer(), rate, blockSize, [&] (juce::AudioBuffer<float>& b) { processor.processBlock (b, midi); },
+        [&] (juce::AudioBuffer<float>& b)
+        {
+            const int n = b.getNumSamples();
+            for (int i = 0; i < n; ++i)
+            {
+                frames[2 * (size_t) i] = b.getSample (0, i);
+                frames[2 * (size_t) i + 1] = b.getSample (1, i);
+            }
+            ebur128_add_frames_float (st, frames.data(), (size_t) n);
+            sinceQuery += (size_t) n;
+            if (sinceQuery >= 4800)
+            {
+                sinceQuery -= 4800;
+                ebur128_loudness_momentary (st, &readings[0]);
+                ebur128_loudness_shortterm (st, &readings[1]);
+                ebur128_loudness_global (st, &readings[2]);
+                ebur128_loudness_range (st, &readings[3]);
+                ebur128_true_peak (st, 0, &readings[4]);
+                ebur128_true_peak (st, 1, &readings[5]);
+            }
+        });
+    benchmark::DoNotOptimize (readings[2]);
+    state.counters["integrated_LUFS"] = processor.analyserOut.integrated.load();
+    ebur128_destroy (&st);
+}
+BENCHMARK (LumetraVersusEbur128)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 } // namespace
 } // namespace qv::meters

@@ -105,6 +105,9 @@ void MeterAnalyser::prepare (double sampleRate, int maxBlockSize)
     rmsPosition = 0;
     avgLR = avgLL = avgRR = 0.0;
     windowCount = 0;
+    sincePublish = 0;
+    pendingSamplePeak = pendingTruePeak = 0.0f;
+    held = 0;
 
     for (int i = 0; i < numReadings; ++i)
         if (i != truePeakMaxIndex && i != integratedIndex && i != rangeIndex && i != vuRefIndex)
@@ -132,6 +135,7 @@ void MeterAnalyser::reset() noexcept
 {
     restartLoudness();
     truePeakMax.store (-200.0f, std::memory_order_relaxed);
+    pendingTruePeak = 0.0f;
     resetRequest.store (0, std::memory_order_relaxed);
 }
 
@@ -143,7 +147,10 @@ void MeterAnalyser::serviceResetRequest() noexcept
     if ((request & ~resetTruePeak) != 0)
         restartLoudness();
     if ((request & ~resetLoudness) != 0)
+    {
         truePeakMax.store (-200.0f, std::memory_order_relaxed);
+        pendingTruePeak = 0.0f;
+    }
 }
 
 void MeterAnalyser::process (const float* left, const float* right, int numSamples) noexcept
@@ -174,6 +181,38 @@ void MeterAnalyser::process (const float* left, const float* right, int numSampl
         }
     }
 
+    for (int c = 0; c < 2; ++c)
+        peakNow[c] = std::max (peakNow[c], blockMax[c]);
+    pendingSamplePeak = std::max ({ pendingSamplePeak, blockMax[0], blockMax[1] });
+
+    if (numSamples > 0 && prepared)
+        measureTruePeak (left, right, numSamples);
+
+    // The readings are published once per publishEvery samples or less often: over short host
+    // blocks their logarithms would cost more than the measuring. The maxima wait in pending
+    // values, so no peak is lost between two publications.
+    sincePublish += numSamples;
+    if (sincePublish >= publishEvery)
+    {
+        sincePublish = 0;
+        publishReadings();
+    }
+
+    windowCount += numSamples;
+    if (windowCount >= windowLength)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            peakBefore[c] = peakNow[c];
+            truePeakBefore[c] = truePeakNow[c];
+            peakNow[c] = truePeakNow[c] = 0.0f;
+        }
+        windowCount = 0;
+    }
+}
+
+void MeterAnalyser::publishReadings() noexcept
+{
     // VU: the smoothed rectified level against the rectified mean of a sine peaking at vuRef.
     const double reference = std::pow (10.0, vuRef.load (std::memory_order_relaxed) / 20.0) * 0.6366198;
     publish (vuLeft, amplitudeToDb (vu2[0] / reference));
@@ -188,35 +227,16 @@ void MeterAnalyser::process (const float* left, const float* right, int numSampl
         corr = std::clamp (avgLR / std::sqrt (avgLL * avgRR), -1.0, 1.0);
     publish (correlation, corr);
 
-    if (numSamples > 0)
-    {
-        const float loudest = std::max (blockMax[0], blockMax[1]);
-        if (loudest > 1.0e-10f)
-            raise (samplePeakMax, (float) amplitudeToDb (loudest));
-    }
-
-    for (int c = 0; c < 2; ++c)
-        peakNow[c] = std::max (peakNow[c], blockMax[c]);
-
-    if (numSamples > 0 && prepared)
-        measureTruePeak (left, right, numSamples);
+    if (pendingSamplePeak > 1.0e-10f)
+        raise (samplePeakMax, (float) amplitudeToDb (pendingSamplePeak));
+    if (pendingTruePeak > 1.0e-10f)
+        raise (truePeakMax, (float) amplitudeToDb (pendingTruePeak));
+    pendingSamplePeak = pendingTruePeak = 0.0f;
 
     publish (peakLeft, amplitudeToDb (std::max (peakNow[0], peakBefore[0])));
     publish (peakRight, amplitudeToDb (std::max (peakNow[1], peakBefore[1])));
     publish (truePeakLeft, amplitudeToDb (std::max (truePeakNow[0], truePeakBefore[0])));
     publish (truePeakRight, amplitudeToDb (std::max (truePeakNow[1], truePeakBefore[1])));
-
-    windowCount += numSamples;
-    if (windowCount >= windowLength)
-    {
-        for (int c = 0; c < 2; ++c)
-        {
-            peakBefore[c] = peakNow[c];
-            truePeakBefore[c] = truePeakNow[c];
-            peakNow[c] = truePeakNow[c] = 0.0f;
-        }
-        windowCount = 0;
-    }
 }
 
 template <bool stereo>
@@ -376,12 +396,35 @@ void MeterAnalyser::closeLoudnessBlock() noexcept
 
 void MeterAnalyser::measureTruePeak (const float* left, const float* right, int numSamples) noexcept
 {
-    const float highest[2] { upsampler.process (0, left, numSamples),
-                             upsampler.process (1, right != nullptr ? right : left, numSamples) };
+    // Short host blocks are gathered into runs of truePeakRun samples first: the up-sampler's
+    // work per call (its histories, the search for the largest value) then comes once per run.
+    if (right == nullptr)
+        right = left;
+    for (int done = 0; done < numSamples;)
+    {
+        if (held == 0 && numSamples - done >= truePeakRun)
+        {
+            upsampleForTruePeak (left + done, right + done, numSamples - done);
+            return;
+        }
+        const int take = std::min (truePeakRun - held, numSamples - done);
+        std::copy (left + done, left + done + take, heldSamples[0].begin() + held);
+        std::copy (right + done, right + done + take, heldSamples[1].begin() + held);
+        held += take;
+        done += take;
+        if (held == truePeakRun)
+        {
+            upsampleForTruePeak (heldSamples[0].data(), heldSamples[1].data(), truePeakRun);
+            held = 0;
+        }
+    }
+}
+
+void MeterAnalyser::upsampleForTruePeak (const float* left, const float* right, int numSamples) noexcept
+{
+    const float highest[2] { upsampler.process (0, left, numSamples), upsampler.process (1, right, numSamples) };
     for (int c = 0; c < 2; ++c)
         truePeakNow[c] = std::max (truePeakNow[c], highest[c]);
-    const float loudest = std::max (highest[0], highest[1]);
-    if (loudest > 1.0e-10f)
-        raise (truePeakMax, (float) amplitudeToDb (loudest));
+    pendingTruePeak = std::max ({ pendingTruePeak, highest[0], highest[1] });
 }
 } // namespace qv::meters

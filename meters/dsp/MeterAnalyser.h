@@ -96,6 +96,7 @@ public:
 
     static constexpr int ringBlocks = 30;   // 100 ms blocks in the 3 s short-term window
     static constexpr int rmsSubBlocks = 30; // 10 ms sub-blocks in the 300 ms RMS window
+    static constexpr int publishEvery = 64; // samples between two publications of the readings
 
 private:
     template <bool stereo>
@@ -103,6 +104,8 @@ private:
     void closeRmsSubBlock() noexcept;
     void closeLoudnessBlock() noexcept;
     void measureTruePeak (const float* left, const float* right, int numSamples) noexcept;
+    void upsampleForTruePeak (const float* left, const float* right, int numSamples) noexcept;
+    void publishReadings() noexcept;
     void clearFilters() noexcept;
     void restartLoudness() noexcept;
 
@@ -110,6 +113,9 @@ private:
     float peakNow[2] {}, peakBefore[2] {}, truePeakNow[2] {}, truePeakBefore[2] {};
     int windowCount = 0;
     int windowLength = 2400;
+    // Samples since the readings were last published, and the maxima not yet raised.
+    int sincePublish = 0;
+    float pendingSamplePeak = 0.0f, pendingTruePeak = 0.0f;
 
     double fs = 48000.0;
 
@@ -124,6 +130,10 @@ private:
     FilterState filter[2];
 
     TruePeakUpsampler upsampler;
+    // Samples of short blocks waiting for the up-sampler (see measureTruePeak).
+    static constexpr int truePeakRun = 64;
+    std::array<std::array<float, truePeakRun>, 2> heldSamples {};
+    int held = 0;
     bool prepared = false;
 
     // 100 ms loudness blocks.

@@ -73,7 +73,8 @@ void LumetraProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     }
     trimRamp = (int) std::floor (sampleRate * 0.03);
     trimGain.reset (trimRamp);
-    trimGain.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (trimValue->load()));
+    trimSeenDb = trimValue->load();
+    trimGain.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (trimSeenDb));
     // The loudness windows reach 3 s back: past them and a block, silence leaves nothing to show.
     silence.prepare ((std::uint64_t) samplesPerBlock + (std::uint64_t) (3.5 * sampleRate));
 }
@@ -99,9 +100,14 @@ void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     analyserOut.vuRef.store (ref, std::memory_order_relaxed);
 
     const bool bypassed = bypassValue->load (std::memory_order_relaxed) > 0.5f;
-    const float gain = juce::Decibels::decibelsToGain (trimValue->load (std::memory_order_relaxed));
-    if (! juce::approximatelyEqual (gain, trimGain.getTargetValue())) // relative FLT_EPSILON, absolute FLT_MIN
-        trimGain.setTargetValue (gain);
+    // The trim's gain is worked out again only when the knob has moved.
+    if (const float trimDb = trimValue->load (std::memory_order_relaxed); trimDb != trimSeenDb)
+    {
+        trimSeenDb = trimDb;
+        const float gain = juce::Decibels::decibelsToGain (trimDb);
+        if (! juce::approximatelyEqual (gain, trimGain.getTargetValue())) // relative FLT_EPSILON, absolute FLT_MIN
+            trimGain.setTargetValue (gain);
+    }
 
     float peak = juce::FloatVectorOperations::findMaximum (left, n);
     peak = juce::jmax (peak, -juce::FloatVectorOperations::findMinimum (left, n));

@@ -107,6 +107,7 @@ private:
     std::atomic<float>* bypassValue = nullptr;
     // Moves evenly in dB over trimRamp samples.
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> trimGain;
+    float trimSeenDb = 0.0f; // the trim (dB) the smoother's target was last set from
     int trimRamp = 0;
     shell::Bypass bypassFade;
     shell::SilenceGate silence;

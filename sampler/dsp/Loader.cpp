@@ -34,8 +34,8 @@ bool isPlainPcm (const juce::AudioFormatReader& reader)
 // Metadata chunks (loops, cues, broadcast text, lists) are a few kilobytes in real files.
 constexpr juce::uint32 maxMetadataChunkBytes = 1024 * 1024;
 
-/** Whether every chunk before a RIFF WAVE file's audio fits the file and the metadata cap. Other
-    files pass: their readers do not walk what a header claims. */
+/** Whether every metadata chunk of a RIFF WAVE file, before its audio and after it, fits the
+    file and the metadata cap. Other files pass: their readers do not walk what a header claims. */
 bool waveChunksFit (const juce::File& file)
 {
     juce::FileInputStream in (file);
@@ -53,11 +53,14 @@ bool waveChunksFit (const juce::File& file)
         char id[4];
         in.read (id, 4);
         const auto size = (juce::uint32) in.readInt();
-        // The audio may be cut short (loaded as far as it goes), and what follows it is not read
-        // before it.
+        // The audio may be cut short (loaded as far as it goes): the reader's walk ends there.
+        // Audio that fits is stepped over, since the reader goes on to the chunks after it.
         if (std::memcmp (id, "data", 4) == 0)
-            return true;
-        if (size > maxMetadataChunkBytes || (juce::int64) size > total - in.getPosition())
+        {
+            if ((juce::int64) size > total - in.getPosition())
+                return true;
+        }
+        else if (size > maxMetadataChunkBytes || (juce::int64) size > total - in.getPosition())
             return false;
         in.setPosition (in.getPosition() + size + (size & 1));
     }

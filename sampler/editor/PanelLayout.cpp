@@ -13,7 +13,7 @@ const std::vector<RoomName>& roomNames()
         { "record", "record and outputs" },  { "outputs guide", "record and outputs" }, { "output meter", "record and outputs" },
         { "presets", "preset overlay" },
         { "chords upper", "chords page" },   { "chords page", "chords page" }, { "chords button", "chords page" },
-        { "steps", "steps view" },
+        { "steps", "steps view" },          { "move kit", "steps view" },
     };
     return names;
 }
@@ -81,6 +81,9 @@ std::vector<RoomPlace> roomPlaces (const FrameState& state)
         add ("outputs guide", { 264, 512, 612, 247 });
         return places;
     }
+    // "move the kit", right-aligned on the KEYS / RANGE tab row.
+    if (state.page.section == "KEYS" && state.page.tab == "RANGE")
+        add ("move kit", { layout::columnRight - 130, layout::tabRowY, 130, layout::tabRowHeight });
     // The kit's pages put controls on the tab row too (the "3 bands" pill): their room starts there.
     if (const auto* room = pageRoomOf (state.page))
         add (room, PageModel::tabsOf (state.page.section).isEmpty() || juce::String (room) == "kit page" ? layout::tablessPageArea

@@ -8,6 +8,7 @@
 #include "sampler/editor/presets/PresetArea.h"
 #include "sampler/editor/record/RecordArea.h"
 #include "sampler/editor/sound/SoundArea.h"
+#include "sampler/editor/steps/StepsArea.h"
 
 #include "sampler/editor/Palettes.h"
 #include "sampler/kits/SettingsFile.h"
@@ -75,6 +76,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     adoptChordsArea (*this);
     adoptRecordArea (*this);
     adoptPresetArea (*this);
+    adoptStepsArea (*this);
 
     addMouseListener (&altReset, true);
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());

@@ -66,6 +66,24 @@ inline juce::Image savePicture (juce::Component& c, const juce::String& name, fl
     return qtest::savePicture (c, "tembrix", name, scale);
 }
 
+/** The pop-up menu that is open (the first modal component), null when none. */
+inline juce::Component* openMenu()
+{
+    auto* modal = juce::ModalComponentManager::getInstance();
+    return modal->getNumModalComponents() > 0 ? modal->getModalComponent (0) : nullptr;
+}
+
+/** An open menu's items from the top, as the user sees them. */
+inline std::vector<juce::Component*> menuItems (juce::Component& menu)
+{
+    std::vector<juce::Component*> items;
+    for (auto* child : menu.getChildren())
+        if (child->isVisible() && child->getHeight() > 0)
+            items.push_back (child);
+    std::sort (items.begin(), items.end(), [] (auto* a, auto* b) { return a->getY() < b->getY(); });
+    return items;
+}
+
 /** The visible direct children of the panel. */
 inline std::vector<juce::Component*> visibleChildren (juce::Component& panel)
 {

@@ -21,6 +21,9 @@ presetbrowser::Traits browserTraits()
     t.cleanName = [] (const juce::String& typed) { return safeRelativePath (typed); };
     t.keys = { "f:all", "f:", "u:all", "u:" };
     t.words = presetbrowser::familyWording ("ovlander");
+    t.words.searchEmpty = "SEARCH PRESETS AND PROGRESSIONS";
+    t.layout.helpTop = 500; // the import button sits above the help
+    t.lastEditDuringSearch = false; // a search lists what matches it, nothing else
     return t;
 }
 } // namespace qv::styleplayer

@@ -135,12 +135,23 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
                    && listPresetFiles().contains (processor.getPresetName());
     libraryAdapter.setUserPreset (isUserPreset);
     library.onBackgroundMenu = [this] (const juce::MouseEvent& e) { mouseUp (e.getEventRelativeTo (this)); };
-    library.onOpenChanged = [this] (bool) {
+    attachProgressionRows();
+    library.mountIn (*this);
+    library.onOpenChanged = [this] (bool open) {
+        if (! open)
+        {
+            // Closing ends what the library was playing and lets its picks go.
+            stopProgressionPlay();
+            library.list.deselectAllRows();
+        }
+        else if (page == "PROGRESSIONS")
+        {
+            const auto& current = processor.currentProgression();
+            library.selectGroup (current.genre == "Yours" ? juce::String ("p:y") : "p:g:" + current.genre);
+        }
         resized();
         repaint();
     };
-    attachProgressionRows();
-    library.mountIn (*this);
 
     setSize (designWidth, designHeight);
     resized();
@@ -195,6 +206,7 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
 OvlanderPanel::~OvlanderPanel()
 {
     stopTimer();
+    stopProgressionPlay(); // what the library was playing ends with the window, as a preview does
     if (auditioning)
     {
         processor.chordPlayer.uiPlay.exchange (false);
@@ -370,6 +382,9 @@ void OvlanderPanel::buildButtons()
         { &libraryDawButton, "with daw", "on: when the DAW plays, what you hear here locks to its bars", 9.5f },
         { &importMidiButton, "import midi", "MIDI files (or a folder of them) into yours", 9.5f },
         { &libraryPlayButton, "play / stop", "hear the progression picked, or stop it", 10.5f },
+        { &auditionDownButton, "audition octave", "what you hear here, up or down an octave. Nothing else moves", 9.5f },
+        { &auditionUpButton, "audition octave", "what you hear here, up or down an octave. Nothing else moves", 9.5f },
+        { &auditionOctaveButton, "audition octave", "what you hear here, up or down an octave. Nothing else moves", 9.5f },
         { &importButton, "import midi", "MIDI files of chords into yours (or drop them on the plugin)", 11.0f },
         { &resetButton, "reset", "back to the preset as it was (your edit is kept in the browser)", 9.0f },
     };
@@ -383,6 +398,8 @@ void OvlanderPanel::buildButtons()
             addChildComponent (*e.button);
     }
     resetButton.framed = false;
+    auditionOctaveButton.framed = false;
+    importMidiButton.caption = "import midi chords";
     stopProgressionButton.fontHeight = 10.5f;
     stopProgressionButton.framed = false;
     stopProgressionButton.hint = "stop the keys playing the progression: they play notes again";
@@ -578,12 +595,9 @@ void OvlanderPanel::wireActions()
     mpeButton.onClick = [this] { flipParam ("mpe"); };
     gridButton.onClick = [this] { showGridMenu(); };
     lengthButton.onClick = [this] { showLengthMenu(); };
-    // The library page's own progression controls belong to its progression half, which the
-    // shared page does not have: they stay out of the layout.
-    libraryPlayButton.onClick = [this] {
-        auto& preview = processor.chordPlayer.uiPlay;
-        preview.store (! preview.load());
-    };
+    libraryPlayButton.onClick = [this] { libraryPlayClicked(); };
+    auditionDownButton.onClick = [this] { setAuditionOctave (auditionOctave - 1); };
+    auditionUpButton.onClick = [this] { setAuditionOctave (auditionOctave + 1); };
 
     playButton.shouldLatch = [this] { return intParam ("chordmode") == 4 || page == "PROGRESSIONS"; };
     playButton.onStart = [this] { setAuditioning (true); };
@@ -730,6 +744,8 @@ void OvlanderPanel::showStatus (const juce::String& title, const juce::String& t
     statusTitle = title;
     statusText = text;
     statusUntil = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    if (library.isOpen()) // the page's hint box is the one on show
+        library.setStatus (text, milliseconds, title);
     repaint (hintArea);
 }
 

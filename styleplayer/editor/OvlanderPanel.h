@@ -43,6 +43,9 @@
 
 namespace qv::styleplayer
 {
+/** The label of a kind of user progression ("midi", "takes", "caught", "edited"; "yours" else). */
+juce::String progressionKindLabel (const juce::String& kind);
+
 class OvlanderPanel : public sui::Shell, public juce::DragAndDropContainer, public juce::FileDragAndDropTarget
 {
 public:
@@ -107,10 +110,30 @@ public:
         "p:y", a folder's "p:f:", a kind's "p:y:"), their list rows (the row's relPath is its
         index in allProgressions) and their menus. */
     void attachProgressionRows();
-    std::vector<presetbrowser::FolderRow> progressionFolderRows() const;
+    /** In the progressions mode every group of them; beside the presets only "p:all". */
+    std::vector<presetbrowser::FolderRow> progressionFolderRows (bool progressionsMode) const;
     std::vector<presetbrowser::PresetRef> progressionRows (const juce::String& group, const juce::String& search) const;
     void showProgressionRowMenu (int index);
     void showLibraryProgressionControls();
+    /** The page's progression column: the current one's card with its chords and degrees, and
+        the tempo it is heard at. */
+    void paintProgressionInfo (juce::Graphics&, const sui::Palette&);
+    /** A click on a progression row hears it or stops it; the second of a double click takes
+        it to the progressions page. */
+    void progressionRowClicked (const presetbrowser::PresetRef& row, bool secondClick);
+    void libraryPlayClicked();
+    /** Ends a hearing the library started (the main play button's own playback goes on). */
+    void stopProgressionPlay();
+    void refreshPlayButton();
+    /** The audition octave, -2..2: what the library plays, that many octaves up or down. */
+    void setAuditionOctave (int octave);
+    /** The menu of the "yours" progressions row. */
+    void showYourProgressionsMenu();
+    void chooseImportFiles (const juce::String& patterns, const juce::String& title);
+    /** Picked rows with progressions among them: one question, then presets and progressions go
+        together (the progressions' copy to the Trash) with one report. */
+    void askDeletePicked (const juce::StringArray& presetPaths, const std::vector<presetbrowser::PresetRef>& picked, int factoryCount);
+    void deletePicked (const juce::StringArray& presetPaths, const std::vector<chords::prog::Progression>& progressions);
     void showProgressionFolderMenu (const juce::String& folder);
     void putProgressionsInFolder (const std::vector<chords::prog::Progression>& items, const juce::String& folder);
     void askNewProgressionFolder (std::function<void (OvlanderPanel&, const juce::String&)> then);
@@ -216,7 +239,8 @@ public:
     juce::String spelledChordName (int keyRoot, int rootOffset, const juce::String& suffix) const;
     /** The current progression as a MIDI file for the drag pill; empty on failure. */
     juce::String writeProgressionDragFile();
-    /** Writes the progressions as one .ovprog file in the temporary "Ovlander export" folder. */
+    /** Writes the progressions as one .ovprog file in the temporary "Ovlander export" folder and
+        offers it in a save chooser (the page's) for the copy the user keeps. */
     juce::File exportProgressions (const std::vector<chords::prog::Progression>& list, const juce::String& baseName);
     static juce::String ovprogLine (const chords::prog::Progression& p);
     /** Where the drag and export folders live: the system's temporary folder. */
@@ -319,7 +343,10 @@ public:
     std::unique_ptr<sui::Stepper> octaveStepper, frontStepper, transposeStepper, scaleStepper;
     PlayButton playButton;
     std::vector<int> auditionNotes;
-    bool auditioning = false;
+    bool auditioning = false;   // the main play button holds a progression preview
+    bool libraryPlaying = false; // a row or the library's play button started the current progression
+    sui::Button auditionDownButton { "-" }, auditionUpButton { "+" }, auditionOctaveButton { "octave: 0" };
+    int auditionOctave = 0, shownTempo = 0;
     see::View scope;
     sui::Button seeItButton { "see it" };
     mascot::View mascot;
@@ -373,6 +400,8 @@ private:
     void paintMacros (juce::Graphics&, const sui::Palette&);
     void paintProgressions (juce::Graphics&, const sui::Palette&);
     void paintKeyBox (juce::Graphics&, const sui::Palette&);
+    /** While the keys play the progression: which white key plays which chord. */
+    void paintKeyCards (juce::Graphics&, const sui::Palette&, juce::Rectangle<float> box);
     juce::Path filterCurve (float cutoffHz, juce::Rectangle<float> plot) const;
     float freqToX (float hz, juce::Rectangle<float> plot) const;
 

@@ -64,127 +64,6 @@ void OvlanderPanel::selectProgression (const Progression& p)
     repaint();
 }
 
-//==============================================================================
-std::vector<presetbrowser::FolderRow> OvlanderPanel::progressionFolderRows() const
-{
-    const auto all = processor.allProgressions();
-    const auto count = [&all] (const std::function<bool (const Progression&)>& pass) {
-        return (int) std::count_if (all.begin(), all.end(), pass);
-    };
-    std::vector<presetbrowser::FolderRow> rows;
-    rows.push_back ({ "p:all", "progressions", 0, (int) all.size(), {} });
-    for (const auto& genre : chords::prog::genreNames())
-        rows.push_back ({ "p:g:" + genre, genre, 1, count ([&genre] (const Progression& p) { return p.genre == genre; }), {} });
-    rows.push_back ({ "p:y", "yours", 1, (int) processor.library.userProgressions.size(), {} });
-    for (const auto& folder : processor.library.progressionFolders)
-        rows.push_back ({ "p:f:" + folder, folder, 2,
-                          count ([&folder] (const Progression& p) { return p.genre == "Yours" && p.folder == folder; }), {} });
-    static const char* const kinds[][2] = { { "midi", "from midi" }, { "take", "takes" }, { "caught", "caught" }, { "edit", "edited" } };
-    for (const auto& kind : kinds)
-    {
-        const juce::String source (kind[0]);
-        const int n = count ([&source] (const Progression& p) { return p.genre == "Yours" && p.source == source; });
-        if (n > 0)
-            rows.push_back ({ "p:y:" + source, kind[1], 2, n, {} });
-    }
-    return rows;
-}
-
-std::vector<presetbrowser::PresetRef> OvlanderPanel::progressionRows (const juce::String& group, const juce::String& search) const
-{
-    const auto all = processor.allProgressions();
-    const auto needle = search.trim();
-    std::vector<presetbrowser::PresetRef> rows;
-    for (size_t i = 0; i < all.size(); ++i)
-    {
-        const auto& p = all[i];
-        const bool mine = p.genre == "Yours";
-        bool pass = false;
-        if (needle.isNotEmpty())
-            pass = p.name.containsIgnoreCase (needle) || p.genre.containsIgnoreCase (needle) || p.folder.containsIgnoreCase (needle);
-        else if (group == "p:all")
-            pass = true;
-        else if (group.startsWith ("p:g:"))
-            pass = p.genre == group.substring (4);
-        else if (group == "p:y")
-            pass = mine;
-        else if (group.startsWith ("p:f:"))
-            pass = mine && p.folder == group.substring (4);
-        else if (group.startsWith ("p:y:"))
-            pass = mine && p.source == group.substring (4);
-        if (! pass)
-            continue;
-        presetbrowser::PresetRef row;
-        row.name = p.name;
-        row.label = mine ? (p.folder.isNotEmpty() ? p.folder : juce::String ("yours")) : p.genre.toLowerCase();
-        row.factoryIndex = presetbrowser::PresetRef::other;
-        row.relPath = juce::String ((int) i);
-        rows.push_back (row);
-    }
-    return rows;
-}
-
-void OvlanderPanel::attachProgressionRows()
-{
-    auto& other = library.otherRows;
-    other.keyPrefix = "p:";
-    other.folderRows = [this] { return progressionFolderRows(); };
-    other.rows = [this] (const juce::String& group, const juce::String& search) { return progressionRows (group, search); };
-    other.isCurrent = [this] (const presetbrowser::PresetRef& row) {
-        const auto all = processor.allProgressions();
-        const int i = row.relPath.getIntValue();
-        const auto& current = processor.currentProgression();
-        return i >= 0 && i < (int) all.size() && all[(size_t) i].genre == current.genre && all[(size_t) i].name == current.name;
-    };
-    other.clicked = [this] (const presetbrowser::PresetRef& row, bool doubleClick) {
-        const auto all = processor.allProgressions();
-        const int i = row.relPath.getIntValue();
-        if (i < 0 || i >= (int) all.size())
-            return;
-        selectProgression (all[(size_t) i]);
-        // A double click hears it; the library's play button stops it.
-        if (doubleClick && ! processor.chordPlayer.uiPlay.load())
-            processor.chordPlayer.uiPlay.store (true);
-    };
-    other.rowMenu = [this] (const presetbrowser::PresetRef& row) { showProgressionRowMenu (row.relPath.getIntValue()); };
-    other.folderMenu = [this] (const presetbrowser::FolderRow& row) {
-        if (row.key.startsWith ("p:f:"))
-            showProgressionFolderMenu (row.key.substring (4));
-        else if (row.key == "p:y")
-            askNewProgressionFolder (nullptr);
-    };
-    other.takesDrop = [] (const juce::String& description, const juce::String& key) {
-        return description.startsWith ("prog:") && (key.isEmpty() || key == "p:y" || key.startsWith ("p:f:"));
-    };
-    other.dropped = [this] (const juce::String& description, const juce::String& key) {
-        const auto items = progressionsOfDrag (description);
-        if (! items.empty())
-            putProgressionsInFolder (items, key.startsWith ("p:f:") ? key.substring (4) : juce::String());
-    };
-    other.filesForDrag = [this] (const juce::String& description, juce::StringArray& files, bool& canMove) {
-        return progressionDragFiles (description, files, canMove);
-    };
-    other.dragDescription = [] (const std::vector<presetbrowser::PresetRef>& rows) {
-        juce::StringArray indices;
-        for (const auto& r : rows)
-            indices.add (r.relPath);
-        return "prog:" + indices.joinIntoString (",");
-    };
-}
-
-void OvlanderPanel::showLibraryProgressionControls()
-{
-    // Over the shared page, in its lower right box, while the page lists progressions.
-    const bool shown = library.isOpen() && library.showsOtherRows();
-    for (auto* b : { &libraryPlayButton, &libraryDawButton, &importMidiButton })
-        if (b->isVisible() != shown)
-        {
-            b->setVisible (shown);
-            if (shown)
-                b->toFront (false);
-        }
-}
-
 void OvlanderPanel::showProgressionRowMenu (int index)
 {
     const auto all = processor.allProgressions();
@@ -216,11 +95,8 @@ void OvlanderPanel::showProgressionRowMenu (int index)
             askNewProgressionFolder ([p] (OvlanderPanel& panel, const juce::String& folder) { panel.putProgressionsInFolder ({ p }, folder); });
         else if (result == 3)
         {
-            const auto file = exportProgressions ({ p }, p.name);
-            showStatus ("progressions", file.existsAsFile() ? "exported to " + file.getFileName()
-                                                            : juce::String ("couldn't write the progression file"), 6000);
-            if (file.existsAsFile())
-                platform::revealToUser (file);
+            if (! exportProgressions ({ p }, p.name).existsAsFile())
+                showStatus ("progressions", "couldn't write the progression file", 6000);
         }
         else if (result == 1)
             renameProgression (p.name);
@@ -275,11 +151,10 @@ void OvlanderPanel::showProgressionFolderMenu (const juce::String& folder)
             for (const auto& p : processor.library.userProgressions)
                 if (p.folder == folder)
                     in.push_back (p);
-            const auto file = exportProgressions (in, folder);
-            showStatus ("progressions", file.existsAsFile() ? "exported to " + file.getFileName()
-                                                            : juce::String ("nothing to export in " + folder), 6000);
-            if (file.existsAsFile())
-                platform::revealToUser (file);
+            if (in.empty())
+                showStatus ("progressions", "nothing to export in " + folder, 6000);
+            else if (! exportProgressions (in, folder).existsAsFile())
+                showStatus ("progressions", "couldn't write the progression file", 6000);
         }
         else if (result == 2)
         {
@@ -365,14 +240,8 @@ void OvlanderPanel::showProgressionMenu()
         }
         else if (result == exportId)
         {
-            const auto file = exportProgressions ({ current }, current.name);
-            if (! file.existsAsFile())
-            {
+            if (! exportProgressions ({ current }, current.name).existsAsFile())
                 showStatus ("progressions", "couldn't write the progression file", 6000);
-                return;
-            }
-            showStatus ("progressions", "exported to " + file.getFileName(), 6000);
-            platform::revealToUser (file);
         }
         else
         {
@@ -529,38 +398,110 @@ void OvlanderPanel::chooseMidiImport()
 
 int OvlanderPanel::importFiles (const juce::StringArray& paths)
 {
-    int count = 0;
+    // Progression files, and those found in dropped folders; the folder on show takes them.
+    const auto group = library.selectedGroup;
+    const auto folder = library.isOpen() && group.startsWith ("p:f:") ? group.substring (4) : juce::String();
+    juce::Array<juce::File> progressionFiles;
     juce::StringArray others;
     for (const auto& path : paths)
     {
         const juce::File f (path);
-        if (juce::File::isAbsolutePath (path) && f.existsAsFile() && f.hasFileExtension ("ovprog"))
-        {
-            juce::String problem;
-            const int added = processor.library.importFrom (f, &problem);
-            if (problem.isNotEmpty())
-                showStatus ("progressions", problem, 7000);
-            else
-                processor.rememberLibrary();
-            count += added;
-        }
+        if (! juce::File::isAbsolutePath (path))
+            continue;
+        if (f.existsAsFile() && f.hasFileExtension ("ovprog"))
+            progressionFiles.add (f);
         else
-        {
             others.add (path);
+        if (f.isDirectory())
+            for (const auto& entry : juce::RangedDirectoryIterator (f, true, "*.ovprog", juce::File::findFiles,
+                                                                     juce::File::FollowSymlinks::noCycles))
+                progressionFiles.add (entry.getFile());
+    }
+    // Each one joins yours; one whose name is taken comes in beside it under the next free name,
+    // so an import never drops a progression.
+    int progressions = 0;
+    juce::String problem;
+    auto& lib = processor.library;
+    for (const auto& f : progressionFiles)
+    {
+        std::vector<chords::prog::Progression> theirs;
+        juce::StringArray favourites, folders;
+        juce::String refused;
+        if (! chords::prog::readUserProgressions (f, theirs, favourites, folders, &refused))
+        {
+            problem = f.getFileName() + " " + refused + ".";
+            continue;
+        }
+        for (auto& p : theirs)
+        {
+            if ((int) lib.userProgressions.size() >= chords::prog::maxUserProgressions)
+                break;
+            p.genre = "Yours";
+            if (folder.isNotEmpty())
+                p.folder = folder;
+            if (p.folder.isNotEmpty() && ! lib.progressionFolders.contains (p.folder)
+                && lib.progressionFolders.size() < chords::prog::maxProgressionFolders)
+                lib.progressionFolders.add (p.folder);
+            p.name = proglib::freeName (lib.userProgressions, p.name, 0);
+            if (p.name.isEmpty())
+                continue;
+            lib.userProgressions.push_back (std::move (p));
+            ++progressions;
         }
     }
-    const auto midi = proglib::collectMidiFiles (others);
-    if (! midi.isEmpty())
-        count += importMidiFiles (midi);
-    // Folders went to the MIDI import when they held MIDI files; the preset import takes the rest.
+    if (! progressionFiles.isEmpty())
+        saveLibrary();
+
+    // Presets, with the folders they came in.
     juce::StringArray presetPaths;
     for (const auto& path : others)
-        if (! proglib::isMidiFile (juce::File (path)) && (midi.isEmpty() || ! juce::File (path).isDirectory()))
+        if (! proglib::isMidiFile (juce::File (path)))
             presetPaths.add (path);
-    if (library.wantsFiles (presetPaths))
-        count += library.importDropped (presetPaths);
-    if (count == 0 && midi.isEmpty())
-        showStatus ("presets", "nothing to import there (presets, progressions or MIDI files)", 5000);
+    int presets = 0;
+    bool presetsFound = false;
+    for (const auto& path : presetPaths)
+    {
+        const juce::File f (path);
+        presetsFound = presetsFound || (f.existsAsFile() && f.hasFileExtension ("ovpreset"));
+        if (! presetsFound && f.isDirectory())
+            for (const auto& entry : juce::RangedDirectoryIterator (f, true, "*.ovpreset", juce::File::findFiles,
+                                                                     juce::File::FollowSymlinks::noCycles))
+            {
+                juce::ignoreUnused (entry);
+                presetsFound = true;
+                break;
+            }
+    }
+    if (presetsFound)
+        presets = library.importDropped (presetPaths);
+
+    juce::String message;
+    if (presetsFound)
+        message << presets << (presets == 1 ? " preset" : " presets");
+    if (! progressionFiles.isEmpty())
+        message << (message.isEmpty() ? "" : ", ") << progressions << (progressions == 1 ? " progression" : " progressions");
+
+    const auto midi = proglib::collectMidiFiles (others);
+    int count = presets + progressions;
+    if (! midi.isEmpty())
+    {
+        count += importMidiFiles (midi);
+        if (message.isEmpty()) // the MIDI import's own report stays on show
+        {
+            refreshCurrentProgression();
+            return count;
+        }
+        message << ", and MIDI";
+    }
+    if (problem.isNotEmpty())
+        showStatus ("import", problem, 7000);
+    else
+        showStatus ("import", message.isNotEmpty() ? message + " imported, into yours"
+                                                   : juce::String ("nothing to import there (presets, progressions or MIDI files)"),
+                    7000);
+    if (library.isOpen())
+        library.rebuildRows();
+    library.updatePresetName();
     refreshCurrentProgression();
     return count;
 }

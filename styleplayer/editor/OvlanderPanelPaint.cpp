@@ -443,6 +443,25 @@ void OvlanderPanel::paintLayers (juce::Graphics& g, const sui::Palette& palette)
     g.fillRoundedRectangle (((float) n - 3.5f) * 72.0f + 560.0f - 12.0f, y0 - 10.0f, 24.0f, 3.0f, 1.5f);
 }
 
+void OvlanderPanel::paintKeyCards (juce::Graphics& g, const sui::Palette& palette, juce::Rectangle<float> box)
+{
+    // One card per white key that plays a chord: the first seven steps that sound, in order.
+    const auto cards = text::chordCards (processor.currentProgression().steps, intParam ("chordkey") + shift(), 7);
+    if (cards.empty())
+        return;
+    const float f = box.getWidth() / (float) cards.size(), top = box.getY() + std::max ((box.getHeight() - 70.0f) / 2.0f, 0.0f);
+    for (size_t i = 0; i < cards.size(); ++i)
+    {
+        const float x = box.getX() + (float) i * f;
+        const auto& card = cards[i];
+        sui::drawText (g, "KEY " + card.whiteKey, { x, top + 5.0f, f, 20.0f }, sui::monoFont (7.5f, 0.1f), palette.dim,
+                       juce::Justification::centred);
+        sui::drawText (g, card.name, { x, top + 22.0f, f, 26.0f }, sui::sansFont (16.0f, 0.0f), palette.accent, juce::Justification::centred);
+        sui::drawText (g, card.degree + card.lengthNote, { x, top + 48.0f, f, 16.0f }, sui::monoFont (7.5f, 0.1f), palette.text,
+                       juce::Justification::centred);
+    }
+}
+
 void OvlanderPanel::paintChords (juce::Graphics& g, const sui::Palette& palette)
 {
     const int m = intParam ("chordmode"), type = intParam ("chordtype"), key = intParam ("chordkey"), sc = intParam ("chordscale"),
@@ -455,27 +474,7 @@ void OvlanderPanel::paintChords (juce::Graphics& g, const sui::Palette& palette)
     const auto& scaleName = chords::scaleNames()[juce::jlimit (0, 11, sc)];
     if (m == 4)
     {
-        const auto& steps = processor.currentProgression().steps;
-        int shown = 0;
-        for (const auto& step : steps)
-            if (! step.notes.empty())
-                ++shown;
-        if (shown > 0)
-        {
-            const float cw = W / (float) shown;
-            int i = 0;
-            for (const auto& step : steps)
-            {
-                if (step.notes.empty())
-                    continue;
-                std::vector<int> notes;
-                for (const int n : step.notes)
-                    notes.push_back (n + 60 + key + s);
-                const juce::Rectangle<float> cell { X + cw * (float) i++, Y, cw, pageArea.getHeight() };
-                sui::drawText (g, text::spellChordForKey (chords::nameNotes (notes), 4, key + s), cell, sui::sansFont (15.0f, 0.0f),
-                               palette.accent, juce::Justification::centred);
-            }
-        }
+        paintKeyCards (g, palette, pageArea);
         return;
     }
     if (m == 2 || m == 3)

@@ -450,14 +450,20 @@ void OvlanderPanel::refreshProgressionControls()
                       + juce::jlimit (0, 7, intParam ("chordmode"));
     const bool stopShown = intParam ("chordmode") == 4 && ! library.isOpen() && display.own();
     const bool tabLit = page == "PROGRESSIONS" || intParam ("chordmode") == 4;
-    if (stamp == shownProgStamp && stopProgressionButton.isVisible() == stopShown && (progressionsButton.colour.getAlpha() != 0) == tabLit
+    const char* const tab = page == "PROGRESSIONS" ? "x close progressions" : intParam ("chordmode") == 4 ? "playing on the keys" : "progressions";
+    if (stamp == shownProgStamp && stopProgressionButton.isVisible() == stopShown && progressionsButton.caption == tab && (progressionsButton.colour.getAlpha() != 0) == tabLit
         && ! progressionsButton.framed)
         return;
     shownProgStamp = stamp;
     // The big tab speaks for the progression on the keys: lit while it plays them or shows.
     setSwitchLit (progressionsButton, tabLit, false, juce::Colour());
+    if (progressionsButton.caption != tab)
+    {
+        progressionsButton.caption = tab;
+        layoutPageTabs();
+    }
     progKeyButton.caption = "key: " + text::flatName (intParam ("chordkey")).toLowerCase();
-    static const char* const bass[] = { "bass: off", "bass: root", "bass: low root" };
+    static const char* const bass[] = { "bass: off", "bass: root", "bass: low" };
     progBassButton.caption = bass[juce::jlimit (0, 2, intParam ("progbass"))];
     progFeelButton.caption = intParam ("progfeel") > 0 ? "feel: chops" : "feel: hold";
     const bool sync = paramValue ("progsync") > 0.5f;
@@ -469,6 +475,8 @@ void OvlanderPanel::refreshProgressionControls()
     setSwitchLit (playOnKeysButton, intParam ("chordmode") == 4, false, juce::Colour());
     for (auto* b : { &progKeyButton, &progBassButton, &progFeelButton, &progDawButton, &progOnceButton, &libraryDawButton })
         b->repaint();
+    if (library.isOpen()) // the tempo line says whether it plays in time with the DAW
+        repaint (836, 412, 260, 220);
     if (stopProgressionButton.isVisible() != stopShown)
     {
         stopProgressionButton.setVisible (stopShown);
@@ -731,6 +739,8 @@ juce::File OvlanderPanel::exportProgressions (const std::vector<chords::prog::Pr
     juce::TemporaryFile temp (file);
     if (! temp.getFile().replaceWithText (lines.joinIntoString ("\n"), false, false, "\r\n") || ! temp.overwriteTargetFileWithTemporary())
         return {};
+    // The user picks where the copy goes; the file here stays for the next export to replace.
+    library.exportPreset (file, list.size() == 1 ? "Export progression" : "Export progressions");
     return file;
 }
 } // namespace qv::styleplayer

@@ -40,7 +40,8 @@ void OvlanderPanel::tick()
         }
 
     // 3. The audition shift, and 4. the key the tune is in.
-    processor.auditionShift.store (0); // the library's audition octave shifts it while the library plays
+    // What the library plays moves by its audition octave while the page is open.
+    processor.auditionShift.store (open ? auditionOctave * 12 : 0);
     updateDetectedKey();
 
     // 5. The playhead.
@@ -57,7 +58,25 @@ void OvlanderPanel::tick()
 
     // 8. A progression that stopped by itself releases the play button.
     if (processor.chordPlayer.stoppedSignal.exchange (false))
+    {
         playButton.release();
+        if (libraryPlaying)
+        {
+            libraryPlaying = false;
+            library.list.repaint();
+        }
+    }
+    if (open)
+    {
+        refreshPlayButton();
+        // The tempo line of the progression column.
+        const int tempo = juce::roundToInt (processor.chordPlayer.tempo.load());
+        if (library.inOtherMode() && tempo != shownTempo)
+        {
+            shownTempo = tempo;
+            repaint (836, 412, 260, 220);
+        }
+    }
 
     // 10. The style tiles.
     const int style = intParam ("style");

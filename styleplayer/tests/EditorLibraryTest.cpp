@@ -37,24 +37,7 @@ juce::StringArray userNames (const OvlanderProcessor& p)
     return names;
 }
 
-class OvlanderLibraryWindow : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        presetsFolder().deleteRecursively();
-        files = qtest::testHome().getChildFile ("library window files");
-        files.deleteRecursively();
-        ASSERT_TRUE (files.createDirectory().wasOk());
-    }
-    void TearDown() override
-    {
-        presetsFolder().deleteRecursively();
-        files.deleteRecursively();
-        platform::trashFolder().deleteRecursively();
-    }
-    juce::File files;
-};
+using OvlanderLibraryWindow = editortest::LibraryFiles;
 } // namespace
 
 TEST_F (OvlanderLibraryWindow, OneMidiFileIsNamedInAPromptAndASecondOfTheNameIsKeptBesideIt)
@@ -306,7 +289,8 @@ TEST_F (OvlanderLibraryWindow, TheLibraryPageListsProgressionsByGenreFolderAndKi
         rig.processor->library.progressionFolders.add ("Demos");
         page.setOpen (true);
 
-        // The folder column: the presets' rows, then every genre, yours, the folder and the kind.
+        // The folder column of the progressions: every genre, yours, the folder and the kind.
+        page.selectGroup ("p:g:Pop");
         juce::StringArray keys;
         for (const auto& row : page.folderRows())
             if (row.key.startsWith ("p:"))
@@ -317,7 +301,6 @@ TEST_F (OvlanderLibraryWindow, TheLibraryPageListsProgressionsByGenreFolderAndKi
         EXPECT_EQ (keys.joinIntoString ("|").fromFirstOccurrenceOf ("p:g:Old Skool|", false, false), "p:y|p:f:Demos|p:y:midi");
 
         // A genre's rows are its progressions; a click makes one current.
-        page.selectGroup ("p:g:Pop");
         const auto all = rig.processor->allProgressions();
         ASSERT_FALSE (page.presetRows().empty());
         for (const auto& row : page.presetRows())
@@ -334,7 +317,7 @@ TEST_F (OvlanderLibraryWindow, TheLibraryPageListsProgressionsByGenreFolderAndKi
         page.selectGroup ("p:f:Demos");
         ASSERT_EQ (page.presetRows().size(), 1u);
         EXPECT_EQ (page.presetRows()[0].name, pop.name);
-        EXPECT_EQ (page.presetRows()[0].label, "Demos");
+        EXPECT_EQ (page.presetRows()[0].label, "edited");
         EXPECT_EQ (rig.processor->library.userProgressions.back().source, "edit");
 
         // Dragged out, the rows name their progressions.

@@ -264,7 +264,15 @@ TEST (OvlanderPanel, TheExportFileHoldsOneLinePerProgression)
     a.name = "first";
     a.steps = { chords::prog::makeStep (0, "M", 4.0) };
     b = rig.processor->allProgressions().front();
+    // The file is offered in a save chooser; cancelled here, it stays in the export folder.
+    juce::StringArray titles;
+    panel.library.launchSaveChooser = [&titles] (const presetbrowser::PresetPage::SaveChoice& choice,
+                                                 std::function<void (const juce::File&)> then) {
+        titles.add (choice.title);
+        then ({});
+    };
     const auto file = panel.exportProgressions ({ a, b }, "mix");
+    EXPECT_EQ (titles.joinIntoString ("|"), "Export progressions");
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (file.getFileName(), "mix.ovprog");
     const auto text = file.loadFileAsString();

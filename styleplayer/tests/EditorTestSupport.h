@@ -2,11 +2,13 @@
 
 // Fixtures of the chord/style player's window tests: a prepared Ovlander with its editor (no
 // window: the editor paints into images), chords played through the processor with the panel and
-// the keys drawer ticked in between, and pictures written under the test output's "ovlander"
-// folder.
+// the keys drawer ticked in between, pictures written under the test output's "ovlander" folder,
+// and the fixture of the library's tests.
 
 #include "OvlanderTestSupport.h"
+#include "platform/Trash.h"
 #include "styleplayer/editor/OvlanderEditor.h"
+#include "styleplayer/processor/OvlanderPresetFiles.h"
 #include "testing/Pictures.h"
 
 #include <gtest/gtest.h>
@@ -149,4 +151,25 @@ inline juce::String itemText (const juce::PopupMenu& menu, int id)
     }
     return {};
 }
+
+/** Tests of the library through the window: no user presets before or after, a folder of files
+    to import from, and the Trash emptied afterwards. */
+class LibraryFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        presetsFolder().deleteRecursively();
+        files = qtest::testHome().getChildFile ("library window files");
+        files.deleteRecursively();
+        ASSERT_TRUE (files.createDirectory().wasOk());
+    }
+    void TearDown() override
+    {
+        presetsFolder().deleteRecursively();
+        files.deleteRecursively();
+        platform::trashFolder().deleteRecursively();
+    }
+    juce::File files;
+};
 } // namespace qv::styleplayer::editortest

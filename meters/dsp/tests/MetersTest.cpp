@@ -215,6 +215,34 @@ TEST (LumetraMeters, RecoverFromNonFiniteInput)
     }
 }
 
+// Short host blocks read as long ones: the maxima and the loudness to the float, the published
+// levels within what a publication up to 63 samples older can move them (the signal's level
+// steps every 0.3 s, so the last publication falls inside a steady stretch).
+TEST (LumetraMeters, ShortBlocksReadAsLongOnes)
+{
+    auto left = sineSegments (repeat ({ { -12, 0.3 }, { -1.5, 0.3 }, { -30, 0.3 } }, 4), 48000.0, 997.0);
+    left[30001] = 0.95f; // one sample above everything, in a quiet stretch: a peak no block may lose
+    const auto right = sineSegments (repeat ({ { -20, 0.3 }, { -6, 0.3 }, { -3, 0.3 } }, 4), 48000.0, 1499.0, 0.4);
+    MeterAnalyser reference;
+    reference.prepare (48000.0, 512);
+    feed (reference, left, right, 48000.0, 512);
+    ASSERT_NEAR (get (reference, MeterAnalyser::samplePeakMaxIndex), 20.0 * std::log10 (0.95), 1.0e-4);
+    for (const int block : { 1, 7, 32, 63, 100 })
+    {
+        SCOPED_TRACE (block);
+        MeterAnalyser a;
+        a.prepare (48000.0, 512);
+        feed (a, left, right, 48000.0, block);
+        for (const int exact : { MeterAnalyser::truePeakMaxIndex, MeterAnalyser::samplePeakMaxIndex, MeterAnalyser::momentaryIndex,
+                                 MeterAnalyser::shortTermIndex, MeterAnalyser::integratedIndex, MeterAnalyser::rangeIndex })
+            EXPECT_EQ (get (a, exact), get (reference, exact)) << exact;
+        for (const int level : { MeterAnalyser::peakLeftIndex, MeterAnalyser::peakRightIndex, MeterAnalyser::truePeakLeftIndex,
+                                 MeterAnalyser::truePeakRightIndex, MeterAnalyser::rmsLeftIndex, MeterAnalyser::rmsRightIndex,
+                                 MeterAnalyser::vuLeftIndex, MeterAnalyser::vuRightIndex, MeterAnalyser::correlationIndex })
+            EXPECT_NEAR (get (a, level), get (reference, level), 0.05) << level;
+    }
+}
+
 // process allocates nothing and takes no lock, in any block size, longer blocks than prepared
 // included; only prepare makes the oversampler.
 TEST (LumetraMeters, ProcessNeitherAllocatesNorLocks)

@@ -211,6 +211,34 @@ TEST (LoaderMetadata, ASamplerChunkWrittenByJuceIsReadBack)
     EXPECT_NEAR (r.sample->pitch, 61.0f, 0.05f);
 }
 
+TEST (LoaderMetadata, ASamplerChunkAfterTheAudioIsStillRead)
+{
+    // Many editors append their loop chunk after the audio: the check that steps over the audio
+    // to see it must not turn such files away.
+    HandWav wav;
+    wav.frames = sineFrames (440.0, 48000.0, 48000);
+    juce::MemoryOutputStream smpl;
+    for (int i = 0; i < 3; ++i)
+        smpl.writeInt (0);
+    smpl.writeInt (69); // root
+    for (int i = 0; i < 3; ++i)
+        smpl.writeInt (0);
+    smpl.writeInt (1); // loops
+    smpl.writeInt (0);
+    for (int v : { 0, 0, 1000, 30000, 0, 0 })
+        smpl.writeInt (v);
+    wav.chunksAfterAudio.push_back ({ "smpl", smpl.getMemoryBlock() });
+    Folder folder;
+    const auto file = folder.file ("late-loop.wav");
+    ASSERT_TRUE (wav.writeTo (file));
+    Decoder d;
+    const auto r = d.decode (file);
+    ASSERT_NE (r.sample, nullptr) << r.problem;
+    EXPECT_EQ (r.sample->rootFromFile, 69);
+    EXPECT_EQ (r.sample->loopStartFromFile, 1000.0);
+    EXPECT_EQ (r.sample->loopEndFromFile, 30000.0);
+}
+
 TEST (LoaderDecode, DamagedFilesGiveOneShortSentenceAndNoSample)
 {
     Folder folder;
@@ -259,6 +287,23 @@ TEST (LoaderDecode, DamagedFilesGiveOneShortSentenceAndNoSample)
         { "a sampler chunk claiming 2 GB", "smpl.wav", [&] (const juce::File& f)
           {
               const auto bytes = lyingChunk ("smpl", 2012443196u);
+              f.replaceWithData (bytes.getData(), bytes.getSize());
+          }, "is not a sound file" },
+        { "a sampler chunk after the audio claiming 16 MB", "late.wav", [&] (const juce::File& f)
+          {
+              // The reader walks the chunks after the audio too: a 2 KB file whose trailing
+              // sampler chunk claims 16 MB made it list some 700,000 loops.
+              HandWav wav;
+              wav.frames = sineFrames (440.0, 48000.0, 480);
+              juce::MemoryOutputStream body;
+              for (int i = 0; i < 7; ++i)
+                  body.writeInt (0);
+              body.writeInt (0x0fffffff); // loops
+              wav.chunksAfterAudio.push_back ({ "smpl", body.getMemoryBlock() });
+              auto bytes = wav.bytes();
+              auto* raw = static_cast<char*> (bytes.getData());
+              const auto claimed = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 16777276u);
+              std::memcpy (raw + bytes.getSize() - body.getDataSize() - 4, &claimed, 4);
               f.replaceWithData (bytes.getData(), bytes.getSize());
           }, "is not a sound file" },
         { "a cue chunk running past the end of the file", "cue.wav", [&] (const juce::File& f)

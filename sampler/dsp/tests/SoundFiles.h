@@ -76,6 +76,7 @@ struct HandWav
     juce::uint32 rate = 48000;
     std::vector<juce::int16> frames; // interleaved
     std::vector<std::pair<juce::String, juce::MemoryBlock>> chunks;
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> chunksAfterAudio;
     juce::int64 claimedDataBytes = -1; // -1: what is written
 
     void addAcid (float tempo, juce::uint32 beats)
@@ -105,19 +106,24 @@ struct HandWav
         body.writeInt ((int) (juce::uint32) ((juce::uint64) rate * (juce::uint64) channels * 2u));
         body.writeShort ((short) (channels * 2));
         body.writeShort (16);
-        for (const auto& [id, data] : chunks)
+        const auto writeChunks = [&body] (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& list)
         {
-            body.write (id.toRawUTF8(), 4);
-            body.writeInt ((int) data.getSize());
-            body.write (data.getData(), data.getSize());
-            if (data.getSize() & 1)
-                body.writeByte (0);
-        }
+            for (const auto& [id, data] : list)
+            {
+                body.write (id.toRawUTF8(), 4);
+                body.writeInt ((int) data.getSize());
+                body.write (data.getData(), data.getSize());
+                if (data.getSize() & 1)
+                    body.writeByte (0);
+            }
+        };
+        writeChunks (chunks);
         body.write ("data", 4);
         const auto written = (juce::int64) frames.size() * 2;
         body.writeInt ((int) (claimedDataBytes >= 0 ? claimedDataBytes : written));
         for (auto v : frames)
             body.writeShort (v);
+        writeChunks (chunksAfterAudio);
 
         juce::MemoryOutputStream file;
         file.write ("RIFF", 4);

@@ -1,0 +1,31 @@
+#include "sampler/editor/steps/MoveKitRoom.h"
+
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/drops/DropsArea.h"
+#include "uikit/Fonts.h"
+
+namespace qv::sampler
+{
+MoveKitRoom::MoveKitRoom (TembrixPanel& p) : Room ("move kit", "steps view"), panel (p)
+{
+    button.fontHeight = 9.5f;
+    button.hint = "every sound up or down the keys together, its steps with it";
+    button.onClick = [this] {
+        if (auto* drops = dropsAreaOf (panel))
+            drops->transposeMenu.show (&button);
+    };
+    addAndMakeVisible (button);
+}
+
+int MoveKitRoom::pillWidth() const
+{
+    const float w = sui::textWidth (sui::monoFont (button.fontHeight, 0.13f), button.caption.toUpperCase());
+    return juce::jmin (getWidth(), juce::roundToInt (w / 0.76f) + 4);
+}
+
+void MoveKitRoom::resized()
+{
+    const int w = pillWidth();
+    button.setBounds (getWidth() - w, 0, w, getHeight());
+}
+} // namespace qv::sampler

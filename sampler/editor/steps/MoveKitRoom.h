@@ -1,0 +1,30 @@
+#pragma once
+
+// "move the kit": every sound up or down the keys together, its steps with it. A pill on the
+// KEYS / RANGE tab row, right-aligned at the page's right edge, that opens the kit-move menu of
+// the drops area (the processor refuses a move that would push a sound off the keys).
+//
+// Threading: message thread only.
+
+#include "sampler/editor/Room.h"
+#include "uikit/Button.h"
+
+namespace qv::sampler
+{
+class TembrixPanel;
+
+class MoveKitRoom : public Room
+{
+public:
+    explicit MoveKitRoom (TembrixPanel& panel);
+
+    void resized() override;
+    /** The pill's width for its caption, as the tab row's other pills are measured. */
+    int pillWidth() const;
+
+    sui::Button button { "move the kit" };
+
+private:
+    TembrixPanel& panel;
+};
+} // namespace qv::sampler

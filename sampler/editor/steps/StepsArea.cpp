@@ -1,0 +1,129 @@
+#include "sampler/editor/steps/StepsArea.h"
+
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/drops/PanelRefresh.h"
+#include "sampler/editor/steps/MoveKitRoom.h"
+#include "sampler/editor/steps/StepsView.h"
+#include "steps/MidiExport.h"
+
+namespace qv::sampler
+{
+namespace
+{
+/** Every room hears at once that the view changed the kit or the pick; then, when asked, the
+    panel lays itself out again. */
+void kitChangedNow (TembrixPanel& panel, bool layout)
+{
+    refreshZoneControls (panel);
+    if (layout)
+        panel.resized();
+}
+
+/** A row's output cell: its sound becomes the picked one and the panel's output menu for the
+    picked sound opens at the mouse. */
+void showOutputMenu (TembrixPanel& panel, int zoneIndex)
+{
+    if (! panel.processor.getZoneList().isValidIndex (zoneIndex))
+        return;
+    panel.processor.zoneList.pickedZone = zoneIndex;
+    kitChangedNow (panel, false);
+    if (panel.showZoneOutputMenuAtMouse != nullptr)
+        panel.showZoneOutputMenuAtMouse();
+}
+
+/** The step view in the panel's steps place, its hooks answered by the panel. */
+class StepsRoom : public Room
+{
+public:
+    explicit StepsRoom (TembrixPanel& p) : Room ("steps", "steps view"), panel (p), view (p.processor)
+    {
+        view.setComponentID ("steps");
+        view.onStatus = [&p] (const juce::String& text) { p.showStatus (text, 5000); };
+        view.onPrompt = [&p] (const juce::String& title, const juce::String& message, const juce::String& initial,
+                              std::function<void (const juce::String&)> action) {
+            presetbrowser::PromptRequest request;
+            request.title = title;
+            request.message = message;
+            request.button = "ok";
+            request.cancel = "Cancel";
+            request.initialName = initial;
+            request.nameField = true; // even an empty default (no chain yet) is typed over
+            p.prompt.ask (request, [action] (const juce::String& typed) {
+                if (action != nullptr)
+                    action (typed);
+            });
+        };
+        view.onConfirm = [&p] (const juce::String& title, const juce::String& message, const juce::String& button, std::function<void()> action) {
+            stepsarea::askLater (p, title, message, button, std::move (action));
+        };
+        view.writeMidi = [&p] (const juce::String& what, int row) { return stepsarea::writeStepsMidi (p, what, row); };
+        view.onSaveMidi = [&p] { stepsarea::exportSteps (p, juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown()); };
+        view.onWithDawChanged = [&p] { p.resized(); };
+        view.onKitChanged = [&p] { kitChangedNow (p, true); };
+        view.onPickSound = [&p] { kitChangedNow (p, false); };
+        view.onOutputMenu = [&p] (int zoneIndex) { showOutputMenu (p, zoneIndex); };
+        addAndMakeVisible (view);
+        view.refreshRows();
+    }
+
+    void resized() override { view.setBounds (getLocalBounds()); }
+    void refresh (const PanelTick&) override
+    {
+        if (isVisible())
+            view.updatePlayState();
+    }
+    void kitChanged() override { view.refreshRows(); }
+
+    TembrixPanel& panel;
+    StepsView view;
+};
+} // namespace
+
+void adoptStepsArea (TembrixPanel& panel)
+{
+    panel.adoptRoom (std::make_unique<StepsRoom> (panel));
+    panel.adoptRoom (std::make_unique<MoveKitRoom> (panel));
+}
+
+StepsView* stepsViewOf (TembrixPanel& panel)
+{
+    if (auto* room = dynamic_cast<StepsRoom*> (&panel.room ("steps")))
+        return &room->view;
+    return nullptr;
+}
+
+namespace stepsarea
+{
+void askLater (TembrixPanel& panel, const juce::String& title, const juce::String& message, const juce::String& button,
+               std::function<void()> action)
+{
+    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    juce::MessageManager::callAsync ([safe, title, message, button, action] {
+        if (safe == nullptr)
+            return;
+        safe->promptForName (title, message, button, {}, [action] (const juce::String&) {
+            if (action != nullptr)
+                action();
+        });
+    });
+}
+
+juce::String writeStepsMidi (TembrixPanel& panel, const juce::String& what, int storeRow)
+{
+    auto& p = panel.processor;
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Tembrix MIDI");
+    return steps::writeStepsMidi (p.stepPlayer, what, storeRow, p.hostTempo.load(), p.kitName, folder);
+}
+
+void exportSteps (TembrixPanel& panel, bool altHeld)
+{
+    auto& p = panel.processor;
+    const auto what = p.stepPlayer.chainLength.load() > 0 && ! altHeld ? "chain" : "pattern";
+    const auto written = writeStepsMidi (panel, what, -1);
+    const auto result = steps::exportStepsMidi (written, juce::File::getSpecialLocation (juce::File::userDesktopDirectory),
+                                                p.stepPlayer.withDaw.load());
+    if (result.status.isNotEmpty())
+        p.setStatus (result.status);
+}
+} // namespace stepsarea
+} // namespace qv::sampler
