@@ -466,6 +466,9 @@ TEST (TembrixPresetOverlay, TheLoadedPresetsButtonsActOnlyOnTheUsersOwnFile)
 
     // The user's preset: its folder is shown; once its file is gone, the presets folder again.
     page.confirmSaveName ("Sets/Gone Soon");
+    // The tick that sees the new name comes before its file goes, as it does in use: one that
+    // came only after would find no such file and rightly take the preset for no longer the user's.
+    panel.tick();
     ASSERT_TRUE (page.library.isUserPreset());
     page.revealButton.onClick();
     ASSERT_TRUE (qtest::pumpUntil ([&] { return shown().size() == 2; }, 10000));
