@@ -13,6 +13,7 @@ const std::vector<RoomName>& roomNames()
         { "record", "record and outputs" },  { "outputs guide", "record and outputs" }, { "output meter", "record and outputs" },
         { "presets", "preset overlay" },
         { "chords upper", "chords page" },   { "chords page", "chords page" }, { "chords button", "chords page" },
+        { "try chords", "chords page" },
         { "steps", "steps view" },          { "move kit", "steps view" },
     };
     return names;
@@ -60,6 +61,8 @@ std::vector<RoomPlace> roomPlaces (const FrameState& state)
     {
         add ("mode tiles", { 264, 129, 612, 57 });
         add ("wave view", { 264, 206, 612, 134 });
+        // "try it with chords" sits in the button row's gap.
+        add ("try chords", { 264, 344, 612, 44 });
     }
     else
         add ("chords upper", { 264, 129, 612, 257 });

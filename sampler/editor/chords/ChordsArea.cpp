@@ -2,6 +2,7 @@
 
 #include "sampler/editor/TembrixPanel.h"
 #include "sampler/editor/chords/ChordsPage.h"
+#include "sampler/editor/chords/TryChords.h"
 
 namespace qv::sampler
 {
@@ -102,6 +103,7 @@ void adoptChordsArea (TembrixPanel& panel)
     panel.adoptRoom (std::move (upper));
     panel.adoptRoom (std::make_unique<ChordSettingsRoom> (page));
     panel.adoptRoom (std::make_unique<ChordModeRoom> (panel));
+    adoptTryChords (panel);
 }
 
 ChordsPage* chordsPageOf (TembrixPanel& panel)

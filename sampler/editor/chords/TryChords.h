@@ -1,0 +1,14 @@
+#pragma once
+
+// "try it with chords": a button in the gap of the frame's button row that lets the progression
+// play in time, so a melodic sound can be heard with chords before the chords page is opened.
+
+#include "sampler/editor/Room.h"
+
+namespace qv::sampler
+{
+class TembrixPanel;
+
+/** Puts the try-out button's room into the panel. */
+void adoptTryChords (TembrixPanel& panel);
+} // namespace qv::sampler
