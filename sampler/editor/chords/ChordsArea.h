@@ -1,8 +1,9 @@
 #pragma once
 
 // The rooms of the chords page: the page itself over the wave's place, its settings view in the
-// page's place under the section row, and the button that ends a progression on the keys. The page talks to the panel only through its hooks
-// (the status line, the in-window name prompt).
+// page's place under the section row, the button that ends a progression on the keys and the one
+// that tries the progression out. The page talks to the panel only through its hooks (the status
+// line, the in-window name prompt).
 
 #include "sampler/editor/Room.h"
 
