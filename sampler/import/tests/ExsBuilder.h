@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 // Logic sampler instruments written byte by byte: chunk headers in either byte order, zones,
 // groups and sample references at the offsets the reader takes them from.
 
@@ -58,7 +60,8 @@ struct Builder
 
     void zone (const ZoneFields& z, size_t size = 96)
     {
-        Bytes d (size, 0);
+        // The fields are written in full, then a zone cut short loses what lies past its size.
+        Bytes d (std::max (size, (size_t) 96), 0);
         auto at = [&d] (size_t offset) -> std::uint8_t& { return d[offset - 84]; };
         at (84) = (std::uint8_t) z.options;
         at (85) = (std::uint8_t) z.root;
@@ -78,12 +81,14 @@ struct Builder
         at (164) = (std::uint8_t) (std::int8_t) z.coarse;
         put32 (d, 172 - 84, (std::uint32_t) z.group);
         put32 (d, 176 - 84, (std::uint32_t) z.sample);
+        d.resize (size);
         chunk (1, "zone", d);
     }
 
     void group (const GroupFields& g, size_t size = 92)
     {
-        Bytes d (size, 0);
+        // The fields are written in full, then a zone cut short loses what lies past its size.
+        Bytes d (std::max (size, (size_t) 96), 0);
         auto at = [&d] (size_t offset) -> std::uint8_t& { return d[offset - 84]; };
         at (84) = (std::uint8_t) (std::int8_t) g.volume;
         at (85) = (std::uint8_t) (std::int8_t) g.pan;

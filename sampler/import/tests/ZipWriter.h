@@ -53,7 +53,7 @@ inline juce::MemoryBlock build (const std::vector<Entry>& entries)
             zip.write (e.data.getData(), e.data.getSize());
             zip.flush();
         }
-        else
+        else if (e.data.getSize() > 0) // JUCE's copy of an empty block hands memcpy a null source
         {
             body = e.data;
         }
