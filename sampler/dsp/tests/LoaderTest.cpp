@@ -260,7 +260,7 @@ TEST (LoaderDecode, DamagedFilesGiveOneShortSentenceAndNoSample)
     hugeRate.frames = sineFrames (100.0, 48000.0, 1000);
     // A sampler chunk claiming 2 GB with 0x0fffffff loops: JUCE's reader would allocate the 2 GB
     // and walk a loop for every 24 of them, holding the loader for minutes.
-    const auto lyingChunk = [] (const char* id, juce::uint32 claimed)
+    const auto lyingChunk = [] (const char* id, juce::uint32 claimed, bool afterAudio = false)
     {
         HandWav wav;
         wav.frames = sineFrames (440.0, 48000.0, 4800);
@@ -271,11 +271,13 @@ TEST (LoaderDecode, DamagedFilesGiveOneShortSentenceAndNoSample)
         body.writeInt (0);
         for (int i = 0; i < 6; ++i)
             body.writeInt (i * 100);
-        wav.chunks.push_back ({ id, body.getMemoryBlock() });
+        (afterAudio ? wav.chunksAfterAudio : wav.chunks).push_back ({ id, body.getMemoryBlock() });
         auto bytes = wav.bytes();
         auto* raw = static_cast<char*> (bytes.getData());
-        for (size_t i = 12; i + 8 <= bytes.getSize(); ++i)
-            if (std::memcmp (raw + i, id, 4) == 0)
+        // The chunk's own header: the first of its id before the audio, the last after it.
+        const size_t end = bytes.getSize() - 8;
+        for (size_t k = 12; k <= end; ++k)
+            if (const size_t i = afterAudio ? end + 12 - k : k; std::memcmp (raw + i, id, 4) == 0)
             {
                 const auto field = juce::ByteOrder::swapIfBigEndian (claimed); // little-endian
                 std::memcpy (raw + i + 4, &field, 4);
@@ -291,19 +293,9 @@ TEST (LoaderDecode, DamagedFilesGiveOneShortSentenceAndNoSample)
           }, "is not a sound file" },
         { "a sampler chunk after the audio claiming 16 MB", "late.wav", [&] (const juce::File& f)
           {
-              // The reader walks the chunks after the audio too: a 2 KB file whose trailing
+              // The reader walks the chunks after the audio too: a small file whose trailing
               // sampler chunk claims 16 MB made it list some 700,000 loops.
-              HandWav wav;
-              wav.frames = sineFrames (440.0, 48000.0, 480);
-              juce::MemoryOutputStream body;
-              for (int i = 0; i < 7; ++i)
-                  body.writeInt (0);
-              body.writeInt (0x0fffffff); // loops
-              wav.chunksAfterAudio.push_back ({ "smpl", body.getMemoryBlock() });
-              auto bytes = wav.bytes();
-              auto* raw = static_cast<char*> (bytes.getData());
-              const auto claimed = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 16777276u);
-              std::memcpy (raw + bytes.getSize() - body.getDataSize() - 4, &claimed, 4);
+              const auto bytes = lyingChunk ("smpl", 16777276u, true);
               f.replaceWithData (bytes.getData(), bytes.getSize());
           }, "is not a sound file" },
         { "a cue chunk running past the end of the file", "cue.wav", [&] (const juce::File& f)

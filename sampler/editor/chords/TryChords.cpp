@@ -49,7 +49,9 @@ private:
     void flip()
     {
         auto& player = panel.processor.progressionPlayer;
-        const bool nowOn = ! player.uiPlay.exchange (! player.uiPlay.load());
+        // Only this thread flips it; the audio thread reads it.
+        const bool nowOn = ! player.uiPlay.load();
+        player.uiPlay.store (nowOn);
         if (nowOn)
             panel.showStatus ("playing " + player.progression.name.toLowerCase() + ": CHORDS has more", 4000);
         sync();
