@@ -33,8 +33,10 @@ endfunction()
 if(QUORVEL_ASAN AND QUORVEL_TSAN)
     message(FATAL_ERROR "QUORVEL_ASAN and QUORVEL_TSAN need build folders of their own")
 endif()
+# Reports need only file and line: line tables alone (-g1, after the build type's -g) keep a
+# whole-suite sanitizer build to a few gigabytes instead of tens.
 if(QUORVEL_ASAN)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g1)
     add_link_options(-fsanitize=address,undefined)
     # With clang the same build fuzzes (fuzz/): coverage for the fuzzer in every library.
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -54,7 +56,7 @@ if((QUORVEL_ASAN OR QUORVEL_TSAN) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_link_options(-shared-libsan "LINKER:-rpath,${runtime_dir}")
 endif()
 if(QUORVEL_TSAN)
-    add_compile_options(-fsanitize=thread -g)
+    add_compile_options(-fsanitize=thread -g1)
     add_link_options(-fsanitize=thread)
 endif()
 # The JUCE parts are declared before this file is read (QuorvelJuce.cmake), so the directory's
