@@ -54,6 +54,7 @@ GrainStretcher::GrainStretcher (double sampleRate)
         ready[c].assign ((size_t) hop, 0.0f);
     }
     reference.assign ((size_t) hop, 0.0f);
+    playing.assign ((size_t) hop, 0.0f);
 }
 
 void GrainStretcher::setTimeRatio (double r) noexcept
@@ -72,6 +73,7 @@ void GrainStretcher::reset() noexcept
     coarseSum = 0.0f;
     coarseFill = 0;
     match = 1.0f;
+    crossLength = crossDone = 0;
     for (auto& o : overlap)
         std::fill (o.begin(), o.end(), 0.0f);
 }
@@ -270,6 +272,44 @@ void GrainStretcher::makeGrain() noexcept
     grainOut += hop;
 }
 
+const float* GrainStretcher::nowPlaying (int frames) noexcept
+{
+    // The next output frame lies in the last grain's first half; its source runs on from there.
+    if (! started || grainOut == -hop || frames < 1 || frames > hop)
+        return nullptr;
+    const long long from = previous + (emitted - (grainOut - hop));
+    if (from < written - capacity || from + frames > written)
+        return nullptr;
+    const float* l = ringL.data() + (from & mask);
+    const float* r = ringR.data() + (from & mask);
+    for (int n = 0; n < frames; ++n)
+        playing[(size_t) n] = l[n] + r[n];
+    return playing.data();
+}
+
+void GrainStretcher::crossingOut (float rho, int frames) noexcept
+{
+    crossRho = std::clamp (rho, 0.0f, 1.0f);
+    crossLength = crossRho < 0.999f ? std::max (0, frames) : 0;
+    crossDone = 0;
+}
+
+void GrainStretcher::levelCrossing (float* const* output, int offset, int frames) noexcept
+{
+    // This sound at p = 1 - w (the fade out) and the copy at w cross with the power
+    // p^2 g^2 + w^2 + 2 rho p w g; the gain g on this side that makes it 1 is the root of that
+    // quadratic (it tends to 1 / rho at the end, where this side is nearly silent).
+    const float rho = crossRho;
+    for (int i = 0; i < frames && crossDone < crossLength; ++i, ++crossDone)
+    {
+        const float w = (float) crossDone / (float) crossLength, p = 1.0f - w;
+        const float root = std::sqrt (std::max (0.0f, 1.0f - w * w * (1.0f - rho * rho)));
+        const float g = p > 1.0e-3f ? std::clamp ((root - rho * w) / p, 1.0f, 2.0f) : 1.0f / std::max (rho, 0.5f);
+        output[0][offset + i] *= g;
+        output[1][offset + i] *= g;
+    }
+}
+
 void GrainStretcher::processStep (const float* const* input, int inFrames, float* const* output, int outFrames,
                                   int inOffset, int outOffset) noexcept
 {
@@ -287,6 +327,8 @@ void GrainStretcher::processStep (const float* const* input, int inFrames, float
         readyCount -= n;
         done += n;
     }
+    if (crossDone < crossLength)
+        levelCrossing (output, outOffset, outFrames);
     emitted += outFrames;
 }
 

@@ -45,6 +45,9 @@ public:
     void outputSeek (const float* const* input, int frames) noexcept override;
     void process (const float* const* input, int inFrames, float* const* output, int outFrames) noexcept override;
     void reset() noexcept override;
+    /** Up to one hop of frames: the source of the grain sounding now, from the next frame on. */
+    const float* nowPlaying (int frames) noexcept override;
+    void crossingOut (float rho, int frames) noexcept override;
 
 private:
     /** Frames of slack for the feed's rounding (the voices carry the fraction of a frame). */
@@ -63,6 +66,7 @@ private:
     long long coarseSearch (long long lo, long long hi, long long ref, long long nominal) const noexcept;
     long long fineSearch (long long lo, long long hi, float referenceEnergy) noexcept;
     void levelSeam() noexcept;
+    void levelCrossing (float* const* output, int offset, int frames) noexcept;
     void processStep (const float* const* input, int inFrames, float* const* output, int outFrames, int inOffset,
                       int outOffset) noexcept;
 
@@ -76,6 +80,7 @@ private:
     std::vector<float> ringL, ringR, coarse;
     std::vector<float> overlap[2], ready[2];
     std::vector<float> reference; // the mono frames the next grain's first half should match
+    std::vector<float> playing;   // nowPlaying's answer
 
     double ratio = 1.0;
     bool ratioTold = false, started = false;
@@ -88,6 +93,8 @@ private:
     long long anchorOut = 0;    // ... and that end, in output frames
     int readyCount = 0, readyAt = 0, toDrop = 0;
     float match = 1.0f; // how well the last grain's source continues the one before (0..1)
+    float crossRho = 1.0f;
+    int crossLength = 0, crossDone = 0; // a crossing out in progress (crossingOut)
     float coarseSum = 0.0f;
     int coarseFill = 0;
 };
