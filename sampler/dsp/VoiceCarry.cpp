@@ -2,7 +2,9 @@
 // a loop that follows the tempo arrives (or a copy is dropped again), the zone keeps its id and
 // its decoded sample but is played from another sample object: a held note must go on without a
 // gap. The voice is copied into a free slot, pointed at the new copy at the position heard now,
-// and the two cross in 5 ms (the old one fades out as any replaced voice does).
+// and the two cross in 5 ms (the old one fades out as any replaced voice does). A voice heard
+// through a grain stretcher is joined where the copy best matches what the stretcher sounds,
+// and the stretcher makes up the level that crossing two not quite equal sounds would lose.
 //
 // Audio thread (from takeSnapshot): copies plain data, allocates nothing.
 
