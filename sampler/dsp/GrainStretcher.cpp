@@ -298,13 +298,13 @@ void GrainStretcher::levelCrossing (float* const* output, int offset, int frames
 {
     // This sound at p = 1 - w (the fade out) and the copy at w cross with the power
     // p^2 g^2 + w^2 + 2 rho p w g; the gain g on this side that makes it 1 is the root of that
-    // quadratic (it tends to 1 / rho at the end, where this side is nearly silent).
+    // quadratic. p g never passes 1: this side never sounds louder than before the crossing.
     const float rho = crossRho;
     for (int i = 0; i < frames && crossDone < crossLength; ++i, ++crossDone)
     {
         const float w = (float) crossDone / (float) crossLength, p = 1.0f - w;
         const float root = std::sqrt (std::max (0.0f, 1.0f - w * w * (1.0f - rho * rho)));
-        const float g = p > 1.0e-3f ? std::clamp ((root - rho * w) / p, 1.0f, 2.0f) : 1.0f / std::max (rho, 0.5f);
+        const float g = p > 1.0e-3f ? std::clamp ((root - rho * w) / p, 1.0f, 1.0f / p) : 1.0f;
         output[0][offset + i] *= g;
         output[1][offset + i] *= g;
     }

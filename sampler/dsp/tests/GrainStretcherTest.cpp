@@ -1,8 +1,8 @@
 // The voices' grain stretcher on its own, fed the way a Voice-mode voice feeds it (primed by the
 // latency it reports, then pieces of 256 output frames with the input's fraction carried):
 // pitch of a sine and of a harmonic tone held across ratios, the start at once and the length
-// right, no clicks, the level kept, a ratio that moves mid-stream, onsets on time, and no
-// allocation or lock on the audio thread's calls.
+// right, no clicks, the level kept, a ratio that moves mid-stream, onsets on time, what it tells
+// a carried voice, and no allocation or lock on the audio thread's calls.
 
 #include "sampler/dsp/GrainStretcher.h"
 #include "testing/Measure.h"
@@ -66,6 +66,7 @@ struct Feed
     std::function<double (int)> ratioAt;
     int outFrames = 0;
     int piece = 256;
+    std::function<void (GrainStretcher&, int)> beforePiece = {}; // told the output frame it starts at
 };
 
 struct Out
@@ -113,6 +114,8 @@ Out run (GrainStretcher& s, const Feed& f)
         const int count = (int) std::floor (wanted);
         carry = wanted - count;
         fill (count);
+        if (f.beforePiece)
+            f.beforePiece (s, done);
         float* o[2] { out.left.data() + done, out.right.data() + done };
         s.process (in, count, o, piece);
         done += piece;
@@ -248,10 +251,12 @@ TEST (GrainStretcher, NoClicksAndTheLevelOfSteadyTonesKept)
             SCOPED_TRACE (std::string (c.what) + " at ratio " + std::to_string (ratio));
             const auto out = run (s, { c.input, {}, steady (ratio), (int) (0.9 * rate) });
             const int from = (int) (0.05 * rate), to = (int) (0.85 * rate);
+            // Against the sound's own level, and beyond the swell of its own beating (a chord's).
             const double before = qtest::rms (c.input, from, to);
+            const auto [ownLow, ownHigh] = windowLevels (c.input, from, to, before);
             const auto [low, high] = windowLevels (out.left, from, to, before);
-            EXPECT_GT (low, -1.0);
-            EXPECT_LT (high, 1.0);
+            EXPECT_GT (low, ownLow - 1.0);
+            EXPECT_LT (high, ownHigh + 1.0);
             if (c.hz > 0.0)
             {
                 // A sine's largest step is its slope; a seam between two grains steps further.
@@ -335,6 +340,68 @@ TEST (GrainStretcher, KeepsTheStereoImage)
     }
     EXPECT_NEAR (dot / std::sqrt (el * er), 0.0, 0.05) << "still a quarter period apart";
     EXPECT_NEAR (cents (qtest::zeroCrossingHz (out.right, rate, from, to), hz), 0.0, 3.0);
+}
+
+TEST (GrainStretcher, TellsWhatItSoundsNextAndMakesUpTheLevelOfACrossing)
+{
+    // What nowPlaying gives is what the next frames sound; crossingOut then lifts the next
+    // frames by the gain g that makes p^2 g^2 + w^2 + 2 rho p w g = 1 for a fade out p = 1 - w,
+    // and nothing after them.
+    const int at = 150 * 256, length = 240;
+    const auto input = harmonic (233.0, 2.0);
+    for (double ratio : { 0.71, 1.33, 1.9 })
+    {
+        SCOPED_TRACE ("ratio " + std::to_string (ratio));
+        GrainStretcher plain (rate);
+        const auto reference = run (plain, { input, {}, steady (ratio), at + 2 * length });
+        std::vector<float> told;
+        GrainStretcher s (rate);
+        run (s, { input, {}, steady (ratio), at + 256, 256, [&] (GrainStretcher& g, int done)
+        {
+            if (done == at)
+                if (const float* p = g.nowPlaying (length))
+                    told.assign (p, p + length);
+        } });
+        ASSERT_EQ ((int) told.size(), length);
+        double dot = 0.0, et = 0.0, eo = 0.0;
+        for (int n = 0; n < length; ++n)
+        {
+            const double o = reference.left[(size_t) (at + n)] + reference.right[(size_t) (at + n)];
+            dot += told[(size_t) n] * o;
+            et += (double) told[(size_t) n] * told[(size_t) n];
+            eo += o * o;
+        }
+        EXPECT_GT (dot / std::sqrt (et * eo), 0.95) << "nowPlaying is what sounds next";
+
+        for (float rho : { 0.0f, 0.6f, 1.0f })
+        {
+            SCOPED_TRACE ("rho " + std::to_string (rho));
+            GrainStretcher crossing (rate);
+            const auto out = run (crossing, { input, {}, steady (ratio), at + 2 * length, 256, [&] (GrainStretcher& g, int done)
+            {
+                if (done == at)
+                    g.crossingOut (rho, length);
+            } });
+            double worst = 0.0;
+            for (int n = 0; n < 2 * length; ++n)
+            {
+                const float r = reference.left[(size_t) (at + n)];
+                if (std::abs (r) < 0.05f)
+                    continue;
+                const double g = out.left[(size_t) (at + n)] / r;
+                if (n >= length)
+                {
+                    worst = std::max (worst, std::abs (g - 1.0));
+                    continue;
+                }
+                const double w = (double) n / length, p = 1.0 - w;
+                const double power = p * p * g * g + w * w + 2.0 * rho * p * w * g;
+                worst = std::max (worst, std::abs (power - 1.0) * (p > 0.05 ? 1.0 : 0.0));
+            }
+            EXPECT_LT (worst, 0.01);
+            EXPECT_EQ (qtest::peak (out.left, 0, at), qtest::peak (reference.left, 0, at)) << "nothing changes before";
+        }
+    }
 }
 
 TEST (GrainStretcher, TheAudioThreadCallsNeverAllocateOrLock)
