@@ -136,7 +136,8 @@ long long GrainStretcher::coarseSearch (long long lo, long long hi, long long re
     const long long jLo = (lo + decimation - 1) / decimation, jHi = hi / decimation;
     if (jHi < jLo)
         return lo;
-    const float* r = coarse.data() + ((ref + decimation / 2) / decimation & coarseMask);
+    // Rounded down, so that every coarse frame it reads is complete; the fine search mends it.
+    const float* r = coarse.data() + ((ref / decimation) & coarseMask);
     const double centre = (double) nominal / decimation;
     const double reach = std::max (1.0, (double) range / decimation);
     long long best = jLo;
