@@ -30,17 +30,18 @@ inline float monoAt (const float* l, const float* r, double at) noexcept
     return a + f * (b - a);
 }
 
-/** Where in the copy (a region-relative frame) the sound now heard goes on best. A grain
-    stretcher sounds its input a few milliseconds off the place the engine reckons, in a phase of
-    its own: crossing into the copy at that place could cancel part of the sound for the 5 ms of
-    the crossing. The copy is read as the new voice will read it (forward, at its increment) and
-    the frame whose next frames correlate best with what sounds now wins. */
 struct Match
 {
     double at;
     float rho; // the normalised correlation there
 };
 
+/** Where in the copy (a region-relative frame) the sound now heard goes on best. A grain
+    stretcher sounds its input a few milliseconds off the place the engine reckons, in a phase of
+    its own: crossing into the copy at that place could cancel part of the sound for the 5 ms of
+    the crossing. The copy is read as the new voice will read it (forward, at its increment) and
+    the frame whose next frames correlate best with what sounds now wins. Some 0.1 ms of work,
+    once per carried voice. */
 Match bestMatch (const float* playing, const Sample& copy, double regionStart, double at, double increment,
                  int reach) noexcept
 {
