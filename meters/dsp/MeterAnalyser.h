@@ -18,6 +18,7 @@
 // and buffers are made in prepare.
 
 #include "meters/dsp/LoudnessHistogram.h"
+#include "meters/dsp/SampleLoops.h"
 #include "meters/dsp/TruePeakUpsampler.h"
 
 #include <juce_core/juce_core.h>
@@ -27,15 +28,6 @@
 
 namespace qv::meters
 {
-/** BS.1770 K-weighting for one sample rate: a high shelf, then a high pass (numerator 1, -2, 1). */
-struct KWeighting
-{
-    double shelfB0 = 1.0, shelfB1 = 0.0, shelfB2 = 0.0, shelfA1 = 0.0, shelfA2 = 0.0;
-    double highPassA1 = 0.0, highPassA2 = 0.0;
-
-    static KWeighting forSampleRate (double sampleRate) noexcept;
-};
-
 class MeterAnalyser
 {
 public:
@@ -49,7 +41,9 @@ public:
     MeterAnalyser();
     ~MeterAnalyser();
 
-    void prepare (double sampleRate, int maxBlockSize);
+    /** vectorLoops false runs the baseline loops everywhere (the ones a processor without the
+        vector units runs), for tests that hold the two kinds together. */
+    void prepare (double sampleRate, int maxBlockSize, bool vectorLoops = true);
 
     /** Measures one block; right null means mono (left stands for both sides, loudness sums one
         channel). Blocks longer than the prepared size are fine. */
@@ -91,7 +85,7 @@ public:
     std::atomic<int> resetRequest { 0 };
 
     double sampleRate() const noexcept { return fs; }
-    const KWeighting& weighting() const noexcept { return kw; }
+    const KWeighting& weighting() const noexcept { return loop.k; }
     const LoudnessHistogram& momentaryHistogram() const noexcept { return momentaryValues; }
 
     static constexpr int ringBlocks = 30;   // 100 ms blocks in the 3 s short-term window
@@ -119,15 +113,9 @@ private:
 
     double fs = 48000.0;
 
-    // K-weighting, direct form I per channel. The high pass reads the shelf's output history.
-    KWeighting kw;
-    struct FilterState
-    {
-        double x1 = 0.0, x2 = 0.0; // shelf input
-        double s1 = 0.0, s2 = 0.0; // shelf output = high-pass input
-        double y1 = 0.0, y2 = 0.0; // high-pass output
-    };
-    FilterState filter[2];
+    LoopSettings loop;
+    RunningState running;
+    bool pairedLoops = true;
 
     TruePeakUpsampler upsampler;
     // Samples of short blocks waiting for the up-sampler (see measureTruePeak).
@@ -153,12 +141,6 @@ private:
     std::array<double, rmsSubBlocks> rmsRing[2] {};
     int rmsPosition = 0;
     double rmsMeanSquare[2] {};
-
-    // VU: two cascaded one-pole smoothers of |x| per channel; correlation: running averages.
-    double vuCoefficient = 0.0;
-    double vu1[2] {}, vu2[2] {};
-    double corrCoefficient = 0.0;
-    double avgLR = 0.0, avgLL = 0.0, avgRR = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterAnalyser)
 };
