@@ -2,9 +2,13 @@
 
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+ #include <immintrin.h>
  #define QV_METER_PAIRED 1
+ // Two-lane SSE2 arithmetic in AVX's three-operand encoding, which spares the register copies
+ // the two-operand form needs; taken only where the processor has AVX. No "fma": the compiler
+ // would fuse the multiplies into the adds and round differently from the baseline.
+ #define QV_PAIRED __attribute__ ((target ("avx")))
 #else
  #define QV_METER_PAIRED 0
 #endif
@@ -79,23 +83,23 @@ RunSums baselineRun (const float* l, const float* r, int n, const LoopSettings& 
 
 #if QV_METER_PAIRED
 // Lane 0 holds the left channel, lane 1 the right.
-inline __m128d pairOf (double left, double right) noexcept
+QV_PAIRED inline __m128d pairOf (double left, double right) noexcept
 {
     return _mm_set_pd (right, left);
 }
 
-inline double lane0 (__m128d v) noexcept
+QV_PAIRED inline double lane0 (__m128d v) noexcept
 {
     return _mm_cvtsd_f64 (v);
 }
 
-inline double lane1 (__m128d v) noexcept
+QV_PAIRED inline double lane1 (__m128d v) noexcept
 {
     return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v));
 }
 
 template <bool stereo>
-RunSums pairedRun (const float* l, const float* r, int n, const LoopSettings& settings, RunningState& state) noexcept
+QV_PAIRED RunSums pairedRun (const float* l, const float* r, int n, const LoopSettings& settings, RunningState& state) noexcept
 {
     const KWeighting& k = settings.k;
     const __m128d b0 = _mm_set1_pd (k.shelfB0), b1 = _mm_set1_pd (k.shelfB1), b2 = _mm_set1_pd (k.shelfB2);
@@ -149,14 +153,9 @@ RunSums pairedRun (const float* l, const float* r, int n, const LoopSettings& se
             kSum += lane1 (yy);
     }
 
-    const auto store = [&] (int lane, RunningState::Filter& f)
-    {
-        const auto pick = lane == 0 ? lane0 : lane1;
-        f = { pick (x1), pick (x2), pick (s1), pick (s2), pick (y1), pick (y2) };
-    };
-    store (0, state.filter[0]);
+    state.filter[0] = { lane0 (x1), lane0 (x2), lane0 (s1), lane0 (s2), lane0 (y1), lane0 (y2) };
     if constexpr (stereo)
-        store (1, state.filter[1]);
+        state.filter[1] = { lane1 (x1), lane1 (x2), lane1 (s1), lane1 (s2), lane1 (y1), lane1 (y2) };
     state.vu1[0] = lane0 (vu1);
     state.vu1[1] = lane1 (vu1);
     state.vu2[0] = lane0 (vu2);
@@ -171,7 +170,12 @@ RunSums pairedRun (const float* l, const float* r, int n, const LoopSettings& se
 
 bool hasPairedLoop() noexcept
 {
-    return QV_METER_PAIRED != 0;
+#if QV_METER_PAIRED
+    static const bool supported = __builtin_cpu_supports ("avx");
+    return supported;
+#else
+    return false;
+#endif
 }
 
 template <bool stereo>
@@ -179,7 +183,7 @@ RunSums measureRun (const float* left, const float* right, int n, const LoopSett
                     bool paired) noexcept
 {
 #if QV_METER_PAIRED
-    if (paired)
+    if (paired && hasPairedLoop())
         return pairedRun<stereo> (left, right, n, settings, state);
 #endif
     (void) paired;

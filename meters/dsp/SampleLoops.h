@@ -4,11 +4,11 @@
 // squares for RMS, the two VU smoothers, the correlation's averages and the K-weighted squares
 // for loudness, on both channels.
 //
-// Two loops compute it: the baseline one, a channel's chain after the other's in plain doubles,
-// and the paired one, which holds left and right in the two lanes of one SSE2 register, so each
-// step of both chains is one instruction. Each lane does the operations of the baseline in the
-// same order, and the K-weighted squares are added to their sum one at a time as the baseline
-// adds them, so the two give the same doubles (a test holds them together).
+// Two loops compute it: the baseline one, both channels' chains side by side in plain doubles,
+// and the paired one (where the processor has AVX), which holds left and right in the two lanes
+// of one register, so each step of both chains is one instruction. Each lane does the operations
+// of the baseline in the same order, and the K-weighted squares are added to their sum one at a
+// time as the baseline adds them, so the two give the same doubles (a test holds them together).
 //
 // Threading: called by MeterAnalyser on the audio thread; nothing here allocates or blocks.
 
@@ -58,6 +58,6 @@ template <bool stereo>
 RunSums measureRun (const float* left, const float* right, int n, const LoopSettings& settings, RunningState& state,
                     bool paired) noexcept;
 
-/** Whether this build has the paired loop (else measureRun always runs the baseline). */
+/** Whether this build and processor run the paired loop (else measureRun runs the baseline). */
 bool hasPairedLoop() noexcept;
 } // namespace qv::meters
