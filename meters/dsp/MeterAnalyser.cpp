@@ -213,7 +213,12 @@ void MeterAnalyser::process (const float* left, const float* right, int numSampl
 void MeterAnalyser::publishReadings() noexcept
 {
     // VU: the smoothed rectified level against the rectified mean of a sine peaking at vuRef.
-    const double reference = std::pow (10.0, vuRef.load (std::memory_order_relaxed) / 20.0) * 0.6366198;
+    if (const float ref = vuRef.load (std::memory_order_relaxed); ref != vuRefSeen)
+    {
+        vuRefSeen = ref;
+        vuReference = std::pow (10.0, ref / 20.0) * 0.6366198;
+    }
+    const double reference = vuReference;
     publish (vuLeft, amplitudeToDb (running.vu2[0] / reference));
     publish (vuRight, amplitudeToDb (running.vu2[1] / reference));
 
@@ -233,10 +238,10 @@ void MeterAnalyser::publishReadings() noexcept
         raise (truePeakMax, (float) amplitudeToDb (pendingTruePeak));
     pendingSamplePeak = pendingTruePeak = 0.0f;
 
-    publish (peakLeft, amplitudeToDb (std::max (peakNow[0], peakBefore[0])));
-    publish (peakRight, amplitudeToDb (std::max (peakNow[1], peakBefore[1])));
-    publish (truePeakLeft, amplitudeToDb (std::max (truePeakNow[0], truePeakBefore[0])));
-    publish (truePeakRight, amplitudeToDb (std::max (truePeakNow[1], truePeakBefore[1])));
+    publish (peakLeft, heldDb[0].of (std::max (peakNow[0], peakBefore[0])));
+    publish (peakRight, heldDb[1].of (std::max (peakNow[1], peakBefore[1])));
+    publish (truePeakLeft, heldDb[2].of (std::max (truePeakNow[0], truePeakBefore[0])));
+    publish (truePeakRight, heldDb[3].of (std::max (truePeakNow[1], truePeakBefore[1])));
 }
 
 template <bool stereo>

@@ -25,9 +25,15 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 
 namespace qv::meters
 {
+/** 20 log10 (a), or -200 at or below 1e-10. */
+double amplitudeToDb (double amplitude) noexcept;
+/** 10 log10 (p), or -200 at or below 1e-20. */
+double powerToDb (double meanSquare) noexcept;
+
 class MeterAnalyser
 {
 public:
@@ -110,6 +116,26 @@ private:
     // Samples since the readings were last published, and the maxima not yet raised.
     int sincePublish = 0;
     float pendingSamplePeak = 0.0f, pendingTruePeak = 0.0f;
+    // The held peaks stay put over most publications: their logarithms are worked out again only
+    // when they moved (a NaN never equals itself, so it is always worked out). So is the VU
+    // reference when vuRef moved.
+    struct HeldDb
+    {
+        float amplitude = -1.0f;
+        double db = -200.0;
+        double of (float a) noexcept
+        {
+            if (a != amplitude)
+            {
+                amplitude = a;
+                db = amplitudeToDb (a);
+            }
+            return db;
+        }
+    };
+    HeldDb heldDb[4]; // peak left, right; true peak left, right
+    float vuRefSeen = std::numeric_limits<float>::quiet_NaN();
+    double vuReference = 1.0;
 
     double fs = 48000.0;
 
@@ -144,9 +170,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterAnalyser)
 };
-
-/** 20 log10 (a), or -200 at or below 1e-10. */
-double amplitudeToDb (double amplitude) noexcept;
-/** 10 log10 (p), or -200 at or below 1e-20. */
-double powerToDb (double meanSquare) noexcept;
 } // namespace qv::meters
