@@ -17,6 +17,15 @@ namespace qv::meters
 {
 namespace
 {
+/** One sample through one channel's K-weighting: the weighted sample. */
+inline double weigh (const KWeighting& k, RunningState::Filter& f, double x) noexcept
+{
+    const double s = k.shelfB0 * x + k.shelfB1 * f.x1 + k.shelfB2 * f.x2 - k.shelfA1 * f.s1 - k.shelfA2 * f.s2;
+    const double y = s - 2.0 * f.s1 + f.s2 - k.highPassA1 * f.y1 - k.highPassA2 * f.y2;
+    f = { x, f.x1, s, f.s1, y, f.y1 };
+    return y;
+}
+
 template <bool stereo>
 RunSums baselineRun (const float* l, const float* r, int n, const LoopSettings& settings, RunningState& state) noexcept
 {
@@ -45,26 +54,11 @@ RunSums baselineRun (const float* l, const float* r, int n, const LoopSettings& 
         ll += (l2 - ll) * a;
         rr += (r2 - rr) * a;
 
-        const double sl = k.shelfB0 * xl + k.shelfB1 * fl.x1 + k.shelfB2 * fl.x2 - k.shelfA1 * fl.s1 - k.shelfA2 * fl.s2;
-        const double yl = sl - 2.0 * fl.s1 + fl.s2 - k.highPassA1 * fl.y1 - k.highPassA2 * fl.y2;
-        fl.x2 = fl.x1;
-        fl.x1 = xl;
-        fl.s2 = fl.s1;
-        fl.s1 = sl;
-        fl.y2 = fl.y1;
-        fl.y1 = yl;
+        const double yl = weigh (k, fl, xl);
         kSum += yl * yl;
-
         if constexpr (stereo)
         {
-            const double sr = k.shelfB0 * xr + k.shelfB1 * fr.x1 + k.shelfB2 * fr.x2 - k.shelfA1 * fr.s1 - k.shelfA2 * fr.s2;
-            const double yr = sr - 2.0 * fr.s1 + fr.s2 - k.highPassA1 * fr.y1 - k.highPassA2 * fr.y2;
-            fr.x2 = fr.x1;
-            fr.x1 = xr;
-            fr.s2 = fr.s1;
-            fr.s1 = sr;
-            fr.y2 = fr.y1;
-            fr.y1 = yr;
+            const double yr = weigh (k, fr, xr);
             kSum += yr * yr;
         }
     }
