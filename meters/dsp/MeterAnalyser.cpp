@@ -83,7 +83,7 @@ void MeterAnalyser::prepare (double sampleRate, int maxBlockSize, bool vectorLoo
 
     juce::ignoreUnused (maxBlockSize); // the up-sampler works in chunks of its own, any block size
     upsampler.prepare (vectorLoops);
-    pairedLoops = vectorLoops;
+    pairedLoops = vectorLoops && hasPairedLoop();
     prepared = true;
 
     blockLength = std::max (1, (int) std::lround (fs * 0.1));

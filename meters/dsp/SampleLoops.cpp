@@ -165,8 +165,8 @@ QV_PAIRED RunSums pairedRun (const float* l, const float* r, int n, const LoopSe
 bool hasPairedLoop() noexcept
 {
 #if QV_METER_PAIRED
-    static const bool supported = __builtin_cpu_supports ("avx");
-    return supported;
+    // A read of what the start-up code found: no guard or lock on the audio thread.
+    return __builtin_cpu_supports ("avx") != 0;
 #else
     return false;
 #endif

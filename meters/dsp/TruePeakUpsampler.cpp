@@ -152,8 +152,7 @@ void keepHistory (std::vector<float>& buffer, int history, int count) noexcept
 bool TruePeakUpsampler::runsWideLoops() noexcept
 {
 #if QV_TRUEPEAK_WIDE
-    static const bool supported = __builtin_cpu_supports ("avx");
-    return supported;
+    return __builtin_cpu_supports ("avx") != 0;
 #else
     return false;
 #endif
