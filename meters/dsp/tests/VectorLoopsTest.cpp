@@ -22,6 +22,7 @@ struct Programme
 {
     const char* name;
     std::vector<float> left, right; // right empty: mono
+    size_t monoUntil = 0;           // blocks that start before this sample are fed as mono
 };
 
 std::vector<float> sum (std::vector<float> a, const std::vector<float>& b)
@@ -32,7 +33,8 @@ std::vector<float> sum (std::vector<float> a, const std::vector<float>& b)
 }
 
 /** Three seconds of each: noise, tones (one near fs/4 whose samples miss its crests, one low
-    enough to ring the high pass), lone full-scale spikes in silence and in quiet noise. */
+    enough to ring the high pass), lone full-scale spikes in silence and in quiet noise; mono, and
+    mono that turns stereo halfway (the right side's state must wait through the mono part). */
 std::vector<Programme> programmes (double rate)
 {
     const int n = (int) (3 * rate);
@@ -45,7 +47,8 @@ std::vector<Programme> programmes (double rate)
     return { { "noise", qtest::noise (n, 0.5, 1), qtest::noise (n, 0.3, 2) },
              { "tones", tones, qtest::sine (1499.0, rate, n, 0.9, 0.3) },
              { "spikes", spikes, spikyNoise },
-             { "mono noise and spike", spikyNoise, {} } };
+             { "mono noise and spike", spikyNoise, {} },
+             { "mono, then stereo", qtest::noise (n, 0.4, 5), qtest::noise (n, 0.2, 6), (size_t) n / 2 } };
 }
 
 bool sameFloat (float a, float b)
@@ -79,7 +82,7 @@ TEST (LumetraVectorLoops, ReadingsEqualTheBaselineLoopsBitForBit)
             for (size_t i = 0; i < p.left.size() && mismatches < 5; i += (size_t) c.block)
             {
                 const int count = (int) std::min ((size_t) c.block, p.left.size() - i);
-                const float* right = p.right.empty() ? nullptr : p.right.data() + i;
+                const float* right = p.right.empty() || i < p.monoUntil ? nullptr : p.right.data() + i;
                 a.process (p.left.data() + i, right, count);
                 b.process (p.left.data() + i, right, count);
                 for (int r = 0; r < MeterAnalyser::numReadings; ++r)
