@@ -107,6 +107,8 @@ void MeterAnalyser::prepare (double sampleRate, int maxBlockSize, bool vectorLoo
     sincePublish = 0;
     pendingSamplePeak = pendingTruePeak = 0.0f;
     held = 0;
+    blockTruePeak[0] = blockTruePeak[1] = 0.0f;
+    followed = 0;
 
     for (int i = 0; i < numReadings; ++i)
         if (i != truePeakMaxIndex && i != integratedIndex && i != rangeIndex && i != vuRefIndex)
@@ -152,7 +154,7 @@ void MeterAnalyser::serviceResetRequest() noexcept
     }
 }
 
-void MeterAnalyser::process (const float* left, const float* right, int numSamples) noexcept
+void MeterAnalyser::process (const float* left, const float* right, int numSamples, const MeterAnalyser* sameInput) noexcept
 {
     serviceResetRequest();
     if (left == nullptr)
@@ -184,7 +186,7 @@ void MeterAnalyser::process (const float* left, const float* right, int numSampl
         peakNow[c] = std::max (peakNow[c], blockMax[c]);
     pendingSamplePeak = std::max ({ pendingSamplePeak, blockMax[0], blockMax[1] });
 
-    if (numSamples > 0 && prepared)
+    if (numSamples > 0 && prepared && (sameInput == nullptr || ! followTruePeak (*sameInput)))
         measureTruePeak (left, right, numSamples);
 
     // The readings are published once per publishEvery samples or less often: over short host
@@ -345,6 +347,7 @@ void MeterAnalyser::measureTruePeak (const float* left, const float* right, int 
     // work per call (its histories, the search for the largest value) then comes once per run.
     if (right == nullptr)
         right = left;
+    blockTruePeak[0] = blockTruePeak[1] = 0.0f;
     for (int done = 0; done < numSamples;)
     {
         if (held == 0 && numSamples - done >= truePeakRun)
@@ -369,7 +372,29 @@ void MeterAnalyser::upsampleForTruePeak (const float* left, const float* right, 
 {
     const float highest[2] { upsampler.process (0, left, numSamples), upsampler.process (1, right, numSamples) };
     for (int c = 0; c < 2; ++c)
+        blockTruePeak[c] = std::max (blockTruePeak[c], highest[c]);
+    raiseTruePeak (highest);
+}
+
+void MeterAnalyser::raiseTruePeak (const float (&highest)[2]) noexcept
+{
+    for (int c = 0; c < 2; ++c)
         truePeakNow[c] = std::max (truePeakNow[c], highest[c]);
     pendingTruePeak = std::max ({ pendingTruePeak, highest[0], highest[1] });
+}
+
+bool MeterAnalyser::followTruePeak (const MeterAnalyser& other) noexcept
+{
+    // Its up-sampler's memory and held samples are what this one's would be after the same
+    // signal; and the maxima of the block's runs raise the windows as the runs one by one would.
+    if (! other.prepared || ! upsampler.follow (other.upsampler))
+        return false;
+    heldSamples = other.heldSamples;
+    held = other.held;
+    blockTruePeak[0] = other.blockTruePeak[0];
+    blockTruePeak[1] = other.blockTruePeak[1];
+    raiseTruePeak (blockTruePeak);
+    ++followed;
+    return true;
 }
 } // namespace qv::meters

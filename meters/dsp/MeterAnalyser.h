@@ -52,8 +52,21 @@ public:
     void prepare (double sampleRate, int maxBlockSize, bool vectorLoops = true);
 
     /** Measures one block; right null means mono (left stands for both sides, loudness sums one
-        channel). Blocks longer than the prepared size are fine. */
-    void process (const float* left, const float* right, int numSamples) noexcept;
+        channel). Blocks longer than the prepared size are fine.
+        sameInput: an analyser, prepared alike, that has just measured this very block and had
+        the same signal as this one for at least truePeakMemory() samples before it; the true
+        peak is then taken from it rather than up-sampled again (the result is the same). */
+    void process (const float* left, const float* right, int numSamples, const MeterAnalyser* sameInput = nullptr) noexcept;
+
+    /** How many samples back the true peak of a block depends on: the up-sampler's filters and
+        the short-block samples held for it. */
+    int truePeakMemory() const noexcept { return upsampler.tapsOfStage (0) + upsampler.tapsOfStage (1) + truePeakRun; }
+
+    /** For tests: the largest up-sampled magnitude of the last process call on one channel (0
+        when no run reached the up-sampler), and the calls since prepare that took it from a
+        sameInput analyser. */
+    float lastTruePeak (int channel) const noexcept { return blockTruePeak[channel & 1]; }
+    int truePeaksFollowed() const noexcept { return followed; }
 
     /** Integrated loudness, range and the true-peak max start again (audio thread). */
     void reset() noexcept;
@@ -105,6 +118,8 @@ private:
     void closeLoudnessBlock() noexcept;
     void measureTruePeak (const float* left, const float* right, int numSamples) noexcept;
     void upsampleForTruePeak (const float* left, const float* right, int numSamples) noexcept;
+    bool followTruePeak (const MeterAnalyser& other) noexcept;
+    void raiseTruePeak (const float (&highest)[2]) noexcept;
     void publishReadings() noexcept;
     void clearFilters() noexcept;
     void restartLoudness() noexcept;
@@ -149,6 +164,10 @@ private:
     std::array<std::array<float, truePeakRun>, 2> heldSamples {};
     int held = 0;
     bool prepared = false;
+    // The largest up-sampled magnitude per channel of the last process call, and how many calls
+    // took theirs from another analyser.
+    float blockTruePeak[2] {};
+    int followed = 0;
 
     // 100 ms loudness blocks.
     int blockLength = 4800;

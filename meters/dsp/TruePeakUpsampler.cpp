@@ -199,6 +199,19 @@ float TruePeakUpsampler::wideChunk (int channel, const float* input, int n, floa
     return highest;
 }
 
+bool TruePeakUpsampler::follow (const TruePeakUpsampler& other) noexcept
+{
+    // Only the histories carry from one call to the next; the rest of each buffer is scratch.
+    if (! wide || ! other.wide || stages[0].history != other.stages[0].history || stages[1].history != other.stages[1].history)
+        return false;
+    for (size_t c = 0; c < lanes.size(); ++c)
+    {
+        std::copy_n (other.lanes[c].first.begin(), stages[0].history, lanes[c].first.begin());
+        std::copy_n (other.lanes[c].second.begin(), stages[1].history, lanes[c].second.begin());
+    }
+    return true;
+}
+
 float TruePeakUpsampler::process (int channel, const float* input, int n) noexcept
 {
     if (channel < 0 || channel > 1)

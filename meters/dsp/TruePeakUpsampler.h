@@ -33,6 +33,10 @@ public:
         Any n: the work is cut into chunks internally. */
     float process (int channel, const float* input, int n) noexcept;
 
+    /** Takes the other's memory of the signal, as if this one had been fed what it was; false
+        (nothing taken) unless both run the eight-lane loops. */
+    bool follow (const TruePeakUpsampler& other) noexcept;
+
     /** Up-samples by 4 into out (4 n values), for tests that compare the signal itself. */
     void processInto (int channel, const float* input, int n, float* out) noexcept;
 

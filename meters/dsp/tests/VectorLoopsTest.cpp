@@ -154,3 +154,47 @@ TEST (LumetraVectorLoops, UpsamplerPeaksAndSignalEqualTheSharedOversampler)
         }
 }
 } // namespace qv::meters
+
+namespace qv::meters
+{
+// An up-sampler that followed another through stretches of the same signal, instead of being
+// fed them, up-samples on as one fed everything itself: the same floats from the first value
+// after each stretch, on both channels, in calls of uneven length.
+TEST (LumetraVectorLoops, AFollowerUpsamplesOnAsIfFedItself)
+{
+    if (! TruePeakUpsampler::runsWideLoops())
+        GTEST_SKIP() << "only the eight-lane loops can follow";
+    const std::vector<float> signals[2] = { qtest::noise (30000, 0.7, 11), qtest::sine (11997.0, 48000.0, 30000, 0.9, 0.785) };
+    TruePeakUpsampler leader, follower, fed;
+    for (auto* u : { &leader, &follower, &fed })
+        u->prepare (true);
+    std::vector<float> mine (4 * 300), theirs (4 * 300);
+    juce::Random random (3);
+    int compared = 0, differences = 0;
+    for (size_t done = 0, call = 0; done < signals[0].size(); ++call)
+    {
+        const int n = (int) std::min ((size_t) (1 + random.nextInt (300)), signals[0].size() - done);
+        const bool following = (call / 7) % 2 == 0;
+        for (int c = 0; c < 2; ++c)
+        {
+            const float* x = signals[c].data() + done;
+            leader.process (c, x, n);
+            fed.processInto (c, x, n, theirs.data());
+            if (! following)
+            {
+                follower.processInto (c, x, n, mine.data());
+                ++compared;
+                if (std::memcmp (mine.data(), theirs.data(), sizeof (float) * 4 * (size_t) n) != 0)
+                    ++differences;
+            }
+        }
+        if (following)
+        {
+            ASSERT_TRUE (follower.follow (leader));
+        }
+        done += (size_t) n;
+    }
+    EXPECT_EQ (differences, 0) << "of " << compared << " calls";
+    EXPECT_GT (compared, 50);
+}
+} // namespace qv::meters
