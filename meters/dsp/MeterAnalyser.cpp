@@ -108,6 +108,7 @@ void MeterAnalyser::prepare (double sampleRate, int maxBlockSize, bool vectorLoo
     pendingSamplePeak = pendingTruePeak = 0.0f;
     held = 0;
     blockTruePeak[0] = blockTruePeak[1] = 0.0f;
+    blockUpsampled = false;
     followed = 0;
 
     for (int i = 0; i < numReadings; ++i)
@@ -169,18 +170,29 @@ void MeterAnalyser::process (const float* left, const float* right, int numSampl
         else
             measure<false> (left, nullptr, numSamples);
 
-        const auto l = juce::FloatVectorOperations::findMinAndMax (left, numSamples);
-        blockMax[0] = std::max (-l.getStart(), l.getEnd());
-        if (right != nullptr)
+        if (sameInput != nullptr)
         {
-            const auto r = juce::FloatVectorOperations::findMinAndMax (right, numSamples);
-            blockMax[1] = std::max (-r.getStart(), r.getEnd());
+            // The same samples: the same largest ones.
+            blockMax[0] = sameInput->blockSamplePeak[0];
+            blockMax[1] = sameInput->blockSamplePeak[1];
         }
         else
         {
-            blockMax[1] = blockMax[0];
+            const auto l = juce::FloatVectorOperations::findMinAndMax (left, numSamples);
+            blockMax[0] = std::max (-l.getStart(), l.getEnd());
+            if (right != nullptr)
+            {
+                const auto r = juce::FloatVectorOperations::findMinAndMax (right, numSamples);
+                blockMax[1] = std::max (-r.getStart(), r.getEnd());
+            }
+            else
+            {
+                blockMax[1] = blockMax[0];
+            }
         }
     }
+    blockSamplePeak[0] = blockMax[0];
+    blockSamplePeak[1] = blockMax[1];
 
     for (int c = 0; c < 2; ++c)
         peakNow[c] = std::max (peakNow[c], blockMax[c]);
@@ -212,6 +224,17 @@ void MeterAnalyser::process (const float* left, const float* right, int numSampl
     }
 }
 
+void MeterAnalyser::raiseMaximum (std::atomic<float>& target, float amplitude, HeldDb& raised) noexcept
+{
+    // Not above what was raised before, while the maximum still holds at least that: the new
+    // value, in dB, could not raise it (the logarithm and the rounding to float keep the order).
+    if (amplitude <= raised.amplitude && target.load (std::memory_order_relaxed) >= (float) raised.db)
+        return;
+    raised.amplitude = amplitude;
+    raised.db = (float) amplitudeToDb (amplitude);
+    raise (target, (float) raised.db);
+}
+
 void MeterAnalyser::publishReadings() noexcept
 {
     // VU: the smoothed rectified level against the rectified mean of a sine peaking at vuRef.
@@ -235,9 +258,9 @@ void MeterAnalyser::publishReadings() noexcept
     publish (correlation, corr);
 
     if (pendingSamplePeak > 1.0e-10f)
-        raise (samplePeakMax, (float) amplitudeToDb (pendingSamplePeak));
+        raiseMaximum (samplePeakMax, pendingSamplePeak, heldMaxima[0]);
     if (pendingTruePeak > 1.0e-10f)
-        raise (truePeakMax, (float) amplitudeToDb (pendingTruePeak));
+        raiseMaximum (truePeakMax, pendingTruePeak, heldMaxima[1]);
     pendingSamplePeak = pendingTruePeak = 0.0f;
 
     publish (peakLeft, heldDb[0].of (std::max (peakNow[0], peakBefore[0])));
@@ -348,6 +371,7 @@ void MeterAnalyser::measureTruePeak (const float* left, const float* right, int 
     if (right == nullptr)
         right = left;
     blockTruePeak[0] = blockTruePeak[1] = 0.0f;
+    blockUpsampled = false;
     for (int done = 0; done < numSamples;)
     {
         if (held == 0 && numSamples - done >= truePeakRun)
@@ -373,6 +397,7 @@ void MeterAnalyser::upsampleForTruePeak (const float* left, const float* right, 
     const float highest[2] { upsampler.process (0, left, numSamples), upsampler.process (1, right, numSamples) };
     for (int c = 0; c < 2; ++c)
         blockTruePeak[c] = std::max (blockTruePeak[c], highest[c]);
+    blockUpsampled = true;
     raiseTruePeak (highest);
 }
 
@@ -387,9 +412,12 @@ bool MeterAnalyser::followTruePeak (const MeterAnalyser& other) noexcept
 {
     // Its up-sampler's memory and held samples are what this one's would be after the same
     // signal; and the maxima of the block's runs raise the windows as the runs one by one would.
-    if (! other.prepared || ! upsampler.follow (other.upsampler))
+    if (! other.prepared || ! upsampler.canFollow (other.upsampler))
         return false;
-    heldSamples = other.heldSamples;
+    if (other.blockUpsampled)
+        upsampler.follow (other.upsampler);
+    for (size_t c = 0; c < 2; ++c)
+        std::copy_n (other.heldSamples[c].begin(), other.held, heldSamples[c].begin());
     held = other.held;
     blockTruePeak[0] = other.blockTruePeak[0];
     blockTruePeak[1] = other.blockTruePeak[1];

@@ -54,8 +54,9 @@ public:
     /** Measures one block; right null means mono (left stands for both sides, loudness sums one
         channel). Blocks longer than the prepared size are fine.
         sameInput: an analyser, prepared alike, that has just measured this very block and had
-        the same signal as this one for at least truePeakMemory() samples before it; the true
-        peak is then taken from it rather than up-sampled again (the result is the same). */
+        the same signal as this one for at least truePeakMemory() samples before it; the sample
+        and true peaks are then taken from it rather than worked out again (the result is the
+        same). */
     void process (const float* left, const float* right, int numSamples, const MeterAnalyser* sameInput = nullptr) noexcept;
 
     /** How many samples back the true peak of a block depends on: the up-sampler's filters and
@@ -149,6 +150,9 @@ private:
         }
     };
     HeldDb heldDb[4]; // peak left, right; true peak left, right
+    // The sample and true peak maxima last raised (amplitude and the float dB raised with).
+    HeldDb heldMaxima[2];
+    void raiseMaximum (std::atomic<float>& target, float amplitude, HeldDb& raised) noexcept;
     float vuRefSeen = std::numeric_limits<float>::quiet_NaN();
     double vuReference = 1.0;
 
@@ -164,9 +168,10 @@ private:
     std::array<std::array<float, truePeakRun>, 2> heldSamples {};
     int held = 0;
     bool prepared = false;
-    // The largest up-sampled magnitude per channel of the last process call, and how many calls
-    // took theirs from another analyser.
-    float blockTruePeak[2] {};
+    // The largest up-sampled and sample magnitudes per channel of the last process call, and how
+    // many calls took their true peak from another analyser.
+    float blockTruePeak[2] {}, blockSamplePeak[2] {};
+    bool blockUpsampled = false; // whether the last process call ran the up-sampler at all
     int followed = 0;
 
     // 100 ms loudness blocks.

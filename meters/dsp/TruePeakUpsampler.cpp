@@ -199,10 +199,15 @@ float TruePeakUpsampler::wideChunk (int channel, const float* input, int n, floa
     return highest;
 }
 
+bool TruePeakUpsampler::canFollow (const TruePeakUpsampler& other) const noexcept
+{
+    return wide && other.wide && stages[0].history == other.stages[0].history && stages[1].history == other.stages[1].history;
+}
+
 bool TruePeakUpsampler::follow (const TruePeakUpsampler& other) noexcept
 {
     // Only the histories carry from one call to the next; the rest of each buffer is scratch.
-    if (! wide || ! other.wide || stages[0].history != other.stages[0].history || stages[1].history != other.stages[1].history)
+    if (! canFollow (other))
         return false;
     for (size_t c = 0; c < lanes.size(); ++c)
     {

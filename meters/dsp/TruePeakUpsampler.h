@@ -33,8 +33,10 @@ public:
         Any n: the work is cut into chunks internally. */
     float process (int channel, const float* input, int n) noexcept;
 
+    /** Whether follow can take the other's memory: both run the eight-lane loops. */
+    bool canFollow (const TruePeakUpsampler& other) const noexcept;
     /** Takes the other's memory of the signal, as if this one had been fed what it was; false
-        (nothing taken) unless both run the eight-lane loops. */
+        (nothing taken) unless canFollow. */
     bool follow (const TruePeakUpsampler& other) noexcept;
 
     /** Up-samples by 4 into out (4 n values), for tests that compare the signal itself. */
