@@ -53,10 +53,10 @@ public:
 
     /** Measures one block; right null means mono (left stands for both sides, loudness sums one
         channel). Blocks longer than the prepared size are fine.
-        sameInput: an analyser, prepared alike, that has just measured this very block and had
-        the same signal as this one for at least truePeakMemory() samples before it; the sample
-        and true peaks are then taken from it rather than worked out again (the result is the
-        same). */
+        sameInput: an analyser, prepared alike and run on the same thread, that has just measured
+        this very block and had the same signal as this one for at least truePeakMemory() samples
+        before it; the sample and true peaks are then taken from it rather than worked out again
+        (the result is the same). */
     void process (const float* left, const float* right, int numSamples, const MeterAnalyser* sameInput = nullptr) noexcept;
 
     /** How many samples back the true peak of a block depends on: the up-sampler's filters and
