@@ -12,10 +12,10 @@ namespace
 constexpr double minRatio = 1.0 / 16.0, maxRatio = 16.0;
 
 /** A hop of 8 ms (grains of 16 ms) keeps two periods of a 120 Hz tone in a grain while an onset
-    smears over little more than a hop; a search of +- 5 ms finds a matching phase for tones down
-    to 100 Hz. */
+    smears over little more than a hop; a search of +- 10 ms finds a matching phase for tones down
+    to 50 Hz (a voice played two octaves below its sound's root lands there). */
 int hopFor (double rate) { return std::max (32, (int) std::lround (0.008 * rate / 4.0) * 4); }
-int rangeFor (double rate) { return std::max (8, (int) std::lround (0.005 * rate)); }
+int rangeFor (double rate) { return std::max (8, (int) std::lround (0.010 * rate)); }
 
 int capacityFor (int hop, int range, int step)
 {

@@ -192,7 +192,7 @@ TEST (GrainStretcher, HoldsThePitchOfASineAndOfAHarmonicToneAcrossRatios)
 {
     GrainStretcher s (rate);
     for (double ratio : ratios)
-        for (double hz : { 110.0, 440.0, 1760.0 })
+        for (double hz : { 55.0, 110.0, 440.0, 1760.0 })
         {
             SCOPED_TRACE ("sine of " + std::to_string (hz) + " Hz at ratio " + std::to_string (ratio));
             const auto out = run (s, { sine (hz, 2.0), {}, steady (ratio), (int) (0.9 * rate) });
@@ -200,11 +200,11 @@ TEST (GrainStretcher, HoldsThePitchOfASineAndOfAHarmonicToneAcrossRatios)
             EXPECT_NEAR (cents (measured, hz), 0.0, 3.0);
         }
     for (double ratio : ratios)
-        for (double hz : { 98.0, 261.6 })
+        for (double hz : { 65.4, 98.0, 261.6 })
         {
             SCOPED_TRACE ("harmonic tone of " + std::to_string (hz) + " Hz at ratio " + std::to_string (ratio));
             const auto out = run (s, { harmonic (hz, 2.0), {}, steady (ratio), (int) (0.9 * rate) });
-            const double measured = autocorrelationHz (out.left, (int) (0.1 * rate), (int) (0.85 * rate), 60.0, 600.0);
+            const double measured = autocorrelationHz (out.left, (int) (0.1 * rate), (int) (0.85 * rate), 50.0, 600.0);
             EXPECT_NEAR (cents (measured, hz), 0.0, 3.0);
         }
 }
