@@ -26,8 +26,6 @@ namespace qv::sui
 class KeysDrawer : public juce::Component, public juce::Timer
 {
 public:
-    static constexpr int designWidth = 1120;
-
     struct Settings
     {
         KeyStrip strip;
