@@ -104,7 +104,7 @@ void KeysDrawer::paint (juce::Graphics& g)
     paintArc (g, palette->accent);
 }
 
-void KeysDrawer::paintKeys (juce::Graphics& g, const juce::Colour accent)
+void KeysDrawer::paintKeys (juce::Graphics& g, juce::Colour accent)
 {
     const auto& strip = settings.strip;
     const auto nameFont = monoFont (7.5f, 0.06f);

@@ -80,7 +80,7 @@ public:
     float sinceGlide = 10.0f; // seconds since the glide arc started; 1 or more: no arc
 
 private:
-    void paintKeys (juce::Graphics&, const juce::Colour accent);
+    void paintKeys (juce::Graphics&, juce::Colour accent);
     void paintArc (juce::Graphics&, juce::Colour accent);
 
     const Settings settings;
