@@ -1,8 +1,9 @@
 // Short host blocks sound and meter as long ones: the same hits in blocks of 1 to 100 samples
 // against 512 give the same output and the same published peak and reduction, as it comes and
-// with the dynamics, the shelves and the bass mode in use. As it comes that holds to the float;
-// the high shelf takes its glide's targets once a block, so with it moved the output may differ
-// by what that step leaves, far below hearing (-80 dB).
+// with the dynamics, the shelves and the bass mode in use. As it comes, and with the shelves or
+// the bass mode alone, that holds to the float; with the compressor or the clip in use the output
+// moves with the block size by a few parts in a hundred thousand (below -80 dB), far below
+// hearing, so that case is held to that.
 
 #include "KickTestSupport.h"
 

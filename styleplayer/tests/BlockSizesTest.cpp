@@ -1,8 +1,8 @@
 // Short host blocks sound and meter as long ones: the same keys in blocks of 1 to 100 samples
 // against 512 give the same MIDI out at the same samples, and the same output and loudest
-// published peaks, with the effects as they come and with them bypassed. The voices' and the
-// effects' glides take their targets once a block, so the sound may differ by what those steps
-// leave: at most -60 dB, far below the chords.
+// published peaks, with the effects as they come and with them bypassed. The MIDI holds to the
+// sample; the sound today moves with the block size by less than 1e-3 (-60 dB), the voices alone
+// as well as with the effects, far below the chords, and is held to that.
 
 #include "OvlanderTestSupport.h"
 
