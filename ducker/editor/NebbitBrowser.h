@@ -20,10 +20,10 @@ juce::StringArray presetCategories();
 /** A factory preset's category by exact name; "init" for any other name. */
 juce::String categoryOf (const juce::String& name);
 
-class BrowserLibrary : public presetbrowser::ProcessorLibrary<NebbitProcessor>
+class BrowserLibrary : public presetbrowser::OwnPresetsLibrary<NebbitProcessor>
 {
 public:
-    using ProcessorLibrary::ProcessorLibrary;
+    using OwnPresetsLibrary::OwnPresetsLibrary;
 
     void setPresetName (const juce::String& name) override { processor.setPresetName (name); }
     bool isUserPreset() const override { return processor.presetIsUser.load(); }

@@ -15,10 +15,10 @@ namespace qv::kick
 presetbrowser::Traits browserTraits();
 
 /** The preset page's view of the processor; the user-preset flag is the panel's, kept here. */
-class BrowserLibrary : public presetbrowser::ProcessorLibrary<ThumporaProcessor>
+class BrowserLibrary : public presetbrowser::OwnPresetsLibrary<ThumporaProcessor>
 {
 public:
-    using ProcessorLibrary::ProcessorLibrary;
+    using OwnPresetsLibrary::OwnPresetsLibrary;
 
     void setPresetName (const juce::String& name) override { processor.setPresetName (name); }
     bool restoreLastEdit() override { return processor.restoreLastEdit(); }

@@ -76,6 +76,8 @@ public:
 
     //==============================================================================
     const FactoryTable& factory() const noexcept { return table; }
+    EditGuard& guard() noexcept { return editGuard; }
+    const EditGuard& guard() const noexcept { return editGuard; }
     const Store& store() const noexcept { return config.store; }
     juce::StringArray listUserPresets() const { return presets::listUserPresets (config.store); }
 
