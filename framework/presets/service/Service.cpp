@@ -49,7 +49,7 @@ juce::String Service::name() const
 bool Service::isUser() const
 {
     const juce::ScopedLock hold (identityLock);
-    return config.userFromName ? table.indexOf (presetName) < 0 : presetIsUser;
+    return config.userFromName ? factoryIndexOf (presetName) < 0 : presetIsUser;
 }
 
 void Service::setIdentity (const juce::String& newName, bool user)
@@ -63,6 +63,11 @@ void Service::setName (const juce::String& newName)
 {
     const juce::ScopedLock hold (identityLock);
     presetName = newName;
+}
+
+int Service::factoryIndexOf (const juce::String& n) const
+{
+    return config.userFromName ? table.names().indexOf (n, true) : table.indexOf (n);
 }
 
 juce::ValueTree Service::sound() const { return hooks.sound ? hooks.sound() : processor.parameters.copyState(); }
@@ -193,7 +198,7 @@ bool Service::swap()
 
     session.putBack();
     setIdentity (swappedName, user);
-    soundReplaced (user ? -1 : table.indexOf (swappedName));
+    soundReplaced (user ? -1 : factoryIndexOf (swappedName));
     return true;
 }
 

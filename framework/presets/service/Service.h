@@ -57,8 +57,8 @@ public:
         bool rootAnyCase = true;
         /** A factory preset written out carries the "full" flag. */
         bool factoryFilesFull = false;
-        /** The loaded preset counts as the user's exactly when its name is no factory name (the
-            product keeps no flag of its own). */
+        /** The loaded preset counts as the user's exactly when its name is no factory name in
+            any letter case (the product keeps no flag of its own). */
         bool userFromName = false;
         /** The preset name the product starts with. */
         juce::String initialName { "Init" };
@@ -124,6 +124,7 @@ public:
 
 private:
     juce::ValueTree sound() const;
+    int factoryIndexOf (const juce::String& name) const;
     void soundReplaced (int factoryIndex);
 
     /** Keeps the session's parameters across an operation that replaces the sound. */
