@@ -48,15 +48,17 @@ juce::String Service::name() const
 
 bool Service::isUser() const
 {
+    if (! config.userFromName)
+        return presetIsUser.load();
     const juce::ScopedLock hold (identityLock);
-    return config.userFromName ? factoryIndexOf (presetName) < 0 : presetIsUser;
+    return factoryIndexOf (presetName) < 0;
 }
 
 void Service::setIdentity (const juce::String& newName, bool user)
 {
     const juce::ScopedLock hold (identityLock);
     presetName = newName;
-    presetIsUser = user;
+    presetIsUser.store (user);
 }
 
 void Service::setName (const juce::String& newName)

@@ -16,6 +16,7 @@
 #include "framework/presets/Factory.h"
 #include "framework/presets/Presets.h"
 
+#include <atomic>
 #include <functional>
 
 namespace qv::shell
@@ -73,6 +74,8 @@ public:
     void setIdentity (const juce::String& name, bool user);
     /** Renames the loaded preset, keeping its user flag. */
     void setName (const juce::String& name);
+    /** The user flag itself, for a product whose callers read and set it as an atomic. */
+    std::atomic<bool>& userFlag() noexcept { return presetIsUser; }
 
     //==============================================================================
     const FactoryTable& factory() const noexcept { return table; }
@@ -143,7 +146,7 @@ private:
 
     mutable juce::CriticalSection identityLock;
     juce::String presetName;
-    bool presetIsUser = false;
+    std::atomic<bool> presetIsUser { false };
 
     JUCE_DECLARE_NON_COPYABLE (Service)
 };
