@@ -17,9 +17,10 @@ juce::File presetsFolder() { return presetStore().root; }
 
 juce::StringArray listUserPresets() { return presets::listUserPresets (presetStore()); }
 
-presets::Service::Settings SquovalProcessor::presetSettings() const
+presets::Service::Settings SquovalProcessor::presetSettings()
 {
     presets::Service::Settings s;
+    s.program = &currentProgram;
     s.store = presetStore();
     s.sessionIds = { "output", "bypass", "bandsolo" };
     s.factoryKeptIds = { "output", "bypass" };
@@ -38,12 +39,7 @@ presets::Service::Hooks SquovalProcessor::presetHooks()
         return true;
     };
     h.apply = [this] (const juce::ValueTree& tree) { replaceState (tree); };
-    h.replaced = [this] (int factory)
-    {
-        if (factory >= 0)
-            currentProgram.store (factory);
-        soundReplaced();
-    };
+    h.replaced = [this] { soundReplaced(); };
     return h;
 }
 

@@ -91,7 +91,7 @@ public:
     EditGuard editGuard;
 
 private:
-    presets::Service::Settings presetSettings() const;
+    presets::Service::Settings presetSettings();
     presets::Service::Hooks presetHooks();
     presets::Service presetFiles { *this, editGuard, factoryTable(), presetSettings(), presetHooks() };
 

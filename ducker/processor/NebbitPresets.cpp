@@ -68,9 +68,10 @@ void NebbitProcessor::replaceState (const juce::ValueTree& tree)
     edits.forget();
 }
 
-presets::Service::Settings NebbitProcessor::presetSettings() const
+presets::Service::Settings NebbitProcessor::presetSettings()
 {
     presets::Service::Settings s;
+    s.program = &currentProgram;
     s.store = store();
     s.sessionIds = { ids::trim, ids::bypass };
     s.factoryKeptIds = { ids::trim, ids::bypass };
@@ -111,12 +112,7 @@ presets::Service::Hooks NebbitProcessor::presetHooks()
         return true;
     };
     h.apply = [this] (const juce::ValueTree& tree) { replaceState (tree); };
-    h.replaced = [this] (int factory)
-    {
-        if (factory >= 0)
-            currentProgram.store (factory);
-        soundReplaced();
-    };
+    h.replaced = [this] { soundReplaced(); };
     return h;
 }
 

@@ -137,7 +137,7 @@ public:
     EditGuard editGuard { juce::StringArray { "trim", "bypass" } };
 
 private:
-    presets::Service::Settings presetSettings() const;
+    presets::Service::Settings presetSettings();
     presets::Service::Hooks presetHooks();
     presets::Service presetFiles { *this, editGuard, factoryTable(), presetSettings(), presetHooks() };
 

@@ -54,9 +54,10 @@ juce::File ThumporaProcessor::presetsFolder() { return store().root; }
 
 juce::StringArray ThumporaProcessor::listUserPresets() { return presets::listUserPresets (store()); }
 
-presets::Service::Settings ThumporaProcessor::presetSettings() const
+presets::Service::Settings ThumporaProcessor::presetSettings()
 {
     presets::Service::Settings s;
+    s.program = &currentProgram;
     s.store = store();
     s.sessionIds = { "volume", "bypass" };
     s.factoryKeptIds = { "volume" };
@@ -81,12 +82,7 @@ presets::Service::Hooks ThumporaProcessor::presetHooks()
         return true;
     };
     h.apply = [this] (const juce::ValueTree& tree) { replaceState (tree); };
-    h.replaced = [this] (int factory)
-    {
-        if (factory >= 0)
-            currentProgram = factory;
-        soundReplaced();
-    };
+    h.replaced = [this] { soundReplaced(); };
     return h;
 }
 

@@ -124,7 +124,7 @@ public:
     EditGuard editGuard;
 
 private:
-    presets::Service::Settings presetSettings() const;
+    presets::Service::Settings presetSettings();
     presets::Service::Hooks presetHooks();
     presets::Service presetFiles { *this, editGuard, kick::factoryTable(), presetSettings(), presetHooks() };
 

@@ -37,7 +37,7 @@ Service::Service (shell::Processor& p, EditGuard& guard, const FactoryTable& fac
     : processor (p), editGuard (guard), table (factory), config (std::move (settings)), hooks (std::move (h)),
       presetName (config.initialName)
 {
-    jassert (hooks.install != nullptr && hooks.apply != nullptr && hooks.replaced != nullptr);
+    jassert (hooks.install != nullptr && hooks.apply != nullptr && hooks.replaced != nullptr && config.program != nullptr);
 }
 
 juce::String Service::name() const
@@ -74,7 +74,12 @@ int Service::factoryIndexOf (const juce::String& n) const
 
 juce::ValueTree Service::sound() const { return hooks.sound ? hooks.sound() : processor.parameters.copyState(); }
 
-void Service::soundReplaced (int factoryIndex) { hooks.replaced (factoryIndex); }
+void Service::soundReplaced (int factoryIndex)
+{
+    if (factoryIndex >= 0 && config.program != nullptr)
+        config.program->store (factoryIndex);
+    hooks.replaced();
+}
 
 bool Service::load (const juce::String& relName)
 {
@@ -92,10 +97,16 @@ bool Service::load (const juce::String& relName)
     if (! tree.isValid())
         return false;
 
+    // The sound as it was is kept as "your last edit" only once the file is in: a refused file
+    // changes nothing, the remembered edit included.
     const Session session (*this);
-    editGuard.rememberIfEdited (processor, sound(), name(), isUser());
+    const auto before = sound();
+    const auto valuesBefore = editGuard.currentValues (processor);
+    const auto nameBefore = name();
+    const bool userBefore = isUser();
     if (! hooks.install (tree, *xml))
         return false;
+    editGuard.rememberIfEdited (processor, valuesBefore, before, nameBefore, userBefore);
     session.putBack();
 
     setIdentity (relName, true);

@@ -42,9 +42,8 @@ public:
         /** Installs a tree the swap puts back (one the sound hook gave before). */
         std::function<void (const juce::ValueTree& tree)> apply;
         /** After a preset file or a swap has replaced the sound: the product forgets the
-            shell's restored program (shell::Processor::soundReplaced) and, when factoryIndex is
-            not -1 (a swap back onto a factory preset), makes that the current program. */
-        std::function<void (int factoryIndex)> replaced;
+            shell's restored program (shell::Processor::soundReplaced). */
+        std::function<void()> replaced;
     };
 
     struct Settings
@@ -61,6 +60,8 @@ public:
         /** The loaded preset counts as the user's exactly when its name is no factory name in
             any letter case (the product keeps no flag of its own). */
         bool userFromName = false;
+        /** The shell's current program, which a swap back onto a factory preset sets. */
+        std::atomic<int>* program = nullptr;
         /** The preset name the product starts with. */
         juce::String initialName { "Init" };
     };
