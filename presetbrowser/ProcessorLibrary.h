@@ -72,24 +72,4 @@ public:
 
     Processor& processor;
 };
-
-/** A factory table's categories in the order they first appear in it. */
-template <typename Rows>
-juce::StringArray categoriesInOrder (const Rows& rows)
-{
-    juce::StringArray out;
-    for (const auto& row : rows)
-        out.addIfNotAlreadyThere (row.category);
-    return out;
-}
-
-/** A factory preset's category by exact name; "init" for any other name. */
-template <typename Rows>
-juce::String categoryIn (const Rows& rows, const juce::String& name)
-{
-    for (const auto& row : rows)
-        if (name == row.name)
-            return row.category;
-    return "init";
-}
 } // namespace qv::presetbrowser
