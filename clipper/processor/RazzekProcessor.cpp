@@ -25,7 +25,7 @@ RazzekProcessor::RazzekProcessor()
                             .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
                         clipper::createParameterLayout(),
-                        { &programTable(), { clipper::ids::link, clipper::ids::bypass } })
+                        { &factoryTable().programs(), { clipper::ids::link, clipper::ids::bypass } })
 {
     history.attach (this, {});
 

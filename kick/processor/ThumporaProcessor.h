@@ -29,6 +29,7 @@
 #include "framework/audio/ParamJoin.h"
 #include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
+#include "framework/presets/service/Service.h"
 #include "framework/fx/Declick.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
@@ -39,6 +40,7 @@
 #include "kick/dsp/KickDynamics.h"
 #include "kick/dsp/KickParams.h"
 #include "kick/dsp/KickVoice.h"
+#include "kick/processor/FactoryPresets.h"
 #include "kick/processor/KeyboardState.h"
 #include "kick/processor/ThumporaSettings.h"
 
@@ -113,6 +115,7 @@ public:
 
     /** The parameter tree becomes a deep copy of tree (the edit guard's replace callback). */
     void replaceState (const juce::ValueTree& tree);
+    presets::Service& presetService() noexcept { return presetFiles; }
 
     /** The hooks the undo history takes a label with and restores it by. */
     juce::String undoLabel() const;
@@ -121,6 +124,13 @@ public:
     //==============================================================================
     midilearn::Learner learner;
     EditGuard editGuard;
+
+private:
+    presets::Service::Settings presetSettings();
+    presets::Service::Hooks presetHooks();
+    presets::Service presetFiles { *this, editGuard, kick::factoryTable(), presetSettings(), presetHooks() };
+
+public:
     std::atomic<bool> hitRequested { false };
     std::atomic<float> outputPeak { 0.0f };
 
@@ -175,8 +185,6 @@ private:
     kick::HighShelfFilter highShelf;
     kick::DynamicsSettings dynamicsSettings;
 
-    mutable juce::SpinLock presetNameLock;
-    juce::String presetName { "Tight Warm" };
 
     ParamIndex paramIndex;
 
