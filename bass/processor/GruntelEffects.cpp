@@ -1,7 +1,5 @@
 #include "bass/processor/GruntelEffects.h"
 
-#include "bass/processor/GruntelProcessor.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -27,47 +25,6 @@ void GruntelEffects::reset() noexcept
     eq.reset();
     bandComp.prepare (rate);
     fitUnit.reset();
-}
-
-void GruntelEffects::read (GruntelProcessor& p) noexcept
-{
-    auto on = [&p] (const char* id) { return p.paramValue (id) > 0.5f; };
-    set.fxon = on ("fxon");
-    const bool transientOn = set.fxon && on ("trnon");
-    set.attack = transientOn ? p.paramValue ("tatk") : 0.0f;
-    set.sustain = transientOn ? p.paramValue ("tsus") : 0.0f;
-
-    set.distortionOn = set.fxon && on ("dson");
-    set.mix = p.paramValue ("dsmix");
-    set.highHz = p.paramValue ("dshi");
-    set.lowHz = p.paramValue ("dslo");
-    set.style = ((int) p.paramValue ("dsstyle")) & 3;
-    set.drive = p.paramValue ("dsdrive");
-
-    set.fit = { on ("lyon"), p.paramValue ("lyunder"), p.paramValue ("lyalign"), p.paramValue ("lylevel"), on ("flip") };
-    set.eq = { p.paramValue ("eqlow"), p.paramValue ("eqmid"), p.paramValue ("eqmidhz"), p.paramValue ("eqhigh") };
-
-    static constexpr const char* bandIds[3] = { "band1", "band2", "band3" };
-    static constexpr const char* thresholdIds[3] = { "thresh1", "thresh2", "thresh3" };
-    static constexpr const char* ratioIds[3] = { "ratio1", "ratio2", "ratio3" };
-    static constexpr const char* attackIds[3] = { "attack1", "attack2", "attack3" };
-    static constexpr const char* releaseIds[3] = { "release1", "release2", "release3" };
-    static constexpr const char* makeupIds[3] = { "makeup1", "makeup2", "makeup3" };
-    auto& b = set.bands;
-    b = {};
-    b.on = on ("bands");
-    b.lowSplit = p.paramValue ("xlow");
-    b.highSplit = p.paramValue ("xhigh");
-    b.solo = (int) p.paramValue ("bandsolo");
-    for (int k = 0; k < 3; ++k)
-    {
-        b.bandOn[k] = on (bandIds[k]);
-        b.threshold[k] = p.paramValue (thresholdIds[k]);
-        b.ratio[k] = (int) p.paramValue (ratioIds[k]);
-        b.attack[k] = (int) p.paramValue (attackIds[k]);
-        b.release[k] = (int) p.paramValue (releaseIds[k]);
-        b.makeup[k] = p.paramValue (makeupIds[k]);
-    }
 }
 
 void GruntelEffects::takeSideChain (const juce::AudioProcessor& p, const juce::AudioBuffer<float>& buffer, int start,

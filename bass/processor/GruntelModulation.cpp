@@ -15,14 +15,6 @@ namespace qv::bass
 {
 namespace
 {
-constexpr const char* shapeIds[3] = { "lfo1shape", "lfo2shape", "lfo3shape" };
-constexpr const char* syncIds[3] = { "lfo1sync", "lfo2sync", "lfo3sync" };
-constexpr const char* divIds[3] = { "lfo1div", "lfo2div", "lfo3div" };
-constexpr const char* hzIds[3] = { "lfo1hz", "lfo2hz", "lfo3hz" };
-constexpr const char* phaseIds[3] = { "lfo1phase", "lfo2phase", "lfo3phase" };
-constexpr const char* retrigIds[3] = { "lfo1retrig", "lfo2retrig", "lfo3retrig" };
-constexpr const char* fadeIds[3] = { "lfo1fade", "lfo2fade", "lfo3fade" };
-
 // Cycle lengths in beats of the 17 divisions, "8 bars" to "1/32".
 constexpr double divisionBeats[17] = { 32.0, 16.0, 8.0, 4.0, 2.0, 3.0, 4.0 / 3.0, 1.0, 1.5, 2.0 / 3.0, 0.5, 0.75,
                                        1.0 / 3.0, 0.25, 0.375, 1.0 / 6.0, 0.125 };
@@ -31,6 +23,12 @@ constexpr double divisionBeats[17] = { 32.0, 16.0, 8.0, 4.0, 2.0, 3.0, 4.0 / 3.0
 constexpr const char* voiceTargetIds[21] = { "cutoff",   "emphasis", "contour", "tune",      "o1detune", "o2detune", "o3detune",
                                              "o1level",  "o2level",  "o3level", "noise",     "sub",      "drive",    "fm",
                                              "dxtune",   "dxcoarse", "dxminit", "dx2coarse", "dx2init",  "dxwave",   "dxthru" };
+constexpr Setting voiceTargetSettings[21] = {
+    Setting::cutoff,  Setting::emphasis, Setting::contour, Setting::tune,      Setting::o1detune, Setting::o2detune,
+    Setting::o3detune, Setting::o1level, Setting::o2level, Setting::o3level,   Setting::noise,    Setting::sub,
+    Setting::drive,   Setting::fm,       Setting::dxtune,  Setting::dxcoarse,  Setting::dxminit,  Setting::dx2coarse,
+    Setting::dx2init, Setting::dxwave,   Setting::dxthru
+};
 constexpr int tuneTarget = 3, lastAnalogueTarget = 13;
 
 float nextRandom (std::uint32_t& state) noexcept
@@ -174,16 +172,19 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
     if (noteRetrigger)
         samplesSinceNote = 0.0;
 
+    auto& lfos = current.lfo;
+    settingsReader.readLfos (lfos);
     for (int k = 0; k < 3; ++k)
     {
         auto& c = lfoClocks[(size_t) k];
-        c.shape = juce::jlimit (0, 6, (int) paramIndex.raw (shapeIds[k]));
-        const double cycle = divisionBeats[juce::jlimit (0, 16, (int) paramIndex.raw (divIds[k]))];
-        const bool sync = paramIndex.raw (syncIds[k]) > 0.5f;
-        c.rate = (sync ? tempo / 60.0 / cycle : (double) paramIndex.raw (hzIds[k])) / base;
-        c.fadeSamples = paramIndex.raw (fadeIds[k]) / 1000.0 * base;
-        c.retrigger = paramIndex.raw (retrigIds[k]) > 0.5f;
-        const double phase = paramIndex.raw (phaseIds[k]);
+        const auto& l = lfos[k];
+        c.shape = juce::jlimit (0, 6, l.shape);
+        const double cycle = divisionBeats[juce::jlimit (0, 16, l.division)];
+        const bool sync = l.sync;
+        c.rate = (sync ? tempo / 60.0 / cycle : (double) l.hz) / base;
+        c.fadeSamples = l.fadeMs / 1000.0 * base;
+        c.retrigger = l.retrigger;
+        const double phase = l.phase;
         if (sync && playing)
             c.freeClock = std::isfinite (beats) ? beats / cycle : 0.0;
 
@@ -195,7 +196,8 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
             c.next = nextRandom (lfoRandom);
             c.started = true;
         }
-        lfoValues[(size_t) k].store (mod::lfoWave (c.shape, c.position, c.held, c.next));
+        if (publishLfos)
+            lfoValues[(size_t) k].store (mod::lfoWave (c.shape, c.position, c.held, c.next));
 
         if (noteRetrigger)
         {
@@ -205,6 +207,7 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
         }
     }
     noteRetrigger = false;
+    publishLfos = false;
 
     // The analogue voices take their targets per voice; the FM engine renders its voices as one,
     // so there every route acts on the parameter as a whole.
@@ -238,7 +241,8 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
     {
         const int t = voiceRoutes[(size_t) i].target;
         if (auto* param = voiceTargetParam[(size_t) t])
-            voiceTargetBase[(size_t) t] = juce::jlimit (0.0f, 1.0f, param->convertTo0to1 (paramValue (voiceTargetIds[t])));
+            voiceTargetBase[(size_t) t]
+                = juce::jlimit (0.0f, 1.0f, param->convertTo0to1 (settingsReader.value (voiceTargetSettings[t], modOffsets)));
     }
 
     for (auto& c : lfoClocks)
@@ -273,7 +277,7 @@ void GruntelProcessor::restartVoiceLfo (int voice) noexcept
     s.generator = 777u + noteOnCounter * 2654435761u;
     for (int k = 0; k < 3; ++k)
     {
-        s.phase[k] = paramIndex.raw (phaseIds[k]);
+        s.phase[k] = current.lfo[k].phase;
         s.held[k] = nextRandom (s.generator);
         s.next[k] = nextRandom (s.generator);
     }

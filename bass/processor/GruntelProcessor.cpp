@@ -37,6 +37,19 @@ float decayCoeff (float ms, double sr) { return (float) std::exp (-4.0 / (std::m
 
 } // namespace
 
+void GruntelProcessor::RateConstants::prepare (double sr) noexcept
+{
+    lockSmoothing = (float) (1.0 - std::exp (-1.0 / (0.1 * sr)));
+    voiceFade = (float) std::exp (-4.0 / (0.01 * sr));
+    retriggerFadeStep = (float) (1.0 / (0.006 * sr));
+    envSmoothing = (float) (1.0 - std::exp (-1.0 / (0.0015 * sr)));
+    cleanCoeff = (float) (1.0 - std::exp (-1.0 / (0.01 * sr)));
+    peakDecay = (float) std::exp (-1.0 / (0.3 * sr));
+    hold = (int) std::floor (0.02 * sr);
+    masterCoeff = (float) (1.0 - std::exp (-1.0 / (sr * 0.005)));
+    lockCoeff = (float) (1.0 - std::exp (-1.0 / (sr * 0.01)));
+}
+
 juce::AudioProcessor::BusesProperties GruntelProcessor::makeBuses()
 {
     return BusesProperties()
@@ -51,6 +64,7 @@ GruntelProcessor::GruntelProcessor()
       paramIndex (*this, parameters)
 {
     mergedMidi.ensureSize ((size_t) mergedCapacity);
+    constants.prepare (rate);
     outputJoin.attachToAll();
     renderJoin.attachToAll();
     for (size_t v = 0; v < voices.size(); ++v)
@@ -158,7 +172,7 @@ void GruntelProcessor::parameterValueChanged (int index, float value)
     // is set without telling listeners, so no link ever starts another.
     if (old == value || restoreDepth.load() > 0)
         return;
-    if (paramIndex.raw ("adslink") <= 0.5f)
+    if (settingsReader.raw (Setting::adslink) <= 0.5f)
         return;
     for (auto& row : envIndex)
         for (int e = 0; e < 3; ++e)
@@ -194,12 +208,12 @@ void GruntelProcessor::restoreKeptValues (const std::vector<float>& values)
 void GruntelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    maxBlock = std::max (16, maximumBlockSize);
+    maxBlock = std::max (periodSamples, maximumBlockSize);
     outputDeclick.prepare (rate);
     renderDeclick.prepare (rate);
     instrumentPath.prepare (rate);
     vp.sampleRate = rate;
-    masterFade = paramIndex.raw ("fxon") > 0.5f ? 1.0f : 0.0f;
+    masterFade = settingsReader.raw (Setting::fxon) > 0.5f ? 1.0f : 0.0f;
     fm.prepare (rate);
     timeFx.prepare (rate, maxBlock);
     effects.prepare (rate, maxBlock);
@@ -209,7 +223,10 @@ void GruntelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     scratchRight.assign ((size_t) maxBlock, 0.0f);
     scratchCopy.assign ((size_t) maxBlock, 0.0f);
     allNotesOff (true);
-    lastMono = paramIndex.raw ("mono") > 0.5f;
+    lastMono = settingsReader.raw (Setting::mono) > 0.5f;
+    coefficients.forget();
+    constants.prepare (rate);
+    periodLeft = 0;
     // Asleep after 4.5 s of quiet output with nothing that could sound.
     sleepGate.prepare ((std::uint64_t) (rate * 4.5) - 1, 1e-5f);
 }
@@ -274,7 +291,7 @@ void GruntelProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::Mi
 
     if (learner.isAttached())
         learner.handleMidi (midi);
-    const bool bypass = paramIndex.raw ("bypass") > 0.5f;
+    const bool bypass = settingsReader.raw (Setting::bypass) > 0.5f;
 
     if (stopAllRequest.load() && ! instrumentPath.isStopping())
     {
@@ -293,25 +310,35 @@ void GruntelProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::Mi
         return;
     }
 
+    // The panel sees the LFOs as they stand at the block's first step.
+    publishLfos = true;
     const bool mayIdle = canSleep (buffer, midi);
     modModel.copyRoutes (audioRoutes); // on a clash with a publish the previous copy stays
     const bool asleep = sleepGate.canSkip (mayIdle);
     if (asleep)
     {
-        // Asleep, the modulation keeps time so synced LFOs and lanes stay in phase.
+        // Asleep, the modulation keeps time so synced LFOs and lanes stay in phase; the next
+        // sound starts a period of its own.
         subBlockOffset = 0;
         modulationTick (n);
+        periodLeft = 0;
         buffer.clear();
     }
     else
     {
-        // A host block longer than prepared is rendered in slices, so no buffer grows here;
-        // running lanes and LFO routes get 32-sample slices.
-        const int slice = subBlockMode() ? std::min (32, maxBlock) : maxBlock;
-        for (int start = 0; start < n; start += slice)
+        // The render keeps a grid of control periods across blocks: the settings, the modulation
+        // and every per-period smoothing step are taken at a period's start, so what plays does
+        // not hang on how the host cuts its blocks, and a short block does that work no more
+        // often than a long one. Periods are 64 samples, 32 while lanes or LFO routes run.
+        for (int start = 0; start < n;)
         {
-            subBlockOffset = start;
-            render (buffer, midi, start, std::min (slice, n - start));
+            if (periodLeft == 0)
+                startPeriod (start);
+            const int piece = std::min (periodLeft, n - start);
+            render (buffer, midi, start, piece);
+            start += piece;
+            periodLeft -= piece;
+            periodDone += piece;
         }
         subBlockOffset = 0;
     }
@@ -347,22 +374,67 @@ double GruntelProcessor::hostTempo (double fallback, double lo, double hi) const
 }
 
 //==============================================================================
+void GruntelProcessor::startPeriod (int start) noexcept
+{
+    periodLength = subBlockMode() ? 32 : periodSamples;
+    periodLeft = periodLength;
+    periodDone = 0;
+    subBlockOffset = start;
+    modulationTick (periodLength);
+    renderLength = periodLength;
+    settingsReader.read (current, modOffsets);
+    readVoiceParams();
+    effects.setSettings (current.effects);
+
+    const auto& t = current.time;
+    timeParams = t.fx;
+    const float c = std::min (1.0f, (float) (periodLength / (rate * 0.02)));
+    auto fade = [c] (float& f, bool on, float& mix)
+    {
+        f += ((on ? 1.0f : 0.0f) - f) * c;
+        if (! on && f < 0.002f)
+            f = 0.0f;
+        if (on && f > 0.998f)
+            f = 1.0f;
+        mix *= f;
+    };
+    fade (chorusFade, t.chorusOn, timeParams.chorusMix);
+    fade (echoFade, t.echoOn, timeParams.echoMix);
+    fade (reverbFade, t.reverbOn, timeParams.reverbMix);
+    if (! current.effects.fxon && masterFade < 1e-4f)
+    {
+        timeParams.chorusMix = timeParams.echoMix = timeParams.reverbMix = 0.0f;
+        masterFade = 0.0f;
+    }
+    static constexpr float echoBeats[] = { 0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f, 4.0f };
+    const int echoIndex = juce::jlimit (0, 6, t.echoDivision);
+    timeParams.echoTime = (float) (echoBeats[echoIndex] * 60.0 / hostTempo (120.0, 30.0, 300.0));
+
+    // The level lock follows the time effects' energies as the last period left them.
+    lockTarget = 1.0f;
+    if (vp.lock && current.effects.fxon && timeFx.e0 >= 1e-9f)
+    {
+        const auto& tp = timeParams;
+        const float m = std::min (tp.echoFeedback, 0.9f);
+        const float x = tp.echoMix * tp.echoMix * 0.85f / (1.0f - m * m) * (timeFx.eEcho / timeFx.e0)
+                        + tp.chorusMix * tp.chorusMix * (timeFx.eChorus / timeFx.e0)
+                        + tp.reverbMix * tp.reverbMix * 0.36f * (timeFx.eReverb / timeFx.e0);
+        lockTarget = 1.0f / std::sqrt (1.0f + std::max (0.0f, x));
+    }
+}
+
 void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int n)
 {
     const int outChannels = std::min (buffer.getNumChannels(), std::max (1, getTotalNumOutputChannels()));
-    modulationTick (n);
-    renderLength = std::max (1, n);
-    readVoiceParams();
-    effects.read (*this);
     effects.takeSideChain (*this, buffer, start, n);
 
-    // Voices, split at the events of this slice; events past the block's end play at its end.
-    const bool lastSlice = start + n >= buffer.getNumSamples();
+    // Voices, split at the events of this piece; events past the block's end play at its end.
+    const bool lastPiece = start + n >= buffer.getNumSamples();
     int p = 0;
     for (const auto meta : midi)
     {
         const int t = meta.samplePosition - start;
-        if (t < 0 || (t >= n && ! lastSlice))
+        if (t < 0 || (t >= n && ! lastPiece))
             continue;
         const int at = juce::jlimit (0, n, t);
         if (at > p)
@@ -375,60 +447,22 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
     if (p < n)
         renderVoices (p, n - p);
 
-    const bool fxon = paramValue ("fxon") > 0.5f;
-    const bool cutOn = fxon && paramValue ("cuton") > 0.5f;
+    const bool fxon = current.effects.fxon;
+    const bool cutOn = current.time.cutOn;
 
     effects.shapeDry (dryBuffer.data(), n);
-
-    TimeFxParams tp;
-    tp.chorusMix = paramValue ("chmix");
-    tp.chorusRate = paramValue ("chrate");
-    tp.chorusDepth = paramValue ("chdepth");
-    tp.chorusLow = paramValue ("chlo");
-    tp.chorusHigh = paramValue ("chhi");
-    tp.echoMix = paramValue ("dlmix");
-    tp.echoFeedback = paramValue ("dlfb");
-    tp.echoLow = paramValue ("dllo");
-    tp.echoHigh = paramValue ("dlhi");
-    tp.reverbMix = paramValue ("rvmix");
-    tp.reverbSize = paramValue ("rvsize");
-    tp.reverbDamping = paramValue ("rvdamp");
-    tp.reverbLow = paramValue ("rvlo");
-    tp.reverbHigh = paramValue ("rvhi");
-    tp.echoDuck = paramValue ("dlduck");
-    tp.reverbDuck = paramValue ("rvduck");
-    const float c = std::min (1.0f, (float) (n / (rate * 0.02)));
-    auto fade = [c] (float& f, bool on, float& mix)
-    {
-        f += ((on ? 1.0f : 0.0f) - f) * c;
-        if (! on && f < 0.002f)
-            f = 0.0f;
-        if (on && f > 0.998f)
-            f = 1.0f;
-        mix *= f;
-    };
-    fade (chorusFade, paramValue ("chon") > 0.5f, tp.chorusMix);
-    fade (echoFade, paramValue ("dlon") > 0.5f, tp.echoMix);
-    fade (reverbFade, paramValue ("rvon") > 0.5f, tp.reverbMix);
-    if (! fxon && masterFade < 1e-4f)
-    {
-        tp.chorusMix = tp.echoMix = tp.reverbMix = 0.0f;
-        masterFade = 0.0f;
-    }
-    static constexpr float echoBeats[] = { 0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f, 4.0f };
-    const int echoIndex = juce::jlimit (0, 6, (int) paramValue ("dltime"));
-    tp.echoTime = (float) (echoBeats[echoIndex] * 60.0 / hostTempo (120.0, 30.0, 300.0));
 
     float* left = buffer.getWritePointer (0, start);
     float* right = outChannels >= 2 ? buffer.getWritePointer (1, start) : scratchRight.data();
     std::fill (left, left + n, 0.0f);
     std::fill (right, right + n, 0.0f);
-    timeFx.process (tp, dryBuffer.data(), left, right, n);
+    timeFx.process (timeParams, dryBuffer.data(), left, right, n);
 
     // Off and faded out, the wet pair is silence already (every mix is 0).
+    const bool periodEnds = periodLeft == n;
     if (! (fxon && masterFade >= 1.0f) && ! (! fxon && masterFade == 0.0f))
     {
-        const float coeff = (float) (1.0 - std::exp (-1.0 / (rate * 0.005)));
+        const float coeff = constants.masterCoeff;
         const float target = fxon ? 1.0f : 0.0f;
         for (int i = 0; i < n; ++i)
         {
@@ -436,7 +470,7 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
             left[i] *= masterFade;
             right[i] *= masterFade;
         }
-        if (fxon && masterFade > 0.9999f)
+        if (fxon && masterFade > 0.9999f && periodEnds)
             masterFade = 1.0f;
     }
 
@@ -450,8 +484,8 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
         for (int i = 0; i < n; ++i)
             left[i] = (left[i] + right[i]) * 0.5f + dryBuffer[(size_t) i];
 
-    cuts.process (left, outChannels >= 2 ? right : nullptr, n, cutOn ? paramValue ("lowcut") : 20.0f,
-                  cutOn ? paramValue ("highcut") : 20000.0f);
+    cuts.process (left, outChannels >= 2 ? right : nullptr, n, cutOn ? current.time.lowCutHz : 20.0f,
+                  cutOn ? current.time.highCutHz : 20000.0f);
 
     effects.fit (left, outChannels >= 2 ? right : nullptr, n);
 
@@ -468,16 +502,7 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
 
     effects.tone (left, second, n);
 
-    float lockTarget = 1.0f;
-    if (vp.lock && fxon && timeFx.e0 >= 1e-9f)
-    {
-        const float m = std::min (tp.echoFeedback, 0.9f);
-        const float x = tp.echoMix * tp.echoMix * 0.85f / (1.0f - m * m) * (timeFx.eEcho / timeFx.e0)
-                        + tp.chorusMix * tp.chorusMix * (timeFx.eChorus / timeFx.e0)
-                        + tp.reverbMix * tp.reverbMix * 0.36f * (timeFx.eReverb / timeFx.e0);
-        lockTarget = 1.0f / std::sqrt (1.0f + std::max (0.0f, x));
-    }
-    const float lockCoeff = (float) (1.0 - std::exp (-1.0 / (rate * 0.01)));
+    const float lockCoeff = constants.lockCoeff;
     float pl = 0.0f, pr = 0.0f;
     for (int i = 0; i < n; ++i)
     {
@@ -503,81 +528,81 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
 void GruntelProcessor::readVoiceParams() noexcept
 {
     const double sr = rate;
-    const int r1 = (int) paramValue ("o1range"), r2 = (int) paramValue ("o2range"), r3 = (int) paramValue ("o3range");
+    const auto& in = current.voice;
     static constexpr int footage[] = { -24, -12, 0, 12, 24 };
     static constexpr int footageLo[] = { -84, -24, -12, 0, 12, 24 };
     vp.sampleRate = sr;
-    vp.range[0] = footage[juce::jlimit (0, 4, r1)];
-    vp.range[1] = footage[juce::jlimit (0, 4, r2)];
-    vp.range[2] = footageLo[juce::jlimit (0, 5, r3)];
-    vp.osc3Lo = r3 == 0;
-    vp.wave[0] = (int) paramValue ("o1wave");
-    vp.wave[1] = (int) paramValue ("o2wave");
-    vp.wave[2] = (int) paramValue ("o3wave");
-    vp.tight = paramValue ("tight") > 0.5f;
-    vp.osc3Kbd = paramValue ("o3kbd") > 0.5f;
-    vp.osc3Clean = paramValue ("o3clean") > 0.5f;
-    vp.osc3Invert = paramValue ("o3invert") > 0.5f;
-    vp.detune[0] = vp.tight ? 0.0f : paramValue ("o1detune");
-    vp.detune[1] = vp.tight ? 0.0f : paramValue ("o2detune");
-    vp.detune[2] = (vp.tight && vp.osc3Kbd) ? 0.0f : paramValue ("o3detune");
-    vp.on[0] = paramValue ("o1on") > 0.5f;
-    vp.on[1] = paramValue ("o2on") > 0.5f;
-    vp.on[2] = paramValue ("o3on") > 0.5f;
-    vp.level[0] = vp.on[0] ? paramValue ("o1level") : 0.0f;
-    vp.level[1] = vp.on[1] ? paramValue ("o2level") : 0.0f;
-    vp.level[2] = vp.on[2] ? paramValue ("o3level") : 0.0f;
-    vp.retrigger = vp.tight || paramValue ("retrig") > 0.5f;
-    vp.lock = paramValue ("lock") > 0.5f;
-    vp.lockSmoothing = (float) (1.0 - std::exp (-1.0 / (0.1 * sr)));
-    vp.noise = paramValue ("noise");
-    vp.sub = paramValue ("sub");
-    vp.setDrive (paramValue ("drive"));
-    vp.log2Cutoff = std::log2 (paramValue ("cutoff"));
-    vp.emphasis = paramValue ("emphasis");
-    vp.contour = paramValue ("contour");
+    vp.range[0] = footage[juce::jlimit (0, 4, in.range[0])];
+    vp.range[1] = footage[juce::jlimit (0, 4, in.range[1])];
+    vp.range[2] = footageLo[juce::jlimit (0, 5, in.range[2])];
+    vp.osc3Lo = in.range[2] == 0;
+    for (int o = 0; o < 3; ++o)
+        vp.wave[o] = in.wave[o];
+    vp.tight = in.tight;
+    vp.osc3Kbd = in.osc3Kbd;
+    vp.osc3Clean = in.osc3Clean;
+    vp.osc3Invert = in.osc3Invert;
+    vp.detune[0] = vp.tight ? 0.0f : in.detune[0];
+    vp.detune[1] = vp.tight ? 0.0f : in.detune[1];
+    vp.detune[2] = (vp.tight && vp.osc3Kbd) ? 0.0f : in.detune[2];
+    for (int o = 0; o < 3; ++o)
+    {
+        vp.on[o] = in.on[o];
+        vp.level[o] = vp.on[o] ? in.level[o] : 0.0f;
+    }
+    vp.retrigger = vp.tight || in.retrigger;
+    vp.lock = in.lock;
+    vp.lockSmoothing = constants.lockSmoothing;
+    vp.noise = in.noise;
+    vp.sub = in.sub;
+    if (in.drive != vp.drive)
+        vp.setDrive (in.drive);
+    vp.log2Cutoff = coefficients.log2Cutoff (in.cutoff, [] (float hz) { return std::log2 (hz); });
+    vp.emphasis = in.emphasis;
+    vp.contour = in.contour;
     static constexpr float tracking[] = { 0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f };
-    vp.keyTracking = tracking[juce::jlimit (0, 3, (int) paramValue ("keytrack"))];
-    const bool releaseIsDecay = paramValue ("release") > 0.5f;
-    const float relMs = paramValue ("reltime");
-    vp.fAtk = attackCoeff (paramValue ("fatk"), sr);
-    vp.fDec = decayCoeff (paramValue ("fdec"), sr);
-    vp.fSus = paramValue ("fsus");
-    vp.fRel = releaseIsDecay ? vp.fDec : decayCoeff (relMs, sr);
-    const float atk[3] = { paramValue ("l1atk"), paramValue ("l2atk"), paramValue ("l3atk") };
-    const float dec[3] = { paramValue ("l1dec"), paramValue ("l2dec"), paramValue ("l3dec") };
-    const float sus[3] = { paramValue ("l1sus"), paramValue ("l2sus"), paramValue ("l3sus") };
+    vp.keyTracking = tracking[juce::jlimit (0, 3, in.keyTracking)];
+    // Each coefficient costs an exp: worked out again only when its time moved.
+    const auto attack = [sr] (float ms) { return attackCoeff (ms, sr); };
+    const auto decay = [sr] (float ms) { return decayCoeff (ms, sr); };
+    vp.fAtk = coefficients.filterAttack (in.filterAttackMs, attack);
+    vp.fDec = coefficients.filterDecay (in.filterDecayMs, decay);
+    vp.fSus = in.filterSustain;
+    const float release = coefficients.release (in.releaseMs, decay);
+    vp.fRel = in.releaseIsDecay ? vp.fDec : release;
     for (int i = 0; i < 3; ++i)
     {
-        vp.lAtk[i] = attackCoeff (atk[i], sr);
-        vp.lDec[i] = decayCoeff (dec[i], sr);
-        vp.lSus[i] = sus[i];
-        vp.lRel[i] = releaseIsDecay ? vp.lDec[i] : decayCoeff (relMs, sr);
+        vp.lAtk[i] = coefficients.attack[i] (in.attackMs[i], attack);
+        vp.lDec[i] = coefficients.decay[i] (in.decayMs[i], decay);
+        vp.lSus[i] = in.sustain[i];
+        vp.lRel[i] = in.releaseIsDecay ? vp.lDec[i] : release;
     }
     vp.envInUse[0] = vp.level[0] > 0.0f || vp.sub > 0.0f || vp.noise > 0.0f;
     vp.envInUse[1] = vp.level[1] > 0.0f;
     vp.envInUse[2] = vp.level[2] > 0.0f;
     if (! (vp.envInUse[0] || vp.envInUse[1] || vp.envInUse[2]))
         vp.envInUse[0] = true;
-    vp.voiceFade = (float) std::exp (-4.0 / (0.01 * sr));
-    vp.retriggerFadeStep = (float) (1.0 / (0.006 * sr));
-    const float glideMs = paramValue ("glide");
-    vp.glideCoeff = glideMs < 0.5f ? 1.0f : (float) (1.0 - std::exp (-3.0 / (std::max (glideMs / 1000.0, 0.0005) * sr)));
-    vp.modMix = paramValue ("modmix");
-    vp.modAmount = std::min (1.0f, paramValue ("modamt") + modWheel);
-    vp.modPitch = paramValue ("modpitch") > 0.5f;
-    vp.modFilter = paramValue ("modfilter") > 0.5f;
-    vp.drift = vp.tight ? 0.0f : paramValue ("drift");
-    vp.tune = paramValue ("tune") * 0.01f;
+    vp.voiceFade = constants.voiceFade;
+    vp.retriggerFadeStep = constants.retriggerFadeStep;
+    const float glideMs = in.glideMs;
+    vp.glideCoeff = glideMs < 0.5f ? 1.0f : coefficients.glide (glideMs, [sr] (float ms) {
+        return (float) (1.0 - std::exp (-3.0 / (std::max (ms / 1000.0, 0.0005) * sr)));
+    });
+    vp.modMix = in.modMix;
+    vp.modAmount = std::min (1.0f, in.modAmount + modWheel);
+    vp.modPitch = in.modPitch;
+    vp.modFilter = in.modFilter;
+    vp.drift = vp.tight ? 0.0f : in.drift;
+    vp.tune = in.tuneCents * 0.01f;
     vp.bend = bend * 2.0f;
-    vp.fmAmount = paramValue ("fmon") > 0.5f ? paramValue ("fm") : 0.0f;
-    vp.subLock = paramValue ("sublock") > 0.5f;
-    vp.subOctaveFloor = std::max (0, -(int) std::lround (paramValue ("octave")));
-    vp.dropDepth = paramValue ("pdrop");
-    vp.dropMultiplier = (float) std::exp (-24.0 / (paramValue ("ptime") / 1000.0 * sr));
-    vp.scoopCurve = juce::jlimit (0, 3, (int) paramValue ("scoopshape"));
-    vp.envSmoothing = (float) (1.0 - std::exp (-1.0 / (0.0015 * sr)));
-    vp.cleanCoeff = (float) (1.0 - std::exp (-1.0 / (0.01 * sr)));
+    vp.fmAmount = in.fmOn ? in.fm : 0.0f;
+    vp.subLock = in.subLock;
+    vp.subOctaveFloor = std::max (0, -(int) std::lround (in.octave));
+    vp.dropDepth = in.dropDepth;
+    vp.dropMultiplier = coefficients.drop (in.dropMs, [sr] (float ms) { return (float) std::exp (-24.0 / (ms / 1000.0 * sr)); });
+    vp.scoopCurve = juce::jlimit (0, 3, in.scoopShape);
+    vp.envSmoothing = constants.envSmoothing;
+    vp.cleanCoeff = constants.cleanCoeff;
 
     vp.lockTarget = 1.0f;
     if (vp.lock)
@@ -593,17 +618,17 @@ void GruntelProcessor::readVoiceParams() noexcept
             vp.lockTarget = juce::jlimit (0.25f, 4.0f, 0.653f / std::sqrt (E));
     }
 
-    const float scoop = paramValue ("scoop");
+    const float scoop = in.scoop;
     scoopDepthSt = scoop;
     scoopLengthSamples = (float) (std::max (40.0f + 45.0f * scoop, glideMs >= 0.5f ? glideMs : 0.0f) / 1000.0 * sr);
 
-    const bool mono = paramValue ("mono") > 0.5f;
+    const bool mono = in.mono;
     if (mono != lastMono)
     {
         allNotesOff (true);
         lastMono = mono;
     }
-    const bool fmMode = paramValue ("dxmode") > 0.5f;
+    const bool fmMode = in.fmMode;
     if (fmMode != lastFmMode)
     {
         allNotesOff (true);
@@ -613,32 +638,7 @@ void GruntelProcessor::readVoiceParams() noexcept
     if (fmMode)
     {
         auto& f = fmParams;
-        f.att = paramValue ("dxatt");
-        f.dec = paramValue ("dxdec");
-        f.rel = paramValue ("dxrel");
-        f.coarse = paramValue ("dxcoarse");
-        f.fine = paramValue ("dxfine");
-        f.minit = paramValue ("dxminit");
-        f.mdec = paramValue ("dxmdec");
-        f.msus = paramValue ("dxmsus");
-        f.mrel = paramValue ("dxmrel");
-        f.vel = paramValue ("dxvel");
-        f.vib = paramValue ("dxvib");
-        f.tune = paramValue ("dxtune");
-        f.wave = paramValue ("dxwave");
-        f.thru = paramValue ("dxthru");
-        f.lfo = paramValue ("dxlfo");
-        f.oct = (int) std::lround (paramValue ("dxoct"));
-        f.coarse2 = paramValue ("dx2coarse");
-        f.fine2 = paramValue ("dx2fine");
-        f.init2 = paramValue ("dx2init");
-        f.dec2 = paramValue ("dx2dec");
-        f.sus2 = paramValue ("dx2sus");
-        f.rel2 = paramValue ("dx2rel");
-        f.vel2 = paramValue ("dx2vel");
-        f.sub = paramValue ("dxsub");
-        f.subDecMs = paramValue ("dxsubdec");
-        f.subOctaves = (int) paramValue ("dxsuboct") + 1;
+        f = current.fm;
         f.subOctaveFloor = vp.subOctaveFloor;
         f.subLock = vp.subLock;
         f.scoopCurve = vp.scoopCurve;
@@ -648,8 +648,9 @@ void GruntelProcessor::readVoiceParams() noexcept
         updateBend();
     }
 
-    const float volume = paramValue ("volume");
-    const float volumeGain = volume <= -59.9f ? 0.0f : std::pow (10.0f, volume / 20.0f);
+    const auto& o = current.output;
+    const float volumeGain
+        = coefficients.volume (o.volumeDb, [] (float db) { return db <= -59.9f ? 0.0f : std::pow (10.0f, db / 20.0f); });
     const float modeScale = fmMode ? 2.0f : (mono ? 1.0f : 0.5f);
     auto& s = stageSettings;
     s.gain = volumeGain * modeScale;
@@ -660,21 +661,23 @@ void GruntelProcessor::readVoiceParams() noexcept
     }
     else
         rampStartGain = rampEndGain = -1.0f;
-    s.saturate = paramValue ("saturate");
-    s.clipGain = 18.0f * s.saturate <= -100.0f ? 0.0f : std::pow (10.0f, 18.0f * s.saturate / 20.0f);
-    s.mode = juce::jlimit (0, 2, (int) paramValue ("clipmode"));
-    s.release = (float) std::exp (-1.0 / (paramValue ("cliprel") / 1000.0 * sr));
-    s.peakDecay = (float) std::exp (-1.0 / (0.3 * sr));
-    s.hold = (int) std::floor (0.02 * sr);
+    s.saturate = o.saturate;
+    s.clipGain = coefficients.clipGain (o.saturate, [] (float amount) {
+        return 18.0f * amount <= -100.0f ? 0.0f : std::pow (10.0f, 18.0f * amount / 20.0f);
+    });
+    s.mode = juce::jlimit (0, 2, o.clipMode);
+    s.release = coefficients.clipRelease (o.clipReleaseMs, [sr] (float ms) { return (float) std::exp (-1.0 / (ms / 1000.0 * sr)); });
+    s.peakDecay = constants.peakDecay;
+    s.hold = constants.hold;
     s.lock = vp.lock;
     s.lockSmoothing = vp.lockSmoothing;
 }
 
 void GruntelProcessor::updateBend() noexcept
 {
-    vp.modAmount = std::min (1.0f, paramValue ("modamt") + modWheel);
+    vp.modAmount = std::min (1.0f, current.voice.modAmount + modWheel);
     vp.bend = 2.0f * bend;
-    fm.setBend (std::pow (2.0f, (paramValue ("tune") * 0.01f + 2.0f * bend) / 12.0f));
+    fm.setBend (std::pow (2.0f, (current.voice.tuneCents * 0.01f + 2.0f * bend) / 12.0f));
 }
 
 void GruntelProcessor::renderVoices (int start, int count) noexcept
@@ -705,7 +708,7 @@ void GruntelProcessor::renderVoices (int start, int count) noexcept
                 auto& own = voiceParams[k];
                 if (control)
                 {
-                    voiceControlUpdate ((int) k, i);
+                    voiceControlUpdate ((int) k, periodDone + i);
                     v.controlUpdate (own);
                 }
                 own.lockGain = vp.lockGain;
@@ -714,7 +717,8 @@ void GruntelProcessor::renderVoices (int start, int count) noexcept
         }
         ++sampleCounter;
         if (rampEndGain >= 0.0f)
-            stageSettings.gain = rampStartGain + (rampEndGain - rampStartGain) * (float) (i + 1) / (float) renderLength;
+            stageSettings.gain
+                = rampStartGain + (rampEndGain - rampStartGain) * (float) (periodDone + i + 1) / (float) renderLength;
         dryBuffer[(size_t) i] = outputStage.process (x, stageSettings);
     }
     samplesSinceNoteOn += count;
@@ -728,7 +732,7 @@ void GruntelProcessor::handleMidiEvent (const juce::MidiMessage& m) noexcept
         noteRetrigger = true;
         velocity = m.getVelocity();
         const int incoming = m.getNoteNumber();
-        const int shifted = juce::jlimit (0, 127, incoming + (int) std::lround (paramValue ("octave")) * 12);
+        const int shifted = juce::jlimit (0, 127, incoming + (int) std::lround (current.voice.octave) * 12);
         if (noteMap[(size_t) incoming] >= 0 && noteMap[(size_t) incoming] != shifted)
             noteOff (noteMap[(size_t) incoming]);
         noteMap[(size_t) incoming] = shifted;

@@ -30,6 +30,7 @@
 #include "bass/dsp/Chain.h"
 #include "bass/dsp/FmVoice.h"
 #include "bass/processor/GruntelEffects.h"
+#include "bass/processor/GruntelSettings.h"
 #include "framework/audio/ParamJoin.h"
 #include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
@@ -128,7 +129,7 @@ public:
     void lfoRoutesFromText (const juce::String& text) { modModel.lfoRoutesFromText (text); }
     void publishModRoutes() { modModel.publishLfoRoutes(); }
     static float defaultRouteDepth (const juce::String& paramId);
-    /** The LFO's value at the last render call, -1..1 (any thread). */
+    /** The LFO's value at the first step of the last block, -1..1 (any thread). */
     float lfoValue (int k) const noexcept { return k >= 0 && k < 3 ? lfoValues[(size_t) k].load() : 0.0f; }
 
     //==============================================================================
@@ -227,6 +228,10 @@ private:
     void processEvents (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     juce::MidiBuffer mergedMidi; // reserved in the constructor: the keys' events join the host's here
     static constexpr int mergedCapacity = 32768;
+    /** A control period starting at sample start of the block: the modulation's step, the
+        settings' snapshot and everything worked out from it. */
+    void startPeriod (int start) noexcept;
+    /** Samples [start, start + n) of the block, all inside the current period. */
     void render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int n);
     void readVoiceParams() noexcept;
     void renderVoices (int start, int count) noexcept;
@@ -290,14 +295,44 @@ private:
     mod::RouteTable audioRoutes;
     std::uint32_t lfoRandom = 0x12345678u;
     double beatPosition = 0.0, samplesSinceNote = 1e9;
-    bool noteRetrigger = false;
+    bool noteRetrigger = false, publishLfos = true;
     int subBlockOffset = 0;
 
     midilearn::Learner learner;
     ParamJoin outputJoin { *this }, renderJoin { *this };
     fx::Declick outputDeclick, renderDeclick;
     ParamIndex paramIndex;
+    SettingsReader settingsReader { paramIndex };
     ModOffsets modOffsets;
+
+    // The control periods (audio thread): the snapshot of the current one and where it stands.
+    static constexpr int periodSamples = 64;
+    int periodLength = periodSamples, periodLeft = 0, periodDone = 0;
+    Settings current;
+    TimeFxParams timeParams;
+    float lockTarget = 1.0f;
+
+    // The coefficients the settings give, worked out again only when their setting moves.
+    struct Coefficients
+    {
+        Remembered filterAttack, filterDecay, release, attack[3], decay[3], glide, drop, log2Cutoff, volume, clipGain,
+            clipRelease;
+        void forget() noexcept
+        {
+            for (auto* r : { &filterAttack, &filterDecay, &release, &attack[0], &attack[1], &attack[2], &decay[0],
+                             &decay[1], &decay[2], &glide, &drop, &log2Cutoff, &volume, &clipGain, &clipRelease })
+                r->forget();
+        }
+    } coefficients;
+
+    // What depends on the rate alone, worked out in prepareToPlay.
+    struct RateConstants
+    {
+        float lockSmoothing = 0.0f, voiceFade = 0.0f, retriggerFadeStep = 0.0f, envSmoothing = 0.0f, cleanCoeff = 0.0f,
+              peakDecay = 0.0f, masterCoeff = 0.0f, lockCoeff = 0.0f;
+        int hold = 0;
+        void prepare (double sr) noexcept;
+    } constants;
     std::vector<juce::RangedAudioParameter*> params;
     std::unique_ptr<std::atomic<float>[]> lastValues;
     std::unique_ptr<std::atomic<bool>[]> changedFlags;
