@@ -1,12 +1,7 @@
-// The bass synthesizer's macros and LFOs: the modulation model configured for it, the route
-// edits, the macro sets, the per-render-call tick on the audio thread and the part the routes
-// play in the "edited" mark.
-
-#include "bass/processor/GruntelProcessor.h"
+#include "bass/processor/GruntelModulation.h"
 
 #include "bass/processor/GruntelParameters.h"
 #include "bass/processor/MacroSets.h"
-#include "framework/editguard/ValueLists.h"
 #include "framework/mod/LfoWave.h"
 
 #include <cmath>
@@ -40,7 +35,16 @@ float nextRandom (std::uint32_t& state) noexcept
 double fraction (double x) noexcept { return x - std::floor (x); }
 } // namespace
 
-mod::Policy GruntelProcessor::modulationPolicy()
+Modulation::Modulation (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree,
+                        const SettingsReader& reader)
+    : modModel (processor, tree, policy()), settings (reader)
+{
+    for (int t = 0; t < voiceTargetCount; ++t)
+        voiceTargetParam[(size_t) t] = tree.getParameter (voiceTargetIds[t]);
+    volumeParam = tree.getParameter ("volume");
+}
+
+mod::Policy Modulation::policy()
 {
     mod::Policy p;
     p.macrosOnId = "macroson";
@@ -62,72 +66,14 @@ mod::Policy GruntelProcessor::modulationPolicy()
     return p;
 }
 
-float GruntelProcessor::defaultRouteDepth (const juce::String& id)
+float Modulation::defaultRouteDepth (const juce::String& id)
 {
     static const juce::StringArray pitched { "tune", "o1detune", "o2detune", "o3detune", "dxtune", "dxcoarse", "dx2coarse" };
     return pitched.contains (id) ? 0.2f : 0.5f;
 }
 
 //==============================================================================
-bool GruntelProcessor::toggleMacroLink (int macro, const juce::String& paramId)
-{
-    return modModel.toggleMacroLink (macro, paramId);
-}
-
-bool GruntelProcessor::applyMacroSet (const juce::ValueTree& set)
-{
-    // The macros' own reactions wait while the set goes in (the model loads); the envelope link
-    // must not spread the set's starting values either.
-    ++restoreDepth;
-    const bool applied = modModel.applyMacroSet (set);
-    --restoreDepth;
-    return applied;
-}
-
-bool GruntelProcessor::applyFactoryMacroSet (int index)
-{
-    if (index < 0 || index >= factoryMacroSetCount())
-        return false;
-    return applyMacroSet (makeFactoryMacroSet (index));
-}
-
-bool GruntelProcessor::addLfoRoute (int lfo, const juce::String& paramId, float depth)
-{
-    return modModel.addLfoRoute (lfo, paramId, depth);
-}
-
-//==============================================================================
-bool GruntelProcessor::hasUnsavedEdits() { return editGuard.isEdited (*this) || lfoRoutesToText() != lfoBase; }
-
-void GruntelProcessor::setEditBase()
-{
-    editGuard.setBaseline (*this);
-    lfoBase = lfoRoutesToText();
-}
-
-void GruntelProcessor::noteRouteEdits() { noteRouteEdits (editGuard.currentValues (*this), lfoRoutesToText()); }
-
-void GruntelProcessor::noteRouteEdits (const std::vector<float>& valuesThen, const juce::String& routesThen)
-{
-    if (routesThen == lfoBase)
-        return;
-    const auto reference = editGuard.baseline.empty() ? editGuard.defaultValues (*this) : editGuard.baseline;
-    // Judged as EditGuard::isEdited judges: a list of another length says nothing.
-    if (reference.size() == valuesThen.size())
-        for (size_t i = 0; i < valuesThen.size(); ++i)
-            if (std::abs (valuesThen[i] - reference[i]) > EditGuard::tolerance)
-                return;
-
-    // A baseline no parameter can match: the sound now counts as edited, and the loading step
-    // remembers it as the user's last edit.
-    auto shifted = reference;
-    if (! shifted.empty())
-        shifted[0] += 2.0f;
-    editGuard.setBaselineFromText (hw::valuesToText (shifted));
-}
-
-//==============================================================================
-bool GruntelProcessor::subBlockMode() const noexcept
+bool Modulation::needsShortPeriods() const noexcept
 {
     if (audioRoutes.count > 0)
         return true;
@@ -137,43 +83,27 @@ bool GruntelProcessor::subBlockMode() const noexcept
     return false;
 }
 
-void GruntelProcessor::modulationTick (int numSamples) noexcept
+void Modulation::tick (int numSamples, const Transport& transport, bool fmMode, LfoSettings (&lfos)[3], bool publish) noexcept
 {
     const double base = std::max (rate, 1000.0);
-    double tempo = 120.0, beats = beatPosition;
-    bool playing = false;
-    if (auto* head = getPlayHead())
-        if (auto position = head->getPosition())
-        {
-            if (auto bpm = position->getBpm())
-                tempo = juce::jlimit (20.0, 400.0, *bpm);
-            if (position->getIsPlaying())
-                if (auto ppq = position->getPpqPosition())
-                {
-                    playing = true;
-                    beats = *ppq + subBlockOffset * tempo / (base * 60.0);
-                }
-        }
+    const double tempo = transport.tempo;
+    const double beats = transport.playing ? transport.ppq + transport.offset * tempo / (base * 60.0) : beatPosition;
 
-    runMacros (beats);
-    runLfos (beats, playing, tempo, numSamples);
+    // Empties the offsets, then scales each running lane's macro links step by step.
+    modModel.runLanes (beats, modOffsets);
+    settings.readLfos (lfos);
+    runLfos (beats, transport.playing, tempo, numSamples, fmMode, lfos, publish);
     beatPosition += numSamples * tempo / (base * 60.0);
 }
 
-void GruntelProcessor::runMacros (double beats) noexcept
-{
-    // Empties the offsets, then scales each running lane's macro links step by step.
-    modModel.runLanes (beats, modOffsets);
-}
-
-void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int numSamples) noexcept
+//==============================================================================
+void Modulation::runLfos (double beats, bool playing, double tempo, int numSamples, bool fmMode,
+                          const LfoSettings (&lfos)[3], bool publish) noexcept
 {
     const double base = std::max (rate, 1000.0);
     if (noteRetrigger)
         samplesSinceNote = 0.0;
 
-    auto& lfos = current.lfo;
-    settingsReader.readLfos (lfos);
     for (int k = 0; k < 3; ++k)
     {
         auto& c = lfoClocks[(size_t) k];
@@ -196,7 +126,7 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
             c.next = nextRandom (lfoRandom);
             c.started = true;
         }
-        if (publishLfos)
+        if (publish)
             lfoValues[(size_t) k].store (mod::lfoWave (c.shape, c.position, c.held, c.next));
 
         if (noteRetrigger)
@@ -207,11 +137,9 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
         }
     }
     noteRetrigger = false;
-    publishLfos = false;
 
     // The analogue voices take their targets per voice; the FM engine renders its voices as one,
     // so there every route acts on the parameter as a whole.
-    const bool fmMode = lastFmMode;
     voiceRouteCount = 0;
     volumeRouted = false;
     for (int i = 0; i < audioRoutes.count; ++i)
@@ -242,7 +170,7 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
         const int t = voiceRoutes[(size_t) i].target;
         if (auto* param = voiceTargetParam[(size_t) t])
             voiceTargetBase[(size_t) t]
-                = juce::jlimit (0.0f, 1.0f, param->convertTo0to1 (settingsReader.value (voiceTargetSettings[t], modOffsets)));
+                = juce::jlimit (0.0f, 1.0f, param->convertTo0to1 (settings.value (voiceTargetSettings[t], modOffsets)));
     }
 
     for (auto& c : lfoClocks)
@@ -263,28 +191,21 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
 }
 
 //==============================================================================
-void GruntelProcessor::initVoiceTargets()
-{
-    for (int t = 0; t < voiceTargetCount; ++t)
-        voiceTargetParam[(size_t) t] = parameters.getParameter (voiceTargetIds[t]);
-    volumeParam = parameters.getParameter ("volume");
-}
-
-void GruntelProcessor::restartVoiceLfo (int voice) noexcept
+void Modulation::restartVoice (int voice, const LfoSettings (&lfos)[3]) noexcept
 {
     auto& s = voiceLfos[(size_t) voice];
     ++noteOnCounter;
     s.generator = 777u + noteOnCounter * 2654435761u;
     for (int k = 0; k < 3; ++k)
     {
-        s.phase[k] = current.lfo[k].phase;
+        s.phase[k] = lfos[k].phase;
         s.held[k] = nextRandom (s.generator);
         s.next[k] = nextRandom (s.generator);
     }
     s.sinceNote = 0.0;
 }
 
-void GruntelProcessor::voiceControlUpdate (int voice, int sampleOffset) noexcept
+const VoiceParams& Modulation::voiceControl (int voice, int sampleOffset, const VoiceParams& vp) noexcept
 {
     auto& s = voiceLfos[(size_t) voice];
     constexpr int step = 8; // samples between control updates
@@ -321,7 +242,7 @@ void GruntelProcessor::voiceControlUpdate (int voice, int sampleOffset) noexcept
         routed[(size_t) r.target] = true;
     }
 
-    auto& out = voiceParams[(size_t) voice];
+    auto& out = perVoice[(size_t) voice];
     out = vp;
     auto value = [&] (int t, float plainNow)
     {
@@ -350,5 +271,6 @@ void GruntelProcessor::voiceControlUpdate (int voice, int sampleOffset) noexcept
         out.setDrive (value (12, 0.0f));
     if (routed[13] && vp.fmAmount > 0.0f)
         out.fmAmount = value (13, 0.0f);
+    return out;
 }
 } // namespace qv::bass

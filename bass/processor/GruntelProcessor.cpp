@@ -60,8 +60,8 @@ juce::AudioProcessor::BusesProperties GruntelProcessor::makeBuses()
 GruntelProcessor::GruntelProcessor()
     : shell::Processor (makeBuses(), createParameterLayout(), { &factoryPrograms(), keptParamIds(), "Init", false }),
       editGuard (keptParamIds()),
-      modModel (*this, parameters, modulationPolicy()),
-      paramIndex (*this, parameters)
+      paramIndex (*this, parameters),
+      modulationUnit (*this, parameters, settingsReader)
 {
     mergedMidi.ensureSize ((size_t) mergedCapacity);
     constants.prepare (rate);
@@ -95,7 +95,6 @@ GruntelProcessor::GruntelProcessor()
 
     for (auto* p : params)
         p->addListener (this);
-    initVoiceTargets();
     learner.attach (*this, "Gruntel", &parameters);
     // The initial sound is the baseline; the history listens from here, so it is no undo step.
     setEditBase();
@@ -133,9 +132,10 @@ float GruntelProcessor::paramValue (const char* id) noexcept
 {
     const int index = paramIndex.indexOf (id);
     const float raw = paramIndex.raw (index);
-    if (modOffsets.empty())
+    const auto& offsets = modulationUnit.offsets();
+    if (offsets.empty())
         return raw;
-    return modOffsets.apply (paramIndex.parameter (index), raw);
+    return offsets.apply (paramIndex.parameter (index), raw);
 }
 
 void GruntelProcessor::setParamValue (int index, float value)
@@ -213,6 +213,7 @@ void GruntelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     renderDeclick.prepare (rate);
     instrumentPath.prepare (rate);
     vp.sampleRate = rate;
+    modulationUnit.prepare (rate);
     masterFade = settingsReader.raw (Setting::fxon) > 0.5f ? 1.0f : 0.0f;
     fm.prepare (rate);
     timeFx.prepare (rate, maxBlock);
@@ -313,7 +314,7 @@ void GruntelProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::Mi
     // The panel sees the LFOs as they stand at the block's first step.
     publishLfos = true;
     const bool mayIdle = canSleep (buffer, midi);
-    modModel.copyRoutes (audioRoutes); // on a clash with a publish the previous copy stays
+    modulationUnit.copyRoutes();
     const bool asleep = sleepGate.canSkip (mayIdle);
     if (asleep)
     {
@@ -364,6 +365,26 @@ void GruntelProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::Mi
         resetEngine();
 }
 
+void GruntelProcessor::modulationTick (int numSamples) noexcept
+{
+    Modulation::Transport transport;
+    transport.offset = subBlockOffset;
+    if (auto* head = getPlayHead())
+        if (auto position = head->getPosition())
+        {
+            if (auto bpm = position->getBpm())
+                transport.tempo = juce::jlimit (20.0, 400.0, *bpm);
+            if (position->getIsPlaying())
+                if (auto ppq = position->getPpqPosition())
+                {
+                    transport.playing = true;
+                    transport.ppq = *ppq;
+                }
+        }
+    modulationUnit.tick (numSamples, transport, lastFmMode, current.lfo, publishLfos);
+    publishLfos = false;
+}
+
 double GruntelProcessor::hostTempo (double fallback, double lo, double hi) const noexcept
 {
     if (auto* head = getPlayHead())
@@ -376,13 +397,13 @@ double GruntelProcessor::hostTempo (double fallback, double lo, double hi) const
 //==============================================================================
 void GruntelProcessor::startPeriod (int start) noexcept
 {
-    periodLength = subBlockMode() ? 32 : periodSamples;
+    periodLength = modulationUnit.needsShortPeriods() ? 32 : periodSamples;
     periodLeft = periodLength;
     periodDone = 0;
     subBlockOffset = start;
     modulationTick (periodLength);
     renderLength = periodLength;
-    settingsReader.read (current, modOffsets);
+    settingsReader.read (current, modulationUnit.offsets());
     readVoiceParams();
     effects.setSettings (current.effects);
 
@@ -654,7 +675,7 @@ void GruntelProcessor::readVoiceParams() noexcept
     const float modeScale = fmMode ? 2.0f : (mono ? 1.0f : 0.5f);
     auto& s = stageSettings;
     s.gain = volumeGain * modeScale;
-    if (volumeRouted)
+    if (modulationUnit.movesVolume())
     {
         rampStartGain = rampEndGain >= 0.0f ? rampEndGain : s.gain;
         rampEndGain = s.gain;
@@ -683,7 +704,7 @@ void GruntelProcessor::updateBend() noexcept
 void GruntelProcessor::renderVoices (int start, int count) noexcept
 {
     effects.markNotes (start, count);
-    const bool fmMode = lastFmMode;
+    const bool fmMode = lastFmMode, routesVoices = modulationUnit.routesVoices();
     for (int i = start; i < start + count; ++i)
     {
         vp.lockGain += (vp.lockTarget - vp.lockGain) * 0.002f;
@@ -698,19 +719,16 @@ void GruntelProcessor::renderVoices (int start, int count) noexcept
                 auto& v = voices[k];
                 if (! v.active)
                     continue;
-                if (voiceRouteCount == 0)
+                if (! routesVoices)
                 {
                     if (control)
                         v.controlUpdate (vp);
                     x += v.render (vp);
                     continue;
                 }
-                auto& own = voiceParams[k];
                 if (control)
-                {
-                    voiceControlUpdate ((int) k, periodDone + i);
-                    v.controlUpdate (own);
-                }
+                    v.controlUpdate (modulationUnit.voiceControl ((int) k, periodDone + i, vp));
+                auto& own = modulationUnit.voiceParams ((int) k);
                 own.lockGain = vp.lockGain;
                 x += v.render (own);
             }
@@ -729,7 +747,7 @@ void GruntelProcessor::handleMidiEvent (const juce::MidiMessage& m) noexcept
 {
     if (m.isNoteOn())
     {
-        noteRetrigger = true;
+        modulationUnit.noteStarted();
         velocity = m.getVelocity();
         const int incoming = m.getNoteNumber();
         const int shifted = juce::jlimit (0, 127, incoming + (int) std::lround (current.voice.octave) * 12);
@@ -882,12 +900,9 @@ void GruntelProcessor::noteOn (int note) noexcept
         v.trigger (vp.retrigger);
     }
     const int chosenIndex = (int) (chosen - voices.data());
-    restartVoiceLfo (chosenIndex);
-    if (voiceRouteCount > 0)
-    {
-        voiceControlUpdate (chosenIndex, 0);
-        chosen->controlUpdate (voiceParams[(size_t) chosenIndex]);
-    }
+    modulationUnit.restartVoice (chosenIndex, current.lfo);
+    if (modulationUnit.routesVoices())
+        chosen->controlUpdate (modulationUnit.voiceControl (chosenIndex, 0, vp));
     else
         chosen->controlUpdate (vp);
     lastNotePlayed = (float) note;
