@@ -115,8 +115,8 @@ void GruntelEightVoices (benchmark::State& state)
         state.counters["voices"] = 8; // FM voices are not counted as analogue ones
     if (allEffects) // shows the band compressor and the fit's meters really ran
     {
-        state.counters["gr_db"] = p.effects.bandComp.takeReduction (0);
-        state.counters["bass_db"] = p.effects.fitUnit.bassLowDb.load();
+        state.counters["gr_db"] = p.effects().bandComp.takeReduction (0);
+        state.counters["bass_db"] = p.effects().fitUnit.bassLowDb.load();
     }
 }
 
@@ -129,7 +129,7 @@ void GruntelPlainVoices (benchmark::State& state)
     p.setPlain ("mono", 0.0f);
     p.setPlain ("fxon", 0.0f);
     timeVoices (state, p, (int) state.range (0), (int) state.range (1), false);
-    state.counters["fit_rests"] = p.effects.fitUnit.resting() ? 1 : 0;
+    state.counters["fit_rests"] = p.effects().fitUnit.resting() ? 1 : 0;
 }
 
 /** The chord's notes (see notesFor) for whatever blocks a pass cuts one second into. */

@@ -10,7 +10,7 @@ GruntelEditor::GruntelEditor (GruntelProcessor& p)
     : sui::ShellEditor (p, p.uiScale, std::make_unique<GruntelPanel> (p)),
       processor (p),
       panel (shellAs<GruntelPanel>()),
-      drawer (p.keyboardState, [&p] {
+      drawer (p.window().keyboardState, [&p] {
           // A legato note change glides in mono with a glide time of at least half a millisecond.
           const auto* mono = p.parameters.getRawParameterValue ("mono");
           const auto* glide = p.parameters.getRawParameterValue ("glide");
@@ -26,11 +26,11 @@ GruntelEditor::GruntelEditor (GruntelProcessor& p)
     panel.onApplySimpleView = [this] { reapplySimpleView(); };
     panel.onToggleKeys = [this] { toggleKeys(); };
 
-    keysOpenAmount = keysOpenTarget = processor.keysOpen.load() ? 1.0f : 0.0f;
+    keysOpenAmount = keysOpenTarget = processor.window().keysOpen.load() ? 1.0f : 0.0f;
     panel.keysButton.on = panel.keysButton.filled = keysOpenTarget > 0.5f;
 
     processor.uiScale.store (scale);
-    setSimpleView (processor.simpleView.load());
+    setSimpleView (processor.window().simpleView.load());
 }
 
 GruntelEditor::~GruntelEditor()
@@ -56,7 +56,7 @@ void GruntelEditor::resized()
 void GruntelEditor::setKeysOpen (bool open)
 {
     keysOpenTarget = open ? 1.0f : 0.0f;
-    processor.keysOpen.store (open);
+    processor.window().keysOpen.store (open);
     panel.keysButton.on = panel.keysButton.filled = open;
     panel.keysButton.repaint();
     startTimer (16);
@@ -66,7 +66,7 @@ void GruntelEditor::toggleKeys() { setKeysOpen (keysOpenTarget < 0.5f); }
 
 void GruntelEditor::setSimpleView (bool simple)
 {
-    processor.simpleView.store (simple);
+    processor.window().simpleView.store (simple);
     panel.setView (simple ? GruntelPanel::simple : GruntelPanel::allControls);
     updateSizeLimits();
     const float s = processor.uiScale.load();
@@ -74,9 +74,9 @@ void GruntelEditor::setSimpleView (bool simple)
     resized();
 }
 
-void GruntelEditor::toggleSimpleView() { setSimpleView (! processor.simpleView.load()); }
+void GruntelEditor::toggleSimpleView() { setSimpleView (! processor.window().simpleView.load()); }
 
-void GruntelEditor::reapplySimpleView() { setSimpleView (processor.simpleView.load()); }
+void GruntelEditor::reapplySimpleView() { setSimpleView (processor.window().simpleView.load()); }
 
 void GruntelEditor::timerCallback()
 {

@@ -217,7 +217,7 @@ void GruntelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     masterFade = settingsReader.raw (Setting::fxon) > 0.5f ? 1.0f : 0.0f;
     fm.prepare (rate);
     timeFx.prepare (rate, maxBlock);
-    effects.prepare (rate, maxBlock);
+    effectsUnit.prepare (rate, maxBlock);
     cuts.prepare (rate);
     outputStage.prepare (rate);
     dryBuffer.assign ((size_t) maxBlock, 0.0f);
@@ -235,7 +235,7 @@ void GruntelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 //==============================================================================
 bool GruntelProcessor::canSleep (const juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) const noexcept
 {
-    if (effects.needsAudio())
+    if (effectsUnit.needsAudio())
         return false;
     if (! midi.isEmpty() || heldCount > 0 || fm.heldNotes() > 0)
         return false;
@@ -266,13 +266,13 @@ void GruntelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     // The keys' flags follow the host's notes; the on-screen keys' events join the block in the
     // merge buffer. A host block too full to leave them room there keeps them queued for the
     // next block: adding them to the host's own buffer could grow it.
-    keyboardState.processIncoming (midi);
-    if (keyboardState.hasQueuedEvents()
+    share.keyboardState.processIncoming (midi);
+    if (share.keyboardState.hasQueuedEvents()
         && midi.data.size() + KeyboardState::queueSize * 16 <= mergedCapacity)
     {
         mergedMidi.clear();
         mergedMidi.addEvents (midi, 0, -1, 0);
-        keyboardState.mergeInto (mergedMidi, buffer.getNumSamples());
+        share.keyboardState.mergeInto (mergedMidi, buffer.getNumSamples());
         processEvents (buffer, mergedMidi);
     }
     else
@@ -280,7 +280,7 @@ void GruntelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         processEvents (buffer, midi);
     }
     if (buffer.getNumChannels() > 0)
-        ring.writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0),
+        share.ring.writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0),
                              buffer.getNumSamples());
 }
 
@@ -294,9 +294,9 @@ void GruntelProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::Mi
         learner.handleMidi (midi);
     const bool bypass = settingsReader.raw (Setting::bypass) > 0.5f;
 
-    if (stopAllRequest.load() && ! instrumentPath.isStopping())
+    if (share.stopAllRequest.load() && ! instrumentPath.isStopping())
     {
-        stopAllRequest.store (false);
+        share.stopAllRequest.store (false);
         instrumentPath.startStopFade();
     }
 
@@ -405,7 +405,7 @@ void GruntelProcessor::startPeriod (int start) noexcept
     renderLength = periodLength;
     settingsReader.read (current, modulationUnit.offsets());
     readVoiceParams();
-    effects.setSettings (current.effects);
+    effectsUnit.setSettings (current.effects);
 
     const auto& t = current.time;
     timeParams = t.fx;
@@ -447,7 +447,7 @@ void GruntelProcessor::startPeriod (int start) noexcept
 void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int n)
 {
     const int outChannels = std::min (buffer.getNumChannels(), std::max (1, getTotalNumOutputChannels()));
-    effects.takeSideChain (*this, buffer, start, n);
+    effectsUnit.takeSideChain (*this, buffer, start, n);
 
     // Voices, split at the events of this piece; events past the block's end play at its end.
     const bool lastPiece = start + n >= buffer.getNumSamples();
@@ -471,7 +471,7 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
     const bool fxon = current.effects.fxon;
     const bool cutOn = current.time.cutOn;
 
-    effects.shapeDry (dryBuffer.data(), n);
+    effectsUnit.shapeDry (dryBuffer.data(), n);
 
     float* left = buffer.getWritePointer (0, start);
     float* right = outChannels >= 2 ? buffer.getWritePointer (1, start) : scratchRight.data();
@@ -508,7 +508,7 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
     cuts.process (left, outChannels >= 2 ? right : nullptr, n, cutOn ? current.time.lowCutHz : 20.0f,
                   cutOn ? current.time.highCutHz : 20000.0f);
 
-    effects.fit (left, outChannels >= 2 ? right : nullptr, n);
+    effectsUnit.fit (left, outChannels >= 2 ? right : nullptr, n);
 
     float* second = right;
     if (outChannels < 2)
@@ -521,7 +521,7 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
         renderDeclick.arm (n);
     renderDeclick.process (pair, 2, n);
 
-    effects.tone (left, second, n);
+    effectsUnit.tone (left, second, n);
 
     const float lockCoeff = constants.lockCoeff;
     float pl = 0.0f, pr = 0.0f;
@@ -538,9 +538,9 @@ void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::Mid
     }
     if (outChannels < 2)
         pr = pl;
-    shell::raiseMax (peakLeft, pl);
-    shell::raiseMax (peakRight, pr);
-    shell::raiseMax (clipAmount, outputStage.takeClipRatio());
+    shell::raiseMax (share.peakLeft, pl);
+    shell::raiseMax (share.peakRight, pr);
+    shell::raiseMax (share.clipAmount, outputStage.takeClipRatio());
     for (int ch = 2; ch < outChannels; ++ch)
         buffer.copyFrom (ch, start, left, n);
 }
@@ -703,7 +703,7 @@ void GruntelProcessor::updateBend() noexcept
 
 void GruntelProcessor::renderVoices (int start, int count) noexcept
 {
-    effects.markNotes (start, count);
+    effectsUnit.markNotes (start, count);
     const bool fmMode = lastFmMode, routesVoices = modulationUnit.routesVoices();
     for (int i = start; i < start + count; ++i)
     {
@@ -805,7 +805,7 @@ void GruntelProcessor::noteOn (int note) noexcept
 {
     keyDown[(size_t) note] = true;
     sustained[(size_t) note] = false;
-    effects.currentNote = note;
+    effectsUnit.currentNote = note;
     const bool glideOn = vp.glideCoeff < 1.0f;
 
     if (lastFmMode)
@@ -938,7 +938,7 @@ void GruntelProcessor::noteOff (int note) noexcept
     if (heldCount > 0)
     {
         const int top = heldStack[(size_t) heldCount - 1];
-        effects.currentNote = top;
+        effectsUnit.currentNote = top;
         if (v.note != top)
         {
             v.note = top;
@@ -974,7 +974,7 @@ void GruntelProcessor::resetEngine() noexcept
     allNotesOff (true);
     pedal = false;
     timeFx.reset();
-    effects.reset();
+    effectsUnit.reset();
     cuts.prepare (rate);
     outputDeclick.prepare (rate);
     renderDeclick.prepare (rate);

@@ -31,11 +31,10 @@
 #include "bass/processor/GruntelEffects.h"
 #include "bass/processor/GruntelModulation.h"
 #include "bass/processor/GruntelSettings.h"
+#include "bass/processor/GruntelWindowShare.h"
 #include "framework/audio/ParamJoin.h"
-#include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
 #include "framework/fx/Declick.h"
-#include "framework/keys/KeyboardState.h"
 #include "framework/mod/Model.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
@@ -89,11 +88,14 @@ public:
     std::vector<float> keptValues() const;
     void restoreKeptValues (const std::vector<float>& values);
 
-    std::atomic<bool> stopAllRequest { false };
     /** The stages after the voices with units of their own; the editor reads and requests the
         fit and the band meters through it (see GruntelEffects.h). */
-    GruntelEffects effects;
-    std::atomic<float> peakLeft { 0.0f }, peakRight { 0.0f }, clipAmount { 1.0f };
+    GruntelEffects& effects() noexcept { return effectsUnit; }
+    const GruntelEffects& effects() const noexcept { return effectsUnit; }
+    /** The meters, the stop request, the keys, the live ring and the window's preferences (see
+        GruntelWindowShare.h). */
+    WindowShare& window() noexcept { return share; }
+    const WindowShare& window() const noexcept { return share; }
 
     /** The analogue voices, for tests and the editor's views (audio thread owns them). */
     const AnalogVoice& voice (int i) const noexcept { return voices[(size_t) i]; }
@@ -173,11 +175,6 @@ public:
 
     EditGuard editGuard;
     juce::String lfoBase;                        // message thread
-    /** The on-screen keys and the held-note flags they show (lock-free; see KeyboardState.h). */
-    KeyboardState keyboardState;
-    /** The output as the window's live view reads it (written only while the view enables it). */
-    see::Ring ring;
-    std::atomic<bool> keysOpen { false }, simpleView { true };
 
     /** The fit unit's per-note lock as text (empty when nothing is locked). */
     juce::String layerLockText() const;
@@ -258,6 +255,8 @@ private:
     int subBlockOffset = 0;
     float rampStartGain = -1.0f, rampEndGain = -1.0f;
 
+    GruntelEffects effectsUnit;
+    WindowShare share;
     midilearn::Learner learner;
     ParamJoin outputJoin { *this }, renderJoin { *this };
     fx::Declick outputDeclick, renderDeclick;
