@@ -89,8 +89,18 @@ void Modulation::tick (int numSamples, const Transport& transport, bool fmMode, 
     const double tempo = transport.tempo;
     const double beats = transport.playing ? transport.ppq + transport.offset * tempo / (base * 60.0) : beatPosition;
 
-    // Empties the offsets, then scales each running lane's macro links step by step.
-    modModel.runLanes (beats, modOffsets);
+    // Empties the offsets, then scales each running lane's macro links step by step. Taking the
+    // lanes' copy costs more than the rest of a step: while no lane runs it is taken at a block's
+    // first step only, as soon as a lane switched on between blocks can play anyway.
+    if (publish || lanesRan)
+    {
+        modModel.runLanes (beats, modOffsets);
+        lanesRan = false;
+        for (int k = 0; k < 3; ++k)
+            lanesRan = lanesRan || modModel.laneStep (k) >= 0;
+    }
+    else
+        modOffsets.clear();
     settings.readLfos (lfos);
     runLfos (beats, transport.playing, tempo, numSamples, fmMode, lfos, publish);
     beatPosition += numSamples * tempo / (base * 60.0);

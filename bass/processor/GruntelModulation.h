@@ -51,8 +51,8 @@ public:
     };
     /** One step of numSamples: the lanes' and routes' offsets for the settings, and the LFO
         clocks moved on. The LFOs' own settings are read into lfos; fmMode says whether the
-        routes act per voice (the analogue voices) or on the whole parameters (FM); publish
-        hands the LFOs' values to the panel. */
+        routes act per voice (the analogue voices) or on the whole parameters (FM). publish marks
+        a block's first step: it hands the LFOs' values to the panel. */
     void tick (int numSamples, const Transport& transport, bool fmMode, LfoSettings (&lfos)[3], bool publish) noexcept;
     /** What the lanes and the whole-parameter routes add this period. */
     const ModOffsets& offsets() const noexcept { return modOffsets; }
@@ -123,6 +123,6 @@ private:
     ModOffsets modOffsets;
     std::uint32_t lfoRandom = 0x12345678u;
     double beatPosition = 0.0, samplesSinceNote = 1e9;
-    bool noteRetrigger = false;
+    bool noteRetrigger = false, lanesRan = false;
 };
 } // namespace qv::bass
