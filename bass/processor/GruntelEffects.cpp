@@ -27,17 +27,26 @@ void GruntelEffects::reset() noexcept
     fitUnit.reset();
 }
 
-void GruntelEffects::takeSideChain (const juce::AudioProcessor& p, const juce::AudioBuffer<float>& buffer, int start,
-                                    int n) noexcept
+void GruntelEffects::findSideChain (const juce::AudioProcessor& p, const juce::AudioBuffer<float>& buffer) noexcept
 {
-    sideValid = false;
+    sideFirst = sideChannels = 0;
     const int inputs = p.getBusCount (true);
     const auto* bus = inputs > 0 ? p.getBus (true, inputs > 1 ? 1 : 0) : nullptr;
-    if (bus == nullptr || ! bus->isEnabled() || n > (int) side.size())
+    if (bus == nullptr || ! bus->isEnabled())
         return;
     const int channels = bus->getNumberOfChannels();
     const int first = bus->getChannelIndexInProcessBlockBuffer (0);
     if (channels < 1 || first < 0 || first + channels > buffer.getNumChannels())
+        return;
+    sideFirst = first;
+    sideChannels = channels;
+}
+
+void GruntelEffects::takeSideChain (const juce::AudioBuffer<float>& buffer, int start, int n) noexcept
+{
+    sideValid = false;
+    const int channels = sideChannels, first = sideFirst;
+    if (channels < 1 || n > (int) side.size())
         return;
     std::fill (side.begin(), side.begin() + n, 0.0f);
     for (int c = 0; c < channels; ++c)

@@ -43,9 +43,11 @@ public:
 
     /** The effect settings of this control period. */
     void setSettings (const Settings& s) noexcept { set = s; }
+    /** Where the side chain lies in this block's buffer (none when its bus is off or missing). */
+    void findSideChain (const juce::AudioProcessor& p, const juce::AudioBuffer<float>& buffer) noexcept;
     /** The side chain of samples [start, start + n), averaged to mono. Runs before the render
         writes the output, which shares the buffer's channels with the input. */
-    void takeSideChain (const juce::AudioProcessor& p, const juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
+    void takeSideChain (const juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
     /** The voice code marks samples [start, start + count) of the call with the current note. */
     void markNotes (int start, int count) noexcept;
 
@@ -77,5 +79,6 @@ private:
     std::vector<float> side;
     std::vector<int> notes;
     bool sideValid = false;
+    int sideFirst = 0, sideChannels = 0;
 };
 } // namespace qv::bass

@@ -331,6 +331,7 @@ void GruntelProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::Mi
         // and every per-period smoothing step are taken at a period's start, so what plays does
         // not hang on how the host cuts its blocks, and a short block does that work no more
         // often than a long one. Periods are 64 samples, 32 while lanes or LFO routes run.
+        effectsUnit.findSideChain (*this, buffer);
         for (int start = 0; start < n;)
         {
             if (periodLeft == 0)
@@ -447,7 +448,7 @@ void GruntelProcessor::startPeriod (int start) noexcept
 void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int n)
 {
     const int outChannels = std::min (buffer.getNumChannels(), std::max (1, getTotalNumOutputChannels()));
-    effectsUnit.takeSideChain (*this, buffer, start, n);
+    effectsUnit.takeSideChain (buffer, start, n);
 
     // Voices, split at the events of this piece; events past the block's end play at its end.
     const bool lastPiece = start + n >= buffer.getNumSamples();

@@ -39,16 +39,24 @@ SettingsReader::SettingsReader (ParamIndex& index)
     {
         const int at = index.indexOf (settingIds[i]);
         jassert (at != ParamIndex::notFound); // every setting names a parameter of the layout
-        sources[i] = { index.rawPointer (at), index.parameter (at) };
+        auto* raw = index.rawPointer (at);
+        sources[i] = { raw != nullptr ? raw : &none, index.parameter (at) };
     }
 }
 
 void SettingsReader::read (Settings& s, const ModOffsets& offsets) const noexcept
 {
     using S = Setting;
-    const auto f = [&] (Setting k) { return value (k, offsets); };
-    const auto on = [&] (Setting k) { return value (k, offsets) > 0.5f; };
-    const auto choice = [&] (Setting k) { return (int) value (k, offsets); };
+    // Without modulation (the common case) every read is one load.
+    const bool plain = offsets.empty();
+    const auto f = [&] (Setting k)
+    {
+        const auto& source = sources[(size_t) k];
+        const float v = source.raw->load (std::memory_order_relaxed);
+        return plain ? v : offsets.apply (source.parameter, v);
+    };
+    const auto on = [&] (Setting k) { return f (k) > 0.5f; };
+    const auto choice = [&] (Setting k) { return (int) f (k); };
 
     auto& v = s.voice;
     for (int o = 0; o < 3; ++o)

@@ -145,26 +145,24 @@ public:
     float value (Setting which, const ModOffsets& offsets) const noexcept
     {
         const auto& source = sources[(size_t) which];
-        const float plain = source.raw != nullptr ? source.raw->load (std::memory_order_relaxed) : 0.0f;
+        const float plain = source.raw->load (std::memory_order_relaxed);
         return offsets.empty() ? plain : offsets.apply (source.parameter, plain);
     }
     /** One setting's plain value as the host left it (any thread). */
-    float raw (Setting which) const noexcept
-    {
-        const auto* r = sources[(size_t) which].raw;
-        return r != nullptr ? r->load (std::memory_order_relaxed) : 0.0f;
-    }
+    float raw (Setting which) const noexcept { return sources[(size_t) which].raw->load (std::memory_order_relaxed); }
     const juce::RangedAudioParameter* parameter (Setting which) const noexcept
     {
         return sources[(size_t) which].parameter;
     }
 
 private:
+    // A setting that names no parameter reads 0 from `none`, so no read has to ask.
     struct Source
     {
         std::atomic<float>* raw = nullptr;
         const juce::RangedAudioParameter* parameter = nullptr;
     };
+    std::atomic<float> none { 0.0f };
     std::array<Source, (size_t) Setting::count> sources {};
 };
 } // namespace qv::bass
