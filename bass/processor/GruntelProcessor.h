@@ -249,7 +249,9 @@ private:
     mutable juce::SpinLock presetNameLock;
     juce::String presetName { "Init" };
 
-    // The modulation's hand-over (audio thread): the volume's ramp across a period.
+    // Between the modulation and the render (audio thread): whether the block's first step (the
+    // one that shows the LFOs to the window) is still to come, where a step starts in the block,
+    // and, while a route moves the volume, the output gain's ramp across a period (-1: none).
     bool publishLfos = true;
     int renderLength = 1;
     int subBlockOffset = 0;
