@@ -16,7 +16,6 @@ ThumporaProcessor::ThumporaProcessor()
     // the audio thread never grows the buffer.
     mergedCapacity = 32768;
     mergedMidi.ensureSize ((size_t) mergedCapacity);
-    derivedFrom.assign ((size_t) paramIndex.size(), 0.0f);
 
     paramJoin.attachToAll();
 
