@@ -41,15 +41,16 @@ std::vector<double> TembrixProcessor::findSlices (const Zone& zone) const { retu
 int TembrixProcessor::sliceOnKeys (int zone)
 {
     const juce::ScopedLock hold (kitService.lock());
-    auto plan = kits::sliceOnKeys (kitService.list().zones(), zone, songTempo());
+    auto& list = kitService.list();
+    auto plan = kits::sliceOnKeys (list.zones(), zone, songTempo());
     if (plan.count == 0)
         return 0;
     const undo::EditScope step (&history);
     setZones (std::move (plan.zones));
-    const auto& installed = kitService.list().zones();
+    const auto& installed = list.zones();
     for (size_t i = 0; i < installed.size(); ++i)
         if (installed[i].id == plan.sourceId)
-            kitService.list().pickedZone = (int) i;
+            list.pickedZone = (int) i;
     setStatus (plan.status);
     return plan.count;
 }
@@ -73,8 +74,9 @@ juce::String TembrixProcessor::writeSlicesMidi (int zone) const
 int TembrixProcessor::makeSoundFromTake (int zone, double from, double to)
 {
     const juce::ScopedLock hold (kitService.lock());
+    auto& list = kitService.list();
     const undo::EditScope step (&history);
-    auto edit = kits::soundFromTake (kitService.list().zones(), zone, from, to, kitMode());
+    auto edit = kits::soundFromTake (list.zones(), zone, from, to, kitMode());
     if (edit.index < 0)
     {
         if (edit.status.isNotEmpty())
@@ -84,8 +86,8 @@ int TembrixProcessor::makeSoundFromTake (int zone, double from, double to)
     if (edit.kitMode != kitMode())
         setMode (edit.kitMode);
     setZones (std::move (edit.zones));
-    kitService.list().pickedZone = edit.index;
-    kitService.list().lastSpreadZoneId = kitService.list().zones()[(size_t) edit.index].id;
+    list.pickedZone = edit.index;
+    list.lastSpreadZoneId = list.zones()[(size_t) edit.index].id;
     setStatus (edit.status);
     return edit.index;
 }
@@ -93,10 +95,11 @@ int TembrixProcessor::makeSoundFromTake (int zone, double from, double to)
 int TembrixProcessor::addPartAsSound (int zone, double from, double to, int key, bool replace)
 {
     const juce::ScopedLock hold (kitService.lock());
-    if (! kitService.list().isValidIndex (zone))
+    auto& list = kitService.list();
+    if (! list.isValidIndex (zone))
         return -1;
     const undo::EditScope step (&history);
-    auto edit = kits::partAsSound (kitService.list().zones(), zone, from, to, key, replace, isHatName (kitService.list().zones()[(size_t) zone].getDisplayName()));
+    auto edit = kits::partAsSound (list.zones(), zone, from, to, key, replace, isHatName (list.zones()[(size_t) zone].getDisplayName()));
     if (edit.index < 0)
     {
         if (edit.status.isNotEmpty())
@@ -106,7 +109,7 @@ int TembrixProcessor::addPartAsSound (int zone, double from, double to, int key,
     const auto path = edit.zones[(size_t) edit.index].path;
     keptNextSoundKey = edit.nextSoundKey;
     setZones (std::move (edit.zones));
-    kitService.list().pickedZone = edit.index;
+    list.pickedZone = edit.index;
     keptLastKey = edit.lastKey;
     setStatus (edit.status);
     notifySoundUsed (path);
@@ -187,14 +190,15 @@ void TembrixProcessor::setZoneKeys (int zone, int keyA, int keyB)
 void TembrixProcessor::putSoundOnKey (int zone, int key)
 {
     const juce::ScopedLock hold (kitService.lock());
-    if (! kitService.list().isValidIndex (zone))
+    auto& list = kitService.list();
+    if (! list.isValidIndex (zone))
         return;
     const undo::EditScope step (&history);
-    const bool hat = isHatName (kitService.list().zones()[(size_t) zone].getDisplayName());
-    kitService.list().edit (zone, [key, hat] (Zone& z) { kits::placeOnKey (z, key, hat); });
-    settleArrivals (*this, kitService.list().zones(), songTempo());
+    const bool hat = isHatName (list.zones()[(size_t) zone].getDisplayName());
+    list.edit (zone, [key, hat] (Zone& z) { kits::placeOnKey (z, key, hat); });
+    settleArrivals (*this, list.zones(), songTempo());
     publishZones();
-    const auto& z = kitService.list().zones()[(size_t) zone];
+    const auto& z = list.zones()[(size_t) zone];
     keptNextSoundKey = findFreeKey (z.lo + 1);
     notifySoundUsed (z.path);
     chopOffer = z.id;
@@ -204,17 +208,18 @@ void TembrixProcessor::putSoundOnKey (int zone, int key)
 void TembrixProcessor::spreadSound (int zone, int lowKey, int highKey, int root)
 {
     const juce::ScopedLock hold (kitService.lock());
-    if (! kitService.list().isValidIndex (zone))
+    auto& list = kitService.list();
+    if (! list.isValidIndex (zone))
         return;
     const undo::EditScope step (&history);
-    auto copy = kitService.list().zones();
+    auto copy = list.zones();
     const int id = copy[(size_t) zone].id;
     const int own = modeForNewSound (modes::melodic, copy, id);
     for (size_t i = 0; i < copy.size(); ++i)
         if ((int) i != zone)
-            kitService.list().zones()[i].mode = copy[i].mode;
+            list.zones()[i].mode = copy[i].mode;
     const int lo = juce::jlimit (0, 127, std::min (lowKey, highKey)), hi = juce::jlimit (0, 127, std::max (lowKey, highKey));
-    kitService.list().edit (zone, [=] (Zone& z)
+    list.edit (zone, [=] (Zone& z)
     {
         z.source = z.preview = false;
         z.lo = lo;
@@ -225,38 +230,40 @@ void TembrixProcessor::spreadSound (int zone, int lowKey, int highKey, int root)
         z.loopAndRootOnArrival = true;
         z.placedRoot = root >= 0 ? juce::jlimit (0, 127, root) : -1;
     });
-    settleArrivals (*this, kitService.list().zones(), songTempo());
+    settleArrivals (*this, list.zones(), songTempo());
     publishZones();
-    kitService.list().lastSpreadZoneId = id;
-    const auto& z = kitService.list().zones()[(size_t) zone];
+    list.lastSpreadZoneId = id;
+    const auto& z = list.zones()[(size_t) zone];
     setStatus (z.getDisplayName().substring (0, 20) + " plays across " + keys::noteName (z.lo) + " to " + keys::noteName (z.hi));
 }
 
 void TembrixProcessor::claimKeyRange (int keyA, int keyB, int keepId)
 {
     const juce::ScopedLock hold (kitService.lock());
-    const int picked = kitService.list().isValidIndex (kitService.list().pickedZone) ? kitService.list().zones()[(size_t) kitService.list().pickedZone].id : 0;
-    setZones (kits::claimKeyRange (kitService.list().zones(), keyA, keyB, keepId));
-    kitService.list().pickedZone = 0;
-    for (int i = 0; i < kitService.list().size(); ++i)
-        if (picked != 0 && kitService.list().zones()[(size_t) i].id == picked)
-            kitService.list().pickedZone = i;
+    auto& list = kitService.list();
+    const int picked = list.isValidIndex (list.pickedZone) ? list.zones()[(size_t) list.pickedZone].id : 0;
+    setZones (kits::claimKeyRange (list.zones(), keyA, keyB, keepId));
+    list.pickedZone = 0;
+    for (int i = 0; i < list.size(); ++i)
+        if (picked != 0 && list.zones()[(size_t) i].id == picked)
+            list.pickedZone = i;
 }
 
 int TembrixProcessor::setPreviewZone (const juce::String& path)
 {
+    auto& list = kitService.list();
     if (! isUsableSamplePath (path))
         return -1;
     const juce::File file (path);
     if (! file.existsAsFile() || ! kitService.loader().canReadFile (file))
         return -1;
     const juce::ScopedLock hold (kitService.lock());
-    auto zones = kits::withPreview (kitService.list().zones(), path);
+    auto zones = kits::withPreview (list.zones(), path);
     if (! zones.has_value())
         return -1;
     setZones (std::move (*zones));
-    kitService.list().pickedZone = kitService.list().size() - 1;
-    return kitService.list().pickedZone;
+    list.pickedZone = list.size() - 1;
+    return list.pickedZone;
 }
 
 void TembrixProcessor::dropPreviewZones()
@@ -270,10 +277,11 @@ void TembrixProcessor::dropPreviewZones()
 void TembrixProcessor::playZonePart (int zone, double from, double to, bool loop)
 {
     const juce::ScopedLock hold (kitService.lock());
-    if (! kitService.list().isValidIndex (zone) || kitService.list().zones()[(size_t) zone].sample == nullptr)
+    auto& list = kitService.list();
+    if (! list.isValidIndex (zone) || list.zones()[(size_t) zone].sample == nullptr)
         return;
     previewService.setPartLooping (loop);
-    engine.playZonePart (kitService.list().zones()[(size_t) zone].id, (float) std::min (from, to), (float) std::max (from, to), loop);
+    engine.playZonePart (list.zones()[(size_t) zone].id, (float) std::min (from, to), (float) std::max (from, to), loop);
 }
 
 void TembrixProcessor::setPlayingPartRange (double from, double to)
