@@ -49,12 +49,12 @@ std::vector<Seed> tembrixSeeds()
     file.lo = file.hi = file.root = 50;
     kit.push_back (file);
     p.setZones (std::move (kit));
-    p.stepPlayer.rowSound[2] = p.zones()[1].id;
+    p.steps().rowSound[2] = p.zones()[1].id;
     steps::Step hit;
     hit.velocity = 90;
-    p.stepPlayer.setStep (0, 2, 4, hit);
+    p.steps().setStep (0, 2, 4, hit);
     p.syncStepRows();
-    p.progressionPlayer.catchList.caught = { { 60, 64, 67 }, { 62, 65, 69 } };
+    p.progression().catchList.caught = { { 60, 64, 67 }, { 62, 65, 69 } };
     seeds.push_back ({ "kit-steps-chords.state", saveOf (p) });
     return seeds;
 }

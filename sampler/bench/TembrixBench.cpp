@@ -59,7 +59,7 @@ void TembrixStarterKit (benchmark::State& state)
             juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), 2, n);
             notesFor (midi, pos, n);
             p.processBlock (view, midi);
-            voicesSeen = std::max (voicesSeen, p.soundingVoices.load());
+            voicesSeen = std::max (voicesSeen, p.live().soundingVoices());
         }
         benchmark::DoNotOptimize (io.getReadPointer (0));
         benchmark::ClobberMemory();

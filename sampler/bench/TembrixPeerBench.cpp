@@ -120,8 +120,8 @@ void timeProcessor (benchmark::State& state, TembrixProcessor& p, int notes, int
         benchmark::ClobberMemory();
     }
     qbench::reportRealTime (state, 1.0);
-    const int voices = std::max (1, p.soundingVoices.load());
-    state.counters["voices"] = p.soundingVoices.load();
+    const int voices = std::max (1, p.live().soundingVoices());
+    state.counters["voices"] = p.live().soundingVoices();
     state.counters["peak"] = loudest;
     state.counters["asleep"] = p.isAsleep() ? 1 : 0;
     state.counters["rt_per_voice"] = benchmark::Counter (voices, benchmark::Counter::kIsIterationInvariantRate

@@ -49,7 +49,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     : sui::Shell ({ "tembrix", "Tembrix", kitui::accentFor (true), credits(), panelHeight, 106 },
                   { p.parameters, "bypass", p.history, p.darkMode }),
       processor (p),
-      liveView (nullptr, p.outputRing, [&p] { return p.getSampleRate(); })
+      liveView (nullptr, p.live().outputRing(), [&p] { return p.getSampleRate(); })
 {
     // The light set's accent differs from the dark one's: the shell's palette is replaced here.
     darkSwitch.onChange = [this] (bool dark) { setDarkMode (dark); };
@@ -61,7 +61,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     buildNavigation();
     buildDisplayBand();
     setDarkMode (processor.darkMode.load());
-    setAllControls (processor.allControls);
+    setAllControls (processor.allControls());
 
     homeShown = processor.getZoneList().size() == 0;
     setSize (designWidth, panelHeight);
@@ -88,7 +88,7 @@ TembrixPanel::~TembrixPanel()
     stopTimer();
     midiLearn.reset();
     removeMouseListener (&altReset);
-    processor.outputRing.enabled.store (false);
+    processor.live().outputRing().enabled.store (false);
     prompt.close();
     drops.reset();
     // No component may outlive the look it points to.
@@ -201,7 +201,7 @@ void TembrixPanel::buildNavigation()
                      Single { stepsButton, "the step sequencer: a row a sound, in time with your song. Again: the keys",
                               [this] { showStepsView (! stepsOpen); } },
                      Single { allControlsButton, "every control, in tabs. Click again for just the main ones",
-                              [this] { setAllControls (! processor.allControls); } },
+                              [this] { setAllControls (! processor.allControls()); } },
                      Single { kitEqButton, "the whole kit's EQ: MIX & FX, EQ", [this] { showPage ("EQ"); } },
                      Single { kitSqueezeButton, "the whole kit's compressor: MIX & FX, 3 BANDS", [this] { showPage ("BANDS"); } } })
     {
@@ -235,7 +235,7 @@ void TembrixPanel::buildDisplayBand()
     display.liveCaption = "the wave";
     display.fillWhenLit = true;
     display.onChange = [this] (bool opened) {
-        processor.outputRing.enabled.store (display.live());
+        processor.live().outputRing().enabled.store (display.live());
         if (opened)
             liveView.clearTraces();
         resized();
@@ -322,7 +322,7 @@ void TembrixPanel::applyPlainLook (juce::Component& parent)
 
 void TembrixPanel::setAllControls (bool on)
 {
-    processor.allControls = on;
+    processor.setAllControls (on);
     allControlsButton.on = on;
     allControlsButton.caption = on ? "main controls" : "all controls";
     allControlsButton.repaint();

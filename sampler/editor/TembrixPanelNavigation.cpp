@@ -205,7 +205,7 @@ void TembrixPanel::layoutButtonRow (const FrameState& state)
     setColour (chopButton, state.page.section == "KEYS" && state.page.tab == "CHOP" && ! state.recordOpen);
     keysButton.on = false;
     // The steps play with the song only while WITH DAW is on; otherwise they wait for their PLAY.
-    shownWithDaw = processor.stepPlayer.withDaw.load();
+    shownWithDaw = processor.steps().withDaw.load();
     stepsButton.setAlpha (shownWithDaw ? 1.0f : 0.45f);
     stepsButton.hint = shownWithDaw ? "the step sequencer: a row a sound, in time with your song. Again: the keys"
                                     : "the step sequencer: it waits for its PLAY (WITH DAW is off)";

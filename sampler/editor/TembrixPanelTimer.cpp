@@ -16,9 +16,9 @@ void TembrixPanel::tick()
     if (! kitHeld.isLocked())
         return;
     PanelTick t;
-    t.peakLeft = processor.peakLeft.exchange (0.0f);
-    t.peakRight = processor.peakRight.exchange (0.0f);
-    t.soundingVoices = processor.soundingVoices.load();
+    t.peakLeft = processor.live().takePeakLeft();
+    t.peakRight = processor.live().takePeakRight();
+    t.soundingVoices = processor.live().soundingVoices();
     t.nowMs = juce::Time::getMillisecondCounter();
     t.overlayOpen = presetsOpen;
     const bool quiet = t.soundingVoices == 0 && juce::jmax (t.peakLeft, t.peakRight) < 0.0001f;
@@ -26,7 +26,7 @@ void TembrixPanel::tick()
     t.quietTicks = quietTicks;
 
     tickKit();
-    if (processor.stepPlayer.withDaw.load() != shownWithDaw)
+    if (processor.steps().withDaw.load() != shownWithDaw)
         resized();
     tickDisplay (t);
     for (auto* r : rooms)
@@ -58,9 +58,9 @@ void TembrixPanel::tickKit()
 
 void TembrixPanel::tickStatus (juce::uint32 now)
 {
-    if (processor.statusCount != lastStatusCount)
+    if (processor.statusCount() != lastStatusCount)
     {
-        lastStatusCount = processor.statusCount;
+        lastStatusCount = processor.statusCount();
         showStatus (processor.statusText(), 8000);
     }
     if (status.expire (now))

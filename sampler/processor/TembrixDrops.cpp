@@ -30,17 +30,17 @@ bool TembrixProcessor::addDroppedFiles (const juce::StringArray& paths, int key)
         startImport (paths[0], -1);
         return true;
     }
-    auto drop = drops::collectDrop (paths, [this] (const juce::File& f) { return loader.canReadFile (f); });
+    auto drop = drops::collectDrop (paths, [this] (const juce::File& f) { return kitService.loader().canReadFile (f); });
     if (drop.entries.empty())
         return false;
 
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     if (drop.entries.size() == 1 && drop.folders == 0)
     {
         if (! addFileOnKey (drop.entries[0].path, key))
             return false;
-        if (zoneList.isValidIndex (zoneList.pickedZone))
-            chopQuestionId = zoneList.zones()[(size_t) zoneList.pickedZone].id;
+        if (kitService.list().isValidIndex (kitService.list().pickedZone))
+            chopOffer = kitService.list().zones()[(size_t) kitService.list().pickedZone].id;
         return true;
     }
 
@@ -55,21 +55,21 @@ bool TembrixProcessor::addDroppedFiles (const juce::StringArray& paths, int key)
     }
 
     drops::sortByName (drop.entries);
-    placementPlan = {};
-    placementPlan.active = true;
-    placementPlan.dropped = (int) drop.entries.size();
-    placementPlan.kitName = oneFolder ? drop.lastFolderName : juce::String ("dropped sounds");
+    dropPlan = {};
+    dropPlan.active = true;
+    dropPlan.dropped = (int) drop.entries.size();
+    dropPlan.kitName = oneFolder ? drop.lastFolderName : juce::String ("dropped sounds");
     const int kept = std::min ((int) drop.entries.size(), PlacementPlan::maxQueued);
     for (int i = 0; i < kept; ++i)
     {
         const auto& e = drop.entries[(size_t) i];
-        placementPlan.paths.push_back (e.path);
-        placementPlan.names.add (e.name);
-        const auto cached = sampleCache.find (e.path);
-        if (auto live = cached != sampleCache.end() ? cached->second.lock() : nullptr)
-            placementPlan.loaded[e.path] = std::move (live);
+        dropPlan.paths.push_back (e.path);
+        dropPlan.names.add (e.name);
+        const auto cached = kitService.sampleCache().find (e.path);
+        if (auto live = cached != kitService.sampleCache().end() ? cached->second.lock() : nullptr)
+            dropPlan.loaded[e.path] = std::move (live);
         else
-            loader.request (e.path); // a path already queued or being read is not asked twice
+            kitService.loader().request (e.path); // a path already queued or being read is not asked twice
     }
     setStatus ("reading " + juce::String (kept) + " sounds");
     collectLoadedSamples();
@@ -78,7 +78,7 @@ bool TembrixProcessor::addDroppedFiles (const juce::StringArray& paths, int key)
 
 void TembrixProcessor::applyNameMap (const importer::NameMap& map, const juce::String& name)
 {
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     const undo::EditScope step (&history); // a step only on the message thread
     keepAsPreviousKit();
     std::vector<Zone> made;
@@ -103,11 +103,11 @@ void TembrixProcessor::applyNameMap (const importer::NameMap& map, const juce::S
         if (z.path.isNotEmpty() && ! isStarterPath (z.path))
             notifySoundUsed (z.path);
     setPlain ("mode", 1.0f);
-    zoneList.pickedZone = 0;
+    kitService.list().pickedZone = 0;
     setZones (std::move (made));
     setKitName (name);
     setStatus (importer::describeNameMap (map));
-    if (! zoneList.zones().empty())
-        newestSoundId = zoneList.zones().front().id;
+    if (! kitService.list().zones().empty())
+        previewService.setNewestSoundId (kitService.list().zones().front().id);
 }
 } // namespace qv::sampler

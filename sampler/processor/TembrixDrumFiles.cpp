@@ -43,10 +43,10 @@ int TembrixProcessor::importMidiDrums (const juce::File& midiFile)
     }
 
     const int length = steps::drumPatternLength (read.notes);
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     const undo::EditScope edit (&history);
-    const auto rows = rows::stepRowSounds (stepPlayer, zoneList.zones());
-    const auto kinds = rows::drumKinds (rows, zoneList.zones());
+    const auto rows = rows::stepRowSounds (stepPlayer, kitService.list().zones());
+    const auto kinds = rows::drumKinds (rows, kitService.list().zones());
 
     const int pattern = juce::jlimit (0, steps::StepPlayer::numPatterns - 1, stepPlayer.showing.load());
     stepPlayer.clearPattern (pattern);

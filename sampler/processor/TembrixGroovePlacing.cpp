@@ -57,7 +57,7 @@ bool bringsItsSounds (const steps::Groove& groove)
 
 bool TembrixProcessor::loadGrooveWithSounds (const steps::Groove& groove)
 {
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     if (groove.kitFile != juce::File())
     {
         if (! loadKit (groove.kitFile, groove.name))
@@ -67,7 +67,7 @@ bool TembrixProcessor::loadGrooveWithSounds (const steps::Groove& groove)
         }
         stepPlayer.grooveName = groove.name;
         ++stepPlayer.changeCount;
-        stepsBase = stepPlayer.stateXml(); // a groove kit just loaded is not an edit
+        kitService.setStepsBase (stepPlayer.stateXml()); // a groove kit just loaded is not an edit
         return true;
     }
 
@@ -93,14 +93,14 @@ bool TembrixProcessor::loadGrooveWithSounds (const steps::Groove& groove)
             zone.choke = 1;
         kit.push_back (std::move (zone));
     }
-    zoneList.pickedZone = 0;
+    kitService.list().pickedZone = 0;
     setZones (std::move (kit));
     setMode (0);
 
     const int pattern = startGroovePattern (stepPlayer, groove);
     for (const auto& lane : groove.lanes)
     {
-        const auto& zones = zoneList.zones();
+        const auto& zones = kitService.list().zones();
         const auto sound = std::find_if (zones.begin(), zones.end(), [&lane] (const Zone& z) { return z.lo == lane.key; });
         if (sound == zones.end())
             continue;
@@ -116,10 +116,10 @@ bool TembrixProcessor::loadGrooveWithSounds (const steps::Groove& groove)
 
 int TembrixProcessor::placeGrooveOnSounds (const steps::Groove& groove)
 {
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     const undo::EditScope edit (&history);
-    const auto rows = rows::stepRowSounds (stepPlayer, zoneList.zones());
-    const auto kinds = rows::drumKinds (rows, zoneList.zones());
+    const auto rows = rows::stepRowSounds (stepPlayer, kitService.list().zones());
+    const auto kinds = rows::drumKinds (rows, kitService.list().zones());
     std::vector<bool> taken (rows.size(), false);
 
     const int pattern = startGroovePattern (stepPlayer, groove);

@@ -119,16 +119,16 @@ bool TembrixProcessor::grooveExists (const juce::String& name, bool asKit) const
 
 steps::Groove TembrixProcessor::patternToGroove (int pattern)
 {
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     pattern = limitedPattern (pattern);
     steps::Groove groove;
     groove.bpm = (int) steps::roundHalfEven (songTempo());
     groove.length = stepPlayer.lengths[(size_t) pattern].load();
     groove.swing = stepPlayer.swing.load();
-    const auto& zones = zoneList.zones();
+    const auto& zones = kitService.list().zones();
     for (const auto& row : rows::stepRowSounds (stepPlayer, zones))
     {
-        if (row.stepRow < 0 || ! zoneList.isValidIndex (row.zoneIndex))
+        if (row.stepRow < 0 || ! kitService.list().isValidIndex (row.zoneIndex))
             continue;
         auto hits = laneSteps (stepPlayer, pattern, row.stepRow);
         if (hits.empty())

@@ -33,7 +33,7 @@ bool postImportResult (TembrixProcessor& processor, std::shared_ptr<TembrixProce
 void TembrixProcessor::startImport (const juce::String& path, int presetIndex)
 {
     setStatus ("reading " + importer::fileNameOf (path));
-    importWorker.start (path, presetIndex, importer::importedFolder (kits::userKitsFolder()),
+    instrumentImports.start (path, presetIndex, importer::importedFolder (kits::userKitsFolder()),
                         [this, life = lifeline, path] (importer::ImportedInstrument&& record)
                         {
                             postImportResult (*this, life, path, std::move (record));
@@ -45,9 +45,9 @@ void TembrixProcessor::applyImport (const juce::String& path, importer::Imported
     const auto fileName = importer::fileNameOf (path);
     if (record.regions.empty() && record.error.isEmpty() && record.presets.size() >= 2)
     {
-        importOfferPath = path;
-        importOfferPresets = record.presets;
-        ++importOfferCount;
+        offerPath = path;
+        offerPresets = record.presets;
+        ++offerCount;
         setStatus (juce::String (record.presets.size()) + " presets in " + fileName + ": pick one");
         return;
     }
@@ -58,18 +58,18 @@ void TembrixProcessor::applyImport (const juce::String& path, importer::Imported
         return;
     }
 
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     const undo::EditScope step (&history);
     keepAsPreviousKit();
     auto kit = importer::buildImportedKit (record);
     setPlain ("mode", record.drumKit ? 0.0f : 1.0f);
     if (kit.randomTakes)
         setPlain ("rrmode", 1.0f);
-    zoneList.pickedZone = 0;
+    kitService.list().pickedZone = 0;
     setZones (std::move (kit.zones));
     setKitName (record.name.isNotEmpty() ? record.name : juce::File (path).getFileNameWithoutExtension());
     setStatus (kit.summary);
-    if (! record.drumKit && ! zoneList.zones().empty())
-        zoneList.lastSpreadZoneId = zoneList.zones().front().id;
+    if (! record.drumKit && ! kitService.list().zones().empty())
+        kitService.list().lastSpreadZoneId = kitService.list().zones().front().id;
 }
 } // namespace qv::sampler

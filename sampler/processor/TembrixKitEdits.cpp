@@ -32,31 +32,32 @@ bool isHatName (const juce::String& name)
 //==============================================================================
 // Slices.
 
-double TembrixProcessor::songTempo() const { return kits::clampedTempo (hostTempo.load (std::memory_order_relaxed)); }
+double TembrixProcessor::songTempo() const { return kits::clampedTempo (liveService.hostTempo()); }
 
-int TembrixProcessor::parentZoneIndex (int zone) const { return kits::parentZoneIndex (zoneList.zones(), zone); }
+int TembrixProcessor::parentZoneIndex (int zone) const { return kits::parentZoneIndex (kitService.list().zones(), zone); }
 
 std::vector<double> TembrixProcessor::findSlices (const Zone& zone) const { return kits::findSlices (zone, songTempo()); }
 
 int TembrixProcessor::sliceOnKeys (int zone)
 {
-    const juce::ScopedLock hold (kitLock);
-    auto plan = kits::sliceOnKeys (zoneList.zones(), zone, songTempo());
+    const juce::ScopedLock hold (kitService.lock());
+    auto& list = kitService.list();
+    auto plan = kits::sliceOnKeys (list.zones(), zone, songTempo());
     if (plan.count == 0)
         return 0;
     const undo::EditScope step (&history);
     setZones (std::move (plan.zones));
-    const auto& installed = zoneList.zones();
+    const auto& installed = list.zones();
     for (size_t i = 0; i < installed.size(); ++i)
         if (installed[i].id == plan.sourceId)
-            zoneList.pickedZone = (int) i;
+            list.pickedZone = (int) i;
     setStatus (plan.status);
     return plan.count;
 }
 
 juce::MidiFile TembrixProcessor::slicesMidiFile (int zone) const
 {
-    return kits::slicesMidiFile (zoneList.zones(), zone, songTempo());
+    return kits::slicesMidiFile (kitService.list().zones(), zone, songTempo());
 }
 
 juce::String TembrixProcessor::writeSlicesMidi (int zone) const
@@ -64,7 +65,7 @@ juce::String TembrixProcessor::writeSlicesMidi (int zone) const
     const auto temp = platform::tempFolder();
     if (temp.getFullPathName().isEmpty())
         return {};
-    return kits::writeSlicesMidi (zoneList.zones(), zone, songTempo(), temp.getChildFile ("Tembrix MIDI"));
+    return kits::writeSlicesMidi (kitService.list().zones(), zone, songTempo(), temp.getChildFile ("Tembrix MIDI"));
 }
 
 //==============================================================================
@@ -72,9 +73,10 @@ juce::String TembrixProcessor::writeSlicesMidi (int zone) const
 
 int TembrixProcessor::makeSoundFromTake (int zone, double from, double to)
 {
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
+    auto& list = kitService.list();
     const undo::EditScope step (&history);
-    auto edit = kits::soundFromTake (zoneList.zones(), zone, from, to, kitMode());
+    auto edit = kits::soundFromTake (list.zones(), zone, from, to, kitMode());
     if (edit.index < 0)
     {
         if (edit.status.isNotEmpty())
@@ -84,19 +86,20 @@ int TembrixProcessor::makeSoundFromTake (int zone, double from, double to)
     if (edit.kitMode != kitMode())
         setMode (edit.kitMode);
     setZones (std::move (edit.zones));
-    zoneList.pickedZone = edit.index;
-    zoneList.lastSpreadZoneId = zoneList.zones()[(size_t) edit.index].id;
+    list.pickedZone = edit.index;
+    list.lastSpreadZoneId = list.zones()[(size_t) edit.index].id;
     setStatus (edit.status);
     return edit.index;
 }
 
 int TembrixProcessor::addPartAsSound (int zone, double from, double to, int key, bool replace)
 {
-    const juce::ScopedLock hold (kitLock);
-    if (! zoneList.isValidIndex (zone))
+    const juce::ScopedLock hold (kitService.lock());
+    auto& list = kitService.list();
+    if (! list.isValidIndex (zone))
         return -1;
     const undo::EditScope step (&history);
-    auto edit = kits::partAsSound (zoneList.zones(), zone, from, to, key, replace, isHatName (zoneList.zones()[(size_t) zone].getDisplayName()));
+    auto edit = kits::partAsSound (list.zones(), zone, from, to, key, replace, isHatName (list.zones()[(size_t) zone].getDisplayName()));
     if (edit.index < 0)
     {
         if (edit.status.isNotEmpty())
@@ -104,10 +107,10 @@ int TembrixProcessor::addPartAsSound (int zone, double from, double to, int key,
         return -1;
     }
     const auto path = edit.zones[(size_t) edit.index].path;
-    nextSoundKey = edit.nextSoundKey;
+    keptNextSoundKey = edit.nextSoundKey;
     setZones (std::move (edit.zones));
-    zoneList.pickedZone = edit.index;
-    lastKey = edit.lastKey;
+    list.pickedZone = edit.index;
+    keptLastKey = edit.lastKey;
     setStatus (edit.status);
     notifySoundUsed (path);
     return edit.index;
@@ -115,21 +118,21 @@ int TembrixProcessor::addPartAsSound (int zone, double from, double to, int key,
 
 int TembrixProcessor::moveSoundKeys (int zone, int fromKey, int toKey, bool copy)
 {
-    const juce::ScopedLock hold (kitLock);
-    auto edit = kits::moveSoundKeys (zoneList.zones(), zone, fromKey, toKey, copy);
+    const juce::ScopedLock hold (kitService.lock());
+    auto edit = kits::moveSoundKeys (kitService.list().zones(), zone, fromKey, toKey, copy);
     if (edit.index < 0)
         return zone;
     const undo::EditScope step (&history);
-    zoneList.pickedZone = edit.index;
-    lastKey = edit.lastKey;
+    kitService.list().pickedZone = edit.index;
+    keptLastKey = edit.lastKey;
     setZones (std::move (edit.zones));
     return edit.index;
 }
 
 void TembrixProcessor::setSoundTempo (int zone, float bars, float bpm)
 {
-    const juce::ScopedLock hold (kitLock);
-    if (! zoneList.isValidIndex (zone) || zoneList.zones()[(size_t) zone].sample == nullptr)
+    const juce::ScopedLock hold (kitService.lock());
+    if (! kitService.list().isValidIndex (zone) || kitService.list().zones()[(size_t) zone].sample == nullptr)
         return;
     editZone (zone, [bars, bpm] (Zone& z) { kits::applyTempo (z, bars, bpm); });
 }
@@ -139,7 +142,7 @@ void TembrixProcessor::setZoneOverride (int zone, int slot, float value)
     if (slot < 0 || slot >= numOwnValues)
         return;
     const undo::EditScope step (&history);
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     editZone (zone, [slot, value] (Zone& z) { z.setOwn (slot, value); });
 }
 
@@ -148,34 +151,34 @@ void TembrixProcessor::clearZoneOverride (int zone, int slot)
     if (slot < 0 || slot >= numOwnValues)
         return;
     const undo::EditScope step (&history);
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     editZone (zone, [slot] (Zone& z) { z.clearOwn (slot); });
 }
 
-juce::String TembrixProcessor::suggestKitName() const { return kits::suggestKitName (zoneList.zones(), kitName); }
+juce::String TembrixProcessor::suggestKitName() const { return kits::suggestKitName (kitService.list().zones(), kitService.name()); }
 
 void TembrixProcessor::setZoneOutput (int zone, int output)
 {
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     editZone (zone, kits::outputEdit (output));
 }
 
 //==============================================================================
 // Sounds on keys.
 
-int TembrixProcessor::pickedZoneKey() const { return kits::pickedZoneKey (zoneList.zones(), zoneList.pickedZone, lastKey); }
+int TembrixProcessor::pickedZoneKey() const { return kits::pickedZoneKey (kitService.list().zones(), kitService.list().pickedZone, keptLastKey); }
 
 juce::Array<int> TembrixProcessor::zonesOnKey (int key) const
 {
     juce::Array<int> found;
-    for (int i : kits::zonesOnKey (zoneList.zones(), key))
+    for (int i : kits::zonesOnKey (kitService.list().zones(), key))
         found.add (i);
     return found;
 }
 
 void TembrixProcessor::setZoneKeys (int zone, int keyA, int keyB)
 {
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     const int a = juce::jlimit (0, 127, keyA), b = juce::jlimit (0, 127, keyB);
     editZone (zone, [a, b] (Zone& z)
     {
@@ -186,35 +189,37 @@ void TembrixProcessor::setZoneKeys (int zone, int keyA, int keyB)
 
 void TembrixProcessor::putSoundOnKey (int zone, int key)
 {
-    const juce::ScopedLock hold (kitLock);
-    if (! zoneList.isValidIndex (zone))
+    const juce::ScopedLock hold (kitService.lock());
+    auto& list = kitService.list();
+    if (! list.isValidIndex (zone))
         return;
     const undo::EditScope step (&history);
-    const bool hat = isHatName (zoneList.zones()[(size_t) zone].getDisplayName());
-    zoneList.edit (zone, [key, hat] (Zone& z) { kits::placeOnKey (z, key, hat); });
-    settleArrivals (*this, zoneList.zones(), songTempo());
+    const bool hat = isHatName (list.zones()[(size_t) zone].getDisplayName());
+    list.edit (zone, [key, hat] (Zone& z) { kits::placeOnKey (z, key, hat); });
+    settleArrivals (*this, list.zones(), songTempo());
     publishZones();
-    const auto& z = zoneList.zones()[(size_t) zone];
-    nextSoundKey = findFreeKey (z.lo + 1);
+    const auto& z = list.zones()[(size_t) zone];
+    keptNextSoundKey = findFreeKey (z.lo + 1);
     notifySoundUsed (z.path);
-    chopQuestionId = z.id;
+    chopOffer = z.id;
     setStatus (z.getDisplayName().substring (0, 20) + " now plays on " + keys::noteName (z.lo));
 }
 
 void TembrixProcessor::spreadSound (int zone, int lowKey, int highKey, int root)
 {
-    const juce::ScopedLock hold (kitLock);
-    if (! zoneList.isValidIndex (zone))
+    const juce::ScopedLock hold (kitService.lock());
+    auto& list = kitService.list();
+    if (! list.isValidIndex (zone))
         return;
     const undo::EditScope step (&history);
-    auto copy = zoneList.zones();
+    auto copy = list.zones();
     const int id = copy[(size_t) zone].id;
     const int own = modeForNewSound (modes::melodic, copy, id);
     for (size_t i = 0; i < copy.size(); ++i)
         if ((int) i != zone)
-            zoneList.zones()[i].mode = copy[i].mode;
+            list.zones()[i].mode = copy[i].mode;
     const int lo = juce::jlimit (0, 127, std::min (lowKey, highKey)), hi = juce::jlimit (0, 127, std::max (lowKey, highKey));
-    zoneList.edit (zone, [=] (Zone& z)
+    list.edit (zone, [=] (Zone& z)
     {
         z.source = z.preview = false;
         z.lo = lo;
@@ -225,55 +230,58 @@ void TembrixProcessor::spreadSound (int zone, int lowKey, int highKey, int root)
         z.loopAndRootOnArrival = true;
         z.placedRoot = root >= 0 ? juce::jlimit (0, 127, root) : -1;
     });
-    settleArrivals (*this, zoneList.zones(), songTempo());
+    settleArrivals (*this, list.zones(), songTempo());
     publishZones();
-    zoneList.lastSpreadZoneId = id;
-    const auto& z = zoneList.zones()[(size_t) zone];
+    list.lastSpreadZoneId = id;
+    const auto& z = list.zones()[(size_t) zone];
     setStatus (z.getDisplayName().substring (0, 20) + " plays across " + keys::noteName (z.lo) + " to " + keys::noteName (z.hi));
 }
 
 void TembrixProcessor::claimKeyRange (int keyA, int keyB, int keepId)
 {
-    const juce::ScopedLock hold (kitLock);
-    const int picked = zoneList.isValidIndex (zoneList.pickedZone) ? zoneList.zones()[(size_t) zoneList.pickedZone].id : 0;
-    setZones (kits::claimKeyRange (zoneList.zones(), keyA, keyB, keepId));
-    zoneList.pickedZone = 0;
-    for (int i = 0; i < zoneList.size(); ++i)
-        if (picked != 0 && zoneList.zones()[(size_t) i].id == picked)
-            zoneList.pickedZone = i;
+    const juce::ScopedLock hold (kitService.lock());
+    auto& list = kitService.list();
+    const int picked = list.isValidIndex (list.pickedZone) ? list.zones()[(size_t) list.pickedZone].id : 0;
+    setZones (kits::claimKeyRange (list.zones(), keyA, keyB, keepId));
+    list.pickedZone = 0;
+    for (int i = 0; i < list.size(); ++i)
+        if (picked != 0 && list.zones()[(size_t) i].id == picked)
+            list.pickedZone = i;
 }
 
 int TembrixProcessor::setPreviewZone (const juce::String& path)
 {
+    auto& list = kitService.list();
     if (! isUsableSamplePath (path))
         return -1;
     const juce::File file (path);
-    if (! file.existsAsFile() || ! loader.canReadFile (file))
+    if (! file.existsAsFile() || ! kitService.loader().canReadFile (file))
         return -1;
-    const juce::ScopedLock hold (kitLock);
-    auto zones = kits::withPreview (zoneList.zones(), path);
+    const juce::ScopedLock hold (kitService.lock());
+    auto zones = kits::withPreview (list.zones(), path);
     if (! zones.has_value())
         return -1;
     setZones (std::move (*zones));
-    zoneList.pickedZone = zoneList.size() - 1;
-    return zoneList.pickedZone;
+    list.pickedZone = list.size() - 1;
+    return list.pickedZone;
 }
 
 void TembrixProcessor::dropPreviewZones()
 {
-    const juce::ScopedLock hold (kitLock);
-    const auto& zones = zoneList.zones();
+    const juce::ScopedLock hold (kitService.lock());
+    const auto& zones = kitService.list().zones();
     if (std::any_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.preview; }))
         setZones (kits::withoutPreview (zones));
 }
 
 void TembrixProcessor::playZonePart (int zone, double from, double to, bool loop)
 {
-    const juce::ScopedLock hold (kitLock);
-    if (! zoneList.isValidIndex (zone) || zoneList.zones()[(size_t) zone].sample == nullptr)
+    const juce::ScopedLock hold (kitService.lock());
+    auto& list = kitService.list();
+    if (! list.isValidIndex (zone) || list.zones()[(size_t) zone].sample == nullptr)
         return;
-    partLooping = loop;
-    engine.playZonePart (zoneList.zones()[(size_t) zone].id, (float) std::min (from, to), (float) std::max (from, to), loop);
+    previewService.setPartLooping (loop);
+    engine.playZonePart (list.zones()[(size_t) zone].id, (float) std::min (from, to), (float) std::max (from, to), loop);
 }
 
 void TembrixProcessor::setPlayingPartRange (double from, double to)
@@ -283,7 +291,7 @@ void TembrixProcessor::setPlayingPartRange (double from, double to)
 
 void TembrixProcessor::stopZonePart()
 {
-    partLooping = false;
+    previewService.setPartLooping (false);
     engine.stopZonePart();
 }
 } // namespace qv::sampler

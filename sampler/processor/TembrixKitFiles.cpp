@@ -79,19 +79,19 @@ bool TembrixProcessor::loadPreset (const juce::String& relName)
         return false;
 
     KeptValues kept (parameters);
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     editGuard.rememberIfEdited (*this, parameters.copyState(), presetName, ! isFactoryPresetName (presetName));
 
     const auto kit = tree["kit"].toString();
     replaceParameters (tree);
     kept.putBack();
-    modModel.mirrorParamValues();
+    modService.model().mirrorParamValues();
 
     if (kit.isNotEmpty() && kits::isUserKit (kits::userKitsFolder(), kit))
     {
-        kitFromPreset = true;
+        kitService.setLoadingForPreset (true);
         loadUserKit (kit);
-        kitFromPreset = false;
+        kitService.setLoadingForPreset (false);
     }
     presetName = relName;
     editGuard.setBaseline (*this);
@@ -108,11 +108,11 @@ bool TembrixProcessor::savePreset (const juce::String& relName)
         return false;
     auto tree = parameters.copyState();
     tree.setProperty ("full", true, nullptr);
-    modModel.writeMacros (tree);
-    modModel.writeLfoRoutes (tree);
+    modService.model().writeMacros (tree);
+    modService.model().writeLfoRoutes (tree);
     if (! kits::writePresetFile (tree, file))
         return false;
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     presetName = rel;
     editGuard.setBaseline (*this);
     return true;
@@ -131,7 +131,7 @@ juce::String TembrixProcessor::copyPresetToFolder (int factoryIndex, const juce:
         if (base.isEmpty())
             return {};
         const auto placed = presets::placeUserPreset (store, userRelName, inFolder (base), move);
-        const juce::ScopedLock hold (kitLock);
+        const juce::ScopedLock hold (kitService.lock());
         if (placed.isNotEmpty() && move && presetName == userRelName)
             presetName = placed;
         return placed;
@@ -168,7 +168,7 @@ bool TembrixProcessor::swapPresetEdits()
 {
     const undo::EditScope step (&history);
     KeptValues kept (parameters);
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     auto name = presetName;
     bool user = ! isFactoryPresetName (presetName);
     if (! editGuard.swap (*this, parameters.copyState(), name, user, [this] (const juce::ValueTree& t) { restoreParamState (t); }))
@@ -185,17 +185,17 @@ bool TembrixProcessor::swapPresetEdits()
 void TembrixProcessor::replaceParameters (const juce::ValueTree& stored)
 {
     // Macro links do not move their parameters while the stored values come in.
-    const mod::Model::LoadScope loading (modModel);
+    const mod::Model::LoadScope loading (modService.model());
     ++bulkChanges;
     parameters.replaceState (checkedParameters (stored, parameters, parameterOrder()));
-    modModel.readMacros (stored);
-    modModel.readLfoRoutes (stored);
+    modService.model().readMacros (stored);
+    modService.model().readLfoRoutes (stored);
     --bulkChanges;
 }
 
 void TembrixProcessor::restoreParamState (const juce::ValueTree& tree)
 {
-    const mod::Model::LoadScope loading (modModel);
+    const mod::Model::LoadScope loading (modService.model());
     ++bulkChanges;
     parameters.replaceState (tree.createCopy());
     --bulkChanges;
@@ -210,17 +210,17 @@ bool TembrixProcessor::loadKit (const juce::File& folder, const juce::String& na
     if (! tree.isValid())
         return false;
     const undo::EditScope step (&history);
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     keepAsPreviousKit();
     if (tree.hasProperty ("mode"))
         setMode (juce::jlimit (0, 3, (int) tree["mode"]));
-    zoneList.pickedZone = 0;
+    kitService.list().pickedZone = 0;
 
     const auto settings = tree.getChildWithName ("SETTINGS");
     const auto steps = tree.getChildWithName ("STEPS");
     if (! steps.isValid())
         unbindStepRows();
-    setZones (kits::readZones (tree, &zoneList.zones()));
+    setZones (kits::readZones (tree, &kitService.list().zones()));
     if (steps.isValid())
     {
         stepPlayer.fromValueTree (steps);
@@ -228,7 +228,7 @@ bool TembrixProcessor::loadKit (const juce::File& folder, const juce::String& na
     }
     setKitName (name);
 
-    if (settings.getNumChildren() > 0 && ! kitFromPreset)
+    if (settings.getNumChildren() > 0 && ! kitService.isLoadingForPreset())
     {
         editGuard.rememberIfEdited (*this, parameters.copyState(), presetName, ! isFactoryPresetName (presetName));
         applyKitSettings (settings.getChild (0));
@@ -236,7 +236,7 @@ bool TembrixProcessor::loadKit (const juce::File& folder, const juce::String& na
         editGuard.setBaseline (*this);
     }
 
-    const auto missing = std::count_if (zoneList.zones().begin(), zoneList.zones().end(), [] (const Zone& z) { return z.missing; });
+    const auto missing = std::count_if (kitService.list().zones().begin(), kitService.list().zones().end(), [] (const Zone& z) { return z.missing; });
     auto message = "loaded the kit " + lastPart (name);
     if (missing > 0)
         message << ". " << (int) missing << " sounds are missing";
@@ -252,10 +252,10 @@ bool TembrixProcessor::loadUserKit (const juce::String& relName)
 
 bool TembrixProcessor::saveKit (const juce::File& parent, const juce::String& name, bool grooveKit)
 {
-    const juce::ScopedLock hold (kitLock);
-    auto save = kits::saveKitFolder (parent, name, zoneList.zones(), kitMode(), stepPlayer.toValueTree());
+    const juce::ScopedLock hold (kitService.lock());
+    auto save = kits::saveKitFolder (parent, name, kitService.list().zones(), kitMode(), stepPlayer.toValueTree());
     for (auto& [path, sample] : save.copied)
-        sampleCache[path] = sample;
+        kitService.sampleCache()[path] = sample;
     if (! save.written)
         return false;
 
@@ -267,11 +267,11 @@ bool TembrixProcessor::saveKit (const juce::File& parent, const juce::String& na
         setStatus (message);
         return true;
     }
-    auto& live = zoneList.zones();
+    auto& live = kitService.list().zones();
     for (size_t i = 0; i < live.size() && i < save.zones.size(); ++i)
         live[i].path = save.zones[i].path;
     setKitName (save.name);
-    ++zoneList.version;
+    ++kitService.list().version;
     auto message = "saved the kit " + lastPart (save.name);
     if (save.missing > 0)
         message << ". " << save.missing << " missing sounds couldn't be copied";
@@ -286,8 +286,8 @@ bool TembrixProcessor::saveKitWithPreset (const juce::String& relName)
         return false;
     const auto folder = kits::kitFolderOf (kits::userKitsFolder(), rel);
     auto settings = parameters.copyState();
-    modModel.writeMacros (settings);
-    modModel.writeLfoRoutes (settings);
+    modService.model().writeMacros (settings);
+    modService.model().writeLfoRoutes (settings);
     kits::rewriteKitFile (folder, [&settings] (juce::XmlElement& root)
     {
         if (auto* old = root.getChildByName ("SETTINGS"))
@@ -304,7 +304,7 @@ bool TembrixProcessor::saveKitWithPreset (const juce::String& relName)
         tree.setProperty ("kit", rel, nullptr);
         kits::writePresetFile (tree, presetFile);
     }
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     setKitName (rel);
     presetName = rel;
     editGuard.setBaseline (*this);
@@ -317,37 +317,32 @@ void TembrixProcessor::applyKitSettings (const juce::ValueTree& tree)
     KeptValues kept (parameters);
     replaceParameters (tree);
     kept.putBack();
-    modModel.mirrorParamValues();
+    modService.model().mirrorParamValues();
 }
 
 void TembrixProcessor::keepAsPreviousKit()
 {
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     // The steps are the message thread's: a program a host picks on a thread of its own judges
     // the kit by its sounds alone.
-    const bool edited = callerIsMessageThread() ? isKitEdited() : kitAsText() != kitBase;
-    if (zoneList.zones().empty() || ! edited)
+    const bool edited = callerIsMessageThread() ? isKitEdited() : kitAsText() != kitService.base();
+    if (kitService.list().zones().empty() || ! edited)
         return;
-    previousZones = zoneList.zones();
-    previousKitName = kitName;
-    previousKitBase = kitBase;
+    kitService.keepPrevious ({ kitService.list().zones(), kitService.name(), kitService.base() });
 }
 
 bool TembrixProcessor::swapToPreviousKit()
 {
-    const juce::ScopedLock hold (kitLock);
-    if (previousKitName.isEmpty())
+    const juce::ScopedLock hold (kitService.lock());
+    if (kitService.previousName().isEmpty())
         return false;
     const undo::EditScope step (&history);
-    auto zones = std::move (previousZones);
-    const auto name = previousKitName, base = previousKitBase;
-    previousZones.clear();
-    previousKitName = previousKitBase = {};
+    auto previous = kitService.takePrevious();
     keepAsPreviousKit();
-    zoneList.pickedZone = 0;
-    setZones (std::move (zones));
-    kitName = name;
-    kitBase = base;
+    kitService.list().pickedZone = 0;
+    setZones (std::move (previous.zones));
+    kitService.rename (previous.name);
+    kitService.setBase (previous.base);
     return true;
 }
 } // namespace qv::sampler

@@ -131,11 +131,11 @@ void settleArrivals (TembrixProcessor& p, std::vector<Zone>& list, double hostBp
 
 bool isUsableSamplePath (const juce::String& path) { return platform::isLocalFullPath (path); }
 
-void TembrixProcessor::settleRoots() { settleArrivals (*this, zoneList.zones(), songTempo()); }
+void TembrixProcessor::settleRoots() { settleArrivals (*this, kitService.list().zones(), songTempo()); }
 
 void TembrixProcessor::resolveSamples (std::vector<Zone>& list)
 {
-    zoneList.assignIds (list);
+    kitService.list().assignIds (list);
     for (auto& z : list)
     {
         if (z.sample != nullptr)
@@ -143,7 +143,7 @@ void TembrixProcessor::resolveSamples (std::vector<Zone>& list)
             z.missing = z.loading = false;
             continue;
         }
-        if (auto it = sampleCache.find (z.path); it != sampleCache.end())
+        if (auto it = kitService.sampleCache().find (z.path); it != kitService.sampleCache().end())
         {
             if (auto cached = it->second.lock())
             {
@@ -155,7 +155,7 @@ void TembrixProcessor::resolveSamples (std::vector<Zone>& list)
         if (isStarterPath (z.path))
         {
             auto made = makeStarterSound (z.path.fromFirstOccurrenceOf (":", false, false));
-            sampleCache[z.path] = made;
+            kitService.sampleCache()[z.path] = made;
             z.sample = std::move (made);
             z.missing = z.loading = false;
             continue;
@@ -168,26 +168,26 @@ void TembrixProcessor::resolveSamples (std::vector<Zone>& list)
         }
         z.loading = true;
         z.missing = false;
-        loader.request (z.path);
+        kitService.loader().request (z.path);
     }
     settleArrivals (*this, list, songTempo());
 }
 
 void TembrixProcessor::collectLoadedSamples()
 {
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     bool changed = false;
-    for (auto& result : loader.takeResults())
+    for (auto& result : kitService.loader().takeResults())
     {
         if (result.sample != nullptr)
-            sampleCache[result.name] = result.sample;
+            kitService.sampleCache()[result.name] = result.sample;
         // The drop waiting for its files: an entry per path, once, then the latest data.
-        if (placementPlan.active && std::find (placementPlan.paths.begin(), placementPlan.paths.end(), result.name)
-                                        != placementPlan.paths.end())
-            placementPlan.loaded[result.name] = result.sample;
+        if (dropPlan.active && std::find (dropPlan.paths.begin(), dropPlan.paths.end(), result.name)
+                                        != dropPlan.paths.end())
+            dropPlan.loaded[result.name] = result.sample;
 
         bool waited = false;
-        for (auto& z : zoneList.zones())
+        for (auto& z : kitService.list().zones())
         {
             if (z.path != result.name || z.sample != nullptr)
                 continue;
@@ -207,12 +207,12 @@ void TembrixProcessor::collectLoadedSamples()
         settleRoots();
         publishZones();
     }
-    if (placementPlan.isComplete())
+    if (dropPlan.isComplete())
         placeDroppedSounds();
 
-    mailbox.freeRetired();
-    for (auto it = sampleCache.begin(); it != sampleCache.end();)
-        it = it->second.expired() ? sampleCache.erase (it) : std::next (it);
+    kitService.mailbox().freeRetired();
+    for (auto it = kitService.sampleCache().begin(); it != kitService.sampleCache().end();)
+        it = it->second.expired() ? kitService.sampleCache().erase (it) : std::next (it);
 }
 
 bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
@@ -220,15 +220,15 @@ bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
     if (! isUsableSamplePath (path))
         return false;
     const juce::File file (path);
-    if (! file.existsAsFile() || ! loader.canReadFile (file))
+    if (! file.existsAsFile() || ! kitService.loader().canReadFile (file))
         return false;
 
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     const undo::EditScope step (&history); // a step only on the message thread
     Zone zone;
     zone.path = path;
     const int kitMode = juce::roundToInt (parameters.getRawParameterValue ("mode")->load());
-    auto copy = zoneList.zones();
+    auto copy = kitService.list().zones();
 
     if (key < 0 && kitMode != 0)
     {
@@ -243,7 +243,7 @@ bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
     }
     else
     {
-        const int k = key >= 0 ? std::min (key, 127) : juce::jlimit (0, 127, lastKey);
+        const int k = key >= 0 ? std::min (key, 127) : juce::jlimit (0, 127, keptLastKey);
         zone.lo = zone.hi = zone.root = k;
         zone.mode = kitMode == 0 ? -1 : 0;
         zone.tempoOnArrival = true;
@@ -251,20 +251,20 @@ bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
         const int kind = soundinfo::kindFromName (path);
         if (kind == soundinfo::closedHat || kind == soundinfo::openHat)
             zone.choke = 1;
-        if (! zoneList.layerOnAdd)
+        if (! kitService.list().layerOnAdd)
             copy.erase (std::remove_if (copy.begin(), copy.end(), [k] (const Zone& z) { return z.lo == k && z.hi == k; }),
                         copy.end());
         if ((int) copy.size() > maxZones - 1)
             return false;
         copy.push_back (std::move (zone));
-        lastKey = k;
-        nextSoundKey = drops::nextDropKey (k + 1, copy);
+        keptLastKey = k;
+        keptNextSoundKey = drops::nextDropKey (k + 1, copy);
     }
 
     setZones (std::move (copy));
-    zoneList.pickedZone = std::max (0, zoneList.size() - 1);
-    if (! zoneList.zones().empty() && zoneList.zones().back().span() > 0)
-        zoneList.lastSpreadZoneId = zoneList.zones().back().id;
+    kitService.list().pickedZone = std::max (0, kitService.list().size() - 1);
+    if (! kitService.list().zones().empty() && kitService.list().zones().back().span() > 0)
+        kitService.list().lastSpreadZoneId = kitService.list().zones().back().id;
     notifySoundUsed (path);
     return true;
 }

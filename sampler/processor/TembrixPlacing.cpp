@@ -13,9 +13,9 @@ namespace qv::sampler
 {
 void TembrixProcessor::placeDroppedSounds()
 {
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     // Taken out first, so that a late load result can never place the same drop twice.
-    const auto plan = std::exchange (placementPlan, PlacementPlan {});
+    const auto plan = std::exchange (dropPlan, PlacementPlan {});
     int unreadable = 0;
     auto records = drops::recordsOf (plan, unreadable);
     auto kit = drops::placeRecords (std::move (records), kitMode(), plan.dropped, unreadable);
@@ -29,26 +29,26 @@ void TembrixProcessor::placeDroppedSounds()
     if (kit.switchToBeats)
         setPlain ("mode", 0.0f);
     keepAsPreviousKit();
-    zoneList.pickedZone = 0;
+    kitService.list().pickedZone = 0;
     if (! kit.melodic)
     {
-        lastKey = 36;
-        nextSoundKey = drops::nextDropKey (kit.highest + 1, kit.zones);
+        keptLastKey = 36;
+        keptNextSoundKey = drops::nextDropKey (kit.highest + 1, kit.zones);
         for (const auto& z : kit.zones)
             if (z.path.isNotEmpty() && ! isStarterPath (z.path))
                 notifySoundUsed (z.path);
     }
     setZones (std::move (kit.zones));
     setKitName (plan.kitName);
-    kitHint = kit.hint;
+    dropHint = kit.hint;
     setStatus (kit.status);
 }
 
 int TembrixProcessor::spreadOutputs (bool byKind)
 {
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     const undo::EditScope step (&history);
-    auto copy = zoneList.zones();
+    auto copy = kitService.list().zones();
     std::vector<size_t> shown;
     for (size_t i = 0; i < copy.size(); ++i)
         if (! copy[i].source && ! copy[i].preview)
@@ -94,8 +94,8 @@ int TembrixProcessor::countEnabledExtraOutputs() const
 
 void TembrixProcessor::refindRoot (int index)
 {
-    const juce::ScopedLock hold (kitLock);
-    if (! zoneList.isValidIndex (index) || zoneList.zones()[(size_t) index].sample == nullptr)
+    const juce::ScopedLock hold (kitService.lock());
+    if (! kitService.list().isValidIndex (index) || kitService.list().zones()[(size_t) index].sample == nullptr)
         return;
     const undo::EditScope step (&history);
     editZone (index, [] (Zone& z) { z.loopAndRootOnArrival = true; });
@@ -105,9 +105,9 @@ void TembrixProcessor::refindRoot (int index)
 
 TembrixProcessor::SoundKey TembrixProcessor::keyOfZone (int index)
 {
-    if (! zoneList.isValidIndex (index))
+    if (! kitService.list().isValidIndex (index))
         return {};
-    const auto& z = zoneList.zones()[(size_t) index];
+    const auto& z = kitService.list().zones()[(size_t) index];
     if (const auto named = soundinfo::keyFromName (soundinfo::nameOfSound (z)); named.pitchClass >= 0)
         return named;
     if (z.sample == nullptr || z.sample->key < 0)

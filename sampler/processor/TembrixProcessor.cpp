@@ -27,16 +27,8 @@ TembrixProcessor::TembrixProcessor()
                         { &factoryPrograms(), untouchedParamIds(), "Init", true, true }),
       progressionPlayer ([this] (const juce::String& id) { return parameters.getRawParameterValue (id); }),
       paramIndex (*this, parameters),
-      modModel (*this, parameters, modulationPolicy())
+      modService (*this, parameters)
 {
-    static constexpr const char* lfoIds[BlockLfos::count][7] = {
-        { "lfo1shape", "lfo1sync", "lfo1div", "lfo1hz", "lfo1phase", "lfo1retrig", "lfo1fade" },
-        { "lfo2shape", "lfo2sync", "lfo2div", "lfo2hz", "lfo2phase", "lfo2retrig", "lfo2fade" },
-        { "lfo3shape", "lfo3sync", "lfo3div", "lfo3hz", "lfo3phase", "lfo3retrig", "lfo3fade" },
-    };
-    for (int i = 0; i < BlockLfos::count; ++i)
-        for (int f = 0; f < 7; ++f)
-            lfoParams[(size_t) i][(size_t) f] = parameters.getRawParameterValue (lfoIds[i][f]);
     engineParams.mpeManagerChannel = 1;
     for (auto* m : { &keysMidi, &mergedMidi, &subBlockMidi })
         m->ensureSize (midiCapacity);
@@ -48,16 +40,16 @@ TembrixProcessor::TembrixProcessor()
     constructing = false;
     presetName = "Init";
 
-    kitBase = kitAsText();
+    kitService.setBase (kitAsText());
     setKitName ("new kit");
-    stepsBase = stepPlayer.stateXml();
+    kitService.setStepsBase (stepPlayer.stateXml());
     editGuard.setBaseline (*this);
 
     // A step holds the macros' links, names and lanes after the label's own lines, behind a
     // record separator no kit text holds, so mapping a knob or drawing a lane undoes too.
     const auto macrosText = [this] {
         juce::ValueTree holder ("UNDO");
-        modModel.writeMacros (holder);
+        modService.model().writeMacros (holder);
         return holder.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
     };
     history.attach (this, { [this, macrosText] { return undoLabel() + juce::String::charToString (0x1e) + macrosText(); },
@@ -66,7 +58,7 @@ TembrixProcessor::TembrixProcessor()
                                 const auto macros = label.fromLastOccurrenceOf (juce::String::charToString (0x1e), false, false);
                                 if (label.containsChar (0x1e) && macros != macrosText())
                                     if (auto xml = juce::parseXML (macros))
-                                        modModel.readMacros (juce::ValueTree::fromXml (*xml));
+                                        modService.model().readMacros (juce::ValueTree::fromXml (*xml));
                             },
                             {} });
     learner.attach (*this, "Tembrix", &parameters);
@@ -88,9 +80,9 @@ TembrixProcessor::~TembrixProcessor()
     join.detachFromAll();
     // Room first: with no timer tick for a while (a host that renders without a message loop) the
     // retire queue can be full, and a snapshot the engine let go into a full queue would be lost.
-    mailbox.freeRetired();
-    engine.letGo (mailbox);
-    mailbox.freeRetired();
+    kitService.mailbox().freeRetired();
+    engine.letGo (kitService.mailbox());
+    kitService.mailbox().freeRetired();
 }
 
 juce::AudioProcessorParameter* TembrixProcessor::getBypassParameter() const { return parameters.getParameter ("bypass"); }
@@ -128,39 +120,39 @@ void TembrixProcessor::setStatus (const juce::String& message)
         return;
     }
     std::atomic_store (&status, std::make_shared<const juce::String> (message));
-    ++statusCount;
+    ++statusNumber;
 }
 
 juce::String TembrixProcessor::statusText() const { return *std::atomic_load (&status); }
 
 void TembrixProcessor::notifySoundUsed (const juce::String& path)
 {
-    if (soundUsed && path.isNotEmpty() && ! isStarterPath (path))
-        soundUsed (path);
+    if (soundUsedHandler && path.isNotEmpty() && ! isStarterPath (path))
+        soundUsedHandler (path);
 }
 
 //==============================================================================
 void TembrixProcessor::setZones (std::vector<Zone>&& newZones)
 {
     ZoneList::capToMaximum (newZones);
-    zoneList.assignIds (newZones);
+    kitService.list().assignIds (newZones);
     resolveSamples (newZones);
-    zoneList.install (std::move (newZones));
+    kitService.list().install (std::move (newZones));
     publishZones();
 }
 
 void TembrixProcessor::editZone (int index, const std::function<void (Zone&)>& edit)
 {
-    if (zoneList.edit (index, edit))
+    if (kitService.list().edit (index, edit))
         publishZones();
 }
 
 void TembrixProcessor::removeZone (int index)
 {
-    if (! zoneList.isValidIndex (index))
+    if (! kitService.list().isValidIndex (index))
         return;
     const undo::EditScope step (&history);
-    auto copy = zoneList.zones();
+    auto copy = kitService.list().zones();
     copy.erase (copy.begin() + index);
     setZones (std::move (copy));
 }
@@ -168,23 +160,23 @@ void TembrixProcessor::removeZone (int index)
 void TembrixProcessor::publishZones()
 {
     syncStepRows();
-    auto snapshot = zoneList.makeSnapshot();
+    auto snapshot = kitService.list().makeSnapshot();
     engine.assignCompressorSlots (*snapshot);
-    mailbox.publish (std::move (snapshot));
-    ++zoneList.version;
+    kitService.mailbox().publish (std::move (snapshot));
+    ++kitService.list().version;
 }
 
-juce::String TembrixProcessor::kitAsText() const { return kits::asText (zoneList.zones()); }
+juce::String TembrixProcessor::kitAsText() const { return kits::asText (kitService.list().zones()); }
 
 void TembrixProcessor::setKitName (const juce::String& name)
 {
-    const juce::ScopedLock hold (kitLock);
-    kitName = name;
-    kitBase = kitAsText();
+    const juce::ScopedLock hold (kitService.lock());
+    kitService.rename (name);
+    kitService.setBase (kitAsText());
     // The steps are the message thread's: a kit a program names on a host's thread has the
     // steps' baseline taken by the program's owned step.
     if (callerIsMessageThread())
-        stepsBase = stepPlayer.stateXml();
+        kitService.setStepsBase (stepPlayer.stateXml());
 }
 
 bool TembrixProcessor::isKitEdited()
@@ -200,16 +192,16 @@ bool TembrixProcessor::isKitEdited()
         return true;
     };
     auto& known = editedAnswer;
-    if (known.zonesVersion == zoneList.version && known.stepsChanges == stepPlayer.changeCount
-        && same (known.kitBase, kitBase) && same (known.stepsBase, stepsBase))
+    if (known.zonesVersion == kitService.list().version && known.stepsChanges == stepPlayer.changeCount
+        && same (known.kitBase, kitService.base()) && same (known.stepsBase, kitService.stepsBase()))
         return known.edited;
 
-    known.zonesVersion = zoneList.version;
+    known.zonesVersion = kitService.list().version;
     known.stepsChanges = stepPlayer.changeCount;
-    known.kitBase = kitBase;
-    known.stepsBase = stepsBase;
-    known.edited = kitAsText() != kitBase
-                   || withoutViewAttributes (stepsBase) != withoutViewAttributes (stepPlayer.stateXml());
+    known.kitBase = kitService.base();
+    known.stepsBase = kitService.stepsBase();
+    known.edited = kitAsText() != kitService.base()
+                   || withoutViewAttributes (kitService.stepsBase()) != withoutViewAttributes (stepPlayer.stateXml());
     return known.edited;
 }
 

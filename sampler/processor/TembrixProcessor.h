@@ -3,66 +3,56 @@
 // TembrixProcessor, the sampler as the host sees it: MIDI in, the stereo "Output" with fifteen
 // more stereo outputs ("Output 2" ... "Output 16", off until the host turns them on) and a stereo
 // "Side Chain" input (off by default), 130 parameters, ten factory programs, a 5 s tail and no
-// latency. It owns the kit's zone list, the workers (preview, loader and stretch threads) and
-// the voices.
+// latency. It owns four services, each with its own threading contract: the kit (KitService.h:
+// the zone list, its loader and renderer, the caches, names, baselines and undo texts), the
+// preview and recorder (PreviewService.h), the modulation (ModulationService.h) and what the
+// audio side publishes for the window (LiveService.h); and it owns the voices.
 //
 // Threading contract:
-// - The kit (zone list, sample cache, kit and preset names) belongs to the message thread, and
-//   to the host's state and program calls made off the audio thread: every one of them works
-//   under kitLock, which the audio thread never takes. So a host that restores a state or picks
-//   a program on a thread of its own hears the kit in its next block. A program chosen on the
-//   audio thread builds its kit on the message thread (the shell's owned step).
-// - Message thread: status messages and the timer's housekeeping every 50 ms.
+// - The kit belongs to the message thread, and to the host's state and program calls made off
+//   the audio thread: every one of them works under kit().lock(), which the audio thread never
+//   takes. So a host that restores a state or picks a program on a thread of its own hears the
+//   kit in its next block. A program chosen on the audio thread builds its kit on the message
+//   thread (the shell's owned step).
+// - Message thread: status messages, the window's kept values and the timer's housekeeping every
+//   50 ms.
 // - Audio thread: processBlock and what it calls (the road in TembrixRoad.cpp, the block
 //   modulation in TembrixModulation.cpp). Parameters are read through ParamIndex (raw atomics by
 //   id literal), with the block's modulation offsets added while any exist; the zone list arrives
-//   as a snapshot through the one-slot mailbox and goes back through its retire queue, which the
+//   as a snapshot through the kit's mailbox and goes back through its retire queue, which the
 //   timer drains. Nothing there allocates, locks or waits.
-// - Modulation: macro links, lanes and LFO routes are the modulation model's (framework/mod/
-//   Model.h), edited on the message thread and copied by the audio thread without waiting.
-// - The on-screen keys reach the audio thread through KeyboardState's lock-free queue.
-// - Published for the editor, all atomics: peaks (max-hold, the editor exchanges them with 0),
-//   sounding voices, the caught key, the LFO values, the host tempo; the two rings fill only
-//   while a view has enabled them. keyCatch, modWheel and pressure are atomics too; stopAllSound
-//   raises stopRequest, which the next block takes.
+// - stopAllSound raises stopRequest, which the next block takes; the learned controllers are
+//   atomics the timer writes and the audio thread reads.
 // - Host state and programs follow the shell's contract (framework/shell/Processor.h); a
 //   program's kit is built by its owned step, on the message thread.
 // - statusText is swapped whole as one atomic shared pointer, so a reader never sees half a
 //   text; statusCount is written on the message thread only.
 // - lifeline is shared with work posted to the message thread: the destructor clears it under its
 //   lock, so such work either runs before the processor goes or not at all.
-// - The recorder and the preview keep their own contracts (Recorder.h, Preview.h): the road feeds
-//   the one and mixes the other in; the message thread arms, saves, plays and stops. The timer
-//   (TembrixTimer.cpp) hands render requests to the stretch thread and takes its copies back;
-//   the audio thread sees a copy only in a published zone list.
+// - The timer (TembrixTimer.cpp) hands render requests to the stretch thread and takes its copies
+//   back; the audio thread sees a copy only in a published zone list.
 //
 // The processor side of loading (resolveSamples, collectLoadedSamples, addFileOnKey) lives in
 // TembrixLoading.cpp.
 
 #include "chords/player/ProgressionPlayer.h"
 #include "framework/audio/ParamJoin.h"
-#include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
 #include "framework/fx/Declick.h"
-#include "framework/keys/KeyboardState.h"
 #include "framework/midilearn/Learner.h"
-#include "framework/mod/Model.h"
 #include "framework/params/ParamIndex.h"
 #include "framework/shell/InstrumentPath.h"
 #include "framework/shell/Processor.h"
 #include "sampler/dsp/Effects.h"
-#include "sampler/dsp/Loader.h"
-#include "sampler/dsp/Modulation.h"
-#include "sampler/dsp/PlayHeads.h"
-#include "sampler/dsp/Preview.h"
-#include "sampler/dsp/Recorder.h"
-#include "sampler/dsp/Renderer.h"
 #include "sampler/dsp/VoiceEngine.h"
-#include "sampler/dsp/ZoneList.h"
 #include "sampler/drops/Placement.h"
 #include "sampler/drops/SampleNames.h"
 #include "sampler/drops/SoundKeys.h"
 #include "sampler/import/ImportWorker.h"
+#include "sampler/processor/KitService.h"
+#include "sampler/processor/LiveService.h"
+#include "sampler/processor/ModulationService.h"
+#include "sampler/processor/PreviewService.h"
 #include "steps/Groove.h"
 #include "steps/GrooveList.h"
 #include "steps/StepPlayer.h"
@@ -82,6 +72,13 @@ class TembrixProcessor : public shell::Processor, public juce::VST3ClientExtensi
 public:
     TembrixProcessor();
     ~TembrixProcessor() override;
+
+    /** Shared with work posted to the message thread: alive until the destructor clears it. */
+    struct Lifeline
+    {
+        juce::CriticalSection lock;
+        bool alive = true;
+    };
 
     static BusesProperties busLayout();
 
@@ -106,20 +103,34 @@ public:
     // Status line and notices (message thread).
     void setStatus (const juce::String& message);
     juce::String statusText() const;
-    int statusCount = 0;
-    /** Set by the editor's panel while it exists; told the path of every sound file added. */
-    std::function<void (const juce::String&)> soundUsed;
+    /** How many status lines were set (a repeated one counts too). */
+    int statusCount() const noexcept { return statusNumber; }
+    /** Set by the editor's panel while it exists (empty: none); told the path of every sound
+        file added. */
+    void setSoundUsed (std::function<void (const juce::String&)> handler) { soundUsedHandler = std::move (handler); }
     void notifySoundUsed (const juce::String& path);
 
     //==============================================================================
+    // The owned services.
+    KitService& kit() noexcept { return kitService; }
+    const KitService& kit() const noexcept { return kitService; }
+    PreviewService& preview() noexcept { return previewService; }
+    const PreviewService& preview() const noexcept { return previewService; }
+    /** Macros, their links and lanes, and the LFO routes. */
+    ModulationService& modulation() noexcept { return modService; }
+    const ModulationService& modulation() const noexcept { return modService; }
+    LiveService& live() noexcept { return liveService; }
+    const LiveService& live() const noexcept { return liveService; }
+
+    //==============================================================================
     // The kit (message thread).
-    std::vector<Zone>& zones() noexcept { return zoneList.zones(); }
-    const ZoneList& getZoneList() const noexcept { return zoneList; }
+    std::vector<Zone>& zones() noexcept { return kitService.list().zones(); }
+    const ZoneList& getZoneList() const noexcept { return kitService.list(); }
     void setZones (std::vector<Zone>&& zones);
     void editZone (int index, const std::function<void (Zone&)>& edit);
     void removeZone (int index);
     void publishZones();
-    int findZoneForKey (int key) const { return zoneList.findZoneForKey (key); }
+    int findZoneForKey (int key) const { return kitService.list().findZoneForKey (key); }
     void buildStarterKit();
     /** "starter": the starter kit, mode Melodic; "drums": the starter drums, mode Beats; any
         other name: the starter tone alone. */
@@ -176,71 +187,40 @@ public:
     /** The key its name states, else its analysis's (remembered per file); none else. */
     SoundKey keyOfZone (int zoneIndex);
     /** The drop of several sounds waiting for its files. */
-    PlacementPlan placementPlan;
+    const PlacementPlan& placementPlan() const noexcept { return dropPlan; }
     /** A short text about the kit a drop made ("2 kicks, 1 snare, 3 hats"). */
-    juce::String kitHint;
+    const juce::String& kitHint() const noexcept { return dropHint; }
 
     //==============================================================================
-    // Plain members the host state keeps (message thread).
+    // What the host state keeps beside the kit, and the window's kept values (message thread).
     juce::String presetName { "Init" };
-    juce::String kitName { "new kit" };
-    juce::String kitBase, stepsBase;
-    bool keysOpen = false, allControls = false;
-    int lastKey = 60, nextSoundKey = 36;
-    /** The key last played, on the on-screen keys or by MIDI (-1 none); the key strip follows
-        it. Written by the message thread and the audio thread. */
-    std::atomic<int> lastPlayedKey { -1 };
+    bool keysOpen() const noexcept { return keysShown; }
+    void setKeysOpen (bool open) noexcept { keysShown = open; }
+    bool allControls() const noexcept { return allControlsShown; }
+    void setAllControls (bool on) noexcept { allControlsShown = on; }
+    /** The key the kit edits place on and the next free key a new sound goes on. */
+    int lastKey() const noexcept { return keptLastKey; }
+    void setLastKey (int key) noexcept { keptLastKey = key; }
+    int nextSoundKey() const noexcept { return keptNextSoundKey; }
+    void setNextSoundKey (int key) noexcept { keptNextSoundKey = key; }
     /** The key under the mouse on the key strip (-1 none); the wave view shows its sounds. */
-    int hoveredKey = -1;
-    /** True only while the constructor selects program 0. */
-    bool constructing = false;
-    struct Lifeline
-    {
-        juce::CriticalSection lock;
-        bool alive = true;
-    };
-    std::shared_ptr<Lifeline> lifeline = std::make_shared<Lifeline>();
-
-    /** Guards the kit on the non-audio side (see the contract above); re-entrant. */
-    juce::CriticalSection kitLock;
-
-    /** The sample last made for each path (or "starter:" name), while anything holds it. */
-    std::map<juce::String, std::weak_ptr<Sample>> sampleCache;
-
-    /** Sounding voices, published by the audio thread for the editor. */
-    std::atomic<int> soundingVoices { 0 };
-    PlayHeads playHeads; // each voice slot's place in its sound, for the wave view
-    std::atomic<float> peakLeft { 0.0f }, peakRight { 0.0f };
+    int hoveredKey() const noexcept { return keptHoveredKey; }
+    void setHoveredKey (int key) noexcept { keptHoveredKey = key; }
 
     //==============================================================================
     // The audio side's controls and what it publishes.
     /** Message thread: stops the preview, lets every on-screen key go and asks the next block to
         fade out in 3 ms and silence everything. */
     void stopAllSound();
-    /** While set, incoming key presses are caught (caughtNote) instead of played. */
-    std::atomic<bool> keyCatch { false };
-    std::atomic<int> caughtNote { -1 };
-    /** Tempo in bpm: the host's, when it reports one between 20 and 999. */
-    std::atomic<double> hostTempo { 120.0 };
-    /** Controller 1 and channel or key pressure, 0..1: modulation sources 3 and 4. */
-    std::atomic<float> modWheel { 0.0f }, pressure { 0.0f };
-    std::array<std::atomic<float>, BlockLfos::count> lfoValues {};
-    /** The final output for the live view and the mix after the effects for the band view. */
-    see::Ring outputRing, analysisRing;
-    KeyboardState keyboardState;
     /** Whether the input bus used for recording is on: the second input bus when there are two. */
     bool hasRecordInput() const;
-
-    /** Macros, their links and lanes, and the LFO routes. */
-    mod::Model& modulation() noexcept { return modModel; }
-    static mod::Policy modulationPolicy();
-    int laneStep (int k) const noexcept { return modModel.laneStep (k); }
 
     const SamplerEngine& voiceEngine() const noexcept { return engine; }
     /** The last block was skipped: nothing to play and every effect's tail had died. */
     bool isAsleep() const noexcept { return sleeping.load (std::memory_order_relaxed); }
-    /** The drive and the effects chain (its band compressor's meter is read by the editor). */
-    EffectsChain effects;
+    /** The band compressor's gain reduction in one band since the last take (the band view's
+        meter), and 0 from now on. */
+    float takeBandReduction (int band) noexcept { return effects.bandComp.takeReduction (band); }
 
     /** Whether the sound moved off the program or preset it came from (message thread). */
     EditGuard editGuard { guardExcludedIdList() };
@@ -273,7 +253,8 @@ public:
     // Step rows bound to sounds by id (message thread; see StepRows.h).
     void syncStepRows();
     void unbindStepRows();
-    int stepRowChanges = 0;
+    /** Raised whenever the step rows were bound or unbound again. */
+    int stepRowChanges() const noexcept { return rowChanges; }
 
     //==============================================================================
     // Drum parts put into the steps (TembrixDrumFiles.cpp, TembrixGrooves.cpp; message thread).
@@ -348,34 +329,24 @@ public:
     void playZonePart (int zone, double from, double to, bool loop);
     void setPlayingPartRange (double from, double to);
     void stopZonePart();
-    /** The last part request loops and was not stopped (the hear button shows "stop the loop"). */
-    bool partLooping = false;
 
     /** The song's tempo the kit edits measure loops against, 20..999 bpm. */
     double songTempo() const;
-    /** Set while a preset loads its kit: the kit's stored settings are not applied over it. */
-    bool kitFromPreset = false;
-    /** The kit an install replaced while it was edited (empty name: none). */
-    std::vector<Zone> previousZones;
-    juce::String previousKitName, previousKitBase;
     /** A sound the panel may offer to chop once its sample is in (0: none). */
-    int32_t chopQuestionId = 0;
+    int32_t chopQuestionId() const noexcept { return chopOffer; }
+    void setChopQuestionId (int32_t id) noexcept { chopOffer = id; }
 
     /** The undo history's hooks: the state that is not parameters as eight lines of text, and
         that text applied back (only what differs from the present state is touched). */
     juce::String undoLabel();
     void undoRestore (const juce::String& label);
 
-    /** Raised around every replacement of the parameters by stored ones. */
-    std::atomic<int> bulkChanges { 0 };
-
-    steps::StepPlayer stepPlayer;
-    chords::ProgressionPlayer progressionPlayer;
+    steps::StepPlayer& steps() noexcept { return stepPlayer; }
+    const steps::StepPlayer& steps() const noexcept { return stepPlayer; }
+    chords::ProgressionPlayer& progression() noexcept { return progressionPlayer; }
 
     //==============================================================================
     // Recording and takes (TembrixTakes.cpp; message thread, but the recorder's block call).
-    /** Fed by the audio road once per block; armed, stopped and read here. */
-    InputRecorder recorder;
     /** Grows the take buffers to two minutes at the current rate, unless a take is under way. */
     void prepareTakeBuffers();
     /** The record button: stops a take (keeping it), disarms, or arms (forgetting the name of the
@@ -391,19 +362,9 @@ public:
         3 classic over the free keys above it, 4 a hidden source cut into parts once loaded.
         Its index, or -1. One undo step. */
     int addTakeAsSound (const juce::String& path, int how);
-    /** The take file written last (empty: none, or it became a sound) and its length. */
-    juce::String lastTakeFile;
-    double lastTakeSeconds = 0.0;
-    /** A take sound the timer cuts into parts once its sample is in (0: none). */
-    int32_t takeToCut = 0;
-    /** The newest sound made from a take or a part (0: none). */
-    int32_t newestSoundId = 0;
 
     //==============================================================================
     // The processor's timer and the stretched copies (TembrixTimer.cpp; message thread).
-    /** Controllers bound by MIDI learn, 1 each: their messages move only their parameter. Written
-        by the timer, read by the audio thread (an entry may be a tick late). */
-    std::array<std::atomic<std::uint8_t>, 128> learnedControllers {};
     midilearn::Learner& midiLearner() noexcept { return learner; }
     bool isLearnedController (int controller) const noexcept
     {
@@ -413,8 +374,6 @@ public:
         the cache, copies from the cache, requests for what is missing, copies no longer wanted
         dropped. True when it asked the renderer for a render. */
     bool syncStretchedSounds();
-    /** Stretched copies by render key (path|ratio|warp). */
-    std::map<juce::String, SamplePtr> renderCache;
 
     //==============================================================================
     // Instrument imports (TembrixImport.cpp; message thread). The import worker reads the file
@@ -425,17 +384,11 @@ public:
     /** The preset offer, the failure line or the kit built in one undo step with its summary. */
     void applyImport (const juce::String& path, importer::ImportedInstrument&& record);
     /** The file whose presets are offered, its presets, and a count raised with every offer. */
-    juce::String importOfferPath;
-    juce::StringArray importOfferPresets;
-    int importOfferCount = 0;
-    importer::ImportWorker importWorker;
-
-    // The workers, in the order they start; they stop in the reverse order.
-    Preview preview;
-    Loader loader;
-    ZoneList zoneList;
-    ZoneMailbox mailbox;
-    Renderer renderer;
+    const juce::String& importOfferPath() const noexcept { return offerPath; }
+    const juce::StringArray& importOfferPresets() const noexcept { return offerPresets; }
+    int importOfferCount() const noexcept { return offerCount; }
+    /** An import is being read or checked. */
+    bool isImporting() const { return instrumentImports.isBusy(); }
 
 private:
     static juce::StringArray guardExcludedIdList();
@@ -451,16 +404,6 @@ private:
     void forgetModulation();
     void programChanged (int index) override;
 
-    /** The kit texts the undo labels name by number, so a label never holds a kit itself. */
-    struct KitVersions
-    {
-        int numberOf (const juce::String& text, int& last);
-        const juce::String* find (int number) const;
-        void keepOnly (const std::set<int>& named);
-        std::map<int, juce::String> texts;
-        int next = 1;
-    } kitVersions;
-    int kitVersion = 0, baseVersion = 0;
     void dropUnnamedKitVersions();
     bool restoredSubSolid = true;
     /** isKitEdited's last answer and what it was given for (the baselines held, not copied). */
@@ -489,9 +432,39 @@ private:
     void clickGuard (juce::AudioBuffer<float>& buffer, int n, bool silent) noexcept;
     bool isIdle (const juce::MidiBuffer& hostMidi, const juce::MidiBuffer& played, const juce::AudioBuffer<float>& buffer) noexcept;
 
+    // Message thread (and the host's calls off the audio thread, under the kit's lock).
+    int statusNumber = 0;
+    std::function<void (const juce::String&)> soundUsedHandler;
+    PlacementPlan dropPlan;
+    juce::String dropHint;
+    bool keysShown = false, allControlsShown = false;
+    int keptLastKey = 60, keptNextSoundKey = 36, keptHoveredKey = -1;
+    int rowChanges = 0;
+    int32_t chopOffer = 0;
+    juce::String offerPath;
+    juce::StringArray offerPresets;
+    int offerCount = 0;
+    /** True only while the constructor selects program 0. */
+    bool constructing = false;
+    std::shared_ptr<Lifeline> lifeline = std::make_shared<Lifeline>();
+    /** Raised around every replacement of the parameters by stored ones. */
+    std::atomic<int> bulkChanges { 0 };
+    /** Controllers bound by MIDI learn, 1 each: their messages move only their parameter. Written
+        by the timer, read by the audio thread (an entry may be a tick late). */
+    std::array<std::atomic<std::uint8_t>, 128> learnedControllers {};
+
+    steps::StepPlayer stepPlayer;
+    chords::ProgressionPlayer progressionPlayer;
+    importer::ImportWorker instrumentImports;
+
+    // The services; their workers start in this order and stop in the reverse order.
+    LiveService liveService;
+    PreviewService previewService;
+    KitService kitService;
+
     midilearn::Learner learner;
     ParamIndex paramIndex;
-    mod::Model modModel;
+    ModulationService modService;
     std::shared_ptr<const juce::String> status = std::make_shared<const juce::String>();
 
     struct Housekeeping : juce::Timer
@@ -509,12 +482,8 @@ private:
     SamplerEngine engine;
     EngineParams engineParams;
     EffectSettings effectSettings;
-    ModOffsets modOffsets;
-    mod::RouteTable routes;
-    mod::LaneSet lanes;
-    BlockLfos lfos;
-    std::array<LfoSettings, BlockLfos::count> lfoSettings {};
-    std::array<std::array<std::atomic<float>*, 7>, BlockLfos::count> lfoParams {};
+    /** The drive and the effects chain. */
+    EffectsChain effects;
     float lastRepeat = 0.0f;
 
     double sampleRate = 48000.0;

@@ -21,8 +21,8 @@ namespace qv::sampler
 
 void TembrixProcessor::stopAllSound()
 {
-    preview.stop();
-    keyboardState.allNotesOff (0);
+    previewService.player().stop();
+    liveService.keyboard().allNotesOff (0);
     stopRequest.store (true);
 }
 
@@ -49,15 +49,16 @@ void TembrixProcessor::prepareToPlay (double newRate, int)
         m->ensureSize (midiCapacity);
     outputGain = -1.0f;
     // An audition at the old rate would play at the wrong speed: it stops.
-    preview.stop();
-    preview.setOutputRate (sampleRate);
+    previewService.player().stop();
+    previewService.player().setOutputRate (sampleRate);
 }
 
 float TembrixProcessor::modulatedValue (const char* id) noexcept
 {
     const int index = paramIndex.indexOf (id);
     const float raw = paramIndex.raw (index);
-    return modOffsets.empty() ? raw : modOffsets.apply (paramIndex.parameter (index), raw);
+    const auto& offsets = modService.offsets();
+    return offsets.empty() ? raw : offsets.apply (paramIndex.parameter (index), raw);
 }
 
 void TembrixProcessor::readEngineParams() noexcept
@@ -109,7 +110,7 @@ void TembrixProcessor::readEngineParams() noexcept
     p.subOctave = (int) modulatedValue ("suboct") + 1;
     p.subTune = modulatedValue ("subtune");
     p.subSolid = modulatedValue ("subsolid") > 0.5f;
-    p.tempo = (float) juce::jlimit (20.0, 999.0, hostTempo.load (std::memory_order_relaxed));
+    p.tempo = (float) juce::jlimit (20.0, 999.0, liveService.hostTempo());
     p.follow = paramIndex.raw ("follow") > 0.5f;
 }
 
@@ -186,20 +187,20 @@ void TembrixProcessor::readEffectSettings() noexcept
     b.solo = (int) raw ("bandsolo");
 
     s.sampleRateAmount = modulatedValue ("srate");
-    s.tempo = juce::jlimit (20.0, 999.0, hostTempo.load (std::memory_order_relaxed));
+    s.tempo = juce::jlimit (20.0, 999.0, liveService.hostTempo());
     s.samplesPerBeat = samplesPerBeat;
 }
 
 bool TembrixProcessor::isIdle (const juce::MidiBuffer& hostMidi, const juce::MidiBuffer& played,
                                const juce::AudioBuffer<float>& buffer) noexcept
 {
-    if (! hostMidi.isEmpty() || ! played.isEmpty() || ! engine.isQuiet() || mailbox.hasPending())
+    if (! hostMidi.isEmpty() || ! played.isEmpty() || ! engine.isQuiet() || kitService.mailbox().hasPending())
         return false;
     if (progressionPlayer.uiPlay.load (std::memory_order_relaxed))
         return false;
-    if (preview.isActive())
+    if (previewService.player().isActive())
         return false;
-    if (const int taking = recorder.state.load (std::memory_order_relaxed);
+    if (const int taking = previewService.recorder().state.load (std::memory_order_relaxed);
         taking == InputRecorder::armed || taking == InputRecorder::recording)
         return false;
     if ((int) paramIndex.raw ("chordmode") == 4 && progressionPlayer.playing)
@@ -230,13 +231,13 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     // The on-screen keys join the block in their own buffer: adding them to the host's could grow
     // it. A host block too full to leave them room keeps them queued for the next.
-    keyboardState.processIncoming (midi);
+    liveService.keyboard().processIncoming (midi);
     const juce::MidiBuffer* blockMidi = &midi;
-    if (keyboardState.hasQueuedEvents() && midi.data.size() + KeyboardState::queueSize * 16 <= midiCapacity)
+    if (liveService.keyboard().hasQueuedEvents() && midi.data.size() + KeyboardState::queueSize * 16 <= midiCapacity)
     {
         keysMidi.clear();
         keysMidi.addEvents (midi, 0, -1, 0);
-        keyboardState.mergeInto (keysMidi, n);
+        liveService.keyboard().mergeInto (keysMidi, n);
         blockMidi = &keysMidi;
     }
 
@@ -249,7 +250,7 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         if (const auto position = head->getPosition())
         {
             if (const auto bpm = position->getBpm(); bpm.hasValue() && *bpm > 20.0 && *bpm < 999.0)
-                hostTempo.store (*bpm, std::memory_order_relaxed);
+                liveService.setHostTempo (*bpm);
             if (const auto beats = position->getPpqPosition(); position->getIsPlaying() && beats.hasValue())
             {
                 playing = true;
@@ -266,16 +267,16 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             engine.allVoicesOff();
         if (stop)
             resetAudio();
-        engine.takeSnapshot (mailbox);
+        engine.takeSnapshot (kitService.mailbox());
         buffer.clear();
         midi.clear();
-        soundingVoices.store (0, std::memory_order_relaxed);
-        playHeads.clear();
+        liveService.setSoundingVoices (0);
+        liveService.playHeads().clear();
         if (channels > 0)
-            outputRing.writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (std::min (1, channels - 1)), n);
+            liveService.outputRing().writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (std::min (1, channels - 1)), n);
         return;
     }
-    const double tempo = juce::jlimit (20.0, 999.0, hostTempo.load (std::memory_order_relaxed));
+    const double tempo = juce::jlimit (20.0, 999.0, liveService.hostTempo());
     samplesPerBeat = sampleRate * 60.0 / tempo;
 
     // The step player's notes join the played ones. Notes it alone plays leave the editor's
@@ -291,7 +292,7 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
                                     [] (const juce::MidiMessageMetadata& m) { return m.numBytes == 3 && (m.data[0] & 0xf0) == 0x90 && m.data[2] > 0; });
         mergedMidi.clear();
         mergedMidi.addEvents (*played, 0, -1, 0);
-        const bool catching = keyCatch.load (std::memory_order_relaxed);
+        const bool catching = liveService.isCatchingKeys();
         for (int i = 0; i < stepCount; ++i)
         {
             const auto& e = stepEvents[(size_t) i];
@@ -316,7 +317,7 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     // The input recorder takes the record input (the side chain) before the render clears the
     // buffer; an input bus that is off records silence.
     const double framesPerBar = samplesPerBeat * beatsPerBar;
-    if (recorder.capacity.load (std::memory_order_relaxed) > 0 && recorder.recordFrom.load (std::memory_order_relaxed) == 0)
+    if (previewService.recorder().capacity.load (std::memory_order_relaxed) > 0 && previewService.recorder().recordFrom.load (std::memory_order_relaxed) == 0)
     {
         const float* inLeft = nullptr;
         const float* inRight = nullptr;
@@ -331,10 +332,10 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
                 inRight = count > 1 && first + 1 < channels ? buffer.getReadPointer (first + 1) : inLeft;
             }
         }
-        recorder.process (inLeft, inRight, n, barOffset, framesPerBar);
+        previewService.recorder().process (inLeft, inRight, n, barOffset, framesPerBar);
     }
 
-    engine.takeSnapshot (mailbox);
+    engine.takeSnapshot (kitService.mailbox());
     const bool idle = isIdle (*blockMidi, *played, buffer);
     const double base = playing ? ppq : freeBeat;
     const double echoSeconds = EffectsChain::echoSeconds ((int) paramIndex.raw ("echotime"), tempo);
@@ -353,15 +354,12 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         }
         freeBeat = base + n / samplesPerBeat;
         buffer.clear();
-        soundingVoices.store (0, std::memory_order_relaxed);
-        playHeads.clear();
+        liveService.setSoundingVoices (0);
+        liveService.playHeads().clear();
     }
     else
     {
-        modModel.copyLanes (lanes);
-        modModel.copyRoutes (routes);
-        const bool anyLane = std::any_of (lanes.begin(), lanes.end(), [] (const mod::LaneData& l) { return l.on; });
-        if (anyLane || routes.count > 0)
+        if (modService.copyForBlock())
         {
             // Lanes and routes move every 64 samples.
             auto event = played->begin();
@@ -416,10 +414,10 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     }
 
     // The input recorder takes the main output when that is what it records.
-    if (channels > 0 && recorder.capacity.load (std::memory_order_relaxed) > 0 && recorder.recordFrom.load (std::memory_order_relaxed) == 1)
-        recorder.process (buffer.getReadPointer (0), buffer.getReadPointer (std::min (1, channels - 1)), n, barOffset, framesPerBar);
+    if (channels > 0 && previewService.recorder().capacity.load (std::memory_order_relaxed) > 0 && previewService.recorder().recordFrom.load (std::memory_order_relaxed) == 1)
+        previewService.recorder().process (buffer.getReadPointer (0), buffer.getReadPointer (std::min (1, channels - 1)), n, barOffset, framesPerBar);
     if (channels > 0)
-        outputRing.writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (std::min (1, channels - 1)), n);
+        liveService.outputRing().writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (std::min (1, channels - 1)), n);
     if (restoreZone)
         engine.lastZoneId = savedZone;
 }
@@ -428,7 +426,7 @@ void TembrixProcessor::renderSubBlock (juce::AudioBuffer<float>& buffer, int off
 {
     readEngineParams();
     readEffectSettings();
-    engine.takeSnapshot (mailbox);
+    engine.takeSnapshot (kitService.mailbox());
     const int channels = buffer.getNumChannels();
     for (int c = 0; c < channels; ++c)
         buffer.clear (c, offset, n);
@@ -477,7 +475,7 @@ void TembrixProcessor::renderSubBlock (juce::AudioBuffer<float>& buffer, int off
                            anyBus ? &moved : nullptr, effects.sub.data());
             effects.runDrive (c, effectSettings.drive, effectSettings.driveType);
             effects.runEffects (c, renderBeat + position / samplesPerBeat, effectSettings);
-            analysisRing.writeIfEnabled (effects.mixLeft.data(), effects.mixRight.data(), c);
+            liveService.analysisRing().writeIfEnabled (effects.mixLeft.data(), effects.mixRight.data(), c);
             if (right != nullptr)
             {
                 std::copy (effects.mixLeft.begin(), effects.mixLeft.begin() + c, left + position);
@@ -508,7 +506,7 @@ void TembrixProcessor::renderSubBlock (juce::AudioBuffer<float>& buffer, int off
         }
 
     // The preview player's audition joins the main pair after everything else.
-    preview.mixInto (left, right, n);
+    previewService.player().mixInto (left, right, n);
 
     const float peakL = juce::FloatVectorOperations::findMaximum (left, n);
     const float lowL = juce::FloatVectorOperations::findMinimum (left, n);
@@ -516,10 +514,10 @@ void TembrixProcessor::renderSubBlock (juce::AudioBuffer<float>& buffer, int off
     float magR = magL;
     if (right != nullptr)
         magR = std::max (juce::FloatVectorOperations::findMaximum (right, n), -juce::FloatVectorOperations::findMinimum (right, n));
-    shell::raiseMax (peakLeft, magL);
-    shell::raiseMax (peakRight, magR);
-    soundingVoices.store (engine.activeVoices(), std::memory_order_relaxed);
-    playHeads.publish (engine.playheads.data(), engine.playheads.data() + PlayHeads::slots);
+    liveService.raisePeakLeft (magL);
+    liveService.raisePeakRight (magR);
+    liveService.setSoundingVoices (engine.activeVoices());
+    liveService.playHeads().publish (engine.playheads.data(), engine.playheads.data() + PlayHeads::slots);
 }
 
 void TembrixProcessor::outputStage (float* left, float* right, int n) noexcept
@@ -552,12 +550,12 @@ void TembrixProcessor::dispatch (const juce::uint8* data, int size) noexcept
 
     if (kind == 0x90 && d2 > 0)
     {
-        if (keyCatch.load (std::memory_order_relaxed))
-            caughtNote.store (d1, std::memory_order_relaxed);
+        if (liveService.isCatchingKeys())
+            liveService.setCaughtNote (d1);
         else
         {
             engine.noteOn (engineParams, d1, (float) d2 * (1.0f / 127.0f), channel);
-            lastPlayedKey.store (d1, std::memory_order_relaxed); // the key strip follows what plays
+            liveService.setLastPlayedKey (d1); // the key strip follows what plays
         }
     }
     else if (kind == 0x80 || kind == 0x90)
@@ -569,11 +567,11 @@ void TembrixProcessor::dispatch (const juce::uint8* data, int size) noexcept
     else if (memberChannel && kind == 0xb0 && d1 == 74)
         engine.setChannelTimbre (channel, d2);
     else if (kind == 0xb0 && d1 == 1)
-        modWheel.store ((float) d2 / 127.0f, std::memory_order_relaxed);
+        modService.setModWheel ((float) d2 / 127.0f);
     else if (kind == 0xd0)
-        pressure.store ((float) d1 / 127.0f, std::memory_order_relaxed);
+        modService.setPressure ((float) d1 / 127.0f);
     else if (kind == 0xa0)
-        pressure.store ((float) d2 / 127.0f, std::memory_order_relaxed);
+        modService.setPressure ((float) d2 / 127.0f);
     else if (kind == 0xe0)
     {
         pitchBend = juce::jlimit (-1.0f, 1.0f, (float) (d2 * 128 + d1 - 8192) / 8192.0f);

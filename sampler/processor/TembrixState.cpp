@@ -2,8 +2,9 @@
 // modes, moves along the keys and step rows, and the text the undo history keeps of the kit.
 //
 // Threading: the host state follows the shell's contract (framework/shell/Processor.h). The kit,
-// its names and baselines are shared and work under kitLock on whichever thread the host calls
-// from; the edit guard, the steps and the chord page's state are owned by the message thread.
+// its names and baselines are shared and work under the kit's lock on whichever thread the host
+// calls from; the edit guard, the steps and the chord page's state are owned by the message
+// thread.
 // A program's values and kit are applied on the thread that chose it (the shell carries one
 // chosen on the audio thread over to the message thread). Every other operation here and both
 // undo hooks run on the message thread.
@@ -59,15 +60,15 @@ void TembrixProcessor::saveShared (juce::ValueTree& state)
 {
     // The owned part has laid every attribute out in the order the state keeps; these replace
     // their placeholders where they stand.
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     state.setProperty ("presetName", presetName, nullptr);
     state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
-    state.setProperty ("keysOpen", keysOpen, nullptr);
-    state.setProperty ("allControls", allControls, nullptr);
+    state.setProperty ("keysOpen", keysShown, nullptr);
+    state.setProperty ("allControls", allControlsShown, nullptr);
     state.setProperty ("darkMode", darkMode.load(), nullptr);
-    state.setProperty ("selected", zoneList.pickedZone, nullptr);
-    state.setProperty ("lastKey", lastKey, nullptr);
-    state.setProperty ("kitName", kitName, nullptr);
+    state.setProperty ("selected", kitService.list().pickedZone, nullptr);
+    state.setProperty ("lastKey", keptLastKey, nullptr);
+    state.setProperty ("kitName", kitService.name(), nullptr);
     // Where states before the kit's baseline became an element kept it; a restore made off the
     // message thread hands its properties on to the next save.
     state.removeProperty ("kitBase", nullptr);
@@ -84,7 +85,7 @@ void TembrixProcessor::saveOwned (juce::ValueTree& state)
     chords::savePlayerState (progressionPlayer, state);
     for (const char* name : { "allControls", "darkMode", "selected", "lastKey", "kitName", "paramLayout" })
         state.setProperty (name, {}, nullptr);
-    state.setProperty ("stepsBase", stepsBase, nullptr);
+    state.setProperty ("stepsBase", kitService.stepsBase(), nullptr);
     state.appendChild (editGuard.toTree(), nullptr);
     state.appendChild (stepPlayer.toValueTree(), nullptr);
 }
@@ -93,18 +94,18 @@ void TembrixProcessor::completeState (juce::ValueTree& state)
 {
     // The kit goes between the edit guard and the steps; it is shared, so it is written from the
     // kit as it stands when the host asks, on whichever thread that is.
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     state.removeChild (state.getChildWithName (kitType), nullptr);
     const auto steps = state.getChildWithName (stepsType);
-    auto kit = kits::writeZones (zoneList.zones());
+    auto kit = kits::writeZones (kitService.list().zones());
     state.addChild (kit, steps.isValid() ? state.indexOf (steps) : -1, nullptr);
 
     // The kit as it was last loaded or saved, only where the kit differs from it: what tells the
     // user the kit was edited. A tree, not markup escaped into an attribute: JUCE's parser reads
     // an attribute full of escapes in time that grows with the square of its length.
     state.removeChild (state.getChildWithName (kitBaseType), nullptr);
-    if (kitBase != kits::asText (kit))
-        if (const auto base = juce::parseXML (kitBase))
+    if (kitService.base() != kits::asText (kit))
+        if (const auto base = juce::parseXML (kitService.base()))
         {
             juce::ValueTree baseTree (kitBaseType);
             baseTree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*base), nullptr);
@@ -113,8 +114,8 @@ void TembrixProcessor::completeState (juce::ValueTree& state)
 
     // The macros and the LFO routes go just before the kit; the model guards them itself, so
     // they too are written as they stand on the calling thread.
-    modModel.writeMacros (state);
-    modModel.writeLfoRoutes (state);
+    modService.model().writeMacros (state);
+    modService.model().writeLfoRoutes (state);
     int at = state.indexOf (state.getChildWithName (kitType));
     for (const auto& type : { macrosType, lfosType })
         state.moveChild (state.indexOf (state.getChildWithName (type)), at++, nullptr);
@@ -148,10 +149,10 @@ void TembrixProcessor::restoreShared (const juce::ValueTree& state)
     ++bulkChanges;
     // Macro changes while the values go in only update the model's mirror; it is filled again
     // once they are all in (parametersRestored).
-    modModel.beginLoad();
-    modModel.readMacros (state);
-    modModel.readLfoRoutes (state);
-    const juce::ScopedLock hold (kitLock);
+    modService.model().beginLoad();
+    modService.model().readMacros (state);
+    modService.model().readLfoRoutes (state);
+    const juce::ScopedLock hold (kitService.lock());
     restoredSubSolid = false;
     for (const auto& child : state)
         restoredSubSolid = restoredSubSolid || (child.hasType ("PARAM") && child["id"].toString() == "subsolid");
@@ -160,16 +161,16 @@ void TembrixProcessor::restoreShared (const juce::ValueTree& state)
     if (state.hasProperty ("program"))
         currentProgram.store (juce::jlimit (0, getNumPrograms() - 1, (int) state.getProperty ("program")));
     uiScale = clampedScale (state.getProperty ("uiScale", 1.0));
-    keysOpen = (bool) state.getProperty ("keysOpen", false);
-    allControls = (bool) state.getProperty ("allControls", false);
+    keysShown = (bool) state.getProperty ("keysOpen", false);
+    allControlsShown = (bool) state.getProperty ("allControls", false);
     darkMode = (bool) state.getProperty ("darkMode", true);
-    lastKey = juce::jlimit (0, 127, (int) state.getProperty ("lastKey", 60));
+    keptLastKey = juce::jlimit (0, 127, (int) state.getProperty ("lastKey", 60));
 
     if (const auto kit = state.getChildWithName (kitType); kit.isValid())
-        setZones (kits::readZones (kit, &zoneList.zones()));
-    kitName = state.getProperty ("kitName", "untitled").toString();
-    kitBase = restoredKitBase (state);
-    zoneList.pickedZone = juce::jlimit (0, std::max (0, zoneList.size() - 1), (int) state.getProperty ("selected", 0));
+        setZones (kits::readZones (kit, &kitService.list().zones()));
+    kitService.rename (state.getProperty ("kitName", "untitled").toString());
+    kitService.setBase (restoredKitBase (state));
+    kitService.list().pickedZone = juce::jlimit (0, std::max (0, kitService.list().size() - 1), (int) state.getProperty ("selected", 0));
 }
 
 void TembrixProcessor::parametersRestored()
@@ -177,8 +178,8 @@ void TembrixProcessor::parametersRestored()
     // States from before the solid sub existed play without it.
     if (! restoredSubSolid)
         setPlain ("subsolid", 0.0f);
-    modModel.mirrorParamValues();
-    modModel.endLoad();
+    modService.model().mirrorParamValues();
+    modService.model().endLoad();
     --bulkChanges;
 }
 
@@ -193,14 +194,14 @@ void TembrixProcessor::restoreOwned (const juce::ValueTree& state)
     if (! editGuard.readFrom (copy) || ! hadGuard)
         editGuard.setBaseline (*this);
 
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     syncStepRows();
-    stepsBase = state.hasProperty ("stepsBase") ? state["stepsBase"].toString() : stepPlayer.stateXml();
+    kitService.setStepsBase (state.hasProperty ("stepsBase") ? state["stepsBase"].toString() : stepPlayer.stateXml());
 
     // A sound whose file is gone keeps its place in the kit: the user hears of it, and may put the
     // file back or replace the sound.
     juce::StringArray missing;
-    for (const auto& z : zoneList.zones())
+    for (const auto& z : kitService.list().zones())
         if (z.missing)
             missing.add (z.getDisplayName());
     if (missing.size() == 1)
@@ -223,7 +224,7 @@ std::function<void()> TembrixProcessor::programWillChange (int index)
     auto stateThen = parameters.copyState();
     juce::String nameThen;
     {
-        const juce::ScopedLock hold (kitLock);
+        const juce::ScopedLock hold (kitService.lock());
         nameThen = presetName;
     }
     const bool fresh = (unsigned) index < factoryPresets().size() && factoryPresets()[(size_t) index].kit == "empty";
@@ -236,11 +237,11 @@ std::function<void()> TembrixProcessor::programWillChange (int index)
         if (! fresh)
             editGuard.rememberIfEdited (*this, valuesThen, stateThen, nameThen, ! isFactoryName (nameThen));
         editGuard.setBaseline (*this);
-        const juce::ScopedLock hold (kitLock);
+        const juce::ScopedLock hold (kitService.lock());
         if (fresh)
             stepPlayer.clear();
         syncStepRows();
-        stepsBase = stepPlayer.stateXml();
+        kitService.setStepsBase (stepPlayer.stateXml());
     };
 }
 
@@ -249,7 +250,7 @@ void TembrixProcessor::applyProgramKit (int index)
     if ((unsigned) index >= factoryPresets().size())
         return;
     const auto& preset = factoryPresets()[(size_t) index];
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     forgetModulation();
     if (preset.kit == "empty")
         startFreshForProgram();
@@ -263,7 +264,7 @@ void TembrixProcessor::programChanged (int index)
     if ((unsigned) index >= factoryPresets().size())
         return;
     const auto& preset = factoryPresets()[(size_t) index];
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     if (constructing)
     {
         presetName = preset.name;
@@ -277,23 +278,23 @@ void TembrixProcessor::forgetModulation()
 {
     // A program or a fresh start brings no modulation: the macros' links, names and lanes and
     // every LFO route of the sound before it go.
-    modModel.clearMacros();
-    modModel.lfoRoutesFromText ({});
-    modModel.mirrorParamValues();
+    modService.model().clearMacros();
+    modService.model().lfoRoutesFromText ({});
+    modService.model().mirrorParamValues();
 }
 
 void TembrixProcessor::buildStarterKit()
 {
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     keepAsPreviousKit();
-    zoneList.pickedZone = 0;
+    kitService.list().pickedZone = 0;
     setZones (starterKitZones());
     setKitName ("starter");
 }
 
 void TembrixProcessor::loadBuiltinKit (const juce::String& keyword)
 {
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     if (keyword == "starter")
     {
         buildStarterKit();
@@ -320,7 +321,7 @@ void TembrixProcessor::loadBuiltinKit (const juce::String& keyword)
         kit.push_back (tone);
     }
     keepAsPreviousKit();
-    zoneList.pickedZone = 0;
+    kitService.list().pickedZone = 0;
     setZones (std::move (kit));
     setKitName (drums ? "starter drums" : "starter keys");
     setMode (drums ? modes::beats : modes::melodic);
@@ -340,7 +341,7 @@ void resetParameters (juce::AudioProcessor& p, const juce::StringArray& kept)
 void TembrixProcessor::startFresh (bool keepSounds)
 {
     const undo::EditScope step (&history);
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     keepAsPreviousKit();
     editGuard.rememberIfEdited (*this, parameters.copyState(), presetName, ! isFactoryName (presetName));
     ++bulkChanges;
@@ -350,7 +351,7 @@ void TembrixProcessor::startFresh (bool keepSounds)
     stopProgression();
     if (keepSounds)
     {
-        auto copy = zoneList.zones();
+        auto copy = kitService.list().zones();
         for (auto& z : copy)
         {
             z.ownMask = 0;
@@ -362,7 +363,7 @@ void TembrixProcessor::startFresh (bool keepSounds)
     else
     {
         stepPlayer.clear();
-        zoneList.pickedZone = 0;
+        kitService.list().pickedZone = 0;
         setZones ({});
         setKitName ("new kit");
         presetName = "Init";
@@ -385,10 +386,10 @@ void TembrixProcessor::startFreshForProgram()
     // Reached through the shell's program change, which has already set every parameter but the
     // kept ones to its default, inside its own undo step.
     // On whichever thread chose the program: the steps are emptied by its owned step.
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     stopProgression();
     keepAsPreviousKit();
-    zoneList.pickedZone = 0;
+    kitService.list().pickedZone = 0;
     setZones ({});
     setKitName ("new kit");
     presetName = "Init";
@@ -418,8 +419,8 @@ void TembrixProcessor::setKitMode (int mode)
         setPlain (*p, (float) juce::jlimit (0, 3, mode));
         p->endChangeGesture();
     }
-    const juce::ScopedLock hold (kitLock);
-    auto copy = zoneList.zones();
+    const juce::ScopedLock hold (kitService.lock());
+    auto copy = kitService.list().zones();
     for (auto& z : copy)
         z.mode = -1;
     setZones (std::move (copy));
@@ -427,21 +428,21 @@ void TembrixProcessor::setKitMode (int mode)
 
 void TembrixProcessor::setSoundMode (int zone, int mode)
 {
-    if (! zoneList.isValidIndex (zone))
+    if (! kitService.list().isValidIndex (zone))
     {
         setKitMode (mode);
         return;
     }
     const undo::EditScope step (&history);
     const int kit = kitMode();
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     editZone (zone, [mode, kit] (Zone& z) { z.mode = mode == kit ? -1 : juce::jlimit (0, 3, mode); });
 }
 
 bool TembrixProcessor::hasMelodicSound() const
 {
     // Modulation of the kit's mode comes with the modulation routes; until then the parameter is it.
-    return modes::anyMelodic (zoneList.zones(), kitMode());
+    return modes::anyMelodic (kitService.list().zones(), kitMode());
 }
 
 int TembrixProcessor::modeForNewSound (int mode, std::vector<Zone>& zones, int exceptId)
@@ -456,19 +457,19 @@ int TembrixProcessor::modeForNewSound (int mode, std::vector<Zone>& zones, int e
 //==============================================================================
 // Moving the kit.
 
-int TembrixProcessor::lowestKitKey() const { return keys::lowestKey (zoneList.zones()); }
+int TembrixProcessor::lowestKitKey() const { return keys::lowestKey (kitService.list().zones()); }
 
 int TembrixProcessor::findFreeKey (int key, const std::vector<Zone>* zones) const
 {
-    return keys::findFreeKey (key, zones != nullptr ? *zones : zoneList.zones());
+    return keys::findFreeKey (key, zones != nullptr ? *zones : kitService.list().zones());
 }
 
-int TembrixProcessor::nextFreeKey() const { return keys::nextFreeKey (zoneList.zones()); }
+int TembrixProcessor::nextFreeKey() const { return keys::nextFreeKey (kitService.list().zones()); }
 
 bool TembrixProcessor::transposeKit (int semitones)
 {
-    const juce::ScopedLock hold (kitLock);
-    auto move = keys::transpose (zoneList.zones(), semitones, lastKey, nextSoundKey);
+    const juce::ScopedLock hold (kitService.lock());
+    auto move = keys::transpose (kitService.list().zones(), semitones, keptLastKey, keptNextSoundKey);
     if (move.result == keys::Move::Result::none)
         return true;
     if (move.result != keys::Move::Result::moved)
@@ -477,8 +478,8 @@ bool TembrixProcessor::transposeKit (int semitones)
         return false;
     }
     const undo::EditScope step (&history);
-    lastKey = move.lastKey;
-    nextSoundKey = move.nextSoundKey;
+    keptLastKey = move.lastKey;
+    keptNextSoundKey = move.nextSoundKey;
     setZones (std::move (move.zones));
     setStatus (move.status);
     return true;
@@ -504,43 +505,28 @@ void TembrixProcessor::syncStepRows()
     // bound there, when the restore's owned part runs.
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && ! mm->isThisTheMessageThread())
         return;
-    if (rows::sync (stepPlayer, zoneList.zones()))
-        ++stepRowChanges;
+    if (rows::sync (stepPlayer, kitService.list().zones()))
+        ++rowChanges;
 }
 
 void TembrixProcessor::unbindStepRows()
 {
     rows::unbind (stepPlayer);
-    ++stepRowChanges;
+    ++rowChanges;
 }
 
 //==============================================================================
 // Undo: eight lines. The kit and its baseline are named by number (kitVersions), so a snapshot
 // costs a line, not a kit; a label taken again of an unchanged kit names the same number.
 
-int TembrixProcessor::KitVersions::numberOf (const juce::String& text, int& last)
-{
-    if (const auto* known = find (last); known != nullptr && *known == text)
-        return last;
-    const int number = next++;
-    texts[number] = text;
-    last = number;
-    return number;
-}
-
-void TembrixProcessor::KitVersions::keepOnly (const std::set<int>& named)
-{
-    for (auto it = texts.begin(); it != texts.end();)
-        it = named.count (it->first) != 0 ? std::next (it) : texts.erase (it);
-}
-
 void TembrixProcessor::dropUnnamedKitVersions()
 {
-    if (kitVersions.texts.size() <= keptKitVersions)
+    auto& kitVersions = kitService.versions();
+    if (kitVersions.size() <= keptKitVersions)
         return;
     // One open edit may take any number of labels, and its "before" must still find its kit
     // when it is undone: only the versions that nothing names can go.
-    std::set<int> named { kitVersion, baseVersion };
+    std::set<int> named;
     auto addFrom = [&named] (const undo::Snapshot& snapshot)
     {
         juce::StringArray lines;
@@ -558,31 +544,25 @@ void TembrixProcessor::dropUnnamedKitVersions()
     kitVersions.keepOnly (named);
 }
 
-const juce::String* TembrixProcessor::KitVersions::find (int number) const
-{
-    const auto it = texts.find (number);
-    return it == texts.end() ? nullptr : &it->second;
-}
-
 juce::String TembrixProcessor::undoLabel()
 {
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     juce::StringArray lines;
     lines.add (presetName);
     lines.add ("0");
     lines.add (hw::valuesToText (editGuard.baseline));
-    lines.add (kitVersionPrefix + juce::String (kitVersions.numberOf (kitAsText(), kitVersion)));
-    lines.add (kitName);
-    lines.add (modModel.lfoRoutesToText());
+    lines.add (kitVersionPrefix + juce::String (kitService.versions().numberOfKit (kitAsText())));
+    lines.add (kitService.name());
+    lines.add (modService.model().lfoRoutesToText());
     lines.add (stepPlayer.stateXml());
-    lines.add (kitVersionPrefix + juce::String (kitVersions.numberOf (kitBase, baseVersion)));
+    lines.add (kitVersionPrefix + juce::String (kitService.versions().numberOfBase (kitService.base())));
     dropUnnamedKitVersions();
     return lines.joinIntoString ("\n");
 }
 
 void TembrixProcessor::undoRestore (const juce::String& label)
 {
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     juce::StringArray lines;
     lines.addTokens (label, "\n", "");
     while (lines.size() < 8)
@@ -594,7 +574,7 @@ void TembrixProcessor::undoRestore (const juce::String& label)
         if (line.startsWith (kitVersionPrefix))
         {
             const int number = line.substring ((int) std::strlen (kitVersionPrefix)).getIntValue();
-            if (const auto* text = kitVersions.find (number))
+            if (const auto* text = kitService.versions().find (number))
             {
                 version = number;
                 return *text;
@@ -607,18 +587,18 @@ void TembrixProcessor::undoRestore (const juce::String& label)
     presetName = lines[0];
     editGuard.setBaselineFromText (lines[2]);
 
-    int version = kitVersion;
+    int version = kitService.versions().currentKit();
     const auto kit = kitText (lines[3], version);
     if (kit.isNotEmpty() && kit != kitAsText())
         if (auto xml = juce::parseXML (kit))
-            setZones (kits::readZones (juce::ValueTree::fromXml (*xml), &zoneList.zones()));
-    kitVersion = version;
+            setZones (kits::readZones (juce::ValueTree::fromXml (*xml), &kitService.list().zones()));
+    kitService.versions().setCurrentKit (version);
 
     if (lines[4].isNotEmpty())
-        kitName = lines[4];
+        kitService.rename (lines[4]);
 
-    if (lines[5] != modModel.lfoRoutesToText())
-        modModel.lfoRoutesFromText (lines[5]);
+    if (lines[5] != modService.model().lfoRoutesToText())
+        modService.model().lfoRoutesFromText (lines[5]);
 
     if (lines[6] != stepPlayer.stateXml())
     {
@@ -632,12 +612,12 @@ void TembrixProcessor::undoRestore (const juce::String& label)
     juce::StringArray rest;
     for (int i = 7; i < lines.size(); ++i)
         rest.add (lines[i]);
-    int base = baseVersion;
+    int base = kitService.versions().currentBase();
     const auto baseText = kitText (rest.joinIntoString ("\n"), base);
     if (baseText.isNotEmpty())
     {
-        kitBase = baseText;
-        baseVersion = base;
+        kitService.setBase (baseText);
+        kitService.versions().setCurrentBase (base);
     }
 }
 } // namespace qv::sampler

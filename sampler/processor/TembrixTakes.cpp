@@ -48,42 +48,42 @@ bool writeTakeFile (const juce::File& target, const juce::AudioBuffer<float>& au
 }
 } // namespace
 
-void TembrixProcessor::prepareTakeBuffers() { recorder.prepareBuffers (sampleRate); }
+void TembrixProcessor::prepareTakeBuffers() { previewService.recorder().prepareBuffers (sampleRate); }
 
 void TembrixProcessor::pressRecord()
 {
-    const int state = recorder.state.load();
+    const int state = previewService.recorder().state.load();
     if (state != InputRecorder::armed && state != InputRecorder::recording)
     {
         prepareTakeBuffers();
-        lastTakeFile.clear();
+        previewService.forgetLastTake();
     }
-    recorder.pressRecord();
+    previewService.recorder().pressRecord();
 }
 
 void TembrixProcessor::armSideChainTake()
 {
-    recorder.recordFrom.store (0);
+    previewService.recorder().recordFrom.store (0);
     prepareTakeBuffers();
-    const int state = recorder.state.load();
+    const int state = previewService.recorder().state.load();
     if (state == InputRecorder::idle || state == InputRecorder::done)
-        lastTakeFile.clear();
-    recorder.arm();
+        previewService.forgetLastTake();
+    previewService.recorder().arm();
 }
 
 juce::String TembrixProcessor::saveTake()
 {
-    if (recorder.state.load() != InputRecorder::done)
+    if (previewService.recorder().state.load() != InputRecorder::done)
         return {};
-    const int frames = juce::jlimit (0, recorder.capacity.load(), recorder.count.load());
+    const int frames = juce::jlimit (0, previewService.recorder().capacity.load(), previewService.recorder().count.load());
     juce::AudioBuffer<float> take (2, std::max (1, frames));
     take.clear();
     if (frames > 0)
     {
-        take.copyFrom (0, 0, recorder.takeLeft(), frames);
-        take.copyFrom (1, 0, recorder.takeRight(), frames);
+        take.copyFrom (0, 0, previewService.recorder().takeLeft(), frames);
+        take.copyFrom (1, 0, previewService.recorder().takeRight(), frames);
     }
-    recorder.state.store (InputRecorder::idle);
+    previewService.recorder().state.store (InputRecorder::idle);
     if (frames < minimumTakeFrames)
         return {};
 
@@ -127,7 +127,7 @@ juce::String TembrixProcessor::saveTake()
         }
 
     // A take that cannot be written stays finished in the buffers, to be saved again.
-    const auto keepTake = [this] { recorder.state.store (InputRecorder::done); };
+    const auto keepTake = [this] { previewService.recorder().state.store (InputRecorder::done); };
     const auto folder = kits::recordingsFolder();
     if (folder.getFullPathName().isEmpty() || ! folder.createDirectory())
     {
@@ -145,20 +145,19 @@ juce::String TembrixProcessor::saveTake()
         setStatus ("couldn't save the take");
         return {};
     }
-    lastTakeFile = file.getFullPathName();
-    lastTakeSeconds = length / sr;
-    return lastTakeFile;
+    previewService.setLastTake (file.getFullPathName(), length / sr);
+    return previewService.lastTakeFile();
 }
 
 int TembrixProcessor::addTakeAsSound (const juce::String& path, int how)
 {
     const juce::File file (path);
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! file.existsAsFile() || ! loader.canReadFile (file))
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! file.existsAsFile() || ! kitService.loader().canReadFile (file))
         return -1;
 
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     const undo::EditScope step (&history);
-    auto copy = zoneList.zones();
+    auto copy = kitService.list().zones();
     if ((int) copy.size() >= maxZones)
     {
         setStatus ("the kit is full: " + juce::String (maxZones) + " sounds");
@@ -170,7 +169,7 @@ int TembrixProcessor::addTakeAsSound (const juce::String& path, int how)
     z.fin = 2.0f;
     z.fout = 10.0f;
     z.levelOnArrival = true;
-    const int k = juce::jlimit (0, 127, nextSoundKey);
+    const int k = juce::jlimit (0, 127, keptNextSoundKey);
     how = juce::jlimit (0, 4, how);
     if (how == 0)
     {
@@ -202,21 +201,21 @@ int TembrixProcessor::addTakeAsSound (const juce::String& path, int how)
     }
     copy.push_back (std::move (z));
     setZones (std::move (copy));
-    const int index = zoneList.size() - 1;
-    zoneList.pickedZone = index;
-    const auto& added = zoneList.zones()[(size_t) index];
+    const int index = kitService.list().size() - 1;
+    kitService.list().pickedZone = index;
+    const auto& added = kitService.list().zones()[(size_t) index];
 
     if (how == 4)
-        takeToCut = added.id;
+        previewService.setTakeToCut (added.id);
     else
     {
-        nextSoundKey = findFreeKey (added.hi + 1);
+        keptNextSoundKey = findFreeKey (added.hi + 1);
         if (how != 0)
-            newestSoundId = added.id;
+            previewService.setNewestSoundId (added.id);
     }
     setStatus (juce::String ("the take: ") + takeWords (how) + keys::noteName (k));
-    if (path.equalsIgnoreCase (lastTakeFile))
-        lastTakeFile.clear();
+    if (path.equalsIgnoreCase (previewService.lastTakeFile()))
+        previewService.forgetLastTake();
     notifySoundUsed (path);
     return index;
 }

@@ -22,7 +22,7 @@ double keyRatio (double ratio) { return juce::jlimit (0.25, 4.0, std::round (rat
 
 void TembrixProcessor::housekeeping()
 {
-    const juce::ScopedLock hold (kitLock);
+    const juce::ScopedLock hold (kitService.lock());
     rebuildLearnedControllers();
     collectLoadedSamples(); // also frees the lists the audio thread retired
     syncStretchedSounds();
@@ -55,14 +55,15 @@ void TembrixProcessor::rebuildLearnedControllers()
 
 bool TembrixProcessor::syncStretchedSounds()
 {
-    const juce::ScopedLock hold (kitLock);
-    for (auto& done : renderer.takeResults())
+    const juce::ScopedLock hold (kitService.lock());
+    auto& renders = kitService.renderCache();
+    for (auto& done : kitService.renderer().takeResults())
         if (done.sample != nullptr)
-            renderCache[done.name] = std::move (done.sample);
+            renders[done.name] = std::move (done.sample);
 
-    const double tempo = juce::jlimit (20.0, 999.0, hostTempo.load());
+    const double tempo = juce::jlimit (20.0, 999.0, liveService.hostTempo());
     const bool follow = parameters.getRawParameterValue ("follow")->load() > 0.5f;
-    auto& list = zoneList.zones();
+    auto& list = kitService.list().zones();
     bool asked = false, changed = false;
     for (auto& z : list)
     {
@@ -101,7 +102,7 @@ bool TembrixProcessor::syncStretchedSounds()
         const auto key = z.path + "|" + juce::String (ratio, 4) + "|" + juce::String (decides->warp);
         if (z.renderKey == key && z.rendered != nullptr)
             continue;
-        if (auto cached = renderCache.find (key); cached != renderCache.end())
+        if (auto cached = renders.find (key); cached != renders.end())
         {
             z.rendered = cached->second;
             z.renderKey = key;
@@ -110,40 +111,40 @@ bool TembrixProcessor::syncStretchedSounds()
         else
         {
             // Until the copy comes, the sound plays what it had; asking again is harmless.
-            renderer.request ({ key, z.sample, ratio, decides->warp });
+            kitService.renderer().request ({ key, z.sample, ratio, decides->warp });
             asked = true;
         }
     }
     if (changed)
         publishZones();
 
-    if (renderCache.size() > renderCacheKeep)
-        for (auto it = renderCache.begin(); it != renderCache.end();)
-            it = it->second.use_count() == 1 ? renderCache.erase (it) : std::next (it);
+    if (renders.size() > renderCacheKeep)
+        for (auto it = renders.begin(); it != renders.end();)
+            it = it->second.use_count() == 1 ? renders.erase (it) : std::next (it);
     return asked;
 }
 
 void TembrixProcessor::cutWaitingTake()
 {
-    if (takeToCut == 0)
+    if (previewService.takeToCut() == 0)
         return;
-    const auto& list = zoneList.zones();
+    const auto& list = kitService.list().zones();
     const auto found = std::find_if (list.begin(), list.end(), [this] (const Zone& z)
-                                     { return z.id == takeToCut && z.sample != nullptr; });
+                                     { return z.id == previewService.takeToCut() && z.sample != nullptr; });
     if (found == list.end())
     {
         // Still loading: the next tick looks again. Gone or unreadable: nothing to cut.
         const bool waits = std::any_of (list.begin(), list.end(), [this] (const Zone& z)
-                                        { return z.id == takeToCut && ! z.missing; });
+                                        { return z.id == previewService.takeToCut() && ! z.missing; });
         if (! waits)
-            takeToCut = 0;
+            previewService.setTakeToCut (0);
         return;
     }
-    takeToCut = 0;
+    previewService.setTakeToCut (0);
     const undo::EditScope step (&history);
     const int index = (int) std::distance (list.begin(), found);
     const int firstKey = juce::jlimit (0, 127, (int) found->chopKey);
-    zoneList.pickedZone = index;
+    kitService.list().pickedZone = index;
     const int parts = sliceOnKeys (index);
     setStatus ("the take cut into " + juce::String (parts) + " parts, from " + keys::noteName (firstKey));
 }

@@ -88,7 +88,7 @@ TEST (TembrixBrowseColumn, AClickLandsOnThePiecePlacedThereInEveryStateOfTheColu
           { &drops.dropArea, &drops.cog, &room.homeButton, &room.kitButton, &room.list, &room.speaker } },
     };
     // A name far too long for its row: the button must still stop short of the collapse icon.
-    rig.processor->kitName = "Drums/A Kit Whose Name Runs On Far Past Any Row Of The Column";
+    rig.processor->kit().rename ("Drums/A Kit Whose Name Runs On Far Past Any Row Of The Column");
     for (const auto& s : states)
     {
         SCOPED_TRACE (s.name);
@@ -173,34 +173,34 @@ TEST (TembrixBrowseColumn, PlaceOnNextKeyPutsThePickedSoundOnTheKeyPlayedInstead
     ASSERT_TRUE (button.isVisible());
     const auto click = [&button] { button.mouseUp (uitest::leftButtonEvent (button, { 20.0f, 10.0f })); };
 
-    p.zoneList.pickedZone = 0;
+    p.kit().list().pickedZone = 0;
     const auto before = p.getZoneList().size();
     click();
-    EXPECT_TRUE (p.keyCatch.load());
+    EXPECT_TRUE (p.live().isCatchingKeys());
     EXPECT_TRUE (button.on) << "the button shows the catch armed";
     rig.play (noteOn (90));
-    EXPECT_EQ (p.lastPlayedKey.load(), -1) << "the caught key is not played";
+    EXPECT_EQ (p.live().lastPlayedKey(), -1) << "the caught key is not played";
     rig.panel().tick();
     ASSERT_EQ (p.getZoneList().size(), before + 1) << "a new sound on the key played";
     const auto& made = p.zones()[(size_t) p.getZoneList().pickedZone];
     EXPECT_EQ (made.lo, 90);
     EXPECT_EQ (made.hi, 90);
-    EXPECT_EQ (p.caughtNote.load(), -1) << "the key was taken";
+    EXPECT_EQ (p.live().caughtNote(), -1) << "the key was taken";
 
     rig.play (noteOn (92));
     click();
-    EXPECT_FALSE (p.keyCatch.load());
+    EXPECT_FALSE (p.live().isCatchingKeys());
     EXPECT_FALSE (button.on);
-    EXPECT_EQ (p.caughtNote.load(), -1) << "off leaves no key waiting";
+    EXPECT_EQ (p.live().caughtNote(), -1) << "off leaves no key waiting";
     rig.panel().tick();
     EXPECT_EQ (p.getZoneList().size(), before + 1) << "a key caught before the catch went off places nothing";
     rig.play (noteOn (60));
-    EXPECT_EQ (p.lastPlayedKey.load(), 60) << "the keys play again";
+    EXPECT_EQ (p.live().lastPlayedKey(), 60) << "the keys play again";
 
     click();
-    ASSERT_TRUE (p.keyCatch.load());
+    ASSERT_TRUE (p.live().isCatchingKeys());
     rig.editor.reset();
-    EXPECT_FALSE (p.keyCatch.load()) << "with the window gone nobody would place the key: the keys play";
+    EXPECT_FALSE (p.live().isCatchingKeys()) << "with the window gone nobody would place the key: the keys play";
 }
 
 TEST (TembrixBrowseColumn, ClosingTheBrowserTakesAwayOnlyWhatWasThereToListenTo)
@@ -220,13 +220,13 @@ TEST (TembrixBrowseColumn, ClosingTheBrowserTakesAwayOnlyWhatWasThereToListenTo)
     EXPECT_TRUE (p.zones().back().preview);
 
     room.drops.togglePlaceOnNextKey();
-    ASSERT_TRUE (p.keyCatch.load());
+    ASSERT_TRUE (p.live().isCatchingKeys());
     room.setBrowseOpen (false);
-    EXPECT_FALSE (p.keyCatch.load()) << "with its button out of sight the keys play again";
+    EXPECT_FALSE (p.live().isCatchingKeys()) << "with its button out of sight the keys play again";
     EXPECT_FALSE (room.drops.dropArea.lit);
     ASSERT_EQ (p.getZoneList().size(), kit) << "the sound picked to listen to has gone";
     EXPECT_TRUE (std::none_of (p.zones().begin(), p.zones().end(), [] (const Zone& z) { return z.preview; }));
-    EXPECT_FALSE (p.preview.isPlaying());
+    EXPECT_FALSE (p.preview().player().isPlaying());
 }
 
 TEST (TembrixBrowseColumn, SaveLightsWhileThereIsSomethingToSaveAndSavesTheUsersKitInPlace)
@@ -236,7 +236,7 @@ TEST (TembrixBrowseColumn, SaveLightsWhileThereIsSomethingToSaveAndSavesTheUsers
     auto& room = roomOf (rig);
     auto& save = room.drops.saveButton;
     ASSERT_TRUE (p.saveKitWithPreset ("Live/Set"));
-    p.kitName = "Live/Set";
+    p.kit().rename ("Live/Set");
     room.setBrowseOpen (true);
     ASSERT_TRUE (save.isVisible());
     room.kitChanged();
@@ -301,9 +301,9 @@ TEST (TembrixBrowseColumnOnScreen, TheCogOpensTheKitMenuAndASecondClickClosesIt)
             items.push_back (child);
     ASSERT_FALSE (items.empty());
     const auto last = *std::max_element (items.begin(), items.end(), [] (auto* a, auto* b) { return a->getY() < b->getY(); });
-    p.keyboardState.noteOn (1, 61, 0.8f);
+    p.live().keyboard().noteOn (1, 61, 0.8f);
     ASSERT_TRUE (screen.input.menuClick (last->getScreenBounds().getCentre()));
-    ASSERT_TRUE (qtest::pumpUntil ([&p] { return ! p.keyboardState.isNoteOn (1, 61); }, 10000)) << "\"stop all sound\" lets the key go";
+    ASSERT_TRUE (qtest::pumpUntil ([&p] { return ! p.live().keyboard().isNoteOn (1, 61); }, 10000)) << "\"stop all sound\" lets the key go";
     ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() == nullptr; }, 10000));
 
     ASSERT_TRUE (screen.input.clickAt (screen.centreOf (cog)));

@@ -47,7 +47,7 @@ TEST (TembrixBrowseOnScreen, AClickOnAHomeRowHearsItAndItsMenuMakesAFolderAFavou
 
     ASSERT_TRUE (screen.input.clickAt (rowCentre (home, rowNamed (home, "rim.wav"))));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return home.heardPath == pack.getChildFile ("rim.wav").getFullPathName(); }, 10000));
-    EXPECT_TRUE (rig.processor->preview.isPlaying());
+    EXPECT_TRUE (rig.processor->preview().player().isPlaying());
 
     ASSERT_TRUE (screen.input.menuClick (rowCentre (home, rowNamed (home, "Rims")), 3));
     ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() != nullptr; }, 10000));

@@ -142,7 +142,7 @@ TEST (TembrixBrowseViews, TheStoreIsMadeOnceFetchesOnceAndBackClosesItsPackPageF
     ASSERT_TRUE (rig.processor->saveKit (kit.getParentDirectory(), "Beats", false));
     store->onLoadKit (kit);
     EXPECT_EQ (rig.panel().statusLine().text(), "loaded Beats");
-    EXPECT_EQ (rig.processor->kitName, "Pack One/Beats");
+    EXPECT_EQ (rig.processor->kit().name(), "Pack One/Beats");
     EXPECT_TRUE (room.views.storeShown);
     store->onLoadKit (folder.file ("nothing here"));
     EXPECT_EQ (rig.panel().statusLine().text(), "couldn't load that kit: the file may be damaged");
@@ -215,7 +215,7 @@ TEST (TembrixBrowseViews, TheKitButtonNamesTheKitAndFitsItsRow)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.kitName);
-        rig.processor->kitName = c.kitName;
+        rig.processor->kit().rename (c.kitName);
         rig.panel().timerCallback();
         if (juce::String (c.caption).isNotEmpty())
         {

@@ -18,7 +18,7 @@ TEST (TembrixChopPage, ALoopBecomesSixteenSlicesOnTheKeysAndItsMidiFile)
     auto& p = *rig.processor;
     auto& panel = rig.panel();
     p.setZones ({ twoBarLoop() });
-    p.zoneList.pickedZone = 0;
+    p.kit().list().pickedZone = 0;
     panel.showPage ("CHOP");
     panel.tick();
     auto* page = dynamic_cast<SoundPage*> (&panel.room ("sound page"));

@@ -322,19 +322,19 @@ TEST (TembrixChordsLibrary, APageClosedBeforeItsShortChordEndsLeavesNothingSound
         auto page = std::make_unique<ChordsPage> (p, folder / "Progressions.txt", folder / "drags");
         page->pickProgression (yours ("Heard", { { { 0, 4, 7 }, 4.0 } }));
         page->chordMenuChosen (0, 1);
-        EXPECT_TRUE (p.progressionPlayer.audition.on.load());
+        EXPECT_TRUE (p.progression().audition.on.load());
         chordstest::render (p, 0.1);
         page.reset();
     }
-    EXPECT_FALSE (p.progressionPlayer.audition.on.load());
-    const auto serial = p.progressionPlayer.audition.version.load();
+    EXPECT_FALSE (p.progression().audition.on.load());
+    const auto serial = p.progression().audition.version.load();
     // The release the page asked for comes due with the page gone, and must touch nothing.
     bool due = false;
     juce::Timer::callAfterDelay (900, [&due] { due = true; });
     ASSERT_TRUE (qtest::pumpUntil ([&due] { return due; }, 30000));
-    EXPECT_EQ (p.progressionPlayer.audition.version.load(), serial);
+    EXPECT_EQ (p.progression().audition.version.load(), serial);
     const auto out = chordstest::render (p, 1.5);
-    EXPECT_TRUE (p.progressionPlayer.soundingNotes().empty());
+    EXPECT_TRUE (p.progression().soundingNotes().empty());
     EXPECT_LT (qtest::rms (out, (int) out.size() - 12000), 1e-4);
 }
 } // namespace qv::sampler

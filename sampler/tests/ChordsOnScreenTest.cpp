@@ -27,13 +27,13 @@ TEST (TembrixChordsOnScreen, AHeldKeyChipSoundsAndTheKeyArrowsRelabelTheChipsWhi
     ASSERT_TRUE (screen.input.press (true));
     ASSERT_TRUE (qtest::pumpUntil ([&] {
         rig.play();
-        return p.progressionPlayer.soundingNotes() == std::vector<int> { 60, 64, 67 };
+        return p.progression().soundingNotes() == std::vector<int> { 60, 64, 67 };
     }, 20000));
     EXPECT_TRUE (chip.lit);
     ASSERT_TRUE (screen.input.press (false));
     ASSERT_TRUE (qtest::pumpUntil ([&] {
         rig.play();
-        return p.progressionPlayer.soundingNotes().empty();
+        return p.progression().soundingNotes().empty();
     }, 20000));
     EXPECT_FALSE (chip.lit);
 

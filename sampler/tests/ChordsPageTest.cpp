@@ -154,8 +154,8 @@ TEST (TembrixChordsPage, TheKeyMenuSetsTheKeyItShowsAndListensAgain)
     chordstest::OwnPage own (p);
     auto& page = own.page;
     playChords (p, { { 62, 66, 69 }, { 67, 71, 74 }, { 69, 73, 76 } });
-    p.progressionPlayer.pollCatchers();
-    EXPECT_FALSE (p.progressionPlayer.keyListener.history.empty());
+    p.progression().pollCatchers();
+    EXPECT_FALSE (p.progression().keyListener.history.empty());
 
     page.keyMenuChosen (10, { { 2, 0 } });
     EXPECT_EQ (page.parameterIndex ("chordkey"), 2);
@@ -166,7 +166,7 @@ TEST (TembrixChordsPage, TheKeyMenuSetsTheKeyItShowsAndListensAgain)
     EXPECT_EQ (page.parameterIndex ("chordkey"), 2);
 
     page.keyMenuChosen (99, {});
-    EXPECT_TRUE (p.progressionPlayer.keyListener.history.empty());
+    EXPECT_TRUE (p.progression().keyListener.history.empty());
     EXPECT_EQ (own.statuses[own.statuses.size() - 1], "listening: play your tune");
 
     // The sound's own key: the picked sound's, else the first of the kit's that has one.
@@ -199,11 +199,11 @@ TEST (TembrixChordsPage, CaughtChipsPickClearAndDragOutAsMidiFilesReadBack)
     auto& page = own.page;
     page.selectTab ("catch");
     page.catchButton.onClick();
-    EXPECT_TRUE (p.progressionPlayer.catching);
+    EXPECT_TRUE (p.progression().catching);
     EXPECT_TRUE (page.catchButton.on);
     playChords (p, { { 60, 64, 67 }, { 64, 67, 72 }, { 65, 69, 72 } });
     page.timerCallback();
-    ASSERT_EQ (p.progressionPlayer.catchList.caught.size(), 3u);
+    ASSERT_EQ (p.progression().catchList.caught.size(), 3u);
     EXPECT_EQ (page.caughtChips[1]->label, "C/E");
     EXPECT_TRUE (page.caughtChips[2]->isVisible());
     EXPECT_FALSE (page.caughtChips[3]->isVisible());
@@ -246,9 +246,9 @@ TEST (TembrixChordsPage, CaughtChipsPickClearAndDragOutAsMidiFilesReadBack)
     EXPECT_EQ (all.getFileName(), "Chords.mid");
     EXPECT_EQ (notesIn (all), (std::vector<int> { 60, 64, 67, 64, 67, 72, 65, 69, 72 }));
     page.clearButton.onClick();
-    EXPECT_EQ (p.progressionPlayer.catchList.caught, (std::vector<std::vector<int>> { { 64, 67, 72 }, { 65, 69, 72 } }));
+    EXPECT_EQ (p.progression().catchList.caught, (std::vector<std::vector<int>> { { 64, 67, 72 }, { 65, 69, 72 } }));
     page.clearButton.onClick();
-    EXPECT_TRUE (p.progressionPlayer.catchList.caught.empty());
+    EXPECT_TRUE (p.progression().catchList.caught.empty());
     EXPECT_TRUE (page.allCaughtFile().isEmpty());
     EXPECT_TRUE (page.caughtChordFile (0).isEmpty());
 }
@@ -270,7 +270,7 @@ TEST (TembrixChordsPage, TakesRecordWhatIsPlayedDragOutAndBecomeMyTakesInTurn)
         EXPECT_EQ (page.takeButton.caption, "stop");
         EXPECT_EQ (own.statuses[own.statuses.size() - 1], "recording what you play");
         playChords (p, { { 60, 64, 67 }, { 65, 69, 72 } });
-        p.progressionPlayer.collectTakeEvents();
+        p.progression().collectTakeEvents();
         page.takeButton.onClick();
         EXPECT_EQ (page.takeButton.caption, "take");
         EXPECT_EQ (own.statuses[own.statuses.size() - 1], "6 notes in the take: drag it, or make it a progression");
@@ -281,10 +281,10 @@ TEST (TembrixChordsPage, TakesRecordWhatIsPlayedDragOutAndBecomeMyTakesInTurn)
 
         page.asProgressionButton.onClick();
         EXPECT_EQ (own.statuses[own.statuses.size() - 1], juce::String (name) + ": 2 chords, in yours");
-        EXPECT_EQ (p.progressionPlayer.progression.name, name);
-        EXPECT_EQ (p.progressionPlayer.progression.source, "take");
-        ASSERT_GE (p.progressionPlayer.progression.steps.size(), 2u);
-        EXPECT_EQ (p.progressionPlayer.progression.steps[0].notes, (std::vector<int> { 0, 4, 7 }));
+        EXPECT_EQ (p.progression().progression.name, name);
+        EXPECT_EQ (p.progression().progression.source, "take");
+        ASSERT_GE (p.progression().progression.steps.size(), 2u);
+        EXPECT_EQ (p.progression().progression.steps[0].notes, (std::vector<int> { 0, 4, 7 }));
     }
     // Both were saved.
     std::vector<chords::prog::Progression> stored;

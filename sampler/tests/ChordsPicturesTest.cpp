@@ -23,9 +23,9 @@ TEST (TembrixChordsPictures, EveryTabWhileAProgressionPlaysInBothLooks)
 
         page->pickProgression (chords::prog::factoryLibrary().front());
         page->togglePlay();
-        ASSERT_TRUE (p.progressionPlayer.uiPlay.load());
-        p.progressionPlayer.catchList.caught = { { 60, 64, 67 }, { 64, 67, 72 }, { 57, 60, 64 } };
-        ++p.progressionPlayer.catchChanges;
+        ASSERT_TRUE (p.progression().uiPlay.load());
+        p.progression().catchList.caught = { { 60, 64, 67 }, { 64, 67, 72 }, { 57, 60, 64 } };
+        ++p.progression().catchChanges;
         chordstest::render (p, 0.7);
 
         for (const auto* tab : { "keys", "progression", "library", "catch" })

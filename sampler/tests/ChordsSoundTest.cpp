@@ -49,7 +49,7 @@ double pitchClassLevel (const std::vector<float>& out, int pc, int from, int to)
 void expectQuietAfter (TembrixProcessor& p, const char* what)
 {
     const auto out = render (p, 1.5);
-    EXPECT_TRUE (p.progressionPlayer.soundingNotes().empty()) << what;
+    EXPECT_TRUE (p.progression().soundingNotes().empty()) << what;
     EXPECT_LT (qtest::rms (out, (int) out.size() - 12000), 1e-4) << what;
 }
 } // namespace
@@ -89,21 +89,21 @@ TEST (TembrixChordsSound, KeyAndCaughtChipsSoundTheirChordsWhileHeld)
     }
 
     // A caught chord sounds on its chip, and is not caught again while it does.
-    p.progressionPlayer.catchList.caught = { { 62, 65, 69 } };
-    ++p.progressionPlayer.catchChanges;
-    p.progressionPlayer.catching = true;
+    p.progression().catchList.caught = { { 62, 65, 69 } };
+    ++p.progression().catchChanges;
+    p.progression().catching = true;
     page.caughtChipPressed (0, true);
     const auto caught = render (p, 0.6);
     expectChord (caught, { 62, 65, 69 }, 4800, 28800);
     page.caughtChipPressed (0, false);
     expectQuietAfter (p, "caught chip released");
     page.timerCallback();
-    EXPECT_EQ (p.progressionPlayer.catchList.caught.size(), 1u);
+    EXPECT_EQ (p.progression().catchList.caught.size(), 1u);
 
     // A list replaced under the held chip (a state loaded meanwhile) still lets its chord go.
     page.caughtChipPressed (0, true);
     render (p, 0.2);
-    p.progressionPlayer.catchList.caught.clear();
+    p.progression().catchList.caught.clear();
     page.caughtChipPressed (0, false);
     expectQuietAfter (p, "caught chip released after the list emptied");
 }
@@ -127,7 +127,7 @@ TEST (TembrixChordsSound, HearItSoundsTheChordForAShortWhileAndChordsOfMoreThanE
         ten.push_back (48 + 3 * i);
     page.audition (ten, true);
     render (p, 0.1);
-    const auto sounding = p.progressionPlayer.soundingNotes();
+    const auto sounding = p.progression().soundingNotes();
     EXPECT_EQ (sounding, std::vector<int> (ten.begin(), ten.begin() + 8));
     page.audition ({}, false);
     expectQuietAfter (p, "the long chord ended");
@@ -145,7 +145,7 @@ TEST (TembrixChordsSound, APlayingProgressionSoundsItsChordsInTheKey)
     chords::prog::Progression prog { "Yours", "Two", { { { 0, 4, 7 }, 4.0 }, { { 5, 9, 12 }, 4.0 } }, {}, {}, {} };
     page.pickProgression (prog);
     page.togglePlay();
-    ASSERT_TRUE (p.progressionPlayer.uiPlay.load());
+    ASSERT_TRUE (p.progression().uiPlay.load());
     const auto out = render (p, 3.8); // 120 bpm: a bar is two seconds
     struct Bar
     {
@@ -185,7 +185,7 @@ TEST (TembrixChordsSound, NothingKeepsSoundingWhenThePageClosesTheProgressionCha
         {
             page->keyChipPressed (0, true);
             render (p, 0.3);
-            ASSERT_FALSE (p.progressionPlayer.soundingNotes().empty());
+            ASSERT_FALSE (p.progression().soundingNotes().empty());
             if (w == "the page is left")
                 panel.showPage ("MAIN");
             else
@@ -199,7 +199,7 @@ TEST (TembrixChordsSound, NothingKeepsSoundingWhenThePageClosesTheProgressionCha
         page->setParameterIndex ("progsync", host ? 1 : 0);
         page->togglePlay();
         render (p, 0.5, &transport);
-        ASSERT_FALSE (p.progressionPlayer.soundingNotes().empty());
+        ASSERT_FALSE (p.progression().soundingNotes().empty());
         if (host)
             transport.playing = false;
         else
@@ -213,7 +213,7 @@ TEST (TembrixChordsSound, NothingKeepsSoundingWhenThePageClosesTheProgressionCha
         if (! host)
             page->togglePlay();
         const auto out = render (p, 1.5, &transport);
-        EXPECT_TRUE (p.progressionPlayer.soundingNotes().empty());
+        EXPECT_TRUE (p.progression().soundingNotes().empty());
         EXPECT_LT (qtest::rms (out, (int) out.size() - 12000), 1e-4);
         page->timerCallback();
         EXPECT_EQ (page->playButton.caption, "play");

@@ -57,7 +57,7 @@ TEST (TembrixDropsThroughHost, DrumsSpreadByKindPlayOnTheirOwnOutputs)
     {
         TembrixProcessor p;
         ASSERT_TRUE (p.addDroppedFiles (paths, -1));
-        ASSERT_TRUE (qtest::pumpUntil ([&p] { return ! p.placementPlan.active; }, 60000));
+        ASSERT_TRUE (qtest::pumpUntil ([&p] { return ! p.placementPlan().active; }, 60000));
         ASSERT_EQ (p.zones().size(), 4u);
         EXPECT_EQ (p.spreadOutputs (true), 4);
         const int outputs[] = { 1, 2, 3, 3 }; // kick, snare, open hat, cymbal

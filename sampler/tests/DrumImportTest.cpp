@@ -59,14 +59,14 @@ struct DrumImport : ::testing::Test
     int rowOf (int32_t id) const
     {
         for (int r = 0; r < steps::StepPlayer::numRows; ++r)
-            if (p->stepPlayer.rowSound[(size_t) r] == id)
+            if (p->steps().rowSound[(size_t) r] == id)
                 return r;
         return -1;
     }
     int velocityAt (int32_t id, int step) const
     {
         const int r = rowOf (id);
-        return r < 0 ? 0 : p->stepPlayer.getStep (p->stepPlayer.showing.load(), r, step).velocity;
+        return r < 0 ? 0 : p->steps().getStep (p->steps().showing.load(), r, step).velocity;
     }
 
     kitstest::Folder folder { "drum-import" };
@@ -80,8 +80,8 @@ TEST_F (DrumImport, NotesLandOnTheirSixteenthsAndPlayOnTheirSoundsAtTheStepTimes
     writeMidi (file ("two steps.mid"), { { 0, 36 }, { 59, 38 }, { 60, 36 }, { 120, 38 } });
     ASSERT_EQ (p->importMidiDrums (file ("two steps.mid")), 4);
     EXPECT_EQ (p->statusText(), "two steps: 4 notes on your sounds");
-    EXPECT_EQ (p->stepPlayer.grooveName, "two steps");
-    EXPECT_EQ (p->stepPlayer.lengths[0].load(), 16);
+    EXPECT_EQ (p->steps().grooveName, "two steps");
+    EXPECT_EQ (p->steps().lengths[0].load(), 16);
     for (int32_t id : { 1, 2 })
     {
         EXPECT_EQ (velocityAt (id, 0), 100) << id;
@@ -170,18 +170,18 @@ TEST_F (DrumImport, EachNoteFindsItsKeyThenItsKindOrIsCountedWithoutASound)
     {
         SCOPED_TRACE (c.what);
         // An earlier step in the pattern must not survive the import.
-        p->stepPlayer.setStep (0, p->stepPlayer.rowForSound (2, 40), 9, { 120 });
+        p->steps().setStep (0, p->steps().rowForSound (2, 40), 9, { 120 });
         writeMidi (file ("notes.mid"), c.notes);
         EXPECT_EQ (p->importMidiDrums (file ("notes.mid")), c.placed);
         EXPECT_EQ (p->statusText(), c.status);
         EXPECT_EQ (velocityAt (c.id, c.step), c.velocity);
         EXPECT_EQ (velocityAt (2, 9), 0) << "the pattern was replaced";
-        EXPECT_EQ (p->stepPlayer.lengths[0].load(), c.length);
+        EXPECT_EQ (p->steps().lengths[0].load(), c.length);
     }
 
     // Without any kick in the kit a kick note has nowhere to go, but the pattern is still emptied.
     p->setZones ({ toneOn (40, 2, "/drums/Snare.wav", 1500.0) });
-    p->stepPlayer.setStep (0, p->stepPlayer.rowForSound (2, 40), 9, { 120 });
+    p->steps().setStep (0, p->steps().rowForSound (2, 40), 9, { 120 });
     writeMidi (file ("kicks only.mid"), { { 0, 36 } });
     EXPECT_EQ (p->importMidiDrums (file ("kicks only.mid")), 0);
     EXPECT_EQ (p->statusText(), "kicks only: 0 notes on your sounds, 1 with no sound to go on");
@@ -190,9 +190,9 @@ TEST_F (DrumImport, EachNoteFindsItsKeyThenItsKindOrIsCountedWithoutASound)
 
 TEST_F (DrumImport, FilesWithoutNotesOrThatCannotBeReadLeaveThePatternAlone)
 {
-    const auto row = p->stepPlayer.rowForSound (1, 36);
-    p->stepPlayer.setStep (0, row, 5, { 99 });
-    p->stepPlayer.grooveName = "before";
+    const auto row = p->steps().rowForSound (1, 36);
+    p->steps().setStep (0, row, 5, { 99 });
+    p->steps().grooveName = "before";
 
     writeMidi (file ("silent.mid"), { { 0, 36, 0 } });
     ASSERT_TRUE (file ("text.mid").replaceWithText ("not a midi file"));
@@ -215,8 +215,8 @@ TEST_F (DrumImport, FilesWithoutNotesOrThatCannotBeReadLeaveThePatternAlone)
         p->setStatus ({});
         EXPECT_EQ (p->importMidiDrums (file (c.name)), 0);
         EXPECT_EQ (p->statusText(), c.status);
-        EXPECT_EQ (p->stepPlayer.getStep (0, row, 5).velocity, 99);
-        EXPECT_EQ (p->stepPlayer.grooveName, "before");
+        EXPECT_EQ (p->steps().getStep (0, row, 5).velocity, 99);
+        EXPECT_EQ (p->steps().grooveName, "before");
     }
 
     // A long file name is cut to 24 characters in the status line.

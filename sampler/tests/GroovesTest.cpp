@@ -54,7 +54,7 @@ struct Grooves : ::testing::Test
     int rowOf (int32_t id) const
     {
         for (int r = 0; r < steps::StepPlayer::numRows; ++r)
-            if (p->stepPlayer.rowSound[(size_t) r] == id)
+            if (p->steps().rowSound[(size_t) r] == id)
                 return r;
         return -1;
     }
@@ -63,15 +63,15 @@ struct Grooves : ::testing::Test
         std::vector<int> out;
         if (const int r = rowOf (id); r >= 0)
             for (int s = 0; s < steps::StepPlayer::numSteps; ++s)
-                if (p->stepPlayer.getStep (p->stepPlayer.showing.load(), r, s).velocity > 0)
+                if (p->steps().getStep (p->steps().showing.load(), r, s).velocity > 0)
                     out.push_back (s);
         return out;
     }
     void putHits (int32_t id, int key, std::vector<int> hits)
     {
-        const int r = p->stepPlayer.rowForSound (id, key);
+        const int r = p->steps().rowForSound (id, key);
         for (int h : hits)
-            p->stepPlayer.setStep (0, r, h, { 100 });
+            p->steps().setStep (0, r, h, { 100 });
     }
 
     kitstest::Folder home { "grooves" };
@@ -82,14 +82,14 @@ TEST_F (Grooves, APatternSavedAsAGrooveIsListedAndReadsBackWithItsLanes)
 {
     putHits (1, 36, { 0, 8, 20 }); // 20 lies past the length of 16 and is saved too
     putHits (2, 38, { 4, 12 });
-    p->stepPlayer.lengths[0] = 16;
-    p->stepPlayer.rowSwing[(size_t) rowOf (2)] = 0.6f;
+    p->steps().lengths[0] = 16;
+    p->steps().rowSwing[(size_t) rowOf (2)] = 0.6f;
     EXPECT_FALSE (p->grooveExists ("house/late night", false));
-    p->hostTempo = 97.5; // a whole tempo is kept, halves to even
+    p->live().setHostTempo (97.5); // a whole tempo is kept, halves to even
 
     ASSERT_TRUE (p->saveGroove ("house/late night"));
     EXPECT_EQ (p->statusText(), "saved the groove late night: in GROOVE, yours");
-    EXPECT_EQ (p->stepPlayer.grooveName, "late night");
+    EXPECT_EQ (p->steps().grooveName, "late night");
     const auto file = home / "Grooves/house/late night.tbgroove";
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
@@ -131,7 +131,7 @@ TEST_F (Grooves, APatternSavedAsAGrooveIsListedAndReadsBackWithItsLanes)
     }
 
     // An empty pattern saves nothing.
-    p->stepPlayer.clearPattern (0);
+    p->steps().clearPattern (0);
     EXPECT_FALSE (p->saveGroove ("empty"));
     EXPECT_EQ (p->statusText(), "nothing to save: this pattern has no steps");
     EXPECT_FALSE ((home / "Grooves/empty.tbgroove").exists());
@@ -147,11 +147,11 @@ TEST_F (Grooves, AGrooveKitKeepsItsSoundsAndStepsAndLoadsBackUnedited)
     p->setZones ({ soundOn (36, 1, kick.getFullPathName()), soundOn (42, 2, hat.getFullPathName()) });
     putHits (1, 36, { 0, 10 });
     putHits (2, 42, { 2, 6 });
-    p->stepPlayer.lengths[0] = 32;
+    p->steps().lengths[0] = 32;
 
     ASSERT_TRUE (p->saveGrooveKit ("kits/steady"));
     EXPECT_TRUE (p->statusText().startsWith ("saved the groove kit ")) << p->statusText();
-    EXPECT_EQ (p->stepPlayer.grooveName, "steady");
+    EXPECT_EQ (p->steps().grooveName, "steady");
     EXPECT_TRUE (p->grooveExists ("kits/steady", true));
 
     const auto mine = grooves::listGrooves (grooves::yours);
@@ -170,12 +170,12 @@ TEST_F (Grooves, AGrooveKitKeepsItsSoundsAndStepsAndLoadsBackUnedited)
 
     // Another kit and pattern, then the groove kit with its own sounds.
     p->setZones ({ soundOn (50, 7, "/drums/Tom.wav") });
-    p->stepPlayer.clearPattern (0);
+    p->steps().clearPattern (0);
     ASSERT_TRUE (p->loadGrooveWithSounds (groove));
     ASSERT_EQ (p->zones().size(), 2u);
     EXPECT_EQ (p->zones()[0].lo, 36);
     EXPECT_EQ (hitsOf (p->zones()[0].id), (std::vector<int> { 0, 10 }));
-    EXPECT_EQ (p->stepPlayer.grooveName, "steady");
+    EXPECT_EQ (p->steps().grooveName, "steady");
     EXPECT_FALSE (p->isKitEdited()) << "a groove kit just loaded is not an edit";
 
     // A groove kit folder that holds no kit fails and says so.
@@ -265,7 +265,7 @@ TEST_F (Grooves, PuttingAGrooveIntoTheStepsIsOneUndoStep)
     ASSERT_TRUE (qtest::pumpUntil ([this] { return p->history.canUndo(); }, 20000));
     p->history.undo();
     EXPECT_EQ (hitsOf (1), (std::vector<int> { 3 }));
-    EXPECT_EQ (p->stepPlayer.grooveName, "");
+    EXPECT_EQ (p->steps().grooveName, "");
 }
 
 TEST_F (Grooves, PackGroovesAreListedUnderTheirPack)
@@ -359,7 +359,7 @@ TEST_F (Grooves, LanesArePlacedOnTheFirstFreeSoundOfTheirKind)
         g.lanes = c.lanes;
         EXPECT_EQ (p->placeGrooveOnSounds (g), c.placed);
         EXPECT_EQ (p->statusText(), c.status);
-        EXPECT_EQ (p->stepPlayer.grooveName, "beat");
+        EXPECT_EQ (p->steps().grooveName, "beat");
         std::vector<int> kicks;
         for (const auto& l : c.lanes)
             if (l.type == 0 && kicks.empty())
@@ -385,18 +385,18 @@ TEST_F (Grooves, LengthsAndSwingsAreTakenWithinTheirRanges)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.length);
-        p->stepPlayer.lengths[0] = 16;
-        p->stepPlayer.setFeel (steps::Feel { "tight" });
+        p->steps().lengths[0] = 16;
+        p->steps().setFeel (steps::Feel { "tight" });
         steps::Groove g;
         g.name = "swung";
         g.length = c.length;
         g.swing = c.swing;
         g.lanes.push_back (lane (0, { 0, 6 }, -1, {}, c.laneSwing));
         ASSERT_EQ (p->placeGrooveOnSounds (g), 1);
-        EXPECT_EQ (p->stepPlayer.lengths[0].load(), c.lengthAfter);
-        EXPECT_FLOAT_EQ (p->stepPlayer.swing.load(), c.swingAfter);
-        EXPECT_FLOAT_EQ (p->stepPlayer.rowSwing[(size_t) rowOf (1)].load(), c.rowSwingAfter);
-        EXPECT_FALSE (p->stepPlayer.feelOn.load()) << "the feel is cleared";
+        EXPECT_EQ (p->steps().lengths[0].load(), c.lengthAfter);
+        EXPECT_FLOAT_EQ (p->steps().swing.load(), c.swingAfter);
+        EXPECT_FLOAT_EQ (p->steps().rowSwing[(size_t) rowOf (1)].load(), c.rowSwingAfter);
+        EXPECT_FALSE (p->steps().feelOn.load()) << "the feel is cleared";
     }
 }
 
@@ -430,7 +430,7 @@ TEST_F (Grooves, AGrooveBringsItsOwnSoundsOnlyFromLocalFilesThatAreThere)
     EXPECT_EQ (hitsOf (p->zones()[1].id), expected[1].hits);
     EXPECT_EQ (hitsOf (p->zones()[2].id), expected[2].hits);
     EXPECT_EQ (p->kitMode(), 0);
-    EXPECT_EQ (p->kitName, "own sounds");
+    EXPECT_EQ (p->kit().name(), "own sounds");
 
     // A lane whose file cannot be opened as written sends the whole groove onto the built-in
     // drums: network shares and devices named by a groove file are never opened.

@@ -139,13 +139,13 @@ TEST (TembrixHomeList, ArrowsPassOverNotesAClickHearsASecondStopsAndDoubleClickP
     const auto kickPath = home.pack.getChildFile ("kick 2.wav").getFullPathName();
     list.clickRow (kick);
     EXPECT_EQ (list.heardPath, kickPath);
-    EXPECT_TRUE (p.preview.isPlaying());
+    EXPECT_TRUE (p.preview().player().isPlaying());
     EXPECT_EQ (p.zones()[(size_t) p.getZoneList().pickedZone].path, kickPath) << "the picked browse sound";
     list.clickRow (kick);
-    EXPECT_FALSE (p.preview.isPlaying()) << "a second click stops";
+    EXPECT_FALSE (p.preview().player().isPlaying()) << "a second click stops";
 
     list.clickRow (rowNamed (list, "piano.sfz"));
-    EXPECT_FALSE (p.preview.isPlaying()) << "an instrument is never heard";
+    EXPECT_FALSE (p.preview().player().isPlaying()) << "an instrument is never heard";
     EXPECT_TRUE (p.statusText().contains ("another sampler's instrument (SFZ)")) << p.statusText();
 
     const auto before = p.zones().size();
@@ -192,9 +192,9 @@ TEST (TembrixHomeList, RightOpensEnterCollapsesASectionEscapeAndSpaceStopOrHear)
     EXPECT_EQ (heard.joinIntoString (","), "kick 2.wav play,kick 10.wav pick") << "space hears; the arrows pick as play-as-you-pick says";
 
     EXPECT_FALSE (list.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey))) << "nothing playing: left to others";
-    p.preview.play (home.pack.getChildFile ("kick 2.wav").getFullPathName());
+    p.preview().player().play (home.pack.getChildFile ("kick 2.wav").getFullPathName());
     EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (p.preview.isPlaying());
+    EXPECT_FALSE (p.preview().player().isPlaying());
 
     const int recents = rowNamed (list, "recents");
     list.selectRow (recents);
@@ -244,7 +244,7 @@ TEST (TembrixHomeList, KitsLoadByTheirRowAndADamagedOneLeavesHomeOpenWithTheReas
     p.setKitName ("something else");
     list.openRow (rowNamed (list, "beats"));
     EXPECT_FALSE (room.views.homeShown) << "a loaded kit shows its sounds";
-    EXPECT_EQ (p.kitName, "beats");
+    EXPECT_EQ (p.kit().name(), "beats");
     EXPECT_TRUE (room.list.isVisible());
 }
 

@@ -112,7 +112,7 @@ TEST (TembrixHostGuides, TheGuideHearsTheMicAfterAFifthOfASecondAndNeverTheResam
     auto p = withSideChain();
     SideChainGuide guide (*p);
     guide.setVisible (true);
-    ASSERT_GT (p->recorder.capacity.load(), 0) << "showing the guide grows the take buffers";
+    ASSERT_GT (p->preview().recorder().capacity.load(), 0) << "showing the guide grows the take buffers";
 
     struct Case
     {
@@ -128,7 +128,7 @@ TEST (TembrixHostGuides, TheGuideHearsTheMicAfterAFifthOfASecondAndNeverTheResam
         guide.setVisible (false);
         guide.setVisible (true);
         EXPECT_FALSE (guide.heard) << "each showing listens afresh";
-        p->recorder.recordFrom = c.source;
+        p->preview().recorder().recordFrom = c.source;
         for (int step = 1; step <= 12; ++step)
         {
             feed (*p, c.level);
@@ -147,7 +147,7 @@ TEST (TembrixHostGuides, TheGuideHearsTheMicAfterAFifthOfASecondAndNeverTheResam
     EXPECT_TRUE (guide.recordNowButton.isVisible()) << "once shown it stays";
 
     // Sound with a gap: the time starts again.
-    p->recorder.recordFrom = 0;
+    p->preview().recorder().recordFrom = 0;
     guide.setVisible (false);
     guide.setVisible (true);
     for (const float level : { 0.05f, 0.05f, 0.05f, 0.0f, 0.05f, 0.05f, 0.05f, 0.05f })
@@ -171,19 +171,19 @@ TEST (TembrixHostGuides, RecordNowArmsTheSideChainButLeavesARunningTake)
     guide.onBack = [&backs] { ++backs; };
     guide.setVisible (true);
 
-    p->recorder.recordFrom = 1;
+    p->preview().recorder().recordFrom = 1;
     guide.recordNow();
-    EXPECT_EQ (p->recorder.state.load(), InputRecorder::armed);
-    EXPECT_EQ (p->recorder.recordFrom.load(), 0) << "the mic, not the resample";
+    EXPECT_EQ (p->preview().recorder().state.load(), InputRecorder::armed);
+    EXPECT_EQ (p->preview().recorder().recordFrom.load(), 0) << "the mic, not the resample";
     EXPECT_EQ (backs, 1);
 
     feed (*p, 0.1f);
     feed (*p, 0.1f);
-    ASSERT_EQ (p->recorder.state.load(), InputRecorder::recording);
-    const int frames = p->recorder.count.load();
+    ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::recording);
+    const int frames = p->preview().recorder().count.load();
     guide.recordNow();
-    EXPECT_EQ (p->recorder.state.load(), InputRecorder::recording);
-    EXPECT_EQ (p->recorder.count.load(), frames) << "not restarted";
+    EXPECT_EQ (p->preview().recorder().state.load(), InputRecorder::recording);
+    EXPECT_EQ (p->preview().recorder().count.load(), frames) << "not restarted";
     EXPECT_EQ (backs, 2);
     recordingsTestRoot = {};
 }

@@ -20,7 +20,7 @@ using formatfiles::Folder;
 
 bool waitForImport (TembrixProcessor& p)
 {
-    return qtest::pumpUntil ([&] { return (p.statusText().startsWith ("imported") || p.statusText().startsWith ("couldn't")) && ! p.importWorker.isBusy(); },
+    return qtest::pumpUntil ([&] { return (p.statusText().startsWith ("imported") || p.statusText().startsWith ("couldn't")) && ! p.isImporting(); },
                              60000);
 }
 
@@ -76,7 +76,7 @@ TEST (TembrixImportFormats, EachFormatsNoteRendersAtItsPitchThroughTheBundle)
         p->startImport (file.getFullPathName(), -1);
         ASSERT_TRUE (waitForImport (*p)) << p->statusText();
         EXPECT_EQ (p->statusText(), "imported 13 notes");
-        EXPECT_EQ (p->kitName, "Tone");
+        EXPECT_EQ (p->kit().name(), "Tone");
         EXPECT_EQ ((int) p->parameters.getRawParameterValue ("mode")->load(), 1); // melodic
         ASSERT_EQ (p->zones().size(), 1u);
         EXPECT_EQ (p->zones()[0].lo, formatfiles::keyLo);
@@ -136,10 +136,10 @@ TEST (TembrixImportFormats, ADamagedFileSaysWhyAndTheKitStays)
         const auto file = importfiles::text (folder, c.name, c.content);
         p->startImport (file.getFullPathName(), -1);
         const auto status = juce::String ("couldn't read ") + c.name + ": " + c.error;
-        ASSERT_TRUE (qtest::pumpUntil ([&] { return p->statusText() == status && ! p->importWorker.isBusy(); }, 60000)) << p->statusText();
+        ASSERT_TRUE (qtest::pumpUntil ([&] { return p->statusText() == status && ! p->isImporting(); }, 60000)) << p->statusText();
         ASSERT_EQ (p->zones().size(), 1u);
         EXPECT_EQ (p->zones()[0].path, kept);
-        EXPECT_EQ (p->kitName, "Tone");
+        EXPECT_EQ (p->kit().name(), "Tone");
     }
 }
 } // namespace qv::sampler

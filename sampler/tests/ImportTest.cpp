@@ -23,7 +23,7 @@ using importfiles::Folder;
 
 bool waitForStatus (TembrixProcessor& p, const juce::String& start, int timeoutMs = 60000)
 {
-    return qtest::pumpUntil ([&] { return p.statusText().startsWith (start) && ! p.importWorker.isBusy(); }, timeoutMs);
+    return qtest::pumpUntil ([&] { return p.statusText().startsWith (start) && ! p.isImporting(); }, timeoutMs);
 }
 
 bool waitUntilLoaded (TembrixProcessor& p)
@@ -64,7 +64,7 @@ TEST (TembrixImport, AnSfzBecomesAPlayableKitWithItsRootsAndLoops)
     EXPECT_EQ (p->statusText(), "reading Test Piano.sfz");
     ASSERT_TRUE (waitForStatus (*p, "imported")) << p->statusText();
     EXPECT_EQ (p->statusText(), "imported 25 notes");
-    EXPECT_EQ (p->kitName, "Test Piano");
+    EXPECT_EQ (p->kit().name(), "Test Piano");
     EXPECT_EQ ((int) p->parameters.getRawParameterValue ("mode")->load(), 1); // melodic
     ASSERT_EQ (p->zones().size(), 2u);
     const auto& low = p->zones()[0];
@@ -154,14 +154,14 @@ TEST (TembrixImport, FailuresSayWhyAndLeaveTheKitAsItWas)
     auto p = gtest::prepared();
     p->buildStarterKit();
     const auto before = p->kitAsText();
-    const auto name = p->kitName;
+    const auto name = p->kit().name();
     for (const auto& c : cases)
     {
         p->startImport (c.path, -1);
         ASSERT_TRUE (waitForStatus (*p, "couldn't")) << c.path << ": " << p->statusText();
         EXPECT_EQ (p->statusText(), c.status);
         EXPECT_EQ (p->kitAsText(), before);
-        EXPECT_EQ (p->kitName, name);
+        EXPECT_EQ (p->kit().name(), name);
     }
 }
 
@@ -175,16 +175,16 @@ TEST (TembrixImport, AFileOfSeveralPresetsIsOfferedAndTheKitStays)
         offer.presets.add ("0:" + juce::String (i) + " Strings " + juce::String (i));
     p->applyImport ("/sounds/Strings.sf2", std::move (offer));
     EXPECT_EQ (p->statusText(), "12 presets in Strings.sf2: pick one");
-    EXPECT_EQ (p->importOfferCount, 1);
-    EXPECT_EQ (p->importOfferPath, "/sounds/Strings.sf2");
-    EXPECT_EQ (p->importOfferPresets.size(), 12);
+    EXPECT_EQ (p->importOfferCount(), 1);
+    EXPECT_EQ (p->importOfferPath(), "/sounds/Strings.sf2");
+    EXPECT_EQ (p->importOfferPresets().size(), 12);
     EXPECT_EQ (p->kitAsText(), before);
 
     importer::ImportedInstrument one;
     one.presets.add ("0:0 Alone");
     p->applyImport ("/sounds/Alone.sf2", std::move (one));
     EXPECT_EQ (p->statusText(), "couldn't read Alone.sf2: none of its samples are there");
-    EXPECT_EQ (p->importOfferCount, 1);
+    EXPECT_EQ (p->importOfferCount(), 1);
 }
 
 TEST (TembrixImport, APickedSoundFontPresetPlaysItsLinkedSamplesInStereo)
@@ -207,14 +207,14 @@ TEST (TembrixImport, APickedSoundFontPresetPlaysItsLinkedSamplesInStereo)
     p->startImport (file.getFullPathName(), -1);
     ASSERT_TRUE (waitForStatus (*p, "3 presets")) << p->statusText();
     EXPECT_EQ (p->statusText(), "3 presets in Band.sf2: pick one");
-    EXPECT_EQ (p->importOfferCount, 1);
-    EXPECT_EQ (p->importOfferPresets[2], "0:0 Bell");
+    EXPECT_EQ (p->importOfferCount(), 1);
+    EXPECT_EQ (p->importOfferPresets()[2], "0:0 Bell");
     EXPECT_EQ (p->kitAsText(), before);
 
-    p->startImport (p->importOfferPath, 2);
+    p->startImport (p->importOfferPath(), 2);
     ASSERT_TRUE (waitForStatus (*p, "imported")) << p->statusText();
     EXPECT_EQ (p->statusText(), "imported 31 notes");
-    EXPECT_EQ (p->kitName, "Bell");
+    EXPECT_EQ (p->kit().name(), "Bell");
     ASSERT_EQ (p->zones().size(), 1u);
     EXPECT_TRUE (juce::File (p->zones()[0].path).isAChildOf (importer::importedFolder (kits::userKitsFolder()).getChildFile ("Band Bell")));
     ASSERT_TRUE (waitUntilLoaded (*p));
@@ -241,7 +241,7 @@ TEST (TembrixImport, ADrumProgramPlaysAsBeatsAndKeepsTheNewestSound)
     p->applyImport (folder.file ("Drums.xpm").getFullPathName(), std::move (drums));
     EXPECT_EQ ((int) p->parameters.getRawParameterValue ("mode")->load(), 0);
     EXPECT_EQ ((int) p->parameters.getRawParameterValue ("rrmode")->load(), 1);
-    EXPECT_EQ (p->kitName, "Drums");
+    EXPECT_EQ (p->kit().name(), "Drums");
     ASSERT_EQ (p->zones().size(), 2u);
     EXPECT_EQ (p->zones()[0].mode, 0);
     EXPECT_EQ (p->zones()[1].mode, -1);

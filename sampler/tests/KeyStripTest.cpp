@@ -119,17 +119,17 @@ TEST (TembrixKeyStrip, AClickPlaysItsKeyAtItsPitchAndPicksTheSoundThere)
         quiet();
 
         s.mouseDown (uitest::leftButtonEvent (s, middleOf (s, key)));
-        EXPECT_TRUE (p.keyboardState.isNoteOn (1, key));
+        EXPECT_TRUE (p.live().keyboard().isNoteOn (1, key));
         const auto clicked = render ({});
         s.mouseUp (uitest::leftButtonEvent (s, middleOf (s, key)));
-        EXPECT_FALSE (p.keyboardState.isNoteOn (1, key));
+        EXPECT_FALSE (p.live().keyboard().isNoteOn (1, key));
         quiet();
 
         EXPECT_GT (qtest::rms (clicked, 4800), 0.01) << key << ": the note sounds";
         const double fHost = qtest::zeroCrossingHz (host, 48000.0, 4800), fClick = qtest::zeroCrossingHz (clicked, 48000.0, 4800);
         EXPECT_NEAR (fClick / fHost, 1.0, 0.01) << key << ": " << fClick << " Hz clicked, " << fHost << " Hz from the host";
         EXPECT_EQ (p.zones()[(size_t) p.getZoneList().pickedZone].getDisplayName(), "tone");
-        EXPECT_EQ (p.lastPlayedKey.load(), key);
+        EXPECT_EQ (p.live().lastPlayedKey(), key);
     }
 
     s.mouseDown (uitest::leftButtonEvent (s, middleOf (s, 38)));
@@ -149,14 +149,14 @@ TEST (TembrixKeyStrip, TheRefreshRepaintsOnlyWhenWhatItShowsChanged)
         EXPECT_FALSE (s.refresh());
     EXPECT_EQ (s.repaints, settled);
 
-    p.keyboardState.noteOn (1, 62, 0.8f); // as a host's note would light it
+    p.live().keyboard().noteOn (1, 62, 0.8f); // as a host's note would light it
     EXPECT_TRUE (s.refresh());
     EXPECT_TRUE (s.litKeys[62]);
     EXPECT_FALSE (s.refresh());
-    p.keyboardState.noteOff (1, 62, 0.0f);
+    p.live().keyboard().noteOff (1, 62, 0.0f);
     EXPECT_TRUE (s.refresh());
 
-    p.zoneList.pickedZone = 2;
+    p.kit().list().pickedZone = 2;
     EXPECT_TRUE (s.refresh()) << "a new pick";
     EXPECT_FALSE (s.refresh());
     rig.play(); // the on-screen key's queued note reaches the engine first
@@ -164,7 +164,7 @@ TEST (TembrixKeyStrip, TheRefreshRepaintsOnlyWhenWhatItShowsChanged)
     juce::MidiBuffer note;
     note.addEvent (juce::MidiMessage::noteOn (1, 100, (juce::uint8) 90), 0);
     rig.play (note); // a host's note, out of view
-    EXPECT_EQ (p.lastPlayedKey.load(), 100);
+    EXPECT_EQ (p.live().lastPlayedKey(), 100);
     EXPECT_TRUE (s.refresh());
     EXPECT_GE (s.lastNote, 100) << "the strip follows the played key";
     EXPECT_TRUE (s.litKeys[100]) << "and lights it, in view now";
@@ -210,7 +210,7 @@ TEST (TembrixKeyStrip, DraggingASoundMovesItAndAltCopiesIt)
     s.mouseDrag (uitest::leftButtonEvent (s, middleOf (s, 40)));
     EXPECT_TRUE (s.movingSound);
     EXPECT_EQ (s.dragTarget, 40);
-    EXPECT_FALSE (p.keyboardState.isNoteOn (1, 38)) << "moving silences the pressed key";
+    EXPECT_FALSE (p.live().keyboard().isNoteOn (1, 38)) << "moving silences the pressed key";
     s.mouseUp (uitest::leftButtonEvent (s, middleOf (s, 40)));
     EXPECT_EQ (countOn (38), 0);
     EXPECT_EQ (countOn (40), 1);
@@ -230,7 +230,7 @@ TEST (TembrixKeyStrip, TheRangeBarsEndsStretchThePickedSoundAsOneUndoStep)
     auto& s = stripOf (rig);
     auto& p = *rig.processor;
     p.history.clear();
-    p.zoneList.pickedZone = 2; // the snare on 38
+    p.kit().list().pickedZone = 2; // the snare on 38
     const float y = (float) s.getHeight() - 5.0f;
     const auto r = s.keyBounds (38);
     s.mouseDown (uitest::leftButtonEvent (s, { r.getRight() - 2.0f, y }));
@@ -246,7 +246,7 @@ TEST (TembrixKeyStrip, TheRangeBarsEndsStretchThePickedSoundAsOneUndoStep)
     p.history.undo();
     EXPECT_EQ (p.zones()[2].hi, 38);
 
-    p.zoneList.pickedZone = 2;
+    p.kit().list().pickedZone = 2;
     s.mouseDown (uitest::leftButtonEvent (s, { s.keyBounds (38).getX() + 1.0f, y }));
     EXPECT_EQ (s.endDrag, 1);
     s.mouseDrag (uitest::leftButtonEvent (s, { s.keyBounds (45).getCentreX(), y }));
@@ -325,7 +325,7 @@ TEST (TembrixKeyStrip, DropsOfSoundsPartsAndFiles)
     EXPECT_EQ (s.dropKey, 50);
 
     // A part of the picked sound dropped on a key is a new sound there.
-    p.zoneList.pickedZone = 0;
+    p.kit().list().pickedZone = 0;
     const int before = p.getZoneList().size();
     s.itemDropped (dropAt (s, "part:0.10000000:0.30000000", middleOf (s, 43)));
     ASSERT_EQ (p.getZoneList().size(), before + 1);

@@ -57,12 +57,12 @@ TEST (TembrixKeysPictures, TheStarterKitAndADroppedLoopInBothLooks)
             panel.setDarkMode (dark);
             auto& strip = *dynamic_cast<KeyStrip*> (panel.room ("key strip").findChildWithID ("keys"));
             auto& wave = *dynamic_cast<WaveView*> (panel.room ("wave view").findChildWithID ("wave"));
-            p.zoneList.pickedZone = 0;
+            p.kit().list().pickedZone = 0;
             if (dropped)
             {
-                p.zoneList.layerOnAdd = true; // over the tone: the key then has two layers
+                p.kit().list().layerOnAdd = true; // over the tone: the key then has two layers
                 strip.itemDropped ({ juce::var ("file:" + loop.getFullPathName()), &strip, strip.keyBounds (62).getCentre().roundToInt() });
-                p.zoneList.layerOnAdd = false;
+                p.kit().list().layerOnAdd = false;
                 ASSERT_TRUE (qtest::pumpUntil ([&] { return p.zones()[(size_t) p.getZoneList().pickedZone].sample != nullptr; }, 20000));
                 const int picked = p.getZoneList().pickedZone;
                 p.editZone (picked, [] (Zone& z) {
@@ -74,7 +74,7 @@ TEST (TembrixKeysPictures, TheStarterKitAndADroppedLoopInBothLooks)
                     z.chopBy = 3;
                     z.cuts = { 0.25f, 0.5f, 0.75f };
                 });
-                p.lastKey = 62;
+                p.setLastKey (62);
             }
             for (int i = 0; i < 3; ++i)
             {

@@ -65,11 +65,11 @@ TEST (TembrixKitMenu, ItsItemsFollowTheKitOfTheMoment)
                             "11 ask to chop long sounds * | 10 stop all sound");
 
     p.buildStarterKit();
-    p.zoneList.pickedZone = 0;
+    p.kit().list().pickedZone = 0;
     ASSERT_TRUE (p.saveKitWithPreset ("Keys/Soft"));
     ASSERT_TRUE (p.saveKitWithPreset ("Beats"));
-    p.kitName = "Keys/Soft";
-    p.previousKitName = "Old/My Edit";
+    p.kit().rename ("Keys/Soft");
+    p.kit().keepPrevious ({ {}, "Old/My Edit", {} });
     kits::setSetting ("askChop", "0");
     EXPECT_EQ (built (rig), "1 pick a sample or a folder... | 2 take this sound out | 5 save as... | "
                             "[load kit: 100 Beats | 101 Keys/Soft * | 6 show the kits folder] | 7 your last kit edit (My Edit) | "
@@ -99,9 +99,9 @@ TEST (TembrixKitMenu, ItsItemsActOnTheKit)
     menu.choose (KitMenu::clearKit);
     menu.choose (KitMenu::firstKit); // "Mine", the only kit
     EXPECT_EQ (p.getZoneList().size(), starterSize);
-    EXPECT_EQ (p.kitName, "Mine");
+    EXPECT_EQ (p.kit().name(), "Mine");
     menu.choose (KitMenu::firstKit + 1);
-    EXPECT_EQ (p.kitName, "Mine") << "an id past the list does nothing";
+    EXPECT_EQ (p.kit().name(), "Mine") << "an id past the list does nothing";
 
     ASSERT_TRUE (kits::kitFolderOf (kits::userKitsFolder(), "Mine").getChildFile (kits::kitFileName).replaceWithText ("<SOUNDS/>"));
     const auto damaged = kits::listUserKits (kits::userKitsFolder()).indexOf ("Mine");
@@ -153,7 +153,7 @@ TEST (TembrixKitMenu, KeptLoopsAreListedWithTheirParts)
         zones[(size_t) i].id = 20 + i;
     }
     p.setZones (std::move (zones));
-    p.zoneList.pickedZone = 1;
+    p.kit().list().pickedZone = 1;
     EXPECT_EQ (describe (menuOf (rig).keptLoopsMenu()), "1 Drum Loop  (2 parts) | 2 tone  (1 part) * | 3 Break  (0 parts)");
     menuOf (rig).chooseKeptLoop (3);
     EXPECT_EQ (p.getZoneList().pickedZone, 2);
@@ -213,7 +213,7 @@ TEST (TembrixKitSaving, TheShortcutSavesAUserKitInPlaceAndAFailureSaysSo)
     rig.panel().prompt.close();
 
     ASSERT_TRUE (p.saveKitWithPreset ("Live/Set"));
-    p.kitName = "Live/Set";
+    p.kit().rename ("Live/Set");
     saving.saveKit();
     EXPECT_EQ (status (rig), "saved: Set");
     EXPECT_FALSE (rig.panel().prompt.isOpen());
@@ -223,15 +223,15 @@ TEST (TembrixKitSaving, TheShortcutSavesAUserKitInPlaceAndAFailureSaysSo)
     folder.file ("blocker").replaceWithText ("x");
     kitsTestRoot = folder.file ("blocker/kits").getFullPathName();
     const auto zonesBefore = p.kitAsText();
-    const auto nameBefore = p.kitName;
-    p.kitName = "Live/Set";
+    const auto nameBefore = p.kit().name();
+    p.kit().rename ("Live/Set");
     saving.saveTyped ("Other");
     EXPECT_EQ (status (rig), "couldn't save the kit: its folder can't be written");
     ASSERT_TRUE (rig.panel().prompt.isOpen());
     EXPECT_EQ (rig.panel().prompt.current()->request.title, "Couldn't save");
     EXPECT_EQ (rig.panel().prompt.current()->request.message, "Check that " + kits::userKitsFolder().getFullPathName() + " is writable.");
     EXPECT_EQ (p.kitAsText(), zonesBefore) << "the kit in the sampler is untouched";
-    EXPECT_EQ (p.kitName, nameBefore);
+    EXPECT_EQ (p.kit().name(), nameBefore);
     kitsTestRoot = {};
 }
 } // namespace qv::sampler
@@ -323,7 +323,7 @@ TEST (TembrixPickedOnKey, AMarkedPartBecomesASoundOnTheKeyAndAPreviewMovesWhole)
     const auto count = p.getZoneList().size();
     const int sourceId = p.zones()[0].id;
 
-    p.zoneList.pickedZone = 0;
+    p.kit().list().pickedZone = 0;
     wave->partFrom = 0.2;
     wave->partTo = 0.4;
     placePickedOnKey (panel, wave, 200);
@@ -338,13 +338,13 @@ TEST (TembrixPickedOnKey, AMarkedPartBecomesASoundOnTheKeyAndAPreviewMovesWhole)
     zones[0].preview = true;
     zones[0].lo = zones[0].hi = zones[0].root = 40;
     p.setZones (std::move (zones));
-    p.zoneList.pickedZone = 0;
+    p.kit().list().pickedZone = 0;
     wave->partFrom = wave->partTo = -1.0;
     placePickedOnKey (panel, wave, 52);
     ASSERT_EQ (p.getZoneList().size(), 1) << "the browsing sound itself moves";
     EXPECT_EQ (p.zones()[0].lo, 52);
 
-    p.zoneList.pickedZone = 5;
+    p.kit().list().pickedZone = 5;
     panel.showStatus ({}, 0);
     placePickedOnKey (panel, wave, 60);
     EXPECT_EQ (panel.statusLine().text(), "pick a sound first");
@@ -362,7 +362,7 @@ TEST (TembrixKitSavingOnScreen, CommandSSavesTheUsersKitInPlace)
     auto& rig = *screen.rig;
     auto& p = *rig.processor;
     ASSERT_TRUE (p.saveKitWithPreset ("Live/Short"));
-    p.kitName = "Live/Short";
+    p.kit().rename ("Live/Short");
     auto* list = rig.panel().room ("browse").findChildWithID ("kit");
     ASSERT_NE (list, nullptr);
     list->setWantsKeyboardFocus (true);

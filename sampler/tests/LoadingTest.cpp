@@ -89,8 +89,8 @@ TEST (TembrixLoading, RefusedEmptyFolderAndMissingPathsNeverReachTheLoader)
         EXPECT_FALSE (z.loading) << z.path;
         EXPECT_EQ (z.sample, nullptr);
     }
-    EXPECT_TRUE (p->loader.isIdle());
-    EXPECT_TRUE (p->loader.takeResults().empty());
+    EXPECT_TRUE (p->kit().loader().isIdle());
+    EXPECT_TRUE (p->kit().loader().takeResults().empty());
 }
 
 TEST (TembrixLoading, TwoZonesOfOnePathShareOneDecodedSampleAndPlayIt)
@@ -111,14 +111,14 @@ TEST (TembrixLoading, TwoZonesOfOnePathShareOneDecodedSampleAndPlayIt)
     EXPECT_FALSE (z[0].missing || z[1].missing);
     EXPECT_GT (p->getZoneList().version, versionBefore); // published again for the audio thread
     EXPECT_NEAR (z[0].sample->pitch, 69.0f, 0.05f);
-    EXPECT_EQ (p->sampleCache.count (file.getFullPathName()), 1u);
+    EXPECT_EQ (p->kit().sampleCache().count (file.getFullPathName()), 1u);
 
     // A third zone of that path later shares it from the cache, without a new decode.
     auto copy = p->zones();
     copy.push_back (zoneFor (file.getFullPathName(), 60, 60));
     p->setZones (std::move (copy));
     EXPECT_EQ (p->zones()[2].sample.get(), p->zones()[0].sample.get());
-    EXPECT_TRUE (p->loader.isIdle());
+    EXPECT_TRUE (p->kit().loader().isIdle());
 
     const auto out = play (*p, 0.5, { on (0.0, 69) });
     EXPECT_GT (qtest::peak (out.left), 0.01);
@@ -130,14 +130,14 @@ TEST (TembrixLoading, AnUnreadableFileLeavesItsZoneMissingWithOneSentence)
     const auto file = folder.file ("broken.wav");
     file.replaceWithText ("RIFF and nothing of a sound");
     auto p = prepared();
-    const int statusBefore = p->statusCount;
+    const int statusBefore = p->statusCount();
     p->setZones ({ zoneFor (file.getFullPathName()) });
     ASSERT_TRUE (waitUntilLoaded (*p));
     EXPECT_TRUE (p->zones()[0].missing);
     EXPECT_EQ (p->zones()[0].sample, nullptr);
-    EXPECT_GT (p->statusCount, statusBefore);
+    EXPECT_GT (p->statusCount(), statusBefore);
     EXPECT_TRUE (p->statusText().startsWith ("broken.wav")) << p->statusText();
-    EXPECT_EQ (p->sampleCache.count (file.getFullPathName()), 0u);
+    EXPECT_EQ (p->kit().sampleCache().count (file.getFullPathName()), 0u);
 }
 
 TEST (TembrixLoading, AResultForARemovedSoundOnlyPassesThroughTheCache)
@@ -150,13 +150,13 @@ TEST (TembrixLoading, AResultForARemovedSoundOnlyPassesThroughTheCache)
     p->removeZone (0);
     ASSERT_TRUE (p->zones().empty());
 
-    const int statusBefore = p->statusCount;
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->loader.isIdle(); }, 30000));
+    const int statusBefore = p->statusCount();
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->kit().loader().isIdle(); }, 30000));
     // One more collection picks up the result, and the one after drops the entry nothing holds.
     p->collectLoadedSamples();
     p->collectLoadedSamples();
-    EXPECT_EQ (p->sampleCache.count (file.getFullPathName()), 0u);
-    EXPECT_EQ (p->statusCount, statusBefore);
+    EXPECT_EQ (p->kit().sampleCache().count (file.getFullPathName()), 0u);
+    EXPECT_EQ (p->statusCount(), statusBefore);
 }
 
 TEST (TembrixAddFile, BeatsModeTakesTheKeyMelodicModeTheWholeKeyboard)
@@ -168,22 +168,22 @@ TEST (TembrixAddFile, BeatsModeTakesTheKeyMelodicModeTheWholeKeyboard)
     auto p = prepared();
 
     p->setPlain ("mode", 0.0f); // beats
-    p->lastKey = 40;
+    p->setLastKey (40);
     ASSERT_TRUE (p->addFileOnKey (kick.getFullPathName(), -1));
     ASSERT_EQ (p->zones().size(), 1u);
     auto z = p->zones()[0];
     EXPECT_TRUE (z.lo == 40 && z.hi == 40 && z.root == 40);
     EXPECT_EQ (z.mode, -1);
     EXPECT_TRUE (z.tempoOnArrival && z.levelOnArrival);
-    EXPECT_GE (p->nextSoundKey, 41);
+    EXPECT_GE (p->nextSoundKey(), 41);
 
     // The same key again replaces the sound alone on it, unless layering is asked for.
     ASSERT_TRUE (p->addFileOnKey (other.getFullPathName(), 40));
     ASSERT_EQ (p->zones().size(), 1u);
     EXPECT_EQ (p->zones()[0].path, other.getFullPathName());
-    p->zoneList.layerOnAdd = true;
+    p->kit().list().layerOnAdd = true;
     ASSERT_TRUE (p->addFileOnKey (kick.getFullPathName(), 40));
-    p->zoneList.layerOnAdd = false;
+    p->kit().list().layerOnAdd = false;
     EXPECT_EQ (p->zones().size(), 2u);
     EXPECT_EQ (p->getZoneList().pickedZone, 1);
 
@@ -216,7 +216,7 @@ TEST (TembrixAddFile, RefusesWhatCannotBeASoundAndAFullKit)
         full.push_back (zoneFor ("starter:hat", i % 128, i % 128));
     p->setZones (std::move (full));
     const auto versionBefore = p->getZoneList().version;
-    p->zoneList.layerOnAdd = true;
+    p->kit().list().layerOnAdd = true;
     EXPECT_FALSE (p->addFileOnKey (good.getFullPathName(), 36));
     EXPECT_EQ (p->zones().size(), (size_t) maxZones);
     EXPECT_EQ (p->getZoneList().version, versionBefore);

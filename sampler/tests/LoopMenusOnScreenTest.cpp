@@ -18,7 +18,7 @@ TEST (TembrixLoopMenusOnScreen, TheTempoReadoutOpensTheBarsMenu)
     auto& rig = *screen.rig;
     auto& p = *rig.processor;
     p.setZones ({ soundfixtures::twoBarLoop() });
-    p.zoneList.pickedZone = 0;
+    p.kit().list().pickedZone = 0;
     rig.panel().showPage ("CHOP");
     rig.panel().tick();
     auto* wave = dynamic_cast<WaveView*> (rig.panel().room ("wave view").findChildWithID ("wave"));
@@ -48,7 +48,7 @@ TEST (TembrixLoopMenusOnScreen, SourcesPicksAKeptLoop)
     auto kept = soundfixtures::twoBarLoop();
     kept.source = true;
     p.setZones ({ soundfixtures::on (soundfixtures::tone (220.0, 1.0), 62), kept });
-    p.zoneList.pickedZone = 0;
+    p.kit().list().pickedZone = 0;
     rig.panel().showPage ("CHOP");
     rig.panel().tick();
     auto& page = dynamic_cast<SoundPage&> (rig.panel().room ("sound page"));

@@ -25,7 +25,7 @@ struct LoopRig
     explicit LoopRig (std::vector<Zone> zones = { twoBarLoop() }) : rig (edtest::Kit::empty)
     {
         rig.processor->setZones (std::move (zones));
-        rig.processor->zoneList.pickedZone = 0;
+        rig.processor->kit().list().pickedZone = 0;
         rig.panel().showPage ("CHOP");
         rig.panel().tick();
         page = dynamic_cast<SoundPage*> (&rig.panel().room ("sound page"));
@@ -74,7 +74,7 @@ TEST (TembrixLoopMenus, TheBarsMenuSetsTheLengthAndTheTempoFollows)
     other.lo = other.hi = other.root = 62;
     p.setZones ({ p.zones()[0], other });
     const auto loopId = p.zones()[0].id;
-    p.zoneList.pickedZone = 1;
+    p.kit().list().pickedZone = 1;
     ASSERT_TRUE (soundmenus::applyBars (p, loopId, 2));
     EXPECT_NEAR (p.zones()[0].bars, 2.0f, 1.0e-4f);
     EXPECT_NEAR (p.zones()[1].bars, 2.0f, 1.0e-4f);
@@ -107,7 +107,7 @@ TEST (TembrixLoopMenus, HearPlaysTheMarkedPartOnceOrLoopedAndStopsIt)
     };
     loops.hearButton.mouseDoubleClick (click());
     loops.hearButton.mouseUp (click());
-    EXPECT_TRUE (p.partLooping);
+    EXPECT_TRUE (p.preview().isPartLooping());
     out = gtest::play (p, 1.5, {});
     EXPECT_GT (rmsOf (out.left, 1.0, 1.5), 0.02);
     loops.refresh();
@@ -188,10 +188,10 @@ TEST (TembrixLoopMenus, ChopItCutsTheLoopAtItsHitsOnceAskedAndIsOneUndoStep)
     auto& panel = r.rig.panel();
     panel.showPage ("TUNE");
     p.editZone (0, [] (Zone& z) { z.loading = true; }); // its sample is still being read
-    p.chopQuestionId = p.zones()[0].id;
+    p.setChopQuestionId (p.zones()[0].id);
     panel.tick();
     EXPECT_FALSE (panel.prompt.isOpen()) << "not before its sample is in";
-    EXPECT_EQ (p.chopQuestionId, p.zones()[0].id);
+    EXPECT_EQ (p.chopQuestionId(), p.zones()[0].id);
 
     p.editZone (0, [] (Zone& z) { z.loading = false; });
     // A prompt the user has open stays; the question waits for it to close.
@@ -208,7 +208,7 @@ TEST (TembrixLoopMenus, ChopItCutsTheLoopAtItsHitsOnceAskedAndIsOneUndoStep)
     EXPECT_EQ (panel.prompt.current()->request.message,
                "two bars isn't a one-shot. Cut it at its hits, each part on its own key?");
     EXPECT_EQ (panel.prompt.current()->request.button, "Chop it");
-    EXPECT_EQ (p.chopQuestionId, 0) << "asked once";
+    EXPECT_EQ (p.chopQuestionId(), 0) << "asked once";
 
     p.history.commit();
     const auto steps = p.history.undoSteps().size();

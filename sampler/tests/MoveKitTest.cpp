@@ -51,10 +51,10 @@ TEST (TembrixMoveKitOnScreen, AClickOpensTheMenuAndASemitoneUpMovesTheKitWithIts
     auto& room = roomOf (rig);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return room.button.isShowing(); }, 10000));
     const int lowest = p.lowestKitKey();
-    const int row = p.stepPlayer.rowForSound (p.zones()[1].id, p.zones()[1].lo);
+    const int row = p.steps().rowForSound (p.zones()[1].id, p.zones()[1].lo);
     ASSERT_GE (row, 0);
-    p.stepPlayer.setStep (0, row, 3, { 100 });
-    const int keyBefore = p.stepPlayer.rowKey[(size_t) row].load();
+    p.steps().setStep (0, row, 3, { 100 });
+    const int keyBefore = p.steps().rowKey[(size_t) row].load();
     p.history.clear();
 
     ASSERT_TRUE (screen.input.menuClick (room.button.getScreenBounds().getCentre()));
@@ -66,7 +66,7 @@ TEST (TembrixMoveKitOnScreen, AClickOpensTheMenuAndASemitoneUpMovesTheKitWithIts
     ASSERT_NE (up, nullptr);
     ASSERT_TRUE (screen.input.menuClick (up->getScreenBounds().getCentre()));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p.lowestKitKey() == lowest + 1; }, 10000));
-    EXPECT_EQ (p.stepPlayer.getStep (0, row, 3).velocity, 100) << "the steps go with their sound";
-    EXPECT_EQ (p.stepPlayer.rowKey[(size_t) row].load(), keyBefore + 1);
+    EXPECT_EQ (p.steps().getStep (0, row, 3).velocity, 100) << "the steps go with their sound";
+    EXPECT_EQ (p.steps().rowKey[(size_t) row].load(), keyBefore + 1);
 }
 } // namespace qv::sampler

@@ -40,7 +40,7 @@ TEST (TembrixMoveMarks, ThePickedSoundsKnobsShowTheirArcsAndRing)
         auto& panel = rig.panel();
         auto& page = movePage (rig);
         panel.setDarkMode (dark);
-        p.zoneList.pickedZone = 0;
+        p.kit().list().pickedZone = 0;
         panel.showPage ("TUNE");
         panel.tick();
         const auto pan = zoneDial (panel, "zpan");
@@ -51,7 +51,7 @@ TEST (TembrixMoveMarks, ThePickedSoundsKnobsShowTheirArcsAndRing)
         p.history.clear();
 
         page.edits.dropSource (1, pan.dial);
-        const auto routes = p.modulation().copyLfoRoutes();
+        const auto routes = p.modulation().model().copyLfoRoutes();
         ASSERT_EQ (routes.size(), 1u);
         EXPECT_EQ (routes[0].target, target);
         EXPECT_FLOAT_EQ (routes[0].depth, 0.5f);
@@ -83,16 +83,16 @@ TEST (TembrixMoveMarks, ThePickedSoundsKnobsShowTheirArcsAndRing)
         EXPECT_GT (qtest::countNear (picture, dialArea, kitui::modSourceColour (1), 40), 40) << "the arc drawn on the knob";
 
         // Another sound picked: its pan is no target of the route.
-        p.zoneList.pickedZone = 1;
+        p.kit().list().pickedZone = 1;
         panel.tick();
         EXPECT_EQ (pan.dial->getProperties()["mods"].size(), 0);
         EXPECT_EQ (page.edits.ringGrabs.size(), 0);
         // No sound picked: no target at all.
-        p.zoneList.pickedZone = -1;
+        p.kit().list().pickedZone = -1;
         panel.tick();
         EXPECT_EQ (kitui::paramIdUnder (panel, pan.dial), "");
         EXPECT_EQ (pan.dial->getProperties()["mods"].size(), 0);
-        p.zoneList.pickedZone = 0;
+        p.kit().list().pickedZone = 0;
         panel.tick();
         EXPECT_EQ (pan.dial->getProperties()["mods"].size(), 1);
         EXPECT_EQ (page.edits.ringGrabs.size(), 1);
@@ -133,7 +133,7 @@ TEST (TembrixMoveMarks, APerSoundKnobsMenuOffersTheWayBackToTheKit)
     auto& p = *rig.processor;
     auto& panel = rig.panel();
     auto& page = movePage (rig);
-    p.zoneList.pickedZone = 0;
+    p.kit().list().pickedZone = 0;
     const int own[] = { 0, 5, 11, 15 }; // attack, cutoff, low EQ, compressor threshold
     p.editZone (0, [&own] (Zone& z) {
         for (int i : own)
@@ -188,7 +188,7 @@ TEST (TembrixMovePageOnScreen, MapClicksAndARingDragAreOneUndoStepEach)
     auto& p = *rig.processor;
     auto& panel = rig.panel();
     auto& page = movePage (rig);
-    auto& model = p.modulation();
+    auto& model = p.modulation().model();
     panel.showPage ("MAIN");
     auto* cutoff = visibleKnob (panel, "cutoff");
     ASSERT_NE (cutoff, nullptr);
@@ -254,7 +254,7 @@ TEST (TembrixMovePageOnScreen, ADotDroppedOnThePickedSoundsKnobMovesThatSound)
     auto& p = *rig.processor;
     auto& panel = rig.panel();
     auto& page = movePage (rig);
-    p.zoneList.pickedZone = 0;
+    p.kit().list().pickedZone = 0;
     panel.showPage ("TUNE");
     panel.tick();
     const auto pan = zoneDial (panel, "zpan");
@@ -264,8 +264,8 @@ TEST (TembrixMovePageOnScreen, ADotDroppedOnThePickedSoundsKnobMovesThatSound)
     p.history.clear();
 
     ASSERT_TRUE (movetest::dragDotOnto (screen, dot, *pan.dial));
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! p.modulation().copyLfoRoutes().empty(); }, 10000));
-    const auto routes = p.modulation().copyLfoRoutes();
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! p.modulation().model().copyLfoRoutes().empty(); }, 10000));
+    const auto routes = p.modulation().model().copyLfoRoutes();
     ASSERT_EQ (routes.size(), 1u);
     EXPECT_EQ (routes[0].lfo, 2);
     EXPECT_EQ (routes[0].target, "zpan@" + juce::String (p.zones()[0].id));

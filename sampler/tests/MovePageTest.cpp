@@ -150,7 +150,7 @@ TEST (TembrixMovePage, DrawingStepValuesFollowsTheLaneGeometry)
 {
     Rig rig;
     auto& lanes = movePage (rig).lanes;
-    auto& lane = rig.processor->modulation().lanes()[1];
+    auto& lane = rig.processor->modulation().model().lanes()[1];
     lane.splitStep (2, 2);
     struct Case
     {
@@ -185,7 +185,7 @@ TEST (TembrixMovePage, FillsSplitsAndButtonMenusAreOneUndoStepEach)
     Rig rig;
     auto& p = *rig.processor;
     auto& page = movePage (rig);
-    auto& lane = p.modulation().lanes()[0];
+    auto& lane = p.modulation().model().lanes()[0];
     p.history.clear();
 
     page.lanes.applyStepsChoice (0, 1, 103); // 3 steps
@@ -208,7 +208,7 @@ TEST (TembrixMovePage, FillsSplitsAndButtonMenusAreOneUndoStepEach)
 
     page.laneOnButtons[1].onClick();
     p.history.commit();
-    EXPECT_TRUE (p.modulation().lanes()[1].on.load());
+    EXPECT_TRUE (p.modulation().model().lanes()[1].on.load());
     EXPECT_EQ (page.laneOnButtons[1].colour, rig.panel().onColour()) << "a running lane's button is lit";
     page.laneGlideButtons[1].onClick();
     p.history.commit();
@@ -223,7 +223,7 @@ TEST (TembrixMovePage, MappedKnobsFollowTheMacroAndASavedSetComesBack)
     auto& p = *rig.processor;
     auto& panel = rig.panel();
     auto& page = movePage (rig);
-    auto& model = p.modulation();
+    auto& model = p.modulation().model();
     panel.showPage ("MACROS");
     p.history.clear();
 
@@ -309,7 +309,7 @@ TEST (TembrixMovePage, LoadMenuIdsNeverMeetHoweverManySetsAreSaved)
         collectIds (kitui::makeLoadMacroSetMenu (rig.panel(), saved), ids);
         const std::set<int> unique (ids.begin(), ids.end());
         EXPECT_EQ (unique.size(), ids.size()) << count << " saved sets";
-        EXPECT_EQ ((int) ids.size(), rig.processor->modulation().moveCount() + count);
+        EXPECT_EQ ((int) ids.size(), rig.processor->modulation().model().moveCount() + count);
         for (int i = 0; i < count; ++i)
             EXPECT_EQ (unique.count (sui::pathItemBase + i), 1u);
     }
@@ -321,7 +321,7 @@ TEST (TembrixMovePage, TheMovesButtonsAndDepthKnobsFollowTheRoutes)
     Rig rig;
     auto& p = *rig.processor;
     auto& page = movePage (rig);
-    auto& model = p.modulation();
+    auto& model = p.modulation().model();
     rig.panel().showPage ("LFO1");
     EXPECT_EQ (page.lfoMovesButtons[0]->caption, "moves: nothing yet");
     EXPECT_NEAR (page.lfoDepthKnobs[0]->getValue(), 0.0, 1.0e-9) << "refreshed: no route, no depth";
@@ -381,7 +381,7 @@ TEST (TembrixMovePage, AKnobAStepMovesShowsOneArcPerSourceAndOneRing)
     p.parameters.getParameter ("drive")->setValueNotifyingHost (0.2f);
     page.edits.assignModulation (1, "drive");
     page.edits.assignModulation (3, "drive");
-    p.modulation().setLfoDepth (3, "drive", -1.0f);
+    p.modulation().model().setLfoDepth (3, "drive", -1.0f);
     page.edits.refreshMacroMapping();
 
     const auto mods = drive->slider.getProperties()["mods"];
@@ -424,9 +424,9 @@ TEST (TembrixMovePageOnScreen, DroppingLfoOneOnCutoffMovesTheBrightnessAtItsRate
     p.history.clear();
 
     ASSERT_TRUE (movetest::dragDotOnto (screen, dot, cutoff->slider));
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! p.modulation().copyLfoRoutes().empty(); }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! p.modulation().model().copyLfoRoutes().empty(); }, 10000));
 
-    const auto routes = p.modulation().copyLfoRoutes();
+    const auto routes = p.modulation().model().copyLfoRoutes();
     ASSERT_EQ (routes.size(), 1u);
     EXPECT_EQ (routes[0].lfo, 0);
     EXPECT_EQ (routes[0].target, "cutoff");
@@ -453,15 +453,15 @@ TEST (TembrixMovePictures, TheMovePageWithArcsTheBigViewAndRunningLanes)
         page.edits.assignModulation (0, "drive");
         p.history.commit();
         page.edits.assignModulation (2, "volume");
-        p.modulation().toggleMacroLink (1, "drive");
-        auto& lanes = p.modulation().lanes();
+        p.modulation().model().toggleMacroLink (1, "drive");
+        auto& lanes = p.modulation().model().lanes();
         juce::Random random (3);
         sui::fillStepLane (lanes[0], 4, random);
         sui::fillStepLane (lanes[1], 1, random);
         sui::fillStepLane (lanes[2], 6, random);
         lanes[2].splitStep (3, 3);
         lanes[0].on.store (true);
-        p.modulation().publishLanes();
+        p.modulation().model().publishLanes();
 
         panel.showPage ("LFO1");
         const auto lfoPage = edtest::savePicture (panel, juce::String ("move lfo1 ") + (dark ? "dark" : "light"));

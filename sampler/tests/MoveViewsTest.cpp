@@ -96,7 +96,7 @@ TEST (TembrixMoveViews, AViewDrawsTwoCyclesOfItsShapeInsideItsPlot)
     for (const auto& c : cases)
     {
         setPlain (p, "lfo2phase", c.phase);
-        p.lfoValues[1].store (-1.0f); // the live dot at the bottom right, where the wave is high
+        p.modulation().publishLfoValue (1, -1.0f); // the live dot at the bottom right, where the wave is high
         LfoView view (p, 1);
         view.showHeader = c.header;
         view.setSize (c.w, c.h);
@@ -256,7 +256,7 @@ TEST (TembrixMoveViews, SavingAMacroSetAsksBeforeReplacingAndStaysInItsFolder)
     Rig rig;
     auto& p = *rig.processor;
     auto& panel = rig.panel();
-    auto& model = p.modulation();
+    auto& model = p.modulation().model();
     const auto folder = model.macroFolder();
     const auto answered = [&panel] { return qtest::pumpUntil ([&panel] { return ! panel.prompt.isOpen(); }, 10000); };
 
@@ -309,11 +309,11 @@ TEST (TembrixMovePictures, ALanesPlayingStepFollowsTheHostTransport)
         auto& panel = rig.panel();
         auto& page = movePage (rig);
         panel.setDarkMode (dark);
-        auto& lane = p.modulation().lanes()[0];
+        auto& lane = p.modulation().model().lanes()[0];
         juce::Random random (5);
         sui::fillStepLane (lane, 3, random);
         lane.on.store (true);
-        p.modulation().publishLanes();
+        p.modulation().model().publishLanes();
         panel.showPage ("STEPS");
 
         gtest::Transport t;
@@ -354,7 +354,7 @@ TEST (TembrixMovePageOnScreen, AStrokeAcrossALaneAndADepthDragAreOneUndoStepEach
     auto& p = *rig.processor;
     auto& panel = rig.panel();
     auto& page = movePage (rig);
-    auto& lane = p.modulation().lanes()[0];
+    auto& lane = p.modulation().model().lanes()[0];
     panel.showPage ("STEPS");
     ASSERT_TRUE (qtest::pumpUntil ([&] { return page.lanes.isShowing(); }, 10000));
     std::array<float, 16> before {};
@@ -397,7 +397,7 @@ TEST (TembrixMovePageOnScreen, AStrokeAcrossALaneAndADepthDragAreOneUndoStepEach
         ASSERT_TRUE (screen.input.dragTo (from - juce::Point<int> (0, dy)));
     ASSERT_TRUE (screen.input.press (false));
     ASSERT_TRUE (settled());
-    const auto routes = p.modulation().copyLfoRoutes();
+    const auto routes = p.modulation().model().copyLfoRoutes();
     ASSERT_EQ (routes.size(), 1u);
     EXPECT_GT (routes[0].depth, 0.55f) << "dragged up, the depth rose";
     EXPECT_NEAR (routes[0].depth, (float) depthKnob.getValue(), 1.0e-6f);

@@ -59,7 +59,7 @@ TEST (TembrixOutputMenus, TheSoundsMenuTicksItsOutputAndSaysWhichTheHostHasOff)
     Rig rig;
     auto& p = *rig.processor;
     auto& outputs = outputsOf (rig.panel());
-    p.zoneList.pickedZone = 0;
+    p.kit().list().pickedZone = 0;
     {
         SCOPED_TRACE ("no extra output on");
         const auto items = itemsOf (outputs.menus.zoneOutputMenu());
@@ -87,7 +87,7 @@ TEST (TembrixOutputMenus, TheSoundsMenuTicksItsOutputAndSaysWhichTheHostHasOff)
         EXPECT_FALSE (items[0].ticked);
         EXPECT_EQ (items[4].text, "output 5 (off in your DAW: main till then)");
     }
-    p.zoneList.pickedZone = -1;
+    p.kit().list().pickedZone = -1;
     EXPECT_EQ (outputs.menus.zoneOutputMenu().getNumItems(), 0) << "no picked sound, no menu";
 }
 
@@ -192,7 +192,7 @@ TEST (TembrixOutputMenus, TheButtonsStandOnKeysRangeAndNameThePickedSoundsOutput
         << "its place on the page, 14 down with the page";
     EXPECT_EQ (outputs.outputButton.caption, "output: main");
 
-    rig.processor->zoneList.pickedZone = 0;
+    rig.processor->kit().list().pickedZone = 0;
     outputs.menus.applyZoneOutputChoice (5, rig.processor->zones()[0].id);
     EXPECT_EQ (outputs.outputButton.caption, "output: 5");
 

@@ -30,7 +30,7 @@ TEST (TembrixOwnPictures, TheShapePagesWithThisSoundInBothLooks)
             auto& p = *rig.processor;
             panel.setDarkMode (dark);
             p.setZones ({ picked() });
-            p.zoneList.pickedZone = 0;
+            p.kit().list().pickedZone = 0;
             panel.showPage (page);
             auto& room = dynamic_cast<KitPage&> (panel.room ("kit page"));
             room.own.whose.setter (1);

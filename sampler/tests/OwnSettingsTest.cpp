@@ -29,7 +29,7 @@ struct OwnRig
     {
         auto& p = *rig.processor;
         p.setZones ({ on (hz, 60), on (hz, 62) });
-        p.zoneList.pickedZone = 0;
+        p.kit().list().pickedZone = 0;
         p.setPlain ("velsens", 0.0f);
         rig.panel().showPage (pageId);
         rig.panel().tick();
@@ -101,10 +101,10 @@ TEST (TembrixOwnSettings, ThisSoundPutsThePickedSoundsOwnKnobsOnTheKitPages)
         EXPECT_TRUE (r.page->getLocalBounds().contains (face)) << face.toString();
 
         // Nothing picked: the kit's knobs come back, and with a sound picked again its own.
-        r.rig.processor->zoneList.pickedZone = -1;
+        r.rig.processor->kit().list().pickedZone = -1;
         r.rig.panel().tick();
         shows (false);
-        r.rig.processor->zoneList.pickedZone = 1;
+        r.rig.processor->kit().list().pickedZone = 1;
         r.rig.panel().tick();
         shows (true);
         own.whose.mouseUp (clickOn (own.whose, 0.25f * w, h)); // on WHOLE KIT
@@ -190,7 +190,7 @@ TEST (TembrixOwnSettings, ItsFilterTypeIsTheSoundsOwnAndOneUndoStep)
     EXPECT_EQ (type.selectedIndex(), 0);
 
     // Without a picked sound the choice shows the first word and changes nothing.
-    p.zoneList.pickedZone = -1;
+    p.kit().list().pickedZone = -1;
     p.setPlain ("ftype", 2.0f);
     EXPECT_EQ (type.selectedIndex(), 0);
     type.setter (1);
@@ -225,7 +225,7 @@ TEST (TembrixOwnSettings, TheMixPagesCarryThePickedSoundsDriveAndSends)
             EXPECT_TRUE (p.zones()[0].isOwn (9));
             EXPECT_FALSE (p.zones()[1].isOwn (9));
         }
-        p.zoneList.pickedZone = -1;
+        p.kit().list().pickedZone = -1;
         r.rig.panel().tick();
         EXPECT_FALSE (k.isVisible()) << "no sound to send";
     }

@@ -52,7 +52,7 @@ bool placed (TembrixProcessor& p)
 {
     return qtest::pumpUntil ([&p] {
         const auto& zones = p.zones();
-        return ! p.placementPlan.active && p.loader.isIdle()
+        return ! p.placementPlan().active && p.kit().loader().isIdle()
                && std::all_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.sample != nullptr || z.missing; });
     }, 60000);
 }
@@ -96,7 +96,7 @@ TEST (TembrixPanelDrops, WhatADragOffersIsTakenByKind)
     {
         SCOPED_TRACE (c.what);
         EXPECT_EQ (panel.isInterestedInFileDrag ({ c.path }), c.interested);
-        EXPECT_EQ (dropui::lightsUp ({ c.path }, [&] (const juce::File& f) { return rig.processor->loader.canReadFile (f); }), c.lightsUp);
+        EXPECT_EQ (dropui::lightsUp ({ c.path }, [&] (const juce::File& f) { return rig.processor->kit().loader().canReadFile (f); }), c.lightsUp);
     }
     EXPECT_TRUE (panel.isInterestedInFileDrag ({ at ("notes.txt"), wav.getFullPathName() })) << "one file of use is enough";
     EXPECT_EQ (kitui::audioBehindAsd (asdBeside.getFullPathName()), wav.getFullPathName());
@@ -451,7 +451,7 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         auto& p = *rig.processor;
         ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.statusText().startsWith ("imported"); }, 60000)) << p.statusText();
         ASSERT_EQ (p.zones().size(), 2u);
-        EXPECT_EQ (p.kitName, "Little Piano");
+        EXPECT_EQ (p.kit().name(), "Little Piano");
         for (const auto& [i, lo, hi, root] : { std::tuple { 0, 48, 59, 57 }, std::tuple { 1, 60, 72, 69 } })
         {
             const auto& z = p.zones()[(size_t) i];
@@ -471,7 +471,7 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         ASSERT_EQ (p.zones().size(), 1u);
         EXPECT_EQ (p.zones()[0].lo, 0);
         EXPECT_EQ (p.zones()[0].hi, 127);
-        EXPECT_EQ (p.chopQuestionId, p.zones()[0].id);
+        EXPECT_EQ (p.chopQuestionId(), p.zones()[0].id);
     }
 
     // A kit saved from a drop of drum hits, dropped back as its kit file or as its folder.
@@ -503,7 +503,7 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         for (const auto& z : rig.processor->zones())
             loaded.emplace_back (z.lo, z.getDisplayName());
         EXPECT_EQ (loaded, saved) << "the kit as it was saved, not its samples laid out again";
-        EXPECT_TRUE (rig.processor->kitName.endsWith ("Three Hits"));
+        EXPECT_TRUE (rig.processor->kit().name().endsWith ("Three Hits"));
     }
     {
         SCOPED_TRACE ("one of the user's kits keeps its name, so the shortcut saves it in place");
@@ -512,7 +512,7 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         edtest::Rig other (edtest::Kit::empty);
         other.panel().filesDropped ({ kits::userKitsFolder().getChildFile ("Live/Set").getFullPathName() }, 4, 4);
         EXPECT_EQ (status (other), "loaded Set");
-        EXPECT_EQ (other.processor->kitName, "Live/Set");
+        EXPECT_EQ (other.processor->kit().name(), "Live/Set");
         EXPECT_EQ (other.processor->getZoneList().size(), rig.processor->getZoneList().size());
     }
     {

@@ -67,7 +67,7 @@ TEST (TembrixFrame, AnAdoptedRoomTakesTheTimerThePagesAndTheKit)
     rig.processor->editZone (0, [] (Zone& z) { z.gain = -6.0f; });
     panel.timerCallback();
     EXPECT_EQ (room->kitChanges, 2);
-    rig.processor->zoneList.pickedZone = 2; // the pick alone is a change too
+    rig.processor->kit().list().pickedZone = 2; // the pick alone is a change too
     panel.timerCallback();
     EXPECT_EQ (room->kitChanges, 3);
 
@@ -79,12 +79,12 @@ TEST (TembrixFrame, AnAdoptedRoomTakesTheTimerThePagesAndTheKit)
     EXPECT_EQ (room->refreshes, 5) << "hidden rooms are fed too: an area may watch while away";
 
     // What the tick took for everybody: the peaks, once, by exchange.
-    rig.processor->peakLeft = 0.5f;
-    rig.processor->peakRight = 0.25f;
+    rig.processor->live().raisePeakLeft (0.5f);
+    rig.processor->live().raisePeakRight (0.25f);
     panel.timerCallback();
     EXPECT_FLOAT_EQ (room->lastTick.peakLeft, 0.5f);
     EXPECT_FLOAT_EQ (room->lastTick.peakRight, 0.25f);
-    EXPECT_FLOAT_EQ (rig.processor->peakLeft.load(), 0.0f);
+    EXPECT_FLOAT_EQ (rig.processor->live().takePeakLeft(), 0.0f);
     EXPECT_EQ (room->lastTick.quietTicks, 0);
     panel.timerCallback();
     EXPECT_EQ (room->lastTick.quietTicks, 1);

@@ -123,11 +123,11 @@ TEST (TembrixNavigation, TheRecordStepsAndKeysButtonsOpenAndCloseTheirViews)
     EXPECT_FALSE (panel.stepsOpen);
     // With WITH DAW off the steps button dims and says why, from the next tick.
     EXPECT_EQ (panel.stepsButton.getAlpha(), 1.0f);
-    rig.processor->stepPlayer.withDaw = false;
+    rig.processor->steps().withDaw = false;
     panel.timerCallback();
     EXPECT_NEAR (panel.stepsButton.getAlpha(), 0.45f, 0.01f);
     EXPECT_EQ (panel.stepsButton.hint, "the step sequencer: it waits for its PLAY (WITH DAW is off)");
-    rig.processor->stepPlayer.withDaw = true;
+    rig.processor->steps().withDaw = true;
     panel.timerCallback();
     EXPECT_EQ (panel.stepsButton.getAlpha(), 1.0f);
 
@@ -168,10 +168,10 @@ TEST (TembrixNavigation, TheTogglesKeepTheirSettingsAndTheDisplayBandSwaps)
     EXPECT_TRUE (zoomed);
 
     panel.allControlsButton.onClick();
-    EXPECT_TRUE (rig.processor->allControls);
+    EXPECT_TRUE (rig.processor->allControls());
     EXPECT_EQ (panel.allControlsButton.caption, "main controls");
     panel.allControlsButton.onClick();
-    EXPECT_FALSE (rig.processor->allControls);
+    EXPECT_FALSE (rig.processor->allControls());
     EXPECT_EQ (panel.allControlsButton.caption, "all controls");
 
     // "see it": the live view in the wave's place, its caption "the wave" and the ring fed.
@@ -179,13 +179,13 @@ TEST (TembrixNavigation, TheTogglesKeepTheirSettingsAndTheDisplayBandSwaps)
     EXPECT_TRUE (panel.liveView.isVisible());
     EXPECT_FALSE (panel.room ("wave view").isVisible());
     EXPECT_EQ (panel.seeIt.caption, "the wave");
-    EXPECT_TRUE (rig.processor->outputRing.enabled.load());
+    EXPECT_TRUE (rig.processor->live().outputRing().enabled.load());
     // The pup turns the live view off.
     panel.pupFace.onClick();
     EXPECT_TRUE (panel.pup.isVisible());
     EXPECT_FALSE (panel.liveView.isVisible());
     EXPECT_EQ (panel.seeIt.caption, "see it");
-    EXPECT_FALSE (rig.processor->outputRing.enabled.load());
+    EXPECT_FALSE (rig.processor->live().outputRing().enabled.load());
     panel.pupFace.onClick();
     EXPECT_TRUE (panel.room ("wave view").isVisible());
     EXPECT_EQ (panel.liveView.getBounds(), panel.room ("wave view").getBounds());

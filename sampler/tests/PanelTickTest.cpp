@@ -70,7 +70,7 @@ TEST (TembrixPanelTick, ASettledTickWithAFullKitAllocatesAndLocksNothing)
         EXPECT_EQ (counts.locks, 0u) << page;
     }
     // THIS SOUND on the kit's pages: the picked sound's own knobs follow it on every tick.
-    rig.processor->zoneList.pickedZone = 3;
+    rig.processor->kit().list().pickedZone = 3;
     auto& own = dynamic_cast<KitPage&> (panel.room ("kit page")).own;
     own.whose.setter (1);
     for (const char* page : { "MAIN", "FILTER", "PLAYING" })
@@ -116,7 +116,7 @@ TEST (TembrixPanelTick, TheEditedStateIsKeptUntilTheKitOrItsBaselineMoves)
     EXPECT_FALSE (p.isKitEdited());
     panel.timerCallback();
     EXPECT_FALSE (panel.presetPill.subtitle.endsWith ("edited")) << panel.presetPill.subtitle;
-    p.kitBase = "something else"; // a baseline replaced behind its back still counts
+    p.kit().setBase ("something else"); // a baseline replaced behind its back still counts
     EXPECT_TRUE (p.isKitEdited());
 }
 

@@ -124,9 +124,9 @@ TEST (TembrixPresetPicker, ASoundFontOfThreePresetsBringsThePickerUpOnceAndThePi
     EXPECT_EQ (p.kitAsText(), before) << "dismissing leaves the kit";
 
     answer (3);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.statusText().startsWith ("imported") && ! p.importWorker.isBusy(); }, 60000))
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.statusText().startsWith ("imported") && ! p.isImporting(); }, 60000))
         << p.statusText();
-    EXPECT_EQ (p.kitName, "Bell");
+    EXPECT_EQ (p.kit().name(), "Bell");
     ASSERT_FALSE (p.zones().empty());
     EXPECT_EQ (p.zones()[0].lo, 40);
     EXPECT_EQ (p.zones()[0].hi, 100);

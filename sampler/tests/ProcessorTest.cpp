@@ -42,13 +42,13 @@ TEST (TembrixProcessor, WhatANewInstanceHolds)
     TembrixProcessor p;
     EXPECT_EQ (p.getName(), "Tembrix");
     EXPECT_TRUE (p.getZoneList().zones().empty());
-    EXPECT_EQ (p.kitName, "new kit");
+    EXPECT_EQ (p.kit().name(), "new kit");
     EXPECT_EQ (p.presetName, "Init");
     EXPECT_TRUE (p.darkMode.load());
     EXPECT_FLOAT_EQ (p.uiScale.load(), 1.0f);
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_FALSE (p.isKitEdited());
-    EXPECT_EQ (p.kitBase, p.kitAsText());
+    EXPECT_EQ (p.kit().base(), p.kitAsText());
 
     EXPECT_EQ (p.getTailLengthSeconds(), 5.0);
     EXPECT_TRUE (p.acceptsMidi());
@@ -105,7 +105,7 @@ TEST (TembrixProcessor, ProgramsAndTheKitsTheyBuild)
         EXPECT_EQ (p.getCurrentProgram(), c.program);
         EXPECT_EQ (p.presetName, names[c.program]);
         EXPECT_EQ (p.getZoneList().size(), c.sounds);
-        EXPECT_EQ (p.kitName, c.kitName);
+        EXPECT_EQ (p.kit().name(), c.kitName);
         EXPECT_EQ ((int) plain (p, "mode"), c.mode);
         EXPECT_NEAR (plain (p, c.id), c.value, 0.01f);
         EXPECT_NEAR (plain (p, "echo"), 0.0f, 1.0e-6f) << "what a program does not name goes to its default";
@@ -186,7 +186,7 @@ TEST (TembrixProcessor, TheKitTravelsInTheHostState)
         a.setCurrentProgram (1);
         a.editZone (0, [] (Zone& z) { z.tune = 3.5f; z.gain = -4.0f; z.cuts = { 0.5f, 0.25f }; });
         a.setKitName ("my kit");
-        a.keysOpen = true;
+        a.setKeysOpen (true);
         kitText = a.kitAsText();
         a.getStateInformation (saved);
     }
@@ -199,10 +199,10 @@ TEST (TembrixProcessor, TheKitTravelsInTheHostState)
     TembrixProcessor b;
     b.setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (b.kitAsText(), kitText);
-    EXPECT_EQ (b.kitName, "my kit");
+    EXPECT_EQ (b.kit().name(), "my kit");
     EXPECT_EQ (b.presetName, "Starter");
     EXPECT_EQ (b.getCurrentProgram(), 1) << "the program the state came from";
-    EXPECT_TRUE (b.keysOpen);
+    EXPECT_TRUE (b.keysOpen());
     EXPECT_FALSE (b.isKitEdited());
     ASSERT_EQ (b.getZoneList().size(), 5);
     EXPECT_FLOAT_EQ (b.getZoneList().zones()[0].tune, 3.5f);
@@ -223,12 +223,12 @@ TEST (TembrixProcessor, StatusMessagesAndSoundNotices)
     EXPECT_EQ (p.statusText(), "");
     p.setStatus ("kit saved");
     p.setStatus ("kit saved");
-    EXPECT_EQ (p.statusCount, 2) << "a message repeated word for word still counts";
+    EXPECT_EQ (p.statusCount(), 2) << "a message repeated word for word still counts";
     EXPECT_EQ (p.statusText(), "kit saved");
 
     juce::StringArray told;
     p.notifySoundUsed ("/music/kick.wav"); // no callback: nothing happens
-    p.soundUsed = [&told] (const juce::String& path) { told.add (path); };
+    p.setSoundUsed ([&told] (const juce::String& path) { told.add (path); });
     for (const char* path : { "/music/kick.wav", "starter:tone", "", "/music/starter:odd.wav" })
         p.notifySoundUsed (path);
     EXPECT_EQ (told.joinIntoString ("|"), "/music/kick.wav|/music/starter:odd.wav");
@@ -240,15 +240,15 @@ TEST (TembrixProcessor, KitEditedByItsSoundsAndStepsButNotByWhatTheStepsViewShow
     p.setCurrentProgram (1);
     ASSERT_FALSE (p.isKitEdited());
 
-    p.stepPlayer.showing = 3;
-    p.stepPlayer.seed = 4242u;
-    p.stepPlayer.withDaw = false;
-    ++p.stepPlayer.changeCount;
+    p.steps().showing = 3;
+    p.steps().seed = 4242u;
+    p.steps().withDaw = false;
+    ++p.steps().changeCount;
     EXPECT_FALSE (p.isKitEdited()) << "the shown pattern, the seed and the with-DAW switch are the view's";
 
     steps::Step step;
     step.velocity = 100;
-    p.stepPlayer.setStep (0, 0, 0, step);
+    p.steps().setStep (0, 0, 0, step);
     EXPECT_TRUE (p.isKitEdited());
     p.setKitName ("steps kept");
     EXPECT_FALSE (p.isKitEdited());
@@ -426,7 +426,7 @@ TEST (TembrixProcessor, AProgramChosenOnTheAudioThreadIsAppliedWithItsKitOnTheMe
 
     ASSERT_TRUE (qtest::pumpUntil ([&p] { return p->getZoneList().size() == 4; }, 20000));
     EXPECT_NEAR (plain (*p, "release"), 60.0f, 0.01f);
-    EXPECT_EQ (p->kitName, "starter drums");
+    EXPECT_EQ (p->kit().name(), "starter drums");
     EXPECT_EQ (p->presetName, "Tight Hits");
     EXPECT_EQ ((int) plain (*p, "mode"), 0);
     const auto out = play (*p, 0.5, { on (0.01, 38) });

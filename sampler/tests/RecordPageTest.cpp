@@ -92,9 +92,9 @@ struct RecordPage : ::testing::Test
     {
         page().stopList.onClick (1);
         page().recordButton.onClick();
-        ASSERT_EQ (p->recorder.state.load(), InputRecorder::armed);
+        ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::armed);
         feed (2.5, false);
-        ASSERT_EQ (p->recorder.state.load(), InputRecorder::done);
+        ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::done);
         ASSERT_TRUE (takeFiles().isEmpty());
     }
 
@@ -117,24 +117,24 @@ TEST_F (RecordPage, TwoBarsOfTheSideChainBecomeATakeFileAndATileMakesASoundThatP
     auto& room = page();
     ASSERT_TRUE (room.isVisible());
     room.stopList.onClick (2);
-    ASSERT_EQ (p->recorder.lengthBars.load(), 2);
+    ASSERT_EQ (p->preview().recorder().lengthBars.load(), 2);
     room.recordButton.onClick();
-    ASSERT_EQ (p->recorder.state.load(), InputRecorder::armed);
+    ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::armed);
     EXPECT_EQ (recording::statusText (*p), "STARTING");
 
     feed (1.0);
-    ASSERT_EQ (p->recorder.state.load(), InputRecorder::recording);
+    ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::recording);
     EXPECT_TRUE (recording::statusText (*p).startsWith ("RECORDING  0:0")) << recording::statusText (*p);
     EXPECT_GT (room.meter.level, 0.4f) << "the input bar follows the tone";
 
     // Two bars at the host's 120 bpm are four seconds; the tick saves the take once it ends.
     feed (3.5);
-    ASSERT_EQ (p->recorder.state.load(), InputRecorder::idle);
-    ASSERT_TRUE (p->lastTakeFile.isNotEmpty());
+    ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::idle);
+    ASSERT_TRUE (p->preview().lastTakeFile().isNotEmpty());
     EXPECT_EQ (panel().statusLine().text(), "the take is in: pick what it becomes");
     EXPECT_EQ (recording::statusText (*p), "THE TAKE: 4.0 S. WHAT SHOULD IT BE?");
 
-    const juce::File file (p->lastTakeFile);
+    const juce::File file (p->preview().lastTakeFile());
     ASSERT_TRUE (file.isAChildOf (recordings()));
     int channels = 0;
     const auto audio = readBack (file, channels);
@@ -155,7 +155,7 @@ TEST_F (RecordPage, TwoBarsOfTheSideChainBecomeATakeFileAndATileMakesASoundThatP
     const auto zone = p->zones()[0];
     EXPECT_EQ (zone.path, file.getFullPathName());
     EXPECT_EQ (zone.lo, zone.hi);
-    EXPECT_TRUE (p->lastTakeFile.isEmpty()) << "the take is a sound now";
+    EXPECT_TRUE (p->preview().lastTakeFile().isEmpty()) << "the take is a sound now";
     EXPECT_FALSE (room.takeTiles[0]->isVisible());
     ASSERT_TRUE (waitUntilLoaded());
 
@@ -168,13 +168,13 @@ TEST_F (RecordPage, ATakeThatFillsTwoMinutesStopsThereAndSaysSo)
 {
     panel().showRecordView (true);
     page().recordButton.onClick(); // by hand: only the full buffers stop it
-    ASSERT_EQ (p->recorder.state.load(), InputRecorder::armed);
+    ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::armed);
     feed (121.0);
-    EXPECT_EQ (p->recorder.state.load(), InputRecorder::idle);
+    EXPECT_EQ (p->preview().recorder().state.load(), InputRecorder::idle);
     EXPECT_EQ (panel().statusLine().text(), "two minutes, the longest take: it stopped there");
-    EXPECT_NEAR (p->lastTakeSeconds, 120.0, 0.01);
+    EXPECT_NEAR (p->preview().lastTakeSeconds(), 120.0, 0.01);
     int channels = 0;
-    EXPECT_EQ (readBack (juce::File (p->lastTakeFile), channels).getNumSamples(), 120 * 48000);
+    EXPECT_EQ (readBack (juce::File (p->preview().lastTakeFile()), channels).getNumSamples(), 120 * 48000);
 }
 
 TEST_F (RecordPage, ArmingAgainWhileAFinishedTakeWaitsSavesItFirst)
@@ -194,17 +194,17 @@ TEST_F (RecordPage, ArmingAgainWhileAFinishedTakeWaitsSavesItFirst)
         recordings().deleteRecursively();
         auto& room = page();
         finishBetweenTicks();
-        const int frames = p->recorder.count.load();
+        const int frames = p->preview().recorder().count.load();
 
         c.arm (room);
-        EXPECT_EQ (p->recorder.state.load(), InputRecorder::armed);
+        EXPECT_EQ (p->preview().recorder().state.load(), InputRecorder::armed);
         EXPECT_EQ (panel().statusLine().text(), "the last take is kept in your recordings");
         const auto files = takeFiles();
         ASSERT_EQ (files.size(), 1);
         int channels = 0;
         EXPECT_EQ (readBack (files[0], channels).getNumSamples(), frames) << "the whole take, not the new one";
         room.recordButton.onClick(); // disarm
-        ASSERT_EQ (p->recorder.state.load(), InputRecorder::idle);
+        ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::idle);
     }
 }
 
@@ -218,12 +218,12 @@ TEST_F (RecordPage, ATakeThatCannotBeSavedStaysAndNothingIsArmedOverIt)
     ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
     recordingsTestRoot = blocker.getChildFile ("Recordings").getFullPathName();
     room.recordButton.onClick();
-    EXPECT_EQ (p->recorder.state.load(), InputRecorder::done) << "the take is still in the buffers";
+    EXPECT_EQ (p->preview().recorder().state.load(), InputRecorder::done) << "the take is still in the buffers";
     EXPECT_TRUE (p->statusText().startsWith ("couldn't save the take")) << p->statusText();
 
     recordingsTestRoot = recordings().getFullPathName();
     room.recordButton.onClick();
-    EXPECT_EQ (p->recorder.state.load(), InputRecorder::armed);
+    EXPECT_EQ (p->preview().recorder().state.load(), InputRecorder::armed);
     EXPECT_EQ (takeFiles().size(), 1);
 }
 
@@ -232,25 +232,25 @@ TEST_F (RecordPage, TheButtonDisarmsAWaitingTakeAndStopsARunningOne)
     auto& room = page();
     room.startList.onClick (1); // when sound comes: the tone is not on yet
     room.recordButton.onClick();
-    ASSERT_EQ (p->recorder.state.load(), InputRecorder::armed);
+    ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::armed);
     EXPECT_EQ (recording::statusText (*p), "WAITING FOR SOUND");
     room.recordButton.onClick();
-    EXPECT_EQ (p->recorder.state.load(), InputRecorder::idle) << "disarmed, nothing recorded";
+    EXPECT_EQ (p->preview().recorder().state.load(), InputRecorder::idle) << "disarmed, nothing recorded";
     EXPECT_TRUE (takeFiles().isEmpty());
 
     room.startList.onClick (0);
     room.recordButton.onClick();
     feed (0.3, false);
-    ASSERT_EQ (p->recorder.state.load(), InputRecorder::recording);
+    ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::recording);
     room.recordButton.onClick();
-    EXPECT_EQ (p->recorder.state.load(), InputRecorder::idle) << "stopped and saved at once";
+    EXPECT_EQ (p->preview().recorder().state.load(), InputRecorder::idle) << "stopped and saved at once";
     EXPECT_EQ (takeFiles().size(), 1);
     EXPECT_EQ (panel().statusLine().text(), "the take is in: pick what it becomes");
 }
 
 TEST_F (RecordPage, TheChoicesReadAndStoreTheRecordersSettings)
 {
-    auto& r = p->recorder;
+    auto& r = p->preview().recorder();
     struct Stop
     {
         int stored, shown;
@@ -288,7 +288,7 @@ TEST_F (RecordPage, TheChoicesReadAndStoreTheRecordersSettings)
 
 TEST_F (RecordPage, TheRecordersLineCountsMinutesAndTenthsAndNamesTheNextKey)
 {
-    auto& r = p->recorder;
+    auto& r = p->preview().recorder();
     struct Case
     {
         double seconds;
@@ -302,9 +302,9 @@ TEST_F (RecordPage, TheRecordersLineCountsMinutesAndTenthsAndNamesTheNextKey)
         EXPECT_EQ (recording::statusText (*p), c.text) << c.seconds;
     }
     r.state = InputRecorder::idle;
-    p->nextSoundKey = 60;
+    p->setNextSoundKey (60);
     EXPECT_EQ (recording::statusText (*p), "PRESS RECORD. IT GOES ON THE NEXT FREE KEY (C3)");
-    p->nextSoundKey = 200;
+    p->setNextSoundKey (200);
     EXPECT_EQ (recording::statusText (*p), "PRESS RECORD. IT GOES ON THE NEXT FREE KEY (G8)");
 }
 
@@ -317,13 +317,13 @@ TEST_F (RecordPage, ThrowingATakeAwayKeepsItsFileAndChopJumpsToTheChopPage)
         room.recordButton.onClick();
         feed (0.5, false);
         room.recordButton.onClick(); // stopped and saved
-        return p->lastTakeFile;
+        return p->preview().lastTakeFile();
     };
 
     const auto first = recordTake();
     ASSERT_TRUE (first.isNotEmpty());
     room.throwAway.onClick();
-    EXPECT_TRUE (p->lastTakeFile.isEmpty());
+    EXPECT_TRUE (p->preview().lastTakeFile().isEmpty());
     EXPECT_TRUE (juce::File (first).existsAsFile()) << "its file stays in the recordings";
     EXPECT_EQ (panel().statusLine().text(), "take thrown away");
     EXPECT_FALSE (room.throwAway.isVisible());
@@ -334,11 +334,11 @@ TEST_F (RecordPage, ThrowingATakeAwayKeepsItsFileAndChopJumpsToTheChopPage)
     EXPECT_TRUE (panel().recordOpen);
 
     ASSERT_TRUE (recordTake().isNotEmpty());
-    p->allControls = false;
+    p->setAllControls (false);
     room.takeTiles[4]->onClick();
     ASSERT_EQ (p->zones().size(), 1u);
     EXPECT_EQ (panel().tab(), "CHOP");
-    EXPECT_TRUE (p->allControls);
+    EXPECT_TRUE (p->allControls());
     EXPECT_FALSE (panel().recordOpen);
 }
 
@@ -355,11 +355,11 @@ TEST_F (RecordPage, TheRecordButtonTakesOnlyAReleaseInsideIt)
     for (const auto& c : { Case { 36.0f, 36.0f, true }, Case { 0.0f, 0.0f, true }, Case { 71.0f, 71.0f, true }, Case { 72.0f, 36.0f, false },
                            Case { 36.0f, -1.0f, false }, Case { -5.0f, 80.0f, false } })
     {
-        const int before = p->recorder.state.load();
+        const int before = p->preview().recorder().state.load();
         const juce::MouseEvent release (juce::Desktop::getInstance().getMainMouseSource(), { c.x, c.y }, {}, 0.0f, 0.0f, 0.0f, 0.0f,
                                         0.0f, &button, &button, juce::Time(), { 36.0f, 36.0f }, juce::Time(), 1, ! c.inside);
         button.mouseUp (release);
-        EXPECT_EQ (p->recorder.state.load() != before, c.inside) << c.x << ", " << c.y;
+        EXPECT_EQ (p->preview().recorder().state.load() != before, c.inside) << c.x << ", " << c.y;
     }
 }
 } // namespace qv::sampler

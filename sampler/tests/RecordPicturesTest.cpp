@@ -38,12 +38,12 @@ TEST (TembrixRecordPictures, TheRecordPageTheGuidesAndTheOutputButtonsInBothLook
             panel.showRecordView (true);
             record.stopList.onClick (2);
             record.recordButton.onClick();
-            ASSERT_EQ (p.recorder.state.load(), InputRecorder::armed);
+            ASSERT_EQ (p.preview().recorder().state.load(), InputRecorder::armed);
             // The audio thread's part, as it stands 65.3 seconds into a take at half level.
             int armed = InputRecorder::armed;
-            ASSERT_TRUE (p.recorder.state.compare_exchange_strong (armed, InputRecorder::recording));
-            p.recorder.count = (int) (65.3 * 48000);
-            p.recorder.meterPeak = 0.5f;
+            ASSERT_TRUE (p.preview().recorder().state.compare_exchange_strong (armed, InputRecorder::recording));
+            p.preview().recorder().count = (int) (65.3 * 48000);
+            p.preview().recorder().meterPeak = 0.5f;
             panel.timerCallback();
             const auto image = edtest::savePicture (*rig.editor, "record-recording" + look);
             EXPECT_EQ (recording::statusText (p), "RECORDING  1:05.3");
@@ -54,15 +54,14 @@ TEST (TembrixRecordPictures, TheRecordPageTheGuidesAndTheOutputButtonsInBothLook
         }
         {
             SCOPED_TRACE ("a take in");
-            p.lastTakeFile = "/recordings/Take.wav";
-            p.lastTakeSeconds = 4.0;
-            p.recorder.state = InputRecorder::idle;
+            p.preview().setLastTake ("/recordings/Take.wav", 4.0);
+            p.preview().recorder().state = InputRecorder::idle;
             panel.timerCallback();
             const auto image = edtest::savePicture (*rig.editor, "record-take" + look);
             for (auto* tile : record.takeTiles)
                 EXPECT_TRUE (tile->isVisible()) << tile->caption;
             EXPECT_GT (near (image, inEditor (rig, *record.takeTiles[2]), palette.line), 100) << "the tiles' outlines";
-            p.lastTakeFile.clear();
+            p.preview().forgetLastTake();
         }
         {
             SCOPED_TRACE ("side-chain guide");
@@ -72,7 +71,7 @@ TEST (TembrixRecordPictures, TheRecordPageTheGuidesAndTheOutputButtonsInBothLook
             ASSERT_TRUE (guide.isVisible());
             for (int i = 0; i < 6; ++i)
             {
-                p.recorder.guidePeak = 0.2f;
+                p.preview().recorder().guidePeak = 0.2f;
                 guide.listen();
             }
             ASSERT_TRUE (guide.heard);
@@ -105,7 +104,7 @@ TEST (TembrixRecordPictures, TheRecordPageTheGuidesAndTheOutputButtonsInBothLook
         {
             SCOPED_TRACE ("keys / range");
             panel.showPage ("RANGE");
-            p.zoneList.pickedZone = 0;
+            p.kit().list().pickedZone = 0;
             outputs.menus.applyZoneOutputChoice (3, p.zones()[0].id);
             const auto image = edtest::savePicture (*rig.editor, "outputs-buttons" + look);
             EXPECT_EQ (outputs.outputButton.caption, "output: 3");

@@ -80,7 +80,7 @@ TEST (TembrixRoad, BypassFadesOutOverTenMillisecondsThenStopsTheVoices)
         ASSERT_LT (std::abs (heard.left[(size_t) i]), 1e-3f) << "at " << i;
     for (int i = switchAt + 512; i < (int) heard.left.size(); ++i)
         ASSERT_EQ (heard.left[(size_t) i], 0.0f) << "at " << i;
-    EXPECT_EQ (p->soundingVoices.load(), 0) << "once faded, the bypass stops the voices";
+    EXPECT_EQ (p->live().soundingVoices(), 0) << "once faded, the bypass stops the voices";
 
     // Off again: a new note renders at once and fades in over 10 ms.
     p->setPlain ("bypass", 0.0f);
@@ -101,7 +101,7 @@ TEST (TembrixRoad, AStopFadesTheNextBlockOutInThreeMillisecondsAndSilencesEveryt
     EXPECT_LT (std::abs (out.left[(size_t) (stopAt + fade - 2)]), 0.02f);
     for (int i = stopAt + fade; i < (int) out.left.size(); ++i)
         ASSERT_EQ (out.left[(size_t) i], 0.0f) << "at " << i;
-    EXPECT_EQ (p->soundingVoices.load(), 0);
+    EXPECT_EQ (p->live().soundingVoices(), 0);
 }
 
 TEST (TembrixRoad, TheSamplerSleepsOnlyOnceTheEchoTailHasDiedAndWakesForANote)
@@ -125,10 +125,10 @@ TEST (TembrixRoad, TheSamplerSleepsOnlyOnceTheEchoTailHasDiedAndWakesForANote)
                                        if (pos == 0)
                                            return;
                                        asleep.push_back (p->isAsleep());
-                                       busy.push_back (p->soundingVoices.load() > 0);
+                                       busy.push_back (p->live().soundingVoices() > 0);
                                    });
         asleep.push_back (p->isAsleep());
-        busy.push_back (p->soundingVoices.load() > 0);
+        busy.push_back (p->live().soundingVoices() > 0);
 
         int lastBusy = 0, lastLoud = 0, firstAsleep = -1;
         for (int b = 0; b < (int) asleep.size(); ++b)
@@ -172,7 +172,7 @@ TEST (TembrixRoad, ANoteStartsOnTheSampleItArrivesOnWithOrWithoutModulationPasse
             auto p = toneKit();
             if (routed)
             {
-                ASSERT_TRUE (p->modulation().addLfoRoute (2, "cutoff", 0.2f));
+                ASSERT_TRUE (p->modulation().model().addLfoRoute (2, "cutoff", 0.2f));
             }
             juce::AudioBuffer<float> buffer (2, 512);
             buffer.clear();
@@ -296,7 +296,7 @@ TEST (TembrixRoad, AMonoOutputTakesTheMeanOfBothSides)
     }
     EXPECT_GT (level, 0.05);
     EXPECT_LT (worst, 1e-5);
-    EXPECT_EQ (p->peakLeft.exchange (0.0f), p->peakRight.exchange (0.0f));
+    EXPECT_EQ (p->live().takePeakLeft(), p->live().takePeakRight());
 }
 
 TEST (TembrixRoad, TheTimedEffectsFollowTheHostsTempo)
@@ -401,12 +401,12 @@ TEST (TembrixRoad, AMacroLaneMovesItsLinksOnTheHostsSixteenths)
         SCOPED_TRACE (macrosOn ? "macros on" : "macros off");
         auto p = toneKit();
         // A link of macro 1 to the output level: level 1 at the macro's 0, 0.5 at its 1.
-        ASSERT_TRUE (p->modulation().toggleMacroLink (0, "level"));
+        ASSERT_TRUE (p->modulation().model().toggleMacroLink (0, "level"));
         p->setPlain ("macro1", 1.0f);
         p->setPlain ("macroson", macrosOn ? 1.0f : 0.0f);
-        auto& lane = p->modulation().lanes()[0]; // 1, 0, 1, 0 ... a sixteenth each
+        auto& lane = p->modulation().model().lanes()[0]; // 1, 0, 1, 0 ... a sixteenth each
         lane.on = true;
-        p->modulation().publishLanes();
+        p->modulation().model().publishLanes();
 
         Transport t;
         t.playing = true;
@@ -426,14 +426,14 @@ TEST (TembrixRoad, AMacroLaneMovesItsLinksOnTheHostsSixteenths)
                 EXPECT_NEAR (here / next, 1.0, 0.05) << "step " << s;
         }
         // The last pass of the last block starts 64 samples before the end: its step is published.
-        EXPECT_EQ (p->laneStep (0), macrosOn ? ((int) (2.0 * rate) - 64) / step % 16 : -1);
+        EXPECT_EQ (p->modulation().laneStep (0), macrosOn ? ((int) (2.0 * rate) - 64) / step % 16 : -1);
     }
 }
 
 TEST (TembrixRoad, TheGateMoveCutsTheSoundEverySixteenth)
 {
     auto p = toneKit();
-    auto& model = p->modulation();
+    auto& model = p->modulation().model();
     ASSERT_EQ (model.moveCount(), 5);
     EXPECT_EQ (model.moveName (0), "Filter Sweep");
     EXPECT_EQ (model.moveName (4), "Reverse Swell");
@@ -466,7 +466,7 @@ TEST (TembrixRoad, AnLfoRouteMovesItsTargetAtTheLfosRate)
         p->setPlain ("lfo1hz", 4.0f);
         p->setPlain ("lfo1shape", 0.0f);
         p->setPlain ("lfo1retrig", retrigger ? 1.0f : 0.0f);
-        ASSERT_TRUE (p->modulation().addLfoRoute (0, "volume", 0.5f));
+        ASSERT_TRUE (p->modulation().model().addLfoRoute (0, "volume", 0.5f));
 
         Transport t;
         const auto out = playWith (*p, t, 3.0, { on (0.0, 60) });
@@ -500,16 +500,16 @@ TEST (TembrixRoad, StepNotesPlayOnTheHostsBeatAndLeaveTheSelectedSoundAlone)
         SCOPED_TRACE (catching ? "catching keys" : "playing");
         auto p = toneKit();
         // The kick on every other beat: sixteenths 0 and 8 of the first pattern.
-        p->stepPlayer.setRowKey (0, 36);
+        p->steps().setRowKey (0, 36);
         for (int step : { 0, 8 })
-            p->stepPlayer.setStep (0, 0, step, { 110 });
-        p->stepPlayer.refreshAnySteps();
+            p->steps().setStep (0, 0, step, { 110 });
+        p->steps().refreshAnySteps();
 
         // A live note picks the tone as the selected sound; the steps must leave it so.
         Transport stopped;
         playWith (*p, stopped, 1.5, { on (0.0, 60), off (0.01, 60) });
         const int selected = p->voiceEngine().lastZoneId;
-        p->keyCatch = catching;
+        p->live().setKeyCatch (catching);
 
         Transport t;
         t.playing = true;
@@ -524,7 +524,7 @@ TEST (TembrixRoad, StepNotesPlayOnTheHostsBeatAndLeaveTheSelectedSoundAlone)
             EXPECT_GT (level (1.0, 1.03), 0.02);
         }
         EXPECT_EQ (p->voiceEngine().lastZoneId, selected);
-        EXPECT_EQ (p->caughtNote.load(), -1);
+        EXPECT_EQ (p->live().caughtNote(), -1);
     }
 }
 
@@ -544,9 +544,9 @@ TEST (TembrixRoad, OneKeyPlaysAChordUnlessMpeTakesTheHostsNotesAsTheyCome)
         Transport t;
         playWith (*p, t, 0.2, { on (0.0, 60) });
         if (c.chord)
-            EXPECT_GE (p->soundingVoices.load(), 3);
+            EXPECT_GE (p->live().soundingVoices(), 3);
         else
-            EXPECT_EQ (p->soundingVoices.load(), 1);
+            EXPECT_EQ (p->live().soundingVoices(), 1);
     }
 }
 
@@ -610,14 +610,14 @@ TEST (TembrixRoad, AProgramsValuesWinOverTheLinksOfTheSoundBeforeIt)
 {
     TembrixProcessor p;
     p.setCurrentProgram (1);
-    ASSERT_TRUE (p.modulation().toggleMacroLink (0, "cutoff"));
-    ASSERT_TRUE (p.modulation().addLfoRoute (0, "cutoff", 0.5f));
+    ASSERT_TRUE (p.modulation().model().toggleMacroLink (0, "cutoff"));
+    ASSERT_TRUE (p.modulation().model().addLfoRoute (0, "cutoff", 0.5f));
     p.setPlain ("macro1", 1.0f); // the link moves the cutoff away from where the program put it
     p.setCurrentProgram (3);     // "Pluck": cutoff 1400 Hz, the macros back at 0
     auto* cutoff = p.parameters.getParameter ("cutoff");
     EXPECT_NEAR (cutoff->convertFrom0to1 (cutoff->getValue()), 1400.0f, 1.0f);
-    EXPECT_FALSE (p.modulation().hasLink (0, "cutoff"));
-    EXPECT_EQ (p.modulation().lfoRoutesToText(), "") << "a program brings no LFO routes either";
+    EXPECT_FALSE (p.modulation().model().hasLink (0, "cutoff"));
+    EXPECT_EQ (p.modulation().model().lfoRoutesToText(), "") << "a program brings no LFO routes either";
 }
 
 TEST (TembrixRoad, ProgramsAndFreshStartsLeaveNoModulationOfTheSoundBefore)
@@ -637,16 +637,16 @@ TEST (TembrixRoad, ProgramsAndFreshStartsLeaveNoModulationOfTheSoundBefore)
     {
         auto p = prepared();
         p->setCurrentProgram (1);
-        ASSERT_TRUE (p->modulation().toggleMacroLink (1, "reso"));
-        ASSERT_TRUE (p->modulation().addLfoRoute (0, "cutoff", 0.5f));
-        ASSERT_TRUE (p->modulation().addLfoRoute (2, "tune", -0.25f));
+        ASSERT_TRUE (p->modulation().model().toggleMacroLink (1, "reso"));
+        ASSERT_TRUE (p->modulation().model().addLfoRoute (0, "cutoff", 0.5f));
+        ASSERT_TRUE (p->modulation().model().addLfoRoute (2, "tune", -0.25f));
         c.change (*p);
-        EXPECT_FALSE (p->modulation().hasLink (1, "reso")) << c.what;
-        EXPECT_TRUE (p->modulation().copyLfoRoutes().empty()) << c.what;
+        EXPECT_FALSE (p->modulation().model().hasLink (1, "reso")) << c.what;
+        EXPECT_TRUE (p->modulation().model().copyLfoRoutes().empty()) << c.what;
 
         mod::RouteTable published;
         published.count = -1;
-        ASSERT_TRUE (p->modulation().copyRoutes (published)) << c.what;
+        ASSERT_TRUE (p->modulation().model().copyRoutes (published)) << c.what;
         EXPECT_EQ (published.count, 0) << "the audio thread is told too: " << c.what;
     }
 }
@@ -657,49 +657,49 @@ TEST (TembrixRoad, ARouteMadeInOneEditIsOneUndoStep)
     p.history.clear();
     {
         const undo::EditScope edit (&p.history);
-        ASSERT_TRUE (p.modulation().addLfoRoute (0, "cutoff", 0.5f));
+        ASSERT_TRUE (p.modulation().model().addLfoRoute (0, "cutoff", 0.5f));
     }
     ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.history.canUndo(); }, 20000));
     p.history.undo();
-    EXPECT_EQ (p.modulation().lfoRoutesToText(), "");
+    EXPECT_EQ (p.modulation().model().lfoRoutesToText(), "");
     EXPECT_FALSE (p.history.canUndo());
     p.history.redo();
-    EXPECT_EQ (p.modulation().lfoRoutesToText(), "0|cutoff|0.5000");
+    EXPECT_EQ (p.modulation().model().lfoRoutesToText(), "0|cutoff|0.5000");
 }
 
 TEST (TembrixRoad, MacrosAndRoutesTravelInTheHostState)
 {
     TembrixProcessor p;
-    ASSERT_TRUE (p.modulation().toggleMacroLink (1, "cutoff"));
-    p.modulation().setMacroName (1, "dark");
-    p.modulation().lanes()[2].on = true;
-    p.modulation().lanes()[2].length = 8;
-    p.modulation().publishLanes();
-    ASSERT_TRUE (p.modulation().addLfoRoute (2, "tune", -0.25f));
-    ASSERT_TRUE (p.modulation().addLfoRoute (4, "zgain@3", 0.5f));
+    ASSERT_TRUE (p.modulation().model().toggleMacroLink (1, "cutoff"));
+    p.modulation().model().setMacroName (1, "dark");
+    p.modulation().model().lanes()[2].on = true;
+    p.modulation().model().lanes()[2].length = 8;
+    p.modulation().model().publishLanes();
+    ASSERT_TRUE (p.modulation().model().addLfoRoute (2, "tune", -0.25f));
+    ASSERT_TRUE (p.modulation().model().addLfoRoute (4, "zgain@3", 0.5f));
     juce::MemoryBlock state;
     p.getStateInformation (state);
 
     TembrixProcessor q;
     q.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_TRUE (q.modulation().hasLink (1, "cutoff"));
-    EXPECT_EQ (q.modulation().macroName (1), "dark");
-    EXPECT_TRUE (q.modulation().lanes()[2].on.load());
-    EXPECT_EQ (q.modulation().lanes()[2].length.load(), 8);
-    EXPECT_EQ (q.modulation().lfoRoutesToText(), "2|tune|-0.2500;4|zgain@3|0.5000");
+    EXPECT_TRUE (q.modulation().model().hasLink (1, "cutoff"));
+    EXPECT_EQ (q.modulation().model().macroName (1), "dark");
+    EXPECT_TRUE (q.modulation().model().lanes()[2].on.load());
+    EXPECT_EQ (q.modulation().model().lanes()[2].length.load(), 8);
+    EXPECT_EQ (q.modulation().model().lfoRoutesToText(), "2|tune|-0.2500;4|zgain@3|0.5000");
 
     // A program or a fresh start brings no macros of its own: those of the sound before go.
     for (const bool program : { true, false })
     {
         q.setStateInformation (state.getData(), (int) state.getSize());
-        ASSERT_TRUE (q.modulation().hasLink (1, "cutoff"));
+        ASSERT_TRUE (q.modulation().model().hasLink (1, "cutoff"));
         if (program)
             q.setCurrentProgram (3);
         else
             q.startFresh (false);
-        EXPECT_FALSE (q.modulation().hasLink (1, "cutoff")) << (program ? "program" : "fresh start");
-        EXPECT_EQ (q.modulation().macroName (1), "macro 2");
-        EXPECT_FALSE (q.modulation().lanes()[2].on.load());
+        EXPECT_FALSE (q.modulation().model().hasLink (1, "cutoff")) << (program ? "program" : "fresh start");
+        EXPECT_EQ (q.modulation().model().macroName (1), "macro 2");
+        EXPECT_FALSE (q.modulation().model().lanes()[2].on.load());
     }
 
     // A state from before the macros were kept leaves none behind.
@@ -710,7 +710,7 @@ TEST (TembrixRoad, MacrosAndRoutesTravelInTheHostState)
     juce::MemoryBlock older;
     juce::AudioProcessor::copyXmlToBinary (*xml, older);
     q.setStateInformation (older.getData(), (int) older.getSize());
-    EXPECT_FALSE (q.modulation().hasLink (1, "cutoff"));
-    EXPECT_EQ (q.modulation().lfoRoutesToText(), "");
+    EXPECT_FALSE (q.modulation().model().hasLink (1, "cutoff"));
+    EXPECT_EQ (q.modulation().model().lfoRoutesToText(), "");
 }
 } // namespace qv::sampler

@@ -25,12 +25,12 @@ juce::MemoryBlock busyState (int mode)
                                      { "echo", 0.4f }, { "room", 0.5f }, { "eqlow", 3.0f }, { "eqhigh", -2.0f },
                                      { "bands", 1.0f }, { "srate", 0.8f }, { "sub", 0.3f }, { "macro1", 0.7f } })
         p.setPlain (id, value);
-    EXPECT_TRUE (p.modulation().toggleMacroLink (0, "cutoff"));
-    p.modulation().lanes()[0].on = true;
-    p.modulation().publishLanes();
-    EXPECT_TRUE (p.modulation().addLfoRoute (0, "cutoff", 0.4f));
+    EXPECT_TRUE (p.modulation().model().toggleMacroLink (0, "cutoff"));
+    p.modulation().model().lanes()[0].on = true;
+    p.modulation().model().publishLanes();
+    EXPECT_TRUE (p.modulation().model().addLfoRoute (0, "cutoff", 0.4f));
     p.setPlain ("lfo2retrig", 1.0f);
-    EXPECT_TRUE (p.modulation().addLfoRoute (1, "tune", 0.1f));
+    EXPECT_TRUE (p.modulation().model().addLfoRoute (1, "tune", 0.1f));
     juce::MemoryBlock component;
     p.getStateInformation (component);
     return hosted::hostedState (component);

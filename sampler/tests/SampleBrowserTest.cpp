@@ -141,7 +141,7 @@ TEST (TembrixSampleBrowser, ClicksPickOrStarArrowsSkipFoldersAndInstrumentsAreNe
     // On the name: picked, heard, its information asked for.
     b.listBoxItemClicked (kick2, uitest::mouseAt (b.list, 100.0f, rowY (kick2)));
     EXPECT_EQ (picked.joinIntoString (","), "kick 2.wav");
-    EXPECT_TRUE (p.preview.isPlaying());
+    EXPECT_TRUE (p.preview().player().isPlaying());
     ASSERT_TRUE (qtest::pumpUntil ([&] {
         b.poll();
         return b.info.valid && b.info.path == sounds.path ("kick 2.wav");
@@ -162,7 +162,7 @@ TEST (TembrixSampleBrowser, ClicksPickOrStarArrowsSkipFoldersAndInstrumentsAreNe
 
     // An instrument, in upper case: not heard, the status says how to load it, Enter loads it.
     b.openRow (grand);
-    EXPECT_FALSE (p.preview.isPlaying());
+    EXPECT_FALSE (p.preview().player().isPlaying());
     EXPECT_TRUE (p.statusText().startsWith ("an instrument (SFZ)")) << p.statusText();
     EXPECT_TRUE (b.keyPressed (juce::KeyPress (juce::KeyPress::returnKey), nullptr));
     EXPECT_EQ (instruments.joinIntoString (","), "GRAND.SFZ");
@@ -273,7 +273,7 @@ TEST (TembrixSampleBrowser, APickedSoundIsHeardInTheRenderAtTheHearLevel)
             juce::AudioBuffer<float> io (2, 64);
             juce::MidiBuffer midi;
             rig.processor->processBlock (io, midi); // the audio side takes the request
-            return rig.processor->preview.isAcknowledged() && rig.processor->preview.framesWaiting() >= 8192;
+            return rig.processor->preview().player().isAcknowledged() && rig.processor->preview().player().framesWaiting() >= 8192;
         }, 20000));
         EXPECT_NEAR (peakOfBlocks(), 0.5f * level, 0.03f) << "the file's 0.5 at the hear level " << level;
     }

@@ -28,7 +28,7 @@ struct SoundRig
     {
         auto& p = *rig.processor;
         p.setZones (std::move (zones));
-        p.zoneList.pickedZone = 0;
+        p.kit().list().pickedZone = 0;
         p.setPlain ("velsens", 0.0f);
         rig.panel().showPage ("TUNE");
         rig.panel().tick();
@@ -81,7 +81,7 @@ TEST (TembrixSoundControls, AnOwnSettingOverridesTheKitForThePickedSoundAlone)
     auto& p = *r.rig.processor;
     // The own EQ's low shelf far down on the picked sound: its 100 Hz tone drops, the other's not.
     p.setZones ({ on (tone (60.0, 2.0), 60), on (tone (60.0, 2.0), 62) });
-    p.zoneList.pickedZone = 0;
+    p.kit().list().pickedZone = 0;
     r.rig.panel().tick();
     const auto level = [&r] (int key) {
         const auto out = r.render (0.8, { gtest::on (0.0, key), gtest::off (0.7, key) });
@@ -224,7 +224,7 @@ TEST (TembrixSoundControls, WithoutAPickedSoundTheKnobsChangeNothing)
 {
     SoundRig r;
     auto& p = *r.rig.processor;
-    p.zoneList.pickedZone = 5;
+    p.kit().list().pickedZone = 5;
     r.turn ("ztune", 5.0);
     for (const auto& z : p.zones())
         EXPECT_EQ (z.tune, 0.0f);

@@ -31,7 +31,7 @@ TEST (TembrixSoundPictures, TheSoundAndShapePagesWithASoundPickedInBothLooks)
             auto& p = *rig.processor;
             panel.setDarkMode (dark);
             p.setZones ({ picked() });
-            p.zoneList.pickedZone = 0;
+            p.kit().list().pickedZone = 0;
             panel.showPage (page);
             for (int i = 0; i < 3; ++i)
                 panel.timerCallback();

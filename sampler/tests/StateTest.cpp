@@ -91,7 +91,7 @@ TEST (TembrixState, TheBlobIsFramedAndItsTreeOrdered)
     // An edited kit adds its baseline, right after the kit; nothing else moves.
     p.setCurrentProgram (1);
     p.editZone (0, [] (Zone& z) { z.tune = 2.0f; });
-    ASSERT_TRUE (p.modulation().addLfoRoute (0, "cutoff", 0.5f));
+    ASSERT_TRUE (p.modulation().model().addLfoRoute (0, "cutoff", 0.5f));
     const auto edited = xmlOf (saved (p));
     ASSERT_NE (edited, nullptr);
     juce::StringArray editedAttributes, editedChildren;
@@ -132,7 +132,7 @@ TEST (TembrixState, RefusedBlobsChangeNothingButTheUndoHistory)
         p.history.endEdit();
         restore (p, block);
         EXPECT_FALSE (p.history.canUndo());
-        EXPECT_EQ (p.kitName, "mine");
+        EXPECT_EQ (p.kit().name(), "mine");
         EXPECT_EQ (p.getZoneList().size(), 4);
         p.editZone (0, [] (Zone& z) { z.tune = 0.0f; });
         EXPECT_EQ (p.kitAsText(), before);
@@ -142,7 +142,7 @@ TEST (TembrixState, RefusedBlobsChangeNothingButTheUndoHistory)
     TembrixProcessor q;
     restore (q, blobOf ("<params presetName=\"lower\" kitName=\"case\"/>"));
     EXPECT_EQ (q.presetName, "lower");
-    EXPECT_EQ (q.kitName, "case");
+    EXPECT_EQ (q.kit().name(), "case");
 }
 
 TEST (TembrixState, AttributesTakeTheirDefaultsAndClamps)
@@ -168,9 +168,9 @@ TEST (TembrixState, AttributesTakeTheirDefaultsAndClamps)
         TembrixProcessor p;
         restore (p, blobOf (juce::String ("<PARAMS ") + c.attributes + "/>"));
         EXPECT_FLOAT_EQ (p.uiScale.load(), c.scale);
-        EXPECT_EQ (p.lastKey, c.lastKey);
+        EXPECT_EQ (p.lastKey(), c.lastKey);
         EXPECT_EQ (p.presetName, c.preset);
-        EXPECT_EQ (p.kitName, c.kitName);
+        EXPECT_EQ (p.kit().name(), c.kitName);
         EXPECT_EQ (p.darkMode.load(), c.dark);
         EXPECT_FALSE (p.isKitEdited()) << "a state without baselines starts unedited";
         EXPECT_FLOAT_EQ (plainOf (p, "subsolid"), 0.0f) << "a state from before the solid sub plays without it";
@@ -179,18 +179,18 @@ TEST (TembrixState, AttributesTakeTheirDefaultsAndClamps)
     TembrixProcessor p;
     restore (p, blobOf ("<PARAMS caught=\"60 64 67|62||70 72 127 300\" progName=\"Pop/I V vi IV\" progSteps=\"4:60,64,67;4:r\">"
                         "<PARAM id=\"subsolid\" value=\"1\"/></PARAMS>"));
-    ASSERT_EQ (p.progressionPlayer.catchList.caught.size(), 2u);
-    EXPECT_EQ (p.progressionPlayer.catchList.caught[0], (std::vector<int> { 60, 64, 67 }));
-    EXPECT_EQ (p.progressionPlayer.catchList.caught[1], (std::vector<int> { 70, 72, 127, 127 }));
-    EXPECT_EQ (p.progressionPlayer.progression.genre, "Pop");
-    EXPECT_EQ (p.progressionPlayer.progression.name, "I V vi IV");
+    ASSERT_EQ (p.progression().catchList.caught.size(), 2u);
+    EXPECT_EQ (p.progression().catchList.caught[0], (std::vector<int> { 60, 64, 67 }));
+    EXPECT_EQ (p.progression().catchList.caught[1], (std::vector<int> { 70, 72, 127, 127 }));
+    EXPECT_EQ (p.progression().progression.genre, "Pop");
+    EXPECT_EQ (p.progression().progression.name, "I V vi IV");
     EXPECT_FLOAT_EQ (plainOf (p, "subsolid"), 1.0f);
 
     restore (p, blobOf ("<PARAMS progName=\"Other/x\" progSteps=\"\"/>"));
-    EXPECT_EQ (p.progressionPlayer.progression.name, "I V vi IV") << "no steps: the progression stays";
+    EXPECT_EQ (p.progression().progression.name, "I V vi IV") << "no steps: the progression stays";
     restore (p, blobOf ("<PARAMS progName=\"Solo\" progSteps=\"4:60,64\"/>"));
-    EXPECT_EQ (p.progressionPlayer.progression.genre, "Solo");
-    EXPECT_EQ (p.progressionPlayer.progression.name, "");
+    EXPECT_EQ (p.progression().progression.genre, "Solo");
+    EXPECT_EQ (p.progression().progression.name, "");
 }
 
 TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
@@ -202,26 +202,26 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
     a.editZone (1, [] (Zone& z) { z.tune = -2.5f; z.out = 3; z.setOwn (5, 800.0f); z.cuts = { 0.75f, 0.25f }; });
     a.setKitName ("my drums");
     const int snareId = a.getZoneList().zones()[1].id;
-    a.stepPlayer.rowSound[5] = snareId;
+    a.steps().rowSound[5] = snareId;
     steps::Step hit;
     hit.velocity = 100;
-    a.stepPlayer.setStep (0, 5, 3, hit);
+    a.steps().setStep (0, 5, 3, hit);
     a.syncStepRows();
     a.uiScale = 1.5f;
-    a.keysOpen = true;
-    a.lastKey = 38;
+    a.setKeysOpen (true);
+    a.setLastKey (38);
     const auto block = saved (a);
 
     TembrixProcessor b;
     restore (b, block);
     EXPECT_EQ (b.kitAsText(), a.kitAsText());
-    EXPECT_EQ (b.kitName, "my drums");
+    EXPECT_EQ (b.kit().name(), "my drums");
     EXPECT_EQ (b.presetName, "Tight Hits");
-    EXPECT_EQ (b.stepPlayer.stateXml(), a.stepPlayer.stateXml());
-    EXPECT_EQ (b.stepPlayer.rowKey[5].load(), 38) << "the row plays its sound's key";
+    EXPECT_EQ (b.steps().stateXml(), a.steps().stateXml());
+    EXPECT_EQ (b.steps().rowKey[5].load(), 38) << "the row plays its sound's key";
     EXPECT_FLOAT_EQ (b.uiScale.load(), 1.5f);
-    EXPECT_TRUE (b.keysOpen);
-    EXPECT_EQ (b.lastKey, 38);
+    EXPECT_TRUE (b.keysOpen());
+    EXPECT_EQ (b.lastKey(), 38);
     EXPECT_TRUE (b.editGuard.hasKept()) << "the remembered edit comes back";
     ASSERT_EQ (b.editGuard.baseline.size(), a.editGuard.baseline.size());
     for (size_t i = 0; i < a.editGuard.baseline.size(); ++i)
@@ -231,12 +231,12 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
         EXPECT_NE (z.sample, nullptr) << z.path;
     EXPECT_EQ (b.getCurrentProgram(), 7) << "a host selecting the saved program again keeps the restored sound";
     b.setCurrentProgram (7);
-    EXPECT_EQ (b.kitName, "my drums");
+    EXPECT_EQ (b.kit().name(), "my drums");
 
     // Without a KIT the kit stays; without STEPS the steps are cleared.
     restore (b, blobOf ("<PARAMS/>"));
     EXPECT_EQ (b.kitAsText(), a.kitAsText());
-    EXPECT_EQ (b.stepPlayer.rowSound[5], 0);
+    EXPECT_EQ (b.steps().rowSound[5], 0);
 }
 
 TEST (TembrixState, TheKitsBaselineIsKeptAsATreeOnlyWhereTheKitDiffersFromIt)
@@ -262,7 +262,7 @@ TEST (TembrixState, TheKitsBaselineIsKeptAsATreeOnlyWhereTheKitDiffersFromIt)
     TembrixProcessor q;
     restore (q, edited);
     EXPECT_TRUE (q.isKitEdited());
-    EXPECT_EQ (q.kitBase, p.kitBase);
+    EXPECT_EQ (q.kit().base(), p.kit().base());
     EXPECT_EQ (saved (q), edited);
 
     // States saved before the baseline became a tree kept it as text in an attribute.
@@ -272,7 +272,7 @@ TEST (TembrixState, TheKitsBaselineIsKeptAsATreeOnlyWhereTheKitDiffersFromIt)
         juce::String kitBase;
         bool edited;
     };
-    const Case cases[] = { { "the baseline before the edit", p.kitBase, true },
+    const Case cases[] = { { "the baseline before the edit", p.kit().base(), true },
                            { "the kit itself", p.kitAsText(), false },
                            { "text that is no kit", "not a kit <", false } };
     for (const auto& c : cases)
@@ -318,7 +318,7 @@ TEST (TembrixState, AnOlderStateWithTheLargestKitsBaselineAsTextStillRestores)
     ASSERT_NE (xml, nullptr);
     xml->setAttribute ("kitBase", baseline);
     restore (p, blobOf (xml->toString (juce::XmlElement::TextFormat().singleLine())));
-    EXPECT_EQ (p.kitBase, baseline) << "refused as if it were hostile";
+    EXPECT_EQ (p.kit().base(), baseline) << "refused as if it were hostile";
     EXPECT_TRUE (p.isKitEdited());
 }
 
@@ -338,7 +338,7 @@ TEST (TembrixState, LargeKitsAreCutAndMissingOrRefusedFilesKeepTheirSounds)
     {
         SCOPED_TRACE (path);
         TembrixProcessor q;
-        const auto before = q.statusCount;
+        const auto before = q.statusCount();
         juce::ValueTree tree ("PARAMS"), k ("KIT"), z ("ZONE");
         z.setProperty ("path", path, nullptr);
         z.setProperty ("lo", 40, nullptr);
@@ -350,7 +350,7 @@ TEST (TembrixState, LargeKitsAreCutAndMissingOrRefusedFilesKeepTheirSounds)
         EXPECT_TRUE (q.getZoneList().zones()[0].missing);
         EXPECT_FALSE (q.getZoneList().zones()[0].loading) << "nothing asked of the loader";
         EXPECT_EQ (q.getZoneList().zones()[0].path, path);
-        EXPECT_GT (q.statusCount, before);
+        EXPECT_GT (q.statusCount(), before);
         EXPECT_TRUE (q.statusText().startsWith ("a sound of the kit is missing: ")) << q.statusText();
     }
 }
@@ -380,7 +380,7 @@ TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
     p.setCurrentProgram (0);
     EXPECT_EQ (p.getZoneList().size(), 0);
     EXPECT_EQ (p.presetName, "Init");
-    EXPECT_EQ (p.kitName, "new kit");
+    EXPECT_EQ (p.kit().name(), "new kit");
     EXPECT_EQ (p.statusText(), "a fresh start: no sounds, every setting at its start");
     EXPECT_FLOAT_EQ (plainOf (p, "volume"), volume);
     EXPECT_FLOAT_EQ (plainOf (p, "chordmode"), chordMode);
@@ -433,12 +433,12 @@ TEST (TembrixPrograms, AnEditedKitIsKeptByEveryChangeThatReplacesIt)
         p.editZone (0, [] (Zone& z) { z.tune = 5.0f; z.setOwn (5, 500.0f); });
         ASSERT_TRUE (p.isKitEdited());
         const auto edited = p.kitAsText();
-        const auto base = p.kitBase;
+        const auto base = p.kit().base();
         c.change (p);
         ASSERT_TRUE (p.swapToPreviousKit()) << c.what;
         EXPECT_EQ (p.kitAsText(), edited) << c.what;
-        EXPECT_EQ (p.kitName, "starter") << c.what;
-        EXPECT_EQ (p.kitBase, base) << c.what;
+        EXPECT_EQ (p.kit().name(), "starter") << c.what;
+        EXPECT_EQ (p.kit().base(), base) << c.what;
         EXPECT_TRUE (p.isKitEdited()) << c.what;
     }
 
@@ -456,7 +456,7 @@ TEST (TembrixPrograms, AnEditedKitIsKeptByEveryChangeThatReplacesIt)
 TEST (TembrixPrograms, ProgramsFromAHostThreadLeaveTheStepsAndGuardToTheMessageThread)
 {
     TembrixProcessor p;
-    p.stepPlayer.setStep (0, 2, 4, { 100 });
+    p.steps().setStep (0, 2, 4, { 100 });
     std::atomic<bool> done { false };
     std::thread host ([&]
     {
@@ -475,7 +475,7 @@ TEST (TembrixPrograms, ProgramsFromAHostThreadLeaveTheStepsAndGuardToTheMessageT
     }
     host.join();
 
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.stepPlayer.getStep (0, 2, 4).velocity == 0 && ! p.isKitEdited(); }, 10000))
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.steps().getStep (0, 2, 4).velocity == 0 && ! p.isKitEdited(); }, 10000))
         << "the fresh start's steps, emptied on the message thread, are the steps' baseline";
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_EQ (p.presetName, "Init");
@@ -483,7 +483,7 @@ TEST (TembrixPrograms, ProgramsFromAHostThreadLeaveTheStepsAndGuardToTheMessageT
     EXPECT_FALSE (p.editGuard.isEdited (p));
     const auto xml = xmlOf (saved (p));
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getStringAttribute ("stepsBase"), p.stepPlayer.stateXml());
+    EXPECT_EQ (xml->getStringAttribute ("stepsBase"), p.steps().stateXml());
 }
 
 TEST (TembrixKitEdits, ModesMovesAndStepRowsAsTheProcessorMakesThem)
@@ -510,26 +510,26 @@ TEST (TembrixKitEdits, ModesMovesAndStepRowsAsTheProcessorMakesThem)
 
     // Rows bound by id follow their sounds through a move.
     const int kickId = p.getZoneList().zones()[0].id;
-    p.stepPlayer.rowSound[0] = kickId;
+    p.steps().rowSound[0] = kickId;
     p.syncStepRows();
-    EXPECT_EQ (p.stepPlayer.rowKey[0].load(), 36);
-    const int changes = p.stepRowChanges;
+    EXPECT_EQ (p.steps().rowKey[0].load(), 36);
+    const int changes = p.stepRowChanges();
     EXPECT_TRUE (p.transposeKit (12));
     EXPECT_EQ (p.statusText(), "the kit moved up an octave: it starts on C2");
-    EXPECT_EQ (p.stepPlayer.rowKey[0].load(), 48);
-    EXPECT_EQ (p.stepRowChanges, changes + 1);
+    EXPECT_EQ (p.steps().rowKey[0].load(), 48);
+    EXPECT_EQ (p.stepRowChanges(), changes + 1);
     EXPECT_TRUE (p.moveKitTo (36));
     EXPECT_EQ (p.lowestKitKey(), 36);
     EXPECT_FALSE (p.moveKitTo (200)) << "the tone would fall off the keys";
 
     // A deleted sound's row takes an unbound sound on its last key, else falls silent.
     p.removeZone (0);
-    EXPECT_EQ (p.stepPlayer.rowKey[0].load(), -1);
+    EXPECT_EQ (p.steps().rowKey[0].load(), -1);
     auto kit = p.getZoneList().zones();
     kit.push_back (sound (36, 36, "starter:snare"));
     p.setZones (std::move (kit));
-    EXPECT_EQ (p.stepPlayer.rowKey[0].load(), 36);
-    EXPECT_EQ (p.stepPlayer.rowSound[0], p.getZoneList().zones().back().id);
+    EXPECT_EQ (p.steps().rowKey[0].load(), 36);
+    EXPECT_EQ (p.steps().rowSound[0], p.getZoneList().zones().back().id);
 }
 
 TEST (TembrixStepRows, TheRowsTheStepViewShows)
@@ -597,7 +597,7 @@ TEST (TembrixUndo, EachKitEditIsOneStepAndTheLabelHoldsNoKit)
     EXPECT_EQ (labelOf(), before) << "an unchanged kit gives the same label";
 
     const auto kitBefore = p.kitAsText();
-    const auto stepsBefore = p.stepPlayer.stateXml();
+    const auto stepsBefore = p.steps().stateXml();
     ASSERT_TRUE (p.transposeKit (-12));
     ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.history.canUndo(); }, 20000));
     juce::StringArray after;
@@ -608,7 +608,7 @@ TEST (TembrixUndo, EachKitEditIsOneStepAndTheLabelHoldsNoKit)
 
     p.history.undo();
     EXPECT_EQ (p.kitAsText(), kitBefore);
-    EXPECT_EQ (p.stepPlayer.stateXml(), stepsBefore);
+    EXPECT_EQ (p.steps().stateXml(), stepsBefore);
     EXPECT_FALSE (p.history.canUndo()) << "one move, one step";
     p.history.redo();
     EXPECT_EQ (p.lowestKitKey(), 24);
@@ -652,20 +652,20 @@ TEST (TembrixUndo, AShortOrDamagedTextRestoresWhatItHas)
 {
     TembrixProcessor p;
     p.setCurrentProgram (1);
-    const auto kitBase = p.kitBase;
+    const auto kitBase = p.kit().base();
     auto restoreHook = [&p] (const juce::String& text) { p.undoRestore (text); };
 
     restoreHook ("Mine\n0\n0.500000\n" + kits::asText ({ sound (60, 60) }) + "\nshort kit");
     EXPECT_EQ (p.presetName, "Mine");
-    EXPECT_EQ (p.kitName, "short kit");
+    EXPECT_EQ (p.kit().name(), "short kit");
     EXPECT_EQ (p.getZoneList().size(), 1);
     EXPECT_EQ (p.editGuard.baseline, std::vector<float> { 0.5f });
-    EXPECT_EQ (p.kitBase, kitBase) << "no eighth line: the baseline stays";
+    EXPECT_EQ (p.kit().base(), kitBase) << "no eighth line: the baseline stays";
 
     restoreHook ("Other\n0\n\n<KIT><ZONE\n\n\n\nbase\nwith lines");
     EXPECT_EQ (p.getZoneList().size(), 1) << "a kit line that is not XML leaves the kit";
-    EXPECT_EQ (p.kitName, "short kit") << "an empty name line leaves the name";
-    EXPECT_EQ (p.kitBase, "base\nwith lines");
+    EXPECT_EQ (p.kit().name(), "short kit") << "an empty name line leaves the name";
+    EXPECT_EQ (p.kit().base(), "base\nwith lines");
 }
 
 TEST (TembrixFolders, UserFoldersAndTheirTestRoots)

@@ -69,7 +69,7 @@ TEST (TembrixStateThroughHost, AKitWithStepsSurvivesAFreshHostedInstance)
         missing.path = folder.file ("gone.wav").getFullPathName();
         missing.lo = missing.hi = missing.root = 64;
         p.setZones ({ z, missing });
-        p.stepPlayer.rowSound[0] = p.zones()[0].id;
+        p.steps().rowSound[0] = p.zones()[0].id;
         p.syncStepRows();
         p.setKitName ("bells");
         p.getStateInformation (made);

@@ -280,7 +280,7 @@ TEST (TembrixStepEditing, ClickedStepsSoundAtTheirTimesOncePlayIsPressed)
     ASSERT_EQ (rig.velocities (kick)[4], 100);
     rig.gesture (v.regionBounds ("daw").toFloat().getCentre());
     ASSERT_FALSE (rig.store().withDaw.load());
-    p.hostTempo.store (120.0);
+    p.live().setHostTempo (120.0);
     rig.gesture (v.regionBounds ("play").toFloat().getCentre());
     ASSERT_TRUE (rig.store().play.load());
 

@@ -158,7 +158,7 @@ TEST (TembrixStepsHeader, PlaySaysTheTempoAndWithDawIsAnUndoStepEachWay)
     StepsRig rig;
     auto& v = rig.view();
     rig.catchStatus();
-    rig.processor->hostTempo.store (97.5);
+    rig.processor->live().setHostTempo (97.5);
     v.header.headerClick ("play", none);
     EXPECT_TRUE (rig.store().play.load());
     EXPECT_TRUE (rig.store().restart.load());

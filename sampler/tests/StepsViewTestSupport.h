@@ -45,7 +45,7 @@ struct StepsRig : edtest::Rig
         processor->history.clear();
     }
     StepsView& view() { return *stepsViewOf (panel()); }
-    steps::StepPlayer& store() { return processor->stepPlayer; }
+    steps::StepPlayer& store() { return processor->steps(); }
     /** The velocities of the shown pattern's first sixteen steps in a view row (0 for none). */
     std::vector<int> velocities (int viewRow)
     {

@@ -27,10 +27,10 @@ struct Takes : ::testing::Test
     {
         p->prepareTakeBuffers();
         p->pressRecord();
-        ASSERT_EQ (p->recorder.state.load(), InputRecorder::armed);
-        p->recorder.process (left.data(), right.data(), (int) left.size(), -1, 0.0);
+        ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::armed);
+        p->preview().recorder().process (left.data(), right.data(), (int) left.size(), -1, 0.0);
         p->pressRecord();
-        ASSERT_EQ (p->recorder.state.load(), InputRecorder::done);
+        ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::done);
     }
 
     /** frames frames of silence with a steady 0.5 from loudFrom to loudTo. */
@@ -86,9 +86,9 @@ TEST_F (Takes, TheFileStartsJustBeforeTheSoundEndsJustAfterItAndFades)
         record (x, x);
         const auto path = p->saveTake();
         ASSERT_TRUE (path.isNotEmpty()) << p->statusText();
-        EXPECT_EQ (p->recorder.state.load(), InputRecorder::idle);
-        EXPECT_EQ (p->lastTakeFile, path);
-        EXPECT_NEAR (p->lastTakeSeconds, c.length / 48000.0, 1.0e-9);
+        EXPECT_EQ (p->preview().recorder().state.load(), InputRecorder::idle);
+        EXPECT_EQ (p->preview().lastTakeFile(), path);
+        EXPECT_NEAR (p->preview().lastTakeSeconds(), c.length / 48000.0, 1.0e-9);
         const auto r = readBack (path);
         EXPECT_EQ (r.bits, 24);
         EXPECT_EQ (r.channels, 1) << "equal sides make a mono file";
@@ -164,20 +164,20 @@ TEST_F (Takes, RefusalsSayWhyAndAnUnwritableTakeIsKept)
 {
     // Not finished: nothing.
     EXPECT_TRUE (p->saveTake().isEmpty());
-    const int said = p->statusCount;
+    const int said = p->statusCount();
 
     // Under 64 frames: nothing, and nothing said.
     record (take (50, 0, 50), take (50, 0, 50));
     EXPECT_TRUE (p->saveTake().isEmpty());
-    EXPECT_EQ (p->statusCount, said);
-    EXPECT_EQ (p->recorder.state.load(), InputRecorder::idle);
+    EXPECT_EQ (p->statusCount(), said);
+    EXPECT_EQ (p->preview().recorder().state.load(), InputRecorder::idle);
 
     // Silent (below 0.002 everywhere).
     std::vector<float> hush (8000, 0.0015f);
     record (hush, hush);
     EXPECT_TRUE (p->saveTake().isEmpty());
     EXPECT_EQ (p->statusText(), "nothing came in: the take was silent");
-    EXPECT_EQ (p->recorder.state.load(), InputRecorder::idle);
+    EXPECT_EQ (p->preview().recorder().state.load(), InputRecorder::idle);
 
     // A recordings folder that cannot be made (a file stands in its way): said, and kept.
     const auto blocker = folder.file ("blocked");
@@ -187,8 +187,8 @@ TEST_F (Takes, RefusalsSayWhyAndAnUnwritableTakeIsKept)
     record (x, x);
     EXPECT_TRUE (p->saveTake().isEmpty());
     EXPECT_EQ (p->statusText(), "couldn't save the take: check Recordings");
-    EXPECT_EQ (p->recorder.state.load(), InputRecorder::done) << "the take stays to be saved again";
-    EXPECT_TRUE (p->lastTakeFile.isEmpty());
+    EXPECT_EQ (p->preview().recorder().state.load(), InputRecorder::done) << "the take stays to be saved again";
+    EXPECT_TRUE (p->preview().lastTakeFile().isEmpty());
 
     recordingsTestRoot = folder.file ("Later").getFullPathName();
     const auto saved = p->saveTake();
@@ -229,8 +229,8 @@ TEST_F (Takes, ATakeBecomesASoundAsAskedAndMovesTheNextKey)
             kit.push_back (other);
         }
         p->setZones (std::move (kit));
-        p->nextSoundKey = 60;
-        p->lastTakeFile = path;
+        p->setNextSoundKey (60);
+        p->preview().setLastTake (path, p->preview().lastTakeSeconds());
         const int index = p->addTakeAsSound (path, c.how);
         ASSERT_EQ (index, c.blockAt72 ? 1 : 0);
         const auto& z = p->zones()[(size_t) index];
@@ -245,10 +245,10 @@ TEST_F (Takes, ATakeBecomesASoundAsAskedAndMovesTheNextKey)
         if (c.how == 0)
             EXPECT_EQ (z.mode, 0);
         else
-            EXPECT_EQ (p->newestSoundId, z.id);
+            EXPECT_EQ (p->preview().newestSoundId(), z.id);
         EXPECT_EQ (p->statusText(), c.status);
-        EXPECT_EQ (p->nextSoundKey, c.nextKey);
-        EXPECT_TRUE (p->lastTakeFile.isEmpty()) << "the take became a sound";
+        EXPECT_EQ (p->nextSoundKey(), c.nextKey);
+        EXPECT_TRUE (p->preview().lastTakeFile().isEmpty()) << "the take became a sound";
     }
 }
 
@@ -263,17 +263,17 @@ TEST_F (Takes, AChopTakeIsAHiddenSourceCutIntoPartsOnceLoaded)
     record (x, x);
     const auto path = p->saveTake();
     ASSERT_TRUE (path.isNotEmpty());
-    p->nextSoundKey = 48;
+    p->setNextSoundKey (48);
     const int index = p->addTakeAsSound (path, 4);
     ASSERT_GE (index, 0);
     const auto id = p->zones()[(size_t) index].id;
     EXPECT_TRUE (p->zones()[(size_t) index].source) << "not on the keys";
     EXPECT_EQ (p->zones()[(size_t) index].chopKey, 48);
-    EXPECT_EQ (p->nextSoundKey, 48);
-    EXPECT_EQ (p->takeToCut, id);
+    EXPECT_EQ (p->nextSoundKey(), 48);
+    EXPECT_EQ (p->preview().takeToCut(), id);
     EXPECT_EQ (p->statusText(), "the take: chopped from C2");
 
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->takeToCut == 0; }, 30000)) << "cut once its sample is in";
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->preview().takeToCut() == 0; }, 30000)) << "cut once its sample is in";
     EXPECT_TRUE (p->statusText().startsWith ("the take cut into ")) << p->statusText();
     EXPECT_TRUE (p->statusText().endsWith (" parts, from C2")) << p->statusText();
     int parts = 0;

@@ -75,7 +75,7 @@ TEST (TembrixTimer, ALearnedControllerMovesOnlyItsParameterFromTheNextTick)
 {
     auto p = prepared();
     controller (*p, 1, 100);
-    EXPECT_FLOAT_EQ (p->modWheel.load(), 100.0f / 127.0f) << "unbound, controller 1 is the wheel";
+    EXPECT_FLOAT_EQ (p->modulation().modWheel(), 100.0f / 127.0f) << "unbound, controller 1 is the wheel";
 
     const int cutoff = parameterIndex (*p, "cutoff");
     ASSERT_GE (cutoff, 0);
@@ -85,13 +85,13 @@ TEST (TembrixTimer, ALearnedControllerMovesOnlyItsParameterFromTheNextTick)
     EXPECT_FALSE (p->isLearnedController (2));
 
     controller (*p, 1, 90);
-    EXPECT_FLOAT_EQ (p->modWheel.load(), 20.0f / 127.0f) << "the wheel stays where it was";
+    EXPECT_FLOAT_EQ (p->modulation().modWheel(), 20.0f / 127.0f) << "the wheel stays where it was";
     EXPECT_NEAR (p->getParameters()[cutoff]->getValue(), 90.0f / 127.0f, 1.0e-4f);
 
     p->midiLearner().forget (cutoff);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return ! p->isLearnedController (1); }, 20000));
     controller (*p, 1, 64);
-    EXPECT_FLOAT_EQ (p->modWheel.load(), 64.0f / 127.0f);
+    EXPECT_FLOAT_EQ (p->modulation().modWheel(), 64.0f / 127.0f);
 }
 
 TEST (TembrixTimer, AFileThatCannotBeReadMarksItsSoundsMissingAndSaysWhy)
@@ -122,11 +122,11 @@ TEST (TembrixTimer, AFileThatCannotBeReadMarksItsSoundsMissingAndSaysWhy)
 TEST (TembrixTimer, AStatusFromAnotherThreadIsShownByTheMessageThread)
 {
     auto p = prepared();
-    const int before = p->statusCount;
+    const int before = p->statusCount();
     std::thread host ([&] { p->setStatus ("a sound of the kit is missing: far.wav"); });
     host.join();
-    EXPECT_EQ (p->statusCount, before) << "nothing changed off the message thread";
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->statusCount == before + 1; }, 20000));
+    EXPECT_EQ (p->statusCount(), before) << "nothing changed off the message thread";
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->statusCount() == before + 1; }, 20000));
     EXPECT_EQ (p->statusText(), "a sound of the kit is missing: far.wav");
 
     // A processor gone before its message arrives is left alone.
@@ -158,7 +158,7 @@ TEST (TembrixTimer, SyncedSoundsGetTheCopyTheirRatioAsksFor)
         SCOPED_TRACE (c.what);
         auto p = prepared();
         setParameter (*p, "follow", 1.0f);
-        p->hostTempo.store (c.songBpm);
+        p->live().setHostTempo (c.songBpm);
         const auto sample = loopSample (1.0, c.loopBpm);
         auto z = loopZone (sample, "/loops/one.wav");
         z.syncbars = c.syncBars;
@@ -175,7 +175,7 @@ TEST (TembrixTimer, SyncedSoundsGetTheCopyTheirRatioAsksFor)
         ASSERT_NE (copy, nullptr);
         EXPECT_EQ (copy->getNumFrames(), (int) std::llround (sample->getNumFrames() * c.ratio.getDoubleValue()));
         EXPECT_NEAR (copy->bpm, c.loopBpm / c.ratio.getDoubleValue(), 0.01);
-        EXPECT_EQ (p->renderCache.count (key), 1u);
+        EXPECT_EQ (p->kit().renderCache().count (key), 1u);
     }
 }
 
@@ -183,7 +183,7 @@ TEST (TembrixTimer, PartsShareTheirSourcesCopyAndACopyGoesWhenFollowingStops)
 {
     auto p = prepared();
     setParameter (*p, "follow", 1.0f);
-    p->hostTempo.store (125.0);
+    p->live().setHostTempo (125.0);
     const auto sample = loopSample (1.0, 100.0);
     std::vector<Zone> kit;
     auto source = loopZone (sample, "/loops/break.wav");
@@ -205,7 +205,7 @@ TEST (TembrixTimer, PartsShareTheirSourcesCopyAndACopyGoesWhenFollowingStops)
     {
         return std::all_of (p->zones().begin(), p->zones().end(), [] (const Zone& z) { return z.rendered != nullptr; });
     }, 60000));
-    EXPECT_EQ (p->renderCache.size(), 1u) << "one key, one render";
+    EXPECT_EQ (p->kit().renderCache().size(), 1u) << "one key, one render";
     for (const auto& z : p->zones())
     {
         EXPECT_EQ (z.rendered, p->zones()[0].rendered);

@@ -52,9 +52,9 @@ TEST (TembrixTryChords, ShownForAMelodicSoundOrWhileItPlaysAndNeverOverTheRow)
     };
     for (const auto& c : cases)
     {
-        p.zoneList.pickedZone = soundNamed (p, c.picked);
-        ASSERT_GE (p.zoneList.pickedZone, 0) << c.what;
-        p.progressionPlayer.uiPlay = c.playing;
+        p.kit().list().pickedZone = soundNamed (p, c.picked);
+        ASSERT_GE (p.kit().list().pickedZone, 0) << c.what;
+        p.progression().uiPlay = c.playing;
         panel.tick();
         EXPECT_TRUE (panel.room ("try chords").isVisible()) << c.what;
         EXPECT_EQ (button->isVisible(), c.shown) << c.what;
@@ -67,11 +67,11 @@ TEST (TembrixTryChords, ShownForAMelodicSoundOrWhileItPlaysAndNeverOverTheRow)
         EXPECT_EQ (button->caption, c.playing ? "stop chords  x" : "try it with chords") << c.what;
         EXPECT_EQ (button->on, c.playing) << c.what;
     }
-    p.progressionPlayer.uiPlay = false;
+    p.progression().uiPlay = false;
 
     // Not on the chords page, and not under the preset overlay.
     const auto shown = [&] { return panel.room ("try chords").isVisible() && button->isVisible(); };
-    p.zoneList.pickedZone = soundNamed (p, "tone");
+    p.kit().list().pickedZone = soundNamed (p, "tone");
     panel.showPage ("CHORDS");
     panel.tick();
     EXPECT_FALSE (shown()) << "on the chords page";
@@ -89,22 +89,22 @@ TEST (TembrixTryChords, AClickPlaysTheProgressionAndSaysSoAndASecondStopsItQuiet
     Rig rig;
     auto& panel = rig.panel();
     auto& p = *rig.processor;
-    p.zoneList.pickedZone = soundNamed (p, "tone");
-    p.progressionPlayer.progression.name = "Night Drive";
+    p.kit().list().pickedZone = soundNamed (p, "tone");
+    p.progression().progression.name = "Night Drive";
     panel.tick();
     auto* button = tryButton (panel);
     ASSERT_NE (button, nullptr);
     ASSERT_TRUE (button->isVisible());
 
     button->onClick();
-    EXPECT_TRUE (p.progressionPlayer.uiPlay.load());
+    EXPECT_TRUE (p.progression().uiPlay.load());
     EXPECT_EQ (panel.statusLine().text(), "playing night drive: CHORDS has more");
     EXPECT_EQ (button->caption, "stop chords  x");
     EXPECT_TRUE (button->on);
 
     panel.showStatus ("something else", 4000);
     button->onClick();
-    EXPECT_FALSE (p.progressionPlayer.uiPlay.load());
+    EXPECT_FALSE (p.progression().uiPlay.load());
     EXPECT_EQ (panel.statusLine().text(), "something else") << "a stop says nothing";
     EXPECT_EQ (button->caption, "try it with chords");
     EXPECT_FALSE (button->on);
@@ -117,7 +117,7 @@ TEST (TembrixTryChords, APictureWithTheButtonInBothLooks)
         Rig rig;
         auto& panel = rig.panel();
         panel.setDarkMode (dark);
-        rig.processor->zoneList.pickedZone = soundNamed (*rig.processor, "tone");
+        rig.processor->kit().list().pickedZone = soundNamed (*rig.processor, "tone");
         panel.tick();
         const auto image = edtest::savePicture (*rig.editor, juce::String ("try-chords-") + (dark ? "dark" : "light"));
         auto* button = tryButton (panel);

@@ -22,7 +22,7 @@ struct ToneRig : Rig
 {
     ToneRig()
     {
-        processor->zoneList.pickedZone = 0;
+        processor->kit().list().pickedZone = 0;
         processor->editZone (0, [] (Zone& z) {
             z.start = 0.2f;
             z.end = 0.8f;
@@ -304,9 +304,9 @@ TEST (TembrixWaveView, PlayHeadsFollowTheVoicesOfThePickedSoundAndGoWithThem)
     juce::MidiBuffer off;
     off.addEvent (juce::MidiMessage::noteOff (1, key), 0);
     tick (off);
-    for (int i = 0; i < 200 && rig.processor->soundingVoices.load() > 0; ++i)
+    for (int i = 0; i < 200 && rig.processor->live().soundingVoices() > 0; ++i)
         tick ({});
-    ASSERT_EQ (rig.processor->soundingVoices.load(), 0);
+    ASSERT_EQ (rig.processor->live().soundingVoices(), 0);
     EXPECT_TRUE (w.headPixels.empty()) << "no voice, no head";
     juce::Image without (juce::Image::ARGB, w.getWidth(), w.getHeight(), true);
     {
@@ -384,7 +384,7 @@ TEST (TembrixWaveViewOnScreen, DraggingTheLoopStartMovesItInTheProcessorAsOneUnd
         GTEST_SKIP() << "no display";
     auto& rig = *screen.rig;
     auto& p = *rig.processor;
-    p.zoneList.pickedZone = 0;
+    p.kit().list().pickedZone = 0;
     auto& w = waveOf (rig);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return w.lastSoundId == p.zones()[0].id && w.viewEnd - w.viewStart > 0.999; }, 10000));
     ASSERT_TRUE (p.zones()[0].loop);

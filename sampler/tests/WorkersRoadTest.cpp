@@ -66,16 +66,16 @@ TEST (TembrixRecorderRoad, TwoBarsOfTheSideChainFromTheBarLine)
     Transport t;
     t.playing = true;
     t.startBeat = 2.5; // the next bar line is one and a half beats (36000 frames) away
-    p->recorder.startOnBar = true;
-    p->recorder.lengthBars = 2;
+    p->preview().recorder().startOnBar = true;
+    p->preview().recorder().lengthBars = 2;
     p->pressRecord();
-    ASSERT_EQ (p->recorder.state.load(), InputRecorder::armed);
+    ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::armed);
     run (*p, t, 300000);
-    ASSERT_EQ (p->recorder.state.load(), InputRecorder::done);
-    ASSERT_EQ (p->recorder.count.load(), 192000);
-    EXPECT_FLOAT_EQ (p->recorder.takeLeft()[0], sideChainAt (36000)) << "from the bar line on";
-    EXPECT_FLOAT_EQ (p->recorder.takeRight()[191999], sideChainAt (36000 + 191999));
-    EXPECT_EQ (p->recorder.full.load(), 0);
+    ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::done);
+    ASSERT_EQ (p->preview().recorder().count.load(), 192000);
+    EXPECT_FLOAT_EQ (p->preview().recorder().takeLeft()[0], sideChainAt (36000)) << "from the bar line on";
+    EXPECT_FLOAT_EQ (p->preview().recorder().takeRight()[191999], sideChainAt (36000 + 191999));
+    EXPECT_EQ (p->preview().recorder().full.load(), 0);
 }
 
 TEST (TembrixRecorderRoad, TheSideChainOffRecordsSilenceAndTheOutputCanBeTaken)
@@ -87,17 +87,17 @@ TEST (TembrixRecorderRoad, TheSideChainOffRecordsSilenceAndTheOutputCanBeTaken)
         p->pressRecord();
         run (*p, t, 10240);
         p->pressRecord();
-        ASSERT_EQ (p->recorder.state.load(), InputRecorder::done);
-        ASSERT_EQ (p->recorder.count.load(), 10240);
-        EXPECT_EQ (qtest::peak (p->recorder.takeLeft(), 10240), 0.0);
-        EXPECT_EQ (p->recorder.takeMeterPeak(), 0.0f);
+        ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::done);
+        ASSERT_EQ (p->preview().recorder().count.load(), 10240);
+        EXPECT_EQ (qtest::peak (p->preview().recorder().takeLeft(), 10240), 0.0);
+        EXPECT_EQ (p->preview().recorder().takeMeterPeak(), 0.0f);
     }
     {
         SCOPED_TRACE ("the sampler's own output");
         auto p = withSideChain (true);
         p->setCurrentProgram (1); // the starter sounds
         Transport t;
-        p->recorder.recordFrom = 1;
+        p->preview().recorder().recordFrom = 1;
         p->pressRecord();
         std::vector<float> out;
         juce::AudioBuffer<float> buffer (2, 512);
@@ -111,9 +111,9 @@ TEST (TembrixRecorderRoad, TheSideChainOffRecordsSilenceAndTheOutputCanBeTaken)
             out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
         }
         p->pressRecord();
-        ASSERT_EQ (p->recorder.count.load(), 40 * 512);
+        ASSERT_EQ (p->preview().recorder().count.load(), 40 * 512);
         EXPECT_GT (qtest::peak (out), 0.05);
-        const std::vector<float> took (p->recorder.takeLeft(), p->recorder.takeLeft() + 40 * 512);
+        const std::vector<float> took (p->preview().recorder().takeLeft(), p->preview().recorder().takeLeft() + 40 * 512);
         EXPECT_EQ (took, out) << "the take is what came out";
     }
 }
@@ -129,7 +129,7 @@ TEST (TembrixPreviewRoad, AnAuditionIsHeardWithNoNoteAndANewRateStopsIt)
     run (*p, t, 48000 * 4, 256);
     ASSERT_TRUE (p->isAsleep());
 
-    p->preview.play (file.getFullPathName());
+    p->preview().player().play (file.getFullPathName());
     std::vector<float> heard;
     ASSERT_TRUE (qtest::pumpUntil ([&]
     {
@@ -140,14 +140,14 @@ TEST (TembrixPreviewRoad, AnAuditionIsHeardWithNoNoteAndANewRateStopsIt)
     EXPECT_FALSE (p->isAsleep());
     // Blocks here come faster than real time: let the preview thread get ahead as it would be in
     // a host, so a loaded machine measures the audition rather than a starved ring.
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->preview.framesWaiting() >= 9600; }, 20000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->preview().player().framesWaiting() >= 9600; }, 20000));
     const auto more = run (*p, t, 9600, 256);
     EXPECT_NEAR (qtest::peak (more), 0.5 * Preview::gain, 0.02) << "at 0.7 of the file's level";
     EXPECT_NEAR (qtest::zeroCrossingHz (more, rate, 0, 9600), 660.0, 2.0) << "at its own pitch";
-    EXPECT_TRUE (p->preview.isPlaying());
+    EXPECT_TRUE (p->preview().player().isPlaying());
 
     p->prepareToPlay (44100.0, 256);
-    EXPECT_FALSE (p->preview.isPlaying());
+    EXPECT_FALSE (p->preview().player().isPlaying());
     const auto after = run (*p, t, 2048, 256);
     EXPECT_EQ (qtest::peak (after, 512), 0.0) << "faded out within a block";
 }
@@ -193,11 +193,11 @@ TEST (TembrixWorkersRealtime, ThirtySecondsOfRecordingAuditionsAndStretchedSound
     t.playing = true;
     t.bpm = 100.0;
     p->setPlayHead (&t);
-    p->hostTempo.store (t.bpm); // as the first block will read it
+    p->live().setHostTempo (t.bpm); // as the first block will read it
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p->zones()[0].rendered != nullptr && p->zones()[1].rendered != nullptr; }, 60000));
 
-    p->recorder.waitForSound = true;
-    p->recorder.lengthBars = 1;
+    p->preview().recorder().waitForSound = true;
+    p->preview().recorder().lengthBars = 1;
     p->pressRecord();
 
     host::rt::Counts total;
@@ -214,14 +214,14 @@ TEST (TembrixWorkersRealtime, ThirtySecondsOfRecordingAuditionsAndStretchedSound
         if (b % 280 == 0)
         {
             if (auditionsPlayed % 3 == 2)
-                p->preview.stop();
+                p->preview().player().stop();
             else
-                p->preview.play (auditions[auditionsPlayed % 2].getFullPathName());
+                p->preview().player().play (auditions[auditionsPlayed % 2].getFullPathName());
             ++auditionsPlayed;
         }
         if (b % 650 == 325)
             t.bpm = t.bpm == 100.0 ? 132.0 : 100.0;
-        if (p->recorder.state.load() == InputRecorder::done)
+        if (p->preview().recorder().state.load() == InputRecorder::done)
         {
             takes += p->saveTake().isNotEmpty() ? 1 : 0;
             p->pressRecord();
@@ -254,7 +254,7 @@ TEST (TembrixWorkersRealtime, ThirtySecondsOfRecordingAuditionsAndStretchedSound
         t.samples += 512;
         ASSERT_TRUE (qtest::allFinite (buffer)) << "block " << b;
         loudest = std::max (loudest, (double) buffer.getMagnitude (0, 512));
-        if (p->preview.isPlaying())
+        if (p->preview().player().isPlaying())
             auditionHeard = std::max (auditionHeard, (double) buffer.getMagnitude (0, 512));
     }
     p->setPlayHead (nullptr);
@@ -264,7 +264,7 @@ TEST (TembrixWorkersRealtime, ThirtySecondsOfRecordingAuditionsAndStretchedSound
     EXPECT_LE (loudest, 1.0);
     EXPECT_GT (auditionHeard, 0.2);
     EXPECT_GE (takes, 3) << "a take every five seconds";
-    EXPECT_GE (p->renderCache.size(), 2u) << "both stretched sounds kept a copy";
+    EXPECT_GE (p->kit().renderCache().size(), 2u) << "both stretched sounds kept a copy";
     recordingsTestRoot = {};
 }
 } // namespace qv::sampler

@@ -38,7 +38,7 @@ juce::StringArray pathsOf (std::initializer_list<juce::File> files)
 
 bool waitForPlacement (TembrixProcessor& p)
 {
-    return qtest::pumpUntil ([&p] { return ! p.placementPlan.active; }, 60000);
+    return qtest::pumpUntil ([&p] { return ! p.placementPlan().active; }, 60000);
 }
 
 Zone arrived (const juce::String& path, SamplePtr sample)
@@ -84,8 +84,8 @@ TEST (TembrixDrops, TheRoadADropTakes)
         ASSERT_EQ (p->zones().size(), 1u);
         EXPECT_EQ (p->zones()[0].path, wav.getFullPathName());
         EXPECT_EQ (p->zones()[0].lo, 40);
-        EXPECT_EQ (p->chopQuestionId, p->zones()[0].id);
-        EXPECT_FALSE (p->placementPlan.active);
+        EXPECT_EQ (p->chopQuestionId(), p->zones()[0].id);
+        EXPECT_FALSE (p->placementPlan().active);
     }
     {
         SCOPED_TRACE ("an extension is the file name's own, in any case");
@@ -124,9 +124,9 @@ TEST (TembrixDrops, NotesInTheNamesMakeOneInstrument)
     p->history.commit();
     const auto before = p->kitAsText();
     ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ piano }), -1));
-    EXPECT_FALSE (p->placementPlan.active);
+    EXPECT_FALSE (p->placementPlan().active);
     EXPECT_EQ (p->kitMode(), 1);
-    EXPECT_EQ (p->kitName, "Grand");
+    EXPECT_EQ (p->kit().name(), "Grand");
     EXPECT_EQ (p->statusText(), "3 notes, 2 loudness layers, release samples");
     ASSERT_EQ (p->zones().size(), 5u);
     const auto& soft = p->zones()[0];
@@ -140,7 +140,7 @@ TEST (TembrixDrops, NotesInTheNamesMakeOneInstrument)
     const auto& release = p->zones().back();
     EXPECT_TRUE (release.rel);
     EXPECT_EQ (release.trig, 1);
-    EXPECT_EQ (p->newestSoundId, soft.id);
+    EXPECT_EQ (p->preview().newestSoundId(), soft.id);
 
     // One undo step takes the whole instrument back.
     ASSERT_TRUE (p->history.canUndo());
@@ -161,10 +161,10 @@ TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
     auto p = gtest::prepared();
     p->setPlain ("mode", 1.0f);
     ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ kit }), 50));
-    EXPECT_TRUE (p->placementPlan.active);
-    EXPECT_EQ (p->placementPlan.paths.size(), 5u);
-    EXPECT_EQ (p->placementPlan.dropped, 5);
-    EXPECT_EQ (p->placementPlan.names[3], "Kit/Snare.wav"); // folder-relative names, natural order
+    EXPECT_TRUE (p->placementPlan().active);
+    EXPECT_EQ (p->placementPlan().paths.size(), 5u);
+    EXPECT_EQ (p->placementPlan().dropped, 5);
+    EXPECT_EQ (p->placementPlan().names[3], "Kit/Snare.wav"); // folder-relative names, natural order
     EXPECT_EQ (p->statusText(), "reading 5 sounds");
     ASSERT_TRUE (waitForPlacement (*p));
 
@@ -183,19 +183,19 @@ TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
     EXPECT_NEAR (leveled.gain, -6.0f - juce::Decibels::gainToDecibels (leveled.sample->audio.getMagnitude (0, 0, leveled.sample->getNumFrames())), 0.01f);
     EXPECT_GT (leveled.gain, 10.0f);
     EXPECT_EQ (p->kitMode(), 0);
-    EXPECT_EQ (p->kitName, "Kit");
-    EXPECT_EQ (p->kitHint, "1 kick, 1 snare, 1 hat, 1 cymbal");
+    EXPECT_EQ (p->kit().name(), "Kit");
+    EXPECT_EQ (p->kitHint(), "1 kick, 1 snare, 1 hat, 1 cymbal");
     EXPECT_EQ (p->statusText(), "4 sounds on C1 to D#1, 1 unreadable");
-    EXPECT_EQ (p->nextSoundKey, 40);
-    EXPECT_EQ (p->lastKey, 36);
+    EXPECT_EQ (p->nextSoundKey(), 40);
+    EXPECT_EQ (p->lastKey(), 36);
 
     // The same sounds again: every sample is in the cache, so the drop is placed at once.
     p->history.commit();
     p->setPlain ("mode", 1.0f);
     ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ kick, folder.file ("Kit/Snare.wav") }), -1));
-    EXPECT_FALSE (p->placementPlan.active);
+    EXPECT_FALSE (p->placementPlan().active);
     ASSERT_EQ (p->zones().size(), 2u);
-    EXPECT_EQ (p->kitName, "dropped sounds");
+    EXPECT_EQ (p->kit().name(), "dropped sounds");
     EXPECT_EQ (p->statusText(), "2 sounds on C1 to C#1");
 
     // The placement is one undo step.
@@ -212,14 +212,14 @@ TEST (TembrixDrops, ABigDropQueuesItsFirst512AndANewDropReplacesAWaitingOne)
         ASSERT_TRUE (one.copyFileTo (folder.file ("Many/s " + juce::String (i) + ".wav")));
     auto p = gtest::prepared();
     ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ many }), -1));
-    EXPECT_EQ (p->placementPlan.paths.size(), 512u);
-    EXPECT_EQ (p->placementPlan.dropped, 600);
-    EXPECT_TRUE (p->placementPlan.paths.back().endsWith ("s 512.wav"));
+    EXPECT_EQ (p->placementPlan().paths.size(), 512u);
+    EXPECT_EQ (p->placementPlan().dropped, 600);
+    EXPECT_TRUE (p->placementPlan().paths.back().endsWith ("s 512.wav"));
     EXPECT_EQ (p->statusText(), "reading 512 sounds");
 
     const auto a = hit (folder, "Other/Kick.wav"), b = hit (folder, "Other/Snare.wav");
     ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ a, b }), -1));
-    EXPECT_EQ (p->placementPlan.paths.size(), 2u);
+    EXPECT_EQ (p->placementPlan().paths.size(), 2u);
     ASSERT_TRUE (waitForPlacement (*p));
     ASSERT_EQ (p->zones().size(), 2u);
     EXPECT_TRUE (p->zones()[0].path.endsWith ("Kick.wav"));
@@ -235,8 +235,8 @@ TEST (TembrixDrops, AFolderOfTwentyThousandFilesIsWalkedOnlyUpToTheGuard)
     auto p = gtest::prepared();
     const auto before = p->kitAsText();
     ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ many }), -1));
-    EXPECT_EQ (p->placementPlan.dropped, drops::WalkLimits {}.maxListed);
-    EXPECT_EQ (p->placementPlan.paths.size(), 512u);
+    EXPECT_EQ (p->placementPlan().dropped, drops::WalkLimits {}.maxListed);
+    EXPECT_EQ (p->placementPlan().paths.size(), 512u);
     ASSERT_TRUE (waitForPlacement (*p));
     EXPECT_EQ (p->statusText(), "we couldn't read any of those");
     EXPECT_EQ (p->kitAsText(), before);
@@ -358,7 +358,7 @@ TEST (TembrixSettle, LevelsAndTempos)
     for (const auto& c : tempos)
     {
         auto p = gtest::prepared();
-        p->hostTempo = c.hostBpm;
+        p->live().setHostTempo (c.hostBpm);
         auto s = toneSample (c.seconds, 0.5f);
         for (int i = 0; i < c.onsets; ++i)
             s->onsets.push_back ({ (float) (i * c.seconds / c.onsets), 1.0f });

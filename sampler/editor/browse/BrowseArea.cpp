@@ -47,7 +47,7 @@ BrowseRoom::BrowseRoom (TembrixPanel& p)
     };
     speaker.onClick = [this] {
         if (! kits::autoHear())
-            panel.processor.preview.stop();
+            panel.processor.preview().player().stop();
         browser.repaint();
     };
 
@@ -59,7 +59,7 @@ BrowseRoom::BrowseRoom (TembrixPanel& p)
     home.onAction = [this] { showStore (true); };
     home.onHear = [this] (const juce::File& f, bool play) {
         if (play)
-            panel.processor.preview.play (f.getFullPathName());
+            panel.processor.preview().player().play (f.getFullPathName());
         pickFile (f.getFullPathName());
     };
     home.onLoadSound = [this] (const juce::File& f) {
@@ -81,7 +81,7 @@ BrowseRoom::BrowseRoom (TembrixPanel& p)
     browser.onLoadInstrument = [this] (const juce::File& f) { panel.processor.startImport (f.getFullPathName(), -1); };
 
     // The sounds the user puts into the kit become the recent sounds of both browsers.
-    proc.soundUsed = [] (const juce::String& path) { kits::addRecent ("recentSounds", path, kits::recentSoundsKept); };
+    proc.setSoundUsed ([] (const juce::String& path) { kits::addRecent ("recentSounds", path, kits::recentSoundsKept); });
 
     for (juce::Component* c : std::initializer_list<juce::Component*> {
              &drops.dropArea, &homeButton, &backButton, &browseButton, &presetsButton, &storeButton, &drops.saveIcon, &drops.cog,
@@ -95,7 +95,7 @@ BrowseRoom::BrowseRoom (TembrixPanel& p)
     showViews();
 }
 
-BrowseRoom::~BrowseRoom() { panel.processor.soundUsed = nullptr; }
+BrowseRoom::~BrowseRoom() { panel.processor.setSoundUsed (nullptr); }
 
 void BrowseRoom::kitChanged()
 {
@@ -108,13 +108,13 @@ void BrowseRoom::refresh (const PanelTick&)
 {
     ++ticks;
     drops.tick();
-    if (shownKit != panel.processor.kitName || shownDark != panel.look.palette.dark)
+    if (shownKit != panel.processor.kit().name() || shownDark != panel.look.palette.dark)
         updateKitLabel();
 }
 
 void BrowseRoom::updateKitLabel()
 {
-    shownKit = panel.processor.kitName;
+    shownKit = panel.processor.kit().name();
     shownDark = panel.look.palette.dark;
     // The kit's name in its row of the column, in the room's own coordinates.
     kitButton.update (shownKit, {}, panel.look.palette, kitRow - getPosition().toFloat());
@@ -219,7 +219,7 @@ void BrowseRoom::makeStore()
     store->onPacksChanged = [this] { home.refresh(); };
     store->onHear = [this] (const juce::File& f, bool play) {
         if (play)
-            panel.processor.preview.play (f.getFullPathName());
+            panel.processor.preview().player().play (f.getFullPathName());
         pickFile (f.getFullPathName());
     };
     store->onPackCover = [this] { updatePackCover(); };
@@ -284,7 +284,7 @@ void BrowseRoom::setBrowseOpen (bool open)
         auto& p = panel.processor;
         drops.stopPlacing();
         p.dropPreviewZones();
-        p.preview.stop();
+        p.preview().player().stop();
         tellRooms();
     }
     drops.dropArea.lit = open;
@@ -329,7 +329,7 @@ void BrowseRoom::placePicked()
     const int zone = p.getZoneList().pickedZone;
     if (! p.getZoneList().isValidIndex (zone))
         return;
-    p.putSoundOnKey (zone, p.findFreeKey (p.nextSoundKey));
+    p.putSoundOnKey (zone, p.findFreeKey (p.nextSoundKey()));
     tellRooms();
 }
 

@@ -158,7 +158,7 @@ void HomeList::addKitRow (const juce::String& name, const juce::String& folderPa
 
 juce::String HomeList::soundExtensions() const
 {
-    return processor.loader.wildcard().replace ("*.", "");
+    return processor.kit().loader().wildcard().replace ("*.", "");
 }
 
 void HomeList::addFolderRow (const juce::String& path, int depth)
@@ -296,9 +296,9 @@ void HomeList::clickRow (int r)
         processor.setStatus ("another sampler's instrument (" + importer::formatTag (row.path) + "): double-click to load it as a kit");
         return;
     }
-    if (row.path == heardPath && processor.preview.isPlaying())
+    if (row.path == heardPath && processor.preview().player().isPlaying())
     {
-        processor.preview.stop(); // a second click stops
+        processor.preview().player().stop(); // a second click stops
         selectRow (r);
         repaint();
         return;

@@ -91,15 +91,15 @@ bool HomeList::keyPressed (const juce::KeyPress& key)
     }
     if (code == juce::KeyPress::escapeKey)
     {
-        if (! processor.preview.isPlaying())
+        if (! processor.preview().player().isPlaying())
             return false;
-        processor.preview.stop();
+        processor.preview().player().stop();
         return true;
     }
     if (code == juce::KeyPress::spaceKey && row.kind == file && onHear)
     {
-        if (processor.preview.isPlaying())
-            processor.preview.stop();
+        if (processor.preview().player().isPlaying())
+            processor.preview().player().stop();
         else
             onHear (juce::File (row.path), true);
         return true;

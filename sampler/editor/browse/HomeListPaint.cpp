@@ -76,7 +76,7 @@ void HomeList::paintListBoxItem (int r, juce::Graphics& g, int width, int height
 
     const auto kitLabel = row.userKit ? row.name : platform::lastPathPart (row.path.upToLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf ("\\", false, false)) + "/" + row.name;
     const bool current = (row.kind == file && row.path == heardPath && heardPath.isNotEmpty())
-                         || (row.kind == kit && kitLabel == processor.kitName);
+                         || (row.kind == kit && kitLabel == processor.kit().name());
     auto ink = row.missing ? p.dim.withAlpha ((juce::uint8) 0x8C) : p.text;
     const auto box = juce::Rectangle<float> (indent - 6.0f, 1.0f, w - (indent - 6.0f), (float) height - 2.0f);
     if (current)

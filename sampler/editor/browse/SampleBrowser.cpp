@@ -18,7 +18,7 @@ juce::String displayName (const juce::String& path) { return kits::folderDisplay
 } // namespace
 
 SampleBrowser::SampleBrowser (TembrixProcessor& p)
-    : processor (p), lister (browse::listingPatterns (p.loader.wildcard()))
+    : processor (p), lister (browse::listingPatterns (p.kit().loader().wildcard()))
 {
     lister.startThread();
     favourites = kits::getFavourites();
@@ -47,7 +47,7 @@ SampleBrowser::SampleBrowser (TembrixProcessor& p)
             openFolder (juce::File (up).getFullPathName());
     };
     closeButton.onClick = [this] {
-        processor.preview.stop();
+        processor.preview().player().stop();
         if (onClose)
             onClose();
     };
@@ -82,15 +82,15 @@ SampleBrowser::SampleBrowser (TembrixProcessor& p)
     hearLevel.setSliderStyle (juce::Slider::LinearHorizontal);
     hearLevel.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     hearLevel.setRange (0.0, 1.0, 0.0);
-    hearLevel.setValue (processor.preview.level.load(), juce::dontSendNotification);
-    hearLevel.onValueChange = [this] { processor.preview.level.store ((float) hearLevel.getValue()); };
+    hearLevel.setValue (processor.preview().player().level.load(), juce::dontSendNotification);
+    hearLevel.onValueChange = [this] { processor.preview().player().level.store ((float) hearLevel.getValue()); };
     hearLevel.getProperties().set ("hintName", "hear level");
     hearLevel.getProperties().set ("hint", "how loud a file plays here (the kit isn't changed)");
     addAndMakeVisible (hearLevel);
 
     speaker.onClick = [this] {
         if (! kits::autoHear())
-            processor.preview.stop();
+            processor.preview().player().stop();
     };
     addAndMakeVisible (speaker);
 
@@ -105,7 +105,7 @@ SampleBrowser::~SampleBrowser()
     list.removeKeyListener (this);
     searchBox.removeKeyListener (this);
     removeKeyListener (this);
-    processor.preview.stop();
+    processor.preview().player().stop();
     list.setModel (nullptr);
 }
 
@@ -246,13 +246,13 @@ void SampleBrowser::pickSound (int r)
     const auto& path = rows[(size_t) r].path;
     if (browse::isInstrumentFile (path))
     {
-        processor.preview.stop();
+        processor.preview().player().stop();
         processor.setStatus ("an instrument (" + importer::formatTag (path) + "): double-click or Enter loads it");
     }
     else
     {
         if (kits::autoHear())
-            processor.preview.play (path);
+            processor.preview().player().play (path);
         lister.requestProbe (path);
         if (onPick)
             onPick (juce::File (path));
@@ -378,7 +378,7 @@ void SampleBrowser::visibilityChanged()
     if (! isVisible())
     {
         stopTimer();
-        processor.preview.stop();
+        processor.preview().player().stop();
         return;
     }
     if (currentFolder.isEmpty())

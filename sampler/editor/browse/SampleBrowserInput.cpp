@@ -23,7 +23,7 @@ void SampleBrowser::listBoxItemClicked (int r, const juce::MouseEvent& e)
         return;
     }
     if (row.kind == browse::item && ! row.isFolder && ! row.missing && kits::autoHear())
-        processor.preview.play (row.path);
+        processor.preview().player().play (row.path);
     repaint();
 }
 

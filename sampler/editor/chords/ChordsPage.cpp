@@ -15,7 +15,7 @@ void setHint (juce::Component& c, const juce::String& name, const juce::String& 
 } // namespace
 
 ChordsPage::ChordsPage (TembrixProcessor& p, const juce::File& progressionsFile, const juce::File& folder)
-    : processor (p), player (p.progressionPlayer), dragFolder (folder)
+    : processor (p), player (p.progression()), dragFolder (folder)
 {
     library.file = progressionsFile;
     library.load();

@@ -36,7 +36,7 @@ public:
     void resized() override { sync(); }
 
 private:
-    bool playing() const { return panel.processor.progressionPlayer.uiPlay.load(); }
+    bool playing() const { return panel.processor.progression().uiPlay.load(); }
 
     bool wanted() const
     {
@@ -48,7 +48,7 @@ private:
 
     void flip()
     {
-        auto& player = panel.processor.progressionPlayer;
+        auto& player = panel.processor.progression();
         // Only this thread flips it; the audio thread reads it.
         const bool nowOn = ! player.uiPlay.load();
         player.uiPlay.store (nowOn);

@@ -41,15 +41,15 @@ DropControls::~DropControls() { stopPlacing(); }
 
 void DropControls::stopPlacing()
 {
-    panel.processor.keyCatch.store (false);
-    panel.processor.caughtNote.store (-1);
+    panel.processor.live().setKeyCatch (false);
+    panel.processor.live().setCaughtNote (-1);
 }
 
 void DropControls::togglePlaceOnNextKey()
 {
     auto& p = panel.processor;
-    p.keyCatch.store (! p.keyCatch.load());
-    p.caughtNote.store (-1);
+    p.live().setKeyCatch (! p.live().isCatchingKeys());
+    p.live().setCaughtNote (-1);
     sync();
     panel.resized();
 }
@@ -57,8 +57,8 @@ void DropControls::togglePlaceOnNextKey()
 void DropControls::tick()
 {
     auto& p = panel.processor;
-    const int key = p.caughtNote.exchange (-1);
-    if (key < 0 || ! p.keyCatch.load())
+    const int key = p.live().takeCaughtNote();
+    if (key < 0 || ! p.live().isCatchingKeys())
         return;
     auto* d = dropsAreaOf (panel);
     placePickedOnKey (panel, d != nullptr ? d->waveView() : nullptr, key);
@@ -72,7 +72,7 @@ void DropControls::kitChanged()
 
 void DropControls::sync()
 {
-    const bool armed = panel.processor.keyCatch.load();
+    const bool armed = panel.processor.live().isCatchingKeys();
     if (placeOnNextKey.on != armed)
     {
         placeOnNextKey.on = armed;

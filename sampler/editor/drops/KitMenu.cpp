@@ -31,14 +31,14 @@ void KitMenu::build (juce::PopupMenu& menu) const
     juce::PopupMenu kitsMenu;
     const auto kits = kits::listUserKits (kits::userKitsFolder());
     for (int i = 0; i < kits.size(); ++i)
-        kitsMenu.addItem (firstKit + i, kits[i], true, kits[i] == p.kitName);
+        kitsMenu.addItem (firstKit + i, kits[i], true, kits[i] == p.kit().name());
     if (kits.isEmpty())
         kitsMenu.addItem (noKits, "no kits of yours yet", false);
     kitsMenu.addSeparator();
     kitsMenu.addItem (showKitsFolder, "show the kits folder");
     menu.addSubMenu ("load kit", kitsMenu);
-    if (p.previousKitName.isNotEmpty())
-        menu.addItem (previousKit, "your last kit edit (" + afterLastSlash (p.previousKitName) + ")");
+    if (p.kit().previousName().isNotEmpty())
+        menu.addItem (previousKit, "your last kit edit (" + afterLastSlash (p.kit().previousName()) + ")");
     menu.addSeparator();
     menu.addItem (starter, "the starter sounds");
     menu.addItem (clearKit, "clear the kit", any);
@@ -152,7 +152,7 @@ void KitMenu::chooseKeptLoop (int id)
 {
     if (id <= 0 || ! panel.processor.getZoneList().isValidIndex (id - 1))
         return;
-    panel.processor.zoneList.pickedZone = id - 1;
+    panel.processor.kit().list().pickedZone = id - 1;
     refreshZoneControls (panel);
 }
 } // namespace qv::sampler

@@ -23,8 +23,8 @@ juce::String KitSaving::startFolder (const juce::StringArray& offered) const
 {
     const auto& p = panel.processor;
     juce::String current;
-    if (p.kitName.containsChar ('/') && kits::isUserKit (kits::userKitsFolder(), p.kitName))
-        current = p.kitName.upToLastOccurrenceOf ("/", false, false);
+    if (p.kit().name().containsChar ('/') && kits::isUserKit (kits::userKitsFolder(), p.kit().name()))
+        current = p.kit().name().upToLastOccurrenceOf ("/", false, false);
     else if (p.presetName.containsChar ('/')
              && kits::userPresetsFolder().getChildFile (p.presetName + kits::presetExtension).existsAsFile())
         current = p.presetName.upToLastOccurrenceOf ("/", false, false);
@@ -85,7 +85,7 @@ bool KitSaving::writeKitFile (const juce::String& relName)
 
 void KitSaving::saveKit()
 {
-    const auto& name = panel.processor.kitName;
+    const auto& name = panel.processor.kit().name();
     if (! kits::isUserKit (kits::userKitsFolder(), name))
     {
         showSaveDialog();

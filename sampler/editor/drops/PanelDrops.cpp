@@ -42,7 +42,7 @@ PanelDrops::~PanelDrops() = default;
 KeyStrip* PanelDrops::keyStrip() const { return viewIn<KeyStrip> (panel, "key strip", "keys"); }
 WaveView* PanelDrops::waveView() const { return viewIn<WaveView> (panel, "wave view", "wave"); }
 
-bool PanelDrops::canRead (const juce::File& f) const { return panel.processor.loader.canReadFile (f); }
+bool PanelDrops::canRead (const juce::File& f) const { return panel.processor.kit().loader().canReadFile (f); }
 
 bool PanelDrops::isInterestedInFileDrag (const juce::StringArray& files)
 {

@@ -9,7 +9,7 @@ namespace qv::sampler
 void placePickedOnKey (TembrixPanel& panel, const WaveView* wave, int key)
 {
     auto& p = panel.processor;
-    auto& list = p.zoneList;
+    auto& list = p.kit().list();
     const int picked = list.pickedZone;
     if (! list.isValidIndex (picked))
     {
@@ -42,7 +42,7 @@ void placePickedOnKey (TembrixPanel& panel, const WaveView* wave, int key)
         return;
     }
     list.pickedZone = result;
-    p.preview.stop();
+    p.preview().player().stop();
     const auto& made = list.zones()[(size_t) result];
     p.playZonePart (result, made.start, made.end, false);
     refreshZoneControls (panel);

@@ -10,7 +10,7 @@ SoundPicker::~SoundPicker() = default;
 
 juce::String SoundPicker::patterns() const
 {
-    return panel.processor.loader.wildcard() + ";*.sfz;*.sf2;*.sf3;*.dspreset;*.multisample;*.xpm;*.adv;*.adg;*.exs";
+    return panel.processor.kit().loader().wildcard() + ";*.sfz;*.sf2;*.sf3;*.dspreset;*.multisample;*.xpm;*.adv;*.adg;*.exs";
 }
 
 void SoundPicker::pickSoundFiles()

@@ -24,7 +24,7 @@ bool isWholePart (const juce::StringArray& tokens) { return tokens.size() == 3 &
 
 void KeyStrip::moveSoundToKey (int zone, int fromKey, int toKey, bool copy)
 {
-    if (! processor.zoneList.isValidIndex (zone))
+    if (! processor.kit().list().isValidIndex (zone))
         return;
     const auto name = processor.zones()[(size_t) zone].getDisplayName();
     const bool others = ! processor.zonesOnKey (toKey).isEmpty();
@@ -69,7 +69,7 @@ void KeyStrip::showPlayModeMenu (int key)
     auto menu = playModeMenu (key, ids);
     if (ids.isEmpty())
         return;
-    processor.zoneList.pickedZone = ids[0];
+    processor.kit().list().pickedZone = ids[0];
     if (onPick != nullptr)
         onPick();
     juce::Component::SafePointer<KeyStrip> safe (this);
@@ -93,7 +93,7 @@ void KeyStrip::applyPlayModeChoice (int result, const juce::Array<int>& ids)
                 processor.editZone (i, set);
         }
         else
-            for (int i = 0; i < processor.zoneList.size(); ++i)
+            for (int i = 0; i < processor.kit().list().size(); ++i)
                 processor.editZone (i, set);
     }
     picked();
@@ -143,7 +143,7 @@ void KeyStrip::itemDropped (const SourceDetails& d)
     const int key = keyAt (p);
     const bool alt = juce::ModifierKeys::getCurrentModifiers().isAltDown();
     dropKey = -1;
-    auto& list = processor.zoneList;
+    auto& list = processor.kit().list();
 
     if (text.startsWith ("zone:"))
     {
@@ -237,7 +237,7 @@ void KeyStrip::dropAcrossKeys (const juce::String& description, int low, int hig
 {
     {
         const undo::EditScope step (&processor.history);
-        auto& list = processor.zoneList;
+        auto& list = processor.kit().list();
         int s = -1;
         if (description.startsWith ("file:"))
         {

@@ -112,7 +112,7 @@ void KeyStrip::askRepaint()
 bool KeyStrip::refresh()
 {
     const int before = repaints;
-    if (const int played = processor.lastPlayedKey.load(); played != lastPlayedSeen)
+    if (const int played = processor.live().lastPlayedKey(); played != lastPlayedSeen)
     {
         lastPlayedSeen = played;
         scrollToNote (played);
@@ -133,7 +133,7 @@ bool KeyStrip::refresh()
     bool changed = false;
     for (int n = firstNote; n <= lastNote; ++n)
     {
-        const bool down = processor.keyboardState.isNoteOnForChannels (0xffff, n);
+        const bool down = processor.live().keyboard().isNoteOnForChannels (0xffff, n);
         if (down != litKeys[(size_t) n])
         {
             litKeys[(size_t) n] = down;
@@ -148,7 +148,7 @@ bool KeyStrip::refresh()
 void KeyStrip::mouseMove (const juce::MouseEvent& e)
 {
     hoverKey = keyAt (e.position);
-    processor.hoveredKey = hoverKey;
+    processor.setHoveredKey (hoverKey);
     updateHint (e.position);
     askRepaint();
 }
@@ -156,7 +156,7 @@ void KeyStrip::mouseMove (const juce::MouseEvent& e)
 void KeyStrip::mouseExit (const juce::MouseEvent&)
 {
     hoverKey = -1;
-    processor.hoveredKey = -1;
+    processor.setHoveredKey (-1);
     askRepaint();
 }
 

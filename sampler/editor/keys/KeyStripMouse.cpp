@@ -18,7 +18,7 @@ void KeyStrip::mouseDown (const juce::MouseEvent& e)
     endDrag = 0;
     dragTarget = dragZone = -1;
     const auto pos = e.position;
-    auto& list = processor.zoneList;
+    auto& list = processor.kit().list();
 
     if (! inBand (pos))
     {
@@ -54,8 +54,8 @@ void KeyStrip::mouseDown (const juce::MouseEvent& e)
     if (soundingKey < 0)
         return;
     pressKey = soundingKey;
-    processor.lastPlayedKey.store (pressKey);
-    processor.lastKey = pressKey;
+    processor.live().setLastPlayedKey (pressKey);
+    processor.setLastKey (pressKey);
 
     // The picked sound stays when it sits alone on exactly this key; else the narrowest there.
     int pick = -1;
@@ -81,14 +81,14 @@ void KeyStrip::mouseDown (const juce::MouseEvent& e)
     if (pick >= 0)
         list.pickedZone = dragZone = pick;
 
-    processor.keyboardState.noteOn (1, pressKey, velocityAt (pressKey, pos.y));
+    processor.live().keyboard().noteOn (1, pressKey, velocityAt (pressKey, pos.y));
     picked();
 }
 
 void KeyStrip::mouseDrag (const juce::MouseEvent& e)
 {
     const auto pos = e.position;
-    auto& list = processor.zoneList;
+    auto& list = processor.kit().list();
     if (endDrag != 0)
     {
         if (! list.isValidIndex (list.pickedZone))
@@ -112,7 +112,7 @@ void KeyStrip::mouseDrag (const juce::MouseEvent& e)
         {
             movingSound = true;
             if (soundingKey >= 0)
-                processor.keyboardState.noteOff (1, soundingKey, 0.0f);
+                processor.live().keyboard().noteOff (1, soundingKey, 0.0f);
             soundingKey = -1;
             setMouseCursor (juce::MouseCursor::DraggingHandCursor);
         }
@@ -128,9 +128,9 @@ void KeyStrip::mouseDrag (const juce::MouseEvent& e)
     if (k != soundingKey)
     {
         if (k >= 0)
-            processor.keyboardState.noteOn (1, k, velocityAt (k, pos.y));
+            processor.live().keyboard().noteOn (1, k, velocityAt (k, pos.y));
         if (soundingKey >= 0)
-            processor.keyboardState.noteOff (1, soundingKey, 0.0f);
+            processor.live().keyboard().noteOff (1, soundingKey, 0.0f);
         soundingKey = k;
         askRepaint();
     }
@@ -145,7 +145,7 @@ void KeyStrip::mouseUp (const juce::MouseEvent& e)
         return;
     }
     if (soundingKey >= 0)
-        processor.keyboardState.noteOff (1, soundingKey, 0.0f);
+        processor.live().keyboard().noteOff (1, soundingKey, 0.0f);
     soundingKey = -1;
     setMouseCursor (juce::MouseCursor::NormalCursor);
     if (movingSound && dragTarget >= 0 && dragTarget != pressKey)

@@ -176,7 +176,7 @@ void KeyStrip::paintOverlays (juce::Graphics& g)
     const auto& p = kitui::paletteOf (this);
     const float w = (float) getWidth(), h = (float) getHeight(), kh = keyHeight();
 
-    if (const auto r = keyBounds (processor.lastPlayedKey.load()); ! r.isEmpty())
+    if (const auto r = keyBounds (processor.live().lastPlayedKey()); ! r.isEmpty())
     {
         juce::Path outline, dashed;
         outline.addRoundedRectangle (r.reduced (2.0f), 3.0f);

@@ -62,7 +62,7 @@ void KitList::paintListBoxItem (int row, juce::Graphics& g, int width, int heigh
 
 void KitList::pickRow (int row)
 {
-    processor.zoneList.pickedZone = rows[(size_t) row];
+    processor.kit().list().pickedZone = rows[(size_t) row];
     repaint();
     if (onPick != nullptr)
         onPick();

@@ -17,8 +17,8 @@ void WaveView::refreshPlayHeads()
     if (s != nullptr && pickedSample() != nullptr)
         for (int slot = 0; slot < PlayHeads::slots; ++slot)
         {
-            const float at = processor.playHeads.positionOf (slot);
-            if (at < 0.0f || processor.playHeads.zoneIdOf (slot) != s->id)
+            const float at = processor.live().playHeads().positionOf (slot);
+            if (at < 0.0f || processor.live().playHeads().zoneIdOf (slot) != s->id)
                 continue;
             headPositions[(size_t) count++] = at;
             nextPixels.push_back (juce::roundToInt (px (at)));

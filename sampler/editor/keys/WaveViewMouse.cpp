@@ -246,7 +246,7 @@ void WaveView::mouseDown (const juce::MouseEvent& e)
         }
     }
     pressPos = posAt (pt.x);
-    if (inWave && (d == none || d == markedPart) && e.getNumberOfClicks() == 1 && ! processor.partLooping && ! handCutMode())
+    if (inWave && (d == none || d == markedPart) && e.getNumberOfClicks() == 1 && ! processor.preview().isPartLooping() && ! handCutMode())
     {
         const auto& z = *pickedSound();
         processor.playZonePart (picked, pressPos, pressPos < z.end - 0.001 ? (double) z.end : 1.0, false);
@@ -353,7 +353,7 @@ void WaveView::startPartDrag (juce::Point<float>)
 
 void WaveView::stopAudition()
 {
-    if (processor.partLooping)
+    if (processor.preview().isPartLooping())
         processor.stopZonePart();
     else if (auditioning)
         processor.stopZonePart();
@@ -432,7 +432,7 @@ void WaveView::mouseDoubleClick (const juce::MouseEvent& e)
     }
     if (partFrom < partTo && x >= px (partFrom) && x <= px (partTo))
     {
-        if (processor.partLooping)
+        if (processor.preview().isPartLooping())
             processor.stopZonePart();
         else
             playPart (1);
@@ -469,7 +469,7 @@ void WaveView::stepLayer (int step)
     if (n < 2)
         return;
     const int i = juce::jmax (0, list.indexOf (processor.getZoneList().pickedZone));
-    processor.zoneList.pickedZone = list[((i + step) % n + n) % n];
+    processor.kit().list().pickedZone = list[((i + step) % n + n) % n];
     repaint();
 }
 
@@ -482,7 +482,7 @@ void WaveView::removeLayer()
     const int key = processor.pickedZoneKey();
     processor.removeZone (processor.getZoneList().pickedZone);
     if (const auto left = processor.zonesOnKey (key); ! left.isEmpty())
-        processor.zoneList.pickedZone = left[0];
+        processor.kit().list().pickedZone = left[0];
     processor.setStatus ("took " + name + " off " + kitui::noteName (juce::jlimit (0, 127, key)));
     repaint();
 }
@@ -499,7 +499,7 @@ void WaveView::playPart (int how)
 
 void WaveView::updatePartLoop()
 {
-    if (! processor.partLooping)
+    if (! processor.preview().isPartLooping())
         return;
     const auto* z = pickedSound();
     const bool marked = partFrom < partTo;

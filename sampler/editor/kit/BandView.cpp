@@ -49,7 +49,7 @@ float BandView::real (const char* id) const
 void BandView::updateSpectrum()
 {
     auto* buf = work.data();
-    processor.analysisRing.readLatest (buf, fftSize);
+    processor.live().analysisRing().readLatest (buf, fftSize);
     for (int i = 0; i < fftSize; ++i)
         buf[i] *= window[(size_t) i];
     std::fill (work.begin() + fftSize, work.end(), 0.0f);

@@ -24,7 +24,7 @@ KitPage::KitPage (TembrixPanel& p)
     layout();
 }
 
-KitPage::~KitPage() { panel.processor.analysisRing.enabled.store (false); }
+KitPage::~KitPage() { panel.processor.live().analysisRing().enabled.store (false); }
 
 void KitPage::build()
 {
@@ -175,7 +175,7 @@ void KitPage::refresh (const PanelTick&)
 {
     ++ticks;
     const bool spectrum = bandsPage && isVisible();
-    panel.processor.analysisRing.enabled.store (spectrum, std::memory_order_relaxed);
+    panel.processor.live().analysisRing().enabled.store (spectrum, std::memory_order_relaxed);
     if (! isVisible())
         return;
     if (layoutKey() != laidOutFor)
@@ -185,7 +185,7 @@ void KitPage::refresh (const PanelTick&)
     if (spectrum)
     {
         for (int i = 0; i < 3; ++i)
-            bandView.amount[i] = juce::jmax (bandView.amount[i] * 0.85f, panel.processor.effects.bandComp.takeReduction (i));
+            bandView.amount[i] = juce::jmax (bandView.amount[i] * 0.85f, panel.processor.takeBandReduction (i));
         bandView.updateSpectrum();
     }
 }

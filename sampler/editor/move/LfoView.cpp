@@ -80,7 +80,7 @@ void LfoView::paint (juce::Graphics& g)
     }
     g.setColour (kitui::modSourceColour (lfo));
     g.strokePath (wave, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    const float u = processor.lfoValues[(size_t) juce::jlimit (0, 2, lfo)].load();
+    const float u = processor.modulation().lfoValue (juce::jlimit (0, 2, lfo));
     g.setColour (pal.text);
     g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre ({ 8.0f + pw, y0 - ph * u * 0.45f }));
 }

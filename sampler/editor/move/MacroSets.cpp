@@ -9,7 +9,7 @@ namespace qv::sampler::kitui
 {
 juce::PopupMenu makeLoadMacroSetMenu (TembrixPanel& panel, const juce::StringArray& saved)
 {
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     juce::PopupMenu menu;
     menu.addSectionHeader ("ready made");
     for (int i = 0; i < model.moveCount() && i + 1 < sui::pathItemBase; ++i)
@@ -22,7 +22,7 @@ juce::PopupMenu makeLoadMacroSetMenu (TembrixPanel& panel, const juce::StringArr
 
 void showLoadMacroSetMenu (TembrixPanel& panel, juce::Component* button, std::function<void()> refresh)
 {
-    const auto saved = panel.processor.modulation().listMacroFiles();
+    const auto saved = panel.processor.modulation().model().listMacroFiles();
     juce::Component::SafePointer<TembrixPanel> safe (&panel);
     sui::showMenu (makeLoadMacroSetMenu (panel, saved), button, [safe, saved, refresh] (int r) {
         if (safe != nullptr)
@@ -34,7 +34,7 @@ void applyChosenMacroSet (TembrixPanel& panel, const juce::StringArray& saved, i
 {
     if (r <= 0)
         return;
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     bool ok = false;
     juce::String name;
     if (r < sui::pathItemBase)
@@ -55,7 +55,7 @@ void applyChosenMacroSet (TembrixPanel& panel, const juce::StringArray& saved, i
 
 void askSaveMacroSet (TembrixPanel& panel)
 {
-    const auto folders = panel.processor.modulation().listMacroFolders();
+    const auto folders = panel.processor.modulation().model().listMacroFolders();
     const auto folder = settings::lastSaveFolderWithin ({}, macroSettingsName, folders);
     juce::Component::SafePointer<TembrixPanel> safe (&panel);
     panel.promptForName ("Save macros", "Name this set of macros, and pick its folder", "Save", "My Macros",
@@ -71,7 +71,7 @@ void confirmSaveMacroSet (TembrixPanel& panel, const juce::String& typed)
     const auto name = presets::cleanFolderPath (typed);
     if (name.isEmpty())
         return;
-    if (! panel.processor.modulation().listMacroFiles().contains (name, false))
+    if (! panel.processor.modulation().model().listMacroFiles().contains (name, false))
     {
         saveMacroSetNamed (panel, name);
         return;
@@ -85,7 +85,7 @@ void confirmSaveMacroSet (TembrixPanel& panel, const juce::String& typed)
 
 bool saveMacroSetNamed (TembrixPanel& panel, const juce::String& name)
 {
-    const bool ok = panel.processor.modulation().saveMacroFile (name);
+    const bool ok = panel.processor.modulation().model().saveMacroFile (name);
     if (ok)
         settings::setLastSaveFolder (macroSettingsName, name.containsChar ('/') ? name.upToLastOccurrenceOf ("/", false, false) : name);
     panel.showStatus (ok ? "macros saved: LOAD SET puts them on any kit" : "couldn't save the macros", 4000);

@@ -49,7 +49,7 @@ void ModEdits::sliderValueChanged (juce::Slider* dial)
     const auto it = followed.find (dial);
     if (it == followed.end() || it->second.dial == nullptr || it->second.control == nullptr)
         return;
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     markModulatedKnob (*it->second.control, *dial, it->second.id, dial->valueToProportionOfLength (dial->getValue()),
                        model.copyMacroLinks(), model.copyLfoRoutes(), false);
 }
@@ -63,7 +63,7 @@ void ModEdits::routesChanged()
 
 void ModEdits::assignModulation (int source, const juce::String& target)
 {
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     if (! routeExists (model.copyLfoRoutes(), source, target))
     {
         const undo::EditScope step (&panel.processor.history);
@@ -78,7 +78,7 @@ void ModEdits::dropSource (int source, juce::Component* c)
 {
     const auto target = kitui::paramIdUnder (panel, c);
     const auto caption = kitui::captionForParam (panel, target);
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     if (target.isEmpty() || ! model.isRouteTarget (target))
     {
         panel.showStatus ("an lfo can't move " + (caption.isNotEmpty() ? caption : juce::String ("that")), 3000);
@@ -97,7 +97,7 @@ void ModEdits::dropSource (int source, juce::Component* c)
 ModEdits::KnobMenu ModEdits::makeKnobModMenu (const juce::String& target)
 {
     KnobMenu out;
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     const auto routes = model.copyLfoRoutes();
     std::vector<int> movers;
     for (const auto& r : routes)
@@ -111,7 +111,7 @@ ModEdits::KnobMenu ModEdits::makeKnobModMenu (const juce::String& target)
     {
         out.overrideIndex = kitui::overrideIndex (target.upToFirstOccurrenceOf ("@", false, false));
         const auto& zones = panel.processor.zones();
-        const int picked = panel.processor.zoneList.pickedZone;
+        const int picked = panel.processor.kit().list().pickedZone;
         overridden = out.overrideIndex >= 0 && picked >= 0 && picked < (int) zones.size() && zones[(size_t) picked].isOwn (out.overrideIndex);
     }
     out.paramIndex = kitui::parameterIndex (panel, target);
@@ -157,14 +157,14 @@ void ModEdits::showKnobModMenu (const juce::String& target, juce::Component* kno
 
 void ModEdits::applyKnobModChoice (const juce::String& target, int macro, int overrideIndex, int paramIndex, int r)
 {
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     if (panel.midiLearn != nullptr && paramIndex >= 0 && panel.midiLearn->handleMenuResult (r, paramIndex))
         return;
     const auto caption = kitui::captionForParam (panel, target);
     if (r == 20)
     {
         auto& p = panel.processor;
-        const int picked = p.zoneList.pickedZone;
+        const int picked = p.kit().list().pickedZone;
         if (overrideIndex >= 0 && overrideIndex < 23 && picked >= 0 && picked < (int) p.zones().size())
         {
             {
@@ -202,7 +202,7 @@ void ModEdits::showLfoMenu (int source, juce::Component* button)
 {
     juce::StringArray targets;
     juce::PopupMenu menu;
-    for (const auto& r : panel.processor.modulation().copyLfoRoutes())
+    for (const auto& r : panel.processor.modulation().model().copyLfoRoutes())
         if (r.lfo == source)
         {
             menu.addItem (targets.size() + 1, kitui::captionForParam (panel, r.target) + "  " + percent (r.depth), true,
@@ -229,7 +229,7 @@ void ModEdits::showLfoMenu (int source, juce::Component* button)
 
 void ModEdits::applyLfoChoice (int source, const juce::StringArray& targets, int r)
 {
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     if (r == 99 || (r >= 100 && r - 100 < targets.size()))
     {
         // A removal is one undo step like every other route edit, all targets at once included.
@@ -250,7 +250,7 @@ void ModEdits::setPickedDepth (int source, float depth)
     const auto& target = lfoTargets[(size_t) juce::jlimit (0, 4, source)];
     if (target.isEmpty())
         return;
-    panel.processor.modulation().setLfoDepth (source, target, depth);
+    panel.processor.modulation().model().setLfoDepth (source, target, depth);
     modsCache.clear();
     refreshMacroMapping();
 }
@@ -259,7 +259,7 @@ void ModEdits::startMapping (int macro)
 {
     panel.mappingMacro = macro;
     if (macro >= 0)
-        panel.showStatus ("click the knobs " + panel.processor.modulation().macroName (macro) + " should turn, then MAP again", 6000);
+        panel.showStatus ("click the knobs " + panel.processor.modulation().model().macroName (macro) + " should turn, then MAP again", 6000);
     refreshMacroMapping();
     panel.repaint();
 }
@@ -269,7 +269,7 @@ bool ModEdits::mapClick (const juce::String& id)
     const int m = panel.mappingMacro;
     if (m < 0 || id.isEmpty() || id.startsWith ("macro"))
         return false;
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     const bool had = model.hasLink (m, id);
     {
         const undo::EditScope step (&panel.processor.history);
@@ -318,7 +318,7 @@ void ModEdits::refreshMacroMapping()
     for (auto* ring : ringGrabs)
         if (ring->isMouseButtonDown())
             return;
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     seenLinkVersion = model.linksVersion();
     const auto links = model.copyMacroLinks();
     const auto routes = model.copyLfoRoutes();
@@ -418,7 +418,7 @@ void ModEdits::markModulatedKnob (juce::Component& k, juce::Slider& dial, const 
     ring->source = lastSource;
     ring->getProperties().set ("hintName", kitui::modSourceName (lastSource) + " depth");
     ring->getProperties().set ("hint", "drag up or down: how far it moves this knob");
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     ring->getDepth = [&model, id, src = lastSource] {
         for (const auto& r : model.copyLfoRoutes())
             if (r.lfo == src && r.target == id)
@@ -433,7 +433,7 @@ void ModEdits::markModulatedKnob (juce::Component& k, juce::Slider& dial, const 
             panel.processor.history.endEdit();
     };
     ring->setDepth = [this, id, src = lastSource] (float x) {
-        panel.processor.modulation().setLfoDepth (src, id, x);
+        panel.processor.modulation().model().setLfoDepth (src, id, x);
         lfoTargets[(size_t) juce::jlimit (0, 4, src)] = id;
         modsCache.clear();
         panel.showStatus (kitui::modSourceName (src) + " on " + kitui::captionForParam (panel, id) + ": " + percent (x), 1500);

@@ -54,9 +54,9 @@ juce::String modSourceSummary (TembrixProcessor& processor, int source)
 float sourceLevel (TembrixProcessor& processor, int source)
 {
     if (source == 3)
-        return 2.0f * processor.modWheel.load() - 1.0f;
+        return 2.0f * processor.modulation().modWheel() - 1.0f;
     if (source == 4)
-        return 2.0f * processor.pressure.load() - 1.0f;
-    return processor.lfoValues[(size_t) juce::jlimit (0, 2, source)].load();
+        return 2.0f * processor.modulation().pressure() - 1.0f;
+    return processor.modulation().lfoValue (juce::jlimit (0, 2, source));
 }
 } // namespace qv::sampler::kitui

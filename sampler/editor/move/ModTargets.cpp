@@ -9,7 +9,7 @@ namespace
 const Zone* pickedZone (TembrixProcessor& p)
 {
     const auto& zones = p.zones();
-    const int picked = p.zoneList.pickedZone;
+    const int picked = p.kit().list().pickedZone;
     return picked >= 0 && picked < (int) zones.size() ? &zones[(size_t) picked] : nullptr;
 }
 
@@ -129,7 +129,7 @@ bool isModulatable (TembrixPanel& panel, const juce::String& id)
 {
     if (id.isEmpty())
         return false;
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     if (parameterIndex (panel, id) >= 0 || model.isRouteTarget (id))
         return true;
     for (const auto& link : model.copyMacroLinks())

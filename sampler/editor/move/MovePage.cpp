@@ -124,11 +124,11 @@ void MovePage::buildMacro (int k)
     auto& on = laneOnButtons[(size_t) k];
     on.hint = "the steps move the macro in time with the song";
     on.onClick = [this, k] {
-        auto& lane = panel.processor.modulation().lanes()[(size_t) k];
+        auto& lane = panel.processor.modulation().model().lanes()[(size_t) k];
         {
             const undo::EditScope step (&panel.processor.history);
             lane.on.store (! lane.on.load());
-            panel.processor.modulation().publishLanes();
+            panel.processor.modulation().model().publishLanes();
         }
         refreshMovePage();
         panel.repaint();
@@ -136,11 +136,11 @@ void MovePage::buildMacro (int k)
     auto& glide = laneGlideButtons[(size_t) k];
     glide.hint = "each step slides into the next";
     glide.onClick = [this, k] {
-        auto& lane = panel.processor.modulation().lanes()[(size_t) k];
+        auto& lane = panel.processor.modulation().model().lanes()[(size_t) k];
         {
             const undo::EditScope step (&panel.processor.history);
             lane.glide.store (! lane.glide.load());
-            panel.processor.modulation().publishLanes();
+            panel.processor.modulation().model().publishLanes();
         }
         refreshMovePage();
         panel.repaint();
@@ -188,7 +188,7 @@ void MovePage::applyLfoShape (int lfo, int r)
 void MovePage::refreshMovePage()
 {
     auto& p = panel.processor;
-    auto& model = p.modulation();
+    auto& model = p.modulation().model();
     seenRouteVersion = model.modChangeCount();
     auto* handles = panel.findChildWithID ("mod handles");
     if (handles != nullptr)
@@ -359,7 +359,7 @@ void MovePage::kitChanged()
 void MovePage::refresh (const PanelTick& tick)
 {
     ++ticks;
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     if (model.modChangeCount() != seenRouteVersion)
     {
         refreshMovePage();

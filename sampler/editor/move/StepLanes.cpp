@@ -39,7 +39,7 @@ void StepLanes::repaintLane (int lane)
 
 void StepLanes::dragStepValue (int lane, juce::Point<int> p)
 {
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     auto& l = model.lanes()[(size_t) juce::jlimit (0, 2, lane)];
     const int s = juce::jlimit (0, 15, (p.x - stepX) / stepPitch);
     float v = juce::jlimit (0.0f, 1.0f, (float) (bandY + pitch * lane + band - p.y) / (float) band);
@@ -57,7 +57,7 @@ void StepLanes::dragStepValue (int lane, juce::Point<int> p)
 
 void StepLanes::showStepMenu (int lane, int step)
 {
-    const auto& l = panel.processor.modulation().lanes()[(size_t) lane];
+    const auto& l = panel.processor.modulation().model().lanes()[(size_t) lane];
     const int parts = clampedParts (l, step);
     juce::PopupMenu menu;
     menu.addSectionHeader ("step " + juce::String (step + 1));
@@ -86,14 +86,14 @@ void StepLanes::applyStepChoice (int lane, int step, int r)
     }
     {
         const undo::EditScope edit (&panel.processor.history);
-        panel.processor.modulation().splitStep (lane, step, r - 100);
+        panel.processor.modulation().model().splitStep (lane, step, r - 100);
     }
     repaintLane (lane);
 }
 
 void StepLanes::fillStepLane (int lane, int pattern)
 {
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     {
         const undo::EditScope edit (&panel.processor.history);
         juce::Random random;
@@ -106,7 +106,7 @@ void StepLanes::fillStepLane (int lane, int pattern)
 
 void StepLanes::showStepsMenu (int lane, int which, juce::Component* button)
 {
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     const auto& l = model.lanes()[(size_t) lane];
     juce::PopupMenu menu;
     if (which == 0)
@@ -134,7 +134,7 @@ void StepLanes::showStepsMenu (int lane, int which, juce::Component* button)
 
 void StepLanes::applyStepsChoice (int lane, int which, int r)
 {
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     auto& l = model.lanes()[(size_t) lane];
     if (which == 2)
         fillStepLane (lane, r);
@@ -183,7 +183,7 @@ void StepLanes::mouseUp (const juce::MouseEvent&)
 
 void StepLanes::refresh()
 {
-    auto& model = panel.processor.modulation();
+    auto& model = panel.processor.modulation().model();
     for (int k = 0; k < 3; ++k)
     {
         const int step = model.laneStep (k);
@@ -200,7 +200,7 @@ void StepLanes::paint (juce::Graphics& g)
     const auto* pal = sui::findPalette (*this);
     if (pal == nullptr)
         return;
-    const auto& lanes = panel.processor.modulation().lanes();
+    const auto& lanes = panel.processor.modulation().model().lanes();
     for (int k = 0; k < 3; ++k)
     {
         const auto& l = lanes[(size_t) k];

@@ -29,7 +29,7 @@ const juce::Rectangle<int> statusArea { 670, 529, 206, 72 };
 RecordRoom::RecordRoom (TembrixPanel& p)
     : Room ("record", "record and outputs"), recordButton (p.processor), meter (p.processor), guide (p.processor), panel (p)
 {
-    auto& r = p.processor.recorder;
+    auto& r = p.processor.preview().recorder();
     bindList (fromList, "record from", { "side chain", "resample" }, "the side chain (your mic, a track), or Tembrix's own sound",
               [&r] { return recording::sourceChoice (r); }, [&r] (int i) { recording::setSourceChoice (r, i); });
     bindList (startList, "start", { "when i press", "when sound comes", "on the next bar" },
@@ -98,7 +98,7 @@ void RecordRoom::placePill (sui::Button& b, int x, int y)
 void RecordRoom::resized()
 {
     const bool guideOpen = panel.sideChainGuideOpen;
-    const bool take = panel.processor.lastTakeFile.isNotEmpty();
+    const bool take = panel.processor.preview().lastTakeFile().isNotEmpty();
     shownTake = take;
     shownGuide = guideOpen;
 
@@ -140,21 +140,21 @@ void RecordRoom::refresh (const PanelTick&)
 void RecordRoom::updateRecording()
 {
     auto& p = panel.processor;
-    if (meter.update (p.recorder.takeMeterPeak()) && isVisible())
+    if (meter.update (p.preview().recorder().takeMeterPeak()) && isVisible())
         meter.repaint();
 
-    const int state = p.recorder.state.load();
+    const int state = p.preview().recorder().state.load();
     if (state == InputRecorder::done)
     {
         // Saved whichever page shows: a take left in the buffers would be lost to the next arm.
-        const bool limit = p.recorder.full.load() != 0;
+        const bool limit = p.preview().recorder().full.load() != 0;
         if (recording::saveFinished (p).isNotEmpty())
             panel.showStatus (limit ? "two minutes, the longest take: it stopped there" : "the take is in: pick what it becomes", 5000);
     }
 
-    const int nowState = p.recorder.state.load();
-    const int tenths = nowState == InputRecorder::recording ? (int) (p.recorder.count.load() / std::max (1.0, p.getSampleRate() / 10.0)) : -1;
-    const bool take = p.lastTakeFile.isNotEmpty();
+    const int nowState = p.preview().recorder().state.load();
+    const int tenths = nowState == InputRecorder::recording ? (int) (p.preview().recorder().count.load() / std::max (1.0, p.getSampleRate() / 10.0)) : -1;
+    const bool take = p.preview().lastTakeFile().isNotEmpty();
     if (take != shownTake || panel.sideChainGuideOpen != shownGuide)
         resized();
     if (nowState != shownState || tenths != shownTenths)
@@ -188,7 +188,7 @@ void RecordRoom::toggleRecording()
 
 void RecordRoom::useTake (int how)
 {
-    const auto path = panel.processor.lastTakeFile;
+    const auto path = panel.processor.preview().lastTakeFile();
     const int index = panel.processor.addTakeAsSound (path, how);
     if (index >= 0 && how == 4)
     {
@@ -201,7 +201,7 @@ void RecordRoom::useTake (int how)
 
 void RecordRoom::throwTakeAway()
 {
-    panel.processor.lastTakeFile.clear();
+    panel.processor.preview().forgetLastTake();
     panel.showStatus ("take thrown away", 2500);
     layOutAgain();
 }
@@ -211,7 +211,7 @@ void RecordRoom::paint (juce::Graphics& g)
     if (panel.sideChainGuideOpen)
         return;
     const auto& palette = kitui::paletteOf (this);
-    const bool live = panel.processor.recorder.state.load() == InputRecorder::recording;
+    const bool live = panel.processor.preview().recorder().state.load() == InputRecorder::recording;
     // Accent-coloured text reads on paper only in the darker gold.
     g.setColour (live ? kitui::onColour (palette) : palette.text);
     g.setFont (sui::monoFont (9.5f, 0.1f));

@@ -35,7 +35,7 @@ void RecordButton::paint (juce::Graphics& g)
     g.setColour (palette.field);
     g.fillEllipse (3.0f, 3.0f, e, f);
 
-    const int state = processor.recorder.state.load();
+    const int state = processor.preview().recorder().state.load();
     auto c = alertColour;
     if (state == InputRecorder::armed)
     {
@@ -82,7 +82,7 @@ void RecMeter::paint (juce::Graphics& g)
         g.setColour (level > 0.89f ? alertColour : palette.accent);
         g.fillRoundedRectangle (0.0f, 0.0f, std::max (m, h), h, h / 2.0f);
     }
-    if (level < 0.0005f && processor.recorder.recordFrom.load() == 0)
+    if (level < 0.0005f && processor.preview().recorder().recordFrom.load() == 0)
     {
         const auto font = sui::monoFont (7.5f, 0.06f);
         const float k = sui::kerningWidth (font);

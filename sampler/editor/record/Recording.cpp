@@ -13,21 +13,21 @@ constexpr int stopBars[] = { 0, 1, 2, 4, 8 };
 /** Saves a take that waits in the buffers, so that arming cannot write over it. */
 Kept keepWaitingTake (TembrixProcessor& p)
 {
-    if (p.recorder.state.load() != InputRecorder::done)
+    if (p.preview().recorder().state.load() != InputRecorder::done)
         return Kept::nothing;
     if (p.saveTake().isNotEmpty())
         return Kept::saved;
-    return p.recorder.state.load() == InputRecorder::done ? Kept::failed : Kept::silent;
+    return p.preview().recorder().state.load() == InputRecorder::done ? Kept::failed : Kept::silent;
 }
 } // namespace
 
 Kept toggle (TembrixProcessor& p)
 {
     p.prepareTakeBuffers();
-    const int state = p.recorder.state.load();
+    const int state = p.preview().recorder().state.load();
     if (state == InputRecorder::armed || state == InputRecorder::recording)
     {
-        p.recorder.pressRecord();
+        p.preview().recorder().pressRecord();
         return Kept::nothing;
     }
     const auto kept = keepWaitingTake (p);
@@ -38,10 +38,10 @@ Kept toggle (TembrixProcessor& p)
 
 Kept recordNow (TembrixProcessor& p)
 {
-    const int state = p.recorder.state.load();
+    const int state = p.preview().recorder().state.load();
     if (state == InputRecorder::armed || state == InputRecorder::recording)
     {
-        p.recorder.recordFrom.store (0);
+        p.preview().recorder().recordFrom.store (0);
         return Kept::nothing;
     }
     const auto kept = keepWaitingTake (p);
@@ -52,14 +52,14 @@ Kept recordNow (TembrixProcessor& p)
 
 juce::String saveFinished (TembrixProcessor& p)
 {
-    if (p.recorder.state.load() != InputRecorder::done)
+    if (p.preview().recorder().state.load() != InputRecorder::done)
         return {};
     return p.saveTake();
 }
 
 juce::String statusText (const TembrixProcessor& p)
 {
-    const auto& r = p.recorder;
+    const auto& r = p.preview().recorder();
     const int state = r.state.load();
     if (state == InputRecorder::armed)
     {
@@ -76,9 +76,9 @@ juce::String statusText (const TembrixProcessor& p)
         const auto minutes = tenths / 600;
         return "RECORDING  " + juce::String (minutes) + ":" + juce::String ((double) (tenths % 600) / 10.0, 1).paddedLeft ('0', 4);
     }
-    if (p.lastTakeFile.isNotEmpty())
-        return "THE TAKE: " + juce::String (p.lastTakeSeconds, 1) + " S. WHAT SHOULD IT BE?";
-    return "PRESS RECORD. IT GOES ON THE NEXT FREE KEY (" + kitui::noteName (juce::jlimit (0, 127, p.nextSoundKey)).toUpperCase() + ")";
+    if (p.preview().lastTakeFile().isNotEmpty())
+        return "THE TAKE: " + juce::String (p.preview().lastTakeSeconds(), 1) + " S. WHAT SHOULD IT BE?";
+    return "PRESS RECORD. IT GOES ON THE NEXT FREE KEY (" + kitui::noteName (juce::jlimit (0, 127, p.nextSoundKey())).toUpperCase() + ")";
 }
 
 int sourceChoice (const InputRecorder& r) { return r.recordFrom.load() == 1 ? 1 : 0; }

@@ -63,10 +63,10 @@ void SideChainGuide::visibilityChanged()
 
 void SideChainGuide::listen()
 {
-    const float peak = processor.recorder.takeGuidePeak();
+    const float peak = processor.preview().recorder().takeGuidePeak();
     level = std::max (level * 0.85f, peak);
     // What the sampler plays itself while resampling is no mic.
-    if (processor.recorder.recordFrom.load() == 0 && peak > heardLevel)
+    if (processor.preview().recorder().recordFrom.load() == 0 && peak > heardLevel)
         signalSeconds += stepSeconds;
     else
         signalSeconds = 0.0;

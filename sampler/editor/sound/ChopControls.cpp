@@ -106,7 +106,7 @@ void ChopControls::showKeyMenu()
     if (i < 0)
         return;
     const auto& owner = processor.getZoneList().zones()[(size_t) i];
-    soundmenus::show (soundmenus::sliceKey (owner, processor.lastKey), firstKey, processor, owner.id, soundmenus::applySliceKey,
+    soundmenus::show (soundmenus::sliceKey (owner, processor.lastKey()), firstKey, processor, owner.id, soundmenus::applySliceKey,
                       [this] { edited(); });
 }
 

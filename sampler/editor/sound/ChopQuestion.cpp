@@ -43,7 +43,7 @@ ChopQuestion::ChopQuestion (TembrixPanel& p) : panel (p) {}
 void ChopQuestion::tick()
 {
     auto& processor = panel.processor;
-    const int32_t id = processor.chopQuestionId;
+    const int32_t id = processor.chopQuestionId();
     // A prompt the user has open (a name being typed) is never replaced: the question waits.
     if (id == 0 || panel.prompt.isOpen())
         return;
@@ -52,7 +52,7 @@ void ChopQuestion::tick()
     auto verdict = chopquestion::judge (zones, id, true);
     if (verdict == chopquestion::Verdict::wait)
         return;
-    processor.chopQuestionId = 0;
+    processor.setChopQuestionId (0);
     if (verdict == chopquestion::Verdict::ask && ! kits::isSettingOn ("askChop"))
         verdict = chopquestion::Verdict::drop;
     if (verdict != chopquestion::Verdict::ask)
@@ -71,7 +71,7 @@ void ChopQuestion::chop (int32_t id)
     const int i = soundmenus::indexOfId (processor.getZoneList().zones(), id);
     if (i < 0)
         return;
-    processor.zoneList.pickedZone = i;
+    processor.kit().list().pickedZone = i;
     {
         const undo::EditScope step (&processor.history);
         processor.editZone (i, [] (Zone& z) { z.chopBy = chopquestion::hitsSlice; });

@@ -44,7 +44,7 @@ LoopControls::~LoopControls() = default;
 
 void LoopControls::hear (bool looped)
 {
-    const bool sounding = processor.partLooping || processor.voiceEngine().auditionSounding;
+    const bool sounding = processor.preview().isPartLooping() || processor.voiceEngine().auditionSounding;
     // A double-click's first click has already started the part once: the loop replaces it.
     if (sounding && ! looped)
     {
@@ -74,7 +74,7 @@ void LoopControls::showBarsMenu (juce::Rectangle<int> screenArea)
 
 void LoopControls::refresh()
 {
-    const auto* caption = processor.partLooping                             ? "stop the loop"
+    const auto* caption = processor.preview().isPartLooping()                             ? "stop the loop"
                           : processor.voiceEngine().auditionSounding ? "stop"
                                                                               : "hear";
     if (hearButton.caption != caption)

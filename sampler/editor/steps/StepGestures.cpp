@@ -269,8 +269,8 @@ void StepGestures::up (const juce::MouseEvent& e)
         case rowNamePress:
             if (! draggedOut && pressRow >= 0 && pressRow < (int) view.rows.size())
             {
-                view.processor.zoneList.pickedZone = view.rows[(size_t) pressRow].zoneIndex;
-                view.processor.lastKey = view.rows[(size_t) pressRow].homeKey;
+                view.processor.kit().list().pickedZone = view.rows[(size_t) pressRow].zoneIndex;
+                view.processor.setLastKey (view.rows[(size_t) pressRow].homeKey);
                 if (view.onPickSound != nullptr)
                     view.onPickSound();
                 view.repaint();

@@ -25,7 +25,7 @@ void showOutputMenu (TembrixPanel& panel, int zoneIndex)
 {
     if (! panel.processor.getZoneList().isValidIndex (zoneIndex))
         return;
-    panel.processor.zoneList.pickedZone = zoneIndex;
+    panel.processor.kit().list().pickedZone = zoneIndex;
     kitChangedNow (panel, false);
     if (panel.showZoneOutputMenuAtMouse != nullptr)
         panel.showZoneOutputMenuAtMouse();
@@ -112,16 +112,16 @@ juce::String writeStepsMidi (TembrixPanel& panel, const juce::String& what, int 
 {
     auto& p = panel.processor;
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Tembrix MIDI");
-    return steps::writeStepsMidi (p.stepPlayer, what, storeRow, p.hostTempo.load(), p.kitName, folder);
+    return steps::writeStepsMidi (p.steps(), what, storeRow, p.live().hostTempo(), p.kit().name(), folder);
 }
 
 void exportSteps (TembrixPanel& panel, bool altHeld)
 {
     auto& p = panel.processor;
-    const auto what = p.stepPlayer.chainLength.load() > 0 && ! altHeld ? "chain" : "pattern";
+    const auto what = p.steps().chainLength.load() > 0 && ! altHeld ? "chain" : "pattern";
     const auto written = writeStepsMidi (panel, what, -1);
     const auto result = steps::exportStepsMidi (written, juce::File::getSpecialLocation (juce::File::userDesktopDirectory),
-                                                p.stepPlayer.withDaw.load());
+                                                p.steps().withDaw.load());
     if (result.status.isNotEmpty())
         p.setStatus (result.status);
 }

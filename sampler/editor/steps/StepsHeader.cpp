@@ -215,7 +215,7 @@ void StepsHeader::togglePlay()
     player.restart.store (starting);
     player.play.store (starting);
     if (starting && view.onStatus != nullptr)
-        view.onStatus ("playing at " + tempoText (view.processor.hostTempo.load()) + " bpm, in time with your song when your DAW plays");
+        view.onStatus ("playing at " + tempoText (view.processor.live().hostTempo()) + " bpm, in time with your song when your DAW plays");
     view.repaint (view.regionBounds ("play").expanded (2));
 }
 

@@ -388,7 +388,7 @@ bool StepsLibrary::interestedIn (const juce::DragAndDropTarget::SourceDetails& d
 bool StepsLibrary::interestedIn (const juce::StringArray& files) const
 {
     for (const auto& f : files)
-        if (steplib::isGrooveFile (f) || view.processor.loader.canReadFile (fileOf (f)))
+        if (steplib::isGrooveFile (f) || view.processor.kit().loader().canReadFile (fileOf (f)))
             return true;
     return false;
 }
@@ -425,14 +425,14 @@ void StepsLibrary::addDroppedSounds (const juce::StringArray& paths, int target)
 {
     juce::StringArray kept;
     for (const auto& p : paths)
-        if (const auto f = fileOf (p); f.existsAsFile() && view.processor.loader.canReadFile (f))
+        if (const auto f = fileOf (p); f.existsAsFile() && view.processor.kit().loader().canReadFile (f))
             kept.add (f.getFullPathName());
     if (kept.isEmpty())
         return status ("we can't read that");
 
     auto& processor = view.processor;
-    const bool layered = processor.zoneList.layerOnAdd;
-    processor.zoneList.layerOnAdd = false;
+    const bool layered = processor.kit().list().layerOnAdd;
+    processor.kit().list().layerOnAdd = false;
     view.beginEdit();
     if (target >= 0 && target < (int) view.rows.size())
     {
@@ -455,7 +455,7 @@ void StepsLibrary::addDroppedSounds (const juce::StringArray& paths, int target)
                                  : juce::String (kept.size()) + " sounds, a new row each from " + note);
     }
     view.endEdit();
-    processor.zoneList.layerOnAdd = layered;
+    processor.kit().list().layerOnAdd = layered;
     view.refreshRows();
     if (view.onKitChanged != nullptr)
         view.onKitChanged();

@@ -12,7 +12,7 @@ int rounded (const juce::Font& font, const juce::String& text) { return juce::ro
 int column (int s) { return 141 + 25 * s + 6 * (s / 4); }
 } // namespace
 
-StepsView::StepsView (TembrixProcessor& p) : processor (p), player (p.stepPlayer)
+StepsView::StepsView (TembrixProcessor& p) : processor (p), player (p.steps())
 {
     getProperties().set ("hintName", "steps");
     getProperties().set ("hint", "click a step . drag it: how hard . right-click: flam, roll, chance");

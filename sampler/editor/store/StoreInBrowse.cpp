@@ -37,13 +37,13 @@ private:
     static StorePanel::Services servicesOf (TembrixProcessor& p)
     {
         StorePanel::Services s;
-        s.play = [&p] (const juce::File& f) { p.preview.play (f.getFullPathName()); };
-        s.stop = [&p] { p.preview.stop(); };
-        s.isPlaying = [&p] { return p.preview.isPlaying(); };
-        s.sounding = [&p] { return p.preview.isPlaying() && p.preview.framesWaiting() > 0; };
+        s.play = [&p] (const juce::File& f) { p.preview().player().play (f.getFullPathName()); };
+        s.stop = [&p] { p.preview().player().stop(); };
+        s.isPlaying = [&p] { return p.preview().player().isPlaying(); };
+        s.sounding = [&p] { return p.preview().player().isPlaying() && p.preview().player().framesWaiting() > 0; };
         s.setStatus = [&p] (const juce::String& text) { p.setStatus (text); };
         s.autoHear = [] { return kits::autoHear(); };
-        s.soundWildcard = p.loader.wildcard();
+        s.soundWildcard = p.kit().loader().wildcard();
         return s;
     }
 };

@@ -129,7 +129,7 @@ TEST_F (ProcessorKits, SavedKitsLoadBackAndSayWhatIsMissing)
     p->setZones ({ zoneOn (38, 38, 0, snare.getFullPathName()), zoneOn (40, 40, 0, "/nowhere/Gone.wav") });
     ASSERT_TRUE (p->saveKit (kits::userKitsFolder(), "Drums/Dusty", false));
     EXPECT_EQ (p->statusText(), "saved the kit Dusty. 1 missing sounds couldn't be copied");
-    EXPECT_EQ (p->kitName, "Drums/Dusty");
+    EXPECT_EQ (p->kit().name(), "Drums/Dusty");
     EXPECT_TRUE (p->zones()[0].path.startsWith (kits::userKitsFolder().getFullPathName())) << "the kit now plays from its folder";
     EXPECT_FALSE (p->isKitEdited());
 
@@ -143,7 +143,7 @@ TEST_F (ProcessorKits, SavedKitsLoadBackAndSayWhatIsMissing)
 
     ASSERT_TRUE (p->saveKit (kits::userKitsFolder(), "Grooves/One", true));
     EXPECT_EQ (p->statusText(), "saved the groove kit One. 1 missing sounds left out");
-    EXPECT_EQ (p->kitName, "Drums/Dusty") << "a groove kit leaves the live kit alone";
+    EXPECT_EQ (p->kit().name(), "Drums/Dusty") << "a groove kit leaves the live kit alone";
 }
 
 TEST_F (ProcessorKits, AKitSavedWithItsPresetBringsItsSettingsButNotTheLevel)
@@ -177,7 +177,7 @@ TEST_F (ProcessorKits, AKitSavedWithItsPresetBringsItsSettingsButNotTheLevel)
     p->setZones ({});
     ASSERT_TRUE (p->loadPreset ("Mine"));
     EXPECT_EQ (p->zones().size(), 1u);
-    EXPECT_EQ (p->kitName, "Mine");
+    EXPECT_EQ (p->kit().name(), "Mine");
     EXPECT_NEAR (plain ("attack"), 50.0f, 0.5f);
 }
 
@@ -209,7 +209,7 @@ TEST_F (ProcessorKits, PartsTakesAndOutputsThroughTheProcessor)
     const int part = p->addPartAsSound (0, 0.0, 0.25, 36, false);
     ASSERT_EQ (part, 1);
     EXPECT_EQ (p->statusText(), "a part of Drum Loop 03 on C1, Drum Loop 03 kept as a source");
-    EXPECT_EQ (p->lastKey, 36);
+    EXPECT_EQ (p->lastKey(), 36);
 
     const int take = p->makeSoundFromTake (0, 0.0, 1.0);
     ASSERT_GE (take, 0);
@@ -309,17 +309,17 @@ TEST_F (ProcessorKits, ALoopCutAtItsHitsOrEquallyCanBeDraggedOutInItsRhythm)
 }
 TEST_F (ProcessorKits, APresetKeepsItsLfoRoutesAndTheSwapLeavesThemAlone)
 {
-    ASSERT_TRUE (p->modulation().addLfoRoute (0, "cutoff", 0.5f));
+    ASSERT_TRUE (p->modulation().model().addLfoRoute (0, "cutoff", 0.5f));
     ASSERT_TRUE (p->savePreset ("Wobble"));
     const auto xml = xml::parseFile (presetFile ("Wobble"));
     ASSERT_NE (xml, nullptr);
     EXPECT_NE (xml->getChildByName ("LFOS"), nullptr);
     EXPECT_NE (xml->getChildByName ("MACROS"), nullptr);
 
-    p->modulation().removeLfoRoute (0, "cutoff");
-    ASSERT_TRUE (p->modulation().copyLfoRoutes().empty());
+    p->modulation().model().removeLfoRoute (0, "cutoff");
+    ASSERT_TRUE (p->modulation().model().copyLfoRoutes().empty());
     ASSERT_TRUE (p->loadPreset ("Wobble"));
-    const auto routes = p->modulation().copyLfoRoutes();
+    const auto routes = p->modulation().model().copyLfoRoutes();
     ASSERT_EQ (routes.size(), 1u);
     EXPECT_EQ (routes[0].target, "cutoff");
 
@@ -327,15 +327,15 @@ TEST_F (ProcessorKits, APresetKeepsItsLfoRoutesAndTheSwapLeavesThemAlone)
     const auto copy = p->copyPresetToFolder (1, {}, {}, false);
     ASSERT_TRUE (copy.isNotEmpty());
     ASSERT_TRUE (p->loadPreset (copy));
-    EXPECT_TRUE (p->modulation().copyLfoRoutes().empty());
+    EXPECT_TRUE (p->modulation().model().copyLfoRoutes().empty());
 }
 TEST_F (ProcessorKits, AKitLoadBringsItsStepsKeepsAnEditedKitAndSwapsBack)
 {
     p->setZones ({ zoneOn (36, 36, 0, "starter:kick"), zoneOn (38, 38, 0, "starter:snare") });
-    p->stepPlayer.rowSound[0] = p->zones()[1].id;
+    p->steps().rowSound[0] = p->zones()[1].id;
     steps::Step hit;
     hit.velocity = 100;
-    p->stepPlayer.setStep (0, 0, 3, hit);
+    p->steps().setStep (0, 0, 3, hit);
     p->syncStepRows();
     ASSERT_TRUE (p->saveKit (kits::userKitsFolder(), "With Steps", false));
 
@@ -344,7 +344,7 @@ TEST_F (ProcessorKits, AKitLoadBringsItsStepsKeepsAnEditedKitAndSwapsBack)
                                        { root.deleteAllChildElementsWithTagName ("STEPS"); }));
     ASSERT_TRUE (p->saveKit (kits::userKitsFolder(), "Kept", false));
     ASSERT_TRUE (p->loadUserKit ("With Steps"));
-    EXPECT_EQ (p->stepPlayer.rowSound[0], p->zones()[1].id) << "bound again by its last key";
+    EXPECT_EQ (p->steps().rowSound[0], p->zones()[1].id) << "bound again by its last key";
 
     // An edited kit is kept when another replaces it, and comes back by the swap.
     p->setZones ({ zoneOn (40, 40, 0, "starter:hat") });
@@ -354,7 +354,7 @@ TEST_F (ProcessorKits, AKitLoadBringsItsStepsKeepsAnEditedKitAndSwapsBack)
     ASSERT_TRUE (p->swapToPreviousKit());
     ASSERT_EQ (p->zones().size(), 1u);
     EXPECT_EQ (p->zones()[0].path, "starter:hat");
-    EXPECT_EQ (p->kitName, "With Steps");
+    EXPECT_EQ (p->kit().name(), "With Steps");
     EXPECT_FALSE (p->swapToPreviousKit()) << "Kept was not edited, so nothing took its place";
 }
 /** The peak of the main output over seconds of blocks. */
@@ -383,14 +383,14 @@ TEST_F (ProcessorKits, APartIsHeardUntilItIsStoppedAndOnlyOnceItsSampleIsIn)
 
     p->playZonePart (1, 0.0, 1.0, true);
     p->playZonePart (7, 0.0, 1.0, true);
-    EXPECT_FALSE (p->partLooping) << "a sound without sample and a bad index ask for nothing";
+    EXPECT_FALSE (p->preview().isPartLooping()) << "a sound without sample and a bad index ask for nothing";
     EXPECT_LT (renderPeak (*p, 0.1), 1e-6f);
 
     p->playZonePart (0, 0.6, 0.2, true);
-    EXPECT_TRUE (p->partLooping);
+    EXPECT_TRUE (p->preview().isPartLooping());
     EXPECT_GT (renderPeak (*p, 0.5), 0.01f) << "the part loops past its own length (0.4 s)";
     p->stopZonePart();
-    EXPECT_FALSE (p->partLooping);
+    EXPECT_FALSE (p->preview().isPartLooping());
     renderPeak (*p, 0.05); // the 5 ms fade
     EXPECT_LT (renderPeak (*p, 0.1), 1e-6f);
 }

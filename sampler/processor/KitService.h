@@ -1,0 +1,118 @@
+#pragma once
+
+// The sampler's kit as the processor keeps it: the zone list with its mailbox to the audio
+// thread, the sample loader and the stretch renderer with their caches, the kit's name and
+// baselines, the kit an install replaced, and the kit texts the undo labels name by number.
+//
+// Threading contract:
+// - Everything here but the mailbox's audio side belongs to the message thread and to the
+//   host's state and program calls made off the audio thread: each of them works under lock(),
+//   which is re-entrant and which the audio thread never takes.
+// - The audio thread sees the zone list only as a snapshot taken from the mailbox, and hands it
+//   back through the retire queue the timer drains (ZoneList.h).
+// - The loader's and the renderer's threads take requests and give results under their own
+//   short locks (Loader.h, Renderer.h); they never touch the zones or the caches, which the
+//   timer fills from their results under lock().
+// - The workers start in the order they are declared (the loader, then the renderer) and stop
+//   in the reverse order.
+
+#include "sampler/dsp/Loader.h"
+#include "sampler/dsp/Renderer.h"
+#include "sampler/dsp/ZoneList.h"
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace qv::sampler
+{
+/** The kit texts the undo labels name by number, so a label never holds a kit itself; a label
+    taken again of an unchanged kit (or baseline) names the same number. */
+class KitVersions
+{
+public:
+    int numberOfKit (const juce::String& text) { return numberOf (text, kitNumber); }
+    int numberOfBase (const juce::String& text) { return numberOf (text, baseNumber); }
+    const juce::String* find (int number) const;
+    int currentKit() const noexcept { return kitNumber; }
+    int currentBase() const noexcept { return baseNumber; }
+    void setCurrentKit (int number) noexcept { kitNumber = number; }
+    void setCurrentBase (int number) noexcept { baseNumber = number; }
+    size_t size() const noexcept { return texts.size(); }
+    /** Drops every text but the named ones and the current kit's and baseline's. */
+    void keepOnly (std::set<int> named);
+
+private:
+    int numberOf (const juce::String& text, int& last);
+    std::map<int, juce::String> texts;
+    int next = 1, kitNumber = 0, baseNumber = 0;
+};
+
+class KitService
+{
+public:
+    /** Guards the kit on the non-audio side; re-entrant. */
+    juce::CriticalSection& lock() const noexcept { return kitLock; }
+
+    ZoneList& list() noexcept { return zoneList; }
+    const ZoneList& list() const noexcept { return zoneList; }
+    ZoneMailbox& mailbox() noexcept { return zoneMailbox; }
+    Loader& loader() noexcept { return sampleLoader; }
+    const Loader& loader() const noexcept { return sampleLoader; }
+    Renderer& renderer() noexcept { return stretchRenderer; }
+
+    /** The sample last made for each path (or "starter:" name), while anything holds it. */
+    std::map<juce::String, std::weak_ptr<Sample>>& sampleCache() noexcept { return samples; }
+    const std::map<juce::String, std::weak_ptr<Sample>>& sampleCache() const noexcept { return samples; }
+    /** Stretched copies by render key (path|ratio|warp). */
+    std::map<juce::String, SamplePtr>& renderCache() noexcept { return renders; }
+    const std::map<juce::String, SamplePtr>& renderCache() const noexcept { return renders; }
+
+    //==============================================================================
+    // The kit's name and the baselines "edited" is judged against (plain values; the name
+    // alone, with no baseline taken: the processor's setKitName takes both).
+    const juce::String& name() const noexcept { return kitName; }
+    void rename (const juce::String& newName) { kitName = newName; }
+    const juce::String& base() const noexcept { return kitBase; }
+    void setBase (const juce::String& text) { kitBase = text; }
+    const juce::String& stepsBase() const noexcept { return stepsBaseline; }
+    void setStepsBase (const juce::String& text) { stepsBaseline = text; }
+
+    /** Set while a preset loads its kit: the kit's stored settings are not applied over it. */
+    bool isLoadingForPreset() const noexcept { return forPreset; }
+    void setLoadingForPreset (bool on) noexcept { forPreset = on; }
+
+    //==============================================================================
+    // The kit an install replaced while it was edited (empty name: none).
+    struct Previous
+    {
+        std::vector<Zone> zones;
+        juce::String name, base;
+    };
+    const juce::String& previousName() const noexcept { return previous.name; }
+    void keepPrevious (Previous kit) { previous = std::move (kit); }
+    /** The previous kit, and none from now on. */
+    Previous takePrevious() { return std::exchange (previous, {}); }
+
+    KitVersions& versions() noexcept { return kitVersions; }
+
+private:
+    mutable juce::CriticalSection kitLock;
+    std::map<juce::String, std::weak_ptr<Sample>> samples;
+    std::map<juce::String, SamplePtr> renders;
+    juce::String kitName { "new kit" }, kitBase, stepsBaseline;
+    bool forPreset = false;
+    Previous previous;
+    KitVersions kitVersions;
+
+    // The workers, in the order they start.
+    Loader sampleLoader;
+    ZoneList zoneList;
+    ZoneMailbox zoneMailbox;
+    Renderer stretchRenderer;
+};
+} // namespace qv::sampler
