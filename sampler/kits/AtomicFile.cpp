@@ -30,8 +30,10 @@ bool replaceAtomically (const juce::File& target, const std::function<bool (juce
 {
     if (target.getFullPathName().isEmpty() || target.isDirectory())
         return false;
+    // A Random of its own: the system one is not safe to share, and the store's workers write
+    // side by side.
     const auto temp = target.getSiblingFile ("." + target.getFileName() + "-"
-                                             + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp");
+                                             + juce::String::toHexString (juce::Random().nextInt64()) + ".tmp");
     bool written = false;
     {
         juce::FileOutputStream out (temp, 16384);
