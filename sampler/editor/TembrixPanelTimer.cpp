@@ -12,7 +12,7 @@ void TembrixPanel::tick()
 {
     // A host may restore a state on a thread of its own, which installs the kit under the kit's
     // lock: the rooms read the kit only while no such restore runs, else at the next tick.
-    const juce::ScopedTryLock kitHeld (processor.kitLock);
+    const juce::ScopedTryLock kitHeld (processor.kit().lock());
     if (! kitHeld.isLocked())
         return;
     PanelTick t;

@@ -7,7 +7,9 @@
 // Threading contract:
 // - Everything here but the mailbox's audio side belongs to the message thread and to the
 //   host's state and program calls made off the audio thread: each of them works under lock(),
-//   which is re-entrant and which the audio thread never takes.
+//   which is re-entrant and which the audio thread never takes. The window's timer reads the
+//   kit only while it can take lock() at once (a host's restore on its own thread holds it),
+//   and otherwise waits for its next tick.
 // - The audio thread sees the zone list only as a snapshot taken from the mailbox, and hands it
 //   back through the retire queue the timer drains (ZoneList.h).
 // - The loader's and the renderer's threads take requests and give results under their own
