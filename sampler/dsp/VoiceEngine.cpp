@@ -284,7 +284,7 @@ void SamplerEngine::startVoice (const EngineParams& params, int note, float velo
     for (int c = 0; c < candidateCount; ++c)
     {
         const Zone& z = *candidates[(size_t) c].zone;
-        if (z.trig == 3 && ! releaseTrigger)
+        if (z.trig == Trigger::onAndOff && ! releaseTrigger)
         {
             bool released = false;
             for (auto& v : voices)
@@ -333,12 +333,13 @@ void SamplerEngine::startVoice (const EngineParams& params, int note, float velo
         if (! releaseTrigger)
             lastZoneId = z.id;
         v.note = note;
-        v.mode = z.mode >= 0 && z.mode <= 3 ? z.mode : juce::jlimit (0, 3, params.mode);
+        v.mode = z.mode != PlayMode::followKit ? z.mode : kitModeFromCode (codeOf (params.mode));
         v.chokeGroup = z.choke;
         setUpTempo (v);
         takeStretcher (params, v);
-        v.oneShot = releaseTrigger || (! z.frz && (z.trig == 1 || (z.trig == 0 && v.mode == 0)));
-        v.toggle = z.trig == 3 && ! releaseTrigger;
+        v.oneShot = releaseTrigger
+                    || (! z.frz && (z.trig == Trigger::toTheEnd || (z.trig == Trigger::automatic && v.mode == PlayMode::beats)));
+        v.toggle = z.trig == Trigger::onAndOff && ! releaseTrigger;
         const float a = juce::jlimit (0.0f, 1.0f, params.velocitySensitivity);
         v.velocityGain = (a * velocity * velocity + 1.0f - a) * gain;
         v.crossfadeGain = candidates[(size_t) c].gain;

@@ -83,7 +83,7 @@ double SamplerEngine::stretchTimeRatio (const EngineParams& params, const Sample
 
 bool SamplerEngine::wantsStretcher (const EngineParams& params, const SamplerVoice& v) const noexcept
 {
-    return v.mode == 2 || std::abs (stretchTimeRatio (params, v, 1.0) - 1.0) > 0.002;
+    return v.mode == PlayMode::voice || std::abs (stretchTimeRatio (params, v, 1.0) - 1.0) > 0.002;
 }
 
 void SamplerEngine::startModulation (const EngineParams& params, SamplerVoice& v) noexcept
@@ -175,7 +175,7 @@ void SamplerEngine::setUpTouch (const EngineParams& params, SamplerVoice& v) noe
 {
     const auto& z = *v.zone;
     const float H = z.isOwn (ownTouch) ? juce::jlimit (0.0f, 1.0f, z.ownValues[ownTouch])
-                                       : v.mode != 0 ? juce::jlimit (0.0f, 1.0f, params.touch) : 0.0f;
+                                       : v.mode != PlayMode::beats ? juce::jlimit (0.0f, 1.0f, params.touch) : 0.0f;
     v.touchLow = v.touchBright = false;
     if (H < 0.005f)
         return;

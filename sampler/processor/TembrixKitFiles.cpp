@@ -213,7 +213,7 @@ bool TembrixProcessor::loadKit (const juce::File& folder, const juce::String& na
     const juce::ScopedLock hold (kitLock);
     keepAsPreviousKit();
     if (tree.hasProperty ("mode"))
-        setMode (juce::jlimit (0, 3, (int) tree["mode"]));
+        setMode (kitModeFromCode ((int) tree["mode"]));
     zoneList.pickedZone = 0;
 
     const auto settings = tree.getChildWithName ("SETTINGS");

@@ -297,7 +297,7 @@ void TembrixProcessor::loadBuiltinKit (const juce::String& keyword)
     if (keyword == "starter")
     {
         buildStarterKit();
-        setMode (modes::melodic);
+        setMode (PlayMode::melodic);
         return;
     }
     std::vector<Zone> kit;
@@ -323,7 +323,7 @@ void TembrixProcessor::loadBuiltinKit (const juce::String& keyword)
     zoneList.pickedZone = 0;
     setZones (std::move (kit));
     setKitName (drums ? "starter drums" : "starter keys");
-    setMode (drums ? modes::beats : modes::melodic);
+    setMode (drums ? PlayMode::beats : PlayMode::melodic);
 }
 
 namespace
@@ -398,34 +398,34 @@ void TembrixProcessor::startFreshForProgram()
 //==============================================================================
 // Sound modes.
 
-int TembrixProcessor::kitMode() const
+PlayMode TembrixProcessor::kitMode() const
 {
-    return juce::jlimit (0, 3, (int) parameters.getRawParameterValue ("mode")->load());
+    return kitModeFromCode ((int) parameters.getRawParameterValue ("mode")->load());
 }
 
-void TembrixProcessor::setMode (int mode)
+void TembrixProcessor::setMode (PlayMode mode)
 {
     if (auto* p = parameters.getParameter ("mode"))
-        setPlain (*p, (float) mode);
+        setPlain (*p, (float) codeOf (mode));
 }
 
-void TembrixProcessor::setKitMode (int mode)
+void TembrixProcessor::setKitMode (PlayMode mode)
 {
     const undo::EditScope step (&history);
     if (auto* p = parameters.getParameter ("mode"))
     {
         p->beginChangeGesture();
-        setPlain (*p, (float) juce::jlimit (0, 3, mode));
+        setPlain (*p, (float) codeOf (kitModeFromCode (codeOf (mode))));
         p->endChangeGesture();
     }
     const juce::ScopedLock hold (kitLock);
     auto copy = zoneList.zones();
     for (auto& z : copy)
-        z.mode = -1;
+        z.mode = PlayMode::followKit;
     setZones (std::move (copy));
 }
 
-void TembrixProcessor::setSoundMode (int zone, int mode)
+void TembrixProcessor::setSoundMode (int zone, PlayMode mode)
 {
     if (! zoneList.isValidIndex (zone))
     {
@@ -433,9 +433,9 @@ void TembrixProcessor::setSoundMode (int zone, int mode)
         return;
     }
     const undo::EditScope step (&history);
-    const int kit = kitMode();
+    const PlayMode kit = kitMode();
     const juce::ScopedLock hold (kitLock);
-    editZone (zone, [mode, kit] (Zone& z) { z.mode = mode == kit ? -1 : juce::jlimit (0, 3, mode); });
+    editZone (zone, [mode, kit] (Zone& z) { z.mode = mode == kit ? PlayMode::followKit : kitModeFromCode (codeOf (mode)); });
 }
 
 bool TembrixProcessor::hasMelodicSound() const
@@ -444,10 +444,10 @@ bool TembrixProcessor::hasMelodicSound() const
     return modes::anyMelodic (zoneList.zones(), kitMode());
 }
 
-int TembrixProcessor::modeForNewSound (int mode, std::vector<Zone>& zones, int exceptId)
+PlayMode TembrixProcessor::modeForNewSound (PlayMode mode, std::vector<Zone>& zones, int exceptId)
 {
-    int newKitMode = kitMode();
-    const int own = modes::forNewSound (mode, newKitMode, zones, exceptId, newKitMode);
+    PlayMode newKitMode = kitMode();
+    const PlayMode own = modes::forNewSound (mode, newKitMode, zones, exceptId, newKitMode);
     if (newKitMode != kitMode())
         setMode (newKitMode);
     return own;

@@ -148,7 +148,7 @@ TEST (PartAsSound, APartIsNumberedAmongItsSourcesPartsAndSaysWhereItWent)
     EXPECT_FLOAT_EQ (part.end, 0.5f);
     EXPECT_EQ (part.parent, 4);
     EXPECT_EQ (part.lo, 36);
-    EXPECT_EQ (part.mode, 0);
+    EXPECT_EQ (part.mode, PlayMode::beats);
     EXPECT_TRUE (part.levelOnArrival);
     EXPECT_TRUE (first.zones[0].source) << "the loop is kept as a source";
     EXPECT_EQ (first.status, "a part of Drum Loop 03 on C1, layered, Drum Loop 03 kept as a source");
