@@ -253,7 +253,7 @@ bool TembrixProcessor::loadUserKit (const juce::String& relName)
 bool TembrixProcessor::saveKit (const juce::File& parent, const juce::String& name, bool grooveKit)
 {
     const juce::ScopedLock hold (kitLock);
-    auto save = kits::saveKitFolder (parent, name, zoneList.zones(), kitMode(), stepPlayer.toValueTree());
+    auto save = kits::saveKitFolder (parent, name, zoneList.zones(), codeOf (kitMode()), stepPlayer.toValueTree());
     for (auto& [path, sample] : save.copied)
         sampleCache[path] = sample;
     if (! save.written)

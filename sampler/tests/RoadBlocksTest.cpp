@@ -33,14 +33,14 @@ std::vector<Event> starterNotes()
     return events;
 }
 
-struct Setup
+struct Render
 {
     const char* what;
     std::vector<std::pair<const char*, float>> settings; // plain values
     bool route;                                           // an LFO route on the cutoff
 };
 
-std::unique_ptr<TembrixProcessor> starter (const Setup& s)
+std::unique_ptr<TembrixProcessor> starter (const Render& s)
 {
     auto p = prepared (512);
     p->setCurrentProgram (1);
@@ -54,7 +54,7 @@ std::unique_ptr<TembrixProcessor> starter (const Setup& s)
 
 TEST (TembrixRoadBlocks, AnyBlockSizeRendersWhatBlocksOf512Render)
 {
-    const Setup setups[] = {
+    const Render setups[] = {
         { "as the program comes", {}, false },
         { "effects on", { { "drive", 0.3f }, { "chorus", 0.4f }, { "echo", 0.3f }, { "room", 0.3f }, { "trem", 0.3f }, { "bands", 1.0f } }, false },
         { "an LFO on the cutoff", { { "cutoff", 4000.0f } }, true },
@@ -78,12 +78,15 @@ TEST (TembrixRoadBlocks, AnyBlockSizeRendersWhatBlocksOf512Render)
             double worst = 0.0;
             int at = 0;
             for (size_t i = 0; i < got.left.size(); ++i)
-                for (const double d : { std::abs ((double) got.left[i] - expected.left[i]), std::abs ((double) got.right[i] - expected.right[i]) })
-                    if (d > worst)
-                    {
-                        worst = d;
-                        at = (int) i;
-                    }
+            {
+                const double d = std::max (std::abs ((double) got.left[i] - expected.left[i]),
+                                           std::abs ((double) got.right[i] - expected.right[i]));
+                if (d > worst)
+                {
+                    worst = d;
+                    at = (int) i;
+                }
+            }
             EXPECT_LT (worst, 1.0e-5) << "first worst difference at sample " << at;
         }
     }

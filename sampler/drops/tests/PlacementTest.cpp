@@ -65,7 +65,7 @@ TEST (DropPlacement, DrumsByKindOneKeyEach)
             EXPECT_NE (z.sample, nullptr);
         }
         EXPECT_FALSE (kit.melodic);
-        EXPECT_EQ (kit.switchToBeats, mode != 0);
+        EXPECT_EQ (kit.switchToBeats, mode != PlayMode::beats);
         EXPECT_EQ (kit.hint, "1 kick, 1 snare, 1 hat, 1 cymbal");
         EXPECT_EQ (kit.status, "4 sounds on C1 to D#1");
         EXPECT_EQ (kit.lowest, 36);
