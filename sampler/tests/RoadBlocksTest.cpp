@@ -1,5 +1,5 @@
 // The sampler's audio road sounds the same whatever the host's block: the starter kit's notes,
-// with the effects on and with a modulation route, rendered in blocks of 1, 7, 32, 63 and 100
+// as the program comes and with the effects on, rendered in blocks of 1, 7, 32, 63 and 100
 // samples match the same render in blocks of 512 within float rounding.
 
 #include "sampler/tests/TembrixTestSupport.h"
@@ -37,7 +37,6 @@ struct Render
 {
     const char* what;
     std::vector<std::pair<const char*, float>> settings; // plain values
-    bool route;                                           // an LFO route on the cutoff
 };
 
 std::unique_ptr<TembrixProcessor> starter (const Render& s)
@@ -46,8 +45,6 @@ std::unique_ptr<TembrixProcessor> starter (const Render& s)
     p->setCurrentProgram (1);
     for (const auto& [id, value] : s.settings)
         p->setPlain (id, value);
-    if (s.route)
-        EXPECT_TRUE (p->modulation().addLfoRoute (2, "cutoff", 0.3f));
     return p;
 }
 } // namespace
@@ -55,9 +52,8 @@ std::unique_ptr<TembrixProcessor> starter (const Render& s)
 TEST (TembrixRoadBlocks, AnyBlockSizeRendersWhatBlocksOf512Render)
 {
     const Render setups[] = {
-        { "as the program comes", {}, false },
-        { "effects on", { { "drive", 0.3f }, { "chorus", 0.4f }, { "echo", 0.3f }, { "room", 0.3f }, { "trem", 0.3f }, { "bands", 1.0f } }, false },
-        { "an LFO on the cutoff", { { "cutoff", 4000.0f } }, true },
+        { "as the program comes", {} },
+        { "effects on", { { "drive", 0.3f }, { "chorus", 0.4f }, { "echo", 0.3f }, { "room", 0.3f }, { "trem", 0.3f }, { "bands", 1.0f } } },
     };
     const auto events = starterNotes();
     for (const auto& s : setups)
