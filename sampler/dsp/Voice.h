@@ -229,7 +229,7 @@ struct SamplerVoice
         float lofiLevels = 32768.0f;
         double rate = 48000.0;
         float echoSend = 0.0f, roomSend = 0.0f;
-        bool eqOn = false;
+        bool eqOn = false, eqSettling = false; // settling: on only while the gains glide to 0
         float eqTarget[3] {}, eqMidTarget = 400.0f, eqSmooth = 0.0f;
         bool trOn = false;
         bool extras = false; // touch, transient shaper or EQ at work in this call
@@ -242,6 +242,11 @@ struct SamplerVoice
         float* sub = nullptr;
         Sends sends;
     } call;
+    // What the call's coefficients were last worked out from: the engine's count of changes, the
+    // pitch (the sub follows a glide) and whether a sub was fed. Equal: they stand as they are.
+    uint64_t setupEpoch = 0;
+    float setupPitch = 0.0f;
+    bool setupHasSub = false;
 
     /** Picks the decimated copy for an increment (in level-0 frames per output sample), and the
         read for what is left of the increment on that copy: cubic at or below the sample's own

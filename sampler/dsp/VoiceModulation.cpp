@@ -119,6 +119,7 @@ void SamplerEngine::startModulation (const EngineParams& params, SamplerVoice& v
 
 void SamplerEngine::applyVoiceRoutes (const EngineParams& params, SamplerVoice& v, int n) noexcept
 {
+    v.setupEpoch = 0; // the routes move what the call's coefficients come from
     v.modCutoff = v.modResonance = v.modPitch = v.modPan = v.modLofi = v.modSpeed = 0.0f;
     v.modEq[0] = v.modEq[1] = v.modEq[2] = v.modAttack = v.modSustain = 0.0f;
     v.modVolume = v.modEcho = v.modRoom = 1.0f;
@@ -214,6 +215,7 @@ void SamplerEngine::setChannelValue (int channel, float value, std::array<float,
         if (v.active && v.channel == channel)
             v.*field = value;
     });
+    ++setupEpoch;
 }
 
 void SamplerEngine::setChannelBend (int channel, int value14) noexcept

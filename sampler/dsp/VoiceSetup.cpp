@@ -155,6 +155,15 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     k.freezePoint = juce::jlimit (0.0, 1.0, (double) z.frzat) * k.length;
     k.grain = std::max (10.0, (double) z.grain) * 0.001 * sampleRate;
 
+    // The rest costs transcendental calls, and in short blocks it would be worked out again and
+    // again from the same values: only after a change.
+    const bool hasSub = sub != nullptr;
+    if (v.setupEpoch == setupEpoch && v.setupHasSub == hasSub && ! k.eqSettling && (! hasSub || v.setupPitch == v.pitch))
+        return;
+    v.setupEpoch = setupEpoch;
+    v.setupHasSub = hasSub;
+    v.setupPitch = v.pitch;
+
     const double ms = 0.001 * sampleRate;
     const float attackMs = z.isOwn (ownAttack) ? z.ownValues[ownAttack] * params.attackScale : params.attack;
     k.attackStep = attackMs < 0.05f ? 1.0f : (float) (1.0 / (attackMs * ms));
@@ -205,8 +214,9 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     k.eqSmooth = (float) (1.0 - std::exp (-16.0 / (sampleRate * 0.02)));
     auto audible = [] (float dB) { return std::abs (dB) > 0.01f; };
     auto settling = [] (float dB) { return std::abs (dB) >= 0.01f; };
-    k.eqOn = audible (k.eqTarget[0]) || audible (k.eqTarget[1]) || audible (k.eqTarget[2])
-             || (! v.eqFirst && (settling (v.eqGain[0]) || settling (v.eqGain[1]) || settling (v.eqGain[2])));
+    const bool targeted = audible (k.eqTarget[0]) || audible (k.eqTarget[1]) || audible (k.eqTarget[2]);
+    k.eqOn = targeted || (! v.eqFirst && (settling (v.eqGain[0]) || settling (v.eqGain[1]) || settling (v.eqGain[2])));
+    k.eqSettling = k.eqOn && ! targeted;
 
     k.trAttack = juce::jlimit (-1.0f, 1.0f, ownOr (z, ownTrAttack, 0.0f) + v.modAttack);
     k.trSustain = juce::jlimit (-1.0f, 1.0f, ownOr (z, ownTrSustain, 0.0f) + v.modSustain);
