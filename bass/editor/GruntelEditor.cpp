@@ -2,12 +2,10 @@
 
 #include "uikit/ParamLookup.h"
 
-#include <cmath>
-
 namespace qv::bass
 {
 GruntelEditor::GruntelEditor (GruntelProcessor& p)
-    : sui::ShellEditor (p, p.uiScale, std::make_unique<GruntelPanel> (p)),
+    : sui::DrawerEditor (p, p.uiScale, std::make_unique<GruntelPanel> (p), p.keysOpen),
       processor (p),
       panel (shellAs<GruntelPanel>()),
       drawer (p.keyboardState, [&p] {
@@ -19,50 +17,27 @@ GruntelEditor::GruntelEditor (GruntelProcessor& p)
 {
     // The stored scale, read before anything resized the window.
     const float scale = storedScale();
-    drawer.setLookAndFeel (&panel.look);
-    addAndMakeVisible (drawer);
+    setDrawer (drawer, drawer.getSettings().designHeight);
 
     panel.onToggleSimpleView = [this] { toggleSimpleView(); };
     panel.onApplySimpleView = [this] { reapplySimpleView(); };
     panel.onToggleKeys = [this] { toggleKeys(); };
-
-    keysOpenAmount = keysOpenTarget = processor.keysOpen.load() ? 1.0f : 0.0f;
-    panel.keysButton.on = panel.keysButton.filled = keysOpenTarget > 0.5f;
+    onDrawerOpenChanged = [this] (bool open) {
+        panel.keysButton.on = panel.keysButton.filled = open;
+        panel.keysButton.repaint();
+    };
+    panel.keysButton.on = panel.keysButton.filled = isDrawerOpen();
 
     processor.uiScale.store (scale);
     setSimpleView (processor.simpleView.load());
-}
-
-GruntelEditor::~GruntelEditor()
-{
-    stopTimer();
-    drawer.setLookAndFeel (nullptr);
 }
 
 int GruntelEditor::getControlParameterIndex (juce::Component& c) { return sui::paramIndexOf (&c, processor); }
 
 void GruntelEditor::updateSizeLimits()
 {
-    setDesignHeight (heightFor (keysOpenAmount));
+    setDesignHeight (heightFor (drawerOpenness()));
 }
-
-void GruntelEditor::resized()
-{
-    sui::ShellEditor::resized();
-    drawer.setBounds (0, baseHeight, baseWidth, drawerHeight);
-    drawer.setTransform (juce::AffineTransform::scale (scale()));
-}
-
-void GruntelEditor::setKeysOpen (bool open)
-{
-    keysOpenTarget = open ? 1.0f : 0.0f;
-    processor.keysOpen.store (open);
-    panel.keysButton.on = panel.keysButton.filled = open;
-    panel.keysButton.repaint();
-    startTimer (16);
-}
-
-void GruntelEditor::toggleKeys() { setKeysOpen (keysOpenTarget < 0.5f); }
 
 void GruntelEditor::setSimpleView (bool simple)
 {
@@ -70,29 +45,13 @@ void GruntelEditor::setSimpleView (bool simple)
     panel.setView (simple ? GruntelPanel::simple : GruntelPanel::allControls);
     updateSizeLimits();
     const float s = processor.uiScale.load();
-    setBounds (getX(), getY(), juce::roundToInt (baseWidth * s), juce::roundToInt (heightFor (keysOpenAmount) * s));
+    setBounds (getX(), getY(), juce::roundToInt (baseWidth * s), juce::roundToInt (heightFor (drawerOpenness()) * s));
     resized();
 }
 
 void GruntelEditor::toggleSimpleView() { setSimpleView (! processor.simpleView.load()); }
 
 void GruntelEditor::reapplySimpleView() { setSimpleView (processor.simpleView.load()); }
-
-void GruntelEditor::timerCallback()
-{
-    keysOpenAmount += (keysOpenTarget - keysOpenAmount) * 0.25f;
-    const bool done = std::abs (keysOpenTarget - keysOpenAmount) < 0.01f;
-    if (done)
-    {
-        keysOpenAmount = keysOpenTarget;
-        stopTimer();
-    }
-    // The window's shape changes while the strip moves; it is kept again once it rests.
-    setDesignHeight (heightFor (keysOpenAmount), false);
-    setBounds (getX(), getY(), getWidth(), juce::roundToInt (heightFor (keysOpenAmount) * processor.uiScale.load()));
-    if (done)
-        updateSizeLimits();
-}
 
 juce::AudioProcessorEditor* GruntelProcessor::createEditor() { return new GruntelEditor (*this); }
 } // namespace qv::bass

@@ -1,8 +1,8 @@
 #pragma once
 
-// GruntelEditor, the bass synthesizer's window: the family's scaled window (sui::ShellEditor)
-// around the panel, with the keys strip (1120 x 132) that slides out below it by growing the
-// window. The scale, the strip's state and the simple-view choice live in the processor (uiScale,
+// GruntelEditor, the bass synthesizer's window: the family's scaled window with a drawer
+// (sui::DrawerEditor) around the panel, with the keys strip (1120 x 132) that slides out below it
+// by growing the window. The scale, the strip's state and the simple-view choice live in the processor (uiScale,
 // keysOpen, simpleView), so a reopened editor comes back as it was. Sizes: 672 x 414 to
 // 2240 x 1380 with the keys closed, 672 x 493 to 2240 x 1644 open, at the panel's aspect ratio.
 //
@@ -12,25 +12,22 @@
 
 #include "bass/editor/GruntelPanel.h"
 #include "bass/editor/KeysDrawer.h"
-#include "uikit/window/ShellEditor.h"
+#include "uikit/window/DrawerEditor.h"
 
 namespace qv::bass
 {
-class GruntelEditor : public sui::ShellEditor, public juce::Timer
+class GruntelEditor : public sui::DrawerEditor
 {
 public:
-    static constexpr int baseWidth = 1120, baseHeight = 690, drawerHeight = keys::Drawer::designHeight;
+    static constexpr int baseWidth = 1120;
 
     explicit GruntelEditor (GruntelProcessor& processor);
-    ~GruntelEditor() override;
 
-    void resized() override;
-    void timerCallback() override;
     /** The parameter of the control under the mouse, for the host's own mapping. */
     int getControlParameterIndex (juce::Component&) override;
 
-    void setKeysOpen (bool open);
-    void toggleKeys();
+    void setKeysOpen (bool open) { setDrawerOpen (open); }
+    void toggleKeys() { toggleDrawer(); }
     void setSimpleView (bool simple);
     void toggleSimpleView();
     void reapplySimpleView();
@@ -39,11 +36,8 @@ public:
     GruntelProcessor& processor;
     GruntelPanel& panel;
     keys::Drawer drawer;
-    float keysOpenAmount = 0.0f, keysOpenTarget = 0.0f;
 
 private:
-    float heightFor (float openness) const { return (float) baseHeight + (float) drawerHeight * openness; }
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GruntelEditor)
 };
 } // namespace qv::bass

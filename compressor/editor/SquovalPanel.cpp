@@ -341,40 +341,8 @@ void SquovalPanel::showMenu (juce::PopupMenu& menu, juce::Component* target, std
 {
     juce::Component::SafePointer<SquovalPanel> self (this);
     sui::useLookOf (menu, this);
-    if (target == nullptr)
-    {
-        menu.showMenuAsync (juce::PopupMenu::Options(), [self, onResult] (int r) {
-            if (self != nullptr && onResult)
-                onResult (r);
-        });
-        return;
-    }
-    const auto now = juce::Time::getMillisecondCounter();
-    if (target == menuClosedOn && now - menuClosedAt < 1500)
-    {
-        menuClosedOn = nullptr;
-        return;
-    }
-    menuClosedOn = nullptr;
-    if (menuOpen && target == menuTarget)
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        return;
-    }
-    menuTarget = target;
-    menuOpen = true;
-    juce::Component::SafePointer<juce::Component> safeTarget (target);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target), [self, safeTarget, onResult] (int r) {
-        if (self == nullptr)
-            return;
-        self->menuOpen = false;
-        if (r == 0 && safeTarget != nullptr && juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
-            && safeTarget->getScreenBounds().contains (juce::Desktop::getMousePosition()))
-        {
-            self->menuClosedOn = safeTarget.getComponent();
-            self->menuClosedAt = juce::Time::getMillisecondCounter();
-        }
-        if (onResult)
+    sui::showToggleMenu (menu, target, [self, onResult] (int r) {
+        if (self != nullptr && onResult)
             onResult (r);
     });
 }

@@ -60,7 +60,9 @@ public:
     void showPage (const juce::String& name);
     void refreshButtonColours();
     void updateDimming();
-    /** The panel's menu routine: a click on the target that just closed its menu opens nothing. */
+    /** The panel's menus, in its look: under a target they are the family's toggle menus (a click on
+        the target that just closed its menu opens nothing); the result reaches onResult only while
+        the panel exists. */
     void showMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> onResult);
     void showBandRatioMenu (int band);
     void toggleParam (const char* id);
@@ -129,12 +131,6 @@ public:
     std::vector<std::pair<juce::String, std::atomic<float>*>> rawValues;
 
     presetbrowser::PresetPage presets;
-
-    // Menu state of showMenu.
-    juce::Component* menuTarget = nullptr;
-    bool menuOpen = false;
-    juce::Component* menuClosedOn = nullptr;
-    juce::uint32 menuClosedAt = 0;
 
 private:
     std::unique_ptr<sui::Knob> makeKnob (const juce::String& id, const juce::String& label, const juce::String& text);

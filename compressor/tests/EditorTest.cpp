@@ -598,25 +598,6 @@ TEST (SquovalPanel, PresetNameLineAndThePage)
 
 namespace qv::compressor
 {
-TEST (SquovalPanel, TheClickThatClosedAMenuDoesNotReopenIt)
-{
-    Rig rig;
-    auto& panel = rig.panel();
-    panel.showPage ("BANDS");
-    auto& word = panel.bands[1].ratio;
-
-    // The menu was just closed by a press on its own ratio word: that click opens nothing.
-    panel.menuClosedOn = &word;
-    panel.menuClosedAt = juce::Time::getMillisecondCounter();
-    panel.showBandRatioMenu (1);
-    EXPECT_FALSE (panel.menuOpen);
-    EXPECT_EQ (panel.menuClosedOn, nullptr) << "only that one click is swallowed";
-    EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), false);
-}
-} // namespace qv::compressor
-
-namespace qv::compressor
-{
 TEST (SquovalPanel, ThePanelsEditsAreUndoSteps)
 {
     Rig rig;

@@ -57,6 +57,13 @@ public:
     int tapsUp (int stage) const noexcept { return stages[(std::size_t) stage].up.taps; }
     int tapsDown (int stage) const noexcept { return stages[(std::size_t) stage].down.taps; }
 
+    /** A stage's up filter as the kernels hold it, for code that runs the same filter its own
+        way. With m = (taps - 3) / 4, an even output sums pair j (j = 0 .. m ascending) times the
+        inputs j and 2m + 1 - j back; an odd output is the centre times the input m back. The up
+        gain of two is folded in. */
+    const std::vector<float>& upPairs (int stage) const noexcept { return stages[(std::size_t) stage].up.pairs; }
+    float upCentre (int stage) const noexcept { return stages[(std::size_t) stage].up.centre; }
+
     /** Up-samples n (at most the prepared block) samples of one channel; returns its factor * n
         oversampled values, which stay valid and writable until the next call for this channel. */
     float* processUp (int channel, const float* input, int n) noexcept;

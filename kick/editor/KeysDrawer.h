@@ -1,56 +1,34 @@
 #pragma once
 
-// The keys drawer under the kick panel: 49 keys (notes 24 to 72) that light while their note
-// sounds, from MIDI or the mouse; a title naming the last note (its frequency in bass mode, the
-// kick's tuning in kick mode); a short fading arc from the previous note to the new one when the
-// engine glides; and click or drag to play.
+// The keys drawer under the kick panel, the UI kit's keys drawer set for the kick: 49 keys
+// (notes 24 to 72); a title naming the last note (its frequency in bass mode, the kick's tuning
+// in kick mode); and the glide arc for legato notes, or for every note while glide is on.
 //
-// Threading: message thread only. Note-ons and note-offs go through the processor's keyboard
-// state (a wait-free queue into the audio thread, KeyboardState.h); the lit flags are read from
-// its atomics every 33 ms. Parameter values are read as atomic raw values.
+// Threading: message thread only (see uikit/keys/KeysDrawer.h). Parameter values are read as
+// atomic raw values.
 
 #include "kick/processor/ThumporaProcessor.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <array>
+#include "uikit/keys/KeysDrawer.h"
 
 namespace qv::kick
 {
-class KeysDrawer : public juce::Component, public juce::Timer
+class KeysDrawer : public sui::KeysDrawer
 {
 public:
-    static constexpr int lowestNote = 24, highestNote = 72, whiteKeys = 29;
-    static constexpr float velocity = 0.85f;
+    static constexpr sui::KeyStrip strip { 24, 72, 34.0f, 84.0f, 50.4f };
+    static constexpr int lowestNote = strip.lowestNote, highestNote = strip.highestNote;
 
     explicit KeysDrawer (ThumporaProcessor& processor);
-    ~KeysDrawer() override;
 
-    static bool isBlack (int note) noexcept;
     /** The key's rectangle in drawer pixels. */
-    static juce::Rectangle<float> keyBounds (int note);
-    /** Black keys first, then white; left and top edges inside, right and bottom outside; -1 for none. */
-    static int noteAt (juce::Point<float> p);
-
-    /** "KEYS", then the last note and, by mode, its frequency or the kick's tuning. */
-    juce::String title() const;
-
-    void timerCallback() override;
-    void paint (juce::Graphics&) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
+    static juce::Rectangle<float> keyBounds (int note) { return strip.keyRect (note); }
+    static int noteAt (juce::Point<float> p) { return strip.noteAt (p); }
 
     ThumporaProcessor& processor;
-    std::array<bool, 128> lit {};
-    int lastNote = -1, previousNote = -1;
-    float arcPhase = 10.0f; // seconds since the glide arc started; 1 or more: no arc
-    int mouseNote = -1;
+    const std::array<bool, 128>& lit = shown;
+    const float& arcPhase = sinceGlide;
 
 private:
-    std::atomic<float>* glide = nullptr;
-    std::atomic<float>* mode = nullptr;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeysDrawer)
 };
 } // namespace qv::kick

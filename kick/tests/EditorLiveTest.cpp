@@ -141,7 +141,7 @@ TEST (KickEditorLive, TheLiveViewFollowsTheKnobUnderTheMouseAndWatchesTheRing)
                            { "tune", see::View::Waterfall } };
     for (const auto& c : cases)
         EXPECT_EQ (ThumporaPanel::liveModeFor (c.id).mode, c.mode) << c.id;
-    EXPECT_EQ (ThumporaPanel::liveModeFor ("decay").title, "THE KICK, HIT BY HIT");
+    EXPECT_STREQ (ThumporaPanel::liveModeFor ("decay").title, "THE KICK, HIT BY HIT");
 
     Rig rig;
     auto& panel = rig.panel();

@@ -178,12 +178,16 @@ void LumetraShortAgainstLongBlocks (benchmark::State& state)
 BENCHMARK (LumetraShortAgainstLongBlocks)->Unit (benchmark::kMillisecond);
 
 // The processor beside libebur128 asked for all five readings every 100 ms, in one loop (see
-// runSideBySide); the peer's frames are interleaved on its side of the clock.
-void LumetraVersusEbur128 (benchmark::State& state)
+// runSideBySide); the peer's frames are interleaved on its side of the clock. At the trim's 0 dB
+// the output analyser takes the true peak from the input one; the trimmed row has both analysers
+// up-sample.
+void runVersusEbur128 (benchmark::State& state, float trimDb)
 {
     const int blockSize = (int) state.range (0);
     LumetraProcessor processor;
     processor.prepareToPlay (rate, blockSize);
+    auto* trim = processor.parameters.getParameter ("trim");
+    trim->setValueNotifyingHost (trim->convertTo0to1 (trimDb));
     juce::MidiBuffer midi;
     const int mode = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK
                    | EBUR128_MODE_HISTOGRAM;
@@ -218,6 +222,11 @@ void LumetraVersusEbur128 (benchmark::State& state)
     state.counters["integrated_LUFS"] = processor.analyserOut.integrated.load();
     ebur128_destroy (&st);
 }
+
+void LumetraVersusEbur128 (benchmark::State& state) { runVersusEbur128 (state, 0.0f); }
 BENCHMARK (LumetraVersusEbur128)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
+
+void LumetraTrimmedVersusEbur128 (benchmark::State& state) { runVersusEbur128 (state, -3.0f); }
+BENCHMARK (LumetraTrimmedVersusEbur128)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 } // namespace
 } // namespace qv::meters

@@ -74,21 +74,22 @@ MeterAnalyser::MeterAnalyser()
 
 MeterAnalyser::~MeterAnalyser() = default;
 
-void MeterAnalyser::prepare (double sampleRate, int maxBlockSize)
+void MeterAnalyser::prepare (double sampleRate, int maxBlockSize, bool vectorLoops)
 {
     fs = sampleRate > 0.0 ? sampleRate : 48000.0;
     LoudnessHistogram::energies();
-    kw = KWeighting::forSampleRate (fs);
+    loop.k = KWeighting::forSampleRate (fs);
     clearFilters();
 
     juce::ignoreUnused (maxBlockSize); // the up-sampler works in chunks of its own, any block size
-    upsampler.prepare();
+    upsampler.prepare (vectorLoops);
+    pairedLoops = vectorLoops && hasPairedLoop();
     prepared = true;
 
     blockLength = std::max (1, (int) std::lround (fs * 0.1));
     rmsLength = std::max (1, (int) std::lround (fs * 0.01));
-    vuCoefficient = 1.0 - std::exp (-1.0 / (fs * 0.045));
-    corrCoefficient = 1.0 - std::exp (-1.0 / (fs * 0.3));
+    loop.vuCoefficient = 1.0 - std::exp (-1.0 / (fs * 0.045));
+    loop.corrCoefficient = 1.0 - std::exp (-1.0 / (fs * 0.3));
     windowLength = std::max (1, (int) (fs * 0.05));
 
     blockSum = 0.0;
@@ -98,16 +99,17 @@ void MeterAnalyser::prepare (double sampleRate, int maxBlockSize)
         rmsSum[c] = 0.0;
         rmsRing[c].fill (0.0);
         rmsMeanSquare[c] = 0.0;
-        vu1[c] = vu2[c] = 0.0;
         peakNow[c] = peakBefore[c] = truePeakNow[c] = truePeakBefore[c] = 0.0f;
     }
     rmsCount = 0;
     rmsPosition = 0;
-    avgLR = avgLL = avgRR = 0.0;
     windowCount = 0;
     sincePublish = 0;
     pendingSamplePeak = pendingTruePeak = 0.0f;
     held = 0;
+    blockTruePeak[0] = blockTruePeak[1] = 0.0f;
+    blockUpsampled = false;
+    followed = 0;
 
     for (int i = 0; i < numReadings; ++i)
         if (i != truePeakMaxIndex && i != integratedIndex && i != rangeIndex && i != vuRefIndex)
@@ -117,7 +119,7 @@ void MeterAnalyser::prepare (double sampleRate, int maxBlockSize)
 
 void MeterAnalyser::clearFilters() noexcept
 {
-    filter[0] = filter[1] = FilterState {};
+    running = RunningState {};
 }
 
 void MeterAnalyser::restartLoudness() noexcept
@@ -153,7 +155,7 @@ void MeterAnalyser::serviceResetRequest() noexcept
     }
 }
 
-void MeterAnalyser::process (const float* left, const float* right, int numSamples) noexcept
+void MeterAnalyser::process (const float* left, const float* right, int numSamples, const MeterAnalyser* sameInput) noexcept
 {
     serviceResetRequest();
     if (left == nullptr)
@@ -168,24 +170,35 @@ void MeterAnalyser::process (const float* left, const float* right, int numSampl
         else
             measure<false> (left, nullptr, numSamples);
 
-        const auto l = juce::FloatVectorOperations::findMinAndMax (left, numSamples);
-        blockMax[0] = std::max (-l.getStart(), l.getEnd());
-        if (right != nullptr)
+        if (sameInput != nullptr)
         {
-            const auto r = juce::FloatVectorOperations::findMinAndMax (right, numSamples);
-            blockMax[1] = std::max (-r.getStart(), r.getEnd());
+            // The same samples: the same largest ones.
+            blockMax[0] = sameInput->blockSamplePeak[0];
+            blockMax[1] = sameInput->blockSamplePeak[1];
         }
         else
         {
-            blockMax[1] = blockMax[0];
+            const auto l = juce::FloatVectorOperations::findMinAndMax (left, numSamples);
+            blockMax[0] = std::max (-l.getStart(), l.getEnd());
+            if (right != nullptr)
+            {
+                const auto r = juce::FloatVectorOperations::findMinAndMax (right, numSamples);
+                blockMax[1] = std::max (-r.getStart(), r.getEnd());
+            }
+            else
+            {
+                blockMax[1] = blockMax[0];
+            }
         }
     }
+    blockSamplePeak[0] = blockMax[0];
+    blockSamplePeak[1] = blockMax[1];
 
     for (int c = 0; c < 2; ++c)
         peakNow[c] = std::max (peakNow[c], blockMax[c]);
     pendingSamplePeak = std::max ({ pendingSamplePeak, blockMax[0], blockMax[1] });
 
-    if (numSamples > 0 && prepared)
+    if (numSamples > 0 && prepared && (sameInput == nullptr || ! followTruePeak (*sameInput)))
         measureTruePeak (left, right, numSamples);
 
     // The readings are published once per publishEvery samples or less often: over short host
@@ -211,120 +224,77 @@ void MeterAnalyser::process (const float* left, const float* right, int numSampl
     }
 }
 
+void MeterAnalyser::raiseMaximum (std::atomic<float>& target, float amplitude, HeldDb& raised) noexcept
+{
+    // Not above what was raised before, while the maximum still holds at least that: the new
+    // value, in dB, could not raise it (the logarithm and the rounding to float keep the order).
+    if (amplitude <= raised.amplitude && target.load (std::memory_order_relaxed) >= (float) raised.db)
+        return;
+    raised.amplitude = amplitude;
+    raised.db = (float) amplitudeToDb (amplitude);
+    raise (target, (float) raised.db);
+}
+
 void MeterAnalyser::publishReadings() noexcept
 {
     // VU: the smoothed rectified level against the rectified mean of a sine peaking at vuRef.
-    const double reference = std::pow (10.0, vuRef.load (std::memory_order_relaxed) / 20.0) * 0.6366198;
-    publish (vuLeft, amplitudeToDb (vu2[0] / reference));
-    publish (vuRight, amplitudeToDb (vu2[1] / reference));
+    if (const float ref = vuRef.load (std::memory_order_relaxed); ref != vuRefSeen)
+    {
+        vuRefSeen = ref;
+        vuReference = std::pow (10.0, ref / 20.0) * 0.6366198;
+    }
+    const double reference = vuReference;
+    publish (vuLeft, amplitudeToDb (running.vu2[0] / reference));
+    publish (vuRight, amplitudeToDb (running.vu2[1] / reference));
 
-    const bool leftSilent = rmsMeanSquare[0] < 1.0e-10 || avgLL < 1.0e-20;
-    const bool rightSilent = rmsMeanSquare[1] < 1.0e-10 || avgRR < 1.0e-20;
+    const double ll = running.avgLL, rr = running.avgRR;
+    const bool leftSilent = rmsMeanSquare[0] < 1.0e-10 || ll < 1.0e-20;
+    const bool rightSilent = rmsMeanSquare[1] < 1.0e-10 || rr < 1.0e-20;
     double corr = -2.0;
     if (leftSilent != rightSilent)
         corr = 0.0;
     else if (! leftSilent)
-        corr = std::clamp (avgLR / std::sqrt (avgLL * avgRR), -1.0, 1.0);
+        corr = std::clamp (running.avgLR / std::sqrt (ll * rr), -1.0, 1.0);
     publish (correlation, corr);
 
     if (pendingSamplePeak > 1.0e-10f)
-        raise (samplePeakMax, (float) amplitudeToDb (pendingSamplePeak));
+        raiseMaximum (samplePeakMax, pendingSamplePeak, heldMaxima[0]);
     if (pendingTruePeak > 1.0e-10f)
-        raise (truePeakMax, (float) amplitudeToDb (pendingTruePeak));
+        raiseMaximum (truePeakMax, pendingTruePeak, heldMaxima[1]);
     pendingSamplePeak = pendingTruePeak = 0.0f;
 
-    publish (peakLeft, amplitudeToDb (std::max (peakNow[0], peakBefore[0])));
-    publish (peakRight, amplitudeToDb (std::max (peakNow[1], peakBefore[1])));
-    publish (truePeakLeft, amplitudeToDb (std::max (truePeakNow[0], truePeakBefore[0])));
-    publish (truePeakRight, amplitudeToDb (std::max (truePeakNow[1], truePeakBefore[1])));
+    publish (peakLeft, heldDb[0].of (std::max (peakNow[0], peakBefore[0])));
+    publish (peakRight, heldDb[1].of (std::max (peakNow[1], peakBefore[1])));
+    publish (truePeakLeft, heldDb[2].of (std::max (truePeakNow[0], truePeakBefore[0])));
+    publish (truePeakRight, heldDb[3].of (std::max (truePeakNow[1], truePeakBefore[1])));
 }
 
 template <bool stereo>
 void MeterAnalyser::measure (const float* left, const float* right, int numSamples) noexcept
 {
     // The block is cut where a 10 ms RMS sub-block or a 100 ms loudness block closes, so the
-    // inner loop is straight-line arithmetic; the independent filter and smoother chains of both
-    // channels interleave there.
-    const KWeighting k = kw;
-    const double v = vuCoefficient, a = corrCoefficient;
-
+    // loops within a run are straight-line arithmetic.
     int done = 0;
     while (done < numSamples)
     {
         const int run = std::min ({ numSamples - done, rmsLength - rmsCount, blockLength - blockCount });
         const float* l = left + done;
         const float* r = stereo ? right + done : l;
-
-        double sumL = 0.0, sumR = 0.0, kSum = 0.0;
-        double vl1 = vu1[0], vl2 = vu2[0], vr1 = vu1[1], vr2 = vu2[1];
-        double lr = avgLR, ll = avgLL, rr = avgRR;
-        FilterState fl = filter[0], fr = filter[1];
-
-        for (int i = 0; i < run; ++i)
-        {
-            const double xl = l[i];
-            const double xr = stereo ? (double) r[i] : xl;
-            const double l2 = xl * xl, r2 = xr * xr;
-            sumL += l2;
-            sumR += r2;
-
-            vl1 += (std::abs (xl) - vl1) * v;
-            vl2 += (vl1 - vl2) * v;
-            vr1 += (std::abs (xr) - vr1) * v;
-            vr2 += (vr1 - vr2) * v;
-
-            lr += (xl * xr - lr) * a;
-            ll += (l2 - ll) * a;
-            rr += (r2 - rr) * a;
-
-            const double sl = k.shelfB0 * xl + k.shelfB1 * fl.x1 + k.shelfB2 * fl.x2 - k.shelfA1 * fl.s1 - k.shelfA2 * fl.s2;
-            const double yl = sl - 2.0 * fl.s1 + fl.s2 - k.highPassA1 * fl.y1 - k.highPassA2 * fl.y2;
-            fl.x2 = fl.x1;
-            fl.x1 = xl;
-            fl.s2 = fl.s1;
-            fl.s1 = sl;
-            fl.y2 = fl.y1;
-            fl.y1 = yl;
-            kSum += yl * yl;
-
-            if constexpr (stereo)
-            {
-                const double sr = k.shelfB0 * xr + k.shelfB1 * fr.x1 + k.shelfB2 * fr.x2 - k.shelfA1 * fr.s1 - k.shelfA2 * fr.s2;
-                const double yr = sr - 2.0 * fr.s1 + fr.s2 - k.highPassA1 * fr.y1 - k.highPassA2 * fr.y2;
-                fr.x2 = fr.x1;
-                fr.x1 = xr;
-                fr.s2 = fr.s1;
-                fr.s1 = sr;
-                fr.y2 = fr.y1;
-                fr.y1 = yr;
-                kSum += yr * yr;
-            }
-        }
+        RunSums sums = measureRun<stereo> (l, r, run, loop, running, pairedLoops);
 
         // NaN or infinity in the input would stay in the recursive filters for good: drop the
         // run and start those filters again, so the meters recover when the input does.
-        if (! std::isfinite (kSum + sumL + sumR + vl2 + vr2 + lr + ll + rr))
+        const auto& st = running;
+        if (! std::isfinite (sums.weighted + sums.left + sums.right + st.vu2[0] + st.vu2[1] + st.avgLR + st.avgLL + st.avgRR))
         {
-            sumL = sumR = kSum = 0.0;
-            vl1 = vl2 = vr1 = vr2 = 0.0;
-            lr = ll = rr = 0.0;
-            fl = fr = FilterState {};
+            sums = RunSums {};
+            running = RunningState {};
         }
 
-        vu1[0] = vl1;
-        vu2[0] = vl2;
-        vu1[1] = vr1;
-        vu2[1] = vr2;
-        avgLR = lr;
-        avgLL = ll;
-        avgRR = rr;
-        filter[0] = fl;
-        filter[1] = fr;
-
-        rmsSum[0] += sumL;
-        rmsSum[1] += sumR;
+        rmsSum[0] += sums.left;
+        rmsSum[1] += sums.right;
         rmsCount += run;
-        blockSum += kSum;
+        blockSum += sums.weighted;
         blockCount += run;
         done += run;
 
@@ -400,6 +370,8 @@ void MeterAnalyser::measureTruePeak (const float* left, const float* right, int 
     // work per call (its histories, the search for the largest value) then comes once per run.
     if (right == nullptr)
         right = left;
+    blockTruePeak[0] = blockTruePeak[1] = 0.0f;
+    blockUpsampled = false;
     for (int done = 0; done < numSamples;)
     {
         if (held == 0 && numSamples - done >= truePeakRun)
@@ -424,7 +396,33 @@ void MeterAnalyser::upsampleForTruePeak (const float* left, const float* right, 
 {
     const float highest[2] { upsampler.process (0, left, numSamples), upsampler.process (1, right, numSamples) };
     for (int c = 0; c < 2; ++c)
+        blockTruePeak[c] = std::max (blockTruePeak[c], highest[c]);
+    blockUpsampled = true;
+    raiseTruePeak (highest);
+}
+
+void MeterAnalyser::raiseTruePeak (const float (&highest)[2]) noexcept
+{
+    for (int c = 0; c < 2; ++c)
         truePeakNow[c] = std::max (truePeakNow[c], highest[c]);
     pendingTruePeak = std::max ({ pendingTruePeak, highest[0], highest[1] });
+}
+
+bool MeterAnalyser::followTruePeak (const MeterAnalyser& other) noexcept
+{
+    // Its up-sampler's memory and held samples are what this one's would be after the same
+    // signal; and the maxima of the block's runs raise the windows as the runs one by one would.
+    if (! other.prepared || ! upsampler.canFollow (other.upsampler))
+        return false;
+    if (other.blockUpsampled)
+        upsampler.follow (other.upsampler);
+    for (size_t c = 0; c < 2; ++c)
+        std::copy_n (other.heldSamples[c].begin(), other.held, heldSamples[c].begin());
+    held = other.held;
+    blockTruePeak[0] = other.blockTruePeak[0];
+    blockTruePeak[1] = other.blockTruePeak[1];
+    raiseTruePeak (blockTruePeak);
+    ++followed;
+    return true;
 }
 } // namespace qv::meters

@@ -18,23 +18,21 @@
 // and buffers are made in prepare.
 
 #include "meters/dsp/LoudnessHistogram.h"
+#include "meters/dsp/SampleLoops.h"
 #include "meters/dsp/TruePeakUpsampler.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <atomic>
+#include <limits>
 
 namespace qv::meters
 {
-/** BS.1770 K-weighting for one sample rate: a high shelf, then a high pass (numerator 1, -2, 1). */
-struct KWeighting
-{
-    double shelfB0 = 1.0, shelfB1 = 0.0, shelfB2 = 0.0, shelfA1 = 0.0, shelfA2 = 0.0;
-    double highPassA1 = 0.0, highPassA2 = 0.0;
-
-    static KWeighting forSampleRate (double sampleRate) noexcept;
-};
+/** 20 log10 (a), or -200 at or below 1e-10. */
+double amplitudeToDb (double amplitude) noexcept;
+/** 10 log10 (p), or -200 at or below 1e-20. */
+double powerToDb (double meanSquare) noexcept;
 
 class MeterAnalyser
 {
@@ -49,11 +47,27 @@ public:
     MeterAnalyser();
     ~MeterAnalyser();
 
-    void prepare (double sampleRate, int maxBlockSize);
+    /** vectorLoops false runs the baseline loops everywhere (the ones a processor without the
+        vector units runs), for tests that hold the two kinds together. */
+    void prepare (double sampleRate, int maxBlockSize, bool vectorLoops = true);
 
     /** Measures one block; right null means mono (left stands for both sides, loudness sums one
-        channel). Blocks longer than the prepared size are fine. */
-    void process (const float* left, const float* right, int numSamples) noexcept;
+        channel). Blocks longer than the prepared size are fine.
+        sameInput: an analyser, prepared alike and run on the same thread, that has just measured
+        this very block and had the same signal as this one for at least truePeakMemory() samples
+        before it; the sample and true peaks are then taken from it rather than worked out again
+        (the result is the same). */
+    void process (const float* left, const float* right, int numSamples, const MeterAnalyser* sameInput = nullptr) noexcept;
+
+    /** How many samples back the true peak of a block depends on: the up-sampler's filters and
+        the short-block samples held for it. */
+    int truePeakMemory() const noexcept { return upsampler.tapsOfStage (0) + upsampler.tapsOfStage (1) + truePeakRun; }
+
+    /** For tests: the largest up-sampled magnitude of the last process call on one channel (0
+        when no run reached the up-sampler), and the calls since prepare that took it from a
+        sameInput analyser. */
+    float lastTruePeak (int channel) const noexcept { return blockTruePeak[channel & 1]; }
+    int truePeaksFollowed() const noexcept { return followed; }
 
     /** Integrated loudness, range and the true-peak max start again (audio thread). */
     void reset() noexcept;
@@ -91,7 +105,7 @@ public:
     std::atomic<int> resetRequest { 0 };
 
     double sampleRate() const noexcept { return fs; }
-    const KWeighting& weighting() const noexcept { return kw; }
+    const KWeighting& weighting() const noexcept { return loop.k; }
     const LoudnessHistogram& momentaryHistogram() const noexcept { return momentaryValues; }
 
     static constexpr int ringBlocks = 30;   // 100 ms blocks in the 3 s short-term window
@@ -105,6 +119,8 @@ private:
     void closeLoudnessBlock() noexcept;
     void measureTruePeak (const float* left, const float* right, int numSamples) noexcept;
     void upsampleForTruePeak (const float* left, const float* right, int numSamples) noexcept;
+    bool followTruePeak (const MeterAnalyser& other) noexcept;
+    void raiseTruePeak (const float (&highest)[2]) noexcept;
     void publishReadings() noexcept;
     void clearFilters() noexcept;
     void restartLoudness() noexcept;
@@ -116,18 +132,35 @@ private:
     // Samples since the readings were last published, and the maxima not yet raised.
     int sincePublish = 0;
     float pendingSamplePeak = 0.0f, pendingTruePeak = 0.0f;
+    // The held peaks stay put over most publications: their logarithms are worked out again only
+    // when they moved (a NaN never equals itself, so it is always worked out). So is the VU
+    // reference when vuRef moved.
+    struct HeldDb
+    {
+        float amplitude = -1.0f;
+        double db = -200.0;
+        double of (float a) noexcept
+        {
+            if (a != amplitude)
+            {
+                amplitude = a;
+                db = amplitudeToDb (a);
+            }
+            return db;
+        }
+    };
+    HeldDb heldDb[4]; // peak left, right; true peak left, right
+    // The sample and true peak maxima last raised (amplitude and the float dB raised with).
+    HeldDb heldMaxima[2];
+    void raiseMaximum (std::atomic<float>& target, float amplitude, HeldDb& raised) noexcept;
+    float vuRefSeen = std::numeric_limits<float>::quiet_NaN();
+    double vuReference = 1.0;
 
     double fs = 48000.0;
 
-    // K-weighting, direct form I per channel. The high pass reads the shelf's output history.
-    KWeighting kw;
-    struct FilterState
-    {
-        double x1 = 0.0, x2 = 0.0; // shelf input
-        double s1 = 0.0, s2 = 0.0; // shelf output = high-pass input
-        double y1 = 0.0, y2 = 0.0; // high-pass output
-    };
-    FilterState filter[2];
+    LoopSettings loop;
+    RunningState running;
+    bool pairedLoops = true;
 
     TruePeakUpsampler upsampler;
     // Samples of short blocks waiting for the up-sampler (see measureTruePeak).
@@ -135,6 +168,11 @@ private:
     std::array<std::array<float, truePeakRun>, 2> heldSamples {};
     int held = 0;
     bool prepared = false;
+    // The largest up-sampled and sample magnitudes per channel of the last process call, and how
+    // many calls took their true peak from another analyser.
+    float blockTruePeak[2] {}, blockSamplePeak[2] {};
+    bool blockUpsampled = false; // whether the last process call ran the up-sampler at all
+    int followed = 0;
 
     // 100 ms loudness blocks.
     int blockLength = 4800;
@@ -154,17 +192,6 @@ private:
     int rmsPosition = 0;
     double rmsMeanSquare[2] {};
 
-    // VU: two cascaded one-pole smoothers of |x| per channel; correlation: running averages.
-    double vuCoefficient = 0.0;
-    double vu1[2] {}, vu2[2] {};
-    double corrCoefficient = 0.0;
-    double avgLR = 0.0, avgLL = 0.0, avgRR = 0.0;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterAnalyser)
 };
-
-/** 20 log10 (a), or -200 at or below 1e-10. */
-double amplitudeToDb (double amplitude) noexcept;
-/** 10 log10 (p), or -200 at or below 1e-20. */
-double powerToDb (double meanSquare) noexcept;
 } // namespace qv::meters

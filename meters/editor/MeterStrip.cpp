@@ -269,11 +269,10 @@ void MeterStrip::mouseUp (const juce::MouseEvent& e)
 
     // A single click acts only once no second click has come within 420 ms.
     const int count = ++clickCount;
-    juce::Component::SafePointer<MeterStrip> safe (this);
-    juce::Timer::callAfterDelay (420, [safe, count]
+    singleClick.call (420, [this, count]
     {
-        if (safe != nullptr && safe->clickCount == count)
-            safe->clearHolds();
+        if (clickCount == count)
+            clearHolds();
     });
 }
 

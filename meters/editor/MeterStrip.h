@@ -11,6 +11,7 @@
 
 #include "meters/processor/Views.h"
 #include "meters/roster/Roster.h"
+#include "uikit/Later.h"
 #include "uikit/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -81,6 +82,7 @@ public:
     std::function<void()> onLeaveFocus;
 
     int clickCount = 0;
+    sui::Later singleClick;
     const int meter;
     juce::String label;
     juce::uint32 trackColour = 0;

@@ -4,6 +4,7 @@
 #include "meters/roster/Roster.h"
 
 #include <cmath>
+#include <limits>
 
 namespace qv::meters
 {
@@ -77,6 +78,7 @@ void LumetraProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     trimGain.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (trimSeenDb));
     // The loudness windows reach 3 s back: past them and a block, silence leaves nothing to show.
     silence.prepare ((std::uint64_t) samplesPerBlock + (std::uint64_t) (3.5 * sampleRate));
+    samplesAlike = std::numeric_limits<std::uint64_t>::max() / 2; // both analysers start empty
 }
 
 void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -134,10 +136,12 @@ void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     analyserIn.process (left, right, n);
 
+    bool alike = false;
     if (! trimGain.isSmoothing() && mixAtRest)
     {
         const float u = trimGain.getNextValue();
         const float g = u + bypassFade.mixValue() * (1.0f - u);
+        alike = g == 1.0f;
         for (int c = 0; c < channels; ++c)
             juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), g, n);
     }
@@ -156,7 +160,12 @@ void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         }
     }
 
-    analyserOut.process (left, right, n);
+    // At unity gain (the trim at 0 dB, or bypassed) the output is the input, sample for sample:
+    // once the two analysers have been fed alike for longer than the true peak remembers, the
+    // output's true peak is the input's and is not up-sampled a second time.
+    const bool follow = alike && samplesAlike >= (std::uint64_t) analyserOut.truePeakMemory();
+    samplesAlike = alike ? samplesAlike + (std::uint64_t) n : 0;
+    analyserOut.process (left, right, n, follow ? &analyserIn : nullptr);
 }
 
 void LumetraProcessor::updateTrackProperties (const TrackProperties& properties)

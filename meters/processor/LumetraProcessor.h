@@ -111,6 +111,8 @@ private:
     int trimRamp = 0;
     shell::Bypass bypassFade;
     shell::SilenceGate silence;
+    // Samples in a row that analyserOut was fed exactly what analyserIn was (unity gain).
+    std::uint64_t samplesAlike = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumetraProcessor)
 };

@@ -147,6 +147,79 @@ TEST (LumetraProcessor, TrimRampsEvenlyInDb)
     }
 }
 
+// The output analyser reads what an analyser of its own fed the processor's output reads, to
+// the float, and so does every block's true peak, while it takes the true peak from the input
+// analyser at unity gain: through the trim at 0 dB, a move to -3 dB and back, bypass on and off,
+// in blocks of changing length. It does take it for most of the blocks, and not while the trim
+// is away from 0 dB.
+TEST (LumetraProcessor, OutputMetersAtUnityGainReadAsTheirOwn)
+{
+    constexpr double rate = 48000.0;
+    LumetraProcessor p;
+    p.prepareToPlay (rate, 512);
+    meters::MeterAnalyser own;
+    own.prepare (rate, 512);
+
+    const int total = (int) (6 * rate);
+    const auto tone = qtest::sine (11997.0, rate, total, 0.6, 0.785);
+    auto left = qtest::noise (total, 0.3, 3), right = qtest::noise (total, 0.2, 4);
+    for (int i = 0; i < total; ++i)
+        left[(size_t) i] += tone[(size_t) i];
+    left[(size_t) total / 2 + 77] = 0.99f; // a lone spike while both were fed alike again
+
+    struct Step
+    {
+        double at;
+        const char* id;
+        float value;
+    };
+    const Step steps[] = { { 1.5, "trim", -3.0f }, { 3.0, "trim", 0.0f }, { 4.0, "bypass", 1.0f }, { 5.0, "bypass", 0.0f } };
+    const int blocks[] = { 64, 37, 64, 1, 64, 100, 64, 512, 256 };
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> io (2, 512);
+    int calls = 0, trimmedCalls = 0, followedWhenTrimmed = 0, mismatches = 0;
+    for (int i = 0; i < total; ++calls)
+    {
+        for (const auto& s : steps)
+            if (i <= (int) (s.at * rate) && (int) (s.at * rate) < i + 512)
+                setPlain (p, s.id, s.value);
+        const int n = std::min (blocks[calls % (int) std::size (blocks)], total - i);
+        io.setSize (2, n, false, false, true);
+        io.copyFrom (0, 0, left.data() + i, n);
+        io.copyFrom (1, 0, right.data() + i, n);
+        const int before = p.analyserOut.truePeaksFollowed();
+        p.processBlock (io, midi);
+        own.process (io.getReadPointer (0), io.getReadPointer (1), n);
+        if (i > (int) (1.5 * rate) + 512 && i < 3 * (int) rate)
+        {
+            ++trimmedCalls;
+            followedWhenTrimmed += p.analyserOut.truePeaksFollowed() - before;
+        }
+        for (int c = 0; c < 2 && mismatches < 5; ++c)
+            if (p.analyserOut.lastTruePeak (c) != own.lastTruePeak (c))
+            {
+                ADD_FAILURE() << "true peak " << c << " of the block ending at " << i + n << ": " << p.analyserOut.lastTruePeak (c)
+                              << " against " << own.lastTruePeak (c);
+                ++mismatches;
+            }
+        for (int r = 0; r < meters::MeterAnalyser::numReadings && mismatches < 5; ++r)
+            if (p.analyserOut.reading (r).load() != own.reading (r).load())
+            {
+                ADD_FAILURE() << "reading " << r << " after " << i + n << " samples: " << p.analyserOut.reading (r).load()
+                              << " against " << own.reading (r).load();
+                ++mismatches;
+            }
+        i += n;
+    }
+    EXPECT_GT (own.reading (meters::MeterAnalyser::truePeakMaxIndex).load(), -0.2f); // the spike
+    EXPECT_EQ (followedWhenTrimmed, 0);
+    EXPECT_GT (trimmedCalls, 100);
+    if (meters::TruePeakUpsampler::runsWideLoops())
+    {
+        EXPECT_GT (p.analyserOut.truePeaksFollowed(), calls / 2);
+    }
+}
+
 // Bypass returns the output to the input within 10 ms while the input analyser goes on
 // measuring; the output analyser then measures the input level.
 TEST (LumetraProcessor, BypassCrossfadesToTheInput)

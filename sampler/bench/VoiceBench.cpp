@@ -2,12 +2,14 @@
 // - TembrixVoices64Sinc: 64 voices of a looped stereo sample, each transposed up between 1 and 11
 //   semitones so that every frame goes through the windowed sinc (the cubic path is only taken at
 //   or below the sample's own rate), with the filter on, in the engine's 256-sample chunks.
-// - TembrixVoiceMode8/engine: eight Voice-mode notes of the same sample, each keeping its length
-//   through a real-time stretcher of the library's faster (0, R2) or finer (1, R3) engine, or the
-//   finer one in its cheaper setting (2: the short window).
+// - TembrixVoiceMode8/kind: eight Voice-mode notes of the same sample (a chord of keys 61 to 68
+//   from root 60), each keeping its length through a real-time stretcher: our grain stretcher (0,
+//   what the voices use), the library's faster engine (1, R2), its finer engine (2, R3) and the
+//   finer one in its cheaper setting (3: the short window), side by side in one run.
 // The "rt" counter is the fraction of one core.
 
 #include "bench/BenchSupport.h"
+#include "sampler/dsp/GrainStretcher.h"
 #include "sampler/dsp/StretchAdapter.h"
 #include "sampler/dsp/VoiceEngine.h"
 
@@ -44,9 +46,23 @@ Zone loopedZone (SamplePtr sample)
     return z;
 }
 
+std::unique_ptr<VoiceStretcher> stretcherOfKind (int kind, int index)
+{
+    if (kind == 0)
+        return std::make_unique<GrainStretcher> (rate);
+    const auto engine = kind == 1 ? StretchAdapter::Engine::faster : StretchAdapter::Engine::finer;
+    auto s = std::make_unique<StretchAdapter> (StretchAdapter::Mode::realTime, rate, 777 + index, engine);
+    if (kind == 3)
+        s->presetCheaper (2);
+    else
+        s->presetDefault (2);
+    return s;
+}
+
 void TembrixVoiceMode8 (benchmark::State& state)
 {
-    const auto engineKind = state.range (0) == 0 ? StretchAdapter::Engine::faster : StretchAdapter::Engine::finer;
+    const int kind = (int) state.range (0);
+    state.SetLabel (kind == 0 ? "grain" : kind == 1 ? "R2" : kind == 2 ? "R3" : "R3 short window");
     auto z = loopedZone (loopedSample());
     z.mode = PlayMode::voice;
     auto snapshot = std::make_unique<ZoneSnapshot>();
@@ -58,14 +74,7 @@ void TembrixVoiceMode8 (benchmark::State& state)
     engine.prepare (rate);
     std::vector<std::unique_ptr<VoiceStretcher>> pool;
     for (int i = 0; i < SamplerEngine::maxStretchers; ++i)
-    {
-        auto s = std::make_unique<StretchAdapter> (StretchAdapter::Mode::realTime, rate, 777 + i, engineKind);
-        if (state.range (0) == 2)
-            s->presetCheaper (2);
-        else
-            s->presetDefault (2);
-        pool.push_back (std::move (s));
-    }
+        pool.push_back (stretcherOfKind (kind, i));
     engine.setStretchers (std::move (pool));
     engine.takeSnapshot (mailbox);
     EngineParams params;
@@ -149,5 +158,5 @@ void TembrixVoices64Sinc (benchmark::State& state)
 } // namespace
 
 BENCHMARK (TembrixVoices64Sinc)->Unit (benchmark::kMillisecond);
-BENCHMARK (TembrixVoiceMode8)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (TembrixVoiceMode8)->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
 } // namespace qv::sampler

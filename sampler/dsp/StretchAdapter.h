@@ -1,10 +1,12 @@
 #pragma once
 
 // The sampler's one door to its time-stretch library, the Rubber Band Library, its R3 "finer"
-// engine by default. Its R2 "faster" engine may be asked for (the benchmarks weigh the two), but
-// the voices keep R3: in real time R2 grows its buffers on the calling thread when the ratio
-// moves and starts its output on another schedule than the one below. Two modes:
-// - real time: a voice's stretcher (the VoiceStretcher interface). It is built and configured
+// engine by default. Its R2 "faster" engine may be asked for (the benchmarks weigh the two). The
+// offline renders use it; the voices stretch in real time with our own GrainStretcher, since
+// eight Voice-mode notes through either engine take most of a core (and in real time R2 grows
+// its buffers on the calling thread when the ratio moves). Two modes:
+// - real time: a stretcher behind the VoiceStretcher interface, kept so that the benchmarks can
+//   set the library's engines beside ours under the same voices. It is built and configured
 //   off the audio thread; from then on setTimeRatio, outputSeek, process and reset run on the
 //   audio thread and neither allocate, lock, wait nor log: every buffer is sized when it is
 //   configured, the library runs on the caller's thread and its messages go nowhere. The

@@ -74,8 +74,8 @@ public:
         32; none means Voice mode resamples). Sizes the priming scratch for them. */
     void setStretchers (std::vector<std::unique_ptr<VoiceStretcher>> pool);
     /** Message thread, not while processing (the prepare step): when the pool was built for
-        another rate, builds it again: 32 real-time stretchers for two channels at the rate, in
-        the adapter's cheaper setting, stretcher i seeded 777 + i. Every voice is freed. */
+        another rate, builds it again: 32 real-time grain stretchers (GrainStretcher) for two
+        channels at the rate. Every voice is freed. */
     void prepareStretchers (double sampleRate);
 
     /** Takes a newly published zone list, re-binding or fading the voices (once per block). */

@@ -36,5 +36,17 @@ public:
     /** Turns inFrames input frames into outFrames output frames (two channels each). */
     virtual void process (const float* const* input, int inFrames, float* const* output, int outFrames) noexcept = 0;
     virtual void reset() noexcept = 0;
+    /** The next `frames` frames it will sound, as its input holds them, summed to mono: what a
+        voice carried onto another copy of its sample matches the copy against. Null when the
+        stretcher cannot tell (or sounds its input in step with the place the engine reckons). */
+    virtual const float* nowPlaying (int frames) noexcept
+    {
+        juce::ignoreUnused (frames);
+        return nullptr;
+    }
+    /** The voice fades out linearly over the next `frames` output frames while a copy whose sound
+        correlates with this one by rho (0..1) fades in: the stretcher makes up the power that the
+        crossing of two sounds not quite alike would lose. */
+    virtual void crossingOut (float rho, int frames) noexcept { juce::ignoreUnused (rho, frames); }
 };
 } // namespace qv::sampler

@@ -1,7 +1,7 @@
 // The real-time stretcher pool of the voices, built on the message thread by the prepare step:
 // building a stretcher allocates, so it never happens where the audio thread could wait on it.
 
-#include "sampler/dsp/StretchAdapter.h"
+#include "sampler/dsp/GrainStretcher.h"
 #include "sampler/dsp/VoiceEngine.h"
 
 namespace qv::sampler
@@ -17,14 +17,10 @@ void SamplerEngine::prepareStretchers (double rate)
     }
     std::vector<std::unique_ptr<VoiceStretcher>> pool;
     pool.reserve ((size_t) maxStretchers);
+    // Our own grain stretcher: a chord of Voice-mode notes through the library's engines costs
+    // most of a core, through this a few percent, with pitch and length kept as well.
     for (int i = 0; i < maxStretchers; ++i)
-    {
-        // The cheaper setting (the library's short window): a chord of Voice-mode notes costs
-        // a third of what the everyday one does, and keeps pitch and length as well.
-        auto s = std::make_unique<StretchAdapter> (StretchAdapter::Mode::realTime, rate, 777 + i);
-        s->presetCheaper (2);
-        pool.push_back (std::move (s));
-    }
+        pool.push_back (std::make_unique<GrainStretcher> (rate));
     setStretchers (std::move (pool));
     stretchRate = rate;
 }

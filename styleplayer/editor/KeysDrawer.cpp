@@ -35,17 +35,6 @@ void setHint (juce::Component& c, const juce::String& name, const juce::String& 
     c.getProperties().set ("hint", text);
 }
 
-constexpr float whiteWidth = 1048.0f / 29.0f;
-
-int whitesBelow (int note) noexcept
-{
-    int a = 0;
-    for (int n = KeysDrawer::lowestNote; n < note; ++n)
-        if (! KeysDrawer::isBlack (n))
-            ++a;
-    return a;
-}
-
 /** A parameter set to a plain value as one host gesture. */
 void setPlain (juce::AudioProcessorValueTreeState& state, const char* id, float value)
 {
@@ -63,13 +52,33 @@ juce::uint64 mix (juce::uint64 h, juce::uint64 v) noexcept
 }
 } // namespace
 
-KeysDrawer::KeysDrawer (OvlanderProcessor& p) : processor (p), dragRoot (platform::tempFolder())
+sui::KeysDrawer::Settings KeysDrawer::settingsFor (KeysDrawer& drawer)
+{
+    // The hooks run from the drawer's timer, paint and mouse calls, after construction.
+    Settings s;
+    s.strip = strip;
+    s.designHeight = designHeight;
+    s.titleRow = false;
+    s.isSounding = [&drawer] (int note) { return drawer.processor.chordPlayer.isSounding (note); };
+    s.onTick = [&drawer] (bool keysChanged) { drawer.tick (keysChanged); };
+    s.paintAbove = [&drawer] (juce::Graphics& g) { drawer.paintAbove (g); };
+    s.paintKeyMarks = [&drawer] (juce::Graphics& g, int note, juce::Rectangle<float> body, bool lit) {
+        drawer.paintKeyMarks (g, note, body, lit);
+    };
+    s.onClickOffKeys = [&drawer] (const juce::MouseEvent& e) {
+        if (drawer.keyButtonArea.contains (e.getPosition()) && drawer.suggestedKey >= 0)
+            drawer.applySuggestedKey();
+    };
+    return s;
+}
+
+KeysDrawer::KeysDrawer (OvlanderProcessor& p)
+    : sui::KeysDrawer (p.keyboardState, settingsFor (*this)), processor (p), dragRoot (platform::tempFolder())
 {
     for (int i = 0; i < 5; ++i)
         raw[i] = p.parameters.getRawParameterValue (rawIds[i]);
     sounding.reserve (128);
 
-    setHint (*this, "keys", "the notes being played. Click or drag to play");
     for (auto* b : { &catchButton, &clearButton })
         b->fontHeight = 9.5f;
     catchButton.hint = "on: every chord you play is kept here, to drag onto a track";
@@ -111,7 +120,6 @@ KeysDrawer::KeysDrawer (OvlanderProcessor& p) : processor (p), dragRoot (platfor
 
     refreshPills();
     refreshTakeControls();
-    startTimer (33);
 }
 
 KeysDrawer::~KeysDrawer()
@@ -119,42 +127,11 @@ KeysDrawer::~KeysDrawer()
     stopTimer();
     for (const int n : pillAudition)
         processor.keyboardState.noteOff (1, n, 0.0f);
-    if (mouseNote >= 0)
-        processor.keyboardState.noteOff (1, mouseNote, 0.0f);
 }
 
 int KeysDrawer::param (int which) const noexcept
 {
     return raw[which] != nullptr ? (int) raw[which]->load() : 0;
-}
-
-bool KeysDrawer::isBlack (int note) noexcept
-{
-    switch (chords::pitchClass (note))
-    {
-        case 1: case 3: case 6: case 8: case 10: return true;
-        default: return false;
-    }
-}
-
-juce::Rectangle<float> KeysDrawer::keyRect (int note)
-{
-    const float x = 36.0f + (float) whitesBelow (note) * whiteWidth;
-    if (isBlack (note))
-        return { x - 0.32f * whiteWidth, 108.0f, 0.64f * whiteWidth, 62.4f };
-    return { x, 108.0f, whiteWidth, 104.0f };
-}
-
-int KeysDrawer::noteAt (juce::Point<float> p)
-{
-    auto within = [p] (juce::Rectangle<float> r) {
-        return p.x >= r.getX() && p.x < r.getRight() && p.y >= r.getY() && p.y < r.getBottom();
-    };
-    for (int pass = 0; pass < 2; ++pass)
-        for (int n = lowestNote; n <= highestNote; ++n)
-            if (isBlack (n) == (pass == 0) && within (keyRect (n)))
-                return n;
-    return -1;
 }
 
 void KeysDrawer::resized()
@@ -326,21 +303,12 @@ void KeysDrawer::applySuggestedKey()
 }
 
 //==============================================================================
-void KeysDrawer::timerCallback()
+void KeysDrawer::tick (bool changed)
 {
-    bool changed = false;
     sounding.clear();
-    for (size_t n = 0; n < keyShown.size(); ++n)
-    {
-        const bool on = processor.chordPlayer.isSounding ((int) n);
-        if (on != keyShown[n])
-        {
-            keyShown[n] = on;
-            changed = true;
-        }
-        if (on)
+    for (size_t n = 0; n < shown.size(); ++n)
+        if (shown[n])
             sounding.push_back ((int) n);
-    }
 
     refreshTakeControls();
 
@@ -371,7 +339,6 @@ void KeysDrawer::timerCallback()
                 playedChordName = chords::nameNotes (played);
             }
         }
-        repaint();
     }
 
     processor.chordPlayer.pollCatchers();
@@ -539,37 +506,5 @@ void KeysDrawer::refreshTakeControls()
         takePill.setEnabled (canDrag);
         takePill.repaint();
     }
-}
-
-//==============================================================================
-void KeysDrawer::mouseDown (const juce::MouseEvent& e)
-{
-    mouseNote = noteAt (e.position);
-    if (mouseNote >= 0)
-        processor.keyboardState.noteOn (1, mouseNote, keyVelocity);
-}
-
-void KeysDrawer::mouseDrag (const juce::MouseEvent& e)
-{
-    const int n = noteAt (e.position);
-    if (n == mouseNote)
-        return;
-    if (n >= 0)
-        processor.keyboardState.noteOn (1, n, keyVelocity);
-    if (mouseNote >= 0)
-        processor.keyboardState.noteOff (1, mouseNote, 0.0f);
-    mouseNote = n;
-}
-
-void KeysDrawer::mouseUp (const juce::MouseEvent& e)
-{
-    if (mouseNote >= 0)
-    {
-        processor.keyboardState.noteOff (1, mouseNote, 0.0f);
-        mouseNote = -1;
-        return;
-    }
-    if (keyButtonArea.contains (e.getPosition()) && suggestedKey >= 0)
-        applySuggestedKey();
 }
 } // namespace qv::styleplayer

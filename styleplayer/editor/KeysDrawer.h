@@ -1,8 +1,10 @@
 #pragma once
 
-// The keys drawer under the chord/style player's panel (1120 x 224 design units): four octaves of
-// keys (36 to 84) lit while their note sounds, whoever plays it (the host, a keyboard, the
-// progression or the mouse), with the chord sounding last named above them; the chords caught
+// The keys drawer under the chord/style player's panel (1120 x 224 design units), the UI kit's keys
+// drawer with the player's own controls above the keys: four octaves of keys (36 to 84) lit while
+// their note sounds, whoever plays it (the host, a keyboard, the progression or the mouse), marked
+// by chord mode (the bass zone, the scale's notes, the chord each white key plays), with the
+// chord sounding last named above them; the chords caught
 // while "catch chords" is on, as pills to hear and drag out; the take ("rec take", its quantize
 // grid and its drag handle); and the chords of the take (or else the caught chords) named in the
 // key that fits them best, with a click that sets the instrument's key and scale to it.
@@ -18,6 +20,7 @@
 
 #include "styleplayer/editor/SmallButtons.h"
 #include "styleplayer/processor/OvlanderProcessor.h"
+#include "uikit/keys/KeysDrawer.h"
 
 #include <array>
 #include <functional>
@@ -25,28 +28,23 @@
 
 namespace qv::styleplayer
 {
-class KeysDrawer : public juce::Component, public juce::Timer
+class KeysDrawer : public sui::KeysDrawer
 {
 public:
-    static constexpr int designWidth = 1120, designHeight = 224;
-    static constexpr int lowestNote = 36, highestNote = 84;
-    static constexpr float keyVelocity = 0.85f, pillVelocity = 0.8f;
+    static constexpr int designHeight = 224;
+    static constexpr sui::KeyStrip strip { 36, 84, 108.0f, 104.0f, 62.4f };
+    static constexpr int lowestNote = strip.lowestNote, highestNote = strip.highestNote;
+    static constexpr float pillVelocity = 0.8f;
     static constexpr const char* folderName = "Ovlander chords";
 
     explicit KeysDrawer (OvlanderProcessor& processor);
     ~KeysDrawer() override;
 
     void resized() override;
-    void paint (juce::Graphics&) override;
-    void timerCallback() override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
 
-    static bool isBlack (int note) noexcept;
-    static juce::Rectangle<float> keyRect (int note);
+    static juce::Rectangle<float> keyRect (int note) { return strip.keyRect (note); }
     /** Black keys first, then white, in note order; left/top inside, right/bottom outside; -1 none. */
-    static int noteAt (juce::Point<float> p);
+    static int noteAt (juce::Point<float> p) { return strip.noteAt (p); }
 
     void refreshPills();
     void refreshTakeControls();
@@ -83,8 +81,7 @@ public:
     int selectedPill = -1;
     juce::int64 chordStamp = -1;
     std::vector<int> pillAudition;
-    std::array<bool, 128> keyShown {};
-    int mouseNote = -1;
+    const std::array<bool, 128>& keyShown = shown;
 
     /** Where the drag folder lives: the system's temporary folder. */
     juce::File dragRoot;
@@ -92,6 +89,10 @@ public:
     juce::File dragFolder() const;
 
 private:
+    static Settings settingsFor (KeysDrawer& drawer);
+    void tick (bool keysChanged);
+    void paintAbove (juce::Graphics&);
+    void paintKeyMarks (juce::Graphics&, int note, juce::Rectangle<float> body, bool lit);
     int param (int which) const noexcept;
     juce::uint64 analysisInputs() const noexcept;
     bool writeMidi (const juce::MidiFile& midi, const juce::File& file);

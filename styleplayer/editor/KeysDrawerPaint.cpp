@@ -1,5 +1,5 @@
-// The keys drawer's painting: the strip, the hints, the chips with the key suggestion, the chord
-// sounding last and the keys with their marks.
+// The player's own drawing in the keys drawer: the hints, the chips with the key suggestion and
+// the chord sounding last above the keys, and the chord mode's marks on the keys.
 
 #include "styleplayer/editor/KeysDrawer.h"
 
@@ -27,18 +27,15 @@ bool inScale (int scale, int offset)
 }
 } // namespace
 
-void KeysDrawer::paint (juce::Graphics& g)
+void KeysDrawer::paintAbove (juce::Graphics& g)
 {
     const auto* pp = sui::findPalette (*this);
     if (pp == nullptr)
         return;
     const auto& palette = *pp;
     const float width = (float) getWidth();
-    g.fillAll (palette.back);
-    g.setColour (palette.accent);
-    g.fillRect (0.0f, 0.0f, width, 3.0f);
 
-    const int mode = param (0), key = param (1), scale = param (2), split = param (3);
+    const int key = param (1), scale = param (2);
     const int shift = text::transposeSemitones ((float) param (4));
     const int soundingKey = key + shift;
 
@@ -136,75 +133,64 @@ void KeysDrawer::paint (juce::Graphics& g)
 
     g.setColour (palette.field);
     g.fillRect (36.0f, 98.0f, width - 72.0f, 1.0f);
+}
 
-    // The keys: white ones, then black ones over them.
-    const auto& steps = processor.currentProgression().steps;
-    std::vector<int> chordNotes;
-    for (int pass = 0; pass < 2; ++pass)
+void KeysDrawer::paintKeyMarks (juce::Graphics& g, int n, juce::Rectangle<float> body, bool lit)
+{
+    const auto* palette = sui::findPalette (*this);
+    if (palette == nullptr)
+        return;
+    const int mode = param (0), scale = param (2), split = param (3);
+    const int soundingKey = param (1) + text::transposeSemitones ((float) param (4));
+    const bool black = isBlack (n);
+    const auto r = keyRect (n);
+
+    const bool bassZone = mode != 0 && split > 0 && n < split * 12 + 12;
+    if (bassZone && ! lit)
     {
-        for (int n = lowestNote; n <= highestNote; ++n)
+        g.setColour (palette->accent.withAlpha ((juce::uint8) juce::roundToInt ((black ? 0.45f : 0.16f) * 255.0f)));
+        g.fillRoundedRectangle (body, 4.0f);
+    }
+    if (mode == 4 && ! black && ! bassZone)
+    {
+        // Each white key plays the progression's chord of its degree, placed at the key.
+        static constexpr int whiteDegree[12] = { 0, 0, 1, 0, 2, 3, 0, 4, 0, 5, 0, 6 };
+        const auto& steps = processor.currentProgression().steps;
+        int withNotes = 0;
+        for (const auto& s : steps)
+            if (! s.notes.empty() && ++withNotes >= 7)
+                break;
+        std::vector<int> chordNotes;
+        if (withNotes > 0)
         {
-            const bool black = isBlack (n);
-            if (black != (pass == 1))
-                continue;
-            const auto r = keyRect (n);
-            const float inset = black ? 0.0f : 1.0f;
-            const juce::Rectangle<float> body { r.getX() + inset, r.getY() - 4.0f, r.getWidth() - 2.0f * inset, r.getHeight() + 4.0f };
-            const bool lit = keyShown[(size_t) n];
-            g.setColour (lit ? palette.accent : (black ? juce::Colour (0xFF222222) : juce::Colour (0xFFE6E6E6)));
-            g.fillRoundedRectangle (body, 4.0f);
-            const bool bassZone = mode != 0 && split > 0 && n < split * 12 + 12;
-            if (bassZone && ! lit)
+            const int wanted = whiteDegree[chords::pitchClass (n)] % withNotes;
+            int found = 0;
+            for (const auto& s : steps)
             {
-                g.setColour (palette.accent.withAlpha ((juce::uint8) juce::roundToInt ((black ? 0.45f : 0.16f) * 255.0f)));
-                g.fillRoundedRectangle (body, 4.0f);
-            }
-            if (mode == 4 && ! black && ! bassZone)
-            {
-                int found = 0, wanted = 0;
-                static constexpr int whiteDegree[12] = { 0, 0, 1, 0, 2, 3, 0, 4, 0, 5, 0, 6 };
-                const int d = whiteDegree[chords::pitchClass (n)];
-                int withNotes = 0;
-                for (const auto& s : steps)
-                    if (! s.notes.empty() && ++withNotes >= 7)
-                        break;
-                if (withNotes > 0)
+                if (s.notes.empty())
+                    continue;
+                if (found++ == wanted)
                 {
-                    wanted = d % withNotes;
-                    for (const auto& s : steps)
-                    {
-                        if (s.notes.empty())
-                            continue;
-                        if (found++ == wanted)
-                        {
-                            chordNotes = chords::placeChord (s.notes, soundingKey, n);
-                            break;
-                        }
-                    }
-                    if (! chordNotes.empty())
-                    {
-                        const auto name = text::spellChordForKey (chords::nameNotes (chordNotes), mode, soundingKey);
-                        const auto c = palette.accent;
-                        const auto dimmed = juce::Colour::fromFloatRGBA (c.getFloatRed() * 0.8333333f, c.getFloatGreen() * 0.8333333f,
-                                                                         c.getFloatBlue() * 0.8333333f, c.getFloatAlpha());
-                        sui::drawText (g, name, { r.getX() + inset, r.getBottom() - 34.0f, r.getWidth() - 2.0f * inset, 12.0f },
-                                       sui::sansFont (9.5f, 0.0f), lit ? juce::Colours::white : dimmed,
-                                       juce::Justification::centred);
-                    }
+                    chordNotes = chords::placeChord (s.notes, soundingKey, n);
+                    break;
                 }
             }
-            if ((mode == 2 || mode == 3) && ! lit && inScale (scale, n - soundingKey))
-            {
-                const float cy = r.getBottom() - (black ? 12.0f : 28.0f);
-                g.setColour (palette.accent);
-                g.fillEllipse (r.getCentreX() - 3.5f, cy - 3.5f, 7.0f, 7.0f);
-            }
-            if (chords::pitchClass (n) == 0)
-                sui::drawText (g, "C" + juce::String (n / 12 - 2),
-                               { r.getX() + inset, r.getBottom() - 18.0f, r.getWidth() - 2.0f * inset, 14.0f },
-                               sui::monoFont (7.5f, 0.06f), lit ? juce::Colours::white : juce::Colour (0xFF8A8A8A),
-                               juce::Justification::centred);
         }
+        if (! chordNotes.empty())
+        {
+            const auto name = text::spellChordForKey (chords::nameNotes (chordNotes), mode, soundingKey);
+            const auto c = palette->accent;
+            const auto dimmed = juce::Colour::fromFloatRGBA (c.getFloatRed() * 0.8333333f, c.getFloatGreen() * 0.8333333f,
+                                                             c.getFloatBlue() * 0.8333333f, c.getFloatAlpha());
+            sui::drawText (g, name, { body.getX(), r.getBottom() - 34.0f, body.getWidth(), 12.0f }, sui::sansFont (9.5f, 0.0f),
+                           lit ? juce::Colours::white : dimmed, juce::Justification::centred);
+        }
+    }
+    if ((mode == 2 || mode == 3) && ! lit && inScale (scale, n - soundingKey))
+    {
+        const float cy = r.getBottom() - (black ? 12.0f : 28.0f);
+        g.setColour (palette->accent);
+        g.fillEllipse (r.getCentreX() - 3.5f, cy - 3.5f, 7.0f, 7.0f);
     }
 }
 } // namespace qv::styleplayer

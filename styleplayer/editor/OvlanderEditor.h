@@ -1,8 +1,8 @@
 #pragma once
 
-// OvlanderEditor, the chord/style player's window: the family's scaled window (sui::ShellEditor)
-// around the panel (1120 x 690), with the keys drawer (1120 x 224) that slides out below it by
-// growing the window. The scale and the drawer's state live in the processor (uiScale,
+// OvlanderEditor, the chord/style player's window: the family's scaled window with a drawer
+// (sui::DrawerEditor) around the panel (1120 x 690), with the keys drawer (1120 x 224) that slides
+// out below it by growing the window. The scale and the drawer's state live in the processor (uiScale,
 // keysOpen), so a reopened editor comes back as it was: 672 x 414 to 2240 x 1380 with the drawer
 // closed, 672 x 548 to 2240 x 1828 open, at the panel's aspect ratio.
 //
@@ -12,33 +12,24 @@
 
 #include "styleplayer/editor/KeysDrawer.h"
 #include "styleplayer/editor/OvlanderPanel.h"
-#include "uikit/window/ShellEditor.h"
+#include "uikit/window/DrawerEditor.h"
 
 namespace qv::styleplayer
 {
-class OvlanderEditor : public sui::ShellEditor, public juce::Timer
+class OvlanderEditor : public sui::DrawerEditor
 {
 public:
-    static constexpr int baseWidth = 1120, baseHeight = 690, drawerHeight = KeysDrawer::designHeight;
-
     explicit OvlanderEditor (OvlanderProcessor& processor);
-    ~OvlanderEditor() override;
 
-    void resized() override;
-    void timerCallback() override;
     /** The parameter of the control under the mouse, for the host's own mapping. */
     int getControlParameterIndex (juce::Component&) override;
 
-    void setKeysOpen (bool open);
-    void toggleKeys();
-    void updateSizeLimits();
+    void setKeysOpen (bool open) { setDrawerOpen (open); }
+    void toggleKeys() { toggleDrawer(); }
 
     OvlanderProcessor& processor;
     OvlanderPanel& panel;
     KeysDrawer drawer;
-    float drawerOpen = 0.0f, drawerTarget = 0.0f;
-
-    static float heightFor (float openness) { return (float) baseHeight + (float) drawerHeight * openness; }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvlanderEditor)

@@ -369,10 +369,6 @@ public:
     bool meterWasShown = false, scopeWasShown = false, pupWasShown = false;
     int shownScopeMode = 1;
     juce::String shownScopeTitle;
-    juce::Component* menuTarget = nullptr;
-    juce::Component* closedMenuTarget = nullptr;
-    bool menuOpen = false;
-    juce::uint32 menuClosedAt = 0;
 
     static const juce::StringArray pageTabNames;
 

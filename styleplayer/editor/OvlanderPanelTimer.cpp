@@ -12,6 +12,7 @@
 #include "styleplayer/editor/ChordText.h"
 #include "styleplayer/processor/OvlanderPresets.h"
 #include "uikit/Look.h"
+#include "uikit/menus/Menus.h"
 
 #include <cmath>
 
@@ -503,44 +504,22 @@ void OvlanderPanel::refreshStyleButtons()
 void OvlanderPanel::showPopupMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> onResult)
 {
     juce::Component::SafePointer<OvlanderPanel> safe (this);
+    auto answer = [safe, onResult] (int result) {
+        if (safe != nullptr && onResult)
+            onResult (result);
+    };
     if (target == nullptr)
     {
-        showMenuAt (menu, nullptr, {}, [safe, onResult] (int result) {
-            if (safe != nullptr && onResult)
-                onResult (result);
-        });
+        showMenuAt (menu, nullptr, {}, std::move (answer));
         return;
     }
-    // The click that closed a control's menu does not open it again; a click on the control
-    // whose menu is open closes it.
-    const auto now = juce::Time::getMillisecondCounter();
-    if (target == closedMenuTarget && now - menuClosedAt < 1500)
-    {
-        closedMenuTarget = nullptr;
-        return;
-    }
-    closedMenuTarget = nullptr;
-    if (menuOpen && target == menuTarget)
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        return;
-    }
-    menuTarget = target;
-    menuOpen = true;
-    juce::Component::SafePointer<juce::Component> safeTarget (target);
-    showMenuAt (menu, target, {}, [safe, safeTarget, onResult] (int result) {
-        if (safe == nullptr)
-            return;
-        safe->menuOpen = false;
-        if (result == 0 && safeTarget != nullptr && juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown()
-            && safeTarget->getScreenBounds().contains (juce::Desktop::getMousePosition()))
-        {
-            safe->closedMenuTarget = safeTarget;
-            safe->menuClosedAt = juce::Time::getMillisecondCounter();
-        }
-        if (onResult)
-            onResult (result);
-    });
+    // A control's menu is a toggle: a click on the control whose menu is open closes it, and
+    // the click that closed it does not open it again.
+    sui::showToggleMenu (menu, target, std::move (answer),
+                         [safe] (juce::PopupMenu& m, juce::Component* t, std::function<void (int)> settle) {
+                             if (safe != nullptr)
+                                 safe->showMenuAt (m, t, {}, std::move (settle));
+                         });
 }
 
 void OvlanderPanel::showMenuAt (juce::PopupMenu& menu, juce::Component* target, juce::Rectangle<int> screenArea,

@@ -6,13 +6,14 @@ namespace qv::sui
 {
 namespace
 {
-// The one toggle menu state of the deliverable (message thread only). The pointers are only ever
-// compared, never dereferenced, so a control deleted meanwhile does no harm.
+// The one toggle menu state of the deliverable (message thread only). The controls are watched,
+// not owned: one deleted meanwhile matches nothing, and a new control made at its address is not
+// taken for it.
 struct ToggleState
 {
-    juce::Component* openTarget = nullptr;
+    juce::Component::SafePointer<juce::Component> openTarget;
     bool menuOpen = false;
-    juce::Component* lastDismissedTarget = nullptr;
+    juce::Component::SafePointer<juce::Component> lastDismissedTarget;
     juce::uint32 dismissTime = 0;
 };
 
@@ -54,6 +55,12 @@ void useLookOf (juce::PopupMenu& menu, const juce::Component* target)
 
 void showToggleMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> callback)
 {
+    showToggleMenu (menu, target, std::move (callback), {});
+}
+
+void showToggleMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> callback,
+                     const MenuShower& show)
+{
     if (target == nullptr)
     {
         auto shown = std::move (menu);
@@ -66,14 +73,14 @@ void showToggleMenu (juce::PopupMenu& menu, juce::Component* target, std::functi
 
     auto& state = toggle();
     const auto now = juce::Time::getMillisecondCounter();
-    if (target == state.lastDismissedTarget && now - state.dismissTime < toggleSwallowMs)
+    if (target == state.lastDismissedTarget.getComponent() && now - state.dismissTime < toggleSwallowMs)
     {
         state.lastDismissedTarget = nullptr;
         return;
     }
     state.lastDismissedTarget = nullptr;
 
-    if (state.menuOpen && target == state.openTarget)
+    if (state.menuOpen && target == state.openTarget.getComponent())
     {
         juce::PopupMenu::dismissAllActiveMenus();
         return;
@@ -81,10 +88,15 @@ void showToggleMenu (juce::PopupMenu& menu, juce::Component* target, std::functi
 
     state.openTarget = target;
     state.menuOpen = true;
+    MenuCallback settle { juce::Component::SafePointer<juce::Component> (target), std::move (callback) };
+    if (show)
+    {
+        show (menu, target, std::move (settle));
+        return;
+    }
     auto shown = std::move (menu);
     useLookOf (shown, target);
-    shown.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target),
-                         MenuCallback { juce::Component::SafePointer<juce::Component> (target), std::move (callback) });
+    shown.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target), std::move (settle));
 }
 
 void showMenu (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> callback)
@@ -95,7 +107,7 @@ void showMenu (juce::PopupMenu menu, juce::Component* target, std::function<void
 bool isToggleMenuOpenFor (const juce::Component* target)
 {
     const auto& state = toggle();
-    return state.menuOpen && target != nullptr && state.openTarget == target;
+    return state.menuOpen && target != nullptr && state.openTarget.getComponent() == target;
 }
 
 void addPathLevel (juce::PopupMenu& menu, const juce::StringArray& paths, const juce::String& prefix, int idBase)

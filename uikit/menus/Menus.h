@@ -32,6 +32,15 @@ inline constexpr juce::uint32 toggleSwallowMs = 1500;
     shows the menu with default options and leaves the toggle state alone. */
 void showToggleMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> callback);
 
+/** What shows a toggle menu under its target once it may open, and hands the chosen id (0 when
+    dismissed) to the callback it was given: a panel's own way of showing its menus. */
+using MenuShower = std::function<void (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> callback)>;
+
+/** The same, with the menu shown by show (when set) instead of under the target in its look. A
+    null target is shown with default options as above, never by show. */
+void showToggleMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> callback,
+                     const MenuShower& show);
+
 /** The same, taking the menu by value. */
 void showMenu (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> callback);
 

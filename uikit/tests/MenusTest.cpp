@@ -372,4 +372,49 @@ TEST (ToggleMenu, ResultStillReachesTheCallerAfterTheControlIsGone)
     ASSERT_TRUE (qtest::settle (waitMs));
     EXPECT_FALSE (MenuRig::menuShowing());
 }
+
+TEST (ToggleMenu, APanelsOwnShowerGetsTheMenuOnlyWhenTheToggleLetsItOpen)
+{
+    // No window: the shower stands for a panel's way of showing its menus (or a test's).
+    juce::Component a, b;
+    int shows = 0;
+    std::function<void (int)> settle;
+    const sui::MenuShower shower = [&] (juce::PopupMenu& menu, juce::Component*, std::function<void (int)> callback) {
+        EXPECT_EQ (describe (menu), "one=1");
+        ++shows;
+        settle = std::move (callback);
+    };
+    std::vector<int> results;
+    const auto open = [&] (juce::Component& target) {
+        juce::PopupMenu menu;
+        menu.addItem (1, "one");
+        sui::showToggleMenu (menu, &target, [&results] (int r) { results.push_back (r); }, shower);
+    };
+
+    open (a);
+    EXPECT_EQ (shows, 1);
+    EXPECT_TRUE (sui::isToggleMenuOpenFor (&a));
+    open (a); // its menu is open: this call closes it and shows nothing
+    EXPECT_EQ (shows, 1);
+    settle (1);
+    EXPECT_EQ (results, std::vector<int> ({ 1 }));
+    EXPECT_FALSE (sui::isToggleMenuOpenFor (&a));
+    open (b);
+    EXPECT_EQ (shows, 2);
+    EXPECT_FALSE (sui::isToggleMenuOpenFor (&a));
+    settle (0);
+
+    // A control deleted while its menu is open leaves nothing open behind: the control made
+    // next (the allocator tends to hand out the same address) opens its menu at the first call.
+    auto gone = std::make_unique<juce::Component>();
+    open (*gone);
+    EXPECT_EQ (shows, 3);
+    gone.reset();
+    auto next = std::make_unique<juce::Component>();
+    EXPECT_FALSE (sui::isToggleMenuOpenFor (next.get()));
+    open (*next);
+    EXPECT_EQ (shows, 4);
+    settle (0);
+    EXPECT_EQ (results, std::vector<int> ({ 1, 0, 0 })) << "the deleted control's menu never answered";
+}
 } // namespace qv

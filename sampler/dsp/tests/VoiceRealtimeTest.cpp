@@ -3,8 +3,10 @@
 // loops, freeze, reverse, filter, lo-fi, drive, the sub and the sends, Voice mode through a
 // stretcher, the pedal, all-notes-off and the old list handed back; then the sounds' own
 // compressors, EQ, transient shaper and touch, per-voice routes and LFOs, MPE, the audition, and
-// the real stretchers under Voice mode and sounds that follow a moving tempo.
+// the real stretchers (ours and the library's) under Voice mode and sounds that follow a moving
+// tempo.
 
+#include "sampler/dsp/GrainStretcher.h"
 #include "sampler/dsp/StretchAdapter.h"
 #include "sampler/dsp/VoiceEngine.h"
 #include "sampler/dsp/tests/VoiceStretchSupport.h"
@@ -208,10 +210,16 @@ TEST (VoiceRealtime, RealStretchersAndEverySoundFeatureStayOffTheAllocator)
 
     SamplerEngine engine;
     engine.prepare (rate);
-    // Built here, on the test's own thread: the pool is never made where audio runs.
+    // Built here, on the test's own thread: the pool is never made where audio runs. It mixes
+    // the voices' own grain stretchers with the library's, so that both run under the watch.
     std::vector<std::unique_ptr<VoiceStretcher>> pool;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
     {
+        if (i % 2 == 0)
+        {
+            pool.push_back (std::make_unique<GrainStretcher> (rate));
+            continue;
+        }
         auto s = std::make_unique<StretchAdapter> (StretchAdapter::Mode::realTime, rate, 777 + i);
         s->presetDefault (2);
         pool.push_back (std::move (s));

@@ -129,34 +129,44 @@ TEST (VoiceStretch, TheRealStretcherGivesVoiceModeItsPitchAtItsLengthFromTheFirs
         double hz;
     };
     const Case cases[] = { { 72, 440.0 }, { 48, 110.0 }, { 67, 220.0 * std::exp2 (7.0 / 12.0) } };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE ("key " + std::to_string (c.note));
-        voicetest::Rig rig;
-        std::vector<std::unique_ptr<VoiceStretcher>> pool;
-        auto s = std::make_unique<StretchAdapter> (StretchAdapter::Mode::realTime, rate, 777);
-        s->presetDefault (2);
-        pool.push_back (std::move (s));
-        rig.engine.setStretchers (std::move (pool));
-        // One second of 220 Hz that starts at once and stops at once.
-        Zone z = voicetest::zoneOf (voicetest::sine (220.0, 1.0), 1);
-        z.mode = PlayMode::voice;
-        z.trig = Trigger::toTheEnd;
-        z.fout = 0.0f;
-        rig.publish ({ z });
-        rig.engine.noteOn (rig.params, c.note, 1.0f);
-        const auto take = rig.render ((int) (1.5 * rate));
-        int first = -1, last = -1;
-        for (int i = 0; i < (int) take.left.size(); ++i)
-            if (std::abs (take.left[(size_t) i]) > 0.05f)
+    // The voices' own pool (our grain stretcher), and the library's finer engine in real time.
+    for (const bool ownPool : { true, false })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (ownPool ? "the voices' pool" : "the library's finer engine") + ", key "
+                          + std::to_string (c.note));
+            voicetest::Rig rig;
+            if (ownPool)
             {
-                if (first < 0)
-                    first = i;
-                last = i;
+                rig.engine.prepareStretchers (rate);
             }
-        EXPECT_LT (first / rate, 0.004) << "it starts at once";
-        EXPECT_NEAR (last / rate, 1.0, 0.01) << "it keeps its length";
-        EXPECT_NEAR (voicetest::crossingsHz (take.left, (int) (0.2 * rate), (int) (0.8 * rate)), c.hz, c.hz * 0.002);
-    }
+            else
+            {
+                std::vector<std::unique_ptr<VoiceStretcher>> pool;
+                auto s = std::make_unique<StretchAdapter> (StretchAdapter::Mode::realTime, rate, 777);
+                s->presetDefault (2);
+                pool.push_back (std::move (s));
+                rig.engine.setStretchers (std::move (pool));
+            }
+            // One second of 220 Hz that starts at once and stops at once.
+            Zone z = voicetest::zoneOf (voicetest::sine (220.0, 1.0), 1);
+            z.mode = PlayMode::voice;
+            z.trig = Trigger::toTheEnd;
+            z.fout = 0.0f;
+            rig.publish ({ z });
+            rig.engine.noteOn (rig.params, c.note, 1.0f);
+            const auto take = rig.render ((int) (1.5 * rate));
+            int first = -1, last = -1;
+            for (int i = 0; i < (int) take.left.size(); ++i)
+                if (std::abs (take.left[(size_t) i]) > 0.05f)
+                {
+                    if (first < 0)
+                        first = i;
+                    last = i;
+                }
+            EXPECT_LT (first / rate, 0.004) << "it starts at once";
+            EXPECT_NEAR (last / rate, 1.0, 0.01) << "it keeps its length";
+            EXPECT_NEAR (voicetest::crossingsHz (take.left, (int) (0.2 * rate), (int) (0.8 * rate)), c.hz, c.hz * 0.002);
+        }
 }
 } // namespace qv::sampler

@@ -2,7 +2,8 @@
 // way a sound follows (the kit's switch, fitted to its bars, by its own ratio, the tempo of the
 // sound a part was cut from), a copy rendered for the tempo needing no stretcher and one for an
 // older tempo stretched the rest of the way, Voice mode on top, a full pool; then a real loop
-// through the real stretcher keeping its pitch and its beats.
+// through the real stretcher keeping its pitch and its beats, and held notes carried onto their
+// stretched copies without a dip.
 
 #include "sampler/dsp/Renderer.h"
 #include "sampler/dsp/StretchAdapter.h"
@@ -245,6 +246,60 @@ TEST (VoiceTempo, AHeldNoteGoesOnFromWhereItIsWhenItsStretchedCopyArrives)
         }
         EXPECT_GT (dB (lowest / before), -1.0) << c.what;
         EXPECT_LT (dB (highest / before), 1.0) << c.what;
+    }
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+using namespace voicetest;
+
+TEST (VoiceTempo, AHarmonicToneCarriedOntoItsCopyCrossesInPhaseWhereverTheSwapFalls)
+{
+    // A held tone of six harmonics through the voices' grain stretcher: the grains sound their
+    // input up to a few milliseconds off the reckoned place, so the copy must be joined where it
+    // matches what sounds, or the 5 ms crossing cancels part of the tone. Swapped at several
+    // points of the grain cycle, the level stays within half a dB.
+    const auto tone = makeSound (2.0, [] (double t)
+    {
+        double x = 0.0;
+        for (int k = 1; k <= 6; ++k)
+            x += std::sin (twoPi * 196.0 * k * t + 0.9 * k) / k;
+        return 0.25f * (float) x;
+    }, 2);
+    Zone z = zoneOf (tone, 1);
+    z.bpm = 120.0f;
+    z.bars = 1.0f;
+    z.sync = 2;
+    z.trig = Trigger::untilLetGo;
+    z.mode = PlayMode::melodic;
+    Zone stretched = z;
+    stretched.rendered = renderSmooth (*tone, 120.0 / 90.0);
+    ASSERT_NE (stretched.rendered, nullptr);
+    for (int swapBlock : { 120, 151, 170, 188, 201, 233 })
+    {
+        SCOPED_TRACE ("swap at block " + std::to_string (swapBlock));
+        Rig rig;
+        rig.engine.prepareStretchers (rate);
+        rig.params.mode = PlayMode::melodic;
+        rig.publish ({ z });
+        rig.params.tempo = 90.0f;
+        rig.engine.noteOn (rig.params, 60, 1.0f);
+        const int swapAt = swapBlock * 256;
+        const auto take = rig.render (swapAt + (int) (0.2 * rate), [&] (int pos)
+        {
+            if (pos == swapAt)
+                rig.publish ({ stretched });
+        });
+        ASSERT_EQ (rig.engine.activeVoices(), 1);
+        const double before = rmsOf (take.left, swapAt - (int) (0.3 * rate), swapAt);
+        ASSERT_GT (before, 0.05);
+        const int window = (int) (0.01 * rate);
+        for (int at = swapAt - window; at + window <= swapAt + (int) (0.1 * rate); at += window / 4)
+        {
+            const double level = dB (rmsOf (take.left, at, at + window) / before);
+            EXPECT_NEAR (level, 0.0, 0.5) << "at " << (at - swapAt) / rate * 1000.0 << " ms";
+        }
     }
 }
 } // namespace qv::sampler

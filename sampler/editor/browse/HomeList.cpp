@@ -58,11 +58,10 @@ void HomeList::refresh()
             update();
         }
         searching = true;
-        // Each keystroke refreshes; only the last delayed start finds the counter unchanged.
-        juce::Component::SafePointer<HomeList> safe (this);
-        juce::Timer::callAfterDelay (searchDelayMs, [safe, gen] {
-            if (safe != nullptr && safe->generation->load() == gen)
-                safe->startSearch (gen);
+        // Each keystroke refreshes and puts the start off again, so quick typing starts one search.
+        searchStart.call (searchDelayMs, [this, gen] {
+            if (generation->load() == gen)
+                startSearch (gen);
         });
         return;
     }

@@ -13,6 +13,7 @@
 // counter and post their rows back with a safe pointer.
 
 #include "sampler/processor/TembrixProcessor.h"
+#include "uikit/Later.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -96,6 +97,7 @@ private:
 
     TembrixProcessor& processor;
     juce::ThreadPool pool { 1 };
+    sui::Later searchStart;
     juce::StringArray openPaths, shutSections;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HomeList)

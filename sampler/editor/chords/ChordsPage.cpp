@@ -191,12 +191,11 @@ void ChordsPage::hearFor700ms (const std::vector<int>& notes)
 {
     audition (notes, true);
     const auto serial = player.audition.version.load();
-    // The release holds the page only weakly: a page closed meanwhile has already ended the chord
-    // (its destructor and its hiding do), and a later chord of the page is not cut short by it.
-    juce::Component::SafePointer<ChordsPage> safe (this);
-    juce::Timer::callAfterDelay (700, [safe, serial] {
-        if (safe != nullptr && safe->auditionOn && safe->player.audition.version.load() == serial)
-            safe->audition ({}, false);
+    // A page closed meanwhile has already ended the chord (its destructor and its hiding do), and
+    // the release stops with the page; a later chord of the page is not cut short by it.
+    release.call (700, [this, serial] {
+        if (auditionOn && player.audition.version.load() == serial)
+            audition ({}, false);
     });
 }
 

@@ -26,6 +26,7 @@
 #include "uikit/Button.h"
 #include "uikit/Choice.h"
 #include "uikit/Knob.h"
+#include "uikit/Later.h"
 #include "uikit/Pill.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -221,6 +222,7 @@ private:
 
     bool auditionOn = false;
     bool showing = false;
+    sui::Later release;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordsPage)
 };

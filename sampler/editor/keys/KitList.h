@@ -19,7 +19,7 @@
 
 namespace qv::sampler
 {
-class KitList : public juce::ListBox, public juce::SettableTooltipClient, public juce::ListBoxModel
+class KitList : public juce::ListBox, public juce::ListBoxModel
 {
 public:
     explicit KitList (TembrixProcessor& processor);
