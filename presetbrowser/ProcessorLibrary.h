@@ -1,31 +1,67 @@
 #pragma once
 
-// presetbrowser::ProcessorLibrary, the page's Library over a product processor that keeps its
-// preset name, its edit guard and its preset files the family's way: getPresetName(), an
-// `editGuard` (isEdited, hasKept, keptName, keptCount), selectProgram(), loadPresetFile() and
-// copyPresetToFolder(). A product derives from it and adds only what it does its own way (how
-// the name and the user flag are stored, how a preset is saved, what "your last edit" restores).
-//
-// The factory table's helpers below read a table of rows with `name` and `category`.
+// presetbrowser::ProcessorLibrary, the page's Library over a product's preset service: the
+// loaded preset's name and user flag, the edit guard's answers ("your last edit", the swap back
+// and forth), the user's preset files, and the factory presets as the host's programs. A product
+// hands the page one of these, or derives from it where its page does something its own way.
 //
 // Threading: message thread only, like the page.
 
+#include "framework/presets/service/Service.h"
+#include "framework/shell/Processor.h"
 #include "presetbrowser/Library.h"
 
 namespace qv::presetbrowser
 {
-template <typename Processor>
 class ProcessorLibrary : public Library
 {
 public:
-    explicit ProcessorLibrary (Processor& p) : processor (p) {}
+    ProcessorLibrary (shell::Processor& p, presets::Service& s) : processor (p), service (s) {}
+
+    juce::String presetName() const override { return service.name(); }
+    void setPresetName (const juce::String& name) override { service.setName (name); }
+    bool isUserPreset() const override { return service.isUser(); }
+    void setUserPreset (bool isUser) override { service.setIdentity (service.name(), isUser); }
+
+    bool isEdited() override { return service.guard().isEdited (processor); }
+    bool hasLastEdit() const override { return service.guard().hasKept(); }
+    juce::String lastEditName() const override { return service.guard().keptName; }
+    int keptEditCount() const override { return service.guard().keptCount; }
+    bool restoreLastEdit() override { return service.swap(); }
+
+    /** The program's own change hook clears the user flag and names the preset. */
+    void loadFactoryPreset (int index) override { processor.selectProgram (index); }
+    bool loadUserPreset (const juce::String& relName) override { return service.load (relName); }
+    bool savePreset (const juce::String& relName) override { return service.save (relName); }
+    juce::String copyPresetToFolder (int factoryIndex, const juce::String& relName, const juce::String& folder,
+                                     bool move) override
+    {
+        return service.copyToFolder (factoryIndex, relName, folder, move);
+    }
+    bool renamePreset (const juce::String& oldRelName, const juce::String& newRelName) override
+    {
+        return service.rename (oldRelName, newRelName);
+    }
+
+protected:
+    shell::Processor& processor;
+    presets::Service& service;
+};
+
+/** The page's Library over a processor that still keeps its presets its own way (named alike:
+    getPresetName(), an `editGuard`, selectProgram(), loadPresetFile(), copyPresetToFolder()),
+    until it stands on the preset service too. */
+template <typename Processor>
+class OwnPresetsLibrary : public Library
+{
+public:
+    explicit OwnPresetsLibrary (Processor& p) : processor (p) {}
 
     juce::String presetName() const override { return processor.getPresetName(); }
     bool isEdited() override { return processor.editGuard.isEdited (processor); }
     bool hasLastEdit() const override { return processor.editGuard.hasKept(); }
     juce::String lastEditName() const override { return processor.editGuard.keptName; }
     int keptEditCount() const override { return processor.editGuard.keptCount; }
-    /** The program's own change hook clears the user flag and names the preset. */
     void loadFactoryPreset (int index) override { processor.selectProgram (index); }
     bool loadUserPreset (const juce::String& relName) override { return processor.loadPresetFile (relName); }
     juce::String copyPresetToFolder (int factoryIndex, const juce::String& relName, const juce::String& folder,
@@ -36,24 +72,4 @@ public:
 
     Processor& processor;
 };
-
-/** A factory table's categories in the order they first appear in it. */
-template <typename Rows>
-juce::StringArray categoriesInOrder (const Rows& rows)
-{
-    juce::StringArray out;
-    for (const auto& row : rows)
-        out.addIfNotAlreadyThere (row.category);
-    return out;
-}
-
-/** A factory preset's category by exact name; "init" for any other name. */
-template <typename Rows>
-juce::String categoryIn (const Rows& rows, const juce::String& name)
-{
-    for (const auto& row : rows)
-        if (name == row.name)
-            return row.category;
-    return "init";
-}
 } // namespace qv::presetbrowser

@@ -1,6 +1,8 @@
 #include "testing/Measure.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qv::qtest
 {
@@ -91,6 +93,39 @@ double toneAmplitude (const std::vector<float>& x, double hz, double sampleRate,
         im -= x[(size_t) (start + i)] * std::sin (w * i);
     }
     return 2.0 * std::sqrt (re * re + im * im) / n;
+}
+
+namespace
+{
+double largestDifference (const float* x, const float* y, int n)
+{
+    double largest = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double d = std::abs ((double) x[i] - (double) y[i]);
+        if (! std::isfinite (d))
+            return std::numeric_limits<double>::infinity(); // a NaN on either side is no match
+        largest = std::max (largest, d);
+    }
+    return largest;
+}
+} // namespace
+
+double maxDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return std::numeric_limits<double>::infinity();
+    return largestDifference (a.data(), b.data(), (int) a.size());
+}
+
+double maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return std::numeric_limits<double>::infinity();
+    double largest = 0.0;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        largest = std::max (largest, largestDifference (a.getReadPointer (c), b.getReadPointer (c), a.getNumSamples()));
+    return largest;
 }
 
 int bestLag (const std::vector<float>& a, const std::vector<float>& b, int maxLag)

@@ -30,6 +30,11 @@ int bestLag (const std::vector<float>& a, const std::vector<float>& b, int maxLa
 /** The first index whose magnitude reaches the threshold, or -1. */
 int firstAbove (const std::vector<float>& x, double threshold, int start = 0);
 
+/** The largest |a[i] - b[i]| (over every channel of a buffer); infinity when the sizes differ or
+    either side holds a value that is not finite. */
+double maxDifference (const std::vector<float>& a, const std::vector<float>& b);
+double maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+
 /** Channel c of a buffer as a vector. */
 std::vector<float> channel (const juce::AudioBuffer<float>& buffer, int c);
 } // namespace qv::qtest

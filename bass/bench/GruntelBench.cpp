@@ -6,7 +6,8 @@
 // chain). The plain voices run the defaults in poly mode with the effects off, the patch a peer
 // plays the common way: Debian's synthv1 (LV2) beside them plays the same notes, skipped when it
 // is not installed. The fit unit alone is timed idle and listening (its audio-thread budget), and
-// each of the other effect units alone on a 55 Hz saw, in blocks of 128.
+// each of the other effect units alone on a 55 Hz saw, in blocks of 128. The plain voices also run
+// in 32- against 512-sample blocks side by side.
 // The "rt" counter is the fraction of one core (0.01 = 1 %).
 
 #include "bass/dsp/Chain.h"
@@ -114,8 +115,8 @@ void GruntelEightVoices (benchmark::State& state)
         state.counters["voices"] = 8; // FM voices are not counted as analogue ones
     if (allEffects) // shows the band compressor and the fit's meters really ran
     {
-        state.counters["gr_db"] = p.effects.bandComp.takeReduction (0);
-        state.counters["bass_db"] = p.effects.fitUnit.bassLowDb.load();
+        state.counters["gr_db"] = p.effects().bandComp.takeReduction (0);
+        state.counters["bass_db"] = p.effects().fitUnit.bassLowDb.load();
     }
 }
 
@@ -128,7 +129,44 @@ void GruntelPlainVoices (benchmark::State& state)
     p.setPlain ("mono", 0.0f);
     p.setPlain ("fxon", 0.0f);
     timeVoices (state, p, (int) state.range (0), (int) state.range (1), false);
-    state.counters["fit_rests"] = p.effects.fitUnit.resting() ? 1 : 0;
+    state.counters["fit_rests"] = p.effects().fitUnit.resting() ? 1 : 0;
+}
+
+/** The chord's notes (see notesFor) for whatever blocks a pass cuts one second into. */
+struct ChordPlayer
+{
+    ChordPlayer (GruntelProcessor& synth, int chordVoices) : p (synth), voices (chordVoices) { midi.ensureSize (1024); }
+
+    void operator() (juce::AudioBuffer<float>& block)
+    {
+        const int n = block.getNumSamples();
+        notesFor (midi, pos, n, voices);
+        p.processBlock (block, midi);
+        pos = (pos + n) % (int) rate;
+    }
+
+    GruntelProcessor& p;
+    int voices, pos = 0;
+    juce::MidiBuffer midi;
+};
+
+// The plain voices' second in 32- and in 512-sample blocks, an instance each (see runBlockSizes):
+// what a short block spends on work done once a block.
+void GruntelShortAgainstLongBlocks (benchmark::State& state)
+{
+    const int voices = (int) state.range (0);
+    GruntelProcessor shortSynth, longSynth;
+    for (auto* p : { &shortSynth, &longSynth })
+    {
+        p->setPlain ("mono", 0.0f);
+        p->setPlain ("fxon", 0.0f);
+        p->setRateAndBufferSizeDetails (rate, 512);
+        p->prepareToPlay (rate, 512);
+    }
+    juce::AudioBuffer<float> silence (2, (int) rate);
+    silence.clear();
+    ChordPlayer playShort (shortSynth, voices), playLong (longSynth, voices);
+    qbench::runBlockSizes (state, silence, rate, 32, 512, playShort, playLong);
 }
 
 void GruntelPeerSynthv1 (benchmark::State& state)
@@ -247,5 +285,6 @@ BENCHMARK (GruntelEffectUnit)->DenseRange (0, 5)->ArgName ("unit")->Unit (benchm
 BENCHMARK (GruntelEightVoices)->ArgsProduct ({ { 128, 512 }, { 0, 1 }, { 0, 1 } })->ArgNames ({ "block", "fm", "fx" })->Unit (benchmark::kMillisecond);
 BENCHMARK (GruntelPlainVoices)->ArgsProduct ({ { 128, 512 }, { 1, 8 } })->ArgNames ({ "block", "voices" })->Unit (benchmark::kMillisecond);
 BENCHMARK (GruntelFitUnit)->ArgsProduct ({ { 128, 512 }, { 0, 1 } })->ArgNames ({ "block", "listening" })->Unit (benchmark::kMillisecond);
+BENCHMARK (GruntelShortAgainstLongBlocks)->Arg (1)->Arg (8)->ArgName ("voices")->Unit (benchmark::kMillisecond);
 BENCHMARK (GruntelPeerSynthv1)->ArgsProduct ({ { 128, 512 }, { 1, 8 } })->ArgNames ({ "block", "voices" })->Unit (benchmark::kMillisecond);
 } // namespace qv::bass

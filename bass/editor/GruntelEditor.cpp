@@ -5,10 +5,10 @@
 namespace qv::bass
 {
 GruntelEditor::GruntelEditor (GruntelProcessor& p)
-    : sui::DrawerEditor (p, p.uiScale, std::make_unique<GruntelPanel> (p), p.keysOpen),
+    : sui::DrawerEditor (p, p.uiScale, std::make_unique<GruntelPanel> (p), p.window().keysOpen),
       processor (p),
       panel (shellAs<GruntelPanel>()),
-      drawer (p.keyboardState, [&p] {
+      drawer (p.window().keyboardState, [&p] {
           // A legato note change glides in mono with a glide time of at least half a millisecond.
           const auto* mono = p.parameters.getRawParameterValue ("mono");
           const auto* glide = p.parameters.getRawParameterValue ("glide");
@@ -29,7 +29,7 @@ GruntelEditor::GruntelEditor (GruntelProcessor& p)
     panel.keysButton.on = panel.keysButton.filled = isDrawerOpen();
 
     processor.uiScale.store (scale);
-    setSimpleView (processor.simpleView.load());
+    setSimpleView (processor.window().simpleView.load());
 }
 
 int GruntelEditor::getControlParameterIndex (juce::Component& c) { return sui::paramIndexOf (&c, processor); }
@@ -41,7 +41,7 @@ void GruntelEditor::updateSizeLimits()
 
 void GruntelEditor::setSimpleView (bool simple)
 {
-    processor.simpleView.store (simple);
+    processor.window().simpleView.store (simple);
     panel.setView (simple ? GruntelPanel::simple : GruntelPanel::allControls);
     updateSizeLimits();
     const float s = processor.uiScale.load();
@@ -49,9 +49,9 @@ void GruntelEditor::setSimpleView (bool simple)
     resized();
 }
 
-void GruntelEditor::toggleSimpleView() { setSimpleView (! processor.simpleView.load()); }
+void GruntelEditor::toggleSimpleView() { setSimpleView (! processor.window().simpleView.load()); }
 
-void GruntelEditor::reapplySimpleView() { setSimpleView (processor.simpleView.load()); }
+void GruntelEditor::reapplySimpleView() { setSimpleView (processor.window().simpleView.load()); }
 
 juce::AudioProcessorEditor* GruntelProcessor::createEditor() { return new GruntelEditor (*this); }
 } // namespace qv::bass

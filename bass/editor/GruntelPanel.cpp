@@ -162,7 +162,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
     : sui::Shell ({ "bass", "Gruntel", juce::Colour (accent), {} },
                   { p.parameters, "bypass", p.history, p.darkMode }),
       processor (p),
-      seeView (nullptr, p.ring, [&p] { return p.getSampleRate(); })
+      seeView (nullptr, p.window().ring, [&p] { return p.getSampleRate(); })
 {
     buildKnobs();
     buildSwitches();
@@ -214,7 +214,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
     addChildComponent (fitButton);
 
     fmMode = isFmMode();
-    view = lastView = processor.simpleView.load() ? simple : allControls;
+    view = lastView = processor.window().simpleView.load() ? simple : allControls;
 
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());
     // The macro knobs (rename, macro sets) and the knobs with modulation items keep their right
@@ -223,7 +223,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
 
     buildViews();
     buildModulation();
-    fitResultVersion = processor.effects.fitUnit.resultCount.load();
+    fitResultVersion = processor.effects().fitUnit.resultCount.load();
     wireLaneButtons();
     refreshMacroMapping();
     refreshWaveButtons();
@@ -233,7 +233,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
 GruntelPanel::~GruntelPanel()
 {
     unmountPresets();
-    processor.ring.enabled.store (false);
+    processor.window().ring.enabled.store (false);
     midiLearn.reset();
     about.close();
     slots.clear();

@@ -107,8 +107,8 @@ void GruntelPanel::showStopAllSoundMenu()
 
 void GruntelPanel::stopAllSound()
 {
-    processor.stopAllRequest.store (true);
-    processor.keyboardState.allNotesOff (0);
+    processor.window().stopAllRequest.store (true);
+    processor.window().keyboardState.allNotesOff (0);
 }
 
 //==============================================================================

@@ -126,7 +126,7 @@ void GruntelPanel::setScopeShown (bool on)
     seeItButton.on = on;
     seeItButton.caption = on ? "shapes" : "see it";
     seeItButton.repaint();
-    processor.ring.enabled.store (on);
+    processor.window().ring.enabled.store (on);
     if (on)
         seeView.clearTraces();
     resized();
@@ -193,7 +193,7 @@ void GruntelPanel::applyDarkMode (bool dark)
 
 float GruntelPanel::gainReductionDb()
 {
-    const float record = processor.clipAmount.exchange (1.0f);
+    const float record = processor.window().clipAmount.exchange (1.0f);
     if (! (record > 0.0f))
         return -100.0f;
     return std::max (-100.0f, 20.0f * std::log10 (record));
@@ -201,7 +201,7 @@ float GruntelPanel::gainReductionDb()
 
 void GruntelPanel::requestFit()
 {
-    auto& fit = processor.effects.fitUnit;
+    auto& fit = processor.effects().fitUnit;
     const int state = fit.status.load();
     if (state == FitUnit::listeningToBass || state == FitUnit::listeningToBoth)
     {
@@ -214,7 +214,7 @@ void GruntelPanel::requestFit()
 
 void GruntelPanel::tickFit()
 {
-    auto& fit = processor.effects.fitUnit;
+    auto& fit = processor.effects().fitUnit;
     // A finished fit puts its results on the layer, once: a fit made before the window opened
     // was counted at construction and is not applied again.
     const int results = fit.resultCount.load (std::memory_order_acquire);
@@ -341,7 +341,7 @@ void GruntelPanel::tick()
         repaint (hintArea);
     }
 
-    const float left = processor.peakLeft.exchange (0.0f), right = processor.peakRight.exchange (0.0f);
+    const float left = processor.window().peakLeft.exchange (0.0f), right = processor.window().peakRight.exchange (0.0f);
     idleTicks = std::max (left, right) > 0.0001f ? 0 : idleTicks + 1;
     if (meter.isVisible())
         meter.setLevels (left, right);

@@ -12,7 +12,7 @@ namespace qv::bass
 {
 void GruntelPanel::buildViews()
 {
-    auto layer = std::make_unique<layer::View> (processor.effects.fitUnit, [this] (const char* id) { return value (id); });
+    auto layer = std::make_unique<layer::View> (processor.effects().fitUnit, [this] (const char* id) { return value (id); });
     fitView = layer.get();
     adoptView ("layer", std::move (layer));
 
@@ -143,17 +143,17 @@ void GruntelPanel::tickViews()
     bool bandsMoved = false;
     for (size_t b = 0; b < 3; ++b)
     {
-        const float v = processor.effects.bandComp.reductionMeter[b].exchange (0.0f);
+        const float v = processor.effects().bandComp.reductionMeter[b].exchange (0.0f);
         const float next = v > bandPeaks[b] ? v : bandPeaks[b] * 0.85f;
         bandsMoved = bandsMoved || std::abs (next - bandPeaks[b]) > 0.05f;
         bandPeaks[b] = next;
     }
     const bool bandsShown = bandsView != nullptr && bandsView->isVisible();
-    processor.ring.enabled.store ((view == simple && seeItButton.on) || bandsShown);
+    processor.window().ring.enabled.store ((view == simple && seeItButton.on) || bandsShown);
     if (bandsShown && (idleTicks <= 150 || bandsMoved || ! bandViewWasShown))
     {
         bandsView->bandValues = bandPeaks;
-        const bool spectrumMoved = bandsView->updateSpectrum (processor.ring, processor.getSampleRate());
+        const bool spectrumMoved = bandsView->updateSpectrum (processor.window().ring, processor.getSampleRate());
         if (spectrumMoved || bandsMoved || ! bandViewWasShown)
             bandsView->repaint();
     }

@@ -90,7 +90,7 @@ presetbrowser::Traits presetTraits()
     return t;
 }
 
-PresetLibrary::PresetLibrary (GruntelProcessor& p) : ProcessorLibrary (p)
+PresetLibrary::PresetLibrary (GruntelProcessor& p) : OwnPresetsLibrary (p)
 {
     // The loaded preset is a user file when it is no factory name but one of the user's presets.
     const auto name = p.getPresetName();

@@ -24,7 +24,7 @@ juce::String presetCategory (const juce::String& factoryName);
 
 presetbrowser::Traits presetTraits();
 
-class PresetLibrary : public presetbrowser::ProcessorLibrary<GruntelProcessor>
+class PresetLibrary : public presetbrowser::OwnPresetsLibrary<GruntelProcessor>
 {
 public:
     explicit PresetLibrary (GruntelProcessor& p);

@@ -1,7 +1,5 @@
 #include "bass/processor/GruntelEffects.h"
 
-#include "bass/processor/GruntelProcessor.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -29,58 +27,26 @@ void GruntelEffects::reset() noexcept
     fitUnit.reset();
 }
 
-void GruntelEffects::read (GruntelProcessor& p) noexcept
+void GruntelEffects::findSideChain (const juce::AudioProcessor& p, const juce::AudioBuffer<float>& buffer) noexcept
 {
-    auto on = [&p] (const char* id) { return p.paramValue (id) > 0.5f; };
-    set.fxon = on ("fxon");
-    const bool transientOn = set.fxon && on ("trnon");
-    set.attack = transientOn ? p.paramValue ("tatk") : 0.0f;
-    set.sustain = transientOn ? p.paramValue ("tsus") : 0.0f;
-
-    set.distortionOn = set.fxon && on ("dson");
-    set.mix = p.paramValue ("dsmix");
-    set.highHz = p.paramValue ("dshi");
-    set.lowHz = p.paramValue ("dslo");
-    set.style = ((int) p.paramValue ("dsstyle")) & 3;
-    set.drive = p.paramValue ("dsdrive");
-
-    set.fit = { on ("lyon"), p.paramValue ("lyunder"), p.paramValue ("lyalign"), p.paramValue ("lylevel"), on ("flip") };
-    set.eq = { p.paramValue ("eqlow"), p.paramValue ("eqmid"), p.paramValue ("eqmidhz"), p.paramValue ("eqhigh") };
-
-    static constexpr const char* bandIds[3] = { "band1", "band2", "band3" };
-    static constexpr const char* thresholdIds[3] = { "thresh1", "thresh2", "thresh3" };
-    static constexpr const char* ratioIds[3] = { "ratio1", "ratio2", "ratio3" };
-    static constexpr const char* attackIds[3] = { "attack1", "attack2", "attack3" };
-    static constexpr const char* releaseIds[3] = { "release1", "release2", "release3" };
-    static constexpr const char* makeupIds[3] = { "makeup1", "makeup2", "makeup3" };
-    auto& b = set.bands;
-    b = {};
-    b.on = on ("bands");
-    b.lowSplit = p.paramValue ("xlow");
-    b.highSplit = p.paramValue ("xhigh");
-    b.solo = (int) p.paramValue ("bandsolo");
-    for (int k = 0; k < 3; ++k)
-    {
-        b.bandOn[k] = on (bandIds[k]);
-        b.threshold[k] = p.paramValue (thresholdIds[k]);
-        b.ratio[k] = (int) p.paramValue (ratioIds[k]);
-        b.attack[k] = (int) p.paramValue (attackIds[k]);
-        b.release[k] = (int) p.paramValue (releaseIds[k]);
-        b.makeup[k] = p.paramValue (makeupIds[k]);
-    }
-}
-
-void GruntelEffects::takeSideChain (const juce::AudioProcessor& p, const juce::AudioBuffer<float>& buffer, int start,
-                                    int n) noexcept
-{
-    sideValid = false;
+    sideFirst = sideChannels = 0;
     const int inputs = p.getBusCount (true);
     const auto* bus = inputs > 0 ? p.getBus (true, inputs > 1 ? 1 : 0) : nullptr;
-    if (bus == nullptr || ! bus->isEnabled() || n > (int) side.size())
+    if (bus == nullptr || ! bus->isEnabled())
         return;
     const int channels = bus->getNumberOfChannels();
     const int first = bus->getChannelIndexInProcessBlockBuffer (0);
     if (channels < 1 || first < 0 || first + channels > buffer.getNumChannels())
+        return;
+    sideFirst = first;
+    sideChannels = channels;
+}
+
+void GruntelEffects::takeSideChain (const juce::AudioBuffer<float>& buffer, int start, int n) noexcept
+{
+    sideValid = false;
+    const int channels = sideChannels, first = sideFirst;
+    if (channels < 1 || n > (int) side.size())
         return;
     std::fill (side.begin(), side.begin() + n, 0.0f);
     for (int c = 0; c < channels; ++c)

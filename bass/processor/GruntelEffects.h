@@ -2,9 +2,9 @@
 
 // The stages of Gruntel's render that have units of their own: the transient shaper and the
 // distortion on the dry voice signal, the fit to a bass on the side chain after the cuts, and the
-// equaliser and the framework's three-band compressor on the output pair. read() takes every
-// parameter they play from the processor once per render call, so the per-sample code sees plain
-// settings; the render calls the stages at their places in its chain.
+// equaliser and the framework's three-band compressor on the output pair. The processor hands them
+// their settings once per control period (setSettings), so the per-sample code sees plain
+// values; the render calls the stages at their places in its chain.
 //
 // Threading contract: the audio thread runs everything here after prepare (which allocates, with
 // no audio running). The editor reads and requests through fitUnit and bandComp, whose shared
@@ -22,8 +22,6 @@
 
 namespace qv::bass
 {
-class GruntelProcessor;
-
 class GruntelEffects
 {
 public:
@@ -43,11 +41,13 @@ public:
     /** The engine reset: every unit's states cleared for the current rate. */
     void reset() noexcept;
 
-    /** Every effect parameter of this render call. */
-    void read (GruntelProcessor& p) noexcept;
+    /** The effect settings of this control period. */
+    void setSettings (const Settings& s) noexcept { set = s; }
+    /** Where the side chain lies in this block's buffer (none when its bus is off or missing). */
+    void findSideChain (const juce::AudioProcessor& p, const juce::AudioBuffer<float>& buffer) noexcept;
     /** The side chain of samples [start, start + n), averaged to mono. Runs before the render
         writes the output, which shares the buffer's channels with the input. */
-    void takeSideChain (const juce::AudioProcessor& p, const juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
+    void takeSideChain (const juce::AudioBuffer<float>& buffer, int start, int n) noexcept;
     /** The voice code marks samples [start, start + count) of the call with the current note. */
     void markNotes (int start, int count) noexcept;
 
@@ -79,5 +79,6 @@ private:
     std::vector<float> side;
     std::vector<int> notes;
     bool sideValid = false;
+    int sideFirst = 0, sideChannels = 0;
 };
 } // namespace qv::bass

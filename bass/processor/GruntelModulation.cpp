@@ -1,12 +1,7 @@
-// The bass synthesizer's macros and LFOs: the modulation model configured for it, the route
-// edits, the macro sets, the per-render-call tick on the audio thread and the part the routes
-// play in the "edited" mark.
-
-#include "bass/processor/GruntelProcessor.h"
+#include "bass/processor/GruntelModulation.h"
 
 #include "bass/processor/GruntelParameters.h"
 #include "bass/processor/MacroSets.h"
-#include "framework/editguard/ValueLists.h"
 #include "framework/mod/LfoWave.h"
 
 #include <cmath>
@@ -15,14 +10,6 @@ namespace qv::bass
 {
 namespace
 {
-constexpr const char* shapeIds[3] = { "lfo1shape", "lfo2shape", "lfo3shape" };
-constexpr const char* syncIds[3] = { "lfo1sync", "lfo2sync", "lfo3sync" };
-constexpr const char* divIds[3] = { "lfo1div", "lfo2div", "lfo3div" };
-constexpr const char* hzIds[3] = { "lfo1hz", "lfo2hz", "lfo3hz" };
-constexpr const char* phaseIds[3] = { "lfo1phase", "lfo2phase", "lfo3phase" };
-constexpr const char* retrigIds[3] = { "lfo1retrig", "lfo2retrig", "lfo3retrig" };
-constexpr const char* fadeIds[3] = { "lfo1fade", "lfo2fade", "lfo3fade" };
-
 // Cycle lengths in beats of the 17 divisions, "8 bars" to "1/32".
 constexpr double divisionBeats[17] = { 32.0, 16.0, 8.0, 4.0, 2.0, 3.0, 4.0 / 3.0, 1.0, 1.5, 2.0 / 3.0, 0.5, 0.75,
                                        1.0 / 3.0, 0.25, 0.375, 1.0 / 6.0, 0.125 };
@@ -31,6 +18,12 @@ constexpr double divisionBeats[17] = { 32.0, 16.0, 8.0, 4.0, 2.0, 3.0, 4.0 / 3.0
 constexpr const char* voiceTargetIds[21] = { "cutoff",   "emphasis", "contour", "tune",      "o1detune", "o2detune", "o3detune",
                                              "o1level",  "o2level",  "o3level", "noise",     "sub",      "drive",    "fm",
                                              "dxtune",   "dxcoarse", "dxminit", "dx2coarse", "dx2init",  "dxwave",   "dxthru" };
+constexpr Setting voiceTargetSettings[21] = {
+    Setting::cutoff,  Setting::emphasis, Setting::contour, Setting::tune,      Setting::o1detune, Setting::o2detune,
+    Setting::o3detune, Setting::o1level, Setting::o2level, Setting::o3level,   Setting::noise,    Setting::sub,
+    Setting::drive,   Setting::fm,       Setting::dxtune,  Setting::dxcoarse,  Setting::dxminit,  Setting::dx2coarse,
+    Setting::dx2init, Setting::dxwave,   Setting::dxthru
+};
 constexpr int tuneTarget = 3, lastAnalogueTarget = 13;
 
 float nextRandom (std::uint32_t& state) noexcept
@@ -42,7 +35,16 @@ float nextRandom (std::uint32_t& state) noexcept
 double fraction (double x) noexcept { return x - std::floor (x); }
 } // namespace
 
-mod::Policy GruntelProcessor::modulationPolicy()
+Modulation::Modulation (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree,
+                        const SettingsReader& reader)
+    : modModel (processor, tree, policy()), settings (reader)
+{
+    for (int t = 0; t < voiceTargetCount; ++t)
+        voiceTargetParam[(size_t) t] = tree.getParameter (voiceTargetIds[t]);
+    volumeParam = tree.getParameter ("volume");
+}
+
+mod::Policy Modulation::policy()
 {
     mod::Policy p;
     p.macrosOnId = "macroson";
@@ -64,72 +66,14 @@ mod::Policy GruntelProcessor::modulationPolicy()
     return p;
 }
 
-float GruntelProcessor::defaultRouteDepth (const juce::String& id)
+float Modulation::defaultRouteDepth (const juce::String& id)
 {
     static const juce::StringArray pitched { "tune", "o1detune", "o2detune", "o3detune", "dxtune", "dxcoarse", "dx2coarse" };
     return pitched.contains (id) ? 0.2f : 0.5f;
 }
 
 //==============================================================================
-bool GruntelProcessor::toggleMacroLink (int macro, const juce::String& paramId)
-{
-    return modModel.toggleMacroLink (macro, paramId);
-}
-
-bool GruntelProcessor::applyMacroSet (const juce::ValueTree& set)
-{
-    // The macros' own reactions wait while the set goes in (the model loads); the envelope link
-    // must not spread the set's starting values either.
-    ++restoreDepth;
-    const bool applied = modModel.applyMacroSet (set);
-    --restoreDepth;
-    return applied;
-}
-
-bool GruntelProcessor::applyFactoryMacroSet (int index)
-{
-    if (index < 0 || index >= factoryMacroSetCount())
-        return false;
-    return applyMacroSet (makeFactoryMacroSet (index));
-}
-
-bool GruntelProcessor::addLfoRoute (int lfo, const juce::String& paramId, float depth)
-{
-    return modModel.addLfoRoute (lfo, paramId, depth);
-}
-
-//==============================================================================
-bool GruntelProcessor::hasUnsavedEdits() { return editGuard.isEdited (*this) || lfoRoutesToText() != lfoBase; }
-
-void GruntelProcessor::setEditBase()
-{
-    editGuard.setBaseline (*this);
-    lfoBase = lfoRoutesToText();
-}
-
-void GruntelProcessor::noteRouteEdits() { noteRouteEdits (editGuard.currentValues (*this), lfoRoutesToText()); }
-
-void GruntelProcessor::noteRouteEdits (const std::vector<float>& valuesThen, const juce::String& routesThen)
-{
-    if (routesThen == lfoBase)
-        return;
-    const auto reference = editGuard.baseline.empty() ? editGuard.defaultValues (*this) : editGuard.baseline;
-    // Judged as EditGuard::isEdited judges: a list of another length says nothing.
-    if (reference.size() == valuesThen.size())
-        for (size_t i = 0; i < valuesThen.size(); ++i)
-            if (std::abs (valuesThen[i] - reference[i]) > EditGuard::tolerance)
-                return;
-
-    // A baseline no parameter can match: the sound now counts as edited, and the loading step
-    // remembers it as the user's last edit.
-    auto shifted = reference;
-    if (! shifted.empty())
-        shifted[0] += 2.0f;
-    editGuard.setBaselineFromText (hw::valuesToText (shifted));
-}
-
-//==============================================================================
-bool GruntelProcessor::subBlockMode() const noexcept
+bool Modulation::needsShortPeriods() const noexcept
 {
     if (audioRoutes.count > 0)
         return true;
@@ -139,36 +83,32 @@ bool GruntelProcessor::subBlockMode() const noexcept
     return false;
 }
 
-void GruntelProcessor::modulationTick (int numSamples) noexcept
+void Modulation::tick (int numSamples, const Transport& transport, bool fmMode, LfoSettings (&lfos)[3], bool publish) noexcept
 {
     const double base = std::max (rate, 1000.0);
-    double tempo = 120.0, beats = beatPosition;
-    bool playing = false;
-    if (auto* head = getPlayHead())
-        if (auto position = head->getPosition())
-        {
-            if (auto bpm = position->getBpm())
-                tempo = juce::jlimit (20.0, 400.0, *bpm);
-            if (position->getIsPlaying())
-                if (auto ppq = position->getPpqPosition())
-                {
-                    playing = true;
-                    beats = *ppq + subBlockOffset * tempo / (base * 60.0);
-                }
-        }
+    const double tempo = transport.tempo;
+    const double beats = transport.playing ? transport.ppq + transport.offset * tempo / (base * 60.0) : beatPosition;
 
-    runMacros (beats);
-    runLfos (beats, playing, tempo, numSamples);
+    // Empties the offsets, then scales each running lane's macro links step by step. Taking the
+    // lanes' copy costs more than the rest of a step: while no lane runs it is taken at a block's
+    // first step only, as soon as a lane switched on between blocks can play anyway.
+    if (publish || lanesRan)
+    {
+        modModel.runLanes (beats, modOffsets);
+        lanesRan = false;
+        for (int k = 0; k < 3; ++k)
+            lanesRan = lanesRan || modModel.laneStep (k) >= 0;
+    }
+    else
+        modOffsets.clear();
+    settings.readLfos (lfos);
+    runLfos (beats, transport.playing, tempo, numSamples, fmMode, lfos, publish);
     beatPosition += numSamples * tempo / (base * 60.0);
 }
 
-void GruntelProcessor::runMacros (double beats) noexcept
-{
-    // Empties the offsets, then scales each running lane's macro links step by step.
-    modModel.runLanes (beats, modOffsets);
-}
-
-void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int numSamples) noexcept
+//==============================================================================
+void Modulation::runLfos (double beats, bool playing, double tempo, int numSamples, bool fmMode,
+                          const LfoSettings (&lfos)[3], bool publish) noexcept
 {
     const double base = std::max (rate, 1000.0);
     if (noteRetrigger)
@@ -177,13 +117,14 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
     for (int k = 0; k < 3; ++k)
     {
         auto& c = lfoClocks[(size_t) k];
-        c.shape = juce::jlimit (0, 6, (int) paramIndex.raw (shapeIds[k]));
-        const double cycle = divisionBeats[juce::jlimit (0, 16, (int) paramIndex.raw (divIds[k]))];
-        const bool sync = paramIndex.raw (syncIds[k]) > 0.5f;
-        c.rate = (sync ? tempo / 60.0 / cycle : (double) paramIndex.raw (hzIds[k])) / base;
-        c.fadeSamples = paramIndex.raw (fadeIds[k]) / 1000.0 * base;
-        c.retrigger = paramIndex.raw (retrigIds[k]) > 0.5f;
-        const double phase = paramIndex.raw (phaseIds[k]);
+        const auto& l = lfos[k];
+        c.shape = juce::jlimit (0, 6, l.shape);
+        const double cycle = divisionBeats[juce::jlimit (0, 16, l.division)];
+        const bool sync = l.sync;
+        c.rate = (sync ? tempo / 60.0 / cycle : (double) l.hz) / base;
+        c.fadeSamples = l.fadeMs / 1000.0 * base;
+        c.retrigger = l.retrigger;
+        const double phase = l.phase;
         if (sync && playing)
             c.freeClock = std::isfinite (beats) ? beats / cycle : 0.0;
 
@@ -195,7 +136,8 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
             c.next = nextRandom (lfoRandom);
             c.started = true;
         }
-        lfoValues[(size_t) k].store (mod::lfoWave (c.shape, c.position, c.held, c.next));
+        if (publish)
+            lfoValues[(size_t) k].store (mod::lfoWave (c.shape, c.position, c.held, c.next));
 
         if (noteRetrigger)
         {
@@ -208,7 +150,6 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
 
     // The analogue voices take their targets per voice; the FM engine renders its voices as one,
     // so there every route acts on the parameter as a whole.
-    const bool fmMode = lastFmMode;
     voiceRouteCount = 0;
     volumeRouted = false;
     for (int i = 0; i < audioRoutes.count; ++i)
@@ -238,7 +179,8 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
     {
         const int t = voiceRoutes[(size_t) i].target;
         if (auto* param = voiceTargetParam[(size_t) t])
-            voiceTargetBase[(size_t) t] = juce::jlimit (0.0f, 1.0f, param->convertTo0to1 (paramValue (voiceTargetIds[t])));
+            voiceTargetBase[(size_t) t]
+                = juce::jlimit (0.0f, 1.0f, param->convertTo0to1 (settings.value (voiceTargetSettings[t], modOffsets)));
     }
 
     for (auto& c : lfoClocks)
@@ -259,28 +201,21 @@ void GruntelProcessor::runLfos (double beats, bool playing, double tempo, int nu
 }
 
 //==============================================================================
-void GruntelProcessor::initVoiceTargets()
-{
-    for (int t = 0; t < voiceTargetCount; ++t)
-        voiceTargetParam[(size_t) t] = parameters.getParameter (voiceTargetIds[t]);
-    volumeParam = parameters.getParameter ("volume");
-}
-
-void GruntelProcessor::restartVoiceLfo (int voice) noexcept
+void Modulation::restartVoice (int voice, const LfoSettings (&lfos)[3]) noexcept
 {
     auto& s = voiceLfos[(size_t) voice];
     ++noteOnCounter;
     s.generator = 777u + noteOnCounter * 2654435761u;
     for (int k = 0; k < 3; ++k)
     {
-        s.phase[k] = paramIndex.raw (phaseIds[k]);
+        s.phase[k] = lfos[k].phase;
         s.held[k] = nextRandom (s.generator);
         s.next[k] = nextRandom (s.generator);
     }
     s.sinceNote = 0.0;
 }
 
-void GruntelProcessor::voiceControlUpdate (int voice, int sampleOffset) noexcept
+const VoiceParams& Modulation::voiceControl (int voice, int sampleOffset, const VoiceParams& vp) noexcept
 {
     auto& s = voiceLfos[(size_t) voice];
     constexpr int step = 8; // samples between control updates
@@ -317,7 +252,7 @@ void GruntelProcessor::voiceControlUpdate (int voice, int sampleOffset) noexcept
         routed[(size_t) r.target] = true;
     }
 
-    auto& out = voiceParams[(size_t) voice];
+    auto& out = perVoice[(size_t) voice];
     out = vp;
     auto value = [&] (int t, float plainNow)
     {
@@ -346,5 +281,6 @@ void GruntelProcessor::voiceControlUpdate (int voice, int sampleOffset) noexcept
         out.setDrive (value (12, 0.0f));
     if (routed[13] && vp.fmAmount > 0.0f)
         out.fmAmount = value (13, 0.0f);
+    return out;
 }
 } // namespace qv::bass

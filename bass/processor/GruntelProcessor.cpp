@@ -3,7 +3,6 @@
 #include "bass/processor/FactoryPresets.h"
 #include "bass/processor/GruntelParameters.h"
 #include "bass/processor/MacroSets.h"
-#include "framework/shell/Maximum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +31,9 @@ constexpr VoiceStart voiceStarts[8] = {
     { { 0.268860, 0.943942, 0.972666 }, { -0.609902f, -0.694025f, 0.717090f }, 0xF900A0FFu },
 };
 
-float attackCoeff (float ms, double sr) { return (float) std::exp (-1.466 / (std::max (ms / 1000.0, 0.0005) * sr)); }
-float decayCoeff (float ms, double sr) { return (float) std::exp (-4.0 / (std::max (ms / 1000.0, 0.0005) * sr)); }
 
 } // namespace
+
 
 juce::AudioProcessor::BusesProperties GruntelProcessor::makeBuses()
 {
@@ -47,10 +45,11 @@ juce::AudioProcessor::BusesProperties GruntelProcessor::makeBuses()
 GruntelProcessor::GruntelProcessor()
     : shell::Processor (makeBuses(), createParameterLayout(), { &factoryPrograms(), keptParamIds(), "Init", false }),
       editGuard (keptParamIds()),
-      modModel (*this, parameters, modulationPolicy()),
-      paramIndex (*this, parameters)
+      paramIndex (*this, parameters),
+      modulationUnit (*this, parameters, settingsReader)
 {
     mergedMidi.ensureSize ((size_t) mergedCapacity);
+    constants.prepare (rate);
     outputJoin.attachToAll();
     renderJoin.attachToAll();
     for (size_t v = 0; v < voices.size(); ++v)
@@ -81,7 +80,6 @@ GruntelProcessor::GruntelProcessor()
 
     for (auto* p : params)
         p->addListener (this);
-    initVoiceTargets();
     learner.attach (*this, "Gruntel", &parameters);
     // The initial sound is the baseline; the history listens from here, so it is no undo step.
     setEditBase();
@@ -119,9 +117,10 @@ float GruntelProcessor::paramValue (const char* id) noexcept
 {
     const int index = paramIndex.indexOf (id);
     const float raw = paramIndex.raw (index);
-    if (modOffsets.empty())
+    const auto& offsets = modulationUnit.offsets();
+    if (offsets.empty())
         return raw;
-    return modOffsets.apply (paramIndex.parameter (index), raw);
+    return offsets.apply (paramIndex.parameter (index), raw);
 }
 
 void GruntelProcessor::setParamValue (int index, float value)
@@ -158,7 +157,7 @@ void GruntelProcessor::parameterValueChanged (int index, float value)
     // is set without telling listeners, so no link ever starts another.
     if (old == value || restoreDepth.load() > 0)
         return;
-    if (paramIndex.raw ("adslink") <= 0.5f)
+    if (settingsReader.raw (Setting::adslink) <= 0.5f)
         return;
     for (auto& row : envIndex)
         for (int e = 0; e < 3; ++e)
@@ -194,22 +193,26 @@ void GruntelProcessor::restoreKeptValues (const std::vector<float>& values)
 void GruntelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    maxBlock = std::max (16, maximumBlockSize);
+    maxBlock = std::max (periodSamples, maximumBlockSize);
     outputDeclick.prepare (rate);
     renderDeclick.prepare (rate);
     instrumentPath.prepare (rate);
     vp.sampleRate = rate;
-    masterFade = paramIndex.raw ("fxon") > 0.5f ? 1.0f : 0.0f;
+    modulationUnit.prepare (rate);
+    masterFade = settingsReader.raw (Setting::fxon) > 0.5f ? 1.0f : 0.0f;
     fm.prepare (rate);
     timeFx.prepare (rate, maxBlock);
-    effects.prepare (rate, maxBlock);
+    effectsUnit.prepare (rate, maxBlock);
     cuts.prepare (rate);
     outputStage.prepare (rate);
     dryBuffer.assign ((size_t) maxBlock, 0.0f);
     scratchRight.assign ((size_t) maxBlock, 0.0f);
     scratchCopy.assign ((size_t) maxBlock, 0.0f);
     allNotesOff (true);
-    lastMono = paramIndex.raw ("mono") > 0.5f;
+    lastMono = settingsReader.raw (Setting::mono) > 0.5f;
+    coefficients.forget();
+    constants.prepare (rate);
+    periodLeft = 0;
     // Asleep after 4.5 s of quiet output with nothing that could sound.
     sleepGate.prepare ((std::uint64_t) (rate * 4.5) - 1, 1e-5f);
 }
@@ -217,7 +220,7 @@ void GruntelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 //==============================================================================
 bool GruntelProcessor::canSleep (const juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) const noexcept
 {
-    if (effects.needsAudio())
+    if (effectsUnit.needsAudio())
         return false;
     if (! midi.isEmpty() || heldCount > 0 || fm.heldNotes() > 0)
         return false;
@@ -248,13 +251,13 @@ void GruntelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     // The keys' flags follow the host's notes; the on-screen keys' events join the block in the
     // merge buffer. A host block too full to leave them room there keeps them queued for the
     // next block: adding them to the host's own buffer could grow it.
-    keyboardState.processIncoming (midi);
-    if (keyboardState.hasQueuedEvents()
+    share.keyboardState.processIncoming (midi);
+    if (share.keyboardState.hasQueuedEvents()
         && midi.data.size() + KeyboardState::queueSize * 16 <= mergedCapacity)
     {
         mergedMidi.clear();
         mergedMidi.addEvents (midi, 0, -1, 0);
-        keyboardState.mergeInto (mergedMidi, buffer.getNumSamples());
+        share.keyboardState.mergeInto (mergedMidi, buffer.getNumSamples());
         processEvents (buffer, mergedMidi);
     }
     else
@@ -262,7 +265,7 @@ void GruntelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         processEvents (buffer, midi);
     }
     if (buffer.getNumChannels() > 0)
-        ring.writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0),
+        share.ring.writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0),
                              buffer.getNumSamples());
 }
 
@@ -274,11 +277,11 @@ void GruntelProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::Mi
 
     if (learner.isAttached())
         learner.handleMidi (midi);
-    const bool bypass = paramIndex.raw ("bypass") > 0.5f;
+    const bool bypass = settingsReader.raw (Setting::bypass) > 0.5f;
 
-    if (stopAllRequest.load() && ! instrumentPath.isStopping())
+    if (share.stopAllRequest.load() && ! instrumentPath.isStopping())
     {
-        stopAllRequest.store (false);
+        share.stopAllRequest.store (false);
         instrumentPath.startStopFade();
     }
 
@@ -293,25 +296,36 @@ void GruntelProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::Mi
         return;
     }
 
+    // The panel sees the LFOs as they stand at the block's first step.
+    publishLfos = true;
     const bool mayIdle = canSleep (buffer, midi);
-    modModel.copyRoutes (audioRoutes); // on a clash with a publish the previous copy stays
+    modulationUnit.copyRoutes();
     const bool asleep = sleepGate.canSkip (mayIdle);
     if (asleep)
     {
-        // Asleep, the modulation keeps time so synced LFOs and lanes stay in phase.
+        // Asleep, the modulation keeps time so synced LFOs and lanes stay in phase; the next
+        // sound starts a period of its own.
         subBlockOffset = 0;
         modulationTick (n);
+        periodLeft = 0;
         buffer.clear();
     }
     else
     {
-        // A host block longer than prepared is rendered in slices, so no buffer grows here;
-        // running lanes and LFO routes get 32-sample slices.
-        const int slice = subBlockMode() ? std::min (32, maxBlock) : maxBlock;
-        for (int start = 0; start < n; start += slice)
+        // The render keeps a grid of control periods across blocks: the settings, the modulation
+        // and every per-period smoothing step are taken at a period's start, so what plays does
+        // not hang on how the host cuts its blocks, and a short block does that work no more
+        // often than a long one. Periods are 64 samples, 32 while lanes or LFO routes run.
+        effectsUnit.findSideChain (*this, buffer);
+        for (int start = 0; start < n;)
         {
-            subBlockOffset = start;
-            render (buffer, midi, start, std::min (slice, n - start));
+            if (periodLeft == 0)
+                startPeriod (start);
+            const int piece = std::min (periodLeft, n - start);
+            render (buffer, midi, start, piece);
+            start += piece;
+            periodLeft -= piece;
+            periodDone += piece;
         }
         subBlockOffset = 0;
     }
@@ -337,6 +351,26 @@ void GruntelProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::Mi
         resetEngine();
 }
 
+void GruntelProcessor::modulationTick (int numSamples) noexcept
+{
+    Modulation::Transport transport;
+    transport.offset = subBlockOffset;
+    if (auto* head = getPlayHead())
+        if (auto position = head->getPosition())
+        {
+            if (auto bpm = position->getBpm())
+                transport.tempo = juce::jlimit (20.0, 400.0, *bpm);
+            if (position->getIsPlaying())
+                if (auto ppq = position->getPpqPosition())
+                {
+                    transport.playing = true;
+                    transport.ppq = *ppq;
+                }
+        }
+    modulationUnit.tick (numSamples, transport, lastFmMode, current.lfo, publishLfos);
+    publishLfos = false;
+}
+
 double GruntelProcessor::hostTempo (double fallback, double lo, double hi) const noexcept
 {
     if (auto* head = getPlayHead())
@@ -346,616 +380,12 @@ double GruntelProcessor::hostTempo (double fallback, double lo, double hi) const
     return fallback;
 }
 
-//==============================================================================
-void GruntelProcessor::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int n)
-{
-    const int outChannels = std::min (buffer.getNumChannels(), std::max (1, getTotalNumOutputChannels()));
-    modulationTick (n);
-    renderLength = std::max (1, n);
-    readVoiceParams();
-    effects.read (*this);
-    effects.takeSideChain (*this, buffer, start, n);
-
-    // Voices, split at the events of this slice; events past the block's end play at its end.
-    const bool lastSlice = start + n >= buffer.getNumSamples();
-    int p = 0;
-    for (const auto meta : midi)
-    {
-        const int t = meta.samplePosition - start;
-        if (t < 0 || (t >= n && ! lastSlice))
-            continue;
-        const int at = juce::jlimit (0, n, t);
-        if (at > p)
-        {
-            renderVoices (p, at - p);
-            p = at;
-        }
-        handleMidiEvent (meta.getMessage());
-    }
-    if (p < n)
-        renderVoices (p, n - p);
-
-    const bool fxon = paramValue ("fxon") > 0.5f;
-    const bool cutOn = fxon && paramValue ("cuton") > 0.5f;
-
-    effects.shapeDry (dryBuffer.data(), n);
-
-    TimeFxParams tp;
-    tp.chorusMix = paramValue ("chmix");
-    tp.chorusRate = paramValue ("chrate");
-    tp.chorusDepth = paramValue ("chdepth");
-    tp.chorusLow = paramValue ("chlo");
-    tp.chorusHigh = paramValue ("chhi");
-    tp.echoMix = paramValue ("dlmix");
-    tp.echoFeedback = paramValue ("dlfb");
-    tp.echoLow = paramValue ("dllo");
-    tp.echoHigh = paramValue ("dlhi");
-    tp.reverbMix = paramValue ("rvmix");
-    tp.reverbSize = paramValue ("rvsize");
-    tp.reverbDamping = paramValue ("rvdamp");
-    tp.reverbLow = paramValue ("rvlo");
-    tp.reverbHigh = paramValue ("rvhi");
-    tp.echoDuck = paramValue ("dlduck");
-    tp.reverbDuck = paramValue ("rvduck");
-    const float c = std::min (1.0f, (float) (n / (rate * 0.02)));
-    auto fade = [c] (float& f, bool on, float& mix)
-    {
-        f += ((on ? 1.0f : 0.0f) - f) * c;
-        if (! on && f < 0.002f)
-            f = 0.0f;
-        if (on && f > 0.998f)
-            f = 1.0f;
-        mix *= f;
-    };
-    fade (chorusFade, paramValue ("chon") > 0.5f, tp.chorusMix);
-    fade (echoFade, paramValue ("dlon") > 0.5f, tp.echoMix);
-    fade (reverbFade, paramValue ("rvon") > 0.5f, tp.reverbMix);
-    if (! fxon && masterFade < 1e-4f)
-    {
-        tp.chorusMix = tp.echoMix = tp.reverbMix = 0.0f;
-        masterFade = 0.0f;
-    }
-    static constexpr float echoBeats[] = { 0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f, 4.0f };
-    const int echoIndex = juce::jlimit (0, 6, (int) paramValue ("dltime"));
-    tp.echoTime = (float) (echoBeats[echoIndex] * 60.0 / hostTempo (120.0, 30.0, 300.0));
-
-    float* left = buffer.getWritePointer (0, start);
-    float* right = outChannels >= 2 ? buffer.getWritePointer (1, start) : scratchRight.data();
-    std::fill (left, left + n, 0.0f);
-    std::fill (right, right + n, 0.0f);
-    timeFx.process (tp, dryBuffer.data(), left, right, n);
-
-    // Off and faded out, the wet pair is silence already (every mix is 0).
-    if (! (fxon && masterFade >= 1.0f) && ! (! fxon && masterFade == 0.0f))
-    {
-        const float coeff = (float) (1.0 - std::exp (-1.0 / (rate * 0.005)));
-        const float target = fxon ? 1.0f : 0.0f;
-        for (int i = 0; i < n; ++i)
-        {
-            masterFade += (target - masterFade) * coeff;
-            left[i] *= masterFade;
-            right[i] *= masterFade;
-        }
-        if (fxon && masterFade > 0.9999f)
-            masterFade = 1.0f;
-    }
-
-    if (outChannels >= 2)
-        for (int i = 0; i < n; ++i)
-        {
-            left[i] += dryBuffer[(size_t) i];
-            right[i] += dryBuffer[(size_t) i];
-        }
-    else
-        for (int i = 0; i < n; ++i)
-            left[i] = (left[i] + right[i]) * 0.5f + dryBuffer[(size_t) i];
-
-    cuts.process (left, outChannels >= 2 ? right : nullptr, n, cutOn ? paramValue ("lowcut") : 20.0f,
-                  cutOn ? paramValue ("highcut") : 20000.0f);
-
-    effects.fit (left, outChannels >= 2 ? right : nullptr, n);
-
-    float* second = right;
-    if (outChannels < 2)
-    {
-        std::copy (left, left + n, scratchCopy.data());
-        second = scratchCopy.data();
-    }
-    float* pair[2] = { left, second };
-    if (renderJoin.takeChanged() && n > 0)
-        renderDeclick.arm (n);
-    renderDeclick.process (pair, 2, n);
-
-    effects.tone (left, second, n);
-
-    float lockTarget = 1.0f;
-    if (vp.lock && fxon && timeFx.e0 >= 1e-9f)
-    {
-        const float m = std::min (tp.echoFeedback, 0.9f);
-        const float x = tp.echoMix * tp.echoMix * 0.85f / (1.0f - m * m) * (timeFx.eEcho / timeFx.e0)
-                        + tp.chorusMix * tp.chorusMix * (timeFx.eChorus / timeFx.e0)
-                        + tp.reverbMix * tp.reverbMix * 0.36f * (timeFx.eReverb / timeFx.e0);
-        lockTarget = 1.0f / std::sqrt (1.0f + std::max (0.0f, x));
-    }
-    const float lockCoeff = (float) (1.0 - std::exp (-1.0 / (rate * 0.01)));
-    float pl = 0.0f, pr = 0.0f;
-    for (int i = 0; i < n; ++i)
-    {
-        lockGain += (lockTarget - lockGain) * lockCoeff;
-        left[i] = safetyClip (left[i] * lockGain);
-        pl = std::max (pl, std::abs (left[i]));
-        if (outChannels >= 2)
-        {
-            right[i] = safetyClip (right[i] * lockGain);
-            pr = std::max (pr, std::abs (right[i]));
-        }
-    }
-    if (outChannels < 2)
-        pr = pl;
-    shell::raiseMax (peakLeft, pl);
-    shell::raiseMax (peakRight, pr);
-    shell::raiseMax (clipAmount, outputStage.takeClipRatio());
-    for (int ch = 2; ch < outChannels; ++ch)
-        buffer.copyFrom (ch, start, left, n);
-}
-
-//==============================================================================
-void GruntelProcessor::readVoiceParams() noexcept
-{
-    const double sr = rate;
-    const int r1 = (int) paramValue ("o1range"), r2 = (int) paramValue ("o2range"), r3 = (int) paramValue ("o3range");
-    static constexpr int footage[] = { -24, -12, 0, 12, 24 };
-    static constexpr int footageLo[] = { -84, -24, -12, 0, 12, 24 };
-    vp.sampleRate = sr;
-    vp.range[0] = footage[juce::jlimit (0, 4, r1)];
-    vp.range[1] = footage[juce::jlimit (0, 4, r2)];
-    vp.range[2] = footageLo[juce::jlimit (0, 5, r3)];
-    vp.osc3Lo = r3 == 0;
-    vp.wave[0] = (int) paramValue ("o1wave");
-    vp.wave[1] = (int) paramValue ("o2wave");
-    vp.wave[2] = (int) paramValue ("o3wave");
-    vp.tight = paramValue ("tight") > 0.5f;
-    vp.osc3Kbd = paramValue ("o3kbd") > 0.5f;
-    vp.osc3Clean = paramValue ("o3clean") > 0.5f;
-    vp.osc3Invert = paramValue ("o3invert") > 0.5f;
-    vp.detune[0] = vp.tight ? 0.0f : paramValue ("o1detune");
-    vp.detune[1] = vp.tight ? 0.0f : paramValue ("o2detune");
-    vp.detune[2] = (vp.tight && vp.osc3Kbd) ? 0.0f : paramValue ("o3detune");
-    vp.on[0] = paramValue ("o1on") > 0.5f;
-    vp.on[1] = paramValue ("o2on") > 0.5f;
-    vp.on[2] = paramValue ("o3on") > 0.5f;
-    vp.level[0] = vp.on[0] ? paramValue ("o1level") : 0.0f;
-    vp.level[1] = vp.on[1] ? paramValue ("o2level") : 0.0f;
-    vp.level[2] = vp.on[2] ? paramValue ("o3level") : 0.0f;
-    vp.retrigger = vp.tight || paramValue ("retrig") > 0.5f;
-    vp.lock = paramValue ("lock") > 0.5f;
-    vp.lockSmoothing = (float) (1.0 - std::exp (-1.0 / (0.1 * sr)));
-    vp.noise = paramValue ("noise");
-    vp.sub = paramValue ("sub");
-    vp.setDrive (paramValue ("drive"));
-    vp.log2Cutoff = std::log2 (paramValue ("cutoff"));
-    vp.emphasis = paramValue ("emphasis");
-    vp.contour = paramValue ("contour");
-    static constexpr float tracking[] = { 0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f };
-    vp.keyTracking = tracking[juce::jlimit (0, 3, (int) paramValue ("keytrack"))];
-    const bool releaseIsDecay = paramValue ("release") > 0.5f;
-    const float relMs = paramValue ("reltime");
-    vp.fAtk = attackCoeff (paramValue ("fatk"), sr);
-    vp.fDec = decayCoeff (paramValue ("fdec"), sr);
-    vp.fSus = paramValue ("fsus");
-    vp.fRel = releaseIsDecay ? vp.fDec : decayCoeff (relMs, sr);
-    const float atk[3] = { paramValue ("l1atk"), paramValue ("l2atk"), paramValue ("l3atk") };
-    const float dec[3] = { paramValue ("l1dec"), paramValue ("l2dec"), paramValue ("l3dec") };
-    const float sus[3] = { paramValue ("l1sus"), paramValue ("l2sus"), paramValue ("l3sus") };
-    for (int i = 0; i < 3; ++i)
-    {
-        vp.lAtk[i] = attackCoeff (atk[i], sr);
-        vp.lDec[i] = decayCoeff (dec[i], sr);
-        vp.lSus[i] = sus[i];
-        vp.lRel[i] = releaseIsDecay ? vp.lDec[i] : decayCoeff (relMs, sr);
-    }
-    vp.envInUse[0] = vp.level[0] > 0.0f || vp.sub > 0.0f || vp.noise > 0.0f;
-    vp.envInUse[1] = vp.level[1] > 0.0f;
-    vp.envInUse[2] = vp.level[2] > 0.0f;
-    if (! (vp.envInUse[0] || vp.envInUse[1] || vp.envInUse[2]))
-        vp.envInUse[0] = true;
-    vp.voiceFade = (float) std::exp (-4.0 / (0.01 * sr));
-    vp.retriggerFadeStep = (float) (1.0 / (0.006 * sr));
-    const float glideMs = paramValue ("glide");
-    vp.glideCoeff = glideMs < 0.5f ? 1.0f : (float) (1.0 - std::exp (-3.0 / (std::max (glideMs / 1000.0, 0.0005) * sr)));
-    vp.modMix = paramValue ("modmix");
-    vp.modAmount = std::min (1.0f, paramValue ("modamt") + modWheel);
-    vp.modPitch = paramValue ("modpitch") > 0.5f;
-    vp.modFilter = paramValue ("modfilter") > 0.5f;
-    vp.drift = vp.tight ? 0.0f : paramValue ("drift");
-    vp.tune = paramValue ("tune") * 0.01f;
-    vp.bend = bend * 2.0f;
-    vp.fmAmount = paramValue ("fmon") > 0.5f ? paramValue ("fm") : 0.0f;
-    vp.subLock = paramValue ("sublock") > 0.5f;
-    vp.subOctaveFloor = std::max (0, -(int) std::lround (paramValue ("octave")));
-    vp.dropDepth = paramValue ("pdrop");
-    vp.dropMultiplier = (float) std::exp (-24.0 / (paramValue ("ptime") / 1000.0 * sr));
-    vp.scoopCurve = juce::jlimit (0, 3, (int) paramValue ("scoopshape"));
-    vp.envSmoothing = (float) (1.0 - std::exp (-1.0 / (0.0015 * sr)));
-    vp.cleanCoeff = (float) (1.0 - std::exp (-1.0 / (0.01 * sr)));
-
-    vp.lockTarget = 1.0f;
-    if (vp.lock)
-    {
-        float E = 0.0f;
-        for (int i = 0; i < 3; ++i)
-        {
-            const float a = waveLoudness (vp.wave[i]) * vp.level[i];
-            E += a * a;
-        }
-        E += (0.577f * vp.noise) * (0.577f * vp.noise);
-        if (E > 1e-8f)
-            vp.lockTarget = juce::jlimit (0.25f, 4.0f, 0.653f / std::sqrt (E));
-    }
-
-    const float scoop = paramValue ("scoop");
-    scoopDepthSt = scoop;
-    scoopLengthSamples = (float) (std::max (40.0f + 45.0f * scoop, glideMs >= 0.5f ? glideMs : 0.0f) / 1000.0 * sr);
-
-    const bool mono = paramValue ("mono") > 0.5f;
-    if (mono != lastMono)
-    {
-        allNotesOff (true);
-        lastMono = mono;
-    }
-    const bool fmMode = paramValue ("dxmode") > 0.5f;
-    if (fmMode != lastFmMode)
-    {
-        allNotesOff (true);
-        lastFmMode = fmMode;
-    }
-
-    if (fmMode)
-    {
-        auto& f = fmParams;
-        f.att = paramValue ("dxatt");
-        f.dec = paramValue ("dxdec");
-        f.rel = paramValue ("dxrel");
-        f.coarse = paramValue ("dxcoarse");
-        f.fine = paramValue ("dxfine");
-        f.minit = paramValue ("dxminit");
-        f.mdec = paramValue ("dxmdec");
-        f.msus = paramValue ("dxmsus");
-        f.mrel = paramValue ("dxmrel");
-        f.vel = paramValue ("dxvel");
-        f.vib = paramValue ("dxvib");
-        f.tune = paramValue ("dxtune");
-        f.wave = paramValue ("dxwave");
-        f.thru = paramValue ("dxthru");
-        f.lfo = paramValue ("dxlfo");
-        f.oct = (int) std::lround (paramValue ("dxoct"));
-        f.coarse2 = paramValue ("dx2coarse");
-        f.fine2 = paramValue ("dx2fine");
-        f.init2 = paramValue ("dx2init");
-        f.dec2 = paramValue ("dx2dec");
-        f.sus2 = paramValue ("dx2sus");
-        f.rel2 = paramValue ("dx2rel");
-        f.vel2 = paramValue ("dx2vel");
-        f.sub = paramValue ("dxsub");
-        f.subDecMs = paramValue ("dxsubdec");
-        f.subOctaves = (int) paramValue ("dxsuboct") + 1;
-        f.subOctaveFloor = vp.subOctaveFloor;
-        f.subLock = vp.subLock;
-        f.scoopCurve = vp.scoopCurve;
-        fm.setParams (f);
-        fm.setMono (mono);
-        fm.setGlide (vp.glideCoeff);
-        updateBend();
-    }
-
-    const float volume = paramValue ("volume");
-    const float volumeGain = volume <= -59.9f ? 0.0f : std::pow (10.0f, volume / 20.0f);
-    const float modeScale = fmMode ? 2.0f : (mono ? 1.0f : 0.5f);
-    auto& s = stageSettings;
-    s.gain = volumeGain * modeScale;
-    if (volumeRouted)
-    {
-        rampStartGain = rampEndGain >= 0.0f ? rampEndGain : s.gain;
-        rampEndGain = s.gain;
-    }
-    else
-        rampStartGain = rampEndGain = -1.0f;
-    s.saturate = paramValue ("saturate");
-    s.clipGain = 18.0f * s.saturate <= -100.0f ? 0.0f : std::pow (10.0f, 18.0f * s.saturate / 20.0f);
-    s.mode = juce::jlimit (0, 2, (int) paramValue ("clipmode"));
-    s.release = (float) std::exp (-1.0 / (paramValue ("cliprel") / 1000.0 * sr));
-    s.peakDecay = (float) std::exp (-1.0 / (0.3 * sr));
-    s.hold = (int) std::floor (0.02 * sr);
-    s.lock = vp.lock;
-    s.lockSmoothing = vp.lockSmoothing;
-}
-
-void GruntelProcessor::updateBend() noexcept
-{
-    vp.modAmount = std::min (1.0f, paramValue ("modamt") + modWheel);
-    vp.bend = 2.0f * bend;
-    fm.setBend (std::pow (2.0f, (paramValue ("tune") * 0.01f + 2.0f * bend) / 12.0f));
-}
-
-void GruntelProcessor::renderVoices (int start, int count) noexcept
-{
-    effects.markNotes (start, count);
-    const bool fmMode = lastFmMode;
-    for (int i = start; i < start + count; ++i)
-    {
-        vp.lockGain += (vp.lockTarget - vp.lockGain) * 0.002f;
-        float x = 0.0f;
-        if (fmMode)
-            x = fm.render();
-        else
-        {
-            const bool control = (sampleCounter & 7) == 0;
-            for (size_t k = 0; k < voices.size(); ++k)
-            {
-                auto& v = voices[k];
-                if (! v.active)
-                    continue;
-                if (voiceRouteCount == 0)
-                {
-                    if (control)
-                        v.controlUpdate (vp);
-                    x += v.render (vp);
-                    continue;
-                }
-                auto& own = voiceParams[k];
-                if (control)
-                {
-                    voiceControlUpdate ((int) k, i);
-                    v.controlUpdate (own);
-                }
-                own.lockGain = vp.lockGain;
-                x += v.render (own);
-            }
-        }
-        ++sampleCounter;
-        if (rampEndGain >= 0.0f)
-            stageSettings.gain = rampStartGain + (rampEndGain - rampStartGain) * (float) (i + 1) / (float) renderLength;
-        dryBuffer[(size_t) i] = outputStage.process (x, stageSettings);
-    }
-    samplesSinceNoteOn += count;
-}
-
-//==============================================================================
-void GruntelProcessor::handleMidiEvent (const juce::MidiMessage& m) noexcept
-{
-    if (m.isNoteOn())
-    {
-        noteRetrigger = true;
-        velocity = m.getVelocity();
-        const int incoming = m.getNoteNumber();
-        const int shifted = juce::jlimit (0, 127, incoming + (int) std::lround (paramValue ("octave")) * 12);
-        if (noteMap[(size_t) incoming] >= 0 && noteMap[(size_t) incoming] != shifted)
-            noteOff (noteMap[(size_t) incoming]);
-        noteMap[(size_t) incoming] = shifted;
-        noteOn (shifted);
-    }
-    else if (m.isNoteOff())
-    {
-        const int incoming = m.getNoteNumber();
-        noteOff (noteMap[(size_t) incoming] >= 0 ? noteMap[(size_t) incoming] : incoming);
-        noteMap[(size_t) incoming] = -1;
-    }
-    else if (m.isPitchWheel())
-        bend = (float) (m.getPitchWheelValue() - 8192) / 8192.0f;
-    else if (m.isControllerOfType (1))
-    {
-        modWheel = (float) m.getControllerValue() / 127.0f;
-        fm.setModWheel (m.getControllerValue());
-    }
-    else if (m.isControllerOfType (64))
-    {
-        pedal = m.getControllerValue() >= 64;
-        if (! pedal)
-            for (int k = 0; k < 128; ++k)
-                if (sustained[(size_t) k] && ! keyDown[(size_t) k])
-                    noteOff (k);
-    }
-    else if (m.isControllerOfType (123))
-        allNotesOff (false);
-    else if (m.isControllerOfType (120))
-        allNotesOff (true);
-    else
-        return;
-    updateBend();
-}
-
-bool GruntelProcessor::scoopAllowed (bool legatoGlide, bool allSilent) noexcept
-{
-    const bool glideOn = vp.glideCoeff < 1.0f;
-    const bool scoopOn = scoopDepthSt > 0.05f;
-    if (lastMono)
-    {
-        samplesSinceNoteOn = 0.0;
-        return ! (glideOn && legatoGlide) && scoopOn;
-    }
-    if (samplesSinceNoteOn > 0.03 * rate)
-        chordScoop = ! (glideOn && ! allSilent);
-    samplesSinceNoteOn = 0.0;
-    return chordScoop && scoopOn;
-}
-
-void GruntelProcessor::noteOn (int note) noexcept
-{
-    keyDown[(size_t) note] = true;
-    sustained[(size_t) note] = false;
-    effects.currentNote = note;
-    const bool glideOn = vp.glideCoeff < 1.0f;
-
-    if (lastFmMode)
-    {
-        fm.setMono (lastMono);
-        const bool scoop = scoopAllowed (fm.heldNotes() > 0, fm.allSilent (0.0009f));
-        fm.noteOn (note, velocity, scoop ? scoopDepthSt : 0.0f, scoopLengthSamples);
-        return;
-    }
-
-    bool allSilent = true;
-    for (auto& v : voices)
-        if (v.active && v.loudestEnvelope() > 0.001f)
-            allSilent = false;
-
-    AnalogVoice* chosen = nullptr;
-    if (lastMono)
-    {
-        auto& v = voices[0];
-        int w = 0;
-        for (int r = 0; r < heldCount; ++r)
-            if (heldStack[(size_t) r] != note)
-                heldStack[(size_t) w++] = heldStack[(size_t) r];
-        heldCount = w;
-        if (heldCount < 128)
-            heldStack[(size_t) heldCount++] = note;
-        const bool legato = v.gate && glideOn;
-        const bool scoop = scoopAllowed (legato, allSilent);
-        if (! v.active)
-            v.currentPitch = glideOn ? lastNotePlayed : (float) note;
-        v.note = note;
-        v.targetPitch = (float) note;
-        if (! glideOn)
-            v.currentPitch = (float) note;
-        if (scoop)
-        {
-            v.currentPitch = (float) note;
-            v.scoopDepth = -scoopDepthSt;
-            v.scoopLength = scoopDepthSt == 0.0f ? 0.0f : std::max (1.0f, scoopLengthSamples);
-            v.scoopCounter = 0.0f;
-            if (! legato)
-                v.trigger (vp.retrigger);
-        }
-        else if (! legato)
-        {
-            v.scoopDepth = v.scoopLength = v.scoopCounter = 0.0f;
-            v.trigger (vp.retrigger);
-        }
-        chosen = &v;
-    }
-    else
-    {
-        for (auto& v : voices)
-            if (v.active && v.note == note)
-            {
-                chosen = &v;
-                break;
-            }
-        if (chosen == nullptr)
-            for (auto& v : voices)
-                if (! v.active)
-                {
-                    chosen = &v;
-                    break;
-                }
-        if (chosen == nullptr)
-        {
-            float quietest = 1e9f;
-            for (auto& v : voices)
-                if (! v.gate && v.loudestEnvelope() < quietest)
-                {
-                    quietest = v.loudestEnvelope();
-                    chosen = &v;
-                }
-        }
-        if (chosen == nullptr)
-        {
-            chosen = &voices[0];
-            for (auto& v : voices)
-                if (v.age < chosen->age)
-                    chosen = &v;
-        }
-        const bool scoop = scoopAllowed (false, allSilent);
-        auto& v = *chosen;
-        v.currentPitch = (! glideOn || scoop) ? (float) note : lastNotePlayed;
-        v.scoopDepth = scoop ? -scoopDepthSt : 0.0f;
-        v.scoopLength = v.scoopDepth != 0.0f ? std::max (1.0f, scoopLengthSamples) : 0.0f;
-        v.scoopCounter = 0.0f;
-        v.note = note;
-        v.targetPitch = (float) note;
-        v.age = ++ageCounter;
-        v.trigger (vp.retrigger);
-    }
-    const int chosenIndex = (int) (chosen - voices.data());
-    restartVoiceLfo (chosenIndex);
-    if (voiceRouteCount > 0)
-    {
-        voiceControlUpdate (chosenIndex, 0);
-        chosen->controlUpdate (voiceParams[(size_t) chosenIndex]);
-    }
-    else
-        chosen->controlUpdate (vp);
-    lastNotePlayed = (float) note;
-}
-
-void GruntelProcessor::noteOff (int note) noexcept
-{
-    keyDown[(size_t) note] = false;
-    if (pedal)
-    {
-        sustained[(size_t) note] = true;
-        return;
-    }
-    sustained[(size_t) note] = false;
-    if (lastFmMode)
-    {
-        fm.noteOff (note);
-        return;
-    }
-    if (! lastMono)
-    {
-        for (auto& v : voices)
-            if (v.gate && v.note == note)
-                v.release();
-        return;
-    }
-    int w = 0;
-    for (int r = 0; r < heldCount; ++r)
-        if (heldStack[(size_t) r] != note)
-            heldStack[(size_t) w++] = heldStack[(size_t) r];
-    heldCount = w;
-    auto& v = voices[0];
-    if (heldCount > 0)
-    {
-        const int top = heldStack[(size_t) heldCount - 1];
-        effects.currentNote = top;
-        if (v.note != top)
-        {
-            v.note = top;
-            v.targetPitch = (float) top;
-            if (vp.glideCoeff >= 1.0f)
-                v.currentPitch = (float) top;
-        }
-    }
-    else if (v.gate)
-        v.release();
-}
-
-void GruntelProcessor::allNotesOff (bool hard) noexcept
-{
-    noteMap.fill (-1);
-    heldCount = 0;
-    keyDown.fill (false);
-    sustained.fill (false);
-    for (auto& v : voices)
-        if (hard)
-            v.clear();
-        else
-            v.release();
-    fm.clearHeld();
-    if (hard)
-        fm.hardReset();
-    else
-        fm.releaseAll();
-}
-
 void GruntelProcessor::resetEngine() noexcept
 {
     allNotesOff (true);
     pedal = false;
     timeFx.reset();
-    effects.reset();
+    effectsUnit.reset();
     cuts.prepare (rate);
     outputDeclick.prepare (rate);
     renderDeclick.prepare (rate);

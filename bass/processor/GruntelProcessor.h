@@ -1,26 +1,25 @@
 #pragma once
 
-// GruntelProcessor, the bass synthesizer: processor and engine in one class. MIDI in, one
-// output "Output" and a side-chain input "Listen (your bass)" (no main input), eight analogue
-// voices or eight FM voices, the output stage and the effects chain.
+// GruntelProcessor, the bass synthesizer: MIDI in, one output "Output" and a side-chain input
+// "Listen (your bass)" (no main input), eight analogue voices or eight FM voices, the output
+// stage and the effects chain. It owns its services: the settings reader (GruntelSettings.h),
+// the macros and LFOs (GruntelModulation.h), the effect units (GruntelEffects.h) and what it
+// shares with its window (GruntelWindowShare.h); each states its own threading contract.
 //
 // Threading contract:
-// - Audio thread: processBlock and everything it calls (render, renderVoices, the note
-//   handling). Parameters are read through paramValue: a lock-free cache from the address of an
-//   id literal to the parameter's atomic raw value, plus the block's modulation offsets (written
-//   and read on the audio thread only). Nothing there allocates, locks or waits; buffers are
-//   sized in prepareToPlay and a longer host block is rendered in slices.
-// - stopAllRequest, the meters, lastValues and changedFlags are atomics. The on-screen keys
-//   join with the editor, through a lock-free key queue (juce::MidiKeyboardState merges under a
-//   lock the audio thread would take every block).
+// - Audio thread: processBlock and everything it calls (the control periods, render,
+//   renderVoices, the note handling). Once per control period the settings are read from the
+//   parameters' atomic raw values with the modulation's offsets into a plain snapshot; nothing
+//   there allocates, locks or waits, buffers are sized in prepareToPlay and every piece of a
+//   block is at most one period long.
+// - paramValue (for the window's views and tests) reads a parameter's raw value by id literal
+//   with the offsets the audio thread made last: a lock-free cache (framework/params/ParamIndex.h).
 // - Host state and programs follow the shell's contract (framework/shell/Processor.h): the
 //   parameters are replaced under the tree's lock with their values mended in before they are
 //   set, so the audio thread never sees a block at defaults during a restore. The preset name
-//   (under its own lock), the editor preferences (atomics), the program, the macros and the LFO
-//   routes (the modulation model's own locking) are the shared part; the edit guard and the
+//   (under its own lock), the window's preferences (atomics), the program, the macros and the
+//   LFO routes (the modulation model's own locking) are the shared part; the edit guard and the
 //   routes baseline (lfoBase) are the owned part, touched on the message thread only.
-// - Macro links, lanes and LFO routes reach the audio thread through the modulation model's
-//   published tables (framework/mod/Model.h); modulationTick copies them without waiting.
 // - Preset files, macro-set files, undo and the edit guard: message thread.
 // - setParamValue may be called on any thread: it sets the value at once and leaves the listeners
 //   to the message thread (tellDeferredValues), so a linked change made inside one parameter's
@@ -30,11 +29,12 @@
 #include "bass/dsp/Chain.h"
 #include "bass/dsp/FmVoice.h"
 #include "bass/processor/GruntelEffects.h"
+#include "bass/processor/GruntelModulation.h"
+#include "bass/processor/GruntelSettings.h"
+#include "bass/processor/GruntelWindowShare.h"
 #include "framework/audio/ParamJoin.h"
-#include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
 #include "framework/fx/Declick.h"
-#include "framework/keys/KeyboardState.h"
 #include "framework/mod/Model.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
@@ -88,11 +88,14 @@ public:
     std::vector<float> keptValues() const;
     void restoreKeptValues (const std::vector<float>& values);
 
-    std::atomic<bool> stopAllRequest { false };
     /** The stages after the voices with units of their own; the editor reads and requests the
         fit and the band meters through it (see GruntelEffects.h). */
-    GruntelEffects effects;
-    std::atomic<float> peakLeft { 0.0f }, peakRight { 0.0f }, clipAmount { 1.0f };
+    GruntelEffects& effects() noexcept { return effectsUnit; }
+    const GruntelEffects& effects() const noexcept { return effectsUnit; }
+    /** The meters, the stop request, the keys, the live ring and the window's preferences (see
+        GruntelWindowShare.h). */
+    WindowShare& window() noexcept { return share; }
+    const WindowShare& window() const noexcept { return share; }
 
     /** The analogue voices, for tests and the editor's views (audio thread owns them). */
     const AnalogVoice& voice (int i) const noexcept { return voices[(size_t) i]; }
@@ -112,6 +115,8 @@ public:
     /** The step lane k plays now, -1 while it does not run (any thread). */
     int laneStep (int k) const noexcept { return modModel.laneStep (k); }
     mod::Model& modulation() noexcept { return modModel; }
+    /** The macros' and LFOs' service (see GruntelModulation.h). */
+    Modulation& modulator() noexcept { return modulationUnit; }
 
     //==============================================================================
     // LFO routes (message thread; each change is published to the audio thread).
@@ -127,9 +132,9 @@ public:
     /** Replaces the routes; malformed items and refused targets are skipped. */
     void lfoRoutesFromText (const juce::String& text) { modModel.lfoRoutesFromText (text); }
     void publishModRoutes() { modModel.publishLfoRoutes(); }
-    static float defaultRouteDepth (const juce::String& paramId);
-    /** The LFO's value at the last render call, -1..1 (any thread). */
-    float lfoValue (int k) const noexcept { return k >= 0 && k < 3 ? lfoValues[(size_t) k].load() : 0.0f; }
+    static float defaultRouteDepth (const juce::String& paramId) { return Modulation::defaultRouteDepth (paramId); }
+    /** The LFO's value at the first step of the last block, -1..1 (any thread). */
+    float lfoValue (int k) const noexcept { return modulationUnit.lfoValue (k); }
 
     //==============================================================================
     // The edited sound (message thread).
@@ -170,11 +175,6 @@ public:
 
     EditGuard editGuard;
     juce::String lfoBase;                        // message thread
-    /** The on-screen keys and the held-note flags they show (lock-free; see KeyboardState.h). */
-    KeyboardState keyboardState;
-    /** The output as the window's live view reads it (written only while the view enables it). */
-    see::Ring ring;
-    std::atomic<bool> keysOpen { false }, simpleView { true };
 
     /** The fit unit's per-note lock as text (empty when nothing is locked). */
     juce::String layerLockText() const;
@@ -214,11 +214,8 @@ private:
     void noteRouteEdits (const std::vector<float>& valuesThen, const juce::String& routesThen);
     bool currentIsUser() const;
 
-    static mod::Policy modulationPolicy();
+    /** The modulation's step of numSamples from subBlockOffset into the block (audio thread). */
     void modulationTick (int numSamples) noexcept;
-    void runMacros (double beats) noexcept;
-    void runLfos (double beats, bool playing, double tempo, int numSamples) noexcept;
-    bool subBlockMode() const noexcept;
 
     void parameterValueChanged (int index, float value) override;
     void parameterGestureChanged (int, bool) override {}
@@ -227,6 +224,10 @@ private:
     void processEvents (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     juce::MidiBuffer mergedMidi; // reserved in the constructor: the keys' events join the host's here
     static constexpr int mergedCapacity = 32768;
+    /** A control period starting at sample start of the block: the modulation's step, the
+        settings' snapshot and everything worked out from it. */
+    void startPeriod (int start) noexcept;
+    /** Samples [start, start + n) of the block, all inside the current period. */
     void render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int n);
     void readVoiceParams() noexcept;
     void renderVoices (int start, int count) noexcept;
@@ -240,64 +241,56 @@ private:
     void updateBend() noexcept;
     double hostTempo (double fallback, double lo, double hi) const noexcept;
 
-    mod::Model modModel;
+    ParamIndex paramIndex;
+    SettingsReader settingsReader { paramIndex };
+    Modulation modulationUnit;
+    // The model under the name the processor's files use for it.
+    mod::Model& modModel = modulationUnit.model();
     mutable juce::SpinLock presetNameLock;
     juce::String presetName { "Init" };
 
-    // Modulation, audio thread.
-    struct LfoClock
-    {
-        double position = 0.0, freeClock = 0.0, retrigClock = 0.0, rate = 0.0, fadeSamples = 0.0;
-        float held = 0.0f, next = 0.0f, retrigHeld = 0.0f, retrigNext = 0.0f;
-        bool retrigger = false;
-        int shape = 0;
-        bool started = false;
-    };
-    std::array<LfoClock, 3> lfoClocks {};
-
-    // Routes to the 21 voice targets are evaluated per voice at its control updates, with the
-    // voice's own LFO phases when the LFO retriggers (restarted at each of its notes).
-    struct VoiceRoute
-    {
-        int lfo = 0, target = 0;
-        float depth = 0.0f;
-    };
-    struct VoiceLfoState
-    {
-        double phase[3] {};
-        float held[3] {}, next[3] {};
-        std::uint32_t generator = 0;
-        double sinceNote = 0.0;
-    };
-    static constexpr int voiceTargetCount = 21;
-    std::array<VoiceRoute, 32> voiceRoutes {};
-    int voiceRouteCount = 0;
-    std::array<float, voiceTargetCount> voiceTargetBase {};
-    std::array<juce::RangedAudioParameter*, voiceTargetCount> voiceTargetParam {};
-    std::array<VoiceLfoState, 8> voiceLfos {};
-    std::array<VoiceParams, 8> voiceParams {};
-    std::uint32_t noteOnCounter = 0;
-    // While a whole-parameter route moves the volume, the output gain ramps across each render
-    // call from the previous call's gain (-1: no ramp running).
-    juce::RangedAudioParameter* volumeParam = nullptr;
-    bool volumeRouted = false;
-    float rampStartGain = -1.0f, rampEndGain = -1.0f;
+    // Between the modulation and the render (audio thread): whether the block's first step (the
+    // one that shows the LFOs to the window) is still to come, where a step starts in the block,
+    // and, while a route moves the volume, the output gain's ramp across a period (-1: none).
+    bool publishLfos = true;
     int renderLength = 1;
-    void initVoiceTargets();
-    void restartVoiceLfo (int voice) noexcept;
-    void voiceControlUpdate (int voice, int sampleOffset) noexcept;
-    std::array<std::atomic<float>, 3> lfoValues {};
-    mod::RouteTable audioRoutes;
-    std::uint32_t lfoRandom = 0x12345678u;
-    double beatPosition = 0.0, samplesSinceNote = 1e9;
-    bool noteRetrigger = false;
     int subBlockOffset = 0;
+    float rampStartGain = -1.0f, rampEndGain = -1.0f;
 
+    GruntelEffects effectsUnit;
+    WindowShare share;
     midilearn::Learner learner;
     ParamJoin outputJoin { *this }, renderJoin { *this };
     fx::Declick outputDeclick, renderDeclick;
-    ParamIndex paramIndex;
-    ModOffsets modOffsets;
+
+    // The control periods (audio thread): the snapshot of the current one and where it stands.
+    static constexpr int periodSamples = 64;
+    int periodLength = periodSamples, periodLeft = 0, periodDone = 0;
+    Settings current;
+    TimeFxParams timeParams;
+    float lockTarget = 1.0f;
+
+    // The coefficients the settings give, worked out again only when their setting moves.
+    struct Coefficients
+    {
+        Remembered filterAttack, filterDecay, release, attack[3], decay[3], glide, drop, log2Cutoff, volume, clipGain,
+            clipRelease;
+        void forget() noexcept
+        {
+            for (auto* r : { &filterAttack, &filterDecay, &release, &attack[0], &attack[1], &attack[2], &decay[0],
+                             &decay[1], &decay[2], &glide, &drop, &log2Cutoff, &volume, &clipGain, &clipRelease })
+                r->forget();
+        }
+    } coefficients;
+
+    // What depends on the rate alone, worked out in prepareToPlay.
+    struct RateConstants
+    {
+        float lockSmoothing = 0.0f, voiceFade = 0.0f, retriggerFadeStep = 0.0f, envSmoothing = 0.0f, cleanCoeff = 0.0f,
+              peakDecay = 0.0f, masterCoeff = 0.0f, lockCoeff = 0.0f;
+        int hold = 0;
+        void prepare (double sr) noexcept;
+    } constants;
     std::vector<juce::RangedAudioParameter*> params;
     std::unique_ptr<std::atomic<float>[]> lastValues;
     std::unique_ptr<std::atomic<bool>[]> changedFlags;

@@ -72,9 +72,9 @@ void GruntelProcessor::lowerRestore() noexcept
 }
 
 // The fit unit keeps its angles in atomics, so a host restoring on its own thread may set them.
-juce::String GruntelProcessor::layerLockText() const { return effects.fitUnit.lockText(); }
+juce::String GruntelProcessor::layerLockText() const { return effectsUnit.fitUnit.lockText(); }
 
-void GruntelProcessor::setLayerLockText (const juce::String& text) { effects.fitUnit.setLockText (text); }
+void GruntelProcessor::setLayerLockText (const juce::String& text) { effectsUnit.fitUnit.setLockText (text); }
 
 //==============================================================================
 void GruntelProcessor::migrateEnvelopeIds (juce::ValueTree& tree) const
@@ -134,8 +134,8 @@ juce::ValueTree GruntelProcessor::makeStateTree()
     tree.setProperty ("program", currentProgram.load(), nullptr);
     tree.setProperty ("presetName", getPresetName(), nullptr);
     tree.setProperty ("uiScale", (double) uiScale.load(), nullptr);
-    tree.setProperty ("keysOpen", keysOpen.load(), nullptr);
-    tree.setProperty ("simpleView", simpleView.load(), nullptr);
+    tree.setProperty ("keysOpen", share.keysOpen.load(), nullptr);
+    tree.setProperty ("simpleView", share.simpleView.load(), nullptr);
     tree.setProperty ("darkMode", darkMode.load(), nullptr);
     modModel.writeMacros (tree);
     modModel.writeLfoRoutes (tree);
@@ -174,8 +174,8 @@ void GruntelProcessor::saveShared (juce::ValueTree& state)
     state.setProperty ("program", currentProgram.load(), nullptr);
     state.setProperty ("presetName", getPresetName(), nullptr);
     state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
-    state.setProperty ("keysOpen", keysOpen.load(), nullptr);
-    state.setProperty ("simpleView", simpleView.load(), nullptr);
+    state.setProperty ("keysOpen", share.keysOpen.load(), nullptr);
+    state.setProperty ("simpleView", share.simpleView.load(), nullptr);
     state.setProperty ("darkMode", darkMode.load(), nullptr);
     state.setProperty ("layerLock", layerLockText(), nullptr);
     state.setProperty ("paramLayout", paramLayoutVersion, nullptr);
@@ -194,8 +194,8 @@ void GruntelProcessor::restoreShared (const juce::ValueTree& restored)
     raiseRestore();
     setPresetName (cleanedName (restored.getProperty ("presetName", "Init").toString()));
     uiScale = clampedScale (restored.getProperty ("uiScale", 1.0));
-    keysOpen = (bool) restored.getProperty ("keysOpen", false);
-    simpleView = (bool) restored.getProperty ("simpleView", true);
+    share.keysOpen = (bool) restored.getProperty ("keysOpen", false);
+    share.simpleView = (bool) restored.getProperty ("simpleView", true);
     darkMode = (bool) restored.getProperty ("darkMode", true);
     // Stored only: the state's sound is what the project holds, not the program's.
     double program = 0.0;

@@ -57,7 +57,7 @@ TEST (GruntelPictures, EveryAllControlsPageAtOneAndAHalfWithTheKeysOpen)
     {
         gtest::set (*rig.processor, "dxmode", page == "fm" ? 1.0f : 0.0f);
         panel.showAllPage (page.toUpperCase());
-        rig.processor->keyboardState.noteOn (1, 40, 0.85f);
+        rig.processor->window().keyboardState.noteOn (1, 40, 0.85f);
         rig.playAndTick (12, 40);
         ASSERT_EQ (panel.allPage, page.toUpperCase());
         const auto image = editortest::savePicture (*rig.editor, "all-" + page + "-x1.5-keys");
@@ -69,7 +69,7 @@ TEST (GruntelPictures, EveryAllControlsPageAtOneAndAHalfWithTheKeysOpen)
         EXPECT_GT (editortest::countNear (image, line, editortest::bassAccent, 8), 2000) << page;
         const auto key = (keys::Drawer::keyRect (40).translated (0.0f, 690.0f).reduced (3.0f) * scale).toNearestInt();
         EXPECT_GT (editortest::countNear (image, key, editortest::bassAccent, 40), key.getWidth() * key.getHeight() / 3) << page;
-        rig.processor->keyboardState.noteOff (1, 40, 0.0f);
+        rig.processor->window().keyboardState.noteOff (1, 40, 0.0f);
     }
 }
 
@@ -160,9 +160,9 @@ TEST (GruntelPictures, KeysOpenAtTwoScales)
             // Hold two notes while the strip looks, gliding from one to the other.
             gtest::set (*rig.processor, "mono", 1.0f);
             gtest::set (*rig.processor, "glide", 120.0f);
-            rig.processor->keyboardState.noteOn (1, 36, 0.85f);
+            rig.processor->window().keyboardState.noteOn (1, 36, 0.85f);
             rig.playAndTick (4, 36);
-            rig.processor->keyboardState.noteOn (1, 43, 0.85f);
+            rig.processor->window().keyboardState.noteOn (1, 43, 0.85f);
             rig.playAndTick (6, 43);
             const auto name = "window-x" + juce::String (scale, 1) + (keysOpen ? "-keys" : "");
             const auto image = editortest::savePicture (*rig.editor, name);

@@ -19,8 +19,8 @@ struct Rig
         : processor (gtest::sineSynth())
     {
         processor->uiScale = scale;
-        processor->keysOpen = keysOpen;
-        processor->simpleView = simple;
+        processor->window().keysOpen = keysOpen;
+        processor->window().simpleView = simple;
         editor = std::make_unique<GruntelEditor> (*processor);
         editor->setVisible (true);
     }

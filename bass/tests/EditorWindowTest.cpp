@@ -55,7 +55,7 @@ TEST (GruntelWindow, LimitsAndShapeFollowTheKeys)
     EXPECT_NEAR (constrainer->getFixedAspectRatio(), 1120.0 / 690.0, 1e-9);
 
     rig.panel().keysButton.onClick(); // the panel's keys button asks the editor
-    EXPECT_TRUE (rig.processor->keysOpen.load());
+    EXPECT_TRUE (rig.processor->window().keysOpen.load());
     EXPECT_TRUE (rig.editor->isTimerRunning());
     int previous = rig.editor->getHeight(), steps = 0;
     while (rig.editor->isTimerRunning() && steps < 200)
@@ -77,7 +77,7 @@ TEST (GruntelWindow, LimitsAndShapeFollowTheKeys)
     settleKeys (*rig.editor);
     EXPECT_EQ (rig.editor->getHeight(), 690);
     EXPECT_NEAR (constrainer->getFixedAspectRatio(), 1120.0 / 690.0, 1e-9);
-    EXPECT_FALSE (rig.processor->keysOpen.load());
+    EXPECT_FALSE (rig.processor->window().keysOpen.load());
     EXPECT_FALSE (rig.panel().keysButton.on);
 }
 
@@ -102,12 +102,12 @@ TEST (GruntelWindow, TheViewButtonsSwitchAndStoreTheView)
     ASSERT_TRUE (panel.allControlsButton.isVisible());
     panel.allControlsButton.onClick();
     EXPECT_EQ (panel.view, GruntelPanel::allControls);
-    EXPECT_FALSE (rig.processor->simpleView.load());
+    EXPECT_FALSE (rig.processor->window().simpleView.load());
     EXPECT_TRUE (panel.simpleViewButton.isVisible());
     EXPECT_EQ (panel.keysButton.getBounds(), juce::Rectangle<int> (36, 650, 100, 28));
     panel.simpleViewButton.onClick();
     EXPECT_EQ (panel.view, GruntelPanel::simple);
-    EXPECT_TRUE (rig.processor->simpleView.load());
+    EXPECT_TRUE (rig.processor->window().simpleView.load());
     EXPECT_EQ (panel.keysButton.getBounds(), juce::Rectangle<int> (984, 650, 100, 28));
 
     // "all fx" opens the effects page; the stored flag brings a new editor up in that view.
@@ -149,8 +149,8 @@ TEST (GruntelWindow, EditorsComeAndGoWhileAudioRuns)
     for (int round = 0; round < 12; ++round)
     {
         const int before = blocks.load();
-        processor->keysOpen = round % 2 == 1;
-        processor->simpleView = round % 3 != 0;
+        processor->window().keysOpen = round % 2 == 1;
+        processor->window().simpleView = round % 3 != 0;
         auto editor = std::make_unique<GruntelEditor> (*processor);
         // Play on the strip while the audio thread renders: the note goes through the queue.
         editor->drawer.mouseDown (editortest::mouseAt (editor->drawer, editor->drawer.keyRect (48).getCentre()));

@@ -92,7 +92,7 @@ struct Fitted
 Fitted fitToRenderedBass (int delay, float sign)
 {
     Fitted f { bassSynth(), {} };
-    auto& fit = f.p->effects.fitUnit;
+    auto& fit = f.p->effects().fitUnit;
     const double total = 16.0;
     const auto bass = renderedBass (total, delay, sign);
     fit.requestStart();
@@ -127,7 +127,7 @@ double correlation (const std::vector<float>& a, const std::vector<float>& b, in
 TEST (GruntelFit, FindsTheCrossoverPhaseAndPolarityOfARenderedBass)
 {
     const auto reference = fitToRenderedBass (0, 1.0f);
-    auto& ref = reference.p->effects.fitUnit;
+    auto& ref = reference.p->effects().fitUnit;
     ASSERT_EQ (ref.status.load(), FitUnit::finished);
     // The bass's strongest band is the 50 Hz one (55 and 65 Hz notes): 50 x 1.25 = 62.5 Hz.
     EXPECT_FLOAT_EQ (ref.suggestedCrossover.load(), 62.5f);
@@ -142,7 +142,7 @@ TEST (GruntelFit, FindsTheCrossoverPhaseAndPolarityOfARenderedBass)
     {
         SCOPED_TRACE (testing::Message() << "late by " << c.delay << " samples, sign " << c.sign);
         auto f = fitToRenderedBass (c.delay, c.sign);
-        auto& fit = f.p->effects.fitUnit;
+        auto& fit = f.p->effects().fitUnit;
         ASSERT_EQ (fit.status.load(), FitUnit::finished);
         EXPECT_EQ (fit.resultCount.load(), 1);
         EXPECT_FLOAT_EQ (fit.suggestedCrossover.load(), 62.5f);
@@ -179,12 +179,12 @@ TEST (GruntelFit, ANonFiniteSideChainCountsAsSilence)
         side[i] = (float) (0.3 * std::sin (2.0 * pi * 55.0 * (double) i / rate));
     for (size_t i = 1000; i < 1100; ++i)
         side[i] = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
-    p->effects.fitUnit.requestStart();
+    p->effects().fitUnit.requestStart();
     const auto out = playWithSide (*p, side, { on (0.0, 33) });
     EXPECT_TRUE (qtest::allFinite (out.left.data(), (int) out.left.size()));
-    EXPECT_TRUE (std::isfinite (p->effects.fitUnit.bassLowDb.load()));
-    EXPECT_GT (p->effects.fitUnit.bassLowDb.load(), -30.0f); // the bass after the burst is heard
-    EXPECT_TRUE (std::isfinite (p->effects.fitUnit.agreement.load()));
+    EXPECT_TRUE (std::isfinite (p->effects().fitUnit.bassLowDb.load()));
+    EXPECT_GT (p->effects().fitUnit.bassLowDb.load(), -30.0f); // the bass after the burst is heard
+    EXPECT_TRUE (std::isfinite (p->effects().fitUnit.agreement.load()));
 }
 
 TEST (GruntelChain, EveryEffectAtItsLimitStaysFiniteAndInsideTheClip)
@@ -242,7 +242,7 @@ TEST (GruntelChain, BandCompressorReducesALoudNoteAndReportsIt)
         for (const char* id : { "ratio1", "ratio2", "ratio3" })
             set (*p, id, 2.0f); // 10:1
         const auto out = play (*p, 1.0, { on (0.0, 45) });
-        reduction = p->effects.bandComp.takeReduction (0);
+        reduction = p->effects().bandComp.takeReduction (0);
         return qtest::rms (out.left, (int) (0.5 * rate));
     };
     float off = 0, on = 0, high = 0;
@@ -299,7 +299,7 @@ TEST (GruntelChain, EffectsBackFromARestComeInWithoutAStepAndLockAsBefore)
     auto steady = setUp (1.0f);
     const auto before = play (*rested, 1.0, { on (0.0, 45) }, 64);
     const auto reference = play (*steady, 2.0, { on (0.0, 45) }, 64);
-    ASSERT_TRUE (rested->effects.fitUnit.resting());
+    ASSERT_TRUE (rested->effects().fitUnit.resting());
     set (*rested, "fxon", 1.0f);
     const auto after = play (*rested, 1.0, {}, 64);
 

@@ -131,7 +131,7 @@ TEST (GruntelKeys, TheGlideArcFollowsLegatoGlides)
         gtest::set (*rig.processor, "mono", c.mono);
         gtest::set (*rig.processor, "glide", c.glide);
         auto& drawer = rig.editor->drawer;
-        auto& keys = rig.processor->keyboardState;
+        auto& keys = rig.processor->window().keyboardState;
         keys.noteOn (1, 40, 0.85f);
         drawer.timerCallback();
         for (int i = 0; i < 40; ++i) // let any earlier arc die out

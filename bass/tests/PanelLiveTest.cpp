@@ -17,18 +17,18 @@ TEST (GruntelPanelLive, TheBandViewShowsTheRenderedSpectrumAndEachBandsSqueeze)
     auto& proc = *rig.processor;
     auto* bands = dynamic_cast<bassui::BandView*> (panel.placedView ("bands"));
     ASSERT_NE (bands, nullptr);
-    EXPECT_FALSE (proc.ring.enabled.load());
+    EXPECT_FALSE (proc.window().ring.enabled.load());
 
     panel.showAllPage ("MIX");
     ASSERT_TRUE (bands->isVisible());
     rig.playAndTick (20, 45); // A1, 110 Hz
-    EXPECT_TRUE (proc.ring.enabled.load());
+    EXPECT_TRUE (proc.window().ring.enabled.load());
     const auto bandOf = [] (double hz) { return (size_t) (std::log (hz / 20.0) / std::log (1000.0) * bassui::BandView::spectrumBands); };
     EXPECT_GT (bands->spectrumDb[bandOf (110.0)], -40.0f);
     EXPECT_GT (bands->spectrumDb[bandOf (110.0)], bands->spectrumDb[bandOf (160.0)] + 20.0f) << "between the note and its octave";
 
     // A squeeze the compressor reports shows at once, then falls by 15 % a tick.
-    proc.effects.bandComp.reductionMeter[1].store (6.0f);
+    proc.effects().bandComp.reductionMeter[1].store (6.0f);
     panel.timerCallback();
     EXPECT_FLOAT_EQ (bands->bandValues[1], 6.0f);
     panel.timerCallback();
@@ -36,7 +36,7 @@ TEST (GruntelPanelLive, TheBandViewShowsTheRenderedSpectrumAndEachBandsSqueeze)
 
     panel.showAllPage ("OSC");
     panel.timerCallback();
-    EXPECT_FALSE (proc.ring.enabled.load()) << "nothing reads the ring now";
+    EXPECT_FALSE (proc.window().ring.enabled.load()) << "nothing reads the ring now";
 }
 
 TEST (GruntelPanelLive, TheEqCardsCurveFollowsItsKnobs)

@@ -260,22 +260,22 @@ TEST (GruntelPanelMacros, TheBackgroundsMenuStopsAllSound)
     Rig rig;
     auto& panel = rig.panel();
     Menus menus (panel);
-    rig.processor->keyboardState.noteOn (1, 40, 0.8f);
+    rig.processor->window().keyboardState.noteOn (1, 40, 0.8f);
     const juce::Point<float> beside (240.0f, 300.0f);
     ASSERT_EQ (panel.getComponentAt (beside.toInt()), &panel);
     panel.mouseUp (event (panel, beside, beside, paneltest::left));
     EXPECT_EQ (menus.shown, 0) << "a left click there does nothing";
     panel.mouseUp (event (panel, beside, beside, paneltest::right));
     ASSERT_TRUE (menus.choose ("stop all sound"));
-    EXPECT_TRUE (rig.processor->stopAllRequest.load());
-    EXPECT_FALSE (rig.processor->keyboardState.isNoteOn (1, 40));
+    EXPECT_TRUE (rig.processor->window().stopAllRequest.load());
+    EXPECT_FALSE (rig.processor->window().keyboardState.isNoteOn (1, 40));
 }
 
 TEST (GruntelPanelMacros, TheFitButtonStartsAndStopsTheFitAndItsResultsLandOnce)
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto& fit = rig.processor->effects.fitUnit;
+    auto& fit = rig.processor->effects().fitUnit;
     panel.setLayerShown (true);
     ASSERT_TRUE (panel.fitButton.isVisible());
     paneltest::click (panel.fitButton);
@@ -324,7 +324,7 @@ TEST (GruntelPanelMacros, TheLiveViewsClipLevelTakesTheClippersRecordOnce)
     };
     for (const auto& c : { Case { 1.0f, 0.0f }, Case { 2.0f, 6.0206f }, Case { 0.0f, -100.0f }, Case { -1.0f, -100.0f } })
     {
-        rig.processor->clipAmount.store (c.record);
+        rig.processor->window().clipAmount.store (c.record);
         EXPECT_NEAR (panel.gainReductionDb(), c.db, 0.001f) << c.record;
         EXPECT_EQ (panel.gainReductionDb(), 0.0f) << "taken and reset to 1";
     }

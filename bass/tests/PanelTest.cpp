@@ -242,16 +242,16 @@ TEST (GruntelPanel, OneCentreViewAtATime)
     EXPECT_FALSE (panel.layerButton.on);
     EXPECT_TRUE (panel.mascotView.isVisible());
     EXPECT_FALSE (panel.fitButton.isVisible());
-    EXPECT_FALSE (rig.processor->ring.enabled.load());
+    EXPECT_FALSE (rig.processor->window().ring.enabled.load());
     panel.seeItButton.onClick();
     EXPECT_TRUE (panel.seeItButton.on);
     EXPECT_FALSE (panel.pupButton.on);
     EXPECT_EQ (panel.seeItButton.caption, "shapes");
     EXPECT_TRUE (panel.seeView.isVisible());
-    EXPECT_TRUE (rig.processor->ring.enabled.load()); // the audio thread writes for the view only now
+    EXPECT_TRUE (rig.processor->window().ring.enabled.load()); // the audio thread writes for the view only now
     panel.seeItButton.onClick();
     EXPECT_FALSE (panel.seeItButton.on);
-    EXPECT_FALSE (rig.processor->ring.enabled.load());
+    EXPECT_FALSE (rig.processor->window().ring.enabled.load());
     EXPECT_TRUE (panel.waveButtons[0]->isVisible()); // all three closed: the tiles are back
 }
 
@@ -267,14 +267,14 @@ TEST (GruntelPanel, AShapePickOpensTheLiveViewOnceThePointerHasLeft)
     for (int t = 0; t < 2; ++t)
         panel.timerCallback();
     EXPECT_TRUE (panel.seeItButton.on);
-    EXPECT_TRUE (rig.processor->ring.enabled.load());
+    EXPECT_TRUE (rig.processor->window().ring.enabled.load());
     // Pressing "see it" disarms it: closed, it stays closed.
     panel.seeItButton.onClick();
     for (int t = 0; t < 30; ++t)
         panel.timerCallback();
     EXPECT_FALSE (panel.seeItButton.on);
     rig.editor.reset();
-    EXPECT_FALSE (rig.processor->ring.enabled.load());
+    EXPECT_FALSE (rig.processor->window().ring.enabled.load());
 }
 
 TEST (GruntelPanel, LaneButtonsEditTheirMacrosLane)

@@ -276,7 +276,7 @@ TEST (GruntelProcessor, StopAllSoundFadesOverThreeMilliseconds)
 {
     auto p = sineSynth (512);
     play (*p, 0.2, { on (0.0, 69) }, 512);
-    p->stopAllRequest.store (true);
+    p->window().stopAllRequest.store (true);
     const auto out = play (*p, 0.1, {}, 512);
     const int ramp = (int) (0.003 * rate);
     EXPECT_GT (qtest::peak (out.left, 0, ramp / 2), 0.01);

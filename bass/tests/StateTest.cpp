@@ -44,8 +44,8 @@ void dressUp (GruntelProcessor& p)
     ASSERT_TRUE (p.addLfoRoute (1, "emphasis", 0.3f));
     p.setLayerLockText ("u=90.0;d=-35.5;40=-20.0,43=12.5");
     p.uiScale = 1.4f;
-    p.keysOpen = true;
-    p.simpleView = false;
+    p.window().keysOpen = true;
+    p.window().simpleView = false;
     p.setCurrentProgram (5);
     set (p, "drive", 0.7f); // edited after the program: remembered on the next load
     p.setCurrentProgram (4);
@@ -79,8 +79,8 @@ TEST (GruntelState, ASavedStateComesBackWholeAndSavesTheSameBytes)
     EXPECT_NEAR (plain (b, "octave"), -1.0f, 1e-6f);
     EXPECT_NEAR (plain (b, "volume"), -9.0f, 1e-4f);
     EXPECT_FLOAT_EQ (b.uiScale.load(), 1.4f);
-    EXPECT_TRUE (b.keysOpen.load());
-    EXPECT_FALSE (b.simpleView.load());
+    EXPECT_TRUE (b.window().keysOpen.load());
+    EXPECT_FALSE (b.window().simpleView.load());
     EXPECT_TRUE (b.darkMode.load());
     EXPECT_EQ (b.lfoRoutesToText(), a.lfoRoutesToText());
     EXPECT_EQ (b.layerLockText(), a.layerLockText());
@@ -243,8 +243,8 @@ TEST (GruntelState, OldEnvelopeIdsMissingEntriesAndPreferencesMigrate)
         set (p, "cutoff", 444.0f);
         qtest::restore (p, stateWith (c.attributes, ""));
         EXPECT_FLOAT_EQ (p.uiScale.load(), c.scale) << c.attributes;
-        EXPECT_EQ (p.keysOpen.load(), c.keys) << c.attributes;
-        EXPECT_EQ (p.simpleView.load(), c.simple) << c.attributes;
+        EXPECT_EQ (p.window().keysOpen.load(), c.keys) << c.attributes;
+        EXPECT_EQ (p.window().simpleView.load(), c.simple) << c.attributes;
         EXPECT_EQ (p.darkMode.load(), c.dark) << c.attributes;
         EXPECT_EQ (p.getCurrentProgram(), c.program) << c.attributes;
         EXPECT_EQ (p.getPresetName(), c.name) << c.attributes;

@@ -132,7 +132,7 @@ TEST (GruntelViewPictures, FitViewIntroductionAndLiveInBothSizesAndPalettes)
         const juce::String suffix = dark ? "dark" : "light";
         auto proc = gtest::sineSynth();
         gtest::set (*proc, "lyon", 1.0f);
-        auto& fit = proc->effects.fitUnit;
+        auto& fit = proc->effects().fitUnit;
         auto reader = [p = proc.get()] (const char* id) { return p->paramValue (id); };
 
         Holder compact (dark, 592, 164);

@@ -25,7 +25,7 @@ TEST (GruntelViewTicks, ASettledTickAllocatesNothing)
     bassui::ModulationUi ui (*proc, knobs);
     ASSERT_TRUE (ui.assignLfo (0, "cutoff"));
     ASSERT_TRUE (proc->toggleMacroLink (1, "drive"));
-    layer::View fit (proc->effects.fitUnit, [p = proc.get()] (const char* id) { return p->paramValue (id); });
+    layer::View fit (proc->effects().fitUnit, [p = proc.get()] (const char* id) { return p->paramValue (id); });
     fit.setSize (592, 164);
     bassui::StepLanes lanes (*proc, false);
     lanes.setBounds (276, 396, 444, 200);

@@ -51,11 +51,9 @@ enum Mode
     limitDensity
 };
 
-void RazzekProcessBlock (benchmark::State& state)
+// 6 dB into the clipper, 6 dB down after it, in the given mode.
+void setUp (RazzekProcessor& p, Mode mode)
 {
-    const int block = (int) state.range (0);
-    const auto mode = (Mode) state.range (1);
-    RazzekProcessor p;
     p.setParameterValue (clipper::ids::link, 0.0f);
     p.setParameterValue (clipper::ids::drive, 6.0f);
     p.setParameterValue (clipper::ids::volume, -6.0f);
@@ -67,6 +65,13 @@ void RazzekProcessBlock (benchmark::State& state)
         p.setParameterValue (clipper::ids::bandlo, 120.0f);
         p.setParameterValue (clipper::ids::bandhi, 4000.0f);
     }
+}
+
+void RazzekProcessBlock (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    RazzekProcessor p;
+    setUp (p, (Mode) state.range (1));
     p.prepareToPlay (rate, block);
     juce::MidiBuffer midi;
     float loudest = 0.0f;
@@ -120,8 +125,24 @@ void RazzekPeerX42PeakLimiter (benchmark::State& state)
     // What it did, so a run shows the peer was really limiting: 6 dB into 0 dBFS.
     state.counters["peak"] = loudest;
 }
+// The hot second in 32- against 512-sample blocks, soft clip and limit: what the short block
+// spends on work done once a block (see runBlockSizes).
+void RazzekShortAgainstLongBlocks (benchmark::State& state)
+{
+    RazzekProcessor shortSide, longSide;
+    for (auto* p : { &shortSide, &longSide })
+    {
+        setUp (*p, (Mode) state.range (0));
+        p->prepareToPlay (rate, 512);
+    }
+    juce::MidiBuffer midi;
+    qbench::runBlockSizes (
+        state, hotSignal(), rate, 32, 512, [&] (juce::AudioBuffer<float>& b) { shortSide.processBlock (b, midi); },
+        [&] (juce::AudioBuffer<float>& b) { longSide.processBlock (b, midi); });
+}
 } // namespace
 
+BENCHMARK (RazzekShortAgainstLongBlocks)->Arg (soft)->Arg (limit)->ArgName ("mode")->Unit (benchmark::kMillisecond);
 BENCHMARK (RazzekProcessBlock)->ArgsProduct ({ { 128, 512 }, { soft, hard, limit, softBand, limitDensity } })->ArgNames ({ "block", "mode" })->Unit (benchmark::kMillisecond);
 BENCHMARK (RazzekBaselineJuceOversampledClip)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (RazzekPeerX42PeakLimiter)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);

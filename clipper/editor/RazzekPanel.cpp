@@ -160,7 +160,7 @@ void RazzekPanel::setClipMode (int mode)
 //==============================================================================
 void RazzekPanel::refreshProgramPill()
 {
-    const auto& programs = clipper::factoryPresets();
+    const auto& programs = clipper::factoryTable().rows();
     const int cur = juce::jlimit (0, (int) programs.size() - 1, processor.getCurrentProgram());
     const auto& row = programs[(size_t) cur];
     int n = 0, k = 0;
@@ -189,7 +189,7 @@ void RazzekPanel::stepProgram (int delta)
 
 void RazzekPanel::showProgramMenu()
 {
-    const auto& programs = clipper::factoryPresets();
+    const auto& programs = clipper::factoryTable().rows();
     juce::StringArray categories;
     for (const auto& row : programs)
         categories.addIfNotAlreadyThere (row.category);

@@ -87,7 +87,7 @@ void RazzekPanel::tick()
 
     // A program change made by the host, seen against the factory list's own text: the host's
     // program name is a string made for each call.
-    const auto& programs = clipper::factoryPresets();
+    const auto& programs = clipper::factoryTable().rows();
     const int program = juce::jlimit (0, (int) programs.size() - 1, processor.getCurrentProgram());
     if (presetPill.title != programs[(size_t) program].name)
         refreshProgramPill();

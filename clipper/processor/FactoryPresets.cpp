@@ -6,9 +6,9 @@
 
 namespace qv::clipper
 {
-const std::vector<FactoryPreset>& factoryPresets()
+const std::vector<FactoryRow>& factoryPresets()
 {
-    static const std::vector<FactoryPreset> table {
+    static const std::vector<FactoryRow> table {
         // name              category   drive vol   from   to      hard   limit  rel     dens
         { "Init",            "init",    0.0f, 0.0f, 20.0f, 20000.0f, false, false, 60.0f, 0.0f },
         { "Gentle Glue",     "master",  2.0f, 0.0f, 20.0f, 20000.0f, false, false, 60.0f, 0.0f },
@@ -31,18 +31,19 @@ const std::vector<FactoryPreset>& factoryPresets()
     return table;
 }
 
-float programVolume (const FactoryPreset& preset)
+float programVolume (const FactoryRow& preset)
 {
     return std::clamp (preset.volumeOffset - preset.drive, -24.0f, 0.0f);
 }
 
-const std::vector<shell::Program>& programTable()
+const presets::FactoryTable& factoryTable()
 {
-    static const std::vector<shell::Program> table = []
+    static const presets::FactoryTable table { []
     {
-        std::vector<shell::Program> out;
+        std::vector<presets::FactoryPreset> out;
         for (const auto& p : factoryPresets())
             out.push_back ({ p.name,
+                             p.category,
                              { { ids::drive, p.drive },
                                { ids::volume, programVolume (p) },
                                { ids::bandlo, p.bandFrom },
@@ -52,7 +53,7 @@ const std::vector<shell::Program>& programTable()
                                { ids::release, p.release },
                                { ids::density, p.density } } });
         return out;
-    }();
+    }() };
     return table;
 }
 } // namespace qv::clipper

@@ -3,13 +3,14 @@
 // The clipper's 17 factory programs, offered to the host and listed by the panel. Built once per
 // process on first use (thread-safe static) and read-only afterwards: any thread.
 
-#include "framework/shell/Program.h"
+#include "framework/presets/Factory.h"
 
 #include <vector>
 
 namespace qv::clipper
 {
-struct FactoryPreset
+/** A row as the table is written, in the parameters' own units. */
+struct FactoryRow
 {
     const char* name;
     const char* category; // "init", "master", "drums", "bass", "vocals", "guitar"
@@ -24,12 +25,12 @@ struct FactoryPreset
 };
 
 /** The table, in program order. */
-const std::vector<FactoryPreset>& factoryPresets();
+const std::vector<FactoryRow>& factoryPresets();
 
 /** The volume a program sets: offset minus drive, clamped to -24 .. 0 dB. */
-float programVolume (const FactoryPreset& preset);
+float programVolume (const FactoryRow& preset);
 
-/** The same table as the shell applies it: drive, volume, band, hard, limit, release and
-    density of each program, in that order. */
-const std::vector<shell::Program>& programTable();
+/** The same table as the family's factory presets and the host's programs take it: drive,
+    volume, band, hard, limit, release and density of each program, in that order. */
+const presets::FactoryTable& factoryTable();
 } // namespace qv::clipper

@@ -25,7 +25,7 @@ RazzekProcessor::RazzekProcessor()
                             .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
                         clipper::createParameterLayout(),
-                        { &programTable(), { clipper::ids::link, clipper::ids::bypass } })
+                        { &factoryTable().programs(), { clipper::ids::link, clipper::ids::bypass } })
 {
     history.attach (this, {});
 
@@ -100,6 +100,14 @@ bool RazzekProcessor::isSettled() const noexcept
     return clipCore.isSettled (juce::Decibels::decibelsToGain (driveRaw->load()), juce::Decibels::decibelsToGain (volumeRaw->load()));
 }
 
+void RazzekProcessor::readGains() noexcept
+{
+    const float driveDb = driveRaw->load(), volumeDb = volumeRaw->load();
+    if (gains.known && driveDb == gains.driveDb && volumeDb == gains.volumeDb)
+        return;
+    gains = { driveDb, volumeDb, juce::Decibels::decibelsToGain (driveDb), juce::Decibels::decibelsToGain (volumeDb), true };
+}
+
 clipper::Settings RazzekProcessor::readSettings() const noexcept
 {
     clipper::Settings s;
@@ -129,12 +137,14 @@ void RazzekProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
             break;
 
     const bool bypass = bypassRaw->load() > 0.5f;
+    readGains();
     const int inputs = std::min (buffer.getNumChannels(), getTotalNumInputChannels());
     const float inPeak = maxMagnitude (buffer, inputs, n);
     silence.noteInput (inPeak, n);
 
     // Once every trace of sound has left the scope and nothing is moving, silence costs nothing.
-    if (! bypass && ! wasBypassed && bypassFade.isAtRest (false) && silence.canSkip (isSettled()))
+    if (! bypass && ! wasBypassed && bypassFade.isAtRest (false) && silence.canSkip (true)
+        && clipCore.isSettled (gains.drive, gains.volume))
     {
         buffer.clear();
         if (outputRing.enabled.load (std::memory_order_relaxed))
@@ -199,7 +209,7 @@ void RazzekProcessor::renderWet (juce::AudioBuffer<float>& buffer, int start, in
     for (int c = getTotalNumInputChannels(); c < buffer.getNumChannels(); ++c)
         buffer.clear (c, start, length);
 
-    clipCore.setRampTargets (juce::Decibels::decibelsToGain (driveRaw->load()), juce::Decibels::decibelsToGain (volumeRaw->load()));
+    clipCore.setRampTargets (gains.drive, gains.volume);
     clipCore.process (buffer, start, length, readSettings(), published);
 }
 

@@ -96,6 +96,9 @@ private:
     void processSlice (juce::AudioBuffer<float>& buffer, int start, int length, bool bypass) noexcept;
     void renderWet (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
     clipper::Settings readSettings() const noexcept;
+    /** The drive and volume as gains for this block; the powers are taken again only when the
+        dB values move (audio thread). */
+    void readGains() noexcept;
 
     juce::AudioParameterFloat* driveParam = nullptr;
     juce::AudioParameterFloat* volumeParam = nullptr;
@@ -128,6 +131,11 @@ private:
     shell::SilenceGate silence;
     shell::Bypass bypassFade;
     bool wasBypassed = false;
+    struct Gains
+    {
+        float driveDb = 0.0f, volumeDb = 0.0f, drive = 1.0f, volume = 1.0f;
+        bool known = false;
+    } gains; // audio thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RazzekProcessor)
 };

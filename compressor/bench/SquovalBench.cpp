@@ -141,8 +141,26 @@ void SquovalIdleAfterSound (benchmark::State& state)
         state, musicLike(), rate, block, [&] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); },
         [&] { return p.skippedLastBlock(); });
 }
+// The same second at the settings above (as it comes), in 32- against 512-sample blocks: what the
+// short block spends on work done once a block (see runBlockSizes).
+void SquovalShortAgainstLongBlocks (benchmark::State& state)
+{
+    SquovalProcessor shortSide, longSide;
+    for (auto* p : { &shortSide, &longSide })
+    {
+        for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>> {
+                 { "thresh", -20.0f }, { "ratio", 1.0f }, { "attack", 5.0f }, { "release", 0.0f } })
+            p->setParameterValue (id, value);
+        p->prepareToPlay (rate, 512);
+    }
+    juce::MidiBuffer midi;
+    qbench::runBlockSizes (
+        state, musicLike(), rate, 32, 512, [&] (juce::AudioBuffer<float>& b) { shortSide.processBlock (b, midi); },
+        [&] (juce::AudioBuffer<float>& b) { longSide.processBlock (b, midi); });
+}
 } // namespace
 
+BENCHMARK (SquovalShortAgainstLongBlocks)->Unit (benchmark::kMillisecond);
 BENCHMARK (SquovalIdleAfterSound)->Unit (benchmark::kMillisecond);
 BENCHMARK (SquovalVersusLspCompressor)->ArgsProduct ({ { 32, 128, 512 }, { 0, 1 } })->ArgNames ({ "block", "plain" })->Unit (benchmark::kMillisecond);
 BENCHMARK (SquovalProcessBlock)->ArgsProduct ({ { 128, 512 }, { single, singlePlain, bands, bandsPlain } })->ArgNames ({ "block", "mode" })->Unit (benchmark::kMillisecond);

@@ -6,16 +6,16 @@
 
 namespace qv::compressor
 {
-juce::StringArray presetCategories() { return presetbrowser::categoriesInOrder (factoryPresets()); }
+juce::StringArray presetCategories() { return factoryTable().categories(); }
 
-juce::String categoryOf (const juce::String& name) { return presetbrowser::categoryIn (factoryPresets(), name); }
+juce::String categoryOf (const juce::String& name) { return factoryTable().categoryOf (name); }
 
 presetbrowser::Traits browserTraits()
 {
     presetbrowser::Traits t;
     t.store = presetStore();
     t.settingsName = "Squoval";
-    t.factoryNames = factoryNames();
+    t.factoryNames = factoryTable().names();
     t.categories = presetCategories();
     t.categoryOf = [] (const juce::String& name) { return categoryOf (name); };
     t.keys = { "f:all", "f:", "u:all", "u:" };

@@ -2,8 +2,7 @@
 
 // How the compressor configures the shared preset page: its traits (".qvpreset" files in
 // "Squoval Presets", the factory list and categories in table order, the family's group keys and
-// words with its own hint name) and the page's Library over SquovalProcessor, whose preset name
-// and user flag live in the processor so that they travel with the host state.
+// words with its own hint name) and the page's Library over Squoval's preset service.
 //
 // Threading: message thread only (the panel's).
 
@@ -20,15 +19,11 @@ juce::StringArray presetCategories();
 /** A factory preset's category by exact name; "init" for any other name. */
 juce::String categoryOf (const juce::String& name);
 
-class BrowserLibrary : public presetbrowser::ProcessorLibrary<SquovalProcessor>
+/** The page's Library: Squoval's preset service, whose preset name and user flag travel with the
+    host state. */
+class BrowserLibrary : public presetbrowser::ProcessorLibrary
 {
 public:
-    using ProcessorLibrary::ProcessorLibrary;
-
-    void setPresetName (const juce::String& name) override { processor.setPresetIdentity (name, processor.isPresetUser()); }
-    bool isUserPreset() const override { return processor.isPresetUser(); }
-    void setUserPreset (bool isUser) override { processor.setPresetIdentity (processor.getPresetName(), isUser); }
-    bool restoreLastEdit() override { return processor.restoreLastEdit(); }
-    bool savePreset (const juce::String& relName) override { return processor.savePresetFile (relName); }
+    explicit BrowserLibrary (SquovalProcessor& p) : ProcessorLibrary (p, p.presetService()) {}
 };
 } // namespace qv::compressor

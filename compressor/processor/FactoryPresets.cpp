@@ -4,9 +4,9 @@
 
 namespace qv::compressor
 {
-const std::vector<FactoryPreset>& factoryPresets()
+const std::vector<FactoryRow>& factoryPresets()
 {
-    static const std::vector<FactoryPreset> table {
+    static const std::vector<FactoryRow> table {
         { "Init", "init", -12.0f, 0, 5, 6, 0.0f, 40.0f, 100.0f, 20.0f, 35.0f, true, true, false, 200.0f, 3000.0f, true, true, true },
         { "Drum Glue", "drums", -14.0f, 1, 5, 6, 0.0f, 40.0f, 100.0f, 20.0f, 35.0f, true, true, false, 200.0f, 3000.0f, true, true, true },
         { "Drum Smash", "drums", -26.0f, 2, 3, 1, 0.0f, 40.0f, 45.0f, 20.0f, 50.0f, true, true, false, 200.0f, 3000.0f, true, true, true },
@@ -19,14 +19,6 @@ const std::vector<FactoryPreset>& factoryPresets()
         { "Vocal Smooth", "vocals", -18.0f, 1, 4, 1, 0.0f, 12.0f, 100.0f, 150.0f, 25.0f, true, true, false, 200.0f, 3000.0f, true, true, true },
     };
     return table;
-}
-
-juce::StringArray factoryNames()
-{
-    juce::StringArray names;
-    for (const auto& p : factoryPresets())
-        names.add (p.name);
-    return names;
 }
 
 std::vector<std::pair<juce::String, float>> presetValues (int index)
@@ -52,28 +44,16 @@ std::vector<std::pair<juce::String, float>> presetValues (int index)
     }
     return values;
 }
-const std::vector<shell::Program>& factoryPrograms()
+
+const presets::FactoryTable& factoryTable()
 {
-    static const std::vector<shell::Program> programs = []
+    static const presets::FactoryTable table { []
     {
-        // The ids as static text, as a program keeps them.
-        static const juce::StringArray ids = []
-        {
-            juce::StringArray all;
-            for (const auto& [id, value] : presetValues (0))
-                all.add (id);
-            return all;
-        }();
-        std::vector<shell::Program> list;
+        std::vector<presets::FactoryPreset> rows;
         for (int i = 0; i < (int) factoryPresets().size(); ++i)
-        {
-            shell::Program program { factoryPresets()[(size_t) i].name, {} };
-            for (const auto& [id, value] : presetValues (i))
-                program.values.push_back ({ ids.getReference (ids.indexOf (id)).toRawUTF8(), value });
-            list.push_back (std::move (program));
-        }
-        return list;
-    }();
-    return programs;
+            rows.push_back ({ factoryPresets()[(size_t) i].name, factoryPresets()[(size_t) i].category, presetValues (i) });
+        return rows;
+    }() };
+    return table;
 }
 } // namespace qv::compressor

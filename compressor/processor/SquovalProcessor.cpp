@@ -42,7 +42,7 @@ SquovalProcessor::SquovalProcessor()
                         createParameterLayout(),
                         // A program sets the sound; the side chain switch, the solo, the output
                         // and the bypass belong to the session and stay.
-                        { &factoryPrograms(), { "extkey", "bandsolo", "output", "bypass" }, "Init", true }),
+                        { &factoryTable().programs(), { "extkey", "bandsolo", "output", "bypass" }, "Init", true }),
       editGuard (performanceIds())
 {
     const auto cache = [this] (const juce::String& id)
@@ -276,24 +276,11 @@ float SquovalProcessor::plainValue (const juce::String& id) const noexcept
     return 0.0f;
 }
 
-juce::String SquovalProcessor::getPresetName() const
-{
-    const juce::SpinLock::ScopedLockType lock (presetLock);
-    return presetName;
-}
+juce::String SquovalProcessor::getPresetName() const { return presetFiles.name(); }
 
-bool SquovalProcessor::isPresetUser() const
-{
-    const juce::SpinLock::ScopedLockType lock (presetLock);
-    return presetIsUser;
-}
+bool SquovalProcessor::isPresetUser() const { return presetFiles.isUser(); }
 
-void SquovalProcessor::setPresetIdentity (const juce::String& name, bool user)
-{
-    const juce::SpinLock::ScopedLockType lock (presetLock);
-    presetName = name;
-    presetIsUser = user;
-}
+void SquovalProcessor::setPresetIdentity (const juce::String& name, bool user) { presetFiles.setIdentity (name, user); }
 
 juce::String SquovalProcessor::undoLabel() const
 {

@@ -13,15 +13,17 @@
 //   maxima and sums taken with exchange) and the two scope rings, written together while the
 //   panel has set either one's `enabled` flag, so that their write indices stay equal.
 // - Programs and host state follow the shell's contract (framework/shell/Processor.h): the
-//   preset name and user flag are shared (guarded by presetLock, never read by the audio
-//   thread), the edit guard is owned (message thread). Preset files, the swap with the last edit
+//   preset name and user flag are shared (kept by the preset service under its own lock, never
+//   read by the audio thread), the edit guard is owned (message thread). Preset files, the swap with the last edit
 //   and undo run on the message thread. Tree copies and replacements are made under the tree's
 //   own lock.
 
 #include "compressor/dsp/Engine.h"
 #include "compressor/dsp/Published.h"
+#include "compressor/processor/FactoryPresets.h"
 #include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
+#include "framework/presets/service/Service.h"
 #include "framework/shell/Bypass.h"
 #include "framework/shell/Processor.h"
 #include "framework/shell/SilenceGate.h"
@@ -63,6 +65,7 @@ public:
     bool restoreLastEdit();
     /** The parameter tree becomes a deep copy of tree (the edit guard's apply step). */
     void replaceState (const juce::ValueTree& tree);
+    presets::Service& presetService() noexcept { return presetFiles; }
 
     juce::String getPresetName() const;
     bool isPresetUser() const;
@@ -86,6 +89,13 @@ public:
     const Engine& engine() const noexcept { return core; }
 
     EditGuard editGuard;
+
+private:
+    presets::Service::Settings presetSettings();
+    presets::Service::Hooks presetHooks();
+    presets::Service presetFiles { *this, editGuard, factoryTable(), presetSettings(), presetHooks() };
+
+public:
     Published published;
     see::Ring inputScope, outputScope; // `enabled`: the panel's "input read" and "see it" flags
 
@@ -121,10 +131,6 @@ private:
 
     shell::Bypass bypassFade; // the input delayed by the latency, and the 10 ms crossfade to it
     shell::SilenceGate silence;
-
-    mutable juce::SpinLock presetLock;
-    juce::String presetName { "Init" };
-    bool presetIsUser = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SquovalProcessor)
 };

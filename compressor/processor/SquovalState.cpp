@@ -6,7 +6,6 @@
 #include "compressor/processor/SquovalParameters.h"
 #include "compressor/processor/SquovalProcessor.h"
 
-#include "framework/presets/Presets.h"
 #include "framework/shell/StateTree.h"
 
 namespace qv::compressor
@@ -20,27 +19,11 @@ constexpr int paramLayoutVersion = 2;
 // A factory preset that was renamed: a state that still names it gets the present name.
 juce::String currentFactoryName (const juce::String& name) { return name == "808 + Kick" ? juce::String ("Sub + Kick") : name; }
 
-// A name from a state may have been written anywhere: it is cleaned like a typed name before
-// any file operation can see it. Factory names clean to themselves.
-juce::String cleanedName (const juce::String& name) { return name.isEmpty() ? name : presets::safeRelativePath (name); }
 } // namespace
 
-std::function<void()> SquovalProcessor::programWillChange (int)
-{
-    // The sound as it was, taken here (any thread); the edit guard hears of it on the message
-    // thread, judged on the values from before the change.
-    const auto name = getPresetName();
-    const bool user = isPresetUser();
-    auto before = parameters.copyState();
-    auto valuesBefore = editGuard.currentValues (*this);
-    return [this, name, user, before, valuesBefore]
-    {
-        editGuard.rememberIfEdited (*this, valuesBefore, before, name, user);
-        editGuard.setBaseline (*this);
-    };
-}
+std::function<void()> SquovalProcessor::programWillChange (int) { return presetFiles.programWillChange(); }
 
-void SquovalProcessor::programChanged (int index) { setPresetIdentity (factoryPresets()[(size_t) index].name, false); }
+void SquovalProcessor::programChanged (int index) { presetFiles.programChanged (index); }
 
 void SquovalProcessor::saveShared (juce::ValueTree& state)
 {
@@ -63,26 +46,13 @@ void SquovalProcessor::restoreShared (const juce::ValueTree& restored)
     const auto name = restored.getProperty ("presetName", factoryPresets()[(size_t) index].name).toString();
     // Cleaned before the renamed factory name is looked for: a name that cleans to the old one
     // would be saved as it and read as the new one by the next restore.
-    setPresetIdentity (currentFactoryName (cleanedName (name)), (bool) restored.getProperty ("presetIsUser", false));
+    setPresetIdentity (currentFactoryName (presets::Service::cleanedName (name)), (bool) restored.getProperty ("presetIsUser", false));
 }
 
 void SquovalProcessor::restoreOwned (const juce::ValueTree& restored)
 {
-    auto tree = restored.createCopy();
-    if (! tree.hasProperty ("paramLayout"))
-        hw::remapEditGuard (tree, presetParamIds(), *this, performanceIds());
-
-    bool hadGuard = editGuard.readFrom (tree);
-    // A baseline of another length belongs to another layout and says nothing about this one.
-    if (hadGuard && editGuard.baseline.size() != editGuard.currentValues (*this).size())
-        hadGuard = false;
-    if (editGuard.hasKept())
-    {
-        editGuard.keptName = cleanedName (editGuard.keptName);
-        editGuard.keptState = shell::rebuildParameters (editGuard.keptState, parameters, parameterOrder());
-    }
-    // A project saved without a guard opens as not edited.
-    if (! hadGuard)
-        editGuard.setBaseline (*this);
+    presetFiles.restoreGuard (restored, presetParamIds(), performanceIds(),
+                              [this] (const juce::ValueTree& kept) { return shell::rebuildParameters (kept, parameters, parameterOrder()); },
+                              true);
 }
 } // namespace qv::compressor

@@ -170,8 +170,21 @@ void NebbitIdleAfterSound (benchmark::State& state)
         state, stems(), rate, 512, [&] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); },
         [&] { return p.skippedLastBlock(); });
 }
+// The bass and kick at the defaults in 32- against 512-sample blocks: what the short block
+// spends on work done once a block (see runBlockSizes).
+void NebbitShortAgainstLongBlocks (benchmark::State& state)
+{
+    NebbitProcessor shortSide, longSide;
+    shortSide.prepareToPlay (rate, 512);
+    longSide.prepareToPlay (rate, 512);
+    juce::MidiBuffer midi;
+    qbench::runBlockSizes (
+        state, stems(), rate, 32, 512, [&] (juce::AudioBuffer<float>& b) { shortSide.processBlock (b, midi); },
+        [&] (juce::AudioBuffer<float>& b) { longSide.processBlock (b, midi); });
+}
 } // namespace
 
+BENCHMARK (NebbitShortAgainstLongBlocks)->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitIdleAfterSound)->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitVersusLspSidechainCompressor)->Arg (32)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitProcessBlock)->ArgsProduct ({ { 128, 512 }, { 1, 0 } })->ArgNames ({ "block", "lowsonly" })->Unit (benchmark::kMillisecond);

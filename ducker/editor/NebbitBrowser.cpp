@@ -5,9 +5,9 @@
 
 namespace qv::ducker
 {
-juce::StringArray presetCategories() { return presetbrowser::categoriesInOrder (factoryPresets()); }
+juce::StringArray presetCategories() { return factoryTable().categories(); }
 
-juce::String categoryOf (const juce::String& name) { return presetbrowser::categoryIn (factoryPresets(), name); }
+juce::String categoryOf (const juce::String& name) { return factoryTable().categoryOf (name); }
 
 presetbrowser::Traits browserTraits()
 {

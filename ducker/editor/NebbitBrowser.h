@@ -20,16 +20,11 @@ juce::StringArray presetCategories();
 /** A factory preset's category by exact name; "init" for any other name. */
 juce::String categoryOf (const juce::String& name);
 
-class BrowserLibrary : public presetbrowser::ProcessorLibrary<NebbitProcessor>
+/** The page's Library: Nebbit's preset service ("trim" and "bypass" keep their values across
+    a load or the swap). */
+class BrowserLibrary : public presetbrowser::ProcessorLibrary
 {
 public:
-    using ProcessorLibrary::ProcessorLibrary;
-
-    void setPresetName (const juce::String& name) override { processor.setPresetName (name); }
-    bool isUserPreset() const override { return processor.presetIsUser.load(); }
-    void setUserPreset (bool isUser) override { processor.presetIsUser.store (isUser); }
-    /** One undo step; "trim" and "bypass" keep their values across the swap. */
-    bool restoreLastEdit() override { return processor.swapWithYourEdits(); }
-    bool savePreset (const juce::String& relName) override { return processor.savePresetFile (relName); }
+    explicit BrowserLibrary (NebbitProcessor& p) : ProcessorLibrary (p, p.presetService()) {}
 };
 } // namespace qv::ducker

@@ -58,9 +58,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                                   { "power", "Power", { ids::bypass } } });
 }
 
-const std::vector<FactoryPreset>& factoryPresets()
+const std::vector<FactoryRow>& factoryPresets()
 {
-    static const std::vector<FactoryPreset> table {
+    static const std::vector<FactoryRow> table {
         { "Init", "init", 8.0f, 150.0f, 0.0f, true, 120.0f, "House / Techno" },
         { "House Kick + Bass", "house", 8.0f, 140.0f, 0.0f, true, 120.0f, "House / Techno" },
         { "Deep + Gentle", "house", 5.0f, 180.0f, 0.0f, true, 110.0f, "Deep / Minimal" },
@@ -101,27 +101,18 @@ std::vector<std::pair<juce::String, float>> factoryPresetValues (int index)
     return values;
 }
 
-const std::vector<shell::Program>& programTable()
+const presets::FactoryTable& factoryTable()
 {
-    static const std::vector<shell::Program> table = []
+    static const presets::FactoryTable table { []
     {
-        std::vector<shell::Program> programs;
-        for (const auto& row : factoryPresets())
+        std::vector<presets::FactoryPreset> rows;
+        for (int i = 0; i < (int) factoryPresets().size(); ++i)
         {
-            shell::Program p { row.name, { { ids::depth, row.depth },
-                                           { ids::length, row.length },
-                                           { ids::delay, row.delay },
-                                           { ids::lowsonly, row.lowsonly ? 1.0f : 0.0f },
-                                           { ids::split, row.split } } };
-            if (const auto* style = findBuiltInStyle (row.profile))
-            {
-                p.values.emplace_back (ids::gaptarget, style->gap);
-                p.values.emplace_back (ids::diptarget, style->dip);
-            }
-            programs.push_back (std::move (p));
+            const auto& row = factoryPresets()[(size_t) i];
+            rows.push_back ({ row.name, row.category, factoryPresetValues (i), { { "profile", row.profile } } });
         }
-        return programs;
-    }();
+        return rows;
+    }() };
     return table;
 }
 

@@ -3,7 +3,7 @@
 // The ducker's nine parameters, the eight factory programs the host sees and the parameter order
 // that states written before the parameters were grouped use.
 
-#include "framework/shell/Program.h"
+#include "framework/presets/Factory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -31,7 +31,8 @@ juce::String signedDbText (float v);
 juce::String delayMsText (float v);
 juce::String dipDbText (float v);
 
-struct FactoryPreset
+/** A row as the table is written: its values in the parameters' units and its profile's name. */
+struct FactoryRow
 {
     const char* name;
     const char* category;
@@ -41,13 +42,14 @@ struct FactoryPreset
     const char* profile;
 };
 
-const std::vector<FactoryPreset>& factoryPresets();
+const std::vector<FactoryRow>& factoryPresets();
 juce::StringArray factoryPresetNames();
 /** The row's values (index clamped), then the gap and dip of its profile style when one has
     exactly that name. */
 std::vector<std::pair<juce::String, float>> factoryPresetValues (int index);
-/** The programs as the shell applies them: each row's values and its style's targets. */
-const std::vector<shell::Program>& programTable();
+/** The same rows as the preset service and the host's programs take them: name, category,
+    factoryPresetValues and the profile a file of it names. */
+const presets::FactoryTable& factoryTable();
 /** -1 when no factory program has that name. */
 int factoryIndexOf (const juce::String& name);
 

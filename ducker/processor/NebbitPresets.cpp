@@ -41,27 +41,6 @@ void appendProfile (juce::ValueTree& tree, const Profile& p)
     tree.appendChild (child, nullptr);
 }
 
-bool writeTree (const juce::ValueTree& tree, const juce::File& file)
-{
-    const auto xml = tree.createXml();
-    return xml != nullptr && xml->writeTo (file);
-}
-
-/** Keeps "trim" and "bypass" across an operation that replaces the sound. */
-struct SessionValues
-{
-    explicit SessionValues (NebbitProcessor& p)
-        : processor (p), trim (p.plainValue (ids::trim)), bypass (p.plainValue (ids::bypass))
-    {
-    }
-    void putBack() const
-    {
-        processor.setParameterValue (ids::trim, trim);
-        processor.setParameterValue (ids::bypass, bypass);
-    }
-    NebbitProcessor& processor;
-    float trim, bypass;
-};
 } // namespace
 
 juce::File presetsFolder() { return store().root; }
@@ -89,154 +68,68 @@ void NebbitProcessor::replaceState (const juce::ValueTree& tree)
     edits.forget();
 }
 
-bool NebbitProcessor::savePresetFile (const juce::String& name)
+presets::Service::Settings NebbitProcessor::presetSettings()
 {
-    const auto safe = presets::safeRelativePath (name);
-    if (safe.isEmpty())
-        return false;
-    const auto file = presets::presetFile (store(), safe);
-    if (file == juce::File() || ! file.getParentDirectory().createDirectory().wasOk())
-        return false;
-
-    auto tree = stateWithProfile();
-    tree.setProperty ("full", true, nullptr);
-    const auto current = getProfileName();
-    for (const auto& p : loadUserProfiles())
-        if (p.name == current)
-            appendProfile (tree, p);
-    if (! writeTree (tree, file))
-        return false;
-
-    setPresetName (safe);
-    presetIsUser.store (true);
-    editGuard.setBaseline (*this);
-    return true;
+    presets::Service::Settings s;
+    s.program = &currentProgram;
+    s.store = store();
+    s.sessionIds = { ids::trim, ids::bypass };
+    s.factoryKeptIds = { ids::trim, ids::bypass };
+    s.rootAnyCase = false;
+    return s;
 }
 
-bool NebbitProcessor::loadPresetFile (const juce::String& relName)
+presets::Service::Hooks NebbitProcessor::presetHooks()
 {
-    const undo::EditScope step (&history);
-
-    const auto file = presets::presetFile (store(), relName);
-    if (file == juce::File() || ! file.existsAsFile())
-        return false;
-    const auto xml = xml::parseFile (file);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
-        return false;
-
-    const SessionValues session (*this);
-    editGuard.rememberIfEdited (*this, stateWithProfile(), getPresetName(), presetIsUser.load());
-
-    auto tree = juce::ValueTree::fromXml (*xml);
-    const bool full = (bool) tree.getProperty ("full", false);
-    const auto* profileElement = xml->getChildByName ("Profile");
-    tree.removeChild (tree.getChildWithName ("Profile"), nullptr);
-    tree.removeChild (tree.getChildWithName ("EditGuard"), nullptr);
-    tree.removeProperty ("full", nullptr);
-
-    replaceState (tree);
-    session.putBack();
-
-    if (full && profileElement != nullptr)
+    presets::Service::Hooks h;
+    h.sound = [this] { return stateWithProfile(); };
+    // A saved file carries the profile it names when that is one of the user's, so that it
+    // sounds the same on another machine.
+    h.saveExtras = [this] (juce::ValueTree& file)
     {
-        const auto p = profileFromElement (*profileElement);
-        // A profile carried from another machine joins the user's; one of the same name is kept.
-        if (p.name.isNotEmpty() && ! isKnownProfile (p.name))
-            saveUserProfile (p);
-    }
+        file.setProperty ("full", true, nullptr);
+        const auto current = getProfileName();
+        for (const auto& p : loadUserProfiles())
+            if (p.name == current)
+                appendProfile (file, p);
+    };
+    h.install = [this] (juce::ValueTree tree, const juce::XmlElement& xml)
+    {
+        const bool full = (bool) tree.getProperty ("full", false);
+        const auto* profileElement = xml.getChildByName ("Profile");
+        tree.removeChild (tree.getChildWithName ("Profile"), nullptr);
+        tree.removeChild (tree.getChildWithName ("EditGuard"), nullptr);
+        tree.removeProperty ("full", nullptr);
+        replaceState (tree);
 
-    setPresetName (relName);
-    presetIsUser.store (true);
-    editGuard.setBaseline (*this);
-    soundReplaced();
-    return true;
+        if (full && profileElement != nullptr)
+        {
+            const auto p = profileFromElement (*profileElement);
+            // A profile carried from another machine joins the user's; one of the same name is kept.
+            if (p.name.isNotEmpty() && ! isKnownProfile (p.name))
+                saveUserProfile (p);
+        }
+        return true;
+    };
+    h.apply = [this] (const juce::ValueTree& tree) { replaceState (tree); };
+    h.replaced = [this] { soundReplaced(); };
+    return h;
 }
+
+bool NebbitProcessor::savePresetFile (const juce::String& name) { return presetFiles.save (name); }
+
+bool NebbitProcessor::loadPresetFile (const juce::String& relName) { return presetFiles.load (relName); }
 
 bool NebbitProcessor::renamePresetFile (const juce::String& oldRel, const juce::String& newName)
 {
-    const auto s = store();
-    const auto newRel = presets::safeRelativePath (newName);
-    if (newRel.isEmpty() || newRel == oldRel)
-        return false;
-    const auto from = presets::presetFile (s, oldRel);
-    const auto to = presets::presetFile (s, newRel);
-    if (from == juce::File() || to == juce::File() || ! from.existsAsFile() || to.exists())
-        return false;
-    if (! to.getParentDirectory().createDirectory().wasOk() || ! from.moveFileTo (to))
-        return false;
-    if (getPresetName() == oldRel)
-        setPresetName (newRel);
-    return true;
+    return presetFiles.rename (oldRel, newName);
 }
 
 juce::String NebbitProcessor::copyPresetToFolder (int factoryIndex, const juce::String& userRelName,
                                                   const juce::String& folderName, bool move)
 {
-    const auto s = store();
-    const bool user = factoryIndex < 0;
-    if (! user && factoryIndex >= (int) factoryPresets().size())
-        return {};
-
-    const auto folder = presets::safeRelativePath (folderName);
-    const auto name = user ? userRelName.fromLastOccurrenceOf ("/", false, false)
-                           : juce::String (factoryPresets()[(size_t) factoryIndex].name);
-    if (name.isEmpty())
-        return {};
-
-    const auto wanted = (folder.isEmpty() ? juce::String() : folder + "/") + name;
-    if (user)
-    {
-        const auto chosen = presets::placeUserPreset (s, userRelName, wanted, move);
-        if (chosen.isNotEmpty() && move && getPresetName() == userRelName)
-            setPresetName (chosen);
-        return chosen;
-    }
-
-    const auto chosen = presets::freeCopyName (s, wanted);
-    if (chosen.isEmpty())
-        return {};
-    const auto target = presets::presetFile (s, chosen);
-    if (! target.getParentDirectory().createDirectory().wasOk())
-        return {};
-
-    auto tree = stateWithProfile();
-    for (auto child : tree)
-    {
-        if (! child.hasType ("PARAM"))
-            continue;
-        const auto id = child.getProperty ("id").toString();
-        if (id == ids::trim || id == ids::bypass)
-            continue;
-        if (auto* p = parameters.getParameter (id))
-            child.setProperty ("value", p->convertFrom0to1 (p->getDefaultValue()), nullptr);
-    }
-    for (const auto& [id, value] : factoryPresetValues (factoryIndex))
-    {
-        auto child = tree.getChildWithProperty ("id", id);
-        if (child.isValid())
-            child.setProperty ("value", value, nullptr);
-    }
-    tree.setProperty ("profile", factoryPresets()[(size_t) factoryIndex].profile, nullptr);
-    return writeTree (tree, target) ? chosen : juce::String();
+    return presetFiles.copyToFolder (factoryIndex, userRelName, folderName, move);
 }
 
-bool NebbitProcessor::swapWithYourEdits()
-{
-    const undo::EditScope step (&history);
-
-    const SessionValues session (*this);
-    auto name = getPresetName();
-    bool user = presetIsUser.load();
-    if (! editGuard.swap (*this, stateWithProfile(), name, user, [this] (const juce::ValueTree& t) { replaceState (t); }))
-        return false;
-
-    session.putBack();
-    setPresetName (name);
-    presetIsUser.store (user);
-    const int factory = factoryIndexOf (name);
-    if (factory >= 0 && ! user)
-        currentProgram.store (factory);
-    soundReplaced();
-    return true;
-}
+bool NebbitProcessor::swapWithYourEdits() { return presetFiles.swap(); }
 } // namespace qv::ducker

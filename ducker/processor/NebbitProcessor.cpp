@@ -25,7 +25,7 @@ NebbitProcessor::NebbitProcessor()
                             .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
                             .withInput ("Sidechain (kick)", juce::AudioChannelSet::stereo(), true),
-                        createParameterLayout(), { &programTable(), { ids::trim, ids::bypass }, "Init", false })
+                        createParameterLayout(), { &factoryTable().programs(), { ids::trim, ids::bypass }, "Init", false })
 {
     bypassParam = parameters.getParameter (ids::bypass);
     trimRaw = parameters.getRawParameterValue (ids::trim);
@@ -260,17 +260,9 @@ float NebbitProcessor::plainValue (const char* id) const noexcept
     return 0.0f;
 }
 
-juce::String NebbitProcessor::getPresetName() const
-{
-    const juce::ScopedLock sl (textLock);
-    return presetName;
-}
+juce::String NebbitProcessor::getPresetName() const { return presetFiles.name(); }
 
-void NebbitProcessor::setPresetName (const juce::String& name)
-{
-    const juce::ScopedLock sl (textLock);
-    presetName = name;
-}
+void NebbitProcessor::setPresetName (const juce::String& name) { presetFiles.setName (name); }
 
 juce::String NebbitProcessor::getProfileName() const
 {
@@ -415,26 +407,15 @@ void NebbitProcessor::forwardEngineEdits() noexcept
 //==============================================================================
 std::function<void()> NebbitProcessor::programWillChange (int)
 {
-    // The sound as it was, taken here (any thread); the edit guard hears of it on the message
-    // thread, judged on the values from before the change.
-    const auto name = getPresetName();
-    const bool user = presetIsUser.load();
-    auto before = stateWithProfile();
-    auto valuesBefore = editGuard.currentValues (*this);
+    auto step = presetFiles.programWillChange();
     edits.forget();
-    return [this, name, user, before, valuesBefore]
-    {
-        editGuard.rememberIfEdited (*this, valuesBefore, before, name, user);
-        editGuard.setBaseline (*this);
-    };
+    return step;
 }
 
 void NebbitProcessor::programChanged (int index)
 {
-    const auto& row = factoryPresets()[(size_t) index];
     edits.forget();
-    setPresetName (row.name);
-    presetIsUser.store (false);
-    setProfileName (row.profile);
+    presetFiles.programChanged (index);
+    setProfileName (factoryPresets()[(size_t) index].profile);
 }
 } // namespace qv::ducker

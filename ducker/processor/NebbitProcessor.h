@@ -16,14 +16,16 @@
 //   hands them to `edits` (framework/params/DeferredEdits.h), which sets the values at once and
 //   tells the host from the message thread inside a gesture.
 // - Programs and host state follow the shell's contract (framework/shell/Processor.h): the texts
-//   (preset, profile and page names) and presetIsUser are shared (textLock, taken only off the
-//   audio thread, and an atomic); the edit guard is owned by the message thread. Presets,
+//   (profile and page names, under textLock) and the preset's name and user flag (the preset
+//   service's lock and atomic) are shared, taken only off the audio thread; the edit guard is owned by the message thread. Presets,
 //   profiles and undo belong to the message thread.
 
 #include "ducker/dsp/DuckEngine.h"
 #include "ducker/dsp/Profile.h"
+#include "ducker/processor/NebbitParameters.h"
 #include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
+#include "framework/presets/service/Service.h"
 #include "framework/params/DeferredEdits.h"
 #include "framework/shell/Bypass.h"
 #include "framework/shell/Processor.h"
@@ -133,8 +135,17 @@ public:
     void setUiTab (const juce::String& tab);
 
     EditGuard editGuard { juce::StringArray { "trim", "bypass" } };
+
+private:
+    presets::Service::Settings presetSettings();
+    presets::Service::Hooks presetHooks();
+    presets::Service presetFiles { *this, editGuard, factoryTable(), presetSettings(), presetHooks() };
+
+public:
+    presets::Service& presetService() noexcept { return presetFiles; }
     see::Ring bassInRing, bassOutRing, kickRing;
-    std::atomic<bool> presetIsUser { false };
+    /** The preset service's own user flag. */
+    std::atomic<bool>& presetIsUser { presetFiles.userFlag() };
 
     /** The engine's published values (and, for tests, its state between blocks). */
     DuckEngine& engine() noexcept { return duck; }
@@ -177,7 +188,7 @@ private:
     std::atomic<float>* bypassRaw = nullptr;
 
     mutable juce::CriticalSection textLock;
-    juce::String uiTab { "DUCK" }, presetName { "Init" }, profileName { "House / Techno" };
+    juce::String uiTab { "DUCK" }, profileName { "House / Techno" };
 
     DuckEngine duck;
     int blockSize = 512;

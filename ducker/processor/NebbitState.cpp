@@ -4,7 +4,6 @@
 
 #include "ducker/processor/NebbitParameters.h"
 #include "ducker/processor/NebbitProcessor.h"
-#include "framework/presets/Presets.h"
 #include "framework/shell/StateTree.h"
 
 namespace qv::ducker
@@ -15,13 +14,6 @@ namespace
 // edit-guard values in the order of legacyParamIds.
 constexpr int paramLayoutVersion = 2;
 
-// A name from a state may have been written anywhere: it is cleaned like a typed name (and so
-// kept inside the presets folder) before any file operation can see it. Factory names clean to
-// themselves.
-juce::String cleanedName (const juce::String& name)
-{
-    return name.isEmpty() ? name : presets::cleanFolderPath (name);
-}
 } // namespace
 
 juce::ValueTree NebbitProcessor::asParamsTree (const juce::ValueTree& tree) const
@@ -57,7 +49,7 @@ void NebbitProcessor::restoreShared (const juce::ValueTree& restored)
 
     // Cleaned before the older name is looked for: a name that cleans to it ("#808 Room") would
     // be saved as the older name and read as the new one by the next restore.
-    auto name = cleanedName (restored.getProperty ("presetName", getProgramName (program)).toString());
+    auto name = presets::Service::cleanedName (restored.getProperty ("presetName", getProgramName (program)).toString());
     if (name == "808 Room")
         name = "Sub Room";
     setPresetName (name.isNotEmpty() ? name : getProgramName (program));
@@ -69,17 +61,7 @@ void NebbitProcessor::parametersRestored() { edits.forget(); }
 
 void NebbitProcessor::restoreOwned (const juce::ValueTree& restored)
 {
-    auto tree = restored.createCopy();
-    if (! tree.hasProperty ("paramLayout"))
-        hw::remapEditGuard (tree, legacyParamIds(), *this, { ids::trim, ids::bypass });
-
-    const bool hadGuard = editGuard.readFrom (tree);
-    if (editGuard.hasKept())
-    {
-        editGuard.keptName = cleanedName (editGuard.keptName);
-        editGuard.keptState = asParamsTree (editGuard.keptState);
-    }
-    if (! hadGuard)
-        editGuard.setBaseline (*this);
+    presetFiles.restoreGuard (restored, legacyParamIds(), { ids::trim, ids::bypass },
+                              [this] (const juce::ValueTree& kept) { return asParamsTree (kept); });
 }
 } // namespace qv::ducker

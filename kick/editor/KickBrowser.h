@@ -14,14 +14,14 @@ namespace qv::kick
 {
 presetbrowser::Traits browserTraits();
 
-/** The preset page's view of the processor; the user-preset flag is the panel's, kept here. */
-class BrowserLibrary : public presetbrowser::ProcessorLibrary<ThumporaProcessor>
+/** The preset page's view of the processor's preset service; the user-preset flag is the
+    panel's, kept here. */
+class BrowserLibrary : public presetbrowser::ProcessorLibrary
 {
 public:
-    using ProcessorLibrary::ProcessorLibrary;
+    explicit BrowserLibrary (ThumporaProcessor& p) : ProcessorLibrary (p, p.presetService()) {}
 
-    void setPresetName (const juce::String& name) override { processor.setPresetName (name); }
-    bool restoreLastEdit() override { return processor.restoreLastEdit(); }
-    bool savePreset (const juce::String& relName) override { return processor.savePreset (relName); }
+    bool isUserPreset() const override { return Library::isUserPreset(); }
+    void setUserPreset (bool isUser) override { Library::setUserPreset (isUser); }
 };
 } // namespace qv::kick

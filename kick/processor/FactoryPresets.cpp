@@ -71,4 +71,20 @@ const std::vector<std::pair<juce::String, juce::String>>& legacyPresetRenames()
     };
     return renames;
 }
+const presets::FactoryTable& factoryTable()
+{
+    static const presets::FactoryTable table { []
+    {
+        std::vector<presets::FactoryPreset> rows;
+        for (const auto& p : factoryPresets())
+        {
+            presets::FactoryPreset row { p.name, presetCategory (p.name), {} };
+            for (const auto& [id, value] : p.values)
+                row.values.push_back ({ id, value });
+            rows.push_back (std::move (row));
+        }
+        return rows;
+    }() };
+    return table;
+}
 } // namespace qv::kick

@@ -3,7 +3,7 @@
 // The kick's thirteen built-in sounds, which are also the programs the host sees.
 // Both tables are built once under thread-safe static initialisation and never change.
 
-#include "framework/shell/Program.h"
+#include "framework/presets/Factory.h"
 
 #include <juce_core/juce_core.h>
 
@@ -18,6 +18,9 @@ using FactoryPreset = shell::Program;
 
 const std::vector<FactoryPreset>& factoryPresets();
 const juce::StringArray& factoryPresetNames();
+/** The same sounds as the preset service and the host's programs take them, with their
+    categories. */
+const presets::FactoryTable& factoryTable();
 
 /** The index of a factory name (exact, case-sensitive), or -1. */
 int factoryIndexOf (const juce::String& name);

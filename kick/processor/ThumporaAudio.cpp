@@ -17,65 +17,53 @@ int lookaheadSamples (double sr) { return (int) std::lround (sr * 0.005); }
 void ThumporaProcessor::refreshParams() noexcept
 {
     // The derivations cost a few exponentials: a block whose values have not moved keeps them.
-    bool moved = derivedStale;
-    for (int i = 0; i < (int) derivedFrom.size(); ++i)
-    {
-        const float v = paramIndex.raw (i);
-        if (v != derivedFrom[(size_t) i])
-        {
-            derivedFrom[(size_t) i] = v;
-            moved = true;
-        }
-    }
-    if (! moved)
+    if (! derivedStale)
         return;
     derivedStale = false;
 
+    const Settings& s = settings;
     auto& P = kp;
-    P.model = (int) param ("model");
-    P.bassMode = (int) param ("mode") == 1;
-    P.tight = param ("tight") > 0.5f;
-    P.attackMs = param ("attack");
-    P.sustain = param ("sustain");
-    P.releaseMs = param ("release");
-    P.tuneHz = param ("tune");
-    P.drop = param ("drop");
-    P.dropTimeMs = param ("droptime");
-    P.decayMs = param ("decay");
-    P.drive = param ("drive");
-    P.topLevel = param ("topmute") > 0.5f ? 0.0f : param ("toplevel");
-    P.topToneHz = param ("toptone");
-    P.topDecayMs = param ("topdecay");
-    P.topNoise = param ("topnoise");
-    const float bodyLevel = param ("bodylevel");
-    P.bodyGain = param ("bodymute") > 0.5f || bodyLevel <= -100.0f ? 0.0f : std::pow (10.0f, bodyLevel / 20.0f);
-    P.round = param ("round");
-    P.flat = param ("flat");
-    P.sub = param ("sub");
-    P.glideMs = param ("glide");
-    P.velSens = param ("velsens");
+    P.model = static_cast<int> (s.model);
+    P.bassMode = s.mode == Mode::bass;
+    P.tight = s.tight;
+    P.attackMs = s.attackMs;
+    P.sustain = s.sustain;
+    P.releaseMs = s.releaseMs;
+    P.tuneHz = s.tuneHz;
+    P.drop = s.drop;
+    P.dropTimeMs = s.dropTimeMs;
+    P.decayMs = s.decayMs;
+    P.drive = s.drive;
+    P.topLevel = s.topMute ? 0.0f : s.topLevel;
+    P.topToneHz = s.topToneHz;
+    P.topDecayMs = s.topDecayMs;
+    P.topNoise = s.topNoise;
+    P.bodyGain = s.bodyMute || s.bodyLevelDb <= -100.0f ? 0.0f : std::pow (10.0f, s.bodyLevelDb / 20.0f);
+    P.round = s.round;
+    P.flat = s.flat;
+    P.sub = s.sub;
+    P.glideMs = s.glideMs;
+    P.velSens = s.velSens;
 
-    const float lsFreq = param ("lsfreq"), lsGain = param ("lsgain");
-    if (lsFreq != cachedLsFreq || lsGain != cachedLsGain)
+    if (s.lowShelfHz != cachedLsFreq || s.lowShelfDb != cachedLsGain)
     {
-        cachedLsFreq = lsFreq;
-        cachedLsGain = lsGain;
+        cachedLsFreq = s.lowShelfHz;
+        cachedLsGain = s.lowShelfDb;
         // Half the gain: the voice applies the section's squared magnitude.
-        P.lowShelf.set (kick::shelfDesign (lsFreq, lsGain * 0.5, true), P.sampleRate);
+        P.lowShelf.set (kick::shelfDesign (s.lowShelfHz, s.lowShelfDb * 0.5, true), P.sampleRate);
     }
     P.derive();
 
-    const float volume = param ("volume");
-    volumeGain = volume > -59.9f ? std::pow (10.0f, volume * 0.05f) : 0.0f;
-    shelfFreq = param ("hsfreq");
-    shelfGain = param ("hsgain");
+    volumeGain = s.volumeDb > -59.9f ? std::pow (10.0f, s.volumeDb * 0.05f) : 0.0f;
+    shelfFreq = s.highShelfHz;
+    shelfGain = s.highShelfDb;
 
     auto& D = dynamicsSettings;
-    D.amount = param ("compamt");
-    D.attackMs = param ("compatk");
-    D.releaseMs = param ("comprel");
-    D.ratio = kick::ratioForIndex ((int) param ("compratio"));
-    D.clip = param ("clip");
+    D.amount = s.compAmount;
+    D.attackMs = s.compAttackMs;
+    D.releaseMs = s.compReleaseMs;
+    D.ratio = kick::ratioForIndex (static_cast<int> (s.compRatio));
+    D.clip = s.clip;
     D.derive();
 }
 
@@ -129,7 +117,10 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (learner.isAttached())
         learner.handleMidi (midi);
 
-    const bool bypassed = param ("bypass") > 0.5f;
+    // Every setting once, here: the rest of the block runs on this snapshot.
+    if (settingsReader.read (settings))
+        derivedStale = true;
+    const bool bypassed = settings.bypass;
 
     // The keys' flags follow the host's notes; the on-screen keys' events join the block in the
     // merge buffer. A host block too full to leave them room there keeps them queued for the

@@ -1,16 +1,11 @@
-// The user's preset files: load, save, copy and move, and the swap back to "your last edit".
-// Message thread only. Every file is reached through the preset store, which keeps each name
-// inside the presets folder; names typed or taken from elsewhere are cleaned before they make
-// a new file.
+// The user's preset files on the family's preset service: what a file holds beside the sound
+// (the "full" flag) and how one read back is installed, its entries rebuilt. "volume" and
+// "bypass" belong to the session. Message thread only.
 
 #include "kick/processor/ThumporaProcessor.h"
 
-#include "framework/presets/Presets.h"
 #include "framework/shell/StateTree.h"
-#include "framework/xml/SafeXml.h"
 #include "kick/processor/FactoryPresets.h"
-#include "presetbrowser/Files.h"
-#include "presetbrowser/Traits.h"
 
 #include <cmath>
 
@@ -53,139 +48,60 @@ void rebuildEntries (juce::ValueTree& tree, juce::AudioProcessor& processor)
     }
 }
 
-bool writePreset (juce::ValueTree tree, const juce::File& target)
-{
-    tree.setProperty ("full", true, nullptr);
-    const auto xml = tree.createXml();
-    return xml != nullptr && xml->writeTo (target);
-}
 } // namespace
 
 juce::File ThumporaProcessor::presetsFolder() { return store().root; }
 
 juce::StringArray ThumporaProcessor::listUserPresets() { return presets::listUserPresets (store()); }
 
-bool ThumporaProcessor::loadPresetFile (const juce::String& relName)
+presets::Service::Settings ThumporaProcessor::presetSettings()
 {
-    const undo::EditScope step (&history);
-
-    const auto file = presets::presetFile (store(), relName);
-    if (file == juce::File() || ! file.existsAsFile())
-        return false;
-    // Read whole and checked first: JUCE's parser loops for ever on some invalid UTF-8.
-    const auto xml = qv::xml::parseFile (file);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
-        return false;
-
-    const float volume = param ("volume"), bypass = param ("bypass");
-
-    const auto name = getPresetName();
-    editGuard.rememberIfEdited (*this, copyState(), name, kick::factoryIndexOf (name) < 0);
-
-    auto tree = asParamsTree (juce::ValueTree::fromXml (*xml));
-    tree.removeProperty ("full", nullptr);
-    tree.removeChild (tree.getChildWithName ("EditGuard"), nullptr);
-    rebuildEntries (tree, *this);
-    parameters.replaceState (tree);
-
-    setParameterPlain ("volume", volume);
-    setParameterPlain ("bypass", bypass);
-
-    setPresetName (relName);
-    editGuard.setBaseline (*this);
-    soundReplaced();
-    return true;
+    presets::Service::Settings s;
+    s.program = &currentProgram;
+    s.store = store();
+    s.sessionIds = { "volume", "bypass" };
+    s.factoryKeptIds = { "volume" };
+    s.factoryFilesFull = true;
+    s.userFromName = true;
+    s.initialName = "Tight Warm";
+    return s;
 }
 
-bool ThumporaProcessor::savePreset (const juce::String& relName)
+presets::Service::Hooks ThumporaProcessor::presetHooks()
 {
-    const auto clean = presets::safeRelativePath (relName);
-    if (clean.isEmpty())
-        return false;
-
-    const auto target = presets::presetFile (store(), clean);
-    if (target == juce::File() || ! target.getParentDirectory().createDirectory().wasOk())
-        return false;
-
-    if (! writePreset (copyState(), target))
-        return false;
-
-    setPresetName (clean);
-    editGuard.setBaseline (*this);
-    return true;
+    presets::Service::Hooks h;
+    h.sound = [this] { return copyState(); };
+    h.saveExtras = [] (juce::ValueTree& file) { file.setProperty ("full", true, nullptr); };
+    h.install = [this] (juce::ValueTree file, const juce::XmlElement&)
+    {
+        auto tree = asParamsTree (file);
+        tree.removeProperty ("full", nullptr);
+        tree.removeChild (tree.getChildWithName ("EditGuard"), nullptr);
+        rebuildEntries (tree, *this);
+        parameters.replaceState (tree);
+        return true;
+    };
+    h.apply = [this] (const juce::ValueTree& tree) { replaceState (tree); };
+    h.replaced = [this] { soundReplaced(); };
+    return h;
 }
+
+bool ThumporaProcessor::loadPresetFile (const juce::String& relName) { return presetFiles.load (relName); }
+
+bool ThumporaProcessor::savePreset (const juce::String& relName) { return presetFiles.save (relName); }
 
 juce::String ThumporaProcessor::copyPresetToFolder (int factoryIndex, const juce::String& userRelName,
                                                     const juce::String& folderName, bool move)
 {
-    const auto s = store();
-    const bool user = factoryIndex < 0;
-    if (! user && factoryIndex >= (int) kick::factoryPresets().size())
-        return {};
-
-    const auto folder = presets::safeRelativePath (folderName);
-    const auto base = user ? presetbrowser::leafName (userRelName)
-                           : juce::File::createLegalFileName (kick::factoryPresets()[(size_t) factoryIndex].name);
-    if (base.isEmpty())
-        return {};
-
-    const auto wanted = (folder.isEmpty() ? juce::String() : folder + "/") + base;
-    if (user)
-    {
-        const auto chosen = presets::placeUserPreset (s, userRelName, wanted, move);
-        if (chosen.isNotEmpty() && move && getPresetName() == userRelName)
-            setPresetName (chosen);
-        return chosen;
-    }
-
-    const auto chosen = presets::freeCopyName (s, wanted);
-    if (chosen.isEmpty())
-        return {};
-    const auto target = presets::presetFile (s, chosen);
-    if (! target.getParentDirectory().createDirectory().wasOk())
-        return {};
-
-    auto tree = copyState();
-    for (auto child : tree)
-    {
-        if (! child.hasType ("PARAM"))
-            continue;
-        const auto id = child.getProperty ("id").toString();
-        if (id == "volume")
-            continue;
-        if (auto* p = parameters.getParameter (id))
-            child.setProperty ("value", p->convertFrom0to1 (p->getDefaultValue()), nullptr);
-    }
-    for (const auto& [id, value] : kick::factoryPresets()[(size_t) factoryIndex].values)
-    {
-        auto child = tree.getChildWithProperty ("id", juce::String (id));
-        if (child.isValid())
-            child.setProperty ("value", value, nullptr);
-    }
-    return writePreset (tree, target) ? chosen : juce::String();
+    return presetFiles.copyToFolder (factoryIndex, userRelName, folderName, move);
 }
 
 bool ThumporaProcessor::restoreLastEdit (bool* restoredUserFlag)
 {
-    const undo::EditScope step (&history);
-
-    const float volume = param ("volume"), bypass = param ("bypass");
-    auto name = getPresetName();
-    bool user = kick::factoryIndexOf (name) < 0;
-
-    if (! editGuard.swap (*this, copyState(), name, user, [this] (const juce::ValueTree& t) { replaceState (t); }))
+    if (! presetFiles.swap())
         return false;
-
-    setPresetName (name);
-    setParameterPlain ("volume", volume);
-    setParameterPlain ("bypass", bypass);
-
-    const int factory = kick::factoryIndexOf (name);
-    if (factory >= 0 && ! user)
-        currentProgram = factory;
     if (restoredUserFlag != nullptr)
-        *restoredUserFlag = user;
-    soundReplaced();
+        *restoredUserFlag = presetFiles.isUser();
     return true;
 }
 

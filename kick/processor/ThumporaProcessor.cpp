@@ -8,7 +8,7 @@ namespace qv::kick
 {
 ThumporaProcessor::ThumporaProcessor()
     : shell::Processor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true),
-                        kick::createParameterLayout(), { &kick::factoryPresets(), { "volume", "bypass" }, "Default", true }),
+                        kick::createParameterLayout(), { &kick::factoryTable().programs(), { "volume", "bypass" }, "Default", true }),
       editGuard ({ "volume", "bypass" }),
       paramIndex (*this, parameters)
 {
@@ -16,7 +16,6 @@ ThumporaProcessor::ThumporaProcessor()
     // the audio thread never grows the buffer.
     mergedCapacity = 32768;
     mergedMidi.ensureSize ((size_t) mergedCapacity);
-    derivedFrom.assign ((size_t) paramIndex.size(), 0.0f);
 
     paramJoin.attachToAll();
 
@@ -48,18 +47,9 @@ bool ThumporaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) cons
 }
 
 //==============================================================================
-juce::String ThumporaProcessor::getPresetName() const
-{
-    const juce::SpinLock::ScopedLockType hold (presetNameLock);
-    return presetName;
-}
+juce::String ThumporaProcessor::getPresetName() const { return presetFiles.name(); }
 
-void ThumporaProcessor::setPresetName (const juce::String& name)
-{
-    juce::String fresh (name);
-    const juce::SpinLock::ScopedLockType hold (presetNameLock);
-    presetName.swapWith (fresh);
-}
+void ThumporaProcessor::setPresetName (const juce::String& name) { presetFiles.setName (name); }
 
 juce::String ThumporaProcessor::undoLabel() const
 {
@@ -77,23 +67,7 @@ juce::ValueTree ThumporaProcessor::copyState() { return parameters.copyState(); 
 
 void ThumporaProcessor::setParameterPlain (const juce::String& id, float value) { setPlain (id, value); }
 
-std::function<void()> ThumporaProcessor::programWillChange (int)
-{
-    // The sound as it was, taken here (any thread); the edit guard hears of it on the message
-    // thread, judged on the values from before the change.
-    const auto name = getPresetName();
-    const bool user = kick::factoryIndexOf (name) < 0;
-    auto before = copyState();
-    auto valuesBefore = editGuard.currentValues (*this);
-    return [this, name, user, before, valuesBefore]
-    {
-        editGuard.rememberIfEdited (*this, valuesBefore, before, name, user);
-        editGuard.setBaseline (*this);
-    };
-}
+std::function<void()> ThumporaProcessor::programWillChange (int) { return presetFiles.programWillChange(); }
 
-void ThumporaProcessor::programChanged (int index)
-{
-    setPresetName (kick::factoryPresets()[(size_t) index].name);
-}
+void ThumporaProcessor::programChanged (int index) { presetFiles.programChanged (index); }
 } // namespace qv::kick

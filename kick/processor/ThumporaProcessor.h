@@ -5,9 +5,10 @@
 // state and the user's preset files.
 //
 // Threading contract:
-// - Audio thread: processBlock only. It reads parameters through their atomic raw values
-//   (ParamIndex, lock-free), takes no lock and allocates nothing (the MIDI merge buffer is
-//   reserved up front; the on-screen keys reach it through KeyboardState's wait-free FIFO).
+// - Audio thread: processBlock only. It reads every parameter once per block into a typed
+//   Settings, through atomic pointers found at construction (SettingsReader), takes no lock and
+//   allocates nothing (the MIDI merge buffer is reserved up front; the on-screen keys reach it
+//   through KeyboardState's wait-free FIFO).
 // - Requests from the panel, consumed by the audio thread at the start of its next block by
 //   exchange: hitRequested (play one full-velocity kick), resetRequested (3 ms fade, then every
 //   voice and stage reset).
@@ -28,6 +29,7 @@
 #include "framework/audio/ParamJoin.h"
 #include "framework/audio/Ring.h"
 #include "framework/editguard/EditGuard.h"
+#include "framework/presets/service/Service.h"
 #include "framework/fx/Declick.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
@@ -38,7 +40,9 @@
 #include "kick/dsp/KickDynamics.h"
 #include "kick/dsp/KickParams.h"
 #include "kick/dsp/KickVoice.h"
+#include "kick/processor/FactoryPresets.h"
 #include "kick/processor/KeyboardState.h"
+#include "kick/processor/ThumporaSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -74,8 +78,8 @@ public:
         Pass string literals: the look-up is keyed by the text's address. */
     float param (const char* id) noexcept { return paramIndex.raw (id); }
 
-    /** The parameter snapshot and dynamics settings for the next block (audio thread); derived
-        again only when a raw value has moved since, or the rate has. */
+    /** The engine's parameter snapshot and dynamics settings from the block's settings (audio
+        thread); derived again only when a value has moved since, or the rate has. */
     void refreshParams() noexcept;
 
     /** Whether the last block skipped the engine for silence (audio thread, or after it). */
@@ -111,6 +115,7 @@ public:
 
     /** The parameter tree becomes a deep copy of tree (the edit guard's replace callback). */
     void replaceState (const juce::ValueTree& tree);
+    presets::Service& presetService() noexcept { return presetFiles; }
 
     /** The hooks the undo history takes a label with and restores it by. */
     juce::String undoLabel() const;
@@ -119,6 +124,13 @@ public:
     //==============================================================================
     midilearn::Learner learner;
     EditGuard editGuard;
+
+private:
+    presets::Service::Settings presetSettings();
+    presets::Service::Hooks presetHooks();
+    presets::Service presetFiles { *this, editGuard, kick::factoryTable(), presetSettings(), presetHooks() };
+
+public:
     std::atomic<bool> hitRequested { false };
     std::atomic<float> outputPeak { 0.0f };
 
@@ -173,15 +185,14 @@ private:
     kick::HighShelfFilter highShelf;
     kick::DynamicsSettings dynamicsSettings;
 
-    mutable juce::SpinLock presetNameLock;
-    juce::String presetName { "Tight Warm" };
 
     ParamIndex paramIndex;
 
     // Engine bookkeeping (audio thread, and prepareToPlay).
     float cachedLsFreq = -1.0f, cachedLsGain = -1.0e9f;
-    std::vector<float> derivedFrom; // every raw value as refreshParams last derived from them
-    bool derivedStale = true;       // the rate moved: derive whatever the values
+    SettingsReader settingsReader { parameters };
+    Settings settings;        // the block's values, read once at its start
+    bool derivedStale = true; // a value or the rate moved since refreshParams last derived
     float volumeGain = 1.0f, shelfFreq = 6000.0f, shelfGain = 0.0f; // derived with the rest
     bool skipped = false;
     shell::SilenceGate silence;

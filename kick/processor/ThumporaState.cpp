@@ -3,7 +3,6 @@
 
 #include "kick/processor/ThumporaProcessor.h"
 
-#include "framework/presets/Presets.h"
 #include "framework/shell/StateTree.h"
 #include "kick/processor/FactoryPresets.h"
 #include "kick/processor/KickParameters.h"
@@ -16,12 +15,6 @@ namespace
 // edit-guard values in the creation order of the first layout.
 constexpr int paramLayoutVersion = 2;
 
-// A name from a state may have been written anywhere: it is cleaned like a typed name before any
-// file operation can see it. Factory names clean to themselves.
-juce::String cleanedName (const juce::String& name)
-{
-    return name.isEmpty() ? name : presets::safeRelativePath (name);
-}
 } // namespace
 
 juce::ValueTree ThumporaProcessor::asParamsTree (const juce::ValueTree& tree) const
@@ -49,7 +42,7 @@ void ThumporaProcessor::restoreShared (const juce::ValueTree& restored)
     for (const auto& [from, to] : kick::legacyPresetRenames())
         if (name == from)
             name = to;
-    setPresetName (cleanedName (name));
+    setPresetName (presets::Service::cleanedName (name));
 
     // Controller moves still waiting to be told must not be told, or put back, over the state.
     learner.forgetMoves();
@@ -70,17 +63,7 @@ void ThumporaProcessor::parametersRestored() { learner.forgetMoves(); }
 
 void ThumporaProcessor::restoreOwned (const juce::ValueTree& restored)
 {
-    auto tree = restored.createCopy();
-    if (! tree.hasProperty ("paramLayout"))
-        hw::remapEditGuard (tree, kick::legacyParamIds(), *this, { "volume", "bypass" });
-
-    const bool hadGuard = editGuard.readFrom (tree);
-    if (editGuard.hasKept())
-    {
-        editGuard.keptName = cleanedName (editGuard.keptName);
-        editGuard.keptState = asParamsTree (editGuard.keptState);
-    }
-    if (! hadGuard)
-        editGuard.setBaseline (*this);
+    presetFiles.restoreGuard (restored, kick::legacyParamIds(), { "volume", "bypass" },
+                              [this] (const juce::ValueTree& kept) { return asParamsTree (kept); });
 }
 } // namespace qv::kick

@@ -584,13 +584,14 @@ void SamplerEngine::render (const EngineParams& params, float* left, float* righ
         if (v.active && v.zone != nullptr && (latest == nullptr || v.startOrder >= latest->startOrder))
             latest = &v;
     }
-    auditionSounding = false;
+    bool sounding = false;
     for (const auto& a : audition)
         if (a.active && ! a.fading())
         {
             latest = &a;
-            auditionSounding = true;
+            sounding = true;
         }
+    auditionSounding.store (sounding, std::memory_order_relaxed);
     recentZoneId = latest != nullptr ? latest->zoneId : -1;
     recentPlayhead = latest != nullptr ? latest->playhead : -1.0f;
 }

@@ -17,8 +17,8 @@
 // - playZonePart(), setZonePartRange() and stopZonePart() run on the message thread: atomic
 //   stores of the request, then an atomic increment of a counter the audio thread watches once
 //   per block (takeSnapshot).
-// - peakReduction() of a compressor, auditionSounding and the playheads are read by an editor's
-//   timer; they are relaxed atomics or plain values where a torn read only affects a drawing.
+// - peakReduction() of a compressor and auditionSounding are read by an editor's timer: relaxed
+//   atomics. The playheads reach the editor through the processor's published copy.
 // - Everything else runs on the audio thread: takeSnapshot() once per block before any note or
 //   render call, then noteOn()/noteOff()/setSustain() at event times and render() between them.
 // - Zone lists arrive through ZoneMailbox::take (lock-free). The list played before goes back
@@ -153,7 +153,7 @@ public:
     std::array<float, 128> playheads {};
     int recentZoneId = -1;
     float recentPlayhead = -1.0f;
-    bool auditionSounding = false;
+    std::atomic<bool> auditionSounding { false }; // read by an editor's timer
 
 private:
     struct Candidate

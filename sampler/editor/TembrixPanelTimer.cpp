@@ -10,6 +10,11 @@ namespace qv::sampler
 {
 void TembrixPanel::tick()
 {
+    // A host may restore a state on a thread of its own, which installs the kit under the kit's
+    // lock: the rooms read the kit only while no such restore runs, else at the next tick.
+    const juce::ScopedTryLock kitHeld (processor.kitLock);
+    if (! kitHeld.isLocked())
+        return;
     PanelTick t;
     t.peakLeft = processor.peakLeft.exchange (0.0f);
     t.peakRight = processor.peakRight.exchange (0.0f);

@@ -4,11 +4,14 @@
 // sixteen notes the common way: Debian's synthv1 (LV2), skipped when it is not installed. The
 // "rt" counter is the fraction of one core (0.01 = 1 %); "rt_per_voice" divides it by the voices
 // that really sounded, to set against the peer's cost per note; "OvlanderEffectsOnly" is the chain
-// alone, the share of those figures that no voice accounts for.
+// alone, the share of those figures that no voice accounts for. "OvlanderShortAgainstLongBlocks"
+// is the whole processor holding a chord, in 32- against 512-sample blocks.
 
 #include "bench/BenchSupport.h"
 #include "styleplayer/dsp/OvlanderEngine.h"
 #include "styleplayer/dsp/StyleEffects.h"
+#include "styleplayer/processor/OvlanderProcessor.h"
+#include "tools/vst3host/PlayHead.h"
 #include "tools/vst3host/Plugin.h"
 
 #include <cmath>
@@ -151,8 +154,54 @@ void OvlanderPeerSynthv1 (benchmark::State& state)
         16.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak"] = loudest; // shows the peer really played the notes
 }
+/** The processor as it comes, the host playing at 120 bpm: a C major chord is pressed in the
+    first block and held, so the player's chord sounds through the style and its effects. */
+struct HeldChord
+{
+    OvlanderProcessor p;
+    host::ScriptedPlayHead head;
+    juce::MidiBuffer midi;
+    bool pressed = false;
+
+    HeldChord()
+    {
+        head.set ({}, rate);
+        p.setPlayHead (&head);
+        p.setRateAndBufferSizeDetails (rate, 512);
+        p.prepareToPlay (rate, 512);
+    }
+    ~HeldChord() { p.setPlayHead (nullptr); }
+
+    void operator() (juce::AudioBuffer<float>& b)
+    {
+        midi.clear();
+        if (! pressed)
+            for (const int note : { 60, 64, 67 })
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        pressed = true;
+        b.clear();
+        p.processBlock (b, midi);
+        head.advance (b.getNumSamples());
+    }
+};
+
+// The held chord in 32- against 512-sample blocks: what the short block spends on work done
+// once a block (see runBlockSizes).
+void OvlanderShortAgainstLongBlocks (benchmark::State& state)
+{
+    HeldChord shortSide, longSide;
+    const juce::AudioBuffer<float> silence = []
+    {
+        juce::AudioBuffer<float> b (2, (int) rate);
+        b.clear();
+        return b;
+    }();
+    qbench::runBlockSizes (state, silence, rate, 32, 512, shortSide, longSide);
+    state.counters["notes"] = shortSide.p.soundingNotes.load(); // shows the chord really sounded
+}
 } // namespace
 
+BENCHMARK (OvlanderShortAgainstLongBlocks)->Unit (benchmark::kMillisecond);
 BENCHMARK (OvlanderSixteenNotes)
     ->ArgsProduct ({ { 128, 512 }, { 0, 1, 2, 3, 4, 5, 6, 7 } })
     ->ArgNames ({ "block", "style" })

@@ -16,6 +16,41 @@ float echoTimeBeats (int choice) noexcept
     return beats[std::clamp (choice, 0, 5)];
 }
 
+FxSettings fxSettingsFrom (const FxValues& v, double tempoBpm, bool playing) noexcept
+{
+    FxSettings s;
+    const bool fxOff = v[fxBypass] >= 0.5f;
+    s.drive = v[fxDrive];
+    s.eq = { v[fxLowCut], v[fxEqLow], v[fxEqMid], v[fxEqMidHz], v[fxEqHigh], v[fxHighCut] };
+    s.modType = std::clamp ((int) v[fxModType], 0, 3);
+    s.modRate = v[fxModRate];
+    s.modDepth = v[fxModBypass] > 0.5f ? 0.0f : v[fxModDepth];
+    s.chorus = fxOff ? 0.0f : v[fxChorus];
+
+    s.echo.amount = fxOff || v[fxEchoBypass] >= 0.5f ? 0.0f : v[fxEcho];
+    s.echo.time = (float) (echoTimeBeats ((int) v[fxEchoTime]) * 60.0 / std::max (tempoBpm, 20.0));
+    s.echo.feedback = v[fxEchoFeedback];
+    s.echo.loopHighPassHz = v[fxEchoLow];
+    s.echo.loopLowPassHz = v[fxEchoHigh];
+    s.echo.mix = v[fxEchoMix];
+    s.echo.type = std::clamp ((int) v[fxEchoType], 0, 2);
+    s.echo.send = v[fxEchoAux] > 0.5f;
+
+    s.room.amount = fxOff || v[fxVerbBypass] >= 0.5f ? 0.0f : v[fxSpace];
+    s.room.size = v[fxSize];
+    s.room.preDelayMs = v[fxPreDelay];
+    s.room.highPassHz = v[fxVerbLow];
+    s.room.lowPassHz = v[fxVerbHigh];
+    s.room.mix = v[fxVerbMix];
+    s.room.type = std::clamp ((int) v[fxVerbType], 0, 3);
+    s.room.send = v[fxVerbAux] > 0.5f;
+
+    s.crackle = fxOff ? 0.0f : v[fxCrackle];
+    s.playing = playing;
+    s.downsample = 1.0f - v[fxRate];
+    return s;
+}
+
 void Crackle::prepare (double sampleRate) noexcept
 {
     rate = sampleRate;

@@ -18,6 +18,7 @@
 #include "styleplayer/dsp/StyleMod.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -60,43 +61,41 @@ struct FxSettings
 /** The echo time choices "1/16", "1/8", "1/8 D", "1/4", "1/4 D", "1/2" in beats (index clamped). */
 float echoTimeBeats (int choice) noexcept;
 
-/** Reads the chain's parameters through value (called with each id literal, giving the raw
-    value in the parameter's own units): the bypass switches zero the amounts they stand for,
-    the echo time follows the tempo (bpm). */
+/** The chain's parameters, in the order of fxParamIds. */
+enum FxParam
+{
+    fxBypass, fxDrive, fxLowCut, fxEqLow, fxEqMid, fxEqMidHz, fxEqHigh, fxHighCut,
+    fxModType, fxModRate, fxModBypass, fxModDepth, fxChorus,
+    fxEchoBypass, fxEcho, fxEchoTime, fxEchoFeedback, fxEchoLow, fxEchoHigh, fxEchoMix, fxEchoType, fxEchoAux,
+    fxVerbBypass, fxSpace, fxSize, fxPreDelay, fxVerbLow, fxVerbHigh, fxVerbMix, fxVerbType, fxVerbAux,
+    fxCrackle, fxRate,
+    fxParamCount
+};
+
+/** The parameter id of each FxParam. */
+inline constexpr const char* fxParamIds[fxParamCount] = {
+    "fxbypass", "drive", "lowcut", "eqlow", "eqmid", "eqmidhz", "eqhigh", "highcut",
+    "modtype", "modrate", "modbypass", "moddepth", "chorus",
+    "echobypass", "echo", "echotime", "echofb", "echolow", "echohigh", "echomix", "echotype", "echoaux",
+    "verbbypass", "space", "size", "predelay", "verblow", "verbhigh", "verbmix", "verbtype", "verbaux",
+    "crackle", "rate"
+};
+
+/** Each FxParam's raw value in the parameter's own units. */
+using FxValues = std::array<float, fxParamCount>;
+
+/** The chain's settings from its parameters' values: the bypass switches zero the amounts they
+    stand for, the echo time follows the tempo (bpm). */
+FxSettings fxSettingsFrom (const FxValues& v, double tempoBpm, bool playing) noexcept;
+
+/** fxSettingsFrom over values read through value (called with each id, giving the raw value). */
 template <typename Read>
 FxSettings readFxSettings (Read&& value, double tempoBpm, bool playing)
 {
-    FxSettings s;
-    const bool fxOff = value ("fxbypass") >= 0.5f;
-    s.drive = value ("drive");
-    s.eq = { value ("lowcut"), value ("eqlow"), value ("eqmid"), value ("eqmidhz"), value ("eqhigh"), value ("highcut") };
-    s.modType = std::clamp ((int) value ("modtype"), 0, 3);
-    s.modRate = value ("modrate");
-    s.modDepth = value ("modbypass") > 0.5f ? 0.0f : value ("moddepth");
-    s.chorus = fxOff ? 0.0f : value ("chorus");
-
-    s.echo.amount = fxOff || value ("echobypass") >= 0.5f ? 0.0f : value ("echo");
-    s.echo.time = (float) (echoTimeBeats ((int) value ("echotime")) * 60.0 / std::max (tempoBpm, 20.0));
-    s.echo.feedback = value ("echofb");
-    s.echo.loopHighPassHz = value ("echolow");
-    s.echo.loopLowPassHz = value ("echohigh");
-    s.echo.mix = value ("echomix");
-    s.echo.type = std::clamp ((int) value ("echotype"), 0, 2);
-    s.echo.send = value ("echoaux") > 0.5f;
-
-    s.room.amount = fxOff || value ("verbbypass") >= 0.5f ? 0.0f : value ("space");
-    s.room.size = value ("size");
-    s.room.preDelayMs = value ("predelay");
-    s.room.highPassHz = value ("verblow");
-    s.room.lowPassHz = value ("verbhigh");
-    s.room.mix = value ("verbmix");
-    s.room.type = std::clamp ((int) value ("verbtype"), 0, 3);
-    s.room.send = value ("verbaux") > 0.5f;
-
-    s.crackle = fxOff ? 0.0f : value ("crackle");
-    s.playing = playing;
-    s.downsample = 1.0f - value ("rate");
-    return s;
+    FxValues v {};
+    for (int i = 0; i < fxParamCount; ++i)
+        v[(size_t) i] = value (fxParamIds[i]);
+    return fxSettingsFrom (v, tempoBpm, playing);
 }
 
 /** The fixed chain. */

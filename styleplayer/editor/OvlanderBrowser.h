@@ -14,10 +14,10 @@ namespace qv::styleplayer
 {
 presetbrowser::Traits browserTraits();
 
-class BrowserLibrary : public presetbrowser::ProcessorLibrary<OvlanderProcessor>
+class BrowserLibrary : public presetbrowser::OwnPresetsLibrary<OvlanderProcessor>
 {
 public:
-    using ProcessorLibrary::ProcessorLibrary;
+    using OwnPresetsLibrary::OwnPresetsLibrary;
 
     void setPresetName (const juce::String& name) override { processor.setPresetName (name); }
     bool restoreLastEdit() override { return processor.restoreEditBase(); }

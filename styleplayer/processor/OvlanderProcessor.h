@@ -7,8 +7,9 @@
 // not a note.
 //
 // Threading contract:
-// - Audio thread: processBlock and everything it calls. Parameters are read through paramValue:
-//   the lock-free id cache of ParamIndex plus the block's lane offsets (audio thread only).
+// - Audio thread: processBlock and everything it calls. Parameters are read once per block (and
+//   per lane sub-block) into typed settings by settingsReader, through atomic pointers found at
+//   construction, plus the block's lane offsets (audio thread only).
 //   Buffers (the stereo scratch lines, the MIDI out buffer) are sized in prepareToPlay; a longer
 //   host block is rendered in slices. Nothing there allocates, locks or waits.
 // - peakLeft, peakRight, soundingNotes and the tempo are atomics the audio thread publishes.
@@ -33,6 +34,7 @@
 #include "framework/shell/Processor.h"
 #include "styleplayer/dsp/OvlanderEngine.h"
 #include "styleplayer/dsp/StyleEffects.h"
+#include "styleplayer/processor/OvlanderSettings.h"
 #include "styleplayer/processor/OvlanderTexts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -201,6 +203,7 @@ private:
     VerbTypeLink verbTypeValue;
     ParamJoin paramJoin { *this };
     ParamIndex paramIndex;
+    SettingsReader settingsReader { parameters }; // the road's reads, found once here
     std::unique_ptr<mod::Model> model;
     ModOffsets laneOffsets;
 

@@ -33,7 +33,7 @@ void OvlanderProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     chordPlayer.prepare (rate);
     rpnParser.reset();
     instrumentPath.prepare (rate);
-    instrumentPath.jumpBypassTo (paramIndex.raw ("bypass") > 0.5f);
+    instrumentPath.jumpBypassTo (settingsReader.bypass());
     stopFadeLeft = 0;
     ownBeats = 0.0;
     silentSamples = 0;
@@ -56,47 +56,8 @@ void OvlanderProcessor::readTempo() noexcept
 
 void OvlanderProcessor::readStyleSettings() noexcept
 {
-    auto& s = settings;
-    s.sampleRate = rate;
-    s.style = juce::jlimit (0, 7, (int) paramValue ("style"));
-    s.front = juce::jlimit (0, 3, (int) paramValue ("front"));
-    s.filter = juce::jlimit (0, 3, (int) paramValue ("filter"));
-    s.octave = juce::jlimit (-2, 2, (int) paramValue ("octave") - 2);
-    s.frontlvl = paramValue ("frontlvl");
-    s.frontlen = paramValue ("frontlen");
-    s.bright = paramValue ("bright");
-    s.bite = paramValue ("bite");
-    s.sweep = paramValue ("sweep");
-    s.colour = paramValue ("colour");
-    s.width = paramValue ("width");
-    s.attack = paramValue ("attack");
-    s.decay = paramValue ("decay");
-    s.sustain = paramValue ("sustain");
-    s.release = paramValue ("release");
-    s.velsens = paramValue ("velsens");
-    s.vibrato = paramValue ("vibrato");
-    s.glide = paramValue ("glide");
-    s.scoop = paramValue ("scoop");
-    s.mono = paramValue ("mono") > 0.5f;
-    s.scoopshape = juce::jlimit (0, 3, (int) paramValue ("scoopshape"));
-    s.glideshape = juce::jlimit (0, 3, (int) paramValue ("glideshape"));
-
-    // Id literals per layer, so that each read goes through the cache.
-    static constexpr const char* level[] = { "lkeys", "lpad", "lbell", "lstrings", "lbrass", "lorgan", "llead", "lpluck" };
-    static constexpr const char* octave[] = { "lkeysoct", "lpadoct", "lbelloct", "lstringsoct",
-                                              "lbrassoct", "lorganoct", "lleadoct", "lpluckoct" };
-    static constexpr const char* pan[] = { "lkeyspan", "lpadpan", "lbellpan", "lstringspan",
-                                           "lbrasspan", "lorganpan", "lleadpan", "lpluckpan" };
-    static constexpr const char* tone[] = { "lkeystone", "lpadtone", "lbelltone", "lstringstone",
-                                            "lbrasstone", "lorgantone", "lleadtone", "lplucktone" };
-    const bool layersOff = paramValue ("layersbypass") > 0.5f;
-    for (size_t i = 0; i < (size_t) styleCount; ++i)
-    {
-        s.layerLevel[i] = layersOff ? 0.0f : paramValue (level[i]);
-        s.layerOctave[i] = juce::jlimit (-2, 2, (int) paramValue (octave[i]) - 2);
-        s.layerPan[i] = paramValue (pan[i]);
-        s.layerTone[i] = paramValue (tone[i]);
-    }
+    settings.sampleRate = rate;
+    settingsReader.readStyle (settings, laneOffsets);
 }
 
 //==============================================================================
@@ -149,7 +110,7 @@ void OvlanderProcessor::handleController (const juce::MidiMessage& m) noexcept
                 mpeZoneMaster = rpn.channel;
                 mpeMemberBendRange = 48.0f;
                 mpeMasterBendRange = 2.0f;
-                if (! mpeActive && paramIndex.raw ("mpe") < 0.5f)
+                if (! mpeActive && ! settingsReader.mpe())
                 {
                     mpeAuto = true;
                     mpeAutoNotice.store (true);
@@ -282,7 +243,7 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
     }
 
     // MPE is switched only between blocks: every note ends first, so none changes its channel.
-    const bool mpeSwitch = paramIndex.raw ("mpe") > 0.5f;
+    const bool mpeSwitch = settingsReader.mpe();
     if (mpeSwitch)
         mpeAuto = false;
     // A new zone (its master channel) counts as a switch too.
@@ -300,7 +261,7 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
         chordPlayer.mpeMasterChannel = mpeMasterChannel;
     }
 
-    const bool bypassed = paramIndex.raw ("bypass") > 0.5f;
+    const bool bypassed = settingsReader.bypass();
     if (bool settle = false; instrumentPath.holdsSilence (bypassed, settle))
     {
         // Bypassed and faded out: silence. The player's note-offs (once, at the start) go out
@@ -352,13 +313,11 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
     const double tempo = chordPlayer.tempo.load();
     tempoBpm.store (tempo, std::memory_order_relaxed);
 
-    auto readFx = [this, tempo] { return readFxSettings ([this] (const char* id) { return paramValue (id); }, tempo,
-                                                         hostPlaying || engine.isActive()); };
-    auto fx = readFx();
-    float volume = paramValue ("volume");
+    const auto readRoad = [this, tempo] { return settingsReader.readRoad (laneOffsets, tempo, hostPlaying || engine.isActive()); };
+    auto road = readRoad();
     float peakL = 0.0f, peakR = 0.0f;
 
-    const bool crackling = hostPlaying && paramValue ("crackle") > 0.0005f && paramValue ("fxbypass") < 0.5f;
+    const bool crackling = hostPlaying && road.fx.crackle > 0.0005f;
     if (hadInput || ! chordPlayer.generated.isEmpty() || engine.isActive() || crackling || stopping || instrumentPath.bypassMix() > 0.0f)
         activitySeen = true;
 
@@ -381,14 +340,13 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
             subBlockOffset = from;
             model->runLanes (ownBeats + from * tempo / (60.0 * rate), laneOffsets);
             readStyleSettings();
-            fx = readFx();
-            volume = paramValue ("volume");
+            road = readRoad();
         }
         float* left = scratchLeft.data();
         float* right = scratchRight.data();
         renderSlice (left, right, n, from, total);
-        effects.process (left, right, n, fx);
-        output.process (left, right, n, volume);
+        effects.process (left, right, n, road.fx);
+        output.process (left, right, n, road.volume);
         // Guarded before the fades, so that a faded-out output stays exactly silent.
         float* const pair[2] = { left, right };
         clickGuard.process (pair, 2, n);
@@ -429,7 +387,7 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
         // The tail is over and nothing plays: the voices and the output stay silent, and the
         // effects only keep their motion (modulation and echo times) going.
         buffer.clear();
-        effects.advance (total, fx);
+        effects.advance (total, road.fx);
         clickGuard.skip (total);
     }
 

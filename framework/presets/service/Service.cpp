@@ -1,0 +1,256 @@
+#include "framework/presets/service/Service.h"
+
+#include "framework/shell/Processor.h"
+#include "framework/xml/SafeXml.h"
+
+namespace qv::presets
+{
+namespace
+{
+bool writeTree (const juce::ValueTree& tree, const juce::File& file)
+{
+    // JUCE's default text format: the XML declaration, CR LF line ends, wrapped at 60 columns.
+    const auto xml = tree.createXml();
+    return xml != nullptr && file.getParentDirectory().createDirectory().wasOk() && xml->writeTo (file);
+}
+
+juce::String inFolder (const juce::String& folder, const juce::String& leaf)
+{
+    return folder.isEmpty() ? leaf : folder + "/" + leaf;
+}
+} // namespace
+
+Service::Session::Session (Service& s)
+{
+    for (const auto& id : s.config.sessionIds)
+        if (auto* p = s.processor.parameters.getParameter (id))
+            values.push_back ({ p, p->getValue() });
+}
+
+void Service::Session::putBack() const
+{
+    for (const auto& [p, value] : values)
+        p->setValueNotifyingHost (value);
+}
+
+Service::Service (shell::Processor& p, EditGuard& guard, const FactoryTable& factory, Settings settings, Hooks h)
+    : processor (p), editGuard (guard), table (factory), config (std::move (settings)), hooks (std::move (h)),
+      presetName (config.initialName)
+{
+    jassert (hooks.install != nullptr && hooks.apply != nullptr && hooks.replaced != nullptr && config.program != nullptr);
+}
+
+juce::String Service::name() const
+{
+    const juce::ScopedLock hold (identityLock);
+    return presetName;
+}
+
+bool Service::isUser() const
+{
+    if (! config.userFromName)
+        return presetIsUser.load();
+    const juce::ScopedLock hold (identityLock);
+    return factoryIndexOf (presetName) < 0;
+}
+
+void Service::setIdentity (const juce::String& newName, bool user)
+{
+    const juce::ScopedLock hold (identityLock);
+    presetName = newName;
+    presetIsUser.store (user);
+}
+
+void Service::setName (const juce::String& newName)
+{
+    const juce::ScopedLock hold (identityLock);
+    presetName = newName;
+}
+
+int Service::factoryIndexOf (const juce::String& n) const
+{
+    return config.userFromName ? table.names().indexOf (n, true) : table.indexOf (n);
+}
+
+juce::ValueTree Service::sound() const { return hooks.sound ? hooks.sound() : processor.parameters.copyState(); }
+
+void Service::soundReplaced (int factoryIndex)
+{
+    if (factoryIndex >= 0 && config.program != nullptr)
+        config.program->store (factoryIndex);
+    hooks.replaced();
+}
+
+bool Service::load (const juce::String& relName)
+{
+    const undo::EditScope step (&processor.history);
+
+    const auto file = presetFile (config.store, relName);
+    if (file == juce::File() || ! file.existsAsFile())
+        return false;
+    // Read whole and checked first: JUCE's parser loops for ever on some invalid UTF-8.
+    const auto xml = xml::parseFile (file);
+    const auto type = processor.stateType.toString();
+    if (xml == nullptr || ! (config.rootAnyCase ? xml->getTagName().equalsIgnoreCase (type) : xml->hasTagName (type)))
+        return false;
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return false;
+
+    // The sound as it was is kept as "your last edit" only once the file is in: a refused file
+    // changes nothing, the remembered edit included.
+    const Session session (*this);
+    const auto before = sound();
+    const auto valuesBefore = editGuard.currentValues (processor);
+    const auto nameBefore = name();
+    const bool userBefore = isUser();
+    if (! hooks.install (tree, *xml))
+        return false;
+    editGuard.rememberIfEdited (processor, valuesBefore, before, nameBefore, userBefore);
+    session.putBack();
+
+    setIdentity (relName, true);
+    editGuard.setBaseline (processor);
+    soundReplaced (-1);
+    return true;
+}
+
+bool Service::save (const juce::String& relName)
+{
+    const auto rel = cleanFolderPath (relName);
+    if (rel.isEmpty())
+        return false;
+    const auto file = presetFile (config.store, rel);
+    if (file == juce::File())
+        return false;
+
+    auto tree = sound();
+    if (hooks.saveExtras)
+        hooks.saveExtras (tree);
+    if (! writeTree (tree, file))
+        return false;
+
+    setIdentity (rel, true);
+    editGuard.setBaseline (processor);
+    return true;
+}
+
+juce::String Service::copyToFolder (int factoryIndex, const juce::String& relName, const juce::String& folder, bool move)
+{
+    const auto into = cleanFolderPath (folder);
+
+    if (factoryIndex < 0)
+    {
+        const auto leaf = relName.fromLastOccurrenceOf ("/", false, false);
+        if (leaf.isEmpty())
+            return {};
+        const auto placed = placeUserPreset (config.store, relName, inFolder (into, leaf), move);
+        if (placed.isNotEmpty() && move && name() == relName)
+            setName (placed);
+        return placed;
+    }
+
+    if (factoryIndex >= table.size())
+        return {};
+    const auto& row = table[factoryIndex];
+    const auto leaf = juce::File::createLegalFileName (row.name);
+    const auto chosen = leaf.isEmpty() ? juce::String() : freeCopyName (config.store, inFolder (into, leaf));
+    const auto file = chosen.isNotEmpty() ? presetFile (config.store, chosen) : juce::File();
+    if (file == juce::File())
+        return {};
+
+    // The factory values over every default; the parameters the product keeps keep theirs.
+    auto tree = sound();
+    for (auto child : tree)
+    {
+        if (! child.hasType ("PARAM"))
+            continue;
+        const auto id = child.getProperty ("id").toString();
+        if (config.factoryKeptIds.contains (id))
+            continue;
+        if (auto* p = processor.parameters.getParameter (id))
+            child.setProperty ("value", p->convertFrom0to1 (p->getDefaultValue()), nullptr);
+    }
+    for (const auto& [id, value] : row.values)
+        if (auto child = tree.getChildWithProperty ("id", id); child.isValid())
+            child.setProperty ("value", value, nullptr);
+    for (const auto& [property, value] : row.properties)
+        tree.setProperty (property, value, nullptr);
+    if (config.factoryFilesFull)
+        tree.setProperty ("full", true, nullptr);
+    return writeTree (tree, file) ? chosen : juce::String();
+}
+
+bool Service::rename (const juce::String& oldRelName, const juce::String& newName)
+{
+    const auto newRel = cleanFolderPath (newName);
+    if (newRel.isEmpty() || newRel == oldRelName)
+        return false;
+    const auto from = presetFile (config.store, oldRelName);
+    const auto to = presetFile (config.store, newRel);
+    if (from == juce::File() || to == juce::File() || ! from.existsAsFile() || to.exists())
+        return false;
+    if (! to.getParentDirectory().createDirectory().wasOk() || ! from.moveFileTo (to))
+        return false;
+    if (name() == oldRelName)
+        setName (newRel);
+    return true;
+}
+
+bool Service::trash (const juce::String& relName) { return deletePreset (config.store, relName, true); }
+
+bool Service::swap()
+{
+    const undo::EditScope step (&processor.history);
+
+    const Session session (*this);
+    auto swappedName = name();
+    bool user = isUser();
+    if (! editGuard.swap (processor, sound(), swappedName, user, hooks.apply))
+        return false;
+
+    session.putBack();
+    setIdentity (swappedName, user);
+    soundReplaced (user ? -1 : factoryIndexOf (swappedName));
+    return true;
+}
+
+std::function<void()> Service::programWillChange()
+{
+    // The sound as it was, taken here (any thread); the edit guard hears of it on the message
+    // thread, judged on the values from before the change.
+    const auto nameBefore = name();
+    const bool userBefore = isUser();
+    auto before = sound();
+    auto valuesBefore = editGuard.currentValues (processor);
+    return [this, nameBefore, userBefore, before, valuesBefore]
+    {
+        editGuard.rememberIfEdited (processor, valuesBefore, before, nameBefore, userBefore);
+        editGuard.setBaseline (processor);
+    };
+}
+
+void Service::programChanged (int index) { setIdentity (table[index].name, false); }
+
+juce::String Service::cleanedName (const juce::String& n) { return n.isEmpty() ? n : cleanFolderPath (n); }
+
+void Service::restoreGuard (const juce::ValueTree& restored, const juce::StringArray& legacyIds, const juce::StringArray& untouchedIds,
+                            const std::function<juce::ValueTree (const juce::ValueTree&)>& keep, bool otherLayoutResets)
+{
+    auto tree = restored.createCopy();
+    if (! tree.hasProperty ("paramLayout"))
+        hw::remapEditGuard (tree, legacyIds, processor, untouchedIds);
+
+    bool hadGuard = editGuard.readFrom (tree);
+    if (otherLayoutResets && hadGuard && editGuard.baseline.size() != editGuard.currentValues (processor).size())
+        hadGuard = false;
+    if (editGuard.hasKept())
+    {
+        editGuard.keptName = cleanedName (editGuard.keptName);
+        editGuard.keptState = keep (editGuard.keptState);
+    }
+    // A project saved without a guard opens as not edited.
+    if (! hadGuard)
+        editGuard.setBaseline (processor);
+}
+} // namespace qv::presets

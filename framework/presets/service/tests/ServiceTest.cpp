@@ -1,0 +1,310 @@
+// The preset service over a small product on the shell: a gain and a mode that make the sound, a
+// level that belongs to the session, three factory presets (the last with a property its files
+// carry), and hooks that mark what they did, so that each path shows what it hands a product.
+
+#include "framework/params/Parameters.h"
+#include "framework/presets/service/Service.h"
+#include "framework/shell/Processor.h"
+#include "framework/xml/SafeXml.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::presets
+{
+namespace
+{
+juce::AudioProcessorValueTreeState::ParameterLayout layout()
+{
+    hw::Layout l;
+    hw::addFloat (l, "gain", "Gain", { 0.0f, 10.0f, 0.01f }, 1.0f, {});
+    hw::addChoice (l, "mode", "Mode", { "soft", "hard", "limit" }, 0);
+    hw::addFloat (l, "level", "Level", { -24.0f, 0.0f, 0.1f }, 0.0f, {});
+    return hw::groupParameters (std::move (l), { { "main", "Main", { "gain", "mode", "level" } } });
+}
+
+const FactoryTable& table()
+{
+    static const FactoryTable rows { {
+        { "Init", "init", { { "gain", 1.0f } } },
+        { "Loud", "hot", { { "gain", 8.0f }, { "mode", 1.0f } } },
+        { "Crushed / Hard", "hot", { { "gain", 6.0f }, { "mode", 2.0f } }, { { "flavour", "crushed" } } },
+    } };
+    return rows;
+}
+
+struct Product : shell::Processor
+{
+    explicit Product (const juce::File& root)
+        : shell::Processor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()), layout(),
+                            { &table().programs(), { "level" } }),
+          guard ({ "level" }),
+          service (*this, guard, table(), settings (root), hooks())
+    {
+        history.attach (this, {});
+        guard.setBaseline (*this);
+        shellReady();
+    }
+    ~Product() override { shellClosing(); }
+
+    Service::Settings settings (const juce::File& root)
+    {
+        Service::Settings s;
+        s.program = &currentProgram;
+        s.store = { root, ".tspreset" };
+        s.sessionIds = { "level" };
+        s.factoryKeptIds = { "level" };
+        return s;
+    }
+
+    Service::Hooks hooks()
+    {
+        Service::Hooks h;
+        h.saveExtras = [] (juce::ValueTree& file) { file.setProperty ("full", true, nullptr); };
+        h.install = [this] (juce::ValueTree file, const juce::XmlElement&)
+        {
+            if (file.hasProperty ("refuse"))
+                return false;
+            file.removeProperty ("full", nullptr);
+            parameters.replaceState (file);
+            ++installs;
+            return true;
+        };
+        h.apply = [this] (const juce::ValueTree& tree) { parameters.replaceState (tree.createCopy()); };
+        h.replaced = [this]
+        {
+            soundReplaced();
+            ++replacements;
+        };
+        return h;
+    }
+
+    std::function<void()> programWillChange (int) override { return service.programWillChange(); }
+    void programChanged (int index) override { service.programChanged (index); }
+
+    const juce::String getName() const override { return "servicetest"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+
+    float plain (const char* id) { return parameters.getRawParameterValue (id)->load(); }
+    void set (const char* id, float value) { setPlain (id, value); }
+    int program() const { return currentProgram.load(); }
+
+    EditGuard guard;
+    Service service;
+    int installs = 0, replacements = 0;
+};
+
+class PresetService : public ::testing::Test
+{
+protected:
+    // Below the test's own home, which the test main makes fresh for every test.
+    juce::File root = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Service Presets");
+    Product product { root };
+    Service& service = product.service;
+
+    juce::File fileOf (const juce::String& rel) const { return root.getChildFile (rel + ".tspreset"); }
+    std::unique_ptr<juce::XmlElement> xmlOf (const juce::String& rel) const { return xml::parseFile (fileOf (rel)); }
+    static float valueIn (const juce::XmlElement& xml, const juce::String& id)
+    {
+        for (auto* e : xml.getChildWithTagNameIterator ("PARAM"))
+            if (e->getStringAttribute ("id") == id)
+                return (float) e->getDoubleAttribute ("value");
+        return -1000.0f;
+    }
+};
+
+TEST_F (PresetService, SavedPresetLoadsBackAndTheSessionLevelStays)
+{
+    product.set ("gain", 4.5f);
+    product.set ("mode", 2.0f);
+    ASSERT_TRUE (service.save ("  Mine / Warm  "));
+    EXPECT_EQ (service.name(), "Mine/Warm");
+    EXPECT_TRUE (service.isUser());
+    EXPECT_FALSE (product.guard.isEdited (product));
+    const auto xml = xmlOf ("Mine/Warm");
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->getBoolAttribute ("full"));
+
+    product.selectProgram (1);
+    product.set ("level", -6.0f);
+    ASSERT_TRUE (service.load ("Mine/Warm"));
+    EXPECT_NEAR (product.plain ("gain"), 4.5f, 1.0e-4f);
+    EXPECT_EQ (product.plain ("mode"), 2.0f);
+    EXPECT_NEAR (product.plain ("level"), -6.0f, 1.0e-4f);
+    EXPECT_EQ (service.name(), "Mine/Warm");
+    EXPECT_TRUE (service.isUser());
+    EXPECT_FALSE (product.guard.isEdited (product));
+    EXPECT_EQ (product.replacements, 1);
+}
+
+TEST_F (PresetService, RefusedFilesChangeNothing)
+{
+    ASSERT_TRUE (root.createDirectory().wasOk());
+    fileOf ("Wrong Root").replaceWithText ("<OTHER><PARAM id=\"gain\" value=\"9\"/></OTHER>");
+    fileOf ("Not Xml").replaceWithText ("<PARAMS><PARAM id=");
+    fileOf ("Refused").replaceWithText ("<PARAMS refuse=\"1\"><PARAM id=\"gain\" value=\"9\"/></PARAMS>");
+    root.getSiblingFile ("Outside.tspreset").replaceWithText ("<PARAMS><PARAM id=\"gain\" value=\"9\"/></PARAMS>");
+
+    product.selectProgram (1);
+    product.set ("gain", 7.0f);
+    for (const auto* name : { "Missing", "Wrong Root", "Not Xml", "Refused", "../Outside", "" })
+    {
+        SCOPED_TRACE (name);
+        EXPECT_FALSE (service.load (name));
+        EXPECT_NEAR (product.plain ("gain"), 7.0f, 1.0e-4f);
+        EXPECT_EQ (service.name(), "Loud");
+        EXPECT_FALSE (service.isUser());
+        EXPECT_FALSE (product.guard.hasKept());
+    }
+    EXPECT_EQ (product.installs, 0);
+    // A typed name is cleaned into the folder: the file beside it is never written.
+    const auto outside = root.getSiblingFile ("Outside.tspreset");
+    const auto before = outside.loadFileAsString();
+    EXPECT_TRUE (service.save ("../Outside"));
+    EXPECT_TRUE (fileOf ("Outside").existsAsFile());
+    EXPECT_EQ (outside.loadFileAsString(), before);
+    EXPECT_FALSE (service.save (" / .. / "));
+    outside.deleteFile();
+}
+
+TEST_F (PresetService, TheSwapGoesBackAndForthBetweenTheEditAndTheProgram)
+{
+    product.selectProgram (1);
+    product.set ("gain", 3.0f);
+    product.set ("level", -3.0f);
+    product.selectProgram (2);
+    ASSERT_TRUE (product.guard.hasKept());
+    EXPECT_EQ (product.guard.keptName, "Loud");
+
+    product.set ("mode", 0.0f); // the program edited too: the swap keeps it in turn
+    product.set ("level", -12.0f);
+    ASSERT_TRUE (service.swap());
+    EXPECT_NEAR (product.plain ("gain"), 3.0f, 1.0e-4f);
+    EXPECT_NEAR (product.plain ("level"), -12.0f, 1.0e-4f); // the session's, not the edit's
+    EXPECT_EQ (service.name(), "Loud");
+    EXPECT_FALSE (service.isUser());
+    EXPECT_EQ (product.program(), 1);
+    EXPECT_TRUE (product.guard.isEdited (product));
+
+    ASSERT_TRUE (service.swap());
+    EXPECT_NEAR (product.plain ("gain"), 6.0f, 1.0e-4f);
+    EXPECT_EQ (product.plain ("mode"), 0.0f);
+    EXPECT_EQ (service.name(), "Crushed / Hard");
+    EXPECT_EQ (product.program(), 2);
+    EXPECT_EQ (product.guard.keptName, "Loud");
+
+    // The program chosen again keeps its edited sound in place of the other; from the program's
+    // own sound, which is not edited, the swap goes to it and finds nothing to come back to.
+    product.selectProgram (2);
+    EXPECT_EQ (product.plain ("mode"), 2.0f);
+    EXPECT_EQ (product.guard.keptName, "Crushed / Hard");
+    ASSERT_TRUE (service.swap());
+    EXPECT_EQ (product.plain ("mode"), 0.0f);
+    EXPECT_FALSE (service.swap());
+    EXPECT_EQ (product.plain ("mode"), 0.0f);
+}
+
+TEST_F (PresetService, FactoryPresetsWrittenOutTakeFreeNamesAndTheirOwnValues)
+{
+    product.set ("gain", 9.5f);
+    product.set ("level", -5.0f);
+    const auto first = service.copyToFolder (2, {}, "Keep", false);
+    const auto second = service.copyToFolder (2, {}, "Keep", false);
+    // The slash of the factory name is no folder: the name is made a legal file name.
+    EXPECT_EQ (first, "Keep/Crushed  Hard");
+    EXPECT_EQ (second, "Keep/Crushed  Hard 2");
+
+    const auto xml = xmlOf (first);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (valueIn (*xml, "gain"), 6.0f);
+    EXPECT_EQ (valueIn (*xml, "mode"), 2.0f);
+    EXPECT_NEAR (valueIn (*xml, "level"), -5.0f, 1.0e-4f); // kept, not the default
+    EXPECT_EQ (xml->getStringAttribute ("flavour"), "crushed");
+    EXPECT_FALSE (xml->hasAttribute ("full"));
+
+    EXPECT_EQ (service.copyToFolder (3, {}, "Keep", false), juce::String());
+    EXPECT_EQ (service.copyToFolder (0, {}, "../..", false), "Init"); // the folder cleans to the top
+}
+
+TEST_F (PresetService, UserPresetsMoveAndRenameWithTheLoadedNameFollowing)
+{
+    ASSERT_TRUE (service.save ("A/One"));
+    ASSERT_TRUE (service.save ("B/One"));
+    ASSERT_TRUE (service.save ("A/Two"));
+
+    EXPECT_EQ (service.copyToFolder (-1, "A/Two", "A", true), "A/Two"); // already there
+    EXPECT_EQ (service.copyToFolder (-1, "A/One", "B", false), "B/One 2");
+    EXPECT_TRUE (fileOf ("A/One").existsAsFile());
+
+    EXPECT_EQ (service.copyToFolder (-1, "A/Two", "B", true), "B/Two");
+    EXPECT_FALSE (fileOf ("A/Two").exists());
+    EXPECT_EQ (service.name(), "B/Two");
+
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        bool renamed;
+    };
+    const Case cases[] = {
+        { "B/Two", "B/One", false },      // taken
+        { "B/Two", "B/Two", false },      // the same
+        { "B/Missing", "B/Other", false },
+        { "B/Two", "", false },
+        { "B/Two", "../../Away", true },  // cleaned to "Away", inside the folder
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from) + " -> " + c.to);
+        EXPECT_EQ (service.rename (c.from, c.to), c.renamed);
+    }
+    EXPECT_TRUE (fileOf ("Away").existsAsFile());
+    EXPECT_EQ (service.name(), "Away");
+    EXPECT_FALSE (root.getSiblingFile ("Away.tspreset").exists());
+}
+
+TEST_F (PresetService, TheGuardReadBackCleansTheKeptNameAndMakesTheTreeTheProductsOwn)
+{
+    product.selectProgram (1);
+    product.set ("gain", 2.0f);
+    product.selectProgram (0);
+    juce::ValueTree state ("PARAMS");
+    state.setProperty ("paramLayout", 2, nullptr);
+    auto guardTree = product.guard.toTree();
+    guardTree.getChildWithName ("Kept").setProperty ("name", "../../Escaped", nullptr);
+    state.appendChild (guardTree, nullptr);
+
+    int kept = 0;
+    service.restoreGuard (state, {}, {}, [&kept] (const juce::ValueTree& t) { ++kept; return t.createCopy(); });
+    EXPECT_EQ (kept, 1);
+    ASSERT_TRUE (product.guard.hasKept());
+    EXPECT_EQ (product.guard.keptName, "Escaped");
+
+    // A state without a guard opens as not edited.
+    product.set ("gain", 5.0f);
+    service.restoreGuard (juce::ValueTree ("PARAMS"), {}, {}, [] (const juce::ValueTree& t) { return t; });
+    EXPECT_FALSE (product.guard.hasKept());
+    EXPECT_FALSE (product.guard.isEdited (product));
+}
+
+TEST (PresetFactoryTable, NamesCategoriesAndPrograms)
+{
+    EXPECT_EQ (table().names(), juce::StringArray ({ "Init", "Loud", "Crushed / Hard" }));
+    EXPECT_EQ (table().categories(), juce::StringArray ({ "init", "hot" }));
+    EXPECT_EQ (table().categoryOf ("Loud"), "hot");
+    EXPECT_EQ (table().categoryOf ("loud"), "init");
+    EXPECT_EQ (table().indexOf ("Crushed / Hard"), 2);
+    EXPECT_EQ (table()[99].name, "Crushed / Hard");
+    ASSERT_EQ (table().programs().size(), 3u);
+    EXPECT_STREQ (table().programs()[1].values[1].first, "mode");
+    EXPECT_EQ (table().programs()[1].values[1].second, 1.0f);
+}
+} // namespace
+} // namespace qv::presets

@@ -1,0 +1,185 @@
+// What every product writes to disk and to the host, byte for byte: each factory preset copied
+// out as a user file, a saved user preset, and a host state after a program change, some edits and
+// another program (so that it carries "your last edit"). The expected length and hash of each is kept in
+// fixtures/preset-bytes.txt, taken from the code before the products moved onto the shared preset
+// service; any change to a stored format shows here first. On a mismatch the present list is
+// written to the test output folder, so that a deliberate format change can be reviewed line by
+// line before the fixture is replaced.
+
+#include "bass/processor/GruntelProcessor.h"
+#include "clipper/processor/RazzekProcessor.h"
+#include "compressor/processor/SquovalProcessor.h"
+#include "framework/presets/Presets.h"
+#include "ducker/processor/NebbitProcessor.h"
+#include "kick/processor/ThumporaProcessor.h"
+#include "sampler/processor/TembrixProcessor.h"
+#include "styleplayer/processor/OvlanderProcessor.h"
+#include "testing/StateBlobs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <ostream>
+
+namespace qv::qtest::products
+{
+namespace
+{
+/** The length and the 64-bit FNV-1a hash of the bytes: any change to what is written shows. */
+juce::String hashOf (const juce::MemoryBlock& bytes)
+{
+    juce::uint64 h = 14695981039346656037ull;
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+        h = (h ^ (juce::uint8) bytes[i]) * 1099511628211ull;
+    return juce::String ((juce::int64) bytes.getSize()) + ":" + juce::String::toHexString ((juce::int64) h);
+}
+
+juce::String hashOfFile (const juce::File& f)
+{
+    juce::MemoryBlock bytes;
+    return f.loadFileAsData (bytes) ? hashOf (bytes) : juce::String ("missing");
+}
+
+/** Moves the first few parameters that are not the bypass to fixed places of their own ranges. */
+void editSome (juce::AudioProcessor& p)
+{
+    int moved = 0;
+    for (auto* param : p.getParameters())
+    {
+        if (moved == 3)
+            break;
+        if (param == p.getBypassParameter())
+            continue;
+        param->setValueNotifyingHost (0.23f + 0.17f * (float) moved++);
+    }
+}
+
+/** The items of one product, by name, in the order they were made. */
+using Items = std::vector<std::pair<juce::String, juce::String>>;
+
+template <typename Processor>
+Items presetProductItems (const juce::String& product, Processor& p, std::function<bool (Processor&, const juce::String&)> save)
+{
+    Items items;
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+    {
+        const auto rel = p.copyPresetToFolder (i, {}, "Copied", false);
+        EXPECT_TRUE (rel.isNotEmpty()) << product << " factory " << i;
+        const auto file = presets::presetFile (presets::Store::forProduct (product), rel);
+        items.push_back ({ "factory " + juce::String (i), hashOfFile (file) });
+    }
+
+    p.selectProgram (juce::jmin (1, p.getNumPrograms() - 1));
+    editSome (p);
+    EXPECT_TRUE (save (p, "Mine/Edited"));
+    items.push_back ({ "saved", hashOfFile (presets::presetFile (presets::Store::forProduct (product), "Mine/Edited")) });
+
+    editSome (p);
+    p.selectProgram (juce::jmin (2, p.getNumPrograms() - 1));
+    items.push_back ({ "state", hashOf (stateOf (p)) });
+    return items;
+}
+
+struct Product
+{
+    const char* name;
+    std::function<Items()> items;
+};
+
+void PrintTo (const Product& p, std::ostream* os) { *os << p.name; }
+
+const Product products[] = {
+    { "Razzek", []
+      {
+          clipper::RazzekProcessor p;
+          p.selectProgram (3);
+          editSome (p);
+          return Items { { "state", hashOf (stateOf (p)) } };
+      } },
+    { "Squoval", []
+      {
+          compressor::SquovalProcessor p;
+          return presetProductItems<compressor::SquovalProcessor> ("Squoval", p, [] (auto& q, auto& n) { return q.savePresetFile (n); });
+      } },
+    { "Nebbit", []
+      {
+          ducker::NebbitProcessor p;
+          return presetProductItems<ducker::NebbitProcessor> ("Nebbit", p, [] (auto& q, auto& n) { return q.savePresetFile (n); });
+      } },
+    { "Thumpora", []
+      {
+          kick::ThumporaProcessor p;
+          return presetProductItems<kick::ThumporaProcessor> ("Thumpora", p, [] (auto& q, auto& n) { return q.savePreset (n); });
+      } },
+    { "Gruntel", []
+      {
+          bass::GruntelProcessor p;
+          return presetProductItems<bass::GruntelProcessor> ("Gruntel", p, [] (auto& q, auto& n) { return q.savePreset (n); });
+      } },
+    { "Ovlander", []
+      {
+          styleplayer::OvlanderProcessor p;
+          return presetProductItems<styleplayer::OvlanderProcessor> ("Ovlander", p, [] (auto& q, auto& n) { return q.savePreset (n); });
+      } },
+    { "Tembrix", []
+      {
+          sampler::TembrixProcessor p;
+          return presetProductItems<sampler::TembrixProcessor> ("Tembrix", p, [] (auto& q, auto& n) { return q.savePreset (n); });
+      } },
+};
+
+/** "<product>/<item>" to hash, from the fixture's "<hash>  <product>/<item>" lines. */
+std::map<juce::String, juce::String> expectedHashes()
+{
+    std::map<juce::String, juce::String> out;
+    juce::StringArray lines;
+    lines.addLines (juce::File (QUORVEL_SOURCE_DIR).getChildFile ("testing/products/fixtures/preset-bytes.txt").loadFileAsString());
+    for (auto& line : lines)
+        if (line.isNotEmpty())
+            out[line.fromFirstOccurrenceOf ("  ", false, false)] = line.upToFirstOccurrenceOf ("  ", false, false);
+    return out;
+}
+
+class PresetBytes : public ::testing::TestWithParam<Product>
+{
+};
+
+TEST_P (PresetBytes, FilesAndStatesAreAsTheyWere)
+{
+    const auto& product = GetParam();
+    const auto expected = expectedHashes();
+    const auto items = product.items();
+
+    juce::StringArray present;
+    int compared = 0;
+    for (const auto& [item, hash] : items)
+    {
+        const auto key = juce::String (product.name) + "/" + item;
+        present.add (hash + "  " + key);
+        const auto found = expected.find (key);
+        if (found == expected.end())
+        {
+            ADD_FAILURE() << key << " has no expected hash";
+            continue;
+        }
+        EXPECT_EQ (hash, found->second) << key;
+        ++compared;
+    }
+
+    // Every expected item of the product was made: none went missing from the list.
+    int listed = 0;
+    for (const auto& [key, hash] : expected)
+        listed += key.startsWith (juce::String (product.name) + "/") ? 1 : 0;
+    EXPECT_EQ (compared, listed);
+
+    if (::testing::Test::HasFailure())
+        juce::File (QUORVEL_TEST_OUTPUT).getChildFile (juce::String ("preset-bytes-") + product.name + ".txt")
+            .replaceWithText (present.joinIntoString ("\n") + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryProduct, PresetBytes, ::testing::ValuesIn (products),
+                          [] (const auto& info) { return std::string (info.param.name); });
+} // namespace
+} // namespace qv::qtest::products
