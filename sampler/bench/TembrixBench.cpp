@@ -2,7 +2,8 @@
 // keys on the looped tone, struck again every 500 ms, with a drum pattern on the kick, snare and
 // hats, in blocks of 128 and 512; and the time a program takes to build its kit (the starter
 // sounds synthesised and analysed); and a host's save and restore of a project whose kit is full
-// (512 sounds, every one with its own settings). The "rt" counter is the fraction of one core.
+// (512 sounds, every one with its own settings); and the same second of the starter kit's notes
+// in 32- against 512-sample blocks. The "rt" counter is the fraction of one core.
 
 #include "bench/BenchSupport.h"
 #include "sampler/processor/TembrixProcessor.h"
@@ -68,6 +69,42 @@ void TembrixStarterKit (benchmark::State& state)
     state.counters["voices"] = voicesSeen;
 }
 
+/** Plays the bench's second of notes through one processor, block by block, wrapping at the
+    second's end as runBlockSizes starts each pass again. */
+struct StarterNotes
+{
+    explicit StarterNotes (TembrixProcessor& t) : p (t) { midi.ensureSize (4096); }
+
+    void operator() (juce::AudioBuffer<float>& block)
+    {
+        const int n = block.getNumSamples();
+        notesFor (midi, pos, n);
+        p.processBlock (block, midi);
+        pos = (pos + n) % (int) rate;
+    }
+
+    TembrixProcessor& p;
+    juce::MidiBuffer midi;
+    int pos = 0;
+};
+
+// The starter kit's second of notes in 32- and in 512-sample blocks, one instance each (both
+// prepared for 512, as a host that varies its block does; see runBlockSizes).
+void TembrixShortAgainstLongBlocks (benchmark::State& state)
+{
+    TembrixProcessor shortSide, longSide;
+    for (auto* p : { &shortSide, &longSide })
+    {
+        p->setCurrentProgram (1);
+        p->setRateAndBufferSizeDetails (rate, 512);
+        p->prepareToPlay (rate, 512);
+    }
+    StarterNotes playShort (shortSide), playLong (longSide);
+    juce::AudioBuffer<float> second (2, (int) rate);
+    second.clear();
+    qbench::runBlockSizes (state, second, rate, 32, 512, playShort, playLong);
+}
+
 void TembrixProgramWithItsKit (benchmark::State& state)
 {
     TembrixProcessor p;
@@ -102,6 +139,7 @@ void TembrixSaveAndRestoreAFullKit (benchmark::State& state)
 } // namespace
 
 BENCHMARK (TembrixStarterKit)->Arg (128)->Arg (512);
+BENCHMARK (TembrixShortAgainstLongBlocks)->Unit (benchmark::kMillisecond);
 BENCHMARK (TembrixProgramWithItsKit)->Unit (benchmark::kMillisecond);
 BENCHMARK (TembrixSaveAndRestoreAFullKit)->Unit (benchmark::kMillisecond);
 } // namespace qv::sampler

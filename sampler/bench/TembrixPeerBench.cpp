@@ -133,7 +133,7 @@ void TembrixNotes (benchmark::State& state)
     const int notes = (int) state.range (0);
     const int block = (int) state.range (1);
     const bool chain = state.range (2) != 0;
-    const int mode = state.range (3) != 0 ? 2 : 1;
+    const PlayMode mode = state.range (3) != 0 ? PlayMode::voice : PlayMode::melodic;
     TembrixProcessor p;
     p.setKitMode (mode);
     Zone z;

@@ -64,7 +64,7 @@ void TembrixVoiceMode8 (benchmark::State& state)
     const int kind = (int) state.range (0);
     state.SetLabel (kind == 0 ? "grain" : kind == 1 ? "R2" : kind == 2 ? "R3" : "R3 short window");
     auto z = loopedZone (loopedSample());
-    z.mode = 2;
+    z.mode = PlayMode::voice;
     auto snapshot = std::make_unique<ZoneSnapshot>();
     snapshot->zones.push_back (z);
     ZoneMailbox mailbox;
@@ -78,7 +78,7 @@ void TembrixVoiceMode8 (benchmark::State& state)
     engine.setStretchers (std::move (pool));
     engine.takeSnapshot (mailbox);
     EngineParams params;
-    params.mode = 2;
+    params.mode = PlayMode::voice;
     for (int k = 0; k < 8; ++k)
         engine.noteOn (params, 61 + k, 0.8f);
 
@@ -124,7 +124,7 @@ void TembrixVoices64Sinc (benchmark::State& state)
         v.zone = &snapshot.zones[0];
         v.sample = sample.get();
         v.zoneId = 1;
-        v.mode = 1;
+        v.mode = PlayMode::melodic;
         v.note = 61 + (int) (i % 11);
         v.pitch = v.targetPitch = (float) v.note;
         v.envStage = 1;

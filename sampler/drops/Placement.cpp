@@ -28,7 +28,7 @@ juce::String kindHint (const std::array<int, 8>& counts)
     return parts.joinIntoString (", ");
 }
 
-void placeByKind (PlacedKit& kit, const std::vector<kits::DropEntry>& records, int kitMode, int dropped, int unreadable)
+void placeByKind (PlacedKit& kit, const std::vector<kits::DropEntry>& records, PlayMode kitMode, int dropped, int unreadable)
 {
     const int placed = std::min ((int) records.size(), 128);
     std::array<int, 8> counts {};
@@ -39,8 +39,8 @@ void placeByKind (PlacedKit& kit, const std::vector<kits::DropEntry>& records, i
         z.path = r.path;
         z.sample = r.sample;
         z.lo = z.hi = z.root = drumKey (j);
-        z.mode = kitMode == 0 ? -1 : 0;
-        z.trig = 2;
+        z.mode = kitMode == PlayMode::beats ? PlayMode::followKit : PlayMode::beats;
+        z.trig = Trigger::untilLetGo;
         z.choke = r.kind == soundinfo::closedHat || r.kind == soundinfo::openHat ? 1 : 0;
         z.levelOnArrival = true;
         ++counts[(size_t) juce::jlimit (0, 7, r.kind)];
@@ -120,7 +120,7 @@ std::vector<kits::DropEntry> recordsOf (const PlacementPlan& plan, int& unreadab
     return records;
 }
 
-PlacedKit placeRecords (std::vector<kits::DropEntry> records, int kitMode, int dropped, int unreadable)
+PlacedKit placeRecords (std::vector<kits::DropEntry> records, PlayMode kitMode, int dropped, int unreadable)
 {
     PlacedKit kit;
     if (records.empty())
@@ -141,12 +141,12 @@ PlacedKit placeRecords (std::vector<kits::DropEntry> records, int kitMode, int d
     }
     const bool drumLike = namedDrums * 2 >= count || seconds / count < 1.5;
 
-    if (drumLike && kitMode != 0)
+    if (drumLike && kitMode != PlayMode::beats)
     {
         kit.switchToBeats = true;
-        kitMode = 0;
+        kitMode = PlayMode::beats;
     }
-    else if (! drumLike && kitMode != 0 && pitched * 2 >= count && pitched >= 2)
+    else if (! drumLike && kitMode != PlayMode::beats && pitched * 2 >= count && pitched >= 2)
     {
         placeAsInstrument (kit, records);
         return kit;

@@ -46,8 +46,8 @@ struct PlacedKit
     its sound) and a sample; unreadable counts the files that gave none. */
 std::vector<kits::DropEntry> recordsOf (const PlacementPlan& plan, int& unreadable);
 
-/** The kit the records make in a kit of mode kitMode (0 beats, 1 melodic, 2 voice, 3 classic). */
-PlacedKit placeRecords (std::vector<kits::DropEntry> records, int kitMode, int dropped, int unreadable);
+/** The kit the records make in a kit of mode kitMode. */
+PlacedKit placeRecords (std::vector<kits::DropEntry> records, PlayMode kitMode, int dropped, int unreadable);
 
 /** Where the next single dropped sound goes: the first key from from (kept within 21..108) up to
     108 that no shown sound of fewer than 24 keys covers; the kept key when all are taken. */

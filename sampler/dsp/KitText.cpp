@@ -111,9 +111,9 @@ juce::ValueTree zoneElement (const Zone& z)
     put (e, names::cents, z.cents);
     put (e, names::gain, z.gain);
     put (e, names::pan, z.pan);
-    put (e, names::trig, (int) z.trig);
+    put (e, names::trig, codeOf (z.trig));
     put (e, names::choke, (int) z.choke);
-    put (e, names::mode, (int) z.mode);
+    put (e, names::mode, codeOf (z.mode));
     if (z.out > 0)
         put (e, names::out, (int) z.out);
     if (z.parent > 0)
@@ -188,13 +188,15 @@ Zone zoneFrom (const juce::ValueTree& e)
     get (e, names::cents, z.cents);
     get (e, names::gain, z.gain);
     get (e, names::pan, z.pan);
-    get (e, names::trig, z.trig);
+    int32_t code = codeOf (z.trig);
+    get (e, names::trig, code);
     // Older kits wrote 0 for what plays until the key comes up; a damaged kit's trigger below
     // that reads the same, since the range's floor would be written as 0 and read back as 2.
-    if (z.trig <= 0)
-        z.trig = 2;
+    z.trig = code <= 0 ? Trigger::untilLetGo : triggerFromCode (code);
     get (e, names::choke, z.choke);
-    get (e, names::mode, z.mode);
+    code = codeOf (z.mode);
+    get (e, names::mode, code);
+    z.mode = ownModeFromCode (code);
     get (e, names::out, z.out);
     z.out = juce::jlimit (0, 15, (int) z.out);
     get (e, names::parent, z.parent);

@@ -41,7 +41,7 @@ struct VoiceRoute
 /** The settings of one block or sub-block, in the parameters' own units. */
 struct EngineParams
 {
-    int mode = 1; // 0 beats, 1 melodic, 2 voice, 3 classic
+    PlayMode mode = PlayMode::melodic; // the kit's
     float attack = 2.0f, decay = 600.0f, sustain = 1.0f, release = 250.0f; // ms, ms, 0..1, ms
     int filterType = 0; // 0 low-pass, 1 band-pass, 2 high-pass
     float cutoff = 20000.0f, resonance = 0.0f, filterEnv = 0.0f, filterDecay = 300.0f;
@@ -132,7 +132,8 @@ struct SamplerVoice
     const ZoneSnapshot* snapshot = nullptr;
     const Zone* zone = nullptr;
     const Sample* sample = nullptr;
-    int zoneId = 0, note = 60, mode = 1, chokeGroup = 0;
+    int zoneId = 0, note = 60, chokeGroup = 0;
+    PlayMode mode = PlayMode::melodic;
     bool oneShot = false, toggle = false;
     float velocityGain = 1.0f, pitch = 60.0f, targetPitch = 60.0f;
     double position = 0.0, age = 0.0;
@@ -228,7 +229,7 @@ struct SamplerVoice
         float lofiLevels = 32768.0f;
         double rate = 48000.0;
         float echoSend = 0.0f, roomSend = 0.0f;
-        bool eqOn = false;
+        bool eqOn = false, eqSettling = false; // settling: on only while the gains glide to 0
         float eqTarget[3] {}, eqMidTarget = 400.0f, eqSmooth = 0.0f;
         bool trOn = false;
         bool extras = false; // touch, transient shaper or EQ at work in this call
@@ -241,6 +242,11 @@ struct SamplerVoice
         float* sub = nullptr;
         Sends sends;
     } call;
+    // What the call's coefficients were last worked out from: the engine's count of changes, the
+    // pitch (the sub follows a glide) and whether a sub was fed. Equal: they stand as they are.
+    uint64_t setupEpoch = 0;
+    float setupPitch = 0.0f;
+    bool setupHasSub = false;
 
     /** Picks the decimated copy for an increment (in level-0 frames per output sample), and the
         read for what is left of the increment on that copy: cubic at or below the sample's own

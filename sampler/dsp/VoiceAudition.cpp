@@ -72,7 +72,7 @@ void SamplerEngine::takeAuditionRequests() noexcept
     a.oneShot = true;
     a.velocityGain = 0.9f;
     a.velocity = 0.9f;
-    a.mode = zone->mode == 0 ? 0 : 1;
+    a.mode = zone->mode == PlayMode::beats ? PlayMode::beats : PlayMode::melodic;
     a.startOrder = ++startCounter;
     a.envStage = 0;
 }

@@ -130,7 +130,7 @@ void SamplerEngine::carryOnto (const SamplerVoice& v, const Zone& zone) noexcept
         if (const float* playing = old.nowPlaying (matchFrames))
         {
             const auto match = bestMatch (playing, *copy, k.regionStart * scale, slot.position,
-                                          incrementFor (tempo, slot, slot.mode == 2), (int) (matchReachSeconds * sampleRate));
+                                          incrementFor (tempo, slot, slot.mode == PlayMode::voice), (int) (matchReachSeconds * sampleRate));
             slot.position = match.at;
             // The old voice fades out over the same 5 ms the new one fades in (startFade).
             if (! v.fading())

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace qv::sampler
 {
@@ -80,6 +82,7 @@ void SamplerEngine::takeSnapshot (ZoneMailbox& mailbox) noexcept
     {
         if (auto* next = mailbox.take())
         {
+            ++setupEpoch;
             auto* old = currentSnapshot;
             currentSnapshot = next;
             bool kept = false;
@@ -284,7 +287,7 @@ void SamplerEngine::startVoice (const EngineParams& params, int note, float velo
     for (int c = 0; c < candidateCount; ++c)
     {
         const Zone& z = *candidates[(size_t) c].zone;
-        if (z.trig == 3 && ! releaseTrigger)
+        if (z.trig == Trigger::onAndOff && ! releaseTrigger)
         {
             bool released = false;
             for (auto& v : voices)
@@ -333,12 +336,13 @@ void SamplerEngine::startVoice (const EngineParams& params, int note, float velo
         if (! releaseTrigger)
             lastZoneId = z.id;
         v.note = note;
-        v.mode = z.mode >= 0 && z.mode <= 3 ? z.mode : juce::jlimit (0, 3, params.mode);
+        v.mode = z.mode != PlayMode::followKit ? z.mode : kitModeFromCode (codeOf (params.mode));
         v.chokeGroup = z.choke;
         setUpTempo (v);
         takeStretcher (params, v);
-        v.oneShot = releaseTrigger || (! z.frz && (z.trig == 1 || (z.trig == 0 && v.mode == 0)));
-        v.toggle = z.trig == 3 && ! releaseTrigger;
+        v.oneShot = releaseTrigger
+                    || (! z.frz && (z.trig == Trigger::toTheEnd || (z.trig == Trigger::automatic && v.mode == PlayMode::beats)));
+        v.toggle = z.trig == Trigger::onAndOff && ! releaseTrigger;
         const float a = juce::jlimit (0.0f, 1.0f, params.velocitySensitivity);
         v.velocityGain = (a * velocity * velocity + 1.0f - a) * gain;
         v.crossfadeGain = candidates[(size_t) c].gain;
@@ -392,6 +396,7 @@ void SamplerEngine::noteOn (const EngineParams& params, int note, float velocity
 {
     if (currentSnapshot == nullptr)
         return;
+    ++setupEpoch;
     const float v = curved (velocity, params.velocityCurve);
     const int v127 = to127 (v);
     if (note >= 0 && note < 128)
@@ -443,6 +448,7 @@ void SamplerEngine::noteOn (const EngineParams& params, int note, float velocity
 
 void SamplerEngine::noteOff (const EngineParams& params, int note) noexcept
 {
+    ++setupEpoch;
     if (currentSnapshot != nullptr && note >= 0 && note < 128)
     {
         const bool anyRelease = std::any_of (currentSnapshot->zones.begin(), currentSnapshot->zones.end(),
@@ -507,6 +513,7 @@ void SamplerEngine::noteOff (const EngineParams& params, int note) noexcept
 
 void SamplerEngine::setSustain (bool down) noexcept
 {
+    ++setupEpoch;
     sustain = down;
     if (down)
         return;
@@ -547,6 +554,7 @@ void SamplerEngine::allVoicesOff() noexcept
 void SamplerEngine::render (const EngineParams& params, float* left, float* right, int n, const Sends& sends,
                             const OutputBuses* buses, float* sub) noexcept
 {
+    settingsMayHaveChanged (params);
     sampleCounter += n;
     tempoSeen = params.tempo;
     followSeen = params.follow;
@@ -642,6 +650,17 @@ void SamplerEngine::renderInto (const EngineParams& params, SamplerVoice& v, flo
         renderVoice (params, v, buses->left[(size_t) out] + offset, buses->right[(size_t) out] + offset, n, {}, nullptr);
     else
         renderVoice (params, v, left + offset, right + offset, n, sends.advanced (offset), sub == nullptr ? nullptr : sub + offset);
+}
+
+void SamplerEngine::settingsMayHaveChanged (const EngineParams& params) noexcept
+{
+    // The LFOs and the routes after them move every block; a voice takes them through its
+    // routes, which work its coefficients out again themselves.
+    if (std::memcmp (&params, setupParams.data(), setupParams.size()) != 0)
+    {
+        std::memcpy (setupParams.data(), &params, setupParams.size());
+        ++setupEpoch;
+    }
 }
 
 bool SamplerEngine::isQuiet() const noexcept

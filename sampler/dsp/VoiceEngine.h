@@ -34,6 +34,7 @@
 #include "sampler/dsp/VoiceStretcher.h"
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -217,6 +218,11 @@ private:
     std::array<int64_t, 128> noteOnTime {};
     std::array<float, 128> noteOnVelocity {};
     int64_t sampleCounter = 0, startCounter = 0;
+    // Counts what can change a voice's coefficients (notes, channel values, a new zone list, the
+    // settings up to their LFOs); a voice works its own out again only after a change.
+    uint64_t setupEpoch = 1;
+    std::array<unsigned char, offsetof (EngineParams, lfo)> setupParams {};
+    void settingsMayHaveChanged (const EngineParams& params) noexcept;
     float lastRawVelocity = 0.8f;
     int lastChannel = 1;
     bool sustain = false;

@@ -83,7 +83,7 @@ double SamplerEngine::stretchTimeRatio (const EngineParams& params, const Sample
 
 bool SamplerEngine::wantsStretcher (const EngineParams& params, const SamplerVoice& v) const noexcept
 {
-    return v.mode == 2 || std::abs (stretchTimeRatio (params, v, 1.0) - 1.0) > 0.002;
+    return v.mode == PlayMode::voice || std::abs (stretchTimeRatio (params, v, 1.0) - 1.0) > 0.002;
 }
 
 void SamplerEngine::startModulation (const EngineParams& params, SamplerVoice& v) noexcept
@@ -119,6 +119,7 @@ void SamplerEngine::startModulation (const EngineParams& params, SamplerVoice& v
 
 void SamplerEngine::applyVoiceRoutes (const EngineParams& params, SamplerVoice& v, int n) noexcept
 {
+    v.setupEpoch = 0; // the routes move what the call's coefficients come from
     v.modCutoff = v.modResonance = v.modPitch = v.modPan = v.modLofi = v.modSpeed = 0.0f;
     v.modEq[0] = v.modEq[1] = v.modEq[2] = v.modAttack = v.modSustain = 0.0f;
     v.modVolume = v.modEcho = v.modRoom = 1.0f;
@@ -175,7 +176,7 @@ void SamplerEngine::setUpTouch (const EngineParams& params, SamplerVoice& v) noe
 {
     const auto& z = *v.zone;
     const float H = z.isOwn (ownTouch) ? juce::jlimit (0.0f, 1.0f, z.ownValues[ownTouch])
-                                       : v.mode != 0 ? juce::jlimit (0.0f, 1.0f, params.touch) : 0.0f;
+                                       : v.mode != PlayMode::beats ? juce::jlimit (0.0f, 1.0f, params.touch) : 0.0f;
     v.touchLow = v.touchBright = false;
     if (H < 0.005f)
         return;
@@ -214,6 +215,7 @@ void SamplerEngine::setChannelValue (int channel, float value, std::array<float,
         if (v.active && v.channel == channel)
             v.*field = value;
     });
+    ++setupEpoch;
 }
 
 void SamplerEngine::setChannelBend (int channel, int value14) noexcept

@@ -781,7 +781,7 @@ bool SamplerVoice::shapeFrameWith (int index, float left, float right) noexcept
     if (k.sub != nullptr)
     {
         float target;
-        if (mode != 0)
+        if (mode != PlayMode::beats)
             target = d * 0.5f * k.gain;
         else
         {
@@ -815,7 +815,7 @@ bool SamplerVoice::shapeFrameWith (int index, float left, float right) noexcept
 }
 void SamplerEngine::renderResampled (const EngineParams& params, SamplerVoice& v, int n) noexcept
 {
-    const bool gliding = v.mono && v.mode != 0 && std::abs (v.targetPitch - v.pitch) > 1.0e-4f && params.glide >= 1.0f;
+    const bool gliding = v.mono && v.mode != PlayMode::beats && std::abs (v.targetPitch - v.pitch) > 1.0e-4f && params.glide >= 1.0f;
     if (! gliding)
         v.pitch = v.targetPitch;
     const float glideCoef = gliding ? (float) std::exp (-1.0 / (params.glide * 0.001 * sampleRate * 0.25)) : 0.0f;
@@ -880,14 +880,14 @@ void SamplerEngine::renderResampled (const EngineParams& params, SamplerVoice& v
 void SamplerEngine::renderStretched (const EngineParams& params, SamplerVoice& v, int n) noexcept
 {
     auto& st = *stretchers[(size_t) v.stretchSlot];
-    if (v.mono && v.mode != 0 && std::abs (v.targetPitch - v.pitch) > 1.0e-4f && params.glide >= 1.0f)
+    if (v.mono && v.mode != PlayMode::beats && std::abs (v.targetPitch - v.pitch) > 1.0e-4f && params.glide >= 1.0f)
         v.pitch = v.targetPitch + (v.pitch - v.targetPitch) * (float) std::pow (std::exp (-1.0 / (params.glide * 0.001 * sampleRate * 0.25)), (double) n);
     else
         v.pitch = v.targetPitch;
     // Voice mode: the stretcher gives back the length the resampling took (output frames per
     // input frame = the pitch ratio). A sound that follows the tempo is stretched further by
     // the length the tempo asks of it; in the other modes that is all the stretcher does.
-    const bool voiceMode = v.mode == 2;
+    const bool voiceMode = v.mode == PlayMode::voice;
     const double increment = incrementFor (params, v, voiceMode);
     const double pitchRatio = voiceMode ? increment * sampleRate / v.sample->sampleRate : 1.0;
     const double ratio = stretchTimeRatio (params, v, pitchRatio);

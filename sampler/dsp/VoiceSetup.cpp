@@ -66,7 +66,7 @@ double SamplerEngine::semitoneOffset (const EngineParams& params, const SamplerV
 
 double SamplerEngine::speedOf (const EngineParams& params, const SamplerVoice& v) const noexcept
 {
-    if (v.mode != 3)
+    if (v.mode != PlayMode::classic)
         return 1.0;
     double h = params.speed;
     if (v.modSpeed != 0.0f)
@@ -77,7 +77,7 @@ double SamplerEngine::speedOf (const EngineParams& params, const SamplerVoice& v
 double SamplerEngine::incrementFor (const EngineParams& params, const SamplerVoice& v, bool forStretch) const noexcept
 {
     const double m = semitoneOffset (params, v);
-    const double keyOffset = v.mode != 0 ? (double) v.pitch - v.zone->root : 0.0;
+    const double keyOffset = v.mode != PlayMode::beats ? (double) v.pitch - v.zone->root : 0.0;
     const double base = v.sample->sampleRate / sampleRate;
     if (forStretch)
         return base * juce::jlimit (1.0 / 16.0, 16.0, std::exp2 ((keyOffset + m) / 12.0));
@@ -155,6 +155,15 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     k.freezePoint = juce::jlimit (0.0, 1.0, (double) z.frzat) * k.length;
     k.grain = std::max (10.0, (double) z.grain) * 0.001 * sampleRate;
 
+    // The rest costs transcendental calls, and in short blocks it would be worked out again and
+    // again from the same values: only after a change.
+    const bool hasSub = sub != nullptr;
+    if (v.setupEpoch == setupEpoch && v.setupHasSub == hasSub && ! k.eqSettling && (! hasSub || v.setupPitch == v.pitch))
+        return;
+    v.setupEpoch = setupEpoch;
+    v.setupHasSub = hasSub;
+    v.setupPitch = v.pitch;
+
     const double ms = 0.001 * sampleRate;
     const float attackMs = z.isOwn (ownAttack) ? z.ownValues[ownAttack] * params.attackScale : params.attack;
     k.attackStep = attackMs < 0.05f ? 1.0f : (float) (1.0 / (attackMs * ms));
@@ -163,7 +172,7 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     k.sustain = juce::jlimit (0.0f, 1.0f, z.isOwn (ownSustain) ? z.ownValues[ownSustain] * params.sustain : params.sustain);
     float releaseMs = z.isOwn (ownRelease) ? z.ownValues[ownRelease] * params.releaseScale : params.release;
     // Beats: a hit always lets go in 30 ms, whatever the release knob says.
-    releaseMs = v.mode == 0 ? 30.0f : std::max (releaseMs, 5.0f);
+    releaseMs = v.mode == PlayMode::beats ? 30.0f : std::max (releaseMs, 5.0f);
     k.releaseCoef = (float) std::exp (-9.21 / (releaseMs * ms));
     const float filterDecayMs = z.isOwn (ownFilterDecay) ? z.ownValues[ownFilterDecay] * params.filterDecayScale : params.filterDecay;
     k.filterDecayCoef = (float) std::exp (-6.9 / (std::max (filterDecayMs, 5.0f) * ms));
@@ -190,7 +199,7 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     k.gainLeft = k.gain * (p > 0.0f ? 1.0f - p : 1.0f);
     k.gainRight = k.gain * (p < 0.0f ? 1.0f + p : 1.0f);
 
-    const float lofi = v.mode == 3 ? juce::jlimit (0.0f, 1.0f, params.lofi + v.modLofi) : 0.0f;
+    const float lofi = v.mode == PlayMode::classic ? juce::jlimit (0.0f, 1.0f, params.lofi + v.modLofi) : 0.0f;
     k.lofiOn = lofi > 0.001f;
     k.lofiStep = 1.0 - 0.83 * lofi;
     k.lofiLevels = std::exp2 (15.0f - 10.0f * lofi);
@@ -205,8 +214,9 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     k.eqSmooth = (float) (1.0 - std::exp (-16.0 / (sampleRate * 0.02)));
     auto audible = [] (float dB) { return std::abs (dB) > 0.01f; };
     auto settling = [] (float dB) { return std::abs (dB) >= 0.01f; };
-    k.eqOn = audible (k.eqTarget[0]) || audible (k.eqTarget[1]) || audible (k.eqTarget[2])
-             || (! v.eqFirst && (settling (v.eqGain[0]) || settling (v.eqGain[1]) || settling (v.eqGain[2])));
+    const bool targeted = audible (k.eqTarget[0]) || audible (k.eqTarget[1]) || audible (k.eqTarget[2]);
+    k.eqOn = targeted || (! v.eqFirst && (settling (v.eqGain[0]) || settling (v.eqGain[1]) || settling (v.eqGain[2])));
+    k.eqSettling = k.eqOn && ! targeted;
 
     k.trAttack = juce::jlimit (-1.0f, 1.0f, ownOr (z, ownTrAttack, 0.0f) + v.modAttack);
     k.trSustain = juce::jlimit (-1.0f, 1.0f, ownOr (z, ownTrSustain, 0.0f) + v.modSustain);
@@ -225,9 +235,9 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     if (sub != nullptr)
     {
         const double m = semitoneOffset (params, v);
-        const double D = v.mode == 3 ? 12.0 * std::log2 (speedOf (params, v)) : 0.0;
+        const double D = v.mode == PlayMode::classic ? 12.0 * std::log2 (speedOf (params, v)) : 0.0;
         double f;
-        if (v.mode == 0)
+        if (v.mode == PlayMode::beats)
             f = juce::jlimit (20.0, 200.0, (double) params.subTune);
         else
         {

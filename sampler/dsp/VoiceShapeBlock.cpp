@@ -181,7 +181,7 @@ int SamplerVoice::shapeBlock (int index, float* left, float* right, int n, bool&
         for (int i = 0; i < m; ++i)
         {
             float target;
-            if (mode != 0)
+            if (mode != PlayMode::beats)
                 target = faded[i] * 0.5f * k.gain;
             else
             {

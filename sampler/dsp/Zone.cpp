@@ -75,8 +75,8 @@ void clampZone (Zone& z)
     z.vlo = juce::jlimit (1, 127, z.vlo);
     z.vhi = juce::jlimit (z.vlo, 127, z.vhi);
     z.choke = juce::jlimit (0, 8, z.choke);
-    z.mode = juce::jlimit (-1, 3, z.mode);
-    z.trig = juce::jlimit (0, 3, z.trig);
+    z.mode = ownModeFromCode (codeOf (z.mode));
+    z.trig = triggerFromCode (codeOf (z.trig));
     z.chopKey = juce::jlimit (1, 127, z.chopKey);
     z.chopCount = juce::jlimit (2, 64, z.chopCount);
     z.chopStep = juce::jlimit (0, 3, z.chopStep);

@@ -18,6 +18,41 @@ namespace qv::sampler
 {
 constexpr int numOwnValues = 23;
 
+/** How a sound plays: Beats (each key its own sound, as recorded), Melodic (higher keys play it
+    higher), Voice (the pitch moves, not the length), Classic (higher keys play faster too). The kit
+    has a mode; only a sound's own mode may be followKit. Kits and states store the code (-1..3). */
+enum class PlayMode : int32_t
+{
+    followKit = -1,
+    beats = 0,
+    melodic = 1,
+    voice = 2,
+    classic = 3
+};
+
+/** How a note ends. automatic is met in older kits: to the end in Beats, else until let go.
+    onAndOff: one press starts the sound, the next stops it. Kits store the code (0..3). */
+enum class Trigger : int32_t
+{
+    automatic = 0,
+    toTheEnd = 1,
+    untilLetGo = 2,
+    onAndOff = 3
+};
+
+/** The stored code of a mode or a trigger. */
+constexpr int codeOf (PlayMode mode) noexcept { return (int) mode; }
+constexpr int codeOf (Trigger trigger) noexcept { return (int) trigger; }
+
+/** A sound's own mode from its code, clamped to -1..3 as the kit editing keeps it. */
+constexpr PlayMode ownModeFromCode (int code) noexcept { return (PlayMode) (code < -1 ? -1 : code > 3 ? 3 : code); }
+
+/** The kit's (or a voice's) mode from its code, clamped to 0..3. */
+constexpr PlayMode kitModeFromCode (int code) noexcept { return (PlayMode) (code < 0 ? 0 : code > 3 ? 3 : code); }
+
+/** A trigger from its code, clamped to 0..3. */
+constexpr Trigger triggerFromCode (int code) noexcept { return (Trigger) (code < 0 ? 0 : code > 3 ? 3 : code); }
+
 /** The kit parameter each own value replaces, by bit of Zone::ownMask. */
 const std::array<const char*, numOwnValues>& ownValueNames();
 
@@ -53,9 +88,9 @@ struct Zone
     float pan = 0.0f;  // -1 .. +1
     float echosend = 1.0f;
     float roomsend = 1.0f;
-    int32_t trig = 2;   // 0 auto, 1 to the end, 2 until let go, 3 on and off
+    Trigger trig = Trigger::untilLetGo;
     int32_t choke = 0;  // 0 = none, 1..8
-    int32_t mode = -1;  // -1 the kit's, 0 beats, 1 melodic, 2 voice, 3 classic
+    PlayMode mode = PlayMode::followKit; // the sound's own
     bool source = false; // hidden source of parts: never on the keys
     int32_t rr = 0;      // round-robin group
     bool rel = false;    // plays when the key comes up

@@ -44,9 +44,9 @@ Zone zoneFromRegion (const ImportedRegion& r, int rrSet)
     z.cents = clampedOrZero (r.tune, -100.0f, 100.0f);
     z.gain = clampedOrZero (r.volume, -24.0f, 24.0f);
     z.pan = clampedOrZero (r.pan, -1.0f, 1.0f);
-    z.trig = r.releaseTrigger || r.oneShot ? 1 : 2;
+    z.trig = r.releaseTrigger || r.oneShot ? Trigger::toTheEnd : Trigger::untilLetGo;
     z.choke = juce::jlimit (0, 8, r.choke);
-    z.mode = r.fixedPitch ? 0 : -1;
+    z.mode = r.fixedPitch ? PlayMode::beats : PlayMode::followKit;
     z.rr = rrSet;
     z.rel = r.releaseTrigger;
     if (r.attack >= 0.0f)

@@ -68,7 +68,7 @@ std::optional<std::vector<Zone>> withPreview (const std::vector<Zone>& zones, co
     preview.preview = true;
     preview.source = true;
     preview.tempoOnArrival = true;
-    preview.mode = 0;
+    preview.mode = PlayMode::beats;
     copy.push_back (std::move (preview));
     return copy;
 }
@@ -79,7 +79,7 @@ void placeOnKey (Zone& zone, int key, bool isHat)
     zone.source = zone.preview = false;
     zone.levelOnArrival = true;
     zone.lo = zone.hi = zone.root = k;
-    zone.mode = 0;
+    zone.mode = PlayMode::beats;
     if (isHat)
         zone.choke = 1;
 }

@@ -37,7 +37,7 @@ juce::String folderNameOf (const juce::String& path)
 }
 } // namespace
 
-KitEdit soundFromTake (const std::vector<Zone>& zones, int zone, double from, double to, int kitMode)
+KitEdit soundFromTake (const std::vector<Zone>& zones, int zone, double from, double to, PlayMode kitMode)
 {
     KitEdit result;
     result.kitMode = kitMode;
@@ -84,7 +84,7 @@ KitEdit soundFromTake (const std::vector<Zone>& zones, int zone, double from, do
     made.fin = 5.0f;
     made.fout = 30.0f;
     made.loop = true;
-    made.trig = 2;
+    made.trig = Trigger::untilLetGo;
     made.xf = 40.0f;
     made.lo = 0;
     made.hi = 127;
@@ -146,8 +146,8 @@ KitEdit soundFromTake (const std::vector<Zone>& zones, int zone, double from, do
         result.status = "the kit is full: " + juce::String (maxZones) + " sounds";
         return result;
     }
-    int newKitMode = kitMode;
-    made.mode = modes::forNewSound (modes::melodic, kitMode, copy, 0, newKitMode);
+    PlayMode newKitMode = kitMode;
+    made.mode = modes::forNewSound (PlayMode::melodic, kitMode, copy, 0, newKitMode);
     copy.push_back (std::move (made));
 
     result.kitMode = newKitMode;
@@ -180,7 +180,7 @@ KitEdit partAsSound (const std::vector<Zone>& zones, int zone, double from, doub
     part.end = (float) std::max ((double) part.start + 0.002, std::min (std::max (from, to), 1.0));
     part.fin = 2.0f;
     part.fout = 10.0f;
-    part.mode = 0;
+    part.mode = PlayMode::beats;
     part.levelOnArrival = true;
     part.lo = part.hi = part.root = k;
     const int earlier = (int) std::count_if (zones.begin(), zones.end(), [&] (const Zone& z)

@@ -19,7 +19,7 @@ struct KitEdit
 {
     std::vector<Zone> zones; // the kit to install, when index >= 0
     int index = -1;          // the new sound (or the moved one); -1: nothing to install
-    int kitMode = 0;         // the kit's mode afterwards
+    PlayMode kitMode = PlayMode::beats; // the kit's mode afterwards
     int lastKey = -1, nextSoundKey = -1; // -1: unchanged
     juce::String status;     // empty: nothing to say
 };
@@ -28,7 +28,7 @@ struct KitEdit
     every key: pitch found and tuned, level brought to -1 dBFS, a loop fitted to whole periods.
     The kit keeps its one-key sounds only. kitMode is the kit's mode now (the sound may switch it
     to Melodic, see modes::forNewSound). Nothing for a bad index or a sound without sample. */
-KitEdit soundFromTake (const std::vector<Zone>& zones, int zone, double from, double to, int kitMode);
+KitEdit soundFromTake (const std::vector<Zone>& zones, int zone, double from, double to, PlayMode kitMode);
 
 /** The stretch from..to of the sound as a new one-key sound on key (0..127), numbered among the
     parts of its source; the source is kept hidden when it was an ordinary sound. With replace the

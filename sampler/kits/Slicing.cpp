@@ -162,7 +162,7 @@ SlicePlan sliceOnKeys (const std::vector<Zone>& zones, int zone, double hostBpm)
         slice.end = (float) (m + 1 < count ? points[(size_t) m + 1] : e);
         slice.fin = 1.0f;
         slice.fout = 4.0f;
-        slice.mode = 0;
+        slice.mode = PlayMode::beats;
         slice.lo = slice.hi = slice.root = first + m;
         copy.push_back (std::move (slice));
     }

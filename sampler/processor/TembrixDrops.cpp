@@ -95,8 +95,8 @@ void TembrixProcessor::applyNameMap (const importer::NameMap& map, const juce::S
         z.vhi = m.vhi;
         z.rr = m.group;
         z.rel = m.release;
-        z.trig = m.release ? 1 : 2;
-        z.mode = -1;
+        z.trig = m.release ? Trigger::toTheEnd : Trigger::untilLetGo;
+        z.mode = PlayMode::followKit;
         made.push_back (std::move (z));
     }
     for (const auto& z : made)

@@ -88,14 +88,14 @@ bool TembrixProcessor::loadGrooveWithSounds (const steps::Groove& groove)
         Zone zone;
         zone.path = lane.path;
         zone.lo = zone.hi = zone.root = lane.key;
-        zone.mode = 0;
+        zone.mode = PlayMode::beats;
         if (lane.type == soundinfo::closedHat || lane.type == soundinfo::openHat)
             zone.choke = 1;
         kit.push_back (std::move (zone));
     }
     kitService.list().pickedZone = 0;
     setZones (std::move (kit));
-    setMode (0);
+    setMode (PlayMode::beats);
 
     const int pattern = startGroovePattern (stepPlayer, groove);
     for (const auto& lane : groove.lanes)

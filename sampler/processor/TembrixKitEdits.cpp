@@ -214,7 +214,7 @@ void TembrixProcessor::spreadSound (int zone, int lowKey, int highKey, int root)
     const undo::EditScope step (&history);
     auto copy = list.zones();
     const int id = copy[(size_t) zone].id;
-    const int own = modeForNewSound (modes::melodic, copy, id);
+    const PlayMode own = modeForNewSound (PlayMode::melodic, copy, id);
     for (size_t i = 0; i < copy.size(); ++i)
         if ((int) i != zone)
             list.zones()[i].mode = copy[i].mode;

@@ -213,7 +213,7 @@ bool TembrixProcessor::loadKit (const juce::File& folder, const juce::String& na
     const juce::ScopedLock hold (kitService.lock());
     keepAsPreviousKit();
     if (tree.hasProperty ("mode"))
-        setMode (juce::jlimit (0, 3, (int) tree["mode"]));
+        setMode (kitModeFromCode ((int) tree["mode"]));
     kitService.list().pickedZone = 0;
 
     const auto settings = tree.getChildWithName ("SETTINGS");
@@ -253,7 +253,7 @@ bool TembrixProcessor::loadUserKit (const juce::String& relName)
 bool TembrixProcessor::saveKit (const juce::File& parent, const juce::String& name, bool grooveKit)
 {
     const juce::ScopedLock hold (kitService.lock());
-    auto save = kits::saveKitFolder (parent, name, kitService.list().zones(), kitMode(), stepPlayer.toValueTree());
+    auto save = kits::saveKitFolder (parent, name, kitService.list().zones(), codeOf (kitMode()), stepPlayer.toValueTree());
     for (auto& [path, sample] : save.copied)
         kitService.sampleCache()[path] = sample;
     if (! save.written)

@@ -227,10 +227,10 @@ bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
     const undo::EditScope step (&history); // a step only on the message thread
     Zone zone;
     zone.path = path;
-    const int kitMode = juce::roundToInt (parameters.getRawParameterValue ("mode")->load());
+    const PlayMode kit = kitMode();
     auto copy = kitService.list().zones();
 
-    if (key < 0 && kitMode != 0)
+    if (key < 0 && kit != PlayMode::beats)
     {
         // Played as an instrument: the one sound across every key.
         zone.lo = 0;
@@ -245,7 +245,7 @@ bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
     {
         const int k = key >= 0 ? std::min (key, 127) : juce::jlimit (0, 127, keptLastKey);
         zone.lo = zone.hi = zone.root = k;
-        zone.mode = kitMode == 0 ? -1 : 0;
+        zone.mode = kit == PlayMode::beats ? PlayMode::followKit : PlayMode::beats;
         zone.tempoOnArrival = true;
         zone.levelOnArrival = true;
         const int kind = soundinfo::kindFromName (path);

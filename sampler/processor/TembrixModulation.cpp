@@ -13,7 +13,7 @@ void TembrixProcessor::runModulation (double beat, bool playing, int n) noexcept
 
     // "repeat" rising through one half plays what is held again; it must fall back to a half or
     // below before it can fire once more.
-    const float repeat = modulatedValue ("repeat");
+    const float repeat = modulatedValue (RoadParams::repeat);
     if (repeat > 0.5f && lastRepeat <= 0.5f)
         engine.repeatHeld (engineParams);
     lastRepeat = repeat;

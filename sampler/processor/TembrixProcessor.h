@@ -53,6 +53,7 @@
 #include "sampler/processor/LiveService.h"
 #include "sampler/processor/ModulationService.h"
 #include "sampler/processor/PreviewService.h"
+#include "sampler/processor/RoadParams.h"
 #include "steps/Groove.h"
 #include "steps/GrooveList.h"
 #include "steps/StepPlayer.h"
@@ -228,17 +229,17 @@ public:
     //==============================================================================
     // Sound modes (message thread; see SoundModes.h).
     /** The kit's mode parameter, snapped to its range; no gesture, no undo step. */
-    void setMode (int mode);
-    /** One undo step: the kit's mode (0..3) and every sound back to following it. */
-    void setKitMode (int mode);
+    void setMode (PlayMode mode);
+    /** One undo step: the kit's mode and every sound back to following it. */
+    void setKitMode (PlayMode mode);
     /** One undo step: the sound's own mode (the kit's mode: follow it); an index outside the
         kit sets the kit's mode. */
-    void setSoundMode (int zone, int mode);
-    int kitMode() const;
+    void setSoundMode (int zone, PlayMode mode);
+    PlayMode kitMode() const;
     bool hasMelodicSound() const;
     /** The own mode for a sound about to join zones in mode; may switch the kit (see
         modes::forNewSound). The caller installs zones. */
-    int modeForNewSound (int mode, std::vector<Zone>& zones, int exceptId);
+    PlayMode modeForNewSound (PlayMode mode, std::vector<Zone>& zones, int exceptId);
 
     //==============================================================================
     // Moving the kit along the keys (message thread; see KitTranspose.h).
@@ -420,7 +421,7 @@ private:
     int learnedVersion = -1;
 
     // The audio road (TembrixRoad.cpp, TembrixModulation.cpp).
-    float modulatedValue (const char* id) noexcept;
+    float modulatedValue (RoadParams::Id id) const noexcept { return roadParams.modulated (id, modService.offsets()); }
     void readEngineParams() noexcept;
     void readEffectSettings() noexcept;
     void runModulation (double beat, bool playing, int n) noexcept;
@@ -480,6 +481,7 @@ private:
 
     // Audio thread.
     SamplerEngine engine;
+    RoadParams roadParams { paramIndex };
     EngineParams engineParams;
     EffectSettings effectSettings;
     /** The drive and the effects chain. */

@@ -53,128 +53,117 @@ void TembrixProcessor::prepareToPlay (double newRate, int)
     previewService.player().setOutputRate (sampleRate);
 }
 
-float TembrixProcessor::modulatedValue (const char* id) noexcept
-{
-    const int index = paramIndex.indexOf (id);
-    const float raw = paramIndex.raw (index);
-    const auto& offsets = modService.offsets();
-    return offsets.empty() ? raw : offsets.apply (paramIndex.parameter (index), raw);
-}
 
 void TembrixProcessor::readEngineParams() noexcept
 {
+    using R = RoadParams;
     auto& p = engineParams;
-    auto whole = [this] (const char* id, int lo, int hi) { return juce::jlimit (lo, hi, (int) modulatedValue (id)); };
-    // A sound's own envelope times follow the kit's knobs: 2^(4 x (normalised - default)).
-    auto scale = [this] (const char* id, float value)
-    {
-        const auto* param = paramIndex.parameter (paramIndex.indexOf (id));
-        if (param == nullptr)
-            return 1.0f;
-        return std::exp2 (4.0f * (param->convertTo0to1 (value) - param->getDefaultValue()));
-    };
-    p.mode = whole ("mode", 0, 3);
-    p.tune = modulatedValue ("tune");
-    p.attack = modulatedValue ("attack");
-    p.decay = modulatedValue ("decay");
-    p.sustain = modulatedValue ("sustain");
-    p.release = modulatedValue ("release");
-    p.velocitySensitivity = modulatedValue ("velsens");
-    p.filterType = whole ("ftype", 0, 2);
-    p.cutoff = modulatedValue ("cutoff");
-    p.resonance = modulatedValue ("reso");
-    p.filterEnv = modulatedValue ("fenv");
-    p.filterDecay = modulatedValue ("fdecay");
-    p.drive = modulatedValue ("drive");
-    p.attackScale = scale ("attack", p.attack);
-    p.decayScale = scale ("decay", p.decay);
-    p.releaseScale = scale ("release", p.release);
-    p.filterDecayScale = scale ("fdecay", p.filterDecay);
-    p.mpe = modulatedValue ("mpe") > 0.5f;
+    auto whole = [this] (R::Id id, int lo, int hi) { return juce::jlimit (lo, hi, (int) modulatedValue (id)); };
+    // A sound's own envelope times follow the kit's knobs.
+    auto scale = [this] (R::Id id, float value) { return roadParams.scaleOf (id, value); };
+    p.mode = kitModeFromCode (whole (R::mode, 0, 3));
+    p.tune = modulatedValue (R::tune);
+    p.attack = modulatedValue (R::attack);
+    p.decay = modulatedValue (R::decay);
+    p.sustain = modulatedValue (R::sustain);
+    p.release = modulatedValue (R::release);
+    p.velocitySensitivity = modulatedValue (R::velsens);
+    p.filterType = whole (R::ftype, 0, 2);
+    p.cutoff = modulatedValue (R::cutoff);
+    p.resonance = modulatedValue (R::reso);
+    p.filterEnv = modulatedValue (R::fenv);
+    p.filterDecay = modulatedValue (R::fdecay);
+    p.drive = modulatedValue (R::drive);
+    p.attackScale = scale (R::attack, p.attack);
+    p.decayScale = scale (R::decay, p.decay);
+    p.releaseScale = scale (R::release, p.release);
+    p.filterDecayScale = scale (R::fdecay, p.filterDecay);
+    p.mpe = modulatedValue (R::mpe) > 0.5f;
     // Mono holds only while nothing plays chords for the keys.
-    p.mono = modulatedValue ("mono") > 0.5f && (int) paramIndex.raw ("chordmode") == 0
+    p.mono = modulatedValue (R::mono) > 0.5f && (int) roadParams.raw (R::chordmode) == 0
              && ! progressionPlayer.uiPlay.load (std::memory_order_relaxed) && ! progressionPlayer.playing && ! p.mpe;
-    p.layerBlend = modulatedValue ("velxfade");
-    p.keyBlend = modulatedValue ("keyxfade");
-    p.randomTakes = modulatedValue ("rrmode") > 0.5f;
-    p.velocityCurve = whole ("velcurve", 0, 2);
-    p.touch = modulatedValue ("touch");
-    p.legatoJump = modulatedValue ("legatojump");
-    p.legato = modulatedValue ("legato") > 0.5f;
-    p.glide = modulatedValue ("glide");
-    p.poly = whole ("poly", 1, 32);
-    p.speed = modulatedValue ("rate");
-    p.bend = modulatedValue ("bendrange") * pitchBend;
-    p.lofi = modulatedValue ("lofi");
-    p.subOn = modulatedValue ("sub") > 0.0f || effects.subSounding();
-    p.subOctave = (int) modulatedValue ("suboct") + 1;
-    p.subTune = modulatedValue ("subtune");
-    p.subSolid = modulatedValue ("subsolid") > 0.5f;
+    p.layerBlend = modulatedValue (R::velxfade);
+    p.keyBlend = modulatedValue (R::keyxfade);
+    p.randomTakes = modulatedValue (R::rrmode) > 0.5f;
+    p.velocityCurve = whole (R::velcurve, 0, 2);
+    p.touch = modulatedValue (R::touch);
+    p.legatoJump = modulatedValue (R::legatojump);
+    p.legato = modulatedValue (R::legato) > 0.5f;
+    p.glide = modulatedValue (R::glide);
+    p.poly = whole (R::poly, 1, 32);
+    p.speed = modulatedValue (R::rate);
+    p.bend = modulatedValue (R::bendrange) * pitchBend;
+    p.lofi = modulatedValue (R::lofi);
+    p.subOn = modulatedValue (R::sub) > 0.0f || effects.subSounding();
+    p.subOctave = (int) modulatedValue (R::suboct) + 1;
+    p.subTune = modulatedValue (R::subtune);
+    p.subSolid = modulatedValue (R::subsolid) > 0.5f;
     p.tempo = (float) juce::jlimit (20.0, 999.0, liveService.hostTempo());
-    p.follow = paramIndex.raw ("follow") > 0.5f;
+    p.follow = roadParams.raw (R::follow) > 0.5f;
 }
 
 void TembrixProcessor::readEffectSettings() noexcept
 {
+    using R = RoadParams;
     auto& s = effectSettings;
-    auto whole = [this] (const char* id) { return (int) modulatedValue (id); };
-    auto on = [this] (const char* id) { return modulatedValue (id) > 0.5f; };
-    auto raw = [this] (const char* id) { return paramIndex.raw (id); };
-    s.drive = modulatedValue ("drive");
-    s.driveType = whole ("drivetype");
-    s.chorus = modulatedValue ("chorus");
-    s.chorusRate = modulatedValue ("chorusrate");
-    s.chorusType = whole ("chorustype");
-    s.sub = modulatedValue ("sub");
-    s.trem = modulatedValue ("trem");
-    s.tremSync = on ("tremsync");
-    s.tremDivision = juce::jlimit (0, 16, whole ("tremdiv"));
-    s.tremHz = modulatedValue ("tremhz");
-    s.tremShape = whole ("tremshape");
-    s.tremPan = on ("trempan");
-    s.highCut = modulatedValue ("highcut");
-    s.lowCut = modulatedValue ("lowcut");
-    s.echo = modulatedValue ("echo");
-    s.echoTime = juce::jlimit (0, 7, whole ("echotime"));
-    s.echoFeedback = modulatedValue ("echofb");
-    s.echoTone = modulatedValue ("echotone");
-    s.echoLow = modulatedValue ("echolow");
-    s.echoType = whole ("echotype");
-    s.room = modulatedValue ("room");
-    s.roomSize = modulatedValue ("roomsize");
-    s.roomPreMs = modulatedValue ("roompre");
-    s.roomHigh = modulatedValue ("roomhigh");
-    s.roomLow = modulatedValue ("roomlow");
-    s.roomType = whole ("roomtype");
+    auto whole = [this] (R::Id id) { return (int) modulatedValue (id); };
+    auto on = [this] (R::Id id) { return modulatedValue (id) > 0.5f; };
+    auto raw = [this] (R::Id id) { return roadParams.raw (id); };
+    s.drive = modulatedValue (R::drive);
+    s.driveType = whole (R::drivetype);
+    s.chorus = modulatedValue (R::chorus);
+    s.chorusRate = modulatedValue (R::chorusrate);
+    s.chorusType = whole (R::chorustype);
+    s.sub = modulatedValue (R::sub);
+    s.trem = modulatedValue (R::trem);
+    s.tremSync = on (R::tremsync);
+    s.tremDivision = juce::jlimit (0, 16, whole (R::tremdiv));
+    s.tremHz = modulatedValue (R::tremhz);
+    s.tremShape = whole (R::tremshape);
+    s.tremPan = on (R::trempan);
+    s.highCut = modulatedValue (R::highcut);
+    s.lowCut = modulatedValue (R::lowcut);
+    s.echo = modulatedValue (R::echo);
+    s.echoTime = juce::jlimit (0, 7, whole (R::echotime));
+    s.echoFeedback = modulatedValue (R::echofb);
+    s.echoTone = modulatedValue (R::echotone);
+    s.echoLow = modulatedValue (R::echolow);
+    s.echoType = whole (R::echotype);
+    s.room = modulatedValue (R::room);
+    s.roomSize = modulatedValue (R::roomsize);
+    s.roomPreMs = modulatedValue (R::roompre);
+    s.roomHigh = modulatedValue (R::roomhigh);
+    s.roomLow = modulatedValue (R::roomlow);
+    s.roomType = whole (R::roomtype);
 
     auto& eq = s.eq;
-    eq.lowDb = modulatedValue ("eqlow");
-    eq.midDb = modulatedValue ("eqmid");
-    eq.midHz = modulatedValue ("eqmidhz");
-    eq.highDb = modulatedValue ("eqhigh");
+    eq.lowDb = modulatedValue (R::eqlow);
+    eq.midDb = modulatedValue (R::eqmid);
+    eq.midHz = modulatedValue (R::eqmidhz);
+    eq.highDb = modulatedValue (R::eqhigh);
     // Values a knob leaves a hair off its default are taken as the default itself.
-    eq.lowHz = modulatedValue ("eqlowhz");
+    eq.lowHz = modulatedValue (R::eqlowhz);
     if (std::abs (eq.lowHz - 100.0f) <= 0.1f)
         eq.lowHz = 100.0f;
-    eq.highHz = modulatedValue ("eqhighhz");
+    eq.highHz = modulatedValue (R::eqhighhz);
     if (std::abs (eq.highHz - 5000.0f) <= 5.0f)
         eq.highHz = 5000.0f;
-    eq.midQ = modulatedValue ("eqmidq");
+    eq.midQ = modulatedValue (R::eqmidq);
     if (std::abs (eq.midQ - 0.9f) <= 0.0009f)
         eq.midQ = 0.9f;
-    eq.lowCut = on ("eqlowtype");
-    eq.highCut = on ("eqhightype");
+    eq.lowCut = on (R::eqlowtype);
+    eq.highCut = on (R::eqhightype);
 
     auto& b = s.bands;
-    b.on = on ("bands");
-    b.lowSplit = modulatedValue ("xlow");
-    b.highSplit = modulatedValue ("xhigh");
-    static constexpr const char* bandOn[3] = { "band1", "band2", "band3" };
-    static constexpr const char* thresholds[3] = { "thresh1", "thresh2", "thresh3" };
-    static constexpr const char* makeups[3] = { "makeup1", "makeup2", "makeup3" };
-    static constexpr const char* ratios[3] = { "ratio1", "ratio2", "ratio3" };
-    static constexpr const char* attacks[3] = { "attack1", "attack2", "attack3" };
-    static constexpr const char* releases[3] = { "release1", "release2", "release3" };
+    b.on = on (R::bands);
+    b.lowSplit = modulatedValue (R::xlow);
+    b.highSplit = modulatedValue (R::xhigh);
+    static constexpr R::Id bandOn[3] = { R::band1, R::band2, R::band3 };
+    static constexpr R::Id thresholds[3] = { R::thresh1, R::thresh2, R::thresh3 };
+    static constexpr R::Id makeups[3] = { R::makeup1, R::makeup2, R::makeup3 };
+    static constexpr R::Id ratios[3] = { R::ratio1, R::ratio2, R::ratio3 };
+    static constexpr R::Id attacks[3] = { R::attack1, R::attack2, R::attack3 };
+    static constexpr R::Id releases[3] = { R::release1, R::release2, R::release3 };
     for (int k = 0; k < 3; ++k)
     {
         b.bandOn[k] = raw (bandOn[k]) > 0.5f;
@@ -184,9 +173,9 @@ void TembrixProcessor::readEffectSettings() noexcept
         b.attack[k] = (int) raw (attacks[k]);
         b.release[k] = (int) raw (releases[k]);
     }
-    b.solo = (int) raw ("bandsolo");
+    b.solo = (int) raw (R::bandsolo);
 
-    s.sampleRateAmount = modulatedValue ("srate");
+    s.sampleRateAmount = modulatedValue (R::srate);
     s.tempo = juce::jlimit (20.0, 999.0, liveService.hostTempo());
     s.samplesPerBeat = samplesPerBeat;
 }
@@ -203,7 +192,7 @@ bool TembrixProcessor::isIdle (const juce::MidiBuffer& hostMidi, const juce::Mid
     if (const int taking = previewService.recorder().state.load (std::memory_order_relaxed);
         taking == InputRecorder::armed || taking == InputRecorder::recording)
         return false;
-    if ((int) paramIndex.raw ("chordmode") == 4 && progressionPlayer.playing)
+    if ((int) roadParams.raw (RoadParams::chordmode) == 4 && progressionPlayer.playing)
         return false;
     if (hasRecordInput())
     {
@@ -226,7 +215,7 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     if (learner.isAttached())
         learner.handleMidi (midi);
-    const bool bypass = paramIndex.raw ("bypass") > 0.5f;
+    const bool bypass = roadParams.raw (RoadParams::bypass) > 0.5f;
     const bool stop = stopRequest.exchange (false);
 
     // The on-screen keys join the block in their own buffer: adding them to the host's could grow
@@ -242,7 +231,7 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     }
 
     progressionPlayer.process (*blockMidi, n, getPlayHead());
-    const juce::MidiBuffer* played = paramIndex.raw ("mpe") > 0.5f ? blockMidi : &progressionPlayer.generated;
+    const juce::MidiBuffer* played = roadParams.raw (RoadParams::mpe) > 0.5f ? blockMidi : &progressionPlayer.generated;
 
     bool playing = false;
     double ppq = 0.0, beatsPerBar = 4.0;
@@ -338,7 +327,7 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     engine.takeSnapshot (kitService.mailbox());
     const bool idle = isIdle (*blockMidi, *played, buffer);
     const double base = playing ? ppq : freeBeat;
-    const double echoSeconds = EffectsChain::echoSeconds ((int) paramIndex.raw ("echotime"), tempo);
+    const double echoSeconds = EffectsChain::echoSeconds ((int) roadParams.raw (RoadParams::echotime), tempo);
     const bool asleep = idle && silentSamples >= (std::int64_t) ((echoSeconds * 1.25 + 0.5) * sampleRate);
     sleeping.store (asleep, std::memory_order_relaxed);
 
@@ -347,9 +336,9 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         // Nothing to hear and every tail has died: skip the voices and effects, but let the
         // modulation, the free tremolo and the beat run on.
         runModulation (base, playing, n);
-        if (paramIndex.raw ("tremsync") <= 0.5f)
+        if (roadParams.raw (RoadParams::tremsync) <= 0.5f)
         {
-            effects.tremPhase += n * paramIndex.raw ("tremhz") / sampleRate;
+            effects.tremPhase += n * roadParams.raw (RoadParams::tremhz) / sampleRate;
             effects.tremPhase -= std::floor (effects.tremPhase);
         }
         freeBeat = base + n / samplesPerBeat;
@@ -522,9 +511,9 @@ void TembrixProcessor::renderSubBlock (juce::AudioBuffer<float>& buffer, int off
 
 void TembrixProcessor::outputStage (float* left, float* right, int n) noexcept
 {
-    const float volume = modulatedValue ("volume");
+    const float volume = modulatedValue (RoadParams::volume);
     float g = volume > -59.9f ? juce::Decibels::decibelsToGain (volume, -1000.0f) : 0.0f;
-    g *= juce::jlimit (0.0f, 1.0f, modulatedValue ("level"));
+    g *= juce::jlimit (0.0f, 1.0f, modulatedValue (RoadParams::level));
     const float start = outputGain < 0.0f ? g : outputGain;
     for (int i = 0; i < n; ++i)
     {
@@ -575,7 +564,7 @@ void TembrixProcessor::dispatch (const juce::uint8* data, int size) noexcept
     else if (kind == 0xe0)
     {
         pitchBend = juce::jlimit (-1.0f, 1.0f, (float) (d2 * 128 + d1 - 8192) / 8192.0f);
-        engineParams.bend = modulatedValue ("bendrange") * pitchBend;
+        engineParams.bend = modulatedValue (RoadParams::bendrange) * pitchBend;
     }
     else if (kind == 0xb0 && d1 == 64)
         engine.setSustain (d2 > 63);

@@ -298,7 +298,7 @@ void TembrixProcessor::loadBuiltinKit (const juce::String& keyword)
     if (keyword == "starter")
     {
         buildStarterKit();
-        setMode (modes::melodic);
+        setMode (PlayMode::melodic);
         return;
     }
     std::vector<Zone> kit;
@@ -324,7 +324,7 @@ void TembrixProcessor::loadBuiltinKit (const juce::String& keyword)
     kitService.list().pickedZone = 0;
     setZones (std::move (kit));
     setKitName (drums ? "starter drums" : "starter keys");
-    setMode (drums ? modes::beats : modes::melodic);
+    setMode (drums ? PlayMode::beats : PlayMode::melodic);
 }
 
 namespace
@@ -399,34 +399,34 @@ void TembrixProcessor::startFreshForProgram()
 //==============================================================================
 // Sound modes.
 
-int TembrixProcessor::kitMode() const
+PlayMode TembrixProcessor::kitMode() const
 {
-    return juce::jlimit (0, 3, (int) parameters.getRawParameterValue ("mode")->load());
+    return kitModeFromCode ((int) parameters.getRawParameterValue ("mode")->load());
 }
 
-void TembrixProcessor::setMode (int mode)
+void TembrixProcessor::setMode (PlayMode mode)
 {
     if (auto* p = parameters.getParameter ("mode"))
-        setPlain (*p, (float) mode);
+        setPlain (*p, (float) codeOf (mode));
 }
 
-void TembrixProcessor::setKitMode (int mode)
+void TembrixProcessor::setKitMode (PlayMode mode)
 {
     const undo::EditScope step (&history);
     if (auto* p = parameters.getParameter ("mode"))
     {
         p->beginChangeGesture();
-        setPlain (*p, (float) juce::jlimit (0, 3, mode));
+        setPlain (*p, (float) codeOf (kitModeFromCode (codeOf (mode))));
         p->endChangeGesture();
     }
     const juce::ScopedLock hold (kitService.lock());
     auto copy = kitService.list().zones();
     for (auto& z : copy)
-        z.mode = -1;
+        z.mode = PlayMode::followKit;
     setZones (std::move (copy));
 }
 
-void TembrixProcessor::setSoundMode (int zone, int mode)
+void TembrixProcessor::setSoundMode (int zone, PlayMode mode)
 {
     if (! kitService.list().isValidIndex (zone))
     {
@@ -434,9 +434,9 @@ void TembrixProcessor::setSoundMode (int zone, int mode)
         return;
     }
     const undo::EditScope step (&history);
-    const int kit = kitMode();
+    const PlayMode kit = kitMode();
     const juce::ScopedLock hold (kitService.lock());
-    editZone (zone, [mode, kit] (Zone& z) { z.mode = mode == kit ? -1 : juce::jlimit (0, 3, mode); });
+    editZone (zone, [mode, kit] (Zone& z) { z.mode = mode == kit ? PlayMode::followKit : kitModeFromCode (codeOf (mode)); });
 }
 
 bool TembrixProcessor::hasMelodicSound() const
@@ -445,10 +445,10 @@ bool TembrixProcessor::hasMelodicSound() const
     return modes::anyMelodic (kitService.list().zones(), kitMode());
 }
 
-int TembrixProcessor::modeForNewSound (int mode, std::vector<Zone>& zones, int exceptId)
+PlayMode TembrixProcessor::modeForNewSound (PlayMode mode, std::vector<Zone>& zones, int exceptId)
 {
-    int newKitMode = kitMode();
-    const int own = modes::forNewSound (mode, newKitMode, zones, exceptId, newKitMode);
+    PlayMode newKitMode = kitMode();
+    const PlayMode own = modes::forNewSound (mode, newKitMode, zones, exceptId, newKitMode);
     if (newKitMode != kitMode())
         setMode (newKitMode);
     return own;

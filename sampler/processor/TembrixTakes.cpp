@@ -174,12 +174,12 @@ int TembrixProcessor::addTakeAsSound (const juce::String& path, int how)
     if (how == 0)
     {
         z.lo = z.hi = z.root = k;
-        z.mode = modes::beats;
+        z.mode = PlayMode::beats;
     }
     else if (how == 4)
     {
         z.source = true;
-        z.mode = modes::beats;
+        z.mode = PlayMode::beats;
         z.tempoOnArrival = true;
         z.chopBy = 2;
         z.chopKey = k;
@@ -197,7 +197,7 @@ int TembrixProcessor::addTakeAsSound (const juce::String& path, int how)
             }
         z.hi = high;
         z.loopAndRootOnArrival = true;
-        z.mode = modeForNewSound (how, copy, 0);
+        z.mode = modeForNewSound (kitModeFromCode (how), copy, 0);
     }
     copy.push_back (std::move (z));
     setZones (std::move (copy));

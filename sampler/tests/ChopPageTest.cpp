@@ -85,11 +85,11 @@ TEST (TembrixChopPage, TheSoundMenusActOnTheSoundTheyWereOpenedFor)
     p.setZones ({ p.zones()[1], p.zones()[0] });
     ASSERT_EQ (p.zones()[0].id, secondId);
     EXPECT_TRUE (soundmenus::applySoundMode (p, firstId, 3)); // melodic
-    EXPECT_EQ (p.zones()[1].mode, 1);
-    EXPECT_EQ (p.zones()[0].mode, -1);
+    EXPECT_EQ (p.zones()[1].mode, PlayMode::melodic);
+    EXPECT_EQ (p.zones()[0].mode, PlayMode::followKit);
     EXPECT_TRUE (soundmenus::applyPlayMode (p, firstId, 14)); // every sound: on and off
-    EXPECT_EQ (p.zones()[0].trig, 3);
-    EXPECT_EQ (p.zones()[1].trig, 3);
+    EXPECT_EQ (p.zones()[0].trig, Trigger::onAndOff);
+    EXPECT_EQ (p.zones()[1].trig, Trigger::onAndOff);
     EXPECT_TRUE (soundmenus::applySliceKey (p, secondId, 49)); // C2
     EXPECT_EQ (p.zones()[0].chopKey, 48);
 

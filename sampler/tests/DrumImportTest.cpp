@@ -41,7 +41,7 @@ Zone toneOn (int key, int32_t id, const juce::String& path, double hz, double se
 {
     auto z = kitstest::zoneOn (key, key, id, path);
     z.sample = kitstest::makeSample (seconds, rate, [hz] (int, double t) { return kitstest::sine (hz, t); });
-    z.mode = 0;
+    z.mode = PlayMode::beats;
     return z;
 }
 
@@ -53,7 +53,7 @@ struct DrumImport : ::testing::Test
         std::vector<Zone> kit { toneOn (36, 1, "/drums/Kick.wav", 100.0), toneOn (40, 2, "/drums/Snare.wav", 1500.0),
                                 toneOn (60, 3, "/drums/Kick Two.wav", 400.0) };
         p->setZones (std::move (kit));
-        p->setMode (0);
+        p->setMode (PlayMode::beats);
     }
     juce::File file (const juce::String& name) const { return folder / name; }
     int rowOf (int32_t id) const

@@ -425,11 +425,11 @@ TEST_F (Grooves, AGrooveBringsItsOwnSoundsOnlyFromLocalFilesThatAreThere)
         EXPECT_EQ (z.lo, expected[i].key);
         EXPECT_EQ (z.root, expected[i].key);
         EXPECT_EQ (z.choke, expected[i].choke);
-        EXPECT_EQ (z.mode, 0);
+        EXPECT_EQ (z.mode, PlayMode::beats);
     }
     EXPECT_EQ (hitsOf (p->zones()[1].id), expected[1].hits);
     EXPECT_EQ (hitsOf (p->zones()[2].id), expected[2].hits);
-    EXPECT_EQ (p->kitMode(), 0);
+    EXPECT_EQ (p->kitMode(), PlayMode::beats);
     EXPECT_EQ (p->kit().name(), "own sounds");
 
     // A lane whose file cannot be opened as written sends the whole groove onto the built-in

@@ -243,8 +243,8 @@ TEST (TembrixImport, ADrumProgramPlaysAsBeatsAndKeepsTheNewestSound)
     EXPECT_EQ ((int) p->parameters.getRawParameterValue ("rrmode")->load(), 1);
     EXPECT_EQ (p->kit().name(), "Drums");
     ASSERT_EQ (p->zones().size(), 2u);
-    EXPECT_EQ (p->zones()[0].mode, 0);
-    EXPECT_EQ (p->zones()[1].mode, -1);
+    EXPECT_EQ (p->zones()[0].mode, PlayMode::beats);
+    EXPECT_EQ (p->zones()[1].mode, PlayMode::followKit);
     EXPECT_EQ (p->getZoneList().lastSpreadZoneId, marker);
     EXPECT_EQ (p->getZoneList().pickedZone, 0);
     EXPECT_EQ (p->statusText(), "imported 2 notes");

@@ -283,15 +283,15 @@ TEST (TembrixKeyStrip, ThePlayModeMenuAndItsChoices)
 
     p.history.clear();
     s.applyPlayModeChoice (3, ids);
-    EXPECT_EQ (p.zones()[(size_t) ids[0]].trig, 3);
-    EXPECT_EQ (p.zones()[0].trig, 2) << "the other sounds keep theirs";
+    EXPECT_EQ (p.zones()[(size_t) ids[0]].trig, Trigger::onAndOff);
+    EXPECT_EQ (p.zones()[0].trig, Trigger::untilLetGo) << "the other sounds keep theirs";
     s.applyPlayModeChoice (11, ids);
     p.history.commit();
     for (const auto& z : p.zones())
-        EXPECT_EQ (z.trig, 1);
+        EXPECT_EQ (z.trig, Trigger::toTheEnd);
     EXPECT_EQ (p.history.undoSteps().size(), 1u) << "two choices close together coalesce; each is one edit";
     s.applyPlayModeChoice (0, ids);
-    EXPECT_EQ (p.zones()[0].trig, 1) << "a dismissed menu changes nothing";
+    EXPECT_EQ (p.zones()[0].trig, Trigger::toTheEnd) << "a dismissed menu changes nothing";
 }
 
 TEST (TembrixKeyStrip, DropsOfSoundsPartsAndFiles)

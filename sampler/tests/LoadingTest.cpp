@@ -173,7 +173,7 @@ TEST (TembrixAddFile, BeatsModeTakesTheKeyMelodicModeTheWholeKeyboard)
     ASSERT_EQ (p->zones().size(), 1u);
     auto z = p->zones()[0];
     EXPECT_TRUE (z.lo == 40 && z.hi == 40 && z.root == 40);
-    EXPECT_EQ (z.mode, -1);
+    EXPECT_EQ (z.mode, PlayMode::followKit);
     EXPECT_TRUE (z.tempoOnArrival && z.levelOnArrival);
     EXPECT_GE (p->nextSoundKey(), 41);
 

@@ -87,15 +87,15 @@ TEST (TembrixProcessor, ProgramsAndTheKitsTheyBuild)
         int program;
         int sounds;
         const char* kitName;
-        int mode;
+        PlayMode mode;
         const char* id;
         float value;
     };
     const Case cases[] = {
-        { 1, 5, "starter", 1, "attack", 2.0f },     { 2, 1, "starter keys", 1, "attack", 8.0f },
-        { 3, 1, "starter keys", 1, "fenv", 0.6f },  { 7, 4, "starter drums", 0, "release", 60.0f },
-        { 8, 4, "starter drums", 0, "drive", 0.5f }, { 9, 5, "starter", 1, "cutoff", 4200.0f },
-        { 6, 1, "starter keys", 1, "mono", 1.0f },          { 0, 0, "new kit", 1, "attack", 2.0f },
+        { 1, 5, "starter", PlayMode::melodic, "attack", 2.0f },     { 2, 1, "starter keys", PlayMode::melodic, "attack", 8.0f },
+        { 3, 1, "starter keys", PlayMode::melodic, "fenv", 0.6f },  { 7, 4, "starter drums", PlayMode::beats, "release", 60.0f },
+        { 8, 4, "starter drums", PlayMode::beats, "drive", 0.5f }, { 9, 5, "starter", PlayMode::melodic, "cutoff", 4200.0f },
+        { 6, 1, "starter keys", PlayMode::melodic, "mono", 1.0f },          { 0, 0, "new kit", PlayMode::melodic, "attack", 2.0f },
     };
     for (const auto& c : cases)
     {
@@ -106,7 +106,7 @@ TEST (TembrixProcessor, ProgramsAndTheKitsTheyBuild)
         EXPECT_EQ (p.presetName, names[c.program]);
         EXPECT_EQ (p.getZoneList().size(), c.sounds);
         EXPECT_EQ (p.kit().name(), c.kitName);
-        EXPECT_EQ ((int) plain (p, "mode"), c.mode);
+        EXPECT_EQ (p.kitMode(), c.mode);
         EXPECT_NEAR (plain (p, c.id), c.value, 0.01f);
         EXPECT_NEAR (plain (p, "echo"), 0.0f, 1.0e-6f) << "what a program does not name goes to its default";
         EXPECT_FALSE (p.isKitEdited());

@@ -15,7 +15,7 @@ namespace qv::sampler
 namespace
 {
 /** A state with the starter kit in a mode, the whole effects chain, a running lane and two routes. */
-juce::MemoryBlock busyState (int mode)
+juce::MemoryBlock busyState (PlayMode mode)
 {
     TembrixProcessor p;
     p.setCurrentProgram (1);
@@ -37,7 +37,7 @@ juce::MemoryBlock busyState (int mode)
 }
 
 /** Plays blocks of odd sizes through the bundle with the busy state in a mode, watched. */
-void playBusy (int mode, int blocks)
+void playBusy (PlayMode mode, int blocks)
 {
     juce::String error;
     auto plugin = host::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Tembrix.vst3"), error,
@@ -98,11 +98,11 @@ TEST (TembrixRoadThroughHost, EveryEffectLaneAndRouteRunsWithoutAllocatingOrLock
     // which cost several times as much: fewer blocks keep the test short.
     {
         SCOPED_TRACE ("melodic");
-        playBusy (1, 400);
+        playBusy (PlayMode::melodic, 400);
     }
     {
         SCOPED_TRACE ("voice");
-        playBusy (2, 120);
+        playBusy (PlayMode::voice, 120);
     }
 }
 } // namespace qv::sampler

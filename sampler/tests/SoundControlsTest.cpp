@@ -234,23 +234,23 @@ TEST (TembrixSoundControls, AModeTileSetsThePickedSoundsModeAndAnOptionClickTheK
     SoundRig r;
     auto& p = *r.rig.processor;
     auto& tiles = dynamic_cast<ModeTiles&> (r.rig.panel().room ("mode tiles"));
-    p.setKitMode (0);
-    tiles.choose (2, false); // voice, this sound
-    EXPECT_EQ (p.zones()[0].mode, 2);
-    EXPECT_EQ (p.zones()[1].mode, -1);
-    EXPECT_EQ (tiles.shownMode(), 2);
+    p.setKitMode (PlayMode::beats);
+    tiles.choose (PlayMode::voice, false); // this sound
+    EXPECT_EQ (p.zones()[0].mode, PlayMode::voice);
+    EXPECT_EQ (p.zones()[1].mode, PlayMode::followKit);
+    EXPECT_EQ (tiles.shownMode(), PlayMode::voice);
     EXPECT_TRUE (tiles.tiles[2]->on);
     EXPECT_EQ (r.rig.panel().statusLine().text(), "voice: this sound (option click: every sound)");
 
-    tiles.choose (3, true); // classic, every sound
-    EXPECT_EQ (p.kitMode(), 3);
+    tiles.choose (PlayMode::classic, true); // every sound
+    EXPECT_EQ (p.kitMode(), PlayMode::classic);
     for (const auto& z : p.zones())
-        EXPECT_EQ (z.mode, -1);
+        EXPECT_EQ (z.mode, PlayMode::followKit);
     EXPECT_TRUE (tiles.tiles[3]->on);
     EXPECT_FALSE (tiles.tiles[2]->on);
 
     // The kit's mode moved by a host lights its tile on the next tick.
-    p.setMode (1);
+    p.setMode (PlayMode::melodic);
     r.rig.panel().tick();
     EXPECT_TRUE (tiles.tiles[1]->on);
 }

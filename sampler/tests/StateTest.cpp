@@ -304,7 +304,7 @@ TEST (TembrixState, AnOlderStateWithTheLargestKitsBaselineAsTextStillRestores)
         z.vlo = 2, z.vhi = 120, z.start = 0.125f, z.end = 0.875f, z.fin = 3.5f, z.fout = 12.25f, z.loop = true;
         z.ls = 0.25f, z.le = 0.75f, z.xf = 30.5f, z.rev = true, z.frz = true, z.frzat = 0.3f, z.grain = 45.0f;
         z.tune = -3.5f, z.cents = 12.5f, z.gain = -4.25f, z.pan = 0.35f, z.echosend = 0.5f, z.roomsend = 0.25f;
-        z.trig = 3, z.choke = 4, z.mode = 1, z.rr = 2, z.rel = true, z.out = 5, z.bpm = 123.5f, z.bars = 2.0f;
+        z.trig = Trigger::onAndOff, z.choke = 4, z.mode = PlayMode::melodic, z.rr = 2, z.rel = true, z.out = 5, z.bpm = 123.5f, z.bars = 2.0f;
         z.label = "label & \"name\" <" + juce::String (i) + ">";
         for (int k = 0; k < numOwnValues; ++k)
             z.setOwn (k, 0.5f);
@@ -490,22 +490,24 @@ TEST (TembrixKitEdits, ModesMovesAndStepRowsAsTheProcessorMakesThem)
 {
     TembrixProcessor p;
     p.setZones ({ sound (36, 36), sound (38, 38), sound (48, 72, "starter:tone") });
-    p.setKitMode (1);
+    p.setKitMode (PlayMode::melodic);
     struct Case
     {
-        int mode, own;
+        PlayMode mode, own;
     };
-    for (const auto& c : { Case { 1, -1 }, Case { 7, 3 }, Case { -5, 0 } })
+    // Codes outside the modes (a cast from a stored or hosted number) are held to the nearest.
+    for (const auto& c : { Case { PlayMode::melodic, PlayMode::followKit }, Case { (PlayMode) 7, PlayMode::classic },
+                           Case { (PlayMode) -5, PlayMode::beats } })
     {
         p.setSoundMode (2, c.mode);
-        EXPECT_EQ (p.getZoneList().zones()[2].mode, c.own) << c.mode;
+        EXPECT_EQ (p.getZoneList().zones()[2].mode, c.own) << codeOf (c.mode);
     }
-    p.setSoundMode (-1, 2);
-    EXPECT_EQ (p.kitMode(), 2);
+    p.setSoundMode (-1, PlayMode::voice);
+    EXPECT_EQ (p.kitMode(), PlayMode::voice);
     for (const auto& z : p.getZoneList().zones())
-        EXPECT_EQ (z.mode, -1);
-    p.setSoundMode (3, 9);
-    EXPECT_EQ (p.kitMode(), 3) << "an index past the kit sets the kit's mode";
+        EXPECT_EQ (z.mode, PlayMode::followKit);
+    p.setSoundMode (3, (PlayMode) 9);
+    EXPECT_EQ (p.kitMode(), PlayMode::classic) << "an index past the kit sets the kit's mode";
     EXPECT_TRUE (p.hasMelodicSound());
 
     // Rows bound by id follow their sounds through a move.

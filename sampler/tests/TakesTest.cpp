@@ -243,7 +243,7 @@ TEST_F (Takes, ATakeBecomesASoundAsAskedAndMovesTheNextKey)
         EXPECT_FALSE (z.source);
         EXPECT_EQ (p->getZoneList().pickedZone, index);
         if (c.how == 0)
-            EXPECT_EQ (z.mode, 0);
+            EXPECT_EQ (z.mode, PlayMode::beats);
         else
             EXPECT_EQ (p->preview().newestSoundId(), z.id);
         EXPECT_EQ (p->statusText(), c.status);

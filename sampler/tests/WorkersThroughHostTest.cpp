@@ -76,17 +76,17 @@ TEST (TembrixWorkersThroughHost, StretchedCopiesArriveAndPlayWithoutAllocatingOr
         for (auto& z : kit)
         {
             z.path = file.getFullPathName();
-            z.trig = 1; // to the end
+            z.trig = Trigger::toTheEnd; // to the end
             z.fout = 1.0f;
         }
         kit[0].lo = kit[0].hi = kit[0].root = 48;
-        kit[0].mode = 0;
+        kit[0].mode = PlayMode::beats;
         kit[0].sync = 3;
         kit[0].ratio = 1.5f;
         kit[1].lo = 60;
         kit[1].hi = 96;
         kit[1].root = 72;
-        kit[1].mode = 2;
+        kit[1].mode = PlayMode::voice;
         p.setZones (std::move (kit));
         p.getStateInformation (component);
     }

@@ -34,7 +34,7 @@ PlacementPlan planOf (const std::vector<std::pair<juce::String, SamplePtr>>& fil
     return plan;
 }
 
-PlacedKit place (const PlacementPlan& plan, int mode)
+PlacedKit place (const PlacementPlan& plan, PlayMode mode)
 {
     int unreadable = 0;
     auto records = recordsOf (plan, unreadable);
@@ -45,7 +45,7 @@ PlacedKit place (const PlacementPlan& plan, int mode)
 TEST (DropPlacement, DrumsByKindOneKeyEach)
 {
     const auto plan = planOf ({ { "Ride.wav", sound (2.0) }, { "OH.wav", sound (0.5) }, { "Snare.wav", sound (0.3) }, { "Kick 1.wav", sound (0.4) } });
-    for (const int mode : { 0, 1 })
+    for (const PlayMode mode : { PlayMode::beats, PlayMode::melodic })
     {
         const auto kit = place (plan, mode);
         ASSERT_EQ (kit.zones.size(), 4u);
@@ -59,13 +59,13 @@ TEST (DropPlacement, DrumsByKindOneKeyEach)
             EXPECT_EQ (z.hi, key);
             EXPECT_EQ (z.root, key);
             EXPECT_EQ (z.choke, choke) << name;
-            EXPECT_EQ (z.trig, 2);
-            EXPECT_EQ (z.mode, -1); // the kit goes to beats: the sounds follow it
+            EXPECT_EQ (z.trig, Trigger::untilLetGo);
+            EXPECT_EQ (z.mode, PlayMode::followKit); // the kit goes to beats: the sounds follow it
             EXPECT_TRUE (z.levelOnArrival);
             EXPECT_NE (z.sample, nullptr);
         }
         EXPECT_FALSE (kit.melodic);
-        EXPECT_EQ (kit.switchToBeats, mode != 0);
+        EXPECT_EQ (kit.switchToBeats, mode != PlayMode::beats);
         EXPECT_EQ (kit.hint, "1 kick, 1 snare, 1 hat, 1 cymbal");
         EXPECT_EQ (kit.status, "4 sounds on C1 to D#1");
         EXPECT_EQ (kit.lowest, 36);
@@ -78,7 +78,7 @@ TEST (DropPlacement, KindsFromFoldersAndSoundsAndTheHintOfMany)
     const auto plan = planOf ({ { "Hats/open 1.wav", sound (0.5) }, { "Hats/01.wav", sound (0.2) }, { "Hats/02.wav", sound (0.2) },
                                 { "one.wav", sound (0.2, -1.0f, 5000.0f) }, { "two.wav", sound (0.3, -1.0f, 100.0f) },
                                 { "Shaker.wav", sound (0.3) }, { "Conga.wav", sound (0.3) }, { "Kick 10.wav", sound (0.3) } });
-    const auto kit = place (plan, 0);
+    const auto kit = place (plan, PlayMode::beats);
     ASSERT_EQ (kit.zones.size(), 8u);
     const char* order[] = { "Kick 10.wav", "two.wav", "01.wav", "02.wav", "one.wav", "open 1.wav", "Conga.wav", "Shaker.wav" };
     for (size_t i = 0; i < 8; ++i)
@@ -95,7 +95,7 @@ TEST (DropPlacement, MoreThan128SoundsFillTheKeysUpThenDown)
     auto plan = planOf (files);
     plan.loaded[plan.paths[5]] = nullptr; // one file could not be read
     plan.dropped = 131;
-    const auto kit = place (plan, 0);
+    const auto kit = place (plan, PlayMode::beats);
     ASSERT_EQ (kit.zones.size(), 128u);
     EXPECT_EQ (kit.zones[0].lo, 36);
     EXPECT_EQ (kit.zones[91].lo, 127);
@@ -108,7 +108,7 @@ TEST (DropPlacement, PitchedSoundsInAMelodicKitMakeOneInstrument)
 {
     const auto plan = planOf ({ { "c.wav", sound (3.0, 60.1f) }, { "a.wav", sound (3.0, 48.0f) }, { "d.wav", sound (3.0, 59.9f) },
                                 { "b.wav", sound (3.0, 67.0f) }, { "e.wav", sound (3.0, 72.2f) } });
-    const auto kit = place (plan, 1);
+    const auto kit = place (plan, PlayMode::melodic);
     EXPECT_TRUE (kit.melodic);
     EXPECT_FALSE (kit.switchToBeats);
     ASSERT_EQ (kit.zones.size(), 4u); // 59.9 and 60.1 both round to 60: the first in pitch order stays
@@ -130,7 +130,7 @@ TEST (DropPlacement, PitchedSoundsInAMelodicKitMakeOneInstrument)
     EXPECT_EQ (kit.status, "an instrument from 4 sounds, C2 to C4");
 
     // The same sounds in a kit of beats are drums, one key each.
-    const auto beats = place (plan, 0);
+    const auto beats = place (plan, PlayMode::beats);
     EXPECT_FALSE (beats.melodic);
     EXPECT_EQ (beats.zones.size(), 5u);
 }
@@ -152,13 +152,13 @@ TEST (DropPlacement, WhatDecidesBetweenDrumsAndAnInstrument)
     };
     for (const auto& c : cases)
     {
-        const auto kit = place (planOf (c.files), 1);
+        const auto kit = place (planOf (c.files), PlayMode::melodic);
         EXPECT_EQ (kit.melodic, c.melodic) << c.what;
         EXPECT_EQ (kit.switchToBeats, c.switchToBeats) << c.what;
         if (! c.melodic)
         {
             for (const auto& z : kit.zones)
-                EXPECT_EQ (z.mode, c.switchToBeats ? -1 : 0) << c.what; // in a melodic kit each plays as a beat
+                EXPECT_EQ (z.mode, c.switchToBeats ? PlayMode::followKit : PlayMode::beats) << c.what; // in a melodic kit each plays as a beat
         }
     }
 }
@@ -166,7 +166,7 @@ TEST (DropPlacement, WhatDecidesBetweenDrumsAndAnInstrument)
 TEST (DropPlacement, NothingReadable)
 {
     auto plan = planOf ({ { "a.wav", nullptr }, { "b.wav", nullptr } });
-    const auto kit = place (plan, 0);
+    const auto kit = place (plan, PlayMode::beats);
     EXPECT_TRUE (kit.zones.empty());
     EXPECT_EQ (kit.status, "we couldn't read any of those");
 }

@@ -125,7 +125,7 @@ TEST (TembrixDrops, NotesInTheNamesMakeOneInstrument)
     const auto before = p->kitAsText();
     ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ piano }), -1));
     EXPECT_FALSE (p->placementPlan().active);
-    EXPECT_EQ (p->kitMode(), 1);
+    EXPECT_EQ (p->kitMode(), PlayMode::melodic);
     EXPECT_EQ (p->kit().name(), "Grand");
     EXPECT_EQ (p->statusText(), "3 notes, 2 loudness layers, release samples");
     ASSERT_EQ (p->zones().size(), 5u);
@@ -135,11 +135,11 @@ TEST (TembrixDrops, NotesInTheNamesMakeOneInstrument)
     EXPECT_EQ (soft.hi, 50);
     EXPECT_EQ (soft.root, 48);
     EXPECT_EQ (soft.vhi, 63);
-    EXPECT_EQ (soft.mode, -1);
-    EXPECT_EQ (soft.trig, 2);
+    EXPECT_EQ (soft.mode, PlayMode::followKit);
+    EXPECT_EQ (soft.trig, Trigger::untilLetGo);
     const auto& release = p->zones().back();
     EXPECT_TRUE (release.rel);
-    EXPECT_EQ (release.trig, 1);
+    EXPECT_EQ (release.trig, Trigger::toTheEnd);
     EXPECT_EQ (p->preview().newestSoundId(), soft.id);
 
     // One undo step takes the whole instrument back.
@@ -182,7 +182,7 @@ TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
     const auto& leveled = p->zones()[0];
     EXPECT_NEAR (leveled.gain, -6.0f - juce::Decibels::gainToDecibels (leveled.sample->audio.getMagnitude (0, 0, leveled.sample->getNumFrames())), 0.01f);
     EXPECT_GT (leveled.gain, 10.0f);
-    EXPECT_EQ (p->kitMode(), 0);
+    EXPECT_EQ (p->kitMode(), PlayMode::beats);
     EXPECT_EQ (p->kit().name(), "Kit");
     EXPECT_EQ (p->kitHint(), "1 kick, 1 snare, 1 hat, 1 cymbal");
     EXPECT_EQ (p->statusText(), "4 sounds on C1 to D#1, 1 unreadable");

@@ -30,9 +30,9 @@ TEST (KitText, StoredFieldsRoundTripAndRuntimeFieldsStayOut)
     z.cents = 12.0f;
     z.gain = -4.5f;
     z.pan = 0.3f;
-    z.trig = 1;
+    z.trig = Trigger::toTheEnd;
     z.choke = 3;
-    z.mode = 2;
+    z.mode = PlayMode::voice;
     z.label = "big kick";
     z.out = 5;
     z.parent = 4;
@@ -155,8 +155,8 @@ TEST (KitText, AZoneWithOnlyAPathTakesEveryDefault)
     EXPECT_FLOAT_EQ (z.xf, 20.0f);
     EXPECT_FLOAT_EQ (z.frzat, 0.5f);
     EXPECT_FLOAT_EQ (z.grain, 80.0f);
-    EXPECT_EQ (z.trig, 2);
-    EXPECT_EQ (z.mode, -1);
+    EXPECT_EQ (z.trig, Trigger::untilLetGo);
+    EXPECT_EQ (z.mode, PlayMode::followKit);
     EXPECT_FLOAT_EQ (z.echosend, 1.0f);
     EXPECT_FLOAT_EQ (z.roomsend, 1.0f);
     EXPECT_FLOAT_EQ (z.ratio, 1.0f);
@@ -175,21 +175,22 @@ TEST (KitText, OlderFormsAreBroughtForward)
     {
         const char* what;
         std::initializer_list<std::pair<const char*, juce::var>> attributes;
-        int trig, out;
+        Trigger trig;
+        int out;
         const char* chop;
     };
     const Case cases[] = {
-        { "a trigger of 0", { { "trig", 0 } }, 2, 0, "2 2 16 36 0.500" },
-        { "a trigger below 0", { { "trig", -2 } }, 2, 0, "2 2 16 36 0.500" },
-        { "a trigger too high", { { "trig", 9 } }, 3, 0, "2 2 16 36 0.500" },
-        { "an output too high", { { "out", 40 } }, 2, 15, "2 2 16 36 0.500" },
-        { "an output below 0", { { "out", -3 } }, 2, 0, "2 2 16 36 0.500" },
-        { "the old default chop", { { "chop", "0 2 16 48 0.5" } }, 2, 0, "2 2 16 48 0.500" },
-        { "a chop of today's form", { { "chop", "0 2 16 48 0.5" }, { "chopv", 2 } }, 2, 0, "0 2 16 48 0.500" },
-        { "an old chop with cuts", { { "chop", "0 2 16 48 0.5" }, { "cuts", "0.5" } }, 2, 0, "0 2 16 48 0.500" },
-        { "an old chop of a source", { { "chop", "0 2 16 48 0.5" }, { "source", 1 } }, 2, 0, "0 2 16 48 0.500" },
-        { "an old chop of another sensitivity", { { "chop", "0 2 16 48 0.7" } }, 2, 0, "0 2 16 48 0.700" },
-        { "a chop of four values", { { "chop", "1 1 8 40" } }, 2, 0, "2 2 16 36 0.500" },
+        { "a trigger of 0", { { "trig", 0 } }, Trigger::untilLetGo, 0, "2 2 16 36 0.500" },
+        { "a trigger below 0", { { "trig", -2 } }, Trigger::untilLetGo, 0, "2 2 16 36 0.500" },
+        { "a trigger too high", { { "trig", 9 } }, Trigger::onAndOff, 0, "2 2 16 36 0.500" },
+        { "an output too high", { { "out", 40 } }, Trigger::untilLetGo, 15, "2 2 16 36 0.500" },
+        { "an output below 0", { { "out", -3 } }, Trigger::untilLetGo, 0, "2 2 16 36 0.500" },
+        { "the old default chop", { { "chop", "0 2 16 48 0.5" } }, Trigger::untilLetGo, 0, "2 2 16 48 0.500" },
+        { "a chop of today's form", { { "chop", "0 2 16 48 0.5" }, { "chopv", 2 } }, Trigger::untilLetGo, 0, "0 2 16 48 0.500" },
+        { "an old chop with cuts", { { "chop", "0 2 16 48 0.5" }, { "cuts", "0.5" } }, Trigger::untilLetGo, 0, "0 2 16 48 0.500" },
+        { "an old chop of a source", { { "chop", "0 2 16 48 0.5" }, { "source", 1 } }, Trigger::untilLetGo, 0, "0 2 16 48 0.500" },
+        { "an old chop of another sensitivity", { { "chop", "0 2 16 48 0.7" } }, Trigger::untilLetGo, 0, "0 2 16 48 0.700" },
+        { "a chop of four values", { { "chop", "1 1 8 40" } }, Trigger::untilLetGo, 0, "2 2 16 36 0.500" },
     };
     for (const auto& c : cases)
     {

@@ -137,31 +137,31 @@ TEST (SoundModes, ANewSoundsModeAndTheKitsSwitch)
     {
         const char* what;
         std::vector<Zone> zones;
-        int mode, kit;
-        int own, kitAfter;
-        std::vector<int> modesAfter;
+        PlayMode mode, kit;
+        PlayMode own, kitAfter;
+        std::vector<PlayMode> modesAfter;
     };
     auto drum = on (36, 36);
     auto keysSound = on (48, 72);
     keysSound.id = 4;
     auto source = hidden (36);
     auto ownMelodic = keysSound;
-    ownMelodic.mode = modes::melodic;
+    ownMelodic.mode = PlayMode::melodic;
     const Case cases[] = {
-        { "same mode as the kit", { drum }, modes::beats, modes::beats, -1, modes::beats, { -1 } },
-        { "drums only: the kit switches", { drum, drum }, modes::melodic, modes::beats, -1, modes::melodic,
-          { modes::beats, modes::beats } },
-        { "a melodic sound already: the new one keeps its own", { drum, ownMelodic }, modes::melodic, modes::beats,
-          modes::melodic, modes::beats, { -1, modes::melodic } },
-        { "the melodic sound is the one being added", { drum, keysSound }, modes::voice, modes::melodic, -1, modes::voice,
-          { modes::melodic, modes::melodic } },
-        { "a hidden source is not melodic", { source }, modes::melodic, modes::beats, -1, modes::melodic, { modes::beats } },
+        { "same mode as the kit", { drum }, PlayMode::beats, PlayMode::beats, PlayMode::followKit, PlayMode::beats, { PlayMode::followKit } },
+        { "drums only: the kit switches", { drum, drum }, PlayMode::melodic, PlayMode::beats, PlayMode::followKit, PlayMode::melodic,
+          { PlayMode::beats, PlayMode::beats } },
+        { "a melodic sound already: the new one keeps its own", { drum, ownMelodic }, PlayMode::melodic, PlayMode::beats,
+          PlayMode::melodic, PlayMode::beats, { PlayMode::followKit, PlayMode::melodic } },
+        { "the melodic sound is the one being added", { drum, keysSound }, PlayMode::voice, PlayMode::melodic, PlayMode::followKit, PlayMode::voice,
+          { PlayMode::melodic, PlayMode::melodic } },
+        { "a hidden source is not melodic", { source }, PlayMode::melodic, PlayMode::beats, PlayMode::followKit, PlayMode::melodic, { PlayMode::beats } },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         auto zones = c.zones;
-        int kitAfter = -9;
+        PlayMode kitAfter = PlayMode::followKit;
         const int except = juce::String (c.what).contains ("being added") ? 4 : 0;
         EXPECT_EQ (modes::forNewSound (c.mode, c.kit, zones, except, kitAfter), c.own);
         EXPECT_EQ (kitAfter, c.kitAfter);
@@ -169,11 +169,11 @@ TEST (SoundModes, ANewSoundsModeAndTheKitsSwitch)
             EXPECT_EQ (zones[i].mode, c.modesAfter[i]) << i;
     }
 
-    EXPECT_FALSE (modes::anyMelodic ({ drum, on (40, 40) }, modes::melodic)) << "one-key sounds in any mode";
-    EXPECT_FALSE (modes::anyMelodic ({ drum, source }, modes::melodic)) << "the only wide sound is hidden";
-    EXPECT_TRUE (modes::anyMelodic ({ keysSound }, modes::classic));
+    EXPECT_FALSE (modes::anyMelodic ({ drum, on (40, 40) }, PlayMode::melodic)) << "one-key sounds in any mode";
+    EXPECT_FALSE (modes::anyMelodic ({ drum, source }, PlayMode::melodic)) << "the only wide sound is hidden";
+    EXPECT_TRUE (modes::anyMelodic ({ keysSound }, PlayMode::classic));
     auto ownBeats = keysSound;
-    ownBeats.mode = modes::beats;
-    EXPECT_FALSE (modes::anyMelodic ({ ownBeats }, modes::melodic));
+    ownBeats.mode = PlayMode::beats;
+    EXPECT_FALSE (modes::anyMelodic ({ ownBeats }, PlayMode::melodic));
 }
 } // namespace qv::sampler

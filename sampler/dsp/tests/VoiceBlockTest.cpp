@@ -34,7 +34,8 @@ struct Case
     const char* what;
     int semitones;
     bool stereo, loop, reverse;
-    int mode, filterType;
+    PlayMode mode;
+    int filterType;
     float cutoff, drive, lofi, fadeInMs, fadeOutMs;
     bool subAndSends;
     int releaseAt; // frame (a chunk start) at which the key lets go; -1: held
@@ -43,15 +44,15 @@ struct Case
 TEST (VoiceBlock, BlocksGiveTheSamplesOfTheFrameByFrameReadAndChain)
 {
     const Case cases[] = {
-        { "looped with a crossfade, low-pass", 7, true, true, false, 1, 0, 3000.0f, 0.0f, 0.0f, 0.0f, 5.0f, false, -1 },
-        { "reversed loop, band-pass, drive", 3, true, true, true, 1, 1, 1500.0f, 0.4f, 0.0f, 0.0f, 5.0f, false, -1 },
-        { "one-shot to its end, high-pass, sub and sends", 5, true, false, false, 1, 2, 400.0f, 0.0f, 0.0f, 0.0f, 0.0f, true, -1 },
-        { "fade-in and lo-fi", 2, true, true, false, 3, 0, 20000.0f, 0.0f, 0.5f, 30.0f, 5.0f, false, -1 },
-        { "below the sample's rate (cubic read)", -5, true, true, false, 1, 0, 5000.0f, 0.0f, 0.0f, 0.0f, 5.0f, false, -1 },
-        { "at the sample's own rate", 0, true, true, false, 1, 0, 20000.0f, 0.0f, 0.0f, 0.0f, 5.0f, false, -1 },
-        { "released inside a block", 4, true, true, false, 1, 0, 8000.0f, 0.0f, 0.0f, 0.0f, 5.0f, true, 3072 },
-        { "one-shot with its fade-out, reversed", 9, true, false, true, 1, 0, 12000.0f, 0.0f, 0.0f, 0.0f, 5.0f, false, -1 },
-        { "mono, an octave and more up", 14, false, true, false, 1, 0, 20000.0f, 0.0f, 0.0f, 0.0f, 5.0f, false, -1 },
+        { "looped with a crossfade, low-pass", 7, true, true, false, PlayMode::melodic, 0, 3000.0f, 0.0f, 0.0f, 0.0f, 5.0f, false, -1 },
+        { "reversed loop, band-pass, drive", 3, true, true, true, PlayMode::melodic, 1, 1500.0f, 0.4f, 0.0f, 0.0f, 5.0f, false, -1 },
+        { "one-shot to its end, high-pass, sub and sends", 5, true, false, false, PlayMode::melodic, 2, 400.0f, 0.0f, 0.0f, 0.0f, 0.0f, true, -1 },
+        { "fade-in and lo-fi", 2, true, true, false, PlayMode::classic, 0, 20000.0f, 0.0f, 0.5f, 30.0f, 5.0f, false, -1 },
+        { "below the sample's rate (cubic read)", -5, true, true, false, PlayMode::melodic, 0, 5000.0f, 0.0f, 0.0f, 0.0f, 5.0f, false, -1 },
+        { "at the sample's own rate", 0, true, true, false, PlayMode::melodic, 0, 20000.0f, 0.0f, 0.0f, 0.0f, 5.0f, false, -1 },
+        { "released inside a block", 4, true, true, false, PlayMode::melodic, 0, 8000.0f, 0.0f, 0.0f, 0.0f, 5.0f, true, 3072 },
+        { "one-shot with its fade-out, reversed", 9, true, false, true, PlayMode::melodic, 0, 12000.0f, 0.0f, 0.0f, 0.0f, 5.0f, false, -1 },
+        { "mono, an octave and more up", 14, false, true, false, PlayMode::melodic, 0, 20000.0f, 0.0f, 0.0f, 0.0f, 5.0f, false, -1 },
     };
     constexpr int chunk = 256, frames = 96 * chunk;
     for (const auto& c : cases)

@@ -185,7 +185,7 @@ TEST (VoiceDynamics, TouchDarkensSoftKeysAndBrightensHardOnes)
     struct Case
     {
         const char* what;
-        int mode;
+        PlayMode mode;
         float touch;    // the kit's
         float ownTouch; // the sound's, -1 for none
         float velocity;
@@ -193,11 +193,11 @@ TEST (VoiceDynamics, TouchDarkensSoftKeysAndBrightensHardOnes)
     };
     const float neutral = 100.0f / 127.0f;
     const Case cases[] = {
-        { "a soft key closes a low-pass", 1, 1.0f, -1.0f, 0.3f, -40.0, -4.0 },
-        { "velocity 100 is left alone", 1, 1.0f, -1.0f, neutral, -0.05, 0.05 },
-        { "a hard key brightens", 1, 1.0f, -1.0f, 1.0f, 3.0, 6.0 },
-        { "Beats mode has no touch of the kit's", 0, 1.0f, -1.0f, 0.3f, -0.05, 0.05 },
-        { "a sound's own touch works in Beats mode too", 0, 0.0f, 1.0f, 0.3f, -40.0, -4.0 },
+        { "a soft key closes a low-pass", PlayMode::melodic, 1.0f, -1.0f, 0.3f, -40.0, -4.0 },
+        { "velocity 100 is left alone", PlayMode::melodic, 1.0f, -1.0f, neutral, -0.05, 0.05 },
+        { "a hard key brightens", PlayMode::melodic, 1.0f, -1.0f, 1.0f, 3.0, 6.0 },
+        { "Beats mode has no touch of the kit's", PlayMode::beats, 1.0f, -1.0f, 0.3f, -0.05, 0.05 },
+        { "a sound's own touch works in Beats mode too", PlayMode::beats, 0.0f, 1.0f, 0.3f, -40.0, -4.0 },
     };
     for (const auto& c : cases)
     {

@@ -140,18 +140,19 @@ TEST (VoiceEngine, StarterTonePeaksAtThePitchOfItsKeyAndMode)
     struct Case
     {
         const char* what;
-        int mode, note;
+        PlayMode mode;
+        int note;
         float speed;
         double hz;
     };
     const Case cases[] = {
-        { "melodic, root", 1, 60, 1.0f, 261.63 },
-        { "melodic, an octave up", 1, 72, 1.0f, 523.25 },
-        { "melodic, an octave down", 1, 48, 1.0f, 130.81 },
-        { "melodic ignores speed", 1, 60, 2.0f, 261.63 },
-        { "classic follows speed", 3, 60, 2.0f, 523.25 },
-        { "beats keeps the original pitch on any key", 0, 72, 1.0f, 261.63 },
-        { "beats, far down", 0, 30, 1.0f, 261.63 },
+        { "melodic, root", PlayMode::melodic, 60, 1.0f, 261.63 },
+        { "melodic, an octave up", PlayMode::melodic, 72, 1.0f, 523.25 },
+        { "melodic, an octave down", PlayMode::melodic, 48, 1.0f, 130.81 },
+        { "melodic ignores speed", PlayMode::melodic, 60, 2.0f, 261.63 },
+        { "classic follows speed", PlayMode::classic, 60, 2.0f, 523.25 },
+        { "beats keeps the original pitch on any key", PlayMode::beats, 72, 1.0f, 261.63 },
+        { "beats, far down", PlayMode::beats, 30, 1.0f, 261.63 },
     };
     const auto tone = makeStarterSound ("tone");
     for (const auto& c : cases)
@@ -171,20 +172,21 @@ TEST (VoiceEngine, BeatsModeLetsGoInThirtyMillisecondsWhateverTheRelease)
 {
     struct Case
     {
-        int mode;
+        PlayMode mode;
         float releaseMs;
         int atLeastMs, atMostMs;
     };
     // The release reaches the end level (1e-4, -80 dB) after exactly its time.
-    const Case cases[] = { { 0, 2000.0f, 29, 32 }, { 0, 1.0f, 29, 32 }, { 1, 200.0f, 199, 202 }, { 1, 1.0f, 4, 7 } };
+    const Case cases[] = { { PlayMode::beats, 2000.0f, 29, 32 }, { PlayMode::beats, 1.0f, 29, 32 },
+                           { PlayMode::melodic, 200.0f, 199, 202 }, { PlayMode::melodic, 1.0f, 4, 7 } };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "mode " << c.mode << ", release " << c.releaseMs);
+        SCOPED_TRACE (testing::Message() << "mode " << codeOf (c.mode) << ", release " << c.releaseMs);
         Rig rig;
         rig.params.mode = c.mode;
         rig.params.release = c.releaseMs;
         auto z = zoneOf (sineSample (200.0, 3.0), 1);
-        z.trig = 2; // gated, so that Beats mode hears the key come up
+        z.trig = Trigger::untilLetGo; // gated, so that Beats mode hears the key come up
         rig.publish ({ z });
         rig.engine.noteOn (rig.params, 64, 1.0f);
         rig.render (4800);
@@ -550,17 +552,18 @@ TEST (VoiceEngine, TogglesOneShotsAndThePedalDecideWhenAVoiceLetsGo)
     struct Case
     {
         const char* what;
-        int trig, mode;
+        Trigger trig;
+        PlayMode mode;
         bool pedal;
         bool soundsAfterNoteOff;
     };
     const Case cases[] = {
-        { "gated", 2, 1, false, false },
-        { "gated under the pedal", 2, 1, true, true },
-        { "to the end", 1, 1, false, true },
-        { "auto in beats is one-shot", 0, 0, false, true },
-        { "auto in melodic is gated", 0, 1, false, false },
-        { "on and off", 3, 1, false, true },
+        { "gated", Trigger::untilLetGo, PlayMode::melodic, false, false },
+        { "gated under the pedal", Trigger::untilLetGo, PlayMode::melodic, true, true },
+        { "to the end", Trigger::toTheEnd, PlayMode::melodic, false, true },
+        { "auto in beats is one-shot", Trigger::automatic, PlayMode::beats, false, true },
+        { "auto in melodic is gated", Trigger::automatic, PlayMode::melodic, false, false },
+        { "on and off", Trigger::onAndOff, PlayMode::melodic, false, true },
     };
     for (const auto& c : cases)
     {
@@ -582,7 +585,7 @@ TEST (VoiceEngine, TogglesOneShotsAndThePedalDecideWhenAVoiceLetsGo)
             rig.engine.setSustain (false);
             EXPECT_LT (rig.renderUntilSilent (48000), 2400) << "the pedal coming up releases";
         }
-        if (c.trig == 3)
+        if (c.trig == Trigger::onAndOff)
         {
             rig.engine.noteOn (rig.params, 60, 1.0f);
             EXPECT_LT (rig.renderUntilSilent (48000), 2400) << "the second press releases and starts nothing";

@@ -46,8 +46,8 @@ std::unique_ptr<ZoneSnapshot> kit (const SamplePtr& stereo, const SamplePtr& mon
         z.lo = 36 + 4 * i;
         z.hi = z.lo + 3;
         z.root = z.lo;
-        z.mode = i % 5 - 1;
-        z.trig = i % 4;
+        z.mode = ownModeFromCode (i % 5 - 1); // every mode and trigger among the sounds
+        z.trig = triggerFromCode (i % 4);
         z.loop = i % 3 == 0;
         z.ls = 0.2f;
         z.le = 0.7f;
@@ -140,7 +140,7 @@ TEST (VoiceRealtime, AudioThreadCallsNeverAllocateOrLock)
     {
         for (int pass = 0; pass < 2; ++pass)
         {
-            params.mode = pass == 0 ? 2 : 3;
+            params.mode = pass == 0 ? PlayMode::voice : PlayMode::classic;
             for (int note = 30; note < 90; note += 3)
             {
                 engine.noteOn (params, note, (float) (note % 7 + 1) / 8.0f);
@@ -239,7 +239,7 @@ TEST (VoiceRealtime, RealStretchersAndEverySoundFeatureStayOffTheAllocator)
         z.bars = 1.0f;
         z.sync = i % 3 == 0 ? 2 : i % 3 == 1 ? 3 : 0;
         z.ratio = 1.25f;
-        z.mode = i == 4 ? 2 : i % 2 == 0 ? 0 : 1;
+        z.mode = i == 4 ? PlayMode::voice : i % 2 == 0 ? PlayMode::beats : PlayMode::melodic;
         z.loop = i % 2 == 1;
         z.out = i == 5 ? 2 : 0;
         z.setOwn (15, -18.0f); // compthresh: every sound compresses

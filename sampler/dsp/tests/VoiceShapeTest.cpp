@@ -129,7 +129,7 @@ TEST (VoiceShape, LoFiHoldsAboutSixSamplesOnThirtyTwoLevelsInClassicModeOnly)
     juce::Random random (3);
     const auto noise = makeSample (48000, [&random] (int) { return random.nextFloat() * 1.6f - 0.8f; });
     const auto z = zoneWith (noise);
-    for (const int mode : { 3, 1 })
+    for (const PlayMode mode : { PlayMode::classic, PlayMode::melodic })
     {
         EngineParams p;
         p.mode = mode;
@@ -145,7 +145,7 @@ TEST (VoiceShape, LoFiHoldsAboutSixSamplesOnThirtyTwoLevelsInClassicModeOnly)
         bool onGrid = true;
         for (int i = 2400; i < 9600; ++i)
             onGrid = onGrid && std::abs (out.left[(size_t) i] * 32.0f - std::round (out.left[(size_t) i] * 32.0f)) < 1e-3f;
-        if (mode == 3)
+        if (mode == PlayMode::classic)
         {
             EXPECT_NEAR ((double) runs / std::max (1, changes), 1.0 / 0.17, 0.5) << "held for about six samples";
             EXPECT_TRUE (onGrid) << "quantised to multiples of 1/32";

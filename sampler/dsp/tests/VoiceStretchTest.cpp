@@ -84,14 +84,14 @@ TEST (VoiceStretch, VoiceModeKeepsTheLengthOnlyWhileAStretcherIsFree)
         Zone z;
         z.id = 1;
         z.sample = constantSample (1.0);
-        z.trig = 1; // to the end
+        z.trig = Trigger::toTheEnd;
         z.fout = 0.0f;
         snapshot->zones.push_back (z);
         mailbox.publish (std::move (snapshot));
         engine.takeSnapshot (mailbox);
 
         EngineParams params;
-        params.mode = 2;
+        params.mode = PlayMode::voice;
         params.poly = 8;
         for (int i = 0; i < c.notes; ++i)
             engine.noteOn (params, c.note, 1.0f);
@@ -150,8 +150,8 @@ TEST (VoiceStretch, TheRealStretcherGivesVoiceModeItsPitchAtItsLengthFromTheFirs
             }
             // One second of 220 Hz that starts at once and stops at once.
             Zone z = voicetest::zoneOf (voicetest::sine (220.0, 1.0), 1);
-            z.mode = 2;
-            z.trig = 1;
+            z.mode = PlayMode::voice;
+            z.trig = Trigger::toTheEnd;
             z.fout = 0.0f;
             rig.publish ({ z });
             rig.engine.noteOn (rig.params, c.note, 1.0f);

@@ -27,9 +27,9 @@ Zone loopZone (int id, SamplePtr sound)
     Zone z = zoneOf (std::move (sound), id);
     z.bpm = 120.0f;
     z.bars = 1.0f;
-    z.trig = 1;
+    z.trig = Trigger::toTheEnd;
     z.fout = 0.0f;
-    z.mode = 0;
+    z.mode = PlayMode::beats;
     return z;
 }
 
@@ -60,7 +60,8 @@ TEST (VoiceTempo, ASoundThatFollowsTheTempoLastsAsLongAsTheTempoAsks)
         double timeRatio;  // what the stretcher was asked for, 0 for no stretcher
         float ratio = 1.0f, syncbars = 0.0f;
         double renderedSeconds = 0.0; // a copy rendered for some tempo
-        int mode = 0, note = 60, stretchers = 1;
+        PlayMode mode = PlayMode::beats;
+        int note = 60, stretchers = 1;
         bool part = false; // the zone is a part cut from a sound that holds the tempo
     };
     const Case cases[] = {
@@ -73,9 +74,9 @@ TEST (VoiceTempo, ASoundThatFollowsTheTempoLastsAsLongAsTheTempoAsks)
         { "fitted to two bars of its own", 2, false, 120.0f, 4.0, 2.0, 1.0f, 2.0f },
         { "a copy rendered for this tempo plays without a stretcher", 2, false, 90.0f, 8.0 / 3.0, 0.0, 1.0f, 0.0f, 8.0 / 3.0 },
         { "a copy rendered for 100 bpm is stretched the rest of the way", 2, false, 90.0f, 8.0 / 3.0, 10.0 / 9.0, 1.0f, 0.0f, 2.4 },
-        { "no stretcher free: as recorded", 2, false, 90.0f, 2.0, 0.0, 1.0f, 0.0f, 0.0, 0, 60, 0 },
-        { "Voice mode an octave up: pitch from resampling, 4/3 as long", 2, false, 90.0f, 8.0 / 3.0, 8.0 / 3.0, 1.0f, 0.0f, 0.0, 2, 72 },
-        { "a part takes the tempo of the sound it was cut from", 2, false, 90.0f, 8.0 / 3.0, 4.0 / 3.0, 1.0f, 0.0f, 0.0, 0, 60, 1, true },
+        { "no stretcher free: as recorded", 2, false, 90.0f, 2.0, 0.0, 1.0f, 0.0f, 0.0, PlayMode::beats, 60, 0 },
+        { "Voice mode an octave up: pitch from resampling, 4/3 as long", 2, false, 90.0f, 8.0 / 3.0, 8.0 / 3.0, 1.0f, 0.0f, 0.0, PlayMode::voice, 72 },
+        { "a part takes the tempo of the sound it was cut from", 2, false, 90.0f, 8.0 / 3.0, 4.0 / 3.0, 1.0f, 0.0f, 0.0, PlayMode::beats, 60, 1, true },
     };
     for (const auto& c : cases)
     {
@@ -203,9 +204,9 @@ TEST (VoiceTempo, AHeldNoteGoesOnFromWhereItIsWhenItsStretchedCopyArrives)
     struct Case
     {
         const char* what;
-        int mode;
+        PlayMode mode;
     };
-    for (const auto& c : { Case { "melodic", 1 }, Case { "voice", 2 } })
+    for (const auto& c : { Case { "melodic", PlayMode::melodic }, Case { "voice", PlayMode::voice } })
     {
         Rig rig;
         rig.engine.prepareStretchers (rate);
@@ -214,7 +215,7 @@ TEST (VoiceTempo, AHeldNoteGoesOnFromWhereItIsWhenItsStretchedCopyArrives)
         z.bpm = 120.0f;
         z.bars = 1.0f;
         z.sync = 2;
-        z.trig = 2;
+        z.trig = Trigger::untilLetGo;
         z.mode = c.mode;
         rig.publish ({ z });
         rig.params.tempo = 90.0f;
@@ -270,8 +271,8 @@ TEST (VoiceTempo, AHarmonicToneCarriedOntoItsCopyCrossesInPhaseWhereverTheSwapFa
     z.bpm = 120.0f;
     z.bars = 1.0f;
     z.sync = 2;
-    z.trig = 2;
-    z.mode = 1;
+    z.trig = Trigger::untilLetGo;
+    z.mode = PlayMode::melodic;
     Zone stretched = z;
     stretched.rendered = renderSmooth (*tone, 120.0 / 90.0);
     ASSERT_NE (stretched.rendered, nullptr);
@@ -280,7 +281,7 @@ TEST (VoiceTempo, AHarmonicToneCarriedOntoItsCopyCrossesInPhaseWhereverTheSwapFa
         SCOPED_TRACE ("swap at block " + std::to_string (swapBlock));
         Rig rig;
         rig.engine.prepareStretchers (rate);
-        rig.params.mode = 1;
+        rig.params.mode = PlayMode::melodic;
         rig.publish ({ z });
         rig.params.tempo = 90.0f;
         rig.engine.noteOn (rig.params, 60, 1.0f);

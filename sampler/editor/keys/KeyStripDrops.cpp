@@ -41,24 +41,25 @@ juce::PopupMenu KeyStrip::playModeMenu (int key, juce::Array<int>& ids)
     if (ids.isEmpty())
         return menu;
     const auto& zones = processor.zones();
-    const int m = zones[(size_t) ids[0]].trig;
+    // Item code (+ 10 for every sound) picks the trigger of that code.
+    const Trigger m = zones[(size_t) ids[0]].trig;
     bool same = true;
     for (const int i : ids)
         same = same && zones[(size_t) i].trig == m;
     menu.addSectionHeader (kitui::noteName (key) + ": how it plays");
-    menu.addItem (2, "until let go: it stops when the key comes up", true, same && m == 2);
-    menu.addItem (1, "to the end: it plays it all, whatever the key does", true, same && m == 1);
-    menu.addItem (3, "on and off: one press starts it, the next stops it", true, same && m == 3);
+    menu.addItem (2, "until let go: it stops when the key comes up", true, same && m == Trigger::untilLetGo);
+    menu.addItem (1, "to the end: it plays it all, whatever the key does", true, same && m == Trigger::toTheEnd);
+    menu.addItem (3, "on and off: one press starts it, the next stops it", true, same && m == Trigger::onAndOff);
     if (zones.size() >= 2)
     {
-        const auto every = [&zones] (int mode) {
+        const auto every = [&zones] (Trigger mode) {
             return std::all_of (zones.begin(), zones.end(), [mode] (const Zone& z) { return z.trig == mode; });
         };
         menu.addSeparator();
         menu.addSectionHeader ("every sound in the kit");
-        menu.addItem (12, "every sound: until let go", true, every (2));
-        menu.addItem (11, "every sound: to the end", true, every (1));
-        menu.addItem (13, "every sound: on and off", true, every (3));
+        menu.addItem (12, "every sound: until let go", true, every (Trigger::untilLetGo));
+        menu.addItem (11, "every sound: to the end", true, every (Trigger::toTheEnd));
+        menu.addItem (13, "every sound: on and off", true, every (Trigger::onAndOff));
     }
     return menu;
 }
@@ -85,7 +86,7 @@ void KeyStrip::applyPlayModeChoice (int result, const juce::Array<int>& ids)
         return;
     {
         const undo::EditScope step (&processor.history);
-        const int mode = result % 10;
+        const Trigger mode = triggerFromCode (result % 10);
         const auto set = [mode] (Zone& z) { z.trig = mode; };
         if (result <= 10)
         {

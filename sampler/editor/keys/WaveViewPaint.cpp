@@ -6,6 +6,7 @@
 #include "sampler/editor/keys/WaveView.h"
 
 #include "sampler/drops/SoundKeys.h"
+#include "sampler/dsp/SoundModes.h"
 #include "sampler/editor/Palettes.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
@@ -68,7 +69,7 @@ void WaveView::paintHeader (juce::Graphics& g, const Zone& s)
     const auto& p = kitui::paletteOf (this);
     const auto& zones = processor.zones();
     const float ww = waveWidth();
-    const int mode = s.mode >= 0 ? s.mode : processor.kitMode();
+    const PlayMode mode = modes::effective (s, processor.kitMode());
     juce::String title;
     if (s.preview)
         title = "PREVIEW   .   " + s.getDisplayName().toUpperCase();
@@ -88,7 +89,7 @@ void WaveView::paintHeader (juce::Graphics& g, const Zone& s)
                 title << "ALL KEYS";
             else
                 title << kitui::noteName (s.lo) << " TO " << kitui::noteName (s.hi);
-            if (mode != 0)
+            if (mode != PlayMode::beats)
             {
                 title << "   .   ROOT " << kitui::noteName (s.root);
                 if (s.sample != nullptr && s.sample->pitch > 0.0f && std::lround (s.sample->pitch) == s.root)

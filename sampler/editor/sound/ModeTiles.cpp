@@ -29,7 +29,7 @@ ModeTiles::ModeTiles (TembrixPanel& p)
         tile->hint = tileRows[i].description;
         tile->fontHeight = 12.0f;
         tile->getProperties().set ("paramId", "mode");
-        tile->onClick = [this, i] { choose (i, juce::ModifierKeys::getCurrentModifiers().isAltDown()); };
+        tile->onClick = [this, i] { choose (kitModeFromCode (i), juce::ModifierKeys::getCurrentModifiers().isAltDown()); };
         addAndMakeVisible (tile);
     }
     light();
@@ -44,19 +44,19 @@ void ModeTiles::resized()
         tiles[i]->setBounds (i * (w + gap), 6, w, getHeight() - 12);
 }
 
-int ModeTiles::shownMode() const
+PlayMode ModeTiles::shownMode() const
 {
     const auto* z = soundedit::pickedZone (panel.processor);
-    if (z != nullptr && z->mode >= 0)
+    if (z != nullptr && z->mode != PlayMode::followKit)
         return z->mode;
-    return kitMode != nullptr ? juce::jlimit (0, 3, (int) kitMode->load()) : 0;
+    return kitMode != nullptr ? kitModeFromCode ((int) kitMode->load()) : PlayMode::beats;
 }
 
-void ModeTiles::choose (int mode, bool everySound)
+void ModeTiles::choose (PlayMode mode, bool everySound)
 {
     auto& p = panel.processor;
     const int i = soundedit::picked (p);
-    const juce::String name = tileRows[juce::jlimit (0, 3, mode)].name;
+    const juce::String name = tileRows[codeOf (kitModeFromCode (codeOf (mode)))].name;
     if (everySound || i < 0)
     {
         p.setKitMode (mode);
@@ -74,9 +74,9 @@ void ModeTiles::light()
 {
     lit = shownMode();
     for (int i = 0; i < tiles.size(); ++i)
-        if (tiles[i]->on != (i == lit))
+        if (tiles[i]->on != (i == codeOf (lit)))
         {
-            tiles[i]->on = i == lit;
+            tiles[i]->on = i == codeOf (lit);
             tiles[i]->repaint();
         }
 }

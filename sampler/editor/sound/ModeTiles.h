@@ -9,6 +9,7 @@
 // kit's and repaints only on a change.
 
 #include "sampler/editor/Room.h"
+#include "sampler/dsp/Zone.h"
 #include "uikit/Button.h"
 
 namespace qv::sampler
@@ -26,9 +27,9 @@ public:
     void resized() override;
 
     /** The tile's click: the picked sound's mode, or with everySound the kit's. */
-    void choose (int mode, bool everySound);
+    void choose (PlayMode mode, bool everySound);
     /** The mode the picked sound plays in (the kit's without one). */
-    int shownMode() const;
+    PlayMode shownMode() const;
 
     juce::OwnedArray<sui::Button> tiles;
 
@@ -37,7 +38,7 @@ private:
 
     TembrixPanel& panel;
     std::atomic<float>* kitMode = nullptr; // found once: the tick makes no strings
-    int lit = -1;
+    PlayMode lit = PlayMode::followKit; // none lit yet
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModeTiles)
 };

@@ -51,21 +51,23 @@ int indexOfId (const std::vector<Zone>& zones, int32_t id)
     return -1;
 }
 
-juce::String playModeWord (int mode)
+juce::String playModeWord (Trigger trigger)
 {
-    switch (mode)
+    switch (trigger)
     {
-        case 0: return "auto";
-        case 1: return "to the end";
-        case 3: return "on and off";
-        default: return "until let go";
+        case Trigger::automatic: return "auto";
+        case Trigger::toTheEnd: return "to the end";
+        case Trigger::onAndOff: return "on and off";
+        case Trigger::untilLetGo: break;
     }
+    return "until let go";
 }
 
-juce::String soundModeWord (int ownMode)
+juce::String soundModeWord (PlayMode ownMode)
 {
     static const char* names[] = { "beats", "melodic", "voice", "classic" };
-    return "plays as: " + juce::String (ownMode >= 0 && ownMode <= 3 ? names[ownMode] : "kit");
+    const int code = codeOf (ownMode);
+    return "plays as: " + juce::String (code >= 0 && code <= 3 ? names[code] : "kit");
 }
 
 juce::PopupMenu soundMode (const std::vector<Zone>& zones, int picked)
@@ -73,14 +75,15 @@ juce::PopupMenu soundMode (const std::vector<Zone>& zones, int picked)
     juce::PopupMenu m;
     if (picked < 0 || picked >= (int) zones.size())
         return m;
-    const int own = zones[(size_t) picked].mode;
+    // Item i + 1 is the own mode of code i - 1: the kit's first.
+    const int own = codeOf (zones[(size_t) picked].mode);
     const char* items[] = { "the kit's mode", "beats", "melodic", "voice", "classic" };
     for (int i = 0; i < 5; ++i)
         m.addItem (i + 1, items[i], true, own + 2 == i + 1 || (own < 0 && i == 0));
     if (zones.size() >= 2)
     {
         m.addSeparator();
-        m.addItem (10, "every sound: the kit's mode", ! every (zones, [] (const Zone& z) { return z.mode < 0; }));
+        m.addItem (10, "every sound: the kit's mode", ! every (zones, [] (const Zone& z) { return z.mode == PlayMode::followKit; }));
     }
     return m;
 }
@@ -90,20 +93,21 @@ juce::PopupMenu playMode (const std::vector<Zone>& zones, int picked)
     juce::PopupMenu m;
     if (picked < 0 || picked >= (int) zones.size())
         return m;
-    const int mode = zones[(size_t) picked].trig;
-    m.addItem (3, "until let go: it stops when the key comes up", true, mode == 2);
-    m.addItem (2, "to the end: it plays it all, whatever the key does", true, mode == 1);
-    m.addItem (4, "on and off: one press starts it, the next stops it", true, mode == 3);
-    if (mode == 0)
+    // Item code + 1 picks the trigger of that code, item code + 11 gives it to every sound.
+    const Trigger trigger = zones[(size_t) picked].trig;
+    m.addItem (3, "until let go: it stops when the key comes up", true, trigger == Trigger::untilLetGo);
+    m.addItem (2, "to the end: it plays it all, whatever the key does", true, trigger == Trigger::toTheEnd);
+    m.addItem (4, "on and off: one press starts it, the next stops it", true, trigger == Trigger::onAndOff);
+    if (trigger == Trigger::automatic)
         m.addItem (1, "auto (from an older kit)", true, true);
     if (zones.size() >= 2)
     {
         m.addSeparator();
         m.addSectionHeader ("every sound in the kit");
-        const auto all = [&zones] (int t) { return every (zones, [t] (const Zone& z) { return z.trig == t; }); };
-        m.addItem (13, "every sound: until let go", true, all (2));
-        m.addItem (12, "every sound: to the end", true, all (1));
-        m.addItem (14, "every sound: on and off", true, all (3));
+        const auto all = [&zones] (Trigger t) { return every (zones, [t] (const Zone& z) { return z.trig == t; }); };
+        m.addItem (13, "every sound: until let go", true, all (Trigger::untilLetGo));
+        m.addItem (12, "every sound: to the end", true, all (Trigger::toTheEnd));
+        m.addItem (14, "every sound: on and off", true, all (Trigger::onAndOff));
     }
     return m;
 }
@@ -136,24 +140,24 @@ bool applySoundMode (TembrixProcessor& processor, int32_t soundId, int result)
 {
     if (result == 10)
     {
-        editEvery (processor, [] (Zone& z) { z.mode = -1; });
+        editEvery (processor, [] (Zone& z) { z.mode = PlayMode::followKit; });
         return true;
     }
     if (result < 1 || result > 5)
         return false;
-    return editById (processor, soundId, [result] (Zone& z) { z.mode = result - 2; });
+    return editById (processor, soundId, [result] (Zone& z) { z.mode = ownModeFromCode (result - 2); });
 }
 
 bool applyPlayMode (TembrixProcessor& processor, int32_t soundId, int result)
 {
     if (result >= 12 && result <= 14)
     {
-        editEvery (processor, [result] (Zone& z) { z.trig = result - 11; });
+        editEvery (processor, [result] (Zone& z) { z.trig = triggerFromCode (result - 11); });
         return true;
     }
     if (result < 1 || result > 4)
         return false;
-    return editById (processor, soundId, [result] (Zone& z) { z.trig = result - 1; });
+    return editById (processor, soundId, [result] (Zone& z) { z.trig = triggerFromCode (result - 1); });
 }
 
 bool applySliceGrid (TembrixProcessor& processor, int32_t soundId, int result)

@@ -45,8 +45,8 @@ void show (juce::PopupMenu menu, juce::Component& button, TembrixProcessor& proc
 int indexOfId (const std::vector<Zone>& zones, int32_t id);
 
 /** The words the play-mode button shows for a play mode. */
-juce::String playModeWord (int mode);
+juce::String playModeWord (Trigger trigger);
 /** The words of the sound-mode button: "plays as: kit" or the sound's own mode. */
-juce::String soundModeWord (int ownMode);
+juce::String soundModeWord (PlayMode ownMode);
 } // namespace soundmenus
 } // namespace qv::sampler

@@ -147,8 +147,8 @@ void SoundSwitches::refresh()
     light (freeze, z != nullptr && z->frz);
     light (release, z != nullptr && z->rel);
     light (autoMakeup, z != nullptr && z->isOwn (autoMakeupSlot) && z->ownValues[(size_t) autoMakeupSlot] > 0.5f);
-    setCaption (playMode, soundmenus::playModeWord (z != nullptr ? z->trig : 2));
-    setCaption (soundMode, soundmenus::soundModeWord (z != nullptr ? z->mode : -1));
+    setCaption (playMode, soundmenus::playModeWord (z != nullptr ? z->trig : Trigger::untilLetGo));
+    setCaption (soundMode, soundmenus::soundModeWord (z != nullptr ? z->mode : PlayMode::followKit));
     setCaption (release, z != nullptr && z->rel ? "on" : "off");
     follow.repaint();
     warp.repaint();

@@ -78,7 +78,7 @@ TEST (ImportedKit, RegionValuesBecomeZoneValues)
     const Case cases[] = {
         { "defaults", [] (auto&) {},
           [] (const Zone& z) { EXPECT_EQ (z.start, 0.0f); EXPECT_EQ (z.end, 1.0f); EXPECT_EQ (z.fin, 1.0f); EXPECT_EQ (z.fout, 20.0f);
-                               EXPECT_FALSE (z.loop); EXPECT_EQ (z.trig, 2); EXPECT_EQ (z.mode, -1); EXPECT_EQ (z.ownMask, 0u); } },
+                               EXPECT_FALSE (z.loop); EXPECT_EQ (z.trig, Trigger::untilLetGo); EXPECT_EQ (z.mode, PlayMode::followKit); EXPECT_EQ (z.ownMask, 0u); } },
         { "offset and end", [] (auto& r) { r.offset = 250; r.end = 750; },
           [] (const Zone& z) { EXPECT_FLOAT_EQ (z.start, 0.25f); EXPECT_FLOAT_EQ (z.end, 0.75f); } },
         { "an end before the start", [] (auto& r) { r.offset = 5000; r.end = 10; },
@@ -93,10 +93,10 @@ TEST (ImportedKit, RegionValuesBecomeZoneValues)
           [] (const Zone& z) { EXPECT_EQ (z.xf, 0.0f); } },
         { "levels held", [] (auto& r) { r.transpose = 60; r.tune = -250; r.volume = 40; r.pan = -3; },
           [] (const Zone& z) { EXPECT_EQ (z.tune, 48.0f); EXPECT_EQ (z.cents, -100.0f); EXPECT_EQ (z.gain, 24.0f); EXPECT_EQ (z.pan, -1.0f); } },
-        { "one shot plays to the end", [] (auto& r) { r.oneShot = true; }, [] (const Zone& z) { EXPECT_EQ (z.trig, 1); } },
-        { "released", [] (auto& r) { r.releaseTrigger = true; }, [] (const Zone& z) { EXPECT_EQ (z.trig, 1); EXPECT_TRUE (z.rel); } },
+        { "one shot plays to the end", [] (auto& r) { r.oneShot = true; }, [] (const Zone& z) { EXPECT_EQ (z.trig, Trigger::toTheEnd); } },
+        { "released", [] (auto& r) { r.releaseTrigger = true; }, [] (const Zone& z) { EXPECT_EQ (z.trig, Trigger::toTheEnd); EXPECT_TRUE (z.rel); } },
         { "fixed pitch plays as a beat", [] (auto& r) { r.fixedPitch = true; r.choke = 12; r.reverse = true; },
-          [] (const Zone& z) { EXPECT_EQ (z.mode, 0); EXPECT_EQ (z.choke, 8); EXPECT_TRUE (z.rev); } },
+          [] (const Zone& z) { EXPECT_EQ (z.mode, PlayMode::beats); EXPECT_EQ (z.choke, 8); EXPECT_TRUE (z.rev); } },
         { "own envelope", [] (auto& r) { r.attack = 20000; r.decay = 0; r.sustain = 0.5f; r.release = 30000; },
           [] (const Zone& z)
           {

@@ -25,7 +25,7 @@ double hzOfNote (double note) { return 440.0 * std::pow (2.0, (note - 69.0) / 12
 
 TEST (SoundFromTake, APitchedPartIsTunedLeveledAndLoopedOnWholePeriods)
 {
-    const auto edit = soundFromTake ({ take ([] (int, double t) { return kitstest::sine (440.0, t, 0.1f); }) }, 0, 0.2, 0.8, 1);
+    const auto edit = soundFromTake ({ take ([] (int, double t) { return kitstest::sine (440.0, t, 0.1f); }) }, 0, 0.2, 0.8, PlayMode::melodic);
     ASSERT_EQ (edit.index, 0);
     const auto& z = edit.zones[0];
     EXPECT_EQ (z.root, 69);
@@ -50,7 +50,7 @@ TEST (SoundFromTake, DeviationsOfThreeCentsOrMoreAreTunedOut)
     for (const auto& c : cases)
     {
         const double hz = hzOfNote (60.0 + c.sharp);
-        const auto edit = soundFromTake ({ take ([hz] (int, double t) { return kitstest::sine (hz, t); }) }, 0, 0.0, 1.0, 1);
+        const auto edit = soundFromTake ({ take ([hz] (int, double t) { return kitstest::sine (hz, t); }) }, 0, 0.0, 1.0, PlayMode::melodic);
         ASSERT_EQ (edit.index, 0);
         EXPECT_EQ (edit.zones[0].root, 60) << c.sharp;
         EXPECT_NEAR (edit.zones[0].cents, c.cents, 1.0f) << c.sharp;
@@ -65,7 +65,7 @@ TEST (SoundFromTake, LevelsAreBroughtToMinusOneWithinTheirLimits)
     {
         // A click train: no clear pitch, one known peak.
         const auto edit = soundFromTake ({ take ([p = c.peak] (int, double t) { return std::fmod (t, 0.013) < 1.0 / rate ? p : 0.0f; }) },
-                                         0, 0.0, 1.0, 1);
+                                         0, 0.0, 1.0, PlayMode::melodic);
         ASSERT_EQ (edit.index, 0);
         EXPECT_NEAR (edit.zones[0].gain, c.gain, 0.01f) << c.peak;
     }
@@ -78,7 +78,7 @@ TEST (SoundFromTake, WithoutAClearNoteItPlaysOnC3AndLoopsUnfitted)
     for (auto& v : values)
         v = noise.nextFloat() * 0.4f - 0.2f;
     auto z = take ([&values] (int, double t) { return values[(size_t) std::min (47999, (int) std::lround (t * rate))]; });
-    const auto edit = soundFromTake ({ z }, 0, 0.0, 0.5, 1);
+    const auto edit = soundFromTake ({ z }, 0, 0.0, 0.5, PlayMode::melodic);
     ASSERT_EQ (edit.index, 0);
     if (edit.zones[0].root == 60 && edit.status.endsWith (", no clear note: on C3"))
     {
@@ -99,7 +99,7 @@ TEST (SoundFromTake, TheKitKeepsItsOneKeySoundsOnly)
         kit.push_back (zoneOn (36 + i, 36 + i, 10 + i));
     kit.push_back (take ([] (int, double t) { return kitstest::sine (220.0, t); }));
     kit.back().lo = kit.back().hi = 90;
-    const auto edit = soundFromTake (kit, 12, 0.1, 0.9, 1);
+    const auto edit = soundFromTake (kit, 12, 0.1, 0.9, PlayMode::melodic);
     ASSERT_EQ (edit.zones.size(), 12u);
     EXPECT_EQ (edit.index, 11);
     for (int i = 0; i < 10; ++i)
@@ -110,7 +110,7 @@ TEST (SoundFromTake, TheKitKeepsItsOneKeySoundsOnly)
 
 TEST (SoundFromTake, MarksTheWrongWayRoundTakeTheStretchBetweenThem)
 {
-    const auto edit = soundFromTake ({ take ([] (int, double t) { return kitstest::sine (440.0, t); }) }, 0, 0.9, 0.3, 1);
+    const auto edit = soundFromTake ({ take ([] (int, double t) { return kitstest::sine (440.0, t); }) }, 0, 0.9, 0.3, PlayMode::melodic);
     ASSERT_EQ (edit.index, 0);
     EXPECT_FLOAT_EQ (edit.zones[0].start, 0.3f);
     EXPECT_FLOAT_EQ (edit.zones[0].end, 0.9f);
@@ -118,15 +118,15 @@ TEST (SoundFromTake, MarksTheWrongWayRoundTakeTheStretchBetweenThem)
     EXPECT_LE (edit.zones[0].le, 1.0f);
 
     // A part shorter than one period still loops over a whole period.
-    const auto tiny = soundFromTake ({ take ([] (int, double t) { return kitstest::sine (50.0, t); }) }, 0, 0.5, 0.5005, 1);
+    const auto tiny = soundFromTake ({ take ([] (int, double t) { return kitstest::sine (50.0, t); }) }, 0, 0.5, 0.5005, PlayMode::melodic);
     ASSERT_EQ (tiny.index, 0);
     EXPECT_GT (tiny.zones[0].le, tiny.zones[0].ls);
 }
 
 TEST (SoundFromTake, NothingFromABadIndexOrASoundWithoutSample)
 {
-    EXPECT_EQ (soundFromTake ({ zoneOn (1, 1, 1) }, 0, 0.0, 1.0, 0).index, -1);
-    EXPECT_EQ (soundFromTake ({}, 0, 0.0, 1.0, 0).index, -1);
+    EXPECT_EQ (soundFromTake ({ zoneOn (1, 1, 1) }, 0, 0.0, 1.0, PlayMode::beats).index, -1);
+    EXPECT_EQ (soundFromTake ({}, 0, 0.0, 1.0, PlayMode::beats).index, -1);
     EXPECT_EQ (partAsSound ({ zoneOn (1, 1, 1) }, 3, 0.0, 1.0, 40, false, false).index, -1);
 }
 
@@ -148,7 +148,7 @@ TEST (PartAsSound, APartIsNumberedAmongItsSourcesPartsAndSaysWhereItWent)
     EXPECT_FLOAT_EQ (part.end, 0.5f);
     EXPECT_EQ (part.parent, 4);
     EXPECT_EQ (part.lo, 36);
-    EXPECT_EQ (part.mode, 0);
+    EXPECT_EQ (part.mode, PlayMode::beats);
     EXPECT_TRUE (part.levelOnArrival);
     EXPECT_TRUE (first.zones[0].source) << "the loop is kept as a source";
     EXPECT_EQ (first.status, "a part of Drum Loop 03 on C1, layered, Drum Loop 03 kept as a source");

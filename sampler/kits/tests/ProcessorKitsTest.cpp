@@ -268,7 +268,7 @@ TEST_F (ProcessorKits, SpreadingASoundFindsItsRootOrKeepsTheOneGiven)
     for (const auto& c : cases)
     {
         p->setZones ({ zoneOn (36, 36, 0, "starter:kick"), zoneOn (40, 40, 0, "/nowhere/Pad.wav") });
-        p->setMode (0);
+        p->setMode (PlayMode::beats);
         p->history.clear();
         p->spreadSound (1, 72, 48, c.root);
         const auto& z = p->zones()[1];
@@ -277,8 +277,8 @@ TEST_F (ProcessorKits, SpreadingASoundFindsItsRootOrKeepsTheOneGiven)
         EXPECT_EQ (z.root, c.expected) << c.root;
         EXPECT_EQ (z.loopAndRootOnArrival, c.settling) << "the root is settled once the sample is in";
         EXPECT_EQ (z.placedRoot, c.root >= 0 ? c.root : -1);
-        EXPECT_EQ (p->kitMode(), 1) << "a Beats kit with no melodic sound turns Melodic";
-        EXPECT_EQ (p->zones()[0].mode, 0) << "and the drum keeps playing as it did";
+        EXPECT_EQ (p->kitMode(), PlayMode::melodic) << "a Beats kit with no melodic sound turns Melodic";
+        EXPECT_EQ (p->zones()[0].mode, PlayMode::beats) << "and the drum keeps playing as it did";
         EXPECT_EQ (p->statusText(), "Pad plays across C2 to C4");
         EXPECT_TRUE (qtest::pumpUntil ([this] { return p->history.canUndo(); }, 20000)) << "one undo step";
     }
