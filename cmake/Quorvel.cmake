@@ -211,10 +211,15 @@ function(quorvel_test name)
         QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         QUORVEL_VST3_DIR="${QUORVEL_VST3_DIR}"
         QUORVEL_FIXTURE_VST3_DIR="${QUORVEL_FIXTURE_VST3_DIR}")
+    # A sanitizer's runtime slows everything several times over (the fuzz regressions most).
+    set(timeout 600)
+    if(QUORVEL_ASAN OR QUORVEL_TSAN)
+        set(timeout 1800)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 600 LABELS unit)
+        PROPERTIES TIMEOUT ${timeout} LABELS unit)
 endfunction()
 
 # quorvel_plugin(<Product> CODE <4 chars> CATEGORY <Fx|Dynamics ...> [SYNTH] [MIDI_IN] [MIDI_OUT]

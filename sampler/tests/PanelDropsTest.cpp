@@ -355,6 +355,9 @@ TEST (TembrixPanelDrops, ServiceSoundsAreFoundOnOneWorkerAndTheMissingOnesNamed)
 
     edtest::Rig rig (edtest::Kit::empty);
     auto& panel = rig.panel();
+    // The fresh start's own message is shown first, as the window's first tick does, so that a
+    // late first tick on a slow machine cannot put it over the drop's messages.
+    panel.tick();
     ASSERT_TRUE (panel.isInterestedInTextDrag (both));
     const auto key = overKey (rig, 50);
     panel.textDragMove (both, key.x, key.y);
@@ -471,7 +474,8 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         ASSERT_EQ (p.zones().size(), 1u);
         EXPECT_EQ (p.zones()[0].lo, 0);
         EXPECT_EQ (p.zones()[0].hi, 127);
-        EXPECT_EQ (p.chopQuestionId(), p.zones()[0].id);
+        // The question is asked once the sound is in, which a slow machine may show later.
+        EXPECT_TRUE (qtest::pumpUntil ([&] { return p.chopQuestionId() == p.zones()[0].id; }, 30000));
     }
 
     // A kit saved from a drop of drum hits, dropped back as its kit file or as its folder.

@@ -9,6 +9,7 @@
 #include "sampler/editor/keys/KeyStrip.h"
 #include "sampler/editor/browse/BrowseArea.h"
 #include "sampler/kits/SettingsFile.h"
+#include "testing/Budget.h"
 #include "uikit/tests/UiTestSupport.h"
 
 #include <algorithm>
@@ -302,7 +303,8 @@ TEST (TembrixSampleBrowser, TwentyThousandFilesAreListedWhileThePanelsTickStaysS
     ASSERT_GT (ticks.size(), 1u) << "the listing took longer than one tick";
     ticks.pop_back(); // the tick that took the listing in
     std::sort (ticks.begin(), ticks.end());
-    EXPECT_LT (ticks[ticks.size() / 2], 0.001) << "median of " << ticks.size() << " ticks while the lister worked";
-    EXPECT_LT (ticks[ticks.size() * 9 / 10], 0.001) << "nine ticks in ten";
+    // A sanitizer's runtime stretches every tick alike; the limit stretches with it.
+    EXPECT_LT (ticks[ticks.size() / 2], 0.001 * qtest::timeStretch) << "median of " << ticks.size() << " ticks while the lister worked";
+    EXPECT_LT (ticks[ticks.size() * 9 / 10], 0.001 * qtest::timeStretch) << "nine ticks in ten";
 }
 } // namespace qv::sampler

@@ -8,6 +8,8 @@
 
 #include "testing/Signals.h"
 
+#include <cstdlib>
+
 namespace qv
 {
 using namespace host;
@@ -100,6 +102,33 @@ TEST (HostStress, GoodFixturesPassEveryCheck)
     }
 }
 
+// One check on one fixture, in a host process of its own.
+//
+// Under AddressSanitizer the leak checker is off in that process, and only there. Once several of
+// these bundles had been loaded and closed in one process, gcc's runtime now and then kept a
+// bogus range for the main thread's dynamic thread-local storage, and its leak scan at exit
+// crashed on it ("LeakSanitizer has encountered a fatal error") with no leak to report. The
+// options the runtime reads at start-up are the process's own, so this test's process keeps its
+// leak check.
+static CheckResult inItsOwnHost (const char* check, const char* product)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const juce::String before = std::getenv ("ASAN_OPTIONS") != nullptr ? std::getenv ("ASAN_OPTIONS") : "";
+    setenv ("ASAN_OPTIONS", (before + (before.isEmpty() ? "" : ":") + "detect_leaks=0").toRawUTF8(), 1);
+#endif
+    StressOptions options;
+    options.childProgram = juce::File (QVHOST_PROGRAM);
+    options.only = { check };
+    const auto report = runStress (hosttest::fixture (product).getFullPathName(), options);
+#if defined(__SANITIZE_ADDRESS__)
+    if (before.isEmpty())
+        unsetenv ("ASAN_OPTIONS");
+    else
+        setenv ("ASAN_OPTIONS", before.toRawUTF8(), 1);
+#endif
+    return report.checks.empty() ? CheckResult::failed (check, "no result") : report.checks.front();
+}
+
 // Each planted fault is caught by the check made for it, with the reason that names it. Where a
 // fault shows only under some input, a check without that input passes on the same fixture, so
 // the failure comes from what the check feeds and not from anything the host does to every
@@ -127,15 +156,15 @@ TEST (HostStress, FaultyFixturesFailTheRightCheck)
         SCOPED_TRACE (juce::String (c.product) + " " + c.check);
         if (! hosttest::fixture (c.product).exists())
             GTEST_SKIP() << "fixture not built";
-        const auto result = runStressCheck (c.check, hosttest::fixture (c.product).getFullPathName());
+        const auto result = inItsOwnHost (c.check, c.product);
         EXPECT_EQ (result.status, Status::fail);
         EXPECT_TRUE (result.reason.contains (c.reason)) << result.reason;
         // The good twin of the same source passes the same check.
-        const auto good = runStressCheck (c.check, hosttest::fixture ("QvFixtureGood").getFullPathName());
+        const auto good = inItsOwnHost (c.check, "QvFixtureGood");
         EXPECT_EQ (good.status, Status::pass) << good.reason;
         if (c.passes != nullptr)
         {
-            const auto other = runStressCheck (c.passes, hosttest::fixture (c.product).getFullPathName());
+            const auto other = inItsOwnHost (c.passes, c.product);
             EXPECT_EQ (other.status, Status::pass) << c.passes << ": " << other.reason;
         }
     }
