@@ -9,6 +9,7 @@ void Declick::prepare (double sampleRate) noexcept
 {
     offsetDecay = (float) std::exp (-1.0 / (sampleRate * 0.003));
     curvatureDecay = (float) std::exp (-1.0 / (sampleRate * 0.05));
+    restLength = -1;
     reset();
 }
 
@@ -70,10 +71,16 @@ void Declick::process (float* const* channels, int numChannels, int n, bool sile
         return;
     if (silent && isAtRest())
     {
-        // Silence after silence with nothing to watch: only the curvature decays.
+        // Silence after silence with nothing to watch: only the curvature decays, by one factor
+        // for the block. It takes seconds to reach zero, and a sample-by-sample decay was most of
+        // what a sleeping instrument cost. Idle blocks come at one size: the factor is kept.
+        if (n != restLength)
+        {
+            restLength = n;
+            restDecay = std::pow (curvatureDecay, (float) n);
+        }
         for (auto& c : state)
-            for (int j = 0; j < n && c.curvature != 0.0f; ++j)
-                c.curvature = c.curvature * curvatureDecay;
+            c.curvature *= restDecay;
         return;
     }
     for (int ch = 0; ch < std::min (numChannels, 2); ++ch)

@@ -57,6 +57,8 @@ private:
     std::array<int, 3> watches { -1, -1, -1 };
     std::array<Channel, 2> state {};
     float offsetDecay = 0.99f, curvatureDecay = 0.999f;
+    int restLength = -1;    // the block length restDecay was worked out for
+    float restDecay = 1.0f; // curvatureDecay to the power restLength
     bool clampsToUnit = false;
 };
 } // namespace qv::fx
