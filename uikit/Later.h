@@ -28,14 +28,6 @@ public:
         startTimer (ms);
     }
 
-    void cancel()
-    {
-        stopTimer();
-        pending = nullptr;
-    }
-
-    bool isPending() const noexcept { return isTimerRunning(); }
-
 private:
     void timerCallback() override
     {
