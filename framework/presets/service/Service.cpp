@@ -84,7 +84,11 @@ void Service::soundReplaced (int factoryIndex)
 bool Service::load (const juce::String& relName)
 {
     const undo::EditScope step (&processor.history);
+    return within ([&] { return loadFile (relName); });
+}
 
+bool Service::loadFile (const juce::String& relName)
+{
     const auto file = presetFile (config.store, relName);
     if (file == juce::File() || ! file.existsAsFile())
         return false;
@@ -202,7 +206,11 @@ bool Service::trash (const juce::String& relName) { return deletePreset (config.
 bool Service::swap()
 {
     const undo::EditScope step (&processor.history);
+    return within ([this] { return swapSound(); });
+}
 
+bool Service::swapSound()
+{
     const Session session (*this);
     auto swappedName = name();
     bool user = isUser();

@@ -44,6 +44,10 @@ public:
         /** After a preset file or a swap has replaced the sound: the product forgets the
             shell's restored program (shell::Processor::soundReplaced). */
         std::function<void()> replaced;
+        /** Runs a whole load or swap (given as body) inside what the product keeps around one:
+            its modulation's load scope, a lock on its layers. Answers what body answered. Unset:
+            body alone. */
+        std::function<bool (const std::function<bool()>& body)> around;
     };
 
     struct Settings
@@ -128,7 +132,10 @@ public:
 
 private:
     juce::ValueTree sound() const;
+    bool within (const std::function<bool()>& body) const { return hooks.around ? hooks.around (body) : body(); }
     int factoryIndexOf (const juce::String& name) const;
+    bool loadFile (const juce::String& relName);
+    bool swapSound();
     void soundReplaced (int factoryIndex);
 
     /** Keeps the session's parameters across an operation that replaces the sound. */

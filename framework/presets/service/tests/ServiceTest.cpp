@@ -66,14 +66,28 @@ struct Product : shell::Processor
                 return false;
             file.removeProperty ("full", nullptr);
             parameters.replaceState (file);
+            installedInScope = scopeDepth == 1;
             ++installs;
             return true;
         };
-        h.apply = [this] (const juce::ValueTree& tree) { parameters.replaceState (tree.createCopy()); };
+        h.apply = [this] (const juce::ValueTree& tree)
+        {
+            parameters.replaceState (tree.createCopy());
+            appliedInScope = scopeDepth == 1;
+        };
         h.replaced = [this]
         {
             soundReplaced();
             ++replacements;
+        };
+        h.around = [this] (const std::function<bool()>& body)
+        {
+            // What a product's own scope would see: the body runs once, wholly inside it.
+            ++scopeDepth;
+            const bool done = body();
+            --scopeDepth;
+            arounds.push_back (done);
+            return done;
         };
         return h;
     }
@@ -99,6 +113,9 @@ struct Product : shell::Processor
     EditGuard guard;
     Service service;
     int installs = 0, replacements = 0;
+    int scopeDepth = 0;
+    bool installedInScope = false, appliedInScope = false;
+    std::vector<bool> arounds;
 };
 
 class PresetService : public ::testing::Test
@@ -209,6 +226,26 @@ TEST_F (PresetService, TheSwapGoesBackAndForthBetweenTheEditAndTheProgram)
     EXPECT_EQ (product.plain ("mode"), 0.0f);
     EXPECT_FALSE (service.swap());
     EXPECT_EQ (product.plain ("mode"), 0.0f);
+}
+
+TEST_F (PresetService, LoadsAndSwapsRunWhollyInsideTheProductsScope)
+{
+    product.selectProgram (1);
+    product.set ("gain", 2.0f);
+    ASSERT_TRUE (service.save ("Mine"));
+    ASSERT_TRUE (root.createDirectory().wasOk());
+    fileOf ("Refused").replaceWithText ("<PARAMS refuse=\"1\"/>");
+
+    EXPECT_FALSE (service.load ("Refused"));
+    product.set ("gain", 5.0f);
+    ASSERT_TRUE (service.load ("Mine"));
+    EXPECT_TRUE (product.installedInScope);
+    ASSERT_TRUE (service.swap());
+    EXPECT_TRUE (product.appliedInScope);
+    EXPECT_NEAR (product.plain ("gain"), 5.0f, 1.0e-4f);
+    // Saving takes no scope; the scope answers what the work answered.
+    EXPECT_EQ (product.arounds, (std::vector<bool> { false, true, true }));
+    EXPECT_EQ (product.scopeDepth, 0);
 }
 
 TEST_F (PresetService, FactoryPresetsWrittenOutTakeFreeNamesAndTheirOwnValues)
