@@ -3,9 +3,9 @@
 // What an instrument's block does around its voices, the same in every instrument of the family:
 // - bypass fades the output to silence over 10 ms and back (there is no dry signal); once it is
 //   silent, the block is silence and the voices are stopped, once per stay in bypass;
-// - "stop all" fades the output out over 3 ms, the rest of the block silent, and then the
-//   product resets its engine; a bypass that holds cancels a fade still running (the product
-//   resets then too).
+// - "stop all" fades the output out over 3 ms, across blocks however short the host's are, the
+//   rest of the block silent, and then the product resets its engine; a bypass that holds
+//   cancels a fade still running (the product resets then too).
 // The product keeps what is its own: what stopping the voices and resetting the engine mean, and
 // when it may sleep (shell::SilenceGate).
 //
@@ -92,14 +92,27 @@ public:
         {
             float* x = data[c];
             for (int k = 0; k < m; ++k)
-                x[k] *= (float) (stopLeft - k - 1) / (float) stopLength;
+                x[k] *= stopGain (stopLeft - k - 1);
             std::fill (x + m, x + n, 0.0f);
         }
         stopLeft -= m;
         return stopLeft == 0;
     }
 
+    /** The stop fade's gain for the next sample, one step along it: for a product that folds the
+        fades into one gain per sample of its own. Only in a block that began stopping (0 once
+        the fade has ended, to that block's end); the product resets its engine after the block
+        in which isStopping() turned false. */
+    float advanceStop() noexcept
+    {
+        if (stopLeft > 0)
+            --stopLeft;
+        return stopGain (stopLeft);
+    }
+
 private:
+    float stopGain (int samplesLeft) const noexcept { return (float) samplesLeft / (float) stopLength; }
+
     Bypass bypass;
     int stopLength = 1, stopLeft = 0;
     bool held = false;

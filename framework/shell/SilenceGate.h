@@ -7,6 +7,7 @@
 // Threading contract: audio thread only (prepare and reset also while not processing). Plain
 // members, no allocation, no lock.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -22,6 +23,14 @@ public:
         limit = tailSamples;
         threshold = quietBelow;
         reset();
+    }
+
+    /** For a product whose tail follows its settings (an echo time, a tempo), set every block:
+        the gate may open once this many silent samples have passed (rounded up, at least one).
+        The silence already heard counts against the new length. */
+    void sleepAfter (double samples) noexcept
+    {
+        limit = (std::uint64_t) std::max (1.0, std::ceil (samples)) - 1;
     }
 
     void reset() noexcept

@@ -44,6 +44,7 @@
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
 #include "framework/shell/InstrumentPath.h"
+#include "framework/shell/SilenceGate.h"
 #include "framework/shell/Processor.h"
 #include "sampler/dsp/Effects.h"
 #include "sampler/dsp/VoiceEngine.h"
@@ -502,8 +503,8 @@ private:
 
     double sampleRate = 48000.0;
     double freeBeat = 0.0, renderBeat = 0.0, samplesPerBeat = 24000.0;
-    std::int64_t silentSamples = 0;
-    shell::InstrumentPath instrumentPath;
+    shell::InstrumentPath instrumentPath; // the bypass fade to silence and the stop-all fade
+    shell::SilenceGate sleepGate;         // the sleep once the echo's tail has died
     std::atomic<bool> stopRequest { false }, sleeping { false };
     float pitchBend = 0.0f;
     float outputGain = -1.0f;

@@ -36,7 +36,8 @@ bool TembrixProcessor::hasRecordInput() const
 void TembrixProcessor::prepareToPlay (double newRate, int)
 {
     sampleRate = newRate > 0.0 ? newRate : 48000.0;
-    silentSamples = 0;
+    // The tail follows the echo time and the tempo: each block sets it.
+    sleepGate.prepare (0, 1.0e-5f);
     engine.prepare (sampleRate);
     declick.prepare (sampleRate);
     instrumentPath.prepare (sampleRate);
@@ -216,7 +217,9 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (learner.isAttached())
         learner.handleMidi (midi);
     const bool bypass = roadParams.raw (RoadParams::bypass) > 0.5f;
-    const bool stop = stopRequest.exchange (false);
+    // A request while a fade runs joins that fade.
+    if (stopRequest.exchange (false))
+        instrumentPath.startStopFade();
 
     // The on-screen keys join the block in their own buffer: adding them to the host's could grow
     // it. A host block too full to leave them room keeps them queued for the next.
@@ -254,7 +257,7 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     {
         if (stopVoices)
             engine.allVoicesOff();
-        if (stop)
+        if (instrumentPath.cancelStopFade())
             resetAudio();
         engine.takeSnapshot (kitService.mailbox());
         buffer.clear();
@@ -328,7 +331,9 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const bool idle = isIdle (*blockMidi, *played, buffer);
     const double base = playing ? ppq : freeBeat;
     const double echoSeconds = EffectsChain::echoSeconds ((int) roadParams.raw (RoadParams::echotime), tempo);
-    const bool asleep = idle && silentSamples >= (std::int64_t) ((echoSeconds * 1.25 + 0.5) * sampleRate);
+    // A quarter more than the echo time and half a second: the repeat and the room heard out.
+    sleepGate.sleepAfter (std::floor ((echoSeconds * 1.25 + 0.5) * sampleRate));
+    const bool asleep = sleepGate.canSkip (idle);
     sleeping.store (asleep, std::memory_order_relaxed);
 
     if (asleep)
@@ -379,10 +384,11 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             float loudest = 0.0f;
             for (int c = 0; c < channels; ++c)
                 loudest = std::max (loudest, buffer.getMagnitude (c, 0, n));
-            silentSamples = loudest < 1.0e-5f ? silentSamples + n : 0;
+            sleepGate.noteInput (loudest, n);
+            sleepGate.noteOutput (loudest);
         }
         else
-            silentSamples = 0;
+            sleepGate.noteInput (1.0f, n); // something plays: the silence starts over
     }
 
     // Bypass fades in and out over 10 ms.
@@ -390,17 +396,8 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     clickGuard (buffer, n, asleep && ! bypass && instrumentPath.bypassMix() <= 0.0f);
 
-    if (stop)
-    {
-        const int fade = std::max (1, std::min ((int) (0.003 * sampleRate), n));
-        for (int c = 0; c < channels; ++c)
-        {
-            float* x = buffer.getWritePointer (c);
-            for (int k = 0; k < n; ++k)
-                x[k] *= k < fade ? 1.0f - (float) (k + 1) / (float) fade : 0.0f;
-        }
+    if (instrumentPath.applyStopFade (buffer.getArrayOfWritePointers(), channels, n))
         resetAudio();
-    }
 
     // The input recorder takes the main output when that is what it records.
     if (channels > 0 && previewService.recorder().capacity.load (std::memory_order_relaxed) > 0 && previewService.recorder().recordFrom.load (std::memory_order_relaxed) == 1)

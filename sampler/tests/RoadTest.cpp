@@ -104,6 +104,35 @@ TEST (TembrixRoad, AStopFadesTheNextBlockOutInThreeMillisecondsAndSilencesEveryt
     EXPECT_EQ (p->live().soundingVoices(), 0);
 }
 
+TEST (TembrixRoad, AStopFadesOverThreeMillisecondsWhateverTheHostsBlocks)
+{
+    // Blocks shorter than the fade carry it on into the next ones, so that a host's short
+    // blocks never turn it into a click; the voices end once it is over.
+    const int fade = (int) (rate * 0.003);
+    for (const int block : { 512, 128, 100, 63, 16, 1 })
+    {
+        SCOPED_TRACE (block);
+        const int stopAt = (24000 + block - 1) / block * block;
+        auto p = toneKit(), reference = toneKit();
+        Transport t, u;
+        const auto heard = playWith (*p, t, 0.6, { on (0.0, 60) }, block,
+                                     [&] (int pos) { if (pos == stopAt) p->stopAllSound(); });
+        // The stop also ends the keys held on the keyboard, the host's among them: the reference
+        // lets go of its note there.
+        const auto plain = playWith (*reference, u, 0.6, { on (0.0, 60), { stopAt, juce::MidiMessage::noteOff (1, 60) } }, block);
+        ASSERT_GT (rmsOf (plain.left, stopAt, stopAt + fade), 0.05);
+
+        for (int i = 0; i < stopAt; ++i)
+            ASSERT_EQ (heard.left[(size_t) i], plain.left[(size_t) i]) << "at " << i;
+        for (int k = 0; k < fade; ++k)
+            ASSERT_NEAR (heard.left[(size_t) (stopAt + k)], plain.left[(size_t) (stopAt + k)] * (float) (fade - k - 1) / (float) fade, 1e-6f)
+                << "fade sample " << k;
+        for (int i = stopAt + fade; i < (int) heard.left.size(); ++i)
+            ASSERT_EQ (heard.left[(size_t) i], 0.0f) << "at " << i;
+        EXPECT_EQ (p->live().soundingVoices(), 0);
+    }
+}
+
 TEST (TembrixRoad, TheSamplerSleepsOnlyOnceTheEchoTailHasDiedAndWakesForANote)
 {
     // The kick of the starter kit, once with no echo and once with one repeat two beats later.

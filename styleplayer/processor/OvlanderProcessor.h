@@ -31,6 +31,7 @@
 #include "framework/mod/Model.h"
 #include "framework/params/ParamIndex.h"
 #include "framework/shell/InstrumentPath.h"
+#include "framework/shell/SilenceGate.h"
 #include "framework/shell/Processor.h"
 #include "styleplayer/dsp/OvlanderEngine.h"
 #include "styleplayer/dsp/StyleEffects.h"
@@ -228,13 +229,14 @@ private:
     juce::MidiBuffer midiOut;
     std::array<std::bitset<128>, 16> passedNotes {}; // audio thread: host notes passed on while bypassed
 
-    // Bypass: the output fades over 10 ms, then the voices are silenced and stay so.
-    shell::InstrumentPath instrumentPath; // the bypass fade and the voices stopped once; the stop fade is its own
+    // Bypass: the output fades over 10 ms, then the voices are silenced and stay so; stop all
+    // fades it over 3 ms. Both fold into the road's one gain per sample.
+    shell::InstrumentPath instrumentPath;
 
     // The silent tail: once the output has stayed below 1e-5 for the ring-out time with nothing
     // to play, blocks skip the voices and only keep the effects' motion going.
-    juce::int64 silentSamples = 0;
-    bool tailDone = false, activitySeen = false;
+    shell::SilenceGate sleepGate;
+    bool tailDone = false;
 
     // While a macro's step lane runs, the block renders in sub-blocks of this many samples, each
     // with the lane values at its own beat.
@@ -255,7 +257,6 @@ private:
     /** Note-offs for the host's notes that passed through while bypassed and are still on. */
     void endPassedNotes() noexcept;
     std::atomic<bool> stopRequested { false }, resetRequested { false };
-    int stopFadeLeft = 0, stopFadeLength = 1;
     bool mpeActive = false, mpeAuto = false;
     int mpeMasterChannel = 1, mpeZoneMaster = 1; // in force; the last configuration message's
     float mpeMemberBendRange = 48.0f, mpeMasterBendRange = 2.0f;

@@ -11,11 +11,6 @@
 
 namespace qv::styleplayer
 {
-namespace
-{
-constexpr double stopFadeSeconds = 0.003;
-} // namespace
-
 void OvlanderProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     rate = sampleRate > 0.0 ? sampleRate : 48000.0;
@@ -34,10 +29,10 @@ void OvlanderProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     rpnParser.reset();
     instrumentPath.prepare (rate);
     instrumentPath.jumpBypassTo (settingsReader.bypass());
-    stopFadeLeft = 0;
     ownBeats = 0.0;
-    silentSamples = 0;
-    tailDone = activitySeen = false;
+    // The ring-out follows the tempo and the echo time: each block sets it.
+    sleepGate.prepare (0, 1e-5f);
+    tailDone = false;
     subBlockOffset = 0;
     clickGuard.prepare (rate);
 }
@@ -275,7 +270,7 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
             output.reset();
             clickGuard.prepare (rate);
         }
-        stopFadeLeft = 0;
+        instrumentPath.cancelStopFade();
         buffer.clear();
         // The host's own MIDI passes through while bypassed, notes included; the notes it leaves
         // on are remembered, so that they end when the player takes the keys back.
@@ -299,12 +294,15 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
         return;
     }
 
-    if (stopFadeLeft == 0 && stopRequested.exchange (false))
-        stopFadeLeft = stopFadeLength = std::max (1, (int) (rate * stopFadeSeconds));
-    const bool stopping = stopFadeLeft > 0;
+    if (! instrumentPath.isStopping() && stopRequested.exchange (false))
+        instrumentPath.startStopFade();
+    const bool stopping = instrumentPath.isStopping();
 
-    tailDone = (double) silentSamples >= std::max (rate, 1000.0) * ringOutSeconds();
-    activitySeen = false;
+    // The tail is over once the output has stayed quiet for the ring-out time with nothing to
+    // play; the blocks after that skip the voices.
+    sleepGate.sleepAfter (std::max (rate, 1000.0) * ringOutSeconds());
+    tailDone = sleepGate.canSkip (true);
+    bool activitySeen = false;
 
     const bool hadInput = ! midi.isEmpty();
     chordPlayer.process (midi, total, getPlayHead());
@@ -329,7 +327,7 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
         lanesRunning = lanesRunning || model->laneStep (k) >= 0;
     const int slice = lanesRunning ? laneSubBlock : maxSlice;
 
-    const bool idle = tailDone && ! activitySeen;
+    const bool idle = sleepGate.canSkip (! activitySeen);
     if (paramJoin.takeChanged() && total > 0)
         clickGuard.arm (total);
     for (int from = 0; from < total && ! idle; from += slice)
@@ -355,11 +353,7 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
         {
             float g = 1.0f - instrumentPath.advanceBypass (bypassed);
             if (stopping)
-            {
-                if (stopFadeLeft > 0)
-                    --stopFadeLeft;
-                g *= (float) stopFadeLeft / (float) stopFadeLength;
-            }
+                g *= instrumentPath.advanceStop();
             left[i] *= g;
             right[i] *= g;
             peakL = std::max (peakL, std::abs (left[i]));
@@ -395,12 +389,17 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
         for (const auto event : chordPlayer.generated)
             handleGenerated (event.getMessage());
 
+    // Counted only while the tail is still ringing: once over, the skipped blocks hear nothing.
     if (activitySeen)
-        silentSamples = 0;
+        sleepGate.noteInput (1.0f, total);
     else if (! tailDone)
-        silentSamples = std::max (peakL, peakR) < 1e-5f ? silentSamples + total : 0;
+    {
+        const float peak = std::max (peakL, peakR);
+        sleepGate.noteInput (peak, total);
+        sleepGate.noteOutput (peak);
+    }
 
-    if (stopping && stopFadeLeft == 0)
+    if (stopping && ! instrumentPath.isStopping())
     {
         // The stop fade is over: every note ends at the block's last sample and the sound starts
         // afresh.

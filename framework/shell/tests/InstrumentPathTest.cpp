@@ -118,6 +118,40 @@ TEST (InstrumentPath, StopFadeRunsAcrossBlocksAndEndsOnce)
     }
 }
 
+TEST (InstrumentPath, AStopFadeFoldedIntoAProductsOwnGainMatchesTheFadeItApplies)
+{
+    // A product that folds the bypass and stop fades into one gain per sample hears exactly what
+    // one that lets the path fade its buffer hears: same samples, the fade ending in the same block.
+    for (const int block : { 1, 63, 100, 144, 512 })
+    {
+        SCOPED_TRACE (block);
+        Rig applied (48000.0), folded (48000.0);
+        ASSERT_TRUE (applied.path.startStopFade());
+        ASSERT_TRUE (folded.path.startStopFade());
+        int appliedEnd = -1, foldedEnd = -1;
+        for (int b = 0; b < 144 / block + 3; ++b)
+        {
+            bool silenced = false, stopVoices = false, ended = false;
+            const auto expected = applied.block (block, false, silenced, stopVoices, ended);
+            if (ended)
+                appliedEnd = b;
+
+            const bool stopping = folded.path.isStopping();
+            for (int i = 0; i < block; ++i)
+            {
+                float g = 1.0f - folded.path.advanceBypass (false);
+                if (stopping)
+                    g *= folded.path.advanceStop();
+                ASSERT_EQ (g, expected[(size_t) i]) << "block " << b << ", sample " << i;
+            }
+            if (stopping && ! folded.path.isStopping())
+                foldedEnd = b;
+        }
+        EXPECT_EQ (foldedEnd, appliedEnd);
+        EXPECT_EQ (appliedEnd, (144 + block - 1) / block - 1);
+    }
+}
+
 TEST (InstrumentPath, AHeldBypassCancelsARunningStopFade)
 {
     Rig rig (48000.0);
