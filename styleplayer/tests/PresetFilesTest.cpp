@@ -5,6 +5,7 @@
 
 #include "OvlanderTestSupport.h"
 
+#include "framework/undo/History.h"
 #include "platform/Trash.h"
 #include "styleplayer/processor/OvlanderLibrary.h"
 #include "styleplayer/processor/OvlanderPresetFiles.h"
@@ -394,5 +395,40 @@ TEST_F (OvlanderPresetFiles, PresetsAndMacroSetsGoToTheTrash)
     EXPECT_FALSE (macroSetsFolder().getChildFile ("Sets/Wide.ovmacros").exists());
     EXPECT_FALSE (trashMacroSet ("Sets/Wide"));
     EXPECT_FALSE (trashMacroSet ("../../.bashrc"));
+}
+
+// A load and a swap are each one step of the undo history; undoing one brings back the sound and
+// the name it replaced.
+TEST_F (OvlanderPresetFiles, ALoadAndASwapAreEachOneUndoStep)
+{
+    OvlanderProcessor author;
+    setPlainValue (author, "bright", 0.3f);
+    ASSERT_TRUE (author.savePreset ("A"));
+
+    OvlanderProcessor p;
+    {
+        const undo::EditScope edit (&p.history);
+        p.setPlain ("bright", 0.6f);
+    }
+    p.history.commit();
+    ASSERT_EQ (p.history.undoSteps().size(), 1u);
+
+    ASSERT_TRUE (p.loadPresetFile ("A"));
+    p.history.commit();
+    ASSERT_EQ (p.history.undoSteps().size(), 2u);
+    EXPECT_NEAR (otest::plain (p, "bright"), 0.3f, 1.0e-4f);
+
+    ASSERT_TRUE (p.restoreEditBase());
+    p.history.commit();
+    ASSERT_EQ (p.history.undoSteps().size(), 3u);
+    EXPECT_NEAR (otest::plain (p, "bright"), 0.6f, 1.0e-4f);
+    EXPECT_EQ (p.getPresetName(), "Slow Jam Keys");
+
+    p.history.undo();
+    EXPECT_NEAR (otest::plain (p, "bright"), 0.3f, 1.0e-4f);
+    EXPECT_EQ (p.getPresetName(), "A");
+    p.history.undo();
+    EXPECT_NEAR (otest::plain (p, "bright"), 0.6f, 1.0e-4f);
+    EXPECT_EQ (p.getPresetName(), "Slow Jam Keys");
 }
 } // namespace qv::styleplayer
