@@ -5,7 +5,6 @@
 
 #include "styleplayer/processor/OvlanderState.h"
 
-#include "framework/editguard/EditGuard.h"
 #include "framework/editguard/ValueLists.h"
 #include "framework/shell/StateTree.h"
 #include "styleplayer/processor/OvlanderLibrary.h"
@@ -83,8 +82,6 @@ int readInt (const juce::var& value, int fallback)
 }
 } // namespace
 
-bool OvlanderProcessor::currentIsUser() const { return ! factoryPresetNames().contains (getPresetName()); }
-
 juce::String OvlanderProcessor::undoLabel() const { return getPresetName() + "\n0\n" + floatsToText (editGuard.baseline); }
 
 void OvlanderProcessor::restoreUndoLabel (const juce::String& label)
@@ -160,25 +157,21 @@ void OvlanderProcessor::parametersRestored()
 
 void OvlanderProcessor::restoreOwned (const juce::ValueTree& restored)
 {
-    auto tree = restored.createCopy();
-    if (! tree.hasProperty ("paramLayout"))
-        hw::remapEditGuard (tree, legacyParamIds(), *this, editGuardLeftOutIds());
-    const bool hadGuard = editGuard.readFrom (tree);
-
     auto& caught = chordPlayer.catchList;
     caught.reset();
-    for (auto& chord : caughtFromText (tree.getProperty ("caught").toString()))
+    for (auto& chord : caughtFromText (restored.getProperty ("caught").toString()))
         caught.caught.push_back (std::move (chord));
-    chordPlayer.catching = (bool) tree.getProperty ("catching", false);
+    chordPlayer.catching = (bool) restored.getProperty ("catching", false);
 
-    if (tree.hasProperty ("progSteps"))
+    if (restored.hasProperty ("progSteps"))
     {
-        auto p = progressionFromProperties (tree);
+        auto p = progressionFromProperties (restored);
         if (! p.steps.empty())
             setProgression (p);
     }
 
-    if (! hadGuard)
-        editGuard.setBaseline (*this);
+    // A remembered edit is put back through replaceParameterState when swapped to, which checks
+    // its entries then: it is kept as the state holds it.
+    presetFiles.restoreGuard (restored, legacyParamIds(), editGuardLeftOutIds(), [] (const juce::ValueTree& kept) { return kept; });
 }
 } // namespace qv::styleplayer

@@ -7,6 +7,7 @@
 
 #include "framework/undo/History.h"
 #include "platform/Trash.h"
+#include "styleplayer/editor/OvlanderBrowser.h"
 #include "styleplayer/processor/OvlanderLibrary.h"
 #include "styleplayer/processor/OvlanderPresetFiles.h"
 #include "styleplayer/processor/OvlanderPresets.h"
@@ -430,5 +431,38 @@ TEST_F (OvlanderPresetFiles, ALoadAndASwapAreEachOneUndoStep)
     p.history.undo();
     EXPECT_NEAR (otest::plain (p, "bright"), 0.6f, 1.0e-4f);
     EXPECT_EQ (p.getPresetName(), "Slow Jam Keys");
+}
+// The preset page's library acts on the processor's own presets: what it saves, loads, renames
+// and swaps is what the processor holds, and the loaded name follows a row renamed on the page.
+TEST_F (OvlanderPresetFiles, ThePagesLibraryActsOnTheProcessorsPresets)
+{
+    OvlanderProcessor p;
+    BrowserLibrary library (p);
+    setPlainValue (p, "bright", 0.3f);
+    ASSERT_TRUE (library.savePreset (" Pads / Warm "));
+    EXPECT_EQ (p.getPresetName(), "Pads/Warm");
+    EXPECT_FALSE (library.isEdited());
+
+    EXPECT_TRUE (library.renamePreset ("Pads/Warm", "Pads/Warmer"));
+    EXPECT_TRUE (fileOf ("Pads/Warmer").existsAsFile());
+    EXPECT_FALSE (fileOf ("Pads/Warm").exists());
+    EXPECT_EQ (library.presetName(), "Pads/Warmer");
+    for (const auto& [from, to] : { std::pair<const char*, const char*> { "Pads/Missing", "Other" },
+                                    { "Pads/Warmer", "Pads/Warmer" },
+                                    { "Pads/Warmer", " / .. / " } })
+        EXPECT_FALSE (library.renamePreset (from, to)) << from << " -> " << to;
+
+    library.loadFactoryPreset (3);
+    EXPECT_EQ (library.presetName(), factoryPresetNames()[3]);
+    setPlainValue (p, "bright", 0.9f);
+    ASSERT_TRUE (library.loadUserPreset ("Pads/Warmer"));
+    EXPECT_NEAR (otest::plain (p, "bright"), 0.3f, 1.0e-4f);
+    ASSERT_TRUE (library.hasLastEdit());
+    EXPECT_EQ (library.lastEditName(), factoryPresetNames()[3]);
+
+    ASSERT_TRUE (library.restoreLastEdit());
+    EXPECT_NEAR (otest::plain (p, "bright"), 0.9f, 1.0e-4f);
+    EXPECT_EQ (p.getPresetName(), factoryPresetNames()[3]);
+    EXPECT_EQ (p.getCurrentProgram(), 3);
 }
 } // namespace qv::styleplayer
