@@ -41,11 +41,13 @@ juce::String existingPresetName (const juce::String& relativeName)
     return file != juce::File() && file.existsAsFile() ? cleaned : juce::String();
 }
 
-juce::StringArray keptIdsOf (bool andMpe)
+// The performance settings a factory copy keeps as they are now: all but MPE, which takes its
+// default there.
+juce::StringArray factoryKeptIds()
 {
     juce::StringArray ids;
     for (const auto& id : keptParameterIds())
-        if (andMpe || id != "mpe")
+        if (id != "mpe")
             ids.add (id);
     return ids;
 }
@@ -75,9 +77,8 @@ presets::Service::Settings OvlanderProcessor::presetSettings()
     s.store = presetStore();
     // What a load keeps depends on the file ("full" or not), so installPreset keeps it.
     s.sessionIds = {};
-    // A factory copy is a plain sound preset with the performance settings as they are now;
-    // MPE alone takes its default there.
-    s.factoryKeptIds = keptIdsOf (false);
+    // A factory copy is a plain sound preset with the performance as it is now.
+    s.factoryKeptIds = factoryKeptIds();
     s.userFromName = true;
     s.program = &currentProgram;
     s.initialName = factoryPresetNames()[0];
