@@ -18,7 +18,8 @@
 //   move parameters under the program; then every macro link and name is cleared (the model's
 //   lock, never taken on the audio thread) and the lanes stay. The edit guard and the preset
 //   name's remembered edit are message-thread data (the edit guard's step runs there); the
-//   preset name itself is the preset service's, under its own lock for readers on other threads.
+//   preset name itself is the preset service's, under its own spin lock for readers on other
+//   threads.
 
 #include "chords/player/ProgressionPlayer.h"
 #include "chords/host/UserProgressions.h"
