@@ -98,10 +98,7 @@ presets::Service::Hooks OvlanderProcessor::presetHooks()
     {
         model->writeMacros (tree);
         tree.setProperty ("full", true, nullptr);
-        tree.setProperty ("progGenre", chordPlayer.progression.genre, nullptr);
-        tree.setProperty ("progName", chordPlayer.progression.name, nullptr);
-        tree.setProperty ("progSteps", chords::prog::stepsToText (chordPlayer.progression.steps), nullptr);
-        tree.setProperty ("progFeel", chordPlayer.progression.style, nullptr);
+        progressionToProperties (chordPlayer.progression, tree);
     };
     h.install = [this] (juce::ValueTree tree, const juce::XmlElement& xml)
     {

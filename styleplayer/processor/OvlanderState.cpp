@@ -80,6 +80,17 @@ int readInt (const juce::var& value, int fallback)
     double number = 0.0;
     return shell::readNumber (value, number) && std::isfinite (number) && std::abs (number) < 1.0e9 ? (int) number : fallback;
 }
+
+// The shared part's leading properties (any thread: the name under its lock, the rest atomics).
+void putSharedLead (OvlanderProcessor& p, juce::ValueTree& state)
+{
+    state.setProperty ("rateUp", true, nullptr);
+    state.setProperty ("presetName", p.getPresetName(), nullptr);
+    state.setProperty ("uiScale", (double) p.uiScale.load(), nullptr);
+    state.setProperty ("keysOpen", p.keysOpen.load(), nullptr);
+    state.setProperty ("takeGrid", p.takeGrid.load(), nullptr);
+    state.setProperty ("darkMode", p.darkMode.load(), nullptr);
+}
 } // namespace
 
 juce::String OvlanderProcessor::undoLabel() const { return getPresetName() + "\n0\n" + floatsToText (editGuard.baseline); }
@@ -98,29 +109,16 @@ void OvlanderProcessor::saveOwned (juce::ValueTree& state)
 {
     // The shell puts these properties first and the shared ones over them where they stand, so
     // the shared names are listed here too, to keep the saved order whichever thread saves.
-    state.setProperty ("rateUp", true, nullptr);
-    state.setProperty ("presetName", getPresetName(), nullptr);
-    state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
-    state.setProperty ("keysOpen", keysOpen.load(), nullptr);
-    state.setProperty ("takeGrid", takeGrid.load(), nullptr);
-    state.setProperty ("darkMode", darkMode.load(), nullptr);
+    putSharedLead (*this, state);
     state.setProperty ("caught", caughtToText (chordPlayer.catchList.caught), nullptr);
     state.setProperty ("catching", chordPlayer.catching, nullptr);
-    state.setProperty ("progGenre", chordPlayer.progression.genre, nullptr);
-    state.setProperty ("progName", chordPlayer.progression.name, nullptr);
-    state.setProperty ("progSteps", chords::prog::stepsToText (chordPlayer.progression.steps), nullptr);
-    state.setProperty ("progFeel", chordPlayer.progression.style, nullptr);
+    progressionToProperties (chordPlayer.progression, state);
     state.appendChild (editGuard.toTree(), nullptr);
 }
 
 void OvlanderProcessor::saveShared (juce::ValueTree& state)
 {
-    state.setProperty ("rateUp", true, nullptr);
-    state.setProperty ("presetName", getPresetName(), nullptr);
-    state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
-    state.setProperty ("keysOpen", keysOpen.load(), nullptr);
-    state.setProperty ("takeGrid", takeGrid.load(), nullptr);
-    state.setProperty ("darkMode", darkMode.load(), nullptr);
+    putSharedLead (*this, state);
     // The program the host was told last, so that a host selecting it again after restoring the
     // state leaves the restored sound alone (see the shell).
     state.setProperty ("program", currentProgram.load(), nullptr);
