@@ -6,6 +6,7 @@
 
 #include "bass/dsp/AnalogVoice.h"
 #include "bass/processor/FactoryPresets.h"
+#include "uikit/menus/Menus.h"
 
 namespace qv::bass
 {
@@ -162,6 +163,13 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
     : sui::Shell ({ "bass", "Gruntel", juce::Colour (accent), {} },
                   { p.parameters, "bypass", p.history, p.darkMode }),
       processor (p),
+      modulationPart (p, *this, knobs, modulationLinks()),
+      stepsPart (p, *this,
+                 { [this] (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> answer) {
+                      showPanelMenu (std::move (menu), target, std::move (answer));
+                  },
+                   [this] { return view == allControls; } }),
+      macrosPart (p, *this, knobs, macrosLinks()),
       seeView (nullptr, p.window().ring, [&p] { return p.getSampleRate(); })
 {
     buildKnobs();
@@ -222,9 +230,9 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
     midiLearn->onRightClick = [this] (juce::Component* c) { return c != nullptr && macroKnobHook (*c); };
 
     buildViews();
-    buildModulation();
+    modulationPart.build (dynamic_cast<bassui::LfoDock*> (placedView ("lfodock")), bigLfoView);
     fitResultVersion = processor.effects().fitUnit.resultCount.load();
-    wireLaneButtons();
+    stepsPart.build();
     refreshMacroMapping();
     refreshWaveButtons();
     setSize (designWidth, designHeight);
@@ -232,12 +240,87 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
 
 GruntelPanel::~GruntelPanel()
 {
-    unmountPresets();
+    presetsPart.unmount();
     processor.window().ring.enabled.store (false);
     midiLearn.reset();
     about.close();
     slots.clear();
 }
+
+bassui::ModulationArea::Links GruntelPanel::modulationLinks()
+{
+    bassui::ModulationArea::Links links;
+    links.flash = [this] (const juce::String& name, const juce::String& text, int ms) { flashHint (name, text, ms); };
+    links.showMenu = [this] (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> answer) {
+        showPanelMenu (std::move (menu), target, std::move (answer));
+    };
+    links.showParamMenu = [this] (juce::PopupMenu menu, const juce::String& id, juce::Component* target,
+                                  std::function<void (int)> answer) {
+        showParamMenu (std::move (menu), id, target, std::move (answer));
+    };
+    links.lfoPageShown = [this] { return isLfoPageShown(); };
+    links.openLfoPage = [this] { openLfoPage(); };
+    links.macroLinksChanged = [this] { refreshMacroMapping(); };
+    return links;
+}
+
+bassui::MacrosArea::Links GruntelPanel::macrosLinks()
+{
+    bassui::MacrosArea::Links links;
+    links.flash = [this] (const juce::String& name, const juce::String& text, int ms) { flashHint (name, text, ms); };
+    links.say = [this] (const juce::String& text, int ms) { flashHint (flashName, text, ms); };
+    links.showMenu = [this] (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> answer) {
+        showPanelMenu (std::move (menu), target, std::move (answer));
+    };
+    links.showParamMenu = [this] (juce::PopupMenu menu, const juce::String& id, juce::Component* target,
+                                  std::function<void (int)> answer) {
+        showParamMenu (std::move (menu), id, target, std::move (answer));
+    };
+    links.linksChanged = [this] { refreshMacroMapping(); };
+    links.macrosChanged = [this] {
+        refreshMacroMapping();
+        stepsPart.refreshLaneButtons();
+        resized();
+        repaint();
+    };
+    return links;
+}
+
+void GruntelPanel::mountPresets()
+{
+    bassui::PresetsArea::Links links;
+    links.openChanged = [this] (bool open) {
+        if (open != (view == presets))
+            setView (open ? int (presets) : lastView);
+        else
+        {
+            resized();
+            repaint();
+        }
+    };
+    links.presetLoaded = [this] { refreshMacroMapping(); };
+    links.backgroundMenu = [this] (const juce::MouseEvent& e) { mouseUp (e); };
+    links.statusChanged = [this] { repaint (hintBox); };
+    presetsPart.mount (std::move (links));
+}
+
+void GruntelPanel::layoutPresets()
+{
+    if (presetsPart.layOver())
+    {
+        meter.setBounds (900, 652, 196, 34);
+        meter.setVisible (true);
+        meter.toFront (false);
+    }
+    presetsPart.layOverlay();
+}
+
+bool GruntelPanel::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return presetsPart.isInterestedInFileDrag (files);
+}
+
+void GruntelPanel::filesDropped (const juce::StringArray& files, int, int) { presetsPart.filesDropped (files); }
 
 //==============================================================================
 sui::Knob* GruntelPanel::makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hintText)
@@ -334,31 +417,8 @@ void GruntelPanel::buildKnobs()
         auto* k = makeKnob ("macro" + n, "macro " + n, "turns every knob mapped to it");
         k->slider.getProperties().set ("macroColour", (juce::int64) macroColour (m).getARGB());
         k->getProperties().set ("macroColour", (juce::int64) macroColour (m).getARGB());
-        auto& map = macroMapButtons[(size_t) m];
-        map.caption = "map";
-        map.hint = "click, then click any knobs to link them";
-        map.colour = macroColour (m);
-        map.filled = true;
-        map.fontHeight = 10.0f;
-        map.onClick = [this, m] {
-            mappingMacro = mappingMacro == m ? -1 : m;
-            refreshMacroMapping();
-            if (mappingMacro >= 0)
-                flashHint ("map", "click the knobs macro " + juce::String (m + 1) + " should turn, then map again", 4000);
-            repaint();
-        };
-        addChildComponent (map);
         k->slider.getProperties().set ("hint", "turns every knob mapped to it. Right-click to rename, or save / load macros");
-        if (m == 0)
-        {
-            saveMacrosButton.fontHeight = loadMacrosButton.fontHeight = 9.5f;
-            saveMacrosButton.hint = "keep these three macros (names + what they move) to use on any preset";
-            loadMacrosButton.hint = "put a ready made or saved set of macros on this preset";
-            saveMacrosButton.onClick = [this] { askSaveMacroSet(); };
-            loadMacrosButton.onClick = [this] { showLoadMacroSetMenu (&loadMacrosButton); };
-            addChildComponent (saveMacrosButton);
-            addChildComponent (loadMacrosButton);
-        }
+        macrosPart.addMacroButtons (m);
     }
 
     for (const auto& e : mixKnobs)
@@ -388,18 +448,7 @@ void GruntelPanel::buildKnobs()
     for (int l = 0; l < 3; ++l)
     {
         const juce::String pre = "lfo" + juce::String (l + 1);
-        auto* shape = lfoShapeButtons.add (new sui::Button ("sine"));
-        shape->hint = "its shape: smooth, straight, stepped or random";
-        shape->fontHeight = 9.5f;
-        shape->getProperties().set ("paramId", pre + "shape");
-        auto* target = lfoTargetButtons.add (new sui::Button ("drag the dot onto a knob"));
-        target->hint = "or right-click a knob. Click: depth, or take it off";
-        target->fontHeight = 9.0f;
-        for (auto* c : { (juce::Component*) shape, (juce::Component*) target })
-        {
-            c->getProperties().set ("lfoIndex", l);
-            addChildComponent (c);
-        }
+        modulationPart.addLfoButtons (l);
         makePill (pre + "sync", "sync", "in time with the song, or free in hz")->getProperties().set ("lfoIndex", l);
         makePill (pre + "retrig", "retrig", "starts again with every note, or runs on its own")->getProperties().set ("lfoIndex", l);
         makeKnob (pre + "div", "rate", "how fast it goes round, in time with the song")->getProperties().set ("lfoIndex", l);
@@ -536,6 +585,146 @@ void GruntelPanel::buildButtons()
 }
 
 //==============================================================================
+void GruntelPanel::showPanelMenu (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> answer)
+{
+    juce::Component::SafePointer<GruntelPanel> safe (this);
+    auto guarded = [safe, answer] (int id) {
+        if (safe != nullptr && answer != nullptr)
+            answer (id);
+    };
+    if (menuSeam != nullptr)
+    {
+        menuSeam (menu, target, guarded);
+        return;
+    }
+    sui::useLookOf (menu, target != nullptr ? target : this);
+    sui::showMenu (std::move (menu), target, guarded);
+}
+
+void GruntelPanel::showParamMenu (juce::PopupMenu menu, const juce::String& paramId, juce::Component* target,
+                                  std::function<void (int)> answer)
+{
+    int paramIndex = -1;
+    if (auto* p = processor.parameters.getParameter (paramId))
+        paramIndex = p->getParameterIndex();
+    if (midiLearn != nullptr && paramIndex >= 0)
+    {
+        menu.addSeparator();
+        midiLearn->addMenuItems (menu, paramIndex);
+    }
+    showPanelMenu (std::move (menu), target, [this, paramIndex, answer] (int id) {
+        if (id <= 0)
+            return;
+        if (midiLearn != nullptr && paramIndex >= 0 && midiLearn->handleMenuResult (id, paramIndex))
+            return;
+        answer (id);
+    });
+}
+
+//==============================================================================
+void GruntelPanel::mouseUp (const juce::MouseEvent& e)
+{
+    const bool right = e.mods.isPopupMenu();
+    if (e.eventComponent == this)
+    {
+        if (! macrosPart.releaseOnFrame (e, view == allControls && allPage == "MACROS") && right)
+            showStopAllSoundMenu();
+        return;
+    }
+
+    if (right)
+    {
+        if (const int m = macrosPart.macroOfKnob (e.eventComponent); m >= 0)
+        {
+            macrosPart.showMacroMenu (m);
+            return;
+        }
+        const auto id = modulationPart.paramIdUnder (e.eventComponent);
+        if (id.isNotEmpty() && macroKnobHook (*e.eventComponent))
+        {
+            modulationPart.showKnobModMenu (id, e.eventComponent);
+            return;
+        }
+    }
+    macrosPart.releaseOnKnob (e);
+}
+
+void GruntelPanel::showStopAllSoundMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "stop all sound");
+    showPanelMenu (std::move (menu), nullptr, [this] (int id) {
+        if (id == 1)
+            stopAllSound();
+    });
+}
+
+void GruntelPanel::stopAllSound()
+{
+    processor.window().stopAllRequest.store (true);
+    processor.window().keyboardState.allNotesOff (0);
+}
+
+//==============================================================================
+bool GruntelPanel::isLfoPageShown() const
+{
+    return (view == allControls && allPage == "LFO") || (view == simple && simplePage == "LFO");
+}
+
+void GruntelPanel::openLfoPage()
+{
+    if (view == allControls)
+    {
+        allPage = "LFO";
+    }
+    else
+    {
+        simplePage = "LFO";
+        if (view == presets)
+            setView (simple);
+    }
+    resized();
+    repaint();
+}
+
+void GruntelPanel::springLoadButtonAt (juce::Point<int> p, juce::uint32 nowMs)
+{
+    auto& tabs = view == allControls ? allTabs : simpleTabs;
+    sui::Button* hit = nullptr;
+    for (auto* t : tabs)
+        if (t->isVisible() && t->getBounds().contains (p))
+            hit = t;
+    if (springLoader.update (hit, hit != nullptr && hit->on, nowMs) && hit != nullptr && hit->onClick != nullptr)
+        hit->onClick();
+}
+
+bool GruntelPanel::macroKnobHook (juce::Component& c)
+{
+    for (int m = 1; m <= 3; ++m)
+        if (auto* k = knob ("macro" + juce::String (m)); k != nullptr && &c == &k->slider)
+            return true;
+    return modulationPart.hasKnobModMenu (c);
+}
+
+// An LFO dot dragged over the panel: the tabs under it open, a knob takes it.
+bool GruntelPanel::isInterestedInDragSource (const SourceDetails& details)
+{
+    return bassui::LfoHandle::lfoOfDrag (details.description) >= 0;
+}
+
+void GruntelPanel::itemDragMove (const SourceDetails& details)
+{
+    springLoadButtonAt (details.localPosition, juce::Time::getMillisecondCounter());
+}
+
+void GruntelPanel::itemDropped (const SourceDetails& details)
+{
+    const int lfo = bassui::LfoHandle::lfoOfDrag (details.description);
+    if (lfo >= 0)
+        modulationPart.dropLfo (lfo, details.localPosition);
+}
+
+//==============================================================================
 sui::Knob* GruntelPanel::knob (const juce::String& id) const
 {
     auto it = knobs.find (id);
@@ -554,11 +743,7 @@ sui::Stepper* GruntelPanel::stepper (const juce::String& id) const
     return it == steppers.end() ? nullptr : it->second.get();
 }
 
-juce::Colour GruntelPanel::macroColour (int macro)
-{
-    static const juce::uint32 colours[] = { 0xFFE25B4F, 0xFF4F8FE0, 0xFF4CB87C };
-    return juce::Colour (colours[juce::jlimit (0, 2, macro)]);
-}
+juce::Colour GruntelPanel::macroColour (int macro) { return bassui::macroColour (macro); }
 
 float GruntelPanel::value (const char* id) const
 {

@@ -7,18 +7,17 @@
 //
 // Three views: the simple view (big tone and drive knobs, the shape tiles or a centre view, the
 // section tabs over a row of knobs), all controls (page tabs over four columns of 256 units) and
-// the presets view: the family's preset page (presetbrowser::PresetPage, configured in
-// GruntelPresetsPage.h) covering the panel below the header, with its import zone and the
-// import overlay for other synthesizers' presets (GruntelPresetsPanel.cpp).
+// the presets view: the family's preset page covering the panel below the header, with its
+// import zone and the import overlay, owned as the presets area (PresetsArea.h).
 //
 // Views that other files of this folder build (the fit view, the band split view, the LFO views
 // and dock, the macro step lanes, the modulation rings) are owned by the panel as named slots:
 // adoptView() hands one over and the layout places it by its name (viewNames below) in the area
 // the current page gives it, or hides it. Their own ticks hang on onTick.
 //
-// The modulation (GruntelPanelModulation.cpp: rings, the LFO page, its menus, dropped dots) and
-// the macros (GruntelPanelMacros.cpp: the mouse on knobs and the panel, the macro menu, macro
-// sets, lane edits) edit the processor's modulation model, each edit one undo step.
+// The modulation area (ModulationArea.h: rings, the LFO page's parts, its menus, dropped dots), the
+// macros area (MacrosArea.h: mapping, the macro menu, macro sets) and the steps area (StepsArea.h:
+// the lanes' buttons and edits) edit the processor's modulation model, each edit one undo step.
 //
 // Threading contract: message thread only. Of the processor the panel reads the atomics the audio
 // thread publishes (peaks, the LFO values, the keys' flags, the fit unit's fields, the clipper's
@@ -26,11 +25,12 @@
 // one host gesture each; lane fields are single atomic stores. It never waits on the audio
 // thread, and its tick allocates nothing once settled.
 
-#include "bass/editor/GruntelPresetsPage.h"
 #include "bass/editor/LfoPage.h"
-#include "bass/editor/ModulationUi.h"
-#include "bass/editor/PresetImportOverlay.h"
-#include "bass/processor/GruntelImport.h"
+#include "bass/editor/MacrosArea.h"
+#include "bass/editor/ModulationArea.h"
+#include "bass/editor/PanelGrid.h"
+#include "bass/editor/StepsArea.h"
+#include "bass/editor/PresetsArea.h"
 #include "bass/processor/GruntelProcessor.h"
 #include "presetbrowser/PresetPage.h"
 #include "presetbrowser/Prompt.h"
@@ -99,27 +99,15 @@ public:
     void refreshMacroMapping();
 
     //==============================================================================
-    // Modulation (GruntelPanelModulation.cpp). Every edit is one undo step on the message thread.
-    /** Arcs on every modulated knob and a depth ring on each knob an LFO moves. */
-    void refreshModRings (bool force);
-    /** Each LFO's shape and target buttons and its depth knob, from the routes. */
-    void refreshMovePage();
-    /** The dock dots' hints: shape and rate of their LFO. */
-    void refreshLfoHints();
-    void showKnobModMenu (const juce::String& paramId, juce::Component* target);
-    void showLfoMenu (int lfo);
-    void showLfoShapeMenu (int lfo);
-    bool assignLfo (int lfo, const juce::String& paramId);
+    // Modulation: the LFO page's own parts, rings and menus live in the modulation area.
+    bassui::ModulationArea& modulationArea() { return modulationPart; }
     void openLfoPage();
     bool isLfoPageShown() const;
     /** Opens the tab under a dragged LFO dot once it rested there for 400 ms. */
     void springLoadButtonAt (juce::Point<int> panelPoint, juce::uint32 nowMs);
-    /** Which LFO the big LFO view shows while the pointer is over something an LFO moves. */
-    void pickViewForHover();
     /** True for a component whose right click the panel answers itself (macro knobs, knobs with
         modulation items), so that the MIDI-learn overlay leaves it alone. */
     bool macroKnobHook (juce::Component& c);
-    juce::String paramIdUnder (juce::Component* c) const;
     /** The output clipper's reduction since the last call, in dB (0 when nothing was clipped,
         -100 for a record of 0 or less). */
     float gainReductionDb();
@@ -130,43 +118,23 @@ public:
     void itemDragMove (const SourceDetails&) override;
     void itemDropped (const SourceDetails&) override;
 
-    std::unique_ptr<bassui::ModulationUi> modUi;
-    juce::OwnedArray<bassui::LfoHandle> lfoHandles;
-    juce::OwnedArray<bassui::LfoDepthKnob> lfoDepthKnobs;
-    juce::OwnedArray<bassui::LfoView> lfoViews;
-    juce::String hoverView;
-    int seenRouteVersion = -1;
     bassui::SpringLoader springLoader;
 
     //==============================================================================
-    // Macros (GruntelPanelMacros.cpp).
-    void showMacroMenu (int macro);
-    void renameMacro (int macro);
-    void askSaveMacroSet();
-    void saveMacroSetNamed (const juce::String& name);
-    void showLoadMacroSetMenu (juce::Component* target);
-    void handleMacroSetMenuResult (const juce::StringArray& saved, int id);
+    // Macros: mapping, the macro menu, the macro sets and the name prompts live in the macros area.
+    bassui::MacrosArea& macrosArea() { return macrosPart; }
     void showStopAllSoundMenu();
     void stopAllSound();
-    /** One undo step around a lane edit made by a click or a menu. */
-    void editLane (const std::function<void()>& edit);
-
-    /** The "x" marks beside the first three links of each macro on the MACROS page. */
-    struct RemoveSpot
-    {
-        int macro;
-        juce::String paramId;
-        juce::Rectangle<int> area;
-    };
-    std::vector<RemoveSpot> removeSpots;
-
-    /** The panel's name prompts (macro names, macro sets), drawn inside the window. */
-    presetbrowser::Prompt namePrompt { *this };
+    bassui::StepsArea& stepsArea() { return stepsPart; }
 
     /** Every menu of the panel goes through here: shown under target (at the mouse for null),
         the answer given only while the panel exists. A test sets menuSeam to take the menu and
         answer it itself. */
     void showPanelMenu (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> answer);
+    /** A menu on a parameter's control, with that parameter's MIDI-learn items after its own:
+        the answer gets only its own items' ids. */
+    void showParamMenu (juce::PopupMenu menu, const juce::String& paramId, juce::Component* target,
+                        std::function<void (int)> answer);
     std::function<void (juce::PopupMenu&, juce::Component* target, std::function<void (int)> answer)> menuSeam;
 
     //==============================================================================
@@ -210,36 +178,25 @@ public:
     static juce::Colour macroColour (int macro);
 
     // Layout helpers (design units).
-    static int wideKnobX (int i, int n) { return i * 138 - n * 69 + 628; }
-    static int columnX (int c) { return 24 + 272 * c; }
-    static float fxFrequencyX (int c, float hz);
+    static int wideKnobX (int i, int n) { return bassui::wideKnobX (i, n); }
+    static int columnX (int c) { return bassui::columnX (c); }
+    static float fxFrequencyX (int c, float hz) { return bassui::fxFrequencyX (c, hz); }
     /** The x of each of the tab row's buttons in the simple view, for the current section. */
     juce::Array<int> simpleTabXs() const;
 
     //==============================================================================
-    // The presets view (GruntelPresetsPanel.cpp).
-    /** Files the panel takes from a drag: preset files, FM and 3-osc files, any folder. */
+    // The presets view: its page, file drops and import live in the presets area.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
-    /** Preset files go into the library, FM and 3-osc files to the engine's import. */
     void filesDropped (const juce::StringArray& files, int x, int y) override;
-    /** Hands FM and 3-osc files and folders to the engine's import and reports what came in. */
-    void importFmPresets (const juce::StringArray& items);
-    void showImportOverlay();
-    /** Deletes that import overlay from a posted message (never inside its own callbacks). */
-    void closeImportOverlayLater (const ImportOverlay* which);
-    /** The engine's import of other synthesizers' presets (GruntelProcessor::importPresets):
-        how many came in, the first one's relative name and the notes on what did not. */
-    std::function<ImportResult (const juce::Array<juce::File>&)> importFm;
-    /** Where the import overlay opens next: the folder of the last FM or 3-osc import (shared
-        by every panel of the plug-in; message thread only). */
-    static juce::String& lastFmImportFolder();
 
     //==============================================================================
     GruntelProcessor& processor;
-    bassui::PresetLibrary presetLibrary { processor };
-    presetbrowser::PresetPage presetPage { presetLibrary, bassui::presetTraits() };
-    std::unique_ptr<ImportOverlay> importOverlay;
+    bassui::PresetsArea& presetsArea() { return presetsPart; }
 
+private:
+    bassui::PresetsArea presetsPart { processor, *this };
+
+public:
     int view = simple, lastView = simple;
     juce::String simplePage { "SOUND" }, allPage { "OSC" };
     bool fmMode = false, stepsShown = false, seeItArmed = false;
@@ -253,16 +210,20 @@ public:
     std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
     std::map<juce::String, std::unique_ptr<sui::Pill>> pills;
     std::map<juce::String, std::unique_ptr<sui::Stepper>> steppers;
+
+private:
+    bassui::ModulationArea modulationPart;
+    bassui::StepsArea stepsPart;
+    bassui::MacrosArea macrosPart;
+
+public:
     std::map<juce::String, std::unique_ptr<sui::Dot>> fxDots;
     std::array<std::unique_ptr<sui::Dot>, 4> macroDots; // macro 1 .. 3 on, then "sublock"
     std::unique_ptr<sui::Seg> voiceSeg, tightSeg, fxSeg, macrosSeg, bandsSeg;
     sui::Choice clipModeChoice;
     juce::OwnedArray<sui::ShapeButton> waveButtons, scoopButtons;
     juce::OwnedArray<sui::Button> simpleTabs, allTabs;
-    std::array<sui::Button, 3> macroMapButtons, bandSoloButtons;
-    std::array<sui::Button, 3> stepOnButtons, stepRateButtons, stepLengthButtons, stepGlideButtons;
-    juce::OwnedArray<sui::Button> lfoShapeButtons, lfoTargetButtons;
-    sui::Button saveMacrosButton { "save macros" }, loadMacrosButton { "load macros" };
+    std::array<sui::Button, 3> bandSoloButtons;
     sui::Button stepsButton { "steps" };
     sui::Button allControlsButton { "all controls  >" }, allFxButton { "all fx  >" },
         simpleViewButton { "<  simple view" }, backButton { "<  back" }, saveAsButton { "save as" },
@@ -275,7 +236,6 @@ public:
     see::View seeView;
     mascot::View mascotView;
     mascot::FaceButton pupButton;
-    int mappingMacro = -1;
 
     std::unique_ptr<sui::MidiLearnUI> midiLearn;
 
@@ -306,16 +266,12 @@ private:
     void refreshSectionDimming();
     void autoShowScope (bool pointerInCentre, float seconds);
     void mountPresets();
-    void unmountPresets();
     void layoutPresets();
-    void tickPresets();
 
     void paintSimpleView (juce::Graphics&, const sui::Palette&);
     void paintAllControls (juce::Graphics&, const sui::Palette&);
     void paintRangeStrips (juce::Graphics&, const sui::Palette&);
-    void paintMacroLinks (juce::Graphics&, const sui::Palette&);
     void paintHowItWorks (juce::Graphics&, const sui::Palette&, const juce::StringArray& steps);
-    juce::String linkLabel (const juce::String& paramId) const;
 
     /** A parameter's plain value, through a cache of its atomic keyed by the id literal's
         address, so that a settled tick looks nothing up by name. Pass string literals. */
@@ -330,20 +286,17 @@ private:
     std::vector<DimTarget> dimTargets;
 
     void buildViews();
-    void buildModulation();
-    void tickModulation();
+    bassui::ModulationArea::Links modulationLinks();
+    bassui::MacrosArea::Links macrosLinks();
     void tickFit();
     /** The live view's mode for the knob under the pointer; true when it changed. */
     bool pickSeeModeForHover();
+    /** The LFO columns: the frame's timing knobs and switches, then the modulation area's parts. */
     void placeLfoColumns (bool allControlsPage);
     void tickViews();
-    void wireLaneButtons();
-    void laneEdited();
-    void refreshLaneButtons();
     layer::View* fitView = nullptr;
     bassui::LfoView* bigLfoView = nullptr;
     bassui::StepLanes* stepLanes = nullptr;
-    bassui::LfoDock* dockView = nullptr;
     bassui::BandView* bandsView = nullptr;
     std::array<float, 3> bandPeaks {};
     bool bandViewWasShown = false;
@@ -364,13 +317,8 @@ private:
     int silentTicks = 0;
     int fitResultVersion = 0;
     int shownMacroVersion = -1;
-    std::array<int, 3> shownLaneButtons { -1, -1, -1 };
     int shownSeeMode = -1;
     juce::String shownSeeCaption;
-    // Per LFO: shape, sync, div, hz.
-    std::array<std::atomic<float>*, 12> lfoTimingRaw {};
-    std::array<float, 12> shownLfoTiming {};
-    std::array<float, 3> shownHandleValues {}, shownDockValues {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GruntelPanel)
 };

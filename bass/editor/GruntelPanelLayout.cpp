@@ -18,11 +18,6 @@ namespace
 using Row = std::initializer_list<std::pair<const char*, const char*>>;
 } // namespace
 
-float GruntelPanel::fxFrequencyX (int c, float hz)
-{
-    return (float) columnX (c) + 24.0f + std::log10 (juce::jlimit (20.0f, 20000.0f, hz) / 20.0f) * 208.0f / 3.0f;
-}
-
 void GruntelPanel::placeKnob (const juce::String& id, const juce::String& caption, int cx, int cy, int radius)
 {
     if (auto* k = knob (id))
@@ -126,26 +121,20 @@ void GruntelPanel::hideAllControls()
     for (auto* arr : { &waveButtons, &scoopButtons })
         for (auto* b : *arr)
             b->setVisible (false);
-    for (auto* arr : { &simpleTabs, &allTabs, &lfoShapeButtons, &lfoTargetButtons })
+    for (auto* arr : { &simpleTabs, &allTabs })
         for (auto* b : *arr)
             b->setVisible (false);
-    for (auto* h : lfoHandles)
-        h->setVisible (false);
-    for (auto* d : lfoDepthKnobs)
-        d->setVisible (false);
-    for (auto* v : lfoViews)
-        v->setVisible (false);
-    for (auto* arr : { &macroMapButtons, &bandSoloButtons, &stepOnButtons, &stepRateButtons, &stepLengthButtons,
-                       &stepGlideButtons })
-        for (auto& b : *arr)
-            b.setVisible (false);
+    modulationPart.hideAll();
+    for (auto& b : bandSoloButtons)
+        b.setVisible (false);
+    macrosPart.hideAll();
+    stepsPart.hideAll();
     for (juce::Component* c : std::initializer_list<juce::Component*> {
-             &saveMacrosButton, &loadMacrosButton, bandsSeg.get(), &stepsButton, voiceSeg.get(), tightSeg.get(),
+             bandsSeg.get(), &stepsButton, voiceSeg.get(), tightSeg.get(),
              fxSeg.get(), macrosSeg.get(), &clipModeChoice, &meter, &allControlsButton, &allFxButton,
              &simpleViewButton, &backButton, &saveAsButton, &renameButton, &deleteButton, &showInFolderButton,
              &importButton, &seeItButton, &seeView, &mascotView, &pupButton, &layerButton, &fitButton })
         c->setVisible (false);
-    removeSpots.clear();
     for (auto& [name, slot] : slots)
     {
         slot.area = {};
@@ -171,7 +160,7 @@ void GruntelPanel::resized()
     else if (view == allControls)
         layoutAllControls();
 
-    refreshLaneButtons();
+    stepsPart.refreshLaneButtons();
     keysButton.setVisible (view != presets);
     keysButton.setBounds (view == allControls ? juce::Rectangle<int> (36, 650, 100, 28)
                                               : juce::Rectangle<int> (984, 650, 100, 28));
@@ -186,8 +175,8 @@ void GruntelPanel::setView (int v)
     presetPill.lit = view == presets;
     if (view != presets)
         lastView = view;
-    if (presetPage.isOpen() != (view == presets))
-        presetPage.setOpen (view == presets); // its own layout and repaint come back through setView
+    if (presetsPart.presetPage.isOpen() != (view == presets))
+        presetsPart.presetPage.setOpen (view == presets); // its own layout and repaint come back through setView
     resized();
     repaint();
 }
@@ -250,7 +239,7 @@ void GruntelPanel::layoutSimpleView()
     }
     seeView.setBounds (272, 128, 576, 152);
     // While the pointer is on something an LFO moves, the display shows that LFO instead.
-    const bool lfoInDisplay = seeItButton.on && hoverView == "lfo";
+    const bool lfoInDisplay = seeItButton.on && modulationPart.hoverView == "lfo";
     seeView.setVisible (seeItButton.on && ! lfoInDisplay);
     if (lfoInDisplay)
         placeView ("lfo", { 272, 128, 576, 152 });
@@ -322,11 +311,12 @@ void GruntelPanel::layoutSimpleView()
             if (stepsShown)
             {
                 const int y = 402 + 68 * k;
-                stepOnButtons[(size_t) k].setBounds (282, y, 88, 24);
-                stepRateButtons[(size_t) k].setBounds (718, y, 58, 24);
-                stepGlideButtons[(size_t) k].setBounds (780, y, 64, 24);
-                stepLengthButtons[(size_t) k].setBounds (718, y + 30, 126, 24);
-                for (auto* arr : { &stepOnButtons, &stepRateButtons, &stepGlideButtons, &stepLengthButtons })
+                stepsPart.stepOnButtons[(size_t) k].setBounds (282, y, 88, 24);
+                stepsPart.stepRateButtons[(size_t) k].setBounds (718, y, 58, 24);
+                stepsPart.stepGlideButtons[(size_t) k].setBounds (780, y, 64, 24);
+                stepsPart.stepLengthButtons[(size_t) k].setBounds (718, y + 30, 126, 24);
+                for (auto* arr : { &stepsPart.stepOnButtons, &stepsPart.stepRateButtons, &stepsPart.stepGlideButtons,
+                                   &stepsPart.stepLengthButtons })
                     (*arr)[(size_t) k].setVisible (true);
             }
             else
@@ -335,8 +325,8 @@ void GruntelPanel::layoutSimpleView()
                 const auto name = processor.macroName (k);
                 placeKnob (id, name.isNotEmpty() ? name : "macro " + juce::String (k + 1), 392 + 168 * k, 470, 32);
                 knob (id)->setBounds (310 + 168 * k, 416, 164, 120);
-                macroMapButtons[(size_t) k].setBounds (358 + 168 * k, 558, 68, 28);
-                macroMapButtons[(size_t) k].setVisible (true);
+                macrosPart.macroMapButtons[(size_t) k].setBounds (358 + 168 * k, 558, 68, 28);
+                macrosPart.macroMapButtons[(size_t) k].setVisible (true);
             }
         }
         if (stepsShown)
@@ -368,6 +358,32 @@ void GruntelPanel::layoutSimpleView()
 
     hintArea = { 265, 646, 590, 44 };
     placeView ("lfodock", { 870, 650, 106, 28 });
+}
+
+void GruntelPanel::placeLfoColumns (bool allControlsPage)
+{
+    for (int l = 0; l < 3; ++l)
+    {
+        const auto pre = "lfo" + juce::String (l + 1);
+        const auto rateId = modulationPart.isSynced (l) ? pre + "div" : pre + "hz";
+        if (allControlsPage)
+        {
+            const int x = 272 * l;
+            placeKnob (rateId, "rate", x + 75, 418, 19);
+            placeKnob (pre + "phase", "phase", x + 152, 418, 19);
+            placeKnob (pre + "fade", "fade in", x + 229, 418, 19);
+            placeControl (pre + "sync", x + 156, 496, 106, 28);
+            placeControl (pre + "retrig", x + 156, 534, 106, 28);
+        }
+        else
+        {
+            const int x = 300 + 184 * l;
+            placeControl (pre + "sync", x + 100, 399, 68, 26);
+            placeKnob (rateId, "rate", x + 24, 492, 17);
+            placeKnob (pre + "fade", "fade in", x + 84, 492, 17);
+        }
+    }
+    modulationPart.layOut (allControlsPage);
 }
 
 void GruntelPanel::layoutLayerSection (bool full)
@@ -561,29 +577,24 @@ void GruntelPanel::layoutAllControls()
             const juce::String id = "macro" + juce::String (k + 1);
             placeKnob (id, {}, X + 152, 314, 34);
             knob (id)->setName ({});
-            macroMapButtons[(size_t) k].setBounds (X + 102, 382, 100, 32);
-            macroMapButtons[(size_t) k].setVisible (true);
-            stepOnButtons[(size_t) k].setBounds (X + 48, 478, 46, 22);
-            stepRateButtons[(size_t) k].setBounds (X + 98, 478, 40, 22);
-            stepLengthButtons[(size_t) k].setBounds (X + 142, 478, 66, 22);
-            stepGlideButtons[(size_t) k].setBounds (X + 212, 478, 44, 22);
-            for (auto* arr : { &stepOnButtons, &stepRateButtons, &stepGlideButtons, &stepLengthButtons })
+            macrosPart.macroMapButtons[(size_t) k].setBounds (X + 102, 382, 100, 32);
+            macrosPart.macroMapButtons[(size_t) k].setVisible (true);
+            stepsPart.stepOnButtons[(size_t) k].setBounds (X + 48, 478, 46, 22);
+            stepsPart.stepRateButtons[(size_t) k].setBounds (X + 98, 478, 40, 22);
+            stepsPart.stepLengthButtons[(size_t) k].setBounds (X + 142, 478, 66, 22);
+            stepsPart.stepGlideButtons[(size_t) k].setBounds (X + 212, 478, 44, 22);
+            for (auto* arr : { &stepsPart.stepOnButtons, &stepsPart.stepRateButtons, &stepsPart.stepGlideButtons,
+                                   &stepsPart.stepLengthButtons })
                 (*arr)[(size_t) k].setVisible (true);
         }
-        std::array<int, 3> spots {};
-        for (const auto& link : processor.modulation().copyMacroLinks())
-            if (link.macro >= 0 && link.macro < 3 && spots[(size_t) link.macro] < 3)
-            {
-                const int j = spots[(size_t) link.macro]++;
-                removeSpots.push_back ({ link.macro, link.param, { columnX (link.macro) + 210, 532 + 30 * j, 28, 24 } });
-            }
+        macrosPart.placeRemoveSpots();
         if (stepLanes != nullptr)
             stepLanes->allControls = true;
         placeView ("lanes", { 45, 423, 272 * 2 + 214, 52 });
-        saveMacrosButton.setBounds (858, 574, 106, 32);
-        loadMacrosButton.setBounds (972, 574, 106, 32);
-        saveMacrosButton.setVisible (true);
-        loadMacrosButton.setVisible (true);
+        macrosPart.saveMacrosButton.setBounds (858, 574, 106, 32);
+        macrosPart.loadMacrosButton.setBounds (972, 574, 106, 32);
+        macrosPart.saveMacrosButton.setVisible (true);
+        macrosPart.loadMacrosButton.setVisible (true);
     }
     else if (allPage == "LFO")
     {

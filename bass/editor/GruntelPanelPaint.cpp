@@ -194,7 +194,7 @@ void GruntelPanel::paintAllControls (juce::Graphics& g, const sui::Palette& p)
                      area (860, 522, 220, 100), sui::monoFont (8.5f, 0.06f), p.text, 7.0f);
     else if (allPage != "OSC" && allPage != "SHAPE" && allPage != "FM")
     {
-        paintMacroLinks (g, p);
+        macrosPart.paintLinks (g, p);
         paintHowItWorks (g, p, { "click map on a macro", "click any knobs, on any page: they get a ring in its colour",
                                  "turn a mapped knob to set where it lands at 100%", "click map again to finish" });
     }
@@ -231,40 +231,4 @@ void GruntelPanel::paintHowItWorks (juce::Graphics& g, const sui::Palette& p, co
     }
 }
 
-juce::String GruntelPanel::linkLabel (const juce::String& paramId) const
-{
-    if (auto* k = knob (paramId); k != nullptr && k->label.isNotEmpty())
-        return k->label;
-    if (auto* prm = processor.parameters.getParameter (paramId))
-        return prm->getName (20);
-    return paramId;
-}
-
-void GruntelPanel::paintMacroLinks (juce::Graphics& g, const sui::Palette& p)
-{
-    const auto links = processor.modulation().copyMacroLinks();
-    for (int k = 0; k < 3; ++k)
-    {
-        const float X = (float) columnX (k);
-        sui::drawCaps (g, p, { X, 508.0f, 256.0f, 14.0f }, "controls", 9.5f, juce::Colour (0x00000000));
-        int j = 0;
-        for (const auto& link : links)
-        {
-            if (link.macro != k || j >= 3)
-                continue;
-            const float y = 532.0f + 30.0f * (float) j++;
-            sui::drawText (g, linkLabel (link.param).toUpperCase(), { X + 18.0f, y, 86.0f, 18.0f }, sui::monoFont (9.5f, 0.06f),
-                           p.text, juce::Justification::centredLeft);
-            g.setColour (p.field);
-            g.fillRoundedRectangle (X + 104.0f, y + 5.0f, 100.0f, 8.0f, 4.0f);
-            g.setColour (macroColour (k));
-            g.fillRoundedRectangle (X + 104.0f + 100.0f * std::min (link.from, link.to), y + 5.0f,
-                                    std::max (100.0f * std::abs (link.to - link.from), 6.0f), 8.0f, 4.0f);
-            sui::drawText (g, "x", { X + 210.0f, y - 2.0f, 28.0f, 22.0f }, sui::sansFont (11.0f, 0.0f), p.dim,
-                           juce::Justification::centred);
-        }
-        if (j == 0)
-            sui::drawCaps (g, p, { X + 18.0f, 534.0f, 220.0f, 40.0f }, "nothing mapped yet", 9.5f, juce::Colour (0x00000000));
-    }
-}
 } // namespace qv::bass

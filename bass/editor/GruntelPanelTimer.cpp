@@ -84,7 +84,7 @@ void GruntelPanel::refreshSectionDimming()
         // A macro's map button follows its knob, the band solo buttons the bands switch.
         static const char* const macroOn[3] = { "macro1on", "macro2on", "macro3on" };
         for (int m = 0; m < 3; ++m)
-            add (&macroMapButtons[(size_t) m], { "", { "macroson", macroOn[m] }, {} });
+            add (&macrosPart.macroMapButtons[(size_t) m], { "", { "macroson", macroOn[m] }, {} });
         for (auto& solo : bandSoloButtons)
             add (&solo, { "", { "bands", nullptr }, {} });
     }
@@ -239,7 +239,7 @@ void GruntelPanel::tickFit()
 
 bool GruntelPanel::pickSeeModeForHover()
 {
-    if (view != simple || hoverView.isNotEmpty())
+    if (view != simple || modulationPart.hoverView.isNotEmpty())
         return false;
     struct ModeRow
     {
@@ -294,6 +294,7 @@ bool GruntelPanel::pickSeeModeForHover()
 
 sui::Hint GruntelPanel::shownHint() const
 {
+    const auto& presetPage = presetsPart.presetPage;
     if (presetPage.isOpen())
         return presetPage.shownHint();
     if (flashText.isNotEmpty() && juce::Time::getMillisecondCounter() < flashUntil)
@@ -311,29 +312,16 @@ void GruntelPanel::tick()
         repaint();
     }
     refreshWaveButtons();
-    tickPresets();
+    presetsPart.tick (hint);
     refreshSectionDimming();
 
     // Links, names and lanes also move by undo, a preset or a restored state.
     if (processor.modulation().linksVersion() != shownMacroVersion)
     {
         refreshMacroMapping();
-        refreshLaneButtons();
-        if (stepLanes != nullptr && stepLanes->isVisible())
-            stepLanes->repaint();
+        stepsPart.linksMoved();
     }
-    for (size_t k = 0; k < 3; ++k)
-    {
-        const auto& lane = processor.modulation().lanes()[k];
-        const int state = (lane.on.load() ? 1 : 0) | (lane.glide.load() ? 2 : 0) | (lane.rate.load() << 2) | (lane.length.load() << 4);
-        if (state != shownLaneButtons[k])
-        {
-            refreshLaneButtons();
-            if (stepLanes != nullptr && stepLanes->isVisible())
-                stepLanes->repaint();
-            break;
-        }
-    }
+    stepsPart.tick();
 
     if (flashText.isNotEmpty() && juce::Time::getMillisecondCounter() >= flashUntil)
     {
@@ -359,7 +347,10 @@ void GruntelPanel::tick()
     const auto mouse = pointer.position();
     autoShowScope (mouse.has_value() && displayArea.contains (*mouse), 1.0f / 30.0f);
 
-    tickModulation();
+    modulationPart.tick (silentTicks);
+    if (isDragAndDropActive() && bassui::LfoHandle::lfoOfDrag (getCurrentDragDescription()) >= 0)
+        springLoadButtonAt (pointer.position().value_or (juce::Point<int> (-1, -1)), juce::Time::getMillisecondCounter());
+    modulationPart.followHover (view == simple && seeItButton.on);
     // The live view rests after five silent seconds, unless what it shows changed.
     if (seeView.isVisible() && (pickSeeModeForHover() || idleTicks <= 150))
     {

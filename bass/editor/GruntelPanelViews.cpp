@@ -29,105 +29,16 @@ void GruntelPanel::buildViews()
 
     auto lanes = std::make_unique<bassui::StepLanes> (processor, false);
     stepLanes = lanes.get();
-    // A drag over a lane is one undo step, and so is each answer of its step menu.
-    lanes->onEdit = [this] (bool starting) {
-        if (starting)
-            processor.history.beginEditOnMessageThread();
-        else
-            processor.history.endEdit();
-    };
-    lanes->onStepMenu = [this] (int lane, int step) {
-        showPanelMenu (bassui::makeStepMenu (processor.modulation().lanes()[(size_t) lane], step), nullptr,
-                       [this, lane, step] (int id) {
-                           processor.history.beginEditOnMessageThread();
-                           const bool changed = bassui::applyStepMenuResult (processor.modulation(), lane, step, id);
-                           processor.history.endEdit();
-                           if (changed && stepLanes != nullptr)
-                               stepLanes->repaint();
-                       });
-    };
+    stepsPart.attachLanes (stepLanes);
     adoptView ("lanes", std::move (lanes));
-}
-
-void GruntelPanel::wireLaneButtons()
-{
-    for (int m = 0; m < 3; ++m)
-    {
-        const auto k = (size_t) m;
-        for (auto* b : { &stepOnButtons[k], &stepRateButtons[k], &stepLengthButtons[k], &stepGlideButtons[k] })
-        {
-            b->fontHeight = 9.0f;
-            addChildComponent (*b);
-        }
-        stepOnButtons[k].colour = macroColour (m);
-        stepOnButtons[k].getProperties().set ("hintName", "steps on");
-        stepOnButtons[k].getProperties().set ("hint", "this macro's steps on or off. Right click a step to split it");
-        stepRateButtons[k].getProperties().set ("hintName", "step");
-        stepRateButtons[k].getProperties().set ("hint", "how long each step lasts, in time with the song");
-        stepGlideButtons[k].getProperties().set ("hintName", "glide");
-        stepGlideButtons[k].getProperties().set ("hint", "on: slides from step to step. Off: jumps (choppy, gated)");
-        stepLengthButtons[k].getProperties().set ("hintName", "length");
-        stepLengthButtons[k].getProperties().set ("hint", "how many steps before it goes round: odd ones for rhythms across the bar");
-
-        stepOnButtons[k].onClick = [this, m] {
-            editLane ([this, m] {
-                auto& lane = processor.modulation().lanes()[(size_t) m];
-                lane.on.store (! lane.on.load());
-            });
-        };
-        stepRateButtons[k].onClick = [this, m] {
-            editLane ([this, m] {
-                auto& lane = processor.modulation().lanes()[(size_t) m];
-                lane.rate.store ((lane.rate.load() + 1) % 4);
-            });
-        };
-        stepGlideButtons[k].onClick = [this, m] {
-            editLane ([this, m] {
-                auto& lane = processor.modulation().lanes()[(size_t) m];
-                lane.glide.store (! lane.glide.load());
-            });
-        };
-        stepLengthButtons[k].onClick = [this, m] {
-            const int current = processor.modulation().lanes()[(size_t) m].length.load();
-            juce::PopupMenu menu;
-            for (int n = 2; n <= mod::laneSteps; ++n)
-                menu.addItem (n, juce::String (n) + " steps", true, n == current);
-            showPanelMenu (std::move (menu), &stepLengthButtons[(size_t) m], [this, m] (int chosen) {
-                if (chosen > 0)
-                    editLane ([this, m, chosen] { processor.modulation().lanes()[(size_t) m].length.store (chosen); });
-            });
-        };
-    }
-    refreshLaneButtons();
-}
-
-void GruntelPanel::laneEdited()
-{
-    processor.modulation().publishLanes();
-    refreshLaneButtons();
-    repaint();
-}
-
-void GruntelPanel::refreshLaneButtons()
-{
-    for (int m = 0; m < 3; ++m)
-    {
-        const auto k = (size_t) m;
-        const auto& lane = processor.modulation().lanes()[k];
-        shownLaneButtons[k] = (lane.on.load() ? 1 : 0) | (lane.glide.load() ? 2 : 0) | (lane.rate.load() << 2) | (lane.length.load() << 4);
-        bassui::refreshStepLaneLabels (processor.modulation().lanes()[k], processor.macroName (m), view == allControls,
-                                       { &stepOnButtons[k], &stepRateButtons[k], &stepGlideButtons[k], &stepLengthButtons[k] });
-    }
 }
 
 void GruntelPanel::refreshMacroMapping()
 {
     shownMacroVersion = processor.modulation().linksVersion();
-    bassui::refreshMacroMarks (knobs, processor.modulation().copyMacroLinks(), mappingMacro, macroMapButtons);
-    for (auto& b : macroMapButtons)
-        b.repaint();
+    macrosPart.refreshMarks();
     // The marks wrote the macros' arcs alone: the LFOs' arcs join them again.
-    refreshModRings (true);
+    modulationPart.refreshModRings (true);
     // The MACROS page lists the links with their remove marks.
     if (view == allControls && allPage == "MACROS")
     {

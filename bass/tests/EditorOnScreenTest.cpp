@@ -30,7 +30,7 @@ TEST (GruntelOnScreen, TheLiveViewFollowsWhatIsUnderThePointer)
     if (! screen.hasDisplay || ! screen.input.ok())
         GTEST_SKIP() << "no display";
     auto& panel = screen.rig->panel();
-    ASSERT_TRUE (panel.assignLfo (2, "emphasis"));
+    ASSERT_TRUE (panel.modulationArea().assignLfo (2, "emphasis"));
     panel.setScopeShown (true);
     auto* bigLfo = dynamic_cast<bassui::LfoView*> (panel.placedView ("lfo"));
     ASSERT_NE (bigLfo, nullptr);
@@ -38,7 +38,7 @@ TEST (GruntelOnScreen, TheLiveViewFollowsWhatIsUnderThePointer)
     // A knob an LFO moves: the display shows that LFO instead of the sound.
     ASSERT_TRUE (screen.input.moveTo (screen.centreOf (panel.knob ("emphasis")->slider)));
     panel.timerCallback();
-    EXPECT_EQ (panel.hoverView, "lfo");
+    EXPECT_EQ (panel.modulationArea().hoverView, "lfo");
     EXPECT_TRUE (bigLfo->isVisible());
     EXPECT_EQ (bigLfo->getLfo(), 2);
     EXPECT_FALSE (panel.seeView.isVisible());
@@ -57,7 +57,7 @@ TEST (GruntelOnScreen, TheLiveViewFollowsWhatIsUnderThePointer)
     {
         ASSERT_TRUE (screen.input.moveTo (screen.centreOf (panel.knob (c.knob)->slider))) << c.knob;
         panel.timerCallback();
-        EXPECT_EQ (panel.hoverView, "") << c.knob;
+        EXPECT_EQ (panel.modulationArea().hoverView, "") << c.knob;
         EXPECT_TRUE (panel.seeView.isVisible()) << c.knob;
         EXPECT_EQ (panel.seeView.mode, c.mode) << c.knob;
         EXPECT_EQ (panel.seeView.title, c.caption) << c.knob;

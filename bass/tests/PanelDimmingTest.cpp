@@ -60,7 +60,7 @@ TEST (GruntelPanelDimming, TheMacrosAndBandsSwitchesDimTheirButtonsTooAndTheSolo
     panel.timerCallback();
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_NEAR (panel.macroMapButtons[(size_t) i].getAlpha(), 0.35f, 0.01f) << i;
+        EXPECT_NEAR (panel.macrosArea().macroMapButtons[(size_t) i].getAlpha(), 0.35f, 0.01f) << i;
         EXPECT_NEAR (panel.bandSoloButtons[(size_t) i].getAlpha(), 0.35f, 0.01f) << i;
         EXPECT_EQ (panel.bandSoloButtons[(size_t) i].on, i == 1) << i;
     }
@@ -72,7 +72,7 @@ TEST (GruntelPanelDimming, TheMacrosAndBandsSwitchesDimTheirButtonsTooAndTheSolo
     EXPECT_EQ (rig.get ("bandsolo"), 0.0f);
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_NEAR (panel.macroMapButtons[(size_t) i].getAlpha(), 1.0f, 0.01f) << i;
+        EXPECT_NEAR (panel.macrosArea().macroMapButtons[(size_t) i].getAlpha(), 1.0f, 0.01f) << i;
         EXPECT_NEAR (panel.bandSoloButtons[(size_t) i].getAlpha(), 1.0f, 0.01f) << i;
         EXPECT_FALSE (panel.bandSoloButtons[(size_t) i].on) << i;
     }

@@ -285,15 +285,15 @@ TEST (GruntelPanel, LaneButtonsEditTheirMacrosLane)
     auto& lane = rig.processor->modulation().lanes()[1];
     const bool wasOn = lane.on.load();
     const int rate = lane.rate.load();
-    ASSERT_TRUE (panel.stepOnButtons[1].isVisible());
-    for (auto* b : { &panel.stepOnButtons[1], &panel.stepRateButtons[1], &panel.stepLengthButtons[1], &panel.stepGlideButtons[1] })
+    ASSERT_TRUE (panel.stepsArea().stepOnButtons[1].isVisible());
+    for (auto* b : { &panel.stepsArea().stepOnButtons[1], &panel.stepsArea().stepRateButtons[1], &panel.stepsArea().stepLengthButtons[1], &panel.stepsArea().stepGlideButtons[1] })
         EXPECT_TRUE (b->caption.isNotEmpty());
-    const auto rateCaption = panel.stepRateButtons[1].caption;
-    panel.stepOnButtons[1].onClick();
+    const auto rateCaption = panel.stepsArea().stepRateButtons[1].caption;
+    panel.stepsArea().stepOnButtons[1].onClick();
     EXPECT_NE (lane.on.load(), wasOn);
-    panel.stepRateButtons[1].onClick();
+    panel.stepsArea().stepRateButtons[1].onClick();
     EXPECT_EQ (lane.rate.load(), (rate + 1) % 4);
-    EXPECT_NE (panel.stepRateButtons[1].caption, rateCaption);
+    EXPECT_NE (panel.stepsArea().stepRateButtons[1].caption, rateCaption);
     // The other lanes are left alone.
     EXPECT_EQ (rig.processor->modulation().lanes()[0].rate.load(), rate);
 }
@@ -311,17 +311,17 @@ TEST (GruntelPanel, MappingAMacroLinksTheClickedKnobs)
         return ids;
     };
     ASSERT_FALSE (linksOf (0).contains ("cutoff"));
-    panel.macroMapButtons[0].onClick();
-    EXPECT_EQ (panel.mappingMacro, 0);
-    EXPECT_TRUE (panel.macroMapButtons[0].on);
+    panel.macrosArea().macroMapButtons[0].onClick();
+    EXPECT_EQ (panel.macrosArea().mappingMacro, 0);
+    EXPECT_TRUE (panel.macrosArea().macroMapButtons[0].on);
     auto& slider = panel.knob ("cutoff")->slider;
     panel.mouseUp (mouseAt (slider, { 5.0f, 5.0f }));
     EXPECT_TRUE (linksOf (0).contains ("cutoff"));
     EXPECT_FALSE (linksOf (1).contains ("cutoff"));
     panel.mouseUp (mouseAt (slider, { 5.0f, 5.0f })); // a second click unlinks it
     EXPECT_FALSE (linksOf (0).contains ("cutoff"));
-    panel.macroMapButtons[0].onClick();
-    EXPECT_EQ (panel.mappingMacro, -1);
+    panel.macrosArea().macroMapButtons[0].onClick();
+    EXPECT_EQ (panel.macrosArea().mappingMacro, -1);
     panel.mouseUp (mouseAt (slider, { 5.0f, 5.0f })); // not mapping: nothing changes
     EXPECT_FALSE (linksOf (0).contains ("cutoff"));
 }
@@ -377,8 +377,8 @@ void expectSettledTicksAllocateNothing (Rig& rig, const TickCase& c, const std::
     {
         // Rings on moved knobs, running lanes, and the LFO page with its dots and shapes.
         ASSERT_TRUE (rig.processor->applyFactoryMacroSet (8));
-        ASSERT_TRUE (rig.panel().assignLfo (0, "cutoff"));
-        ASSERT_TRUE (rig.panel().assignLfo (1, "drive"));
+        ASSERT_TRUE (rig.panel().modulationArea().assignLfo (0, "cutoff"));
+        ASSERT_TRUE (rig.panel().modulationArea().assignLfo (1, "drive"));
         if (simple)
             rig.panel().showSimplePage ("LFO");
         else

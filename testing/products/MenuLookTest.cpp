@@ -134,7 +134,7 @@ Window gruntel()
     panel->showAllPage ("MACROS");
     w.look = &panel->look;
     auto* p = panel.get();
-    w.menus = { { "lane length menu", [p] { p->stepLengthButtons[0].onClick(); } } };
+    w.menus = { { "lane length menu", [p] { p->stepsArea().stepLengthButtons[0].onClick(); } } };
     w.processor = std::move (processor);
     w.panel = std::move (panel);
     return w;
