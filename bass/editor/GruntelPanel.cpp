@@ -6,6 +6,7 @@
 
 #include "bass/dsp/AnalogVoice.h"
 #include "bass/processor/FactoryPresets.h"
+#include "uikit/TextHelpers.h"
 #include "uikit/menus/Menus.h"
 
 namespace qv::bass
@@ -170,6 +171,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
                   },
                    [this] { return view == allControls; } }),
       macrosPart (p, *this, knobs, macrosLinks()),
+      face (p, [this] (const char* id) { return value (id); }, macrosPart),
       seeView (nullptr, p.window().ring, [&p] { return p.getSampleRate(); })
 {
     buildKnobs();
@@ -284,6 +286,23 @@ bassui::MacrosArea::Links GruntelPanel::macrosLinks()
         repaint();
     };
     return links;
+}
+
+void GruntelPanel::paint (juce::Graphics& g)
+{
+    const auto& p = look.palette;
+    paintHeader (g);
+    sui::drawCaps (g, p, { 806.0f, 84.0f, 120.0f, 14.0f }, "octave", 9.0f, juce::Colour (0x00000000));
+    if (view == simple)
+    {
+        paintFrame (g);
+        face.paintSimpleView (g, p, { seeItButton.on, pupButton.on, layerButton.on, isFmMode() });
+    }
+    else
+    {
+        face.paintAllControls (g, p, allPage);
+    }
+    paintHint (g);
 }
 
 void GruntelPanel::mountPresets()

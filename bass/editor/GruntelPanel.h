@@ -28,7 +28,9 @@
 #include "bass/editor/LfoPage.h"
 #include "bass/editor/MacrosArea.h"
 #include "bass/editor/ModulationArea.h"
+#include "bass/editor/PanelFace.h"
 #include "bass/editor/PanelGrid.h"
+#include "bass/editor/SectionDimming.h"
 #include "bass/editor/StepsArea.h"
 #include "bass/editor/PresetsArea.h"
 #include "bass/processor/GruntelProcessor.h"
@@ -215,6 +217,7 @@ private:
     bassui::ModulationArea modulationPart;
     bassui::StepsArea stepsPart;
     bassui::MacrosArea macrosPart;
+    bassui::PanelFace face;
 
 public:
     std::map<juce::String, std::unique_ptr<sui::Dot>> fxDots;
@@ -268,22 +271,12 @@ private:
     void mountPresets();
     void layoutPresets();
 
-    void paintSimpleView (juce::Graphics&, const sui::Palette&);
-    void paintAllControls (juce::Graphics&, const sui::Palette&);
-    void paintRangeStrips (juce::Graphics&, const sui::Palette&);
-    void paintHowItWorks (juce::Graphics&, const sui::Palette&, const juce::StringArray& steps);
 
     /** A parameter's plain value, through a cache of its atomic keyed by the id literal's
         address, so that a settled tick looks nothing up by name. Pass string literals. */
     float value (const char* id) const;
     mutable std::vector<std::pair<const char*, std::atomic<float>*>> rawValues;
-    struct DimTarget
-    {
-        juce::Component* control = nullptr;
-        std::array<std::atomic<float>*, 2> needs {}, dimmedBy {};
-        bool clipMode = false;
-    };
-    std::vector<DimTarget> dimTargets;
+    bassui::SectionDimming dimming { processor.parameters };
 
     void buildViews();
     bassui::ModulationArea::Links modulationLinks();
@@ -313,7 +306,6 @@ private:
     std::map<juce::String, Slot> slots;
 
     // What the last tick showed, so that only a change repaints.
-    std::map<juce::String, float> shownDims;
     int silentTicks = 0;
     int fitResultVersion = 0;
     int shownMacroVersion = -1;
