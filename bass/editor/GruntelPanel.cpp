@@ -171,8 +171,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
                   },
                    [this] { return view == allControls; } }),
       macrosPart (p, *this, knobs, macrosLinks()),
-      face (p, [this] (const char* id) { return value (id); }, macrosPart),
-      seeView (nullptr, p.window().ring, [&p] { return p.getSampleRate(); })
+      face (p, [this] (const char* id) { return value (id); }, macrosPart)
 {
     buildKnobs();
     buildSwitches();
@@ -185,27 +184,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
     addAndMakeVisible (*octaveStepper);
     addChildComponent (meter);
 
-    mascotView.product = mascot::View::bass;
-    addChildComponent (mascotView);
-    setHint (pupButton, "the pup", "turn the display into the pup: it hops on every note you play");
-    pupButton.onClick = [this] { setMascotShown (! pupButton.on); };
-    addChildComponent (pupButton);
-
-    setHint (seeItButton, "see it", "the sound, live, in place of the shapes. Click again for the shapes");
-    seeItButton.onClick = [this] {
-        seeItArmed = false;
-        setScopeShown (! seeItButton.on);
-    };
-    addChildComponent (seeItButton);
-    seeView.mode = see::View::Waterfall;
-    seeView.spectrumLowHz = 20.0;
-    seeView.spectrumHighHz = 5000.0;
-    seeView.scopeMs = 45.0f;
-    seeView.hitMs = 800.0f;
-    seeView.title = "THE FREQUENCIES AS THEY MOVE, LIVE";
-    seeView.shavedDb = [this] { return gainReductionDb(); };
-    seeView.removedWord = "CLIPPED";
-    addChildComponent (seeView);
+    centrePart.mount();
 
     keysButton.fontHeight = 11.0f;
     setHint (keysButton, "keys", "slide out a keyboard: shows every note played, click to play");
@@ -215,9 +194,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
     };
     addAndMakeVisible (keysButton);
 
-    setHint (layerButton, "layer", "put Gruntel under a bass you already have");
-    layerButton.onClick = [this] { setLayerShown (! layerButton.on); };
-    addChildComponent (layerButton);
+    centrePart.mountLayerButton();
     fitButton.on = fitButton.filled = true;
     setHint (fitButton, "fit to my bass", "listens to both through the loop, then sets under, align and level");
     fitButton.onClick = [this] { requestFit(); };
@@ -296,7 +273,7 @@ void GruntelPanel::paint (juce::Graphics& g)
     if (view == simple)
     {
         paintFrame (g);
-        face.paintSimpleView (g, p, { seeItButton.on, pupButton.on, layerButton.on, isFmMode() });
+        face.paintSimpleView (g, p, { centrePart.seeItButton.on, centrePart.pupButton.on, centrePart.layerButton.on, isFmMode() });
     }
     else
     {
@@ -797,10 +774,7 @@ void GruntelPanel::flashHint (const juce::String& name, const juce::String& text
 void GruntelPanel::pickWaveShape (int shape)
 {
     if (view == simple)
-    {
-        seeItArmed = true;
-        seeItArmTime = 0.0f;
-    }
+        centrePart.arm();
     if (shape < 0)
     {
         setParamPlain ("dxmode", 1.0f);

@@ -26,6 +26,7 @@
 // thread, and its tick allocates nothing once settled.
 
 #include "bass/editor/LfoPage.h"
+#include "bass/editor/CentreArea.h"
 #include "bass/editor/MacrosArea.h"
 #include "bass/editor/ModulationArea.h"
 #include "bass/editor/PanelFace.h"
@@ -110,9 +111,6 @@ public:
     /** True for a component whose right click the panel answers itself (macro knobs, knobs with
         modulation items), so that the MIDI-learn overlay leaves it alone. */
     bool macroKnobHook (juce::Component& c);
-    /** The output clipper's reduction since the last call, in dB (0 when nothing was clipped,
-        -100 for a record of 0 or less). */
-    float gainReductionDb();
     /** Starts the fit, or stops it while it listens. */
     void requestFit();
 
@@ -151,9 +149,7 @@ public:
     void setSimple (bool simpleView) { setView (simpleView ? simple : allControls); }
     void showSimplePage (const juce::String& page);
     void showAllPage (const juce::String& page);
-    void setScopeShown (bool on);
-    void setMascotShown (bool on);
-    void setLayerShown (bool on);
+    bassui::CentreArea& centreArea() { return centrePart; }
     void pickWaveShape (int shape);
     void applyDarkMode (bool dark);
     bool isFmMode() const;
@@ -201,8 +197,7 @@ private:
 public:
     int view = simple, lastView = simple;
     juce::String simplePage { "SOUND" }, allPage { "OSC" };
-    bool fmMode = false, stepsShown = false, seeItArmed = false;
-    float seeItArmTime = 0.0f;
+    bool fmMode = false, stepsShown = false;
     const juce::Rectangle<int> displayArea { 264, 122, 592, 164 };
     juce::Rectangle<int> hintArea { 265, 646, 590, 44 };
 
@@ -234,11 +229,12 @@ public:
         importButton { "import" };
     std::unique_ptr<sui::Stepper> octaveStepper;
     sui::Meter meter;
-    sui::Button keysButton { "keys" }, seeItButton { "see it" }, layerButton { "layer" },
-        fitButton { "fit to my bass" };
-    see::View seeView;
-    mascot::View mascotView;
-    mascot::FaceButton pupButton;
+    sui::Button keysButton { "keys" }, fitButton { "fit to my bass" };
+
+private:
+    bassui::CentreArea centrePart { processor, *this, knobs, waveButtons, pointer };
+
+public:
 
     std::unique_ptr<sui::MidiLearnUI> midiLearn;
 
@@ -267,7 +263,6 @@ private:
     void placeScoopButtons (int x0, int y);
     void refreshWaveButtons();
     void refreshSectionDimming();
-    void autoShowScope (bool pointerInCentre, float seconds);
     void mountPresets();
     void layoutPresets();
 
@@ -282,8 +277,6 @@ private:
     bassui::ModulationArea::Links modulationLinks();
     bassui::MacrosArea::Links macrosLinks();
     void tickFit();
-    /** The live view's mode for the knob under the pointer; true when it changed. */
-    bool pickSeeModeForHover();
     /** The LFO columns: the frame's timing knobs and switches, then the modulation area's parts. */
     void placeLfoColumns (bool allControlsPage);
     void tickViews();
@@ -309,8 +302,6 @@ private:
     int silentTicks = 0;
     int fitResultVersion = 0;
     int shownMacroVersion = -1;
-    int shownSeeMode = -1;
-    juce::String shownSeeCaption;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GruntelPanel)
 };

@@ -133,8 +133,9 @@ void GruntelPanel::hideAllControls()
              bandsSeg.get(), &stepsButton, voiceSeg.get(), tightSeg.get(),
              fxSeg.get(), macrosSeg.get(), &clipModeChoice, &meter, &allControlsButton, &allFxButton,
              &simpleViewButton, &backButton, &saveAsButton, &renameButton, &deleteButton, &showInFolderButton,
-             &importButton, &seeItButton, &seeView, &mascotView, &pupButton, &layerButton, &fitButton })
+             &importButton, &fitButton })
         c->setVisible (false);
+    centrePart.hideAll();
     for (auto& [name, slot] : slots)
     {
         slot.area = {};
@@ -231,26 +232,18 @@ void GruntelPanel::layoutSimpleView()
         placeBigKnob ("drive", "drive", 989);
     }
 
-    const bool centreView = seeItButton.on || pupButton.on || layerButton.on;
+    const bool centreView = centrePart.showsCentre();
     for (int i = 0; i < waveButtons.size(); ++i)
     {
         waveButtons[i]->setBounds (272 + 118 * i, 162, 104, 104);
         waveButtons[i]->setVisible (! centreView);
     }
-    seeView.setBounds (272, 128, 576, 152);
     // While the pointer is on something an LFO moves, the display shows that LFO instead.
-    const bool lfoInDisplay = seeItButton.on && modulationPart.hoverView == "lfo";
-    seeView.setVisible (seeItButton.on && ! lfoInDisplay);
+    const bool lfoInDisplay = centrePart.seeItButton.on && modulationPart.hoverView == "lfo";
+    centrePart.layOut (lfoInDisplay);
     if (lfoInDisplay)
         placeView ("lfo", { 272, 128, 576, 152 });
-    mascotView.setBounds (272, 128, 576, 152);
-    mascotView.setVisible (pupButton.on);
-    layerButton.setBounds (437, 288, 100, 30);
-    seeItButton.setBounds (543, 288, 100, 30);
-    pupButton.setBounds (649, 286, 34, 34);
-    for (auto* b : { (juce::Component*) &layerButton, (juce::Component*) &seeItButton, (juce::Component*) &pupButton })
-        b->setVisible (true);
-    if (layerButton.on)
+    if (centrePart.layerButton.on)
         layoutLayerSection (false);
 
     voiceSeg->setBounds (43, 418, 176, 44);

@@ -34,71 +34,6 @@ void GruntelPanel::refreshSectionDimming()
     }
 }
 
-void GruntelPanel::setScopeShown (bool on)
-{
-    if (on)
-    {
-        setMascotShown (false);
-        setLayerShown (false);
-    }
-    seeItButton.on = on;
-    seeItButton.caption = on ? "shapes" : "see it";
-    seeItButton.repaint();
-    processor.window().ring.enabled.store (on);
-    if (on)
-        seeView.clearTraces();
-    resized();
-    repaint();
-}
-
-void GruntelPanel::setMascotShown (bool on)
-{
-    if (on)
-    {
-        if (seeItButton.on)
-            setScopeShown (false);
-        setLayerShown (false);
-    }
-    pupButton.on = on;
-    pupButton.repaint();
-    resized();
-    repaint();
-}
-
-void GruntelPanel::setLayerShown (bool on)
-{
-    if (on)
-    {
-        if (seeItButton.on)
-            setScopeShown (false);
-        pupButton.on = false;
-        pupButton.repaint();
-    }
-    layerButton.on = on;
-    layerButton.repaint();
-    resized();
-    repaint();
-}
-
-void GruntelPanel::autoShowScope (bool pointerInCentre, float seconds)
-{
-    if (! seeItArmed || view != simple || pupButton.on || layerButton.on)
-    {
-        seeItArmTime = 0.0f;
-        return;
-    }
-    if (pointerInCentre)
-    {
-        seeItArmTime = 0.0f;
-        if (seeItButton.on)
-            setScopeShown (false);
-        return;
-    }
-    seeItArmTime += seconds;
-    if (seeItArmTime > 0.35f && ! seeItButton.on)
-        setScopeShown (true);
-}
-
 void GruntelPanel::applyDarkMode (bool dark)
 {
     darkSwitch.dark = dark;
@@ -107,14 +42,6 @@ void GruntelPanel::applyDarkMode (bool dark)
     if (auto* parent = getParentComponent())
         parent->repaint();
     repaint();
-}
-
-float GruntelPanel::gainReductionDb()
-{
-    const float record = processor.window().clipAmount.exchange (1.0f);
-    if (! (record > 0.0f))
-        return -100.0f;
-    return std::max (-100.0f, 20.0f * std::log10 (record));
 }
 
 void GruntelPanel::requestFit()
@@ -153,61 +80,6 @@ void GruntelPanel::tickFit()
         fitButton.caption = text;
         fitButton.repaint();
     }
-}
-
-bool GruntelPanel::pickSeeModeForHover()
-{
-    if (view != simple || modulationPart.hoverView.isNotEmpty())
-        return false;
-    struct ModeRow
-    {
-        std::initializer_list<const char*> keys;
-        int mode;
-        const char* caption;
-    };
-    static const ModeRow rows[] = {
-        { { "l1atk", "l1dec", "l1sus", "reltime", "dxatt", "dxrel", "dxdec", "dxmdec", "dxmsus", "glide", "tatk", "tsus" },
-          see::View::Hits, "ONE NOTE, START TO END" },
-        { { "sub", "dxsub", "cutoff", "emphasis", "lowcut", "highcut", "rvmix", "dlmix", "chmix", "dxoct", "eqlow", "eqmid",
-            "eqmidhz", "eqhigh", "xlow" },
-          see::View::Spectrum, "THE FREQUENCIES, LIVE" },
-        { { "saturate", "cliprel" }, see::View::Shaved, "HOW MUCH IS CLIPPED, LIVE" },
-    };
-    const juce::String* key = nullptr;
-    for (const auto& [id, k] : knobs)
-        if (k->isVisible() && k->slider.isMouseOverOrDragging())
-            key = &id;
-    bool shape = false;
-    for (auto* b : waveButtons)
-        shape = shape || (b->isVisible() && pointer.isOver (*b));
-    if (key == nullptr && ! shape)
-        return false;
-
-    int mode = see::View::Waterfall;
-    const char* caption = "THE FREQUENCIES AS THEY MOVE, LIVE";
-    if (! shape)
-    {
-        bool found = false;
-        for (const auto& row : rows)
-            for (const auto* k : row.keys)
-                if (! found && *key == k)
-                {
-                    mode = row.mode;
-                    caption = row.caption;
-                    found = true;
-                }
-        if (! found && (*key == "volume" || key->startsWith ("macro")))
-        {
-            mode = see::View::Levels;
-            caption = "THE LEVEL, LIVE";
-        }
-    }
-    if (mode == seeView.mode && seeView.title == caption)
-        return false;
-    seeView.mode = mode;
-    seeView.title = caption;
-    seeView.clearTraces();
-    return true;
 }
 
 sui::Hint GruntelPanel::shownHint() const
@@ -252,29 +124,18 @@ void GruntelPanel::tick()
     if (meter.isVisible())
         meter.setLevels (left, right);
 
-    if (mascotView.isVisible())
-    {
-        mascot::Pulse pulse;
-        pulse.level = std::max (left, right);
-        pulse.beat = pulse.level > 0.05f && silentTicks > 3;
-        mascotView.tick (pulse, (float) tickMs / 1000.0f);
-    }
+    centrePart.tickPup (std::max (left, right), silentTicks);
     silentTicks = std::max (left, right) > 0.05f ? 0 : silentTicks + 1;
 
     // Where the shell's watch last saw the pointer: asking the window system would allocate.
     const auto mouse = pointer.position();
-    autoShowScope (mouse.has_value() && displayArea.contains (*mouse), 1.0f / 30.0f);
+    centrePart.autoShowScope (view == simple, mouse.has_value() && displayArea.contains (*mouse), 1.0f / 30.0f);
 
     modulationPart.tick (silentTicks);
     if (isDragAndDropActive() && bassui::LfoHandle::lfoOfDrag (getCurrentDragDescription()) >= 0)
         springLoadButtonAt (pointer.position().value_or (juce::Point<int> (-1, -1)), juce::Time::getMillisecondCounter());
-    modulationPart.followHover (view == simple && seeItButton.on);
-    // The live view rests after five silent seconds, unless what it shows changed.
-    if (seeView.isVisible() && (pickSeeModeForHover() || idleTicks <= 150))
-    {
-        seeView.pull();
-        seeView.repaint();
-    }
+    modulationPart.followHover (view == simple && centrePart.seeItButton.on);
+    centrePart.tickLiveView (view == simple, modulationPart.hoverView.isNotEmpty(), idleTicks);
     tickFit();
     tickViews();
     if (onTick)

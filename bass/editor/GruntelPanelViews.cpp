@@ -60,7 +60,7 @@ void GruntelPanel::tickViews()
         bandPeaks[b] = next;
     }
     const bool bandsShown = bandsView != nullptr && bandsView->isVisible();
-    processor.window().ring.enabled.store ((view == simple && seeItButton.on) || bandsShown);
+    processor.window().ring.enabled.store ((view == simple && centrePart.seeItButton.on) || bandsShown);
     if (bandsShown && (idleTicks <= 150 || bandsMoved || ! bandViewWasShown))
     {
         bandsView->bandValues = bandPeaks;

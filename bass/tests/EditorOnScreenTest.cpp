@@ -31,7 +31,7 @@ TEST (GruntelOnScreen, TheLiveViewFollowsWhatIsUnderThePointer)
         GTEST_SKIP() << "no display";
     auto& panel = screen.rig->panel();
     ASSERT_TRUE (panel.modulationArea().assignLfo (2, "emphasis"));
-    panel.setScopeShown (true);
+    panel.centreArea().setScopeShown (true);
     auto* bigLfo = dynamic_cast<bassui::LfoView*> (panel.placedView ("lfo"));
     ASSERT_NE (bigLfo, nullptr);
 
@@ -41,7 +41,7 @@ TEST (GruntelOnScreen, TheLiveViewFollowsWhatIsUnderThePointer)
     EXPECT_EQ (panel.modulationArea().hoverView, "lfo");
     EXPECT_TRUE (bigLfo->isVisible());
     EXPECT_EQ (bigLfo->getLfo(), 2);
-    EXPECT_FALSE (panel.seeView.isVisible());
+    EXPECT_FALSE (panel.centreArea().seeView.isVisible());
 
     // Other knobs pick how the sound is shown.
     struct Case
@@ -58,9 +58,9 @@ TEST (GruntelOnScreen, TheLiveViewFollowsWhatIsUnderThePointer)
         ASSERT_TRUE (screen.input.moveTo (screen.centreOf (panel.knob (c.knob)->slider))) << c.knob;
         panel.timerCallback();
         EXPECT_EQ (panel.modulationArea().hoverView, "") << c.knob;
-        EXPECT_TRUE (panel.seeView.isVisible()) << c.knob;
-        EXPECT_EQ (panel.seeView.mode, c.mode) << c.knob;
-        EXPECT_EQ (panel.seeView.title, c.caption) << c.knob;
+        EXPECT_TRUE (panel.centreArea().seeView.isVisible()) << c.knob;
+        EXPECT_EQ (panel.centreArea().seeView.mode, c.mode) << c.knob;
+        EXPECT_EQ (panel.centreArea().seeView.title, c.caption) << c.knob;
     }
 }
 

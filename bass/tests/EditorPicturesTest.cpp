@@ -133,7 +133,7 @@ TEST (GruntelPictures, TheLiveViewAndThePupFromPlayedNotes)
         auto& panel = rig.panel();
         panel.applyDarkMode (dark);
         const auto suffix = dark ? juce::String ("-dark") : juce::String ("-light");
-        panel.setScopeShown (true);
+        panel.centreArea().setScopeShown (true);
         rig.playAndTick (24);
         auto image = editortest::savePicture (*rig.editor, "simple-seeit" + suffix);
         // The waterfall draws the played bass: its area is no longer the plain background.
@@ -142,11 +142,11 @@ TEST (GruntelPictures, TheLiveViewAndThePupFromPlayedNotes)
             for (int x = 280; x < 840; x += 2)
                 drawn += editortest::colourDistance (image.getPixelAt (x, y), panel.look.palette.back) > 30 ? 1 : 0;
         EXPECT_GT (drawn, 300) << suffix;
-        panel.setMascotShown (true);
+        panel.centreArea().setMascotShown (true);
         rig.playAndTick (24);
         editortest::savePicture (*rig.editor, "simple-pup" + suffix);
-        EXPECT_TRUE (panel.mascotView.isVisible());
-        EXPECT_FALSE (panel.seeView.isVisible());
+        EXPECT_TRUE (panel.centreArea().mascotView.isVisible());
+        EXPECT_FALSE (panel.centreArea().seeView.isVisible());
     }
 }
 

@@ -276,7 +276,7 @@ TEST (GruntelPanelMacros, TheFitButtonStartsAndStopsTheFitAndItsResultsLandOnce)
     Rig rig;
     auto& panel = rig.panel();
     auto& fit = rig.processor->effects().fitUnit;
-    panel.setLayerShown (true);
+    panel.centreArea().setLayerShown (true);
     ASSERT_TRUE (panel.fitButton.isVisible());
     paneltest::click (panel.fitButton);
     ASSERT_TRUE (qtest::pumpUntil ([&] {
@@ -325,10 +325,10 @@ TEST (GruntelPanelMacros, TheLiveViewsClipLevelTakesTheClippersRecordOnce)
     for (const auto& c : { Case { 1.0f, 0.0f }, Case { 2.0f, 6.0206f }, Case { 0.0f, -100.0f }, Case { -1.0f, -100.0f } })
     {
         rig.processor->window().clipAmount.store (c.record);
-        EXPECT_NEAR (panel.gainReductionDb(), c.db, 0.001f) << c.record;
-        EXPECT_EQ (panel.gainReductionDb(), 0.0f) << "taken and reset to 1";
+        EXPECT_NEAR (panel.centreArea().gainReductionDb(), c.db, 0.001f) << c.record;
+        EXPECT_EQ (panel.centreArea().gainReductionDb(), 0.0f) << "taken and reset to 1";
     }
-    EXPECT_TRUE (panel.seeView.shavedDb != nullptr);
+    EXPECT_TRUE (panel.centreArea().seeView.shavedDb != nullptr);
 }
 } // namespace qv::bass
 

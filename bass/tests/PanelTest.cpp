@@ -232,25 +232,25 @@ TEST (GruntelPanel, OneCentreViewAtATime)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.layerButton.onClick();
-    EXPECT_TRUE (panel.layerButton.on);
+    panel.centreArea().layerButton.onClick();
+    EXPECT_TRUE (panel.centreArea().layerButton.on);
     EXPECT_FALSE (panel.waveButtons[0]->isVisible());
     EXPECT_TRUE (panel.fitButton.isVisible());
     EXPECT_EQ (panel.knob ("lyunder")->getBounds().getCentreX(), 684);
-    panel.pupButton.onClick();
-    EXPECT_TRUE (panel.pupButton.on);
-    EXPECT_FALSE (panel.layerButton.on);
-    EXPECT_TRUE (panel.mascotView.isVisible());
+    panel.centreArea().pupButton.onClick();
+    EXPECT_TRUE (panel.centreArea().pupButton.on);
+    EXPECT_FALSE (panel.centreArea().layerButton.on);
+    EXPECT_TRUE (panel.centreArea().mascotView.isVisible());
     EXPECT_FALSE (panel.fitButton.isVisible());
     EXPECT_FALSE (rig.processor->window().ring.enabled.load());
-    panel.seeItButton.onClick();
-    EXPECT_TRUE (panel.seeItButton.on);
-    EXPECT_FALSE (panel.pupButton.on);
-    EXPECT_EQ (panel.seeItButton.caption, "shapes");
-    EXPECT_TRUE (panel.seeView.isVisible());
+    panel.centreArea().seeItButton.onClick();
+    EXPECT_TRUE (panel.centreArea().seeItButton.on);
+    EXPECT_FALSE (panel.centreArea().pupButton.on);
+    EXPECT_EQ (panel.centreArea().seeItButton.caption, "shapes");
+    EXPECT_TRUE (panel.centreArea().seeView.isVisible());
     EXPECT_TRUE (rig.processor->window().ring.enabled.load()); // the audio thread writes for the view only now
-    panel.seeItButton.onClick();
-    EXPECT_FALSE (panel.seeItButton.on);
+    panel.centreArea().seeItButton.onClick();
+    EXPECT_FALSE (panel.centreArea().seeItButton.on);
     EXPECT_FALSE (rig.processor->window().ring.enabled.load());
     EXPECT_TRUE (panel.waveButtons[0]->isVisible()); // all three closed: the tiles are back
 }
@@ -260,19 +260,19 @@ TEST (GruntelPanel, AShapePickOpensTheLiveViewOnceThePointerHasLeft)
     Rig rig;
     auto& panel = rig.panel();
     panel.waveButtons[1]->onClick(); // square, from the simple view: arms the live view
-    EXPECT_TRUE (panel.seeItArmed);
+    EXPECT_TRUE (panel.centreArea().seeItArmed);
     for (int t = 0; t < 10; ++t) // 0.33 s away from the display: not yet
         panel.timerCallback();
-    EXPECT_FALSE (panel.seeItButton.on);
+    EXPECT_FALSE (panel.centreArea().seeItButton.on);
     for (int t = 0; t < 2; ++t)
         panel.timerCallback();
-    EXPECT_TRUE (panel.seeItButton.on);
+    EXPECT_TRUE (panel.centreArea().seeItButton.on);
     EXPECT_TRUE (rig.processor->window().ring.enabled.load());
     // Pressing "see it" disarms it: closed, it stays closed.
-    panel.seeItButton.onClick();
+    panel.centreArea().seeItButton.onClick();
     for (int t = 0; t < 30; ++t)
         panel.timerCallback();
-    EXPECT_FALSE (panel.seeItButton.on);
+    EXPECT_FALSE (panel.centreArea().seeItButton.on);
     rig.editor.reset();
     EXPECT_FALSE (rig.processor->window().ring.enabled.load());
 }
@@ -370,7 +370,7 @@ void expectSettledTicksAllocateNothing (Rig& rig, const TickCase& c, const std::
 {
     const bool simple = c.simple;
     if (c.liveView)
-        rig.panel().setScopeShown (true);
+        rig.panel().centreArea().setScopeShown (true);
     if (c.liveView && ! simple)
         rig.panel().showAllPage ("MIX"); // the band view's spectrum, live
     if (c.modulated)
