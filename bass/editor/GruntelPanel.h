@@ -29,6 +29,7 @@
 #include "bass/editor/CentreArea.h"
 #include "bass/editor/MacrosArea.h"
 #include "bass/editor/ModulationArea.h"
+#include "bass/editor/PanelControls.h"
 #include "bass/editor/PanelFace.h"
 #include "bass/editor/PanelGrid.h"
 #include "bass/editor/SectionDimming.h"
@@ -204,24 +205,18 @@ public:
     juce::String flashName { "presets" }, flashText;
     juce::uint32 flashUntil = 0;
 
-    std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
-    std::map<juce::String, std::unique_ptr<sui::Pill>> pills;
-    std::map<juce::String, std::unique_ptr<sui::Stepper>> steppers;
+    bassui::PanelControls& controls() { return controlsPart; }
 
 private:
+    bassui::PanelControls controlsPart;
     bassui::ModulationArea modulationPart;
     bassui::StepsArea stepsPart;
     bassui::MacrosArea macrosPart;
     bassui::PanelFace face;
 
 public:
-    std::map<juce::String, std::unique_ptr<sui::Dot>> fxDots;
-    std::array<std::unique_ptr<sui::Dot>, 4> macroDots; // macro 1 .. 3 on, then "sublock"
-    std::unique_ptr<sui::Seg> voiceSeg, tightSeg, fxSeg, macrosSeg, bandsSeg;
-    sui::Choice clipModeChoice;
-    juce::OwnedArray<sui::ShapeButton> waveButtons, scoopButtons;
+    juce::OwnedArray<sui::ShapeButton> waveButtons;
     juce::OwnedArray<sui::Button> simpleTabs, allTabs;
-    std::array<sui::Button, 3> bandSoloButtons;
     sui::Button stepsButton { "steps" };
     sui::Button allControlsButton { "all controls  >" }, allFxButton { "all fx  >" },
         simpleViewButton { "<  simple view" }, backButton { "<  back" }, saveAsButton { "save as" },
@@ -232,7 +227,7 @@ public:
     sui::Button keysButton { "keys" }, fitButton { "fit to my bass" };
 
 private:
-    bassui::CentreArea centrePart { processor, *this, knobs, waveButtons, pointer };
+    bassui::CentreArea centrePart { processor, *this, controlsPart.knobs, waveButtons, pointer };
 
 public:
 
@@ -241,12 +236,6 @@ public:
     static const juce::StringArray simpleTabNames, allTabNames;
 
 private:
-    sui::Knob* makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hint);
-    sui::Pill* makePill (const juce::String& id, const juce::String& caption, const juce::String& hint);
-    sui::Stepper* makeStepper (const juce::String& id, const juce::String& caption, const juce::String& hint,
-                               bool shapeIcon, bool arrows);
-    void buildKnobs();
-    void buildSwitches();
     void buildButtons();
 
     void hideAllControls();

@@ -84,11 +84,11 @@ void GruntelPanel::placeSectionDot (juce::Component& dot, int x, int y)
 
 void GruntelPanel::placeScoopButtons (int x0, int y)
 {
-    for (int i = 0; i < scoopButtons.size(); ++i)
+    for (int i = 0; i < controlsPart.scoopButtons.size(); ++i)
     {
-        scoopButtons[i]->selected = juce::roundToInt (value ("scoopshape")) == i;
-        scoopButtons[i]->setBounds (x0 - 68 + i * 35, y, 32, 30);
-        scoopButtons[i]->setVisible (true);
+        controlsPart.scoopButtons[i]->selected = juce::roundToInt (value ("scoopshape")) == i;
+        controlsPart.scoopButtons[i]->setBounds (x0 - 68 + i * 35, y, 32, 30);
+        controlsPart.scoopButtons[i]->setVisible (true);
     }
 }
 
@@ -108,30 +108,30 @@ void GruntelPanel::placeView (const juce::String& name, juce::Rectangle<int> are
 //==============================================================================
 void GruntelPanel::hideAllControls()
 {
-    for (auto& [id, k] : knobs)
+    for (auto& [id, k] : controlsPart.knobs)
         k->setVisible (false);
-    for (auto& [id, pl] : pills)
+    for (auto& [id, pl] : controlsPart.pills)
         pl->setVisible (false);
-    for (auto& [id, s] : steppers)
+    for (auto& [id, s] : controlsPart.steppers)
         s->setVisible (false);
-    for (auto& [id, d] : fxDots)
+    for (auto& [id, d] : controlsPart.fxDots)
         d->setVisible (false);
-    for (auto& d : macroDots)
+    for (auto& d : controlsPart.macroDots)
         d->setVisible (false);
-    for (auto* arr : { &waveButtons, &scoopButtons })
+    for (auto* arr : { &waveButtons, &controlsPart.scoopButtons })
         for (auto* b : *arr)
             b->setVisible (false);
     for (auto* arr : { &simpleTabs, &allTabs })
         for (auto* b : *arr)
             b->setVisible (false);
     modulationPart.hideAll();
-    for (auto& b : bandSoloButtons)
+    for (auto& b : controlsPart.bandSoloButtons)
         b.setVisible (false);
     macrosPart.hideAll();
     stepsPart.hideAll();
     for (juce::Component* c : std::initializer_list<juce::Component*> {
-             bandsSeg.get(), &stepsButton, voiceSeg.get(), tightSeg.get(),
-             fxSeg.get(), macrosSeg.get(), &clipModeChoice, &meter, &allControlsButton, &allFxButton,
+             controlsPart.bandsSeg.get(), &stepsButton, controlsPart.voiceSeg.get(), controlsPart.tightSeg.get(),
+             controlsPart.fxSeg.get(), controlsPart.macrosSeg.get(), &controlsPart.clipModeChoice, &meter, &allControlsButton, &allFxButton,
              &simpleViewButton, &backButton, &saveAsButton, &renameButton, &deleteButton, &showInFolderButton,
              &importButton, &fitButton })
         c->setVisible (false);
@@ -246,10 +246,10 @@ void GruntelPanel::layoutSimpleView()
     if (centrePart.layerButton.on)
         layoutLayerSection (false);
 
-    voiceSeg->setBounds (43, 418, 176, 44);
-    tightSeg->setBounds (43, 544, 176, 44);
-    voiceSeg->setVisible (true);
-    tightSeg->setVisible (true);
+    controlsPart.voiceSeg->setBounds (43, 418, 176, 44);
+    controlsPart.tightSeg->setBounds (43, 544, 176, 44);
+    controlsPart.voiceSeg->setVisible (true);
+    controlsPart.tightSeg->setVisible (true);
 
     const bool mix = simplePage == "MIX";
     allControlsButton.caption = mix ? "all mix controls  >" : "all controls  >";
@@ -277,8 +277,8 @@ void GruntelPanel::layoutSimpleView()
 
     if (simplePage == "FX")
     {
-        fxSeg->setBounds (right + 16, 349, 88, 30);
-        fxSeg->setVisible (true);
+        controlsPart.fxSeg->setBounds (right + 16, 349, 88, 30);
+        controlsPart.fxSeg->setVisible (true);
         allFxButton.setBounds (right + 114, 349, 92, 30);
         allFxButton.setVisible (true);
         placeWideKnobRow ({ { "dsdrive", "growl" }, { "rvmix", "space" }, { "dlmix", "echo" }, { "chmix", "chorus" } }, 440);
@@ -286,15 +286,15 @@ void GruntelPanel::layoutSimpleView()
     }
     else if (simplePage == "MIX")
     {
-        bandsSeg->setBounds (right + 16, 349, 134, 30);
-        bandsSeg->setVisible (true);
+        controlsPart.bandsSeg->setBounds (right + 16, 349, 134, 30);
+        controlsPart.bandsSeg->setVisible (true);
         placeWideKnobRow ({ { "eqlow", "low" }, { "eqmid", "mid" }, { "eqmidhz", "mid freq" }, { "eqhigh", "high" } }, 440);
         placeWideKnobRow ({ { "thresh1", "low thresh" }, { "thresh2", "mid thresh" }, { "thresh3", "top thresh" }, { "xlow", "split" } }, 566);
     }
     else if (simplePage == "MACROS")
     {
-        macrosSeg->setBounds (right + 16, 349, 88, 30);
-        macrosSeg->setVisible (true);
+        controlsPart.macrosSeg->setBounds (right + 16, 349, 88, 30);
+        controlsPart.macrosSeg->setVisible (true);
         stepsButton.caption = stepsShown ? "knobs" : "steps";
         stepsButton.on = stepsShown;
         stepsButton.setBounds (right + 114, 349, 88, 30);
@@ -345,8 +345,8 @@ void GruntelPanel::layoutSimpleView()
             placeWideKnobRow ({ { "emphasis", "bite" }, { "fm", "knock" }, { "glide", "glide" }, { "sub", "sub" } }, 440);
             placeWideKnobRow ({ { "l1atk", "attack" }, { "l1dec", "decay" }, { "l1sus", "sustain" }, { "reltime", "release" } }, 566);
         }
-        macroDots[3]->setBounds (796, fmMode ? 604 : 478, 14, 14);
-        macroDots[3]->setVisible (true);
+        controlsPart.macroDots[3]->setBounds (796, fmMode ? 604 : 478, 14, 14);
+        controlsPart.macroDots[3]->setVisible (true);
     }
 
     hintArea = { 265, 646, 590, 44 };
@@ -443,8 +443,8 @@ void GruntelPanel::layoutAllControls()
         waveButtons[i]->setBounds (600 + 50 * i, 129, 46, 38);
         waveButtons[i]->setVisible (true);
     }
-    voiceSeg->setBounds (858, 131, 132, 34);
-    voiceSeg->setVisible (true);
+    controlsPart.voiceSeg->setBounds (858, 131, 132, 34);
+    controlsPart.voiceSeg->setVisible (true);
     placeControl ("tight", 998, 131, 88, 34);
 
     if (allPage == "OSC")
@@ -489,8 +489,8 @@ void GruntelPanel::layoutAllControls()
         placeControl ("modfilter", 700, 436, 106, 30);
         placeKnobRow (840, 288, { { "drive", "drive" }, { "volume", "volume" } });
         placeKnobRow (840, 380, { { "saturate", "clip" }, { "cliprel", "clip rel" } });
-        clipModeChoice.setBounds (858, 440, 220, 34);
-        clipModeChoice.setVisible (true);
+        controlsPart.clipModeChoice.setBounds (858, 440, 220, 34);
+        controlsPart.clipModeChoice.setVisible (true);
         placeControl ("release", 858, 518, 106, 30);
     }
     else if (allPage == "FM")
@@ -515,12 +515,12 @@ void GruntelPanel::layoutAllControls()
     }
     else if (allPage == "FX")
     {
-        placeSectionDot (*fxDots["chon"], 24, 196);
-        placeSectionDot (*fxDots["dlon"], 296, 196);
-        placeSectionDot (*fxDots["rvon"], 568, 196);
-        placeSectionDot (*fxDots["dson"], 840, 196);
-        placeSectionDot (*fxDots["cuton"], 840, 346);
-        placeSectionDot (*fxDots["trnon"], 840, 496);
+        placeSectionDot (*controlsPart.fxDots["chon"], 24, 196);
+        placeSectionDot (*controlsPart.fxDots["dlon"], 296, 196);
+        placeSectionDot (*controlsPart.fxDots["rvon"], 568, 196);
+        placeSectionDot (*controlsPart.fxDots["dson"], 840, 196);
+        placeSectionDot (*controlsPart.fxDots["cuton"], 840, 346);
+        placeSectionDot (*controlsPart.fxDots["trnon"], 840, 496);
         static const char* fx[3][5] = { { "chmix", "chrate", "chdepth", "chlo", "chhi" },
                                         { "dlmix", "dltime", "dlfb", "dllo", "dlhi" },
                                         { "rvmix", "rvsize", "rvdamp", "rvlo", "rvhi" } };
@@ -555,9 +555,9 @@ void GruntelPanel::layoutAllControls()
                                           { ("makeup" + d).toRawUTF8(), "makeup" } });
             placeKnob ("attack" + d, "attack", 347 + o, 380);
             placeKnob ("release" + d, "release", 424 + o, 380);
-            bandSoloButtons[(size_t) n - 1].setBounds (469 + o, 368, 64, 26);
-            bandSoloButtons[(size_t) n - 1].on = juce::roundToInt (value ("bandsolo")) == n;
-            bandSoloButtons[(size_t) n - 1].setVisible (true);
+            controlsPart.bandSoloButtons[(size_t) n - 1].setBounds (469 + o, 368, 64, 26);
+            controlsPart.bandSoloButtons[(size_t) n - 1].on = juce::roundToInt (value ("bandsolo")) == n;
+            controlsPart.bandSoloButtons[(size_t) n - 1].setVisible (true);
         }
         placeView ("bands", { 314, 524, 764, 96 });
     }
@@ -566,7 +566,7 @@ void GruntelPanel::layoutAllControls()
         for (int k = 0; k < 3; ++k)
         {
             const int X = 272 * k;
-            placeSectionDot (*macroDots[(size_t) k], 24 + X, 196);
+            placeSectionDot (*controlsPart.macroDots[(size_t) k], 24 + X, 196);
             const juce::String id = "macro" + juce::String (k + 1);
             placeKnob (id, {}, X + 152, 314, 34);
             knob (id)->setName ({});

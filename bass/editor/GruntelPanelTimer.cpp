@@ -17,14 +17,14 @@ void GruntelPanel::refreshSectionDimming()
     if (! dimming.isBuilt())
         dimming.build ([this] (const juce::String& id) -> juce::Component* { return knob (id); },
                        [this] (const juce::String& id) -> juce::Component* { return pill (id); },
-                       macrosPart.macroMapButtons, bandSoloButtons);
+                       macrosPart.macroMapButtons, controlsPart.bandSoloButtons);
     dimming.refresh();
 
     // The band solo buttons show which band solos.
     const int soloed = juce::roundToInt (value ("bandsolo"));
     for (int b = 0; b < 3; ++b)
     {
-        auto& solo = bandSoloButtons[(size_t) b];
+        auto& solo = controlsPart.bandSoloButtons[(size_t) b];
         const bool on = soloed == b + 1;
         if (solo.on != on || solo.filled != on)
         {

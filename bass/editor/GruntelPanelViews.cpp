@@ -84,8 +84,8 @@ void GruntelPanel::tickViews()
     if (clipMode != shownClipMode)
     {
         shownClipMode = clipMode;
-        if (clipModeChoice.isVisible())
-            clipModeChoice.repaint();
+        if (controlsPart.clipModeChoice.isVisible())
+            controlsPart.clipModeChoice.repaint();
     }
 
     // The equaliser's curve is painted by the panel: it follows the four knobs however they move.

@@ -19,31 +19,31 @@ TEST (GruntelPanel, EveryControlIsBoundToAParameterAndHasAHint)
 {
     Rig rig;
     auto& panel = rig.panel();
-    for (auto& [id, k] : panel.knobs)
+    for (auto& [id, k] : panel.controls().knobs)
     {
         EXPECT_NE (k->param, nullptr) << id;
         EXPECT_TRUE (k->hint.isNotEmpty() || k->slider.getProperties().contains ("hint")) << id;
     }
-    for (auto& [id, p] : panel.pills)
+    for (auto& [id, p] : panel.controls().pills)
     {
         EXPECT_NE (rig.processor->parameters.getParameter (id), nullptr) << id;
         EXPECT_TRUE (p->hint.isNotEmpty()) << id;
     }
-    for (auto& [id, s] : panel.steppers)
+    for (auto& [id, s] : panel.controls().steppers)
         EXPECT_NE (s->param, nullptr) << id;
-    for (auto* seg : { panel.voiceSeg.get(), panel.tightSeg.get(), panel.fxSeg.get(), panel.macrosSeg.get(), panel.bandsSeg.get() })
+    for (auto* seg : { panel.controls().voiceSeg.get(), panel.controls().tightSeg.get(), panel.controls().fxSeg.get(), panel.controls().macrosSeg.get(), panel.controls().bandsSeg.get() })
         EXPECT_NE (seg->param, nullptr) << seg->paramId;
-    for (auto& [id, d] : panel.fxDots)
+    for (auto& [id, d] : panel.controls().fxDots)
         EXPECT_NE (d->param, nullptr) << id;
-    for (auto& d : panel.macroDots)
+    for (auto& d : panel.controls().macroDots)
         EXPECT_NE (d->param, nullptr);
 
     // The knobs of the instrument: sound, envelopes, oscillators, pitch and filter, fm, macros,
     // equaliser and split, bands, lfos, clip release and layer.
-    EXPECT_EQ (panel.knobs.size(), 25u + 6u + 6u + 10u + 14u + 25u + 3u + 6u + 15u + 12u + 1u + 3u);
-    EXPECT_EQ (panel.knobs.at ("cutoff")->label, "tone");
-    EXPECT_EQ ((juce::int64) panel.knobs.at ("macro2")->slider.getProperties()["macroColour"], (juce::int64) 0xFF4F8FE0);
-    EXPECT_TRUE ((bool) panel.knobs.at ("tatk")->slider.getProperties()["bipolar"]);
+    EXPECT_EQ (panel.controls().knobs.size(), 25u + 6u + 6u + 10u + 14u + 25u + 3u + 6u + 15u + 12u + 1u + 3u);
+    EXPECT_EQ (panel.controls().knobs.at ("cutoff")->label, "tone");
+    EXPECT_EQ ((juce::int64) panel.controls().knobs.at ("macro2")->slider.getProperties()["macroColour"], (juce::int64) 0xFF4F8FE0);
+    EXPECT_TRUE ((bool) panel.controls().knobs.at ("tatk")->slider.getProperties()["bipolar"]);
     EXPECT_EQ (GruntelPanel::macroColour (-3), juce::Colour (0xFFE25B4F));
     EXPECT_EQ (GruntelPanel::macroColour (7), juce::Colour (0xFF4CB87C));
 }
@@ -121,7 +121,7 @@ TEST (GruntelPanel, PagesFollowTheEngineMode)
     panel.showAllPage ("SHAPE");
     EXPECT_TRUE (panel.knob ("contour")->isVisible());
     EXPECT_EQ (panel.knob ("emphasis")->label, "emphasis"); // the label follows the view
-    EXPECT_TRUE (panel.clipModeChoice.isVisible());
+    EXPECT_TRUE (panel.controls().clipModeChoice.isVisible());
 
     // The fm tile switches the engine; the next tick swaps the page.
     panel.waveButtons[4]->onClick();
@@ -181,9 +181,9 @@ TEST (GruntelPanel, PagePlacesItsControls)
     }
     panel.showAllPage ("MACROS");
     EXPECT_TRUE (panel.knob ("macro1")->label.isEmpty());
-    EXPECT_EQ (panel.macroDots[0]->getBounds(), juce::Rectangle<int> (40, 215, 14, 14));
+    EXPECT_EQ (panel.controls().macroDots[0]->getBounds(), juce::Rectangle<int> (40, 215, 14, 14));
     panel.showAllPage ("FX");
-    EXPECT_EQ (panel.fxDots.at ("trnon")->getBounds(), juce::Rectangle<int> (856, 515, 14, 14));
+    EXPECT_EQ (panel.controls().fxDots.at ("trnon")->getBounds(), juce::Rectangle<int> (856, 515, 14, 14));
     EXPECT_EQ (panel.knob ("dsmix")->radius, 15);
 }
 
@@ -191,14 +191,14 @@ TEST (GruntelPanel, SwitchesAndDotsSetTheirParameters)
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto& voice = *panel.voiceSeg;
+    auto& voice = *panel.controls().voiceSeg;
     ASSERT_TRUE (voice.isVisible());
     gtest::set (*rig.processor, "mono", 0.0f);
     voice.mouseUp (mouseAt (voice, { 10.0f, 20.0f })); // the left half: MONO
     EXPECT_GT (rig.get ("mono"), 0.5f);
     voice.mouseUp (mouseAt (voice, { 170.0f, 20.0f }));
     EXPECT_LT (rig.get ("mono"), 0.5f);
-    auto& tight = *panel.tightSeg;
+    auto& tight = *panel.controls().tightSeg;
     gtest::set (*rig.processor, "tight", 1.0f);
     tight.mouseUp (mouseAt (tight, { 10.0f, 20.0f })); // the left half: OFF
     EXPECT_LT (rig.get ("tight"), 0.5f);
@@ -214,17 +214,17 @@ TEST (GruntelPanel, SwitchesAndDotsSetTheirParameters)
     EXPECT_NEAR (panel.knob ("rvmix")->getAlpha(), 1.0f, 0.01f);
 
     // The scoop tiles draw the curve: "straight" is one line from (6, 22) up to (52, 4).
-    const auto straight = panel.scoopButtons[1]->path.getBounds();
+    const auto straight = panel.controls().scoopButtons[1]->path.getBounds();
     EXPECT_NEAR (straight.getX(), 6.0f, 1e-4f);
     EXPECT_NEAR (straight.getRight(), 52.0f, 1e-4f);
     EXPECT_NEAR (straight.getY(), 4.0f, 1e-4f);
     EXPECT_NEAR (straight.getBottom(), 22.0f, 1e-4f);
-    EXPECT_TRUE (panel.scoopButtons[1]->path.getCurrentPosition().getDistanceFrom ({ 52.0f, 4.0f }) < 1e-3f);
+    EXPECT_TRUE (panel.controls().scoopButtons[1]->path.getCurrentPosition().getDistanceFrom ({ 52.0f, 4.0f }) < 1e-3f);
 
     // The clip choice and the scoop tiles set plain values as one gesture each.
-    panel.clipModeChoice.setter (2);
+    panel.controls().clipModeChoice.setter (2);
     EXPECT_EQ (juce::roundToInt (rig.get ("clipmode")), 2);
-    panel.scoopButtons[3]->onClick();
+    panel.controls().scoopButtons[3]->onClick();
     EXPECT_EQ (juce::roundToInt (rig.get ("scoopshape")), 3);
 }
 
