@@ -30,6 +30,7 @@
 #include "bass/editor/MacrosArea.h"
 #include "bass/editor/ModulationArea.h"
 #include "bass/editor/PanelControls.h"
+#include "bass/editor/PageLayout.h"
 #include "bass/editor/PanelFace.h"
 #include "bass/editor/PanelGrid.h"
 #include "bass/editor/SectionDimming.h"
@@ -228,6 +229,10 @@ public:
 
 private:
     bassui::CentreArea centrePart { processor, *this, controlsPart.knobs, waveButtons, pointer };
+    bassui::PageLayout pages { processor,
+                               { controlsPart, macrosPart, stepsPart, modulationPart, allFxButton, stepsButton, fitButton,
+                                 [this] (const juce::String& name, juce::Rectangle<int> area) { placeView (name, area); } },
+                               [this] (const char* id) { return value (id); } };
 
 public:
 
@@ -241,15 +246,7 @@ private:
     void hideAllControls();
     void layoutSimpleView();
     void layoutAllControls();
-    void layoutLayerSection (bool full);
     void placeView (const juce::String& name, juce::Rectangle<int> area);
-    void placeBigKnob (const juce::String& id, const juce::String& caption, int cx);
-    void placeWideKnobRow (std::initializer_list<std::pair<const char*, const char*>> row, int y);
-    void placeKnob (const juce::String& id, const juce::String& caption, int cx, int cy, int radius = 19);
-    void placeKnobRow (int x, int y, std::initializer_list<std::pair<const char*, const char*>> row, int radius = 19);
-    void placeControl (const juce::String& id, int x, int y, int w, int h);
-    void placeSectionDot (juce::Component& dot, int x, int y);
-    void placeScoopButtons (int x0, int y);
     void refreshWaveButtons();
     void refreshSectionDimming();
     void mountPresets();
@@ -266,8 +263,6 @@ private:
     bassui::ModulationArea::Links modulationLinks();
     bassui::MacrosArea::Links macrosLinks();
     void tickFit();
-    /** The LFO columns: the frame's timing knobs and switches, then the modulation area's parts. */
-    void placeLfoColumns (bool allControlsPage);
     void tickViews();
     layer::View* fitView = nullptr;
     bassui::LfoView* bigLfoView = nullptr;

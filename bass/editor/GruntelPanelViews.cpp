@@ -13,7 +13,7 @@ namespace qv::bass
 void GruntelPanel::buildViews()
 {
     auto layer = std::make_unique<layer::View> (processor.effects().fitUnit, [this] (const char* id) { return value (id); });
-    fitView = layer.get();
+    pages.fitView = fitView = layer.get();
     adoptView ("layer", std::move (layer));
 
     auto bands = std::make_unique<bassui::BandView> (processor.parameters);
@@ -28,7 +28,7 @@ void GruntelPanel::buildViews()
     adoptView ("lfodock", std::make_unique<bassui::LfoDock>());
 
     auto lanes = std::make_unique<bassui::StepLanes> (processor, false);
-    stepLanes = lanes.get();
+    pages.stepLanes = stepLanes = lanes.get();
     stepsPart.attachLanes (stepLanes);
     adoptView ("lanes", std::move (lanes));
 }
