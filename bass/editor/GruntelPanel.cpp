@@ -1,10 +1,14 @@
-// The bass panel: construction (every control, bound to its parameter by id, with its hint) and
-// what the controls do. The layout is in GruntelPanelLayout.cpp, painting in GruntelPanelPaint.cpp
-// and the 33 ms refresh in GruntelPanelTimer.cpp.
+// The bass panel's frame: it builds its areas and chrome, links the areas to each other, answers
+// the mouse, menus and drops, switches views and pages, and lays itself out. The 33 ms refresh is
+// in GruntelPanelTimer.cpp.
 
 #include "bass/editor/GruntelPanel.h"
 
+#include "bass/editor/BandSplitView.h"
+#include "bass/editor/FitView.h"
+#include "bass/editor/MacrosUi.h"
 #include "bass/processor/FactoryPresets.h"
+#include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 #include "uikit/menus/Menus.h"
 
@@ -97,7 +101,7 @@ GruntelPanel::~GruntelPanel()
     processor.window().ring.enabled.store (false);
     midiLearn.reset();
     about.close();
-    slots.clear();
+    viewSlots.clear();
 }
 
 bassui::ModulationArea::Links GruntelPanel::modulationLinks()
@@ -423,14 +427,6 @@ void GruntelPanel::setParamPlain (const juce::String& id, float plainValue)
     }
 }
 
-void GruntelPanel::flashHint (const juce::String& name, const juce::String& text, int ms)
-{
-    flashName = name;
-    flashText = text;
-    flashUntil = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, ms);
-    repaint (hintArea);
-}
-
 void GruntelPanel::pickWaveShape (int shape)
 {
     if (view == simple)
@@ -465,24 +461,253 @@ void GruntelPanel::refreshWaveButtons()
 
 void GruntelPanel::adoptView (const juce::String& name, std::unique_ptr<juce::Component> v)
 {
-    auto& slot = slots[name];
-    if (slot.view != nullptr)
-        removeChildComponent (slot.view.get());
-    slot.view = std::move (v);
-    if (slot.view != nullptr)
-        addChildComponent (*slot.view);
+    viewSlots.adopt (name, std::move (v));
+}
+
+juce::Component* GruntelPanel::placedView (const juce::String& name) const { return viewSlots.view (name); }
+
+juce::Rectangle<int> GruntelPanel::viewArea (const juce::String& name) const { return viewSlots.area (name); }
+
+//==============================================================================
+// The views and their slots.
+void GruntelPanel::buildViews()
+{
+    auto layer = std::make_unique<layer::View> (processor.effects().fitUnit, [this] (const char* id) { return value (id); });
+    pages.fitView = fitView = layer.get();
+    adoptView ("layer", std::move (layer));
+
+    auto bands = std::make_unique<bassui::BandView> (processor.parameters);
+    bandsView = bands.get();
+    adoptView ("bands", std::move (bands));
+
+    auto lfo = std::make_unique<bassui::LfoView> (processor, 0);
+    lfo->detailed = true;
+    bigLfoView = lfo.get();
+    adoptView ("lfo", std::move (lfo));
+
+    adoptView ("lfodock", std::make_unique<bassui::LfoDock>());
+
+    auto lanes = std::make_unique<bassui::StepLanes> (processor, false);
+    pages.stepLanes = stepLanes = lanes.get();
+    stepsPart.attachLanes (stepLanes);
+    adoptView ("lanes", std::move (lanes));
+}
+
+
+//==============================================================================
+// Views, pages and the layout: resized() hides every managed control and then shows and places
+// what the current view and page need, in design units of the 1120 x 690 canvas.
+
+//==============================================================================
+void GruntelPanel::hideAllControls()
+{
+    controlsPart.hideAll();
+    for (auto* b : waveButtons)
+        b->setVisible (false);
+    for (auto* arr : { &simpleTabs, &allTabs })
+        for (auto* b : *arr)
+            b->setVisible (false);
+    modulationPart.hideAll();
+    macrosPart.hideAll();
+    stepsPart.hideAll();
+    for (juce::Component* c : std::initializer_list<juce::Component*> {
+             &stepsButton, &meter, &allControlsButton, &allFxButton, &simpleViewButton, &backButton, &saveAsButton, &renameButton, &deleteButton, &showInFolderButton,
+             &importButton, &fitButton })
+        c->setVisible (false);
+    centrePart.hideAll();
+    viewSlots.hideAll();
+}
+
+void GruntelPanel::resized()
+{
+    hideAllControls();
+
+    // The header, the same in every view.
+    layoutHeader();
+    presetPill.setBounds (340, 30, 440, 60);
+    undoButtons.setBounds (232, 56, 64, 32);
+    octaveStepper->setBounds (806, 40, 120, 38);
+    power.setBounds (952, 40, 38, 38);
+    darkSwitch.setBounds (1002, 40, 82, 38);
+
+    if (view == simple)
+        layoutSimpleView();
+    else if (view == allControls)
+        layoutAllControls();
+
+    stepsPart.refreshLaneButtons();
+    keysButton.setVisible (view != presets);
+    keysButton.setBounds (view == allControls ? juce::Rectangle<int> (36, 650, 100, 28)
+                                              : juce::Rectangle<int> (984, 650, 100, 28));
+    keysButton.toFront (false);
+    hintBox = hintArea;
+    layoutPresets();
+}
+
+void GruntelPanel::setView (int v)
+{
+    view = juce::jlimit (0, 2, v);
+    presetPill.lit = view == presets;
+    if (view != presets)
+        lastView = view;
+    if (presetsPart.presetPage.isOpen() != (view == presets))
+        presetsPart.presetPage.setOpen (view == presets); // its own layout and repaint come back through setView
     resized();
+    repaint();
 }
 
-juce::Component* GruntelPanel::placedView (const juce::String& name) const
+void GruntelPanel::showSimplePage (const juce::String& page)
 {
-    auto it = slots.find (name);
-    return it == slots.end() ? nullptr : it->second.view.get();
+    simplePage = page;
+    resized();
+    repaint();
 }
 
-juce::Rectangle<int> GruntelPanel::viewArea (const juce::String& name) const
+void GruntelPanel::showAllPage (const juce::String& page)
 {
-    auto it = slots.find (name);
-    return it == slots.end() ? juce::Rectangle<int>() : it->second.area;
+    allPage = page;
+    resized();
+    repaint();
+}
+
+//==============================================================================
+juce::Array<int> GruntelPanel::simpleTabXs() const
+{
+    static const int widths[] = { 84, 50, 60, 96, 58 };
+    int total = (simplePage == "SOUND" || simplePage == "LFO") ? 380 : 484;
+    if (simplePage == "FX")
+        total += 102;
+    else if (simplePage == "MACROS")
+        total += 98;
+    else if (simplePage == "MIX")
+        total += 46;
+    juce::Array<int> xs;
+    int x = 560 - total / 2;
+    for (int w : widths)
+    {
+        xs.add (x);
+        x += w + 8;
+    }
+    return xs;
+}
+
+void GruntelPanel::layoutSimpleView()
+{
+    static const int widths[] = { 84, 50, 60, 96, 58 };
+    fmMode = isFmMode();
+    if (fmMode)
+    {
+        pages.placeBigKnob ("dxminit", "knock", 131);
+        pages.placeBigKnob ("dxdec", "length", 989);
+    }
+    else
+    {
+        pages.placeBigKnob ("cutoff", "tone", 131);
+        pages.placeBigKnob ("drive", "drive", 989);
+    }
+
+    const bool centreView = centrePart.showsCentre();
+    for (int i = 0; i < waveButtons.size(); ++i)
+    {
+        waveButtons[i]->setBounds (272 + 118 * i, 162, 104, 104);
+        waveButtons[i]->setVisible (! centreView);
+    }
+    // While the pointer is on something an LFO moves, the display shows that LFO instead.
+    const bool lfoInDisplay = centrePart.seeItButton.on && modulationPart.hoverView == "lfo";
+    centrePart.layOut (lfoInDisplay);
+    if (lfoInDisplay)
+        viewSlots.place ("lfo", { 272, 128, 576, 152 });
+    if (centrePart.layerButton.on)
+        pages.layerSection (false);
+
+    controlsPart.voiceSeg->setBounds (43, 418, 176, 44);
+    controlsPart.tightSeg->setBounds (43, 544, 176, 44);
+    controlsPart.voiceSeg->setVisible (true);
+    controlsPart.tightSeg->setVisible (true);
+
+    const bool mix = simplePage == "MIX";
+    allControlsButton.caption = mix ? "all mix controls  >" : "all controls  >";
+    allControlsButton.hint = mix ? "the 3 bands, live: drag where they split, and every band's own knobs"
+                                 : "every setting, on four pages";
+    allControlsButton.setBounds (43, 616, 176, 34);
+    allControlsButton.setVisible (true);
+
+    pages.placeKnob ("volume", "volume", 930, 440, 24);
+    pages.placeKnob ("saturate", "clip", 930, 566, 24);
+    meter.horizontal = false;
+    meter.setBounds (1000, 402, 100, 224);
+    meter.setVisible (true);
+
+    const auto xs = simpleTabXs();
+    int right = 0;
+    for (int i = 0; i < simpleTabs.size(); ++i)
+    {
+        auto* t = simpleTabs[i];
+        t->setBounds (xs[i], 346, widths[i], 36);
+        t->on = simpleTabNames[i].toUpperCase() == simplePage;
+        t->setVisible (true);
+        right = xs[i] + widths[i];
+    }
+
+    pages.simpleSection (simplePage, right, fmMode, stepsShown);
+
+    hintArea = { 265, 646, 590, 44 };
+    viewSlots.place ("lfodock", { 870, 650, 106, 28 });
+}
+
+
+void GruntelPanel::layoutAllControls()
+{
+    fmMode = isFmMode();
+    if (fmMode && (allPage == "OSC" || allPage == "SHAPE"))
+        allPage = "FM";
+    if (! fmMode && allPage == "FM")
+        allPage = "OSC";
+
+    simpleViewButton.setBounds (36, 131, 142, 34);
+    simpleViewButton.setVisible (true);
+
+    // Page tabs: their gap shares what the captions leave of 406 units.
+    const auto tabFont = sui::monoFont (12.5f, 0.2f);
+    juce::Array<int> shown, widths;
+    int sum = 0;
+    for (int i = 0; i < allTabs.size(); ++i)
+    {
+        const auto& name = allTabNames[i];
+        if (fmMode ? (name == "osc" || name == "shape") : name == "fm")
+            continue;
+        const int w = (int) sui::textWidth (tabFont, name.toUpperCase());
+        shown.add (i);
+        widths.add (w);
+        sum += w + 2;
+    }
+    const int gap = juce::jlimit (12, 28, (406 - sum) / juce::jmax (1, shown.size()));
+    int x = 188;
+    for (int j = 0; j < shown.size(); ++j)
+    {
+        auto* t = allTabs[shown[j]];
+        t->setBounds (x, 129, widths[j] + gap, 38);
+        t->on = allTabNames[shown[j]].toUpperCase() == allPage;
+        t->setVisible (true);
+        x += widths[j] + gap + 2;
+    }
+
+    for (int i = 0; i < waveButtons.size(); ++i)
+    {
+        waveButtons[i]->setBounds (600 + 50 * i, 129, 46, 38);
+        waveButtons[i]->setVisible (true);
+    }
+    controlsPart.voiceSeg->setBounds (858, 131, 132, 34);
+    controlsPart.voiceSeg->setVisible (true);
+    pages.placeControl ("tight", 998, 131, 88, 34);
+
+    pages.allControlsPage (allPage);
+
+    refreshSectionDimming();
+    hintArea = { 258, 646, 622, 44 };
+    meter.horizontal = true;
+    meter.setBounds (900, 652, 196, 34);
+    meter.setVisible (true);
+    viewSlots.place ("lfodock", { 146, 650, 106, 28 });
 }
 } // namespace qv::bass

@@ -35,6 +35,7 @@
 #include "bass/editor/PanelGrid.h"
 #include "bass/editor/SectionDimming.h"
 #include "bass/editor/StepsArea.h"
+#include "bass/editor/ViewSlots.h"
 #include "bass/editor/PresetsArea.h"
 #include "bass/processor/GruntelProcessor.h"
 #include "presetbrowser/PresetPage.h"
@@ -231,7 +232,7 @@ private:
     bassui::CentreArea centrePart { processor, *this, controlsPart.knobs, waveButtons, pointer };
     bassui::PageLayout pages { processor,
                                { controlsPart, macrosPart, stepsPart, modulationPart, allFxButton, stepsButton, fitButton,
-                                 [this] (const juce::String& name, juce::Rectangle<int> area) { placeView (name, area); } },
+                                 [this] (const juce::String& name, juce::Rectangle<int> area) { viewSlots.place (name, area); } },
                                [this] (const char* id) { return value (id); } };
 
 public:
@@ -246,7 +247,6 @@ private:
     void hideAllControls();
     void layoutSimpleView();
     void layoutAllControls();
-    void placeView (const juce::String& name, juce::Rectangle<int> area);
     void refreshWaveButtons();
     void refreshSectionDimming();
     void mountPresets();
@@ -275,12 +275,7 @@ private:
     int shownClipMode = -1;
     int idleTicks = 0; // ticks since the output was last above 0.0001
 
-    struct Slot
-    {
-        std::unique_ptr<juce::Component> view;
-        juce::Rectangle<int> area;
-    };
-    std::map<juce::String, Slot> slots;
+    bassui::ViewSlots viewSlots { *this };
 
     // What the last tick showed, so that only a change repaints.
     int silentTicks = 0;

@@ -1,10 +1,14 @@
-// The bass panel's 33 ms refresh: it compares what the processor holds now with what it showed
-// last and touches only what changed (the engine mode, the preset pill, the shape tiles, the
+// The bass panel's 33 ms refresh and what it refreshes: it compares what the processor holds now
+// with what it showed last and touches only what changed (the engine mode, the preset pill, the shape tiles, the
 // dimming of switched-off sections, the meter, the pup), then runs the other views' ticks. Once
 // settled a tick allocates nothing: every comparison is against a kept copy.
 
 #include "bass/editor/GruntelPanel.h"
+
 #include "bass/dsp/FitUnit.h"
+#include "bass/editor/BandSplitView.h"
+#include "bass/editor/FitView.h"
+#include "bass/editor/LfoPage.h"
 #include "bass/editor/MacrosUi.h"
 
 #include <cmath>
@@ -140,5 +144,86 @@ void GruntelPanel::tick()
     tickViews();
     if (onTick)
         onTick();
+}
+
+void GruntelPanel::tickViews()
+{
+    // The three bands, live: each band's squeeze held and let fall, over the output's spectrum.
+    // The output ring runs only while a view that reads it shows.
+    bool bandsMoved = false;
+    for (size_t b = 0; b < 3; ++b)
+    {
+        const float v = processor.effects().bandComp.reductionMeter[b].exchange (0.0f);
+        const float next = v > bandPeaks[b] ? v : bandPeaks[b] * 0.85f;
+        bandsMoved = bandsMoved || std::abs (next - bandPeaks[b]) > 0.05f;
+        bandPeaks[b] = next;
+    }
+    const bool bandsShown = bandsView != nullptr && bandsView->isVisible();
+    processor.window().ring.enabled.store ((view == simple && centrePart.seeItButton.on) || bandsShown);
+    if (bandsShown && (idleTicks <= 150 || bandsMoved || ! bandViewWasShown))
+    {
+        bandsView->bandValues = bandPeaks;
+        const bool spectrumMoved = bandsView->updateSpectrum (processor.window().ring, processor.getSampleRate());
+        if (spectrumMoved || bandsMoved || ! bandViewWasShown)
+            bandsView->repaint();
+    }
+    bandViewWasShown = bandsShown;
+
+    // So are the effects' frequency strips of the FX page, lit while their effect is on.
+    const std::array<float, 9> strips { value ("chlo"), value ("chhi"), value ("dllo"), value ("dlhi"), value ("rvlo"),
+                                        value ("rvhi"),  value ("chon"), value ("dlon"), value ("rvon") };
+    if (strips != shownFxStrips)
+    {
+        shownFxStrips = strips;
+        if (view == allControls && allPage == "FX")
+            repaint (24, 344, 800, 18);
+    }
+
+    const int clipMode = (int) value ("clipmode");
+    if (clipMode != shownClipMode)
+    {
+        shownClipMode = clipMode;
+        if (controlsPart.clipModeChoice.isVisible())
+            controlsPart.clipModeChoice.repaint();
+    }
+
+    // The equaliser's curve is painted by the panel: it follows the four knobs however they move.
+    const std::array<float, 4> eq { value ("eqlow"), value ("eqmid"), value ("eqmidhz"), value ("eqhigh") };
+    if (eq != shownEq)
+    {
+        shownEq = eq;
+        if (view == allControls && allPage == "MIX")
+            repaint (bassui::eqCurveArea);
+    }
+
+    if (fitView != nullptr && fitView->isVisible())
+        fitView->feed (juce::Time::getMillisecondCounter());
+    if (bigLfoView != nullptr && bigLfoView->isVisible())
+        bigLfoView->tick();
+    if (stepLanes != nullptr && stepLanes->isVisible())
+        stepLanes->tick();
+}
+
+void GruntelPanel::refreshMacroMapping()
+{
+    shownMacroVersion = processor.modulation().linksVersion();
+    macrosPart.refreshMarks();
+    // The marks wrote the macros' arcs alone: the LFOs' arcs join them again.
+    modulationPart.refreshModRings (true);
+    // The MACROS page lists the links with their remove marks.
+    if (view == allControls && allPage == "MACROS")
+    {
+        resized();
+        repaint();
+    }
+}
+
+
+void GruntelPanel::flashHint (const juce::String& name, const juce::String& text, int ms)
+{
+    flashName = name;
+    flashText = text;
+    flashUntil = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, ms);
+    repaint (hintArea);
 }
 } // namespace qv::bass

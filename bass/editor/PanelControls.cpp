@@ -157,6 +157,27 @@ void PanelControls::build()
     buildSwitches();
 }
 
+void PanelControls::hideAll()
+{
+    for (auto& [id, k] : knobs)
+        k->setVisible (false);
+    for (auto& [id, pl] : pills)
+        pl->setVisible (false);
+    for (auto& [id, s] : steppers)
+        s->setVisible (false);
+    for (auto& [id, d] : fxDots)
+        d->setVisible (false);
+    for (auto& d : macroDots)
+        d->setVisible (false);
+    for (auto* b : scoopButtons)
+        b->setVisible (false);
+    for (auto& b : bandSoloButtons)
+        b.setVisible (false);
+    for (juce::Component* c : std::initializer_list<juce::Component*> { bandsSeg.get(), voiceSeg.get(), tightSeg.get(),
+                                                                          fxSeg.get(), macrosSeg.get(), &clipModeChoice })
+        c->setVisible (false);
+}
+
 sui::Knob* PanelControls::makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hintText)
 {
     auto k = std::make_unique<sui::Knob> (parameters, id, caption, hintText);

@@ -45,6 +45,7 @@ public:
     PanelControls (juce::AudioProcessorValueTreeState& parameters, juce::Component& frame, Links links);
 
     void build();
+    void hideAll();
 
     /** Look-ups by parameter id (nullptr for an id there is no such control for). */
     sui::Knob* knob (const juce::String& id) const;
