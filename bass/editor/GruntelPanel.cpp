@@ -104,9 +104,10 @@ GruntelPanel::~GruntelPanel()
     viewSlots.clear();
 }
 
-bassui::ModulationArea::Links GruntelPanel::modulationLinks()
+template <typename Links>
+Links GruntelPanel::menuLinks()
 {
-    bassui::ModulationArea::Links links;
+    Links links;
     links.flash = [this] (const juce::String& name, const juce::String& text, int ms) { flashHint (name, text, ms); };
     links.showMenu = [this] (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> answer) {
         showPanelMenu (std::move (menu), target, std::move (answer));
@@ -115,6 +116,12 @@ bassui::ModulationArea::Links GruntelPanel::modulationLinks()
                                   std::function<void (int)> answer) {
         showParamMenu (std::move (menu), id, target, std::move (answer));
     };
+    return links;
+}
+
+bassui::ModulationArea::Links GruntelPanel::modulationLinks()
+{
+    auto links = menuLinks<bassui::ModulationArea::Links>();
     links.lfoPageShown = [this] { return isLfoPageShown(); };
     links.openLfoPage = [this] { openLfoPage(); };
     links.macroLinksChanged = [this] { refreshMacroMapping(); };
@@ -123,16 +130,8 @@ bassui::ModulationArea::Links GruntelPanel::modulationLinks()
 
 bassui::MacrosArea::Links GruntelPanel::macrosLinks()
 {
-    bassui::MacrosArea::Links links;
-    links.flash = [this] (const juce::String& name, const juce::String& text, int ms) { flashHint (name, text, ms); };
+    auto links = menuLinks<bassui::MacrosArea::Links>();
     links.say = [this] (const juce::String& text, int ms) { flashHint (flashName, text, ms); };
-    links.showMenu = [this] (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> answer) {
-        showPanelMenu (std::move (menu), target, std::move (answer));
-    };
-    links.showParamMenu = [this] (juce::PopupMenu menu, const juce::String& id, juce::Component* target,
-                                  std::function<void (int)> answer) {
-        showParamMenu (std::move (menu), id, target, std::move (answer));
-    };
     links.linksChanged = [this] { refreshMacroMapping(); };
     links.macrosChanged = [this] {
         refreshMacroMapping();

@@ -1,23 +1,29 @@
 #pragma once
 
 // GruntelPanel, the bass synthesizer's own face inside the family's window shell (sui::Shell: the
-// header, the lower frame, the hint line, About, the update notice and the 33 ms timer). Every
-// control is built once, hidden, in the constructor; resized() hides them all and shows and
-// places what the current view needs, so a view switch never creates or destroys a control.
+// header, the lower frame, the hint line, About, the update notice and the 33 ms timer). The panel
+// is the frame: it owns the views and pages, the header's own parts, the chrome of each view
+// (tabs, shape tiles, view buttons, meter, keys button), the status line, the layout and the
+// one timer, and every area below, each in its own files with its contract at its top:
+//   PanelControls  every control bound to a parameter, built once, hidden, from its tables
+//   PageLayout     where each page and each simple-view section puts its controls
+//   PanelFace      the static face painted under the controls
+//   SectionDimming which controls are dimmed because their section is off
+//   PresetsArea    the presets view: the family's preset page, file drops, the import overlay
+//   ModulationArea the LFO page's parts, rings, the LFO and knob modulation menus, dropped dots
+//   MacrosArea     mapping knobs to macros, the macro menu, macro sets, the name prompts
+//   StepsArea      the step lanes' buttons and edits
+//   CentreArea     the simple view's centre: live view, pup and layer in place of the tiles
+//   ViewSlots      the named slots of the views other files build (fit, bands, LFO, dock, lanes)
+// The areas reach the frame only through what they are handed at construction: the frame's
+// component, the controls they work on, and callbacks (Links) for the hint line, the menus and
+// what the frame must follow. Every control is built once, hidden, in the constructor; resized()
+// hides them all and shows and places what the current view needs, so a view switch never
+// creates or destroys a control.
 //
 // Three views: the simple view (big tone and drive knobs, the shape tiles or a centre view, the
 // section tabs over a row of knobs), all controls (page tabs over four columns of 256 units) and
-// the presets view: the family's preset page covering the panel below the header, with its
-// import zone and the import overlay, owned as the presets area (PresetsArea.h).
-//
-// Views that other files of this folder build (the fit view, the band split view, the LFO views
-// and dock, the macro step lanes, the modulation rings) are owned by the panel as named slots:
-// adoptView() hands one over and the layout places it by its name (viewNames below) in the area
-// the current page gives it, or hides it. Their own ticks hang on onTick.
-//
-// The modulation area (ModulationArea.h: rings, the LFO page's parts, its menus, dropped dots), the
-// macros area (MacrosArea.h: mapping, the macro menu, macro sets) and the steps area (StepsArea.h:
-// the lanes' buttons and edits) edit the processor's modulation model, each edit one undo step.
+// the presets view (the presets area's page covering the panel below the header).
 //
 // Threading contract: message thread only. Of the processor the panel reads the atomics the audio
 // thread publishes (peaks, the LFO values, the keys' flags, the fit unit's fields, the clipper's
@@ -25,33 +31,24 @@
 // one host gesture each; lane fields are single atomic stores. It never waits on the audio
 // thread, and its tick allocates nothing once settled.
 
-#include "bass/editor/LfoPage.h"
 #include "bass/editor/CentreArea.h"
+#include "bass/editor/LfoPage.h"
 #include "bass/editor/MacrosArea.h"
 #include "bass/editor/ModulationArea.h"
-#include "bass/editor/PanelControls.h"
 #include "bass/editor/PageLayout.h"
+#include "bass/editor/PanelControls.h"
 #include "bass/editor/PanelFace.h"
 #include "bass/editor/PanelGrid.h"
+#include "bass/editor/PresetsArea.h"
 #include "bass/editor/SectionDimming.h"
 #include "bass/editor/StepsArea.h"
 #include "bass/editor/ViewSlots.h"
-#include "bass/editor/PresetsArea.h"
 #include "bass/processor/GruntelProcessor.h"
-#include "presetbrowser/PresetPage.h"
-#include "presetbrowser/Prompt.h"
 #include "uikit/Button.h"
-#include "uikit/Choice.h"
-#include "uikit/Dot.h"
-#include "uikit/Knob.h"
 #include "uikit/Meter.h"
-#include "uikit/Pill.h"
-#include "uikit/Seg.h"
 #include "uikit/ShapeButton.h"
 #include "uikit/Stepper.h"
 #include "uikit/learn/MidiLearnUI.h"
-#include "uikit/live/View.h"
-#include "uikit/mascot/View.h"
 #include "uikit/window/Shell.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -236,7 +233,6 @@ private:
                                [this] (const char* id) { return value (id); } };
 
 public:
-
     std::unique_ptr<sui::MidiLearnUI> midiLearn;
 
     static const juce::StringArray simpleTabNames, allTabNames;
@@ -252,7 +248,6 @@ private:
     void mountPresets();
     void layoutPresets();
 
-
     /** A parameter's plain value, through a cache of its atomic keyed by the id literal's
         address, so that a settled tick looks nothing up by name. Pass string literals. */
     float value (const char* id) const;
@@ -260,6 +255,9 @@ private:
     bassui::SectionDimming dimming { processor.parameters };
 
     void buildViews();
+    /** The hint line and the menus, the links every area with menus gets alike. */
+    template <typename Links>
+    Links menuLinks();
     bassui::ModulationArea::Links modulationLinks();
     bassui::MacrosArea::Links macrosLinks();
     void tickFit();
