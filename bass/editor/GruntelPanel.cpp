@@ -14,8 +14,6 @@
 
 namespace qv::bass
 {
-const juce::StringArray GruntelPanel::simpleTabNames { "sound", "fx", "mix", "macros", "lfo" };
-const juce::StringArray GruntelPanel::allTabNames { "osc", "shape", "fm", "fx", "mix", "macros", "lfo", "layer" };
 
 namespace
 {
@@ -208,24 +206,7 @@ void GruntelPanel::buildButtons()
         addChildComponent (b);
     }
 
-    for (const auto& name : simpleTabNames)
-    {
-        auto* t = simpleTabs.add (new sui::Button (name));
-        t->fontHeight = 13.0f;
-        t->framed = false;
-        t->onClick = [this, name] { showSimplePage (name.toUpperCase()); };
-        addChildComponent (t);
-    }
-    for (const auto& name : allTabNames)
-    {
-        auto* t = allTabs.add (new sui::Button (name));
-        t->fontHeight = 12.5f;
-        t->framed = false;
-        t->onClick = [this, name] { showAllPage (name.toUpperCase()); };
-        addChildComponent (t);
-    }
-    for (auto* tabs : { &simpleTabs, &allTabs })
-        (*tabs)[4 + (tabs == &allTabs ? 2 : 0)]->hint = "three lfos: drag a dot onto any knob, or right-click a knob";
+    tabsPart.build();
 
     stepsButton.fontHeight = 11.0f;
     setHint (stepsButton, "steps", "a lane of steps under each macro, moving what it maps in time");
@@ -362,11 +343,7 @@ void GruntelPanel::openLfoPage()
 
 void GruntelPanel::springLoadButtonAt (juce::Point<int> p, juce::uint32 nowMs)
 {
-    auto& tabs = view == allControls ? allTabs : simpleTabs;
-    sui::Button* hit = nullptr;
-    for (auto* t : tabs)
-        if (t->isVisible() && t->getBounds().contains (p))
-            hit = t;
+    auto* hit = tabsPart.tabAt (view == allControls, p);
     if (springLoader.update (hit, hit != nullptr && hit->on, nowMs) && hit != nullptr && hit->onClick != nullptr)
         hit->onClick();
 }
@@ -503,9 +480,7 @@ void GruntelPanel::hideAllControls()
     controlsPart.hideAll();
     for (auto* b : waveButtons)
         b->setVisible (false);
-    for (auto* arr : { &simpleTabs, &allTabs })
-        for (auto* b : *arr)
-            b->setVisible (false);
+    tabsPart.hideAll();
     modulationPart.hideAll();
     macrosPart.hideAll();
     stepsPart.hideAll();
@@ -570,29 +545,10 @@ void GruntelPanel::showAllPage (const juce::String& page)
 }
 
 //==============================================================================
-juce::Array<int> GruntelPanel::simpleTabXs() const
-{
-    static const int widths[] = { 84, 50, 60, 96, 58 };
-    int total = (simplePage == "SOUND" || simplePage == "LFO") ? 380 : 484;
-    if (simplePage == "FX")
-        total += 102;
-    else if (simplePage == "MACROS")
-        total += 98;
-    else if (simplePage == "MIX")
-        total += 46;
-    juce::Array<int> xs;
-    int x = 560 - total / 2;
-    for (int w : widths)
-    {
-        xs.add (x);
-        x += w + 8;
-    }
-    return xs;
-}
+juce::Array<int> GruntelPanel::simpleTabXs() const { return bassui::PageTabs::simpleTabXs (simplePage); }
 
 void GruntelPanel::layoutSimpleView()
 {
-    static const int widths[] = { 84, 50, 60, 96, 58 };
     fmMode = isFmMode();
     if (fmMode)
     {
@@ -637,23 +593,13 @@ void GruntelPanel::layoutSimpleView()
     meter.setBounds (1000, 402, 100, 224);
     meter.setVisible (true);
 
-    const auto xs = simpleTabXs();
-    int right = 0;
-    for (int i = 0; i < simpleTabs.size(); ++i)
-    {
-        auto* t = simpleTabs[i];
-        t->setBounds (xs[i], 346, widths[i], 36);
-        t->on = simpleTabNames[i].toUpperCase() == simplePage;
-        t->setVisible (true);
-        right = xs[i] + widths[i];
-    }
+    const int right = tabsPart.layOutSimple (simplePage);
 
     pages.simpleSection (simplePage, right, fmMode, stepsShown);
 
     hintArea = { 265, 646, 590, 44 };
     viewSlots.place ("lfodock", { 870, 650, 106, 28 });
 }
-
 
 void GruntelPanel::layoutAllControls()
 {
@@ -666,30 +612,7 @@ void GruntelPanel::layoutAllControls()
     simpleViewButton.setBounds (36, 131, 142, 34);
     simpleViewButton.setVisible (true);
 
-    // Page tabs: their gap shares what the captions leave of 406 units.
-    const auto tabFont = sui::monoFont (12.5f, 0.2f);
-    juce::Array<int> shown, widths;
-    int sum = 0;
-    for (int i = 0; i < allTabs.size(); ++i)
-    {
-        const auto& name = allTabNames[i];
-        if (fmMode ? (name == "osc" || name == "shape") : name == "fm")
-            continue;
-        const int w = (int) sui::textWidth (tabFont, name.toUpperCase());
-        shown.add (i);
-        widths.add (w);
-        sum += w + 2;
-    }
-    const int gap = juce::jlimit (12, 28, (406 - sum) / juce::jmax (1, shown.size()));
-    int x = 188;
-    for (int j = 0; j < shown.size(); ++j)
-    {
-        auto* t = allTabs[shown[j]];
-        t->setBounds (x, 129, widths[j] + gap, 38);
-        t->on = allTabNames[shown[j]].toUpperCase() == allPage;
-        t->setVisible (true);
-        x += widths[j] + gap + 2;
-    }
+    tabsPart.layOutAll (allPage, fmMode);
 
     for (int i = 0; i < waveButtons.size(); ++i)
     {

@@ -9,6 +9,7 @@
 //   PageLayout     where each page and each simple-view section puts its controls
 //   PanelFace      the static face painted under the controls
 //   SectionDimming which controls are dimmed because their section is off
+//   PageTabs       the simple view's section tabs and the all-controls view's page tabs
 //   PresetsArea    the presets view: the family's preset page, file drops, the import overlay
 //   ModulationArea the LFO page's parts, rings, the LFO and knob modulation menus, dropped dots
 //   MacrosArea     mapping knobs to macros, the macro menu, macro sets, the name prompts
@@ -36,6 +37,7 @@
 #include "bass/editor/MacrosArea.h"
 #include "bass/editor/ModulationArea.h"
 #include "bass/editor/PageLayout.h"
+#include "bass/editor/PageTabs.h"
 #include "bass/editor/PanelControls.h"
 #include "bass/editor/PanelFace.h"
 #include "bass/editor/PanelGrid.h"
@@ -215,7 +217,7 @@ private:
 
 public:
     juce::OwnedArray<sui::ShapeButton> waveButtons;
-    juce::OwnedArray<sui::Button> simpleTabs, allTabs;
+    bassui::PageTabs& pageTabs() { return tabsPart; }
     sui::Button stepsButton { "steps" };
     sui::Button allControlsButton { "all controls  >" }, allFxButton { "all fx  >" },
         simpleViewButton { "<  simple view" }, backButton { "<  back" }, saveAsButton { "save as" },
@@ -226,6 +228,8 @@ public:
     sui::Button keysButton { "keys" }, fitButton { "fit to my bass" };
 
 private:
+    bassui::PageTabs tabsPart { *this, { [this] (const juce::String& page) { showSimplePage (page); },
+                                         [this] (const juce::String& page) { showAllPage (page); } } };
     bassui::CentreArea centrePart { processor, *this, controlsPart.knobs, waveButtons, pointer };
     bassui::PageLayout pages { processor,
                                { controlsPart, macrosPart, stepsPart, modulationPart, allFxButton, stepsButton, fitButton,
@@ -235,7 +239,6 @@ private:
 public:
     std::unique_ptr<sui::MidiLearnUI> midiLearn;
 
-    static const juce::StringArray simpleTabNames, allTabNames;
 
 private:
     void buildButtons();

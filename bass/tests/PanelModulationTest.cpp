@@ -239,8 +239,8 @@ TEST (GruntelPanelModulation, ATabUnderADraggedDotOpensAfterFourHundredMilliseco
 {
     Rig rig;
     auto& panel = rig.panel();
-    const auto fx = panel.simpleTabs[1]->getBounds().getCentre();
-    const auto mix = panel.simpleTabs[2]->getBounds().getCentre();
+    const auto fx = panel.pageTabs().simpleTabs[1]->getBounds().getCentre();
+    const auto mix = panel.pageTabs().simpleTabs[2]->getBounds().getCentre();
     panel.springLoadButtonAt (fx, 1000);
     panel.springLoadButtonAt (fx, 1399);
     EXPECT_EQ (panel.simplePage, "SOUND");

@@ -82,9 +82,9 @@ TEST (GruntelPanel, SectionTabsCentreOverTheirExtras)
                            Case { "MIX", 295, "eqmidhz" }, Case { "LFO", 370, "lfo1fade" } })
     {
         panel.showSimplePage (c.page);
-        EXPECT_EQ (panel.simpleTabs[0]->getX(), c.firstX) << c.page;
-        for (int i = 0; i < panel.simpleTabs.size(); ++i)
-            EXPECT_EQ (panel.simpleTabs[i]->on, GruntelPanel::simpleTabNames[i].toUpperCase() == c.page) << c.page;
+        EXPECT_EQ (panel.pageTabs().simpleTabs[0]->getX(), c.firstX) << c.page;
+        for (int i = 0; i < panel.pageTabs().simpleTabs.size(); ++i)
+            EXPECT_EQ (panel.pageTabs().simpleTabs[i]->on, bassui::PageTabs::simpleTabNames[i].toUpperCase() == c.page) << c.page;
         EXPECT_TRUE (panel.knob (c.shownKnob)->isVisible()) << c.page;
         // What the other sections show is hidden.
         for (auto* other : { "emphasis", "dsdrive", "eqmidhz" })
@@ -112,9 +112,9 @@ TEST (GruntelPanel, PagesFollowTheEngineMode)
     auto& panel = rig.panel();
     const auto visibleTabs = [&panel] {
         juce::StringArray names;
-        for (int i = 0; i < panel.allTabs.size(); ++i)
-            if (panel.allTabs[i]->isVisible())
-                names.add (GruntelPanel::allTabNames[i]);
+        for (int i = 0; i < panel.pageTabs().allTabs.size(); ++i)
+            if (panel.pageTabs().allTabs[i]->isVisible())
+                names.add (bassui::PageTabs::allTabNames[i]);
         return names;
     };
     EXPECT_EQ (visibleTabs(), juce::StringArray ({ "osc", "shape", "fx", "mix", "macros", "lfo", "layer" }));
@@ -133,16 +133,16 @@ TEST (GruntelPanel, PagesFollowTheEngineMode)
     EXPECT_TRUE (panel.waveButtons[4]->selected);
     // Each tab is its caption's width plus one shared gap of 12 .. 28 units, from x 188 on.
     int gap = -1, x = 188;
-    for (int i = 0; i < panel.allTabs.size(); ++i)
+    for (int i = 0; i < panel.pageTabs().allTabs.size(); ++i)
     {
-        if (! panel.allTabs[i]->isVisible())
+        if (! panel.pageTabs().allTabs[i]->isVisible())
             continue;
-        const int w = (int) sui::textWidth (sui::monoFont (12.5f, 0.2f), GruntelPanel::allTabNames[i].toUpperCase());
-        const int g = panel.allTabs[i]->getWidth() - w;
-        EXPECT_TRUE (gap < 0 || g == gap) << GruntelPanel::allTabNames[i];
+        const int w = (int) sui::textWidth (sui::monoFont (12.5f, 0.2f), bassui::PageTabs::allTabNames[i].toUpperCase());
+        const int g = panel.pageTabs().allTabs[i]->getWidth() - w;
+        EXPECT_TRUE (gap < 0 || g == gap) << bassui::PageTabs::allTabNames[i];
         gap = g;
-        EXPECT_EQ (panel.allTabs[i]->getX(), x);
-        x += panel.allTabs[i]->getWidth() + 2;
+        EXPECT_EQ (panel.pageTabs().allTabs[i]->getX(), x);
+        x += panel.pageTabs().allTabs[i]->getWidth() + 2;
     }
     EXPECT_GE (gap, 12);
     EXPECT_LE (gap, 28);
