@@ -2,21 +2,14 @@
 
 #include "bass/editor/CentreArea.h"
 
+#include "bass/editor/PanelControls.h"
+
 #include "uikit/window/Shell.h"
 
 #include <cmath>
 
 namespace qv::bass::bassui
 {
-namespace
-{
-void setHint (juce::Component& c, const juce::String& name, const juce::String& text)
-{
-    c.getProperties().set ("hintName", name);
-    c.getProperties().set ("hint", text);
-}
-} // namespace
-
 CentreArea::CentreArea (GruntelProcessor& p, juce::Component& f, const KnobMap& k,
                         const juce::OwnedArray<sui::ShapeButton>& tiles, const sui::PointerWatch& watch)
     : seeView (nullptr, p.window().ring, [&p] { return p.getSampleRate(); }),

@@ -14,7 +14,6 @@
 
 namespace qv::bass
 {
-
 namespace
 {
 struct Wave
@@ -23,13 +22,6 @@ struct Wave
     int value;
 };
 const Wave waveShapes[] = { { "saw", 2 }, { "square", 3 }, { "shark", 1 }, { "sine", 6 }, { "fm", -1 } };
-
-void setHint (juce::Component& c, const juce::String& name, const juce::String& text)
-{
-    c.getProperties().set ("hintName", name);
-    c.getProperties().set ("hint", text);
-}
-
 } // namespace
 
 GruntelPanel::GruntelPanel (GruntelProcessor& p)
@@ -63,7 +55,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
     centrePart.mount();
 
     keysButton.fontHeight = 11.0f;
-    setHint (keysButton, "keys", "slide out a keyboard: shows every note played, click to play");
+    bassui::setHint (keysButton, "keys", "slide out a keyboard: shows every note played, click to play");
     keysButton.onClick = [this] {
         if (onToggleKeys)
             onToggleKeys();
@@ -72,7 +64,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
 
     centrePart.mountLayerButton();
     fitButton.on = fitButton.filled = true;
-    setHint (fitButton, "fit to my bass", "listens to both through the loop, then sets under, align and level");
+    bassui::setHint (fitButton, "fit to my bass", "listens to both through the loop, then sets under, align and level");
     fitButton.onClick = [this] { requestFit(); };
     addChildComponent (fitButton);
 
@@ -209,7 +201,7 @@ void GruntelPanel::buildButtons()
     tabsPart.build();
 
     stepsButton.fontHeight = 11.0f;
-    setHint (stepsButton, "steps", "a lane of steps under each macro, moving what it maps in time");
+    bassui::setHint (stepsButton, "steps", "a lane of steps under each macro, moving what it maps in time");
     stepsButton.onClick = [this] {
         stepsShown = ! stepsShown;
         resized();

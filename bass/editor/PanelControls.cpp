@@ -138,13 +138,13 @@ const Entry fxDotEntries[] = {
     { "rvon", "reverb", nullptr },       { "cuton", "the whole sound filter", nullptr },
     { "trnon", "the transient shaper", nullptr }, { "dson", "the distortion", nullptr },
 };
+} // namespace
 
 void setHint (juce::Component& c, const juce::String& name, const juce::String& text)
 {
     c.getProperties().set ("hintName", name);
     c.getProperties().set ("hint", text);
 }
-} // namespace
 
 PanelControls::PanelControls (juce::AudioProcessorValueTreeState& p, juce::Component& f, Links l)
     : parameters (p), frame (f), links (std::move (l))

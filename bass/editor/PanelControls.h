@@ -29,6 +29,9 @@
 
 namespace qv::bass::bassui
 {
+/** The hint line's name and text for a control (the component properties the shell reads). */
+void setHint (juce::Component& c, const juce::String& name, const juce::String& text);
+
 class PanelControls
 {
 public:
