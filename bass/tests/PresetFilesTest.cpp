@@ -214,18 +214,18 @@ TEST_F (GruntelPresetFiles, AFailedLoadChangesNothingAndLoadsOverEditedSoundsAre
         EXPECT_FALSE (p.loadPresetFile (bad)) << bad;
         EXPECT_NEAR (plain (p, "cutoff"), 345.0f, 0.5f) << bad;
         EXPECT_EQ (p.getPresetName(), "Init") << bad;
-        EXPECT_EQ (p.editGuard.keptCount, 0) << bad;
+        EXPECT_EQ (p.presetService().guard().keptCount, 0) << bad;
     }
 
     ASSERT_TRUE (p.loadPresetFile ("Good"));
-    EXPECT_EQ (p.editGuard.keptCount, 1) << "the edited sound became the last edit";
+    EXPECT_EQ (p.presetService().guard().keptCount, 1) << "the edited sound became the last edit";
     ASSERT_TRUE (p.loadPresetFile ("Good"));
-    EXPECT_EQ (p.editGuard.keptCount, 1) << "an unedited sound is not remembered";
+    EXPECT_EQ (p.presetService().guard().keptCount, 1) << "an unedited sound is not remembered";
 
     // A sound whose only change is a route counts as edited.
     ASSERT_TRUE (p.addLfoRoute (0, "cutoff", 0.5f));
     ASSERT_TRUE (p.loadPresetFile ("Good"));
-    EXPECT_EQ (p.editGuard.keptCount, 2);
+    EXPECT_EQ (p.presetService().guard().keptCount, 2);
     ASSERT_TRUE (p.restoreLastEdit());
     EXPECT_EQ (p.lfoRoutesToText(), "0:cutoff:0.5000");
     EXPECT_EQ (p.getPresetName(), "Good");
@@ -238,12 +238,12 @@ TEST_F (GruntelPresetFiles, TheLastEditSwapsBackAndForth)
     ASSERT_TRUE (author.savePreset ("B"));
 
     GruntelProcessor p;
-    const auto baseline = p.editGuard.baseline;
+    const auto baseline = p.presetService().guard().baseline;
     EXPECT_FALSE (p.restoreLastEdit()) << "nothing remembered";
-    EXPECT_EQ (p.editGuard.baseline, baseline);
+    EXPECT_EQ (p.presetService().guard().baseline, baseline);
     ASSERT_TRUE (p.addLfoRoute (1, "drive", 0.2f));
     EXPECT_FALSE (p.restoreLastEdit());
-    EXPECT_EQ (p.editGuard.baseline, baseline) << "the route-edit marking is undone too";
+    EXPECT_EQ (p.presetService().guard().baseline, baseline) << "the route-edit marking is undone too";
 
     set (p, "cutoff", 250.0f);
     ASSERT_TRUE (p.loadPresetFile ("B"));
