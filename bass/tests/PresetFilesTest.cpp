@@ -231,6 +231,60 @@ TEST_F (GruntelPresetFiles, AFailedLoadChangesNothingAndLoadsOverEditedSoundsAre
     EXPECT_EQ (p.getPresetName(), "Good");
 }
 
+// A load and a swap are one undo step each, taking back the sound, its name, its routes and its
+// macros together, and the redo brings them all again.
+TEST_F (GruntelPresetFiles, ALoadAndASwapAreOneUndoStepEach)
+{
+    GruntelProcessor author;
+    set (author, "cutoff", 900.0f);
+    ASSERT_TRUE (author.addLfoRoute (0, "drive", 0.3f));
+    ASSERT_TRUE (author.toggleMacroLink (1, "emphasis"));
+    ASSERT_TRUE (author.savePreset ("Moved"));
+
+    const auto macrosOf = [] (GruntelProcessor& q) { return q.makeStateTree().getChildWithName ("MACROS").toXmlString(); };
+    struct Sound
+    {
+        juce::String name, routes, macros;
+        float cutoff;
+    };
+    const auto soundOf = [&macrosOf] (GruntelProcessor& q) { return Sound { q.getPresetName(), q.lfoRoutesToText(), macrosOf (q), plain (q, "cutoff") }; };
+    const auto expectSound = [&soundOf] (GruntelProcessor& q, const Sound& want, const char* when)
+    {
+        const auto now = soundOf (q);
+        EXPECT_EQ (now.name, want.name) << when;
+        EXPECT_EQ (now.routes, want.routes) << when;
+        EXPECT_EQ (now.macros, want.macros) << when;
+        EXPECT_NEAR (now.cutoff, want.cutoff, 0.5f) << when;
+    };
+
+    GruntelProcessor p;
+    set (p, "cutoff", 250.0f);
+    p.history.commit();
+    const auto edited = soundOf (p);
+    const auto steps = p.history.undoSteps().size();
+
+    ASSERT_TRUE (p.loadPresetFile ("Moved"));
+    p.history.commit();
+    const auto loaded = soundOf (p);
+    EXPECT_EQ (loaded.routes, "0:drive:0.3000");
+    EXPECT_NE (loaded.macros, edited.macros);
+    EXPECT_EQ (p.history.undoSteps().size(), steps + 1);
+
+    ASSERT_TRUE (p.restoreLastEdit());
+    p.history.commit();
+    expectSound (p, edited, "swapped");
+    EXPECT_EQ (p.history.undoSteps().size(), steps + 2);
+
+    p.history.undo();
+    expectSound (p, loaded, "the swap undone");
+    EXPECT_FALSE (p.hasUnsavedEdits());
+    p.history.undo();
+    expectSound (p, edited, "the load undone");
+    p.history.redo();
+    expectSound (p, loaded, "the load redone");
+    EXPECT_FALSE (p.hasUnsavedEdits());
+}
+
 TEST_F (GruntelPresetFiles, TheLastEditSwapsBackAndForth)
 {
     GruntelProcessor author;
