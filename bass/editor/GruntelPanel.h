@@ -113,9 +113,6 @@ public:
     /** True for a component whose right click the panel answers itself (macro knobs, knobs with
         modulation items), so that the MIDI-learn overlay leaves it alone. */
     bool macroKnobHook (juce::Component& c);
-    /** Starts the fit, or stops it while it listens. */
-    void requestFit();
-
     bool isInterestedInDragSource (const SourceDetails&) override;
     void itemDragMove (const SourceDetails&) override;
     void itemDropped (const SourceDetails&) override;
@@ -153,6 +150,8 @@ public:
     void showAllPage (const juce::String& page);
     bassui::CentreArea& centreArea() { return centrePart; }
     void pickWaveShape (int shape);
+    /** Starts the fit, or stops it while it listens. */
+    void requestFit();
     void applyDarkMode (bool dark);
     bool isFmMode() const;
     /** A parameter set to a plain value as one host gesture. */
