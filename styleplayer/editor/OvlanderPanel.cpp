@@ -11,6 +11,7 @@
 #include "platform/Shell.h"
 #include "styleplayer/dsp/StyleVoice.h"
 #include "styleplayer/editor/ChordText.h"
+#include "styleplayer/editor/PanelHints.h"
 #include "styleplayer/processor/OvlanderPresetFiles.h"
 #include "styleplayer/processor/OvlanderPresets.h"
 #include "uikit/Fonts.h"
@@ -100,12 +101,6 @@ const char* const styleDescriptions[] = {
     "pluck: plucked synth notes, a snap then gone. Great for arps",
 };
 
-void setHint (juce::Component& c, const juce::String& name, const juce::String& text)
-{
-    c.getProperties().set ("hintName", name);
-    c.getProperties().set ("hint", text);
-}
-
 } // namespace
 
 OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
@@ -189,8 +184,8 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
     scope.flowHighHz = 16000.0;
 
     refreshCurrentProgression();
-    refreshLanes();
-    refreshMacroMapping();
+    macros.refreshLanes();
+    macros.refreshMacroMapping();
     resized();
 
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.learner);
@@ -362,11 +357,6 @@ void OvlanderPanel::buildButtons()
         { &layersButton, "layers", "mix other styles in under the main one: keys over a pad, say", 10.5f },
         { &progressionsButton, "progressions", "chords in order: play, hear, drag, save your own, import MIDI", 10.5f },
         { &macrosButton, "macros", "three knobs, each turning any controls you map to it", 10.5f },
-        { &macrosOnButton, "macros on", "off: the mapped controls go back to where they sit at 0. Quick a / b", 11.0f },
-        { &saveMacrosButton, "save macros", "keep these three macros (names and what they move) for any preset", 11.0f },
-        { &loadMacrosButton, "load macros", "put ready made or saved macros on this preset", 11.0f },
-        { &stepsButton, "steps", "a lane of steps under each macro, moving what it maps in time", 11.0f },
-        { &knobsButton, "knobs", "the three macro knobs and what each one moves", 11.0f },
         { &playOnKeysButton, "play on the keys", "on: C plays the first chord, D the second... Off: keys as before", 11.0f },
         { &progKeyButton, "key", "the key it plays and drags in (the same as KEY on CHORDS)", 11.0f },
         { &progBassButton, "bass", "adds each chord's root underneath: on PLAY, on the keys and in DRAG", 11.0f },
@@ -396,6 +386,8 @@ void OvlanderPanel::buildButtons()
             addAndMakeVisible (*e.button);
         else
             addChildComponent (*e.button);
+        if (e.button == &macrosButton)
+            macros.addModeButtons (*this);
     }
     resetButton.framed = false;
     auditionOctaveButton.framed = false;
@@ -411,27 +403,7 @@ void OvlanderPanel::buildButtons()
         auto* k = addKnob (hw::macroId (m), "macro " + juce::String (m + 1),
                            "turns every control mapped to it. Right-click: rename, save, load");
         k->slider.getProperties().set ("macroColour", (juce::int64) sui::macroColour (m).getARGB());
-        auto& map = mapButtons[(size_t) m];
-        map.caption = "map";
-        map.colour = sui::macroColour (m);
-        map.filled = true;
-        map.fontHeight = 10.0f;
-        setHint (map, "map", "then click knobs on any tab to add or remove them. Click again when done");
-        addChildComponent (map);
-
-        laneOnButtons[(size_t) m].colour = sui::macroColour (m);
-        const std::pair<sui::Button*, std::pair<const char*, const char*>> lanes[] = {
-            { &laneOnButtons[(size_t) m], { "steps on", "this macro's steps on or off. Right-click a step to split it" } },
-            { &laneRateButtons[(size_t) m], { "step", "how long each step lasts, in time with the song" } },
-            { &laneGlideButtons[(size_t) m], { "glide", "on: slides from step to step. Off: jumps (choppy, gated)" } },
-            { &laneLengthButtons[(size_t) m], { "length", "how many steps before it goes round: odd ones for rhythms across the bar" } },
-        };
-        for (const auto& [b, h] : lanes)
-        {
-            b->fontHeight = 9.0f;
-            setHint (*b, h.first, h.second);
-            addChildComponent (*b);
-        }
+        macros.addLaneButtons (*this, m);
     }
 
     for (const auto& name : pageTabNames)
@@ -495,7 +467,7 @@ void OvlanderPanel::wireActions()
         togglePage ("MACROS", pageBeforeMacros);
         refreshStyleButtons();
         refreshProgressionControls();
-        refreshMacroMapping();
+        macros.refreshMacroMapping();
     };
     progressionsButton.onClick = [this] {
         togglePage ("PROGRESSIONS", pageBeforeProgressions);
@@ -506,45 +478,26 @@ void OvlanderPanel::wireActions()
         setParam ("chordmode", 0.0f);
         refreshProgressionControls();
     };
-    for (int m = 0; m < 3; ++m)
-    {
-        mapButtons[(size_t) m].onClick = [this, m] { setMappingMacro (mappingMacro == m ? -1 : m); };
-        auto& lane = processor.macros().lanes()[(size_t) m];
-        laneOnButtons[(size_t) m].onClick = [this, &lane] {
-            lane.on.store (! lane.on.load());
-            processor.macros().publishLanes();
-            refreshLanes();
+    macros.wireActions();
+    // The MACROS tab tells how many controls the macros move, and is lit while mapping.
+    macros.onMappingRefreshed = [this] (int total) {
+        const int mapping = macros.mappingMacro();
+        const auto caption = mapping >= 0 ? juce::String ("macros: mapping...")
+                             : total == 0 ? juce::String ("macros")
+                                          : "macros: " + juce::String (total) + " mapped";
+        if (caption != macrosButton.caption)
+        {
+            macrosButton.caption = caption;
+            layoutPageTabs();
+        }
+        macrosButton.colour = (page == "MACROS" || mapping >= 0) ? litColour() : juce::Colour();
+        macrosButton.on = macrosButton.framed = false;
+        macrosButton.repaint();
+        if (page == "MACROS")
+        {
+            resized();
             repaint();
-        };
-        laneRateButtons[(size_t) m].onClick = [this, &lane] {
-            lane.rate.store ((juce::jlimit (0, 3, lane.rate.load()) + 1) % 4);
-            processor.macros().publishLanes();
-            refreshLanes();
-        };
-        laneGlideButtons[(size_t) m].onClick = [this, &lane] {
-            lane.glide.store (! lane.glide.load());
-            processor.macros().publishLanes();
-            refreshLanes();
-        };
-        laneLengthButtons[(size_t) m].onClick = [this, m] { showLaneLengthMenu (m); };
-    }
-    macrosOnButton.onClick = [this] {
-        flipParam ("macroson");
-        refreshMacroMapping();
-    };
-    saveMacrosButton.onClick = [this] { saveMacrosFlow(); };
-    loadMacrosButton.onClick = [this] { showLoadMacroSetMenu (&loadMacrosButton); };
-    stepsButton.onClick = [this] {
-        stepsMode = true;
-        resized();
-        layoutPageTabs();
-        repaint();
-    };
-    knobsButton.onClick = [this] {
-        stepsMode = false;
-        resized();
-        layoutPageTabs();
-        repaint();
+        }
     };
     playOnKeysButton.onClick = [this] {
         const int m = intParam ("chordmode");
@@ -555,7 +508,7 @@ void OvlanderPanel::wireActions()
             chordModeBeforeProgression = m;
         setParam ("chordmode", (float) next);
         refreshProgressionControls();
-        refreshMacroMapping();
+        macros.refreshMacroMapping();
         repaint();
     };
     progKeyButton.onClick = [this] {
@@ -758,4 +711,86 @@ bool OvlanderPanel::isInterestedInFileDrag (const juce::StringArray& files)
 }
 
 void OvlanderPanel::filesDropped (const juce::StringArray& files, int, int) { importFiles (files); }
+//==============================================================================
+// The panel's mouse: the step row, the lanes, a layer knob's pick, the mapping mode's clicks on
+// knobs, the key box, the macro knobs' menu, the link rows and the macro names.
+void OvlanderPanel::mouseMove (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this || library.isOpen() || page != "PROGRESSIONS")
+        return;
+    int index = -1;
+    const int hit = hitStep (e.getPosition(), index);
+    setMouseCursor (index < 0 ? juce::MouseCursor::NormalCursor
+                    : (hit == 1 || hit == 3) ? juce::MouseCursor::LeftRightResizeCursor
+                                             : juce::MouseCursor::DraggingHandCursor);
+}
+
+void OvlanderPanel::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this && ! library.isOpen())
+    {
+        const auto p = e.getPosition();
+        if (page == "MACROS" && macros.pressLanes (e, p))
+            return;
+        if (page == "PROGRESSIONS" && juce::Rectangle<int> (300, progRowY, 500, 84).contains (p))
+        {
+            pressStepRow (e);
+            return;
+        }
+    }
+    const int main = intParam ("style");
+    for (int i = 0; i < 8; ++i)
+        if (auto* k = layerKnobs[(size_t) i]; k != nullptr && (e.eventComponent == k || k->isParentOf (e.eventComponent)))
+        {
+            if (i == main)
+                return;
+            layerPickedByUser = true;
+            if (i != pickedLayer)
+            {
+                pickedLayer = i;
+                resized();
+                repaint();
+            }
+            return;
+        }
+}
+
+void OvlanderPanel::mouseDrag (const juce::MouseEvent& e)
+{
+    if (macros.dragLane (e.getEventRelativeTo (this).getPosition()))
+        return;
+    if (e.eventComponent == this && page == "PROGRESSIONS")
+        dragStepRow (e);
+}
+
+void OvlanderPanel::mouseUp (const juce::MouseEvent& e)
+{
+    if (macros.releaseLane())
+        return;
+    // A release on a knob's slider: the mapping mode's link, or a macro knob's menu.
+    for (auto& [id, k] : knobs)
+        if (e.eventComponent == &k->slider)
+        {
+            if (e.mods.isPopupMenu() && id.startsWith ("macro"))
+            {
+                macros.showMacroMenu (id.getTrailingIntValue() - 1);
+                return;
+            }
+            if (macros.mappingMacro() >= 0 && ! e.mods.isPopupMenu())
+                macros.mapKnob (id, e.mouseWasDraggedSinceMouseDown());
+            return;
+        }
+    if (e.eventComponent != this || library.isOpen())
+        return;
+    const auto p = e.getPosition();
+    if (page == "PROGRESSIONS" && progEditorMouseUp (e))
+        return;
+    if (detectedKey >= 0 && juce::Rectangle<int> (27, 434, 208, 24).contains (p))
+    {
+        showKeyDetectMenu();
+        return;
+    }
+    if (page == "MACROS")
+        macros.clickKnobsPage (p);
+}
 } // namespace qv::styleplayer

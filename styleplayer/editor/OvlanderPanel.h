@@ -9,11 +9,11 @@
 // Pages: "SOUND", "FRONT", "ENV", "EQ", "MOD", "FX", "LAYERS" and "CHORDS" (the eight small tabs),
 // "MACROS" and "PROGRESSIONS" (the big tabs), and the shared preset page over the whole panel.
 //
-// Files of this panel: OvlanderPanel.cpp (construction and the controls' actions),
+// Files of this panel: OvlanderPanel.cpp (construction, the controls' actions and the mouse),
 // OvlanderPanelLayout.cpp, OvlanderPanelPaint.cpp (with the page views), OvlanderPanelTimer.cpp
-// (the tick, key detection, the live views, the menus' helper), OvlanderPanelSteps.cpp (the
-// progression's step row, its chord menu and edits) and OvlanderPanelMacros.cpp (the macros
-// page, its menus and the step lanes).
+// (the tick, key detection, the live views, the menus' helper) and OvlanderPanelSteps.cpp (the
+// progression's step row, its chord menu and edits). The MACROS page is an area of its own
+// (MacrosArea), owned here and reaching the panel only through PanelFrame.
 //
 // Threading contract: message thread only. Of the processor the panel reads the atomics the audio
 // thread publishes (peaks, the sounding notes' masks, the lanes' steps, the playhead, the tempo)
@@ -23,7 +23,9 @@
 #include "chords/KeyFinding.h"
 #include "chords/Theory.h"
 #include "presetbrowser/PresetPage.h"
+#include "styleplayer/editor/MacrosArea.h"
 #include "styleplayer/editor/OvlanderBrowser.h"
+#include "styleplayer/editor/PanelFrame.h"
 #include "styleplayer/editor/SmallButtons.h"
 #include "styleplayer/processor/OvlanderProcessor.h"
 #include "uikit/Knob.h"
@@ -46,7 +48,10 @@ namespace qv::styleplayer
 /** The label of a kind of user progression ("midi", "takes", "caught", "edited"; "yours" else). */
 juce::String progressionKindLabel (const juce::String& kind);
 
-class OvlanderPanel : public sui::Shell, public juce::DragAndDropContainer, public juce::FileDragAndDropTarget
+class OvlanderPanel : public sui::Shell,
+                      public PanelFrame,
+                      public juce::DragAndDropContainer,
+                      public juce::FileDragAndDropTarget
 {
 public:
     static constexpr juce::uint32 accentArgb = 0xFF2BB5A0, lightAccentArgb = 0xFF127A6A, amberArgb = 0xFFE8A33D;
@@ -144,6 +149,26 @@ public:
     void browseProgressions();
 
     //==============================================================================
+    // What the areas ask of the frame.
+    juce::Component& frameComponent() override { return *this; }
+    const juce::String& shownPage() const override { return page; }
+    bool libraryShown() const override { return library.isOpen(); }
+    const KnobMap& allKnobs() const override { return knobs; }
+    const juce::String& statusHeading() const override { return statusTitle; }
+    juce::Rectangle<int> hintBounds() const override { return hintArea; }
+    presetbrowser::Prompt& promptBox() override { return prompt; }
+    sui::MidiLearnUI* learnMenu() const override { return midiLearn.get(); }
+    const sui::Palette& framePalette() const override { return look.palette; }
+    void relayout() override
+    {
+        resized();
+        repaint();
+    }
+
+    /** The MACROS page. */
+    MacrosArea& macrosArea() noexcept { return macros; }
+
+    //==============================================================================
     // Pages and actions.
     void showPage (const juce::String& name);
     void togglePage (const juce::String& upperName, juce::String& before);
@@ -152,33 +177,27 @@ public:
     bool libraryOpen() const noexcept { return library.isOpen(); }
 
     /** A parameter set to a plain value as one host gesture; flipped as an on/off. */
-    void setParam (const juce::String& id, float plainValue);
-    void flipParam (const juce::String& id);
+    void setParam (const juce::String& id, float plainValue) override;
+    void flipParam (const juce::String& id) override;
     /** A parameter's plain value through a cache of its atomic (0 for an unknown id). */
-    float paramValue (const char* id) const;
+    float paramValue (const char* id) const override;
     int intParam (const char* id) const { return (int) paramValue (id); }
     int shift() const;
 
     /** A transient message in the hint box: a heading and a sentence until the deadline. */
-    void showStatus (const juce::String& title, const juce::String& text, int milliseconds);
+    void showStatus (const juce::String& title, const juce::String& text, int milliseconds) override;
 
     //==============================================================================
     // Layout (OvlanderPanelLayout.cpp).
-    void layoutPageTabs();
-    void setSwitchLit (sui::Button& b, bool on, bool dimWhenOff, juce::Colour colour);
+    void layoutPageTabs() override;
+    void setSwitchLit (sui::Button& b, bool on, bool dimWhenOff, juce::Colour colour) override;
     void applyLookToControls (juce::Component& root);
-    juce::Colour litColour() const;
+    juce::Colour litColour() const override;
 
     struct SectionHeader
     {
         juce::Rectangle<float> area;
         juce::String text;
-    };
-    struct LinkRow
-    {
-        int macro = 0;
-        juce::String paramId;
-        juce::Rectangle<int> removeArea;
     };
 
     //==============================================================================
@@ -202,12 +221,13 @@ public:
     void applyDarkMode (bool dark);
     /** Every menu that opens under a control: shown asynchronously, the result (0 when
         dismissed) delivered only while the panel exists. */
-    void showPopupMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> onResult);
+    void showPopupMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> onResult) override;
     /** Every menu of the panel is shown through this: under target (or over the screen area, or
         at the mouse when both are empty), asynchronously. Tests replace it to see the menus. */
     std::function<void (juce::PopupMenu&, juce::Component* target, juce::Rectangle<int> screenArea, std::function<void (int)> onResult)>
         menuShower;
-    void showMenuAt (juce::PopupMenu& menu, juce::Component* target, juce::Rectangle<int> screenArea, std::function<void (int)> onResult);
+    void showMenuAt (juce::PopupMenu& menu, juce::Component* target, juce::Rectangle<int> screenArea,
+                     std::function<void (int)> onResult) override;
 
     //==============================================================================
     // The progression's step row, its chord menu and edits (OvlanderPanelSteps.cpp).
@@ -247,36 +267,6 @@ public:
     juce::File tempRoot;
 
     //==============================================================================
-    // Macros page (OvlanderPanelMacros.cpp).
-    /** The item ids of the macro-set menu: each range after the one before it, sized by what
-        the menu lists, so no two items share an id however many sets are saved. */
-    struct MacroSetMenuIds
-    {
-        int factoryBase = 1, loadBase = 1, deleteBase = 1, showFolder = 1;
-        int factoryCount = 0, setCount = 0;
-        static MacroSetMenuIds forCounts (int factoryCount, int setCount);
-    };
-    juce::PopupMenu buildMacroSetMenu (MacroSetMenuIds& ids, juce::StringArray& names) const;
-    void showLoadMacroSetMenu (juce::Component* target);
-    void applyMacroSetChoice (const MacroSetMenuIds& ids, const juce::StringArray& names, int result);
-    juce::PopupMenu buildMacroMenu (int macro) const;
-    void showMacroMenu (int macro);
-    void applyMacroMenuChoice (int macro, int result);
-    void renameMacro (int macro);
-    void saveMacrosFlow();
-    void setMappingMacro (int macro);
-    void mapKnob (const juce::String& paramId, bool dragged);
-    void refreshMacroMapping();
-    juce::String controlName (const juce::String& paramId) const;
-    void refreshLanes();
-    void setLaneStepAt (int macro, juce::Point<int> p);
-    juce::PopupMenu buildLaneStepMenu (int macro, int step) const;
-    void showLaneStepMenu (int macro, int step);
-    void applyLaneStepChoice (int macro, int step, int result);
-    void fillStepLane (int macro, int pattern);
-    void showLaneLengthMenu (int macro);
-
-    //==============================================================================
     OvlanderProcessor& processor;
     BrowserLibrary libraryAdapter;
     presetbrowser::PresetPage library;
@@ -284,9 +274,9 @@ public:
     sui::Look controlLook;
     bool darkShown = true;
 
-    std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
+    KnobMap knobs;
     sui::Knob* addKnob (const juce::String& paramId, const juce::String& label, const juce::String& hintText);
-    sui::Knob* knob (const juce::String& id) const;
+    sui::Knob* knob (const juce::String& id) const override;
 
     juce::OwnedArray<StyleBox> styleBoxes;
     juce::StringArray styleHints;
@@ -311,21 +301,12 @@ public:
     sui::Button gridButton { "grid: 1/4" }, lengthButton { "4 bars" };
     juce::OwnedArray<sui::ShapeButton> scoopShapeButtons, glideShapeButtons;
     sui::Button macrosButton { "macros" };
-    std::array<sui::Button, 3> mapButtons;
-    sui::Button macrosOnButton { "macros on" }, saveMacrosButton { "save macros" }, loadMacrosButton { "load macros" };
-    bool stepsMode = false;
-    sui::Button stepsButton { "steps" }, knobsButton { "knobs" };
     juce::Rectangle<float> pageArea { 320, 510, 480, 70 }, captionArea { 320, 600, 480, 16 };
     std::vector<SectionHeader> sectionHeaders;
     std::vector<juce::Rectangle<int>> separators;
     juce::Component* underlinedTab = nullptr;
     juce::Component* underlinedMacroMode = nullptr;
-    std::array<sui::Button, 3> laneOnButtons, laneRateButtons, laneLengthButtons, laneGlideButtons;
-    int draggingLane = -1;
-    int shownLaneStep[3] { -2, -2, -2 };
     juce::String pageBeforeMacros;
-    int mappingMacro = -1, shownMacroVersion = -1;
-    std::vector<LinkRow> linkRows;
     sui::Button progressionsButton { "progressions" }, stopProgressionButton { "x" }, resetButton { "reset" };
     sui::Button libraryDawButton { "with daw: on" }, importMidiButton { "import midi" }, libraryPlayButton { "play" };
     sui::Button playOnKeysButton { "play on the keys" };
@@ -382,7 +363,6 @@ private:
     void placeShapeRow (juce::OwnedArray<sui::ShapeButton>& buttons, const char* shapeId, const char* amountId,
                         float threshold, int y);
     void setCaptionTop (float y) { captionArea = { 320.0f, y, 480.0f, 16.0f }; }
-    void layoutMacrosPage();
     void layoutProgressionsPage();
 
     void paintPageView (juce::Graphics&, const sui::Palette&);
@@ -393,7 +373,6 @@ private:
     void paintMod (juce::Graphics&, const sui::Palette&);
     void paintLayers (juce::Graphics&, const sui::Palette&);
     void paintChords (juce::Graphics&, const sui::Palette&);
-    void paintMacros (juce::Graphics&, const sui::Palette&);
     void paintProgressions (juce::Graphics&, const sui::Palette&);
     void paintKeyBox (juce::Graphics&, const sui::Palette&);
     /** While the keys play the progression: which white key plays which chord. */
@@ -418,6 +397,8 @@ private:
     std::vector<juce::RangedAudioParameter*> allParams;
     std::vector<int> heldNotes; // reused by the tick
     juce::String shownPresetName;
+
+    MacrosArea macros { *this, processor };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvlanderPanel)
 };

@@ -128,16 +128,7 @@ void OvlanderPanel::resized()
     progressionsButton.setVisible (tilesShown);
     macrosButton.setVisible (tilesShown);
 
-    for (auto& b : mapButtons)
-        b.setVisible (false);
-    for (juce::Component* c : { (juce::Component*) &macrosOnButton, (juce::Component*) &saveMacrosButton,
-                                (juce::Component*) &loadMacrosButton, (juce::Component*) &stepsButton, (juce::Component*) &knobsButton })
-        c->setVisible (false);
-    for (int m = 0; m < 3; ++m)
-        for (auto* b : { &laneOnButtons[(size_t) m], &laneRateButtons[(size_t) m], &laneLengthButtons[(size_t) m],
-                         &laneGlideButtons[(size_t) m] })
-            b->setVisible (false);
-    linkRows.clear();
+    macros.hideControls();
 
     scope.setVisible (! open && display.live());
     mascot.setVisible (! open && display.pup());
@@ -171,8 +162,8 @@ void OvlanderPanel::resized()
     layoutPageTabs();
 
     macrosButton.framed = false;
-    setSwitchLit (macrosButton, page == "MACROS" || mappingMacro >= 0, false, juce::Colour());
-    setSwitchLit (macrosOnButton, paramValue ("macroson") > 0.5f, false, juce::Colour());
+    setSwitchLit (macrosButton, page == "MACROS" || macros.mappingMacro() >= 0, false, juce::Colour());
+    macros.showMacrosOn();
 
     octaveStepper->setBounds (27, 374, 100, 42);
     transposeStepper->setBounds (135, 374, 100, 42);
@@ -282,7 +273,7 @@ void OvlanderPanel::layoutPage()
     }
     else if (page == "MACROS")
     {
-        layoutMacrosPage();
+        macros.layout (hintArea.getY(), separators);
     }
     else if (page == "PROGRESSIONS")
     {
@@ -307,68 +298,6 @@ void OvlanderPanel::layoutPage()
                                     (juce::Component*) &echoAuxButton, (juce::Component*) &roomAuxButton })
             c->setVisible (true);
     }
-}
-
-void OvlanderPanel::layoutMacrosPage()
-{
-    const int f = hintArea.getY();
-    if (stepsMode)
-    {
-        for (int r = 0; r < 3; ++r)
-        {
-            const int y = 396 + 70 * r;
-            laneOnButtons[(size_t) r].setBounds (296, y, 76, 24);
-            laneRateButtons[(size_t) r].setBounds (718, y, 50, 24);
-            laneGlideButtons[(size_t) r].setBounds (772, y, 64, 24);
-            laneLengthButtons[(size_t) r].setBounds (718, y + 30, 118, 24);
-            for (auto* b : { &laneOnButtons[(size_t) r], &laneRateButtons[(size_t) r], &laneGlideButtons[(size_t) r],
-                             &laneLengthButtons[(size_t) r] })
-                b->setVisible (true);
-        }
-    }
-    else
-    {
-        const auto links = processor.macros().copyMacroLinks();
-        for (int r = 0; r < 3; ++r)
-        {
-            if (auto* k = knob (hw::macroId (r)))
-            {
-                k->setName (processor.macros().macroName (r));
-                k->place (380 + 180 * r, 435, 28);
-                k->setVisible (true);
-            }
-            mapButtons[(size_t) r].setBounds (325 + 180 * r, 509, 110, 30);
-            mapButtons[(size_t) r].setVisible (true);
-            int count = 0;
-            for (const auto& l : links)
-                if (l.macro == r)
-                    ++count;
-            const int listed = count <= 3 ? count : 2;
-            int k = 0;
-            for (const auto& l : links)
-                if (l.macro == r && k < listed)
-                {
-                    linkRows.push_back ({ r, l.param, { 442 + 180 * r, 543 + 17 * k, 20, 17 } });
-                    ++k;
-                }
-        }
-    }
-    for (auto* b : { &macrosOnButton, &knobsButton, &stepsButton, &saveMacrosButton, &loadMacrosButton })
-        b->fontHeight = 9.0f;
-    const int b = f - 39;
-    knobsButton.setBounds (296, b, 62, 24);
-    stepsButton.setBounds (362, b, 62, 24);
-    stepsButton.caption = "steps";
-    setSwitchLit (knobsButton, ! stepsMode, false, juce::Colour());
-    setSwitchLit (stepsButton, stepsMode, false, juce::Colour());
-    separators.push_back ({ 432, f - 34, 1, 14 });
-    macrosOnButton.setBounds (440, b, 110, 24);
-    separators.push_back ({ 558, f - 34, 1, 14 });
-    saveMacrosButton.setBounds (570, b, 112, 24);
-    loadMacrosButton.setBounds (690, b, 112, 24);
-    for (auto* c : { &knobsButton, &stepsButton, &macrosOnButton, &saveMacrosButton, &loadMacrosButton })
-        c->setVisible (true);
-    refreshLanes();
 }
 
 void OvlanderPanel::layoutProgressionsPage()
@@ -425,7 +354,7 @@ void OvlanderPanel::layoutPageTabs()
                     : page == "PROGRESSIONS" ? (juce::Component*) &progressionsButton
                     : page == "MACROS"       ? (juce::Component*) &macrosButton
                                              : nullptr;
-    underlinedMacroMode = page == "MACROS" ? (stepsMode ? &stepsButton : &knobsButton) : nullptr;
+    underlinedMacroMode = page == "MACROS" ? macros.modeButton() : nullptr;
     const int w = getWidth() >= 920 ? 720 : getWidth() - 200;
     const int h = getHeight() >= 316 ? 46 : getHeight() - 270;
     if (w >= 1 && h >= 1)

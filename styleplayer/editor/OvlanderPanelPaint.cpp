@@ -109,8 +109,8 @@ sui::Hint OvlanderPanel::shownHint() const
         return library.hintOver (hint);
     if (statusText.isNotEmpty())
         return { statusTitle, {}, statusText };
-    if (mappingMacro >= 0)
-        return { processor.macros().macroName (mappingMacro), "mapping",
+    if (const int mapping = macros.mappingMacro(); mapping >= 0)
+        return { processor.macros().macroName (mapping), "mapping",
                  "click knobs on any tab to add or remove them, then MAP again" };
     if (hint.name.isEmpty())
         return { "ovlander", hint.value, defaultHintText };
@@ -218,7 +218,7 @@ juce::Path OvlanderPanel::filterCurve (float fc, juce::Rectangle<float> plot) co
 void OvlanderPanel::paintPageView (juce::Graphics& g, const sui::Palette& palette)
 {
     if (page == "SOUND") paintSound (g, palette);
-    else if (page == "MACROS") paintMacros (g, palette);
+    else if (page == "MACROS") macros.paint (g, palette);
     else if (page == "PROGRESSIONS") paintProgressions (g, palette);
     else if (page == "FRONT") paintFront (g, palette);
     else if (page == "ENV") paintEnv (g, palette);
@@ -537,94 +537,6 @@ void OvlanderPanel::paintChords (juce::Graphics& g, const sui::Palette& palette)
     sui::drawText (g, "CHORDS OFF: EACH KEY PLAYS ITS OWN NOTE", pageArea, sui::monoFont (10.0f, 0.12f), palette.dim,
                    juce::Justification::centred);
     sui::drawCaps (g, palette, captionArea, "turn chords on: one chord on every key, or the chords of your key", 10.0f, palette.text);
-}
-
-void OvlanderPanel::paintMacros (juce::Graphics& g, const sui::Palette& palette)
-{
-    auto& model = processor.macros();
-    const auto links = model.copyMacroLinks();
-    if (stepsMode)
-    {
-        for (int r = 0; r < 3; ++r)
-        {
-            const auto& lane = model.lanes()[(size_t) r];
-            const int y = 396 + 70 * r, cur = model.laneStep (r), length = lane.length.load();
-            const auto colour = sui::macroColour (r);
-            for (int l = 0; l < 16; ++l)
-            {
-                const float x = 376.0f + 21.0f * (float) l;
-                const float a = l < length ? 1.0f : 0.25f;
-                g.setColour ((l & 4) != 0 ? palette.field.withAlpha (0.55f * a) : palette.tint.withMultipliedAlpha (a));
-                g.fillRoundedRectangle (x, (float) y, 19.0f, 56.0f, 3.0f);
-                const int n = juce::jlimit (1, 4, lane.parts[(size_t) l].load());
-                const float pw = (19.0f - (float) (n - 1)) / (float) n;
-                for (int q = 0; q < n; ++q)
-                {
-                    const float px = x + (float) q * (pw + 1.0f);
-                    const float v = lane.value (l, q);
-                    if (n > 1)
-                    {
-                        g.setColour (palette.back.withAlpha ((juce::uint8) 0x59));
-                        g.fillRect (px, (float) y + 54.0f, pw, 2.0f);
-                    }
-                    if (v > 0.001f)
-                    {
-                        const float hb = std::max (56.0f * v, 2.0f);
-                        g.setColour (colour.withAlpha (std::min (1.0f, a * (lane.on.load() ? 1.0f : 0.45f))));
-                        g.fillRoundedRectangle (px, (float) y + 56.0f - hb, pw, hb, n == 1 ? 3.0f : 1.5f);
-                    }
-                }
-                if (l == cur)
-                {
-                    g.setColour (palette.text);
-                    g.drawRoundedRectangle (x + 0.5f, (float) y + 0.5f, 18.0f, 55.0f, 3.0f, 1.5f);
-                }
-            }
-            int c = 0;
-            for (const auto& link : links)
-                if (link.macro == r)
-                    ++c;
-            const auto* p = processor.parameters.getParameter (hw::macroId (r));
-            const int pct = p != nullptr ? juce::roundToInt (p->getValue() * 100.0f) : 0;
-            sui::drawText (g, c > 0 ? juce::String (c) + " MAPPED . " + juce::String (pct) + " %" : juce::String ("NOTHING MAPPED"),
-                           { 300.0f, (float) y + 30.0f, 72.0f, 24.0f }, sui::monoFont (6.5f, 0.04f), palette.dim,
-                           juce::Justification::centredLeft);
-        }
-        return;
-    }
-    for (const auto& row : linkRows)
-    {
-        const auto r = row.removeArea.toFloat();
-        sui::drawText (g, controlName (row.paramId).toUpperCase(), { r.getX() - 124.0f, r.getY(), 70.0f, 18.0f },
-                       sui::monoFont (7.5f, 0.06f), palette.text, juce::Justification::centredLeft);
-        float from = 0.0f, to = 0.0f;
-        for (const auto& l : links)
-            if (l.macro == row.macro && l.param == row.paramId)
-            {
-                from = l.from;
-                to = l.to;
-            }
-        g.setColour (palette.field);
-        g.fillRoundedRectangle (r.getX() - 52.0f, r.getY() + 6.0f, 46.0f, 6.0f, 3.0f);
-        g.setColour (sui::macroColour (juce::jlimit (0, 2, row.macro)));
-        g.fillRoundedRectangle (r.getX() - 52.0f + 46.0f * std::min (from, to), r.getY() + 6.0f,
-                                std::max (46.0f * std::abs (to - from), 4.0f), 6.0f, 3.0f);
-        sui::drawText (g, "x", r, sui::sansFont (9.0f, 0.0f), palette.dim, juce::Justification::centred);
-    }
-    for (int r = 0; r < 3; ++r)
-    {
-        int c = 0;
-        for (const auto& l : links)
-            if (l.macro == r)
-                ++c;
-        const auto font = sui::monoFont (7.0f, 0.08f);
-        if (c == 0)
-            sui::drawText (g, "NOTHING MAPPED YET", { 300.0f + 180.0f * (float) r, 543.0f, 160.0f, 17.0f }, font, palette.dim,
-                           juce::Justification::centred);
-        else if (c > 3)
-            sui::drawText (g, "+ " + juce::String (c - 2) + " MORE", { 300.0f + 180.0f * (float) r, 577.0f, 160.0f, 17.0f }, font,
-                           palette.dim, juce::Justification::centred);
-    }
 }
 
 void OvlanderPanel::paintProgressions (juce::Graphics& g, const sui::Palette& palette)

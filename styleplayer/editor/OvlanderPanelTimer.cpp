@@ -29,16 +29,7 @@ void OvlanderPanel::tick()
     showLibraryProgressionControls();
 
     // 2. The lanes' step marks.
-    if (page == "MACROS" && stepsMode && ! open)
-        for (int j = 0; j < 3; ++j)
-        {
-            const int step = processor.macros().laneStep (j);
-            if (step != shownLaneStep[j])
-            {
-                shownLaneStep[j] = step;
-                repaint (373, 393 + 70 * j, 342, 62);
-            }
-        }
+    macros.tickLanes (open);
 
     // 3. The audition shift, and 4. the key the tune is in.
     // What the library plays moves by its audition octave while the page is open.
@@ -229,8 +220,7 @@ void OvlanderPanel::tick()
         statusText.clear();
         repaint (hintArea);
     }
-    if (mappingMacro >= 0 && processor.macros().linksVersion() != shownMacroVersion)
-        refreshMacroMapping();
+    macros.tickMapping();
 
     // 20. The preset name and the edit state; "reset" shows while the sound differs from the preset.
     library.tick();

@@ -292,7 +292,7 @@ TEST (OvlanderPanel, MacroSetMenuIdsNeverCollideHoweverManySetsThereAre)
 {
     for (const int sets : { 0, 3, 150, 1200 })
     {
-        const auto ids = OvlanderPanel::MacroSetMenuIds::forCounts (12, sets);
+        const auto ids = MacrosArea::MacroSetMenuIds::forCounts (12, sets);
         std::set<int> seen;
         for (int i = 0; i < 12; ++i)
             EXPECT_TRUE (seen.insert (ids.factoryBase + i).second);
@@ -310,9 +310,9 @@ TEST (OvlanderPanel, MacroSetMenuIdsNeverCollideHoweverManySetsThereAre)
     auto& model = rig.processor->macros();
     for (int k = 0; k < 4; ++k)
         ASSERT_TRUE (model.saveMacroFile ("Menu Test " + juce::String (k)));
-    OvlanderPanel::MacroSetMenuIds ids;
+    MacrosArea::MacroSetMenuIds ids;
     juce::StringArray names;
-    const auto menu = rig.panel().buildMacroSetMenu (ids, names);
+    const auto menu = rig.panel().macrosArea().buildMacroSetMenu (ids, names);
     std::vector<int> found;
     editortest::collectIds (menu, found);
     found.erase (std::remove (found.begin(), found.end(), -1), found.end());
@@ -321,13 +321,13 @@ TEST (OvlanderPanel, MacroSetMenuIdsNeverCollideHoweverManySetsThereAre)
     EXPECT_GE (ids.setCount, 4);
     const int k = names.indexOf ("Menu Test 2");
     ASSERT_GE (k, 0);
-    rig.panel().applyMacroSetChoice (ids, names, ids.loadBase + k);
+    rig.panel().macrosArea().applyMacroSetChoice (ids, names, ids.loadBase + k);
     EXPECT_TRUE (rig.panel().statusText.contains ("Menu Test 2"));
     for (int j = 0; j < 4; ++j)
         model.macroFolder().getChildFile ("Menu Test " + juce::String (j) + ".ovmacros").deleteFile();
 
     // The macro menu's own items and the MIDI-learn items do not meet either.
-    const auto macroMenu = rig.panel().buildMacroMenu (0);
+    const auto macroMenu = rig.panel().macrosArea().buildMacroMenu (0);
     std::vector<int> macroIds;
     editortest::collectIds (macroMenu, macroIds);
     EXPECT_EQ (std::set<int> (macroIds.begin(), macroIds.end()).size(), macroIds.size());
@@ -338,20 +338,20 @@ TEST (OvlanderPanel, MappingAKnobLinksItToTheMacro)
     Rig rig;
     auto& panel = rig.panel();
     auto& model = rig.processor->macros();
-    panel.mapButtons[1].onClick();
-    EXPECT_EQ (panel.mappingMacro, 1);
-    EXPECT_EQ (panel.mapButtons[1].caption, "mapping...");
+    panel.macrosArea().mapButtons[1].onClick();
+    EXPECT_EQ (panel.macrosArea().mappingMacro(), 1);
+    EXPECT_EQ (panel.macrosArea().mapButtons[1].caption, "mapping...");
     EXPECT_EQ (panel.shownHint().value, "mapping");
-    panel.mapKnob ("bright", false);
+    panel.macrosArea().mapKnob ("bright", false);
     EXPECT_TRUE (model.hasLink (1, "bright"));
-    panel.mapKnob ("volume", false);
+    panel.macrosArea().mapKnob ("volume", false);
     EXPECT_FALSE (model.hasLink (1, "volume")) << "the volume never follows a macro";
-    panel.mapButtons[1].onClick();
-    EXPECT_EQ (panel.mapButtons[1].caption, "map  1");
+    panel.macrosArea().mapButtons[1].onClick();
+    EXPECT_EQ (panel.macrosArea().mapButtons[1].caption, "map  1");
     EXPECT_EQ (panel.macrosButton.caption, "macros: 1 mapped");
     panel.showPage ("macros");
-    ASSERT_EQ (panel.linkRows.size(), 1u);
-    EXPECT_EQ (panel.linkRows[0].paramId, "bright");
+    ASSERT_EQ (panel.macrosArea().linkRows.size(), 1u);
+    EXPECT_EQ (panel.macrosArea().linkRows[0].paramId, "bright");
 }
 } // namespace qv::styleplayer
 
@@ -451,25 +451,25 @@ TEST (OvlanderPanel, LaneStepsAreDrawnAndFilled)
     auto& panel = rig.panel();
     auto& lane = rig.processor->macros().lanes()[1];
     panel.showPage ("macros");
-    panel.stepsButton.onClick();
-    ASSERT_TRUE (panel.stepsMode);
-    EXPECT_TRUE (panel.laneOnButtons[1].isVisible());
+    panel.macrosArea().stepsButton.onClick();
+    ASSERT_TRUE (panel.macrosArea().stepsMode());
+    EXPECT_TRUE (panel.macrosArea().laneOnButtons[1].isVisible());
     // Step 3 of lane 1, three quarters up.
     const int x = 376 + 21 * 3 + 5, yTop = 396 + 70;
     panel.mouseDown (editortest::mouseAt (panel, { (float) x, (float) (yTop + 14) }));
     panel.mouseUp (editortest::mouseAt (panel, { (float) x, (float) (yTop + 14) }));
     EXPECT_NEAR (lane.value (3, 0), 0.75f, 0.02f);
-    panel.fillStepLane (1, 4); // rising over the lane's length
+    panel.macrosArea().fillStepLane (1, 4); // rising over the lane's length
     const int length = lane.length.load();
     EXPECT_NEAR (lane.value (0, 0), 1.0f / (float) length, 1e-5f);
     EXPECT_NEAR (lane.value (length - 1, 0), 1.0f, 1e-5f);
-    panel.applyLaneStepChoice (1, 2, 103);
+    panel.macrosArea().applyLaneStepChoice (1, 2, 103);
     EXPECT_EQ (lane.parts[2].load(), 3);
-    panel.laneRateButtons[1].onClick();
-    panel.laneOnButtons[1].onClick();
+    panel.macrosArea().laneRateButtons[1].onClick();
+    panel.macrosArea().laneOnButtons[1].onClick();
     EXPECT_TRUE (lane.on.load());
-    EXPECT_EQ (panel.laneOnButtons[1].caption, rig.processor->macros().macroName (1));
-    EXPECT_EQ (panel.laneOnButtons[1].colour, sui::macroColour (1)) << "the lane's colour while it is on";
+    EXPECT_EQ (panel.macrosArea().laneOnButtons[1].caption, rig.processor->macros().macroName (1));
+    EXPECT_EQ (panel.macrosArea().laneOnButtons[1].colour, sui::macroColour (1)) << "the lane's colour while it is on";
     EXPECT_EQ (lane.parts[5].load(), 1) << "a fill leaves whole steps";
     EXPECT_NEAR (lane.value (5, 2), lane.value (5, 0), 1e-6f);
     rig.ticks (2);
@@ -500,12 +500,12 @@ TEST (OvlanderPanel, ControlEditsUndoAndMacroKnobsKeepTheirRightClick)
     EXPECT_TRUE (panel.midiLearn->onRightClick (&panel.knob ("macro2")->slider));
     EXPECT_FALSE (panel.midiLearn->onRightClick (&panel.knob ("bright")->slider));
     EXPECT_GE (panel.midiLearn->parameterIndexFor (*panel.knob ("bright")), 0);
-    panel.showMacroMenu (1);
+    panel.macrosArea().showMacroMenu (1);
     ASSERT_EQ (rig.menusShown, 1);
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 4), "map controls to it");
     EXPECT_FALSE (editortest::itemText (rig.lastMenu, sui::MidiLearnUI::learnItem).isEmpty());
     rig.answerMenu (4);
-    EXPECT_EQ (panel.mappingMacro, 1);
+    EXPECT_EQ (panel.macrosArea().mappingMacro(), 1);
 }
 } // namespace qv::styleplayer
 

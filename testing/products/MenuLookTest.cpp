@@ -152,7 +152,7 @@ Window ovlander()
     auto* p = panel.get();
     w.menus = { { "grid menu", [p] { p->gridButton.onClick(); } },
                 { "step chord menu", [p] { p->showStepMenu (0); } },
-                { "macro sets menu", [p] { p->loadMacrosButton.onClick(); } } };
+                { "macro sets menu", [p] { p->macrosArea().loadMacrosButton.onClick(); } } };
     w.processor = std::move (processor);
     w.panel = std::move (panel);
     return w;
