@@ -367,8 +367,6 @@ void OvlanderPanel::buildButtons()
         { &roomAuxButton, "aux", "on: the dry stays as it is and MIX adds the room, like an aux send", 9.0f },
         { &monoButton, "mono", "one note at a time, no overlaps. With GLIDE it slides", 9.0f },
         { &mpeButton, "mpe", "for MPE keyboards: each note bends, swells and brightens on its own", 9.0f },
-        { &gridButton, "grid", "what the chords snap to when you move or stretch them", 9.0f },
-        { &lengthButton, "length", "how long the progression is, in bars", 9.0f },
         { &libraryDawButton, "with daw", "on: when the DAW plays, what you hear here locks to its bars", 9.5f },
         { &importMidiButton, "import midi", "MIDI files (or a folder of them) into yours", 9.5f },
         { &libraryPlayButton, "play / stop", "hear the progression picked, or stop it", 10.5f },
@@ -388,6 +386,8 @@ void OvlanderPanel::buildButtons()
             addChildComponent (*e.button);
         if (e.button == &macrosButton)
             macros.addModeButtons (*this);
+        if (e.button == &mpeButton)
+            stepRow.addButtons (*this);
     }
     resetButton.framed = false;
     auditionOctaveButton.framed = false;
@@ -479,6 +479,7 @@ void OvlanderPanel::wireActions()
         refreshProgressionControls();
     };
     macros.wireActions();
+    stepRow.onProgressionChanged = [this] { refreshCurrentProgression(); };
     // The MACROS tab tells how many controls the macros move, and is lit while mapping.
     macros.onMappingRefreshed = [this] (int total) {
         const int mapping = macros.mappingMacro();
@@ -546,8 +547,6 @@ void OvlanderPanel::wireActions()
     roomAuxButton.onClick = [this] { flipParam ("verbaux"); };
     monoButton.onClick = [this] { flipParam ("mono"); };
     mpeButton.onClick = [this] { flipParam ("mpe"); };
-    gridButton.onClick = [this] { showGridMenu(); };
-    lengthButton.onClick = [this] { showLengthMenu(); };
     libraryPlayButton.onClick = [this] { libraryPlayClicked(); };
     auditionDownButton.onClick = [this] { setAuditionOctave (auditionOctave - 1); };
     auditionUpButton.onClick = [this] { setAuditionOctave (auditionOctave + 1); };
@@ -568,7 +567,7 @@ void OvlanderPanel::wireActions()
         const int n = (int) all.size();
         processor.setProgression (all[(size_t) ((n + b + delta) % n)]);
         refreshCurrentProgression();
-        refreshProgEditorLabels();
+        stepRow.refreshLabels();
         repaint();
     };
     progBar.onFavourite = [this] {
@@ -719,7 +718,7 @@ void OvlanderPanel::mouseMove (const juce::MouseEvent& e)
     if (e.eventComponent != this || library.isOpen() || page != "PROGRESSIONS")
         return;
     int index = -1;
-    const int hit = hitStep (e.getPosition(), index);
+    const int hit = stepRow.hitStep (e.getPosition(), index);
     setMouseCursor (index < 0 ? juce::MouseCursor::NormalCursor
                     : (hit == 1 || hit == 3) ? juce::MouseCursor::LeftRightResizeCursor
                                              : juce::MouseCursor::DraggingHandCursor);
@@ -732,11 +731,8 @@ void OvlanderPanel::mouseDown (const juce::MouseEvent& e)
         const auto p = e.getPosition();
         if (page == "MACROS" && macros.pressLanes (e, p))
             return;
-        if (page == "PROGRESSIONS" && juce::Rectangle<int> (300, progRowY, 500, 84).contains (p))
-        {
-            pressStepRow (e);
+        if (page == "PROGRESSIONS" && stepRow.press (e))
             return;
-        }
     }
     const int main = intParam ("style");
     for (int i = 0; i < 8; ++i)
@@ -760,7 +756,7 @@ void OvlanderPanel::mouseDrag (const juce::MouseEvent& e)
     if (macros.dragLane (e.getEventRelativeTo (this).getPosition()))
         return;
     if (e.eventComponent == this && page == "PROGRESSIONS")
-        dragStepRow (e);
+        stepRow.drag (e);
 }
 
 void OvlanderPanel::mouseUp (const juce::MouseEvent& e)
@@ -783,7 +779,7 @@ void OvlanderPanel::mouseUp (const juce::MouseEvent& e)
     if (e.eventComponent != this || library.isOpen())
         return;
     const auto p = e.getPosition();
-    if (page == "PROGRESSIONS" && progEditorMouseUp (e))
+    if (page == "PROGRESSIONS" && stepRow.release (e))
         return;
     if (detectedKey >= 0 && juce::Rectangle<int> (27, 434, 208, 24).contains (p))
     {

@@ -12,8 +12,9 @@
 // Files of this panel: OvlanderPanel.cpp (construction, the controls' actions and the mouse),
 // OvlanderPanelLayout.cpp, OvlanderPanelPaint.cpp (with the page views), OvlanderPanelTimer.cpp
 // (the tick, key detection, the live views, the menus' helper) and OvlanderPanelSteps.cpp (the
-// progression's step row, its chord menu and edits). The MACROS page is an area of its own
-// (MacrosArea), owned here and reaching the panel only through PanelFrame.
+// progression bar and switches, the drag file and the export). The MACROS page (MacrosArea) and
+// the progression's step row (StepRow) are areas of their own, owned here and reaching the
+// panel only through PanelFrame.
 //
 // Threading contract: message thread only. Of the processor the panel reads the atomics the audio
 // thread publishes (peaks, the sounding notes' masks, the lanes' steps, the playhead, the tempo)
@@ -27,6 +28,7 @@
 #include "styleplayer/editor/OvlanderBrowser.h"
 #include "styleplayer/editor/PanelFrame.h"
 #include "styleplayer/editor/SmallButtons.h"
+#include "styleplayer/editor/StepRow.h"
 #include "styleplayer/processor/OvlanderProcessor.h"
 #include "uikit/Knob.h"
 #include "uikit/Meter.h"
@@ -167,6 +169,8 @@ public:
 
     /** The MACROS page. */
     MacrosArea& macrosArea() noexcept { return macros; }
+    /** The PROGRESSIONS page's step row. */
+    StepRow& stepRowArea() noexcept { return stepRow; }
 
     //==============================================================================
     // Pages and actions.
@@ -230,33 +234,10 @@ public:
                      std::function<void (int)> onResult) override;
 
     //==============================================================================
-    // The progression's step row, its chord menu and edits (OvlanderPanelSteps.cpp).
-    using Placements = std::vector<chords::prog::Placement>;
-    using TimelineEdit = std::function<void (Placements&, double&)>;
-    using StepsEdit = std::function<void (std::vector<chords::prog::Step>&)>;
-    void paintStepRow (juce::Graphics&);
-    int hitStep (juce::Point<int> p, int& stepIndex) const;
-    double beatAtX (float x) const;
-    double totalBeats() const;
-    bool progEditorMouseUp (const juce::MouseEvent&);
-    void editTimeline (const TimelineEdit& edit);
-    void editProgression (const StepsEdit& edit);
-    static void addStepEdit (Placements& placements, double& total, double start, double length);
-    static void setLengthBars (Placements& placements, double& total, double bars);
-    void refreshProgEditorLabels();
+    // The progression bar, the PROGRESSIONS page's switches, the drag file and the export
+    // (OvlanderPanelSteps.cpp).
     void refreshCurrentProgression();
     void refreshProgressionControls();
-    void showGridMenu();
-    void showLengthMenu();
-    void applyGridChoice (int result);
-    void applyLengthChoice (int result);
-
-    /** The chord menu of a step, and what a pick does. */
-    juce::PopupMenu buildStepMenu (int stepIndex) const;
-    void showStepMenu (int stepIndex);
-    void applyStepMenuChoice (int stepIndex, int choice);
-    static void applyStepChoice (std::vector<chords::prog::Step>& steps, int stepIndex, int choice, bool plainSevenths);
-    juce::String spelledChordName (int keyRoot, int rootOffset, const juce::String& suffix) const;
     /** The current progression as a MIDI file for the drag pill; empty on failure. */
     juce::String writeProgressionDragFile();
     /** Writes the progressions as one .ovprog file in the temporary "Ovlander export" folder and
@@ -291,14 +272,7 @@ public:
     int detectedKey = -1, detectedScale = 0, seenKeyListenerVersion = -1, seenKeyListenerChanges = -1;
     std::vector<chords::KeyGuess> keyGuesses;
 
-    int menuStep = -1, progRowY = 436;
-    double gridBeats = 1.0;
-    int dragStep = -1, dragMode = 0, dragNeighbour = -1;
-    double dragNeighbourStart = 0, dragNeighbourLength = 0, grabOffset = 0, dragStart = 0, dragLength = 0, pressBeat = 0;
-    bool dragMoved = false;
-    double shownPlayhead = -1.0;
 
-    sui::Button gridButton { "grid: 1/4" }, lengthButton { "4 bars" };
     juce::OwnedArray<sui::ShapeButton> scoopShapeButtons, glideShapeButtons;
     sui::Button macrosButton { "macros" };
     juce::Rectangle<float> pageArea { 320, 510, 480, 70 }, captionArea { 320, 600, 480, 16 };
@@ -383,8 +357,6 @@ private:
     void tickDimming();
     void tickChordModeControls();
     double checksum() const;
-    void pressStepRow (const juce::MouseEvent&);
-    void dragStepRow (const juce::MouseEvent&);
 
     mutable std::vector<std::pair<const char*, std::atomic<float>*>> rawValues;
     mutable std::vector<std::pair<const char*, sui::Knob*>> knobCache;
@@ -399,6 +371,7 @@ private:
     juce::String shownPresetName;
 
     MacrosArea macros { *this, processor };
+    StepRow stepRow { *this, processor };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvlanderPanel)
 };

@@ -103,7 +103,7 @@ void OvlanderPanel::resized()
                                 (juce::Component*) &progMenuButton, (juce::Component*) &playOnKeysButton,
                                 (juce::Component*) &progKeyButton, (juce::Component*) &progBassButton,
                                 (juce::Component*) &progFeelButton, (juce::Component*) &progDawButton,
-                                (juce::Component*) &progOnceButton, (juce::Component*) &gridButton, (juce::Component*) &lengthButton,
+                                (juce::Component*) &progOnceButton, (juce::Component*) &stepRow.gridButton, (juce::Component*) &stepRow.lengthButton,
                                 (juce::Component*) &importButton, (juce::Component*) frontStepper.get() })
         if (c != nullptr)
             c->setVisible (false);
@@ -308,10 +308,10 @@ void OvlanderPanel::layoutProgressionsPage()
     progBar.setVisible (true);
     progMenuButton.setVisible (true);
     dragPill.setVisible (true);
-    progRowY = 440;
+    stepRow.setTop (440);
     const char* headers[] = { "key", "bass", "feel", "with daw", "once", "grid", "length" };
     sui::Button* switches[] = { &progKeyButton, &progBassButton, &progFeelButton, &progDawButton, &progOnceButton,
-                                &gridButton, &lengthButton };
+                                &stepRow.gridButton, &stepRow.lengthButton };
     for (int i = 0; i < 7; ++i)
     {
         const int x = 300 + juce::roundToInt (500.0 * i / 7.0);
@@ -327,7 +327,7 @@ void OvlanderPanel::layoutProgressionsPage()
     importButton.setBounds (480, 588, 96, 30);
     playOnKeysButton.setVisible (true);
     importButton.setVisible (true);
-    refreshProgEditorLabels();
+    stepRow.refreshLabels();
 }
 
 void OvlanderPanel::layoutPageTabs()

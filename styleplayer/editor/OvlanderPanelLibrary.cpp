@@ -59,7 +59,7 @@ void OvlanderPanel::selectProgression (const Progression& p)
 {
     processor.setProgression (p);
     refreshCurrentProgression();
-    refreshProgEditorLabels();
+    stepRow.refreshLabels();
     library.list.repaint();
     repaint();
 }

@@ -541,7 +541,7 @@ void OvlanderPanel::paintChords (juce::Graphics& g, const sui::Palette& palette)
 
 void OvlanderPanel::paintProgressions (juce::Graphics& g, const sui::Palette& palette)
 {
-    paintStepRow (g);
+    stepRow.paint (g);
     const float y0 = (float) playOnKeysButton.getY();
     const auto font = sui::monoFont (8.0f, 0.04f);
     sui::drawText (g, "DRAG: MOVE . EDGES: STRETCH", { 590.0f, y0, 210.0f, 15.0f }, font, palette.dim, juce::Justification::centredRight);

@@ -37,12 +37,7 @@ void OvlanderPanel::tick()
     updateDetectedKey();
 
     // 5. The playhead.
-    const double playhead = processor.chordPlayer.displayPosition.load();
-    if (! open && page == "PROGRESSIONS" && (playhead >= 0.0 || shownPlayhead >= 0.0))
-    {
-        shownPlayhead = playhead;
-        repaint (300, progRowY, 500, 84);
-    }
+    stepRow.tickPlayhead (open);
 
     // 6. Once a second: the library file, when another instance changed it.
     if (++tickCount % 30 == 0 && processor.reloadIfChanged())

@@ -167,7 +167,7 @@ TEST (OvlanderPanel, StepMenuNamesTheKeysChordsWithIdsThatNeverCollide)
     rig.processor->setProgression (p);
     rig.set ("chordkey", 0.0f);
     rig.set ("transpose", 12.0f);
-    auto menu = panel.buildStepMenu (1);
+    auto menu = panel.stepRowArea().buildStepMenu (1);
     std::vector<int> ids;
     editortest::collectIds (menu, ids);
     EXPECT_EQ (std::set<int> (ids.begin(), ids.end()).size(), ids.size()) << "no two items share an id";
@@ -180,7 +180,7 @@ TEST (OvlanderPanel, StepMenuNamesTheKeysChordsWithIdsThatNeverCollide)
         EXPECT_EQ (editortest::itemText (menu, 120 + i), sevenths[i]);
     }
     rig.set ("chordkey", 2.0f); // sharps in D
-    menu = panel.buildStepMenu (1);
+    menu = panel.stepRowArea().buildStepMenu (1);
     EXPECT_EQ (editortest::itemText (menu, 102), "iii   F#m");
     EXPECT_EQ (editortest::itemText (menu, 106), "vii   C#m7b5");
 }
@@ -215,17 +215,17 @@ TEST (OvlanderPanel, StepChoicesEditTheTimeline)
     for (const auto& c : cases)
     {
         auto steps = c.steps;
-        OvlanderPanel::applyStepChoice (steps, c.index, c.choice, false);
+        StepRow::applyStepChoice (steps, c.index, c.choice, false);
         EXPECT_EQ (lengths (steps), c.expected) << c.what;
     }
     // Voicing up lifts the lowest note an octave; down drops the highest.
     std::vector<Step> steps { Step { { 0, 4, 7 }, 4 } };
-    OvlanderPanel::applyStepChoice (steps, 0, 401, false);
+    StepRow::applyStepChoice (steps, 0, 401, false);
     EXPECT_EQ (steps[0].notes, (std::vector<int> { 4, 7, 12 }));
-    OvlanderPanel::applyStepChoice (steps, 0, 402, false);
+    StepRow::applyStepChoice (steps, 0, 402, false);
     EXPECT_EQ (steps[0].notes, (std::vector<int> { 0, 4, 7 }));
     // A chord type on a root.
-    OvlanderPanel::applyStepChoice (steps, 0, 1000 + 32 * 7 + 2, false);
+    StepRow::applyStepChoice (steps, 0, 1000 + 32 * 7 + 2, false);
     EXPECT_EQ (steps[0].notes, chords::prog::makeStep (7, "7", 4).notes);
 }
 
@@ -238,7 +238,7 @@ TEST (OvlanderPanel, AFactoryProgressionIsEditedAsACopyOfYourOwn)
     const auto factory = all.front();
     ASSERT_NE (factory.genre, "Yours");
     rig.processor->setProgression (factory);
-    panel.applyStepMenuChoice (0, 401);
+    panel.stepRowArea().applyStepMenuChoice (0, 401);
     const auto& mine = rig.processor->currentProgression();
     EXPECT_EQ (mine.genre, "Yours");
     EXPECT_EQ (mine.source, "edit");
@@ -248,10 +248,10 @@ TEST (OvlanderPanel, AFactoryProgressionIsEditedAsACopyOfYourOwn)
 
     // Editing the copy changes it in place; the factory one again makes a second copy.
     const auto copies = rig.processor->library.userProgressions.size();
-    panel.applyStepMenuChoice (0, 402);
+    panel.stepRowArea().applyStepMenuChoice (0, 402);
     EXPECT_EQ (rig.processor->library.userProgressions.size(), copies);
     rig.processor->setProgression (factory);
-    panel.applyStepMenuChoice (0, 401);
+    panel.stepRowArea().applyStepMenuChoice (0, 401);
     EXPECT_EQ (rig.processor->currentProgression().name, factory.name + " (mine) 2");
 }
 
@@ -394,14 +394,14 @@ TEST (OvlanderPanel, TheStepRowMovesStretchesAndAddsChords)
     p.steps = { chords::prog::makeStep (0, "M", 4.0), chords::prog::makeStep (5, "M", 4.0), { {}, 8.0 } };
     rig.processor->setProgression (p);
     panel.showPage ("progressions");
-    const int y = panel.progRowY + 40;
+    const int y = panel.stepRowArea().top() + 40;
     // 16 beats over 500 units: a beat is 31.25 wide. The second chord's right edge is at x 550.
     int index = -1;
-    EXPECT_EQ (panel.hitStep ({ 548, y }, index), 1);
+    EXPECT_EQ (panel.stepRowArea().hitStep ({ 548, y }, index), 1);
     EXPECT_EQ (index, 1);
-    EXPECT_EQ (panel.hitStep ({ 480, y }, index), 0);
+    EXPECT_EQ (panel.stepRowArea().hitStep ({ 480, y }, index), 0);
     EXPECT_EQ (index, 1);
-    EXPECT_EQ (panel.hitStep ({ 427, y }, index), 1) << "where two chords touch the earlier one is found first";
+    EXPECT_EQ (panel.stepRowArea().hitStep ({ 427, y }, index), 1) << "where two chords touch the earlier one is found first";
     EXPECT_EQ (index, 0);
 
     panel.mouseDown (editortest::mouseAt (panel, { 548.0f, (float) y }));
@@ -421,11 +421,11 @@ TEST (OvlanderPanel, TheStepRowMovesStretchesAndAddsChords)
     EXPECT_DOUBLE_EQ (spans[2].start, 13.0);
     EXPECT_DOUBLE_EQ (spans[2].length, 1.0);
     EXPECT_EQ (steps[(size_t) spans[2].index].notes, steps[(size_t) spans[1].index].notes);
-    EXPECT_EQ (panel.menuStep, spans[2].index) << "its menu opens";
+    EXPECT_EQ (panel.stepRowArea().menuStepShown(), spans[2].index) << "its menu opens";
     ASSERT_EQ (rig.menusShown, 1);
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 402), "voicing down");
     rig.answerMenu (0); // dismissed
-    EXPECT_EQ (panel.menuStep, -1);
+    EXPECT_EQ (panel.stepRowArea().menuStepShown(), -1);
 
     // A click on a chord without a drag opens its menu; a pick edits that chord.
     panel.mouseDown (editortest::mouseAt (panel, { 350.0f, (float) y }));
@@ -435,14 +435,14 @@ TEST (OvlanderPanel, TheStepRowMovesStretchesAndAddsChords)
     EXPECT_EQ (rig.processor->currentProgression().steps[0].notes, chords::prog::makeStep (9, "m", 4.0).notes);
 
     // The length menu cuts or extends the progression.
-    panel.applyLengthChoice (2);
+    panel.stepRowArea().applyLengthChoice (2);
     double total = 0.0;
     for (const auto& s : rig.processor->currentProgression().steps)
         total += s.length;
     EXPECT_DOUBLE_EQ (total, 8.0);
-    EXPECT_EQ (panel.lengthButton.caption, "2 bars");
-    panel.applyGridChoice (4);
-    EXPECT_EQ (panel.gridButton.caption, "grid: 1/16");
+    EXPECT_EQ (panel.stepRowArea().lengthButton.caption, "2 bars");
+    panel.stepRowArea().applyGridChoice (4);
+    EXPECT_EQ (panel.stepRowArea().gridButton.caption, "grid: 1/16");
 }
 
 TEST (OvlanderPanel, LaneStepsAreDrawnAndFilled)
