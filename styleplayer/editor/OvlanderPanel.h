@@ -12,9 +12,9 @@
 // Files of this panel: OvlanderPanel.cpp (construction, the controls' actions and the mouse),
 // OvlanderPanelLayout.cpp, OvlanderPanelPaint.cpp (with the page views), OvlanderPanelTimer.cpp
 // (the tick, key detection, the live views, the menus' helper) and OvlanderPanelSteps.cpp (the
-// progression bar and switches, the drag file and the export). The MACROS page (MacrosArea) and
-// the progression's step row (StepRow) are areas of their own, owned here and reaching the
-// panel only through PanelFrame.
+// progression bar and switches, the drag file and the export). The MACROS page (MacrosArea), the
+// progression's step row (StepRow) and the small pages' pictures (PageViews) are areas of their
+// own, owned here and reaching the panel only through PanelFrame.
 //
 // Threading contract: message thread only. Of the processor the panel reads the atomics the audio
 // thread publishes (peaks, the sounding notes' masks, the lanes' steps, the playhead, the tempo)
@@ -26,6 +26,7 @@
 #include "presetbrowser/PresetPage.h"
 #include "styleplayer/editor/MacrosArea.h"
 #include "styleplayer/editor/OvlanderBrowser.h"
+#include "styleplayer/editor/PageViews.h"
 #include "styleplayer/editor/PanelFrame.h"
 #include "styleplayer/editor/SmallButtons.h"
 #include "styleplayer/editor/StepRow.h"
@@ -340,19 +341,8 @@ private:
     void layoutProgressionsPage();
 
     void paintPageView (juce::Graphics&, const sui::Palette&);
-    void paintSound (juce::Graphics&, const sui::Palette&);
-    void paintFront (juce::Graphics&, const sui::Palette&);
-    void paintEnv (juce::Graphics&, const sui::Palette&);
-    void paintEq (juce::Graphics&, const sui::Palette&);
-    void paintMod (juce::Graphics&, const sui::Palette&);
-    void paintLayers (juce::Graphics&, const sui::Palette&);
-    void paintChords (juce::Graphics&, const sui::Palette&);
     void paintProgressions (juce::Graphics&, const sui::Palette&);
     void paintKeyBox (juce::Graphics&, const sui::Palette&);
-    /** While the keys play the progression: which white key plays which chord. */
-    void paintKeyCards (juce::Graphics&, const sui::Palette&, juce::Rectangle<float> box);
-    juce::Path filterCurve (float cutoffHz, juce::Rectangle<float> plot) const;
-    float freqToX (float hz, juce::Rectangle<float> plot) const;
 
     void tickDimming();
     void tickChordModeControls();
@@ -372,6 +362,7 @@ private:
 
     MacrosArea macros { *this, processor };
     StepRow stepRow { *this, processor };
+    PageViews views { *this, processor };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvlanderPanel)
 };
