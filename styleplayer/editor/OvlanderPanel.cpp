@@ -781,9 +781,9 @@ void OvlanderPanel::mouseUp (const juce::MouseEvent& e)
     const auto p = e.getPosition();
     if (page == "PROGRESSIONS" && stepRow.release (e))
         return;
-    if (detectedKey >= 0 && juce::Rectangle<int> (27, 434, 208, 24).contains (p))
+    if (keys.detectedKey >= 0 && KeyDetection::lineArea().contains (p))
     {
-        showKeyDetectMenu();
+        keys.showMenu();
         return;
     }
     if (page == "MACROS")

@@ -11,10 +11,11 @@
 //
 // Files of this panel: OvlanderPanel.cpp (construction, the controls' actions and the mouse),
 // OvlanderPanelLayout.cpp, OvlanderPanelPaint.cpp (with the page views), OvlanderPanelTimer.cpp
-// (the tick, key detection, the live views, the menus' helper) and OvlanderPanelSteps.cpp (the
+// (the tick, the live views, the menus' helper) and OvlanderPanelSteps.cpp (the
 // progression bar and switches, the drag file and the export). The MACROS page (MacrosArea), the
-// progression's step row (StepRow) and the small pages' pictures (PageViews) are areas of their
-// own, owned here and reaching the panel only through PanelFrame.
+// progression's step row (StepRow), the small pages' pictures (PageViews) and the key found from
+// what is played (KeyDetection) are areas of their own, owned here and reaching the panel only
+// through PanelFrame.
 //
 // Threading contract: message thread only. Of the processor the panel reads the atomics the audio
 // thread publishes (peaks, the sounding notes' masks, the lanes' steps, the playhead, the tempo)
@@ -24,6 +25,7 @@
 #include "chords/KeyFinding.h"
 #include "chords/Theory.h"
 #include "presetbrowser/PresetPage.h"
+#include "styleplayer/editor/KeyDetection.h"
 #include "styleplayer/editor/MacrosArea.h"
 #include "styleplayer/editor/OvlanderBrowser.h"
 #include "styleplayer/editor/PageViews.h"
@@ -172,6 +174,8 @@ public:
     MacrosArea& macrosArea() noexcept { return macros; }
     /** The PROGRESSIONS page's step row. */
     StepRow& stepRowArea() noexcept { return stepRow; }
+    /** The key found from what is played, its line and menu. */
+    KeyDetection& keyDetection() noexcept { return keys; }
 
     //==============================================================================
     // Pages and actions.
@@ -212,11 +216,7 @@ public:
     juce::String spellChordForKey (const juce::String& chordName) const;
 
     //==============================================================================
-    // Timer, key detection and live views (OvlanderPanelTimer.cpp).
-    void updateDetectedKey();
-    void showKeyDetectMenu();
-    void applyKeyMenuResult (int result);
-    void setKeyAndScale (int keyNote, int scale);
+    // Timer and live views (OvlanderPanelTimer.cpp).
     void refreshStyleButtons();
     int shownLayer() const;
     bool isLayerOn (int style) const;
@@ -270,8 +270,6 @@ public:
     CogButton progMenuButton;
     ChordPill dragPill;
 
-    int detectedKey = -1, detectedScale = 0, seenKeyListenerVersion = -1, seenKeyListenerChanges = -1;
-    std::vector<chords::KeyGuess> keyGuesses;
 
 
     juce::OwnedArray<sui::ShapeButton> scoopShapeButtons, glideShapeButtons;
@@ -363,6 +361,7 @@ private:
     MacrosArea macros { *this, processor };
     StepRow stepRow { *this, processor };
     PageViews views { *this, processor };
+    KeyDetection keys { *this, processor };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvlanderPanel)
 };

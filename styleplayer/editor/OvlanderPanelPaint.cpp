@@ -105,36 +105,7 @@ void OvlanderPanel::paintKeyBox (juce::Graphics& g, const sui::Palette& palette)
     g.setColour (palette.field.withAlpha (0.45f));
     g.fillRoundedRectangle (27.0f, 434.0f, 208.0f, 96.0f, 14.0f);
 
-    const int key = intParam ("chordkey"), scale = intParam ("chordscale"), s = shift();
-    juce::String caption, keyName, suffix;
-    float size = 7.5f, kerning = 0.14f;
-    juce::Colour colour = palette.dim;
-    if (detectedKey >= 0
-        && (chords::pitchClass (detectedKey - (key + s)) != 0 || chords::isMinorScale (scale) != (detectedScale == 1)))
-    {
-        caption = keyGuesses.empty() ? "YOU'RE IN " : "LIKELY ";
-        keyName = chords::spellForKey (chords::noteName (detectedKey), detectedKey).toUpperCase()
-                  + (detectedScale == 1 ? " MINOR" : " MAJOR");
-        suffix = keyGuesses.empty() ? ": CLICK TO SET KEY" : ": CLICK FOR MORE";
-        size = 7.0f;
-        kerning = 0.08f;
-        colour = palette.accent;
-    }
-    else
-    {
-        caption = "CHORD  .  NUMBERS IN ";
-        keyName = text::flatName (key + s).toUpperCase();
-        if (scale == 1)
-            keyName << " MINOR";
-        else if (detectedKey >= 0)
-            keyName << " MAJOR";
-    }
-    juce::AttributedString line;
-    line.append (caption, sui::monoFont (size, kerning), colour);
-    line.append (keyName, sui::sansFont (size + 4.5f, 0.02f), colour);
-    line.append (suffix, sui::monoFont (size, kerning), colour);
-    line.setJustification (juce::Justification::centred);
-    line.draw (g, { 27.0f, 439.0f, 208.0f, 18.0f });
+    keys.paintKeyLine (g, palette);
 
     if (chordText.isNotEmpty())
     {
@@ -157,7 +128,7 @@ void OvlanderPanel::paintKeyBox (juce::Graphics& g, const sui::Palette& palette)
         sui::drawText (g, "PLAY A CHORD: ITS NAME SHOWS HERE", { 27, 478, 208, 16 }, sui::monoFont (7.5f, 0.1f), palette.dim,
                        juce::Justification::centred);
     }
-    if (playedText.isNotEmpty() && s != 0)
+    if (playedText.isNotEmpty() && shift() != 0)
         sui::drawText (g, "PLAYED: " + playedText, { 27, 494, 208, 12 }, sui::monoFont (7.5f, 0.1f), amber,
                        juce::Justification::centred);
     if (modeLineText.isNotEmpty())

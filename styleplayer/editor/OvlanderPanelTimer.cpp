@@ -1,7 +1,7 @@
 // The panel's 30 Hz tick and what it keeps up to date: the macro lanes' step marks, the playhead,
-// the key detection, the chord readout, the live view and the pup, the meter, the dimming of
+// the key detection's poll, the chord readout, the live view and the pup, the meter, the dimming of
 // controls whose effect is off, the tab dots and the chord-mode controls; the style and layer
-// buttons; the key menu; the menus' helper; the dark/light switch. Once settled, a tick
+// buttons; the menus' helper; the dark/light switch. Once settled, a tick
 // allocates nothing: every text is rebuilt only when what it shows changed.
 
 #include "styleplayer/editor/OvlanderPanel.h"
@@ -34,7 +34,7 @@ void OvlanderPanel::tick()
     // 3. The audition shift, and 4. the key the tune is in.
     // What the library plays moves by its audition octave while the page is open.
     processor.auditionShift.store (open ? auditionOctave * 12 : 0);
-    updateDetectedKey();
+    keys.update();
 
     // 5. The playhead.
     stepRow.tickPlayhead (open);
@@ -303,97 +303,6 @@ void OvlanderPanel::tickChordModeControls()
 }
 
 //==============================================================================
-void OvlanderPanel::updateDetectedKey()
-{
-    auto& player = processor.chordPlayer;
-    player.pollCatchers();
-    if (player.listenerChanges == seenKeyListenerVersion && player.keyListener.changes == seenKeyListenerChanges)
-        return;
-    seenKeyListenerVersion = player.listenerChanges;
-    seenKeyListenerChanges = player.keyListener.changes;
-
-    const int oldKey = detectedKey, oldScale = detectedScale;
-    const size_t oldGuesses = keyGuesses.size();
-    keyGuesses.clear();
-    const auto& caught = player.keyListener.caught;
-    if (caught.size() >= 3)
-    {
-        int root = -1, scale = 0;
-        if (chords::keyOfChords (caught, root, scale))
-        {
-            detectedKey = root;
-            detectedScale = scale;
-        }
-    }
-    else
-    {
-        detectedKey = -1;
-        keyGuesses = chords::rankKeys (player.keyListener.history, player.msClock.load());
-        if (! keyGuesses.empty())
-        {
-            detectedKey = keyGuesses.front().root;
-            detectedScale = keyGuesses.front().scale;
-        }
-    }
-    if (detectedKey != oldKey || detectedScale != oldScale || keyGuesses.size() != oldGuesses)
-        repaint (juce::Rectangle<int> (27, 434, 208, 24).getIntersection (getLocalBounds()));
-}
-
-void OvlanderPanel::showKeyDetectMenu()
-{
-    if (detectedKey < 0)
-        return;
-    if (keyGuesses.empty())
-    {
-        setKeyAndScale (detectedKey, detectedScale);
-        return;
-    }
-    juce::PopupMenu menu;
-    menu.addSectionHeader ("the key your tune is likely in");
-    for (int i = 0; i < (int) keyGuesses.size(); ++i)
-    {
-        const auto& guess = keyGuesses[(size_t) i];
-        juce::String itemText = chords::spellForKey (text::flatName (guess.root), guess.root)
-                                + (guess.scale == 1 ? " minor" : " major");
-        if (i == 0)
-            itemText << "  (most likely)";
-        else if (guess.relative)
-            itemText << "  (the same notes)";
-        menu.addItem (i + 1, itemText, true, false);
-    }
-    menu.addSeparator();
-    menu.addItem (100, "listen again (start a new tune)");
-    juce::Component::SafePointer<OvlanderPanel> safe (this);
-    showMenuAt (menu, nullptr, localAreaToGlobal (juce::Rectangle<int> (27, 434, 208, 24)), [safe] (int result) {
-        if (safe != nullptr)
-            safe->applyKeyMenuResult (result);
-    });
-}
-
-void OvlanderPanel::applyKeyMenuResult (int result)
-{
-    if (result <= 0)
-        return;
-    if (result == 100)
-    {
-        processor.chordPlayer.keyListener.reset();
-        detectedKey = -1;
-        keyGuesses.clear();
-        repaint();
-        return;
-    }
-    if (result <= (int) keyGuesses.size())
-        setKeyAndScale (keyGuesses[(size_t) result - 1].root, keyGuesses[(size_t) result - 1].scale);
-}
-
-void OvlanderPanel::setKeyAndScale (int keyNote, int scale)
-{
-    const int t = juce::jlimit (0, 24, intParam ("transpose"));
-    setParam ("chordkey", (float) chords::pitchClass (keyNote - (t - 12)));
-    setParam ("chordscale", (float) scale);
-    repaint();
-}
-
 //==============================================================================
 bool OvlanderPanel::isLayerOn (int style) const
 {

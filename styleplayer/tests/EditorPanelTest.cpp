@@ -141,17 +141,17 @@ TEST (OvlanderPanel, DetectsTheKeyFromCaughtChordsAndSetsIt)
         rig.set ("chordmode", 0.0f);
         rig.playChords (c.chords);
         auto& panel = rig.panel();
-        EXPECT_EQ (panel.detectedKey, c.key);
-        EXPECT_EQ (panel.detectedScale, c.scale);
-        EXPECT_TRUE (panel.keyGuesses.empty());
+        EXPECT_EQ (panel.keyDetection().detectedKey, c.key);
+        EXPECT_EQ (panel.keyDetection().detectedScale, c.scale);
+        EXPECT_TRUE (panel.keyDetection().keyGuesses.empty());
         rig.set ("transpose", 14.0f);
-        panel.showKeyDetectMenu(); // certain: sets the key at once
+        panel.keyDetection().showMenu(); // certain: sets the key at once
         EXPECT_EQ ((int) rig.get ("chordkey"), chords::pitchClass (c.key - 2));
         EXPECT_EQ ((int) rig.get ("chordscale"), c.scale);
-        panel.applyKeyMenuResult (100); // listen again
-        EXPECT_EQ (panel.detectedKey, -1);
+        panel.keyDetection().applyMenuResult (100); // listen again
+        EXPECT_EQ (panel.keyDetection().detectedKey, -1);
         rig.ticks (1);
-        EXPECT_EQ (panel.detectedKey, -1) << "starts over from an empty history";
+        EXPECT_EQ (panel.keyDetection().detectedKey, -1) << "starts over from an empty history";
     }
 }
 
@@ -486,7 +486,7 @@ TEST (OvlanderPanel, ControlEditsUndoAndMacroKnobsKeepTheirRightClick)
     auto& history = rig.processor->history;
     history.clear();
     const float before = rig.get ("chordkey");
-    panel.setKeyAndScale (7, 1);
+    panel.keyDetection().setKeyAndScale (7, 1);
     history.commit();
     ASSERT_TRUE (history.canUndo());
     EXPECT_EQ ((int) rig.get ("chordkey"), 7);
@@ -515,10 +515,10 @@ TEST (OvlanderPanel, AnUnsureKeyOffersItsGuessesInAMenu)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.detectedKey = 0;
-    panel.detectedScale = 0;
-    panel.keyGuesses = { { 0, 0, 0.9, false }, { 9, 1, 0.8, true }, { 7, 0, 0.7, false } };
-    panel.showKeyDetectMenu();
+    panel.keyDetection().detectedKey = 0;
+    panel.keyDetection().detectedScale = 0;
+    panel.keyDetection().keyGuesses = { { 0, 0, 0.9, false }, { 9, 1, 0.8, true }, { 7, 0, 0.7, false } };
+    panel.keyDetection().showMenu();
     ASSERT_EQ (rig.menusShown, 1);
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 1), "C major  (most likely)");
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 2), "A minor  (the same notes)");
@@ -528,9 +528,9 @@ TEST (OvlanderPanel, AnUnsureKeyOffersItsGuessesInAMenu)
     rig.set ("transpose", 9.0f); // three semitones down: picking C sets the key to Eb
     rig.answerMenu (1);
     EXPECT_EQ ((int) rig.get ("chordkey"), 3);
-    panel.applyKeyMenuResult (7); // a guess that is not there
+    panel.keyDetection().applyMenuResult (7); // a guess that is not there
     EXPECT_EQ ((int) rig.get ("chordkey"), 3);
-    panel.applyKeyMenuResult (2);
+    panel.keyDetection().applyMenuResult (2);
     EXPECT_EQ ((int) rig.get ("chordkey"), 0);
     EXPECT_EQ ((int) rig.get ("chordscale"), 1);
 }
