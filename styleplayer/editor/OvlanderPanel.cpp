@@ -112,7 +112,6 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
       roomPower (p.parameters, "verbbypass"),
       scope (nullptr, p.ring, [&p] { return p.getSampleRate(); })
 {
-    tempRoot = platform::tempFolder();
     darkShown = processor.darkMode.load();
     controlLook.setPalette (makeControlPalette (darkShown));
     for (auto* param : processor.getParameters())
@@ -340,7 +339,7 @@ void OvlanderPanel::buildControls()
     dragPill.label = "drag";
     dragPill.dragStyle = true;
     setHint (dragPill, "drag", "drag the progression onto a track: in your key, a chord per its beats");
-    dragPill.makeDragFile = [this] { return writeProgressionDragFile(); };
+    dragPill.makeDragFile = [this] { return progressionLib.writeProgressionDragFile(); };
     addChildComponent (dragPill);
 }
 
@@ -480,6 +479,15 @@ void OvlanderPanel::wireActions()
     };
     macros.wireActions();
     stepRow.onProgressionChanged = [this] { refreshCurrentProgression(); };
+    progressionLib.onCurrentChanged = [this] { refreshCurrentProgression(); };
+    progressionLib.openProgressionsPage = [this] {
+        pageBeforeProgressions = page;
+        showPage ("progressions");
+    };
+    progressionLib.stopAudition = [this] {
+        if (auditioning)
+            setAuditioning (false);
+    };
     // The MACROS tab tells how many controls the macros move, and is lit while mapping.
     macros.onMappingRefreshed = [this] (int total) {
         const int mapping = macros.mappingMacro();
@@ -581,9 +589,9 @@ void OvlanderPanel::wireActions()
         processor.saveUserProgressions();
         refreshCurrentProgression();
     };
-    progMenuButton.onClick = [this] (const juce::MouseEvent&) { showProgressionMenu(); };
-    progBar.onPick = [this] { showProgressionPicker(); };
-    importButton.onClick = importMidiButton.onClick = [this] { chooseMidiImport(); };
+    progMenuButton.onClick = [this] (const juce::MouseEvent&) { progressionLib.showProgressionMenu(); };
+    progBar.onPick = [this] { progressionLib.showProgressionPicker(); };
+    importButton.onClick = importMidiButton.onClick = [this] { progressionLib.chooseMidiImport(); };
 
     resetButton.onClick = [this] {
         const auto name = processor.getPresetName();
@@ -709,7 +717,13 @@ bool OvlanderPanel::isInterestedInFileDrag (const juce::StringArray& files)
     return library.wantsFiles (files);
 }
 
-void OvlanderPanel::filesDropped (const juce::StringArray& files, int, int) { importFiles (files); }
+void OvlanderPanel::filesDropped (const juce::StringArray& files, int, int) { progressionLib.importFiles (files); }
+
+bool OvlanderPanel::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details,
+                                                          juce::StringArray& files, bool& canMoveFiles)
+{
+    return progressionLib.progressionDragFiles (details.description.toString(), files, canMoveFiles);
+}
 //==============================================================================
 // The panel's mouse: the step row, the lanes, a layer knob's pick, the mapping mode's clicks on
 // knobs, the key box, the macro knobs' menu, the link rows and the macro names.

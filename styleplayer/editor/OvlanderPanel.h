@@ -10,12 +10,13 @@
 // "MACROS" and "PROGRESSIONS" (the big tabs), and the shared preset page over the whole panel.
 //
 // Files of this panel: OvlanderPanel.cpp (construction, the controls' actions and the mouse),
-// OvlanderPanelLayout.cpp, OvlanderPanelPaint.cpp (with the page views), OvlanderPanelTimer.cpp
-// (the tick, the live views, the menus' helper) and OvlanderPanelSteps.cpp (the
-// progression bar and switches, the drag file and the export). The MACROS page (MacrosArea), the
-// progression's step row (StepRow), the small pages' pictures (PageViews) and the key found from
-// what is played (KeyDetection) are areas of their own, owned here and reaching the panel only
-// through PanelFrame.
+// OvlanderPanelLayout.cpp, OvlanderPanelPaint.cpp, OvlanderPanelTimer.cpp (the tick, the live
+// views, the menus' helper), OvlanderPanelSteps.cpp (the progression bar and the PROGRESSIONS
+// page's switches) and OvlanderPanelBrowse.cpp (the progressions on the shared library page).
+// Areas of their own, owned here and reaching the panel only through PanelFrame and the
+// callbacks it sets: the MACROS page (MacrosArea), the progression's step row (StepRow), the
+// small pages' pictures (PageViews), the key found from what is played (KeyDetection) and the
+// progression library's menus, saves, imports, drags and exports (ProgressionLibrary).
 //
 // Threading contract: message thread only. Of the processor the panel reads the atomics the audio
 // thread publishes (peaks, the sounding notes' masks, the lanes' steps, the playhead, the tempo)
@@ -29,6 +30,7 @@
 #include "styleplayer/editor/MacrosArea.h"
 #include "styleplayer/editor/OvlanderBrowser.h"
 #include "styleplayer/editor/PageViews.h"
+#include "styleplayer/editor/ProgressionLibrary.h"
 #include "styleplayer/editor/PanelFrame.h"
 #include "styleplayer/editor/SmallButtons.h"
 #include "styleplayer/editor/StepRow.h"
@@ -80,42 +82,7 @@ public:
                                                juce::StringArray& files, bool& canMoveFiles) override;
 
     //==============================================================================
-    // The progression library (OvlanderPanelLibrary.cpp). Menus, prompts and the chooser answer
-    // later through a safe pointer and do nothing once the panel has gone.
-    void showProgressionPicker();
-    void showProgressionMenu();
-    void applyProgressionPick (int id, const std::vector<chords::prog::Progression>& list);
-    void selectProgression (const chords::prog::Progression& p);
-    bool canSaveCaught() const;
-    bool canSaveTake() const;
-    void askSaveCaught();
-    void saveCaughtProgression (const juce::String& typed);
-    void askSaveTake();
-    void saveTakeProgression (const std::vector<chords::prog::Step>& steps, const juce::String& typed);
-    void renameProgression (const juce::String& oldName);
-    /** Every user progression of the name, once its copy is in the Trash; false when none went. */
-    bool deleteUserProgressions (const juce::String& name);
-    void deleteCurrentProgression();
-    void chooseMidiImport();
-    /** Progression files, MIDI files (and folders of them) and preset files: the count taken in. */
-    int importFiles (const juce::StringArray& paths);
-    /** One file asks for its name; several are kept under their file names. Files that gave chords. */
-    int importMidiFiles (const juce::StringArray& files);
-    bool importMidiFile (const juce::File& file, const juce::String& name);
-    /** Keeps the steps as a "midi" progression; the name it was stored under (empty: none). */
-    juce::String saveMidiProgression (const std::vector<chords::prog::Step>& steps, const juce::String& typed);
-    /** Adds p to the user's progressions under p's name or the next free one beside it, saves and
-        picks it; its name, or empty when every name is taken. */
-    juce::String addUserProgression (chords::prog::Progression p);
-    /** The progression's MIDI file in the key, numbered past the paths in taken; written or not,
-        the file it should be (empty when its name would leave the folder). */
-    juce::File writeProgressionMidiFile (const chords::prog::Progression& p, const juce::StringArray& taken = {});
-    /** Saves the library; a failure is shown in the hint box. */
-    bool saveLibrary();
-    void askName (const juce::String& title, const juce::String& message, const juce::String& button,
-                  const juce::String& initial, std::function<void (OvlanderPanel&, const juce::String&)> onOk);
-    std::unique_ptr<juce::FileChooser> fileChooser;
-    juce::String lastImportedName; // the name the last MIDI import was stored under
+    // The progressions on the shared library page (OvlanderPanelBrowse.cpp).
     /** The progressions on the shared library page: folder rows ("p:all", a genre's "p:g:",
         "p:y", a folder's "p:f:", a kind's "p:y:"), their list rows (the row's relPath is its
         index in allProgressions) and their menus. */
@@ -123,7 +90,6 @@ public:
     /** In the progressions mode every group of them; beside the presets only "p:all". */
     std::vector<presetbrowser::FolderRow> progressionFolderRows (bool progressionsMode) const;
     std::vector<presetbrowser::PresetRef> progressionRows (const juce::String& group, const juce::String& search) const;
-    void showProgressionRowMenu (int index);
     void showLibraryProgressionControls();
     /** The page's progression column: the current one's card with its chords and degrees, and
         the tempo it is heard at. */
@@ -144,14 +110,6 @@ public:
         together (the progressions' copy to the Trash) with one report. */
     void askDeletePicked (const juce::StringArray& presetPaths, const std::vector<presetbrowser::PresetRef>& picked, int factoryCount);
     void deletePicked (const juce::StringArray& presetPaths, const std::vector<chords::prog::Progression>& progressions);
-    void showProgressionFolderMenu (const juce::String& folder);
-    void putProgressionsInFolder (const std::vector<chords::prog::Progression>& items, const juce::String& folder);
-    void askNewProgressionFolder (std::function<void (OvlanderPanel&, const juce::String&)> then);
-    /** The progressions a "prog:" description names (indices outside the list are skipped). */
-    std::vector<chords::prog::Progression> progressionsOfDrag (const juce::String& description) const;
-    bool progressionDragFiles (const juce::String& description, juce::StringArray& files, bool& canMoveFiles);
-    /** The library page on the current progression's genre (or yours). */
-    void browseProgressions();
 
     //==============================================================================
     // What the areas ask of the frame.
@@ -176,6 +134,8 @@ public:
     StepRow& stepRowArea() noexcept { return stepRow; }
     /** The key found from what is played, its line and menu. */
     KeyDetection& keyDetection() noexcept { return keys; }
+    /** The progression library: its menus, saves, imports, drags and exports. */
+    ProgressionLibrary& progressionLibrary() noexcept { return progressionLib; }
 
     //==============================================================================
     // Pages and actions.
@@ -235,18 +195,9 @@ public:
                      std::function<void (int)> onResult) override;
 
     //==============================================================================
-    // The progression bar, the PROGRESSIONS page's switches, the drag file and the export
-    // (OvlanderPanelSteps.cpp).
+    // The progression bar and the PROGRESSIONS page's switches (OvlanderPanelSteps.cpp).
     void refreshCurrentProgression();
     void refreshProgressionControls();
-    /** The current progression as a MIDI file for the drag pill; empty on failure. */
-    juce::String writeProgressionDragFile();
-    /** Writes the progressions as one .ovprog file in the temporary "Ovlander export" folder and
-        offers it in a save chooser (the page's) for the copy the user keeps. */
-    juce::File exportProgressions (const std::vector<chords::prog::Progression>& list, const juce::String& baseName);
-    static juce::String ovprogLine (const chords::prog::Progression& p);
-    /** Where the drag and export folders live: the system's temporary folder. */
-    juce::File tempRoot;
 
     //==============================================================================
     OvlanderProcessor& processor;
@@ -362,6 +313,7 @@ private:
     StepRow stepRow { *this, processor };
     PageViews views { *this, processor };
     KeyDetection keys { *this, processor };
+    ProgressionLibrary progressionLib { *this, processor, library, progBar, progMenuButton, stepRow };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvlanderPanel)
 };

@@ -120,21 +120,21 @@ void OvlanderPanel::attachProgressionRows()
         const auto all = processor.allProgressions();
         const int i = row.relPath.getIntValue();
         if (i >= 0 && i < (int) all.size() && ! library.otherRows.isCurrent (row))
-            selectProgression (all[(size_t) i]);
+            progressionLib.selectProgression (all[(size_t) i]);
     };
     other.currentLabel = [this] (const presetbrowser::PresetRef&) {
         return juce::String (libraryPlaying && processor.chordPlayer.uiPlay.load() ? "PLAYING: CLICK TO STOP" : "PICKED: CLICK TO HEAR");
     };
-    other.rowMenu = [this] (const presetbrowser::PresetRef& row) { showProgressionRowMenu (row.relPath.getIntValue()); };
+    other.rowMenu = [this] (const presetbrowser::PresetRef& row) { progressionLib.showProgressionRowMenu (row.relPath.getIntValue()); };
     other.folderMenu = [this] (const presetbrowser::FolderRow& row) {
         if (row.key.startsWith ("p:f:"))
-            showProgressionFolderMenu (row.key.substring (4));
+            progressionLib.showProgressionFolderMenu (row.key.substring (4));
         else if (row.key == "p:y")
             showYourProgressionsMenu();
         else
             library.selectGroup (row.key); // a right click elsewhere picks the row, as a left click does
     };
-    other.newFolder = [this] { askNewProgressionFolder (nullptr); };
+    other.newFolder = [this] { progressionLib.askNewProgressionFolder (nullptr); };
     other.paintInfo = [this] (juce::Graphics& g, const sui::Palette& palette) { paintProgressionInfo (g, palette); };
     other.rowHelp = "click: hear it | up / down: the next | cmd click: pick several, then drag or delete | drag onto a track or a folder";
     other.emptyText = [] (const juce::String& group) {
@@ -147,12 +147,12 @@ void OvlanderPanel::attachProgressionRows()
         return description.startsWith ("prog:") && (key.isEmpty() || key == "p:y" || key.startsWith ("p:f:"));
     };
     other.dropped = [this] (const juce::String& description, const juce::String& key) {
-        const auto items = progressionsOfDrag (description);
+        const auto items = progressionLib.progressionsOfDrag (description);
         if (! items.empty())
-            putProgressionsInFolder (items, key.startsWith ("p:f:") ? key.substring (4) : juce::String());
+            progressionLib.putProgressionsInFolder (items, key.startsWith ("p:f:") ? key.substring (4) : juce::String());
     };
     other.filesForDrag = [this] (const juce::String& description, juce::StringArray& files, bool& canMove) {
-        return progressionDragFiles (description, files, canMove);
+        return progressionLib.progressionDragFiles (description, files, canMove);
     };
     other.dragDescription = [] (const std::vector<presetbrowser::PresetRef>& rows) {
         juce::StringArray indices;
@@ -240,7 +240,7 @@ void OvlanderPanel::progressionRowClicked (const presetbrowser::PresetRef& row, 
     const bool wasCurrent = library.otherRows.isCurrent (row);
     if (! wasCurrent)
     {
-        selectProgression (all[(size_t) i]);
+        progressionLib.selectProgression (all[(size_t) i]);
     }
     else if (libraryPlaying && playing.load())
     {
@@ -308,27 +308,27 @@ void OvlanderPanel::showYourProgressionsMenu()
     menu.addItem (3, "export all of yours...", ! processor.library.userProgressions.empty());
     showPopupMenu (menu, nullptr, [this] (int result) {
         if (result == 1)
-            askNewProgressionFolder (nullptr);
+            progressionLib.askNewProgressionFolder (nullptr);
         else if (result == 2)
             chooseImportFiles ("*.ovprog;*.mid;*.midi", "Import progressions (or MIDI files)");
         else if (result == 3 && ! processor.library.userProgressions.empty())
-            exportProgressions (processor.library.userProgressions, "My Progressions");
+            progressionLib.exportProgressions (processor.library.userProgressions, "My Progressions");
     });
 }
 
 void OvlanderPanel::chooseImportFiles (const juce::String& patterns, const juce::String& title)
 {
-    fileChooser = std::make_unique<juce::FileChooser> (title, platform::desktopFolder(), patterns);
+    progressionLib.fileChooser = std::make_unique<juce::FileChooser> (title, platform::desktopFolder(), patterns);
     const int chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                       | juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::canSelectMultipleItems;
     juce::Component::SafePointer<OvlanderPanel> safe (this);
-    fileChooser->launchAsync (chooserFlags, [safe] (const juce::FileChooser& fc) {
+    progressionLib.fileChooser->launchAsync (chooserFlags, [safe] (const juce::FileChooser& fc) {
         if (safe == nullptr || fc.getResults().isEmpty())
             return;
         juce::StringArray paths;
         for (const auto& f : fc.getResults())
             paths.add (f.getFullPathName());
-        safe->importFiles (paths);
+        safe->progressionLib.importFiles (paths);
     });
 }
 
@@ -387,7 +387,7 @@ void OvlanderPanel::deletePicked (const juce::StringArray& presetPaths, const st
         for (auto& g : proglib::removeNamed (kept, p.name))
             gone.push_back (std::move (g));
     const auto problem = gone.empty() ? juce::String()
-                                      : proglib::keepInTrash (gone, tempRoot.getChildFile ("Ovlander deleted"), juce::Time::getCurrentTime());
+                                      : proglib::keepInTrash (gone, progressionLib.tempRoot.getChildFile ("Ovlander deleted"), juce::Time::getCurrentTime());
     if (! gone.empty() && problem.isEmpty())
     {
         const auto& current = processor.currentProgression();
@@ -395,11 +395,11 @@ void OvlanderPanel::deletePicked (const juce::StringArray& presetPaths, const st
         for (const auto& p : gone)
             currentGone = currentGone || (current.genre == "Yours" && current.name == p.name);
         processor.library.userProgressions = std::move (kept);
-        saveLibrary();
+        progressionLib.saveLibrary();
         if (currentGone)
         {
             stopProgressionPlay();
-            selectProgression (chords::prog::factoryLibrary().front());
+            progressionLib.selectProgression (chords::prog::factoryLibrary().front());
         }
     }
     library.list.deselectAllRows();

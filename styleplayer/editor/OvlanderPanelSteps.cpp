@@ -68,46 +68,4 @@ void OvlanderPanel::refreshProgressionControls()
     }
 }
 
-//==============================================================================
-juce::String OvlanderPanel::writeProgressionDragFile()
-{
-    const auto& p = processor.currentProgression();
-    if (std::none_of (p.steps.begin(), p.steps.end(), [] (const chords::prog::Step& s) { return ! s.notes.empty(); }))
-        return {};
-    const auto file = writeProgressionMidiFile (p);
-    if (! file.existsAsFile())
-    {
-        // Half a file, or none, is never handed to the host.
-        if (file != juce::File())
-            file.deleteFile();
-        showStatus ("progressions", "couldn't write the midi file to drag", 6000);
-        return {};
-    }
-    return file.getFullPathName();
-}
-
-juce::String OvlanderPanel::ovprogLine (const chords::prog::Progression& p) { return proglib::ovprogLine (p); }
-
-juce::File OvlanderPanel::exportProgressions (const std::vector<chords::prog::Progression>& list, const juce::String& baseName)
-{
-    if (list.empty())
-        return {};
-    juce::StringArray lines;
-    for (const auto& p : list)
-        lines.add (ovprogLine (p));
-    const auto folder = tempRoot.getChildFile ("Ovlander export");
-    folder.createDirectory();
-    auto name = juce::File::createLegalFileName (baseName).trim();
-    if (name.removeCharacters (".").isEmpty())
-        name = "progressions";
-    const auto file = folder.getChildFile (name + ".ovprog");
-    if (! file.isAChildOf (folder))
-        return {};
-    juce::TemporaryFile temp (file);
-    if (! temp.getFile().replaceWithText (lines.joinIntoString ("\n"), false, false, "\r\n") || ! temp.overwriteTargetFileWithTemporary())
-        return {};
-    // The user picks where the copy goes; the file here stays for the next export to replace.
-    library.exportPreset (file, list.size() == 1 ? "Export progression" : "Export progressions");
-    return file;
-}
 } // namespace qv::styleplayer

@@ -287,7 +287,7 @@ TEST_F (OvlanderBrowse, ArrowKeysMakeTheNextProgressionCurrentWithoutHearingItOr
     const auto down = juce::KeyPress (juce::KeyPress::downKey), up = juce::KeyPress (juce::KeyPress::upKey);
 
     const auto currentName = [&] { return rig.processor->currentProgression().name; };
-    rig.panel().selectProgression (chords::prog::factoryLibrary().back()); // in no row here
+    rig.panel().progressionLibrary().selectProgression (chords::prog::factoryLibrary().back()); // in no row here
     EXPECT_TRUE (page.browseKeyPressed (down));
     EXPECT_EQ (currentName(), rows[0].name) << "from nowhere, the first";
     EXPECT_TRUE (page.browseKeyPressed (down));
@@ -415,12 +415,12 @@ TEST_F (OvlanderBrowse, PickedPresetsAndProgressionsGoTogetherWithOneQuestionAnd
     EXPECT_EQ (panel.statusText, "factory ones can't be deleted: only yours");
 
     // Without a copy in the Trash, the progressions stay and the report says why.
-    ASSERT_TRUE (panel.tempRoot.getChildFile ("Ovlander deleted").deleteRecursively());
-    ASSERT_TRUE (panel.tempRoot.getChildFile ("Ovlander deleted").replaceWithText ("in the way"));
+    ASSERT_TRUE (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").deleteRecursively());
+    ASSERT_TRUE (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").replaceWithText ("in the way"));
     panel.deletePicked ({}, { rig.processor->library.userProgressions[0] });
     EXPECT_EQ (rig.processor->library.userProgressions.size(), 1u);
     EXPECT_TRUE (panel.statusText.contains ("nothing was deleted")) << panel.statusText;
-    panel.tempRoot.getChildFile ("Ovlander deleted").deleteFile();
+    panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").deleteFile();
 }
 
 TEST_F (OvlanderBrowse, ExportsGoThroughTheSaveChooserAndTheYoursMenuOffersThem)
@@ -471,7 +471,7 @@ TEST_F (OvlanderBrowse, ExportsGoThroughTheSaveChooserAndTheYoursMenuOffersThem)
 
     // One factory progression from its row menu: "Export progression"; a cancel copies nothing.
     answerWith = juce::File();
-    panel.showProgressionRowMenu (0);
+    panel.progressionLibrary().showProgressionRowMenu (0);
     rig.answerMenu (3);
     ASSERT_EQ (asked.size(), 2u);
     EXPECT_EQ (asked[1].title, "Export progression");
@@ -494,19 +494,19 @@ TEST_F (OvlanderBrowse, AnImportReportsPresetsProgressionsAndMidiInOneLine)
 
     page.setOpen (true);
     page.selectGroup ("p:y");
-    panel.importFiles ({ preset.getFullPathName(), midi.getFullPathName() });
+    panel.progressionLibrary().importFiles ({ preset.getFullPathName(), midi.getFullPathName() });
     EXPECT_EQ (page.statusText, "1 preset, and MIDI imported, into yours");
     EXPECT_EQ (page.shownHint().name, "import");
 
     // Into the folder on show.
     rig.processor->library.progressionFolders.add ("Demos");
     page.selectGroup ("p:f:Demos");
-    panel.importFiles ({ list.getFullPathName() });
+    panel.progressionLibrary().importFiles ({ list.getFullPathName() });
     EXPECT_EQ (page.statusText, "1 progression imported, into yours");
     ASSERT_EQ (page.presetRows().size(), 1u);
     EXPECT_EQ (page.presetRows()[0].name, "From Afar");
     // Again: the second comes in beside the first, never instead of it, and survives a reload.
-    panel.importFiles ({ list.getFullPathName() });
+    panel.progressionLibrary().importFiles ({ list.getFullPathName() });
     rig.processor->library.load();
     page.rebuildRows();
     ASSERT_EQ (page.presetRows().size(), 2u);
@@ -515,7 +515,7 @@ TEST_F (OvlanderBrowse, AnImportReportsPresetsProgressionsAndMidiInOneLine)
     // A folder of nothing we take.
     const auto junk = files.getChildFile ("junk");
     ASSERT_TRUE (junk.getChildFile ("notes.txt").create().wasOk());
-    panel.importFiles ({ junk.getFullPathName() });
+    panel.progressionLibrary().importFiles ({ junk.getFullPathName() });
     EXPECT_EQ (page.statusText, "nothing to import there (presets, progressions or MIDI files)");
 }
 

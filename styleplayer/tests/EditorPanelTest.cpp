@@ -271,7 +271,7 @@ TEST (OvlanderPanel, TheExportFileHoldsOneLinePerProgression)
         titles.add (choice.title);
         then ({});
     };
-    const auto file = panel.exportProgressions ({ a, b }, "mix");
+    const auto file = panel.progressionLibrary().exportProgressions ({ a, b }, "mix");
     EXPECT_EQ (titles.joinIntoString ("|"), "Export progressions");
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (file.getFileName(), "mix.ovprog");
@@ -571,7 +571,7 @@ TEST (OvlanderPanel, TheProgressionDragsOutAsAMidiFileInTheKey)
     const auto path = panel.dragPill.makeDragFile();
     const juce::File file (path);
     ASSERT_TRUE (file.existsAsFile()) << path;
-    EXPECT_TRUE (file.isAChildOf (panel.tempRoot.getChildFile ("Ovlander chords")));
+    EXPECT_TRUE (file.isAChildOf (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander chords")));
     EXPECT_EQ (file.getFileName(), "Drag over Test in D.mid");
     juce::MidiFile midi;
     juce::FileInputStream in (file);

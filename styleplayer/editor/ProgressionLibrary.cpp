@@ -1,9 +1,7 @@
-// The progression library as the window offers it: the picker under the progression bar and the
-// progression menu, saving caught chords and takes, renaming and deleting (a copy kept in the
-// Trash first), MIDI files imported from the chooser or a drop, and progressions dragged out as
-// MIDI files. The edits themselves are proglib's; every one ends with the library saved.
+// The progression library: picker and menus, saving, renaming, deleting, folders, imports, the
+// MIDI files of drags and the .ovprog export.
 
-#include "styleplayer/editor/OvlanderPanel.h"
+#include "styleplayer/editor/ProgressionLibrary.h"
 #include "styleplayer/processor/OvlanderProgressions.h"
 
 #include "chords/Library.h"
@@ -24,9 +22,16 @@ constexpr int browseId = 6000, saveCaughtId = 5000, deleteId = 5001, saveTakeId 
 juce::String quoted (const juce::String& s) { return "\"" + s + "\""; }
 } // namespace
 
+ProgressionLibrary::ProgressionLibrary (PanelFrame& f, OvlanderProcessor& p, presetbrowser::PresetPage& page, ProgBar& progressionBar,
+                                        juce::Component& progressionMenuButton, StepRow& stepRow)
+    : frame (f), processor (p), libraryPage (page), bar (progressionBar), menuButton (progressionMenuButton), timeline (stepRow)
+{
+    tempRoot = platform::tempFolder();
+}
+
 //==============================================================================
-void OvlanderPanel::askName (const juce::String& title, const juce::String& message, const juce::String& button,
-                             const juce::String& initial, std::function<void (OvlanderPanel&, const juce::String&)> onOk)
+void ProgressionLibrary::askName (const juce::String& title, const juce::String& message, const juce::String& button,
+                             const juce::String& initial, std::function<void (ProgressionLibrary&, const juce::String&)> onOk)
 {
     presetbrowser::PromptRequest request;
     request.title = title;
@@ -35,36 +40,37 @@ void OvlanderPanel::askName (const juce::String& title, const juce::String& mess
     request.cancel = "Cancel";
     request.initialName = initial;
     request.nameField = true;
-    juce::Component::SafePointer<OvlanderPanel> safe (this);
-    prompt.ask (request, [safe, onOk = std::move (onOk)] (const juce::String& typed) {
+    juce::Component::SafePointer<juce::Component> safe (&frame.frameComponent());
+    auto* area = this;
+    frame.promptBox().ask (request, [safe, area, onOk = std::move (onOk)] (const juce::String& typed) {
         if (safe != nullptr)
-            onOk (*safe, typed);
+            onOk (*area, typed);
     });
 }
 
-bool OvlanderPanel::saveLibrary()
+bool ProgressionLibrary::saveLibrary()
 {
     const bool saved = processor.saveUserProgressions();
-    if (library.isOpen())
-        library.rebuildRows();
+    if (libraryPage.isOpen())
+        libraryPage.rebuildRows();
     if (saved)
         return true;
-    showStatus ("progressions", processor.libraryProblem.isNotEmpty() ? processor.libraryProblem
+    frame.showStatus ("progressions", processor.libraryProblem.isNotEmpty() ? processor.libraryProblem
                                                                        : juce::String ("couldn't save the progressions."),
                 7000);
     return false;
 }
 
-void OvlanderPanel::selectProgression (const Progression& p)
+void ProgressionLibrary::selectProgression (const Progression& p)
 {
     processor.setProgression (p);
-    refreshCurrentProgression();
-    stepRow.refreshLabels();
-    library.list.repaint();
-    repaint();
+    showCurrent();
+    timeline.refreshLabels();
+    libraryPage.list.repaint();
+    frame.frameComponent().repaint();
 }
 
-void OvlanderPanel::showProgressionRowMenu (int index)
+void ProgressionLibrary::showProgressionRowMenu (int index)
 {
     const auto all = processor.allProgressions();
     if (index < 0 || index >= (int) all.size())
@@ -86,17 +92,17 @@ void OvlanderPanel::showProgressionRowMenu (int index)
     menu.addItem (3, "export...");
     if (mine)
         menu.addItem (2, "delete");
-    showPopupMenu (menu, nullptr, [this, p, folders] (int result) {
+    frame.showPopupMenu (menu, nullptr, [this, p, folders] (int result) {
         if (result >= 100 && result - 100 < folders.size())
             putProgressionsInFolder ({ p }, folders[result - 100]);
         else if (result == 99)
             putProgressionsInFolder ({ p }, {});
         else if (result == 98)
-            askNewProgressionFolder ([p] (OvlanderPanel& panel, const juce::String& folder) { panel.putProgressionsInFolder ({ p }, folder); });
+            askNewProgressionFolder ([p] (ProgressionLibrary& area, const juce::String& folder) { area.putProgressionsInFolder ({ p }, folder); });
         else if (result == 3)
         {
             if (! exportProgressions ({ p }, p.name).existsAsFile())
-                showStatus ("progressions", "couldn't write the progression file", 6000);
+                frame.showStatus ("progressions", "couldn't write the progression file", 6000);
         }
         else if (result == 1)
             renameProgression (p.name);
@@ -105,44 +111,44 @@ void OvlanderPanel::showProgressionRowMenu (int index)
     });
 }
 
-void OvlanderPanel::putProgressionsInFolder (const std::vector<Progression>& items, const juce::String& folder)
+void ProgressionLibrary::putProgressionsInFolder (const std::vector<Progression>& items, const juce::String& folder)
 {
     const auto counts = proglib::putInFolder (processor.library, items, folder);
     saveLibrary();
-    showStatus ("progressions", proglib::putReport (items, counts, folder), 5000);
+    frame.showStatus ("progressions", proglib::putReport (items, counts, folder), 5000);
 }
 
-void OvlanderPanel::askNewProgressionFolder (std::function<void (OvlanderPanel&, const juce::String&)> then)
+void ProgressionLibrary::askNewProgressionFolder (std::function<void (ProgressionLibrary&, const juce::String&)> then)
 {
     askName ("New folder", "Name it: a song, a style, a mood...", "Create", "My Folder",
-             [then] (OvlanderPanel& panel, const juce::String& typed) {
+             [then] (ProgressionLibrary& area, const juce::String& typed) {
                  const auto name = proglib::folderName (typed);
-                 if (! proglib::addFolder (panel.processor.library, name))
+                 if (! proglib::addFolder (area.processor.library, name))
                      return;
-                 panel.saveLibrary();
+                 area.saveLibrary();
                  if (then)
-                     then (panel, name);
-                 panel.showStatus ("progressions", "drag progressions onto " + name + " to fill it. Factory ones are copied", 8000);
-                 panel.library.selectGroup ("p:f:" + name);
+                     then (area, name);
+                 area.frame.showStatus ("progressions", "drag progressions onto " + name + " to fill it. Factory ones are copied", 8000);
+                 area.libraryPage.selectGroup ("p:f:" + name);
              });
 }
 
-void OvlanderPanel::showProgressionFolderMenu (const juce::String& folder)
+void ProgressionLibrary::showProgressionFolderMenu (const juce::String& folder)
 {
     juce::PopupMenu menu;
     menu.addItem (1, "rename...");
     menu.addItem (3, "export folder...");
     menu.addItem (2, "delete folder (its progressions stay in yours)");
-    showPopupMenu (menu, nullptr, [this, folder] (int result) {
+    frame.showPopupMenu (menu, nullptr, [this, folder] (int result) {
         if (result == 1)
         {
-            askName ("Rename folder", "New name", "Rename", folder, [folder] (OvlanderPanel& panel, const juce::String& typed) {
+            askName ("Rename folder", "New name", "Rename", folder, [folder] (ProgressionLibrary& area, const juce::String& typed) {
                 const auto name = proglib::folderName (typed);
                 if (name.isEmpty() || name == folder)
                     return;
-                proglib::renameFolder (panel.processor.library, folder, name);
-                panel.saveLibrary();
-                panel.library.selectGroup ("p:f:" + name);
+                proglib::renameFolder (area.processor.library, folder, name);
+                area.saveLibrary();
+                area.libraryPage.selectGroup ("p:f:" + name);
             });
         }
         else if (result == 3)
@@ -152,28 +158,28 @@ void OvlanderPanel::showProgressionFolderMenu (const juce::String& folder)
                 if (p.folder == folder)
                     in.push_back (p);
             if (in.empty())
-                showStatus ("progressions", "nothing to export in " + folder, 6000);
+                frame.showStatus ("progressions", "nothing to export in " + folder, 6000);
             else if (! exportProgressions (in, folder).existsAsFile())
-                showStatus ("progressions", "couldn't write the progression file", 6000);
+                frame.showStatus ("progressions", "couldn't write the progression file", 6000);
         }
         else if (result == 2)
         {
             proglib::deleteFolder (processor.library, folder);
             saveLibrary();
-            library.selectGroup ("p:y");
+            libraryPage.selectGroup ("p:y");
         }
     });
 }
 
-bool OvlanderPanel::canSaveCaught() const { return ! processor.chordPlayer.catchList.caught.empty(); }
+bool ProgressionLibrary::canSaveCaught() const { return ! processor.chordPlayer.catchList.caught.empty(); }
 
-bool OvlanderPanel::canSaveTake() const
+bool ProgressionLibrary::canSaveTake() const
 {
     return ! processor.chordPlayer.take.notes.empty() && ! processor.chordPlayer.recording.load();
 }
 
 //==============================================================================
-void OvlanderPanel::showProgressionPicker()
+void ProgressionLibrary::showProgressionPicker()
 {
     const auto all = processor.allProgressions();
     const auto& current = processor.currentProgression();
@@ -206,10 +212,10 @@ void OvlanderPanel::showProgressionPicker()
     if (current.genre == "Yours")
         yours.addItem (deleteId, "delete " + quoted (current.name));
     menu.addSubMenu ("Yours", yours, true);
-    showPopupMenu (menu, &progBar, [this, all] (int result) { applyProgressionPick (result, all); });
+    frame.showPopupMenu (menu, &bar, [this, all] (int result) { applyProgressionPick (result, all); });
 }
 
-void OvlanderPanel::showProgressionMenu()
+void ProgressionLibrary::showProgressionMenu()
 {
     const auto all = processor.allProgressions();
     const auto current = processor.currentProgression();
@@ -228,11 +234,11 @@ void OvlanderPanel::showProgressionMenu()
         menu.addItem (renameId, "rename " + quoted (current.name) + "...");
         menu.addItem (deleteId, "delete " + quoted (current.name));
     }
-    showPopupMenu (menu, &progMenuButton, [this, all, current] (int result) {
+    frame.showPopupMenu (menu, &menuButton, [this, all, current] (int result) {
         if (result == favouriteId)
         {
-            if (progBar.onFavourite)
-                progBar.onFavourite();
+            if (bar.onFavourite)
+                bar.onFavourite();
         }
         else if (result == renameId)
         {
@@ -241,7 +247,7 @@ void OvlanderPanel::showProgressionMenu()
         else if (result == exportId)
         {
             if (! exportProgressions ({ current }, current.name).existsAsFile())
-                showStatus ("progressions", "couldn't write the progression file", 6000);
+                frame.showStatus ("progressions", "couldn't write the progression file", 6000);
         }
         else
         {
@@ -250,7 +256,7 @@ void OvlanderPanel::showProgressionMenu()
     });
 }
 
-void OvlanderPanel::applyProgressionPick (int id, const std::vector<Progression>& list)
+void ProgressionLibrary::applyProgressionPick (int id, const std::vector<Progression>& list)
 {
     if (id <= 0)
         return;
@@ -272,34 +278,34 @@ void OvlanderPanel::applyProgressionPick (int id, const std::vector<Progression>
 }
 
 //==============================================================================
-void OvlanderPanel::askSaveCaught()
+void ProgressionLibrary::askSaveCaught()
 {
     askName ("Save progression", "Name it. The chords you caught, in order (up to seven)", "Save", "My Progression",
-             [] (OvlanderPanel& panel, const juce::String& typed) { panel.saveCaughtProgression (typed); });
+             [] (ProgressionLibrary& area, const juce::String& typed) { area.saveCaughtProgression (typed); });
 }
 
-void OvlanderPanel::saveCaughtProgression (const juce::String& typed)
+void ProgressionLibrary::saveCaughtProgression (const juce::String& typed)
 {
     const auto name = proglib::progressionName (typed);
     if (name.isEmpty() || processor.chordPlayer.catchList.caught.empty())
         return;
     addUserProgression (proglib::caughtProgression (name, processor.chordPlayer.catchList.caught,
-                                                    proglib::keyOffset (paramValue ("chordkey"), paramValue ("transpose"))));
+                                                    proglib::keyOffset (frame.paramValue ("chordkey"), frame.paramValue ("transpose"))));
 }
 
-void OvlanderPanel::askSaveTake()
+void ProgressionLibrary::askSaveTake()
 {
     if (! canSaveTake())
         return;
     int found = 0;
     // The steps are taken now: a later take or key change does not alter what the dialog saves.
     auto steps = chords::prog::groupTimedNotes (processor.quantizedTakeNotes(),
-                                                proglib::keyOffset (paramValue ("chordkey"), paramValue ("transpose")), &found);
+                                                proglib::keyOffset (frame.paramValue ("chordkey"), frame.paramValue ("transpose")), &found);
     askName ("Save the take", "Name it. " + proglib::takeDescription (found), "Save", "My Take",
-             [steps] (OvlanderPanel& panel, const juce::String& typed) { panel.saveTakeProgression (steps, typed); });
+             [steps] (ProgressionLibrary& area, const juce::String& typed) { area.saveTakeProgression (steps, typed); });
 }
 
-void OvlanderPanel::saveTakeProgression (const std::vector<chords::prog::Step>& steps, const juce::String& typed)
+void ProgressionLibrary::saveTakeProgression (const std::vector<chords::prog::Step>& steps, const juce::String& typed)
 {
     const auto name = proglib::progressionName (typed);
     if (name.isEmpty() || steps.empty())
@@ -307,7 +313,7 @@ void OvlanderPanel::saveTakeProgression (const std::vector<chords::prog::Step>& 
     addUserProgression (proglib::takeProgression (name, steps));
 }
 
-juce::String OvlanderPanel::addUserProgression (Progression p)
+juce::String ProgressionLibrary::addUserProgression (Progression p)
 {
     // A progression of the same name stays: the new one takes the next free name beside it, so
     // no two of the user's progressions share a name and none is lost when the file is read back.
@@ -319,29 +325,29 @@ juce::String OvlanderPanel::addUserProgression (Progression p)
     saveLibrary();
     selectProgression (p);
     if (p.name != typedName)
-        showStatus ("progressions", "saved as " + p.name + ": " + typedName + " is taken", 6000);
+        frame.showStatus ("progressions", "saved as " + p.name + ": " + typedName + " is taken", 6000);
     return p.name;
 }
 
-void OvlanderPanel::renameProgression (const juce::String& oldName)
+void ProgressionLibrary::renameProgression (const juce::String& oldName)
 {
-    askName ("Rename", "A new name for it", "Rename", oldName, [oldName] (OvlanderPanel& panel, const juce::String& typed) {
+    askName ("Rename", "A new name for it", "Rename", oldName, [oldName] (ProgressionLibrary& area, const juce::String& typed) {
         const auto name = proglib::progressionName (typed);
         if (name.isEmpty() || name == oldName)
             return;
-        proglib::renameAll (panel.processor.library.userProgressions, oldName, name);
-        auto current = panel.processor.currentProgression();
+        proglib::renameAll (area.processor.library.userProgressions, oldName, name);
+        auto current = area.processor.currentProgression();
         if (current.genre == "Yours" && current.name == oldName)
         {
             current.name = name;
-            panel.selectProgression (current);
+            area.selectProgression (current);
         }
-        panel.saveLibrary();
-        panel.refreshCurrentProgression();
+        area.saveLibrary();
+        area.showCurrent();
     });
 }
 
-bool OvlanderPanel::deleteUserProgressions (const juce::String& name)
+bool ProgressionLibrary::deleteUserProgressions (const juce::String& name)
 {
     auto kept = processor.library.userProgressions;
     const auto gone = proglib::removeNamed (kept, name);
@@ -351,7 +357,7 @@ bool OvlanderPanel::deleteUserProgressions (const juce::String& name)
     const auto problem = proglib::keepInTrash (gone, tempRoot.getChildFile ("Ovlander deleted"), juce::Time::getCurrentTime());
     if (problem.isNotEmpty())
     {
-        showStatus ("progressions", problem, 7000);
+        frame.showStatus ("progressions", problem, 7000);
         return false;
     }
     processor.library.userProgressions = std::move (kept);
@@ -359,16 +365,16 @@ bool OvlanderPanel::deleteUserProgressions (const juce::String& name)
     const auto& current = processor.currentProgression();
     if (current.genre == "Yours" && current.name == name)
     {
-        if (auditioning)
-            setAuditioning (false);
+        if (stopAudition)
+            stopAudition();
         processor.chordPlayer.uiPlay.exchange (false); // the library's own audition of it
         selectProgression (chords::prog::factoryLibrary().front());
     }
-    showStatus ("progressions", "deleted " + name + ": a copy is in the trash", 6000);
+    frame.showStatus ("progressions", "deleted " + name + ": a copy is in the trash", 6000);
     return true;
 }
 
-void OvlanderPanel::deleteCurrentProgression()
+void ProgressionLibrary::deleteCurrentProgression()
 {
     const auto current = processor.currentProgression();
     if (current.genre == "Yours")
@@ -376,7 +382,7 @@ void OvlanderPanel::deleteCurrentProgression()
 }
 
 //==============================================================================
-void OvlanderPanel::chooseMidiImport()
+void ProgressionLibrary::chooseMidiImport()
 {
     auto start = platform::musicFolder();
     fileChooser = std::make_unique<juce::FileChooser> ("Import MIDI files of chords (or a folder of them)",
@@ -385,22 +391,23 @@ void OvlanderPanel::chooseMidiImport()
     const int browserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                              | juce::FileBrowserComponent::canSelectDirectories
                              | juce::FileBrowserComponent::canSelectMultipleItems;
-    juce::Component::SafePointer<OvlanderPanel> safe (this);
-    fileChooser->launchAsync (browserFlags, [safe] (const juce::FileChooser& fc) {
+    juce::Component::SafePointer<juce::Component> safe (&frame.frameComponent());
+    auto* area = this;
+    fileChooser->launchAsync (browserFlags, [safe, area] (const juce::FileChooser& fc) {
         if (safe == nullptr)
             return;
         juce::StringArray paths;
         for (const auto& f : fc.getResults())
             paths.add (f.getFullPathName());
-        safe->importFiles (paths);
+        area->importFiles (paths);
     });
 }
 
-int OvlanderPanel::importFiles (const juce::StringArray& paths)
+int ProgressionLibrary::importFiles (const juce::StringArray& paths)
 {
     // Progression files, and those found in dropped folders; the folder on show takes them.
-    const auto group = library.selectedGroup;
-    const auto folder = library.isOpen() && group.startsWith ("p:f:") ? group.substring (4) : juce::String();
+    const auto group = libraryPage.selectedGroup;
+    const auto folder = libraryPage.isOpen() && group.startsWith ("p:f:") ? group.substring (4) : juce::String();
     juce::Array<juce::File> progressionFiles;
     juce::StringArray others;
     for (const auto& path : paths)
@@ -473,7 +480,7 @@ int OvlanderPanel::importFiles (const juce::StringArray& paths)
             }
     }
     if (presetsFound)
-        presets = library.importDropped (presetPaths);
+        presets = libraryPage.importDropped (presetPaths);
 
     juce::String message;
     if (presetsFound)
@@ -488,31 +495,31 @@ int OvlanderPanel::importFiles (const juce::StringArray& paths)
         count += importMidiFiles (midi);
         if (message.isEmpty()) // the MIDI import's own report stays on show
         {
-            refreshCurrentProgression();
+            showCurrent();
             return count;
         }
         message << ", and MIDI";
     }
     if (problem.isNotEmpty())
-        showStatus ("import", problem, 7000);
+        frame.showStatus ("import", problem, 7000);
     else
-        showStatus ("import", message.isNotEmpty() ? message + " imported, into yours"
+        frame.showStatus ("import", message.isNotEmpty() ? message + " imported, into yours"
                                                    : juce::String ("nothing to import there (presets, progressions or MIDI files)"),
                     7000);
-    if (library.isOpen())
-        library.rebuildRows();
-    library.updatePresetName();
-    refreshCurrentProgression();
+    if (libraryPage.isOpen())
+        libraryPage.rebuildRows();
+    libraryPage.updatePresetName();
+    showCurrent();
     return count;
 }
 
-int OvlanderPanel::importMidiFiles (const juce::StringArray& files)
+int ProgressionLibrary::importMidiFiles (const juce::StringArray& files)
 {
     if (files.isEmpty())
         return 0;
     // A folder on show takes what is imported, under the files' names.
-    const auto group = library.selectedGroup;
-    const auto folder = library.isOpen() && group.startsWith ("p:f:") ? group.substring (4) : juce::String();
+    const auto group = libraryPage.selectedGroup;
+    const auto folder = libraryPage.isOpen() && group.startsWith ("p:f:") ? group.substring (4) : juce::String();
     if (files.size() == 1 && folder.isEmpty())
         return importMidiFile (juce::File (files[0]), {}) ? 1 : 0;
     int count = 0;
@@ -531,29 +538,26 @@ int OvlanderPanel::importMidiFiles (const juce::StringArray& files)
     }
     if (folder.isNotEmpty())
         saveLibrary();
-    if (library.isOpen())
-        library.selectGroup (folder.isNotEmpty() ? "p:f:" + folder : juce::String ("p:y:midi"));
-    showStatus ("progressions", proglib::importReport (count, files.size(), folder), 7000);
+    if (libraryPage.isOpen())
+        libraryPage.selectGroup (folder.isNotEmpty() ? "p:f:" + folder : juce::String ("p:y:midi"));
+    frame.showStatus ("progressions", proglib::importReport (count, files.size(), folder), 7000);
     return count;
 }
 
-bool OvlanderPanel::importMidiFile (const juce::File& file, const juce::String& name)
+bool ProgressionLibrary::importMidiFile (const juce::File& file, const juce::String& name)
 {
     const int key = juce::jlimit (0, 11, intParam ("chordkey"));
     auto read = proglib::readMidiChords (file, key);
-    if (! library.isOpen() && page != "PROGRESSIONS")
-    {
-        pageBeforeProgressions = page;
-        showPage ("progressions");
-    }
+    if (! libraryPage.isOpen() && frame.shownPage() != "PROGRESSIONS" && openProgressionsPage)
+        openProgressionsPage();
     if (read.problem.isNotEmpty())
     {
-        showStatus (statusTitle, file.getFileName() + " was not imported: " + read.problem, 7000);
+        frame.showStatus (frame.statusHeading(), file.getFileName() + " was not imported: " + read.problem, 7000);
         return false;
     }
     if (read.steps.empty())
     {
-        showStatus (statusTitle, "no chords in " + file.getFileName() + ": is it a MIDI file with notes?", 7000);
+        frame.showStatus (frame.statusHeading(), "no chords in " + file.getFileName() + ": is it a MIDI file with notes?", 7000);
         return false;
     }
     if (name.isNotEmpty())
@@ -562,11 +566,11 @@ bool OvlanderPanel::importMidiFile (const juce::File& file, const juce::String& 
         return true;
     }
     askName ("Import MIDI", "Name it. " + proglib::importDescription (read.found, key), "Save", proglib::nameFromFile (file),
-             [steps = read.steps] (OvlanderPanel& panel, const juce::String& typed) { panel.saveMidiProgression (steps, typed); });
+             [steps = read.steps] (ProgressionLibrary& area, const juce::String& typed) { area.saveMidiProgression (steps, typed); });
     return true;
 }
 
-juce::String OvlanderPanel::saveMidiProgression (const std::vector<chords::prog::Step>& steps, const juce::String& typed)
+juce::String ProgressionLibrary::saveMidiProgression (const std::vector<chords::prog::Step>& steps, const juce::String& typed)
 {
     const auto typedName = proglib::progressionName (typed);
     if (typedName.isEmpty() || steps.empty())
@@ -580,27 +584,27 @@ juce::String OvlanderPanel::saveMidiProgression (const std::vector<chords::prog:
     if (name.isEmpty())
         return {};
     lastImportedName = name;
-    if (library.isOpen() && ! library.selectedGroup.startsWith ("p:f:"))
-        library.selectGroup ("p:y:midi");
+    if (libraryPage.isOpen() && ! libraryPage.selectedGroup.startsWith ("p:f:"))
+        libraryPage.selectGroup ("p:y:midi");
     return name;
 }
 
 //==============================================================================
-juce::File OvlanderPanel::writeProgressionMidiFile (const Progression& p, const juce::StringArray& taken)
+juce::File ProgressionLibrary::writeProgressionMidiFile (const Progression& p, const juce::StringArray& taken)
 {
     const auto folder = tempRoot.getChildFile ("Ovlander chords");
     folder.createDirectory();
-    const auto k = proglib::keyOffset (paramValue ("chordkey"), paramValue ("transpose"));
+    const auto k = proglib::keyOffset (frame.paramValue ("chordkey"), frame.paramValue ("transpose"));
     const auto file = proglib::midiFileFor (folder, proglib::midiFileBaseName (p.name, k), taken);
     if (! file.isAChildOf (folder))
         return {};
     const auto problem = processor.writeProgressionMidiFile (p, file);
     if (problem.isNotEmpty())
-        showStatus ("progressions", problem, 6000);
+        frame.showStatus ("progressions", problem, 6000);
     return file;
 }
 
-std::vector<Progression> OvlanderPanel::progressionsOfDrag (const juce::String& description) const
+std::vector<Progression> ProgressionLibrary::progressionsOfDrag (const juce::String& description) const
 {
     std::vector<Progression> found;
     if (! description.startsWith ("prog:"))
@@ -620,7 +624,7 @@ std::vector<Progression> OvlanderPanel::progressionsOfDrag (const juce::String& 
     return found;
 }
 
-bool OvlanderPanel::progressionDragFiles (const juce::String& description, juce::StringArray& files, bool& canMoveFiles)
+bool ProgressionLibrary::progressionDragFiles (const juce::String& description, juce::StringArray& files, bool& canMoveFiles)
 {
     for (const auto& p : progressionsOfDrag (description))
     {
@@ -632,29 +636,65 @@ bool OvlanderPanel::progressionDragFiles (const juce::String& description, juce:
     return ! files.isEmpty();
 }
 
-bool OvlanderPanel::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details,
-                                                          juce::StringArray& files, bool& canMoveFiles)
-{
-    return progressionDragFiles (details.description.toString(), files, canMoveFiles);
-}
-
-void OvlanderPanel::browseProgressions()
+void ProgressionLibrary::browseProgressions()
 {
     const auto& current = processor.currentProgression();
     const auto key = current.genre == "Yours" ? juce::String ("p:y") : "p:g:" + current.genre;
-    if (! library.isOpen())
-        library.setOpen (true);
-    library.selectGroup (key);
+    if (! libraryPage.isOpen())
+        libraryPage.setOpen (true);
+    libraryPage.selectGroup (key);
     // The column scrolls so that the progressions' rows are in sight.
     int offset = 0;
-    for (const auto& row : library.folderRows())
+    for (const auto& row : libraryPage.folderRows())
         if (row.key == "p:all")
-            offset = row.bounds.getY() - library.traits.layout.top;
+            offset = row.bounds.getY() - libraryPage.traits.layout.top;
     // The rows are rebuilt only once the look-up is done: a rebuild replaces them.
     if (offset != 0)
     {
-        library.folderScroll = juce::jmax (0, library.folderScroll + offset);
-        library.rebuildRows();
+        libraryPage.folderScroll = juce::jmax (0, libraryPage.folderScroll + offset);
+        libraryPage.rebuildRows();
     }
+}
+//==============================================================================
+juce::String ProgressionLibrary::writeProgressionDragFile()
+{
+    const auto& p = processor.currentProgression();
+    if (std::none_of (p.steps.begin(), p.steps.end(), [] (const chords::prog::Step& s) { return ! s.notes.empty(); }))
+        return {};
+    const auto file = writeProgressionMidiFile (p);
+    if (! file.existsAsFile())
+    {
+        // Half a file, or none, is never handed to the host.
+        if (file != juce::File())
+            file.deleteFile();
+        frame.showStatus ("progressions", "couldn't write the midi file to drag", 6000);
+        return {};
+    }
+    return file.getFullPathName();
+}
+
+juce::String ProgressionLibrary::ovprogLine (const chords::prog::Progression& p) { return proglib::ovprogLine (p); }
+
+juce::File ProgressionLibrary::exportProgressions (const std::vector<chords::prog::Progression>& list, const juce::String& baseName)
+{
+    if (list.empty())
+        return {};
+    juce::StringArray lines;
+    for (const auto& p : list)
+        lines.add (ovprogLine (p));
+    const auto folder = tempRoot.getChildFile ("Ovlander export");
+    folder.createDirectory();
+    auto name = juce::File::createLegalFileName (baseName).trim();
+    if (name.removeCharacters (".").isEmpty())
+        name = "progressions";
+    const auto file = folder.getChildFile (name + ".ovprog");
+    if (! file.isAChildOf (folder))
+        return {};
+    juce::TemporaryFile temp (file);
+    if (! temp.getFile().replaceWithText (lines.joinIntoString ("\n"), false, false, "\r\n") || ! temp.overwriteTargetFileWithTemporary())
+        return {};
+    // The user picks where the copy goes; the file here stays for the next export to replace.
+    libraryPage.exportPreset (file, list.size() == 1 ? "Export progression" : "Export progressions");
+    return file;
 }
 } // namespace qv::styleplayer
