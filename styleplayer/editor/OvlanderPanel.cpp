@@ -129,13 +129,13 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
                    && listPresetFiles().contains (processor.getPresetName());
     libraryAdapter.setUserPreset (isUserPreset);
     library.onBackgroundMenu = [this] (const juce::MouseEvent& e) { mouseUp (e.getEventRelativeTo (this)); };
-    attachProgressionRows();
+    rows.attach();
     library.mountIn (*this);
     library.onOpenChanged = [this] (bool open) {
         if (! open)
         {
             // Closing ends what the library was playing and lets its picks go.
-            stopProgressionPlay();
+            rows.stopPlay();
             library.list.deselectAllRows();
         }
         else if (page == "PROGRESSIONS")
@@ -200,7 +200,7 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
 OvlanderPanel::~OvlanderPanel()
 {
     stopTimer();
-    stopProgressionPlay(); // what the library was playing ends with the window, as a preview does
+    rows.stopPlay(); // what the library was playing ends with the window, as a preview does
     if (auditioning)
     {
         processor.chordPlayer.uiPlay.exchange (false);
@@ -366,12 +366,6 @@ void OvlanderPanel::buildButtons()
         { &roomAuxButton, "aux", "on: the dry stays as it is and MIX adds the room, like an aux send", 9.0f },
         { &monoButton, "mono", "one note at a time, no overlaps. With GLIDE it slides", 9.0f },
         { &mpeButton, "mpe", "for MPE keyboards: each note bends, swells and brightens on its own", 9.0f },
-        { &libraryDawButton, "with daw", "on: when the DAW plays, what you hear here locks to its bars", 9.5f },
-        { &importMidiButton, "import midi", "MIDI files (or a folder of them) into yours", 9.5f },
-        { &libraryPlayButton, "play / stop", "hear the progression picked, or stop it", 10.5f },
-        { &auditionDownButton, "audition octave", "what you hear here, up or down an octave. Nothing else moves", 9.5f },
-        { &auditionUpButton, "audition octave", "what you hear here, up or down an octave. Nothing else moves", 9.5f },
-        { &auditionOctaveButton, "audition octave", "what you hear here, up or down an octave. Nothing else moves", 9.5f },
         { &importButton, "import midi", "MIDI files of chords into yours (or drop them on the plugin)", 11.0f },
         { &resetButton, "reset", "back to the preset as it was (your edit is kept in the browser)", 9.0f },
     };
@@ -386,11 +380,12 @@ void OvlanderPanel::buildButtons()
         if (e.button == &macrosButton)
             macros.addModeButtons (*this);
         if (e.button == &mpeButton)
+        {
             stepRow.addButtons (*this);
+            rows.addButtons (*this);
+        }
     }
     resetButton.framed = false;
-    auditionOctaveButton.framed = false;
-    importMidiButton.caption = "import midi chords";
     stopProgressionButton.fontHeight = 10.5f;
     stopProgressionButton.framed = false;
     stopProgressionButton.hint = "stop the keys playing the progression: they play notes again";
@@ -484,6 +479,8 @@ void OvlanderPanel::wireActions()
         pageBeforeProgressions = page;
         showPage ("progressions");
     };
+    rows.isAuditioning = [this] { return auditioning; };
+    rows.openProgressionsPage = progressionLib.openProgressionsPage;
     progressionLib.stopAudition = [this] {
         if (auditioning)
             setAuditioning (false);
@@ -543,7 +540,7 @@ void OvlanderPanel::wireActions()
             setParam ("progbass", 1.0f);
         refreshProgressionControls();
     };
-    progDawButton.onClick = libraryDawButton.onClick = [this] {
+    progDawButton.onClick = rows.libraryDawButton.onClick = [this] {
         flipParam ("progsync");
         refreshProgressionControls();
     };
@@ -555,9 +552,6 @@ void OvlanderPanel::wireActions()
     roomAuxButton.onClick = [this] { flipParam ("verbaux"); };
     monoButton.onClick = [this] { flipParam ("mono"); };
     mpeButton.onClick = [this] { flipParam ("mpe"); };
-    libraryPlayButton.onClick = [this] { libraryPlayClicked(); };
-    auditionDownButton.onClick = [this] { setAuditionOctave (auditionOctave - 1); };
-    auditionUpButton.onClick = [this] { setAuditionOctave (auditionOctave + 1); };
 
     playButton.shouldLatch = [this] { return intParam ("chordmode") == 4 || page == "PROGRESSIONS"; };
     playButton.onStart = [this] { setAuditioning (true); };
@@ -591,7 +585,7 @@ void OvlanderPanel::wireActions()
     };
     progMenuButton.onClick = [this] (const juce::MouseEvent&) { progressionLib.showProgressionMenu(); };
     progBar.onPick = [this] { progressionLib.showProgressionPicker(); };
-    importButton.onClick = importMidiButton.onClick = [this] { progressionLib.chooseMidiImport(); };
+    importButton.onClick = rows.importMidiButton.onClick = [this] { progressionLib.chooseMidiImport(); };
 
     resetButton.onClick = [this] {
         const auto name = processor.getPresetName();

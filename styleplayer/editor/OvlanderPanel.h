@@ -11,12 +11,12 @@
 //
 // Files of this panel: OvlanderPanel.cpp (construction, the controls' actions and the mouse),
 // OvlanderPanelLayout.cpp, OvlanderPanelPaint.cpp, OvlanderPanelTimer.cpp (the tick, the live
-// views, the menus' helper), OvlanderPanelSteps.cpp (the progression bar and the PROGRESSIONS
-// page's switches) and OvlanderPanelBrowse.cpp (the progressions on the shared library page).
-// Areas of their own, owned here and reaching the panel only through PanelFrame and the
-// callbacks it sets: the MACROS page (MacrosArea), the progression's step row (StepRow), the
-// small pages' pictures (PageViews), the key found from what is played (KeyDetection) and the
-// progression library's menus, saves, imports, drags and exports (ProgressionLibrary).
+// views, the menus' helper) and OvlanderPanelSteps.cpp (the progression bar and the PROGRESSIONS
+// page's switches). Areas of their own, owned here and reaching the panel only through
+// PanelFrame and the callbacks it sets: the MACROS page (MacrosArea), the progression's step row
+// (StepRow), the small pages' pictures (PageViews), the key found from what is played
+// (KeyDetection), the progression library's menus, saves, imports, drags and exports
+// (ProgressionLibrary) and the progressions on the shared library page (ProgressionRows).
 //
 // Threading contract: message thread only. Of the processor the panel reads the atomics the audio
 // thread publishes (peaks, the sounding notes' masks, the lanes' steps, the playhead, the tempo)
@@ -31,6 +31,7 @@
 #include "styleplayer/editor/OvlanderBrowser.h"
 #include "styleplayer/editor/PageViews.h"
 #include "styleplayer/editor/ProgressionLibrary.h"
+#include "styleplayer/editor/ProgressionRows.h"
 #include "styleplayer/editor/PanelFrame.h"
 #include "styleplayer/editor/SmallButtons.h"
 #include "styleplayer/editor/StepRow.h"
@@ -52,9 +53,6 @@
 
 namespace qv::styleplayer
 {
-/** The label of a kind of user progression ("midi", "takes", "caught", "edited"; "yours" else). */
-juce::String progressionKindLabel (const juce::String& kind);
-
 class OvlanderPanel : public sui::Shell,
                       public PanelFrame,
                       public juce::DragAndDropContainer,
@@ -82,35 +80,6 @@ public:
                                                juce::StringArray& files, bool& canMoveFiles) override;
 
     //==============================================================================
-    // The progressions on the shared library page (OvlanderPanelBrowse.cpp).
-    /** The progressions on the shared library page: folder rows ("p:all", a genre's "p:g:",
-        "p:y", a folder's "p:f:", a kind's "p:y:"), their list rows (the row's relPath is its
-        index in allProgressions) and their menus. */
-    void attachProgressionRows();
-    /** In the progressions mode every group of them; beside the presets only "p:all". */
-    std::vector<presetbrowser::FolderRow> progressionFolderRows (bool progressionsMode) const;
-    std::vector<presetbrowser::PresetRef> progressionRows (const juce::String& group, const juce::String& search) const;
-    void showLibraryProgressionControls();
-    /** The page's progression column: the current one's card with its chords and degrees, and
-        the tempo it is heard at. */
-    void paintProgressionInfo (juce::Graphics&, const sui::Palette&);
-    /** A click on a progression row hears it or stops it; the second of a double click takes
-        it to the progressions page. */
-    void progressionRowClicked (const presetbrowser::PresetRef& row, bool secondClick);
-    void libraryPlayClicked();
-    /** Ends a hearing the library started (the main play button's own playback goes on). */
-    void stopProgressionPlay();
-    void refreshPlayButton();
-    /** The audition octave, -2..2: what the library plays, that many octaves up or down. */
-    void setAuditionOctave (int octave);
-    /** The menu of the "yours" progressions row. */
-    void showYourProgressionsMenu();
-    void chooseImportFiles (const juce::String& patterns, const juce::String& title);
-    /** Picked rows with progressions among them: one question, then presets and progressions go
-        together (the progressions' copy to the Trash) with one report. */
-    void askDeletePicked (const juce::StringArray& presetPaths, const std::vector<presetbrowser::PresetRef>& picked, int factoryCount);
-    void deletePicked (const juce::StringArray& presetPaths, const std::vector<chords::prog::Progression>& progressions);
-
     //==============================================================================
     // What the areas ask of the frame.
     juce::Component& frameComponent() override { return *this; }
@@ -136,6 +105,8 @@ public:
     KeyDetection& keyDetection() noexcept { return keys; }
     /** The progression library: its menus, saves, imports, drags and exports. */
     ProgressionLibrary& progressionLibrary() noexcept { return progressionLib; }
+    /** The progressions on the shared library page and its column's buttons. */
+    ProgressionRows& progressionRows() noexcept { return rows; }
 
     //==============================================================================
     // Pages and actions.
@@ -232,7 +203,6 @@ public:
     juce::Component* underlinedMacroMode = nullptr;
     juce::String pageBeforeMacros;
     sui::Button progressionsButton { "progressions" }, stopProgressionButton { "x" }, resetButton { "reset" };
-    sui::Button libraryDawButton { "with daw: on" }, importMidiButton { "import midi" }, libraryPlayButton { "play" };
     sui::Button playOnKeysButton { "play on the keys" };
     sui::Button progKeyButton { "key: c" }, progBassButton { "bass: off" }, progFeelButton { "feel: hold" },
         progDawButton { "with daw: off" }, progOnceButton { "once: off" };
@@ -249,9 +219,6 @@ public:
     PlayButton playButton;
     std::vector<int> auditionNotes;
     bool auditioning = false;   // the main play button holds a progression preview
-    bool libraryPlaying = false; // a row or the library's play button started the current progression
-    sui::Button auditionDownButton { "-" }, auditionUpButton { "+" }, auditionOctaveButton { "octave: 0" };
-    int auditionOctave = 0, shownTempo = 0;
     see::View scope;
     sui::Button seeItButton { "see it" };
     mascot::View mascot;
@@ -314,6 +281,7 @@ private:
     PageViews views { *this, processor };
     KeyDetection keys { *this, processor };
     ProgressionLibrary progressionLib { *this, processor, library, progBar, progMenuButton, stepRow };
+    ProgressionRows rows { *this, processor, library, progressionLib };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvlanderPanel)
 };

@@ -113,10 +113,10 @@ void OvlanderPanel::resized()
         b->setVisible (false);
 
     const bool open = library.layOver (*this);
-    libraryPlayButton.setBounds (852, 588, 60, 28);
-    libraryDawButton.setBounds (916, 588, 84, 28);
-    importMidiButton.setBounds (1004, 588, 74, 28);
-    showLibraryProgressionControls();
+    rows.libraryPlayButton.setBounds (852, 588, 60, 28);
+    rows.libraryDawButton.setBounds (916, 588, 84, 28);
+    rows.importMidiButton.setBounds (1004, 588, 74, 28);
+    rows.showControls();
     for (juce::Component* c : { (juce::Component*) octaveStepper.get(), (juce::Component*) transposeStepper.get(),
                                 (juce::Component*) &playButton, (juce::Component*) &meter })
         c->setVisible (! open);

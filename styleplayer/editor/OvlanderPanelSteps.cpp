@@ -52,12 +52,12 @@ void OvlanderPanel::refreshProgressionControls()
     progFeelButton.caption = intParam ("progfeel") > 0 ? "feel: chops" : "feel: hold";
     const bool sync = paramValue ("progsync") > 0.5f;
     progDawButton.caption = sync ? "with daw: on" : "with daw: off";
-    libraryDawButton.caption = progDawButton.caption;
+    rows.libraryDawButton.caption = progDawButton.caption;
     progOnceButton.caption = paramValue ("progonce") > 0.5f ? "once: on" : "once: off";
     setSwitchLit (progDawButton, sync, false, juce::Colour());
     setSwitchLit (progOnceButton, paramValue ("progonce") > 0.5f, false, juce::Colour());
     setSwitchLit (playOnKeysButton, intParam ("chordmode") == 4, false, juce::Colour());
-    for (auto* b : { &progKeyButton, &progBassButton, &progFeelButton, &progDawButton, &progOnceButton, &libraryDawButton })
+    for (auto* b : { &progKeyButton, &progBassButton, &progFeelButton, &progDawButton, &progOnceButton, &rows.libraryDawButton })
         b->repaint();
     if (library.isOpen()) // the tempo line says whether it plays in time with the DAW
         repaint (836, 412, 260, 220);

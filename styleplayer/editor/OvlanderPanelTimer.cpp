@@ -26,14 +26,14 @@ void OvlanderPanel::tick()
     quietTicks = level > 0.0001f ? 0 : quietTicks + 1;
     const bool heardLately = quietTicks <= 150;
     const bool open = library.isOpen();
-    showLibraryProgressionControls();
+    rows.showControls();
 
     // 2. The lanes' step marks.
     macros.tickLanes (open);
 
     // 3. The audition shift, and 4. the key the tune is in.
     // What the library plays moves by its audition octave while the page is open.
-    processor.auditionShift.store (open ? auditionOctave * 12 : 0);
+    processor.auditionShift.store (open ? rows.auditionOctave() * 12 : 0);
     keys.update();
 
     // 5. The playhead.
@@ -47,23 +47,10 @@ void OvlanderPanel::tick()
     if (processor.chordPlayer.stoppedSignal.exchange (false))
     {
         playButton.release();
-        if (libraryPlaying)
-        {
-            libraryPlaying = false;
-            library.list.repaint();
-        }
+        rows.playStopped();
     }
     if (open)
-    {
-        refreshPlayButton();
-        // The tempo line of the progression column.
-        const int tempo = juce::roundToInt (processor.chordPlayer.tempo.load());
-        if (library.inOtherMode() && tempo != shownTempo)
-        {
-            shownTempo = tempo;
-            repaint (836, 412, 260, 220);
-        }
-    }
+        rows.tickOpen();
 
     // 10. The style tiles.
     const int style = intParam ("style");

@@ -333,13 +333,13 @@ TEST_F (OvlanderLibraryWindow, TheLibraryPageListsProgressionsByGenreFolderAndKi
         ASSERT_EQ (page.presetRows().size(), 1u);
         // The library's play, "with daw" and import buttons show over the page with progressions only.
         panel.tick();
-        EXPECT_TRUE (panel.libraryPlayButton.isVisible());
-        EXPECT_TRUE (panel.importMidiButton.isVisible());
+        EXPECT_TRUE (panel.progressionRows().libraryPlayButton.isVisible());
+        EXPECT_TRUE (panel.progressionRows().importMidiButton.isVisible());
         page.listBoxItemClicked (0, editortest::mouseAt (page.list, { 20, 20 }));
         editortest::savePicture (*rig.editor, juce::String ("library-progressions") + (dark ? "-dark" : "-light"));
         page.selectGroup ("u:all");
         panel.tick();
-        EXPECT_FALSE (panel.libraryPlayButton.isVisible()) << "presets on show";
+        EXPECT_FALSE (panel.progressionRows().libraryPlayButton.isVisible()) << "presets on show";
         page.selectGroup ("p:g:Pop");
         panel.tick();
         const auto image = editortest::savePicture (*rig.editor, juce::String ("library-genre") + (dark ? "-dark" : "-light"));
