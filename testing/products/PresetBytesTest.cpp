@@ -180,6 +180,6 @@ TEST_P (PresetBytes, FilesAndStatesAreAsTheyWere)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryProduct, PresetBytes, ::testing::ValuesIn (products),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& row) { return std::string (row.param.name); });
 } // namespace
 } // namespace qv::qtest::products

@@ -5,6 +5,7 @@
 #include "framework/params/Parameters.h"
 #include "framework/presets/service/Service.h"
 #include "framework/shell/Processor.h"
+#include "testing/TestProcessor.h"
 #include "framework/xml/SafeXml.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +33,10 @@ const FactoryTable& table()
     return rows;
 }
 
-struct Product : shell::Processor
+struct Product : qtest::Silent<shell::Processor>
 {
     explicit Product (const juce::File& root)
-        : shell::Processor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()), layout(),
+        : Silent (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()), layout(),
                             { &table().programs(), { "level" } }),
           guard ({ "level" }),
           service (*this, guard, table(), settings (root), hooks())
@@ -96,15 +97,6 @@ struct Product : shell::Processor
     void programChanged (int index) override { service.programChanged (index); }
 
     const juce::String getName() const override { return "servicetest"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
 
     float plain (const char* id) { return parameters.getRawParameterValue (id)->load(); }
     void set (const char* id, float value) { setPlain (id, value); }
