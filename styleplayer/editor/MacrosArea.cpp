@@ -15,13 +15,10 @@
 #include "uikit/TextHelpers.h"
 #include "uikit/learn/MidiLearnUI.h"
 #include "uikit/menus/Menus.h"
-#include "uikit/mod/StepFills.h"
 
 namespace qv::styleplayer
 {
 MacrosArea::MacrosArea (PanelFrame& f, OvlanderProcessor& p) : frame (f), processor (p) {}
-
-void MacrosArea::repaintFrame (juce::Rectangle<int> area) { frame.frameComponent().repaint (area); }
 
 void MacrosArea::addModeButtons (juce::Component& host)
 {
@@ -49,54 +46,22 @@ void MacrosArea::addLaneButtons (juce::Component& host, int m)
     map.fontHeight = 10.0f;
     setHint (map, "map", "then click knobs on any tab to add or remove them. Click again when done");
     host.addChildComponent (map);
-
-    laneOnButtons[(size_t) m].colour = sui::macroColour (m);
-    const std::pair<sui::Button*, std::pair<const char*, const char*>> lanes[] = {
-        { &laneOnButtons[(size_t) m], { "steps on", "this macro's steps on or off. Right-click a step to split it" } },
-        { &laneRateButtons[(size_t) m], { "step", "how long each step lasts, in time with the song" } },
-        { &laneGlideButtons[(size_t) m], { "glide", "on: slides from step to step. Off: jumps (choppy, gated)" } },
-        { &laneLengthButtons[(size_t) m], { "length", "how many steps before it goes round: odd ones for rhythms across the bar" } },
-    };
-    for (const auto& [b, h] : lanes)
-    {
-        b->fontHeight = 9.0f;
-        setHint (*b, h.first, h.second);
-        host.addChildComponent (*b);
-    }
+    lanes.addButtons (host, m);
 }
 
 void MacrosArea::wireActions()
 {
     for (int m = 0; m < 3; ++m)
-    {
         mapButtons[(size_t) m].onClick = [this, m] { setMappingMacro (mapping == m ? -1 : m); };
-        auto& lane = processor.macros().lanes()[(size_t) m];
-        laneOnButtons[(size_t) m].onClick = [this, &lane] {
-            lane.on.store (! lane.on.load());
-            processor.macros().publishLanes();
-            refreshLanes();
-            frame.frameComponent().repaint();
-        };
-        laneRateButtons[(size_t) m].onClick = [this, &lane] {
-            lane.rate.store ((juce::jlimit (0, 3, lane.rate.load()) + 1) % 4);
-            processor.macros().publishLanes();
-            refreshLanes();
-        };
-        laneGlideButtons[(size_t) m].onClick = [this, &lane] {
-            lane.glide.store (! lane.glide.load());
-            processor.macros().publishLanes();
-            refreshLanes();
-        };
-        laneLengthButtons[(size_t) m].onClick = [this, m] { showLaneLengthMenu (m); };
-    }
+    lanes.wireActions();
     macrosOnButton.onClick = [this] {
         frame.flipParam ("macroson");
         refreshMacroMapping();
     };
     saveMacrosButton.onClick = [this] { saveMacrosFlow(); };
     loadMacrosButton.onClick = [this] { showLoadMacroSetMenu (&loadMacrosButton); };
-    const auto showMode = [this] (bool lanes) {
-        lanesShown = lanes;
+    const auto showMode = [this] (bool shown) {
+        lanesShown = shown;
         frame.frameComponent().resized();
         frame.layoutPageTabs();
         frame.frameComponent().repaint();
@@ -113,10 +78,7 @@ void MacrosArea::hideControls()
     for (juce::Component* c : { (juce::Component*) &macrosOnButton, (juce::Component*) &saveMacrosButton,
                                 (juce::Component*) &loadMacrosButton, (juce::Component*) &stepsButton, (juce::Component*) &knobsButton })
         c->setVisible (false);
-    for (int m = 0; m < 3; ++m)
-        for (auto* b : { &laneOnButtons[(size_t) m], &laneRateButtons[(size_t) m], &laneLengthButtons[(size_t) m],
-                         &laneGlideButtons[(size_t) m] })
-            b->setVisible (false);
+    lanes.hideButtons();
     linkRows.clear();
 }
 
@@ -126,17 +88,7 @@ void MacrosArea::layout (int f, std::vector<juce::Rectangle<int>>& separators)
 {
     if (lanesShown)
     {
-        for (int r = 0; r < 3; ++r)
-        {
-            const int y = 396 + 70 * r;
-            laneOnButtons[(size_t) r].setBounds (296, y, 76, 24);
-            laneRateButtons[(size_t) r].setBounds (718, y, 50, 24);
-            laneGlideButtons[(size_t) r].setBounds (772, y, 64, 24);
-            laneLengthButtons[(size_t) r].setBounds (718, y + 30, 118, 24);
-            for (auto* b : { &laneOnButtons[(size_t) r], &laneRateButtons[(size_t) r], &laneGlideButtons[(size_t) r],
-                             &laneLengthButtons[(size_t) r] })
-                b->setVisible (true);
-        }
+        lanes.layout();
     }
     else
     {
@@ -180,23 +132,21 @@ void MacrosArea::layout (int f, std::vector<juce::Rectangle<int>>& separators)
     loadMacrosButton.setBounds (690, b, 112, 24);
     for (auto* c : { &knobsButton, &stepsButton, &macrosOnButton, &saveMacrosButton, &loadMacrosButton })
         c->setVisible (true);
-    refreshLanes();
+    lanes.refresh();
 }
 
 //==============================================================================
 void MacrosArea::tickLanes (bool open)
 {
     if (frame.shownPage() == "MACROS" && lanesShown && ! open)
-        for (int j = 0; j < 3; ++j)
-        {
-            const int step = processor.macros().laneStep (j);
-            if (step != shownLaneStep[j])
-            {
-                shownLaneStep[j] = step;
-                frame.frameComponent().repaint (373, 393 + 70 * j, 342, 62);
-            }
-        }
+        lanes.tick();
 }
+
+bool MacrosArea::pressLanes (const juce::MouseEvent& e, juce::Point<int> p) { return lanesShown && lanes.press (e, p); }
+
+bool MacrosArea::dragLane (juce::Point<int> p) { return lanes.drag (p); }
+
+bool MacrosArea::releaseLane() { return lanes.release(); }
 
 void MacrosArea::tickMapping()
 {
@@ -205,41 +155,6 @@ void MacrosArea::tickMapping()
 }
 
 //==============================================================================
-bool MacrosArea::pressLanes (const juce::MouseEvent& e, juce::Point<int> p)
-{
-    if (! lanesShown)
-        return false;
-    for (int r = 0; r < 3; ++r)
-        if (juce::Rectangle<int> (376, 396 + 70 * r, 21 * 16, 56).contains (p))
-        {
-            if (e.mods.isPopupMenu())
-                showLaneStepMenu (r, std::min ((p.x - 376) / 21, 15));
-            else
-            {
-                draggingLane = r;
-                setLaneStepAt (r, p);
-            }
-            return true;
-        }
-    return false;
-}
-
-bool MacrosArea::dragLane (juce::Point<int> p)
-{
-    if (draggingLane < 0)
-        return false;
-    setLaneStepAt (draggingLane, p);
-    return true;
-}
-
-bool MacrosArea::releaseLane()
-{
-    if (draggingLane < 0)
-        return false;
-    draggingLane = -1;
-    return true;
-}
-
 bool MacrosArea::clickKnobsPage (juce::Point<int> p)
 {
     if (lanesShown)
@@ -267,51 +182,7 @@ void MacrosArea::paint (juce::Graphics& g, const sui::Palette& palette)
     const auto links = model.copyMacroLinks();
     if (lanesShown)
     {
-        for (int r = 0; r < 3; ++r)
-        {
-            const auto& lane = model.lanes()[(size_t) r];
-            const int y = 396 + 70 * r, cur = model.laneStep (r), length = lane.length.load();
-            const auto colour = sui::macroColour (r);
-            for (int l = 0; l < 16; ++l)
-            {
-                const float x = 376.0f + 21.0f * (float) l;
-                const float a = l < length ? 1.0f : 0.25f;
-                g.setColour ((l & 4) != 0 ? palette.field.withAlpha (0.55f * a) : palette.tint.withMultipliedAlpha (a));
-                g.fillRoundedRectangle (x, (float) y, 19.0f, 56.0f, 3.0f);
-                const int n = juce::jlimit (1, 4, lane.parts[(size_t) l].load());
-                const float pw = (19.0f - (float) (n - 1)) / (float) n;
-                for (int q = 0; q < n; ++q)
-                {
-                    const float px = x + (float) q * (pw + 1.0f);
-                    const float v = lane.value (l, q);
-                    if (n > 1)
-                    {
-                        g.setColour (palette.back.withAlpha ((juce::uint8) 0x59));
-                        g.fillRect (px, (float) y + 54.0f, pw, 2.0f);
-                    }
-                    if (v > 0.001f)
-                    {
-                        const float hb = std::max (56.0f * v, 2.0f);
-                        g.setColour (colour.withAlpha (std::min (1.0f, a * (lane.on.load() ? 1.0f : 0.45f))));
-                        g.fillRoundedRectangle (px, (float) y + 56.0f - hb, pw, hb, n == 1 ? 3.0f : 1.5f);
-                    }
-                }
-                if (l == cur)
-                {
-                    g.setColour (palette.text);
-                    g.drawRoundedRectangle (x + 0.5f, (float) y + 0.5f, 18.0f, 55.0f, 3.0f, 1.5f);
-                }
-            }
-            int c = 0;
-            for (const auto& link : links)
-                if (link.macro == r)
-                    ++c;
-            const auto* p = processor.parameters.getParameter (hw::macroId (r));
-            const int pct = p != nullptr ? juce::roundToInt (p->getValue() * 100.0f) : 0;
-            sui::drawText (g, c > 0 ? juce::String (c) + " MAPPED . " + juce::String (pct) + " %" : juce::String ("NOTHING MAPPED"),
-                           { 300.0f, (float) y + 30.0f, 72.0f, 24.0f }, sui::monoFont (6.5f, 0.04f), palette.dim,
-                           juce::Justification::centredLeft);
-        }
+        lanes.paint (g, palette, links);
         return;
     }
     for (const auto& row : linkRows)
@@ -652,119 +523,6 @@ void MacrosArea::refreshMacroMapping()
 
     if (onMappingRefreshed)
         onMappingRefreshed (counts[0] + counts[1] + counts[2]);
-}
-
-//==============================================================================
-void MacrosArea::refreshLanes()
-{
-    static const char* const rates[] = { "1/4", "1/8", "1/16", "1/32" };
-    const auto set = [] (sui::Button& b, const juce::String& caption, juce::Colour colour) {
-        if (b.caption != caption || b.colour != colour || b.on || b.filled || b.framed)
-        {
-            b.caption = caption;
-            b.colour = colour;
-            b.on = b.filled = b.framed = false;
-        }
-        b.repaint();
-    };
-    for (int m = 0; m < 3; ++m)
-    {
-        const auto& lane = processor.macros().lanes()[(size_t) m];
-        set (laneOnButtons[(size_t) m], processor.macros().macroName (m), lane.on.load() ? sui::macroColour (m) : frame.framePalette().dim);
-        set (laneRateButtons[(size_t) m], rates[juce::jlimit (0, 3, lane.rate.load())], frame.framePalette().text);
-        set (laneGlideButtons[(size_t) m], "glide", lane.glide.load() ? frame.litColour() : juce::Colour());
-        set (laneLengthButtons[(size_t) m], juce::String (lane.length.load()) + " steps", frame.framePalette().text);
-    }
-}
-
-void MacrosArea::setLaneStepAt (int m, juce::Point<int> p)
-{
-    auto& model = processor.macros();
-    auto& lane = model.lanes()[(size_t) m];
-    const int step = juce::jlimit (0, 15, (p.x - 376) / 21);
-    float v = juce::jlimit (0.0f, 1.0f, (float) (70 * m - p.y + 452) / 56.0f);
-    if (v < 0.06f)
-        v = 0.0f;
-    if (v > 0.94f)
-        v = 1.0f;
-    const int n = juce::jlimit (1, 4, lane.parts[(size_t) step].load());
-    int part = n * (p.x - 21 * step - 376) / 19;
-    if (part >= 0)
-        part = std::min (part, n - 1);
-    lane.setValue (step, part >= 1 && part <= 3 ? part : 0, v);
-    model.publishLanes();
-    repaintFrame (juce::Rectangle<int> (374, 394 + 70 * m, 340, 60).getIntersection (frame.frameComponent().getLocalBounds()));
-}
-
-juce::PopupMenu MacrosArea::buildLaneStepMenu (int m, int step) const
-{
-    const auto& lane = processor.macros().lanes()[(size_t) m];
-    const int r = juce::jlimit (0, 3, lane.rate.load());
-    const int n = juce::jlimit (1, 4, lane.parts[(size_t) juce::jlimit (0, 15, step)].load());
-    static const char* const halves[] = { "1/8", "1/16", "1/32", "1/64" };
-    static const char* const quarters[] = { "1/16", "1/32", "1/64", "1/128" };
-    juce::PopupMenu menu;
-    menu.addSectionHeader ("step " + juce::String (step + 1));
-    menu.addItem (101, "whole step", true, n == 1);
-    menu.addItem (102, juce::String ("split in 2 (") + halves[r] + " each)", true, n == 2);
-    menu.addItem (103, "split in 3 (triplets)", true, n == 3);
-    menu.addItem (104, juce::String ("split in 4 (") + quarters[r] + " each)", true, n == 4);
-    menu.addSeparator();
-    juce::PopupMenu fill;
-    sui::addFillPatternItems (fill);
-    menu.addSubMenu ("the whole lane", fill);
-    return menu;
-}
-
-void MacrosArea::showLaneStepMenu (int m, int step)
-{
-    auto menu = buildLaneStepMenu (m, step);
-    juce::Component::SafePointer<juce::Component> safe (&frame.frameComponent());
-    auto* area = this;
-    frame.showMenuAt (menu, nullptr, {}, [safe, area, m, step] (int r) {
-        if (safe != nullptr)
-            area->applyLaneStepChoice (m, step, r);
-    });
-}
-
-void MacrosArea::applyLaneStepChoice (int m, int step, int r)
-{
-    if (r <= 0)
-        return;
-    if (r <= 100)
-    {
-        fillStepLane (m, r);
-        return;
-    }
-    processor.macros().splitStep (m, step, r - 100);
-    repaintFrame (juce::Rectangle<int> (373, 393 + 70 * m, 342, 62).getIntersection (frame.frameComponent().getLocalBounds()));
-}
-
-void MacrosArea::fillStepLane (int m, int pattern)
-{
-    auto& model = processor.macros();
-    auto& lane = model.lanes()[(size_t) m];
-    juce::Random random;
-    random.setSeedRandomly();
-    sui::fillStepLane (lane, pattern, random);
-    model.publishLanes();
-    frame.frameComponent().repaint();
-}
-
-void MacrosArea::showLaneLengthMenu (int m)
-{
-    auto& lane = processor.macros().lanes()[(size_t) m];
-    juce::PopupMenu menu;
-    for (int n = 2; n <= 16; ++n)
-        menu.addItem (n, juce::String (n) + " steps", true, n == lane.length.load());
-    frame.showPopupMenu (menu, &laneLengthButtons[(size_t) m], [this, &lane] (int r) {
-        if (r < 2 || r > 16)
-            return;
-        lane.length.store (r);
-        processor.macros().publishLanes();
-        refreshLanes();
-        frame.frameComponent().repaint();
-    });
 }
 
 } // namespace qv::styleplayer

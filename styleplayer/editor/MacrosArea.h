@@ -2,8 +2,8 @@
 
 // The MACROS page of the chord/style player's panel: the three macros' map buttons and link rows,
 // the macro menu (rename, map, save, load, MIDI learn), the macro-set menu, the mapping mode and
-// its marks on every knob, and the macro step lanes with their buttons, step drawing, split menu
-// and fill patterns. The macro knobs themselves are the frame's, among its other knobs.
+// its marks on every knob, and the macro step lanes (MacroLanes, owned here). The macro knobs
+// themselves are the frame's, among its other knobs.
 //
 // The frame builds the area's controls in its own order (addModeButtons, addLaneButtons), shows
 // and places them from its resized() (hideControls, layout), paints the page through paint(),
@@ -14,6 +14,7 @@
 // Threading: message thread only. Of the processor the area reads the macro model's lanes (the
 // atomics the audio thread steps) and its links, and publishes the lanes after every edit.
 
+#include "styleplayer/editor/MacroLanes.h"
 #include "styleplayer/editor/PanelFrame.h"
 #include "styleplayer/processor/OvlanderProcessor.h"
 #include "uikit/Button.h"
@@ -83,18 +84,13 @@ public:
     void mapKnob (const juce::String& paramId, bool dragged);
     void refreshMacroMapping();
     juce::String controlName (const juce::String& paramId) const;
-    void refreshLanes();
-    void setLaneStepAt (int macro, juce::Point<int> p);
-    juce::PopupMenu buildLaneStepMenu (int macro, int step) const;
-    void showLaneStepMenu (int macro, int step);
-    void applyLaneStepChoice (int macro, int step, int result);
-    void fillStepLane (int macro, int pattern);
-    void showLaneLengthMenu (int macro);
 
     /** The macro being mapped (-1: none). */
     int mappingMacro() const noexcept { return mapping; }
     /** Whether the page shows the step lanes rather than the knobs. */
     bool stepsMode() const noexcept { return lanesShown; }
+    /** The step lanes under the macros. */
+    MacroLanes& stepLanes() noexcept { return lanes; }
     /** The mode button the page underlines. */
     juce::Component* modeButton() noexcept { return lanesShown ? (juce::Component*) &stepsButton : &knobsButton; }
 
@@ -103,17 +99,13 @@ public:
     std::array<sui::Button, 3> mapButtons;
     sui::Button macrosOnButton { "macros on" }, saveMacrosButton { "save macros" }, loadMacrosButton { "load macros" };
     sui::Button stepsButton { "steps" }, knobsButton { "knobs" };
-    std::array<sui::Button, 3> laneOnButtons, laneRateButtons, laneLengthButtons, laneGlideButtons;
     std::vector<LinkRow> linkRows;
 
 private:
-    void repaintFrame (juce::Rectangle<int> area);
-
     PanelFrame& frame;
     OvlanderProcessor& processor;
+    MacroLanes lanes { frame, processor };
     bool lanesShown = false;
-    int draggingLane = -1;
-    int shownLaneStep[3] { -2, -2, -2 };
     int mapping = -1, shownMacroVersion = -1;
 
     JUCE_DECLARE_NON_COPYABLE (MacrosArea)

@@ -183,7 +183,7 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
     scope.flowHighHz = 16000.0;
 
     refreshCurrentProgression();
-    macros.refreshLanes();
+    macros.stepLanes().refresh();
     macros.refreshMacroMapping();
     resized();
 
