@@ -17,6 +17,7 @@
 
 #include "chords/Theory.h"
 #include "styleplayer/editor/PanelFrame.h"
+#include "styleplayer/editor/StepChordMenu.h"
 #include "styleplayer/processor/OvlanderProcessor.h"
 #include "uikit/Button.h"
 
@@ -61,11 +62,10 @@ public:
     void applyGridChoice (int result);
     void applyLengthChoice (int result);
 
-    /** The chord menu of a step, and what a pick does. */
+    /** The chord menu of a step (StepChordMenu), and what a pick does. */
     juce::PopupMenu buildStepMenu (int stepIndex) const;
     void showStepMenu (int stepIndex);
     void applyStepMenuChoice (int stepIndex, int choice);
-    static void applyStepChoice (std::vector<chords::prog::Step>& steps, int stepIndex, int choice, bool plainSevenths);
 
     /** The step whose menu is open (-1: none). */
     int menuStepShown() const noexcept { return menuStep; }
@@ -80,7 +80,6 @@ private:
     int intParam (const char* id) const { return (int) frame.paramValue (id); }
     /** The key the row names its chords in: the key with the transpose. */
     int shownKey() const;
-    juce::String spelledChordName (int keyRoot, int rootOffset, const juce::String& suffix) const;
     void repaintRow();
 
     PanelFrame& frame;

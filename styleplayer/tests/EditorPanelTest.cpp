@@ -215,17 +215,17 @@ TEST (OvlanderPanel, StepChoicesEditTheTimeline)
     for (const auto& c : cases)
     {
         auto steps = c.steps;
-        StepRow::applyStepChoice (steps, c.index, c.choice, false);
+        StepChordMenu::apply (steps, c.index, c.choice, false);
         EXPECT_EQ (lengths (steps), c.expected) << c.what;
     }
     // Voicing up lifts the lowest note an octave; down drops the highest.
     std::vector<Step> steps { Step { { 0, 4, 7 }, 4 } };
-    StepRow::applyStepChoice (steps, 0, 401, false);
+    StepChordMenu::apply (steps, 0, 401, false);
     EXPECT_EQ (steps[0].notes, (std::vector<int> { 4, 7, 12 }));
-    StepRow::applyStepChoice (steps, 0, 402, false);
+    StepChordMenu::apply (steps, 0, 402, false);
     EXPECT_EQ (steps[0].notes, (std::vector<int> { 0, 4, 7 }));
     // A chord type on a root.
-    StepRow::applyStepChoice (steps, 0, 1000 + 32 * 7 + 2, false);
+    StepChordMenu::apply (steps, 0, 1000 + 32 * 7 + 2, false);
     EXPECT_EQ (steps[0].notes, chords::prog::makeStep (7, "7", 4).notes);
 }
 
@@ -453,23 +453,23 @@ TEST (OvlanderPanel, LaneStepsAreDrawnAndFilled)
     panel.showPage ("macros");
     panel.macrosArea().stepsButton.onClick();
     ASSERT_TRUE (panel.macrosArea().stepsMode());
-    EXPECT_TRUE (panel.macrosArea().laneOnButtons[1].isVisible());
+    EXPECT_TRUE (panel.macrosArea().stepLanes().laneOnButtons[1].isVisible());
     // Step 3 of lane 1, three quarters up.
     const int x = 376 + 21 * 3 + 5, yTop = 396 + 70;
     panel.mouseDown (editortest::mouseAt (panel, { (float) x, (float) (yTop + 14) }));
     panel.mouseUp (editortest::mouseAt (panel, { (float) x, (float) (yTop + 14) }));
     EXPECT_NEAR (lane.value (3, 0), 0.75f, 0.02f);
-    panel.macrosArea().fillStepLane (1, 4); // rising over the lane's length
+    panel.macrosArea().stepLanes().fillStepLane (1, 4); // rising over the lane's length
     const int length = lane.length.load();
     EXPECT_NEAR (lane.value (0, 0), 1.0f / (float) length, 1e-5f);
     EXPECT_NEAR (lane.value (length - 1, 0), 1.0f, 1e-5f);
-    panel.macrosArea().applyLaneStepChoice (1, 2, 103);
+    panel.macrosArea().stepLanes().applyLaneStepChoice (1, 2, 103);
     EXPECT_EQ (lane.parts[2].load(), 3);
-    panel.macrosArea().laneRateButtons[1].onClick();
-    panel.macrosArea().laneOnButtons[1].onClick();
+    panel.macrosArea().stepLanes().laneRateButtons[1].onClick();
+    panel.macrosArea().stepLanes().laneOnButtons[1].onClick();
     EXPECT_TRUE (lane.on.load());
-    EXPECT_EQ (panel.macrosArea().laneOnButtons[1].caption, rig.processor->macros().macroName (1));
-    EXPECT_EQ (panel.macrosArea().laneOnButtons[1].colour, sui::macroColour (1)) << "the lane's colour while it is on";
+    EXPECT_EQ (panel.macrosArea().stepLanes().laneOnButtons[1].caption, rig.processor->macros().macroName (1));
+    EXPECT_EQ (panel.macrosArea().stepLanes().laneOnButtons[1].colour, sui::macroColour (1)) << "the lane's colour while it is on";
     EXPECT_EQ (lane.parts[5].load(), 1) << "a fill leaves whole steps";
     EXPECT_NEAR (lane.value (5, 2), lane.value (5, 0), 1e-6f);
     rig.ticks (2);
