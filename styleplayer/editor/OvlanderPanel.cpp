@@ -481,6 +481,7 @@ void OvlanderPanel::wireActions()
     };
     rows.isAuditioning = [this] { return auditioning; };
     rows.openProgressionsPage = progressionLib.openProgressionsPage;
+    progressionLib.onImportAsked = [this] { imports.chooseMidiImport(); };
     progressionLib.stopAudition = [this] {
         if (auditioning)
             setAuditioning (false);
@@ -585,7 +586,7 @@ void OvlanderPanel::wireActions()
     };
     progMenuButton.onClick = [this] (const juce::MouseEvent&) { progressionLib.showProgressionMenu(); };
     progBar.onPick = [this] { progressionLib.showProgressionPicker(); };
-    importButton.onClick = rows.importMidiButton.onClick = [this] { progressionLib.chooseMidiImport(); };
+    importButton.onClick = rows.importMidiButton.onClick = [this] { imports.chooseMidiImport(); };
 
     resetButton.onClick = [this] {
         const auto name = processor.getPresetName();
@@ -711,7 +712,7 @@ bool OvlanderPanel::isInterestedInFileDrag (const juce::StringArray& files)
     return library.wantsFiles (files);
 }
 
-void OvlanderPanel::filesDropped (const juce::StringArray& files, int, int) { progressionLib.importFiles (files); }
+void OvlanderPanel::filesDropped (const juce::StringArray& files, int, int) { imports.importFiles (files); }
 
 bool OvlanderPanel::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details,
                                                           juce::StringArray& files, bool& canMoveFiles)

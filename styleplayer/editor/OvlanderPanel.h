@@ -15,8 +15,9 @@
 // page's switches). Areas of their own, owned here and reaching the panel only through
 // PanelFrame and the callbacks it sets: the MACROS page (MacrosArea), the progression's step row
 // (StepRow), the small pages' pictures (PageViews), the key found from what is played
-// (KeyDetection), the progression library's menus, saves, imports, drags and exports
-// (ProgressionLibrary) and the progressions on the shared library page (ProgressionRows).
+// (KeyDetection), the progression library's menus, saves, drags and exports
+// (ProgressionLibrary), what comes into it from files (ProgressionImports) and the progressions on
+// the shared library page (ProgressionRows).
 //
 // Threading contract: message thread only. Of the processor the panel reads the atomics the audio
 // thread publishes (peaks, the sounding notes' masks, the lanes' steps, the playhead, the tempo)
@@ -103,8 +104,10 @@ public:
     StepRow& stepRowArea() noexcept { return stepRow; }
     /** The key found from what is played, its line and menu. */
     KeyDetection& keyDetection() noexcept { return keys; }
-    /** The progression library: its menus, saves, imports, drags and exports. */
+    /** The progression library: its menus, saves, drags and exports. */
     ProgressionLibrary& progressionLibrary() noexcept { return progressionLib; }
+    /** The imports into the progression library. */
+    ProgressionImports& progressionImports() noexcept { return imports; }
     /** The progressions on the shared library page and its column's buttons. */
     ProgressionRows& progressionRows() noexcept { return rows; }
 
@@ -281,7 +284,8 @@ private:
     PageViews views { *this, processor };
     KeyDetection keys { *this, processor };
     ProgressionLibrary progressionLib { *this, processor, library, progBar, progMenuButton, stepRow };
-    ProgressionRows rows { *this, processor, library, progressionLib };
+    ProgressionImports imports { *this, processor, library, progressionLib };
+    ProgressionRows rows { *this, processor, library, progressionLib, imports };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvlanderPanel)
 };

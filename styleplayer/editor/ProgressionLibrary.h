@@ -2,10 +2,10 @@
 
 // The progression library as the chord/style player's panel offers it: the picker under the
 // progression bar and the progression menu, saving caught chords and takes, renaming and deleting
-// (a copy kept in the Trash first), folders, MIDI and progression files imported from a chooser
-// or a drop (preset files among them go to the preset page), the current progression as a MIDI
-// file for the drag pill, progressions dragged out as MIDI files, and the .ovprog export. The
-// edits themselves are proglib's; every one ends with the library saved.
+// (a copy kept in the Trash first), folders, the current progression as a MIDI file for the drag
+// pill, progressions dragged out as MIDI files, and the .ovprog export (imports are
+// ProgressionImports, beside it). The edits themselves are proglib's; every one ends with the
+// library saved.
 //
 // Built by the frame with the shared library page, the progression bar and its menu button (the
 // menus open under them) and the step row; it tells the frame through its callbacks when the
@@ -49,14 +49,6 @@ public:
     /** Every user progression of the name, once its copy is in the Trash; false when none went. */
     bool deleteUserProgressions (const juce::String& name);
     void deleteCurrentProgression();
-    void chooseMidiImport();
-    /** Progression files, MIDI files (and folders of them) and preset files: the count taken in. */
-    int importFiles (const juce::StringArray& paths);
-    /** One file asks for its name; several are kept under their file names. Files that gave chords. */
-    int importMidiFiles (const juce::StringArray& files);
-    bool importMidiFile (const juce::File& file, const juce::String& name);
-    /** Keeps the steps as a "midi" progression; the name it was stored under (empty: none). */
-    juce::String saveMidiProgression (const std::vector<chords::prog::Step>& steps, const juce::String& typed);
     /** Adds p to the user's progressions under p's name or the next free one beside it, saves and
         picks it; its name, or empty when every name is taken. */
     juce::String addUserProgression (chords::prog::Progression p);
@@ -87,20 +79,22 @@ public:
     std::function<void()> onCurrentChanged;
     /** The frame goes to the PROGRESSIONS page, remembering the page it leaves. */
     std::function<void()> openProgressionsPage;
+    /** The frame opens the import chooser ("import a MIDI file..." in the menus). */
+    std::function<void()> onImportAsked;
     /** The frame ends the main play button's preview. */
     std::function<void()> stopAudition;
 
     /** Where the drag, export and deleted-copy folders live: the system's temporary folder. */
     juce::File tempRoot;
-    std::unique_ptr<juce::FileChooser> fileChooser;
-    juce::String lastImportedName; // the name the last MIDI import was stored under
 
-private:
+    /** Tells the frame the current progression changed. */
     void showCurrent()
     {
         if (onCurrentChanged)
             onCurrentChanged();
     }
+
+private:
     int intParam (const char* id) const { return (int) frame.paramValue (id); }
 
     PanelFrame& frame;

@@ -39,8 +39,9 @@ juce::String progressionKindLabel (const juce::String& kind)
     return "yours";
 }
 
-ProgressionRows::ProgressionRows (PanelFrame& f, OvlanderProcessor& p, presetbrowser::PresetPage& page, ProgressionLibrary& library)
-    : frame (f), processor (p), libraryPage (page), progressionLib (library)
+ProgressionRows::ProgressionRows (PanelFrame& f, OvlanderProcessor& p, presetbrowser::PresetPage& page, ProgressionLibrary& library,
+                                  ProgressionImports& importer)
+    : frame (f), processor (p), libraryPage (page), progressionLib (library), imports (importer)
 {
 }
 
@@ -362,26 +363,9 @@ void ProgressionRows::showYourProgressionsMenu()
         if (result == 1)
             progressionLib.askNewProgressionFolder (nullptr);
         else if (result == 2)
-            chooseImportFiles ("*.ovprog;*.mid;*.midi", "Import progressions (or MIDI files)");
+            imports.chooseImportFiles ("*.ovprog;*.mid;*.midi", "Import progressions (or MIDI files)");
         else if (result == 3 && ! processor.library.userProgressions.empty())
             progressionLib.exportProgressions (processor.library.userProgressions, "My Progressions");
-    });
-}
-
-void ProgressionRows::chooseImportFiles (const juce::String& patterns, const juce::String& title)
-{
-    progressionLib.fileChooser = std::make_unique<juce::FileChooser> (title, platform::desktopFolder(), patterns);
-    const int chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                      | juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::canSelectMultipleItems;
-    juce::Component::SafePointer<juce::Component> safe (&frame.frameComponent());
-    auto* area = this;
-    progressionLib.fileChooser->launchAsync (chooserFlags, [safe, area] (const juce::FileChooser& fc) {
-        if (safe == nullptr || fc.getResults().isEmpty())
-            return;
-        juce::StringArray paths;
-        for (const auto& f : fc.getResults())
-            paths.add (f.getFullPathName());
-        area->progressionLib.importFiles (paths);
     });
 }
 

@@ -7,7 +7,8 @@
 // octave, "with daw" and import buttons; hearing a progression from a row or the play button; the
 // "yours" menu; and deleting picked presets and progressions together.
 //
-// Built by the frame with the library page and the progression library it edits through; the
+// Built by the frame with the library page, the progression library it edits through and the
+// imports its "yours" menu starts; the
 // frame builds the buttons in its order (addButtons), calls showControls from its layout and
 // timer and tick from its timer, and answers isAuditioning (the main play button's preview) and
 // openProgressionsPage.
@@ -17,6 +18,7 @@
 
 #include "presetbrowser/PresetPage.h"
 #include "styleplayer/editor/PanelFrame.h"
+#include "styleplayer/editor/ProgressionImports.h"
 #include "styleplayer/editor/ProgressionLibrary.h"
 #include "styleplayer/processor/OvlanderProcessor.h"
 #include "uikit/Button.h"
@@ -33,7 +35,7 @@ class ProgressionRows
 {
 public:
     ProgressionRows (PanelFrame& frame, OvlanderProcessor& processor, presetbrowser::PresetPage& libraryPage,
-                     ProgressionLibrary& progressions);
+                     ProgressionLibrary& progressions, ProgressionImports& imports);
 
     /** The column's buttons with their hints, and the clicks of play and the audition octave. */
     void addButtons (juce::Component& host);
@@ -63,7 +65,6 @@ public:
     int auditionOctave() const noexcept { return octave; }
     /** The menu of the "yours" progressions row. */
     void showYourProgressionsMenu();
-    void chooseImportFiles (const juce::String& patterns, const juce::String& title);
     /** Picked rows with progressions among them: one question, then presets and progressions go
         together (the progressions' copy to the Trash) with one report. */
     void askDeletePicked (const juce::StringArray& presetPaths, const std::vector<presetbrowser::PresetRef>& picked, int factoryCount);
@@ -82,6 +83,7 @@ private:
     OvlanderProcessor& processor;
     presetbrowser::PresetPage& libraryPage;
     ProgressionLibrary& progressionLib;
+    ProgressionImports& imports;
     bool hearing = false; // a row or the play button started the current progression
     int octave = 0, shownTempo = 0;
 

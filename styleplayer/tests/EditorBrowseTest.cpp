@@ -494,19 +494,19 @@ TEST_F (OvlanderBrowse, AnImportReportsPresetsProgressionsAndMidiInOneLine)
 
     page.setOpen (true);
     page.selectGroup ("p:y");
-    panel.progressionLibrary().importFiles ({ preset.getFullPathName(), midi.getFullPathName() });
+    panel.progressionImports().importFiles ({ preset.getFullPathName(), midi.getFullPathName() });
     EXPECT_EQ (page.statusText, "1 preset, and MIDI imported, into yours");
     EXPECT_EQ (page.shownHint().name, "import");
 
     // Into the folder on show.
     rig.processor->library.progressionFolders.add ("Demos");
     page.selectGroup ("p:f:Demos");
-    panel.progressionLibrary().importFiles ({ list.getFullPathName() });
+    panel.progressionImports().importFiles ({ list.getFullPathName() });
     EXPECT_EQ (page.statusText, "1 progression imported, into yours");
     ASSERT_EQ (page.presetRows().size(), 1u);
     EXPECT_EQ (page.presetRows()[0].name, "From Afar");
     // Again: the second comes in beside the first, never instead of it, and survives a reload.
-    panel.progressionLibrary().importFiles ({ list.getFullPathName() });
+    panel.progressionImports().importFiles ({ list.getFullPathName() });
     rig.processor->library.load();
     page.rebuildRows();
     ASSERT_EQ (page.presetRows().size(), 2u);
@@ -515,7 +515,7 @@ TEST_F (OvlanderBrowse, AnImportReportsPresetsProgressionsAndMidiInOneLine)
     // A folder of nothing we take.
     const auto junk = files.getChildFile ("junk");
     ASSERT_TRUE (junk.getChildFile ("notes.txt").create().wasOk());
-    panel.progressionLibrary().importFiles ({ junk.getFullPathName() });
+    panel.progressionImports().importFiles ({ junk.getFullPathName() });
     EXPECT_EQ (page.statusText, "nothing to import there (presets, progressions or MIDI files)");
 }
 

@@ -59,7 +59,7 @@ TEST_F (OvlanderLibraryWindow, OneMidiFileIsNamedInAPromptAndASecondOfTheNameIsK
     {
         const auto f = files.getChildFile ("Four Chords.mid");
         writeChords (f, c.chords);
-        EXPECT_EQ (panel.progressionLibrary().importFiles ({ f.getFullPathName() }), 1);
+        EXPECT_EQ (panel.progressionImports().importFiles ({ f.getFullPathName() }), 1);
         EXPECT_EQ (panel.page, "PROGRESSIONS") << "the import shows where it lands";
         ASSERT_TRUE (panel.prompt.isOpen());
         auto* box = panel.prompt.current();
@@ -78,19 +78,19 @@ TEST_F (OvlanderLibraryWindow, OneMidiFileIsNamedInAPromptAndASecondOfTheNameIsK
 
     // A blank name keeps nothing; a drum file says why nothing came.
     const auto f = files.getChildFile ("Four Chords.mid");
-    panel.progressionLibrary().importFiles ({ f.getFullPathName() });
+    panel.progressionImports().importFiles ({ f.getFullPathName() });
     answer (panel, "   ", true);
     EXPECT_EQ (rig.processor->library.userProgressions.size(), 2u);
     const auto drums = files.getChildFile ("drums.mid");
     writeChords (drums, 4, 4.0, 10);
-    EXPECT_EQ (panel.progressionLibrary().importFiles ({ drums.getFullPathName() }), 0);
+    EXPECT_EQ (panel.progressionImports().importFiles ({ drums.getFullPathName() }), 0);
     EXPECT_FALSE (panel.prompt.isOpen());
     EXPECT_EQ (panel.statusText, "no chords in drums.mid: is it a MIDI file with notes?");
 
     // A file the MIDI reader refuses says why, and nothing is asked or kept.
     const auto fake = files.getChildFile ("fake.mid");
     ASSERT_TRUE (fake.replaceWithText ("MThd? no"));
-    EXPECT_EQ (panel.progressionLibrary().importFiles ({ fake.getFullPathName() }), 0);
+    EXPECT_EQ (panel.progressionImports().importFiles ({ fake.getFullPathName() }), 0);
     EXPECT_FALSE (panel.prompt.isOpen());
     EXPECT_EQ (panel.statusText, "fake.mid was not imported: it is not a midi file we can read.");
     EXPECT_EQ (rig.processor->library.userProgressions.size(), 2u);
