@@ -10,9 +10,9 @@
 // "MACROS" and "PROGRESSIONS" (the big tabs), and the shared preset page over the whole panel.
 //
 // Files of this panel: OvlanderPanel.cpp (construction, the controls' actions and the mouse),
-// OvlanderPanelLayout.cpp, OvlanderPanelPaint.cpp, OvlanderPanelTimer.cpp (the tick, the live
-// views, the menus' helper) and OvlanderPanelSteps.cpp (the progression bar and the PROGRESSIONS
-// page's switches). Areas of their own, owned here and reaching the panel only through
+// OvlanderPanelLayout.cpp (with the progression bar and switches as the parameters stand),
+// OvlanderPanelPaint.cpp and OvlanderPanelTimer.cpp (the tick, the live views, the menus'
+// helper). Areas of their own, owned here and reaching the panel only through
 // PanelFrame and the callbacks it sets: the MACROS page (MacrosArea), the progression's step row
 // (StepRow), the small pages' pictures (PageViews), the key found from what is played
 // (KeyDetection), the progression library's menus, saves, drags and exports
@@ -169,7 +169,7 @@ public:
                      std::function<void (int)> onResult) override;
 
     //==============================================================================
-    // The progression bar and the PROGRESSIONS page's switches (OvlanderPanelSteps.cpp).
+    // The progression bar and the PROGRESSIONS page's switches (OvlanderPanelLayout.cpp).
     void refreshCurrentProgression();
     void refreshProgressionControls();
 
