@@ -22,19 +22,15 @@ MacrosArea::MacrosArea (PanelFrame& f, OvlanderProcessor& p) : frame (f), proces
 
 void MacrosArea::addModeButtons (juce::Component& host)
 {
-    const std::pair<sui::Button*, std::pair<const char*, const char*>> table[] = {
-        { &macrosOnButton, { "macros on", "off: the mapped controls go back to where they sit at 0. Quick a / b" } },
-        { &saveMacrosButton, { "save macros", "keep these three macros (names and what they move) for any preset" } },
-        { &loadMacrosButton, { "load macros", "put ready made or saved macros on this preset" } },
-        { &stepsButton, { "steps", "a lane of steps under each macro, moving what it maps in time" } },
-        { &knobsButton, { "knobs", "the three macro knobs and what each one moves" } },
+    const HintedButton table[] = {
+        { &macrosOnButton, "macros on", "off: the mapped controls go back to where they sit at 0. Quick a / b", 11.0f },
+        { &saveMacrosButton, "save macros", "keep these three macros (names and what they move) for any preset", 11.0f },
+        { &loadMacrosButton, "load macros", "put ready made or saved macros on this preset", 11.0f },
+        { &stepsButton, "steps", "a lane of steps under each macro, moving what it maps in time", 11.0f },
+        { &knobsButton, "knobs", "the three macro knobs and what each one moves", 11.0f },
     };
-    for (const auto& [b, h] : table)
-    {
-        setHint (*b, h.first, h.second);
-        b->fontHeight = 11.0f;
-        host.addChildComponent (*b);
-    }
+    for (const auto& e : table)
+        addHintedButton (host, e);
 }
 
 void MacrosArea::addLaneButtons (juce::Component& host, int m)

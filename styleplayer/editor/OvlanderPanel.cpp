@@ -345,14 +345,7 @@ void OvlanderPanel::buildControls()
 
 void OvlanderPanel::buildButtons()
 {
-    struct ButtonEntry
-    {
-        sui::Button* button;
-        const char* hintName;
-        juce::String hint;
-        float height;
-    };
-    const ButtonEntry table[] = {
+    const HintedButton table[] = {
         { &layersButton, "layers", "mix other styles in under the main one: keys over a pad, say", 10.5f },
         { &progressionsButton, "progressions", "chords in order: play, hear, drag, save your own, import MIDI", 10.5f },
         { &macrosButton, "macros", "three knobs, each turning any controls you map to it", 10.5f },
@@ -371,12 +364,9 @@ void OvlanderPanel::buildButtons()
     };
     for (const auto& e : table)
     {
-        setHint (*e.button, e.hintName, e.hint);
-        e.button->fontHeight = e.height;
+        addHintedButton (*this, e);
         if (e.button == &layersButton || e.button == &progressionsButton || e.button == &macrosButton)
-            addAndMakeVisible (*e.button);
-        else
-            addChildComponent (*e.button);
+            e.button->setVisible (true);
         if (e.button == &macrosButton)
             macros.addModeButtons (*this);
         if (e.button == &mpeButton)

@@ -47,14 +47,7 @@ ProgressionRows::ProgressionRows (PanelFrame& f, OvlanderProcessor& p, presetbro
 
 void ProgressionRows::addButtons (juce::Component& host)
 {
-    struct ButtonEntry
-    {
-        sui::Button* button;
-        const char* hintName;
-        const char* hint;
-        float height;
-    };
-    const ButtonEntry table[] = {
+    const HintedButton table[] = {
         { &libraryDawButton, "with daw", "on: when the DAW plays, what you hear here locks to its bars", 9.5f },
         { &importMidiButton, "import midi", "MIDI files (or a folder of them) into yours", 9.5f },
         { &libraryPlayButton, "play / stop", "hear the progression picked, or stop it", 10.5f },
@@ -63,11 +56,7 @@ void ProgressionRows::addButtons (juce::Component& host)
         { &auditionOctaveButton, "audition octave", "what you hear here, up or down an octave. Nothing else moves", 9.5f },
     };
     for (const auto& e : table)
-    {
-        setHint (*e.button, e.hintName, e.hint);
-        e.button->fontHeight = e.height;
-        host.addChildComponent (*e.button);
-    }
+        addHintedButton (host, e);
     auditionOctaveButton.framed = false;
     importMidiButton.caption = "import midi chords";
     libraryPlayButton.onClick = [this] { playClicked(); };
