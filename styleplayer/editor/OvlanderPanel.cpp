@@ -109,8 +109,7 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
       libraryAdapter (p),
       library (libraryAdapter, browserTraits()),
       echoPower (p.parameters, "echobypass"),
-      roomPower (p.parameters, "verbbypass"),
-      scope (nullptr, p.ring, [&p] { return p.getSampleRate(); })
+      roomPower (p.parameters, "verbbypass")
 {
     darkShown = processor.darkMode.load();
     controlLook.setPalette (makeControlPalette (darkShown));
@@ -150,10 +149,8 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
     setSize (designWidth, designHeight);
     resized();
 
-    // The live view, the pup and the keys button.
-    addChildComponent (scope);
-    setHint (seeItButton, "see it", "show what the control you're on does to the sound, live");
-    addAndMakeVisible (seeItButton);
+    // The live view, the keys button and the pup.
+    live.addLiveView (*this);
     keysButton.fontHeight = 11.0f;
     setHint (keysButton, "keys", "slide out a keyboard: shows every note played, click to play");
     keysButton.onClick = [this] {
@@ -161,26 +158,7 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
             onKeysClicked();
     };
     addAndMakeVisible (keysButton);
-    mascot.product = mascot::View::chordPlayer;
-    addChildComponent (mascot);
-    setHint (pupButton, "the pup", "turn the display into the pup: it hops along to what you play");
-    addAndMakeVisible (pupButton);
-    display.onChange = [this] (bool opened) {
-        processor.ring.enabled.exchange (display.live());
-        if (opened)
-            scope.clearTraces();
-        scopeWasShown = pupWasShown = false;
-        resized();
-        repaint();
-    };
-    scope.mode = see::View::Waterfall;
-    scope.title = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
-    scope.hitMs = 1500.0f;
-    scope.levelSeconds = 3.0f;
-    scope.spectrumLowHz = 20.0;
-    scope.spectrumHighHz = 20000.0;
-    scope.flowLowHz = 25.0;
-    scope.flowHighHz = 16000.0;
+    live.addPup (*this);
 
     refreshCurrentProgression();
     macros.stepLanes().refresh();
@@ -590,8 +568,6 @@ void OvlanderPanel::wireActions()
         if (index >= 0)
             processor.selectProgram (index);
     };
-    seeItButton.onClick = [this] { display.setLive (! display.live()); };
-    pupButton.onClick = [this] { display.setPup (! display.pup()); };
     darkSwitch.onChange = [this] (bool dark) { applyDarkMode (dark); };
 }
 

@@ -11,13 +11,13 @@
 //
 // Files of this panel: OvlanderPanel.cpp (construction, the controls' actions and the mouse),
 // OvlanderPanelLayout.cpp (with the progression bar and switches as the parameters stand),
-// OvlanderPanelPaint.cpp and OvlanderPanelTimer.cpp (the tick, the live views, the menus'
-// helper). Areas of their own, owned here and reaching the panel only through
+// OvlanderPanelPaint.cpp and OvlanderPanelTimer.cpp (the tick, the menus' helper). Areas of their own, owned here and reaching the panel only through
 // PanelFrame and the callbacks it sets: the MACROS page (MacrosArea), the progression's step row
 // (StepRow), the small pages' pictures (PageViews), the key found from what is played
 // (KeyDetection), the progression library's menus, saves, drags and exports
-// (ProgressionLibrary), what comes into it from files (ProgressionImports) and the progressions on
-// the shared library page (ProgressionRows).
+// (ProgressionLibrary), what comes into it from files (ProgressionImports), the progressions on
+// the shared library page (ProgressionRows) and the display band's live view and pup
+// (LiveDisplay).
 //
 // Threading contract: message thread only. Of the processor the panel reads the atomics the audio
 // thread publishes (peaks, the sounding notes' masks, the lanes' steps, the playhead, the tempo)
@@ -28,6 +28,7 @@
 #include "chords/Theory.h"
 #include "presetbrowser/PresetPage.h"
 #include "styleplayer/editor/KeyDetection.h"
+#include "styleplayer/editor/LiveDisplay.h"
 #include "styleplayer/editor/MacrosArea.h"
 #include "styleplayer/editor/OvlanderBrowser.h"
 #include "styleplayer/editor/PageViews.h"
@@ -106,6 +107,8 @@ public:
     KeyDetection& keyDetection() noexcept { return keys; }
     /** The progression library: its menus, saves, drags and exports. */
     ProgressionLibrary& progressionLibrary() noexcept { return progressionLib; }
+    /** The display band's live view and pup. */
+    LiveDisplay& liveDisplay() noexcept { return live; }
     /** The imports into the progression library. */
     ProgressionImports& progressionImports() noexcept { return imports; }
     /** The progressions on the shared library page and its column's buttons. */
@@ -154,8 +157,6 @@ public:
     void refreshStyleButtons();
     int shownLayer() const;
     bool isLayerOn (int style) const;
-    void setScopeShown (bool on);
-    void setPupShown (bool on);
     void setAuditioning (bool on);
     void applyDarkMode (bool dark);
     /** Every menu that opens under a control: shown asynchronously, the result (0 when
@@ -222,13 +223,6 @@ public:
     PlayButton playButton;
     std::vector<int> auditionNotes;
     bool auditioning = false;   // the main play button holds a progression preview
-    see::View scope;
-    sui::Button seeItButton { "see it" };
-    mascot::View mascot;
-    mascot::FaceButton pupButton;
-    sui::DisplayBand display { seeItButton, pupButton };
-    float pupFollower = 0.0f, pupSinceHit = 1.0f;
-    int pupNoteCount = 0;
     sui::Meter meter;
     sui::Button keysButton { "keys" };
     juce::String page { "SOUND" };
@@ -241,9 +235,7 @@ public:
 
     int quietTicks = 0, tickCount = 0;
     double viewChecksum = -1.0;
-    bool meterWasShown = false, scopeWasShown = false, pupWasShown = false;
-    int shownScopeMode = 1;
-    juce::String shownScopeTitle;
+    bool meterWasShown = false;
 
     static const juce::StringArray pageTabNames;
 
@@ -273,7 +265,7 @@ private:
     sui::Knob* knobAt (const char* id) const;
     std::array<sui::Knob*, 8> layerKnobs {};
     int shownStyleStamp = -1, shownModeStamp = -1, shownPupCount = -2, shownProgStamp = -1;
-    juce::String shownProgName, pupStatus;
+    juce::String shownProgName;
     std::vector<int> shownNotes;
     std::vector<juce::RangedAudioParameter*> allParams;
     std::vector<int> heldNotes; // reused by the tick
@@ -286,6 +278,7 @@ private:
     ProgressionLibrary progressionLib { *this, processor, library, progBar, progMenuButton, stepRow };
     ProgressionImports imports { *this, processor, library, progressionLib };
     ProgressionRows rows { *this, processor, library, progressionLib, imports };
+    LiveDisplay live { *this, processor };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvlanderPanel)
 };

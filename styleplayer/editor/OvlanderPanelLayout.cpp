@@ -123,7 +123,7 @@ void OvlanderPanel::resized()
                                 (juce::Component*) &playButton, (juce::Component*) &meter })
         c->setVisible (! open);
 
-    const bool tilesShown = ! open && display.own();
+    const bool tilesShown = ! open && live.tilesShown();
     for (auto* box : styleBoxes)
         box->setVisible (tilesShown);
     layersButton.setVisible (tilesShown);
@@ -132,16 +132,9 @@ void OvlanderPanel::resized()
 
     macros.hideControls();
 
-    scope.setVisible (! open && display.live());
-    mascot.setVisible (! open && display.pup());
-    seeItButton.setVisible (! open);
-    pupButton.setVisible (! open);
+    live.layout (open);
     keysButton.setVisible (! open);
     keysButton.setBounds (27, 640, 208, 30);
-    scope.setBounds (272, 136, 576, 170);
-    mascot.setBounds (272, 136, 576, 170);
-    seeItButton.setBounds (800, 45, 98, 30);
-    pupButton.setBounds (904, 43, 34, 34);
     for (auto* tab : pageTabs)
         tab->setVisible (! open);
     resetButton.setVisible (! open && library.shownEdited);
@@ -385,7 +378,7 @@ void OvlanderPanel::refreshProgressionControls()
     const int stamp = (((((intParam ("chordkey") * 4 + juce::jlimit (0, 2, intParam ("progbass"))) * 2 + (intParam ("progfeel") > 0 ? 1 : 0)) * 2
                          + (paramValue ("progsync") > 0.5f ? 1 : 0)) * 2 + (paramValue ("progonce") > 0.5f ? 1 : 0)) * 8)
                       + juce::jlimit (0, 7, intParam ("chordmode"));
-    const bool stopShown = intParam ("chordmode") == 4 && ! library.isOpen() && display.own();
+    const bool stopShown = intParam ("chordmode") == 4 && ! library.isOpen() && live.tilesShown();
     const bool tabLit = page == "PROGRESSIONS" || intParam ("chordmode") == 4;
     const char* const tab = page == "PROGRESSIONS" ? "x close progressions" : intParam ("chordmode") == 4 ? "playing on the keys" : "progressions";
     if (stamp == shownProgStamp && stopProgressionButton.isVisible() == stopShown && progressionsButton.caption == tab && (progressionsButton.colour.getAlpha() != 0) == tabLit

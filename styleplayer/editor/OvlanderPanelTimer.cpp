@@ -1,5 +1,5 @@
 // The panel's 30 Hz tick and what it keeps up to date: the macro lanes' step marks, the playhead,
-// the key detection's poll, the chord readout, the live view and the pup, the meter, the dimming of
+// the key detection's poll, the chord readout, the live view's and the pup's tick, the meter, the dimming of
 // controls whose effect is off, the tab dots and the chord-mode controls; the style and layer
 // buttons; the menus' helper; the dark/light switch. Once settled, a tick
 // allocates nothing: every text is rebuilt only when what it shows changed.
@@ -103,67 +103,8 @@ void OvlanderPanel::tick()
         }
     }
 
-    // 12. The live view.
-    if (display.live() && ! open)
-    {
-        int mode = see::View::Waterfall;
-        const char* title = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
-        for (const auto& [id, k] : knobs)
-            if (k->isVisible() && k->isMouseOverOrDragging (true))
-            {
-                static const juce::StringArray spectral { "bright", "bite", "colour", "width", "chorus", "frontlvl" };
-                if (spectral.contains (id))
-                {
-                    mode = see::View::Spectrum;
-                    title = "THE SOUND'S FREQUENCIES, LIVE";
-                }
-                else
-                {
-                    mode = see::View::Levels;
-                    title = "THE LEVEL, NOTE BY NOTE";
-                }
-                break;
-            }
-        if (heardLately || mode != shownScopeMode || shownScopeTitle != title || ! scopeWasShown)
-        {
-            if (mode != shownScopeMode || shownScopeTitle != title)
-            {
-                shownScopeMode = mode;
-                shownScopeTitle = title;
-                scope.mode = mode;
-                scope.title = title;
-            }
-            scope.pull();
-            scope.repaint();
-        }
-    }
-    scopeWasShown = display.live() && ! open;
-
-    // 13. The pup.
-    if (display.pup() && ! open && (heardLately || ! pupWasShown))
-    {
-        pupSinceHit += 1.0f / 30.0f;
-        const int n = processor.soundingNotes.load();
-        const bool hit = level > 0.02f && (level > pupFollower * 1.4f + 0.02f || n > pupNoteCount) && pupSinceHit > 0.2f;
-        pupNoteCount = n;
-        if (hit)
-            pupSinceHit = 0.0f;
-        pupFollower = std::max (pupFollower * 0.9f, level);
-        mascot::Pulse pulse;
-        pulse.level = juce::jlimit (0.0f, 1.0f, level * 1.4f);
-        pulse.beat = hit;
-        pulse.effort = hit ? juce::jlimit (0.0f, 1.0f, level * 1.3f) : 0.0f;
-        const int count = level > 0.003f ? n : -1;
-        if (count != shownPupCount)
-        {
-            shownPupCount = count;
-            pupStatus = count < 0 ? juce::String ("PRESS PLAY OR PLAY SOME KEYS")
-                               : juce::String (count) + (count == 1 ? " NOTE" : " NOTES");
-        }
-        pulse.status = pupStatus;
-        mascot.tick (pulse, 1.0f / 30.0f);
-    }
-    pupWasShown = display.pup() && ! open;
+    // 12. The live view, and 13. the pup.
+    live.tick (level, heardLately, open);
 
     // 14. The meter.
     if (heardLately || ! meterWasShown)
@@ -420,10 +361,6 @@ void OvlanderPanel::showMenuAt (juce::PopupMenu& menu, juce::Component* target, 
         options = options.withTargetScreenArea (screenArea);
     menu.showMenuAsync (options, std::move (onResult));
 }
-
-void OvlanderPanel::setScopeShown (bool on) { display.setLive (on); }
-
-void OvlanderPanel::setPupShown (bool on) { display.setPup (on); }
 
 void OvlanderPanel::setAuditioning (bool on)
 {
