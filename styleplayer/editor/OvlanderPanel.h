@@ -11,13 +11,13 @@
 //
 // Files of this panel: OvlanderPanel.cpp (construction, the controls' actions and the mouse),
 // OvlanderPanelLayout.cpp (with the progression bar and switches as the parameters stand),
-// OvlanderPanelPaint.cpp and OvlanderPanelTimer.cpp (the tick, the menus' helper). Areas of their own, owned here and reaching the panel only through
-// PanelFrame and the callbacks it sets: the MACROS page (MacrosArea), the progression's step row
-// (StepRow), the small pages' pictures (PageViews), the key found from what is played
-// (KeyDetection), the progression library's menus, saves, drags and exports
-// (ProgressionLibrary), what comes into it from files (ProgressionImports), the progressions on
-// the shared library page (ProgressionRows) and the display band's live view and pup
-// (LiveDisplay).
+// OvlanderPanelPaint.cpp and OvlanderPanelTimer.cpp (the tick, the menus' helper). Areas of their
+// own, owned here and reaching the panel only through PanelFrame and the callbacks it sets: the
+// MACROS page (MacrosArea), the progression's step row (StepRow), the small pages' pictures
+// (PageViews), the key found from what is played (KeyDetection), the progression library's menus,
+// saves, drags and exports (ProgressionLibrary), what comes into it from files
+// (ProgressionImports), the progressions on the shared library page (ProgressionRows) and the
+// display band's live view and pup (LiveDisplay).
 //
 // Threading contract: message thread only. Of the processor the panel reads the atomics the audio
 // thread publishes (peaks, the sounding notes' masks, the lanes' steps, the playhead, the tempo)
@@ -42,9 +42,6 @@
 #include "uikit/Meter.h"
 #include "uikit/Stepper.h"
 #include "uikit/learn/MidiLearnUI.h"
-#include "uikit/live/View.h"
-#include "uikit/mascot/View.h"
-#include "uikit/window/DisplayBand.h"
 #include "uikit/window/Shell.h"
 
 #include <array>
