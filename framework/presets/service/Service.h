@@ -8,8 +8,8 @@
 // parameters, how a file read back is installed, and which parameters belong to the session
 // rather than the sound.
 //
-// Threading contract: the name and the user flag are kept under a lock of their own that the
-// audio thread never takes, so any other thread may read or set them (a host saving its state
+// Threading contract: the name and the user flag are kept under a spin lock of their own that
+// the audio thread never takes, so any other thread may read or set them (a host saving its state
 // off the message thread). Everything else, and every hook, runs on the message thread only.
 
 #include "framework/editguard/EditGuard.h"
@@ -152,7 +152,9 @@ private:
     const Settings config;
     const Hooks hooks;
 
-    mutable juce::CriticalSection identityLock;
+    // A spin lock: an editor's timer reads the name on every tick, which must take no mutex,
+    // and every holder only copies or swaps a string.
+    mutable juce::SpinLock identityLock;
     juce::String presetName;
     std::atomic<bool> presetIsUser { false };
 
