@@ -1,24 +1,30 @@
 #pragma once
 
 // GruntelPanel, the bass synthesizer's own face inside the family's window shell (sui::Shell: the
-// header, the lower frame, the hint line, About, the update notice and the 33 ms timer). Every
-// control is built once, hidden, in the constructor; resized() hides them all and shows and
-// places what the current view needs, so a view switch never creates or destroys a control.
+// header, the lower frame, the hint line, About, the update notice and the 33 ms timer). The panel
+// is the frame: it owns the views and pages, the header's own parts, the chrome of each view
+// (tabs, shape tiles, view buttons, meter, keys button), the status line, the layout and the
+// one timer, and every area below, each in its own files with its contract at its top:
+//   PanelControls  every control bound to a parameter, built once, hidden, from its tables
+//   PageLayout     where each page and each simple-view section puts its controls
+//   PanelFace      the static face painted under the controls
+//   SectionDimming which controls are dimmed because their section is off
+//   PageTabs       the simple view's section tabs and the all-controls view's page tabs
+//   PresetsArea    the presets view: the family's preset page, file drops, the import overlay
+//   ModulationArea the LFO page's parts, rings, the LFO and knob modulation menus, dropped dots
+//   MacrosArea     mapping knobs to macros, the macro menu, macro sets, the name prompts
+//   StepsArea      the step lanes' buttons and edits
+//   CentreArea     the simple view's centre: live view, pup and layer in place of the tiles
+//   ViewSlots      the named slots of the views other files build (fit, bands, LFO, dock, lanes)
+// The areas reach the frame only through what they are handed at construction: the frame's
+// component, the controls they work on, and callbacks (Links) for the hint line, the menus and
+// what the frame must follow. Every control is built once, hidden, in the constructor; resized()
+// hides them all and shows and places what the current view needs, so a view switch never
+// creates or destroys a control.
 //
 // Three views: the simple view (big tone and drive knobs, the shape tiles or a centre view, the
 // section tabs over a row of knobs), all controls (page tabs over four columns of 256 units) and
-// the presets view: the family's preset page (presetbrowser::PresetPage, configured in
-// GruntelPresetsPage.h) covering the panel below the header, with its import zone and the
-// import overlay for other synthesizers' presets (GruntelPresetsPanel.cpp).
-//
-// Views that other files of this folder build (the fit view, the band split view, the LFO views
-// and dock, the macro step lanes, the modulation rings) are owned by the panel as named slots:
-// adoptView() hands one over and the layout places it by its name (viewNames below) in the area
-// the current page gives it, or hides it. Their own ticks hang on onTick.
-//
-// The modulation (GruntelPanelModulation.cpp: rings, the LFO page, its menus, dropped dots) and
-// the macros (GruntelPanelMacros.cpp: the mouse on knobs and the panel, the macro menu, macro
-// sets, lane edits) edit the processor's modulation model, each edit one undo step.
+// the presets view (the presets area's page covering the panel below the header).
 //
 // Threading contract: message thread only. Of the processor the panel reads the atomics the audio
 // thread publishes (peaks, the LFO values, the keys' flags, the fit unit's fields, the clipper's
@@ -26,26 +32,25 @@
 // one host gesture each; lane fields are single atomic stores. It never waits on the audio
 // thread, and its tick allocates nothing once settled.
 
-#include "bass/editor/GruntelPresetsPage.h"
+#include "bass/editor/CentreArea.h"
 #include "bass/editor/LfoPage.h"
-#include "bass/editor/ModulationUi.h"
-#include "bass/editor/PresetImportOverlay.h"
-#include "bass/processor/GruntelImport.h"
+#include "bass/editor/MacrosArea.h"
+#include "bass/editor/ModulationArea.h"
+#include "bass/editor/PageLayout.h"
+#include "bass/editor/PageTabs.h"
+#include "bass/editor/PanelControls.h"
+#include "bass/editor/PanelFace.h"
+#include "bass/editor/PanelGrid.h"
+#include "bass/editor/PresetsArea.h"
+#include "bass/editor/SectionDimming.h"
+#include "bass/editor/StepsArea.h"
+#include "bass/editor/ViewSlots.h"
 #include "bass/processor/GruntelProcessor.h"
-#include "presetbrowser/PresetPage.h"
-#include "presetbrowser/Prompt.h"
 #include "uikit/Button.h"
-#include "uikit/Choice.h"
-#include "uikit/Dot.h"
-#include "uikit/Knob.h"
 #include "uikit/Meter.h"
-#include "uikit/Pill.h"
-#include "uikit/Seg.h"
 #include "uikit/ShapeButton.h"
 #include "uikit/Stepper.h"
 #include "uikit/learn/MidiLearnUI.h"
-#include "uikit/live/View.h"
-#include "uikit/mascot/View.h"
 #include "uikit/window/Shell.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -99,74 +104,36 @@ public:
     void refreshMacroMapping();
 
     //==============================================================================
-    // Modulation (GruntelPanelModulation.cpp). Every edit is one undo step on the message thread.
-    /** Arcs on every modulated knob and a depth ring on each knob an LFO moves. */
-    void refreshModRings (bool force);
-    /** Each LFO's shape and target buttons and its depth knob, from the routes. */
-    void refreshMovePage();
-    /** The dock dots' hints: shape and rate of their LFO. */
-    void refreshLfoHints();
-    void showKnobModMenu (const juce::String& paramId, juce::Component* target);
-    void showLfoMenu (int lfo);
-    void showLfoShapeMenu (int lfo);
-    bool assignLfo (int lfo, const juce::String& paramId);
+    // Modulation: the LFO page's own parts, rings and menus live in the modulation area.
+    bassui::ModulationArea& modulationArea() { return modulationPart; }
     void openLfoPage();
     bool isLfoPageShown() const;
     /** Opens the tab under a dragged LFO dot once it rested there for 400 ms. */
     void springLoadButtonAt (juce::Point<int> panelPoint, juce::uint32 nowMs);
-    /** Which LFO the big LFO view shows while the pointer is over something an LFO moves. */
-    void pickViewForHover();
     /** True for a component whose right click the panel answers itself (macro knobs, knobs with
         modulation items), so that the MIDI-learn overlay leaves it alone. */
     bool macroKnobHook (juce::Component& c);
-    juce::String paramIdUnder (juce::Component* c) const;
-    /** The output clipper's reduction since the last call, in dB (0 when nothing was clipped,
-        -100 for a record of 0 or less). */
-    float gainReductionDb();
-    /** Starts the fit, or stops it while it listens. */
-    void requestFit();
-
     bool isInterestedInDragSource (const SourceDetails&) override;
     void itemDragMove (const SourceDetails&) override;
     void itemDropped (const SourceDetails&) override;
 
-    std::unique_ptr<bassui::ModulationUi> modUi;
-    juce::OwnedArray<bassui::LfoHandle> lfoHandles;
-    juce::OwnedArray<bassui::LfoDepthKnob> lfoDepthKnobs;
-    juce::OwnedArray<bassui::LfoView> lfoViews;
-    juce::String hoverView;
-    int seenRouteVersion = -1;
     bassui::SpringLoader springLoader;
 
     //==============================================================================
-    // Macros (GruntelPanelMacros.cpp).
-    void showMacroMenu (int macro);
-    void renameMacro (int macro);
-    void askSaveMacroSet();
-    void saveMacroSetNamed (const juce::String& name);
-    void showLoadMacroSetMenu (juce::Component* target);
-    void handleMacroSetMenuResult (const juce::StringArray& saved, int id);
+    // Macros: mapping, the macro menu, the macro sets and the name prompts live in the macros area.
+    bassui::MacrosArea& macrosArea() { return macrosPart; }
     void showStopAllSoundMenu();
     void stopAllSound();
-    /** One undo step around a lane edit made by a click or a menu. */
-    void editLane (const std::function<void()>& edit);
-
-    /** The "x" marks beside the first three links of each macro on the MACROS page. */
-    struct RemoveSpot
-    {
-        int macro;
-        juce::String paramId;
-        juce::Rectangle<int> area;
-    };
-    std::vector<RemoveSpot> removeSpots;
-
-    /** The panel's name prompts (macro names, macro sets), drawn inside the window. */
-    presetbrowser::Prompt namePrompt { *this };
+    bassui::StepsArea& stepsArea() { return stepsPart; }
 
     /** Every menu of the panel goes through here: shown under target (at the mouse for null),
         the answer given only while the panel exists. A test sets menuSeam to take the menu and
         answer it itself. */
     void showPanelMenu (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> answer);
+    /** A menu on a parameter's control, with that parameter's MIDI-learn items after its own:
+        the answer gets only its own items' ids. */
+    void showParamMenu (juce::PopupMenu menu, const juce::String& paramId, juce::Component* target,
+                        std::function<void (int)> answer);
     std::function<void (juce::PopupMenu&, juce::Component* target, std::function<void (int)> answer)> menuSeam;
 
     //==============================================================================
@@ -181,10 +148,10 @@ public:
     void setSimple (bool simpleView) { setView (simpleView ? simple : allControls); }
     void showSimplePage (const juce::String& page);
     void showAllPage (const juce::String& page);
-    void setScopeShown (bool on);
-    void setMascotShown (bool on);
-    void setLayerShown (bool on);
+    bassui::CentreArea& centreArea() { return centrePart; }
     void pickWaveShape (int shape);
+    /** Starts the fit, or stops it while it listens. */
+    void requestFit();
     void applyDarkMode (bool dark);
     bool isFmMode() const;
     /** A parameter set to a plain value as one host gesture. */
@@ -210,59 +177,46 @@ public:
     static juce::Colour macroColour (int macro);
 
     // Layout helpers (design units).
-    static int wideKnobX (int i, int n) { return i * 138 - n * 69 + 628; }
-    static int columnX (int c) { return 24 + 272 * c; }
-    static float fxFrequencyX (int c, float hz);
+    static int wideKnobX (int i, int n) { return bassui::wideKnobX (i, n); }
+    static int columnX (int c) { return bassui::columnX (c); }
+    static float fxFrequencyX (int c, float hz) { return bassui::fxFrequencyX (c, hz); }
     /** The x of each of the tab row's buttons in the simple view, for the current section. */
     juce::Array<int> simpleTabXs() const;
 
     //==============================================================================
-    // The presets view (GruntelPresetsPanel.cpp).
-    /** Files the panel takes from a drag: preset files, FM and 3-osc files, any folder. */
+    // The presets view: its page, file drops and import live in the presets area.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
-    /** Preset files go into the library, FM and 3-osc files to the engine's import. */
     void filesDropped (const juce::StringArray& files, int x, int y) override;
-    /** Hands FM and 3-osc files and folders to the engine's import and reports what came in. */
-    void importFmPresets (const juce::StringArray& items);
-    void showImportOverlay();
-    /** Deletes that import overlay from a posted message (never inside its own callbacks). */
-    void closeImportOverlayLater (const ImportOverlay* which);
-    /** The engine's import of other synthesizers' presets (GruntelProcessor::importPresets):
-        how many came in, the first one's relative name and the notes on what did not. */
-    std::function<ImportResult (const juce::Array<juce::File>&)> importFm;
-    /** Where the import overlay opens next: the folder of the last FM or 3-osc import (shared
-        by every panel of the plug-in; message thread only). */
-    static juce::String& lastFmImportFolder();
 
     //==============================================================================
     GruntelProcessor& processor;
-    bassui::PresetLibrary presetLibrary { processor };
-    presetbrowser::PresetPage presetPage { presetLibrary, bassui::presetTraits() };
-    std::unique_ptr<ImportOverlay> importOverlay;
+    bassui::PresetsArea& presetsArea() { return presetsPart; }
 
+private:
+    bassui::PresetsArea presetsPart { processor, *this };
+
+public:
     int view = simple, lastView = simple;
     juce::String simplePage { "SOUND" }, allPage { "OSC" };
-    bool fmMode = false, stepsShown = false, seeItArmed = false;
-    float seeItArmTime = 0.0f;
+    bool fmMode = false, stepsShown = false;
     const juce::Rectangle<int> displayArea { 264, 122, 592, 164 };
     juce::Rectangle<int> hintArea { 265, 646, 590, 44 };
 
     juce::String flashName { "presets" }, flashText;
     juce::uint32 flashUntil = 0;
 
-    std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
-    std::map<juce::String, std::unique_ptr<sui::Pill>> pills;
-    std::map<juce::String, std::unique_ptr<sui::Stepper>> steppers;
-    std::map<juce::String, std::unique_ptr<sui::Dot>> fxDots;
-    std::array<std::unique_ptr<sui::Dot>, 4> macroDots; // macro 1 .. 3 on, then "sublock"
-    std::unique_ptr<sui::Seg> voiceSeg, tightSeg, fxSeg, macrosSeg, bandsSeg;
-    sui::Choice clipModeChoice;
-    juce::OwnedArray<sui::ShapeButton> waveButtons, scoopButtons;
-    juce::OwnedArray<sui::Button> simpleTabs, allTabs;
-    std::array<sui::Button, 3> macroMapButtons, bandSoloButtons;
-    std::array<sui::Button, 3> stepOnButtons, stepRateButtons, stepLengthButtons, stepGlideButtons;
-    juce::OwnedArray<sui::Button> lfoShapeButtons, lfoTargetButtons;
-    sui::Button saveMacrosButton { "save macros" }, loadMacrosButton { "load macros" };
+    bassui::PanelControls& controls() { return controlsPart; }
+
+private:
+    bassui::PanelControls controlsPart;
+    bassui::ModulationArea modulationPart;
+    bassui::StepsArea stepsPart;
+    bassui::MacrosArea macrosPart;
+    bassui::PanelFace face;
+
+public:
+    juce::OwnedArray<sui::ShapeButton> waveButtons;
+    bassui::PageTabs& pageTabs() { return tabsPart; }
     sui::Button stepsButton { "steps" };
     sui::Button allControlsButton { "all controls  >" }, allFxButton { "all fx  >" },
         simpleViewButton { "<  simple view" }, backButton { "<  back" }, saveAsButton { "save as" },
@@ -270,80 +224,49 @@ public:
         importButton { "import" };
     std::unique_ptr<sui::Stepper> octaveStepper;
     sui::Meter meter;
-    sui::Button keysButton { "keys" }, seeItButton { "see it" }, layerButton { "layer" },
-        fitButton { "fit to my bass" };
-    see::View seeView;
-    mascot::View mascotView;
-    mascot::FaceButton pupButton;
-    int mappingMacro = -1;
-
-    std::unique_ptr<sui::MidiLearnUI> midiLearn;
-
-    static const juce::StringArray simpleTabNames, allTabNames;
+    sui::Button keysButton { "keys" }, fitButton { "fit to my bass" };
 
 private:
-    sui::Knob* makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hint);
-    sui::Pill* makePill (const juce::String& id, const juce::String& caption, const juce::String& hint);
-    sui::Stepper* makeStepper (const juce::String& id, const juce::String& caption, const juce::String& hint,
-                               bool shapeIcon, bool arrows);
-    void buildKnobs();
-    void buildSwitches();
+    bassui::PageTabs tabsPart { *this, { [this] (const juce::String& page) { showSimplePage (page); },
+                                         [this] (const juce::String& page) { showAllPage (page); } } };
+    bassui::CentreArea centrePart { processor, *this, controlsPart.knobs, waveButtons, pointer };
+    bassui::PageLayout pages { processor,
+                               { controlsPart, macrosPart, stepsPart, modulationPart, allFxButton, stepsButton, fitButton,
+                                 [this] (const juce::String& name, juce::Rectangle<int> area) { viewSlots.place (name, area); } },
+                               [this] (const char* id) { return value (id); } };
+
+public:
+    std::unique_ptr<sui::MidiLearnUI> midiLearn;
+
+
+private:
     void buildButtons();
 
     void hideAllControls();
     void layoutSimpleView();
     void layoutAllControls();
-    void layoutLayerSection (bool full);
-    void placeView (const juce::String& name, juce::Rectangle<int> area);
-    void placeBigKnob (const juce::String& id, const juce::String& caption, int cx);
-    void placeWideKnobRow (std::initializer_list<std::pair<const char*, const char*>> row, int y);
-    void placeKnob (const juce::String& id, const juce::String& caption, int cx, int cy, int radius = 19);
-    void placeKnobRow (int x, int y, std::initializer_list<std::pair<const char*, const char*>> row, int radius = 19);
-    void placeControl (const juce::String& id, int x, int y, int w, int h);
-    void placeSectionDot (juce::Component& dot, int x, int y);
-    void placeScoopButtons (int x0, int y);
     void refreshWaveButtons();
     void refreshSectionDimming();
-    void autoShowScope (bool pointerInCentre, float seconds);
     void mountPresets();
-    void unmountPresets();
     void layoutPresets();
-    void tickPresets();
-
-    void paintSimpleView (juce::Graphics&, const sui::Palette&);
-    void paintAllControls (juce::Graphics&, const sui::Palette&);
-    void paintRangeStrips (juce::Graphics&, const sui::Palette&);
-    void paintMacroLinks (juce::Graphics&, const sui::Palette&);
-    void paintHowItWorks (juce::Graphics&, const sui::Palette&, const juce::StringArray& steps);
-    juce::String linkLabel (const juce::String& paramId) const;
 
     /** A parameter's plain value, through a cache of its atomic keyed by the id literal's
         address, so that a settled tick looks nothing up by name. Pass string literals. */
     float value (const char* id) const;
     mutable std::vector<std::pair<const char*, std::atomic<float>*>> rawValues;
-    struct DimTarget
-    {
-        juce::Component* control = nullptr;
-        std::array<std::atomic<float>*, 2> needs {}, dimmedBy {};
-        bool clipMode = false;
-    };
-    std::vector<DimTarget> dimTargets;
+    bassui::SectionDimming dimming { processor.parameters };
 
     void buildViews();
-    void buildModulation();
-    void tickModulation();
+    /** The hint line and the menus, the links every area with menus gets alike. */
+    template <typename Links>
+    Links menuLinks();
+    bassui::ModulationArea::Links modulationLinks();
+    bassui::MacrosArea::Links macrosLinks();
     void tickFit();
-    /** The live view's mode for the knob under the pointer; true when it changed. */
-    bool pickSeeModeForHover();
-    void placeLfoColumns (bool allControlsPage);
     void tickViews();
-    void wireLaneButtons();
-    void laneEdited();
-    void refreshLaneButtons();
     layer::View* fitView = nullptr;
     bassui::LfoView* bigLfoView = nullptr;
     bassui::StepLanes* stepLanes = nullptr;
-    bassui::LfoDock* dockView = nullptr;
     bassui::BandView* bandsView = nullptr;
     std::array<float, 3> bandPeaks {};
     bool bandViewWasShown = false;
@@ -352,25 +275,12 @@ private:
     int shownClipMode = -1;
     int idleTicks = 0; // ticks since the output was last above 0.0001
 
-    struct Slot
-    {
-        std::unique_ptr<juce::Component> view;
-        juce::Rectangle<int> area;
-    };
-    std::map<juce::String, Slot> slots;
+    bassui::ViewSlots viewSlots { *this };
 
     // What the last tick showed, so that only a change repaints.
-    std::map<juce::String, float> shownDims;
     int silentTicks = 0;
     int fitResultVersion = 0;
     int shownMacroVersion = -1;
-    std::array<int, 3> shownLaneButtons { -1, -1, -1 };
-    int shownSeeMode = -1;
-    juce::String shownSeeCaption;
-    // Per LFO: shape, sync, div, hz.
-    std::array<std::atomic<float>*, 12> lfoTimingRaw {};
-    std::array<float, 12> shownLfoTiming {};
-    std::array<float, 3> shownHandleValues {}, shownDockValues {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GruntelPanel)
 };

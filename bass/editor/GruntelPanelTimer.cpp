@@ -1,112 +1,34 @@
-// The bass panel's 33 ms refresh: it compares what the processor holds now with what it showed
-// last and touches only what changed (the engine mode, the preset pill, the shape tiles, the
+// The bass panel's 33 ms refresh and what it refreshes: it compares what the processor holds now
+// with what it showed last and touches only what changed (the engine mode, the preset pill, the shape tiles, the
 // dimming of switched-off sections, the meter, the pup), then runs the other views' ticks. Once
 // settled a tick allocates nothing: every comparison is against a kept copy.
 
 #include "bass/editor/GruntelPanel.h"
+
 #include "bass/dsp/FitUnit.h"
+#include "bass/editor/BandSplitView.h"
+#include "bass/editor/FitView.h"
+#include "bass/editor/LfoPage.h"
 #include "bass/editor/MacrosUi.h"
 
 #include <cmath>
 
 namespace qv::bass
 {
-namespace
-{
-// When a control is drawn dimmed (alpha 0.35): unless every switch of `needs` is on, or when
-// every switch of `dimmedBy` is on. A switch is on above 0.5 ("clipmode" counts as on in its
-// limit mode, above 1.5).
-struct Dim
-{
-    const char* control;
-    std::array<const char*, 2> needs;
-    std::array<const char*, 2> dimmedBy;
-};
-const Dim dims[] = {
-    // The effects, behind their own switch and the page's "fx" switch.
-    { "chmix", { "fxon", "chon" }, {} },     { "chrate", { "fxon", "chon" }, {} },   { "chdepth", { "fxon", "chon" }, {} },
-    { "chlo", { "fxon", "chon" }, {} },      { "chhi", { "fxon", "chon" }, {} },     { "dlmix", { "fxon", "dlon" }, {} },
-    { "dltime", { "fxon", "dlon" }, {} },    { "dlfb", { "fxon", "dlon" }, {} },     { "dllo", { "fxon", "dlon" }, {} },
-    { "dlhi", { "fxon", "dlon" }, {} },      { "dlduck", { "fxon", "dlon" }, {} },   { "rvmix", { "fxon", "rvon" }, {} },
-    { "rvsize", { "fxon", "rvon" }, {} },    { "rvdamp", { "fxon", "rvon" }, {} },   { "rvlo", { "fxon", "rvon" }, {} },
-    { "rvhi", { "fxon", "rvon" }, {} },      { "rvduck", { "fxon", "rvon" }, {} },   { "lowcut", { "fxon", "cuton" }, {} },
-    { "highcut", { "fxon", "cuton" }, {} },  { "tatk", { "fxon", "trnon" }, {} },    { "tsus", { "fxon", "trnon" }, {} },
-    { "dsdrive", { "fxon", "dson" }, {} },   { "dsmix", { "fxon", "dson" }, {} },    { "dslo", { "fxon", "dson" }, {} },
-    { "dshi", { "fxon", "dson" }, {} },
-    // The three bands and where they split, behind "bands" and each band's own switch.
-    { "xlow", { "bands", nullptr }, {} },    { "xhigh", { "bands", nullptr }, {} },
-    { "thresh1", { "bands", "band1" }, {} }, { "ratio1", { "bands", "band1" }, {} }, { "attack1", { "bands", "band1" }, {} },
-    { "release1", { "bands", "band1" }, {} }, { "makeup1", { "bands", "band1" }, {} },
-    { "thresh2", { "bands", "band2" }, {} }, { "ratio2", { "bands", "band2" }, {} }, { "attack2", { "bands", "band2" }, {} },
-    { "release2", { "bands", "band2" }, {} }, { "makeup2", { "bands", "band2" }, {} },
-    { "thresh3", { "bands", "band3" }, {} }, { "ratio3", { "bands", "band3" }, {} }, { "attack3", { "bands", "band3" }, {} },
-    { "release3", { "bands", "band3" }, {} }, { "makeup3", { "bands", "band3" }, {} },
-    // The layer, the macros, and the controls another switch overrides.
-    { "lyunder", { "lyon", nullptr }, {} },  { "lyalign", { "lyon", nullptr }, {} }, { "lylevel", { "lyon", nullptr }, {} },
-    { "macro1", { "macroson", "macro1on" }, {} }, { "macro2", { "macroson", "macro2on" }, {} },
-    { "macro3", { "macroson", "macro3on" }, {} },
-    { "o1detune", {}, { "tight", nullptr } }, { "o2detune", {}, { "tight", nullptr } }, { "drift", {}, { "tight", nullptr } },
-    { "retrig", {}, { "tight", nullptr } },   { "o3detune", {}, { "tight", "o3kbd" } }, { "fm", { "fmon", nullptr }, {} },
-    { "reltime", {}, { "release", nullptr } }, { "cliprel", { "clipmode", nullptr }, {} },
-};
-
-bool switchOn (const std::atomic<float>* raw, bool clipMode)
-{
-    return raw != nullptr && raw->load() > (clipMode ? 1.5f : 0.5f);
-}
-} // namespace
 
 void GruntelPanel::refreshSectionDimming()
 {
-    if (dimTargets.empty())
-    {
-        const auto raw = [this] (const char* id) -> std::atomic<float>* {
-            return id != nullptr ? processor.parameters.getRawParameterValue (id) : nullptr;
-        };
-        const auto add = [&] (juce::Component* control, const Dim& d) {
-            DimTarget t;
-            t.control = control;
-            for (size_t i = 0; i < 2; ++i)
-            {
-                t.needs[i] = raw (d.needs[i]);
-                t.dimmedBy[i] = raw (d.dimmedBy[i]);
-            }
-            t.clipMode = juce::String (d.needs[0]) == "clipmode";
-            dimTargets.push_back (t);
-        };
-        for (const auto& d : dims)
-        {
-            if (auto* k = knob (d.control))
-                add (k, d);
-            if (auto* pl = pill (d.control))
-                add (pl, d);
-        }
-        // A macro's map button follows its knob, the band solo buttons the bands switch.
-        static const char* const macroOn[3] = { "macro1on", "macro2on", "macro3on" };
-        for (int m = 0; m < 3; ++m)
-            add (&macroMapButtons[(size_t) m], { "", { "macroson", macroOn[m] }, {} });
-        for (auto& solo : bandSoloButtons)
-            add (&solo, { "", { "bands", nullptr }, {} });
-    }
-    for (const auto& d : dimTargets)
-    {
-        bool dim = false;
-        for (auto* need : d.needs)
-            dim = dim || (need != nullptr && ! switchOn (need, d.clipMode));
-        bool overridden = d.dimmedBy[0] != nullptr;
-        for (auto* by : d.dimmedBy)
-            overridden = overridden && (by == nullptr || switchOn (by, false));
-        const float alpha = dim || overridden ? 0.35f : 1.0f;
-        // The component keeps its alpha as a byte: compare in that unit.
-        if (std::abs (d.control->getAlpha() - alpha) > 0.01f)
-            d.control->setAlpha (alpha);
-    }
+    if (! dimming.isBuilt())
+        dimming.build ([this] (const juce::String& id) -> juce::Component* { return knob (id); },
+                       [this] (const juce::String& id) -> juce::Component* { return pill (id); },
+                       macrosPart.macroMapButtons, controlsPart.bandSoloButtons);
+    dimming.refresh();
 
     // The band solo buttons show which band solos.
     const int soloed = juce::roundToInt (value ("bandsolo"));
     for (int b = 0; b < 3; ++b)
     {
-        auto& solo = bandSoloButtons[(size_t) b];
+        auto& solo = controlsPart.bandSoloButtons[(size_t) b];
         const bool on = soloed == b + 1;
         if (solo.on != on || solo.filled != on)
         {
@@ -114,71 +36,6 @@ void GruntelPanel::refreshSectionDimming()
             solo.repaint();
         }
     }
-}
-
-void GruntelPanel::setScopeShown (bool on)
-{
-    if (on)
-    {
-        setMascotShown (false);
-        setLayerShown (false);
-    }
-    seeItButton.on = on;
-    seeItButton.caption = on ? "shapes" : "see it";
-    seeItButton.repaint();
-    processor.window().ring.enabled.store (on);
-    if (on)
-        seeView.clearTraces();
-    resized();
-    repaint();
-}
-
-void GruntelPanel::setMascotShown (bool on)
-{
-    if (on)
-    {
-        if (seeItButton.on)
-            setScopeShown (false);
-        setLayerShown (false);
-    }
-    pupButton.on = on;
-    pupButton.repaint();
-    resized();
-    repaint();
-}
-
-void GruntelPanel::setLayerShown (bool on)
-{
-    if (on)
-    {
-        if (seeItButton.on)
-            setScopeShown (false);
-        pupButton.on = false;
-        pupButton.repaint();
-    }
-    layerButton.on = on;
-    layerButton.repaint();
-    resized();
-    repaint();
-}
-
-void GruntelPanel::autoShowScope (bool pointerInCentre, float seconds)
-{
-    if (! seeItArmed || view != simple || pupButton.on || layerButton.on)
-    {
-        seeItArmTime = 0.0f;
-        return;
-    }
-    if (pointerInCentre)
-    {
-        seeItArmTime = 0.0f;
-        if (seeItButton.on)
-            setScopeShown (false);
-        return;
-    }
-    seeItArmTime += seconds;
-    if (seeItArmTime > 0.35f && ! seeItButton.on)
-        setScopeShown (true);
 }
 
 void GruntelPanel::applyDarkMode (bool dark)
@@ -189,14 +46,6 @@ void GruntelPanel::applyDarkMode (bool dark)
     if (auto* parent = getParentComponent())
         parent->repaint();
     repaint();
-}
-
-float GruntelPanel::gainReductionDb()
-{
-    const float record = processor.window().clipAmount.exchange (1.0f);
-    if (! (record > 0.0f))
-        return -100.0f;
-    return std::max (-100.0f, 20.0f * std::log10 (record));
 }
 
 void GruntelPanel::requestFit()
@@ -237,63 +86,9 @@ void GruntelPanel::tickFit()
     }
 }
 
-bool GruntelPanel::pickSeeModeForHover()
-{
-    if (view != simple || hoverView.isNotEmpty())
-        return false;
-    struct ModeRow
-    {
-        std::initializer_list<const char*> keys;
-        int mode;
-        const char* caption;
-    };
-    static const ModeRow rows[] = {
-        { { "l1atk", "l1dec", "l1sus", "reltime", "dxatt", "dxrel", "dxdec", "dxmdec", "dxmsus", "glide", "tatk", "tsus" },
-          see::View::Hits, "ONE NOTE, START TO END" },
-        { { "sub", "dxsub", "cutoff", "emphasis", "lowcut", "highcut", "rvmix", "dlmix", "chmix", "dxoct", "eqlow", "eqmid",
-            "eqmidhz", "eqhigh", "xlow" },
-          see::View::Spectrum, "THE FREQUENCIES, LIVE" },
-        { { "saturate", "cliprel" }, see::View::Shaved, "HOW MUCH IS CLIPPED, LIVE" },
-    };
-    const juce::String* key = nullptr;
-    for (const auto& [id, k] : knobs)
-        if (k->isVisible() && k->slider.isMouseOverOrDragging())
-            key = &id;
-    bool shape = false;
-    for (auto* b : waveButtons)
-        shape = shape || (b->isVisible() && pointer.isOver (*b));
-    if (key == nullptr && ! shape)
-        return false;
-
-    int mode = see::View::Waterfall;
-    const char* caption = "THE FREQUENCIES AS THEY MOVE, LIVE";
-    if (! shape)
-    {
-        bool found = false;
-        for (const auto& row : rows)
-            for (const auto* k : row.keys)
-                if (! found && *key == k)
-                {
-                    mode = row.mode;
-                    caption = row.caption;
-                    found = true;
-                }
-        if (! found && (*key == "volume" || key->startsWith ("macro")))
-        {
-            mode = see::View::Levels;
-            caption = "THE LEVEL, LIVE";
-        }
-    }
-    if (mode == seeView.mode && seeView.title == caption)
-        return false;
-    seeView.mode = mode;
-    seeView.title = caption;
-    seeView.clearTraces();
-    return true;
-}
-
 sui::Hint GruntelPanel::shownHint() const
 {
+    const auto& presetPage = presetsPart.presetPage;
     if (presetPage.isOpen())
         return presetPage.shownHint();
     if (flashText.isNotEmpty() && juce::Time::getMillisecondCounter() < flashUntil)
@@ -311,29 +106,16 @@ void GruntelPanel::tick()
         repaint();
     }
     refreshWaveButtons();
-    tickPresets();
+    presetsPart.tick (hint);
     refreshSectionDimming();
 
     // Links, names and lanes also move by undo, a preset or a restored state.
     if (processor.modulation().linksVersion() != shownMacroVersion)
     {
         refreshMacroMapping();
-        refreshLaneButtons();
-        if (stepLanes != nullptr && stepLanes->isVisible())
-            stepLanes->repaint();
+        stepsPart.linksMoved();
     }
-    for (size_t k = 0; k < 3; ++k)
-    {
-        const auto& lane = processor.modulation().lanes()[k];
-        const int state = (lane.on.load() ? 1 : 0) | (lane.glide.load() ? 2 : 0) | (lane.rate.load() << 2) | (lane.length.load() << 4);
-        if (state != shownLaneButtons[k])
-        {
-            refreshLaneButtons();
-            if (stepLanes != nullptr && stepLanes->isVisible())
-                stepLanes->repaint();
-            break;
-        }
-    }
+    stepsPart.tick();
 
     if (flashText.isNotEmpty() && juce::Time::getMillisecondCounter() >= flashUntil)
     {
@@ -346,29 +128,102 @@ void GruntelPanel::tick()
     if (meter.isVisible())
         meter.setLevels (left, right);
 
-    if (mascotView.isVisible())
-    {
-        mascot::Pulse pulse;
-        pulse.level = std::max (left, right);
-        pulse.beat = pulse.level > 0.05f && silentTicks > 3;
-        mascotView.tick (pulse, (float) tickMs / 1000.0f);
-    }
+    centrePart.tickPup (std::max (left, right), silentTicks);
     silentTicks = std::max (left, right) > 0.05f ? 0 : silentTicks + 1;
 
     // Where the shell's watch last saw the pointer: asking the window system would allocate.
     const auto mouse = pointer.position();
-    autoShowScope (mouse.has_value() && displayArea.contains (*mouse), 1.0f / 30.0f);
+    centrePart.autoShowScope (view == simple, mouse.has_value() && displayArea.contains (*mouse), 1.0f / 30.0f);
 
-    tickModulation();
-    // The live view rests after five silent seconds, unless what it shows changed.
-    if (seeView.isVisible() && (pickSeeModeForHover() || idleTicks <= 150))
-    {
-        seeView.pull();
-        seeView.repaint();
-    }
+    modulationPart.tick (silentTicks);
+    if (isDragAndDropActive() && bassui::LfoHandle::lfoOfDrag (getCurrentDragDescription()) >= 0)
+        springLoadButtonAt (pointer.position().value_or (juce::Point<int> (-1, -1)), juce::Time::getMillisecondCounter());
+    modulationPart.followHover (view == simple && centrePart.seeItButton.on);
+    centrePart.tickLiveView (view == simple, modulationPart.hoverView.isNotEmpty(), idleTicks);
     tickFit();
     tickViews();
     if (onTick)
         onTick();
+}
+
+void GruntelPanel::tickViews()
+{
+    // The three bands, live: each band's squeeze held and let fall, over the output's spectrum.
+    // The output ring runs only while a view that reads it shows.
+    bool bandsMoved = false;
+    for (size_t b = 0; b < 3; ++b)
+    {
+        const float v = processor.effects().bandComp.reductionMeter[b].exchange (0.0f);
+        const float next = v > bandPeaks[b] ? v : bandPeaks[b] * 0.85f;
+        bandsMoved = bandsMoved || std::abs (next - bandPeaks[b]) > 0.05f;
+        bandPeaks[b] = next;
+    }
+    const bool bandsShown = bandsView != nullptr && bandsView->isVisible();
+    processor.window().ring.enabled.store ((view == simple && centrePart.seeItButton.on) || bandsShown);
+    if (bandsShown && (idleTicks <= 150 || bandsMoved || ! bandViewWasShown))
+    {
+        bandsView->bandValues = bandPeaks;
+        const bool spectrumMoved = bandsView->updateSpectrum (processor.window().ring, processor.getSampleRate());
+        if (spectrumMoved || bandsMoved || ! bandViewWasShown)
+            bandsView->repaint();
+    }
+    bandViewWasShown = bandsShown;
+
+    // So are the effects' frequency strips of the FX page, lit while their effect is on.
+    const std::array<float, 9> strips { value ("chlo"), value ("chhi"), value ("dllo"), value ("dlhi"), value ("rvlo"),
+                                        value ("rvhi"),  value ("chon"), value ("dlon"), value ("rvon") };
+    if (strips != shownFxStrips)
+    {
+        shownFxStrips = strips;
+        if (view == allControls && allPage == "FX")
+            repaint (24, 344, 800, 18);
+    }
+
+    const int clipMode = (int) value ("clipmode");
+    if (clipMode != shownClipMode)
+    {
+        shownClipMode = clipMode;
+        if (controlsPart.clipModeChoice.isVisible())
+            controlsPart.clipModeChoice.repaint();
+    }
+
+    // The equaliser's curve is painted by the panel: it follows the four knobs however they move.
+    const std::array<float, 4> eq { value ("eqlow"), value ("eqmid"), value ("eqmidhz"), value ("eqhigh") };
+    if (eq != shownEq)
+    {
+        shownEq = eq;
+        if (view == allControls && allPage == "MIX")
+            repaint (bassui::eqCurveArea);
+    }
+
+    if (fitView != nullptr && fitView->isVisible())
+        fitView->feed (juce::Time::getMillisecondCounter());
+    if (bigLfoView != nullptr && bigLfoView->isVisible())
+        bigLfoView->tick();
+    if (stepLanes != nullptr && stepLanes->isVisible())
+        stepLanes->tick();
+}
+
+void GruntelPanel::refreshMacroMapping()
+{
+    shownMacroVersion = processor.modulation().linksVersion();
+    macrosPart.refreshMarks();
+    // The marks wrote the macros' arcs alone: the LFOs' arcs join them again.
+    modulationPart.refreshModRings (true);
+    // The MACROS page lists the links with their remove marks.
+    if (view == allControls && allPage == "MACROS")
+    {
+        resized();
+        repaint();
+    }
+}
+
+
+void GruntelPanel::flashHint (const juce::String& name, const juce::String& text, int ms)
+{
+    flashName = name;
+    flashText = text;
+    flashUntil = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, ms);
+    repaint (hintArea);
 }
 } // namespace qv::bass

@@ -30,18 +30,18 @@ TEST (GruntelOnScreen, TheLiveViewFollowsWhatIsUnderThePointer)
     if (! screen.hasDisplay || ! screen.input.ok())
         GTEST_SKIP() << "no display";
     auto& panel = screen.rig->panel();
-    ASSERT_TRUE (panel.assignLfo (2, "emphasis"));
-    panel.setScopeShown (true);
+    ASSERT_TRUE (panel.modulationArea().assignLfo (2, "emphasis"));
+    panel.centreArea().setScopeShown (true);
     auto* bigLfo = dynamic_cast<bassui::LfoView*> (panel.placedView ("lfo"));
     ASSERT_NE (bigLfo, nullptr);
 
     // A knob an LFO moves: the display shows that LFO instead of the sound.
     ASSERT_TRUE (screen.input.moveTo (screen.centreOf (panel.knob ("emphasis")->slider)));
     panel.timerCallback();
-    EXPECT_EQ (panel.hoverView, "lfo");
+    EXPECT_EQ (panel.modulationArea().hoverView, "lfo");
     EXPECT_TRUE (bigLfo->isVisible());
     EXPECT_EQ (bigLfo->getLfo(), 2);
-    EXPECT_FALSE (panel.seeView.isVisible());
+    EXPECT_FALSE (panel.centreArea().seeView.isVisible());
 
     // Other knobs pick how the sound is shown.
     struct Case
@@ -57,10 +57,10 @@ TEST (GruntelOnScreen, TheLiveViewFollowsWhatIsUnderThePointer)
     {
         ASSERT_TRUE (screen.input.moveTo (screen.centreOf (panel.knob (c.knob)->slider))) << c.knob;
         panel.timerCallback();
-        EXPECT_EQ (panel.hoverView, "") << c.knob;
-        EXPECT_TRUE (panel.seeView.isVisible()) << c.knob;
-        EXPECT_EQ (panel.seeView.mode, c.mode) << c.knob;
-        EXPECT_EQ (panel.seeView.title, c.caption) << c.knob;
+        EXPECT_EQ (panel.modulationArea().hoverView, "") << c.knob;
+        EXPECT_TRUE (panel.centreArea().seeView.isVisible()) << c.knob;
+        EXPECT_EQ (panel.centreArea().seeView.mode, c.mode) << c.knob;
+        EXPECT_EQ (panel.centreArea().seeView.title, c.caption) << c.knob;
     }
 }
 

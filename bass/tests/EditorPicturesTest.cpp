@@ -17,7 +17,7 @@ TEST (GruntelPictures, EveryPageInBothPalettes)
         auto& panel = rig.panel();
         panel.applyDarkMode (dark);
         const auto suffix = dark ? juce::String ("-dark") : juce::String ("-light");
-        for (const auto& section : GruntelPanel::simpleTabNames)
+        for (const auto& section : bassui::PageTabs::simpleTabNames)
         {
             panel.showSimplePage (section.toUpperCase());
             rig.playAndTick (18);
@@ -25,14 +25,14 @@ TEST (GruntelPictures, EveryPageInBothPalettes)
             EXPECT_EQ (image.getWidth(), 1120);
             EXPECT_EQ (image.getHeight(), 690);
             // The chosen tab is lit in the accent; the meter moved with the played notes.
-            const int tab = GruntelPanel::simpleTabNames.indexOf (section);
-            EXPECT_GT (editortest::countNear (image, panel.simpleTabs[tab]->getBounds(), editortest::bassAccent, 40), 20)
+            const int tab = bassui::PageTabs::simpleTabNames.indexOf (section);
+            EXPECT_GT (editortest::countNear (image, panel.pageTabs().simpleTabs[tab]->getBounds(), editortest::bassAccent, 40), 20)
                 << section;
             EXPECT_GT (panel.meter.leftPos, 0.0f) << section;
         }
         panel.allControlsButton.onClick();
         ASSERT_EQ (panel.view, GruntelPanel::allControls);
-        for (const auto& page : GruntelPanel::allTabNames)
+        for (const auto& page : bassui::PageTabs::allTabNames)
         {
             gtest::set (*rig.processor, "dxmode", page == "fm" ? 1.0f : 0.0f);
             panel.showAllPage (page.toUpperCase());
@@ -53,7 +53,7 @@ TEST (GruntelPictures, EveryAllControlsPageAtOneAndAHalfWithTheKeysOpen)
     Rig rig (scale, true, false);
     auto& panel = rig.panel();
     ASSERT_EQ (panel.view, GruntelPanel::allControls);
-    for (const auto& page : GruntelPanel::allTabNames)
+    for (const auto& page : bassui::PageTabs::allTabNames)
     {
         gtest::set (*rig.processor, "dxmode", page == "fm" ? 1.0f : 0.0f);
         panel.showAllPage (page.toUpperCase());
@@ -133,7 +133,7 @@ TEST (GruntelPictures, TheLiveViewAndThePupFromPlayedNotes)
         auto& panel = rig.panel();
         panel.applyDarkMode (dark);
         const auto suffix = dark ? juce::String ("-dark") : juce::String ("-light");
-        panel.setScopeShown (true);
+        panel.centreArea().setScopeShown (true);
         rig.playAndTick (24);
         auto image = editortest::savePicture (*rig.editor, "simple-seeit" + suffix);
         // The waterfall draws the played bass: its area is no longer the plain background.
@@ -142,11 +142,11 @@ TEST (GruntelPictures, TheLiveViewAndThePupFromPlayedNotes)
             for (int x = 280; x < 840; x += 2)
                 drawn += editortest::colourDistance (image.getPixelAt (x, y), panel.look.palette.back) > 30 ? 1 : 0;
         EXPECT_GT (drawn, 300) << suffix;
-        panel.setMascotShown (true);
+        panel.centreArea().setMascotShown (true);
         rig.playAndTick (24);
         editortest::savePicture (*rig.editor, "simple-pup" + suffix);
-        EXPECT_TRUE (panel.mascotView.isVisible());
-        EXPECT_FALSE (panel.seeView.isVisible());
+        EXPECT_TRUE (panel.centreArea().mascotView.isVisible());
+        EXPECT_FALSE (panel.centreArea().seeView.isVisible());
     }
 }
 

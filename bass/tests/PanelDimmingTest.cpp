@@ -60,21 +60,21 @@ TEST (GruntelPanelDimming, TheMacrosAndBandsSwitchesDimTheirButtonsTooAndTheSolo
     panel.timerCallback();
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_NEAR (panel.macroMapButtons[(size_t) i].getAlpha(), 0.35f, 0.01f) << i;
-        EXPECT_NEAR (panel.bandSoloButtons[(size_t) i].getAlpha(), 0.35f, 0.01f) << i;
-        EXPECT_EQ (panel.bandSoloButtons[(size_t) i].on, i == 1) << i;
+        EXPECT_NEAR (panel.macrosArea().macroMapButtons[(size_t) i].getAlpha(), 0.35f, 0.01f) << i;
+        EXPECT_NEAR (panel.controls().bandSoloButtons[(size_t) i].getAlpha(), 0.35f, 0.01f) << i;
+        EXPECT_EQ (panel.controls().bandSoloButtons[(size_t) i].on, i == 1) << i;
     }
     gtest::set (*rig.processor, "macroson", 1.0f);
     gtest::set (*rig.processor, "bands", 1.0f);
     panel.showAllPage ("MIX");
-    paneltest::click (panel.bandSoloButtons[1]); // the soloing band: off
+    paneltest::click (panel.controls().bandSoloButtons[1]); // the soloing band: off
     panel.timerCallback();
     EXPECT_EQ (rig.get ("bandsolo"), 0.0f);
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_NEAR (panel.macroMapButtons[(size_t) i].getAlpha(), 1.0f, 0.01f) << i;
-        EXPECT_NEAR (panel.bandSoloButtons[(size_t) i].getAlpha(), 1.0f, 0.01f) << i;
-        EXPECT_FALSE (panel.bandSoloButtons[(size_t) i].on) << i;
+        EXPECT_NEAR (panel.macrosArea().macroMapButtons[(size_t) i].getAlpha(), 1.0f, 0.01f) << i;
+        EXPECT_NEAR (panel.controls().bandSoloButtons[(size_t) i].getAlpha(), 1.0f, 0.01f) << i;
+        EXPECT_FALSE (panel.controls().bandSoloButtons[(size_t) i].on) << i;
     }
 }
 } // namespace qv::bass

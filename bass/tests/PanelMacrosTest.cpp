@@ -20,11 +20,11 @@ namespace
 /** Presses the open prompt's button with this in its name field, and waits for the answer. */
 bool answerPrompt (GruntelPanel& panel, const juce::String& typed)
 {
-    auto* box = panel.namePrompt.current();
+    auto* box = panel.macrosArea().namePrompt.current();
     if (box == nullptr)
         return false;
     box->nameField.setText (typed, false);
-    panel.namePrompt.press (true);
+    panel.macrosArea().namePrompt.press (true);
     return qtest::settle (10000);
 }
 
@@ -55,9 +55,9 @@ TEST (GruntelPanelMacros, TheMacroMenuAndTheNameStripRenameAMacroAsOneUndoStep)
     EXPECT_TRUE (menus.items().count (sui::MidiLearnUI::learnItem));
 
     ASSERT_TRUE (menus.choose ("rename \"macro 1\"..."));
-    ASSERT_TRUE (panel.namePrompt.isOpen());
-    EXPECT_EQ (panel.namePrompt.current()->request.title, "Rename macro");
-    EXPECT_EQ (panel.namePrompt.current()->nameField.getText(), "macro 1");
+    ASSERT_TRUE (panel.macrosArea().namePrompt.isOpen());
+    EXPECT_EQ (panel.macrosArea().namePrompt.current()->request.title, "Rename macro");
+    EXPECT_EQ (panel.macrosArea().namePrompt.current()->nameField.getText(), "macro 1");
     ASSERT_TRUE (answerPrompt (panel, "  a twenty letter name  "));
     EXPECT_EQ (proc.macroName (0), "a twenty letter ") << "trimmed, then its first 16 characters";
     EXPECT_EQ (panel.knob ("macro1")->label, "a twenty letter ");
@@ -70,8 +70,8 @@ TEST (GruntelPanelMacros, TheMacroMenuAndTheNameStripRenameAMacroAsOneUndoStep)
     panel.showAllPage ("MACROS");
     const juce::Point<float> strip (36.0f + 272.0f * 2 + 40.0f, 226.0f);
     panel.mouseUp (event (panel, strip, strip, paneltest::left));
-    ASSERT_TRUE (panel.namePrompt.isOpen());
-    EXPECT_EQ (panel.namePrompt.current()->nameField.getText(), "macro 3");
+    ASSERT_TRUE (panel.macrosArea().namePrompt.isOpen());
+    EXPECT_EQ (panel.macrosArea().namePrompt.current()->nameField.getText(), "macro 3");
     ASSERT_TRUE (answerPrompt (panel, "Macro 3"));
     EXPECT_EQ (proc.macroName (2), "macro 3") << "its own default name clears it";
 }
@@ -87,10 +87,10 @@ TEST (GruntelPanelMacros, MacroSetsAreSavedIntoAFolderLoadedBackAndDeleted)
     const auto saved = linksText (proc);
     ASSERT_TRUE (saved.isNotEmpty());
 
-    ASSERT_TRUE (panel.saveMacrosButton.isVisible());
-    paneltest::click (panel.saveMacrosButton);
-    ASSERT_TRUE (panel.namePrompt.isOpen());
-    auto* box = panel.namePrompt.current();
+    ASSERT_TRUE (panel.macrosArea().saveMacrosButton.isVisible());
+    paneltest::click (panel.macrosArea().saveMacrosButton);
+    ASSERT_TRUE (panel.macrosArea().namePrompt.isOpen());
+    auto* box = panel.macrosArea().namePrompt.current();
     EXPECT_EQ (box->request.title, "Save macros");
     EXPECT_EQ (box->nameField.getText(), "My Macros");
     EXPECT_TRUE (box->request.folderPicker);
@@ -102,26 +102,26 @@ TEST (GruntelPanelMacros, MacroSetsAreSavedIntoAFolderLoadedBackAndDeleted)
     EXPECT_EQ (panel.flashText, "saved macros \"Panel Sets/Wob\". Load macros puts them on any preset");
 
     // The same name again asks before it replaces; the next save prompt starts in that folder.
-    paneltest::click (panel.saveMacrosButton);
-    EXPECT_EQ (panel.namePrompt.current()->request.folder, "Panel Sets");
+    paneltest::click (panel.macrosArea().saveMacrosButton);
+    EXPECT_EQ (panel.macrosArea().namePrompt.current()->request.folder, "Panel Sets");
     ASSERT_TRUE (answerPrompt (panel, "Wob")) << "typed into the picked folder";
-    ASSERT_TRUE (panel.namePrompt.isOpen());
-    EXPECT_EQ (panel.namePrompt.current()->request.title, "Replace macros?");
-    panel.namePrompt.press (true);
+    ASSERT_TRUE (panel.macrosArea().namePrompt.isOpen());
+    EXPECT_EQ (panel.macrosArea().namePrompt.current()->request.title, "Replace macros?");
+    panel.macrosArea().namePrompt.press (true);
     ASSERT_TRUE (qtest::settle (10000));
-    EXPECT_FALSE (panel.namePrompt.isOpen());
+    EXPECT_FALSE (panel.macrosArea().namePrompt.isOpen());
 
     // Loaded back over cleared macros, from the menu under the load button.
     proc.modulation().clearMacros();
-    paneltest::click (panel.loadMacrosButton);
-    EXPECT_EQ (menus.lastTarget, &panel.loadMacrosButton);
+    paneltest::click (panel.macrosArea().loadMacrosButton);
+    EXPECT_EQ (menus.lastTarget, &panel.macrosArea().loadMacrosButton);
     ASSERT_TRUE (menus.choose ("Wob"));
     EXPECT_EQ (linksText (proc), saved);
     EXPECT_EQ (panel.flashText, "macros \"Panel Sets/Wob\" on. Turn a macro to hear it");
 
     // A factory set goes on as one undo step.
     paneltest::commit (proc);
-    paneltest::click (panel.loadMacrosButton);
+    paneltest::click (panel.macrosArea().loadMacrosButton);
     ASSERT_TRUE (menus.choose ("Pump 1/4"));
     EXPECT_EQ (panel.flashText, "Pump 1/4: ducks on every beat and swells back, like a sidechain");
     EXPECT_NE (linksText (proc), saved);
@@ -130,16 +130,16 @@ TEST (GruntelPanelMacros, MacroSetsAreSavedIntoAFolderLoadedBackAndDeleted)
     EXPECT_EQ (linksText (proc), saved);
 
     // "delete" holds the same tree: its Wob asks, then moves the file to the trash.
-    paneltest::click (panel.loadMacrosButton);
+    paneltest::click (panel.macrosArea().loadMacrosButton);
     int deleteId = 0;
     for (const auto& [id, text] : menus.items())
         if (text == "Wob")
             deleteId = id; // the later one: the delete tree follows the load tree
     ASSERT_GT (deleteId, 0);
     menus.pending (deleteId);
-    ASSERT_TRUE (panel.namePrompt.isOpen());
-    EXPECT_EQ (panel.namePrompt.current()->request.title, "Delete macros");
-    panel.namePrompt.press (true);
+    ASSERT_TRUE (panel.macrosArea().namePrompt.isOpen());
+    EXPECT_EQ (panel.macrosArea().namePrompt.current()->request.title, "Delete macros");
+    panel.macrosArea().namePrompt.press (true);
     ASSERT_TRUE (qtest::settle (10000));
     EXPECT_FALSE (listMacroSetFiles().contains ("Panel Sets/Wob"));
 }
@@ -150,9 +150,9 @@ TEST (GruntelPanelMacros, MappingAKnobAndItsRemoveMarkAreUndoStepsTheMarksFollow
     auto& panel = rig.panel();
     auto& proc = *rig.processor;
     panel.showAllPage ("MACROS");
-    paneltest::click (panel.macroMapButtons[1]);
-    ASSERT_EQ (panel.mappingMacro, 1);
-    EXPECT_EQ (panel.macroMapButtons[1].caption, "mapping...");
+    paneltest::click (panel.macrosArea().macroMapButtons[1]);
+    ASSERT_EQ (panel.macrosArea().mappingMacro, 1);
+    EXPECT_EQ (panel.macrosArea().macroMapButtons[1].caption, "mapping...");
 
     // Clicks on two knobs of another page link them; the page then lists them with their marks.
     panel.showAllPage ("SHAPE");
@@ -165,28 +165,28 @@ TEST (GruntelPanelMacros, MappingAKnobAndItsRemoveMarkAreUndoStepsTheMarksFollow
     }
     EXPECT_EQ (linksText (proc), "1:cutoff;1:emphasis;");
     panel.showAllPage ("MACROS");
-    paneltest::click (panel.macroMapButtons[1]);
-    EXPECT_EQ (panel.macroMapButtons[1].caption, "map  2");
-    ASSERT_EQ (panel.removeSpots.size(), 2u);
-    EXPECT_EQ (panel.removeSpots[1].area, juce::Rectangle<int> (272 + 234, 562, 28, 24));
+    paneltest::click (panel.macrosArea().macroMapButtons[1]);
+    EXPECT_EQ (panel.macrosArea().macroMapButtons[1].caption, "map  2");
+    ASSERT_EQ (panel.macrosArea().removeSpots.size(), 2u);
+    EXPECT_EQ (panel.macrosArea().removeSpots[1].area, juce::Rectangle<int> (272 + 234, 562, 28, 24));
 
     // The second mark takes "emphasis" off; undo puts it back and the marks follow on the tick.
-    const auto mark = panel.removeSpots[1].area.getCentre().toFloat();
+    const auto mark = panel.macrosArea().removeSpots[1].area.getCentre().toFloat();
     panel.mouseUp (event (panel, mark, mark, paneltest::left));
     EXPECT_EQ (linksText (proc), "1:cutoff;");
-    EXPECT_EQ (panel.removeSpots.size(), 1u);
+    EXPECT_EQ (panel.macrosArea().removeSpots.size(), 1u);
     paneltest::commit (proc);
     proc.history.undo();
     EXPECT_EQ (linksText (proc), "1:cutoff;1:emphasis;");
     panel.timerCallback();
-    EXPECT_EQ (panel.macroMapButtons[1].caption, "map  2");
-    EXPECT_EQ (panel.removeSpots.size(), 2u);
+    EXPECT_EQ (panel.macrosArea().macroMapButtons[1].caption, "map  2");
+    EXPECT_EQ (panel.macrosArea().removeSpots.size(), 2u);
     proc.history.undo();
     proc.history.undo();
     EXPECT_EQ (linksText (proc), "");
     panel.timerCallback();
-    EXPECT_EQ (panel.macroMapButtons[1].caption, "map");
-    EXPECT_TRUE (panel.removeSpots.empty());
+    EXPECT_EQ (panel.macrosArea().macroMapButtons[1].caption, "map");
+    EXPECT_TRUE (panel.macrosArea().removeSpots.empty());
 }
 
 TEST (GruntelPanelMacros, EveryLaneEditIsOneUndoStep)
@@ -218,11 +218,11 @@ TEST (GruntelPanelMacros, EveryLaneEditIsOneUndoStep)
               lanes->mouseUp (event (*lanes, p, p, {}, true));
           },
           [&] { return lane.value (1, 0) == 1.0f; } },
-        { "the rate button", [&] { paneltest::click (panel.stepRateButtons[0]); }, [&] { return lane.rate.load() == 3; } },
-        { "the on button", [&] { paneltest::click (panel.stepOnButtons[0]); }, [&] { return lane.on.load(); } },
+        { "the rate button", [&] { paneltest::click (panel.stepsArea().stepRateButtons[0]); }, [&] { return lane.rate.load() == 3; } },
+        { "the on button", [&] { paneltest::click (panel.stepsArea().stepOnButtons[0]); }, [&] { return lane.on.load(); } },
         { "the length menu",
           [&] {
-              paneltest::click (panel.stepLengthButtons[0]);
+              paneltest::click (panel.stepsArea().stepLengthButtons[0]);
               EXPECT_EQ (menus.items().size(), 15u);
               EXPECT_EQ (menus.items().begin()->second, "2 steps");
               menus.choose ("5 steps");
@@ -251,8 +251,8 @@ TEST (GruntelPanelMacros, EveryLaneEditIsOneUndoStep)
     proc.history.undo(); // the fill
     proc.history.undo(); // the length
     panel.timerCallback();
-    EXPECT_EQ (panel.stepLengthButtons[0].caption, "16 steps");
-    EXPECT_EQ (panel.stepRateButtons[0].caption, "1/32");
+    EXPECT_EQ (panel.stepsArea().stepLengthButtons[0].caption, "16 steps");
+    EXPECT_EQ (panel.stepsArea().stepRateButtons[0].caption, "1/32");
 }
 
 TEST (GruntelPanelMacros, TheBackgroundsMenuStopsAllSound)
@@ -276,7 +276,7 @@ TEST (GruntelPanelMacros, TheFitButtonStartsAndStopsTheFitAndItsResultsLandOnce)
     Rig rig;
     auto& panel = rig.panel();
     auto& fit = rig.processor->effects().fitUnit;
-    panel.setLayerShown (true);
+    panel.centreArea().setLayerShown (true);
     ASSERT_TRUE (panel.fitButton.isVisible());
     paneltest::click (panel.fitButton);
     ASSERT_TRUE (qtest::pumpUntil ([&] {
@@ -325,10 +325,10 @@ TEST (GruntelPanelMacros, TheLiveViewsClipLevelTakesTheClippersRecordOnce)
     for (const auto& c : { Case { 1.0f, 0.0f }, Case { 2.0f, 6.0206f }, Case { 0.0f, -100.0f }, Case { -1.0f, -100.0f } })
     {
         rig.processor->window().clipAmount.store (c.record);
-        EXPECT_NEAR (panel.gainReductionDb(), c.db, 0.001f) << c.record;
-        EXPECT_EQ (panel.gainReductionDb(), 0.0f) << "taken and reset to 1";
+        EXPECT_NEAR (panel.centreArea().gainReductionDb(), c.db, 0.001f) << c.record;
+        EXPECT_EQ (panel.centreArea().gainReductionDb(), 0.0f) << "taken and reset to 1";
     }
-    EXPECT_TRUE (panel.seeView.shavedDb != nullptr);
+    EXPECT_TRUE (panel.centreArea().seeView.shavedDb != nullptr);
 }
 } // namespace qv::bass
 

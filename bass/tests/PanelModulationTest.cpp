@@ -55,8 +55,8 @@ TEST (GruntelPanelModulation, AKnobsRightClickMovesItWithAnLfoAndItsRingSetsHowF
 
     // The next tick puts a ring on the knob; dragging it 30 pixels up adds a quarter.
     panel.timerCallback();
-    ASSERT_EQ (panel.modUi->rings().size(), 1);
-    auto* ring = panel.modUi->rings()[0];
+    ASSERT_EQ (panel.modulationArea().modUi->rings().size(), 1);
+    auto* ring = panel.modulationArea().modUi->rings()[0];
     EXPECT_EQ (ring->getParentComponent(), tone);
     const auto on = ring->getLocalBounds().toFloat().getCentre().translated (0.0f, -(ring->innerRadius + ring->outerRadius) / 2.0f);
     ASSERT_TRUE (ring->hitTest ((int) on.x, (int) on.y));
@@ -67,7 +67,7 @@ TEST (GruntelPanelModulation, AKnobsRightClickMovesItWithAnLfoAndItsRingSetsHowF
     EXPECT_EQ (panel.flashText, "tone: +75 %");
     paneltest::commit (proc);
     panel.timerCallback();
-    EXPECT_EQ (panel.lfoTargetButtons[1]->caption, "moves: tone +75%");
+    EXPECT_EQ (panel.modulationArea().lfoTargetButtons[1]->caption, "moves: tone +75%");
 
     // Undo takes back the drag, then the route.
     proc.history.undo();
@@ -75,8 +75,8 @@ TEST (GruntelPanelModulation, AKnobsRightClickMovesItWithAnLfoAndItsRingSetsHowF
     proc.history.undo();
     EXPECT_EQ (depthOf (proc, 1, "cutoff"), -99.0f);
     panel.timerCallback();
-    EXPECT_EQ (panel.modUi->rings().size(), 0);
-    EXPECT_EQ (panel.lfoTargetButtons[1]->caption, "drag the dot onto a knob");
+    EXPECT_EQ (panel.modulationArea().modUi->rings().size(), 0);
+    EXPECT_EQ (panel.modulationArea().lfoTargetButtons[1]->caption, "drag the dot onto a knob");
 
     // The menu's learn item waits for a controller for this knob.
     panel.mouseUp (event (tone->slider, p, p, paneltest::right));
@@ -87,8 +87,8 @@ TEST (GruntelPanelModulation, AKnobsRightClickMovesItWithAnLfoAndItsRingSetsHowF
     // A ring's right click opens the same menu; "stop lfo 2 moving this" takes it off.
     proc.history.redo();
     panel.timerCallback();
-    ASSERT_EQ (panel.modUi->rings().size(), 1);
-    panel.modUi->rings()[0]->mouseDown (event (*panel.modUi->rings()[0], on, on, paneltest::right));
+    ASSERT_EQ (panel.modulationArea().modUi->rings().size(), 1);
+    panel.modulationArea().modUi->rings()[0]->mouseDown (event (*panel.modulationArea().modUi->rings()[0], on, on, paneltest::right));
     EXPECT_EQ (menus.shown, 3);
     ASSERT_TRUE (menus.choose ("stop lfo 2 moving this"));
     EXPECT_EQ (depthOf (proc, 1, "cutoff"), -99.0f);
@@ -109,17 +109,17 @@ TEST (GruntelPanelModulation, AKnobMovedByAnLfoAndAMacroDrawsBothArcsWhateverCha
     const auto lfo = juce::String::toHexString ((juce::int64) bassui::lfoColour (0).getARGB());
     const auto macro = juce::String::toHexString ((juce::int64) GruntelPanel::macroColour (1).getARGB());
 
-    ASSERT_TRUE (panel.assignLfo (0, "drive"));
+    ASSERT_TRUE (panel.modulationArea().assignLfo (0, "drive"));
     panel.timerCallback();
     EXPECT_EQ (arcs(), lfo);
     ASSERT_TRUE (rig.processor->toggleMacroLink (1, "drive"));
     panel.timerCallback();
     EXPECT_EQ (arcs(), macro + "," + lfo) << "the macro's arc first, then the LFO's";
-    EXPECT_EQ (panel.modUi->rings().size(), 1) << "only the LFO has a ring";
+    EXPECT_EQ (panel.modulationArea().modUi->rings().size(), 1) << "only the LFO has a ring";
     rig.processor->removeLfoRoute (0, "drive");
     panel.timerCallback();
     EXPECT_EQ (arcs(), macro);
-    EXPECT_EQ (panel.modUi->rings().size(), 0);
+    EXPECT_EQ (panel.modulationArea().modUi->rings().size(), 0);
 }
 
 TEST (GruntelPanelModulation, TheLfoPagesDepthKnobAndMenusEditItsRoutes)
@@ -129,17 +129,17 @@ TEST (GruntelPanelModulation, TheLfoPagesDepthKnobAndMenusEditItsRoutes)
     auto& proc = *rig.processor;
     Menus menus (panel);
     panel.showAllPage ("LFO");
-    ASSERT_TRUE (panel.assignLfo (0, "cutoff"));
-    ASSERT_TRUE (panel.assignLfo (0, "drive"));
-    EXPECT_FALSE (panel.assignLfo (0, "macro1")) << "a macro is no LFO target";
+    ASSERT_TRUE (panel.modulationArea().assignLfo (0, "cutoff"));
+    ASSERT_TRUE (panel.modulationArea().assignLfo (0, "drive"));
+    EXPECT_FALSE (panel.modulationArea().assignLfo (0, "macro1")) << "a macro is no LFO target";
     paneltest::commit (proc);
     panel.timerCallback();
 
-    auto* depth = panel.lfoDepthKnobs[0];
+    auto* depth = panel.modulationArea().lfoDepthKnobs[0];
     ASSERT_TRUE (depth->isVisible());
-    EXPECT_EQ (panel.lfoTargetButtons[0]->caption, "moves: drive +50%  (+1)");
+    EXPECT_EQ (panel.modulationArea().lfoTargetButtons[0]->caption, "moves: drive +50%  (+1)");
     EXPECT_FLOAT_EQ (depth->getAlpha(), 1.0f);
-    EXPECT_LT (panel.lfoDepthKnobs[1]->getAlpha(), 0.5f) << "an LFO that moves nothing";
+    EXPECT_LT (panel.modulationArea().lfoDepthKnobs[1]->getAlpha(), 0.5f) << "an LFO that moves nothing";
     EXPECT_DOUBLE_EQ (depth->getValue(), 0.5);
 
     // Turning the depth knob (a drag up its dial) edits the listed target only, as one step.
@@ -156,16 +156,16 @@ TEST (GruntelPanelModulation, TheLfoPagesDepthKnobAndMenusEditItsRoutes)
     EXPECT_FLOAT_EQ (depthOf (proc, 0, "drive"), 0.5f);
 
     // The target menu lists both; its answer picks what the depth knob edits, or takes routes off.
-    paneltest::click (*panel.lfoTargetButtons[0]);
-    ASSERT_EQ (menus.lastTarget, panel.lfoTargetButtons[0]);
+    paneltest::click (*panel.modulationArea().lfoTargetButtons[0]);
+    ASSERT_EQ (menus.lastTarget, panel.modulationArea().lfoTargetButtons[0]);
     const auto texts = menus.texts();
     EXPECT_TRUE (texts.contains ("tone  +50 %")) << texts.joinIntoString ("|");
     EXPECT_TRUE (texts.contains ("take it off everything"));
     ASSERT_TRUE (menus.choose ("tone  +50 %"));
-    EXPECT_EQ (panel.modUi->lfoDepthTargets[0], "cutoff");
-    EXPECT_EQ (panel.lfoTargetButtons[0]->caption, "moves: tone +50%  (+1)");
+    EXPECT_EQ (panel.modulationArea().modUi->lfoDepthTargets[0], "cutoff");
+    EXPECT_EQ (panel.modulationArea().lfoTargetButtons[0]->caption, "moves: tone +50%  (+1)");
 
-    paneltest::click (*panel.lfoTargetButtons[0]);
+    paneltest::click (*panel.modulationArea().lfoTargetButtons[0]);
     ASSERT_TRUE (menus.choose ("take it off everything"));
     EXPECT_TRUE (proc.lfoRoutes().empty());
     paneltest::commit (proc);
@@ -173,11 +173,11 @@ TEST (GruntelPanelModulation, TheLfoPagesDepthKnobAndMenusEditItsRoutes)
     EXPECT_EQ (proc.lfoRoutes().size(), 2u);
 
     // The shape menu sets the shape, ticked where it stands.
-    paneltest::click (*panel.lfoShapeButtons[2]);
+    paneltest::click (*panel.modulationArea().lfoShapeButtons[2]);
     EXPECT_EQ (menus.texts().joinIntoString ("|"), "sine|triangle|saw up|saw down|square|random|smooth random");
     ASSERT_TRUE (menus.choose ("square"));
     EXPECT_EQ (rig.get ("lfo3shape"), 4.0f);
-    EXPECT_EQ (panel.lfoShapeButtons[2]->caption, "square");
+    EXPECT_EQ (panel.modulationArea().lfoShapeButtons[2]->caption, "square");
 }
 
 TEST (GruntelPanelModulation, ADroppedDotMovesTheKnobUnderItOrSaysWhyNot)
@@ -185,7 +185,7 @@ TEST (GruntelPanelModulation, ADroppedDotMovesTheKnobUnderItOrSaysWhyNot)
     Rig rig;
     auto& panel = rig.panel();
     auto& proc = *rig.processor;
-    auto* dot = panel.lfoHandles[2];
+    auto* dot = panel.modulationArea().lfoHandles[2];
     using Details = juce::DragAndDropTarget::SourceDetails;
     EXPECT_TRUE (panel.isInterestedInDragSource (Details ("lfo:2", dot, {})));
     EXPECT_FALSE (panel.isInterestedInDragSource (Details ("preset:1", dot, {})));
@@ -208,7 +208,7 @@ TEST (GruntelPanelModulation, ADroppedDotMovesTheKnobUnderItOrSaysWhyNot)
     }
     paneltest::commit (proc);
     panel.timerCallback();
-    EXPECT_EQ (panel.lfoTargetButtons[2]->caption, "moves: tone +50%");
+    EXPECT_EQ (panel.modulationArea().lfoTargetButtons[2]->caption, "moves: tone +50%");
 }
 
 TEST (GruntelPanelModulation, AnLfosRateKnobIsItsDivisionWhileSyncedAndSwapsOnTheNextTick)
@@ -227,7 +227,7 @@ TEST (GruntelPanelModulation, AnLfosRateKnobIsItsDivisionWhileSyncedAndSwapsOnTh
             panel.timerCallback();
             EXPECT_EQ (panel.knob ("lfo2div")->isVisible(), sync > 0.5f) << simple;
             EXPECT_EQ (panel.knob ("lfo2hz")->isVisible(), sync < 0.5f) << simple;
-            EXPECT_EQ (panel.lfoDepthKnobs[1]->isVisible(), true);
+            EXPECT_EQ (panel.modulationArea().lfoDepthKnobs[1]->isVisible(), true);
             // The dock dot's hint names the rate it runs at.
             auto* dock = dynamic_cast<bassui::LfoDock*> (panel.placedView ("lfodock"));
             EXPECT_TRUE (dock->handles[1]->getProperties()["hint"].toString().contains (bassui::lfoRateText (*rig.processor, 1)));
@@ -239,8 +239,8 @@ TEST (GruntelPanelModulation, ATabUnderADraggedDotOpensAfterFourHundredMilliseco
 {
     Rig rig;
     auto& panel = rig.panel();
-    const auto fx = panel.simpleTabs[1]->getBounds().getCentre();
-    const auto mix = panel.simpleTabs[2]->getBounds().getCentre();
+    const auto fx = panel.pageTabs().simpleTabs[1]->getBounds().getCentre();
+    const auto mix = panel.pageTabs().simpleTabs[2]->getBounds().getCentre();
     panel.springLoadButtonAt (fx, 1000);
     panel.springLoadButtonAt (fx, 1399);
     EXPECT_EQ (panel.simplePage, "SOUND");
@@ -273,7 +273,7 @@ TEST (GruntelPanelModulation, ADockDotOpensTheLfoPageOfTheViewOrTheSimpleOneFrom
         EXPECT_EQ (panel.view, c.wantView) << c.view;
         EXPECT_EQ (panel.simplePage, c.simplePage) << c.view;
         EXPECT_EQ (panel.allPage, c.allPage) << c.view;
-        EXPECT_TRUE (panel.lfoDepthKnobs[1]->isVisible()) << c.view;
+        EXPECT_TRUE (panel.modulationArea().lfoDepthKnobs[1]->isVisible()) << c.view;
         EXPECT_TRUE (dock->handles[1]->getProperties()["hint"].toString().startsWith ("sine, ")) << c.view;
     }
 }
@@ -286,23 +286,23 @@ TEST (GruntelPanelModulation, PicturesOfMovedKnobsAndTheLfoPages)
             Rig rig (scale, false, true);
             auto& panel = rig.panel();
             panel.applyDarkMode (dark);
-            panel.assignLfo (0, "cutoff");
-            panel.assignLfo (1, "drive");
+            panel.modulationArea().assignLfo (0, "cutoff");
+            panel.modulationArea().assignLfo (1, "drive");
             rig.processor->setLfoDepth (1, "drive", -0.35f);
-            panel.assignLfo (2, "emphasis");
+            panel.modulationArea().assignLfo (2, "emphasis");
             panel.showSimplePage ("LFO");
             rig.playAndTick (12);
             const auto suffix = (dark ? juce::String ("-dark") : juce::String ("-light")) + "-x" + juce::String (scale, 1);
             auto image = editortest::savePicture (*rig.editor, "modulation-simple-lfo" + suffix);
             // The first LFO's target button is lit in its colour.
-            const auto b = (panel.lfoTargetButtons[0]->getBounds().toFloat() * scale).toNearestInt();
+            const auto b = (panel.modulationArea().lfoTargetButtons[0]->getBounds().toFloat() * scale).toNearestInt();
             EXPECT_GT (editortest::countNear (image, b, bassui::lfoColour (0), 40), 40) << suffix;
 
             panel.allControlsButton.onClick();
             panel.showAllPage ("LFO");
             rig.playAndTick (6);
             image = editortest::savePicture (*rig.editor, "modulation-all-lfo" + suffix);
-            const auto d = (panel.lfoDepthKnobs[1]->getBounds().toFloat() * scale).toNearestInt();
+            const auto d = (panel.modulationArea().lfoDepthKnobs[1]->getBounds().toFloat() * scale).toNearestInt();
             EXPECT_GT (editortest::countNear (image, d, bassui::lfoColour (1), 40), 20) << suffix;
         }
 }

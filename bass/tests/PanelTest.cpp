@@ -19,31 +19,31 @@ TEST (GruntelPanel, EveryControlIsBoundToAParameterAndHasAHint)
 {
     Rig rig;
     auto& panel = rig.panel();
-    for (auto& [id, k] : panel.knobs)
+    for (auto& [id, k] : panel.controls().knobs)
     {
         EXPECT_NE (k->param, nullptr) << id;
         EXPECT_TRUE (k->hint.isNotEmpty() || k->slider.getProperties().contains ("hint")) << id;
     }
-    for (auto& [id, p] : panel.pills)
+    for (auto& [id, p] : panel.controls().pills)
     {
         EXPECT_NE (rig.processor->parameters.getParameter (id), nullptr) << id;
         EXPECT_TRUE (p->hint.isNotEmpty()) << id;
     }
-    for (auto& [id, s] : panel.steppers)
+    for (auto& [id, s] : panel.controls().steppers)
         EXPECT_NE (s->param, nullptr) << id;
-    for (auto* seg : { panel.voiceSeg.get(), panel.tightSeg.get(), panel.fxSeg.get(), panel.macrosSeg.get(), panel.bandsSeg.get() })
+    for (auto* seg : { panel.controls().voiceSeg.get(), panel.controls().tightSeg.get(), panel.controls().fxSeg.get(), panel.controls().macrosSeg.get(), panel.controls().bandsSeg.get() })
         EXPECT_NE (seg->param, nullptr) << seg->paramId;
-    for (auto& [id, d] : panel.fxDots)
+    for (auto& [id, d] : panel.controls().fxDots)
         EXPECT_NE (d->param, nullptr) << id;
-    for (auto& d : panel.macroDots)
+    for (auto& d : panel.controls().macroDots)
         EXPECT_NE (d->param, nullptr);
 
     // The knobs of the instrument: sound, envelopes, oscillators, pitch and filter, fm, macros,
     // equaliser and split, bands, lfos, clip release and layer.
-    EXPECT_EQ (panel.knobs.size(), 25u + 6u + 6u + 10u + 14u + 25u + 3u + 6u + 15u + 12u + 1u + 3u);
-    EXPECT_EQ (panel.knobs.at ("cutoff")->label, "tone");
-    EXPECT_EQ ((juce::int64) panel.knobs.at ("macro2")->slider.getProperties()["macroColour"], (juce::int64) 0xFF4F8FE0);
-    EXPECT_TRUE ((bool) panel.knobs.at ("tatk")->slider.getProperties()["bipolar"]);
+    EXPECT_EQ (panel.controls().knobs.size(), 25u + 6u + 6u + 10u + 14u + 25u + 3u + 6u + 15u + 12u + 1u + 3u);
+    EXPECT_EQ (panel.controls().knobs.at ("cutoff")->label, "tone");
+    EXPECT_EQ ((juce::int64) panel.controls().knobs.at ("macro2")->slider.getProperties()["macroColour"], (juce::int64) 0xFF4F8FE0);
+    EXPECT_TRUE ((bool) panel.controls().knobs.at ("tatk")->slider.getProperties()["bipolar"]);
     EXPECT_EQ (GruntelPanel::macroColour (-3), juce::Colour (0xFFE25B4F));
     EXPECT_EQ (GruntelPanel::macroColour (7), juce::Colour (0xFF4CB87C));
 }
@@ -82,9 +82,9 @@ TEST (GruntelPanel, SectionTabsCentreOverTheirExtras)
                            Case { "MIX", 295, "eqmidhz" }, Case { "LFO", 370, "lfo1fade" } })
     {
         panel.showSimplePage (c.page);
-        EXPECT_EQ (panel.simpleTabs[0]->getX(), c.firstX) << c.page;
-        for (int i = 0; i < panel.simpleTabs.size(); ++i)
-            EXPECT_EQ (panel.simpleTabs[i]->on, GruntelPanel::simpleTabNames[i].toUpperCase() == c.page) << c.page;
+        EXPECT_EQ (panel.pageTabs().simpleTabs[0]->getX(), c.firstX) << c.page;
+        for (int i = 0; i < panel.pageTabs().simpleTabs.size(); ++i)
+            EXPECT_EQ (panel.pageTabs().simpleTabs[i]->on, bassui::PageTabs::simpleTabNames[i].toUpperCase() == c.page) << c.page;
         EXPECT_TRUE (panel.knob (c.shownKnob)->isVisible()) << c.page;
         // What the other sections show is hidden.
         for (auto* other : { "emphasis", "dsdrive", "eqmidhz" })
@@ -112,16 +112,16 @@ TEST (GruntelPanel, PagesFollowTheEngineMode)
     auto& panel = rig.panel();
     const auto visibleTabs = [&panel] {
         juce::StringArray names;
-        for (int i = 0; i < panel.allTabs.size(); ++i)
-            if (panel.allTabs[i]->isVisible())
-                names.add (GruntelPanel::allTabNames[i]);
+        for (int i = 0; i < panel.pageTabs().allTabs.size(); ++i)
+            if (panel.pageTabs().allTabs[i]->isVisible())
+                names.add (bassui::PageTabs::allTabNames[i]);
         return names;
     };
     EXPECT_EQ (visibleTabs(), juce::StringArray ({ "osc", "shape", "fx", "mix", "macros", "lfo", "layer" }));
     panel.showAllPage ("SHAPE");
     EXPECT_TRUE (panel.knob ("contour")->isVisible());
     EXPECT_EQ (panel.knob ("emphasis")->label, "emphasis"); // the label follows the view
-    EXPECT_TRUE (panel.clipModeChoice.isVisible());
+    EXPECT_TRUE (panel.controls().clipModeChoice.isVisible());
 
     // The fm tile switches the engine; the next tick swaps the page.
     panel.waveButtons[4]->onClick();
@@ -133,16 +133,16 @@ TEST (GruntelPanel, PagesFollowTheEngineMode)
     EXPECT_TRUE (panel.waveButtons[4]->selected);
     // Each tab is its caption's width plus one shared gap of 12 .. 28 units, from x 188 on.
     int gap = -1, x = 188;
-    for (int i = 0; i < panel.allTabs.size(); ++i)
+    for (int i = 0; i < panel.pageTabs().allTabs.size(); ++i)
     {
-        if (! panel.allTabs[i]->isVisible())
+        if (! panel.pageTabs().allTabs[i]->isVisible())
             continue;
-        const int w = (int) sui::textWidth (sui::monoFont (12.5f, 0.2f), GruntelPanel::allTabNames[i].toUpperCase());
-        const int g = panel.allTabs[i]->getWidth() - w;
-        EXPECT_TRUE (gap < 0 || g == gap) << GruntelPanel::allTabNames[i];
+        const int w = (int) sui::textWidth (sui::monoFont (12.5f, 0.2f), bassui::PageTabs::allTabNames[i].toUpperCase());
+        const int g = panel.pageTabs().allTabs[i]->getWidth() - w;
+        EXPECT_TRUE (gap < 0 || g == gap) << bassui::PageTabs::allTabNames[i];
         gap = g;
-        EXPECT_EQ (panel.allTabs[i]->getX(), x);
-        x += panel.allTabs[i]->getWidth() + 2;
+        EXPECT_EQ (panel.pageTabs().allTabs[i]->getX(), x);
+        x += panel.pageTabs().allTabs[i]->getWidth() + 2;
     }
     EXPECT_GE (gap, 12);
     EXPECT_LE (gap, 28);
@@ -181,9 +181,9 @@ TEST (GruntelPanel, PagePlacesItsControls)
     }
     panel.showAllPage ("MACROS");
     EXPECT_TRUE (panel.knob ("macro1")->label.isEmpty());
-    EXPECT_EQ (panel.macroDots[0]->getBounds(), juce::Rectangle<int> (40, 215, 14, 14));
+    EXPECT_EQ (panel.controls().macroDots[0]->getBounds(), juce::Rectangle<int> (40, 215, 14, 14));
     panel.showAllPage ("FX");
-    EXPECT_EQ (panel.fxDots.at ("trnon")->getBounds(), juce::Rectangle<int> (856, 515, 14, 14));
+    EXPECT_EQ (panel.controls().fxDots.at ("trnon")->getBounds(), juce::Rectangle<int> (856, 515, 14, 14));
     EXPECT_EQ (panel.knob ("dsmix")->radius, 15);
 }
 
@@ -191,14 +191,14 @@ TEST (GruntelPanel, SwitchesAndDotsSetTheirParameters)
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto& voice = *panel.voiceSeg;
+    auto& voice = *panel.controls().voiceSeg;
     ASSERT_TRUE (voice.isVisible());
     gtest::set (*rig.processor, "mono", 0.0f);
     voice.mouseUp (mouseAt (voice, { 10.0f, 20.0f })); // the left half: MONO
     EXPECT_GT (rig.get ("mono"), 0.5f);
     voice.mouseUp (mouseAt (voice, { 170.0f, 20.0f }));
     EXPECT_LT (rig.get ("mono"), 0.5f);
-    auto& tight = *panel.tightSeg;
+    auto& tight = *panel.controls().tightSeg;
     gtest::set (*rig.processor, "tight", 1.0f);
     tight.mouseUp (mouseAt (tight, { 10.0f, 20.0f })); // the left half: OFF
     EXPECT_LT (rig.get ("tight"), 0.5f);
@@ -214,17 +214,17 @@ TEST (GruntelPanel, SwitchesAndDotsSetTheirParameters)
     EXPECT_NEAR (panel.knob ("rvmix")->getAlpha(), 1.0f, 0.01f);
 
     // The scoop tiles draw the curve: "straight" is one line from (6, 22) up to (52, 4).
-    const auto straight = panel.scoopButtons[1]->path.getBounds();
+    const auto straight = panel.controls().scoopButtons[1]->path.getBounds();
     EXPECT_NEAR (straight.getX(), 6.0f, 1e-4f);
     EXPECT_NEAR (straight.getRight(), 52.0f, 1e-4f);
     EXPECT_NEAR (straight.getY(), 4.0f, 1e-4f);
     EXPECT_NEAR (straight.getBottom(), 22.0f, 1e-4f);
-    EXPECT_TRUE (panel.scoopButtons[1]->path.getCurrentPosition().getDistanceFrom ({ 52.0f, 4.0f }) < 1e-3f);
+    EXPECT_TRUE (panel.controls().scoopButtons[1]->path.getCurrentPosition().getDistanceFrom ({ 52.0f, 4.0f }) < 1e-3f);
 
     // The clip choice and the scoop tiles set plain values as one gesture each.
-    panel.clipModeChoice.setter (2);
+    panel.controls().clipModeChoice.setter (2);
     EXPECT_EQ (juce::roundToInt (rig.get ("clipmode")), 2);
-    panel.scoopButtons[3]->onClick();
+    panel.controls().scoopButtons[3]->onClick();
     EXPECT_EQ (juce::roundToInt (rig.get ("scoopshape")), 3);
 }
 
@@ -232,25 +232,25 @@ TEST (GruntelPanel, OneCentreViewAtATime)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.layerButton.onClick();
-    EXPECT_TRUE (panel.layerButton.on);
+    panel.centreArea().layerButton.onClick();
+    EXPECT_TRUE (panel.centreArea().layerButton.on);
     EXPECT_FALSE (panel.waveButtons[0]->isVisible());
     EXPECT_TRUE (panel.fitButton.isVisible());
     EXPECT_EQ (panel.knob ("lyunder")->getBounds().getCentreX(), 684);
-    panel.pupButton.onClick();
-    EXPECT_TRUE (panel.pupButton.on);
-    EXPECT_FALSE (panel.layerButton.on);
-    EXPECT_TRUE (panel.mascotView.isVisible());
+    panel.centreArea().pupButton.onClick();
+    EXPECT_TRUE (panel.centreArea().pupButton.on);
+    EXPECT_FALSE (panel.centreArea().layerButton.on);
+    EXPECT_TRUE (panel.centreArea().mascotView.isVisible());
     EXPECT_FALSE (panel.fitButton.isVisible());
     EXPECT_FALSE (rig.processor->window().ring.enabled.load());
-    panel.seeItButton.onClick();
-    EXPECT_TRUE (panel.seeItButton.on);
-    EXPECT_FALSE (panel.pupButton.on);
-    EXPECT_EQ (panel.seeItButton.caption, "shapes");
-    EXPECT_TRUE (panel.seeView.isVisible());
+    panel.centreArea().seeItButton.onClick();
+    EXPECT_TRUE (panel.centreArea().seeItButton.on);
+    EXPECT_FALSE (panel.centreArea().pupButton.on);
+    EXPECT_EQ (panel.centreArea().seeItButton.caption, "shapes");
+    EXPECT_TRUE (panel.centreArea().seeView.isVisible());
     EXPECT_TRUE (rig.processor->window().ring.enabled.load()); // the audio thread writes for the view only now
-    panel.seeItButton.onClick();
-    EXPECT_FALSE (panel.seeItButton.on);
+    panel.centreArea().seeItButton.onClick();
+    EXPECT_FALSE (panel.centreArea().seeItButton.on);
     EXPECT_FALSE (rig.processor->window().ring.enabled.load());
     EXPECT_TRUE (panel.waveButtons[0]->isVisible()); // all three closed: the tiles are back
 }
@@ -260,19 +260,19 @@ TEST (GruntelPanel, AShapePickOpensTheLiveViewOnceThePointerHasLeft)
     Rig rig;
     auto& panel = rig.panel();
     panel.waveButtons[1]->onClick(); // square, from the simple view: arms the live view
-    EXPECT_TRUE (panel.seeItArmed);
+    EXPECT_TRUE (panel.centreArea().seeItArmed);
     for (int t = 0; t < 10; ++t) // 0.33 s away from the display: not yet
         panel.timerCallback();
-    EXPECT_FALSE (panel.seeItButton.on);
+    EXPECT_FALSE (panel.centreArea().seeItButton.on);
     for (int t = 0; t < 2; ++t)
         panel.timerCallback();
-    EXPECT_TRUE (panel.seeItButton.on);
+    EXPECT_TRUE (panel.centreArea().seeItButton.on);
     EXPECT_TRUE (rig.processor->window().ring.enabled.load());
     // Pressing "see it" disarms it: closed, it stays closed.
-    panel.seeItButton.onClick();
+    panel.centreArea().seeItButton.onClick();
     for (int t = 0; t < 30; ++t)
         panel.timerCallback();
-    EXPECT_FALSE (panel.seeItButton.on);
+    EXPECT_FALSE (panel.centreArea().seeItButton.on);
     rig.editor.reset();
     EXPECT_FALSE (rig.processor->window().ring.enabled.load());
 }
@@ -285,15 +285,15 @@ TEST (GruntelPanel, LaneButtonsEditTheirMacrosLane)
     auto& lane = rig.processor->modulation().lanes()[1];
     const bool wasOn = lane.on.load();
     const int rate = lane.rate.load();
-    ASSERT_TRUE (panel.stepOnButtons[1].isVisible());
-    for (auto* b : { &panel.stepOnButtons[1], &panel.stepRateButtons[1], &panel.stepLengthButtons[1], &panel.stepGlideButtons[1] })
+    ASSERT_TRUE (panel.stepsArea().stepOnButtons[1].isVisible());
+    for (auto* b : { &panel.stepsArea().stepOnButtons[1], &panel.stepsArea().stepRateButtons[1], &panel.stepsArea().stepLengthButtons[1], &panel.stepsArea().stepGlideButtons[1] })
         EXPECT_TRUE (b->caption.isNotEmpty());
-    const auto rateCaption = panel.stepRateButtons[1].caption;
-    panel.stepOnButtons[1].onClick();
+    const auto rateCaption = panel.stepsArea().stepRateButtons[1].caption;
+    panel.stepsArea().stepOnButtons[1].onClick();
     EXPECT_NE (lane.on.load(), wasOn);
-    panel.stepRateButtons[1].onClick();
+    panel.stepsArea().stepRateButtons[1].onClick();
     EXPECT_EQ (lane.rate.load(), (rate + 1) % 4);
-    EXPECT_NE (panel.stepRateButtons[1].caption, rateCaption);
+    EXPECT_NE (panel.stepsArea().stepRateButtons[1].caption, rateCaption);
     // The other lanes are left alone.
     EXPECT_EQ (rig.processor->modulation().lanes()[0].rate.load(), rate);
 }
@@ -311,17 +311,17 @@ TEST (GruntelPanel, MappingAMacroLinksTheClickedKnobs)
         return ids;
     };
     ASSERT_FALSE (linksOf (0).contains ("cutoff"));
-    panel.macroMapButtons[0].onClick();
-    EXPECT_EQ (panel.mappingMacro, 0);
-    EXPECT_TRUE (panel.macroMapButtons[0].on);
+    panel.macrosArea().macroMapButtons[0].onClick();
+    EXPECT_EQ (panel.macrosArea().mappingMacro, 0);
+    EXPECT_TRUE (panel.macrosArea().macroMapButtons[0].on);
     auto& slider = panel.knob ("cutoff")->slider;
     panel.mouseUp (mouseAt (slider, { 5.0f, 5.0f }));
     EXPECT_TRUE (linksOf (0).contains ("cutoff"));
     EXPECT_FALSE (linksOf (1).contains ("cutoff"));
     panel.mouseUp (mouseAt (slider, { 5.0f, 5.0f })); // a second click unlinks it
     EXPECT_FALSE (linksOf (0).contains ("cutoff"));
-    panel.macroMapButtons[0].onClick();
-    EXPECT_EQ (panel.mappingMacro, -1);
+    panel.macrosArea().macroMapButtons[0].onClick();
+    EXPECT_EQ (panel.macrosArea().mappingMacro, -1);
     panel.mouseUp (mouseAt (slider, { 5.0f, 5.0f })); // not mapping: nothing changes
     EXPECT_FALSE (linksOf (0).contains ("cutoff"));
 }
@@ -370,15 +370,15 @@ void expectSettledTicksAllocateNothing (Rig& rig, const TickCase& c, const std::
 {
     const bool simple = c.simple;
     if (c.liveView)
-        rig.panel().setScopeShown (true);
+        rig.panel().centreArea().setScopeShown (true);
     if (c.liveView && ! simple)
         rig.panel().showAllPage ("MIX"); // the band view's spectrum, live
     if (c.modulated)
     {
         // Rings on moved knobs, running lanes, and the LFO page with its dots and shapes.
         ASSERT_TRUE (rig.processor->applyFactoryMacroSet (8));
-        ASSERT_TRUE (rig.panel().assignLfo (0, "cutoff"));
-        ASSERT_TRUE (rig.panel().assignLfo (1, "drive"));
+        ASSERT_TRUE (rig.panel().modulationArea().assignLfo (0, "cutoff"));
+        ASSERT_TRUE (rig.panel().modulationArea().assignLfo (1, "drive"));
         if (simple)
             rig.panel().showSimplePage ("LFO");
         else

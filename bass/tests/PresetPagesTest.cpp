@@ -44,7 +44,7 @@ struct ImportCall
 std::shared_ptr<ImportCall> fakeImport (GruntelPanel& panel, int count, const juce::String& first)
 {
     auto call = std::make_shared<ImportCall>();
-    panel.importFm = [call, count, first] (const juce::Array<juce::File>& items) {
+    panel.presetsArea().importFm = [call, count, first] (const juce::Array<juce::File>& items) {
         ++call->calls;
         for (const auto& f : items)
             call->items.add (f.getFileName());
@@ -79,9 +79,9 @@ TEST (GruntelPresets, ThePillOpensThePresetsViewOnTheLoadedPresetsFolder)
 {
     Rig rig (1.0f, false, false);
     auto& panel = rig.panel();
-    auto& page = panel.presetPage;
+    auto& page = panel.presetsArea().presetPage;
     ASSERT_TRUE (rig.processor->savePreset ("Dub/Deep/Two"));
-    panel.presetLibrary.setUserPreset (true);
+    panel.presetsArea().presetLibrary.setUserPreset (true);
 
     panel.presetPill.onMiddle();
     EXPECT_EQ (panel.view, GruntelPanel::presets);
@@ -100,7 +100,7 @@ TEST (GruntelPresets, ThePillOpensThePresetsViewOnTheLoadedPresetsFolder)
 
     // A factory preset opens its category; a click on a row loads it and names it in the pill.
     rig.processor->setCurrentProgram (factoryIndexOf ("Reese Dark"));
-    panel.presetLibrary.setUserPreset (false);
+    panel.presetsArea().presetLibrary.setUserPreset (false);
     panel.setView (GruntelPanel::presets);
     EXPECT_EQ (page.selectedGroup, "f:reese");
     ASSERT_GT (page.presetRows().size(), 1u);
@@ -114,7 +114,7 @@ TEST (GruntelPresets, ThePillOpensThePresetsViewOnTheLoadedPresetsFolder)
     panel.presetPill.onRight();
     EXPECT_EQ (rig.processor->getPresetName(), "Init");
     rig.processor->setPresetName ("Gone");
-    panel.presetLibrary.setUserPreset (true);
+    panel.presetsArea().presetLibrary.setUserPreset (true);
     panel.presetPill.onLeft();
     EXPECT_EQ (rig.processor->getPresetName(), "Dub/Deep/Two");
 }
@@ -123,7 +123,7 @@ TEST (GruntelPresets, DropsTakePresetFilesAndHandOtherSynthsPresetsToTheImport)
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto& page = panel.presetPage;
+    auto& page = panel.presetsArea().presetPage;
     const auto drop = scratch ("mixed");
     const auto wav = touch (drop.getChildFile ("kick.wav"));
     const auto fxp = touch (drop.getChildFile ("Bank.FXP"));
@@ -148,8 +148,8 @@ TEST (GruntelPresets, DropsTakePresetFilesAndHandOtherSynthsPresetsToTheImport)
     panel.filesDropped ({ fxp.getFullPathName() }, 0, 0);
     EXPECT_EQ (call->items, juce::StringArray { "Bank.FXP" });
     EXPECT_EQ (page.statusText, "imported 2 presets, now playing Deep");
-    EXPECT_EQ (GruntelPanel::lastFmImportFolder(), drop.getFullPathName());
-    EXPECT_TRUE (panel.presetLibrary.isUserPreset());
+    EXPECT_EQ (bassui::PresetsArea::lastFmImportFolder(), drop.getFullPathName());
+    EXPECT_TRUE (panel.presetsArea().presetLibrary.isUserPreset());
     EXPECT_EQ (page.selectedGroup, "u:all") << "the name now playing is not one of the user's presets";
 
     // A folder with both: its presets come into the library, then the folder goes to the import.
@@ -222,37 +222,37 @@ TEST (GruntelPresets, TheImportZoneOpensTheOverlayWhichClosesItselfLater)
     auto& panel = rig.panel();
     auto call = fakeImport (panel, 1, "Imported/Solo");
     const auto folder = scratch ("zone");
-    GruntelPanel::lastFmImportFolder() = folder.getFullPathName();
+    bassui::PresetsArea::lastFmImportFolder() = folder.getFullPathName();
 
     panel.setView (GruntelPanel::presets);
-    auto& zone = panel.presetPage.importZone;
+    auto& zone = panel.presetsArea().presetPage.importZone;
     ASSERT_TRUE (zone.isVisible());
     EXPECT_EQ (zone.getBounds(), juce::Rectangle<int> (852, 452, 226, 84));
     zone.mouseUp (editortest::mouseAt (zone, { 20.0f, 20.0f }));
-    ASSERT_NE (panel.importOverlay, nullptr);
-    EXPECT_EQ (panel.importOverlay->browser.getRoot(), folder) << "it opens where the last import came from";
-    EXPECT_EQ (panel.importOverlay->getBounds(), juce::Rectangle<int> (40, 30, 1040, 630));
+    ASSERT_NE (panel.presetsArea().importOverlay, nullptr);
+    EXPECT_EQ (panel.presetsArea().importOverlay->browser.getRoot(), folder) << "it opens where the last import came from";
+    EXPECT_EQ (panel.presetsArea().importOverlay->getBounds(), juce::Rectangle<int> (40, 30, 1040, 630));
 
-    panel.importOverlay->importFolder();
+    panel.presetsArea().importOverlay->importFolder();
     EXPECT_EQ (call->calls, 1);
-    EXPECT_EQ (panel.presetPage.statusText, "imported 1 preset, now playing Solo");
-    ASSERT_NE (panel.importOverlay, nullptr) << "never deleted inside its own callback";
-    EXPECT_TRUE (qtest::pumpUntil ([&] { return panel.importOverlay == nullptr; }, 10000));
+    EXPECT_EQ (panel.presetsArea().presetPage.statusText, "imported 1 preset, now playing Solo");
+    ASSERT_NE (panel.presetsArea().importOverlay, nullptr) << "never deleted inside its own callback";
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return panel.presetsArea().importOverlay == nullptr; }, 10000));
 
     // Cancel: closed later too, nothing imported.
     zone.mouseUp (editortest::mouseAt (zone, { 20.0f, 20.0f }));
-    ASSERT_NE (panel.importOverlay, nullptr);
-    panel.importOverlay->cancelButton.triggerClick();
-    EXPECT_TRUE (qtest::pumpUntil ([&] { return panel.importOverlay == nullptr; }, 10000));
+    ASSERT_NE (panel.presetsArea().importOverlay, nullptr);
+    panel.presetsArea().importOverlay->cancelButton.triggerClick();
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return panel.presetsArea().importOverlay == nullptr; }, 10000));
     EXPECT_EQ (call->calls, 1);
 
     // Opened again before the last one's close arrives: the new one stays.
-    panel.showImportOverlay();
-    panel.importOverlay->importFolder();
-    panel.showImportOverlay();
-    auto* again = panel.importOverlay.get();
+    panel.presetsArea().showImportOverlay();
+    panel.presetsArea().importOverlay->importFolder();
+    panel.presetsArea().showImportOverlay();
+    auto* again = panel.presetsArea().importOverlay.get();
     ASSERT_TRUE (qtest::settle (10000));
-    EXPECT_EQ (panel.importOverlay.get(), again);
+    EXPECT_EQ (panel.presetsArea().importOverlay.get(), again);
     EXPECT_NE (again, nullptr);
 }
 
@@ -271,12 +271,12 @@ TEST (GruntelPresets, TheOverlayImportsAnFmBankThroughTheEngine)
     touch (folder.getChildFile ("Broken.fxp")); // gives nothing
 
     panel.setView (GruntelPanel::presets);
-    panel.showImportOverlay();
-    ASSERT_NE (panel.importOverlay, nullptr);
-    panel.importOverlay->browser.setRoot (folder);
-    panel.importOverlay->refreshSummary();
-    EXPECT_EQ (panel.importOverlay->summary.getText(), "3 PRESET FILES IN THIS FOLDER");
-    panel.importOverlay->importFolder();
+    panel.presetsArea().showImportOverlay();
+    ASSERT_NE (panel.presetsArea().importOverlay, nullptr);
+    panel.presetsArea().importOverlay->browser.setRoot (folder);
+    panel.presetsArea().importOverlay->refreshSummary();
+    EXPECT_EQ (panel.presetsArea().importOverlay->summary.getText(), "3 PRESET FILES IN THIS FOLDER");
+    panel.presetsArea().importOverlay->importFolder();
 
     // Both programs of the bank are presets of the user's now (in a folder named after the
     // bank), the first one plays, and the page shows where they went; the file that gave nothing
@@ -290,17 +290,17 @@ TEST (GruntelPresets, TheOverlayImportsAnFmBankThroughTheEngine)
     EXPECT_EQ (fromBanks, 3) << users.joinIntoString (", ") << ": the FL Studio state is a preset too";
     EXPECT_TRUE (users.contains ("Imported/Banks/Patch")) << users.joinIntoString (", ");
     EXPECT_EQ (rig.processor->getPresetName(), "Imported/Banks/Patch") << "the first one the engine made plays";
-    EXPECT_TRUE (panel.presetLibrary.isUserPreset());
-    EXPECT_TRUE (panel.presetPage.statusText.startsWith ("imported 3 presets, now playing Patch; "))
-        << panel.presetPage.statusText;
-    EXPECT_EQ (panel.presetPage.selectedGroup, "u:Imported");
+    EXPECT_TRUE (panel.presetsArea().presetLibrary.isUserPreset());
+    EXPECT_TRUE (panel.presetsArea().presetPage.statusText.startsWith ("imported 3 presets, now playing Patch; "))
+        << panel.presetsArea().presetPage.statusText;
+    EXPECT_EQ (panel.presetsArea().presetPage.selectedGroup, "u:Imported");
     EXPECT_EQ (panel.presetPill.title, "Patch");
-    EXPECT_EQ (GruntelPanel::lastFmImportFolder(), folder.getFullPathName());
-    EXPECT_TRUE (qtest::pumpUntil ([&] { return panel.importOverlay == nullptr; }, 10000));
+    EXPECT_EQ (bassui::PresetsArea::lastFmImportFolder(), folder.getFullPathName());
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return panel.presetsArea().importOverlay == nullptr; }, 10000));
 
     // The list shows the imported folder's presets and the loaded one is the current row.
-    panel.presetPage.selectGroup ("u:Imported/Banks");
-    const auto& rows = panel.presetPage.presetRows();
+    panel.presetsArea().presetPage.selectGroup ("u:Imported/Banks");
+    const auto& rows = panel.presetsArea().presetPage.presetRows();
     const int current = presetbrowser::currentRowIndex (rows, "Imported/Banks/Patch", true);
     ASSERT_GE (current, 0);
     EXPECT_EQ (rows[(size_t) current].name, "Patch");
@@ -325,7 +325,7 @@ namespace
 void expectSettledPresetsTicksAllocateNothing (Rig& rig, const std::function<void()>& rest)
 {
     ASSERT_TRUE (rig.processor->savePreset ("Dub/One"));
-    rig.panel().presetLibrary.setUserPreset (true);
+    rig.panel().presetsArea().presetLibrary.setUserPreset (true);
     rig.panel().setView (GruntelPanel::presets);
     rig.playAndTick (20);
     rest();
@@ -337,7 +337,7 @@ void expectSettledPresetsTicksAllocateNothing (Rig& rig, const std::function<voi
         total += host::rt::watch (nullptr, false, [&] { rig.panel().timerCallback(); }).counts;
     }
     EXPECT_EQ (total.allocations, 0u) << "last size " << total.lastAllocationSize;
-    EXPECT_TRUE (rig.panel().presetPage.isOpen());
+    EXPECT_TRUE (rig.panel().presetsArea().presetPage.isOpen());
 }
 } // namespace
 
@@ -354,9 +354,9 @@ TEST (GruntelPresetsOnScreen, SettledTicksWithThePointerOnTheListAllocateNothing
         GTEST_SKIP() << "no display";
     auto& panel = screen.rig->panel();
     expectSettledPresetsTicksAllocateNothing (*screen.rig, [&] {
-        ASSERT_TRUE (screen.restOn (panel.presetPage));
+        ASSERT_TRUE (screen.restOn (panel.presetsArea().presetPage));
         panel.timerCallback();
-        EXPECT_TRUE (panel.pointer.isOver (panel.presetPage));
+        EXPECT_TRUE (panel.pointer.isOver (panel.presetsArea().presetPage));
     });
 }
 
@@ -371,7 +371,7 @@ TEST (GruntelPresets, PicturesOfThePresetsViewInBothPalettes)
         ASSERT_TRUE (rig.processor->savePreset ("Dub/Deep/Two"));
         ASSERT_TRUE (rig.processor->savePreset ("Warm"));
         rig.processor->setCurrentProgram (factoryIndexOf ("Reese Dark"));
-        panel.presetLibrary.setUserPreset (false);
+        panel.presetsArea().presetLibrary.setUserPreset (false);
         panel.setView (GruntelPanel::presets);
         rig.playAndTick (3);
         const auto suffix = dark ? juce::String ("-dark") : juce::String ("-light");
@@ -379,7 +379,7 @@ TEST (GruntelPresets, PicturesOfThePresetsViewInBothPalettes)
 
         // The chosen category row and the loaded preset's row are filled with the accent; the
         // import zone's dashes are the accent too.
-        const auto& page = panel.presetPage;
+        const auto& page = panel.presetsArea().presetPage;
         for (const auto& f : page.folderRows())
             if (f.key == "f:reese")
             {
@@ -391,7 +391,7 @@ TEST (GruntelPresets, PicturesOfThePresetsViewInBothPalettes)
         EXPECT_GT (editortest::countNear (image, rowBox.reduced (40, 10), editortest::bassAccent, 30), 1000);
         EXPECT_GT (editortest::countNear (image, { 852, 452, 226, 4 }, editortest::bassAccent, 40), 60);
 
-        panel.presetPage.selectGroup ("u:Dub");
+        panel.presetsArea().presetPage.selectGroup ("u:Dub");
         const auto folder = editortest::savePicture (*rig.editor, "presets-folder" + suffix);
         EXPECT_EQ (page.presetRows().size(), 1u);
         EXPECT_GT (editortest::countNear (folder, { 836, 240, 240, 40 }, sui::makePalette (dark, editortest::bassAccent).text, 40), 30)
@@ -401,11 +401,11 @@ TEST (GruntelPresets, PicturesOfThePresetsViewInBothPalettes)
         const auto files = scratch ("pictures" + suffix);
         touch (files.getChildFile ("Bass One.fxp"));
         touch (files.getChildFile ("Pads/x.fst"));
-        GruntelPanel::lastFmImportFolder() = files.getFullPathName();
-        panel.showImportOverlay();
-        ASSERT_NE (panel.importOverlay, nullptr);
+        bassui::PresetsArea::lastFmImportFolder() = files.getFullPathName();
+        panel.presetsArea().showImportOverlay();
+        ASSERT_NE (panel.presetsArea().importOverlay, nullptr);
         // The browser lists on a thread of its own: the picture waits for both entries.
-        auto* listing = dynamic_cast<juce::ListBox*> (panel.importOverlay->browser.getDisplayComponent());
+        auto* listing = dynamic_cast<juce::ListBox*> (panel.presetsArea().importOverlay->browser.getDisplayComponent());
         ASSERT_NE (listing, nullptr);
         EXPECT_TRUE (qtest::pumpUntil ([&] { return listing->getModel() != nullptr && listing->getModel()->getNumRows() == 2; }, 10000));
         const auto overlay = editortest::savePicture (*rig.editor, "presets-import" + suffix);
@@ -413,7 +413,7 @@ TEST (GruntelPresets, PicturesOfThePresetsViewInBothPalettes)
         // the palette's text colour (JUCE's own would be white on the light palette).
         EXPECT_GT (editortest::countNear (overlay, { 80, 30, 960, 3 }, editortest::bassAccent, 40), 1500);
         juce::Component* up = nullptr;
-        for (auto* c : panel.importOverlay->browser.getChildren())
+        for (auto* c : panel.presetsArea().importOverlay->browser.getChildren())
             if (c->getName() == "up")
                 up = c;
         ASSERT_NE (up, nullptr);

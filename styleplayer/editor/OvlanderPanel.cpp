@@ -11,6 +11,7 @@
 #include "platform/Shell.h"
 #include "styleplayer/dsp/StyleVoice.h"
 #include "styleplayer/editor/ChordText.h"
+#include "styleplayer/editor/PanelHints.h"
 #include "styleplayer/processor/OvlanderPresetFiles.h"
 #include "styleplayer/processor/OvlanderPresets.h"
 #include "uikit/Fonts.h"
@@ -100,12 +101,6 @@ const char* const styleDescriptions[] = {
     "pluck: plucked synth notes, a snap then gone. Great for arps",
 };
 
-void setHint (juce::Component& c, const juce::String& name, const juce::String& text)
-{
-    c.getProperties().set ("hintName", name);
-    c.getProperties().set ("hint", text);
-}
-
 } // namespace
 
 OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
@@ -114,10 +109,8 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
       libraryAdapter (p),
       library (libraryAdapter, browserTraits()),
       echoPower (p.parameters, "echobypass"),
-      roomPower (p.parameters, "verbbypass"),
-      scope (nullptr, p.ring, [&p] { return p.getSampleRate(); })
+      roomPower (p.parameters, "verbbypass")
 {
-    tempRoot = platform::tempFolder();
     darkShown = processor.darkMode.load();
     controlLook.setPalette (makeControlPalette (darkShown));
     for (auto* param : processor.getParameters())
@@ -135,13 +128,13 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
                    && listPresetFiles().contains (processor.getPresetName());
     libraryAdapter.setUserPreset (isUserPreset);
     library.onBackgroundMenu = [this] (const juce::MouseEvent& e) { mouseUp (e.getEventRelativeTo (this)); };
-    attachProgressionRows();
+    rows.attach();
     library.mountIn (*this);
     library.onOpenChanged = [this] (bool open) {
         if (! open)
         {
             // Closing ends what the library was playing and lets its picks go.
-            stopProgressionPlay();
+            rows.stopPlay();
             library.list.deselectAllRows();
         }
         else if (page == "PROGRESSIONS")
@@ -156,10 +149,8 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
     setSize (designWidth, designHeight);
     resized();
 
-    // The live view, the pup and the keys button.
-    addChildComponent (scope);
-    setHint (seeItButton, "see it", "show what the control you're on does to the sound, live");
-    addAndMakeVisible (seeItButton);
+    // The live view, the keys button and the pup.
+    live.addLiveView (*this);
     keysButton.fontHeight = 11.0f;
     setHint (keysButton, "keys", "slide out a keyboard: shows every note played, click to play");
     keysButton.onClick = [this] {
@@ -167,30 +158,11 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
             onKeysClicked();
     };
     addAndMakeVisible (keysButton);
-    mascot.product = mascot::View::chordPlayer;
-    addChildComponent (mascot);
-    setHint (pupButton, "the pup", "turn the display into the pup: it hops along to what you play");
-    addAndMakeVisible (pupButton);
-    display.onChange = [this] (bool opened) {
-        processor.ring.enabled.exchange (display.live());
-        if (opened)
-            scope.clearTraces();
-        scopeWasShown = pupWasShown = false;
-        resized();
-        repaint();
-    };
-    scope.mode = see::View::Waterfall;
-    scope.title = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
-    scope.hitMs = 1500.0f;
-    scope.levelSeconds = 3.0f;
-    scope.spectrumLowHz = 20.0;
-    scope.spectrumHighHz = 20000.0;
-    scope.flowLowHz = 25.0;
-    scope.flowHighHz = 16000.0;
+    live.addPup (*this);
 
     refreshCurrentProgression();
-    refreshLanes();
-    refreshMacroMapping();
+    macros.stepLanes().refresh();
+    macros.refreshMacroMapping();
     resized();
 
     midiLearn = sui::MidiLearnUI::create (*this, processor, processor.learner);
@@ -206,7 +178,7 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
 OvlanderPanel::~OvlanderPanel()
 {
     stopTimer();
-    stopProgressionPlay(); // what the library was playing ends with the window, as a preview does
+    rows.stopPlay(); // what the library was playing ends with the window, as a preview does
     if (auditioning)
     {
         processor.chordPlayer.uiPlay.exchange (false);
@@ -345,28 +317,16 @@ void OvlanderPanel::buildControls()
     dragPill.label = "drag";
     dragPill.dragStyle = true;
     setHint (dragPill, "drag", "drag the progression onto a track: in your key, a chord per its beats");
-    dragPill.makeDragFile = [this] { return writeProgressionDragFile(); };
+    dragPill.makeDragFile = [this] { return progressionLib.writeProgressionDragFile(); };
     addChildComponent (dragPill);
 }
 
 void OvlanderPanel::buildButtons()
 {
-    struct ButtonEntry
-    {
-        sui::Button* button;
-        const char* hintName;
-        juce::String hint;
-        float height;
-    };
-    const ButtonEntry table[] = {
+    const HintedButton table[] = {
         { &layersButton, "layers", "mix other styles in under the main one: keys over a pad, say", 10.5f },
         { &progressionsButton, "progressions", "chords in order: play, hear, drag, save your own, import MIDI", 10.5f },
         { &macrosButton, "macros", "three knobs, each turning any controls you map to it", 10.5f },
-        { &macrosOnButton, "macros on", "off: the mapped controls go back to where they sit at 0. Quick a / b", 11.0f },
-        { &saveMacrosButton, "save macros", "keep these three macros (names and what they move) for any preset", 11.0f },
-        { &loadMacrosButton, "load macros", "put ready made or saved macros on this preset", 11.0f },
-        { &stepsButton, "steps", "a lane of steps under each macro, moving what it maps in time", 11.0f },
-        { &knobsButton, "knobs", "the three macro knobs and what each one moves", 11.0f },
         { &playOnKeysButton, "play on the keys", "on: C plays the first chord, D the second... Off: keys as before", 11.0f },
         { &progKeyButton, "key", "the key it plays and drags in (the same as KEY on CHORDS)", 11.0f },
         { &progBassButton, "bass", "adds each chord's root underneath: on PLAY, on the keys and in DRAG", 11.0f },
@@ -377,29 +337,23 @@ void OvlanderPanel::buildButtons()
         { &roomAuxButton, "aux", "on: the dry stays as it is and MIX adds the room, like an aux send", 9.0f },
         { &monoButton, "mono", "one note at a time, no overlaps. With GLIDE it slides", 9.0f },
         { &mpeButton, "mpe", "for MPE keyboards: each note bends, swells and brightens on its own", 9.0f },
-        { &gridButton, "grid", "what the chords snap to when you move or stretch them", 9.0f },
-        { &lengthButton, "length", "how long the progression is, in bars", 9.0f },
-        { &libraryDawButton, "with daw", "on: when the DAW plays, what you hear here locks to its bars", 9.5f },
-        { &importMidiButton, "import midi", "MIDI files (or a folder of them) into yours", 9.5f },
-        { &libraryPlayButton, "play / stop", "hear the progression picked, or stop it", 10.5f },
-        { &auditionDownButton, "audition octave", "what you hear here, up or down an octave. Nothing else moves", 9.5f },
-        { &auditionUpButton, "audition octave", "what you hear here, up or down an octave. Nothing else moves", 9.5f },
-        { &auditionOctaveButton, "audition octave", "what you hear here, up or down an octave. Nothing else moves", 9.5f },
         { &importButton, "import midi", "MIDI files of chords into yours (or drop them on the plugin)", 11.0f },
         { &resetButton, "reset", "back to the preset as it was (your edit is kept in the browser)", 9.0f },
     };
     for (const auto& e : table)
     {
-        setHint (*e.button, e.hintName, e.hint);
-        e.button->fontHeight = e.height;
+        addHintedButton (*this, e);
         if (e.button == &layersButton || e.button == &progressionsButton || e.button == &macrosButton)
-            addAndMakeVisible (*e.button);
-        else
-            addChildComponent (*e.button);
+            e.button->setVisible (true);
+        if (e.button == &macrosButton)
+            macros.addModeButtons (*this);
+        if (e.button == &mpeButton)
+        {
+            stepRow.addButtons (*this);
+            rows.addButtons (*this);
+        }
     }
     resetButton.framed = false;
-    auditionOctaveButton.framed = false;
-    importMidiButton.caption = "import midi chords";
     stopProgressionButton.fontHeight = 10.5f;
     stopProgressionButton.framed = false;
     stopProgressionButton.hint = "stop the keys playing the progression: they play notes again";
@@ -411,27 +365,7 @@ void OvlanderPanel::buildButtons()
         auto* k = addKnob (hw::macroId (m), "macro " + juce::String (m + 1),
                            "turns every control mapped to it. Right-click: rename, save, load");
         k->slider.getProperties().set ("macroColour", (juce::int64) sui::macroColour (m).getARGB());
-        auto& map = mapButtons[(size_t) m];
-        map.caption = "map";
-        map.colour = sui::macroColour (m);
-        map.filled = true;
-        map.fontHeight = 10.0f;
-        setHint (map, "map", "then click knobs on any tab to add or remove them. Click again when done");
-        addChildComponent (map);
-
-        laneOnButtons[(size_t) m].colour = sui::macroColour (m);
-        const std::pair<sui::Button*, std::pair<const char*, const char*>> lanes[] = {
-            { &laneOnButtons[(size_t) m], { "steps on", "this macro's steps on or off. Right-click a step to split it" } },
-            { &laneRateButtons[(size_t) m], { "step", "how long each step lasts, in time with the song" } },
-            { &laneGlideButtons[(size_t) m], { "glide", "on: slides from step to step. Off: jumps (choppy, gated)" } },
-            { &laneLengthButtons[(size_t) m], { "length", "how many steps before it goes round: odd ones for rhythms across the bar" } },
-        };
-        for (const auto& [b, h] : lanes)
-        {
-            b->fontHeight = 9.0f;
-            setHint (*b, h.first, h.second);
-            addChildComponent (*b);
-        }
+        macros.addLaneButtons (*this, m);
     }
 
     for (const auto& name : pageTabNames)
@@ -495,7 +429,7 @@ void OvlanderPanel::wireActions()
         togglePage ("MACROS", pageBeforeMacros);
         refreshStyleButtons();
         refreshProgressionControls();
-        refreshMacroMapping();
+        macros.refreshMacroMapping();
     };
     progressionsButton.onClick = [this] {
         togglePage ("PROGRESSIONS", pageBeforeProgressions);
@@ -506,45 +440,39 @@ void OvlanderPanel::wireActions()
         setParam ("chordmode", 0.0f);
         refreshProgressionControls();
     };
-    for (int m = 0; m < 3; ++m)
-    {
-        mapButtons[(size_t) m].onClick = [this, m] { setMappingMacro (mappingMacro == m ? -1 : m); };
-        auto& lane = processor.macros().lanes()[(size_t) m];
-        laneOnButtons[(size_t) m].onClick = [this, &lane] {
-            lane.on.store (! lane.on.load());
-            processor.macros().publishLanes();
-            refreshLanes();
+    macros.wireActions();
+    stepRow.onProgressionChanged = [this] { refreshCurrentProgression(); };
+    progressionLib.onCurrentChanged = [this] { refreshCurrentProgression(); };
+    progressionLib.openProgressionsPage = [this] {
+        pageBeforeProgressions = page;
+        showPage ("progressions");
+    };
+    rows.isAuditioning = [this] { return auditioning; };
+    rows.openProgressionsPage = progressionLib.openProgressionsPage;
+    progressionLib.onImportAsked = [this] { imports.chooseMidiImport(); };
+    progressionLib.stopAudition = [this] {
+        if (auditioning)
+            setAuditioning (false);
+    };
+    // The MACROS tab tells how many controls the macros move, and is lit while mapping.
+    macros.onMappingRefreshed = [this] (int total) {
+        const int mapping = macros.mappingMacro();
+        const auto caption = mapping >= 0 ? juce::String ("macros: mapping...")
+                             : total == 0 ? juce::String ("macros")
+                                          : "macros: " + juce::String (total) + " mapped";
+        if (caption != macrosButton.caption)
+        {
+            macrosButton.caption = caption;
+            layoutPageTabs();
+        }
+        macrosButton.colour = (page == "MACROS" || mapping >= 0) ? litColour() : juce::Colour();
+        macrosButton.on = macrosButton.framed = false;
+        macrosButton.repaint();
+        if (page == "MACROS")
+        {
+            resized();
             repaint();
-        };
-        laneRateButtons[(size_t) m].onClick = [this, &lane] {
-            lane.rate.store ((juce::jlimit (0, 3, lane.rate.load()) + 1) % 4);
-            processor.macros().publishLanes();
-            refreshLanes();
-        };
-        laneGlideButtons[(size_t) m].onClick = [this, &lane] {
-            lane.glide.store (! lane.glide.load());
-            processor.macros().publishLanes();
-            refreshLanes();
-        };
-        laneLengthButtons[(size_t) m].onClick = [this, m] { showLaneLengthMenu (m); };
-    }
-    macrosOnButton.onClick = [this] {
-        flipParam ("macroson");
-        refreshMacroMapping();
-    };
-    saveMacrosButton.onClick = [this] { saveMacrosFlow(); };
-    loadMacrosButton.onClick = [this] { showLoadMacroSetMenu (&loadMacrosButton); };
-    stepsButton.onClick = [this] {
-        stepsMode = true;
-        resized();
-        layoutPageTabs();
-        repaint();
-    };
-    knobsButton.onClick = [this] {
-        stepsMode = false;
-        resized();
-        layoutPageTabs();
-        repaint();
+        }
     };
     playOnKeysButton.onClick = [this] {
         const int m = intParam ("chordmode");
@@ -555,7 +483,7 @@ void OvlanderPanel::wireActions()
             chordModeBeforeProgression = m;
         setParam ("chordmode", (float) next);
         refreshProgressionControls();
-        refreshMacroMapping();
+        macros.refreshMacroMapping();
         repaint();
     };
     progKeyButton.onClick = [this] {
@@ -581,7 +509,7 @@ void OvlanderPanel::wireActions()
             setParam ("progbass", 1.0f);
         refreshProgressionControls();
     };
-    progDawButton.onClick = libraryDawButton.onClick = [this] {
+    progDawButton.onClick = rows.libraryDawButton.onClick = [this] {
         flipParam ("progsync");
         refreshProgressionControls();
     };
@@ -593,11 +521,6 @@ void OvlanderPanel::wireActions()
     roomAuxButton.onClick = [this] { flipParam ("verbaux"); };
     monoButton.onClick = [this] { flipParam ("mono"); };
     mpeButton.onClick = [this] { flipParam ("mpe"); };
-    gridButton.onClick = [this] { showGridMenu(); };
-    lengthButton.onClick = [this] { showLengthMenu(); };
-    libraryPlayButton.onClick = [this] { libraryPlayClicked(); };
-    auditionDownButton.onClick = [this] { setAuditionOctave (auditionOctave - 1); };
-    auditionUpButton.onClick = [this] { setAuditionOctave (auditionOctave + 1); };
 
     playButton.shouldLatch = [this] { return intParam ("chordmode") == 4 || page == "PROGRESSIONS"; };
     playButton.onStart = [this] { setAuditioning (true); };
@@ -615,7 +538,7 @@ void OvlanderPanel::wireActions()
         const int n = (int) all.size();
         processor.setProgression (all[(size_t) ((n + b + delta) % n)]);
         refreshCurrentProgression();
-        refreshProgEditorLabels();
+        stepRow.refreshLabels();
         repaint();
     };
     progBar.onFavourite = [this] {
@@ -629,9 +552,9 @@ void OvlanderPanel::wireActions()
         processor.saveUserProgressions();
         refreshCurrentProgression();
     };
-    progMenuButton.onClick = [this] (const juce::MouseEvent&) { showProgressionMenu(); };
-    progBar.onPick = [this] { showProgressionPicker(); };
-    importButton.onClick = importMidiButton.onClick = [this] { chooseMidiImport(); };
+    progMenuButton.onClick = [this] (const juce::MouseEvent&) { progressionLib.showProgressionMenu(); };
+    progBar.onPick = [this] { progressionLib.showProgressionPicker(); };
+    importButton.onClick = rows.importMidiButton.onClick = [this] { imports.chooseMidiImport(); };
 
     resetButton.onClick = [this] {
         const auto name = processor.getPresetName();
@@ -645,8 +568,6 @@ void OvlanderPanel::wireActions()
         if (index >= 0)
             processor.selectProgram (index);
     };
-    seeItButton.onClick = [this] { display.setLive (! display.live()); };
-    pupButton.onClick = [this] { display.setPup (! display.pup()); };
     darkSwitch.onChange = [this] (bool dark) { applyDarkMode (dark); };
 }
 
@@ -757,5 +678,90 @@ bool OvlanderPanel::isInterestedInFileDrag (const juce::StringArray& files)
     return library.wantsFiles (files);
 }
 
-void OvlanderPanel::filesDropped (const juce::StringArray& files, int, int) { importFiles (files); }
+void OvlanderPanel::filesDropped (const juce::StringArray& files, int, int) { imports.importFiles (files); }
+
+bool OvlanderPanel::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details,
+                                                          juce::StringArray& files, bool& canMoveFiles)
+{
+    return progressionLib.progressionDragFiles (details.description.toString(), files, canMoveFiles);
+}
+//==============================================================================
+// The panel's mouse: the step row, the lanes, a layer knob's pick, the mapping mode's clicks on
+// knobs, the key box, the macro knobs' menu, the link rows and the macro names.
+void OvlanderPanel::mouseMove (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this || library.isOpen() || page != "PROGRESSIONS")
+        return;
+    int index = -1;
+    const int hit = stepRow.hitStep (e.getPosition(), index);
+    setMouseCursor (index < 0 ? juce::MouseCursor::NormalCursor
+                    : (hit == 1 || hit == 3) ? juce::MouseCursor::LeftRightResizeCursor
+                                             : juce::MouseCursor::DraggingHandCursor);
+}
+
+void OvlanderPanel::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this && ! library.isOpen())
+    {
+        const auto p = e.getPosition();
+        if (page == "MACROS" && macros.pressLanes (e, p))
+            return;
+        if (page == "PROGRESSIONS" && stepRow.press (e))
+            return;
+    }
+    const int main = intParam ("style");
+    for (int i = 0; i < 8; ++i)
+        if (auto* k = layerKnobs[(size_t) i]; k != nullptr && (e.eventComponent == k || k->isParentOf (e.eventComponent)))
+        {
+            if (i == main)
+                return;
+            layerPickedByUser = true;
+            if (i != pickedLayer)
+            {
+                pickedLayer = i;
+                resized();
+                repaint();
+            }
+            return;
+        }
+}
+
+void OvlanderPanel::mouseDrag (const juce::MouseEvent& e)
+{
+    if (macros.dragLane (e.getEventRelativeTo (this).getPosition()))
+        return;
+    if (e.eventComponent == this && page == "PROGRESSIONS")
+        stepRow.drag (e);
+}
+
+void OvlanderPanel::mouseUp (const juce::MouseEvent& e)
+{
+    if (macros.releaseLane())
+        return;
+    // A release on a knob's slider: the mapping mode's link, or a macro knob's menu.
+    for (auto& [id, k] : knobs)
+        if (e.eventComponent == &k->slider)
+        {
+            if (e.mods.isPopupMenu() && id.startsWith ("macro"))
+            {
+                macros.showMacroMenu (id.getTrailingIntValue() - 1);
+                return;
+            }
+            if (macros.mappingMacro() >= 0 && ! e.mods.isPopupMenu())
+                macros.mapKnob (id, e.mouseWasDraggedSinceMouseDown());
+            return;
+        }
+    if (e.eventComponent != this || library.isOpen())
+        return;
+    const auto p = e.getPosition();
+    if (page == "PROGRESSIONS" && stepRow.release (e))
+        return;
+    if (keys.detectedKey >= 0 && KeyDetection::lineArea().contains (p))
+    {
+        keys.showMenu();
+        return;
+    }
+    if (page == "MACROS")
+        macros.clickKnobsPage (p);
+}
 } // namespace qv::styleplayer

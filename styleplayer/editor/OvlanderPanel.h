@@ -9,11 +9,15 @@
 // Pages: "SOUND", "FRONT", "ENV", "EQ", "MOD", "FX", "LAYERS" and "CHORDS" (the eight small tabs),
 // "MACROS" and "PROGRESSIONS" (the big tabs), and the shared preset page over the whole panel.
 //
-// Files of this panel: OvlanderPanel.cpp (construction and the controls' actions),
-// OvlanderPanelLayout.cpp, OvlanderPanelPaint.cpp (with the page views), OvlanderPanelTimer.cpp
-// (the tick, key detection, the live views, the menus' helper), OvlanderPanelSteps.cpp (the
-// progression's step row, its chord menu and edits) and OvlanderPanelMacros.cpp (the macros
-// page, its menus and the step lanes).
+// Files of this panel: OvlanderPanel.cpp (construction, the controls' actions and the mouse),
+// OvlanderPanelLayout.cpp (with the progression bar and switches as the parameters stand),
+// OvlanderPanelPaint.cpp and OvlanderPanelTimer.cpp (the tick, the menus' helper). Areas of their
+// own, owned here and reaching the panel only through PanelFrame and the callbacks it sets: the
+// MACROS page (MacrosArea), the progression's step row (StepRow), the small pages' pictures
+// (PageViews), the key found from what is played (KeyDetection), the progression library's menus,
+// saves, drags and exports (ProgressionLibrary), what comes into it from files
+// (ProgressionImports), the progressions on the shared library page (ProgressionRows) and the
+// display band's live view and pup (LiveDisplay).
 //
 // Threading contract: message thread only. Of the processor the panel reads the atomics the audio
 // thread publishes (peaks, the sounding notes' masks, the lanes' steps, the playhead, the tempo)
@@ -23,16 +27,21 @@
 #include "chords/KeyFinding.h"
 #include "chords/Theory.h"
 #include "presetbrowser/PresetPage.h"
+#include "styleplayer/editor/KeyDetection.h"
+#include "styleplayer/editor/LiveDisplay.h"
+#include "styleplayer/editor/MacrosArea.h"
 #include "styleplayer/editor/OvlanderBrowser.h"
+#include "styleplayer/editor/PageViews.h"
+#include "styleplayer/editor/ProgressionLibrary.h"
+#include "styleplayer/editor/ProgressionRows.h"
+#include "styleplayer/editor/PanelFrame.h"
 #include "styleplayer/editor/SmallButtons.h"
+#include "styleplayer/editor/StepRow.h"
 #include "styleplayer/processor/OvlanderProcessor.h"
 #include "uikit/Knob.h"
 #include "uikit/Meter.h"
 #include "uikit/Stepper.h"
 #include "uikit/learn/MidiLearnUI.h"
-#include "uikit/live/View.h"
-#include "uikit/mascot/View.h"
-#include "uikit/window/DisplayBand.h"
 #include "uikit/window/Shell.h"
 
 #include <array>
@@ -43,10 +52,10 @@
 
 namespace qv::styleplayer
 {
-/** The label of a kind of user progression ("midi", "takes", "caught", "edited"; "yours" else). */
-juce::String progressionKindLabel (const juce::String& kind);
-
-class OvlanderPanel : public sui::Shell, public juce::DragAndDropContainer, public juce::FileDragAndDropTarget
+class OvlanderPanel : public sui::Shell,
+                      public PanelFrame,
+                      public juce::DragAndDropContainer,
+                      public juce::FileDragAndDropTarget
 {
 public:
     static constexpr juce::uint32 accentArgb = 0xFF2BB5A0, lightAccentArgb = 0xFF127A6A, amberArgb = 0xFFE8A33D;
@@ -70,78 +79,37 @@ public:
                                                juce::StringArray& files, bool& canMoveFiles) override;
 
     //==============================================================================
-    // The progression library (OvlanderPanelLibrary.cpp). Menus, prompts and the chooser answer
-    // later through a safe pointer and do nothing once the panel has gone.
-    void showProgressionPicker();
-    void showProgressionMenu();
-    void applyProgressionPick (int id, const std::vector<chords::prog::Progression>& list);
-    void selectProgression (const chords::prog::Progression& p);
-    bool canSaveCaught() const;
-    bool canSaveTake() const;
-    void askSaveCaught();
-    void saveCaughtProgression (const juce::String& typed);
-    void askSaveTake();
-    void saveTakeProgression (const std::vector<chords::prog::Step>& steps, const juce::String& typed);
-    void renameProgression (const juce::String& oldName);
-    /** Every user progression of the name, once its copy is in the Trash; false when none went. */
-    bool deleteUserProgressions (const juce::String& name);
-    void deleteCurrentProgression();
-    void chooseMidiImport();
-    /** Progression files, MIDI files (and folders of them) and preset files: the count taken in. */
-    int importFiles (const juce::StringArray& paths);
-    /** One file asks for its name; several are kept under their file names. Files that gave chords. */
-    int importMidiFiles (const juce::StringArray& files);
-    bool importMidiFile (const juce::File& file, const juce::String& name);
-    /** Keeps the steps as a "midi" progression; the name it was stored under (empty: none). */
-    juce::String saveMidiProgression (const std::vector<chords::prog::Step>& steps, const juce::String& typed);
-    /** Adds p to the user's progressions under p's name or the next free one beside it, saves and
-        picks it; its name, or empty when every name is taken. */
-    juce::String addUserProgression (chords::prog::Progression p);
-    /** The progression's MIDI file in the key, numbered past the paths in taken; written or not,
-        the file it should be (empty when its name would leave the folder). */
-    juce::File writeProgressionMidiFile (const chords::prog::Progression& p, const juce::StringArray& taken = {});
-    /** Saves the library; a failure is shown in the hint box. */
-    bool saveLibrary();
-    void askName (const juce::String& title, const juce::String& message, const juce::String& button,
-                  const juce::String& initial, std::function<void (OvlanderPanel&, const juce::String&)> onOk);
-    std::unique_ptr<juce::FileChooser> fileChooser;
-    juce::String lastImportedName; // the name the last MIDI import was stored under
-    /** The progressions on the shared library page: folder rows ("p:all", a genre's "p:g:",
-        "p:y", a folder's "p:f:", a kind's "p:y:"), their list rows (the row's relPath is its
-        index in allProgressions) and their menus. */
-    void attachProgressionRows();
-    /** In the progressions mode every group of them; beside the presets only "p:all". */
-    std::vector<presetbrowser::FolderRow> progressionFolderRows (bool progressionsMode) const;
-    std::vector<presetbrowser::PresetRef> progressionRows (const juce::String& group, const juce::String& search) const;
-    void showProgressionRowMenu (int index);
-    void showLibraryProgressionControls();
-    /** The page's progression column: the current one's card with its chords and degrees, and
-        the tempo it is heard at. */
-    void paintProgressionInfo (juce::Graphics&, const sui::Palette&);
-    /** A click on a progression row hears it or stops it; the second of a double click takes
-        it to the progressions page. */
-    void progressionRowClicked (const presetbrowser::PresetRef& row, bool secondClick);
-    void libraryPlayClicked();
-    /** Ends a hearing the library started (the main play button's own playback goes on). */
-    void stopProgressionPlay();
-    void refreshPlayButton();
-    /** The audition octave, -2..2: what the library plays, that many octaves up or down. */
-    void setAuditionOctave (int octave);
-    /** The menu of the "yours" progressions row. */
-    void showYourProgressionsMenu();
-    void chooseImportFiles (const juce::String& patterns, const juce::String& title);
-    /** Picked rows with progressions among them: one question, then presets and progressions go
-        together (the progressions' copy to the Trash) with one report. */
-    void askDeletePicked (const juce::StringArray& presetPaths, const std::vector<presetbrowser::PresetRef>& picked, int factoryCount);
-    void deletePicked (const juce::StringArray& presetPaths, const std::vector<chords::prog::Progression>& progressions);
-    void showProgressionFolderMenu (const juce::String& folder);
-    void putProgressionsInFolder (const std::vector<chords::prog::Progression>& items, const juce::String& folder);
-    void askNewProgressionFolder (std::function<void (OvlanderPanel&, const juce::String&)> then);
-    /** The progressions a "prog:" description names (indices outside the list are skipped). */
-    std::vector<chords::prog::Progression> progressionsOfDrag (const juce::String& description) const;
-    bool progressionDragFiles (const juce::String& description, juce::StringArray& files, bool& canMoveFiles);
-    /** The library page on the current progression's genre (or yours). */
-    void browseProgressions();
+    //==============================================================================
+    // What the areas ask of the frame.
+    juce::Component& frameComponent() override { return *this; }
+    const juce::String& shownPage() const override { return page; }
+    bool libraryShown() const override { return library.isOpen(); }
+    const KnobMap& allKnobs() const override { return knobs; }
+    const juce::String& statusHeading() const override { return statusTitle; }
+    juce::Rectangle<int> hintBounds() const override { return hintArea; }
+    presetbrowser::Prompt& promptBox() override { return prompt; }
+    sui::MidiLearnUI* learnMenu() const override { return midiLearn.get(); }
+    const sui::Palette& framePalette() const override { return look.palette; }
+    void relayout() override
+    {
+        resized();
+        repaint();
+    }
+
+    /** The MACROS page. */
+    MacrosArea& macrosArea() noexcept { return macros; }
+    /** The PROGRESSIONS page's step row. */
+    StepRow& stepRowArea() noexcept { return stepRow; }
+    /** The key found from what is played, its line and menu. */
+    KeyDetection& keyDetection() noexcept { return keys; }
+    /** The progression library: its menus, saves, drags and exports. */
+    ProgressionLibrary& progressionLibrary() noexcept { return progressionLib; }
+    /** The display band's live view and pup. */
+    LiveDisplay& liveDisplay() noexcept { return live; }
+    /** The imports into the progression library. */
+    ProgressionImports& progressionImports() noexcept { return imports; }
+    /** The progressions on the shared library page and its column's buttons. */
+    ProgressionRows& progressionRows() noexcept { return rows; }
 
     //==============================================================================
     // Pages and actions.
@@ -152,33 +120,27 @@ public:
     bool libraryOpen() const noexcept { return library.isOpen(); }
 
     /** A parameter set to a plain value as one host gesture; flipped as an on/off. */
-    void setParam (const juce::String& id, float plainValue);
-    void flipParam (const juce::String& id);
+    void setParam (const juce::String& id, float plainValue) override;
+    void flipParam (const juce::String& id) override;
     /** A parameter's plain value through a cache of its atomic (0 for an unknown id). */
-    float paramValue (const char* id) const;
+    float paramValue (const char* id) const override;
     int intParam (const char* id) const { return (int) paramValue (id); }
     int shift() const;
 
     /** A transient message in the hint box: a heading and a sentence until the deadline. */
-    void showStatus (const juce::String& title, const juce::String& text, int milliseconds);
+    void showStatus (const juce::String& title, const juce::String& text, int milliseconds) override;
 
     //==============================================================================
     // Layout (OvlanderPanelLayout.cpp).
-    void layoutPageTabs();
-    void setSwitchLit (sui::Button& b, bool on, bool dimWhenOff, juce::Colour colour);
+    void layoutPageTabs() override;
+    void setSwitchLit (sui::Button& b, bool on, bool dimWhenOff, juce::Colour colour) override;
     void applyLookToControls (juce::Component& root);
-    juce::Colour litColour() const;
+    juce::Colour litColour() const override;
 
     struct SectionHeader
     {
         juce::Rectangle<float> area;
         juce::String text;
-    };
-    struct LinkRow
-    {
-        int macro = 0;
-        juce::String paramId;
-        juce::Rectangle<int> removeArea;
     };
 
     //==============================================================================
@@ -188,93 +150,26 @@ public:
     juce::String spellChordForKey (const juce::String& chordName) const;
 
     //==============================================================================
-    // Timer, key detection and live views (OvlanderPanelTimer.cpp).
-    void updateDetectedKey();
-    void showKeyDetectMenu();
-    void applyKeyMenuResult (int result);
-    void setKeyAndScale (int keyNote, int scale);
+    // Timer and live views (OvlanderPanelTimer.cpp).
     void refreshStyleButtons();
     int shownLayer() const;
     bool isLayerOn (int style) const;
-    void setScopeShown (bool on);
-    void setPupShown (bool on);
     void setAuditioning (bool on);
     void applyDarkMode (bool dark);
     /** Every menu that opens under a control: shown asynchronously, the result (0 when
         dismissed) delivered only while the panel exists. */
-    void showPopupMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> onResult);
+    void showPopupMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> onResult) override;
     /** Every menu of the panel is shown through this: under target (or over the screen area, or
         at the mouse when both are empty), asynchronously. Tests replace it to see the menus. */
     std::function<void (juce::PopupMenu&, juce::Component* target, juce::Rectangle<int> screenArea, std::function<void (int)> onResult)>
         menuShower;
-    void showMenuAt (juce::PopupMenu& menu, juce::Component* target, juce::Rectangle<int> screenArea, std::function<void (int)> onResult);
+    void showMenuAt (juce::PopupMenu& menu, juce::Component* target, juce::Rectangle<int> screenArea,
+                     std::function<void (int)> onResult) override;
 
     //==============================================================================
-    // The progression's step row, its chord menu and edits (OvlanderPanelSteps.cpp).
-    using Placements = std::vector<chords::prog::Placement>;
-    using TimelineEdit = std::function<void (Placements&, double&)>;
-    using StepsEdit = std::function<void (std::vector<chords::prog::Step>&)>;
-    void paintStepRow (juce::Graphics&);
-    int hitStep (juce::Point<int> p, int& stepIndex) const;
-    double beatAtX (float x) const;
-    double totalBeats() const;
-    bool progEditorMouseUp (const juce::MouseEvent&);
-    void editTimeline (const TimelineEdit& edit);
-    void editProgression (const StepsEdit& edit);
-    static void addStepEdit (Placements& placements, double& total, double start, double length);
-    static void setLengthBars (Placements& placements, double& total, double bars);
-    void refreshProgEditorLabels();
+    // The progression bar and the PROGRESSIONS page's switches (OvlanderPanelLayout.cpp).
     void refreshCurrentProgression();
     void refreshProgressionControls();
-    void showGridMenu();
-    void showLengthMenu();
-    void applyGridChoice (int result);
-    void applyLengthChoice (int result);
-
-    /** The chord menu of a step, and what a pick does. */
-    juce::PopupMenu buildStepMenu (int stepIndex) const;
-    void showStepMenu (int stepIndex);
-    void applyStepMenuChoice (int stepIndex, int choice);
-    static void applyStepChoice (std::vector<chords::prog::Step>& steps, int stepIndex, int choice, bool plainSevenths);
-    juce::String spelledChordName (int keyRoot, int rootOffset, const juce::String& suffix) const;
-    /** The current progression as a MIDI file for the drag pill; empty on failure. */
-    juce::String writeProgressionDragFile();
-    /** Writes the progressions as one .ovprog file in the temporary "Ovlander export" folder and
-        offers it in a save chooser (the page's) for the copy the user keeps. */
-    juce::File exportProgressions (const std::vector<chords::prog::Progression>& list, const juce::String& baseName);
-    static juce::String ovprogLine (const chords::prog::Progression& p);
-    /** Where the drag and export folders live: the system's temporary folder. */
-    juce::File tempRoot;
-
-    //==============================================================================
-    // Macros page (OvlanderPanelMacros.cpp).
-    /** The item ids of the macro-set menu: each range after the one before it, sized by what
-        the menu lists, so no two items share an id however many sets are saved. */
-    struct MacroSetMenuIds
-    {
-        int factoryBase = 1, loadBase = 1, deleteBase = 1, showFolder = 1;
-        int factoryCount = 0, setCount = 0;
-        static MacroSetMenuIds forCounts (int factoryCount, int setCount);
-    };
-    juce::PopupMenu buildMacroSetMenu (MacroSetMenuIds& ids, juce::StringArray& names) const;
-    void showLoadMacroSetMenu (juce::Component* target);
-    void applyMacroSetChoice (const MacroSetMenuIds& ids, const juce::StringArray& names, int result);
-    juce::PopupMenu buildMacroMenu (int macro) const;
-    void showMacroMenu (int macro);
-    void applyMacroMenuChoice (int macro, int result);
-    void renameMacro (int macro);
-    void saveMacrosFlow();
-    void setMappingMacro (int macro);
-    void mapKnob (const juce::String& paramId, bool dragged);
-    void refreshMacroMapping();
-    juce::String controlName (const juce::String& paramId) const;
-    void refreshLanes();
-    void setLaneStepAt (int macro, juce::Point<int> p);
-    juce::PopupMenu buildLaneStepMenu (int macro, int step) const;
-    void showLaneStepMenu (int macro, int step);
-    void applyLaneStepChoice (int macro, int step, int result);
-    void fillStepLane (int macro, int pattern);
-    void showLaneLengthMenu (int macro);
 
     //==============================================================================
     OvlanderProcessor& processor;
@@ -284,9 +179,9 @@ public:
     sui::Look controlLook;
     bool darkShown = true;
 
-    std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
+    KnobMap knobs;
     sui::Knob* addKnob (const juce::String& paramId, const juce::String& label, const juce::String& hintText);
-    sui::Knob* knob (const juce::String& id) const;
+    sui::Knob* knob (const juce::String& id) const override;
 
     juce::OwnedArray<StyleBox> styleBoxes;
     juce::StringArray styleHints;
@@ -298,36 +193,17 @@ public:
     CogButton progMenuButton;
     ChordPill dragPill;
 
-    int detectedKey = -1, detectedScale = 0, seenKeyListenerVersion = -1, seenKeyListenerChanges = -1;
-    std::vector<chords::KeyGuess> keyGuesses;
 
-    int menuStep = -1, progRowY = 436;
-    double gridBeats = 1.0;
-    int dragStep = -1, dragMode = 0, dragNeighbour = -1;
-    double dragNeighbourStart = 0, dragNeighbourLength = 0, grabOffset = 0, dragStart = 0, dragLength = 0, pressBeat = 0;
-    bool dragMoved = false;
-    double shownPlayhead = -1.0;
 
-    sui::Button gridButton { "grid: 1/4" }, lengthButton { "4 bars" };
     juce::OwnedArray<sui::ShapeButton> scoopShapeButtons, glideShapeButtons;
     sui::Button macrosButton { "macros" };
-    std::array<sui::Button, 3> mapButtons;
-    sui::Button macrosOnButton { "macros on" }, saveMacrosButton { "save macros" }, loadMacrosButton { "load macros" };
-    bool stepsMode = false;
-    sui::Button stepsButton { "steps" }, knobsButton { "knobs" };
     juce::Rectangle<float> pageArea { 320, 510, 480, 70 }, captionArea { 320, 600, 480, 16 };
     std::vector<SectionHeader> sectionHeaders;
     std::vector<juce::Rectangle<int>> separators;
     juce::Component* underlinedTab = nullptr;
     juce::Component* underlinedMacroMode = nullptr;
-    std::array<sui::Button, 3> laneOnButtons, laneRateButtons, laneLengthButtons, laneGlideButtons;
-    int draggingLane = -1;
-    int shownLaneStep[3] { -2, -2, -2 };
     juce::String pageBeforeMacros;
-    int mappingMacro = -1, shownMacroVersion = -1;
-    std::vector<LinkRow> linkRows;
     sui::Button progressionsButton { "progressions" }, stopProgressionButton { "x" }, resetButton { "reset" };
-    sui::Button libraryDawButton { "with daw: on" }, importMidiButton { "import midi" }, libraryPlayButton { "play" };
     sui::Button playOnKeysButton { "play on the keys" };
     sui::Button progKeyButton { "key: c" }, progBassButton { "bass: off" }, progFeelButton { "feel: hold" },
         progDawButton { "with daw: off" }, progOnceButton { "once: off" };
@@ -344,16 +220,6 @@ public:
     PlayButton playButton;
     std::vector<int> auditionNotes;
     bool auditioning = false;   // the main play button holds a progression preview
-    bool libraryPlaying = false; // a row or the library's play button started the current progression
-    sui::Button auditionDownButton { "-" }, auditionUpButton { "+" }, auditionOctaveButton { "octave: 0" };
-    int auditionOctave = 0, shownTempo = 0;
-    see::View scope;
-    sui::Button seeItButton { "see it" };
-    mascot::View mascot;
-    mascot::FaceButton pupButton;
-    sui::DisplayBand display { seeItButton, pupButton };
-    float pupFollower = 0.0f, pupSinceHit = 1.0f;
-    int pupNoteCount = 0;
     sui::Meter meter;
     sui::Button keysButton { "keys" };
     juce::String page { "SOUND" };
@@ -366,9 +232,7 @@ public:
 
     int quietTicks = 0, tickCount = 0;
     double viewChecksum = -1.0;
-    bool meterWasShown = false, scopeWasShown = false, pupWasShown = false;
-    int shownScopeMode = 1;
-    juce::String shownScopeTitle;
+    bool meterWasShown = false;
 
     static const juce::StringArray pageTabNames;
 
@@ -382,30 +246,15 @@ private:
     void placeShapeRow (juce::OwnedArray<sui::ShapeButton>& buttons, const char* shapeId, const char* amountId,
                         float threshold, int y);
     void setCaptionTop (float y) { captionArea = { 320.0f, y, 480.0f, 16.0f }; }
-    void layoutMacrosPage();
     void layoutProgressionsPage();
 
     void paintPageView (juce::Graphics&, const sui::Palette&);
-    void paintSound (juce::Graphics&, const sui::Palette&);
-    void paintFront (juce::Graphics&, const sui::Palette&);
-    void paintEnv (juce::Graphics&, const sui::Palette&);
-    void paintEq (juce::Graphics&, const sui::Palette&);
-    void paintMod (juce::Graphics&, const sui::Palette&);
-    void paintLayers (juce::Graphics&, const sui::Palette&);
-    void paintChords (juce::Graphics&, const sui::Palette&);
-    void paintMacros (juce::Graphics&, const sui::Palette&);
     void paintProgressions (juce::Graphics&, const sui::Palette&);
     void paintKeyBox (juce::Graphics&, const sui::Palette&);
-    /** While the keys play the progression: which white key plays which chord. */
-    void paintKeyCards (juce::Graphics&, const sui::Palette&, juce::Rectangle<float> box);
-    juce::Path filterCurve (float cutoffHz, juce::Rectangle<float> plot) const;
-    float freqToX (float hz, juce::Rectangle<float> plot) const;
 
     void tickDimming();
     void tickChordModeControls();
     double checksum() const;
-    void pressStepRow (const juce::MouseEvent&);
-    void dragStepRow (const juce::MouseEvent&);
 
     mutable std::vector<std::pair<const char*, std::atomic<float>*>> rawValues;
     mutable std::vector<std::pair<const char*, sui::Knob*>> knobCache;
@@ -413,11 +262,20 @@ private:
     sui::Knob* knobAt (const char* id) const;
     std::array<sui::Knob*, 8> layerKnobs {};
     int shownStyleStamp = -1, shownModeStamp = -1, shownPupCount = -2, shownProgStamp = -1;
-    juce::String shownProgName, pupStatus;
+    juce::String shownProgName;
     std::vector<int> shownNotes;
     std::vector<juce::RangedAudioParameter*> allParams;
     std::vector<int> heldNotes; // reused by the tick
     juce::String shownPresetName;
+
+    MacrosArea macros { *this, processor };
+    StepRow stepRow { *this, processor };
+    PageViews views { *this, processor };
+    KeyDetection keys { *this, processor };
+    ProgressionLibrary progressionLib { *this, processor, library, progBar, progMenuButton, stepRow };
+    ProgressionImports imports { *this, processor, library, progressionLib };
+    ProgressionRows rows { *this, processor, library, progressionLib, imports };
+    LiveDisplay live { *this, processor };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvlanderPanel)
 };

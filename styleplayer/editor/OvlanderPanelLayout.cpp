@@ -1,11 +1,13 @@
 // The panel's layout in its fixed 1120 x 690 design space: the header, the left column, the style
 // tiles and the big tabs, the page tabs and each page's controls, and the geometry the painting
-// draws around them (page area, caption, section headers, separators, underlines).
+// draws around them (page area, caption, section headers, separators, underlines); and the
+// progression bar and the PROGRESSIONS page's switches as the parameters stand.
 
 #include "styleplayer/editor/OvlanderPanel.h"
 
 #include "framework/mod/Model.h"
 #include "framework/params/Parameters.h"
+#include "styleplayer/editor/ChordText.h"
 #include "styleplayer/processor/OvlanderPresets.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
@@ -103,7 +105,7 @@ void OvlanderPanel::resized()
                                 (juce::Component*) &progMenuButton, (juce::Component*) &playOnKeysButton,
                                 (juce::Component*) &progKeyButton, (juce::Component*) &progBassButton,
                                 (juce::Component*) &progFeelButton, (juce::Component*) &progDawButton,
-                                (juce::Component*) &progOnceButton, (juce::Component*) &gridButton, (juce::Component*) &lengthButton,
+                                (juce::Component*) &progOnceButton, (juce::Component*) &stepRow.gridButton, (juce::Component*) &stepRow.lengthButton,
                                 (juce::Component*) &importButton, (juce::Component*) frontStepper.get() })
         if (c != nullptr)
             c->setVisible (false);
@@ -113,42 +115,26 @@ void OvlanderPanel::resized()
         b->setVisible (false);
 
     const bool open = library.layOver (*this);
-    libraryPlayButton.setBounds (852, 588, 60, 28);
-    libraryDawButton.setBounds (916, 588, 84, 28);
-    importMidiButton.setBounds (1004, 588, 74, 28);
-    showLibraryProgressionControls();
+    rows.libraryPlayButton.setBounds (852, 588, 60, 28);
+    rows.libraryDawButton.setBounds (916, 588, 84, 28);
+    rows.importMidiButton.setBounds (1004, 588, 74, 28);
+    rows.showControls();
     for (juce::Component* c : { (juce::Component*) octaveStepper.get(), (juce::Component*) transposeStepper.get(),
                                 (juce::Component*) &playButton, (juce::Component*) &meter })
         c->setVisible (! open);
 
-    const bool tilesShown = ! open && display.own();
+    const bool tilesShown = ! open && live.tilesShown();
     for (auto* box : styleBoxes)
         box->setVisible (tilesShown);
     layersButton.setVisible (tilesShown);
     progressionsButton.setVisible (tilesShown);
     macrosButton.setVisible (tilesShown);
 
-    for (auto& b : mapButtons)
-        b.setVisible (false);
-    for (juce::Component* c : { (juce::Component*) &macrosOnButton, (juce::Component*) &saveMacrosButton,
-                                (juce::Component*) &loadMacrosButton, (juce::Component*) &stepsButton, (juce::Component*) &knobsButton })
-        c->setVisible (false);
-    for (int m = 0; m < 3; ++m)
-        for (auto* b : { &laneOnButtons[(size_t) m], &laneRateButtons[(size_t) m], &laneLengthButtons[(size_t) m],
-                         &laneGlideButtons[(size_t) m] })
-            b->setVisible (false);
-    linkRows.clear();
+    macros.hideControls();
 
-    scope.setVisible (! open && display.live());
-    mascot.setVisible (! open && display.pup());
-    seeItButton.setVisible (! open);
-    pupButton.setVisible (! open);
+    live.layout (open);
     keysButton.setVisible (! open);
     keysButton.setBounds (27, 640, 208, 30);
-    scope.setBounds (272, 136, 576, 170);
-    mascot.setBounds (272, 136, 576, 170);
-    seeItButton.setBounds (800, 45, 98, 30);
-    pupButton.setBounds (904, 43, 34, 34);
     for (auto* tab : pageTabs)
         tab->setVisible (! open);
     resetButton.setVisible (! open && library.shownEdited);
@@ -171,8 +157,8 @@ void OvlanderPanel::resized()
     layoutPageTabs();
 
     macrosButton.framed = false;
-    setSwitchLit (macrosButton, page == "MACROS" || mappingMacro >= 0, false, juce::Colour());
-    setSwitchLit (macrosOnButton, paramValue ("macroson") > 0.5f, false, juce::Colour());
+    setSwitchLit (macrosButton, page == "MACROS" || macros.mappingMacro() >= 0, false, juce::Colour());
+    macros.showMacrosOn();
 
     octaveStepper->setBounds (27, 374, 100, 42);
     transposeStepper->setBounds (135, 374, 100, 42);
@@ -282,7 +268,7 @@ void OvlanderPanel::layoutPage()
     }
     else if (page == "MACROS")
     {
-        layoutMacrosPage();
+        macros.layout (hintArea.getY(), separators);
     }
     else if (page == "PROGRESSIONS")
     {
@@ -309,68 +295,6 @@ void OvlanderPanel::layoutPage()
     }
 }
 
-void OvlanderPanel::layoutMacrosPage()
-{
-    const int f = hintArea.getY();
-    if (stepsMode)
-    {
-        for (int r = 0; r < 3; ++r)
-        {
-            const int y = 396 + 70 * r;
-            laneOnButtons[(size_t) r].setBounds (296, y, 76, 24);
-            laneRateButtons[(size_t) r].setBounds (718, y, 50, 24);
-            laneGlideButtons[(size_t) r].setBounds (772, y, 64, 24);
-            laneLengthButtons[(size_t) r].setBounds (718, y + 30, 118, 24);
-            for (auto* b : { &laneOnButtons[(size_t) r], &laneRateButtons[(size_t) r], &laneGlideButtons[(size_t) r],
-                             &laneLengthButtons[(size_t) r] })
-                b->setVisible (true);
-        }
-    }
-    else
-    {
-        const auto links = processor.macros().copyMacroLinks();
-        for (int r = 0; r < 3; ++r)
-        {
-            if (auto* k = knob (hw::macroId (r)))
-            {
-                k->setName (processor.macros().macroName (r));
-                k->place (380 + 180 * r, 435, 28);
-                k->setVisible (true);
-            }
-            mapButtons[(size_t) r].setBounds (325 + 180 * r, 509, 110, 30);
-            mapButtons[(size_t) r].setVisible (true);
-            int count = 0;
-            for (const auto& l : links)
-                if (l.macro == r)
-                    ++count;
-            const int listed = count <= 3 ? count : 2;
-            int k = 0;
-            for (const auto& l : links)
-                if (l.macro == r && k < listed)
-                {
-                    linkRows.push_back ({ r, l.param, { 442 + 180 * r, 543 + 17 * k, 20, 17 } });
-                    ++k;
-                }
-        }
-    }
-    for (auto* b : { &macrosOnButton, &knobsButton, &stepsButton, &saveMacrosButton, &loadMacrosButton })
-        b->fontHeight = 9.0f;
-    const int b = f - 39;
-    knobsButton.setBounds (296, b, 62, 24);
-    stepsButton.setBounds (362, b, 62, 24);
-    stepsButton.caption = "steps";
-    setSwitchLit (knobsButton, ! stepsMode, false, juce::Colour());
-    setSwitchLit (stepsButton, stepsMode, false, juce::Colour());
-    separators.push_back ({ 432, f - 34, 1, 14 });
-    macrosOnButton.setBounds (440, b, 110, 24);
-    separators.push_back ({ 558, f - 34, 1, 14 });
-    saveMacrosButton.setBounds (570, b, 112, 24);
-    loadMacrosButton.setBounds (690, b, 112, 24);
-    for (auto* c : { &knobsButton, &stepsButton, &macrosOnButton, &saveMacrosButton, &loadMacrosButton })
-        c->setVisible (true);
-    refreshLanes();
-}
-
 void OvlanderPanel::layoutProgressionsPage()
 {
     progBar.setBounds (300, 396, 382, 30);
@@ -379,10 +303,10 @@ void OvlanderPanel::layoutProgressionsPage()
     progBar.setVisible (true);
     progMenuButton.setVisible (true);
     dragPill.setVisible (true);
-    progRowY = 440;
+    stepRow.setTop (440);
     const char* headers[] = { "key", "bass", "feel", "with daw", "once", "grid", "length" };
     sui::Button* switches[] = { &progKeyButton, &progBassButton, &progFeelButton, &progDawButton, &progOnceButton,
-                                &gridButton, &lengthButton };
+                                &stepRow.gridButton, &stepRow.lengthButton };
     for (int i = 0; i < 7; ++i)
     {
         const int x = 300 + juce::roundToInt (500.0 * i / 7.0);
@@ -398,7 +322,7 @@ void OvlanderPanel::layoutProgressionsPage()
     importButton.setBounds (480, 588, 96, 30);
     playOnKeysButton.setVisible (true);
     importButton.setVisible (true);
-    refreshProgEditorLabels();
+    stepRow.refreshLabels();
 }
 
 void OvlanderPanel::layoutPageTabs()
@@ -425,10 +349,69 @@ void OvlanderPanel::layoutPageTabs()
                     : page == "PROGRESSIONS" ? (juce::Component*) &progressionsButton
                     : page == "MACROS"       ? (juce::Component*) &macrosButton
                                              : nullptr;
-    underlinedMacroMode = page == "MACROS" ? (stepsMode ? &stepsButton : &knobsButton) : nullptr;
+    underlinedMacroMode = page == "MACROS" ? macros.modeButton() : nullptr;
     const int w = getWidth() >= 920 ? 720 : getWidth() - 200;
     const int h = getHeight() >= 316 ? 46 : getHeight() - 270;
     if (w >= 1 && h >= 1)
         repaint (200, 270, w, h);
 }
+
+//==============================================================================
+void OvlanderPanel::refreshCurrentProgression()
+{
+    const auto& p = processor.currentProgression();
+    const auto key = p.genre + "/" + p.name;
+    const bool favourite = processor.library.favouriteProgressions.contains (key);
+    const auto detail = p.genre == "Yours" ? juce::String ("yours") : p.genre.toLowerCase();
+    if (progBar.title != p.name || progBar.detail != detail || progBar.favourite != favourite)
+    {
+        progBar.title = p.name;
+        progBar.detail = detail;
+        progBar.favourite = favourite;
+        progBar.repaint();
+    }
+}
+
+void OvlanderPanel::refreshProgressionControls()
+{
+    // Rebuilt only when what they show changed, so the tick stays free of allocation.
+    const int stamp = (((((intParam ("chordkey") * 4 + juce::jlimit (0, 2, intParam ("progbass"))) * 2 + (intParam ("progfeel") > 0 ? 1 : 0)) * 2
+                         + (paramValue ("progsync") > 0.5f ? 1 : 0)) * 2 + (paramValue ("progonce") > 0.5f ? 1 : 0)) * 8)
+                      + juce::jlimit (0, 7, intParam ("chordmode"));
+    const bool stopShown = intParam ("chordmode") == 4 && ! library.isOpen() && live.tilesShown();
+    const bool tabLit = page == "PROGRESSIONS" || intParam ("chordmode") == 4;
+    const char* const tab = page == "PROGRESSIONS" ? "x close progressions" : intParam ("chordmode") == 4 ? "playing on the keys" : "progressions";
+    if (stamp == shownProgStamp && stopProgressionButton.isVisible() == stopShown && progressionsButton.caption == tab && (progressionsButton.colour.getAlpha() != 0) == tabLit
+        && ! progressionsButton.framed)
+        return;
+    shownProgStamp = stamp;
+    // The big tab speaks for the progression on the keys: lit while it plays them or shows.
+    setSwitchLit (progressionsButton, tabLit, false, juce::Colour());
+    if (progressionsButton.caption != tab)
+    {
+        progressionsButton.caption = tab;
+        layoutPageTabs();
+    }
+    progKeyButton.caption = "key: " + text::flatName (intParam ("chordkey")).toLowerCase();
+    static const char* const bass[] = { "bass: off", "bass: root", "bass: low" };
+    progBassButton.caption = bass[juce::jlimit (0, 2, intParam ("progbass"))];
+    progFeelButton.caption = intParam ("progfeel") > 0 ? "feel: chops" : "feel: hold";
+    const bool sync = paramValue ("progsync") > 0.5f;
+    progDawButton.caption = sync ? "with daw: on" : "with daw: off";
+    rows.libraryDawButton.caption = progDawButton.caption;
+    progOnceButton.caption = paramValue ("progonce") > 0.5f ? "once: on" : "once: off";
+    setSwitchLit (progDawButton, sync, false, juce::Colour());
+    setSwitchLit (progOnceButton, paramValue ("progonce") > 0.5f, false, juce::Colour());
+    setSwitchLit (playOnKeysButton, intParam ("chordmode") == 4, false, juce::Colour());
+    for (auto* b : { &progKeyButton, &progBassButton, &progFeelButton, &progDawButton, &progOnceButton, &rows.libraryDawButton })
+        b->repaint();
+    if (library.isOpen()) // the tempo line says whether it plays in time with the DAW
+        repaint (836, 412, 260, 220);
+    if (stopProgressionButton.isVisible() != stopShown)
+    {
+        stopProgressionButton.setVisible (stopShown);
+        layoutPageTabs();
+    }
+}
+
 } // namespace qv::styleplayer

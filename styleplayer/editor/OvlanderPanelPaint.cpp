@@ -23,23 +23,6 @@ namespace qv::styleplayer
 namespace
 {
 const juce::Colour amber { OvlanderPanel::amberArgb };
-
-void strokeCurve (juce::Graphics& g, const juce::Path& p, juce::Colour c, float width = 2.4f)
-{
-    g.setColour (c);
-    g.strokePath (p, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-}
-
-void pageBox (juce::Graphics& g, const sui::Palette& palette, juce::Rectangle<float> r)
-{
-    g.setColour (palette.field.withAlpha (0.55f));
-    g.fillRoundedRectangle (r, 12.0f);
-}
-
-juce::Rectangle<float> plotOf (juce::Rectangle<float> r)
-{
-    return { r.getX() + 12.0f, r.getY() + 10.0f, std::max (0.0f, r.getWidth() - 24.0f), std::max (0.0f, r.getHeight() - 20.0f) };
-}
 } // namespace
 
 //==============================================================================
@@ -109,8 +92,8 @@ sui::Hint OvlanderPanel::shownHint() const
         return library.hintOver (hint);
     if (statusText.isNotEmpty())
         return { statusTitle, {}, statusText };
-    if (mappingMacro >= 0)
-        return { processor.macros().macroName (mappingMacro), "mapping",
+    if (const int mapping = macros.mappingMacro(); mapping >= 0)
+        return { processor.macros().macroName (mapping), "mapping",
                  "click knobs on any tab to add or remove them, then MAP again" };
     if (hint.name.isEmpty())
         return { "ovlander", hint.value, defaultHintText };
@@ -122,36 +105,7 @@ void OvlanderPanel::paintKeyBox (juce::Graphics& g, const sui::Palette& palette)
     g.setColour (palette.field.withAlpha (0.45f));
     g.fillRoundedRectangle (27.0f, 434.0f, 208.0f, 96.0f, 14.0f);
 
-    const int key = intParam ("chordkey"), scale = intParam ("chordscale"), s = shift();
-    juce::String caption, keyName, suffix;
-    float size = 7.5f, kerning = 0.14f;
-    juce::Colour colour = palette.dim;
-    if (detectedKey >= 0
-        && (chords::pitchClass (detectedKey - (key + s)) != 0 || chords::isMinorScale (scale) != (detectedScale == 1)))
-    {
-        caption = keyGuesses.empty() ? "YOU'RE IN " : "LIKELY ";
-        keyName = chords::spellForKey (chords::noteName (detectedKey), detectedKey).toUpperCase()
-                  + (detectedScale == 1 ? " MINOR" : " MAJOR");
-        suffix = keyGuesses.empty() ? ": CLICK TO SET KEY" : ": CLICK FOR MORE";
-        size = 7.0f;
-        kerning = 0.08f;
-        colour = palette.accent;
-    }
-    else
-    {
-        caption = "CHORD  .  NUMBERS IN ";
-        keyName = text::flatName (key + s).toUpperCase();
-        if (scale == 1)
-            keyName << " MINOR";
-        else if (detectedKey >= 0)
-            keyName << " MAJOR";
-    }
-    juce::AttributedString line;
-    line.append (caption, sui::monoFont (size, kerning), colour);
-    line.append (keyName, sui::sansFont (size + 4.5f, 0.02f), colour);
-    line.append (suffix, sui::monoFont (size, kerning), colour);
-    line.setJustification (juce::Justification::centred);
-    line.draw (g, { 27.0f, 439.0f, 208.0f, 18.0f });
+    keys.paintKeyLine (g, palette);
 
     if (chordText.isNotEmpty())
     {
@@ -174,7 +128,7 @@ void OvlanderPanel::paintKeyBox (juce::Graphics& g, const sui::Palette& palette)
         sui::drawText (g, "PLAY A CHORD: ITS NAME SHOWS HERE", { 27, 478, 208, 16 }, sui::monoFont (7.5f, 0.1f), palette.dim,
                        juce::Justification::centred);
     }
-    if (playedText.isNotEmpty() && s != 0)
+    if (playedText.isNotEmpty() && shift() != 0)
         sui::drawText (g, "PLAYED: " + playedText, { 27, 494, 208, 12 }, sui::monoFont (7.5f, 0.1f), amber,
                        juce::Justification::centred);
     if (modeLineText.isNotEmpty())
@@ -182,454 +136,29 @@ void OvlanderPanel::paintKeyBox (juce::Graphics& g, const sui::Palette& palette)
                        juce::Justification::centred);
 }
 
-//==============================================================================
-float OvlanderPanel::freqToX (float hz, juce::Rectangle<float> plot) const
-{
-    return plot.getX() + std::log10 (hz / 20.0f) * plot.getWidth() / 3.0f;
-}
-
-juce::Path OvlanderPanel::filterCurve (float fc, juce::Rectangle<float> plot) const
-{
-    const float q1 = 2.0f - 1.85f * paramValue ("bite"), q2 = 2.0f - 0.925f * paramValue ("bite");
-    const int type = juce::jlimit (0, 3, intParam ("filter"));
-    juce::Path p;
-    for (int i = 0; i <= 120; ++i)
-    {
-        const float f = 20.0f * std::pow (1000.0f, (float) i / 120.0f);
-        const float c = f / fc, d = (1.0f - c * c) * (1.0f - c * c);
-        const float e = std::sqrt (d + (c * q1) * (c * q1));
-        float gain = 1.0f / e;
-        if (type == 1)
-            gain = 1.0f / (std::sqrt (d + (c * q2) * (c * q2)) * e);
-        else if (type == 2)
-            gain = 1.8f * c / e;
-        else if (type == 3)
-            gain = c * c / e;
-        const float db = gain > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (gain)) : -100.0f;
-        const float y = plot.getY() + (18.0f - juce::jlimit (-30.0f, 18.0f, db)) * plot.getHeight() / 48.0f;
-        if (i == 0)
-            p.startNewSubPath (freqToX (f, plot), y);
-        else
-            p.lineTo (freqToX (f, plot), y);
-    }
-    return p;
-}
-
 void OvlanderPanel::paintPageView (juce::Graphics& g, const sui::Palette& palette)
 {
-    if (page == "SOUND") paintSound (g, palette);
-    else if (page == "MACROS") paintMacros (g, palette);
-    else if (page == "PROGRESSIONS") paintProgressions (g, palette);
-    else if (page == "FRONT") paintFront (g, palette);
-    else if (page == "ENV") paintEnv (g, palette);
-    else if (page == "LAYERS") paintLayers (g, palette);
-    else if (page == "CHORDS") paintChords (g, palette);
-    else if (page == "EQ") paintEq (g, palette);
-    else if (page == "MOD") paintMod (g, palette);
-}
-
-namespace
-{
-void frequencyLabels (juce::Graphics& g, const sui::Palette& palette, juce::Rectangle<float> area, juce::Rectangle<float> plot)
-{
-    const std::pair<float, const char*> labels[] = { { 100.0f, "100" }, { 1000.0f, "1K" }, { 10000.0f, "10K" } };
-    for (const auto& [f, text] : labels)
+    if (page == "MACROS")
     {
-        const float x = plot.getX() + std::log10 (f / 20.0f) * plot.getWidth() / 3.0f;
-        sui::drawText (g, text, { x - 16.0f, area.getBottom() + 4.0f, 32.0f, 14.0f }, sui::sansFont (12.0f, 0.0f), palette.dim,
-                       juce::Justification::centred);
-    }
-}
-} // namespace
-
-void OvlanderPanel::paintSound (juce::Graphics& g, const sui::Palette& palette)
-{
-    pageBox (g, palette, pageArea);
-    const auto plot = plotOf (pageArea);
-    const float fc = std::pow (2.0f, 7.4f * paramValue ("bright")) * 120.0f;
-    const float sweep = paramValue ("sweep");
-    {
-        juce::Graphics::ScopedSaveState clip (g);
-        g.reduceClipRegion (pageArea.toNearestInt());
-        if (sweep > 0.02f)
-        {
-            juce::Path dashed;
-            const float dashes[] = { 4.0f, 4.0f };
-            juce::PathStrokeType (1.5f).createDashedStroke (dashed, filterCurve (std::min (std::pow (2.0f, 5.0f * sweep) * fc, 20000.0f), plot),
-                                                            dashes, 2);
-            g.setColour (palette.accent.withAlpha (0.6f));
-            g.fillPath (dashed);
-        }
-        strokeCurve (g, filterCurve (fc, plot), palette.accent);
-    }
-    frequencyLabels (g, palette, pageArea, plot);
-    sui::drawCaps (g, palette, captionArea, "the brightness. Dashed: where each note starts", 10.0f, palette.text);
-}
-
-void OvlanderPanel::paintFront (juce::Graphics& g, const sui::Palette& palette)
-{
-    pageBox (g, palette, pageArea);
-    const int st = intParam ("style"), fr = juce::jlimit (0, 3, intParam ("front"));
-    const float lv = paramValue ("frontlvl"), len = paramValue ("frontlen"), at = std::max (paramValue ("attack"), 1.5f);
-    static constexpr float decayFactors[] = { 0.12f, 0.09f, 0.05f, 0.35f };
-    const float k = decayFactors[fr];
-    const float mid = pageArea.getY() + pageArea.getHeight() / 2.0f;
-    juce::Path body, front;
-    for (int j = 0; j <= 200; ++j)
-    {
-        const float p = (float) j / 200.0f, t = p / 2.0f;
-        const float b = std::sin (90.0f * p) * std::min (t * 1000.0f / at, 1.0f) * ((st == 0 || st == 2) ? std::exp (-1.5f * t) : 1.0f);
-        const float w = fr == 1 ? 300.0f * std::sin (400.0f * p) + 900.0f : 420.0f;
-        const float f = std::sin (w * p) * std::exp (-t / std::max (len * k, 1e-4f)) * lv;
-        const float x = pageArea.getX() + 10.0f + p * (pageArea.getWidth() - 20.0f);
-        if (j == 0)
-        {
-            body.startNewSubPath (x, mid - 24.0f * b);
-            front.startNewSubPath (x, mid - 26.0f * f);
-        }
-        else
-        {
-            body.lineTo (x, mid - 24.0f * b);
-            front.lineTo (x, mid - 26.0f * f);
-        }
-    }
-    g.setColour (palette.line);
-    g.strokePath (body, juce::PathStrokeType (2.0f));
-    g.setColour (palette.accent);
-    g.strokePath (front, juce::PathStrokeType (2.4f));
-    sui::drawCaps (g, palette, captionArea, lv < 0.005f ? "front off: just the body" : "the front on top of the body, first half second",
-                   10.0f, palette.text);
-}
-
-void OvlanderPanel::paintEnv (juce::Graphics& g, const sui::Palette& palette)
-{
-    const juce::Rectangle<float> area { pageArea.getX(), pageArea.getY(), 284.0f, pageArea.getHeight() };
-    const auto labelFont = sui::monoFont (7.5f, 0.12f);
-    sui::drawText (g, "SCOOP", { 604.0f, pageArea.getY() + 2.0f, 44.0f, 30.0f }, labelFont, palette.dim, juce::Justification::centredRight);
-    sui::drawText (g, "GLIDE", { 604.0f, pageArea.getY() + 40.0f, 44.0f, 30.0f }, labelFont, palette.dim, juce::Justification::centredRight);
-    pageBox (g, palette, area);
-    const float a = paramValue ("attack"), d = paramValue ("decay"), r = paramValue ("release"), s = paramValue ("sustain");
-    const float keyUp = std::max (0.6f * d + a, 400.0f), total = 1.1f * r + keyUp;
-    const auto plot = plotOf (area);
-    const auto level = [&] (float t) {
-        if (t < a)
-            return t / std::max (a, 1.0f);
-        const auto held = [&] (float u) { return s + (1.0f - s) * std::exp (-4.6f * (u - a) / std::max (d, 20.0f)); };
-        if (t <= keyUp)
-            return held (t);
-        return held (keyUp) * std::exp (-6.9f * (t - keyUp) / std::max (r, 10.0f));
-    };
-    juce::Path curve, fill;
-    fill.startNewSubPath (plot.getX(), plot.getBottom());
-    for (int j = 0; j <= 200; ++j)
-    {
-        const float t = (float) j * total / 200.0f;
-        const float x = plot.getX() + plot.getWidth() * t / total, y = plot.getBottom() - plot.getHeight() * level (t);
-        if (j == 0)
-            curve.startNewSubPath (x, y);
-        else
-            curve.lineTo (x, y);
-        fill.lineTo (x, y);
-    }
-    fill.lineTo (plot.getRight(), plot.getBottom());
-    fill.closeSubPath();
-    g.setColour (palette.accent.withAlpha (0.18f));
-    g.fillPath (fill);
-    strokeCurve (g, curve, palette.accent);
-    const float xk = plot.getX() + plot.getWidth() * keyUp / total;
-    g.setColour (palette.dim);
-    for (float y = plot.getY(); y < plot.getBottom(); y += 6.0f)
-        g.fillRect (xk - 0.5f, y, 1.0f, 3.0f);
-    sui::drawText (g, "KEY UP", { xk + 4.0f, plot.getY(), 60.0f, 12.0f }, sui::monoFont (7.5f, 0.08f), palette.dim,
-                   juce::Justification::centredLeft);
-    sui::drawCaps (g, palette, captionArea, "attack . decay . sustain . release", 10.0f, palette.text);
-}
-
-void OvlanderPanel::paintEq (juce::Graphics& g, const sui::Palette& palette)
-{
-    pageBox (g, palette, pageArea);
-    const auto plot = plotOf (pageArea);
-    const auto gainToY = [&] (float db) {
-        return plot.getY() + plot.getHeight() / 2.0f - (plot.getHeight() / 2.0f) * juce::jlimit (-15.0f, 15.0f, db) / 15.0f;
-    };
-    g.setColour (palette.dim.withAlpha (0.5f));
-    g.fillRect (plot.getX(), gainToY (0.0f) - 0.5f, plot.getWidth(), 1.0f);
-    EqSettings settings;
-    settings.lowCut = paramValue ("lowcut");
-    settings.lowGain = paramValue ("eqlow");
-    settings.midGain = paramValue ("eqmid");
-    settings.midFreq = paramValue ("eqmidhz");
-    settings.highGain = paramValue ("eqhigh");
-    settings.highCut = paramValue ("highcut");
-    juce::Path curve;
-    for (int i = 0; i <= 160; ++i)
-    {
-        const float f = 20.0f * std::pow (1000.0f, (float) i / 160.0f);
-        float h = 1.0f;
-        for (int b = 0; b < 5; ++b)
-        {
-            if ((b == 0 && settings.lowCut <= 20.5f) || (b == 4 && settings.highCut >= 19900.0f))
-                continue;
-            const auto band = eqCoefficients (b, settings);
-            const float rr = f / band.cutoff, u = 1.0f - rr * rr, w = band.k * rr, den = u * u + w * w;
-            const float re = band.m0 + band.m1 * w * rr / den + band.m2 * u / den;
-            const float im = band.m1 * u * rr / den - band.m2 * w / den;
-            h *= std::sqrt (re * re + im * im);
-        }
-        const float x = freqToX (f, plot), y = gainToY (juce::Decibels::gainToDecibels (h, -40.0f));
-        if (i == 0)
-            curve.startNewSubPath (x, y);
-        else
-            curve.lineTo (x, y);
-    }
-    strokeCurve (g, curve, palette.accent);
-    frequencyLabels (g, palette, pageArea, plot);
-    sui::drawCaps (g, palette, captionArea, "the eq on the sound, before the effects", 10.0f, palette.text);
-}
-
-void OvlanderPanel::paintMod (juce::Graphics& g, const sui::Palette& palette)
-{
-    pageBox (g, palette, pageArea);
-    const auto plot = plotOf (pageArea);
-    const int type = juce::jlimit (0, 3, intParam ("modtype"));
-    const float w = juce::MathConstants<float>::twoPi * paramValue ("modrate"), dp = paramValue ("moddepth");
-    juce::Path main, other;
-    for (int j = 0; j <= 200; ++j)
-    {
-        const float t = 2.0f * (float) j / 200.0f, s1 = std::sin (w * t);
-        float v = 1.0f - (0.5f * s1 + 0.5f) * dp;
-        if (type == 3)
-            v = 0.5f + 0.45f * dp * (0.2f * std::sin (2.3247786f * t + 1.0f) + 0.8f * s1 + 0.06f * std::sin (45.867256f * t));
-        else if (type == 2)
-            v = 0.5f + 0.5f * dp * s1;
-        const float u = 1.0f - (0.5f - 0.5f * s1) * dp;
-        const float x = plot.getX() + plot.getWidth() * (float) j / 200.0f;
-        if (j == 0)
-        {
-            main.startNewSubPath (x, plot.getBottom() - v * plot.getHeight());
-            other.startNewSubPath (x, plot.getBottom() - u * plot.getHeight());
-        }
-        else
-        {
-            main.lineTo (x, plot.getBottom() - v * plot.getHeight());
-            other.lineTo (x, plot.getBottom() - u * plot.getHeight());
-        }
-    }
-    if (type == 1)
-    {
-        g.setColour (palette.line.withAlpha (0.8f));
-        g.strokePath (other, juce::PathStrokeType (1.8f));
-    }
-    strokeCurve (g, main, palette.accent);
-    static const char* const captions[] = { "the level, over two seconds", "left (colour) and right (white), over two seconds",
-                                            "where the phaser sweeps, over two seconds",
-                                            "the pitch, wobbling like old tape, over two seconds" };
-    sui::drawCaps (g, palette, captionArea, dp < 0.005f ? "off: turn up depth" : captions[type], 10.0f, palette.text);
-}
-
-void OvlanderPanel::paintLayers (juce::Graphics& g, const sui::Palette& palette)
-{
-    const int n = shownLayer();
-    const float y0 = pageArea.getY();
-    sui::drawText (g, styleNames()[n].toUpperCase(), { 290.0f, y0 + 4.0f, 170.0f, 30.0f }, sui::sansFont (24.0f, 0.0f), amber,
-                   juce::Justification::centredRight);
-    sui::drawText (g, "LAYER", { 290.0f, y0 + 34.0f, 170.0f, 16.0f }, sui::monoFont (9.0f, 0.14f), palette.dim,
-                   juce::Justification::centredRight);
-    sui::drawText (g, "CLICK THE SOUNDS AT THE TOP", { 290.0f, y0 + 54.0f, 170.0f, 12.0f }, sui::monoFont (6.5f, 0.08f), palette.dim,
-                   juce::Justification::centredRight);
-    sui::drawText (g, "TO LAYER THEM ON OR OFF", { 290.0f, y0 + 66.0f, 170.0f, 12.0f }, sui::monoFont (6.5f, 0.08f), palette.dim,
-                   juce::Justification::centredRight);
-    g.setColour (amber);
-    g.fillRoundedRectangle (((float) n - 3.5f) * 72.0f + 560.0f - 12.0f, y0 - 10.0f, 24.0f, 3.0f, 1.5f);
-}
-
-void OvlanderPanel::paintKeyCards (juce::Graphics& g, const sui::Palette& palette, juce::Rectangle<float> box)
-{
-    // One card per white key that plays a chord: the first seven steps that sound, in order.
-    const auto cards = text::chordCards (processor.currentProgression().steps, intParam ("chordkey") + shift(), 7);
-    if (cards.empty())
-        return;
-    const float f = box.getWidth() / (float) cards.size(), top = box.getY() + std::max ((box.getHeight() - 70.0f) / 2.0f, 0.0f);
-    for (size_t i = 0; i < cards.size(); ++i)
-    {
-        const float x = box.getX() + (float) i * f;
-        const auto& card = cards[i];
-        sui::drawText (g, "KEY " + card.whiteKey, { x, top + 5.0f, f, 20.0f }, sui::monoFont (7.5f, 0.1f), palette.dim,
-                       juce::Justification::centred);
-        sui::drawText (g, card.name, { x, top + 22.0f, f, 26.0f }, sui::sansFont (16.0f, 0.0f), palette.accent, juce::Justification::centred);
-        sui::drawText (g, card.degree + card.lengthNote, { x, top + 48.0f, f, 16.0f }, sui::monoFont (7.5f, 0.1f), palette.text,
-                       juce::Justification::centred);
-    }
-}
-
-void OvlanderPanel::paintChords (juce::Graphics& g, const sui::Palette& palette)
-{
-    const int m = intParam ("chordmode"), type = intParam ("chordtype"), key = intParam ("chordkey"), sc = intParam ("chordscale"),
-              size = intParam ("chordsize"), s = shift();
-    if (m != 4 && scaleStepper != nullptr)
-        sui::drawText (g, "SCALE", { 372.0f, (float) scaleStepper->getY(), 64.0f, 30.0f }, sui::monoFont (10.0f, 0.2f), palette.dim,
-                       juce::Justification::centredRight);
-    pageBox (g, palette, pageArea);
-    const float X = pageArea.getX(), Y = pageArea.getY(), W = pageArea.getWidth();
-    const auto& scaleName = chords::scaleNames()[juce::jlimit (0, 11, sc)];
-    if (m == 4)
-    {
-        paintKeyCards (g, palette, pageArea);
+        macros.paint (g, palette);
         return;
     }
-    if (m == 2 || m == 3)
+    if (page == "PROGRESSIONS")
     {
-        const auto numberFont = sui::monoFont (8.0f, 0.1f);
-        if (m == 3 && ! chords::isSevenNoteScale (sc))
-        {
-            const auto& sca = chords::scaleAt (juce::jlimit (0, 11, sc));
-            const float cw = W / (float) std::max (1, sca.count);
-            for (int i = 0; i < sca.count; ++i)
-            {
-                const float cx = X + cw * (float) i;
-                sui::drawText (g, juce::String (i + 1), { cx, Y + 5.0f, cw, 20.0f }, numberFont, palette.dim, juce::Justification::centred);
-                sui::drawText (g, chords::spellForKey (chords::noteName (key + s + sca.offsets[i]), key + s), { cx, Y + 22.0f, cw, 30.0f },
-                               sui::sansFont (17.0f, 0.0f), palette.accent, juce::Justification::centred);
-            }
-        }
-        else
-        {
-            const int* offsets = chords::chordScaleNotes (sc);
-            const float cw = W / 7.0f;
-            chords::NoteList list;
-            for (int i = 0; i < 7; ++i)
-            {
-                const float cx = X + cw * (float) i;
-                sui::drawText (g, juce::String (i + 1), { cx, Y + 5.0f, cw, 20.0f }, numberFont, palette.dim, juce::Justification::centred);
-                chords::chordForMode (2, type, key, sc, m == 2 ? size : 1, 60 + key + offsets[i], list);
-                std::vector<int> notes;
-                for (const int n : list)
-                    notes.push_back (n + s);
-                sui::drawText (g, chords::spellChordInKey (chords::nameNotes (notes), key + s, sc), { cx, Y + 22.0f, cw, 30.0f },
-                               sui::sansFont (17.0f, 0.0f), palette.accent, juce::Justification::centred);
-            }
-        }
-        const auto k1 = text::flatName (key) + " " + scaleName.toLowerCase();
-        const auto k2 = text::flatName (key + s) + " " + scaleName.toLowerCase();
-        const auto& chordScaleName = chords::scaleNames()[juce::jlimit (0, 11, chords::scaleAt (juce::jlimit (0, 11, sc)).chordScale)];
-        const auto k3 = text::flatName (key) + " " + chordScaleName.toLowerCase();
-        juce::String caption;
-        if (s != 0)
-            caption = "play in " + k1 + ": you hear it in " + k2;
-        else if (m == 2)
-            caption = chords::isSevenNoteScale (sc) ? "each note of " + k1 + " plays its chord" : k1 + ": the chords of " + k3;
-        else
-            caption = "play your own: notes outside " + k1 + " move into it";
-        sui::drawCaps (g, palette, captionArea, caption, 10.0f, palette.text);
+        paintProgressions (g, palette);
         return;
     }
-    if (m == 1)
-    {
-        chords::NoteList a, b;
-        chords::chordForMode (1, type, key, sc, size, 60, a);
-        chords::chordForMode (1, type, key, sc, size, 65, b);
-        const auto name = [] (const chords::NoteList& l) { return chords::nameNotes (std::vector<int> (l.begin(), l.end())); };
-        sui::drawText (g, "C PLAYS " + name (a) + "    F PLAYS " + name (b), pageArea, sui::sansFont (20.0f, 0.0f), palette.accent,
-                       juce::Justification::centred);
-        sui::drawCaps (g, palette, captionArea, "every key plays the same chord, from that key: one finger house stabs", 10.0f, palette.text);
-        return;
-    }
-    sui::drawText (g, "CHORDS OFF: EACH KEY PLAYS ITS OWN NOTE", pageArea, sui::monoFont (10.0f, 0.12f), palette.dim,
-                   juce::Justification::centred);
-    sui::drawCaps (g, palette, captionArea, "turn chords on: one chord on every key, or the chords of your key", 10.0f, palette.text);
-}
-
-void OvlanderPanel::paintMacros (juce::Graphics& g, const sui::Palette& palette)
-{
-    auto& model = processor.macros();
-    const auto links = model.copyMacroLinks();
-    if (stepsMode)
-    {
-        for (int r = 0; r < 3; ++r)
-        {
-            const auto& lane = model.lanes()[(size_t) r];
-            const int y = 396 + 70 * r, cur = model.laneStep (r), length = lane.length.load();
-            const auto colour = sui::macroColour (r);
-            for (int l = 0; l < 16; ++l)
-            {
-                const float x = 376.0f + 21.0f * (float) l;
-                const float a = l < length ? 1.0f : 0.25f;
-                g.setColour ((l & 4) != 0 ? palette.field.withAlpha (0.55f * a) : palette.tint.withMultipliedAlpha (a));
-                g.fillRoundedRectangle (x, (float) y, 19.0f, 56.0f, 3.0f);
-                const int n = juce::jlimit (1, 4, lane.parts[(size_t) l].load());
-                const float pw = (19.0f - (float) (n - 1)) / (float) n;
-                for (int q = 0; q < n; ++q)
-                {
-                    const float px = x + (float) q * (pw + 1.0f);
-                    const float v = lane.value (l, q);
-                    if (n > 1)
-                    {
-                        g.setColour (palette.back.withAlpha ((juce::uint8) 0x59));
-                        g.fillRect (px, (float) y + 54.0f, pw, 2.0f);
-                    }
-                    if (v > 0.001f)
-                    {
-                        const float hb = std::max (56.0f * v, 2.0f);
-                        g.setColour (colour.withAlpha (std::min (1.0f, a * (lane.on.load() ? 1.0f : 0.45f))));
-                        g.fillRoundedRectangle (px, (float) y + 56.0f - hb, pw, hb, n == 1 ? 3.0f : 1.5f);
-                    }
-                }
-                if (l == cur)
-                {
-                    g.setColour (palette.text);
-                    g.drawRoundedRectangle (x + 0.5f, (float) y + 0.5f, 18.0f, 55.0f, 3.0f, 1.5f);
-                }
-            }
-            int c = 0;
-            for (const auto& link : links)
-                if (link.macro == r)
-                    ++c;
-            const auto* p = processor.parameters.getParameter (hw::macroId (r));
-            const int pct = p != nullptr ? juce::roundToInt (p->getValue() * 100.0f) : 0;
-            sui::drawText (g, c > 0 ? juce::String (c) + " MAPPED . " + juce::String (pct) + " %" : juce::String ("NOTHING MAPPED"),
-                           { 300.0f, (float) y + 30.0f, 72.0f, 24.0f }, sui::monoFont (6.5f, 0.04f), palette.dim,
-                           juce::Justification::centredLeft);
-        }
-        return;
-    }
-    for (const auto& row : linkRows)
-    {
-        const auto r = row.removeArea.toFloat();
-        sui::drawText (g, controlName (row.paramId).toUpperCase(), { r.getX() - 124.0f, r.getY(), 70.0f, 18.0f },
-                       sui::monoFont (7.5f, 0.06f), palette.text, juce::Justification::centredLeft);
-        float from = 0.0f, to = 0.0f;
-        for (const auto& l : links)
-            if (l.macro == row.macro && l.param == row.paramId)
-            {
-                from = l.from;
-                to = l.to;
-            }
-        g.setColour (palette.field);
-        g.fillRoundedRectangle (r.getX() - 52.0f, r.getY() + 6.0f, 46.0f, 6.0f, 3.0f);
-        g.setColour (sui::macroColour (juce::jlimit (0, 2, row.macro)));
-        g.fillRoundedRectangle (r.getX() - 52.0f + 46.0f * std::min (from, to), r.getY() + 6.0f,
-                                std::max (46.0f * std::abs (to - from), 4.0f), 6.0f, 3.0f);
-        sui::drawText (g, "x", r, sui::sansFont (9.0f, 0.0f), palette.dim, juce::Justification::centred);
-    }
-    for (int r = 0; r < 3; ++r)
-    {
-        int c = 0;
-        for (const auto& l : links)
-            if (l.macro == r)
-                ++c;
-        const auto font = sui::monoFont (7.0f, 0.08f);
-        if (c == 0)
-            sui::drawText (g, "NOTHING MAPPED YET", { 300.0f + 180.0f * (float) r, 543.0f, 160.0f, 17.0f }, font, palette.dim,
-                           juce::Justification::centred);
-        else if (c > 3)
-            sui::drawText (g, "+ " + juce::String (c - 2) + " MORE", { 300.0f + 180.0f * (float) r, 577.0f, 160.0f, 17.0f }, font,
-                           palette.dim, juce::Justification::centred);
-    }
+    PageViews::Shown shown { pageArea, captionArea };
+    if (page == "LAYERS")
+        shown.layer = shownLayer();
+    if (scaleStepper != nullptr)
+        shown.scaleTop = scaleStepper->getY();
+    views.paint (g, palette, page, shown);
 }
 
 void OvlanderPanel::paintProgressions (juce::Graphics& g, const sui::Palette& palette)
 {
-    paintStepRow (g);
+    stepRow.paint (g);
     const float y0 = (float) playOnKeysButton.getY();
     const auto font = sui::monoFont (8.0f, 0.04f);
     sui::drawText (g, "DRAG: MOVE . EDGES: STRETCH", { 590.0f, y0, 210.0f, 15.0f }, font, palette.dim, juce::Justification::centredRight);

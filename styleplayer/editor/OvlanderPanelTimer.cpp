@@ -1,8 +1,8 @@
 // The panel's 30 Hz tick and what it keeps up to date: the macro lanes' step marks, the playhead,
-// the key detection, the chord readout, the live view and the pup, the meter, the dimming of
-// controls whose effect is off, the tab dots and the chord-mode controls; the style and layer
-// buttons; the key menu; the menus' helper; the dark/light switch. Once settled, a tick
-// allocates nothing: every text is rebuilt only when what it shows changed.
+// the key detection's poll, the chord readout, the live view's and the pup's tick, the meter, the
+// dimming of controls whose effect is off, the tab dots and the chord-mode controls; the style and
+// layer buttons; the menus' helper; the dark/light switch. Once settled, a tick allocates nothing:
+// every text is rebuilt only when what it shows changed.
 
 #include "styleplayer/editor/OvlanderPanel.h"
 
@@ -26,32 +26,18 @@ void OvlanderPanel::tick()
     quietTicks = level > 0.0001f ? 0 : quietTicks + 1;
     const bool heardLately = quietTicks <= 150;
     const bool open = library.isOpen();
-    showLibraryProgressionControls();
+    rows.showControls();
 
     // 2. The lanes' step marks.
-    if (page == "MACROS" && stepsMode && ! open)
-        for (int j = 0; j < 3; ++j)
-        {
-            const int step = processor.macros().laneStep (j);
-            if (step != shownLaneStep[j])
-            {
-                shownLaneStep[j] = step;
-                repaint (373, 393 + 70 * j, 342, 62);
-            }
-        }
+    macros.tickLanes (open);
 
     // 3. The audition shift, and 4. the key the tune is in.
     // What the library plays moves by its audition octave while the page is open.
-    processor.auditionShift.store (open ? auditionOctave * 12 : 0);
-    updateDetectedKey();
+    processor.auditionShift.store (open ? rows.auditionOctave() * 12 : 0);
+    keys.update();
 
     // 5. The playhead.
-    const double playhead = processor.chordPlayer.displayPosition.load();
-    if (! open && page == "PROGRESSIONS" && (playhead >= 0.0 || shownPlayhead >= 0.0))
-    {
-        shownPlayhead = playhead;
-        repaint (300, progRowY, 500, 84);
-    }
+    stepRow.tickPlayhead (open);
 
     // 6. Once a second: the library file, when another instance changed it.
     if (++tickCount % 30 == 0 && processor.reloadIfChanged())
@@ -61,23 +47,10 @@ void OvlanderPanel::tick()
     if (processor.chordPlayer.stoppedSignal.exchange (false))
     {
         playButton.release();
-        if (libraryPlaying)
-        {
-            libraryPlaying = false;
-            library.list.repaint();
-        }
+        rows.playStopped();
     }
     if (open)
-    {
-        refreshPlayButton();
-        // The tempo line of the progression column.
-        const int tempo = juce::roundToInt (processor.chordPlayer.tempo.load());
-        if (library.inOtherMode() && tempo != shownTempo)
-        {
-            shownTempo = tempo;
-            repaint (836, 412, 260, 220);
-        }
-    }
+        rows.tickOpen();
 
     // 10. The style tiles.
     const int style = intParam ("style");
@@ -130,67 +103,8 @@ void OvlanderPanel::tick()
         }
     }
 
-    // 12. The live view.
-    if (display.live() && ! open)
-    {
-        int mode = see::View::Waterfall;
-        const char* title = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
-        for (const auto& [id, k] : knobs)
-            if (k->isVisible() && k->isMouseOverOrDragging (true))
-            {
-                static const juce::StringArray spectral { "bright", "bite", "colour", "width", "chorus", "frontlvl" };
-                if (spectral.contains (id))
-                {
-                    mode = see::View::Spectrum;
-                    title = "THE SOUND'S FREQUENCIES, LIVE";
-                }
-                else
-                {
-                    mode = see::View::Levels;
-                    title = "THE LEVEL, NOTE BY NOTE";
-                }
-                break;
-            }
-        if (heardLately || mode != shownScopeMode || shownScopeTitle != title || ! scopeWasShown)
-        {
-            if (mode != shownScopeMode || shownScopeTitle != title)
-            {
-                shownScopeMode = mode;
-                shownScopeTitle = title;
-                scope.mode = mode;
-                scope.title = title;
-            }
-            scope.pull();
-            scope.repaint();
-        }
-    }
-    scopeWasShown = display.live() && ! open;
-
-    // 13. The pup.
-    if (display.pup() && ! open && (heardLately || ! pupWasShown))
-    {
-        pupSinceHit += 1.0f / 30.0f;
-        const int n = processor.soundingNotes.load();
-        const bool hit = level > 0.02f && (level > pupFollower * 1.4f + 0.02f || n > pupNoteCount) && pupSinceHit > 0.2f;
-        pupNoteCount = n;
-        if (hit)
-            pupSinceHit = 0.0f;
-        pupFollower = std::max (pupFollower * 0.9f, level);
-        mascot::Pulse pulse;
-        pulse.level = juce::jlimit (0.0f, 1.0f, level * 1.4f);
-        pulse.beat = hit;
-        pulse.effort = hit ? juce::jlimit (0.0f, 1.0f, level * 1.3f) : 0.0f;
-        const int count = level > 0.003f ? n : -1;
-        if (count != shownPupCount)
-        {
-            shownPupCount = count;
-            pupStatus = count < 0 ? juce::String ("PRESS PLAY OR PLAY SOME KEYS")
-                               : juce::String (count) + (count == 1 ? " NOTE" : " NOTES");
-        }
-        pulse.status = pupStatus;
-        mascot.tick (pulse, 1.0f / 30.0f);
-    }
-    pupWasShown = display.pup() && ! open;
+    // 12. The live view, and 13. the pup.
+    live.tick (level, heardLately, open);
 
     // 14. The meter.
     if (heardLately || ! meterWasShown)
@@ -229,8 +143,7 @@ void OvlanderPanel::tick()
         statusText.clear();
         repaint (hintArea);
     }
-    if (mappingMacro >= 0 && processor.macros().linksVersion() != shownMacroVersion)
-        refreshMacroMapping();
+    macros.tickMapping();
 
     // 20. The preset name and the edit state; "reset" shows while the sound differs from the preset.
     library.tick();
@@ -318,97 +231,6 @@ void OvlanderPanel::tickChordModeControls()
 }
 
 //==============================================================================
-void OvlanderPanel::updateDetectedKey()
-{
-    auto& player = processor.chordPlayer;
-    player.pollCatchers();
-    if (player.listenerChanges == seenKeyListenerVersion && player.keyListener.changes == seenKeyListenerChanges)
-        return;
-    seenKeyListenerVersion = player.listenerChanges;
-    seenKeyListenerChanges = player.keyListener.changes;
-
-    const int oldKey = detectedKey, oldScale = detectedScale;
-    const size_t oldGuesses = keyGuesses.size();
-    keyGuesses.clear();
-    const auto& caught = player.keyListener.caught;
-    if (caught.size() >= 3)
-    {
-        int root = -1, scale = 0;
-        if (chords::keyOfChords (caught, root, scale))
-        {
-            detectedKey = root;
-            detectedScale = scale;
-        }
-    }
-    else
-    {
-        detectedKey = -1;
-        keyGuesses = chords::rankKeys (player.keyListener.history, player.msClock.load());
-        if (! keyGuesses.empty())
-        {
-            detectedKey = keyGuesses.front().root;
-            detectedScale = keyGuesses.front().scale;
-        }
-    }
-    if (detectedKey != oldKey || detectedScale != oldScale || keyGuesses.size() != oldGuesses)
-        repaint (juce::Rectangle<int> (27, 434, 208, 24).getIntersection (getLocalBounds()));
-}
-
-void OvlanderPanel::showKeyDetectMenu()
-{
-    if (detectedKey < 0)
-        return;
-    if (keyGuesses.empty())
-    {
-        setKeyAndScale (detectedKey, detectedScale);
-        return;
-    }
-    juce::PopupMenu menu;
-    menu.addSectionHeader ("the key your tune is likely in");
-    for (int i = 0; i < (int) keyGuesses.size(); ++i)
-    {
-        const auto& guess = keyGuesses[(size_t) i];
-        juce::String itemText = chords::spellForKey (text::flatName (guess.root), guess.root)
-                                + (guess.scale == 1 ? " minor" : " major");
-        if (i == 0)
-            itemText << "  (most likely)";
-        else if (guess.relative)
-            itemText << "  (the same notes)";
-        menu.addItem (i + 1, itemText, true, false);
-    }
-    menu.addSeparator();
-    menu.addItem (100, "listen again (start a new tune)");
-    juce::Component::SafePointer<OvlanderPanel> safe (this);
-    showMenuAt (menu, nullptr, localAreaToGlobal (juce::Rectangle<int> (27, 434, 208, 24)), [safe] (int result) {
-        if (safe != nullptr)
-            safe->applyKeyMenuResult (result);
-    });
-}
-
-void OvlanderPanel::applyKeyMenuResult (int result)
-{
-    if (result <= 0)
-        return;
-    if (result == 100)
-    {
-        processor.chordPlayer.keyListener.reset();
-        detectedKey = -1;
-        keyGuesses.clear();
-        repaint();
-        return;
-    }
-    if (result <= (int) keyGuesses.size())
-        setKeyAndScale (keyGuesses[(size_t) result - 1].root, keyGuesses[(size_t) result - 1].scale);
-}
-
-void OvlanderPanel::setKeyAndScale (int keyNote, int scale)
-{
-    const int t = juce::jlimit (0, 24, intParam ("transpose"));
-    setParam ("chordkey", (float) chords::pitchClass (keyNote - (t - 12)));
-    setParam ("chordscale", (float) scale);
-    repaint();
-}
-
 //==============================================================================
 bool OvlanderPanel::isLayerOn (int style) const
 {
@@ -539,10 +361,6 @@ void OvlanderPanel::showMenuAt (juce::PopupMenu& menu, juce::Component* target, 
         options = options.withTargetScreenArea (screenArea);
     menu.showMenuAsync (options, std::move (onResult));
 }
-
-void OvlanderPanel::setScopeShown (bool on) { display.setLive (on); }
-
-void OvlanderPanel::setPupShown (bool on) { display.setPup (on); }
 
 void OvlanderPanel::setAuditioning (bool on)
 {

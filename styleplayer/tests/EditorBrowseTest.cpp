@@ -86,7 +86,7 @@ TEST_F (OvlanderBrowse, EachModeHasItsFolderColumnAndRowsAreLabelledAndFoundByKi
     EXPECT_TRUE (keys.contains ("p:all"));
     EXPECT_FALSE (keys.contains ("p:y"));
     EXPECT_FALSE (keys.contains ("p:g:Pop"));
-    EXPECT_FALSE (panel.libraryPlayButton.isVisible());
+    EXPECT_FALSE (panel.progressionRows().libraryPlayButton.isVisible());
 
     // The progressions' own column: all presets in one row, then every group of progressions.
     page.folderScroll = 40;
@@ -201,17 +201,17 @@ TEST_F (OvlanderBrowse, AClickHearsOrStopsAProgressionAndADoubleClickTakesItToTh
     EXPECT_TRUE (playing.load());
     EXPECT_EQ (label (second), "PLAYING: CLICK TO STOP");
     rig.ticks (1);
-    EXPECT_EQ (panel.libraryPlayButton.caption, "stop");
+    EXPECT_EQ (panel.progressionRows().libraryPlayButton.caption, "stop");
     page.listBoxItemClicked (1, editortest::mouseAt (page.list, { 20, 20 }));
     EXPECT_FALSE (playing.load());
     EXPECT_EQ (label (second), "PICKED: CLICK TO HEAR");
     rig.ticks (1);
-    EXPECT_EQ (panel.libraryPlayButton.caption, "play");
+    EXPECT_EQ (panel.progressionRows().libraryPlayButton.caption, "play");
 
     // The page's play button does the same.
-    panel.libraryPlayButton.onClick();
+    panel.progressionRows().libraryPlayButton.onClick();
     EXPECT_TRUE (playing.load());
-    panel.libraryPlayButton.onClick();
+    panel.progressionRows().libraryPlayButton.onClick();
     EXPECT_FALSE (playing.load());
 
     // While the main play button holds the playback, a click picks another one and it plays on.
@@ -287,7 +287,7 @@ TEST_F (OvlanderBrowse, ArrowKeysMakeTheNextProgressionCurrentWithoutHearingItOr
     const auto down = juce::KeyPress (juce::KeyPress::downKey), up = juce::KeyPress (juce::KeyPress::upKey);
 
     const auto currentName = [&] { return rig.processor->currentProgression().name; };
-    rig.panel().selectProgression (chords::prog::factoryLibrary().back()); // in no row here
+    rig.panel().progressionLibrary().selectProgression (chords::prog::factoryLibrary().back()); // in no row here
     EXPECT_TRUE (page.browseKeyPressed (down));
     EXPECT_EQ (currentName(), rows[0].name) << "from nowhere, the first";
     EXPECT_TRUE (page.browseKeyPressed (down));
@@ -311,24 +311,24 @@ TEST_F (OvlanderBrowse, TheAuditionOctaveMovesWhatTheLibraryPlaysAndNothingOnceI
     page.setOpen (true);
     page.selectGroup ("p:g:Pop");
     rig.ticks (1);
-    EXPECT_TRUE (panel.auditionOctaveButton.isVisible());
-    EXPECT_EQ (panel.auditionOctaveButton.caption, "octave: 0");
+    EXPECT_TRUE (panel.progressionRows().auditionOctaveButton.isVisible());
+    EXPECT_EQ (panel.progressionRows().auditionOctaveButton.caption, "octave: 0");
 
     // Heard at octave 0, then one up: every note 12 higher.
-    panel.libraryPlayButton.onClick();
+    panel.progressionRows().libraryPlayButton.onClick();
     const auto plain = notesPlayed (rig, 12);
     ASSERT_FALSE (plain.empty());
-    panel.libraryPlayButton.onClick();
+    panel.progressionRows().libraryPlayButton.onClick();
     notesPlayed (rig, 30); // the chord ends
-    panel.auditionUpButton.onClick();
-    EXPECT_EQ (panel.auditionOctaveButton.caption, "octave: +1");
-    EXPECT_TRUE (panel.auditionOctaveButton.on);
-    panel.libraryPlayButton.onClick();
+    panel.progressionRows().auditionUpButton.onClick();
+    EXPECT_EQ (panel.progressionRows().auditionOctaveButton.caption, "octave: +1");
+    EXPECT_TRUE (panel.progressionRows().auditionOctaveButton.on);
+    panel.progressionRows().libraryPlayButton.onClick();
     auto up = notesPlayed (rig, 12);
     ASSERT_EQ (up.size(), plain.size());
     for (size_t i = 0; i < up.size(); ++i)
         EXPECT_EQ (up[i], plain[i] + 12);
-    panel.libraryPlayButton.onClick();
+    panel.progressionRows().libraryPlayButton.onClick();
 
     // Two up or down at most.
     struct Press
@@ -338,15 +338,15 @@ TEST_F (OvlanderBrowse, TheAuditionOctaveMovesWhatTheLibraryPlaysAndNothingOnceI
         const char* caption;
         int shift;
     };
-    const Press presses[] = { { &panel.auditionUpButton, 4, "octave: +2", 24 },
-                              { &panel.auditionDownButton, 2, "octave: 0", 0 },
-                              { &panel.auditionDownButton, 5, "octave: -2", -24 } };
+    const Press presses[] = { { &panel.progressionRows().auditionUpButton, 4, "octave: +2", 24 },
+                              { &panel.progressionRows().auditionDownButton, 2, "octave: 0", 0 },
+                              { &panel.progressionRows().auditionDownButton, 5, "octave: -2", -24 } };
     for (const auto& p : presses)
     {
         for (int i = 0; i < p.times; ++i)
             p.button->onClick();
         rig.ticks (1);
-        EXPECT_EQ (panel.auditionOctaveButton.caption, p.caption);
+        EXPECT_EQ (panel.progressionRows().auditionOctaveButton.caption, p.caption);
         EXPECT_EQ (rig.processor->auditionShift.load(), p.shift);
     }
 
@@ -354,7 +354,7 @@ TEST_F (OvlanderBrowse, TheAuditionOctaveMovesWhatTheLibraryPlaysAndNothingOnceI
     page.setOpen (false);
     rig.ticks (1);
     EXPECT_EQ (rig.processor->auditionShift.load(), 0);
-    EXPECT_FALSE (panel.auditionOctaveButton.isVisible());
+    EXPECT_FALSE (panel.progressionRows().auditionOctaveButton.isVisible());
     page.setOpen (true);
     page.selectGroup ("p:all");
     rig.ticks (1);
@@ -403,24 +403,24 @@ TEST_F (OvlanderBrowse, PickedPresetsAndProgressionsGoTogetherWithOneQuestionAnd
     other.factoryIndex = factory.factoryIndex = presetbrowser::PresetRef::other;
     other.relPath = juce::String ((int) all.size() - 1);
     factory.relPath = "0";
-    panel.askDeletePicked ({}, { other, factory }, 2);
+    panel.progressionRows().askDeletePicked ({}, { other, factory }, 2);
     ASSERT_TRUE (panel.prompt.isOpen());
     EXPECT_EQ (panel.prompt.current()->request.message,
                "Take 1 progression out of yours (a copy goes to the Trash)? 3 factory ones stay.");
     panel.prompt.press (false);
     ASSERT_TRUE (qtest::settle (10000));
     EXPECT_EQ (rig.processor->library.userProgressions.size(), 1u) << "cancelled";
-    panel.askDeletePicked ({}, { factory }, 0);
+    panel.progressionRows().askDeletePicked ({}, { factory }, 0);
     EXPECT_FALSE (panel.prompt.isOpen());
     EXPECT_EQ (panel.statusText, "factory ones can't be deleted: only yours");
 
     // Without a copy in the Trash, the progressions stay and the report says why.
-    ASSERT_TRUE (panel.tempRoot.getChildFile ("Ovlander deleted").deleteRecursively());
-    ASSERT_TRUE (panel.tempRoot.getChildFile ("Ovlander deleted").replaceWithText ("in the way"));
-    panel.deletePicked ({}, { rig.processor->library.userProgressions[0] });
+    ASSERT_TRUE (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").deleteRecursively());
+    ASSERT_TRUE (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").replaceWithText ("in the way"));
+    panel.progressionRows().deletePicked ({}, { rig.processor->library.userProgressions[0] });
     EXPECT_EQ (rig.processor->library.userProgressions.size(), 1u);
     EXPECT_TRUE (panel.statusText.contains ("nothing was deleted")) << panel.statusText;
-    panel.tempRoot.getChildFile ("Ovlander deleted").deleteFile();
+    panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").deleteFile();
 }
 
 TEST_F (OvlanderBrowse, ExportsGoThroughTheSaveChooserAndTheYoursMenuOffersThem)
@@ -438,7 +438,7 @@ TEST_F (OvlanderBrowse, ExportsGoThroughTheSaveChooserAndTheYoursMenuOffersThem)
     page.selectGroup ("p:y");
 
     // With none of the user's own, "export all of yours..." is greyed out.
-    panel.showYourProgressionsMenu();
+    panel.progressionRows().showYourProgressionsMenu();
     const auto isEnabled = [&] (int id) {
         for (juce::PopupMenu::MenuItemIterator it (rig.lastMenu); it.next();)
             if (it.getItem().itemID == id)
@@ -453,7 +453,7 @@ TEST_F (OvlanderBrowse, ExportsGoThroughTheSaveChooserAndTheYoursMenuOffersThem)
     // Two of them: the chooser for "My Progressions.ovprog"; its answer gets the copy.
     rig.processor->library.userProgressions = { mine ("One", "midi"), mine ("Two", {}) };
     answerWith = files.getChildFile ("kept.ovprog");
-    panel.showYourProgressionsMenu();
+    panel.progressionRows().showYourProgressionsMenu();
     EXPECT_TRUE (isEnabled (3));
     rig.answerMenu (3);
     ASSERT_EQ (asked.size(), 1u);
@@ -471,7 +471,7 @@ TEST_F (OvlanderBrowse, ExportsGoThroughTheSaveChooserAndTheYoursMenuOffersThem)
 
     // One factory progression from its row menu: "Export progression"; a cancel copies nothing.
     answerWith = juce::File();
-    panel.showProgressionRowMenu (0);
+    panel.progressionLibrary().showProgressionRowMenu (0);
     rig.answerMenu (3);
     ASSERT_EQ (asked.size(), 2u);
     EXPECT_EQ (asked[1].title, "Export progression");
@@ -494,19 +494,19 @@ TEST_F (OvlanderBrowse, AnImportReportsPresetsProgressionsAndMidiInOneLine)
 
     page.setOpen (true);
     page.selectGroup ("p:y");
-    panel.importFiles ({ preset.getFullPathName(), midi.getFullPathName() });
+    panel.progressionImports().importFiles ({ preset.getFullPathName(), midi.getFullPathName() });
     EXPECT_EQ (page.statusText, "1 preset, and MIDI imported, into yours");
     EXPECT_EQ (page.shownHint().name, "import");
 
     // Into the folder on show.
     rig.processor->library.progressionFolders.add ("Demos");
     page.selectGroup ("p:f:Demos");
-    panel.importFiles ({ list.getFullPathName() });
+    panel.progressionImports().importFiles ({ list.getFullPathName() });
     EXPECT_EQ (page.statusText, "1 progression imported, into yours");
     ASSERT_EQ (page.presetRows().size(), 1u);
     EXPECT_EQ (page.presetRows()[0].name, "From Afar");
     // Again: the second comes in beside the first, never instead of it, and survives a reload.
-    panel.importFiles ({ list.getFullPathName() });
+    panel.progressionImports().importFiles ({ list.getFullPathName() });
     rig.processor->library.load();
     page.rebuildRows();
     ASSERT_EQ (page.presetRows().size(), 2u);
@@ -515,7 +515,7 @@ TEST_F (OvlanderBrowse, AnImportReportsPresetsProgressionsAndMidiInOneLine)
     // A folder of nothing we take.
     const auto junk = files.getChildFile ("junk");
     ASSERT_TRUE (junk.getChildFile ("notes.txt").create().wasOk());
-    panel.importFiles ({ junk.getFullPathName() });
+    panel.progressionImports().importFiles ({ junk.getFullPathName() });
     EXPECT_EQ (page.statusText, "nothing to import there (presets, progressions or MIDI files)");
 }
 
@@ -593,14 +593,14 @@ TEST_F (OvlanderBrowse, PicturesOfTheProgressionHalfInBothPalettes)
         page.setOpen (true);
         page.selectGroup ("p:y");
         page.listBoxItemClicked (0, editortest::mouseAt (page.list, { 20, 20 }));
-        panel.auditionUpButton.onClick();
+        panel.progressionRows().auditionUpButton.onClick();
         rig.ticks (2);
         const auto suffix = juce::String (dark ? "-dark" : "-light");
         auto image = editortest::savePicture (*rig.editor, "library-yours" + suffix);
         // The card's chord names and the selected row are in the accent; the controls show.
         EXPECT_GT (editortest::countNear (image, { 854, 308, 226, 22 }, editortest::accent, 60), 40) << "chord names";
         EXPECT_GT (editortest::countNear (image, { 276, 246, 528, 44 }, editortest::accent, 40), 3000) << "the current row";
-        EXPECT_TRUE (panel.auditionOctaveButton.isVisible());
+        EXPECT_TRUE (panel.progressionRows().auditionOctaveButton.isVisible());
         EXPECT_FALSE (page.renameButton.isVisible());
 
         page.selectGroup ("p:y:take");
@@ -611,10 +611,10 @@ TEST_F (OvlanderBrowse, PicturesOfTheProgressionHalfInBothPalettes)
         rig.ticks (1);
         editortest::savePicture (*rig.editor, "library-presets-mode" + suffix);
         EXPECT_TRUE (page.renameButton.isVisible());
-        EXPECT_TRUE (panel.importMidiButton.isVisible());
-        EXPECT_EQ (panel.importMidiButton.getY(), 458);
-        EXPECT_FALSE (panel.libraryPlayButton.isVisible());
-        EXPECT_FALSE (panel.auditionOctaveButton.isVisible());
+        EXPECT_TRUE (panel.progressionRows().importMidiButton.isVisible());
+        EXPECT_EQ (panel.progressionRows().importMidiButton.getY(), 458);
+        EXPECT_FALSE (panel.progressionRows().libraryPlayButton.isVisible());
+        EXPECT_FALSE (panel.progressionRows().auditionOctaveButton.isVisible());
         page.search.setText ("walk", false);
         page.rebuildRows();
         editortest::savePicture (*rig.editor, "library-search" + suffix);

@@ -59,7 +59,7 @@ TEST_F (OvlanderLibraryWindow, OneMidiFileIsNamedInAPromptAndASecondOfTheNameIsK
     {
         const auto f = files.getChildFile ("Four Chords.mid");
         writeChords (f, c.chords);
-        EXPECT_EQ (panel.importFiles ({ f.getFullPathName() }), 1);
+        EXPECT_EQ (panel.progressionImports().importFiles ({ f.getFullPathName() }), 1);
         EXPECT_EQ (panel.page, "PROGRESSIONS") << "the import shows where it lands";
         ASSERT_TRUE (panel.prompt.isOpen());
         auto* box = panel.prompt.current();
@@ -78,19 +78,19 @@ TEST_F (OvlanderLibraryWindow, OneMidiFileIsNamedInAPromptAndASecondOfTheNameIsK
 
     // A blank name keeps nothing; a drum file says why nothing came.
     const auto f = files.getChildFile ("Four Chords.mid");
-    panel.importFiles ({ f.getFullPathName() });
+    panel.progressionImports().importFiles ({ f.getFullPathName() });
     answer (panel, "   ", true);
     EXPECT_EQ (rig.processor->library.userProgressions.size(), 2u);
     const auto drums = files.getChildFile ("drums.mid");
     writeChords (drums, 4, 4.0, 10);
-    EXPECT_EQ (panel.importFiles ({ drums.getFullPathName() }), 0);
+    EXPECT_EQ (panel.progressionImports().importFiles ({ drums.getFullPathName() }), 0);
     EXPECT_FALSE (panel.prompt.isOpen());
     EXPECT_EQ (panel.statusText, "no chords in drums.mid: is it a MIDI file with notes?");
 
     // A file the MIDI reader refuses says why, and nothing is asked or kept.
     const auto fake = files.getChildFile ("fake.mid");
     ASSERT_TRUE (fake.replaceWithText ("MThd? no"));
-    EXPECT_EQ (panel.importFiles ({ fake.getFullPathName() }), 0);
+    EXPECT_EQ (panel.progressionImports().importFiles ({ fake.getFullPathName() }), 0);
     EXPECT_FALSE (panel.prompt.isOpen());
     EXPECT_EQ (panel.statusText, "fake.mid was not imported: it is not a midi file we can read.");
     EXPECT_EQ (rig.processor->library.userProgressions.size(), 2u);
@@ -172,7 +172,7 @@ TEST_F (OvlanderLibraryWindow, CaughtChordsAreSavedAndADeleteKeepsACopyInTheTras
     rig.processor->chordPlayer.catchList.caught = { { 62, 66, 69 }, { 67, 71, 74 }, { 69, 73, 76 } };
     for (int round = 0; round < 2; ++round)
     {
-        panel.applyProgressionPick (5000, rig.processor->allProgressions());
+        panel.progressionLibrary().applyProgressionPick (5000, rig.processor->allProgressions());
         ASSERT_TRUE (panel.prompt.isOpen());
         EXPECT_EQ (panel.prompt.current()->request.title, "Save progression");
         answer (panel, "  Caught  ", true);
@@ -189,10 +189,10 @@ TEST_F (OvlanderLibraryWindow, CaughtChordsAreSavedAndADeleteKeepsACopyInTheTras
     EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "Caught|Caught 2") << "read back from the file";
 
     // Delete both: each copy reaches the Trash, then the first factory one is current.
-    panel.applyProgressionPick (5001, rig.processor->allProgressions());
+    panel.progressionLibrary().applyProgressionPick (5001, rig.processor->allProgressions());
     EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "Caught");
-    panel.selectProgression (rig.processor->library.userProgressions.front());
-    panel.applyProgressionPick (5001, rig.processor->allProgressions());
+    panel.progressionLibrary().selectProgression (rig.processor->library.userProgressions.front());
+    panel.progressionLibrary().applyProgressionPick (5001, rig.processor->allProgressions());
     EXPECT_TRUE (rig.processor->library.userProgressions.empty());
     EXPECT_EQ (rig.processor->currentProgression().name, chords::prog::factoryLibrary().front().name);
     const auto trashed = platform::trashFolder().getChildFile ("files").findChildFiles (juce::File::findFiles, false,
@@ -212,13 +212,13 @@ TEST_F (OvlanderLibraryWindow, CaughtChordsAreSavedAndADeleteKeepsACopyInTheTras
     kept.name = "Kept";
     kept.steps = chords::prog::stepsFromText ("4:0,4,7");
     rig.processor->library.userProgressions.push_back (kept);
-    panel.selectProgression (kept);
-    ASSERT_TRUE (panel.tempRoot.getChildFile ("Ovlander deleted").deleteRecursively());
-    ASSERT_TRUE (panel.tempRoot.getChildFile ("Ovlander deleted").replaceWithText ("in the way"));
-    panel.applyProgressionPick (5001, rig.processor->allProgressions());
+    panel.progressionLibrary().selectProgression (kept);
+    ASSERT_TRUE (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").deleteRecursively());
+    ASSERT_TRUE (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").replaceWithText ("in the way"));
+    panel.progressionLibrary().applyProgressionPick (5001, rig.processor->allProgressions());
     EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "Kept");
     EXPECT_TRUE (panel.statusText.contains ("nothing was deleted")) << panel.statusText;
-    panel.tempRoot.getChildFile ("Ovlander deleted").deleteFile();
+    panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").deleteFile();
 }
 
 TEST_F (OvlanderLibraryWindow, ProgressionsDragOutAsMidiFilesThatNeverShareAName)
@@ -259,7 +259,7 @@ TEST_F (OvlanderLibraryWindow, ProgressionsDragOutAsMidiFilesThatNeverShareAName
             juce::FileInputStream in (f);
             juce::MidiFile midi;
             EXPECT_TRUE (midi.readFrom (in)) << p;
-            EXPECT_TRUE (f.isAChildOf (panel.tempRoot.getChildFile ("Ovlander chords")));
+            EXPECT_TRUE (f.isAChildOf (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander chords")));
         }
         EXPECT_EQ (names, c.names) << c.description;
         if (! c.names.isEmpty())
@@ -310,7 +310,7 @@ TEST_F (OvlanderLibraryWindow, TheLibraryPageListsProgressionsByGenreFolderAndKi
         EXPECT_EQ (rig.processor->currentProgression().name, pop.name);
 
         // Copied into the folder from its menu: a user progression of kind "edit" in Demos.
-        panel.showProgressionRowMenu (pop.relPath.getIntValue());
+        panel.progressionLibrary().showProgressionRowMenu (pop.relPath.getIntValue());
         EXPECT_EQ (editortest::itemText (rig.lastMenu, 100), "Demos");
         rig.answerMenu (100);
         EXPECT_EQ (panel.statusText, "copied " + pop.name + " into Demos");
@@ -333,13 +333,13 @@ TEST_F (OvlanderLibraryWindow, TheLibraryPageListsProgressionsByGenreFolderAndKi
         ASSERT_EQ (page.presetRows().size(), 1u);
         // The library's play, "with daw" and import buttons show over the page with progressions only.
         panel.tick();
-        EXPECT_TRUE (panel.libraryPlayButton.isVisible());
-        EXPECT_TRUE (panel.importMidiButton.isVisible());
+        EXPECT_TRUE (panel.progressionRows().libraryPlayButton.isVisible());
+        EXPECT_TRUE (panel.progressionRows().importMidiButton.isVisible());
         page.listBoxItemClicked (0, editortest::mouseAt (page.list, { 20, 20 }));
         editortest::savePicture (*rig.editor, juce::String ("library-progressions") + (dark ? "-dark" : "-light"));
         page.selectGroup ("u:all");
         panel.tick();
-        EXPECT_FALSE (panel.libraryPlayButton.isVisible()) << "presets on show";
+        EXPECT_FALSE (panel.progressionRows().libraryPlayButton.isVisible()) << "presets on show";
         page.selectGroup ("p:g:Pop");
         panel.tick();
         const auto image = editortest::savePicture (*rig.editor, juce::String ("library-genre") + (dark ? "-dark" : "-light"));
@@ -424,7 +424,7 @@ TEST_F (OvlanderLibraryWindow, FoldersAreMadeRenamedAndDeletedAndRenamesTakeEver
     // A new folder from the row menu's "new folder...": the typed name cleaned, the folder shown
     // and both progressions of the name in it.
     const int first = (int) chords::prog::factoryLibrary().size();
-    panel.showProgressionRowMenu (first);
+    panel.progressionLibrary().showProgressionRowMenu (first);
     rig.answerMenu (98);
     ASSERT_TRUE (panel.prompt.isOpen());
     EXPECT_EQ (panel.prompt.current()->request.title, "New folder");
@@ -435,7 +435,7 @@ TEST_F (OvlanderLibraryWindow, FoldersAreMadeRenamedAndDeletedAndRenamesTakeEver
     EXPECT_EQ (panel.statusText, "drag progressions onto SongA to fill it. Factory ones are copied");
 
     // Renamed: the folder and what is in it follow, and the page with them.
-    panel.showProgressionFolderMenu ("SongA");
+    panel.progressionLibrary().showProgressionFolderMenu ("SongA");
     rig.answerMenu (1);
     answer (panel, "Song B", true);
     EXPECT_EQ (rig.processor->library.progressionFolders.joinIntoString ("|"), "Song B");
@@ -443,7 +443,7 @@ TEST_F (OvlanderLibraryWindow, FoldersAreMadeRenamedAndDeletedAndRenamesTakeEver
     EXPECT_EQ (page.presetRows().size(), 2u);
 
     // A progression renamed from its menu: both of the name, and the current one with them.
-    panel.selectProgression (mine);
+    panel.progressionLibrary().selectProgression (mine);
     panel.progMenuButton.onClick (editortest::mouseAt (panel.progMenuButton, { 5, 5 }));
     rig.answerMenu (6002);
     answer (panel, "  Pair ", true);
@@ -452,7 +452,7 @@ TEST_F (OvlanderLibraryWindow, FoldersAreMadeRenamedAndDeletedAndRenamesTakeEver
     EXPECT_EQ (panel.progBar.title, "Pair");
 
     // Deleted: the progressions stay, without a folder, and all of yours show.
-    panel.showProgressionFolderMenu ("Song B");
+    panel.progressionLibrary().showProgressionFolderMenu ("Song B");
     rig.answerMenu (2);
     EXPECT_TRUE (rig.processor->library.progressionFolders.isEmpty());
     EXPECT_EQ (page.selectedGroup, "p:y");

@@ -141,17 +141,17 @@ TEST (OvlanderPanel, DetectsTheKeyFromCaughtChordsAndSetsIt)
         rig.set ("chordmode", 0.0f);
         rig.playChords (c.chords);
         auto& panel = rig.panel();
-        EXPECT_EQ (panel.detectedKey, c.key);
-        EXPECT_EQ (panel.detectedScale, c.scale);
-        EXPECT_TRUE (panel.keyGuesses.empty());
+        EXPECT_EQ (panel.keyDetection().detectedKey, c.key);
+        EXPECT_EQ (panel.keyDetection().detectedScale, c.scale);
+        EXPECT_TRUE (panel.keyDetection().keyGuesses.empty());
         rig.set ("transpose", 14.0f);
-        panel.showKeyDetectMenu(); // certain: sets the key at once
+        panel.keyDetection().showMenu(); // certain: sets the key at once
         EXPECT_EQ ((int) rig.get ("chordkey"), chords::pitchClass (c.key - 2));
         EXPECT_EQ ((int) rig.get ("chordscale"), c.scale);
-        panel.applyKeyMenuResult (100); // listen again
-        EXPECT_EQ (panel.detectedKey, -1);
+        panel.keyDetection().applyMenuResult (100); // listen again
+        EXPECT_EQ (panel.keyDetection().detectedKey, -1);
         rig.ticks (1);
-        EXPECT_EQ (panel.detectedKey, -1) << "starts over from an empty history";
+        EXPECT_EQ (panel.keyDetection().detectedKey, -1) << "starts over from an empty history";
     }
 }
 
@@ -167,7 +167,7 @@ TEST (OvlanderPanel, StepMenuNamesTheKeysChordsWithIdsThatNeverCollide)
     rig.processor->setProgression (p);
     rig.set ("chordkey", 0.0f);
     rig.set ("transpose", 12.0f);
-    auto menu = panel.buildStepMenu (1);
+    auto menu = panel.stepRowArea().buildStepMenu (1);
     std::vector<int> ids;
     editortest::collectIds (menu, ids);
     EXPECT_EQ (std::set<int> (ids.begin(), ids.end()).size(), ids.size()) << "no two items share an id";
@@ -180,7 +180,7 @@ TEST (OvlanderPanel, StepMenuNamesTheKeysChordsWithIdsThatNeverCollide)
         EXPECT_EQ (editortest::itemText (menu, 120 + i), sevenths[i]);
     }
     rig.set ("chordkey", 2.0f); // sharps in D
-    menu = panel.buildStepMenu (1);
+    menu = panel.stepRowArea().buildStepMenu (1);
     EXPECT_EQ (editortest::itemText (menu, 102), "iii   F#m");
     EXPECT_EQ (editortest::itemText (menu, 106), "vii   C#m7b5");
 }
@@ -215,17 +215,17 @@ TEST (OvlanderPanel, StepChoicesEditTheTimeline)
     for (const auto& c : cases)
     {
         auto steps = c.steps;
-        OvlanderPanel::applyStepChoice (steps, c.index, c.choice, false);
+        StepChordMenu::apply (steps, c.index, c.choice, false);
         EXPECT_EQ (lengths (steps), c.expected) << c.what;
     }
     // Voicing up lifts the lowest note an octave; down drops the highest.
     std::vector<Step> steps { Step { { 0, 4, 7 }, 4 } };
-    OvlanderPanel::applyStepChoice (steps, 0, 401, false);
+    StepChordMenu::apply (steps, 0, 401, false);
     EXPECT_EQ (steps[0].notes, (std::vector<int> { 4, 7, 12 }));
-    OvlanderPanel::applyStepChoice (steps, 0, 402, false);
+    StepChordMenu::apply (steps, 0, 402, false);
     EXPECT_EQ (steps[0].notes, (std::vector<int> { 0, 4, 7 }));
     // A chord type on a root.
-    OvlanderPanel::applyStepChoice (steps, 0, 1000 + 32 * 7 + 2, false);
+    StepChordMenu::apply (steps, 0, 1000 + 32 * 7 + 2, false);
     EXPECT_EQ (steps[0].notes, chords::prog::makeStep (7, "7", 4).notes);
 }
 
@@ -238,7 +238,7 @@ TEST (OvlanderPanel, AFactoryProgressionIsEditedAsACopyOfYourOwn)
     const auto factory = all.front();
     ASSERT_NE (factory.genre, "Yours");
     rig.processor->setProgression (factory);
-    panel.applyStepMenuChoice (0, 401);
+    panel.stepRowArea().applyStepMenuChoice (0, 401);
     const auto& mine = rig.processor->currentProgression();
     EXPECT_EQ (mine.genre, "Yours");
     EXPECT_EQ (mine.source, "edit");
@@ -248,10 +248,10 @@ TEST (OvlanderPanel, AFactoryProgressionIsEditedAsACopyOfYourOwn)
 
     // Editing the copy changes it in place; the factory one again makes a second copy.
     const auto copies = rig.processor->library.userProgressions.size();
-    panel.applyStepMenuChoice (0, 402);
+    panel.stepRowArea().applyStepMenuChoice (0, 402);
     EXPECT_EQ (rig.processor->library.userProgressions.size(), copies);
     rig.processor->setProgression (factory);
-    panel.applyStepMenuChoice (0, 401);
+    panel.stepRowArea().applyStepMenuChoice (0, 401);
     EXPECT_EQ (rig.processor->currentProgression().name, factory.name + " (mine) 2");
 }
 
@@ -271,7 +271,7 @@ TEST (OvlanderPanel, TheExportFileHoldsOneLinePerProgression)
         titles.add (choice.title);
         then ({});
     };
-    const auto file = panel.exportProgressions ({ a, b }, "mix");
+    const auto file = panel.progressionLibrary().exportProgressions ({ a, b }, "mix");
     EXPECT_EQ (titles.joinIntoString ("|"), "Export progressions");
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (file.getFileName(), "mix.ovprog");
@@ -292,7 +292,7 @@ TEST (OvlanderPanel, MacroSetMenuIdsNeverCollideHoweverManySetsThereAre)
 {
     for (const int sets : { 0, 3, 150, 1200 })
     {
-        const auto ids = OvlanderPanel::MacroSetMenuIds::forCounts (12, sets);
+        const auto ids = MacrosArea::MacroSetMenuIds::forCounts (12, sets);
         std::set<int> seen;
         for (int i = 0; i < 12; ++i)
             EXPECT_TRUE (seen.insert (ids.factoryBase + i).second);
@@ -310,9 +310,9 @@ TEST (OvlanderPanel, MacroSetMenuIdsNeverCollideHoweverManySetsThereAre)
     auto& model = rig.processor->macros();
     for (int k = 0; k < 4; ++k)
         ASSERT_TRUE (model.saveMacroFile ("Menu Test " + juce::String (k)));
-    OvlanderPanel::MacroSetMenuIds ids;
+    MacrosArea::MacroSetMenuIds ids;
     juce::StringArray names;
-    const auto menu = rig.panel().buildMacroSetMenu (ids, names);
+    const auto menu = rig.panel().macrosArea().buildMacroSetMenu (ids, names);
     std::vector<int> found;
     editortest::collectIds (menu, found);
     found.erase (std::remove (found.begin(), found.end(), -1), found.end());
@@ -321,13 +321,13 @@ TEST (OvlanderPanel, MacroSetMenuIdsNeverCollideHoweverManySetsThereAre)
     EXPECT_GE (ids.setCount, 4);
     const int k = names.indexOf ("Menu Test 2");
     ASSERT_GE (k, 0);
-    rig.panel().applyMacroSetChoice (ids, names, ids.loadBase + k);
+    rig.panel().macrosArea().applyMacroSetChoice (ids, names, ids.loadBase + k);
     EXPECT_TRUE (rig.panel().statusText.contains ("Menu Test 2"));
     for (int j = 0; j < 4; ++j)
         model.macroFolder().getChildFile ("Menu Test " + juce::String (j) + ".ovmacros").deleteFile();
 
     // The macro menu's own items and the MIDI-learn items do not meet either.
-    const auto macroMenu = rig.panel().buildMacroMenu (0);
+    const auto macroMenu = rig.panel().macrosArea().buildMacroMenu (0);
     std::vector<int> macroIds;
     editortest::collectIds (macroMenu, macroIds);
     EXPECT_EQ (std::set<int> (macroIds.begin(), macroIds.end()).size(), macroIds.size());
@@ -338,20 +338,20 @@ TEST (OvlanderPanel, MappingAKnobLinksItToTheMacro)
     Rig rig;
     auto& panel = rig.panel();
     auto& model = rig.processor->macros();
-    panel.mapButtons[1].onClick();
-    EXPECT_EQ (panel.mappingMacro, 1);
-    EXPECT_EQ (panel.mapButtons[1].caption, "mapping...");
+    panel.macrosArea().mapButtons[1].onClick();
+    EXPECT_EQ (panel.macrosArea().mappingMacro(), 1);
+    EXPECT_EQ (panel.macrosArea().mapButtons[1].caption, "mapping...");
     EXPECT_EQ (panel.shownHint().value, "mapping");
-    panel.mapKnob ("bright", false);
+    panel.macrosArea().mapKnob ("bright", false);
     EXPECT_TRUE (model.hasLink (1, "bright"));
-    panel.mapKnob ("volume", false);
+    panel.macrosArea().mapKnob ("volume", false);
     EXPECT_FALSE (model.hasLink (1, "volume")) << "the volume never follows a macro";
-    panel.mapButtons[1].onClick();
-    EXPECT_EQ (panel.mapButtons[1].caption, "map  1");
+    panel.macrosArea().mapButtons[1].onClick();
+    EXPECT_EQ (panel.macrosArea().mapButtons[1].caption, "map  1");
     EXPECT_EQ (panel.macrosButton.caption, "macros: 1 mapped");
     panel.showPage ("macros");
-    ASSERT_EQ (panel.linkRows.size(), 1u);
-    EXPECT_EQ (panel.linkRows[0].paramId, "bright");
+    ASSERT_EQ (panel.macrosArea().linkRows.size(), 1u);
+    EXPECT_EQ (panel.macrosArea().linkRows[0].paramId, "bright");
 }
 } // namespace qv::styleplayer
 
@@ -394,14 +394,14 @@ TEST (OvlanderPanel, TheStepRowMovesStretchesAndAddsChords)
     p.steps = { chords::prog::makeStep (0, "M", 4.0), chords::prog::makeStep (5, "M", 4.0), { {}, 8.0 } };
     rig.processor->setProgression (p);
     panel.showPage ("progressions");
-    const int y = panel.progRowY + 40;
+    const int y = panel.stepRowArea().top() + 40;
     // 16 beats over 500 units: a beat is 31.25 wide. The second chord's right edge is at x 550.
     int index = -1;
-    EXPECT_EQ (panel.hitStep ({ 548, y }, index), 1);
+    EXPECT_EQ (panel.stepRowArea().hitStep ({ 548, y }, index), 1);
     EXPECT_EQ (index, 1);
-    EXPECT_EQ (panel.hitStep ({ 480, y }, index), 0);
+    EXPECT_EQ (panel.stepRowArea().hitStep ({ 480, y }, index), 0);
     EXPECT_EQ (index, 1);
-    EXPECT_EQ (panel.hitStep ({ 427, y }, index), 1) << "where two chords touch the earlier one is found first";
+    EXPECT_EQ (panel.stepRowArea().hitStep ({ 427, y }, index), 1) << "where two chords touch the earlier one is found first";
     EXPECT_EQ (index, 0);
 
     panel.mouseDown (editortest::mouseAt (panel, { 548.0f, (float) y }));
@@ -421,11 +421,11 @@ TEST (OvlanderPanel, TheStepRowMovesStretchesAndAddsChords)
     EXPECT_DOUBLE_EQ (spans[2].start, 13.0);
     EXPECT_DOUBLE_EQ (spans[2].length, 1.0);
     EXPECT_EQ (steps[(size_t) spans[2].index].notes, steps[(size_t) spans[1].index].notes);
-    EXPECT_EQ (panel.menuStep, spans[2].index) << "its menu opens";
+    EXPECT_EQ (panel.stepRowArea().menuStepShown(), spans[2].index) << "its menu opens";
     ASSERT_EQ (rig.menusShown, 1);
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 402), "voicing down");
     rig.answerMenu (0); // dismissed
-    EXPECT_EQ (panel.menuStep, -1);
+    EXPECT_EQ (panel.stepRowArea().menuStepShown(), -1);
 
     // A click on a chord without a drag opens its menu; a pick edits that chord.
     panel.mouseDown (editortest::mouseAt (panel, { 350.0f, (float) y }));
@@ -435,14 +435,14 @@ TEST (OvlanderPanel, TheStepRowMovesStretchesAndAddsChords)
     EXPECT_EQ (rig.processor->currentProgression().steps[0].notes, chords::prog::makeStep (9, "m", 4.0).notes);
 
     // The length menu cuts or extends the progression.
-    panel.applyLengthChoice (2);
+    panel.stepRowArea().applyLengthChoice (2);
     double total = 0.0;
     for (const auto& s : rig.processor->currentProgression().steps)
         total += s.length;
     EXPECT_DOUBLE_EQ (total, 8.0);
-    EXPECT_EQ (panel.lengthButton.caption, "2 bars");
-    panel.applyGridChoice (4);
-    EXPECT_EQ (panel.gridButton.caption, "grid: 1/16");
+    EXPECT_EQ (panel.stepRowArea().lengthButton.caption, "2 bars");
+    panel.stepRowArea().applyGridChoice (4);
+    EXPECT_EQ (panel.stepRowArea().gridButton.caption, "grid: 1/16");
 }
 
 TEST (OvlanderPanel, LaneStepsAreDrawnAndFilled)
@@ -451,25 +451,25 @@ TEST (OvlanderPanel, LaneStepsAreDrawnAndFilled)
     auto& panel = rig.panel();
     auto& lane = rig.processor->macros().lanes()[1];
     panel.showPage ("macros");
-    panel.stepsButton.onClick();
-    ASSERT_TRUE (panel.stepsMode);
-    EXPECT_TRUE (panel.laneOnButtons[1].isVisible());
+    panel.macrosArea().stepsButton.onClick();
+    ASSERT_TRUE (panel.macrosArea().stepsMode());
+    EXPECT_TRUE (panel.macrosArea().stepLanes().laneOnButtons[1].isVisible());
     // Step 3 of lane 1, three quarters up.
     const int x = 376 + 21 * 3 + 5, yTop = 396 + 70;
     panel.mouseDown (editortest::mouseAt (panel, { (float) x, (float) (yTop + 14) }));
     panel.mouseUp (editortest::mouseAt (panel, { (float) x, (float) (yTop + 14) }));
     EXPECT_NEAR (lane.value (3, 0), 0.75f, 0.02f);
-    panel.fillStepLane (1, 4); // rising over the lane's length
+    panel.macrosArea().stepLanes().fillStepLane (1, 4); // rising over the lane's length
     const int length = lane.length.load();
     EXPECT_NEAR (lane.value (0, 0), 1.0f / (float) length, 1e-5f);
     EXPECT_NEAR (lane.value (length - 1, 0), 1.0f, 1e-5f);
-    panel.applyLaneStepChoice (1, 2, 103);
+    panel.macrosArea().stepLanes().applyLaneStepChoice (1, 2, 103);
     EXPECT_EQ (lane.parts[2].load(), 3);
-    panel.laneRateButtons[1].onClick();
-    panel.laneOnButtons[1].onClick();
+    panel.macrosArea().stepLanes().laneRateButtons[1].onClick();
+    panel.macrosArea().stepLanes().laneOnButtons[1].onClick();
     EXPECT_TRUE (lane.on.load());
-    EXPECT_EQ (panel.laneOnButtons[1].caption, rig.processor->macros().macroName (1));
-    EXPECT_EQ (panel.laneOnButtons[1].colour, sui::macroColour (1)) << "the lane's colour while it is on";
+    EXPECT_EQ (panel.macrosArea().stepLanes().laneOnButtons[1].caption, rig.processor->macros().macroName (1));
+    EXPECT_EQ (panel.macrosArea().stepLanes().laneOnButtons[1].colour, sui::macroColour (1)) << "the lane's colour while it is on";
     EXPECT_EQ (lane.parts[5].load(), 1) << "a fill leaves whole steps";
     EXPECT_NEAR (lane.value (5, 2), lane.value (5, 0), 1e-6f);
     rig.ticks (2);
@@ -486,7 +486,7 @@ TEST (OvlanderPanel, ControlEditsUndoAndMacroKnobsKeepTheirRightClick)
     auto& history = rig.processor->history;
     history.clear();
     const float before = rig.get ("chordkey");
-    panel.setKeyAndScale (7, 1);
+    panel.keyDetection().setKeyAndScale (7, 1);
     history.commit();
     ASSERT_TRUE (history.canUndo());
     EXPECT_EQ ((int) rig.get ("chordkey"), 7);
@@ -500,12 +500,12 @@ TEST (OvlanderPanel, ControlEditsUndoAndMacroKnobsKeepTheirRightClick)
     EXPECT_TRUE (panel.midiLearn->onRightClick (&panel.knob ("macro2")->slider));
     EXPECT_FALSE (panel.midiLearn->onRightClick (&panel.knob ("bright")->slider));
     EXPECT_GE (panel.midiLearn->parameterIndexFor (*panel.knob ("bright")), 0);
-    panel.showMacroMenu (1);
+    panel.macrosArea().showMacroMenu (1);
     ASSERT_EQ (rig.menusShown, 1);
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 4), "map controls to it");
     EXPECT_FALSE (editortest::itemText (rig.lastMenu, sui::MidiLearnUI::learnItem).isEmpty());
     rig.answerMenu (4);
-    EXPECT_EQ (panel.mappingMacro, 1);
+    EXPECT_EQ (panel.macrosArea().mappingMacro(), 1);
 }
 } // namespace qv::styleplayer
 
@@ -515,10 +515,10 @@ TEST (OvlanderPanel, AnUnsureKeyOffersItsGuessesInAMenu)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.detectedKey = 0;
-    panel.detectedScale = 0;
-    panel.keyGuesses = { { 0, 0, 0.9, false }, { 9, 1, 0.8, true }, { 7, 0, 0.7, false } };
-    panel.showKeyDetectMenu();
+    panel.keyDetection().detectedKey = 0;
+    panel.keyDetection().detectedScale = 0;
+    panel.keyDetection().keyGuesses = { { 0, 0, 0.9, false }, { 9, 1, 0.8, true }, { 7, 0, 0.7, false } };
+    panel.keyDetection().showMenu();
     ASSERT_EQ (rig.menusShown, 1);
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 1), "C major  (most likely)");
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 2), "A minor  (the same notes)");
@@ -528,9 +528,9 @@ TEST (OvlanderPanel, AnUnsureKeyOffersItsGuessesInAMenu)
     rig.set ("transpose", 9.0f); // three semitones down: picking C sets the key to Eb
     rig.answerMenu (1);
     EXPECT_EQ ((int) rig.get ("chordkey"), 3);
-    panel.applyKeyMenuResult (7); // a guess that is not there
+    panel.keyDetection().applyMenuResult (7); // a guess that is not there
     EXPECT_EQ ((int) rig.get ("chordkey"), 3);
-    panel.applyKeyMenuResult (2);
+    panel.keyDetection().applyMenuResult (2);
     EXPECT_EQ ((int) rig.get ("chordkey"), 0);
     EXPECT_EQ ((int) rig.get ("chordscale"), 1);
 }
@@ -571,7 +571,7 @@ TEST (OvlanderPanel, TheProgressionDragsOutAsAMidiFileInTheKey)
     const auto path = panel.dragPill.makeDragFile();
     const juce::File file (path);
     ASSERT_TRUE (file.existsAsFile()) << path;
-    EXPECT_TRUE (file.isAChildOf (panel.tempRoot.getChildFile ("Ovlander chords")));
+    EXPECT_TRUE (file.isAChildOf (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander chords")));
     EXPECT_EQ (file.getFileName(), "Drag over Test in D.mid");
     juce::MidiFile midi;
     juce::FileInputStream in (file);

@@ -137,7 +137,7 @@ TEST (OvlanderPictures, TheLiveViewAndThePupFromPlayedChords)
         Rig rig (1.0f, false, dark);
         auto& panel = rig.panel();
         const auto suffix = dark ? juce::String ("-dark") : juce::String ("-light");
-        panel.seeItButton.onClick();
+        panel.liveDisplay().seeItButton.onClick();
         EXPECT_TRUE (rig.processor->ring.enabled.load());
         EXPECT_FALSE (panel.styleBoxes[0]->isVisible()) << "the view takes the tiles' place";
         EXPECT_TRUE (panel.pageTabs[0]->isVisible());
@@ -150,11 +150,11 @@ TEST (OvlanderPictures, TheLiveViewAndThePupFromPlayedChords)
                 drawn += editortest::colourDistance (image.getPixelAt (x, y), back) > 30 ? 1 : 0;
         EXPECT_GT (drawn, 200);
 
-        panel.pupButton.onClick();
+        panel.liveDisplay().pupButton.onClick();
         EXPECT_FALSE (rig.processor->ring.enabled.load());
         rig.playChords ({ { 62, 65, 69 } }, 20, 2);
         editortest::savePicture (*rig.editor, "pup" + suffix);
-        EXPECT_TRUE (panel.mascot.isVisible());
+        EXPECT_TRUE (panel.liveDisplay().mascot.isVisible());
     }
 }
 } // namespace qv::styleplayer

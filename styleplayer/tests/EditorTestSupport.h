@@ -28,7 +28,7 @@ struct Rig
         // processes side by side never write or remove each other's files.
         drawer().dragRoot = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("tmp");
         drawer().dragRoot.createDirectory();
-        panel().tempRoot = drawer().dragRoot;
+        panel().progressionLibrary().tempRoot = drawer().dragRoot;
         // No window system here: the panel's menus are kept for the test to look at and answer.
         panel().menuShower = [this] (juce::PopupMenu& menu, juce::Component* target, juce::Rectangle<int>,
                                      std::function<void (int)> onResult) {

@@ -20,7 +20,7 @@ void expectSettledTicksAllocateNothing (Rig& rig, const std::function<void()>& r
     auto& panel = rig.panel();
     rig.drawer().setCatching (true);
     rig.set ("chordmode", 2.0f);
-    panel.setScopeShown (true);
+    panel.liveDisplay().setScopeShown (true);
 
     const auto holdAndTick = [&] (int ticks) {
         host::rt::Counts total {};

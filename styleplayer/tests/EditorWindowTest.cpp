@@ -169,7 +169,7 @@ TEST (OvlanderWindow, EditorsComeAndGoWhileAudioRuns)
             ASSERT_TRUE (waitForBlocks (4)) << "the audio thread stopped";
         }
         editor->drawer.mouseUp (editortest::mouseAt (editor->drawer, editor->drawer.keyRect (60).getCentre()));
-        editor->panel.setScopeShown (round % 3 == 0);
+        editor->panel.liveDisplay().setScopeShown (round % 3 == 0);
         ASSERT_TRUE (waitForBlocks (4));
         editor.reset();
         EXPECT_FALSE (processor->ring.enabled.load()) << "a closed window leaves no view fed";

@@ -134,7 +134,7 @@ Window gruntel()
     panel->showAllPage ("MACROS");
     w.look = &panel->look;
     auto* p = panel.get();
-    w.menus = { { "lane length menu", [p] { p->stepLengthButtons[0].onClick(); } } };
+    w.menus = { { "lane length menu", [p] { p->stepsArea().stepLengthButtons[0].onClick(); } } };
     w.processor = std::move (processor);
     w.panel = std::move (panel);
     return w;
@@ -150,9 +150,9 @@ Window ovlander()
     panel->showPage ("PROGRESSIONS");
     w.look = &panel->look;
     auto* p = panel.get();
-    w.menus = { { "grid menu", [p] { p->gridButton.onClick(); } },
-                { "step chord menu", [p] { p->showStepMenu (0); } },
-                { "macro sets menu", [p] { p->loadMacrosButton.onClick(); } } };
+    w.menus = { { "grid menu", [p] { p->stepRowArea().gridButton.onClick(); } },
+                { "step chord menu", [p] { p->stepRowArea().showStepMenu (0); } },
+                { "macro sets menu", [p] { p->macrosArea().loadMacrosButton.onClick(); } } };
     w.processor = std::move (processor);
     w.panel = std::move (panel);
     return w;

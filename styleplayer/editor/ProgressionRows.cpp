@@ -1,10 +1,9 @@
-// The progression half of the shared library page: its folder rows and list rows, the column on
-// the right (the current progression's card and the tempo it is heard at), hearing a progression
-// from a row or the page's play button, the audition octave, the "yours" menu, and deleting
-// picked presets and progressions together.
+// The progressions on the shared library page: rows, menus, the column, hearing them, deleting.
+
+#include "styleplayer/editor/ProgressionRows.h"
 
 #include "styleplayer/editor/ChordText.h"
-#include "styleplayer/editor/OvlanderPanel.h"
+#include "styleplayer/editor/PanelHints.h"
 #include "styleplayer/processor/OvlanderProgressions.h"
 
 #include "chords/Library.h"
@@ -40,8 +39,54 @@ juce::String progressionKindLabel (const juce::String& kind)
     return "yours";
 }
 
+ProgressionRows::ProgressionRows (PanelFrame& f, OvlanderProcessor& p, presetbrowser::PresetPage& page, ProgressionLibrary& library,
+                                  ProgressionImports& importer)
+    : frame (f), processor (p), libraryPage (page), progressionLib (library), imports (importer)
+{
+}
+
+void ProgressionRows::addButtons (juce::Component& host)
+{
+    const HintedButton table[] = {
+        { &libraryDawButton, "with daw", "on: when the DAW plays, what you hear here locks to its bars", 9.5f },
+        { &importMidiButton, "import midi", "MIDI files (or a folder of them) into yours", 9.5f },
+        { &libraryPlayButton, "play / stop", "hear the progression picked, or stop it", 10.5f },
+        { &auditionDownButton, "audition octave", "what you hear here, up or down an octave. Nothing else moves", 9.5f },
+        { &auditionUpButton, "audition octave", "what you hear here, up or down an octave. Nothing else moves", 9.5f },
+        { &auditionOctaveButton, "audition octave", "what you hear here, up or down an octave. Nothing else moves", 9.5f },
+    };
+    for (const auto& e : table)
+        addHintedButton (host, e);
+    auditionOctaveButton.framed = false;
+    importMidiButton.caption = "import midi chords";
+    libraryPlayButton.onClick = [this] { playClicked(); };
+    auditionDownButton.onClick = [this] { setAuditionOctave (octave - 1); };
+    auditionUpButton.onClick = [this] { setAuditionOctave (octave + 1); };
+}
+
+void ProgressionRows::playStopped()
+{
+    if (hearing)
+    {
+        hearing = false;
+        libraryPage.list.repaint();
+    }
+}
+
+void ProgressionRows::tickOpen()
+{
+    refreshPlayButton();
+    // The tempo line of the progression column.
+    const int tempo = juce::roundToInt (processor.chordPlayer.tempo.load());
+    if (libraryPage.inOtherMode() && tempo != shownTempo)
+    {
+        shownTempo = tempo;
+        frame.frameComponent().repaint (836, 412, 260, 220);
+    }
+}
+
 //==============================================================================
-std::vector<presetbrowser::FolderRow> OvlanderPanel::progressionFolderRows (bool progressionsMode) const
+std::vector<presetbrowser::FolderRow> ProgressionRows::folderRows (bool progressionsMode) const
 {
     const auto all = processor.allProgressions();
     const auto count = [&all] (const std::function<bool (const Progression&)>& pass) {
@@ -67,7 +112,7 @@ std::vector<presetbrowser::FolderRow> OvlanderPanel::progressionFolderRows (bool
     return rows;
 }
 
-std::vector<presetbrowser::PresetRef> OvlanderPanel::progressionRows (const juce::String& group, const juce::String& search) const
+std::vector<presetbrowser::PresetRef> ProgressionRows::rows (const juce::String& group, const juce::String& search) const
 {
     const auto all = processor.allProgressions();
     const auto needle = search.trim();
@@ -102,40 +147,40 @@ std::vector<presetbrowser::PresetRef> OvlanderPanel::progressionRows (const juce
     return rows;
 }
 
-void OvlanderPanel::attachProgressionRows()
+void ProgressionRows::attach()
 {
-    auto& other = library.otherRows;
+    auto& other = libraryPage.otherRows;
     other.keyPrefix = "p:";
-    other.modeFolderRows = [this] (bool mode) { return progressionFolderRows (mode); };
+    other.modeFolderRows = [this] (bool mode) { return folderRows (mode); };
     other.presetsLabel = "presets";
-    other.rows = [this] (const juce::String& group, const juce::String& search) { return progressionRows (group, search); };
+    other.rows = [this] (const juce::String& group, const juce::String& search) { return rows (group, search); };
     other.isCurrent = [this] (const presetbrowser::PresetRef& row) {
         const auto all = processor.allProgressions();
         const int i = row.relPath.getIntValue();
         const auto& current = processor.currentProgression();
         return i >= 0 && i < (int) all.size() && all[(size_t) i].genre == current.genre && all[(size_t) i].name == current.name;
     };
-    other.clicked = [this] (const presetbrowser::PresetRef& row, bool second) { progressionRowClicked (row, second); };
+    other.clicked = [this] (const presetbrowser::PresetRef& row, bool second) { rowClicked (row, second); };
     other.makeCurrent = [this] (const presetbrowser::PresetRef& row) {
         const auto all = processor.allProgressions();
         const int i = row.relPath.getIntValue();
-        if (i >= 0 && i < (int) all.size() && ! library.otherRows.isCurrent (row))
-            selectProgression (all[(size_t) i]);
+        if (i >= 0 && i < (int) all.size() && ! libraryPage.otherRows.isCurrent (row))
+            progressionLib.selectProgression (all[(size_t) i]);
     };
     other.currentLabel = [this] (const presetbrowser::PresetRef&) {
-        return juce::String (libraryPlaying && processor.chordPlayer.uiPlay.load() ? "PLAYING: CLICK TO STOP" : "PICKED: CLICK TO HEAR");
+        return juce::String (hearing && processor.chordPlayer.uiPlay.load() ? "PLAYING: CLICK TO STOP" : "PICKED: CLICK TO HEAR");
     };
-    other.rowMenu = [this] (const presetbrowser::PresetRef& row) { showProgressionRowMenu (row.relPath.getIntValue()); };
+    other.rowMenu = [this] (const presetbrowser::PresetRef& row) { progressionLib.showProgressionRowMenu (row.relPath.getIntValue()); };
     other.folderMenu = [this] (const presetbrowser::FolderRow& row) {
         if (row.key.startsWith ("p:f:"))
-            showProgressionFolderMenu (row.key.substring (4));
+            progressionLib.showProgressionFolderMenu (row.key.substring (4));
         else if (row.key == "p:y")
             showYourProgressionsMenu();
         else
-            library.selectGroup (row.key); // a right click elsewhere picks the row, as a left click does
+            libraryPage.selectGroup (row.key); // a right click elsewhere picks the row, as a left click does
     };
-    other.newFolder = [this] { askNewProgressionFolder (nullptr); };
-    other.paintInfo = [this] (juce::Graphics& g, const sui::Palette& palette) { paintProgressionInfo (g, palette); };
+    other.newFolder = [this] { progressionLib.askNewProgressionFolder (nullptr); };
+    other.paintInfo = [this] (juce::Graphics& g, const sui::Palette& palette) { paintInfo (g, palette); };
     other.rowHelp = "click: hear it | up / down: the next | cmd click: pick several, then drag or delete | drag onto a track or a folder";
     other.emptyText = [] (const juce::String& group) {
         return group.startsWith ("p:y") ? juce::String ("none yet: drop .mid files here, or IMPORT MIDI") : juce::String();
@@ -147,12 +192,12 @@ void OvlanderPanel::attachProgressionRows()
         return description.startsWith ("prog:") && (key.isEmpty() || key == "p:y" || key.startsWith ("p:f:"));
     };
     other.dropped = [this] (const juce::String& description, const juce::String& key) {
-        const auto items = progressionsOfDrag (description);
+        const auto items = progressionLib.progressionsOfDrag (description);
         if (! items.empty())
-            putProgressionsInFolder (items, key.startsWith ("p:f:") ? key.substring (4) : juce::String());
+            progressionLib.putProgressionsInFolder (items, key.startsWith ("p:f:") ? key.substring (4) : juce::String());
     };
     other.filesForDrag = [this] (const juce::String& description, juce::StringArray& files, bool& canMove) {
-        return progressionDragFiles (description, files, canMove);
+        return progressionLib.progressionDragFiles (description, files, canMove);
     };
     other.dragDescription = [] (const std::vector<presetbrowser::PresetRef>& rows) {
         juce::StringArray indices;
@@ -162,11 +207,11 @@ void OvlanderPanel::attachProgressionRows()
     };
 }
 
-void OvlanderPanel::showLibraryProgressionControls()
+void ProgressionRows::showControls()
 {
     // Over the shared page, in its right-hand column, while the page lists progressions; the
     // import button shows with the presets too.
-    const bool open = library.isOpen(), shown = open && library.inOtherMode();
+    const bool open = libraryPage.isOpen(), shown = open && libraryPage.inOtherMode();
     importMidiButton.setBounds (852, shown ? 354 : 458, 226, 30);
     libraryPlayButton.setBounds (852, 458, 226, 34);
     auditionDownButton.setBounds (852, 502, 32, 30);
@@ -186,7 +231,7 @@ void OvlanderPanel::showLibraryProgressionControls()
 }
 
 //==============================================================================
-void OvlanderPanel::paintProgressionInfo (juce::Graphics& g, const sui::Palette& palette)
+void ProgressionRows::paintInfo (juce::Graphics& g, const sui::Palette& palette)
 {
     const auto& p = processor.currentProgression();
     sui::drawTag (g, palette, { 836.0f, 196.0f, 260.0f, 200.0f }, "progression", juce::Colours::transparentBlack);
@@ -197,7 +242,7 @@ void OvlanderPanel::paintProgressionInfo (juce::Graphics& g, const sui::Palette&
                    juce::Justification::centredLeft);
 
     // The chords as they sound in the key, each with its degree under it.
-    const auto cards = text::chordCards (p.steps, intParam ("chordkey") + shift(), p.steps.size());
+    const auto cards = text::chordCards (p.steps, intParam ("chordkey") + text::transposeSemitones (frame.paramValue ("transpose")), p.steps.size());
     const float slot = 226.0f / (float) std::max ((int) cards.size(), 4);
     for (size_t j = 0; j < cards.size(); ++j)
     {
@@ -213,13 +258,13 @@ void OvlanderPanel::paintProgressionInfo (juce::Graphics& g, const sui::Palette&
     juce::AttributedString tempo;
     tempo.setWordWrap (juce::AttributedString::byWord);
     tempo.append (juce::String (juce::roundToInt (processor.chordPlayer.tempo.load())) + " BPM, THE SESSION'S TEMPO"
-                      + (paramValue ("progsync") > 0.5f ? ". IN TIME WHEN THE DAW PLAYS." : "."),
+                      + (frame.paramValue ("progsync") > 0.5f ? ". IN TIME WHEN THE DAW PLAYS." : "."),
                   sui::monoFont (9.0f, 0.06f), palette.dim);
     tempo.draw (g, { 852.0f, 536.0f, 230.0f, 38.0f });
 }
 
 //==============================================================================
-void OvlanderPanel::progressionRowClicked (const presetbrowser::PresetRef& row, bool secondClick)
+void ProgressionRows::rowClicked (const presetbrowser::PresetRef& row, bool secondClick)
 {
     const auto all = processor.allProgressions();
     const int i = row.relPath.getIntValue();
@@ -227,62 +272,59 @@ void OvlanderPanel::progressionRowClicked (const presetbrowser::PresetRef& row, 
         return;
     if (secondClick)
     {
-        stopProgressionPlay();
-        library.setOpen (false);
-        if (page != "PROGRESSIONS")
-        {
-            pageBeforeProgressions = page;
-            showPage ("progressions");
-        }
+        stopPlay();
+        libraryPage.setOpen (false);
+        if (frame.shownPage() != "PROGRESSIONS" && openProgressionsPage)
+            openProgressionsPage();
         return;
     }
     auto& playing = processor.chordPlayer.uiPlay;
-    const bool wasCurrent = library.otherRows.isCurrent (row);
+    const bool wasCurrent = libraryPage.otherRows.isCurrent (row);
     if (! wasCurrent)
     {
-        selectProgression (all[(size_t) i]);
+        progressionLib.selectProgression (all[(size_t) i]);
     }
-    else if (libraryPlaying && playing.load())
+    else if (hearing && playing.load())
     {
-        stopProgressionPlay();
-        library.list.repaint();
+        stopPlay();
+        libraryPage.list.repaint();
         return;
     }
     // Another one while something plays: the playback goes on with it.
     if (! playing.load())
     {
         playing.store (true);
-        libraryPlaying = true;
+        hearing = true;
     }
-    library.list.repaint();
+    libraryPage.list.repaint();
 }
 
-void OvlanderPanel::libraryPlayClicked()
+void ProgressionRows::playClicked()
 {
     auto& playing = processor.chordPlayer.uiPlay;
-    if (libraryPlaying && playing.load())
-        stopProgressionPlay();
+    if (hearing && playing.load())
+        stopPlay();
     else if (! playing.load())
     {
         playing.store (true);
-        libraryPlaying = true;
+        hearing = true;
     }
     refreshPlayButton();
-    library.list.repaint();
+    libraryPage.list.repaint();
 }
 
-void OvlanderPanel::stopProgressionPlay()
+void ProgressionRows::stopPlay()
 {
-    if (! libraryPlaying)
+    if (! hearing)
         return;
-    if (! auditioning) // the main play button's preview keeps playing
+    if (! (isAuditioning && isAuditioning())) // the main play button's preview keeps playing
         processor.chordPlayer.uiPlay.exchange (false);
-    libraryPlaying = false;
+    hearing = false;
 }
 
-void OvlanderPanel::refreshPlayButton()
+void ProgressionRows::refreshPlayButton()
 {
-    const bool on = libraryPlaying && processor.chordPlayer.uiPlay.load();
+    const bool on = hearing && processor.chordPlayer.uiPlay.load();
     if (libraryPlayButton.on == on && libraryPlayButton.caption == (on ? "stop" : "play"))
         return;
     libraryPlayButton.on = on;
@@ -290,50 +332,34 @@ void OvlanderPanel::refreshPlayButton()
     libraryPlayButton.repaint();
 }
 
-void OvlanderPanel::setAuditionOctave (int octave)
+void ProgressionRows::setAuditionOctave (int wanted)
 {
-    auditionOctave = juce::jlimit (-2, 2, octave);
-    auditionOctaveButton.caption = "octave: " + juce::String (auditionOctave > 0 ? "+" : "") + juce::String (auditionOctave);
-    auditionOctaveButton.on = auditionOctave != 0;
+    octave = juce::jlimit (-2, 2, wanted);
+    auditionOctaveButton.caption = "octave: " + juce::String (octave > 0 ? "+" : "") + juce::String (octave);
+    auditionOctaveButton.on = octave != 0;
     auditionOctaveButton.repaint();
-    processor.auditionShift.store (library.isOpen() ? auditionOctave * 12 : 0);
+    processor.auditionShift.store (libraryPage.isOpen() ? octave * 12 : 0);
 }
 
 //==============================================================================
-void OvlanderPanel::showYourProgressionsMenu()
+void ProgressionRows::showYourProgressionsMenu()
 {
     juce::PopupMenu menu;
     menu.addItem (1, "new folder...");
     menu.addItem (2, "import progressions...");
     menu.addItem (3, "export all of yours...", ! processor.library.userProgressions.empty());
-    showPopupMenu (menu, nullptr, [this] (int result) {
+    frame.showPopupMenu (menu, nullptr, [this] (int result) {
         if (result == 1)
-            askNewProgressionFolder (nullptr);
+            progressionLib.askNewProgressionFolder (nullptr);
         else if (result == 2)
-            chooseImportFiles ("*.ovprog;*.mid;*.midi", "Import progressions (or MIDI files)");
+            imports.chooseImportFiles ("*.ovprog;*.mid;*.midi", "Import progressions (or MIDI files)");
         else if (result == 3 && ! processor.library.userProgressions.empty())
-            exportProgressions (processor.library.userProgressions, "My Progressions");
-    });
-}
-
-void OvlanderPanel::chooseImportFiles (const juce::String& patterns, const juce::String& title)
-{
-    fileChooser = std::make_unique<juce::FileChooser> (title, platform::desktopFolder(), patterns);
-    const int chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                      | juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::canSelectMultipleItems;
-    juce::Component::SafePointer<OvlanderPanel> safe (this);
-    fileChooser->launchAsync (chooserFlags, [safe] (const juce::FileChooser& fc) {
-        if (safe == nullptr || fc.getResults().isEmpty())
-            return;
-        juce::StringArray paths;
-        for (const auto& f : fc.getResults())
-            paths.add (f.getFullPathName());
-        safe->importFiles (paths);
+            progressionLib.exportProgressions (processor.library.userProgressions, "My Progressions");
     });
 }
 
 //==============================================================================
-void OvlanderPanel::askDeletePicked (const juce::StringArray& presetPaths, const std::vector<presetbrowser::PresetRef>& picked,
+void ProgressionRows::askDeletePicked (const juce::StringArray& presetPaths, const std::vector<presetbrowser::PresetRef>& picked,
                                      int factoryCount)
 {
     const auto all = processor.allProgressions();
@@ -350,7 +376,7 @@ void OvlanderPanel::askDeletePicked (const juce::StringArray& presetPaths, const
     const int P = presetPaths.size(), Q = (int) progressions.size();
     if (P + Q == 0)
     {
-        showStatus ("delete", "factory ones can't be deleted: only yours", 5000);
+        frame.showStatus ("delete", "factory ones can't be deleted: only yours", 5000);
         return;
     }
     juce::String message;
@@ -368,17 +394,18 @@ void OvlanderPanel::askDeletePicked (const juce::StringArray& presetPaths, const
     request.message = message;
     request.button = "Delete";
     request.cancel = "Cancel";
-    juce::Component::SafePointer<OvlanderPanel> safe (this);
-    prompt.ask (request, [safe, presetPaths, progressions] (const juce::String&) {
+    juce::Component::SafePointer<juce::Component> safe (&frame.frameComponent());
+    auto* area = this;
+    frame.promptBox().ask (request, [safe, area, presetPaths, progressions] (const juce::String&) {
         if (safe != nullptr)
-            safe->deletePicked (presetPaths, progressions);
+            area->deletePicked (presetPaths, progressions);
     });
 }
 
-void OvlanderPanel::deletePicked (const juce::StringArray& presetPaths, const std::vector<Progression>& progressions)
+void ProgressionRows::deletePicked (const juce::StringArray& presetPaths, const std::vector<Progression>& progressions)
 {
     int failed = 0;
-    const int presetsGone = library.trashPresets (presetPaths, failed);
+    const int presetsGone = libraryPage.trashPresets (presetPaths, failed);
     // Every progression of a picked one's name leaves yours, so every one of them is in the copy;
     // nothing the user deletes is destroyed: without a copy in the Trash they all stay.
     auto kept = processor.library.userProgressions;
@@ -387,7 +414,7 @@ void OvlanderPanel::deletePicked (const juce::StringArray& presetPaths, const st
         for (auto& g : proglib::removeNamed (kept, p.name))
             gone.push_back (std::move (g));
     const auto problem = gone.empty() ? juce::String()
-                                      : proglib::keepInTrash (gone, tempRoot.getChildFile ("Ovlander deleted"), juce::Time::getCurrentTime());
+                                      : proglib::keepInTrash (gone, progressionLib.tempRoot.getChildFile ("Ovlander deleted"), juce::Time::getCurrentTime());
     if (! gone.empty() && problem.isEmpty())
     {
         const auto& current = processor.currentProgression();
@@ -395,14 +422,14 @@ void OvlanderPanel::deletePicked (const juce::StringArray& presetPaths, const st
         for (const auto& p : gone)
             currentGone = currentGone || (current.genre == "Yours" && current.name == p.name);
         processor.library.userProgressions = std::move (kept);
-        saveLibrary();
+        progressionLib.saveLibrary();
         if (currentGone)
         {
-            stopProgressionPlay();
-            selectProgression (chords::prog::factoryLibrary().front());
+            stopPlay();
+            progressionLib.selectProgression (chords::prog::factoryLibrary().front());
         }
     }
-    library.list.deselectAllRows();
+    libraryPage.list.deselectAllRows();
     juce::String report;
     if (! presetPaths.isEmpty())
         report << counted (presetsGone, " preset", " presets") << " to the Trash";
@@ -412,9 +439,9 @@ void OvlanderPanel::deletePicked (const juce::StringArray& presetPaths, const st
         report << (problem.isNotEmpty() ? "progressions: " + problem
                                         : counted ((int) progressions.size(), " progression", " progressions")
                                               + " out of yours (a copy is in the Trash)");
-    showStatus ("deleted", report, 7000);
-    library.updatePresetName();
-    library.rebuildRows();
-    repaint();
+    frame.showStatus ("deleted", report, 7000);
+    libraryPage.updatePresetName();
+    libraryPage.rebuildRows();
+    frame.frameComponent().repaint();
 }
 } // namespace qv::styleplayer

@@ -1,16 +1,17 @@
-// The bass panel's static face: the header and frame of the shell with the octave caption, the
-// simple view's centre caption, section rule and switch captions, the all-controls view's
-// section boxes, captions, range strips and how-to texts, and the hint line. Painting reads
-// parameter values (atomic raw values) and nothing else.
+// The bass panel's static face: the simple view's centre caption, section rule and switch
+// captions, and the all-controls view's section boxes, captions, range strips and how-to texts.
 
-#include "bass/editor/GruntelPanel.h"
+#include "bass/editor/PanelFace.h"
+
 #include "bass/editor/BandSplitView.h"
+#include "bass/editor/MacrosUi.h"
 #include "bass/editor/ModulationUi.h"
+#include "bass/editor/PanelGrid.h"
 
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 
-namespace qv::bass
+namespace qv::bass::bassui
 {
 namespace
 {
@@ -96,30 +97,22 @@ void drawWrapped (juce::Graphics& g, const juce::String& text, juce::Rectangle<f
 }
 } // namespace
 
-void GruntelPanel::paint (juce::Graphics& g)
+PanelFace::PanelFace (GruntelProcessor& p, ParamReader reader, const MacrosArea& m)
+    : processor (p), value (std::move (reader)), macros (m)
 {
-    const auto& p = look.palette;
-    paintHeader (g);
-    sui::drawCaps (g, p, area (806, 84, 120, 14), "octave", 9.0f, juce::Colour (0x00000000));
-    if (view == simple)
-        paintSimpleView (g, p);
-    else
-        paintAllControls (g, p);
-    paintHint (g);
 }
 
-void GruntelPanel::paintSimpleView (juce::Graphics& g, const sui::Palette& p)
+void PanelFace::paintSimpleView (juce::Graphics& g, const sui::Palette& p, const Centre& centre) const
 {
-    paintFrame (g);
-    const bool centreView = seeItButton.on || pupButton.on || layerButton.on;
+    const bool centreView = centre.live || centre.pup || centre.layer;
     const auto small = sui::monoFont (8.5f, 0.14f);
     juce::String caption;
-    if (pupButton.on)
+    if (centre.pup)
         caption = "THE PUP HOPS ON EVERY NOTE YOU PLAY";
-    else if (layerButton.on)
+    else if (centre.layer)
         caption = "GRUNTEL UNDER YOUR BASS";
     else if (! centreView)
-        caption = isFmMode() ? "THE FM ENGINE: LOG DRUMS, KEYS, BELLS" : "BOTH OSCILLATORS PLAY THIS SHAPE";
+        caption = centre.fm ? "THE FM ENGINE: LOG DRUMS, KEYS, BELLS" : "BOTH OSCILLATORS PLAY THIS SHAPE";
     if (caption.isNotEmpty())
         sui::drawText (g, caption, { 272.0f, 130.0f, 576.0f, 14.0f }, small, p.dim, juce::Justification::centred);
 
@@ -134,7 +127,7 @@ void GruntelPanel::paintSimpleView (juce::Graphics& g, const sui::Palette& p)
     sui::drawCaps (g, p, area (43, 520, 176, 16), "tight", 12.0f, juce::Colour (0x00000000));
 }
 
-void GruntelPanel::paintAllControls (juce::Graphics& g, const sui::Palette& p)
+void PanelFace::paintAllControls (juce::Graphics& g, const sui::Palette& p, const juce::String& allPage) const
 {
     // The accent line under the tabs.
     g.setColour (p.accent);
@@ -142,7 +135,7 @@ void GruntelPanel::paintAllControls (juce::Graphics& g, const sui::Palette& p)
 
     if (allPage == "MIX")
     {
-        bassui::paintMixCards (g, p, [this] (const char* id) { return value (id); });
+        paintMixCards (g, p, value);
         return;
     }
 
@@ -170,7 +163,7 @@ void GruntelPanel::paintAllControls (juce::Graphics& g, const sui::Palette& p)
         {
             case Dot::none: break;
             case Dot::accent: dot = p.accent; break;
-            case Dot::lfo: dot = bassui::lfoColour (column); break;
+            case Dot::lfo: dot = lfoColour (column); break;
             case Dot::macro:
                 dot = macroColour (column);
                 title = processor.macroName (column);
@@ -194,13 +187,13 @@ void GruntelPanel::paintAllControls (juce::Graphics& g, const sui::Palette& p)
                      area (860, 522, 220, 100), sui::monoFont (8.5f, 0.06f), p.text, 7.0f);
     else if (allPage != "OSC" && allPage != "SHAPE" && allPage != "FM")
     {
-        paintMacroLinks (g, p);
+        macros.paintLinks (g, p);
         paintHowItWorks (g, p, { "click map on a macro", "click any knobs, on any page: they get a ring in its colour",
                                  "turn a mapped knob to set where it lands at 100%", "click map again to finish" });
     }
 }
 
-void GruntelPanel::paintRangeStrips (juce::Graphics& g, const sui::Palette& p)
+void PanelFace::paintRangeStrips (juce::Graphics& g, const sui::Palette& p) const
 {
     // Where each time effect's "from" and "to" take the sound in, on a 20 Hz .. 20 kHz scale.
     static const char* ids[3][2] = { { "chlo", "chhi" }, { "dllo", "dlhi" }, { "rvlo", "rvhi" } };
@@ -218,7 +211,7 @@ void GruntelPanel::paintRangeStrips (juce::Graphics& g, const sui::Palette& p)
     }
 }
 
-void GruntelPanel::paintHowItWorks (juce::Graphics& g, const sui::Palette& p, const juce::StringArray& steps)
+void PanelFace::paintHowItWorks (juce::Graphics& g, const sui::Palette& p, const juce::StringArray& steps)
 {
     for (int s = 0; s < steps.size(); ++s)
     {
@@ -230,41 +223,4 @@ void GruntelPanel::paintHowItWorks (juce::Graphics& g, const sui::Palette& p, co
         drawWrapped (g, steps[s], { 900.0f, y + 2.0f, 180.0f, 72.0f }, sui::monoFont (9.5f, 0.06f), p.text, 6.0f);
     }
 }
-
-juce::String GruntelPanel::linkLabel (const juce::String& paramId) const
-{
-    if (auto* k = knob (paramId); k != nullptr && k->label.isNotEmpty())
-        return k->label;
-    if (auto* prm = processor.parameters.getParameter (paramId))
-        return prm->getName (20);
-    return paramId;
-}
-
-void GruntelPanel::paintMacroLinks (juce::Graphics& g, const sui::Palette& p)
-{
-    const auto links = processor.modulation().copyMacroLinks();
-    for (int k = 0; k < 3; ++k)
-    {
-        const float X = (float) columnX (k);
-        sui::drawCaps (g, p, { X, 508.0f, 256.0f, 14.0f }, "controls", 9.5f, juce::Colour (0x00000000));
-        int j = 0;
-        for (const auto& link : links)
-        {
-            if (link.macro != k || j >= 3)
-                continue;
-            const float y = 532.0f + 30.0f * (float) j++;
-            sui::drawText (g, linkLabel (link.param).toUpperCase(), { X + 18.0f, y, 86.0f, 18.0f }, sui::monoFont (9.5f, 0.06f),
-                           p.text, juce::Justification::centredLeft);
-            g.setColour (p.field);
-            g.fillRoundedRectangle (X + 104.0f, y + 5.0f, 100.0f, 8.0f, 4.0f);
-            g.setColour (macroColour (k));
-            g.fillRoundedRectangle (X + 104.0f + 100.0f * std::min (link.from, link.to), y + 5.0f,
-                                    std::max (100.0f * std::abs (link.to - link.from), 6.0f), 8.0f, 4.0f);
-            sui::drawText (g, "x", { X + 210.0f, y - 2.0f, 28.0f, 22.0f }, sui::sansFont (11.0f, 0.0f), p.dim,
-                           juce::Justification::centred);
-        }
-        if (j == 0)
-            sui::drawCaps (g, p, { X + 18.0f, 534.0f, 220.0f, 40.0f }, "nothing mapped yet", 9.5f, juce::Colour (0x00000000));
-    }
-}
-} // namespace qv::bass
+} // namespace qv::bass::bassui

@@ -1,14 +1,13 @@
-// The bass panel's presets view: the family's preset page mounted over the panel, the file
-// drops (preset files into the library, FM and 3-osc files to the engine's import), the import
+// The presets area: the family's preset page mounted over the frame, the file drops, the import
 // zone and the import overlay. Message thread only.
 
-#include "bass/editor/GruntelPanel.h"
+#include "bass/editor/PresetsArea.h"
 
 #include "bass/processor/GruntelPresets.h"
 #include "platform/Folders.h"
 #include "presetbrowser/Files.h"
 
-namespace qv::bass
+namespace qv::bass::bassui
 {
 namespace
 {
@@ -32,66 +31,71 @@ juce::Array<juce::File> filesOf (const juce::StringArray& paths)
 }
 } // namespace
 
-juce::String& GruntelPanel::lastFmImportFolder()
+PresetsArea::PresetsArea (GruntelProcessor& p, sui::Shell& shell) : processor (p), frame (shell) {}
+
+juce::String& PresetsArea::lastFmImportFolder()
 {
     static juce::String folder;
     return folder;
 }
 
-void GruntelPanel::mountPresets()
+void PresetsArea::mount (Links l)
 {
-    presetPage.mountIn (*this);
+    links = std::move (l);
+    presetPage.mountIn (frame);
     presetPage.onOpenChanged = [this] (bool open) {
-        if (open != (view == presets))
-            setView (open ? int (presets) : lastView);
-        else
-        {
-            resized();
-            repaint();
-        }
+        if (links.openChanged)
+            links.openChanged (open);
     };
-    presetPage.onPresetLoaded = [this] { refreshMacroMapping(); };
-    presetPage.onBackgroundMenu = [this] (const juce::MouseEvent& e) { mouseUp (e.getEventRelativeTo (this)); };
+    presetPage.onPresetLoaded = [this] {
+        if (links.presetLoaded)
+            links.presetLoaded();
+    };
+    presetPage.onBackgroundMenu = [this] (const juce::MouseEvent& e) {
+        if (links.backgroundMenu)
+            links.backgroundMenu (e.getEventRelativeTo (&frame));
+    };
     presetPage.onImportZone = [this] (const juce::MouseEvent& e) {
         if (e.mods.isShiftDown())
             presetPage.pickPresetsToImport();
         else
             showImportOverlay();
     };
-    presetPage.onStatusChanged = [this] { repaint (hintBox); };
+    presetPage.onStatusChanged = [this] {
+        if (links.statusChanged)
+            links.statusChanged();
+    };
     importFm = [this] (const juce::Array<juce::File>& items) { return processor.importPresets (items); };
 }
 
-void GruntelPanel::unmountPresets()
+void PresetsArea::unmount()
 {
     importOverlay.reset();
-    presetPage.unmountFrom (*this);
+    presetPage.unmountFrom (frame);
 }
 
-void GruntelPanel::layoutPresets()
+bool PresetsArea::layOver()
 {
-    const bool open = presetPage.layOver (*this);
-    if (open)
-    {
-        meter.setBounds (900, 652, 196, 34);
-        meter.setVisible (true);
-        meter.toFront (false);
-    }
+    return presetPage.layOver (frame);
+}
+
+void PresetsArea::layOverlay()
+{
     if (importOverlay != nullptr)
     {
-        importOverlay->setBounds (40, 30, juce::jmax (getWidth() - 80, 0), juce::jmax (getHeight() - 60, 0));
+        importOverlay->setBounds (40, 30, juce::jmax (frame.getWidth() - 80, 0), juce::jmax (frame.getHeight() - 60, 0));
         importOverlay->toFront (false);
     }
 }
 
-void GruntelPanel::tickPresets()
+void PresetsArea::tick (const sui::Hint& hint)
 {
     presetPage.setHint (hint);
     presetPage.tick();
 }
 
 //==============================================================================
-bool GruntelPanel::isInterestedInFileDrag (const juce::StringArray& files)
+bool PresetsArea::isInterestedInFileDrag (const juce::StringArray& files) const
 {
     for (const auto& f : filesOf (files))
         if (f.isDirectory() || f.hasFileExtension (juce::String (fmExtensions) + ";vdpreset"))
@@ -99,7 +103,7 @@ bool GruntelPanel::isInterestedInFileDrag (const juce::StringArray& files)
     return false;
 }
 
-void GruntelPanel::filesDropped (const juce::StringArray& files, int, int)
+void PresetsArea::filesDropped (const juce::StringArray& files)
 {
     const auto items = filesOf (files);
     bool anyPreset = false;
@@ -131,7 +135,7 @@ void GruntelPanel::filesDropped (const juce::StringArray& files, int, int)
         importFmPresets (fm);
 }
 
-void GruntelPanel::importFmPresets (const juce::StringArray& paths)
+void PresetsArea::importFmPresets (const juce::StringArray& paths)
 {
     const auto items = filesOf (paths);
     if (items.isEmpty())
@@ -147,7 +151,8 @@ void GruntelPanel::importFmPresets (const juce::StringArray& paths)
 
     presetPage.setStatus (importStatusText (result), 9000);
     presetPage.updatePresetName();
-    refreshMacroMapping();
+    if (links.presetLoaded)
+        links.presetLoaded();
     if (count > 0)
     {
         auto group = juce::String ("u:all");
@@ -156,45 +161,46 @@ void GruntelPanel::importFmPresets (const juce::StringArray& paths)
         presetPage.selectedGroup = group;
     }
     presetPage.rebuildRows();
-    repaint();
+    frame.repaint();
 }
 
-void GruntelPanel::showImportOverlay()
+void PresetsArea::showImportOverlay()
 {
     const juce::File remembered (juce::File::isAbsolutePath (lastFmImportFolder()) ? lastFmImportFolder() : juce::String());
     const auto start = remembered.isDirectory() ? remembered : platform::documentsFolder();
 
     importOverlay = std::make_unique<ImportOverlay> (start);
-    importOverlay->setLookAndFeel (&look);
-    juce::Component::SafePointer<GruntelPanel> safe (this);
+    importOverlay->setLookAndFeel (&frame.look);
+    // The frame owns this area: while the frame exists, so does the area.
+    juce::Component::SafePointer<juce::Component> safe (&frame);
     auto* shown = importOverlay.get();
-    importOverlay->onCancel = [safe, shown] {
+    importOverlay->onCancel = [this, safe, shown] {
         if (safe != nullptr)
-            safe->closeImportOverlayLater (shown);
+            closeImportOverlayLater (shown);
     };
-    importOverlay->onImport = [safe, shown] (const juce::Array<juce::File>& files) {
+    importOverlay->onImport = [this, safe, shown] (const juce::Array<juce::File>& files) {
         if (safe == nullptr)
             return;
         juce::StringArray paths;
         for (const auto& f : files)
             paths.add (f.getFullPathName());
-        safe->importFmPresets (paths);
-        safe->closeImportOverlayLater (shown);
+        importFmPresets (paths);
+        closeImportOverlayLater (shown);
     };
-    addAndMakeVisible (*importOverlay);
-    resized();
+    frame.addAndMakeVisible (*importOverlay);
+    frame.resized();
 }
 
-void GruntelPanel::closeImportOverlayLater (const ImportOverlay* which)
+void PresetsArea::closeImportOverlayLater (const ImportOverlay* which)
 {
     // Only the overlay that asked goes: one opened again meanwhile stays.
-    juce::Component::SafePointer<GruntelPanel> safe (this);
-    juce::MessageManager::callAsync ([safe, which] {
-        if (safe != nullptr && safe->importOverlay != nullptr && safe->importOverlay.get() == which)
+    juce::Component::SafePointer<juce::Component> safe (&frame);
+    juce::MessageManager::callAsync ([this, safe, which] {
+        if (safe != nullptr && importOverlay != nullptr && importOverlay.get() == which)
         {
-            safe->importOverlay.reset();
+            importOverlay.reset();
             safe->repaint();
         }
     });
 }
-} // namespace qv::bass
+} // namespace qv::bass::bassui
