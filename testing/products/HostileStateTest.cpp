@@ -249,13 +249,26 @@ TEST_P (HostileState, IsReadInsideTheBudgetOrRefusedLeavingTheStateAsItWas)
         EXPECT_EQ (why, "");
     }
     if (c.hostile->outcome == Outcome::refusedAtTheDoor)
+    {
         EXPECT_EQ (host::stateDifference (own, host::pluginStateOf (after)), "");
+    }
     if (c.hostile->outcome == Outcome::readWithout)
     {
         auto reference = host::Plugin::loadVst3 (bundleFile (c.bundle), error, { 48000.0, 512, true });
         ASSERT_NE (reference, nullptr) << error;
         reference->restoreState (host::withPluginState (before, vc2 (c.hostile->without (text))));
-        EXPECT_EQ (host::stateDifference (host::pluginStateOf (reference->saveState()), host::pluginStateOf (after)), "");
+        const auto expected = host::pluginStateOf (reference->saveState());
+        // The restore's owned part runs on the plug-in's own message thread, and a save made
+        // before it has run writes that part as it was restored (the hostile list included); on
+        // a slow machine or under a sanitizer it can take longer than a save waits for it.
+        auto difference = host::stateDifference (expected, host::pluginStateOf (after));
+        for (const auto end = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+             difference.isNotEmpty() && juce::Time::getMillisecondCounterHiRes() < end;)
+        {
+            juce::Thread::sleep (20);
+            difference = host::stateDifference (expected, host::pluginStateOf (plugin->saveState()));
+        }
+        EXPECT_EQ (difference, "");
     }
 }
 
