@@ -69,7 +69,7 @@ void Service::setName (const juce::String& newName)
 
 int Service::factoryIndexOf (const juce::String& n) const
 {
-    return config.userFromName ? table.names().indexOf (n, true) : table.indexOf (n);
+    return config.userFromName ? table.names().indexOf (n, ! config.factoryNameCaseMatters) : table.indexOf (n);
 }
 
 juce::ValueTree Service::sound() const { return hooks.sound ? hooks.sound() : processor.parameters.copyState(); }
@@ -89,7 +89,7 @@ bool Service::load (const juce::String& relName)
 
 bool Service::loadFile (const juce::String& relName)
 {
-    const auto file = presetFile (config.store, relName);
+    const auto file = presetFile (store(), relName);
     if (file == juce::File() || ! file.existsAsFile())
         return false;
     // Read whole and checked first: JUCE's parser loops for ever on some invalid UTF-8.
@@ -124,7 +124,7 @@ bool Service::save (const juce::String& relName)
     const auto rel = cleanFolderPath (relName);
     if (rel.isEmpty())
         return false;
-    const auto file = presetFile (config.store, rel);
+    const auto file = presetFile (store(), rel);
     if (file == juce::File())
         return false;
 
@@ -142,13 +142,14 @@ bool Service::save (const juce::String& relName)
 juce::String Service::copyToFolder (int factoryIndex, const juce::String& relName, const juce::String& folder, bool move)
 {
     const auto into = cleanFolderPath (folder);
+    const auto where = store();
 
     if (factoryIndex < 0)
     {
         const auto leaf = relName.fromLastOccurrenceOf ("/", false, false);
         if (leaf.isEmpty())
             return {};
-        const auto placed = placeUserPreset (config.store, relName, inFolder (into, leaf), move);
+        const auto placed = placeUserPreset (where, relName, inFolder (into, leaf), move);
         if (placed.isNotEmpty() && move && name() == relName)
             setName (placed);
         return placed;
@@ -158,8 +159,8 @@ juce::String Service::copyToFolder (int factoryIndex, const juce::String& relNam
         return {};
     const auto& row = table[factoryIndex];
     const auto leaf = juce::File::createLegalFileName (row.name);
-    const auto chosen = leaf.isEmpty() ? juce::String() : freeCopyName (config.store, inFolder (into, leaf));
-    const auto file = chosen.isNotEmpty() ? presetFile (config.store, chosen) : juce::File();
+    const auto chosen = leaf.isEmpty() ? juce::String() : freeCopyName (where, inFolder (into, leaf));
+    const auto file = chosen.isNotEmpty() ? presetFile (where, chosen) : juce::File();
     if (file == juce::File())
         return {};
 
@@ -190,8 +191,9 @@ bool Service::rename (const juce::String& oldRelName, const juce::String& newNam
     const auto newRel = cleanFolderPath (newName);
     if (newRel.isEmpty() || newRel == oldRelName)
         return false;
-    const auto from = presetFile (config.store, oldRelName);
-    const auto to = presetFile (config.store, newRel);
+    const auto where = store();
+    const auto from = presetFile (where, oldRelName);
+    const auto to = presetFile (where, newRel);
     if (from == juce::File() || to == juce::File() || ! from.existsAsFile() || to.exists())
         return false;
     if (! to.getParentDirectory().createDirectory().wasOk() || ! from.moveFileTo (to))
@@ -201,7 +203,7 @@ bool Service::rename (const juce::String& oldRelName, const juce::String& newNam
     return true;
 }
 
-bool Service::trash (const juce::String& relName) { return deletePreset (config.store, relName, true); }
+bool Service::trash (const juce::String& relName) { return deletePreset (store(), relName, true); }
 
 bool Service::swap()
 {

@@ -34,11 +34,12 @@ const FactoryTable& table()
 
 struct Product : shell::Processor
 {
-    explicit Product (const juce::File& root)
+    /** tweak changes the settings before the service takes them. */
+    explicit Product (const juce::File& root, const std::function<void (Service::Settings&)>& tweak = {})
         : shell::Processor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()), layout(),
                             { &table().programs(), { "level" } }),
           guard ({ "level" }),
-          service (*this, guard, table(), settings (root), hooks())
+          service (*this, guard, table(), settings (root, tweak), hooks())
     {
         history.attach (this, {});
         guard.setBaseline (*this);
@@ -46,13 +47,15 @@ struct Product : shell::Processor
     }
     ~Product() override { shellClosing(); }
 
-    Service::Settings settings (const juce::File& root)
+    Service::Settings settings (const juce::File& root, const std::function<void (Service::Settings&)>& tweak)
     {
         Service::Settings s;
         s.program = &currentProgram;
         s.store = { root, ".tspreset" };
         s.sessionIds = { "level" };
         s.factoryKeptIds = { "level" };
+        if (tweak)
+            tweak (s);
         return s;
     }
 
@@ -329,6 +332,66 @@ TEST_F (PresetService, TheGuardReadBackCleansTheKeptNameAndMakesTheTreeTheProduc
     service.restoreGuard (juce::ValueTree ("PARAMS"), {}, {}, [] (const juce::ValueTree& t) { return t; });
     EXPECT_FALSE (product.guard.hasKept());
     EXPECT_FALSE (product.guard.isEdited (product));
+}
+
+TEST_F (PresetService, WhereCaseMattersOnlyTheFactorysOwnSpellingIsTheFactorys)
+{
+    struct Case
+    {
+        bool caseMatters;
+        bool lowerIsUser;
+        int programAfterSwap;
+    };
+    for (const auto& c : { Case { false, false, 1 }, Case { true, true, 2 } })
+    {
+        Product named (root.getChildFile (c.caseMatters ? "exact" : "any"), [&c] (Service::Settings& s)
+        {
+            s.userFromName = true;
+            s.factoryNameCaseMatters = c.caseMatters;
+        });
+        auto& presets = named.service;
+        named.selectProgram (1);
+        named.set ("gain", 4.0f);
+        ASSERT_TRUE (presets.save ("loud"));
+        EXPECT_EQ (presets.isUser(), c.lowerIsUser) << c.caseMatters;
+        presets.setName ("Loud");
+        EXPECT_FALSE (presets.isUser()) << c.caseMatters;
+
+        // The edited "loud" kept by the next program, and swapped back: the program moves only
+        // where the name counts as the factory's.
+        presets.setName ("loud");
+        named.set ("gain", 5.0f);
+        named.selectProgram (2);
+        ASSERT_TRUE (presets.swap()) << c.caseMatters;
+        EXPECT_EQ (presets.name(), "loud");
+        EXPECT_EQ (presets.isUser(), c.lowerIsUser) << c.caseMatters;
+        EXPECT_EQ (named.program(), c.programAfterSwap) << c.caseMatters;
+    }
+}
+
+TEST_F (PresetService, AFolderAskedForAtEachUseFollowsItsMoves)
+{
+    auto folder = root.getChildFile ("first");
+    Product moving (root.getChildFile ("unused"), [&folder] (Service::Settings& s)
+    {
+        s.storeOf = [&folder] { return Store { folder, ".tspreset" }; };
+    });
+    auto& presets = moving.service;
+    moving.set ("gain", 2.0f);
+    ASSERT_TRUE (presets.save ("A"));
+    EXPECT_TRUE (folder.getChildFile ("A.tspreset").existsAsFile());
+
+    folder = root.getChildFile ("second");
+    ASSERT_TRUE (presets.save ("B"));
+    EXPECT_TRUE (folder.getChildFile ("B.tspreset").existsAsFile());
+    EXPECT_EQ (presets.listUserPresets(), juce::StringArray ({ "B" }));
+    EXPECT_EQ (presets.store().root, folder);
+    EXPECT_FALSE (presets.load ("A")) << "the first folder's preset is not in the second";
+    EXPECT_EQ (presets.copyToFolder (1, {}, "Copies", false), "Copies/Loud");
+    EXPECT_TRUE (folder.getChildFile ("Copies/Loud.tspreset").existsAsFile());
+    ASSERT_TRUE (presets.rename ("B", "C"));
+    EXPECT_TRUE (folder.getChildFile ("C.tspreset").existsAsFile());
+    EXPECT_FALSE (root.getChildFile ("unused").exists()) << "the fixed store is never used";
 }
 
 TEST (PresetFactoryTable, NamesCategoriesAndPrograms)
