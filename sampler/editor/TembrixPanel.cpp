@@ -348,10 +348,12 @@ void TembrixPanel::updatePresetName()
 {
     if (presetHooks.nameChanged)
     {
+        shownPresetChanges = processor.presets().identityChanges();
         shownPresetPath = processor.presets().name();
         presetHooks.nameChanged();
         return;
     }
+    shownPresetChanges = processor.presets().identityChanges();
     shownPresetPath = processor.presets().name();
     presetPill.title = shownPresetPath.fromLastOccurrenceOf ("/", false, false);
     presetPill.subtitle = lastEdited ? "edited" : "";

@@ -35,9 +35,10 @@ void TembrixPanel::tick()
         r->refresh (t);
     }
 
-    // The preset's name and whether the sound moved off it.
+    // The preset's name and whether the sound moved off it. The name is read only once it was
+    // set again: it is kept under a lock that a settled tick does not take.
     const bool edited = processor.presets().guard().isEdited (processor) || processor.isKitEdited();
-    if (edited != lastEdited || processor.presets().name() != shownPresetPath)
+    if (edited != lastEdited || processor.presets().identityChanges() != shownPresetChanges)
     {
         lastEdited = edited;
         updatePresetName();

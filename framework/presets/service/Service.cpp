@@ -59,12 +59,14 @@ void Service::setIdentity (const juce::String& newName, bool user)
     const juce::ScopedLock hold (identityLock);
     presetName = newName;
     presetIsUser.store (user);
+    identityCount.fetch_add (1, std::memory_order_release);
 }
 
 void Service::setName (const juce::String& newName)
 {
     const juce::ScopedLock hold (identityLock);
     presetName = newName;
+    identityCount.fetch_add (1, std::memory_order_release);
 }
 
 int Service::factoryIndexOf (const juce::String& n) const

@@ -86,6 +86,9 @@ public:
     void setName (const juce::String& name);
     /** The user flag itself, for a product whose callers read and set it as an atomic. */
     std::atomic<bool>& userFlag() noexcept { return presetIsUser; }
+    /** Raised by every setting of the name or the user flag, without a lock: a window that looks
+        on every tick reads the name (under its lock) only once this has moved. */
+    int identityChanges() const noexcept { return identityCount.load (std::memory_order_acquire); }
 
     //==============================================================================
     const FactoryTable& factory() const noexcept { return table; }
@@ -160,6 +163,7 @@ private:
     mutable juce::CriticalSection identityLock;
     juce::String presetName;
     std::atomic<bool> presetIsUser { false };
+    std::atomic<int> identityCount { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (Service)
 };

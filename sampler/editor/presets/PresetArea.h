@@ -41,6 +41,7 @@ private:
     void followNameChange();
 
     juce::String seenName;
+    int seenNameChanges = -1;
 };
 } // namespace presetui
 

@@ -394,6 +394,35 @@ TEST_F (PresetService, AFolderAskedForAtEachUseFollowsItsMoves)
     EXPECT_FALSE (root.getChildFile ("unused").exists()) << "the fixed store is never used";
 }
 
+TEST_F (PresetService, EveryNamingOfThePresetRaisesTheIdentityCountAndARefusalDoesNot)
+{
+    ASSERT_TRUE (root.createDirectory().wasOk());
+    ASSERT_TRUE (fileOf ("Refused").replaceWithText ("<PARAMS refuse=\"1\"/>"));
+    struct Step
+    {
+        const char* what;
+        std::function<bool()> run;
+        bool raises;
+    };
+    const Step steps[] = {
+        { "a save", [&] { return service.save ("Mine"); }, true },
+        { "a refused load", [&] { return ! service.load ("Refused"); }, false },
+        { "a load", [&] { return service.load ("Mine"); }, true },
+        { "a program", [&] { product.selectProgram (1); return service.name() == "Loud"; }, true },
+        { "a failed swap", [&] { return ! service.swap(); }, false },
+        { "another preset saved and this one loaded again", [&] { return service.save ("Other") && service.load ("Mine"); }, true },
+        { "a rename of another preset", [&] { return service.rename ("Other", "Else"); }, false },
+        { "a rename of the loaded one", [&] { return service.rename ("Mine", "Mine 2") && service.name() == "Mine 2"; }, true },
+        { "a factory copy", [&] { return service.copyToFolder (1, {}, "Copies", false).isNotEmpty(); }, false },
+    };
+    for (const auto& step : steps)
+    {
+        const int before = service.identityChanges();
+        ASSERT_TRUE (step.run()) << step.what;
+        EXPECT_EQ (service.identityChanges() != before, step.raises) << step.what;
+    }
+}
+
 TEST (PresetFactoryTable, NamesCategoriesAndPrograms)
 {
     EXPECT_EQ (table().names(), juce::StringArray ({ "Init", "Loud", "Crushed / Hard" }));
