@@ -4,11 +4,12 @@
 
 namespace qv::qtest
 {
-/** An audio processor with every pure virtual answered, for tests that need a real processor
-    (parameter indices, listeners, state) without a product behind it. */
-struct StubProcessor : juce::AudioProcessor
+/** The audio side's and the editor's overrides answered with nothing, over any processor base (a
+    shell processor keeps its own programs and state). */
+template <typename Base>
+struct Silent : Base
 {
-    using juce::AudioProcessor::AudioProcessor;
+    using Base::Base;
 
     const juce::String getName() const override { return "test"; }
     void prepareToPlay (double, int) override {}
@@ -20,6 +21,14 @@ struct StubProcessor : juce::AudioProcessor
     bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
     bool hasEditor() const override { return false; }
+};
+
+/** An audio processor with every pure virtual answered, for tests that need a real processor
+    (parameter indices, listeners, state) without a product behind it. */
+struct StubProcessor : Silent<juce::AudioProcessor>
+{
+    using Silent::Silent;
+
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}

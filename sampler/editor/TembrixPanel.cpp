@@ -348,12 +348,10 @@ void TembrixPanel::updatePresetName()
 {
     if (presetHooks.nameChanged)
     {
-        shownPresetChanges = processor.presets().identityChanges();
         shownPresetPath = processor.presets().name();
         presetHooks.nameChanged();
         return;
     }
-    shownPresetChanges = processor.presets().identityChanges();
     shownPresetPath = processor.presets().name();
     presetPill.title = shownPresetPath.fromLastOccurrenceOf ("/", false, false);
     presetPill.subtitle = lastEdited ? "edited" : "";

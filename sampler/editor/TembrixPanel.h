@@ -219,8 +219,6 @@ private:
     int lastZoneVersion = -1, lastPicked = -2, lastStatusCount = 0;
     bool lastEdited = false, shownWithDaw = true;
     juce::String shownPresetPath;
-    /** The preset service's identity count shownPresetPath was read at. */
-    int shownPresetChanges = -1;
     float pupSinceHit = 1.0f, pupFollower = 0.0f, pupSilence = 0.0f;
     int pupVoices = -1;
     juce::String pupCaption;

@@ -35,10 +35,9 @@ void TembrixPanel::tick()
         r->refresh (t);
     }
 
-    // The preset's name and whether the sound moved off it. The name is read only once it was
-    // set again: it is kept under a lock that a settled tick does not take.
+    // The preset's name and whether the sound moved off it.
     const bool edited = processor.presets().guard().isEdited (processor) || processor.isKitEdited();
-    if (edited != lastEdited || processor.presets().identityChanges() != shownPresetChanges)
+    if (edited != lastEdited || processor.presets().name() != shownPresetPath)
     {
         lastEdited = edited;
         updatePresetName();

@@ -12,9 +12,11 @@
 // Threading contract:
 // - The kit belongs to the message thread, and to the host's state and program calls made off
 //   the audio thread: every one of them works under kit().lock(), which the audio thread never
-//   takes. So a host that restores a state or picks a program on a thread of its own hears the
-//   kit in its next block. A program chosen on the audio thread builds its kit on the message
-//   thread (the shell's owned step).
+//   takes. The window reads the kit without that lock, so a kit restored on another thread is
+//   installed by the restore's owned step on the message thread; until then a save writes the
+//   kit as restored and the audio plays the one before. A host that picks a program on a thread
+//   of its own hears the program's kit in its next block; a program chosen on the audio thread
+//   builds its kit on the message thread (the shell's owned step).
 // - Message thread: status messages, the window's kept values and the timer's housekeeping every
 //   50 ms.
 // - Audio thread: processBlock and what it calls (the road in TembrixRoad.cpp, the block
@@ -419,6 +421,16 @@ private:
 
     void dropUnnamedKitVersions();
     bool restoredSubSolid = true;
+    /** The restored state's kit, name, baseline and pick, in place of the live ones. */
+    void installRestoredKit (const juce::ValueTree& state);
+    /** A kit restored off the message thread, waiting for its owned step to install it (state
+        invalid: none), with what a save meanwhile writes of it. Under the kit's lock. */
+    struct PendingKit
+    {
+        juce::ValueTree state, written;
+        juce::String name, base;
+        int picked = 0;
+    } pendingKit;
     /** isKitEdited's last answer and what it was given for (the baselines held, not copied). */
     struct EditedAnswer
     {

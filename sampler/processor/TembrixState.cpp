@@ -2,9 +2,10 @@
 // modes, moves along the keys and step rows, and the text the undo history keeps of the kit.
 //
 // Threading: the host state follows the shell's contract (framework/shell/Processor.h). The kit,
-// its names and baselines are shared and work under the kit's lock on whichever thread the host
-// calls from; the edit guard, the steps and the chord page's state are owned by the message
-// thread.
+// its names and baselines work under the kit's lock; a restore installs them on the message
+// thread (at once there, otherwise in its owned step, saves writing the restored kit meanwhile),
+// a program on whichever thread chose it. The edit guard, the steps and the chord page's state
+// are owned by the message thread.
 // A program's values and kit are applied on the thread that chose it (the shell carries one
 // chosen on the audio thread over to the message thread). Every other operation here and both
 // undo hooks run on the message thread.
@@ -62,9 +63,10 @@ void TembrixProcessor::saveShared (juce::ValueTree& state)
     state.setProperty ("keysOpen", keysShown, nullptr);
     state.setProperty ("allControls", allControlsShown, nullptr);
     state.setProperty ("darkMode", darkMode.load(), nullptr);
-    state.setProperty ("selected", kitService.list().pickedZone, nullptr);
+    const bool restoring = pendingKit.state.isValid();
+    state.setProperty ("selected", restoring ? pendingKit.picked : kitService.list().pickedZone, nullptr);
     state.setProperty ("lastKey", keptLastKey, nullptr);
-    state.setProperty ("kitName", kitService.name(), nullptr);
+    state.setProperty ("kitName", restoring ? pendingKit.name : kitService.name(), nullptr);
     // Where states before the kit's baseline became an element kept it; a restore made off the
     // message thread hands its properties on to the next save.
     state.removeProperty ("kitBase", nullptr);
@@ -93,15 +95,17 @@ void TembrixProcessor::completeState (juce::ValueTree& state)
     const juce::ScopedLock hold (kitService.lock());
     state.removeChild (state.getChildWithName (kitType), nullptr);
     const auto steps = state.getChildWithName (stepsType);
-    auto kit = kits::writeZones (kitService.list().zones());
+    const bool restoring = pendingKit.state.isValid();
+    auto kit = restoring ? pendingKit.written.createCopy() : kits::writeZones (kitService.list().zones());
     state.addChild (kit, steps.isValid() ? state.indexOf (steps) : -1, nullptr);
 
     // The kit as it was last loaded or saved, only where the kit differs from it: what tells the
     // user the kit was edited. A tree, not markup escaped into an attribute: JUCE's parser reads
     // an attribute full of escapes in time that grows with the square of its length.
     state.removeChild (state.getChildWithName (kitBaseType), nullptr);
-    if (kitService.base() != kits::asText (kit))
-        if (const auto base = juce::parseXML (kitService.base()))
+    const auto& baseText = restoring ? pendingKit.base : kitService.base();
+    if (baseText != kits::asText (kit))
+        if (const auto base = juce::parseXML (baseText))
         {
             juce::ValueTree baseTree (kitBaseType);
             baseTree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*base), nullptr);
@@ -162,6 +166,26 @@ void TembrixProcessor::restoreShared (const juce::ValueTree& state)
     darkMode = (bool) state.getProperty ("darkMode", true);
     keptLastKey = juce::jlimit (0, 127, (int) state.getProperty ("lastKey", 60));
 
+    // The window reads the kit on the message thread without the kit's lock (it paints from it),
+    // so a restore from any other thread leaves the kit for the message thread to install in its
+    // owned step; meanwhile a save writes the kit as restored.
+    if (callerIsMessageThread())
+    {
+        pendingKit = {};
+        installRestoredKit (state);
+        return;
+    }
+    pendingKit.state = state;
+    const auto kit = state.getChildWithName (kitType);
+    pendingKit.written = kit.isValid() ? kits::writeZones (kits::readZones (kit)) : kits::writeZones (kitService.list().zones());
+    pendingKit.name = state.getProperty ("kitName", "untitled").toString();
+    pendingKit.base = state.getChildWithName (kitBaseType).isValid() || state.hasProperty ("kitBase") ? restoredKitBase (state)
+                                                                                                        : kits::asText (pendingKit.written);
+    pendingKit.picked = juce::jlimit (0, std::max (0, pendingKit.written.getNumChildren() - 1), (int) state.getProperty ("selected", 0));
+}
+
+void TembrixProcessor::installRestoredKit (const juce::ValueTree& state)
+{
     if (const auto kit = state.getChildWithName (kitType); kit.isValid())
         setZones (kits::readZones (kit, &kitService.list().zones()));
     kitService.rename (state.getProperty ("kitName", "untitled").toString());
@@ -181,6 +205,13 @@ void TembrixProcessor::parametersRestored()
 
 void TembrixProcessor::restoreOwned (const juce::ValueTree& state)
 {
+    {
+        // The newest kit restored off this thread, if one waits: later restores replaced any
+        // older one, and a restore made here since dropped it.
+        const juce::ScopedLock hold (kitService.lock());
+        if (pendingKit.state.isValid())
+            installRestoredKit (std::exchange (pendingKit, {}).state);
+    }
     stepPlayer.play.exchange (false);
     stepPlayer.fromValueTree (state.getChildWithName (stepsType));
     chords::restorePlayerState (progressionPlayer, state);
@@ -247,6 +278,8 @@ void TembrixProcessor::applyProgramKit (int index)
     if (kit.isEmpty())
         return;
     const juce::ScopedLock hold (kitService.lock());
+    // A program chosen after a restore whose kit still waits for the message thread wins.
+    pendingKit = {};
     forgetModulation();
     if (kit == "empty")
         startFreshForProgram();

@@ -239,6 +239,65 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
     EXPECT_EQ (b.steps().rowSound[5], 0);
 }
 
+// A host may restore on a thread of its own while the window paints the kit on the message
+// thread: the kit waits for the message thread, and a save made meanwhile holds it as restored.
+TEST (TembrixState, AKitRestoredOnAHostThreadIsInstalledOnTheMessageThread)
+{
+    TembrixProcessor a;
+    a.setZones ({ sound (36, 36), sound (38, 38), sound (48, 72, "starter:tone") });
+    a.setKitName ("three sounds");
+    a.kit().list().pickedZone = 2;
+    const auto block = saved (a);
+    const auto restoredXml = xmlOf (block);
+    ASSERT_NE (restoredXml, nullptr);
+
+    TembrixProcessor b;
+    const auto before = b.kitAsText();
+    ASSERT_NE (before, a.kitAsText());
+    juce::MemoryBlock meanwhile;
+    std::thread host ([&]
+    {
+        restore (b, block);
+        meanwhile = saved (b);
+    });
+    host.join();
+    EXPECT_EQ (b.kitAsText(), before) << "nothing is installed off the message thread";
+    const auto meanwhileXml = xmlOf (meanwhile);
+    ASSERT_NE (meanwhileXml, nullptr);
+    ASSERT_NE (meanwhileXml->getChildByName ("KIT"), nullptr);
+    EXPECT_EQ (meanwhileXml->getChildByName ("KIT")->toString(), restoredXml->getChildByName ("KIT")->toString());
+    EXPECT_EQ (meanwhileXml->getStringAttribute ("kitName"), "three sounds");
+    EXPECT_EQ (meanwhileXml->getIntAttribute ("selected"), 2);
+    EXPECT_EQ (meanwhileXml->getChildByName ("KITBASE"), nullptr) << "the restored kit is its own baseline";
+
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return b.kitAsText() == a.kitAsText(); }, 10000));
+    EXPECT_EQ (b.kit().name(), "three sounds");
+    EXPECT_EQ (b.getZoneList().pickedZone, 2);
+    EXPECT_FALSE (b.isKitEdited());
+    const auto after = xmlOf (saved (b));
+    ASSERT_NE (after, nullptr);
+    EXPECT_EQ (after->toString(), restoredXml->toString());
+
+    // A program chosen on the host's thread after such a restore wins over the waiting kit.
+    TembrixProcessor starter;
+    starter.setCurrentProgram (1);
+    std::thread again ([&]
+    {
+        restore (b, saved (a));
+        b.setCurrentProgram (1);
+    });
+    again.join();
+    juce::ignoreUnused (saved (b)); // a save here runs the restore's waiting step first
+    const auto sounds = [] (const TembrixProcessor& p)
+    {
+        juce::StringArray keys;
+        for (const auto& z : p.getZoneList().zones())
+            keys.add (z.path + " " + juce::String (z.lo) + "-" + juce::String (z.hi));
+        return keys.joinIntoString (", ");
+    };
+    EXPECT_EQ (sounds (b), sounds (starter));
+}
+
 TEST (TembrixState, TheKitsBaselineIsKeptAsATreeOnlyWhereTheKitDiffersFromIt)
 {
     TembrixProcessor p;

@@ -11,13 +11,10 @@ presetbrowser::Traits browserTraits()
     presetbrowser::Traits t;
     t.store = presetStore();
     t.settingsName = "Ovlander";
-    t.factoryNames = factoryPresetNames();
+    t.factoryNames = factoryTable().names();
     for (const auto& s : styleNames())
         t.categories.add (s.toLowerCase());
-    t.categoryOf = [] (const juce::String& name) {
-        const int index = factoryPresetNames().indexOf (name);
-        return index < 0 ? juce::String ("init") : styleNames()[factoryPresetStyle (index)].toLowerCase();
-    };
+    t.categoryOf = [] (const juce::String& name) { return factoryTable().categoryOf (name); };
     t.cleanName = [] (const juce::String& typed) { return safeRelativePath (typed); };
     t.keys = { "f:all", "f:", "u:all", "u:" };
     t.words = presetbrowser::familyWording ("ovlander");

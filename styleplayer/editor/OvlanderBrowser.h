@@ -2,7 +2,7 @@
 
 // How the chord/style player configures the shared preset page: its traits (the "Ovlander
 // Presets" folder with ".ovpreset" files, the factory presets grouped by their style, the folder
-// rows' keys, the family's words) and the page's Library over OvlanderProcessor.
+// rows' keys, the family's words) and the page's Library over OvlanderProcessor's preset service.
 //
 // Threading: message thread only (the panel's).
 
@@ -14,13 +14,14 @@ namespace qv::styleplayer
 {
 presetbrowser::Traits browserTraits();
 
-class BrowserLibrary : public presetbrowser::OwnPresetsLibrary<OvlanderProcessor>
+/** The preset page's view of the processor's preset service; the user-preset flag is the
+    panel's, kept here. */
+class BrowserLibrary : public presetbrowser::ProcessorLibrary
 {
 public:
-    using OwnPresetsLibrary::OwnPresetsLibrary;
+    explicit BrowserLibrary (OvlanderProcessor& p) : ProcessorLibrary (p, p.presetService()) {}
 
-    void setPresetName (const juce::String& name) override { processor.setPresetName (name); }
-    bool restoreLastEdit() override { return processor.restoreEditBase(); }
-    bool savePreset (const juce::String& relName) override { return processor.savePreset (relName); }
+    bool isUserPreset() const override { return Library::isUserPreset(); }
+    void setUserPreset (bool isUser) override { Library::setUserPreset (isUser); }
 };
 } // namespace qv::styleplayer

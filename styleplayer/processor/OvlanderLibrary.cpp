@@ -22,6 +22,14 @@ chords::prog::Progression progressionFromProperties (const juce::ValueTree& tree
     return p;
 }
 
+void progressionToProperties (const chords::prog::Progression& p, juce::ValueTree& tree)
+{
+    tree.setProperty ("progGenre", p.genre, nullptr);
+    tree.setProperty ("progName", p.name, nullptr);
+    tree.setProperty ("progSteps", chords::prog::stepsToText (p.steps), nullptr);
+    tree.setProperty ("progFeel", p.style, nullptr);
+}
+
 //==============================================================================
 void OvlanderProcessor::loadUserProgressions()
 {

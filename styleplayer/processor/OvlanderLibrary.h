@@ -20,4 +20,7 @@ juce::File progressionsFile();
     texts without tabs or line breaks and cut to the length the library keeps, its steps read
     leniently (they may come out empty). */
 chords::prog::Progression progressionFromProperties (const juce::ValueTree& tree);
+/** Sets those four properties from the progression, in that order (a host state and a full
+    preset carry them alike). */
+void progressionToProperties (const chords::prog::Progression& p, juce::ValueTree& tree);
 } // namespace qv::styleplayer

@@ -1,12 +1,13 @@
-// The chord and style player's preset files: the folder and its names, save and load with the
-// settings a load keeps and the progression a full preset brings, the swap back to the edit a
-// load replaced, copies and moves between folders, and the trash for presets and macro sets.
+// The chord and style player's preset files on the family's preset service: the folder and its
+// names, what a saved file holds beside the sound (the macros, the "full" flag and the current
+// progression), how a file read back is installed (the settings a load keeps, the progression a
+// full preset brings), what a swap back to "your last edit" leaves alone, and the trash for
+// presets and macro sets.
 
 #include "styleplayer/processor/OvlanderPresetFiles.h"
 
 #include "framework/mod/MacroFiles.h"
 #include "framework/shell/StateTree.h"
-#include "framework/xml/SafeXml.h"
 #include "platform/Trash.h"
 #include "styleplayer/processor/OvlanderLibrary.h"
 #include "styleplayer/processor/OvlanderPresets.h"
@@ -40,20 +41,15 @@ juce::String existingPresetName (const juce::String& relativeName)
     return file != juce::File() && file.existsAsFile() ? cleaned : juce::String();
 }
 
-bool writeTree (const juce::ValueTree& tree, const juce::File& target)
+// The performance settings a factory copy keeps as they are now: all but MPE, which takes its
+// default there.
+juce::StringArray factoryKeptIds()
 {
-    const auto xml = tree.createXml();
-    return xml != nullptr && xml->writeTo (target);
-}
-
-juce::ValueTree readPresetTree (const juce::File& file)
-{
-    if (file == juce::File() || ! file.existsAsFile())
-        return {};
-    const auto xml = qv::xml::parseFile (file);
-    if (xml == nullptr || xml->getTagName() != "PARAMS")
-        return {};
-    return juce::ValueTree::fromXml (*xml);
+    juce::StringArray ids;
+    for (const auto& id : keptParameterIds())
+        if (id != "mpe")
+            ids.add (id);
+    return ids;
 }
 } // namespace
 
@@ -75,6 +71,61 @@ bool trashMacroSet (const juce::String& name)
 }
 
 //==============================================================================
+presets::Service::Settings OvlanderProcessor::presetSettings()
+{
+    presets::Service::Settings s;
+    s.store = presetStore();
+    // What a load keeps depends on the file ("full" or not), so installPreset keeps it.
+    s.sessionIds = {};
+    // A factory copy is a plain sound preset with the performance as it is now.
+    s.factoryKeptIds = factoryKeptIds();
+    s.userFromName = true;
+    s.program = &currentProgram;
+    s.initialName = factoryPresetNames()[0];
+    return s;
+}
+
+presets::Service::Hooks OvlanderProcessor::presetHooks()
+{
+    presets::Service::Hooks h;
+    h.sound = [this]
+    {
+        auto tree = parameters.copyState();
+        tree.setProperty ("rateUp", true, nullptr);
+        return tree;
+    };
+    h.saveExtras = [this] (juce::ValueTree& tree)
+    {
+        model->writeMacros (tree);
+        tree.setProperty ("full", true, nullptr);
+        progressionToProperties (chordPlayer.progression, tree);
+    };
+    h.install = [this] (juce::ValueTree tree, const juce::XmlElement& xml)
+    {
+        // The root in exactly the tree type's letter case, as the files were always read.
+        if (xml.getTagName() != parameters.state.getType().toString())
+            return false;
+        installPreset (std::move (tree));
+        return true;
+    };
+    h.apply = [this] (const juce::ValueTree& tree)
+    {
+        // A swap puts a remembered sound back and leaves the performance as it is now.
+        const auto saved = keptValues();
+        replaceParameterState (tree);
+        restoreKeptValues (saved);
+        model->mirrorParamValues();
+    };
+    h.replaced = [this] { soundReplaced(); };
+    // The macros only mirror the values while a load or a swap replaces them.
+    h.around = [this] (const std::function<bool()>& body)
+    {
+        const mod::Model::LoadScope loading (*model);
+        return body();
+    };
+    return h;
+}
+
 void OvlanderProcessor::replaceParameterState (const juce::ValueTree& state)
 {
     // A remembered edit may have come in with a host's state: its entries are checked like any
@@ -86,189 +137,64 @@ void OvlanderProcessor::replaceParameterState (const juce::ValueTree& state)
     parameters.replaceState (rebuilt);
 }
 
-bool OvlanderProcessor::savePreset (const juce::String& relativeName)
+void OvlanderProcessor::installPreset (juce::ValueTree tree)
 {
-    const auto clean = safeRelativePath (relativeName);
-    if (clean.isEmpty())
-        return false;
-    const auto target = presets::presetFile (presetStore(), clean);
-    if (target == juce::File() || ! target.getParentDirectory().createDirectory().wasOk())
-        return false;
+    const auto saved = keptValues();
+    migrateRateUp (tree);
+    const bool full = (bool) tree.getProperty ("full", false);
+    replaceParameterState (tree);
+    model->readMacros (tree);
 
-    auto tree = parameters.copyState();
-    tree.setProperty ("rateUp", true, nullptr);
-    model->writeMacros (tree);
-    tree.setProperty ("full", true, nullptr);
-    tree.setProperty ("progGenre", chordPlayer.progression.genre, nullptr);
-    tree.setProperty ("progName", chordPlayer.progression.name, nullptr);
-    tree.setProperty ("progSteps", chords::prog::stepsToText (chordPlayer.progression.steps), nullptr);
-    tree.setProperty ("progFeel", chordPlayer.progression.style, nullptr);
-    if (! writeTree (tree, target))
-        return false;
+    if (! full)
+        restoreKeptValues (saved);
+    else
+    {
+        // A full preset brings the chord settings as well; the level, bypass and MPE stay.
+        const auto& ids = keptParameterIds();
+        for (size_t i = 0; i < ids.size() && i < saved.size(); ++i)
+            if (ids[i] == "volume" || ids[i] == "bypass" || ids[i] == "mpe")
+                if (auto* p = parameters.getParameter (ids[i]))
+                    p->setValueNotifyingHost (saved[i]);
+    }
 
-    setPresetName (clean);
-    editGuard.setBaseline (*this);
-    return true;
+    if (full && tree.hasProperty ("progSteps"))
+    {
+        const auto p = progressionFromProperties (tree);
+        if (! p.steps.empty())
+        {
+            if (p.genre == "Yours" && ! hasUserProgression (p.name))
+            {
+                auto mine = p;
+                mine.source = "preset";
+                mine.folder = {};
+                library.userProgressions.push_back (std::move (mine));
+                saveUserProgressions();
+            }
+            setProgression (p);
+        }
+    }
+    model->mirrorParamValues();
 }
+
+bool OvlanderProcessor::savePreset (const juce::String& relativeName) { return presetFiles.save (relativeName); }
 
 bool OvlanderProcessor::loadPresetFile (const juce::String& relativeName)
 {
-    const undo::EditScope step (&history);
-
     const auto name = existingPresetName (relativeName);
-    if (name.isEmpty())
-        return false;
-    auto tree = readPresetTree (presets::presetFile (presetStore(), name));
-    if (! tree.isValid())
-        return false;
-
-    const auto saved = keptValues();
-    editGuard.rememberIfEdited (*this, parameters.copyState(), getPresetName(), currentIsUser());
-
-    ++applyingDepth;
-    {
-        const mod::Model::LoadScope loading (*model);
-        migrateRateUp (tree);
-        const bool full = (bool) tree.getProperty ("full", false);
-        replaceParameterState (tree);
-        model->readMacros (tree);
-
-        if (! full)
-            restoreKeptValues (saved);
-        else
-        {
-            // A full preset brings the chord settings as well; the level, bypass and MPE stay.
-            const auto& ids = keptParameterIds();
-            for (size_t i = 0; i < ids.size() && i < saved.size(); ++i)
-                if (ids[i] == "volume" || ids[i] == "bypass" || ids[i] == "mpe")
-                    if (auto* p = parameters.getParameter (ids[i]))
-                        p->setValueNotifyingHost (saved[i]);
-        }
-
-        if (full && tree.hasProperty ("progSteps"))
-        {
-            const auto p = progressionFromProperties (tree);
-            if (! p.steps.empty())
-            {
-                if (p.genre == "Yours" && ! hasUserProgression (p.name))
-                {
-                    auto mine = p;
-                    mine.source = "preset";
-                    mine.folder = {};
-                    library.userProgressions.push_back (std::move (mine));
-                    saveUserProgressions();
-                }
-                setProgression (p);
-            }
-        }
-        model->mirrorParamValues();
-    }
-    --applyingDepth;
-
-    setPresetName (name);
-    editGuard.setBaseline (*this);
-    soundReplaced();
-    return true;
+    return name.isNotEmpty() && presetFiles.load (name);
 }
 
-bool OvlanderProcessor::restoreEditBase()
-{
-    const undo::EditScope step (&history);
-    const auto saved = keptValues();
-    auto name = getPresetName();
-    bool user = currentIsUser();
-    bool swapped = false;
-    {
-        const mod::Model::LoadScope loading (*model);
-        swapped = editGuard.swap (*this, parameters.copyState(), name, user,
-                                  [this] (const juce::ValueTree& state) { replaceParameterState (state); });
-        if (swapped)
-        {
-            restoreKeptValues (saved);
-            model->mirrorParamValues();
-        }
-    }
-    if (! swapped)
-        return false;
-
-    setPresetName (name);
-    soundReplaced();
-    const int factory = factoryPresetNames().indexOf (name);
-    if (factory >= 0 && ! user)
-        currentProgram = factory;
-    return true;
-}
+bool OvlanderProcessor::restoreEditBase() { return presetFiles.swap(); }
 
 bool OvlanderProcessor::renamePreset (const juce::String& relativeName, const juce::String& newName)
 {
-    const auto store = presetStore();
     const auto from = existingPresetName (relativeName);
-    const auto to = safeRelativePath (newName);
-    if (from.isEmpty() || to.isEmpty() || to == from)
-        return false;
-    const auto source = presets::presetFile (store, from);
-    const auto target = presets::presetFile (store, to);
-    if (target == juce::File() || target.exists() || ! target.getParentDirectory().createDirectory().wasOk()
-        || ! source.moveFileTo (target))
-        return false;
-    if (getPresetName() == from)
-        setPresetName (to);
-    return true;
+    return from.isNotEmpty() && presetFiles.rename (from, newName);
 }
 
 juce::String OvlanderProcessor::copyPresetToFolder (int factoryIndex, const juce::String& relativeName,
                                                     const juce::String& folder, bool move)
 {
-    const auto store = presetStore();
-    const bool user = factoryIndex < 0;
-    if (! user && factoryIndex >= (int) factoryPresets().size())
-        return {};
-
-    const auto folderRel = safeRelativePath (folder);
-    const auto base = user ? relativeName.fromLastOccurrenceOf ("/", false, false)
-                           : juce::File::createLegalFileName (factoryPresets()[(size_t) factoryIndex].name);
-    if (base.isEmpty())
-        return {};
-
-    const auto wanted = (folderRel.isEmpty() ? juce::String() : folderRel + "/") + base;
-    if (user)
-    {
-        const auto placed = presets::placeUserPreset (store, relativeName, wanted, move);
-        if (placed.isNotEmpty() && move && getPresetName() == relativeName)
-            setPresetName (placed);
-        return placed;
-    }
-
-    const auto chosen = presets::freeCopyName (store, wanted);
-    if (chosen.isEmpty())
-        return {};
-    const auto target = presets::presetFile (store, chosen);
-    if (! target.getParentDirectory().createDirectory().wasOk())
-        return {};
-
-    // A factory sound as a plain sound preset: every sound parameter at its default, then the
-    // preset's own values; the performance settings as they are now.
-    auto tree = parameters.copyState();
-    tree.setProperty ("rateUp", true, nullptr);
-    for (auto child : tree)
-    {
-        const auto id = child.getProperty ("id").toString();
-        if (! child.hasType ("PARAM") || (isKeptParameter (id) && id != "mpe"))
-            continue;
-        if (auto* p = parameters.getParameter (id))
-            child.setProperty ("value", p->convertFrom0to1 (p->getDefaultValue()), nullptr);
-    }
-    for (const auto& [id, value] : factoryPresets()[(size_t) factoryIndex].values)
-    {
-        auto child = tree.getChildWithProperty ("id", juce::String (id));
-        if (child.isValid())
-            child.setProperty ("value", value, nullptr);
-    }
-    if (! writeTree (tree, target))
-    {
-        target.deleteFile();
-        return {};
-    }
-    return chosen;
+    return presetFiles.copyToFolder (factoryIndex, relativeName, folder, move);
 }
 } // namespace qv::styleplayer

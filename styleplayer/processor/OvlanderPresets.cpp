@@ -97,13 +97,26 @@ ValueList slowJamPad()
                 value = changed;
     return list;
 }
-} // namespace
-
-FactoryPreset::FactoryPreset (const char* presetName, int style, ValueList own)
-    : name (presetName), values (styleDefaults (style))
+// A factory row as the table lists it: the style's list, then the preset's own values.
+struct Row
 {
-    values.insert (values.end(), own.begin(), own.end());
+    const char* name;
+    int style;
+    ValueList own;
+};
+
+template <typename List>
+float lastIn (const List& list, const juce::String& id, float fallback)
+{
+    float value = fallback;
+    for (const auto& [name, v] : list)
+        if (id == name)
+            value = v;
+    return value;
 }
+
+std::vector<Row> factoryRows();
+} // namespace
 
 const juce::StringArray& styleNames()
 {
@@ -125,9 +138,33 @@ const ValueList& styleDefaults (int style)
     return lists[(size_t) juce::jlimit (0, styleCount - 1, style)];
 }
 
-const std::vector<FactoryPreset>& factoryPresets()
+const presets::FactoryTable& factoryTable()
 {
-    static const std::vector<FactoryPreset> presets {
+    static const presets::FactoryTable table ([]
+    {
+        std::vector<presets::FactoryPreset> made;
+        for (const auto& row : factoryRows())
+        {
+            presets::FactoryPreset preset { row.name, {}, {} };
+            for (const auto& list : { styleDefaults (row.style), row.own })
+                for (const auto& [id, value] : list)
+                    preset.values.emplace_back (id, value);
+            // The style the list ends on names the category (a full sound lists its own).
+            preset.category = styleNames()[(int) lastIn (preset.values, "style", 0.0f)].toLowerCase();
+            made.push_back (std::move (preset));
+        }
+        return made;
+    }());
+    return table;
+}
+
+const std::vector<presets::FactoryPreset>& factoryPresets() { return factoryTable().rows(); }
+
+namespace
+{
+std::vector<Row> factoryRows()
+{
+    return {
         { "Slow Jam Keys", keys, slowJamKeys() },
         { "Velvet EP", keys, { { "colour", 0.3f }, { "bright", 0.7f }, { "chorus", 0.6f }, { "front", 2 }, { "frontlvl", 0.2f } } },
         { "Late Night Tine", keys, { { "colour", 0.7f }, { "frontlvl", 0.4f }, { "echo", 0.2f }, { "echotime", 2 }, { "space", 0.3f } } },
@@ -180,28 +217,16 @@ const std::vector<FactoryPreset>& factoryPresets()
         { "Big Brass", brass, { { "colour", 0.7f }, { "bright", 0.55f }, { "sweep", 0.7f }, { "drive", 0.25f }, { "space", 0.35f } } },
         { "Soft Horn", brass, { { "attack", 60 }, { "colour", 0.25f }, { "bright", 0.35f }, { "sweep", 0.4f }, { "space", 0.4f } } },
     };
-    return presets;
 }
+} // namespace
 
-const juce::StringArray& factoryPresetNames()
-{
-    static const juce::StringArray names = []
-    {
-        juce::StringArray made;
-        for (const auto& preset : factoryPresets())
-            made.add (preset.name);
-        return made;
-    }();
-    return names;
-}
+const juce::StringArray& factoryPresetNames() { return factoryTable().names(); }
 
-float lastValueIn (const ValueList& list, const juce::String& id, float fallback)
+float lastValueIn (const ValueList& list, const juce::String& id, float fallback) { return lastIn (list, id, fallback); }
+
+float lastValueIn (const std::vector<std::pair<juce::String, float>>& list, const juce::String& id, float fallback)
 {
-    float value = fallback;
-    for (const auto& [name, v] : list)
-        if (id == name)
-            value = v;
-    return value;
+    return lastIn (list, id, fallback);
 }
 
 int factoryPresetStyle (int index)

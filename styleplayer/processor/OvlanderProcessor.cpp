@@ -28,6 +28,8 @@ juce::StringArray keptIdList()
 // The host's programs are the factory presets. A program resets every sound parameter to its
 // declared default, then applies the preset's list; so each program lists the declared defaults
 // first and its preset after them (the shell applies a list in order, the later entry winning).
+// The declared defaults are not the parameters' own (those are the first preset's), which is
+// why the factory table's programs are not taken as they stand.
 const std::vector<shell::Program>& programs()
 {
     static const std::vector<shell::Program> list = []
@@ -38,7 +40,7 @@ const std::vector<shell::Program>& programs()
                 reset.emplace_back (id.toRawUTF8(), declaredDefault (id));
 
         std::vector<shell::Program> made;
-        for (const auto& preset : factoryPresets())
+        for (const auto& preset : factoryTable().programs())
         {
             shell::Program p { preset.name, reset };
             p.values.insert (p.values.end(), preset.values.begin(), preset.values.end());
@@ -176,35 +178,15 @@ void OvlanderProcessor::restoreKeptValues (const std::vector<float>& values)
 }
 
 //==============================================================================
-juce::String OvlanderProcessor::getPresetName() const
-{
-    const juce::SpinLock::ScopedLockType hold (presetNameLock);
-    return presetName;
-}
+juce::String OvlanderProcessor::getPresetName() const { return presetFiles.name(); }
 
-void OvlanderProcessor::setPresetName (const juce::String& name)
-{
-    juce::String fresh (name);
-    const juce::SpinLock::ScopedLockType hold (presetNameLock);
-    presetName.swapWith (fresh);
-}
+void OvlanderProcessor::setPresetName (const juce::String& name) { presetFiles.setName (name); }
 
 std::function<void()> OvlanderProcessor::programWillChange (int)
 {
     // The macros only mirror the values while the program sets them.
     model->beginLoad();
-
-    // The sound as it was, taken here (any thread); the edit guard hears of it on the message
-    // thread, judged on the values from before the change.
-    const auto name = getPresetName();
-    const bool user = currentIsUser();
-    auto before = parameters.copyState();
-    auto valuesBefore = editGuard.currentValues (*this);
-    return [this, name, user, before, valuesBefore]
-    {
-        editGuard.rememberIfEdited (*this, valuesBefore, before, name, user);
-        editGuard.setBaseline (*this);
-    };
+    return presetFiles.programWillChange();
 }
 
 void OvlanderProcessor::programChanged (int index)
@@ -212,7 +194,7 @@ void OvlanderProcessor::programChanged (int index)
     model->clearLinksAndNames();
     model->mirrorParamValues();
     model->endLoad();
-    setPresetName (factoryPresets()[(size_t) index].name);
+    presetFiles.programChanged (index);
     // The new sound starts clean: the audio thread ends every note, with its note-off.
     resetRequested.store (true);
 }

@@ -18,7 +18,8 @@
 //   move parameters under the program; then every macro link and name is cleared (the model's
 //   lock, never taken on the audio thread) and the lanes stay. The edit guard and the preset
 //   name's remembered edit are message-thread data (the edit guard's step runs there); the
-//   preset name itself is guarded by a spin lock for readers on other threads.
+//   preset name itself is the preset service's, under its own spin lock for readers on other
+//   threads.
 
 #include "chords/player/ProgressionPlayer.h"
 #include "chords/host/UserProgressions.h"
@@ -30,10 +31,12 @@
 #include "framework/midilearn/Learner.h"
 #include "framework/mod/Model.h"
 #include "framework/params/ParamIndex.h"
+#include "framework/presets/service/Service.h"
 #include "framework/shell/InstrumentPath.h"
 #include "framework/shell/Processor.h"
 #include "styleplayer/dsp/OvlanderEngine.h"
 #include "styleplayer/dsp/StyleEffects.h"
+#include "styleplayer/processor/OvlanderPresets.h"
 #include "styleplayer/processor/OvlanderSettings.h"
 #include "styleplayer/processor/OvlanderTexts.h"
 
@@ -93,7 +96,8 @@ public:
     //==========================================================================
     // Host state, preset files and the progression library (OvlanderState.cpp,
     // OvlanderPresetFiles.cpp, OvlanderLibrary.cpp, OvlanderMidiFiles.cpp). Message thread,
-    // except where a member says otherwise.
+    // except where a member says otherwise. The preset files are the preset service's; a name
+    // given here that reaches no file is tried again cleaned, as a save would have cleaned it.
 
     /** Writes the sound, the macros and the current progression as a full preset; false, with
         nothing changed, when the cleaned name is empty or the file cannot be written. */
@@ -103,14 +107,13 @@ public:
     bool loadPresetFile (const juce::String& relativeName);
     /** Swaps between the loaded preset and the remembered edit; false when none is remembered. */
     bool restoreEditBase();
-    /** The edit guard's apply step: the parameter tree replaced by a deep copy of state. */
-    void replaceParameterState (const juce::ValueTree& state);
     /** Renames (or moves, with "Folder/Name") a user preset to the cleaned new name; false, with
         nothing changed, when either name is unusable, the preset is missing or the name is taken.
         The current preset's name follows. */
     bool renamePreset (const juce::String& relativeName, const juce::String& newName);
     /** The preset's new relative name below the presets folder, or empty when nothing was written. */
     juce::String copyPresetToFolder (int factoryIndex, const juce::String& relativeName, const juce::String& folder, bool move);
+    presets::Service& presetService() noexcept { return presetFiles; }
 
     void loadUserProgressions();
     /** Merges with the file and rewrites it; false, with libraryProblem set, when it could not be
@@ -186,7 +189,6 @@ private:
     void parametersRebuilt (juce::ValueTree& rebuilt) override;
     void parametersRestored() override;
     void restoreOwned (const juce::ValueTree& restored) override;
-    bool currentIsUser() const;
 
     juce::String undoLabel() const;
     void restoreUndoLabel (const juce::String& label);
@@ -207,10 +209,15 @@ private:
     std::unique_ptr<mod::Model> model;
     ModOffsets laneOffsets;
 
-    int applyingDepth = 0; // preset loads in progress (message thread)
-
-    mutable juce::SpinLock presetNameLock;
-    juce::String presetName { "Slow Jam Keys" };
+    // The preset files, the preset's name and the swap with "your last edit"
+    // (OvlanderPresetFiles.cpp); the edit guard above is its own.
+    presets::Service::Settings presetSettings();
+    presets::Service::Hooks presetHooks();
+    /** The edit guard's apply step: the parameter tree replaced by a deep copy of state. */
+    void replaceParameterState (const juce::ValueTree& state);
+    /** A preset file's tree put in: the settings a load keeps, the progression a full one brings. */
+    void installPreset (juce::ValueTree tree);
+    presets::Service presetFiles { *this, editGuard, factoryTable(), presetSettings(), presetHooks() };
 
     // Engine (audio thread).
     OvlanderEngine engine;

@@ -5,7 +5,6 @@
 
 #include "styleplayer/processor/OvlanderState.h"
 
-#include "framework/editguard/EditGuard.h"
 #include "framework/editguard/ValueLists.h"
 #include "framework/shell/StateTree.h"
 #include "styleplayer/processor/OvlanderLibrary.h"
@@ -81,9 +80,18 @@ int readInt (const juce::var& value, int fallback)
     double number = 0.0;
     return shell::readNumber (value, number) && std::isfinite (number) && std::abs (number) < 1.0e9 ? (int) number : fallback;
 }
-} // namespace
 
-bool OvlanderProcessor::currentIsUser() const { return ! factoryPresetNames().contains (getPresetName()); }
+// The shared part's leading properties (any thread: the name under its lock, the rest atomics).
+void putSharedLead (OvlanderProcessor& p, juce::ValueTree& state)
+{
+    state.setProperty ("rateUp", true, nullptr);
+    state.setProperty ("presetName", p.getPresetName(), nullptr);
+    state.setProperty ("uiScale", (double) p.uiScale.load(), nullptr);
+    state.setProperty ("keysOpen", p.keysOpen.load(), nullptr);
+    state.setProperty ("takeGrid", p.takeGrid.load(), nullptr);
+    state.setProperty ("darkMode", p.darkMode.load(), nullptr);
+}
+} // namespace
 
 juce::String OvlanderProcessor::undoLabel() const { return getPresetName() + "\n0\n" + floatsToText (editGuard.baseline); }
 
@@ -101,29 +109,16 @@ void OvlanderProcessor::saveOwned (juce::ValueTree& state)
 {
     // The shell puts these properties first and the shared ones over them where they stand, so
     // the shared names are listed here too, to keep the saved order whichever thread saves.
-    state.setProperty ("rateUp", true, nullptr);
-    state.setProperty ("presetName", getPresetName(), nullptr);
-    state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
-    state.setProperty ("keysOpen", keysOpen.load(), nullptr);
-    state.setProperty ("takeGrid", takeGrid.load(), nullptr);
-    state.setProperty ("darkMode", darkMode.load(), nullptr);
+    putSharedLead (*this, state);
     state.setProperty ("caught", caughtToText (chordPlayer.catchList.caught), nullptr);
     state.setProperty ("catching", chordPlayer.catching, nullptr);
-    state.setProperty ("progGenre", chordPlayer.progression.genre, nullptr);
-    state.setProperty ("progName", chordPlayer.progression.name, nullptr);
-    state.setProperty ("progSteps", chords::prog::stepsToText (chordPlayer.progression.steps), nullptr);
-    state.setProperty ("progFeel", chordPlayer.progression.style, nullptr);
+    progressionToProperties (chordPlayer.progression, state);
     state.appendChild (editGuard.toTree(), nullptr);
 }
 
 void OvlanderProcessor::saveShared (juce::ValueTree& state)
 {
-    state.setProperty ("rateUp", true, nullptr);
-    state.setProperty ("presetName", getPresetName(), nullptr);
-    state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
-    state.setProperty ("keysOpen", keysOpen.load(), nullptr);
-    state.setProperty ("takeGrid", takeGrid.load(), nullptr);
-    state.setProperty ("darkMode", darkMode.load(), nullptr);
+    putSharedLead (*this, state);
     // The program the host was told last, so that a host selecting it again after restoring the
     // state leaves the restored sound alone (see the shell).
     state.setProperty ("program", currentProgram.load(), nullptr);
@@ -160,25 +155,21 @@ void OvlanderProcessor::parametersRestored()
 
 void OvlanderProcessor::restoreOwned (const juce::ValueTree& restored)
 {
-    auto tree = restored.createCopy();
-    if (! tree.hasProperty ("paramLayout"))
-        hw::remapEditGuard (tree, legacyParamIds(), *this, editGuardLeftOutIds());
-    const bool hadGuard = editGuard.readFrom (tree);
-
     auto& caught = chordPlayer.catchList;
     caught.reset();
-    for (auto& chord : caughtFromText (tree.getProperty ("caught").toString()))
+    for (auto& chord : caughtFromText (restored.getProperty ("caught").toString()))
         caught.caught.push_back (std::move (chord));
-    chordPlayer.catching = (bool) tree.getProperty ("catching", false);
+    chordPlayer.catching = (bool) restored.getProperty ("catching", false);
 
-    if (tree.hasProperty ("progSteps"))
+    if (restored.hasProperty ("progSteps"))
     {
-        auto p = progressionFromProperties (tree);
+        auto p = progressionFromProperties (restored);
         if (! p.steps.empty())
             setProgression (p);
     }
 
-    if (! hadGuard)
-        editGuard.setBaseline (*this);
+    // A remembered edit is put back through replaceParameterState when swapped to, which checks
+    // its entries then: it is kept as the state holds it.
+    presetFiles.restoreGuard (restored, legacyParamIds(), editGuardLeftOutIds(), [] (const juce::ValueTree& kept) { return kept; });
 }
 } // namespace qv::styleplayer

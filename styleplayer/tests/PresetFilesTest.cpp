@@ -5,7 +5,9 @@
 
 #include "OvlanderTestSupport.h"
 
+#include "framework/undo/History.h"
 #include "platform/Trash.h"
+#include "styleplayer/editor/OvlanderBrowser.h"
 #include "styleplayer/processor/OvlanderLibrary.h"
 #include "styleplayer/processor/OvlanderPresetFiles.h"
 #include "styleplayer/processor/OvlanderPresets.h"
@@ -394,5 +396,73 @@ TEST_F (OvlanderPresetFiles, PresetsAndMacroSetsGoToTheTrash)
     EXPECT_FALSE (macroSetsFolder().getChildFile ("Sets/Wide.ovmacros").exists());
     EXPECT_FALSE (trashMacroSet ("Sets/Wide"));
     EXPECT_FALSE (trashMacroSet ("../../.bashrc"));
+}
+
+// A load and a swap are each one step of the undo history; undoing one brings back the sound and
+// the name it replaced.
+TEST_F (OvlanderPresetFiles, ALoadAndASwapAreEachOneUndoStep)
+{
+    OvlanderProcessor author;
+    setPlainValue (author, "bright", 0.3f);
+    ASSERT_TRUE (author.savePreset ("A"));
+
+    OvlanderProcessor p;
+    {
+        const undo::EditScope edit (&p.history);
+        p.setPlain ("bright", 0.6f);
+    }
+    p.history.commit();
+    ASSERT_EQ (p.history.undoSteps().size(), 1u);
+
+    ASSERT_TRUE (p.loadPresetFile ("A"));
+    p.history.commit();
+    ASSERT_EQ (p.history.undoSteps().size(), 2u);
+    EXPECT_NEAR (otest::plain (p, "bright"), 0.3f, 1.0e-4f);
+
+    ASSERT_TRUE (p.restoreEditBase());
+    p.history.commit();
+    ASSERT_EQ (p.history.undoSteps().size(), 3u);
+    EXPECT_NEAR (otest::plain (p, "bright"), 0.6f, 1.0e-4f);
+    EXPECT_EQ (p.getPresetName(), "Slow Jam Keys");
+
+    p.history.undo();
+    EXPECT_NEAR (otest::plain (p, "bright"), 0.3f, 1.0e-4f);
+    EXPECT_EQ (p.getPresetName(), "A");
+    p.history.undo();
+    EXPECT_NEAR (otest::plain (p, "bright"), 0.6f, 1.0e-4f);
+    EXPECT_EQ (p.getPresetName(), "Slow Jam Keys");
+}
+// The preset page's library acts on the processor's own presets: what it saves, loads, renames
+// and swaps is what the processor holds, and the loaded name follows a row renamed on the page.
+TEST_F (OvlanderPresetFiles, ThePagesLibraryActsOnTheProcessorsPresets)
+{
+    OvlanderProcessor p;
+    BrowserLibrary library (p);
+    setPlainValue (p, "bright", 0.3f);
+    ASSERT_TRUE (library.savePreset (" Pads / Warm "));
+    EXPECT_EQ (p.getPresetName(), "Pads/Warm");
+    EXPECT_FALSE (library.isEdited());
+
+    EXPECT_TRUE (library.renamePreset ("Pads/Warm", "Pads/Warmer"));
+    EXPECT_TRUE (fileOf ("Pads/Warmer").existsAsFile());
+    EXPECT_FALSE (fileOf ("Pads/Warm").exists());
+    EXPECT_EQ (library.presetName(), "Pads/Warmer");
+    for (const auto& [from, to] : { std::pair<const char*, const char*> { "Pads/Missing", "Other" },
+                                    { "Pads/Warmer", "Pads/Warmer" },
+                                    { "Pads/Warmer", " / .. / " } })
+        EXPECT_FALSE (library.renamePreset (from, to)) << from << " -> " << to;
+
+    library.loadFactoryPreset (3);
+    EXPECT_EQ (library.presetName(), factoryPresetNames()[3]);
+    setPlainValue (p, "bright", 0.9f);
+    ASSERT_TRUE (library.loadUserPreset ("Pads/Warmer"));
+    EXPECT_NEAR (otest::plain (p, "bright"), 0.3f, 1.0e-4f);
+    ASSERT_TRUE (library.hasLastEdit());
+    EXPECT_EQ (library.lastEditName(), factoryPresetNames()[3]);
+
+    ASSERT_TRUE (library.restoreLastEdit());
+    EXPECT_NEAR (otest::plain (p, "bright"), 0.9f, 1.0e-4f);
+    EXPECT_EQ (p.getPresetName(), factoryPresetNames()[3]);
+    EXPECT_EQ (p.getCurrentProgram(), 3);
 }
 } // namespace qv::styleplayer

@@ -110,6 +110,38 @@ Items tembrixItems()
     return items;
 }
 
+/** The chord player's own ways beside the family's items: a full file that brings a progression,
+    a sound preset loaded over an edit, and the swaps back and forth with "your last edit", each
+    followed by the host state it leaves. */
+void ovlanderLoadsAndSwaps (styleplayer::OvlanderProcessor& p, Items& items)
+{
+    const auto store = presets::Store::forProduct ("Ovlander");
+    const auto progressions = p.allProgressions();
+    EXPECT_GE (progressions.size(), 2u);
+    if (progressions.size() < 2)
+        return;
+
+    p.setProgression (progressions[1]);
+    EXPECT_TRUE (p.savePreset ("Mine/With Progression"));
+    items.push_back ({ "saved with progression", hashOfFile (presets::presetFile (store, "Mine/With Progression")) });
+
+    p.setProgression (progressions[0]);
+    editSome (p);
+    EXPECT_TRUE (p.loadPresetFile ("Copied/" + juce::File::createLegalFileName (p.getProgramName (3))));
+    items.push_back ({ "state after a sound preset", hashOf (stateOf (p)) });
+
+    editSome (p);
+    EXPECT_TRUE (p.loadPresetFile ("Mine/With Progression"));
+    items.push_back ({ "state after a full preset", hashOf (stateOf (p)) });
+
+    // Edited, so that the swap keeps it to swap back to.
+    editSome (p);
+    EXPECT_TRUE (p.restoreEditBase());
+    items.push_back ({ "state after a swap", hashOf (stateOf (p)) });
+    EXPECT_TRUE (p.restoreEditBase());
+    items.push_back ({ "state after a swap back", hashOf (stateOf (p)) });
+}
+
 struct Product
 {
     const char* name;
@@ -149,7 +181,9 @@ const Product products[] = {
     { "Ovlander", []
       {
           styleplayer::OvlanderProcessor p;
-          return presetProductItems<styleplayer::OvlanderProcessor> ("Ovlander", p, [] (auto& q, auto& n) { return q.savePreset (n); });
+          auto items = presetProductItems<styleplayer::OvlanderProcessor> ("Ovlander", p, [] (auto& q, auto& n) { return q.savePreset (n); });
+          ovlanderLoadsAndSwaps (p, items);
+          return items;
       } },
     { "Tembrix", tembrixItems },
 };
@@ -204,6 +238,6 @@ TEST_P (PresetBytes, FilesAndStatesAreAsTheyWere)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryProduct, PresetBytes, ::testing::ValuesIn (products),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& row) { return std::string (row.param.name); });
 } // namespace
 } // namespace qv::qtest::products

@@ -42,7 +42,7 @@ Service::Service (shell::Processor& p, EditGuard& guard, const FactoryTable& fac
 
 juce::String Service::name() const
 {
-    const juce::ScopedLock hold (identityLock);
+    const juce::SpinLock::ScopedLockType hold (identityLock);
     return presetName;
 }
 
@@ -50,23 +50,24 @@ bool Service::isUser() const
 {
     if (! config.userFromName)
         return presetIsUser.load();
-    const juce::ScopedLock hold (identityLock);
+    const juce::SpinLock::ScopedLockType hold (identityLock);
     return factoryIndexOf (presetName) < 0;
 }
 
 void Service::setIdentity (const juce::String& newName, bool user)
 {
-    const juce::ScopedLock hold (identityLock);
-    presetName = newName;
+    // The name it replaces is let go of outside the lock.
+    juce::String fresh (newName);
+    const juce::SpinLock::ScopedLockType hold (identityLock);
+    presetName.swapWith (fresh);
     presetIsUser.store (user);
-    identityCount.fetch_add (1, std::memory_order_release);
 }
 
 void Service::setName (const juce::String& newName)
 {
-    const juce::ScopedLock hold (identityLock);
-    presetName = newName;
-    identityCount.fetch_add (1, std::memory_order_release);
+    juce::String fresh (newName);
+    const juce::SpinLock::ScopedLockType hold (identityLock);
+    presetName.swapWith (fresh);
 }
 
 int Service::factoryIndexOf (const juce::String& n) const

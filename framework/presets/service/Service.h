@@ -8,8 +8,8 @@
 // parameters, how a file read back is installed, and which parameters belong to the session
 // rather than the sound.
 //
-// Threading contract: the name and the user flag are kept under a lock of their own that the
-// audio thread never takes, so any other thread may read or set them (a host saving its state
+// Threading contract: the name and the user flag are kept under a spin lock of their own that
+// the audio thread never takes, so any other thread may read or set them (a host saving its state
 // off the message thread). Everything else, and every hook, runs on the message thread only.
 
 #include "framework/editguard/EditGuard.h"
@@ -86,9 +86,6 @@ public:
     void setName (const juce::String& name);
     /** The user flag itself, for a product whose callers read and set it as an atomic. */
     std::atomic<bool>& userFlag() noexcept { return presetIsUser; }
-    /** Raised by every setting of the name or the user flag, without a lock: a window that looks
-        on every tick reads the name (under its lock) only once this has moved. */
-    int identityChanges() const noexcept { return identityCount.load (std::memory_order_acquire); }
 
     //==============================================================================
     const FactoryTable& factory() const noexcept { return table; }
@@ -160,10 +157,11 @@ private:
     const Settings config;
     const Hooks hooks;
 
-    mutable juce::CriticalSection identityLock;
+    // A spin lock: an editor's timer reads the name on every tick, which must take no mutex,
+    // and every holder only copies or swaps a string.
+    mutable juce::SpinLock identityLock;
     juce::String presetName;
     std::atomic<bool> presetIsUser { false };
-    std::atomic<int> identityCount { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (Service)
 };

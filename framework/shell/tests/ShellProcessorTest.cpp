@@ -341,10 +341,10 @@ struct Ticks : juce::Timer
     std::atomic<int> count { 0 };
 };
 
-struct Unhurried : qv::shell::Processor
+struct Unhurried : qv::qtest::Silent<qv::shell::Processor>
 {
     Unhurried (Tally& t, const std::function<void()>& meanwhile)
-        : qv::shell::Processor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()),
+        : Silent (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()),
                                 qv::shelltest::layout(), { &qv::shelltest::programs(), { "keep" } }),
           tally (t), wait (meanwhile)
     {
@@ -362,15 +362,6 @@ struct Unhurried : qv::shell::Processor
     }
 
     const juce::String getName() const override { return "unhurried"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
 
     void saveOwned (juce::ValueTree&) override { count(); }
     void restoreOwned (const juce::ValueTree&) override { count(); }

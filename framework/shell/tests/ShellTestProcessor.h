@@ -7,6 +7,7 @@
 #include "framework/params/Parameters.h"
 #include "framework/params/ValueTexts.h"
 #include "framework/shell/Processor.h"
+#include "testing/TestProcessor.h"
 
 namespace qv::shelltest
 {
@@ -31,9 +32,9 @@ inline const std::vector<shell::Program>& programs()
     return table;
 }
 
-struct Processor : shell::Processor
+struct Processor : qtest::Silent<shell::Processor>
 {
-    Processor() : shell::Processor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()), layout(),
+    Processor() : Silent (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()), layout(),
                                     { &programs(), { "keep" } })
     {
         history.attach (this, {});
@@ -42,15 +43,8 @@ struct Processor : shell::Processor
     ~Processor() override { shellClosing(); }
 
     const juce::String getName() const override { return "shelltest"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { noteAudioThread(); }
     using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
 
     float plain (const char* id) { return parameters.getRawParameterValue (id)->load(); }
 

@@ -41,7 +41,6 @@ private:
     void followNameChange();
 
     juce::String seenName;
-    int seenNameChanges = -1;
 };
 } // namespace presetui
 

@@ -9,14 +9,4 @@ PresetLibrary::PresetLibrary (TembrixProcessor& p) : ProcessorLibrary (p, p.pres
     const auto name = service.name();
     setUserPreset (! factoryPresetNames().contains (name) && service.listUserPresets().contains (name));
 }
-
-juce::String PresetLibrary::presetName() const
-{
-    if (const int changes = service.identityChanges(); changes != shownChanges)
-    {
-        shownChanges = changes;
-        shownName = service.name();
-    }
-    return shownName;
-}
 } // namespace qv::sampler::presetui

@@ -17,9 +17,6 @@ class PresetLibrary : public presetbrowser::ProcessorLibrary
 public:
     explicit PresetLibrary (TembrixProcessor& p);
 
-    /** The service's name, read again only once it was set: the page asks on every tick, and a
-        settled tick takes no lock. */
-    juce::String presetName() const override;
     bool isUserPreset() const override { return Library::isUserPreset(); }
     void setUserPreset (bool isUser) override { Library::setUserPreset (isUser); }
     /** The settings moved off the preset, or the kit or its steps off what was last loaded or saved. */
@@ -27,7 +24,5 @@ public:
 
 private:
     TembrixProcessor& sampler;
-    mutable juce::String shownName;
-    mutable int shownChanges = -1;
 };
 } // namespace qv::sampler::presetui

@@ -5,6 +5,7 @@
 #include "framework/params/Parameters.h"
 #include "framework/presets/service/Service.h"
 #include "framework/shell/Processor.h"
+#include "testing/TestProcessor.h"
 #include "framework/xml/SafeXml.h"
 
 #include <gtest/gtest.h>
@@ -32,11 +33,11 @@ const FactoryTable& table()
     return rows;
 }
 
-struct Product : shell::Processor
+struct Product : qtest::Silent<shell::Processor>
 {
     /** tweak changes the settings before the service takes them. */
     explicit Product (const juce::File& root, const std::function<void (Service::Settings&)>& tweak = {})
-        : shell::Processor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()), layout(),
+        : Silent (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()), layout(),
                             { &table().programs(), { "level" } }),
           guard ({ "level" }),
           service (*this, guard, table(), settings (root, tweak), hooks())
@@ -99,15 +100,6 @@ struct Product : shell::Processor
     void programChanged (int index) override { service.programChanged (index); }
 
     const juce::String getName() const override { return "servicetest"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
 
     float plain (const char* id) { return parameters.getRawParameterValue (id)->load(); }
     void set (const char* id, float value) { setPlain (id, value); }
@@ -392,35 +384,6 @@ TEST_F (PresetService, AFolderAskedForAtEachUseFollowsItsMoves)
     ASSERT_TRUE (presets.rename ("B", "C"));
     EXPECT_TRUE (folder.getChildFile ("C.tspreset").existsAsFile());
     EXPECT_FALSE (root.getChildFile ("unused").exists()) << "the fixed store is never used";
-}
-
-TEST_F (PresetService, EveryNamingOfThePresetRaisesTheIdentityCountAndARefusalDoesNot)
-{
-    ASSERT_TRUE (root.createDirectory().wasOk());
-    ASSERT_TRUE (fileOf ("Refused").replaceWithText ("<PARAMS refuse=\"1\"/>"));
-    struct Step
-    {
-        const char* what;
-        std::function<bool()> run;
-        bool raises;
-    };
-    const Step steps[] = {
-        { "a save", [&] { return service.save ("Mine"); }, true },
-        { "a refused load", [&] { return ! service.load ("Refused"); }, false },
-        { "a load", [&] { return service.load ("Mine"); }, true },
-        { "a program", [&] { product.selectProgram (1); return service.name() == "Loud"; }, true },
-        { "a failed swap", [&] { return ! service.swap(); }, false },
-        { "another preset saved and this one loaded again", [&] { return service.save ("Other") && service.load ("Mine"); }, true },
-        { "a rename of another preset", [&] { return service.rename ("Other", "Else"); }, false },
-        { "a rename of the loaded one", [&] { return service.rename ("Mine", "Mine 2") && service.name() == "Mine 2"; }, true },
-        { "a factory copy", [&] { return service.copyToFolder (1, {}, "Copies", false).isNotEmpty(); }, false },
-    };
-    for (const auto& step : steps)
-    {
-        const int before = service.identityChanges();
-        ASSERT_TRUE (step.run()) << step.what;
-        EXPECT_EQ (service.identityChanges() != before, step.raises) << step.what;
-    }
 }
 
 TEST (PresetFactoryTable, NamesCategoriesAndPrograms)
