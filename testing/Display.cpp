@@ -1,4 +1,5 @@
 #include "testing/Display.h"
+#include "testing/Budget.h"
 #include "testing/TestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -175,8 +176,9 @@ union ClientMessage
 constexpr int clientMessageType = 33;
 
 // A fake event is done once JUCE has handled it, not after some time: on a busy machine the X
-// server and JUCE's event handling can fall far behind any fixed pause.
-constexpr int eventTimeoutMs = 10000;
+// server and JUCE's event handling can fall far behind any fixed pause, and under a sanitizer
+// a repaint between two events can take seconds.
+constexpr int eventTimeoutMs = timeStretch > 1.0 ? 60000 : 10000;
 
 juce::ModifierKeys::Flags buttonFlag (unsigned int which)
 {

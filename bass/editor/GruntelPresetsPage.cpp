@@ -13,16 +13,7 @@ const juce::StringArray& presetCategories()
     return categories;
 }
 
-juce::String presetCategory (const juce::String& name)
-{
-    if (name.startsWith ("Log ") || name == "Classic Log Drum")
-        return "log drums";
-    if (name.startsWith ("Sine Sub") || name == "Pure Sine")
-        return "subs";
-    if (name.startsWith ("Reese"))
-        return "reese";
-    return "bass";
-}
+juce::String presetCategory (const juce::String& name) { return bass::presetCategory (name); }
 
 namespace
 {
@@ -90,7 +81,7 @@ presetbrowser::Traits presetTraits()
     return t;
 }
 
-PresetLibrary::PresetLibrary (GruntelProcessor& p) : OwnPresetsLibrary (p)
+PresetLibrary::PresetLibrary (GruntelProcessor& p) : ProcessorLibrary (p, p.presetService())
 {
     // The loaded preset is a user file when it is no factory name but one of the user's presets.
     const auto name = p.getPresetName();

@@ -17,24 +17,20 @@ namespace qv::bass::bassui
 /** The factory categories in browsing order: "bass", "reese", "log drums", "subs". */
 const juce::StringArray& presetCategories();
 
-/** A factory name's category, by the start of its name (case-sensitive): "Log " or exactly
-    "Classic Log Drum" a log drum, "Sine Sub" or exactly "Pure Sine" a sub, "Reese" a reese,
-    anything else a bass. */
+/** A name's category on the page: the factory table's rule (bass::presetCategory), which gives
+    any other name "bass". */
 juce::String presetCategory (const juce::String& factoryName);
 
 presetbrowser::Traits presetTraits();
 
-class PresetLibrary : public presetbrowser::OwnPresetsLibrary<GruntelProcessor>
+/** The page's view of the processor's preset service; the user-preset flag is the panel's,
+    kept here. */
+class PresetLibrary : public presetbrowser::ProcessorLibrary
 {
 public:
     explicit PresetLibrary (GruntelProcessor& p);
 
-    void setPresetName (const juce::String& name) override { processor.setPresetName (name); }
-    bool restoreLastEdit() override { return processor.restoreLastEdit(); }
-    bool savePreset (const juce::String& relName) override { return processor.savePreset (relName); }
-    bool renamePreset (const juce::String& oldRelName, const juce::String& newRelName) override
-    {
-        return processor.renamePreset (oldRelName, newRelName);
-    }
+    bool isUserPreset() const override { return Library::isUserPreset(); }
+    void setUserPreset (bool isUser) override { Library::setUserPreset (isUser); }
 };
 } // namespace qv::bass::bassui

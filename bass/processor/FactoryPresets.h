@@ -8,7 +8,7 @@
 // Threading contract: the tables are built once (thread-safe static initialisation) and never
 // change; any thread but the audio thread may read them.
 
-#include "framework/shell/Program.h"
+#include "framework/presets/Factory.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,14 +16,9 @@
 
 namespace qv::bass
 {
-struct FactoryPreset
-{
-    const char* name;
-    std::vector<std::pair<const char*, float>> values; // plain values, in the order they are set
-};
-
-/** The 37 built-in sounds in program order. */
-const std::vector<FactoryPreset>& factoryPresets();
+/** The 37 built-in sounds in program order, as they are written: the pairs each sets, the old
+    envelope ids among them, and its category on the preset pages. */
+const std::vector<presets::FactoryPreset>& factoryPresets();
 
 /** Tight in a sound that does not name it: off. The parameter is declared on only so that a
     host's control agrees with a new instance, which plays with it on; a built-in sound, one
@@ -34,16 +29,21 @@ inline constexpr float unnamedTight = 0.0f;
 
 /** The plain values a built-in sound sets over the defaults, in order: Tight off first where the
     sound does not name it, then its own pairs. */
-std::vector<std::pair<const char*, float>> soundValues (const FactoryPreset& preset);
+std::vector<std::pair<juce::String, float>> soundValues (const presets::FactoryPreset& preset);
 
-/** The same sounds as the shell applies them: the old envelope ids expanded to their layers. */
-const std::vector<shell::Program>& factoryPrograms();
+/** The same sounds as the preset service and the shell apply them (the host's programs): Tight
+    as soundValues gives it and the old envelope ids expanded to their layers. */
+const presets::FactoryTable& factoryTable();
 
 /** The names of factoryPresets() in order. */
 const juce::StringArray& factoryPresetNames();
 
-/** The index of a built-in sound's name, -1 for any other name. */
+/** The index of a built-in sound's name (exact, case-sensitive), -1 for any other name. */
 int factoryIndexOf (const juce::String& name);
+
+/** A name's category, by its start (case-sensitive): "Log " or exactly "Classic Log Drum" a log
+    drum, "Sine Sub" or exactly "Pure Sine" a sub, "Reese" a reese, anything else a bass. */
+juce::String presetCategory (const juce::String& name);
 
 /** "l" + (oscillator + 1) + "atk", "dec" or "sus" for stage 0, 1 or 2. */
 juce::String envelopeParamId (int oscillator, int stage);

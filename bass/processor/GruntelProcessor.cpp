@@ -43,7 +43,7 @@ juce::AudioProcessor::BusesProperties GruntelProcessor::makeBuses()
 }
 
 GruntelProcessor::GruntelProcessor()
-    : shell::Processor (makeBuses(), createParameterLayout(), { &factoryPrograms(), keptParamIds(), "Init", false }),
+    : shell::Processor (makeBuses(), createParameterLayout(), { &factoryTable().programs(), keptParamIds(), "Init", false }),
       editGuard (keptParamIds()),
       paramIndex (*this, parameters),
       modulationUnit (*this, parameters, settingsReader)

@@ -17,10 +17,11 @@
 // - Host state and programs follow the shell's contract (framework/shell/Processor.h): the
 //   parameters are replaced under the tree's lock with their values mended in before they are
 //   set, so the audio thread never sees a block at defaults during a restore. The preset name
-//   (under its own lock), the window's preferences (atomics), the program, the macros and the
-//   LFO routes (the modulation model's own locking) are the shared part; the edit guard and the
-//   routes baseline (lfoBase) are the owned part, touched on the message thread only.
-// - Preset files, macro-set files, undo and the edit guard: message thread.
+//   (the preset service's own lock), the window's preferences (atomics), the program, the macros
+//   and the LFO routes (the modulation model's own locking) are the shared part; the edit guard
+//   and the routes baseline (lfoBase) are the owned part, touched on the message thread only.
+// - Preset files (the family's preset service, GruntelPresets.cpp), macro-set files, undo and
+//   the edit guard: message thread.
 // - setParamValue may be called on any thread: it sets the value at once and leaves the listeners
 //   to the message thread (tellDeferredValues), so a linked change made inside one parameter's
 //   listener call never takes another parameter's listener lock.
@@ -28,6 +29,7 @@
 #include "bass/dsp/AnalogVoice.h"
 #include "bass/dsp/Chain.h"
 #include "bass/dsp/FmVoice.h"
+#include "bass/processor/FactoryPresets.h"
 #include "bass/processor/GruntelEffects.h"
 #include "bass/processor/GruntelModulation.h"
 #include "bass/processor/GruntelSettings.h"
@@ -38,6 +40,7 @@
 #include "framework/mod/Model.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
+#include "framework/presets/service/Service.h"
 #include "framework/shell/InstrumentPath.h"
 #include "framework/shell/Processor.h"
 #include "framework/shell/SilenceGate.h"
@@ -100,8 +103,8 @@ public:
     /** The analogue voices, for tests and the editor's views (audio thread owns them). */
     const AnalogVoice& voice (int i) const noexcept { return voices[(size_t) i]; }
 
-    juce::String getPresetName() const;
-    void setPresetName (const juce::String& name);
+    juce::String getPresetName() const { return presetFiles.name(); }
+    void setPresetName (const juce::String& name) { presetFiles.setName (name); }
 
     //==============================================================================
     // Macros (message thread).
@@ -153,7 +156,12 @@ public:
     void undoApplying (bool applying);
 
     //==============================================================================
-    // User presets (message thread). Names are relative paths below the presets folder.
+    // User presets (message thread), on the preset service. Names are relative paths below the
+    // presets folder.
+    presets::Service& presetService() noexcept { return presetFiles; }
+    const presets::Service& presetService() const noexcept { return presetFiles; }
+    /** The LFO routes as the loaded or saved sound had them; routes that differ count as edits. */
+    const juce::String& lfoBaseline() const noexcept { return lfoBase; }
     bool savePreset (const juce::String& name);
     bool loadPresetFile (const juce::String& relName);
     bool renamePreset (const juce::String& oldRelName, const juce::String& newName);
@@ -173,9 +181,17 @@ public:
     /** The MIDI learner, for the panel's learn overlay (message thread). */
     midilearn::Learner& midiLearner() noexcept { return learner; }
 
+private:
     EditGuard editGuard;
-    juce::String lfoBase;                        // message thread
+    juce::String lfoBase; // message thread
+    presets::Service::Settings presetSettings();
+    presets::Service::Hooks presetHooks();
+    /** A preset file's or a swapped-in sound's tree installed; a full file's performance
+        settings too, else the session's stay. */
+    void installSound (const juce::ValueTree& tree, bool full);
+    presets::Service presetFiles { *this, editGuard, factoryTable(), presetSettings(), presetHooks() };
 
+public:
     /** The fit unit's per-note lock as text (empty when nothing is locked). */
     juce::String layerLockText() const;
     void setLayerLockText (const juce::String& text);
@@ -212,7 +228,6 @@ private:
     juce::ValueTree settledParamsTree (juce::ValueTree tree);
     /** Route-only edits mark the sound as edited: the baseline judged with valuesThen. */
     void noteRouteEdits (const std::vector<float>& valuesThen, const juce::String& routesThen);
-    bool currentIsUser() const;
 
     /** The modulation's step of numSamples from subBlockOffset into the block (audio thread). */
     void modulationTick (int numSamples) noexcept;
@@ -246,8 +261,6 @@ private:
     Modulation modulationUnit;
     // The model under the name the processor's files use for it.
     mod::Model& modModel = modulationUnit.model();
-    mutable juce::SpinLock presetNameLock;
-    juce::String presetName { "Init" };
 
     // Between the modulation and the render (audio thread): whether the block's first step (the
     // one that shows the LFOs to the window) is still to come, where a step starts in the block,

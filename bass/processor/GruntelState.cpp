@@ -1,15 +1,14 @@
 // The bass synthesizer's host state and the state trees the preset files share: the parameter
 // tree with the preset name, the program, the editor preferences, the fit lock, the macros and
-// the LFO routes (shared: any thread), the edit guard and the routes baseline (owned: message
-// thread), the migration of older states, and the undo hooks that carry the preset name, the
-// baseline and the routes through undo and redo.
+// the LFO routes (shared: any thread), the edit guard (read back by the preset service) and the
+// routes baseline (owned: message thread), the migration of older states, and the undo hooks
+// that carry the preset name, the baseline and the routes through undo and redo.
 
 #include "bass/processor/GruntelProcessor.h"
 
 #include "bass/processor/FactoryPresets.h"
 #include "bass/processor/GruntelParameters.h"
 #include "framework/editguard/ValueLists.h"
-#include "framework/presets/Presets.h"
 #include "framework/shell/StateTree.h"
 
 namespace qv::bass
@@ -30,11 +29,6 @@ juce::ValueTree paramEntry (const juce::ValueTree& tree, const juce::String& id)
     return {};
 }
 
-juce::String cleanedName (const juce::String& name)
-{
-    return name.isEmpty() ? name : presets::cleanFolderPath (name);
-}
-
 juce::StringArray legacyOrder()
 {
     juce::StringArray ids;
@@ -43,21 +37,6 @@ juce::StringArray legacyOrder()
     return ids;
 }
 } // namespace
-
-juce::String GruntelProcessor::getPresetName() const
-{
-    const juce::SpinLock::ScopedLockType hold (presetNameLock);
-    return presetName;
-}
-
-void GruntelProcessor::setPresetName (const juce::String& name)
-{
-    juce::String fresh (name);
-    const juce::SpinLock::ScopedLockType hold (presetNameLock);
-    presetName.swapWith (fresh);
-}
-
-bool GruntelProcessor::currentIsUser() const { return factoryIndexOf (getPresetName()) < 0; }
 
 void GruntelProcessor::raiseRestore() noexcept
 {
@@ -192,7 +171,7 @@ void GruntelProcessor::saveOwned (juce::ValueTree& state)
 void GruntelProcessor::restoreShared (const juce::ValueTree& restored)
 {
     raiseRestore();
-    setPresetName (cleanedName (restored.getProperty ("presetName", "Init").toString()));
+    setPresetName (presets::Service::cleanedName (restored.getProperty ("presetName", "Init").toString()));
     uiScale = clampedScale (restored.getProperty ("uiScale", 1.0));
     share.keysOpen = (bool) restored.getProperty ("keysOpen", false);
     share.simpleView = (bool) restored.getProperty ("simpleView", true);
@@ -217,11 +196,9 @@ void GruntelProcessor::parametersRestored()
 
 void GruntelProcessor::restoreOwned (const juce::ValueTree& restored)
 {
-    auto tree = restored.createCopy();
-    if (! tree.hasProperty ("paramLayout"))
-        hw::remapEditGuard (tree, legacyOrder(), *this, keptParamIds());
-
-    const bool hadGuard = editGuard.readFrom (tree);
+    // The remembered sound is taken as it was saved; a state without a guard opens as not edited.
+    const bool hadGuard = presetFiles.restoreGuard (restored, legacyOrder(), keptParamIds(),
+                                                    [] (const juce::ValueTree& kept) { return kept; });
     if (hadGuard)
     {
         // A baseline cut short by an older build: the missing positions take their defaults.
@@ -232,31 +209,25 @@ void GruntelProcessor::restoreOwned (const juce::ValueTree& restored)
             base.insert (base.end(), defaults.begin() + (std::ptrdiff_t) base.size(), defaults.end());
             editGuard.setBaselineFromText (hw::valuesToText (base));
         }
-        if (editGuard.hasKept())
-            editGuard.keptName = cleanedName (editGuard.keptName);
     }
 
-    lfoBase = restored.hasProperty ("lfoBase") ? restored.getProperty ("lfoBase").toString() : lfoRoutesToText();
-    if (! hadGuard)
-        setEditBase();
+    lfoBase = hadGuard && restored.hasProperty ("lfoBase") ? restored.getProperty ("lfoBase").toString()
+                                                           : lfoRoutesToText();
 }
 
 //==============================================================================
 std::function<void()> GruntelProcessor::programWillChange (int)
 {
     raiseRestore();
-    // The sound as it was, taken here (any thread); the edit guard hears of it on the message
-    // thread, judged on the values and routes from before the change.
-    const auto name = getPresetName();
-    const bool user = currentIsUser();
-    auto before = makeStateTree();
+    // The values and routes from before the change, taken here (any thread) like the sound the
+    // service takes: route edits alone mark the sound as edited before the guard judges it.
     auto valuesBefore = editGuard.currentValues (*this);
     auto routesBefore = lfoRoutesToText();
-    return [this, name, user, before, valuesBefore, routesBefore]
+    auto keep = presetFiles.programWillChange();
+    return [this, keep, valuesBefore, routesBefore]
     {
         noteRouteEdits (valuesBefore, routesBefore);
-        editGuard.rememberIfEdited (*this, valuesBefore, before, name, user);
-        setEditBase();
+        keep();
     };
 }
 
@@ -268,7 +239,7 @@ void GruntelProcessor::programChanged (int index)
     modModel.mirrorParamValues();
     for (size_t i = 0; i < params.size(); ++i)
         lastValues[i].store (params[i]->getValue());
-    setPresetName (factoryPresets()[(size_t) index].name);
+    presetFiles.programChanged (index);
     lowerRestore();
 }
 

@@ -311,7 +311,7 @@ TEST (GruntelRoutes, ARouteOnlyChangeMarksTheSoundEdited)
     EXPECT_FALSE (p.hasUnsavedEdits());
     ASSERT_TRUE (p.addLfoRoute (1, "emphasis", 0.3f));
     EXPECT_TRUE (p.hasUnsavedEdits());
-    EXPECT_FALSE (p.editGuard.isEdited (p)) << "no parameter moved";
+    EXPECT_FALSE (p.presetService().guard().isEdited (p)) << "no parameter moved";
     p.setEditBase();
     EXPECT_FALSE (p.hasUnsavedEdits());
     p.setLfoDepth (1, "emphasis", 0.6f);

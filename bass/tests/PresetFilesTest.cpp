@@ -214,21 +214,75 @@ TEST_F (GruntelPresetFiles, AFailedLoadChangesNothingAndLoadsOverEditedSoundsAre
         EXPECT_FALSE (p.loadPresetFile (bad)) << bad;
         EXPECT_NEAR (plain (p, "cutoff"), 345.0f, 0.5f) << bad;
         EXPECT_EQ (p.getPresetName(), "Init") << bad;
-        EXPECT_EQ (p.editGuard.keptCount, 0) << bad;
+        EXPECT_EQ (p.presetService().guard().keptCount, 0) << bad;
     }
 
     ASSERT_TRUE (p.loadPresetFile ("Good"));
-    EXPECT_EQ (p.editGuard.keptCount, 1) << "the edited sound became the last edit";
+    EXPECT_EQ (p.presetService().guard().keptCount, 1) << "the edited sound became the last edit";
     ASSERT_TRUE (p.loadPresetFile ("Good"));
-    EXPECT_EQ (p.editGuard.keptCount, 1) << "an unedited sound is not remembered";
+    EXPECT_EQ (p.presetService().guard().keptCount, 1) << "an unedited sound is not remembered";
 
     // A sound whose only change is a route counts as edited.
     ASSERT_TRUE (p.addLfoRoute (0, "cutoff", 0.5f));
     ASSERT_TRUE (p.loadPresetFile ("Good"));
-    EXPECT_EQ (p.editGuard.keptCount, 2);
+    EXPECT_EQ (p.presetService().guard().keptCount, 2);
     ASSERT_TRUE (p.restoreLastEdit());
     EXPECT_EQ (p.lfoRoutesToText(), "0:cutoff:0.5000");
     EXPECT_EQ (p.getPresetName(), "Good");
+}
+
+// A load and a swap are one undo step each, taking back the sound, its name, its routes and its
+// macros together, and the redo brings them all again.
+TEST_F (GruntelPresetFiles, ALoadAndASwapAreOneUndoStepEach)
+{
+    GruntelProcessor author;
+    set (author, "cutoff", 900.0f);
+    ASSERT_TRUE (author.addLfoRoute (0, "drive", 0.3f));
+    ASSERT_TRUE (author.toggleMacroLink (1, "emphasis"));
+    ASSERT_TRUE (author.savePreset ("Moved"));
+
+    const auto macrosOf = [] (GruntelProcessor& q) { return q.makeStateTree().getChildWithName ("MACROS").toXmlString(); };
+    struct Sound
+    {
+        juce::String name, routes, macros;
+        float cutoff;
+    };
+    const auto soundOf = [&macrosOf] (GruntelProcessor& q) { return Sound { q.getPresetName(), q.lfoRoutesToText(), macrosOf (q), plain (q, "cutoff") }; };
+    const auto expectSound = [&soundOf] (GruntelProcessor& q, const Sound& want, const char* when)
+    {
+        const auto now = soundOf (q);
+        EXPECT_EQ (now.name, want.name) << when;
+        EXPECT_EQ (now.routes, want.routes) << when;
+        EXPECT_EQ (now.macros, want.macros) << when;
+        EXPECT_NEAR (now.cutoff, want.cutoff, 0.5f) << when;
+    };
+
+    GruntelProcessor p;
+    set (p, "cutoff", 250.0f);
+    p.history.commit();
+    const auto edited = soundOf (p);
+    const auto steps = p.history.undoSteps().size();
+
+    ASSERT_TRUE (p.loadPresetFile ("Moved"));
+    p.history.commit();
+    const auto loaded = soundOf (p);
+    EXPECT_EQ (loaded.routes, "0:drive:0.3000");
+    EXPECT_NE (loaded.macros, edited.macros);
+    EXPECT_EQ (p.history.undoSteps().size(), steps + 1);
+
+    ASSERT_TRUE (p.restoreLastEdit());
+    p.history.commit();
+    expectSound (p, edited, "swapped");
+    EXPECT_EQ (p.history.undoSteps().size(), steps + 2);
+
+    p.history.undo();
+    expectSound (p, loaded, "the swap undone");
+    EXPECT_FALSE (p.hasUnsavedEdits());
+    p.history.undo();
+    expectSound (p, edited, "the load undone");
+    p.history.redo();
+    expectSound (p, loaded, "the load redone");
+    EXPECT_FALSE (p.hasUnsavedEdits());
 }
 
 TEST_F (GruntelPresetFiles, TheLastEditSwapsBackAndForth)
@@ -238,12 +292,12 @@ TEST_F (GruntelPresetFiles, TheLastEditSwapsBackAndForth)
     ASSERT_TRUE (author.savePreset ("B"));
 
     GruntelProcessor p;
-    const auto baseline = p.editGuard.baseline;
+    const auto baseline = p.presetService().guard().baseline;
     EXPECT_FALSE (p.restoreLastEdit()) << "nothing remembered";
-    EXPECT_EQ (p.editGuard.baseline, baseline);
+    EXPECT_EQ (p.presetService().guard().baseline, baseline);
     ASSERT_TRUE (p.addLfoRoute (1, "drive", 0.2f));
     EXPECT_FALSE (p.restoreLastEdit());
-    EXPECT_EQ (p.editGuard.baseline, baseline) << "the route-edit marking is undone too";
+    EXPECT_EQ (p.presetService().guard().baseline, baseline) << "the route-edit marking is undone too";
 
     set (p, "cutoff", 250.0f);
     ASSERT_TRUE (p.loadPresetFile ("B"));

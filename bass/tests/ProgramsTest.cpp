@@ -226,12 +226,12 @@ TEST (GruntelPrograms, AChangeIsOneUndoStepAndRemembersAnEditedSound)
     GruntelProcessor p;
     set (p, "cutoff", 400.0f);
     p.history.commit();
-    const int keptBefore = p.editGuard.keptCount;
+    const int keptBefore = p.presetService().guard().keptCount;
     ASSERT_TRUE (p.addLfoRoute (1, "drive", 0.4f));
 
     p.setCurrentProgram (9);
     p.history.commit();
-    EXPECT_EQ (p.editGuard.keptCount, keptBefore + 1) << "the edited sound is remembered";
+    EXPECT_EQ (p.presetService().guard().keptCount, keptBefore + 1) << "the edited sound is remembered";
     ASSERT_TRUE (p.history.canUndo());
     const auto steps = p.history.undoSteps().size();
 

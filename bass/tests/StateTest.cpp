@@ -85,12 +85,12 @@ TEST (GruntelState, ASavedStateComesBackWholeAndSavesTheSameBytes)
     EXPECT_EQ (b.lfoRoutesToText(), a.lfoRoutesToText());
     EXPECT_EQ (b.layerLockText(), a.layerLockText());
     EXPECT_EQ (b.macroName (0), "macro 1") << "the program cleared the set's names";
-    ASSERT_EQ (b.editGuard.baseline.size(), a.editGuard.baseline.size());
-    for (size_t i = 0; i < a.editGuard.baseline.size(); ++i)
-        EXPECT_NEAR (b.editGuard.baseline[i], a.editGuard.baseline[i], 1e-6f) << i;
+    ASSERT_EQ (b.presetService().guard().baseline.size(), a.presetService().guard().baseline.size());
+    for (size_t i = 0; i < a.presetService().guard().baseline.size(); ++i)
+        EXPECT_NEAR (b.presetService().guard().baseline[i], a.presetService().guard().baseline[i], 1e-6f) << i;
     EXPECT_TRUE (b.hasUnsavedEdits()) << "an edited sound reopens edited";
-    ASSERT_TRUE (b.editGuard.hasKept());
-    EXPECT_EQ (b.editGuard.keptName, "Poly Pad");
+    ASSERT_TRUE (b.presetService().guard().hasKept());
+    EXPECT_EQ (b.presetService().guard().keptName, "Poly Pad");
 
     const auto second = qtest::stateOf (b);
     GruntelProcessor c;
@@ -255,7 +255,7 @@ TEST (GruntelState, OldEnvelopeIdsMissingEntriesAndPreferencesMigrate)
 TEST (GruntelState, TheEditGuardComesBackMendedOrNotAtAll)
 {
     GruntelProcessor fresh;
-    const auto defaults = fresh.editGuard.defaultValues (fresh);
+    const auto defaults = fresh.presetService().guard().defaultValues (fresh);
     ASSERT_FALSE (defaults.empty());
 
     {
@@ -263,18 +263,18 @@ TEST (GruntelState, TheEditGuardComesBackMendedOrNotAtAll)
         GruntelProcessor p;
         qtest::restore (p, stateWith ("", param ("cutoff", 300.0f)));
         EXPECT_FALSE (p.hasUnsavedEdits());
-        EXPECT_FALSE (p.editGuard.hasKept());
+        EXPECT_FALSE (p.presetService().guard().hasKept());
     }
     {
         // A short baseline is padded with the defaults; an empty one stays empty.
         GruntelProcessor p;
         qtest::restore (p, stateWith ("paramLayout=\"2\"", "<EditGuard base=\"0.250000 0.500000\"/>"));
-        ASSERT_EQ (p.editGuard.baseline.size(), defaults.size());
-        EXPECT_FLOAT_EQ (p.editGuard.baseline[0], 0.25f);
-        EXPECT_FLOAT_EQ (p.editGuard.baseline[1], 0.5f);
-        EXPECT_FLOAT_EQ (p.editGuard.baseline.back(), defaults.back());
+        ASSERT_EQ (p.presetService().guard().baseline.size(), defaults.size());
+        EXPECT_FLOAT_EQ (p.presetService().guard().baseline[0], 0.25f);
+        EXPECT_FLOAT_EQ (p.presetService().guard().baseline[1], 0.5f);
+        EXPECT_FLOAT_EQ (p.presetService().guard().baseline.back(), defaults.back());
         qtest::restore (p, stateWith ("paramLayout=\"2\"", "<EditGuard base=\"\"/>"));
-        EXPECT_TRUE (p.editGuard.baseline.empty());
+        EXPECT_TRUE (p.presetService().guard().baseline.empty());
     }
     {
         // A Kept with two children is no remembered edit; its baseline still comes back.
@@ -282,8 +282,8 @@ TEST (GruntelState, TheEditGuardComesBackMendedOrNotAtAll)
         const auto base = hw::valuesToText (defaults);
         qtest::restore (p, stateWith ("paramLayout=\"2\"", "<EditGuard base=\"" + base + "\"><Kept name=\"A\" user=\"1\" base=\"" + base
                                                                + "\"><PARAMS/><PARAMS/></Kept></EditGuard>"));
-        EXPECT_FALSE (p.editGuard.hasKept());
-        EXPECT_EQ (p.editGuard.baseline.size(), defaults.size());
+        EXPECT_FALSE (p.presetService().guard().hasKept());
+        EXPECT_EQ (p.presetService().guard().baseline.size(), defaults.size());
     }
     {
         // Without lfoBase the restored routes are the baseline's (the sound is the defaults', as
@@ -292,7 +292,7 @@ TEST (GruntelState, TheEditGuardComesBackMendedOrNotAtAll)
         qtest::restore (p, stateWith ("paramLayout=\"2\"", param ("tight", 1.0f) + "<LFOS><ROUTE lfo=\"1\" target=\"cutoff\" depth=\"0.5\"/></LFOS><EditGuard base=\""
                                                                + hw::valuesToText (defaults) + "\"/>"));
         EXPECT_EQ (p.lfoRoutesToText(), "1:cutoff:0.5000");
-        EXPECT_EQ (p.lfoBase, "1:cutoff:0.5000");
+        EXPECT_EQ (p.lfoBaseline(), "1:cutoff:0.5000");
         EXPECT_FALSE (p.hasUnsavedEdits());
     }
 }
@@ -315,12 +315,12 @@ TEST (GruntelState, ABaselineInTheCreationOrderIsPutIntoTodaysOrder)
         if (! kept.contains (id))
             compared.push_back (id);
     }
-    ASSERT_EQ (p.editGuard.baseline.size(), compared.size());
+    ASSERT_EQ (p.presetService().guard().baseline.size(), compared.size());
     for (size_t i = 0; i < compared.size(); ++i)
     {
         const float expected = compared[i] == "cutoff" ? 0.125f : compared[i] == "drive" ? 0.875f
                                                                                          : p.parameters.getParameter (compared[i])->getDefaultValue();
-        EXPECT_NEAR (p.editGuard.baseline[i], expected, 1e-5f) << compared[i];
+        EXPECT_NEAR (p.presetService().guard().baseline[i], expected, 1e-5f) << compared[i];
     }
 }
 
@@ -342,10 +342,10 @@ TEST (GruntelState, UndoTakesRoutesBackAndAPresetLoadAsOneStep)
     // A label of fewer than three lines empties the baseline; malformed routes are skipped.
     p.undoRestore ("Name\n0");
     EXPECT_EQ (p.getPresetName(), "Name");
-    EXPECT_TRUE (p.editGuard.baseline.empty());
+    EXPECT_TRUE (p.presetService().guard().baseline.empty());
     EXPECT_EQ (p.lfoRoutesToText(), "");
     p.undoRestore ("X\n0\n\nlfo:1:tune:0.3;bad;9:cutoff:7\nlfobase:1:tune:0.3000");
     EXPECT_EQ (p.lfoRoutesToText(), "1:tune:0.3000;2:cutoff:1.0000");
-    EXPECT_EQ (p.lfoBase, "1:tune:0.3000");
+    EXPECT_EQ (p.lfoBaseline(), "1:tune:0.3000");
 }
 } // namespace qv::bass

@@ -28,7 +28,7 @@ presets::Service::Settings TembrixProcessor::presetSettings()
     // The sampler keeps no user flag: a preset is the factory's exactly when it bears a factory
     // name as written.
     s.userFromName = true;
-    s.factoryNameCaseMatters = true;
+    s.userNameExactCase = true;
     s.initialName = "Init";
     // The folder is asked for at each use: tests and the fuzzer move it while a processor lives.
     s.storeOf = [] { return kits::presetStore (kits::userPresetsFolder()); };

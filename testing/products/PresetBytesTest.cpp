@@ -110,6 +110,39 @@ Items tembrixItems()
     return items;
 }
 
+/** Gruntel's files and states beyond the family's: a "full" preset carrying macros and LFO
+    routes, the states after loading a plain and a full file and after swapping with the last
+    edit, and a renamed file (which carries its new name). */
+Items gruntelItems()
+{
+    bass::GruntelProcessor p;
+    auto items = presetProductItems<bass::GruntelProcessor> ("Gruntel", p, [] (auto& q, auto& n) { return q.savePreset (n); });
+    const auto store = presets::Store::forProduct ("Gruntel");
+    const auto nudge = [&p] (const char* id, float value) { p.parameters.getParameter (id)->setValueNotifyingHost (value); };
+
+    EXPECT_TRUE (p.addLfoRoute (0, "cutoff", 0.5f));
+    EXPECT_TRUE (p.toggleMacroLink (0, "drive"));
+    nudge ("cutoff", 0.61f);
+    EXPECT_TRUE (p.savePreset ("Mine/Full"));
+    items.push_back ({ "full saved", hashOfFile (presets::presetFile (store, "Mine/Full")) });
+
+    nudge ("emphasis", 0.37f);
+    EXPECT_TRUE (p.loadPresetFile ("Copied/Fat Bass"));
+    items.push_back ({ "state after plain load", hashOf (stateOf (p)) });
+    EXPECT_TRUE (p.restoreLastEdit());
+    items.push_back ({ "state after swap", hashOf (stateOf (p)) });
+
+    nudge ("contour", 0.44f);
+    EXPECT_TRUE (p.loadPresetFile ("Mine/Full"));
+    items.push_back ({ "state after full load", hashOf (stateOf (p)) });
+    EXPECT_TRUE (p.restoreLastEdit());
+    items.push_back ({ "state after second swap", hashOf (stateOf (p)) });
+
+    EXPECT_TRUE (p.renamePreset ("Mine/Full", "Mine/Renamed"));
+    items.push_back ({ "renamed", hashOfFile (presets::presetFile (store, "Mine/Renamed")) });
+    return items;
+}
+
 /** The chord player's own ways beside the family's items: a full file that brings a progression,
     a sound preset loaded over an edit, and the swaps back and forth with "your last edit", each
     followed by the host state it leaves. */
@@ -173,11 +206,7 @@ const Product products[] = {
           kick::ThumporaProcessor p;
           return presetProductItems<kick::ThumporaProcessor> ("Thumpora", p, [] (auto& q, auto& n) { return q.savePreset (n); });
       } },
-    { "Gruntel", []
-      {
-          bass::GruntelProcessor p;
-          return presetProductItems<bass::GruntelProcessor> ("Gruntel", p, [] (auto& q, auto& n) { return q.savePreset (n); });
-      } },
+    { "Gruntel", [] { return gruntelItems(); } },
     { "Ovlander", []
       {
           styleplayer::OvlanderProcessor p;

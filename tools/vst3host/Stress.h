@@ -37,12 +37,19 @@ namespace qv::host
 {
 juce::StringArray stressCheckNames();
 
+#if QUORVEL_SANITIZED
+// A sanitizer's runtime makes a check many times slower, the editor's painting most of all.
+inline constexpr double defaultChildTimeoutSeconds = 600;
+#else
+inline constexpr double defaultChildTimeoutSeconds = 120;
+#endif
+
 struct StressOptions
 {
     juce::int64 seed = 1;
     juce::StringArray only;         // check names; empty = all
     juce::File childProgram;        // qvhost; when set, each check runs as "<child> stress --child --check N <plugin>"
-    double childTimeoutSeconds = 120;
+    double childTimeoutSeconds = defaultChildTimeoutSeconds;
 };
 
 /** One check in this process. */

@@ -72,10 +72,16 @@ void Service::setName (const juce::String& newName)
 
 int Service::factoryIndexOf (const juce::String& n) const
 {
-    return config.userFromName ? table.names().indexOf (n, ! config.factoryNameCaseMatters) : table.indexOf (n);
+    return config.userFromName ? table.names().indexOf (n, ! config.userNameExactCase) : table.indexOf (n);
 }
 
 juce::ValueTree Service::sound() const { return hooks.sound ? hooks.sound() : processor.parameters.copyState(); }
+
+void Service::rebased() const
+{
+    if (hooks.rebased)
+        hooks.rebased();
+}
 
 void Service::soundReplaced (int factoryIndex)
 {
@@ -90,15 +96,22 @@ bool Service::load (const juce::String& relName)
     return within ([&] { return loadFile (relName); });
 }
 
-bool Service::loadFile (const juce::String& relName)
+std::unique_ptr<juce::XmlElement> Service::readFile (const juce::File& file) const
 {
-    const auto file = presetFile (store(), relName);
     if (file == juce::File() || ! file.existsAsFile())
-        return false;
+        return {};
     // Read whole and checked first: JUCE's parser loops for ever on some invalid UTF-8.
-    const auto xml = xml::parseFile (file);
+    auto xml = xml::parseFile (file);
     const auto type = processor.stateType.toString();
     if (xml == nullptr || ! (config.rootAnyCase ? xml->getTagName().equalsIgnoreCase (type) : xml->hasTagName (type)))
+        return {};
+    return xml;
+}
+
+bool Service::loadFile (const juce::String& relName)
+{
+    const auto xml = readFile (presetFile (store(), relName));
+    if (xml == nullptr)
         return false;
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
@@ -118,6 +131,7 @@ bool Service::loadFile (const juce::String& relName)
 
     setIdentity (relName, true);
     editGuard.setBaseline (processor);
+    rebased();
     soundReplaced (-1);
     return true;
 }
@@ -132,6 +146,8 @@ bool Service::save (const juce::String& relName)
         return false;
 
     auto tree = sound();
+    if (config.filesCarryName)
+        tree.setProperty ("presetName", rel, nullptr);
     if (hooks.saveExtras)
         hooks.saveExtras (tree);
     if (! writeTree (tree, file))
@@ -139,6 +155,7 @@ bool Service::save (const juce::String& relName)
 
     setIdentity (rel, true);
     editGuard.setBaseline (processor);
+    rebased();
     return true;
 }
 
@@ -168,7 +185,7 @@ juce::String Service::copyToFolder (int factoryIndex, const juce::String& relNam
         return {};
 
     // The factory values over every default; the parameters the product keeps keep theirs.
-    auto tree = sound();
+    auto tree = hooks.factorySound ? hooks.factorySound() : sound();
     for (auto child : tree)
     {
         if (! child.hasType ("PARAM"))
@@ -186,6 +203,8 @@ juce::String Service::copyToFolder (int factoryIndex, const juce::String& relNam
         tree.setProperty (property, value, nullptr);
     if (config.factoryFilesFull)
         tree.setProperty ("full", true, nullptr);
+    if (config.filesCarryName)
+        tree.setProperty ("presetName", chosen, nullptr);
     return writeTree (tree, file) ? chosen : juce::String();
 }
 
@@ -201,6 +220,14 @@ bool Service::rename (const juce::String& oldRelName, const juce::String& newNam
         return false;
     if (! to.getParentDirectory().createDirectory().wasOk() || ! from.moveFileTo (to))
         return false;
+    // The move is the rename; a file that cannot be written anew keeps its old name inside.
+    if (config.filesCarryName)
+        if (const auto xml = readFile (to))
+        {
+            auto tree = juce::ValueTree::fromXml (*xml);
+            tree.setProperty ("presetName", newRel, nullptr);
+            writeTree (tree, to);
+        }
     if (name() == oldRelName)
         setName (newRel);
     return true;
@@ -224,6 +251,7 @@ bool Service::swapSound()
 
     session.putBack();
     setIdentity (swappedName, user);
+    rebased();
     soundReplaced (user ? -1 : factoryIndexOf (swappedName));
     return true;
 }
@@ -240,6 +268,7 @@ std::function<void()> Service::programWillChange()
     {
         editGuard.rememberIfEdited (processor, valuesBefore, before, nameBefore, userBefore);
         editGuard.setBaseline (processor);
+        rebased();
     };
 }
 
@@ -247,7 +276,7 @@ void Service::programChanged (int index) { setIdentity (table[index].name, false
 
 juce::String Service::cleanedName (const juce::String& n) { return n.isEmpty() ? n : cleanFolderPath (n); }
 
-void Service::restoreGuard (const juce::ValueTree& restored, const juce::StringArray& legacyIds, const juce::StringArray& untouchedIds,
+bool Service::restoreGuard (const juce::ValueTree& restored, const juce::StringArray& legacyIds, const juce::StringArray& untouchedIds,
                             const std::function<juce::ValueTree (const juce::ValueTree&)>& keep, bool otherLayoutResets)
 {
     auto tree = restored.createCopy();
@@ -265,5 +294,6 @@ void Service::restoreGuard (const juce::ValueTree& restored, const juce::StringA
     // A project saved without a guard opens as not edited.
     if (! hadGuard)
         editGuard.setBaseline (processor);
+    return hadGuard;
 }
 } // namespace qv::presets

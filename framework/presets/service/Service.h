@@ -48,6 +48,12 @@ public:
             its modulation's load scope, a lock on its layers. Answers what body answered. Unset:
             body alone. */
         std::function<bool (const std::function<bool()>& body)> around;
+        /** The tree a factory preset written out starts from, its row's values then set over
+            it. Unset: the sound hook's. */
+        std::function<juce::ValueTree()> factorySound;
+        /** After a save, a load, a swap or a host program made the sound the edit guard's
+            baseline: the product's own baseline beside it. Unset: nothing. */
+        std::function<void()> rebased;
     };
 
     struct Settings
@@ -68,8 +74,12 @@ public:
         std::atomic<int>* program = nullptr;
         /** The preset name the product starts with. */
         juce::String initialName { "Init" };
-        /** With userFromName: a name is the factory's only in the letter case the table has. */
-        bool factoryNameCaseMatters = false;
+        /** A preset file carries its own relative name as "presetName": a saved one and a
+            factory preset written out get it, and a renamed file is written anew with it. */
+        bool filesCarryName = false;
+        /** With userFromName, only a factory name in the same letter case makes the loaded
+            preset a factory one. */
+        bool userNameExactCase = false;
         /** Asked at each use in place of store, for a product whose folder may move while it
             runs (a test root set between cases). */
         std::function<Store()> storeOf;
@@ -131,15 +141,19 @@ public:
         saved before the parameters were grouped (no "paramLayout") lists its values in
         legacyIds' order and is remapped first (untouchedIds keep their defaults there). keep makes each remembered tree the product's
         own (rebuilt, values made finite). A state without a guard, or whose baseline is of
-        another length when otherLayoutResets, opens as not edited. */
-    void restoreGuard (const juce::ValueTree& restored, const juce::StringArray& legacyIds, const juce::StringArray& untouchedIds,
+        another length when otherLayoutResets, opens as not edited. True when the state's guard
+        was taken. */
+    bool restoreGuard (const juce::ValueTree& restored, const juce::StringArray& legacyIds, const juce::StringArray& untouchedIds,
                        const std::function<juce::ValueTree (const juce::ValueTree&)>& keep, bool otherLayoutResets = false);
 
 private:
     juce::ValueTree sound() const;
     bool within (const std::function<bool()>& body) const { return hooks.around ? hooks.around (body) : body(); }
     int factoryIndexOf (const juce::String& name) const;
+    /** A preset file read whole and checked, root included; null when it is not ours. */
+    std::unique_ptr<juce::XmlElement> readFile (const juce::File& file) const;
     bool loadFile (const juce::String& relName);
+    void rebased() const;
     bool swapSound();
     void soundReplaced (int factoryIndex);
 

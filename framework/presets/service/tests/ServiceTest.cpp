@@ -33,14 +33,20 @@ const FactoryTable& table()
     return rows;
 }
 
+/** What a test changes in the product's settings and hooks before the service is made. */
+struct Tweaks
+{
+    std::function<void (Service::Settings&)> settings;
+    std::function<void (Service::Hooks&)> hooks;
+};
+
 struct Product : qtest::Silent<shell::Processor>
 {
-    /** tweak changes the settings before the service takes them. */
-    explicit Product (const juce::File& root, const std::function<void (Service::Settings&)>& tweak = {})
+    explicit Product (const juce::File& root, const Tweaks& tweaks = {})
         : Silent (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()), layout(),
                             { &table().programs(), { "level" } }),
           guard ({ "level" }),
-          service (*this, guard, table(), settings (root, tweak), hooks())
+          service (*this, guard, table(), tweaked (settings (root), tweaks.settings), tweaked (hooks(), tweaks.hooks))
     {
         history.attach (this, {});
         guard.setBaseline (*this);
@@ -48,7 +54,15 @@ struct Product : qtest::Silent<shell::Processor>
     }
     ~Product() override { shellClosing(); }
 
-    Service::Settings settings (const juce::File& root, const std::function<void (Service::Settings&)>& tweak)
+    template <typename Part>
+    static Part tweaked (Part part, const std::function<void (Part&)>& change)
+    {
+        if (change)
+            change (part);
+        return part;
+    }
+
+    Service::Settings settings (const juce::File& root)
     {
         Service::Settings s;
         s.program = &currentProgram;
@@ -314,60 +328,23 @@ TEST_F (PresetService, TheGuardReadBackCleansTheKeptNameAndMakesTheTreeTheProduc
     state.appendChild (guardTree, nullptr);
 
     int kept = 0;
-    service.restoreGuard (state, {}, {}, [&kept] (const juce::ValueTree& t) { ++kept; return t.createCopy(); });
+    EXPECT_TRUE (service.restoreGuard (state, {}, {}, [&kept] (const juce::ValueTree& t) { ++kept; return t.createCopy(); }));
     EXPECT_EQ (kept, 1);
     ASSERT_TRUE (product.guard.hasKept());
     EXPECT_EQ (product.guard.keptName, "Escaped");
 
     // A state without a guard opens as not edited.
     product.set ("gain", 5.0f);
-    service.restoreGuard (juce::ValueTree ("PARAMS"), {}, {}, [] (const juce::ValueTree& t) { return t; });
+    EXPECT_FALSE (service.restoreGuard (juce::ValueTree ("PARAMS"), {}, {}, [] (const juce::ValueTree& t) { return t; }));
     EXPECT_FALSE (product.guard.hasKept());
     EXPECT_FALSE (product.guard.isEdited (product));
-}
-
-TEST_F (PresetService, WhereCaseMattersOnlyTheFactorysOwnSpellingIsTheFactorys)
-{
-    struct Case
-    {
-        bool caseMatters;
-        bool lowerIsUser;
-        int programAfterSwap;
-    };
-    for (const auto& c : { Case { false, false, 1 }, Case { true, true, 2 } })
-    {
-        Product named (root.getChildFile (c.caseMatters ? "exact" : "any"), [&c] (Service::Settings& s)
-        {
-            s.userFromName = true;
-            s.factoryNameCaseMatters = c.caseMatters;
-        });
-        auto& presets = named.service;
-        named.selectProgram (1);
-        named.set ("gain", 4.0f);
-        ASSERT_TRUE (presets.save ("loud"));
-        EXPECT_EQ (presets.isUser(), c.lowerIsUser) << c.caseMatters;
-        presets.setName ("Loud");
-        EXPECT_FALSE (presets.isUser()) << c.caseMatters;
-
-        // The edited "loud" kept by the next program, and swapped back: the program moves only
-        // where the name counts as the factory's.
-        presets.setName ("loud");
-        named.set ("gain", 5.0f);
-        named.selectProgram (2);
-        ASSERT_TRUE (presets.swap()) << c.caseMatters;
-        EXPECT_EQ (presets.name(), "loud");
-        EXPECT_EQ (presets.isUser(), c.lowerIsUser) << c.caseMatters;
-        EXPECT_EQ (named.program(), c.programAfterSwap) << c.caseMatters;
-    }
 }
 
 TEST_F (PresetService, AFolderAskedForAtEachUseFollowsItsMoves)
 {
     auto folder = root.getChildFile ("first");
-    Product moving (root.getChildFile ("unused"), [&folder] (Service::Settings& s)
-    {
-        s.storeOf = [&folder] { return Store { folder, ".tspreset" }; };
-    });
+    Product moving (root.getChildFile ("unused"),
+                    { [&folder] (Service::Settings& s) { s.storeOf = [&folder] { return Store { folder, ".tspreset" }; }; }, {} });
     auto& presets = moving.service;
     moving.set ("gain", 2.0f);
     ASSERT_TRUE (presets.save ("A"));
@@ -384,6 +361,148 @@ TEST_F (PresetService, AFolderAskedForAtEachUseFollowsItsMoves)
     ASSERT_TRUE (presets.rename ("B", "C"));
     EXPECT_TRUE (folder.getChildFile ("C.tspreset").existsAsFile());
     EXPECT_FALSE (root.getChildFile ("unused").exists()) << "the fixed store is never used";
+}
+
+TEST_F (PresetService, FilesCarryTheirOwnNameOnlyWhenAsked)
+{
+    Product named (root.getSiblingFile ("Named Presets"),
+                   { [] (Service::Settings& s) { s.filesCarryName = true; }, {} });
+    const auto nameIn = [] (const juce::File& file)
+    {
+        const auto xml = xml::parseFile (file);
+        return xml == nullptr ? juce::String ("unread") : xml->getStringAttribute ("presetName", "none");
+    };
+    const auto fileIn = [] (Product& p, const juce::String& rel) { return presetFile (p.service.store(), rel); };
+
+    ASSERT_TRUE (named.service.save ("A/One"));
+    EXPECT_EQ (nameIn (fileIn (named, "A/One")), "A/One");
+    const auto copied = named.service.copyToFolder (1, {}, "F", false);
+    ASSERT_EQ (copied, "F/Loud");
+    EXPECT_EQ (nameIn (fileIn (named, copied)), "F/Loud");
+    EXPECT_EQ (named.service.copyToFolder (1, {}, "F", false), "F/Loud 2");
+    EXPECT_EQ (nameIn (fileIn (named, "F/Loud 2")), "F/Loud 2");
+    ASSERT_TRUE (named.service.rename ("A/One", "B/Two"));
+    EXPECT_EQ (nameIn (fileIn (named, "B/Two")), "B/Two");
+    EXPECT_EQ (named.service.name(), "B/Two");
+
+    // Unasked, no file names itself, and a rename only moves the file.
+    ASSERT_TRUE (service.save ("A/One"));
+    ASSERT_FALSE (service.copyToFolder (1, {}, "F", false).isEmpty());
+    ASSERT_TRUE (service.rename ("A/One", "B/Two"));
+    EXPECT_EQ (nameIn (fileOf ("F/Loud")), "none");
+    EXPECT_EQ (nameIn (fileOf ("B/Two")), "none");
+}
+
+TEST_F (PresetService, AFactoryFileStartsFromTheTreeTheProductGives)
+{
+    Product based (root.getSiblingFile ("Based Presets"),
+                   { {}, [] (Service::Hooks& h)
+                     {
+                         h.sound = [] { return juce::ValueTree ("UNUSED"); };
+                         h.factorySound = []
+                         {
+                             juce::ValueTree tree ("PARAMS");
+                             tree.setProperty ("from", "base", nullptr);
+                             for (const auto* id : { "gain", "mode" })
+                             {
+                                 juce::ValueTree entry ("PARAM");
+                                 entry.setProperty ("id", id, nullptr);
+                                 entry.setProperty ("value", 5.0f, nullptr);
+                                 tree.appendChild (entry, nullptr);
+                             }
+                             return tree;
+                         };
+                     } });
+    const auto rel = based.service.copyToFolder (2, {}, {}, false);
+    const auto xml = xml::parseFile (presetFile (based.service.store(), rel));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PARAMS");
+    EXPECT_EQ (xml->getStringAttribute ("from"), "base");
+    EXPECT_EQ (valueIn (*xml, "gain"), 6.0f);
+    EXPECT_EQ (valueIn (*xml, "mode"), 2.0f);
+    EXPECT_EQ (valueIn (*xml, "level"), -1000.0f) << "only the base tree's entries are written";
+    EXPECT_EQ (xml->getStringAttribute ("flavour"), "crushed");
+}
+
+TEST_F (PresetService, TheProductHearsEachNewBaselineAndNoFailure)
+{
+    int rebasings = 0;
+    Product rebasing (root.getSiblingFile ("Rebased Presets"),
+                      { {}, [&rebasings] (Service::Hooks& h) { h.rebased = [&rebasings] { ++rebasings; }; } });
+    auto& s = rebasing.service;
+
+    struct Step
+    {
+        const char* what;
+        std::function<bool()> run;
+        bool answer;
+        int rebasings;
+    };
+    const Step steps[] = {
+        { "a save", [&] { return s.save ("One"); }, true, 1 },
+        { "a refused save", [&] { return s.save (" / "); }, false, 1 },
+        { "a program", [&] { rebasing.selectProgram (1); rebasing.set ("gain", 3.0f); return true; }, true, 2 },
+        { "a load", [&] { return s.load ("One"); }, true, 3 },
+        { "a missing load", [&] { return s.load ("None"); }, false, 3 },
+        { "a swap", [&] { return s.swap(); }, true, 4 },
+        { "a rename", [&] { return s.rename ("One", "Two"); }, true, 4 },
+        { "a copy", [&] { return s.copyToFolder (0, {}, "F", false).isNotEmpty(); }, true, 4 },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        EXPECT_EQ (step.run(), step.answer);
+        EXPECT_EQ (rebasings, step.rebasings);
+    }
+}
+
+TEST (PresetServiceNames, TheUserFlagFollowsTheNameInTheCaseAsked)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    Product anyCase (home.getChildFile ("Any"), { [] (Service::Settings& s) { s.userFromName = true; }, {} });
+    Product exact (home.getChildFile ("Exact"), { [] (Service::Settings& s)
+                                                  {
+                                                      s.userFromName = true;
+                                                      s.userNameExactCase = true;
+                                                  },
+                                                  {} });
+    struct Case
+    {
+        const char* name;
+        bool userAnyCase, userExact;
+    };
+    const Case cases[] = {
+        { "Loud", false, false },
+        { "loud", false, true },
+        { "LOUD", false, true },
+        { "Crushed / Hard", false, false },
+        { "Mine/Loud", true, true },
+        { "", true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        anyCase.service.setIdentity (c.name, false);
+        exact.service.setIdentity (c.name, false);
+        EXPECT_EQ (anyCase.service.isUser(), c.userAnyCase);
+        EXPECT_EQ (exact.service.isUser(), c.userExact);
+    }
+
+    // An edit kept under a factory name in other letters: the swap back sets the program only
+    // where that name is the factory's.
+    for (auto* p : { &anyCase, &exact })
+    {
+        p->selectProgram (1);
+        p->set ("gain", 2.0f);
+        p->service.setName ("loud");
+        p->selectProgram (2);
+        ASSERT_EQ (p->guard.keptName, "loud");
+        ASSERT_TRUE (p->service.swap());
+    }
+    EXPECT_EQ (anyCase.program(), 1);
+    EXPECT_FALSE (anyCase.service.isUser());
+    EXPECT_EQ (exact.program(), 2);
+    EXPECT_TRUE (exact.service.isUser());
 }
 
 TEST (PresetFactoryTable, NamesCategoriesAndPrograms)
