@@ -69,8 +69,6 @@ struct Product : qtest::Silent<shell::Processor>
         s.store = { root, ".tspreset" };
         s.sessionIds = { "level" };
         s.factoryKeptIds = { "level" };
-        if (tweak)
-            tweak (s);
         return s;
     }
 
