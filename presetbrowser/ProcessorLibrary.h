@@ -47,29 +47,4 @@ protected:
     shell::Processor& processor;
     presets::Service& service;
 };
-
-/** The page's Library over a processor that still keeps its presets its own way (named alike:
-    getPresetName(), an `editGuard`, selectProgram(), loadPresetFile(), copyPresetToFolder()),
-    until it stands on the preset service too. */
-template <typename Processor>
-class OwnPresetsLibrary : public Library
-{
-public:
-    explicit OwnPresetsLibrary (Processor& p) : processor (p) {}
-
-    juce::String presetName() const override { return processor.getPresetName(); }
-    bool isEdited() override { return processor.editGuard.isEdited (processor); }
-    bool hasLastEdit() const override { return processor.editGuard.hasKept(); }
-    juce::String lastEditName() const override { return processor.editGuard.keptName; }
-    int keptEditCount() const override { return processor.editGuard.keptCount; }
-    void loadFactoryPreset (int index) override { processor.selectProgram (index); }
-    bool loadUserPreset (const juce::String& relName) override { return processor.loadPresetFile (relName); }
-    juce::String copyPresetToFolder (int factoryIndex, const juce::String& relName, const juce::String& folder,
-                                     bool move) override
-    {
-        return processor.copyPresetToFolder (factoryIndex, relName, folder, move);
-    }
-
-    Processor& processor;
-};
 } // namespace qv::presetbrowser

@@ -37,13 +37,13 @@ std::string tembrixPreset (const std::uint8_t* data, std::size_t size)
     p.setPlain ("mode", 2.0f);
     auto plain = [&p] (const char* id) { return p.parameters.getRawParameterValue (id)->load(); };
     const float volume = plain ("volume"), mode = plain ("mode"), bypass = plain ("bypass");
-    const auto nameBefore = p.presetName;
+    const auto nameBefore = p.presets().name();
     const bool loaded = p.loadPreset ("Fuzzed");
     if (plain ("volume") != volume || plain ("mode") != mode || plain ("bypass") != bypass)
         fault = "a preset moved the level, the bypass or the play mode";
-    else if (loaded && p.presetName != "Fuzzed")
+    else if (loaded && p.presets().name() != "Fuzzed")
         fault = "a loaded preset did not become the current one";
-    else if (! loaded && p.presetName != nameBefore)
+    else if (! loaded && p.presets().name() != nameBefore)
         fault = "a refused preset changed the preset name";
     for (auto* param : p.getParameters())
         if (fault.empty() && ! std::isfinite (param->getValue()))

@@ -348,12 +348,12 @@ void TembrixPanel::updatePresetName()
 {
     if (presetHooks.nameChanged)
     {
-        shownPresetPath = processor.presetName;
+        shownPresetPath = processor.presets().name();
         presetHooks.nameChanged();
         return;
     }
-    shownPresetPath = processor.presetName;
-    presetPill.title = processor.presetName.fromLastOccurrenceOf ("/", false, false);
+    shownPresetPath = processor.presets().name();
+    presetPill.title = shownPresetPath.fromLastOccurrenceOf ("/", false, false);
     presetPill.subtitle = lastEdited ? "edited" : "";
     presetPill.lit = presetsOpen;
     presetPill.repaint();

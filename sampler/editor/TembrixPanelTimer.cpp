@@ -36,8 +36,8 @@ void TembrixPanel::tick()
     }
 
     // The preset's name and whether the sound moved off it.
-    const bool edited = processor.editGuard.isEdited (processor) || processor.isKitEdited();
-    if (edited != lastEdited || processor.presetName != shownPresetPath)
+    const bool edited = processor.presets().guard().isEdited (processor) || processor.isKitEdited();
+    if (edited != lastEdited || processor.presets().name() != shownPresetPath)
     {
         lastEdited = edited;
         updatePresetName();

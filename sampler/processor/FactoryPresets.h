@@ -1,31 +1,19 @@
 #pragma once
 
-// The sampler's ten built-in programs: a name, a category, the values a program sets (plain, in
-// each parameter's own unit, applied in this order) and the built-in kit it asks for: "empty"
-// (no sounds), "starter" (the starter kit), "keys" (the starter tone alone) or "drums" (the
-// starter drums).
+// The sampler's ten built-in programs as the family's factory table (also the host's programs),
+// and the built-in kit each asks for: "empty" (no sounds), "starter" (the starter kit), "keys"
+// (the starter tone alone) or "drums" (the starter drums). The kit is no property of the row: a
+// factory preset written out as a file names no kit.
 //
 // Threading contract: built once on first use (thread-safe static initialisation), never changed;
 // any thread may read it.
 
-#include "framework/shell/Program.h"
-
-#include <juce_core/juce_core.h>
-
-#include <vector>
+#include "framework/presets/Factory.h"
 
 namespace qv::sampler
 {
-struct FactoryPreset
-{
-    juce::String name;
-    juce::String category;
-    std::vector<std::pair<const char*, float>> values;
-    juce::String kit;
-};
+const presets::FactoryTable& factoryTable();
 
-const std::vector<FactoryPreset>& factoryPresets();
-
-/** The same table as the shell applies it. */
-const std::vector<shell::Program>& factoryPrograms();
+/** The built-in kit the factory preset at index asks for; empty outside the table. */
+juce::String factoryKitOf (int index);
 } // namespace qv::sampler

@@ -1,6 +1,7 @@
-// The processor's side of preset and kit files: what needs the parameter tree, the edit guard,
-// the modulation model or the live kit. The file work itself is sampler/kits; these install what
-// it reads and say what happened through the status line.
+// The processor's side of kit files and of the parameters a preset, a kit or a swap brings: what
+// needs the parameter tree, the edit guard, the modulation model or the live kit. The file work
+// itself is sampler/kits; these install what it reads and say what happened through the status
+// line. The preset files themselves are the preset service's (TembrixPresets.cpp).
 //
 // Threading: message thread only, under the kit's lock where the kit is read or replaced.
 
@@ -11,7 +12,6 @@
 #include "sampler/dsp/KitText.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/PresetFiles.h"
-#include "sampler/processor/FactoryPresets.h"
 #include "sampler/processor/TembrixParameters.h"
 #include "sampler/processor/UserFolders.h"
 
@@ -22,11 +22,6 @@ namespace qv::sampler
 namespace
 {
 const char* const keptIds[] = { "volume", "bypass", "mode" };
-
-bool isFactoryPresetName (const juce::String& name)
-{
-    return std::any_of (factoryPresets().begin(), factoryPresets().end(), [&name] (const FactoryPreset& p) { return p.name == name; });
-}
 
 /** A preset never changes the output level, the bypass or the play mode. */
 struct KeptValues
@@ -49,8 +44,6 @@ struct KeptValues
 
 juce::String lastPart (const juce::String& name) { return name.fromLastOccurrenceOf ("/", false, false); }
 
-presets::Store userStore() { return kits::presetStore (kits::userPresetsFolder()); }
-
 /** A stored parameter tree as the live one may take it: every parameter in the processor's order,
     a value that is missing or not a number at its default and the rest in range, with the file's
     attributes but "full" and "kit". A preset comes from a user's folder: one damaged value must
@@ -69,118 +62,7 @@ juce::ValueTree checkedParameters (const juce::ValueTree& stored, juce::AudioPro
 } // namespace
 
 //==============================================================================
-// Presets.
-
-bool TembrixProcessor::loadPreset (const juce::String& relName)
-{
-    const undo::EditScope step (&history);
-    auto tree = kits::readPresetFile (presets::presetFile (userStore(), relName));
-    if (! tree.isValid())
-        return false;
-
-    KeptValues kept (parameters);
-    const juce::ScopedLock hold (kitService.lock());
-    editGuard.rememberIfEdited (*this, parameters.copyState(), presetName, ! isFactoryPresetName (presetName));
-
-    const auto kit = tree["kit"].toString();
-    replaceParameters (tree);
-    kept.putBack();
-    modService.model().mirrorParamValues();
-
-    if (kit.isNotEmpty() && kits::isUserKit (kits::userKitsFolder(), kit))
-    {
-        kitService.setLoadingForPreset (true);
-        loadUserKit (kit);
-        kitService.setLoadingForPreset (false);
-    }
-    presetName = relName;
-    editGuard.setBaseline (*this);
-    return true;
-}
-
-bool TembrixProcessor::savePreset (const juce::String& relName)
-{
-    const auto rel = presets::cleanFolderPath (relName);
-    if (rel.isEmpty())
-        return false;
-    const auto file = presets::presetFile (userStore(), rel);
-    if (file == juce::File() || ! file.getParentDirectory().createDirectory().wasOk())
-        return false;
-    auto tree = parameters.copyState();
-    tree.setProperty ("full", true, nullptr);
-    modService.model().writeMacros (tree);
-    modService.model().writeLfoRoutes (tree);
-    if (! kits::writePresetFile (tree, file))
-        return false;
-    const juce::ScopedLock hold (kitService.lock());
-    presetName = rel;
-    editGuard.setBaseline (*this);
-    return true;
-}
-
-juce::String TembrixProcessor::copyPresetToFolder (int factoryIndex, const juce::String& userRelName,
-                                                   const juce::String& folder, bool move)
-{
-    const auto store = userStore();
-    const auto into = presets::cleanFolderPath (folder);
-    auto inFolder = [&into] (const juce::String& base) { return into.isEmpty() ? base : into + "/" + base; };
-
-    if (factoryIndex < 0)
-    {
-        const auto base = userRelName.fromLastOccurrenceOf ("/", false, false);
-        if (base.isEmpty())
-            return {};
-        const auto placed = presets::placeUserPreset (store, userRelName, inFolder (base), move);
-        const juce::ScopedLock hold (kitService.lock());
-        if (placed.isNotEmpty() && move && presetName == userRelName)
-            presetName = placed;
-        return placed;
-    }
-
-    if (factoryIndex >= (int) factoryPresets().size())
-        return {};
-    const auto& preset = factoryPresets()[(size_t) factoryIndex];
-    const auto base = juce::File::createLegalFileName (preset.name);
-    if (base.isEmpty())
-        return {};
-    const auto name = presets::freeCopyName (store, inFolder (base));
-    const auto file = name.isNotEmpty() ? presets::presetFile (store, name) : juce::File();
-    if (file == juce::File() || ! file.getParentDirectory().createDirectory().wasOk())
-        return {};
-
-    // The factory values over every default; the parameters a program leaves alone keep theirs.
-    auto tree = parameters.copyState();
-    const auto& untouched = untouchedParamIds();
-    for (auto child : tree)
-    {
-        const auto id = child["id"].toString();
-        if (auto* p = parameters.getParameter (id); p != nullptr && ! untouched.contains (id))
-            child.setProperty ("value", p->convertFrom0to1 (p->getDefaultValue()), nullptr);
-    }
-    for (const auto& [id, value] : preset.values)
-        if (auto child = tree.getChildWithProperty ("id", juce::String (id)); child.isValid())
-            child.setProperty ("value", value, nullptr);
-    tree.setProperty ("full", true, nullptr);
-    return kits::writePresetFile (tree, file) ? name : juce::String();
-}
-
-bool TembrixProcessor::swapPresetEdits()
-{
-    const undo::EditScope step (&history);
-    KeptValues kept (parameters);
-    const juce::ScopedLock hold (kitService.lock());
-    auto name = presetName;
-    bool user = ! isFactoryPresetName (presetName);
-    if (! editGuard.swap (*this, parameters.copyState(), name, user, [this] (const juce::ValueTree& t) { restoreParamState (t); }))
-        return false;
-    kept.putBack();
-    presetName = name;
-    if (! user)
-        for (size_t i = 0; i < factoryPresets().size(); ++i)
-            if (factoryPresets()[i].name == name)
-                currentProgram.store ((int) i);
-    return true;
-}
+// Parameters from a preset, a kit's settings or a swap.
 
 void TembrixProcessor::replaceParameters (const juce::ValueTree& stored)
 {
@@ -230,9 +112,9 @@ bool TembrixProcessor::loadKit (const juce::File& folder, const juce::String& na
 
     if (settings.getNumChildren() > 0 && ! kitService.isLoadingForPreset())
     {
-        editGuard.rememberIfEdited (*this, parameters.copyState(), presetName, ! isFactoryPresetName (presetName));
+        editGuard.rememberIfEdited (*this, parameters.copyState(), presetService.name(), presetService.isUser());
         applyKitSettings (settings.getChild (0));
-        presetName = name;
+        presetService.setName (name);
         editGuard.setBaseline (*this);
     }
 
@@ -298,7 +180,7 @@ bool TembrixProcessor::saveKitWithPreset (const juce::String& relName)
     });
     if (! savePreset (rel))
         return false;
-    const auto presetFile = presets::presetFile (userStore(), rel);
+    const auto presetFile = presets::presetFile (presetService.store(), rel);
     if (auto tree = kits::readPresetFile (presetFile); tree.isValid())
     {
         tree.setProperty ("kit", rel, nullptr);
@@ -306,7 +188,7 @@ bool TembrixProcessor::saveKitWithPreset (const juce::String& relName)
     }
     const juce::ScopedLock hold (kitService.lock());
     setKitName (rel);
-    presetName = rel;
+    presetService.setName (rel);
     editGuard.setBaseline (*this);
     setStatus ("saved: " + lastPart (rel));
     return true;

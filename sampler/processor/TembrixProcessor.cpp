@@ -1,7 +1,6 @@
 #include "sampler/processor/TembrixProcessor.h"
 
 #include "sampler/dsp/KitText.h"
-#include "sampler/processor/FactoryPresets.h"
 #include "sampler/processor/TembrixParameters.h"
 
 #include <algorithm>
@@ -24,7 +23,7 @@ juce::AudioProcessor::BusesProperties TembrixProcessor::busLayout()
 
 TembrixProcessor::TembrixProcessor()
     : shell::Processor (busLayout(), createParameterLayout(),
-                        { &factoryPrograms(), untouchedParamIds(), "Init", true, true }),
+                        { &factoryTable().programs(), untouchedParamIds(), "Init", true, true }),
       progressionPlayer ([this] (const juce::String& id) { return parameters.getRawParameterValue (id); }),
       paramIndex (*this, parameters),
       modService (*this, parameters)
@@ -38,7 +37,7 @@ TembrixProcessor::TembrixProcessor()
     constructing = true;
     selectProgram (0);
     constructing = false;
-    presetName = "Init";
+    presetService.setName ("Init");
 
     kitService.setBase (kitAsText());
     setKitName ("new kit");

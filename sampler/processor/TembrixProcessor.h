@@ -3,10 +3,11 @@
 // TembrixProcessor, the sampler as the host sees it: MIDI in, the stereo "Output" with fifteen
 // more stereo outputs ("Output 2" ... "Output 16", off until the host turns them on) and a stereo
 // "Side Chain" input (off by default), 130 parameters, ten factory programs, a 5 s tail and no
-// latency. It owns four services, each with its own threading contract: the kit (KitService.h:
+// latency. It owns five services, each with its own threading contract: the kit (KitService.h:
 // the zone list, its loader and renderer, the caches, names, baselines and undo texts), the
-// preview and recorder (PreviewService.h), the modulation (ModulationService.h) and what the
-// audio side publishes for the window (LiveService.h); and it owns the voices.
+// preview and recorder (PreviewService.h), the modulation (ModulationService.h), what the
+// audio side publishes for the window (LiveService.h) and the presets (the family's
+// presets::Service over the edit guard, its hooks in TembrixPresets.cpp); and it owns the voices.
 //
 // Threading contract:
 // - The kit belongs to the message thread, and to the host's state and program calls made off
@@ -43,6 +44,7 @@
 #include "framework/fx/Declick.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
+#include "framework/presets/service/Service.h"
 #include "framework/shell/InstrumentPath.h"
 #include "framework/shell/SilenceGate.h"
 #include "framework/shell/Processor.h"
@@ -52,6 +54,7 @@
 #include "sampler/drops/SampleNames.h"
 #include "sampler/drops/SoundKeys.h"
 #include "sampler/import/ImportWorker.h"
+#include "sampler/processor/FactoryPresets.h"
 #include "sampler/processor/KitService.h"
 #include "sampler/processor/LiveService.h"
 #include "sampler/processor/ModulationService.h"
@@ -125,6 +128,10 @@ public:
     const ModulationService& modulation() const noexcept { return modService; }
     LiveService& live() noexcept { return liveService; }
     const LiveService& live() const noexcept { return liveService; }
+    /** The loaded preset's name, the edit guard (whether the sound moved off the program or
+        preset it came from, and "your last edit") and the user's preset files. */
+    presets::Service& presets() noexcept { return presetService; }
+    const presets::Service& presets() const noexcept { return presetService; }
 
     //==============================================================================
     // The kit (message thread).
@@ -197,7 +204,6 @@ public:
 
     //==============================================================================
     // What the host state keeps beside the kit, and the window's kept values (message thread).
-    juce::String presetName { "Init" };
     bool keysOpen() const noexcept { return keysShown; }
     void setKeysOpen (bool open) noexcept { keysShown = open; }
     bool allControls() const noexcept { return allControlsShown; }
@@ -225,9 +231,6 @@ public:
     /** The band compressor's gain reduction in one band since the last take (the band view's
         meter), and 0 from now on. */
     float takeBandReduction (int band) noexcept { return effects.bandComp.takeReduction (band); }
-
-    /** Whether the sound moved off the program or preset it came from (message thread). */
-    EditGuard editGuard { guardExcludedIdList() };
 
     //==============================================================================
     // Sound modes (message thread; see SoundModes.h).
@@ -407,6 +410,15 @@ private:
     void applyProgramKit (int index);
     void forgetModulation();
     void programChanged (int index) override;
+
+    // The presets (TembrixPresets.cpp): the service over the edit guard, and what a load hands
+    // on from the file it installed to the kit that comes after the parameters.
+    presets::Service::Settings presetSettings();
+    presets::Service::Hooks presetHooks();
+    EditGuard editGuard { guardExcludedIdList() };
+    presets::Service presetService { *this, editGuard, factoryTable(), presetSettings(), presetHooks() };
+    juce::String loadedPresetKit;
+    bool presetInstalled = false;
 
     void dropUnnamedKitVersions();
     bool restoredSubSolid = true;

@@ -19,7 +19,6 @@
 #include "sampler/dsp/KitTranspose.h"
 #include "sampler/dsp/SoundModes.h"
 #include "sampler/dsp/StarterSounds.h"
-#include "sampler/processor/FactoryPresets.h"
 #include "sampler/processor/StepRows.h"
 #include "sampler/processor/TembrixParameters.h"
 
@@ -38,10 +37,7 @@ constexpr const char* kitVersionPrefix = "kit:";
 // names any more are dropped.
 constexpr size_t keptKitVersions = 512;
 
-bool isFactoryName (const juce::String& name)
-{
-    return std::any_of (factoryPresets().begin(), factoryPresets().end(), [&name] (const FactoryPreset& p) { return p.name == name; });
-}
+bool isFactoryName (const juce::String& name) { return factoryTable().indexOf (name) >= 0; }
 
 Zone starterZone (const char* name, int lo, int hi, int root)
 {
@@ -62,7 +58,7 @@ void TembrixProcessor::saveShared (juce::ValueTree& state)
     // The owned part has laid every attribute out in the order the state keeps; these replace
     // their placeholders where they stand.
     const juce::ScopedLock hold (kitService.lock());
-    state.setProperty ("presetName", presetName, nullptr);
+    state.setProperty ("presetName", presetService.name(), nullptr);
     state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
     state.setProperty ("keysOpen", keysShown, nullptr);
     state.setProperty ("allControls", allControlsShown, nullptr);
@@ -161,7 +157,7 @@ void TembrixProcessor::restoreShared (const juce::ValueTree& state)
     for (const auto& child : state)
         restoredSubSolid = restoredSubSolid || (child.hasType ("PARAM") && child["id"].toString() == "subsolid");
 
-    presetName = state.getProperty ("presetName", "Starter").toString();
+    presetService.setName (state.getProperty ("presetName", "Starter").toString());
     if (state.hasProperty ("program"))
         currentProgram.store (juce::jlimit (0, getNumPrograms() - 1, (int) state.getProperty ("program")));
     uiScale = clampedScale (state.getProperty ("uiScale", 1.0));
@@ -256,9 +252,9 @@ std::function<void()> TembrixProcessor::programWillChange (int index)
     juce::String nameThen;
     {
         const juce::ScopedLock hold (kitService.lock());
-        nameThen = presetName;
+        nameThen = presetService.name();
     }
-    const bool fresh = (unsigned) index < factoryPresets().size() && factoryPresets()[(size_t) index].kit == "empty";
+    const bool fresh = factoryKitOf (index) == "empty";
     // The edit guard and the steps live on the message thread: the guard hears of the sound as
     // it was before the program and takes the program's values as its new baseline there, and a
     // fresh start empties the steps there; the rows are bound to the program's kit and the
@@ -278,29 +274,28 @@ std::function<void()> TembrixProcessor::programWillChange (int index)
 
 void TembrixProcessor::applyProgramKit (int index)
 {
-    if ((unsigned) index >= factoryPresets().size())
+    const auto kit = factoryKitOf (index);
+    if (kit.isEmpty())
         return;
-    const auto& preset = factoryPresets()[(size_t) index];
     const juce::ScopedLock hold (kitService.lock());
     // A program chosen after a restore whose kit still waits for the message thread wins.
     pendingKit = {};
     forgetModulation();
-    if (preset.kit == "empty")
+    if (kit == "empty")
         startFreshForProgram();
     else
-        loadBuiltinKit (preset.kit);
-    presetName = preset.name;
+        loadBuiltinKit (kit);
+    presetService.programChanged (index);
 }
 
 void TembrixProcessor::programChanged (int index)
 {
-    if ((unsigned) index >= factoryPresets().size())
+    if ((unsigned) index >= (unsigned) factoryTable().size())
         return;
-    const auto& preset = factoryPresets()[(size_t) index];
     const juce::ScopedLock hold (kitService.lock());
     if (constructing)
     {
-        presetName = preset.name;
+        presetService.programChanged (index);
         return;
     }
     --bulkChanges;
@@ -376,7 +371,7 @@ void TembrixProcessor::startFresh (bool keepSounds)
     const undo::EditScope step (&history);
     const juce::ScopedLock hold (kitService.lock());
     keepAsPreviousKit();
-    editGuard.rememberIfEdited (*this, parameters.copyState(), presetName, ! isFactoryName (presetName));
+    editGuard.rememberIfEdited (*this, parameters.copyState(), presetService.name(), presetService.isUser());
     ++bulkChanges;
     resetParameters (*this, { "bypass" });
     --bulkChanges;
@@ -399,7 +394,7 @@ void TembrixProcessor::startFresh (bool keepSounds)
         kitService.list().pickedZone = 0;
         setZones ({});
         setKitName ("new kit");
-        presetName = "Init";
+        presetService.setName ("Init");
     }
     editGuard.setBaseline (*this);
     setStatus (keepSounds ? "every setting back to its start; your sounds stay"
@@ -425,7 +420,7 @@ void TembrixProcessor::startFreshForProgram()
     kitService.list().pickedZone = 0;
     setZones ({});
     setKitName ("new kit");
-    presetName = "Init";
+    presetService.setName ("Init");
     setStatus ("a fresh start: no sounds, every setting at its start");
 }
 
@@ -581,7 +576,7 @@ juce::String TembrixProcessor::undoLabel()
 {
     const juce::ScopedLock hold (kitService.lock());
     juce::StringArray lines;
-    lines.add (presetName);
+    lines.add (presetService.name());
     lines.add ("0");
     lines.add (hw::valuesToText (editGuard.baseline));
     lines.add (kitVersionPrefix + juce::String (kitService.versions().numberOfKit (kitAsText())));
@@ -617,7 +612,7 @@ void TembrixProcessor::undoRestore (const juce::String& label)
         return line;
     };
 
-    presetName = lines[0];
+    presetService.setName (lines[0]);
     editGuard.setBaselineFromText (lines[2]);
 
     int version = kitService.versions().currentKit();

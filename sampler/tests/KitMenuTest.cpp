@@ -129,7 +129,7 @@ TEST (TembrixKitMenu, ItsItemsActOnTheKit)
 
     menu.choose (KitMenu::startFresh);
     EXPECT_EQ (p.getZoneList().size(), 0);
-    EXPECT_EQ (p.presetName, "Init");
+    EXPECT_EQ (p.presets().name(), "Init");
 }
 
 TEST (TembrixKitMenu, KeptLoopsAreListedWithTheirParts)

@@ -13,6 +13,8 @@
 #include "sampler/kits/PresetFiles.h"
 #include "sampler/processor/UserFolders.h"
 
+#include <tuple>
+
 namespace qv::sampler
 {
 namespace
@@ -102,7 +104,7 @@ TEST (TembrixPresetOverlay, ThePillStepsThroughTheFactoryCategoriesAndThenTheUse
     auto& panel = rig.panel();
     auto& page = overlayOf (panel).page;
     auto& p = *rig.processor;
-    ASSERT_EQ (p.presetName, "Starter");
+    ASSERT_EQ (p.presets().name(), "Starter");
     EXPECT_TRUE (panel.presetPill.subtitle.startsWith ("factory  .  keys  .  2 / ")) << panel.presetPill.subtitle;
 
     // The order is keys, pads, leads, beats, lo-fi: going back from the first keys preset wraps
@@ -111,12 +113,12 @@ TEST (TembrixPresetOverlay, ThePillStepsThroughTheFactoryCategoriesAndThenTheUse
     p.selectProgram (0);
     page.updatePresetName();
     panel.presetPill.onLeft();
-    EXPECT_EQ (p.presetName, "Mine/Last");
+    EXPECT_EQ (p.presets().name(), "Mine/Last");
     EXPECT_TRUE (page.library.isUserPreset());
     EXPECT_EQ (panel.presetPill.title, "Last");
     EXPECT_TRUE (panel.presetPill.subtitle.startsWith ("yours  .  Mine")) << panel.presetPill.subtitle;
     panel.presetPill.onRight();
-    EXPECT_EQ (p.presetName, presetui::factoryPresetNames()[0]);
+    EXPECT_EQ (p.presets().name(), presetui::factoryPresetNames()[0]);
     EXPECT_FALSE (page.library.isUserPreset());
 
     // The frame's tick leaves the pill to the page: the texts stay the page's.
@@ -187,7 +189,7 @@ TEST (TembrixPresetOverlay, EveryFileOperationAgainstTheTestsOwnHome)
             EXPECT_TRUE (inTrash (name)) << name;
         if (step.loaded.isNotEmpty())
         {
-            EXPECT_EQ (p.presetName, step.loaded);
+            EXPECT_EQ (p.presets().name(), step.loaded);
         }
         if (step.status.isNotEmpty())
         {
@@ -219,9 +221,34 @@ TEST (TembrixPresetOverlay, AFailedDeleteIsReportedAndKeepsTheNameAndTheFile)
     page.askDeleteCurrent();
     answer (page);
     EXPECT_TRUE (presetFile ("Keeper").existsAsFile());
-    EXPECT_EQ (p.presetName, "Keeper");
+    EXPECT_EQ (p.presets().name(), "Keeper");
     EXPECT_TRUE (page.library.isUserPreset());
     EXPECT_EQ (page.statusText, "couldn't move Keeper to the Trash");
+}
+
+TEST (TembrixPresetOverlay, ARowRenamedMovesItsFileWithinItsFolderAndTheLoadedNameFollows)
+{
+    edtest::Rig rig;
+    auto& page = overlayOf (rig.panel()).page;
+    auto& p = *rig.processor;
+    ASSERT_TRUE (p.savePreset ("Other"));
+    ASSERT_TRUE (p.savePreset ("Keys/Old"));
+
+    page.setOpen (true);
+    page.selectGroup ("u:all");
+    for (const auto& [from, typed, to, loadedAfter] :
+         { std::tuple<const char*, const char*, const char*, const char*> { "Other", "Renamed", "Renamed", "Keys/Old" },
+           { "Keys/Old", "New", "Keys/New", "Keys/New" } })
+    {
+        const auto* row = rowNamed (page, from);
+        ASSERT_NE (row, nullptr) << from;
+        page.askRenameRow (*row);
+        answer (page, typed);
+        EXPECT_TRUE (presetFile (to).existsAsFile()) << from;
+        EXPECT_FALSE (presetFile (from).existsAsFile()) << from;
+        EXPECT_EQ (p.presets().name(), loadedAfter) << "only the loaded preset's rename renames it";
+        EXPECT_NE (rowNamed (page, to), nullptr) << "the list shows the new name";
+    }
 }
 
 TEST (TembrixPresetOverlay, RowsLabelPresetsWithoutAKitAsSettingsOnlyAndLoadingOneSaysSo)
@@ -251,7 +278,7 @@ TEST (TembrixPresetOverlay, RowsLabelPresetsWithoutAKitAsSettingsOnlyAndLoadingO
     page.selectGroup ("u:all");
     ASSERT_NE (rowNamed (page, "Plain"), nullptr);
     page.openRow (*rowNamed (page, "Plain"));
-    EXPECT_EQ (p.presetName, "Plain");
+    EXPECT_EQ (p.presets().name(), "Plain");
     EXPECT_EQ (page.statusText, "settings only: your sounds stay");
 }
 
@@ -432,7 +459,7 @@ TEST (TembrixPresetOverlay, APresetSavedByThePanelsOwnSaveIsTheUsersForRenameAnd
     page.loadFactoryPreset (0);
     panel.tick();
     EXPECT_FALSE (page.library.isUserPreset());
-    EXPECT_EQ (rig.processor->presetName, "Init");
+    EXPECT_EQ (rig.processor->presets().name(), "Init");
 }
 } // namespace qv::sampler
 

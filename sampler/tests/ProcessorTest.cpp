@@ -43,7 +43,7 @@ TEST (TembrixProcessor, WhatANewInstanceHolds)
     EXPECT_EQ (p.getName(), "Tembrix");
     EXPECT_TRUE (p.getZoneList().zones().empty());
     EXPECT_EQ (p.kit().name(), "new kit");
-    EXPECT_EQ (p.presetName, "Init");
+    EXPECT_EQ (p.presets().name(), "Init");
     EXPECT_TRUE (p.darkMode.load());
     EXPECT_FLOAT_EQ (p.uiScale.load(), 1.0f);
     EXPECT_EQ (p.getCurrentProgram(), 0);
@@ -103,7 +103,7 @@ TEST (TembrixProcessor, ProgramsAndTheKitsTheyBuild)
         p.parameters.getParameter ("echo")->setValueNotifyingHost (0.7f);
         p.setCurrentProgram (c.program);
         EXPECT_EQ (p.getCurrentProgram(), c.program);
-        EXPECT_EQ (p.presetName, names[c.program]);
+        EXPECT_EQ (p.presets().name(), names[c.program]);
         EXPECT_EQ (p.getZoneList().size(), c.sounds);
         EXPECT_EQ (p.kit().name(), c.kitName);
         EXPECT_EQ (p.kitMode(), c.mode);
@@ -200,7 +200,7 @@ TEST (TembrixProcessor, TheKitTravelsInTheHostState)
     b.setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (b.kitAsText(), kitText);
     EXPECT_EQ (b.kit().name(), "my kit");
-    EXPECT_EQ (b.presetName, "Starter");
+    EXPECT_EQ (b.presets().name(), "Starter");
     EXPECT_EQ (b.getCurrentProgram(), 1) << "the program the state came from";
     EXPECT_TRUE (b.keysOpen());
     EXPECT_FALSE (b.isKitEdited());
@@ -328,7 +328,7 @@ TEST (TembrixProcessor, OlderStatesHaveTheirEditGuardListsRemapped)
     TembrixProcessor a;
     a.setPlain ("tune", 5.0f);
     a.setPlain ("release", 900.0f);
-    a.editGuard.setBaseline (a);
+    a.presets().guard().setBaseline (a);
     juce::MemoryBlock saved;
     a.getStateInformation (saved);
 
@@ -354,30 +354,30 @@ TEST (TembrixProcessor, OlderStatesHaveTheirEditGuardListsRemapped)
     const auto old = legacyState (false);
     TembrixProcessor b;
     b.setStateInformation (old.getData(), (int) old.getSize());
-    EXPECT_FALSE (b.editGuard.isEdited (b)) << "the remapped baseline is the restored sound";
-    ASSERT_EQ (b.editGuard.baseline.size(), a.editGuard.baseline.size());
-    for (size_t i = 0; i < a.editGuard.baseline.size(); ++i)
-        EXPECT_NEAR (b.editGuard.baseline[i], a.editGuard.baseline[i], 1.0e-5f) << "value " << i;
+    EXPECT_FALSE (b.presets().guard().isEdited (b)) << "the remapped baseline is the restored sound";
+    ASSERT_EQ (b.presets().guard().baseline.size(), a.presets().guard().baseline.size());
+    for (size_t i = 0; i < a.presets().guard().baseline.size(); ++i)
+        EXPECT_NEAR (b.presets().guard().baseline[i], a.presets().guard().baseline[i], 1.0e-5f) << "value " << i;
 
     const auto current = legacyState (true);
     TembrixProcessor c;
     c.setStateInformation (current.getData(), (int) current.getSize());
-    EXPECT_EQ (c.editGuard.baseline.size(), (size_t) legacyValues.size()) << "a state with its layout is read as it stands";
-    EXPECT_NE (c.editGuard.baseline.size(), a.editGuard.baseline.size());
+    EXPECT_EQ (c.presets().guard().baseline.size(), (size_t) legacyValues.size()) << "a state with its layout is read as it stands";
+    EXPECT_NE (c.presets().guard().baseline.size(), a.presets().guard().baseline.size());
 }
 
 TEST (TembrixProcessor, AProgramKeepsTheEditsOfTheSoundItReplaces)
 {
     TembrixProcessor p;
     p.setCurrentProgram (2);
-    EXPECT_FALSE (p.editGuard.isEdited (p));
+    EXPECT_FALSE (p.presets().guard().isEdited (p));
     p.setPlain ("attack", 300.0f);
-    EXPECT_TRUE (p.editGuard.isEdited (p));
+    EXPECT_TRUE (p.presets().guard().isEdited (p));
     p.setCurrentProgram (3);
-    EXPECT_FALSE (p.editGuard.isEdited (p)) << "the new program is the baseline";
-    EXPECT_EQ (p.editGuard.keptName, "Soft Keys");
-    EXPECT_FALSE (p.editGuard.keptUser);
-    EXPECT_EQ (p.editGuard.keptCount, 1);
+    EXPECT_FALSE (p.presets().guard().isEdited (p)) << "the new program is the baseline";
+    EXPECT_EQ (p.presets().guard().keptName, "Soft Keys");
+    EXPECT_FALSE (p.presets().guard().keptUser);
+    EXPECT_EQ (p.presets().guard().keptCount, 1);
 }
 } // namespace qv::sampler
 
@@ -427,7 +427,7 @@ TEST (TembrixProcessor, AProgramChosenOnTheAudioThreadIsAppliedWithItsKitOnTheMe
     ASSERT_TRUE (qtest::pumpUntil ([&p] { return p->getZoneList().size() == 4; }, 20000));
     EXPECT_NEAR (plain (*p, "release"), 60.0f, 0.01f);
     EXPECT_EQ (p->kit().name(), "starter drums");
-    EXPECT_EQ (p->presetName, "Tight Hits");
+    EXPECT_EQ (p->presets().name(), "Tight Hits");
     EXPECT_EQ ((int) plain (*p, "mode"), 0);
     const auto out = play (*p, 0.5, { on (0.01, 38) });
     EXPECT_GT (qtest::peak (out.left), 0.05) << "the snare plays";

@@ -141,7 +141,7 @@ TEST (TembrixState, RefusedBlobsChangeNothingButTheUndoHistory)
     // The root's letter case does not matter.
     TembrixProcessor q;
     restore (q, blobOf ("<params presetName=\"lower\" kitName=\"case\"/>"));
-    EXPECT_EQ (q.presetName, "lower");
+    EXPECT_EQ (q.presets().name(), "lower");
     EXPECT_EQ (q.kit().name(), "case");
 }
 
@@ -169,7 +169,7 @@ TEST (TembrixState, AttributesTakeTheirDefaultsAndClamps)
         restore (p, blobOf (juce::String ("<PARAMS ") + c.attributes + "/>"));
         EXPECT_FLOAT_EQ (p.uiScale.load(), c.scale);
         EXPECT_EQ (p.lastKey(), c.lastKey);
-        EXPECT_EQ (p.presetName, c.preset);
+        EXPECT_EQ (p.presets().name(), c.preset);
         EXPECT_EQ (p.kit().name(), c.kitName);
         EXPECT_EQ (p.darkMode.load(), c.dark);
         EXPECT_FALSE (p.isKitEdited()) << "a state without baselines starts unedited";
@@ -216,16 +216,16 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
     restore (b, block);
     EXPECT_EQ (b.kitAsText(), a.kitAsText());
     EXPECT_EQ (b.kit().name(), "my drums");
-    EXPECT_EQ (b.presetName, "Tight Hits");
+    EXPECT_EQ (b.presets().name(), "Tight Hits");
     EXPECT_EQ (b.steps().stateXml(), a.steps().stateXml());
     EXPECT_EQ (b.steps().rowKey[5].load(), 38) << "the row plays its sound's key";
     EXPECT_FLOAT_EQ (b.uiScale.load(), 1.5f);
     EXPECT_TRUE (b.keysOpen());
     EXPECT_EQ (b.lastKey(), 38);
-    EXPECT_TRUE (b.editGuard.hasKept()) << "the remembered edit comes back";
-    ASSERT_EQ (b.editGuard.baseline.size(), a.editGuard.baseline.size());
-    for (size_t i = 0; i < a.editGuard.baseline.size(); ++i)
-        EXPECT_NEAR (b.editGuard.baseline[i], a.editGuard.baseline[i], 1.0e-6f) << i;
+    EXPECT_TRUE (b.presets().guard().hasKept()) << "the remembered edit comes back";
+    ASSERT_EQ (b.presets().guard().baseline.size(), a.presets().guard().baseline.size());
+    for (size_t i = 0; i < a.presets().guard().baseline.size(); ++i)
+        EXPECT_NEAR (b.presets().guard().baseline[i], a.presets().guard().baseline[i], 1.0e-6f) << i;
     EXPECT_EQ (b.isKitEdited(), a.isKitEdited());
     for (const auto& z : b.getZoneList().zones())
         EXPECT_NE (z.sample, nullptr) << z.path;
@@ -438,13 +438,13 @@ TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
     const float volume = plainOf (p, "volume"), chordMode = plainOf (p, "chordmode");
     p.setCurrentProgram (0);
     EXPECT_EQ (p.getZoneList().size(), 0);
-    EXPECT_EQ (p.presetName, "Init");
+    EXPECT_EQ (p.presets().name(), "Init");
     EXPECT_EQ (p.kit().name(), "new kit");
     EXPECT_EQ (p.statusText(), "a fresh start: no sounds, every setting at its start");
     EXPECT_FLOAT_EQ (plainOf (p, "volume"), volume);
     EXPECT_FLOAT_EQ (plainOf (p, "chordmode"), chordMode);
     EXPECT_NEAR (plainOf (p, "drive"), 0.0f, 1.0e-6f);
-    EXPECT_FALSE (p.editGuard.isEdited (p));
+    EXPECT_FALSE (p.presets().guard().isEdited (p));
     p.setCurrentProgram (0);
     EXPECT_EQ (p.getZoneList().size(), 0);
 
@@ -459,13 +459,13 @@ TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
     EXPECT_EQ (kept.out, 0);
     EXPECT_FLOAT_EQ (kept.echosend, 1.0f);
     EXPECT_FLOAT_EQ (kept.tune, 3.0f);
-    EXPECT_EQ (p.presetName, "Starter");
+    EXPECT_EQ (p.presets().name(), "Starter");
     EXPECT_EQ (p.statusText(), "every setting back to its start; your sounds stay");
     EXPECT_FLOAT_EQ (plainOf (p, "bypass"), 1.0f);
     EXPECT_FLOAT_EQ (plainOf (p, "volume"), -6.0f);
     p.startFresh (false);
     EXPECT_EQ (p.getZoneList().size(), 0);
-    EXPECT_EQ (p.presetName, "Init");
+    EXPECT_EQ (p.presets().name(), "Init");
 }
 
 TEST (TembrixPrograms, AnEditedKitIsKeptByEveryChangeThatReplacesIt)
@@ -537,9 +537,9 @@ TEST (TembrixPrograms, ProgramsFromAHostThreadLeaveTheStepsAndGuardToTheMessageT
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p.steps().getStep (0, 2, 4).velocity == 0 && ! p.isKitEdited(); }, 10000))
         << "the fresh start's steps, emptied on the message thread, are the steps' baseline";
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (p.presetName, "Init");
+    EXPECT_EQ (p.presets().name(), "Init");
     EXPECT_EQ (p.getZoneList().size(), 0);
-    EXPECT_FALSE (p.editGuard.isEdited (p));
+    EXPECT_FALSE (p.presets().guard().isEdited (p));
     const auto xml = xmlOf (saved (p));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("stepsBase"), p.steps().stateXml());
@@ -717,10 +717,10 @@ TEST (TembrixUndo, AShortOrDamagedTextRestoresWhatItHas)
     auto restoreHook = [&p] (const juce::String& text) { p.undoRestore (text); };
 
     restoreHook ("Mine\n0\n0.500000\n" + kits::asText ({ sound (60, 60) }) + "\nshort kit");
-    EXPECT_EQ (p.presetName, "Mine");
+    EXPECT_EQ (p.presets().name(), "Mine");
     EXPECT_EQ (p.kit().name(), "short kit");
     EXPECT_EQ (p.getZoneList().size(), 1);
-    EXPECT_EQ (p.editGuard.baseline, std::vector<float> { 0.5f });
+    EXPECT_EQ (p.presets().guard().baseline, std::vector<float> { 0.5f });
     EXPECT_EQ (p.kit().base(), kitBase) << "no eighth line: the baseline stays";
 
     restoreHook ("Other\n0\n\n<KIT><ZONE\n\n\n\nbase\nwith lines");

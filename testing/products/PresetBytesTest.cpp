@@ -1,6 +1,7 @@
 // What every product writes to disk and to the host, byte for byte: each factory preset copied
 // out as a user file, a saved user preset, and a host state after a program change, some edits and
-// another program (so that it carries "your last edit"). The expected length and hash of each is kept in
+// another program (so that it carries "your last edit"); for the sampler also a preset saved with its
+// kit and the states around a swap. The expected length and hash of each is kept in
 // fixtures/preset-bytes.txt, taken from the code before the products moved onto the shared preset
 // service; any change to a stored format shows here first. On a mismatch the present list is
 // written to the test output folder, so that a deliberate format change can be reviewed line by
@@ -12,7 +13,9 @@
 #include "framework/presets/Presets.h"
 #include "ducker/processor/NebbitProcessor.h"
 #include "kick/processor/ThumporaProcessor.h"
+#include "sampler/kits/KitFiles.h"
 #include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/UserFolders.h"
 #include "styleplayer/processor/OvlanderProcessor.h"
 #include "testing/StateBlobs.h"
 
@@ -79,6 +82,31 @@ Items presetProductItems (const juce::String& product, Processor& p, std::functi
     editSome (p);
     p.selectProgram (juce::jmin (2, p.getNumPrograms() - 1));
     items.push_back ({ "state", hashOf (stateOf (p)) });
+    return items;
+}
+
+/** What the sampler writes beyond the family's items: a preset saved with its kit (the preset file
+    and the kit's file), and the host state after that preset was loaded over an edited one and
+    after the swap back to "your last edit". */
+Items tembrixItems()
+{
+    sampler::TembrixProcessor p;
+    auto items = presetProductItems<sampler::TembrixProcessor> ("Tembrix", p, [] (auto& q, auto& n) { return q.savePreset (n); });
+
+    p.loadBuiltinKit ("drums");
+    p.setPlain ("attack", 420.0f);
+    EXPECT_TRUE (p.saveKitWithPreset ("Kits/Drum Set"));
+    const auto store = presets::Store::forProduct ("Tembrix");
+    items.push_back ({ "kit preset", hashOfFile (presets::presetFile (store, "Kits/Drum Set")) });
+    const auto kitFile = sampler::kits::kitFolderOf (sampler::kits::userKitsFolder(), "Kits/Drum Set").getChildFile (sampler::kits::kitFileName);
+    items.push_back ({ "kit file", hashOfFile (kitFile) });
+
+    EXPECT_TRUE (p.loadPreset ("Mine/Edited"));
+    p.setPlain ("cutoff", 1234.0f);
+    EXPECT_TRUE (p.loadPreset ("Kits/Drum Set"));
+    items.push_back ({ "state after load", hashOf (stateOf (p)) });
+    EXPECT_TRUE (p.swapPresetEdits());
+    items.push_back ({ "state after swap", hashOf (stateOf (p)) });
     return items;
 }
 
@@ -186,11 +214,7 @@ const Product products[] = {
           ovlanderLoadsAndSwaps (p, items);
           return items;
       } },
-    { "Tembrix", []
-      {
-          sampler::TembrixProcessor p;
-          return presetProductItems<sampler::TembrixProcessor> ("Tembrix", p, [] (auto& q, auto& n) { return q.savePreset (n); });
-      } },
+    { "Tembrix", tembrixItems },
 };
 
 /** "<product>/<item>" to hash, from the fixture's "<hash>  <product>/<item>" lines. */

@@ -110,7 +110,7 @@ std::unique_ptr<juce::XmlElement> Service::readFile (const juce::File& file) con
 
 bool Service::loadFile (const juce::String& relName)
 {
-    const auto xml = readFile (presetFile (config.store, relName));
+    const auto xml = readFile (presetFile (store(), relName));
     if (xml == nullptr)
         return false;
     auto tree = juce::ValueTree::fromXml (*xml);
@@ -141,7 +141,7 @@ bool Service::save (const juce::String& relName)
     const auto rel = cleanFolderPath (relName);
     if (rel.isEmpty())
         return false;
-    const auto file = presetFile (config.store, rel);
+    const auto file = presetFile (store(), rel);
     if (file == juce::File())
         return false;
 
@@ -162,13 +162,14 @@ bool Service::save (const juce::String& relName)
 juce::String Service::copyToFolder (int factoryIndex, const juce::String& relName, const juce::String& folder, bool move)
 {
     const auto into = cleanFolderPath (folder);
+    const auto where = store();
 
     if (factoryIndex < 0)
     {
         const auto leaf = relName.fromLastOccurrenceOf ("/", false, false);
         if (leaf.isEmpty())
             return {};
-        const auto placed = placeUserPreset (config.store, relName, inFolder (into, leaf), move);
+        const auto placed = placeUserPreset (where, relName, inFolder (into, leaf), move);
         if (placed.isNotEmpty() && move && name() == relName)
             setName (placed);
         return placed;
@@ -178,8 +179,8 @@ juce::String Service::copyToFolder (int factoryIndex, const juce::String& relNam
         return {};
     const auto& row = table[factoryIndex];
     const auto leaf = juce::File::createLegalFileName (row.name);
-    const auto chosen = leaf.isEmpty() ? juce::String() : freeCopyName (config.store, inFolder (into, leaf));
-    const auto file = chosen.isNotEmpty() ? presetFile (config.store, chosen) : juce::File();
+    const auto chosen = leaf.isEmpty() ? juce::String() : freeCopyName (where, inFolder (into, leaf));
+    const auto file = chosen.isNotEmpty() ? presetFile (where, chosen) : juce::File();
     if (file == juce::File())
         return {};
 
@@ -212,8 +213,9 @@ bool Service::rename (const juce::String& oldRelName, const juce::String& newNam
     const auto newRel = cleanFolderPath (newName);
     if (newRel.isEmpty() || newRel == oldRelName)
         return false;
-    const auto from = presetFile (config.store, oldRelName);
-    const auto to = presetFile (config.store, newRel);
+    const auto where = store();
+    const auto from = presetFile (where, oldRelName);
+    const auto to = presetFile (where, newRel);
     if (from == juce::File() || to == juce::File() || ! from.existsAsFile() || to.exists())
         return false;
     if (! to.getParentDirectory().createDirectory().wasOk() || ! from.moveFileTo (to))
@@ -231,7 +233,7 @@ bool Service::rename (const juce::String& oldRelName, const juce::String& newNam
     return true;
 }
 
-bool Service::trash (const juce::String& relName) { return deletePreset (config.store, relName, true); }
+bool Service::trash (const juce::String& relName) { return deletePreset (store(), relName, true); }
 
 bool Service::swap()
 {

@@ -80,6 +80,9 @@ public:
         /** With userFromName, only a factory name in the same letter case makes the loaded
             preset a factory one. */
         bool userNameExactCase = false;
+        /** Asked at each use in place of store, for a product whose folder may move while it
+            runs (a test root set between cases). */
+        std::function<Store()> storeOf;
     };
 
     Service (shell::Processor& processor, EditGuard& guard, const FactoryTable& factory, Settings settings, Hooks hooks);
@@ -98,8 +101,8 @@ public:
     const FactoryTable& factory() const noexcept { return table; }
     EditGuard& guard() noexcept { return editGuard; }
     const EditGuard& guard() const noexcept { return editGuard; }
-    const Store& store() const noexcept { return config.store; }
-    juce::StringArray listUserPresets() const { return presets::listUserPresets (config.store); }
+    Store store() const { return config.storeOf ? config.storeOf() : config.store; }
+    juce::StringArray listUserPresets() const { return presets::listUserPresets (store()); }
 
     /** Loads the user preset of that relative name (one undo step): the edited sound is kept as
         "your last edit", the session's parameters stay. False, nothing changed, when the file

@@ -25,9 +25,9 @@ juce::String KitSaving::startFolder (const juce::StringArray& offered) const
     juce::String current;
     if (p.kit().name().containsChar ('/') && kits::isUserKit (kits::userKitsFolder(), p.kit().name()))
         current = p.kit().name().upToLastOccurrenceOf ("/", false, false);
-    else if (p.presetName.containsChar ('/')
-             && kits::userPresetsFolder().getChildFile (p.presetName + kits::presetExtension).existsAsFile())
-        current = p.presetName.upToLastOccurrenceOf ("/", false, false);
+    else if (const auto preset = p.presets().name(); preset.containsChar ('/')
+             && kits::userPresetsFolder().getChildFile (preset + kits::presetExtension).existsAsFile())
+        current = preset.upToLastOccurrenceOf ("/", false, false);
     return settings::lastSaveFolderWithin (current, settingsName, offered);
 }
 

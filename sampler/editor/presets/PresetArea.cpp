@@ -16,7 +16,7 @@ PresetRoom::PresetRoom (TembrixPanel& p)
     : Room ("presets", "preset overlay"), panel (p), library (p.processor), page (library, presetTraits())
 {
     addAndMakeVisible (page);
-    seenName = p.processor.presetName;
+    seenName = p.processor.presets().name();
     wireFrame();
 }
 
@@ -79,7 +79,7 @@ void PresetRoom::followNameChange()
     // The panel's own save (the kit with its preset), a host's state or an undo name the preset
     // without the page: a name of the user's files then means the user's preset. A factory name
     // keeps the flag, which alone tells a user preset called like a factory one from that one.
-    const auto& name = panel.processor.presetName;
+    const auto name = panel.processor.presets().name();
     if (name == seenName)
         return;
     seenName = name;

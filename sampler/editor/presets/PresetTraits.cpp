@@ -16,18 +16,13 @@ const juce::StringArray& presetCategories()
 
 juce::String categoryOf (const juce::String& name)
 {
-    for (const auto& preset : factoryPresets())
-        if (preset.name == name)
-            return preset.category;
-    return "keys";
+    const int index = factoryTable().indexOf (name);
+    return index >= 0 ? factoryTable()[index].category : juce::String ("keys");
 }
 
 juce::StringArray factoryPresetNames()
 {
-    juce::StringArray names;
-    for (const auto& preset : factoryPresets())
-        names.add (preset.name);
-    return names;
+    return factoryTable().names();
 }
 
 presetbrowser::Traits presetTraits()

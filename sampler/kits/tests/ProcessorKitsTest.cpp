@@ -49,7 +49,7 @@ TEST_F (ProcessorKits, APresetIsSavedUnderItsCleanedNameAndKeepsLevelBypassAndMo
 {
     setPlainValue ("attack", 250.0f);
     ASSERT_TRUE (p->savePreset ("  Drums / . /  Kick "));
-    EXPECT_EQ (p->presetName, "Drums/Kick");
+    EXPECT_EQ (p->presets().name(), "Drums/Kick");
     const auto xml = xml::parseFile (presetFile ("Drums/Kick"));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PARAMS");
@@ -63,7 +63,7 @@ TEST_F (ProcessorKits, APresetIsSavedUnderItsCleanedNameAndKeepsLevelBypassAndMo
     EXPECT_NEAR (plain ("attack"), 250.0f, 0.5f);
     EXPECT_NEAR (plain ("volume"), -12.0f, 0.01f) << "the level is never a preset's";
     EXPECT_NEAR (plain ("mode"), 2.0f, 0.01f);
-    EXPECT_EQ (p->presetName, "Drums/Kick");
+    EXPECT_EQ (p->presets().name(), "Drums/Kick");
 
     for (const auto* refused : { "Missing", "../Tembrix Presets/Drums/Kick", "/etc/passwd" })
         EXPECT_FALSE (p->loadPreset (refused)) << refused;
@@ -94,7 +94,7 @@ TEST_F (ProcessorKits, LoadingAnotherPresetKeepsTheEditsForTheSwap)
     ASSERT_TRUE (p->loadPreset ("B"));
     EXPECT_NEAR (plain ("attack"), 300.0f, 0.5f);
     ASSERT_TRUE (p->swapPresetEdits());
-    EXPECT_EQ (p->presetName, "A");
+    EXPECT_EQ (p->presets().name(), "A");
     EXPECT_NEAR (plain ("attack"), 150.0f, 0.5f) << "the edited A is back";
     EXPECT_FALSE (p->swapPresetEdits()) << "B was not edited, so nothing took A's place";
 }
@@ -158,11 +158,11 @@ TEST_F (ProcessorKits, AKitSavedWithItsPresetBringsItsSettingsButNotTheLevel)
     // sound is kept for the swap.
     setPlainValue ("attack", 10.0f);
     setPlainValue ("volume", -30.0f);
-    ASSERT_TRUE (p->editGuard.isEdited (*p));
+    ASSERT_TRUE (p->presets().guard().isEdited (*p));
     ASSERT_TRUE (p->loadUserKit ("Mine"));
     EXPECT_NEAR (plain ("attack"), 420.0f, 0.5f);
     EXPECT_NEAR (plain ("volume"), -30.0f, 0.01f);
-    EXPECT_EQ (p->presetName, "Mine");
+    EXPECT_EQ (p->presets().name(), "Mine");
     ASSERT_TRUE (p->swapPresetEdits());
     EXPECT_NEAR (plain ("attack"), 10.0f, 0.5f) << "the edited sound came back";
     EXPECT_FALSE (p->swapPresetEdits()) << "the kit's settings were not edited, so nothing took its place";
@@ -179,6 +179,49 @@ TEST_F (ProcessorKits, AKitSavedWithItsPresetBringsItsSettingsButNotTheLevel)
     EXPECT_EQ (p->zones().size(), 1u);
     EXPECT_EQ (p->kit().name(), "Mine");
     EXPECT_NEAR (plain ("attack"), 50.0f, 0.5f);
+}
+
+TEST_F (ProcessorKits, APresetWithItsKitLoadsAndSwapsBackAsOneUndoStepEach)
+{
+    // The preset's kit: two drums in beats mode, its attack at 420.
+    p->setZones ({ zoneOn (36, 36, 0, "starter:kick"), zoneOn (38, 38, 0, "starter:snare") });
+    p->setMode (PlayMode::beats);
+    setPlainValue ("attack", 420.0f);
+    ASSERT_TRUE (p->saveKitWithPreset ("Drums"));
+
+    // Another preset's sound in melodic mode, edited.
+    p->setZones ({ zoneOn (60, 60, 0, "starter:tone") });
+    p->setMode (PlayMode::melodic);
+    ASSERT_TRUE (p->savePreset ("Tone"));
+    setPlainValue ("attack", 30.0f);
+    p->history.clear();
+
+    ASSERT_TRUE (p->loadPreset ("Drums"));
+    EXPECT_EQ (p->zones().size(), 2u);
+    EXPECT_EQ (p->kitMode(), PlayMode::beats) << "the kit's own mode comes after the session's is put back";
+    EXPECT_NEAR (plain ("attack"), 420.0f, 0.5f);
+    EXPECT_EQ (p->presets().name(), "Drums");
+    EXPECT_FALSE (p->presets().guard().isEdited (*p));
+    ASSERT_TRUE (p->presets().guard().hasKept());
+    p->history.commit();
+
+    ASSERT_TRUE (p->swapPresetEdits());
+    EXPECT_NEAR (plain ("attack"), 30.0f, 0.5f) << "the edited settings are back";
+    EXPECT_EQ (p->presets().name(), "Tone");
+    EXPECT_EQ (p->zones().size(), 2u) << "the swap puts back settings, not the kit";
+    p->history.commit();
+
+    ASSERT_TRUE (p->history.canUndo());
+    p->history.undo();
+    EXPECT_NEAR (plain ("attack"), 420.0f, 0.5f) << "one step undoes the swap";
+    EXPECT_EQ (p->presets().name(), "Drums");
+    ASSERT_TRUE (p->history.canUndo());
+    p->history.undo();
+    EXPECT_NEAR (plain ("attack"), 30.0f, 0.5f) << "and one the load, kit and all";
+    EXPECT_EQ (p->zones().size(), 1u);
+    EXPECT_EQ (p->kitMode(), PlayMode::melodic);
+    EXPECT_EQ (p->presets().name(), "Tone");
+    EXPECT_FALSE (p->history.canUndo());
 }
 
 TEST_F (ProcessorKits, SlicesGoOnTheKeysAsOneUndoStep)

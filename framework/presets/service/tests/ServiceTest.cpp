@@ -338,6 +338,29 @@ TEST_F (PresetService, TheGuardReadBackCleansTheKeptNameAndMakesTheTreeTheProduc
     EXPECT_FALSE (product.guard.isEdited (product));
 }
 
+TEST_F (PresetService, AFolderAskedForAtEachUseFollowsItsMoves)
+{
+    auto folder = root.getChildFile ("first");
+    Product moving (root.getChildFile ("unused"),
+                    { [&folder] (Service::Settings& s) { s.storeOf = [&folder] { return Store { folder, ".tspreset" }; }; }, {} });
+    auto& presets = moving.service;
+    moving.set ("gain", 2.0f);
+    ASSERT_TRUE (presets.save ("A"));
+    EXPECT_TRUE (folder.getChildFile ("A.tspreset").existsAsFile());
+
+    folder = root.getChildFile ("second");
+    ASSERT_TRUE (presets.save ("B"));
+    EXPECT_TRUE (folder.getChildFile ("B.tspreset").existsAsFile());
+    EXPECT_EQ (presets.listUserPresets(), juce::StringArray ({ "B" }));
+    EXPECT_EQ (presets.store().root, folder);
+    EXPECT_FALSE (presets.load ("A")) << "the first folder's preset is not in the second";
+    EXPECT_EQ (presets.copyToFolder (1, {}, "Copies", false), "Copies/Loud");
+    EXPECT_TRUE (folder.getChildFile ("Copies/Loud.tspreset").existsAsFile());
+    ASSERT_TRUE (presets.rename ("B", "C"));
+    EXPECT_TRUE (folder.getChildFile ("C.tspreset").existsAsFile());
+    EXPECT_FALSE (root.getChildFile ("unused").exists()) << "the fixed store is never used";
+}
+
 TEST_F (PresetService, FilesCarryTheirOwnNameOnlyWhenAsked)
 {
     Product named (root.getSiblingFile ("Named Presets"),
