@@ -20,7 +20,7 @@ juce::Font fitFont (const std::function<juce::Font (float)>& makeFont, const juc
     for (float size = maxSize; size > minSize; size -= 0.5f)
     {
         const auto font = makeFont (size);
-        if (sui::textWidth (font, text) <= width)
+        if (uikit::textWidth (font, text) <= width)
             return font;
     }
     return makeFont (minSize);
@@ -36,7 +36,7 @@ PresetPage::PresetPage (Library& libraryToUse, Traits traitsToUse)
     const auto& words = traits.words;
     seenKeptCount = library.keptEditCount();
 
-    search.setFont (sui::monoFont (11.0f, 0.1f));
+    search.setFont (uikit::monoFont (11.0f, 0.1f));
     search.setJustification (juce::Justification::centredLeft);
     search.setIndents (16, 0);
     search.setTextToShowWhenEmpty (words.searchEmpty, juce::Colours::grey);
@@ -85,7 +85,7 @@ PresetPage::~PresetPage()
 }
 
 //==============================================================================
-void PresetPage::attachPill (sui::PresetPill* p)
+void PresetPage::attachPill (uikit::PresetPill* p)
 {
     pill = p;
     updatePresetName();
@@ -402,7 +402,7 @@ void PresetPage::setStatus (const juce::String& text, int milliseconds, const ju
         onStatusChanged();
 }
 
-void PresetPage::setHint (const sui::Hint& h)
+void PresetPage::setHint (const uikit::Hint& h)
 {
     if (h == hint)
         return;
@@ -410,7 +410,7 @@ void PresetPage::setHint (const sui::Hint& h)
     repaint (hintArea());
 }
 
-sui::Hint PresetPage::shownHint() const
+uikit::Hint PresetPage::shownHint() const
 {
     if (statusText.isNotEmpty())
         return { statusName.isNotEmpty() ? statusName : traits.words.statusName, {}, statusText };
@@ -474,7 +474,7 @@ bool PresetPage::hitTest (int, int y)
 
 void PresetPage::lookAndFeelChanged()
 {
-    if (const auto* palette = sui::findPalette (*this))
+    if (const auto* palette = uikit::findPalette (*this))
     {
         search.setTextToShowWhenEmpty (traits.words.searchEmpty, palette->dim);
         search.applyColourToAllText (palette->text);

@@ -38,7 +38,7 @@
 #include <memory>
 #include <vector>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class Shell;
 struct Palette;
@@ -69,7 +69,7 @@ public:
     std::function<void (bool open)> onOpenChanged;
 
     /** The owner's preset pill: its texts and open mark are kept up to date from here. */
-    void attachPill (sui::PresetPill* pill);
+    void attachPill (uikit::PresetPill* pill);
     /** The up and down keys step through the list while the page is open, from c too. */
     void attachKeys (juce::Component& c);
     void detachKeys (juce::Component& c);
@@ -79,14 +79,14 @@ public:
         relays the shell out; a status message repaints the shell's hint line; the keys step from
         the shell too. unmountFrom, in the shell's destructor, lets the keys go and closes any
         prompt. */
-    void mountIn (sui::Shell& shell);
-    void unmountFrom (sui::Shell& shell);
+    void mountIn (uikit::Shell& shell);
+    void unmountFrom (uikit::Shell& shell);
     /** For the shell's resized(): the page's bounds and visibility and the shell's hint box (the
         page's own while it is open, the lower band's otherwise). True while the page is open. */
-    bool layOver (sui::Shell& shell);
+    bool layOver (uikit::Shell& shell);
     /** The shell's hint line with the page in it: the page's own while open, else a status
         message, else otherwise. */
-    sui::Hint hintOver (const sui::Hint& otherwise) const;
+    uikit::Hint hintOver (const uikit::Hint& otherwise) const;
     /** A file drop on the shell: the preset files and folders in it imported; the count. */
     int importDropped (const juce::StringArray& paths);
 
@@ -134,7 +134,7 @@ public:
         juce::Rectangle<int> newFolderRow { 50, 2, 182, 20 }; // x, gap below the last row, width, height
         std::function<void()> newFolder;
         /** The right-hand column (instead of the preset box and its help). */
-        std::function<void (juce::Graphics&, const sui::Palette&)> paintInfo;
+        std::function<void (juce::Graphics&, const uikit::Palette&)> paintInfo;
         /** The hint when nothing under the mouse has one, and the list's empty text for a group. */
         juce::String rowHelp;
         std::function<juce::String (const juce::String& group)> emptyText;
@@ -186,10 +186,10 @@ public:
         too while the page is closed). */
     std::function<void()> onStatusChanged;
     /** The hint under the mouse, from the owner's timer; repaints the hint box when it changed. */
-    void setHint (const sui::Hint& h);
-    sui::Hint hint;
+    void setHint (const uikit::Hint& h);
+    uikit::Hint hint;
     /** What the hint box shows now: the status message, the hint, or the row help. */
-    sui::Hint shownHint() const;
+    uikit::Hint shownHint() const;
     static juce::Rectangle<int> hintBox() { return { 24, 646, 1072, 44 }; }
     /** The hint box of this product's page (traits.layout.hintBox). */
     juce::Rectangle<int> hintArea() const { return traits.layout.hintBox; }
@@ -317,8 +317,8 @@ public:
     const Traits traits;
 
     juce::TextEditor search;
-    sui::PresetList list;
-    sui::Button backButton, saveButton, renameButton, deleteButton, revealButton;
+    uikit::PresetList list;
+    uikit::Button backButton, saveButton, renameButton, deleteButton, revealButton;
     /** The import drop zone's click area (shown with traits.importZone). */
     struct ImportZone : juce::Component
     {
@@ -346,9 +346,9 @@ private:
     };
 
     void layoutPage();
-    void paintFolders (juce::Graphics&, const sui::Palette&);
-    void paintInfo (juce::Graphics&, const sui::Palette&);
-    void paintImportZone (juce::Graphics&, const sui::Palette&);
+    void paintFolders (juce::Graphics&, const uikit::Palette&);
+    void paintInfo (juce::Graphics&, const uikit::Palette&);
+    void paintImportZone (juce::Graphics&, const uikit::Palette&);
     void repaintFolders();
     void showRowMenu (int rowIndex);
     void showFolderMenuFor (const FolderRow& row);
@@ -365,7 +365,7 @@ private:
     std::vector<PresetRef> rows;
     BrowseKeys keys { *this };
     juce::Array<juce::Component::SafePointer<juce::Component>> keySources;
-    juce::Component::SafePointer<sui::PresetPill> pill;
+    juce::Component::SafePointer<uikit::PresetPill> pill;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetPage)
 };

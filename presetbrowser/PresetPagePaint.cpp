@@ -25,7 +25,7 @@ juce::Path dashedOutline (juce::Rectangle<float> r)
 
 void PresetPage::paint (juce::Graphics& g)
 {
-    const auto* found = sui::findPalette (*this);
+    const auto* found = uikit::findPalette (*this);
     if (found == nullptr)
         return;
     const auto& palette = *found;
@@ -37,7 +37,7 @@ void PresetPage::paint (juce::Graphics& g)
     g.setColour (palette.accent);
     g.fillRect (0, 177, 1120, 3);
 
-    sui::drawTag (g, palette, traits.layout.foldersBox(), words.foldersTag, juce::Colours::transparentBlack);
+    uikit::drawTag (g, palette, traits.layout.foldersBox(), words.foldersTag, juce::Colours::transparentBlack);
     paintFolders (g, palette);
 
     auto caption = words.presetsTag;
@@ -46,14 +46,14 @@ void PresetPage::paint (juce::Graphics& g)
             caption = row.label;
     if (search.getText().isNotEmpty())
         caption = words.searchTag;
-    sui::drawTag (g, palette, traits.layout.listBox(), caption, juce::Colours::transparentBlack);
+    uikit::drawTag (g, palette, traits.layout.listBox(), caption, juce::Colours::transparentBlack);
 
     if (rows.empty())
     {
         auto empty = selectedGroup.startsWith (traits.keys.userPrefix) ? words.emptyUserFolder : words.nothingFound;
         if (otherRows.emptyText && otherRows.emptyText (selectedGroup).isNotEmpty())
             empty = otherRows.emptyText (selectedGroup);
-        sui::drawCaps (g, palette, { 276.0f, 316.0f, 528.0f, 60.0f }, empty, 10.0f, palette.text);
+        uikit::drawCaps (g, palette, { 276.0f, 316.0f, 528.0f, 60.0f }, empty, 10.0f, palette.text);
     }
 
     if (inOtherMode() && otherRows.paintInfo)
@@ -62,10 +62,10 @@ void PresetPage::paint (juce::Graphics& g)
         paintInfo (g, palette);
 
     const auto shown = shownHint();
-    sui::drawHint (g, palette, hintArea().toFloat(), shown.name, shown.value, shown.text);
+    uikit::drawHint (g, palette, hintArea().toFloat(), shown.name, shown.value, shown.text);
 }
 
-void PresetPage::paintFolders (juce::Graphics& g, const sui::Palette& palette)
+void PresetPage::paintFolders (juce::Graphics& g, const uikit::Palette& palette)
 {
     juce::Graphics::ScopedSaveState clip (g);
     g.reduceClipRegion (traits.layout.folderClip());
@@ -91,50 +91,50 @@ void PresetPage::paintFolders (juce::Graphics& g, const sui::Palette& palette)
         // Short rows (the progressions' sub-rows) take smaller type.
         const bool tall = row.bounds.getHeight() > 23;
         const auto colour = selected ? palette.back : (row.level == 0 ? palette.text : palette.dim);
-        sui::drawText (g, row.label.toUpperCase(),
+        uikit::drawText (g, row.label.toUpperCase(),
                        { r.getX() + 14.0f, r.getY(), juce::jmax (r.getWidth() - 14.0f, 0.0f), r.getHeight() },
-                       sui::monoFont (tall ? (row.level == 0 ? 11.0f : 10.0f) : 9.0f, 0.1f), colour, juce::Justification::centredLeft);
+                       uikit::monoFont (tall ? (row.level == 0 ? 11.0f : 10.0f) : 9.0f, 0.1f), colour, juce::Justification::centredLeft);
         if (row.count > 0)
-            sui::drawText (g, juce::String (row.count), { r.getX(), r.getY(), juce::jmax (r.getWidth() - 14.0f, 0.0f), r.getHeight() },
-                           sui::sansFont (tall ? 14.0f : 12.0f, 0.0f), colour, juce::Justification::centredRight);
+            uikit::drawText (g, juce::String (row.count), { r.getX(), r.getY(), juce::jmax (r.getWidth() - 14.0f, 0.0f), r.getHeight() },
+                           uikit::sansFont (tall ? 14.0f : 12.0f, 0.0f), colour, juce::Justification::centredRight);
     }
 
     const auto n = newFolderBounds.toFloat();
-    sui::drawText (g, traits.words.newFolderRow,
+    uikit::drawText (g, traits.words.newFolderRow,
                    { n.getX() + 14.0f, n.getY(), juce::jmax (n.getWidth() - 14.0f, 0.0f), n.getHeight() },
-                   sui::monoFont (newFolderBounds.getHeight() > 23 ? 10.0f : 9.0f, 0.12f), palette.accent,
+                   uikit::monoFont (newFolderBounds.getHeight() > 23 ? 10.0f : 9.0f, 0.12f), palette.accent,
                    juce::Justification::centredLeft);
 }
 
-void PresetPage::paintInfo (juce::Graphics& g, const sui::Palette& palette)
+void PresetPage::paintInfo (juce::Graphics& g, const uikit::Palette& palette)
 {
     const auto& words = traits.words;
-    sui::drawTag (g, palette, { 836.0f, 196.0f, 260.0f, 200.0f }, words.presetTag, juce::Colours::transparentBlack);
+    uikit::drawTag (g, palette, { 836.0f, 196.0f, 260.0f, 200.0f }, words.presetTag, juce::Colours::transparentBlack);
 
     const auto name = pillName.toUpperCase(), detail = pillDetail.toUpperCase();
-    const auto nameFont = fitFont ([] (float s) { return sui::sansFont (s, 0.03f); }, name, 24.0f, 14.0f, 226.0f);
-    sui::drawText (g, name, { 854.0f, 244.0f, 230.0f, 30.0f }, nameFont, palette.text, juce::Justification::centredLeft);
-    const auto detailFont = fitFont ([] (float s) { return sui::monoFont (s, 0.06f); }, detail, 9.5f, 7.0f, 226.0f);
-    sui::drawText (g, detail, { 854.0f, 278.0f, 230.0f, 14.0f }, detailFont, palette.dim, juce::Justification::centredLeft);
+    const auto nameFont = fitFont ([] (float s) { return uikit::sansFont (s, 0.03f); }, name, 24.0f, 14.0f, 226.0f);
+    uikit::drawText (g, name, { 854.0f, 244.0f, 230.0f, 30.0f }, nameFont, palette.text, juce::Justification::centredLeft);
+    const auto detailFont = fitFont ([] (float s) { return uikit::monoFont (s, 0.06f); }, detail, 9.5f, 7.0f, 226.0f);
+    uikit::drawText (g, detail, { 854.0f, 278.0f, 230.0f, 14.0f }, detailFont, palette.dim, juce::Justification::centredLeft);
 
     if (traits.importZone)
     {
         paintImportZone (g, palette);
         return;
     }
-    sui::drawTag (g, palette, { 836.0f, 412.0f, 260.0f, 220.0f }, words.helpTag, juce::Colours::transparentBlack);
+    uikit::drawTag (g, palette, { 836.0f, 412.0f, 260.0f, 220.0f }, words.helpTag, juce::Colours::transparentBlack);
     juce::AttributedString help;
     help.setWordWrap (juce::AttributedString::byWord);
     help.setLineSpacing (5.0f);
-    help.append (words.helpText, sui::monoFont (9.0f, 0.06f), palette.dim);
+    help.append (words.helpText, uikit::monoFont (9.0f, 0.06f), palette.dim);
     const auto helpTop = (float) traits.layout.helpTop;
     help.draw (g, { 852.0f, helpTop, 230.0f, 626.0f - helpTop });
 }
 
-void PresetPage::paintImportZone (juce::Graphics& g, const sui::Palette& palette)
+void PresetPage::paintImportZone (juce::Graphics& g, const uikit::Palette& palette)
 {
     const auto& words = traits.words;
-    sui::drawTag (g, palette, { 836.0f, 412.0f, 260.0f, 220.0f }, words.importTag, juce::Colours::transparentBlack);
+    uikit::drawTag (g, palette, { 836.0f, 412.0f, 260.0f, 220.0f }, words.importTag, juce::Colours::transparentBlack);
 
     const auto zone = importZoneBounds().toFloat();
     juce::Path outline, dashed;
@@ -144,15 +144,15 @@ void PresetPage::paintImportZone (juce::Graphics& g, const sui::Palette& palette
     g.setColour (palette.accent);
     g.fillPath (dashed);
 
-    sui::drawText (g, words.importChoose, { zone.getX(), 466.0f, zone.getWidth(), 30.0f }, sui::sansFont (20.0f, 0.03f),
+    uikit::drawText (g, words.importChoose, { zone.getX(), 466.0f, zone.getWidth(), 30.0f }, uikit::sansFont (20.0f, 0.03f),
                    palette.accent, juce::Justification::centred);
-    sui::drawText (g, words.importDrop, { zone.getX(), 500.0f, zone.getWidth(), 18.0f }, sui::monoFont (9.5f, 0.12f),
+    uikit::drawText (g, words.importDrop, { zone.getX(), 500.0f, zone.getWidth(), 18.0f }, uikit::monoFont (9.5f, 0.12f),
                    palette.text, juce::Justification::centred);
 
     juce::AttributedString note;
     note.setWordWrap (juce::AttributedString::byWord);
     note.setLineSpacing (5.0f);
-    note.append (words.importNote, sui::monoFont (9.0f, 0.06f), palette.dim);
+    note.append (words.importNote, uikit::monoFont (9.0f, 0.06f), palette.dim);
     note.draw (g, { 852.0f, 548.0f, 230.0f, 70.0f });
 }
 
@@ -160,7 +160,7 @@ void PresetPage::paintListBoxItem (int rowNumber, juce::Graphics& g, int width, 
 {
     if (rowNumber < 0 || rowNumber >= (int) rows.size())
         return;
-    const auto* found = sui::findPalette (list);
+    const auto* found = uikit::findPalette (list);
     if (found == nullptr)
         return;
     const auto& palette = *found;
@@ -197,11 +197,11 @@ void PresetPage::paintListBoxItem (int rowNumber, juce::Graphics& g, int width, 
     }
 
     const auto textArea = juce::Rectangle<float> (18.0f, 3.0f, juce::jmax (W - 18.0f, 0.0f), H);
-    sui::drawText (g, row.name.toUpperCase(), textArea, sui::sansFont (19.0f, 0.04f), current ? palette.back : palette.text,
+    uikit::drawText (g, row.name.toUpperCase(), textArea, uikit::sansFont (19.0f, 0.04f), current ? palette.back : palette.text,
                    juce::Justification::centredLeft);
     const auto currentLabel = row.isOther() && otherRows.currentLabel ? otherRows.currentLabel (row) : traits.words.playing;
-    sui::drawText (g, current ? currentLabel : row.label.toUpperCase(),
-                   { 0.0f, 3.0f, juce::jmax (W - 18.0f, 0.0f), H }, sui::monoFont (9.5f, 0.14f),
+    uikit::drawText (g, current ? currentLabel : row.label.toUpperCase(),
+                   { 0.0f, 3.0f, juce::jmax (W - 18.0f, 0.0f), H }, uikit::monoFont (9.5f, 0.14f),
                    current ? palette.back : palette.dim, juce::Justification::centredRight);
 }
 

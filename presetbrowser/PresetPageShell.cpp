@@ -6,7 +6,7 @@
 
 namespace qv::presetbrowser
 {
-void PresetPage::mountIn (sui::Shell& shell)
+void PresetPage::mountIn (uikit::Shell& shell)
 {
     shell.presetPill.onLeft = [this] { stepPreset (-1); };
     shell.presetPill.onRight = [this] { stepPreset (1); };
@@ -24,21 +24,21 @@ void PresetPage::mountIn (sui::Shell& shell)
     attachPill (&shell.presetPill);
 }
 
-void PresetPage::unmountFrom (sui::Shell& shell)
+void PresetPage::unmountFrom (uikit::Shell& shell)
 {
     detachKeys (shell);
     prompt.close();
 }
 
-bool PresetPage::layOver (sui::Shell& shell)
+bool PresetPage::layOver (uikit::Shell& shell)
 {
     setBounds (shell.getLocalBounds());
     setVisible (open);
-    shell.hintBox = open ? hintArea() : sui::Shell::bandHintBox();
+    shell.hintBox = open ? hintArea() : uikit::Shell::bandHintBox();
     return open;
 }
 
-sui::Hint PresetPage::hintOver (const sui::Hint& otherwise) const
+uikit::Hint PresetPage::hintOver (const uikit::Hint& otherwise) const
 {
     if (open)
         return shownHint();

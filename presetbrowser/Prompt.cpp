@@ -11,7 +11,7 @@ namespace
 constexpr int boxWidth = 460, pad = 28, titleHeight = 30, fieldHeight = 38, pickerHeight = 34, buttonHeight = 34;
 constexpr int buttonWidth = 132, gap = 14;
 
-juce::Font messageFont() { return sui::monoFont (10.0f, 0.06f); }
+juce::Font messageFont() { return uikit::monoFont (10.0f, 0.06f); }
 } // namespace
 
 PromptBox::PromptBox (const PromptRequest& s, bool wantsAnswer) : request (s)
@@ -20,7 +20,7 @@ PromptBox::PromptBox (const PromptRequest& s, bool wantsAnswer) : request (s)
 
     nameField.setComponentID ("name");
     nameField.setText (request.initialName, false);
-    nameField.setFont (sui::sansFont (17.0f, 0.03f));
+    nameField.setFont (uikit::sansFont (17.0f, 0.03f));
     nameField.setIndents (12, 0);
     nameField.setJustification (juce::Justification::centredLeft);
     nameField.setSelectAllWhenFocused (true);
@@ -31,7 +31,7 @@ PromptBox::PromptBox (const PromptRequest& s, bool wantsAnswer) : request (s)
 
     if (request.folderPicker)
     {
-        picker = std::make_unique<sui::FolderPicker> (request.folders, request.folder);
+        picker = std::make_unique<uikit::FolderPicker> (request.folders, request.folder);
         addAndMakeVisible (*picker);
     }
 
@@ -101,7 +101,7 @@ void PromptBox::resized()
 
 void PromptBox::paint (juce::Graphics& g)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
 
@@ -114,8 +114,8 @@ void PromptBox::paint (juce::Graphics& g)
     g.setColour (palette->accent);
     g.fillRect (box.getX() + pad, box.getY() + pad + titleHeight + 4.0f, 36.0f, 3.0f);
 
-    sui::drawText (g, request.title, { box.getX() + pad, box.getY() + pad, box.getWidth() - 2.0f * pad, (float) titleHeight },
-                   sui::sansFont (24.0f, 0.02f), palette->text, juce::Justification::centredLeft);
+    uikit::drawText (g, request.title, { box.getX() + pad, box.getY() + pad, box.getWidth() - 2.0f * pad, (float) titleHeight },
+                   uikit::sansFont (24.0f, 0.02f), palette->text, juce::Justification::centredLeft);
 
     if (request.message.isNotEmpty())
     {

@@ -54,8 +54,8 @@ public:
 
     PromptRequest request;
     juce::TextEditor nameField;
-    std::unique_ptr<sui::FolderPicker> picker;
-    sui::Button okButton, cancelButton, secondButton;
+    std::unique_ptr<uikit::FolderPicker> picker;
+    uikit::Button okButton, cancelButton, secondButton;
     std::function<void (bool ok)> onDone;
     std::function<void()> onSecond;
 

@@ -4,7 +4,7 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 Button::Button() = default;
 Button::Button (const juce::String& text) : caption (text) {}
@@ -42,4 +42,4 @@ void Button::paint (juce::Graphics& g)
     drawText (g, caption.toUpperCase(), box, monoFont (fontHeight, fontHeight > 11.5f ? 0.2f : 0.13f), captionColour,
               juce::Justification::centred);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::Button, the kit's word button: a caption in a rounded box with a click callback. Tabs,
+// uikit::Button, the kit's word button: a caption in a rounded box with a click callback. Tabs,
 // actions, switches and the products' drag-out buttons are built on it. The owner sets the plain
 // fields and repaints; a release inside an enabled button calls onClick.
 //
@@ -8,7 +8,7 @@
 
 #include "uikit/Clickable.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 class Button : public Clickable, public juce::SettableTooltipClient
 {
@@ -34,4 +34,4 @@ protected:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Button)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

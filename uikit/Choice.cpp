@@ -4,7 +4,7 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 Choice::Choice() = default;
 Choice::~Choice() = default;
@@ -53,4 +53,4 @@ void Choice::paint (juce::Graphics& g)
         drawText (g, words[i], { 1.5f + (float) i * f, 1.5f, f, h }, font, i == selected ? palette->back : palette->dim,
                   juce::Justification::centred);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

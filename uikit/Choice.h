@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::Choice, a row of words in equal cells of which one is selected, bound to a value through
+// uikit::Choice, a row of words in equal cells of which one is selected, bound to a value through
 // a getter and a setter. Subclasses (the sampler's word rows) repaint it their own way.
 //
 // Threading: message thread only.
@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class Choice : public juce::Component
 {
@@ -34,4 +34,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Choice)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #include "uikit/Clickable.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 Clickable::Clickable() = default;
 Clickable::~Clickable() = default;
@@ -22,4 +22,4 @@ void Clickable::mouseUp (const juce::MouseEvent& e)
     if (onClick && takesClicks() && getLocalBounds().contains (e.getPosition()))
         onClick();
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::Clickable, what the kit's small click targets share (the word button, the shape tiles, the
+// uikit::Clickable, what the kit's small click targets share (the word button, the shape tiles, the
 // header's "i" and notice tag, the pup's face button): the hover kept from the mouse's enter and
 // exit events, and onClick on a release inside. Each control draws itself.
 //
@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class Clickable : public juce::Component
 {
@@ -36,4 +36,4 @@ protected:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Clickable)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

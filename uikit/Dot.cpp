@@ -2,7 +2,7 @@
 
 #include "uikit/Look.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 Dot::Dot (juce::AudioProcessorValueTreeState& state, const juce::String& paramId, const juce::String& name)
     : param (state.getParameter (paramId))
@@ -54,4 +54,4 @@ void Dot::paint (juce::Graphics& g)
         g.drawEllipse (square.reduced (1.0f), 2.0f);
     }
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::Dot, a round on/off toggle bound to a parameter. It has no name member: it describes
+// uikit::Dot, a round on/off toggle bound to a parameter. It has no name member: it describes
 // itself to the hint line with the "hintName" and "hint" properties.
 //
 // Threading: message thread only; the attachment repaints the dot and its parent on every change.
@@ -8,7 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class Dot : public juce::Component
 {
@@ -28,4 +28,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Dot)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -2,7 +2,7 @@
 
 #include "QuorvelFonts.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 juce::Typeface::Ptr monoTypeface()
 {
@@ -55,4 +55,4 @@ float textWidth (const juce::Font& font, const juce::String& text)
     // string width already is the drawn width; adding the kerning again would count it twice.
     return font.getStringWidthFloat (text);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -9,7 +9,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 /** DM Mono Medium: captions, values, menus, tooltips and hints. */
 juce::Typeface::Ptr monoTypeface();
@@ -31,4 +31,4 @@ float kerningWidth (const juce::Font& font);
 /** The width the text takes when drawn on one line in the font, trailing spaces and the
     kerning after the last glyph included, so that layout widths match what is drawn. */
 float textWidth (const juce::Font& font, const juce::String& text);
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -3,7 +3,7 @@
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 juce::StringArray hintParts (const juce::String& name, const juce::String& value, const juce::String& text)
 {
@@ -95,4 +95,4 @@ void drawMidiBadge (juce::Graphics& g, juce::Component& c, const Palette& palett
         g.fillEllipse (r.getRight() - 7.0f, r.getY() + 1.0f, 6.0f, 6.0f);
     }
 }
-} // namespace qv::sui
+} // namespace qv::uikit

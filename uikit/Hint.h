@@ -20,7 +20,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 struct Hint
 {
@@ -59,4 +59,4 @@ void drawHint (juce::Graphics& g, const Palette& palette, juce::Rectangle<float>
 
 /** The "MIDI" badge while c waits for a controller, a dot when c has one, else nothing. */
 void drawMidiBadge (juce::Graphics& g, juce::Component& c, const Palette& palette, juce::Rectangle<float> r);
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -7,7 +7,7 @@
 #include "uikit/ShapeButton.h"
 #include "uikit/Stepper.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 namespace
 {
@@ -71,4 +71,4 @@ Hint hintAt (juce::Component& top, juce::Point<int> position)
     return {};
 }
 
-} // namespace qv::sui
+} // namespace qv::uikit

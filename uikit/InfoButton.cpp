@@ -4,7 +4,7 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 InfoButton::InfoButton()
 {
@@ -27,4 +27,4 @@ void InfoButton::paint (juce::Graphics& g)
     g.drawEllipse (square.reduced (0.8f), 1.6f);
     drawText (g, "i", square.translated (0.0f, 0.5f), sansFont (13.0f, 0.0f), colour, juce::Justification::centred);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,11 +1,11 @@
 #pragma once
 
-// sui::InfoButton, the round "i" button of the header that opens the About overlay.
+// uikit::InfoButton, the round "i" button of the header that opens the About overlay.
 // Message thread only.
 
 #include "uikit/Clickable.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 class InfoButton : public Clickable
 {
@@ -18,4 +18,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InfoButton)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -5,7 +5,7 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& id, const juce::String& labelText,
             const juce::String& hintText)
@@ -130,4 +130,4 @@ void Knob::paint (juce::Graphics& g)
     const auto inset = big ? 4.0f : 2.0f;
     drawMidiBadge (g, *this, *palette, slider.getBounds().toFloat().reduced (inset));
 }
-} // namespace qv::sui
+} // namespace qv::uikit

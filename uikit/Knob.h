@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::Knob, the family's rotary control: a juce::Slider bound to one parameter, laid out as a
+// uikit::Knob, the family's rotary control: a juce::Slider bound to one parameter, laid out as a
 // square at the top, with its caption (or, while the slider is hovered or dragged, the value
 // text) under it. The look draws the slider (KnobFace.h).
 //
@@ -10,7 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class Knob : public juce::Component
 {
@@ -63,4 +63,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

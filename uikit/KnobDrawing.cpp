@@ -2,7 +2,7 @@
 
 #include "uikit/Look.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 namespace
 {
@@ -221,4 +221,4 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
                             juce::AffineTransform (1.0f / (float) n, 0.0f, (float) x, 0.0f, 1.0f / (float) n, (float) y));
     g.restoreState();
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #pragma once
 
-// Drawing of every rotary control. sui::Look::drawRotarySlider draws the knob through a
+// Drawing of every rotary control. uikit::Look::drawRotarySlider draws the knob through a
 // per-slider image cache (kept in the slider's "knobPicture" property); drawKnobFace draws it
 // directly. What a knob shows beyond its value comes from the slider's component properties:
 //   "big" (bool)          the big layout: a ring of 41 ticks lit to the value
@@ -16,7 +16,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 /** Draws the whole knob into g, without the cache. */
 void drawKnobFace (const Palette& palette, juce::Graphics& g, float x, float y, float width, float height, float pos,
@@ -28,4 +28,4 @@ juce::String knobPictureKey (const Palette& palette, int x, int y, int width, in
 
 /** The image the look last cached for this slider (null when it has none), for inspection. */
 juce::Image cachedKnobImage (juce::Slider& slider);
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -13,7 +13,7 @@
 #include <functional>
 #include <utility>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class Later final : private juce::Timer
 {
@@ -43,4 +43,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (Later)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

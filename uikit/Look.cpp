@@ -4,7 +4,7 @@
 #include "uikit/Hint.h"
 #include "uikit/TextHelpers.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 namespace
 {
@@ -283,4 +283,4 @@ void usePalette (Look& look, juce::Component& root, bool dark, juce::Colour acce
         parent->repaint();
     root.repaint();
 }
-} // namespace qv::sui
+} // namespace qv::uikit

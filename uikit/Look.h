@@ -1,8 +1,8 @@
 #pragma once
 
-// sui::Look, the one look-and-feel of every product's window, and the rule by which the kit's
+// uikit::Look, the one look-and-feel of every product's window, and the rule by which the kit's
 // own widgets find their colours: the look-and-feel in effect for a component (its own or the
-// nearest parent's) is used when it is a sui::Look; otherwise the widget draws nothing.
+// nearest parent's) is used when it is a uikit::Look; otherwise the widget draws nothing.
 //
 // Threading: message thread only, like all painting. A panel owns its looks and replaces a look's
 // palette whole with setPalette, then repaints.
@@ -11,7 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class Look : public juce::LookAndFeel_V4
 {
@@ -78,7 +78,7 @@ private:
 void usePalette (Look& look, juce::Component& root, bool dark, juce::Colour accent);
 
 /** The Look in effect for c (its own look-and-feel or the nearest parent's), or null when that
-    look-and-feel is not a sui::Look. */
+    look-and-feel is not a uikit::Look. */
 Look* findLook (const juce::Component& c);
 
 /** The palette of findLook (c), or null. */
@@ -90,4 +90,4 @@ juce::Rectangle<float> outlineBox (const juce::Component& c);
 
 /** A colour with its alpha multiplied by factor (rounded, at most 255). */
 juce::Colour scaleAlpha (juce::Colour c, float factor);
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace qv::sui
+namespace qv::uikit
 {
 namespace
 {
@@ -119,4 +119,4 @@ void Meter::paint (juce::Graphics& g)
                   juce::Justification::centredLeft);
     }
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #pragma once
 
-// The kit's meter scale and sui::Meter, the two-channel output level meter: bars that jump up to
+// The kit's meter scale and uikit::Meter, the two-channel output level meter: bars that jump up to
 // the level and fall 0.03 per update, and a held peak readout in dB.
 //
 // Threading: message thread only. The owner's timer takes the peaks the audio thread published
@@ -8,7 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 /** Bar position 0..1 for a level in dB: 1 - (clamp (-dB, 0, 48) / 48)^0.6. */
 float meterPositionDb (float dB);
@@ -38,4 +38,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Meter)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

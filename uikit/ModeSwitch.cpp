@@ -2,7 +2,7 @@
 
 #include "uikit/Look.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 ModeSwitch::ModeSwitch() = default;
 ModeSwitch::~ModeSwitch() = default;
@@ -48,4 +48,4 @@ void ModeSwitch::paint (juce::Graphics& g)
         g.drawLine (63.0f + 8.0f * dx, 19.0f + 8.0f * dy, 63.0f + 11.0f * dx, 19.0f + 11.0f * dy, 2.0f);
     }
 }
-} // namespace qv::sui
+} // namespace qv::uikit

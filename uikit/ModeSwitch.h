@@ -1,13 +1,13 @@
 #pragma once
 
-// sui::ModeSwitch, the header's dark/light switch: a moon tile at x 0 and a sun tile at x 44.
+// uikit::ModeSwitch, the header's dark/light switch: a moon tile at x 0 and a sun tile at x 44.
 // Message thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class ModeSwitch : public juce::Component
 {
@@ -25,4 +25,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModeSwitch)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #include "uikit/Palette.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 Palette& makePalette (Palette& out, bool dark, juce::Colour accent)
 {
@@ -34,4 +34,4 @@ juce::Colour macroColour (int macro)
     static const juce::uint32 colours[] = { 0xFFE25B4F, 0xFF4F8FE0, 0xFFB07CE8 };
     return juce::Colour (colours[juce::jlimit (0, 2, macro)]);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,12 +1,12 @@
 #pragma once
 
 // The family's colour sets. A panel builds one palette per look (dark or light around its
-// product's accent) and hands it to its sui::Look; every kit widget reads the palette of the
-// nearest sui::Look above it. Plain values, message thread only.
+// product's accent) and hands it to its uikit::Look; every kit widget reads the palette of the
+// nearest uikit::Look above it. Plain values, message thread only.
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 // The defaults are the dark set around the family's default accent.
 struct Palette
@@ -31,4 +31,4 @@ Palette makePalette (bool dark, juce::Colour accent);
 
 /** The fixed colour of macro 0, 1 or 2 (indices below 0 give the first, above 2 the third). */
 juce::Colour macroColour (int macro);
-} // namespace qv::sui
+} // namespace qv::uikit

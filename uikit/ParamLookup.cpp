@@ -5,7 +5,7 @@
 #include "uikit/Seg.h"
 #include "uikit/Stepper.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 juce::String paramIdOf (juce::Component& c)
 {
@@ -36,4 +36,4 @@ int paramIndexOf (juce::Component* c, juce::AudioProcessor& processor)
     }
     return -1;
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -5,7 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 /** The parameter id c itself names: a Knob's, Pill's, Seg's or Stepper's member, else its
     "paramId" property; empty when it names none. */
@@ -15,4 +15,4 @@ juce::String paramIdOf (juce::Component& c);
     giving the index of the processor's parameter with that id, or -1 when none has it; -1 when
     the editor or the top is reached first. */
 int paramIndexOf (juce::Component* c, juce::AudioProcessor& processor);
-} // namespace qv::sui
+} // namespace qv::uikit

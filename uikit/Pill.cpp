@@ -1,6 +1,6 @@
 #include "uikit/Pill.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 Pill::Pill (juce::AudioProcessorValueTreeState& state, const juce::String& id, const juce::String& name,
             const juce::String& hintText)
@@ -12,4 +12,4 @@ Pill::Pill (juce::AudioProcessorValueTreeState& state, const juce::String& id, c
 }
 
 Pill::~Pill() { attachment.reset(); }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::Pill, a toggle bound to an on/off parameter, drawn by sui::Look::drawToggleButton. Its
+// uikit::Pill, a toggle bound to an on/off parameter, drawn by uikit::Look::drawToggleButton. Its
 // button text is its name; its component id is the parameter id.
 //
 // Threading: message thread only; the attachment brings host changes to the message thread.
@@ -8,7 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class Pill : public juce::ToggleButton
 {
@@ -24,4 +24,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Pill)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -2,7 +2,7 @@
 
 #include "uikit/Look.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 Power::Power (juce::AudioProcessorValueTreeState& state, const juce::String& paramId)
     : param (state.getParameter (paramId))
@@ -51,4 +51,4 @@ void Power::paint (juce::Graphics& g)
     g.strokePath (ring, stroke);
     g.strokePath (bar, stroke);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

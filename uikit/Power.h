@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::Power, the header's power button: the product's bypass parameter as a rounded square,
+// uikit::Power, the header's power button: the product's bypass parameter as a rounded square,
 // accent while the plug-in runs and grey while it is bypassed.
 //
 // Threading: message thread only; the attachment (made without an undo manager) repaints the
@@ -9,7 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class Power : public juce::Component
 {
@@ -28,4 +28,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Power)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #include "uikit/PresetList.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 PresetList::PresetList (const juce::String& name, juce::ListBoxModel* listModel) : juce::ListBox (name, listModel) {}
 PresetList::~PresetList() = default;
@@ -12,4 +12,4 @@ bool PresetList::keyPressed (const juce::KeyPress& key)
         return false;
     return juce::ListBox::keyPressed (key);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,11 +1,11 @@
 #pragma once
 
-// sui::PresetList, the list box of the preset browsers: a plain juce::ListBox (tooltip client
+// uikit::PresetList, the list box of the preset browsers: a plain juce::ListBox (tooltip client
 // included) except that it never selects all rows on ctrl (command) + A. Message thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class PresetList : public juce::ListBox
 {
@@ -18,4 +18,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetList)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

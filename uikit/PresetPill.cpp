@@ -4,7 +4,7 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 PresetPill::PresetPill() = default;
 PresetPill::~PresetPill() = default;
@@ -64,4 +64,4 @@ void PresetPill::paint (juce::Graphics& g)
     drawText (g, subtitle.toUpperCase(), { 61.5f, 35.5f, juce::jmax (0.0f, w - 120.0f), 14.0f },
               monoFont (9.5f, 0.08f), palette->dim, juce::Justification::centred);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::PresetPill, the header pill that shows the current preset between two round arrow
+// uikit::PresetPill, the header pill that shows the current preset between two round arrow
 // buttons. The owner sets the texts and the lit flag and repaints; the three regions call their
 // callbacks on a release inside.
 //
@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class PresetPill : public juce::Component
 {
@@ -36,4 +36,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetPill)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

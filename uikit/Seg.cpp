@@ -5,7 +5,7 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 Seg::Seg (juce::AudioProcessorValueTreeState& state, const juce::String& id, const juce::String& nameText,
           const juce::String& hintText, const juce::String& left, const juce::String& right, bool leftOn)
@@ -64,4 +64,4 @@ void Seg::paint (juce::Graphics& g)
     drawText (g, rightLabel, rightHalf, font, leftSelected ? palette->dim : palette->back, juce::Justification::centred);
     drawMidiBadge (g, *this, *palette, box);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::Seg, the two-way switch: one pill split into two labelled halves, bound to an on/off
+// uikit::Seg, the two-way switch: one pill split into two labelled halves, bound to an on/off
 // parameter; the half that stands for the parameter's state is filled with the accent.
 //
 // Threading: message thread only; the attachment brings host changes to the message thread and
@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class Seg : public juce::Component
 {
@@ -41,4 +41,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Seg)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

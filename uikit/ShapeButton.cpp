@@ -4,7 +4,7 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 juce::Path shapePath (const juce::String& nameIn, juce::Rectangle<float> area)
 {
@@ -126,4 +126,4 @@ void ShapeButton::paint (juce::Graphics& g)
                           juce::AffineTransform::scale (o / 58.0f, t / 26.0f).translated (icon.getX(), icon.getY()));
     }
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::ShapeButton, a rounded tile with a small line icon (a named waveform-like shape, or a path
+// uikit::ShapeButton, a rounded tile with a small line icon (a named waveform-like shape, or a path
 // of its own drawn in a 58 x 26 design box) and, on tiles 60 or more high, a caption under it.
 // Mode and style pickers are built on it; the owner decides what `selected` becomes.
 //
@@ -8,7 +8,7 @@
 
 #include "uikit/Clickable.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 /** The named icon ("saw", "square", "wide", "narrow", "tri", "shark", "fm"; anything else a sine),
     built in a 58 x 26 design box and mapped onto area. Names compare lower-cased. */
@@ -36,4 +36,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShapeButton)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

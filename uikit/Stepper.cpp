@@ -7,7 +7,7 @@
 #include "uikit/TextHelpers.h"
 #include "uikit/menus/Menus.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 Stepper::Stepper (juce::AudioProcessorValueTreeState& state, const juce::String& id, const juce::String& nameText,
                   const juce::String& hintText, bool withShape)
@@ -156,4 +156,4 @@ void Stepper::paint (juce::Graphics& g)
 
     drawMidiBadge (g, *this, *palette, outlineBox (*this));
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::Stepper, a value with "<" and ">" arrows that steps a choice, integer or float parameter
+// uikit::Stepper, a value with "<" and ">" arrows that steps a choice, integer or float parameter
 // and, on a choice parameter, opens a menu of the choices.
 //
 // Threading: message thread only; the attachment brings host changes to the message thread.
@@ -8,7 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class Stepper : public juce::Component
 {
@@ -38,4 +38,4 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (Stepper)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Stepper)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

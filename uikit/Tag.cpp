@@ -4,7 +4,7 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 Tag::Tag() { setMouseCursor (juce::MouseCursor::PointingHandCursor); }
 Tag::Tag (const juce::String& t) : Tag() { text = t; }
@@ -26,4 +26,4 @@ void Tag::paint (juce::Graphics& g)
     drawText (g, text.toUpperCase(), box, monoFont (9.5f, 0.16f), hovered ? palette->back : palette->accent,
               juce::Justification::centred);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

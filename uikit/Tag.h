@@ -1,12 +1,12 @@
 #pragma once
 
-// sui::Tag, the small clickable caption of the header (the panels' "update" notice). The owner
+// uikit::Tag, the small clickable caption of the header (the panels' "update" notice). The owner
 // sets its text, its "hintName" and "hint" properties and its click, and shows or hides it.
 // Message thread only.
 
 #include "uikit/Clickable.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 class Tag : public Clickable
 {
@@ -25,4 +25,4 @@ private:
 
 /** The name some panels give the same widget. */
 using NoticeTag = Tag;
-} // namespace qv::sui
+} // namespace qv::uikit

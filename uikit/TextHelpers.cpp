@@ -2,7 +2,7 @@
 
 #include "uikit/Fonts.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 const char* const versionText = "v" QUORVEL_VERSION;
 
@@ -85,4 +85,4 @@ void placeAfter (juce::Rectangle<int> area, juce::Component& second)
 {
     second.setBounds (area.getRight() + 8, area.getY(), 74, area.getHeight());
 }
-} // namespace qv::sui
+} // namespace qv::uikit

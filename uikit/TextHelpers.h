@@ -7,7 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 /** Draws text on one line with an ellipsis. Horizontally centred text is moved right by the
     font's kerning width (and its area narrowed by the same) because the font adds its extra
@@ -38,4 +38,4 @@ void placeAfter (juce::Rectangle<int> area, juce::Component& second);
 /** The words of the logo, shared with the layouts that measure it; the version is the project's. */
 inline constexpr const char* brandWord = "QUORVEL";
 extern const char* const versionText;
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -2,7 +2,7 @@
 
 #include "uikit/Look.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 UndoButtons::UndoButtons (undo::History& h) : history (h)
 {
@@ -114,4 +114,4 @@ void UndoButtons::paint (juce::Graphics& g)
         g.strokePath (head, stroke);
     }
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::UndoButtons, the header's undo and redo arrows over the processor's undo::History, with
+// uikit::UndoButtons, the header's undo and redo arrows over the processor's undo::History, with
 // the ctrl (command) + Z and ctrl + shift + Z shortcuts anywhere in the editor window.
 //
 // Threading: message thread only. The history lives as long as the processor, which outlives its
@@ -12,7 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class UndoButtons : public juce::Component, public juce::ChangeListener, public juce::KeyListener
 {
@@ -42,4 +42,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UndoButtons)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

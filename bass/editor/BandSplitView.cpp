@@ -56,18 +56,18 @@ float eqResponseDb (const EqModel& eq, float hz)
     return (float) std::max (-60.0, 20.0 * std::log10 (product));
 }
 
-void paintMixCards (juce::Graphics& g, const sui::Palette& palette, const ParamReader& value)
+void paintMixCards (juce::Graphics& g, const uikit::Palette& palette, const ParamReader& value)
 {
-    sui::drawTag (g, palette, { 24.0f, 196.0f, 256.0f, 436.0f }, "eq", juce::Colours::transparentBlack);
+    uikit::drawTag (g, palette, { 24.0f, 196.0f, 256.0f, 436.0f }, "eq", juce::Colours::transparentBlack);
     paintEqCurve (g, palette, value);
-    sui::drawCaps (g, palette, { 24.0f, 516.0f, 256.0f, 14.0f }, "where they split", 9.0f, palette.dim);
+    uikit::drawCaps (g, palette, { 24.0f, 516.0f, 256.0f, 14.0f }, "where they split", 9.0f, palette.dim);
     const char* bands[] = { "low", "mid", "top" };
     for (int j = 0; j < 3; ++j)
-        sui::drawTag (g, palette, { 296.0f + 272.0f * (float) j, 196.0f, 256.0f, 270.0f }, bands[j], juce::Colours::transparentBlack);
-    sui::drawTag (g, palette, { 296.0f, 482.0f, 800.0f, 150.0f }, "the 3 bands, live", juce::Colours::transparentBlack);
+        uikit::drawTag (g, palette, { 296.0f + 272.0f * (float) j, 196.0f, 256.0f, 270.0f }, bands[j], juce::Colours::transparentBlack);
+    uikit::drawTag (g, palette, { 296.0f, 482.0f, 800.0f, 150.0f }, "the 3 bands, live", juce::Colours::transparentBlack);
 }
 
-void paintEqCurve (juce::Graphics& g, const sui::Palette& palette, const ParamReader& value)
+void paintEqCurve (juce::Graphics& g, const uikit::Palette& palette, const ParamReader& value)
 {
     const auto read = [&value] (const char* id, float fallback) { return value != nullptr ? value (id) : fallback; };
     g.setColour (palette.field.withAlpha ((juce::uint8) 0x80));
@@ -211,7 +211,7 @@ BandView::BandView (juce::AudioProcessorValueTreeState& state)
 
 BandView::~BandView() = default;
 
-bool BandView::updateSpectrum (const see::Ring& ring, double sampleRate)
+bool BandView::updateSpectrum (const audio::Ring& ring, double sampleRate)
 {
     if (! (sampleRate > 0.0))
         sampleRate = 48000.0;
@@ -282,7 +282,7 @@ int BandView::splitNear (float x) const
 
 void BandView::paint (juce::Graphics& g)
 {
-    const auto* pal = sui::findPalette (*this);
+    const auto* pal = uikit::findPalette (*this);
     if (pal == nullptr)
         return;
     const auto area = getLocalBounds().toFloat();
@@ -324,16 +324,16 @@ void BandView::paint (juce::Graphics& g)
         g.setColour (bandsOn ? pal->accent : pal->line);
         g.fillRect (juce::Rectangle<float> (x - 1.0f, top, 2.0f, bottom - top));
     }
-    const auto font = sui::monoFont (8.0f, 0.1f);
+    const auto font = uikit::monoFont (8.0f, 0.1f);
     for (int s = 1; s <= 2; ++s)
     {
         const float hz = splitHz (s);
         const juce::String text = hz >= 1000.0f ? juce::String (hz / 1000.0f, 1) + " KHZ" : juce::String (juce::roundToInt (hz)) + " HZ";
-        sui::drawText (g, text, { (s == 1 ? x1 : x2) + 4.0f, top + 2.0f, 60.0f, 12.0f }, font, pal->dim,
+        uikit::drawText (g, text, { (s == 1 ? x1 : x2) + 4.0f, top + 2.0f, 60.0f, 12.0f }, font, pal->dim,
                        juce::Justification::centredLeft);
     }
     if (! bandsOn)
-        sui::drawText (g, "THE BANDS ARE OFF: TURN THEM ON TO SPLIT THE SOUND", area.reduced (12.0f, 0.0f), sui::monoFont (9.0f, 0.1f),
+        uikit::drawText (g, "THE BANDS ARE OFF: TURN THEM ON TO SPLIT THE SOUND", area.reduced (12.0f, 0.0f), uikit::monoFont (9.0f, 0.1f),
                        pal->text, juce::Justification::centred);
 }
 

@@ -38,9 +38,9 @@ struct EqModel
 float eqResponseDb (const EqModel& eq, float hz);
 
 /** The "MIX" page's cards, the curve box and the curve, in panel design units. */
-void paintMixCards (juce::Graphics& g, const sui::Palette& palette, const ParamReader& value);
+void paintMixCards (juce::Graphics& g, const uikit::Palette& palette, const ParamReader& value);
 /** The curve box of the "eq" card and the equaliser's curve in it (30 Hz .. 16 kHz, +-14 dB). */
-void paintEqCurve (juce::Graphics& g, const sui::Palette& palette, const ParamReader& value);
+void paintEqCurve (juce::Graphics& g, const uikit::Palette& palette, const ParamReader& value);
 inline const juce::Rectangle<int> eqCurveArea { 24, 396, 256, 90 };
 
 /** Alpha of a dimmed control (0.35), of dimmed scoop buttons (0.4), else 1. */
@@ -98,7 +98,7 @@ public:
 
     /** Puts the spectrum of the ring's newest 8192 samples into spectrumDb: a rise shows at once,
         a fall at 3 dB per call. Allocates nothing. True when a band moved by 0.5 dB or more. */
-    bool updateSpectrum (const see::Ring& ring, double sampleRate);
+    bool updateSpectrum (const audio::Ring& ring, double sampleRate);
 
 private:
     static constexpr int fftOrder = 13, fftSize = 1 << fftOrder;

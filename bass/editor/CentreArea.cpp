@@ -11,7 +11,7 @@
 namespace qv::bass::bassui
 {
 CentreArea::CentreArea (GruntelProcessor& p, juce::Component& f, const KnobMap& k,
-                        const juce::OwnedArray<sui::ShapeButton>& tiles, const sui::PointerWatch& watch)
+                        const juce::OwnedArray<uikit::ShapeButton>& tiles, const uikit::PointerWatch& watch)
     : seeView (nullptr, p.window().ring, [&p] { return p.getSampleRate(); }),
       processor (p),
       frame (f),
@@ -35,7 +35,7 @@ void CentreArea::mount()
         setScopeShown (! seeItButton.on);
     };
     frame.addChildComponent (seeItButton);
-    seeView.mode = see::View::Waterfall;
+    seeView.mode = live::View::Waterfall;
     seeView.spectrumLowHz = 20.0;
     seeView.spectrumHighHz = 5000.0;
     seeView.scopeMs = 45.0f;
@@ -144,7 +144,7 @@ void CentreArea::tickPup (float level, int silentTicks)
         mascot::Pulse pulse;
         pulse.level = level;
         pulse.beat = pulse.level > 0.05f && silentTicks > 3;
-        mascotView.tick (pulse, (float) sui::Shell::tickMs / 1000.0f);
+        mascotView.tick (pulse, (float) uikit::Shell::tickMs / 1000.0f);
     }
 }
 
@@ -189,11 +189,11 @@ bool CentreArea::pickSeeModeForHover (bool simpleView, bool lfoHovered)
     };
     static const ModeRow rows[] = {
         { { "l1atk", "l1dec", "l1sus", "reltime", "dxatt", "dxrel", "dxdec", "dxmdec", "dxmsus", "glide", "tatk", "tsus" },
-          see::View::Hits, "ONE NOTE, START TO END" },
+          live::View::Hits, "ONE NOTE, START TO END" },
         { { "sub", "dxsub", "cutoff", "emphasis", "lowcut", "highcut", "rvmix", "dlmix", "chmix", "dxoct", "eqlow", "eqmid",
             "eqmidhz", "eqhigh", "xlow" },
-          see::View::Spectrum, "THE FREQUENCIES, LIVE" },
-        { { "saturate", "cliprel" }, see::View::Shaved, "HOW MUCH IS CLIPPED, LIVE" },
+          live::View::Spectrum, "THE FREQUENCIES, LIVE" },
+        { { "saturate", "cliprel" }, live::View::Shaved, "HOW MUCH IS CLIPPED, LIVE" },
     };
     const juce::String* key = nullptr;
     for (const auto& [id, k] : knobs)
@@ -205,7 +205,7 @@ bool CentreArea::pickSeeModeForHover (bool simpleView, bool lfoHovered)
     if (key == nullptr && ! shape)
         return false;
 
-    int mode = see::View::Waterfall;
+    int mode = live::View::Waterfall;
     const char* caption = "THE FREQUENCIES AS THEY MOVE, LIVE";
     if (! shape)
     {
@@ -220,7 +220,7 @@ bool CentreArea::pickSeeModeForHover (bool simpleView, bool lfoHovered)
                 }
         if (! found && (*key == "volume" || key->startsWith ("macro")))
         {
-            mode = see::View::Levels;
+            mode = live::View::Levels;
             caption = "THE LEVEL, LIVE";
         }
     }

@@ -30,10 +30,10 @@ namespace qv::bass::bassui
 class CentreArea
 {
 public:
-    using KnobMap = std::map<juce::String, std::unique_ptr<sui::Knob>>;
+    using KnobMap = std::map<juce::String, std::unique_ptr<uikit::Knob>>;
 
     CentreArea (GruntelProcessor& processor, juce::Component& frame, const KnobMap& knobs,
-                const juce::OwnedArray<sui::ShapeButton>& shapeTiles, const sui::PointerWatch& pointer);
+                const juce::OwnedArray<uikit::ShapeButton>& shapeTiles, const uikit::PointerWatch& pointer);
 
     /** The pup, its button, the see-it button and the live view, hidden on the frame. */
     void mount();
@@ -62,8 +62,8 @@ public:
     /** The live view's mode for the knob under the pointer, and its pull while it shows. */
     void tickLiveView (bool simpleView, bool lfoHovered, int idleTicks);
 
-    sui::Button seeItButton { "see it" }, layerButton { "layer" };
-    see::View seeView;
+    uikit::Button seeItButton { "see it" }, layerButton { "layer" };
+    live::View seeView;
     mascot::View mascotView;
     mascot::FaceButton pupButton;
     bool seeItArmed = false;
@@ -76,8 +76,8 @@ private:
     GruntelProcessor& processor;
     juce::Component& frame;
     const KnobMap& knobs;
-    const juce::OwnedArray<sui::ShapeButton>& shapeTiles;
-    const sui::PointerWatch& pointer;
+    const juce::OwnedArray<uikit::ShapeButton>& shapeTiles;
+    const uikit::PointerWatch& pointer;
     float seeItArmTime = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CentreArea)

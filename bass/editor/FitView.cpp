@@ -123,7 +123,7 @@ juce::String View::statusText (juce::uint32 nowMs) const
 
 void View::paint (juce::Graphics& g)
 {
-    const auto* pal = sui::findPalette (*this);
+    const auto* pal = uikit::findPalette (*this);
     if (pal == nullptr)
         return;
     const float f = big ? 1.25f : 1.0f;
@@ -140,7 +140,7 @@ void View::paint (juce::Graphics& g)
 
     if (showsIntroduction())
     {
-        sui::drawText (g, "LAYER", { x0, 8.0f * f, cw, 16.0f * f }, sui::monoFont (9.0f * f, 0.12f), pal->accent,
+        uikit::drawText (g, "LAYER", { x0, 8.0f * f, cw, 16.0f * f }, uikit::monoFont (9.0f * f, 0.12f), pal->accent,
                        juce::Justification::centredLeft);
         const juce::String intro = juce::String ("Put Gruntel under a bass you already have, lined up so the two add up.\n\n"
                                                  "1. Send that bass to Gruntel's side chain\n"
@@ -148,21 +148,21 @@ void View::paint (juce::Graphics& g)
                                                  "3. Press fit to my bass")
                                        .toUpperCase();
         drawWrapped (g, intro, { x0, 34.0f * f, cw, std::max (0.0f, H - 34.0f * f - 10.0f * f) },
-                     sui::monoFont (big ? 10.0f : 8.0f, 0.06f), pal->text, big ? 10.0f : 4.0f, juce::Justification::topLeft);
+                     uikit::monoFont (big ? 10.0f : 8.0f, 0.06f), pal->text, big ? 10.0f : 4.0f, juce::Justification::topLeft);
         return;
     }
 
     const juce::Rectangle<float> headerLine (x0, 8.0f * f, cw, 16.0f * f);
     if (big)
     {
-        sui::drawText (g, "YOUR BASS AND GRUNTEL, UNDER 160 HZ", headerLine, sui::monoFont (9.0f * f, 0.12f), pal->text,
+        uikit::drawText (g, "YOUR BASS AND GRUNTEL, UNDER 160 HZ", headerLine, uikit::monoFont (9.0f * f, 0.12f), pal->text,
                        juce::Justification::centredLeft);
-        sui::drawText (g, "GREY = YOURS   COLOUR = GRUNTEL", headerLine, sui::monoFont (9.375f, 0.1f), pal->dim,
+        uikit::drawText (g, "GREY = YOURS   COLOUR = GRUNTEL", headerLine, uikit::monoFont (9.375f, 0.1f), pal->dim,
                        juce::Justification::centredRight);
     }
     else
     {
-        sui::drawText (g, "GREY = YOURS   COLOUR = GRUNTEL", headerLine, sui::monoFont (8.0f, 0.1f), pal->text,
+        uikit::drawText (g, "GREY = YOURS   COLOUR = GRUNTEL", headerLine, uikit::monoFont (8.0f, 0.1f), pal->text,
                        juce::Justification::centredLeft);
     }
 
@@ -181,8 +181,8 @@ void View::paint (juce::Graphics& g)
     g.fillRect (juce::Rectangle<float> (x0, barsBottom, cw, 1.0f));
 
     const float bw = cw / 8.0f;
-    const auto labelFont = sui::monoFont (7.0f * f, 0.04f);
-    const float k = sui::kerningWidth (labelFont);
+    const auto labelFont = uikit::monoFont (7.0f * f, 0.04f);
+    const float k = uikit::kerningWidth (labelFont);
     for (int i = 0; i < FitUnit::bandCount; ++i)
     {
         const float x = x0 + (float) i * bw;
@@ -198,7 +198,7 @@ void View::paint (juce::Graphics& g)
             g.setColour (pal->accent);
             g.fillRoundedRectangle (x + 0.52f * bw, barsBottom - barsH * synth, 0.34f * bw, barsH * synth, 3.0f);
         }
-        sui::drawText (g, juce::String ((int) bandCentres[i]), { x + k, barsBottom + 2.0f, std::max (0.0f, bw - k), labelH },
+        uikit::drawText (g, juce::String ((int) bandCentres[i]), { x + k, barsBottom + 2.0f, std::max (0.0f, bw - k), labelH },
                        labelFont, pal->dim, juce::Justification::centred);
     }
 
@@ -210,8 +210,8 @@ void View::paint (juce::Graphics& g)
         g.setColour (pal->accent);
         for (float y = barsTop; y < barsBottom; y += 6.0f)
             g.fillRect (juce::Rectangle<float> (xl - 1.0f, y, 2.0f, 3.0f));
-        sui::drawText (g, "UNDER " + juce::String (juce::roundToInt (under)),
-                       { xl - 40.0f * f, barsTop - 14.0f * f, 80.0f * f, 11.0f * f }, sui::monoFont (7.0f * f, 0.08f),
+        uikit::drawText (g, "UNDER " + juce::String (juce::roundToInt (under)),
+                       { xl - 40.0f * f, barsTop - 14.0f * f, 80.0f * f, 11.0f * f }, uikit::monoFont (7.0f * f, 0.08f),
                        pal->accent, juce::Justification::centred);
     }
 
@@ -234,14 +234,14 @@ void View::paint (juce::Graphics& g)
     }
     g.setColour (pal->line);
     g.fillRect (juce::Rectangle<float> (cx - 1.0f, my - 3.0f, 2.0f, h + 6.0f));
-    const auto smallFont = sui::monoFont (6.5f * f, 0.06f);
-    sui::drawText (g, "FIGHT", { mx, my + h + 1.0f, 50.0f * f, h }, smallFont, pal->dim, juce::Justification::centredLeft);
-    sui::drawText (g, "ADD UP", { mx + K - 50.0f * f, my + h + 1.0f, 50.0f * f, h }, smallFont, pal->dim,
+    const auto smallFont = uikit::monoFont (6.5f * f, 0.06f);
+    uikit::drawText (g, "FIGHT", { mx, my + h + 1.0f, 50.0f * f, h }, smallFont, pal->dim, juce::Justification::centredLeft);
+    uikit::drawText (g, "ADD UP", { mx + K - 50.0f * f, my + h + 1.0f, 50.0f * f, h }, smallFont, pal->dim,
                    juce::Justification::centredRight);
 
     const float gap = std::min (cw - slot, 12.0f * f);
     drawWrapped (g, statusText (juce::Time::getMillisecondCounter()),
                  { x0 + slot + gap, meterTop, (cw - slot) - gap, std::max (0.0f, room - 2.0f) },
-                 sui::monoFont (8.0f * f, 0.08f), pal->text, 3.0f, juce::Justification::centredLeft);
+                 uikit::monoFont (8.0f * f, 0.08f), pal->text, 3.0f, juce::Justification::centredLeft);
 }
 } // namespace qv::bass::layer

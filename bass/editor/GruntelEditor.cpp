@@ -5,7 +5,7 @@
 namespace qv::bass
 {
 GruntelEditor::GruntelEditor (GruntelProcessor& p)
-    : sui::DrawerEditor (p, p.uiScale, std::make_unique<GruntelPanel> (p), p.window().keysOpen),
+    : uikit::DrawerEditor (p, p.uiScale, std::make_unique<GruntelPanel> (p), p.window().keysOpen),
       processor (p),
       panel (shellAs<GruntelPanel>()),
       drawer (p.window().keyboardState, [&p] {
@@ -32,7 +32,7 @@ GruntelEditor::GruntelEditor (GruntelProcessor& p)
     setSimpleView (processor.window().simpleView.load());
 }
 
-int GruntelEditor::getControlParameterIndex (juce::Component& c) { return sui::paramIndexOf (&c, processor); }
+int GruntelEditor::getControlParameterIndex (juce::Component& c) { return uikit::paramIndexOf (&c, processor); }
 
 void GruntelEditor::updateSizeLimits()
 {

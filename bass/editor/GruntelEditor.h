@@ -1,7 +1,7 @@
 #pragma once
 
 // GruntelEditor, the bass synthesizer's window: the family's scaled window with a drawer
-// (sui::DrawerEditor) around the panel, with the keys strip (1120 x 132) that slides out below it
+// (uikit::DrawerEditor) around the panel, with the keys strip (1120 x 132) that slides out below it
 // by growing the window. The scale, the strip's state and the simple-view choice live in the processor (uiScale,
 // keysOpen, simpleView), so a reopened editor comes back as it was. Sizes: 672 x 414 to
 // 2240 x 1380 with the keys closed, 672 x 493 to 2240 x 1644 open, at the panel's aspect ratio.
@@ -16,7 +16,7 @@
 
 namespace qv::bass
 {
-class GruntelEditor : public sui::DrawerEditor
+class GruntelEditor : public uikit::DrawerEditor
 {
 public:
     static constexpr int baseWidth = 1120;

@@ -25,7 +25,7 @@ const Wave waveShapes[] = { { "saw", 2 }, { "square", 3 }, { "shark", 1 }, { "si
 } // namespace
 
 GruntelPanel::GruntelPanel (GruntelProcessor& p)
-    : sui::Shell ({ "bass", "Gruntel", juce::Colour (accent), {} },
+    : uikit::Shell ({ "bass", "Gruntel", juce::Colour (accent), {} },
                   { p.parameters, "bypass", p.history, p.darkMode }),
       processor (p),
       controlsPart (p.parameters, *this,
@@ -47,7 +47,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
 
     mountPresets();
 
-    octaveStepper = std::make_unique<sui::Stepper> (p.parameters, "octave", "octave",
+    octaveStepper = std::make_unique<uikit::Stepper> (p.parameters, "octave", "octave",
                                                     "move everything up or down. Presets leave it alone");
     addAndMakeVisible (*octaveStepper);
     addChildComponent (meter);
@@ -71,7 +71,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
     fmMode = isFmMode();
     view = lastView = processor.window().simpleView.load() ? simple : allControls;
 
-    midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());
+    midiLearn = uikit::MidiLearnUI::create (*this, processor, processor.midiLearner());
     // The macro knobs (rename, macro sets) and the knobs with modulation items keep their right
     // click for the panel's own menus, which carry the MIDI-learn items too.
     midiLearn->onRightClick = [this] (juce::Component* c) { return c != nullptr && macroKnobHook (*c); };
@@ -136,7 +136,7 @@ void GruntelPanel::paint (juce::Graphics& g)
 {
     const auto& p = look.palette;
     paintHeader (g);
-    sui::drawCaps (g, p, { 806.0f, 84.0f, 120.0f, 14.0f }, "octave", 9.0f, juce::Colour (0x00000000));
+    uikit::drawCaps (g, p, { 806.0f, 84.0f, 120.0f, 14.0f }, "octave", 9.0f, juce::Colour (0x00000000));
     if (view == simple)
     {
         paintFrame (g);
@@ -190,7 +190,7 @@ void GruntelPanel::buildButtons()
 {
     for (const auto& w : waveShapes)
     {
-        auto* b = waveButtons.add (new sui::ShapeButton (w.name, w.name,
+        auto* b = waveButtons.add (new uikit::ShapeButton (w.name, w.name,
                                                          w.value < 0 ? "the fm engine: log drums, keys, bells"
                                                                      : "both oscillators play this shape"));
         const int v = w.value;
@@ -243,8 +243,8 @@ void GruntelPanel::showPanelMenu (juce::PopupMenu menu, juce::Component* target,
         menuSeam (menu, target, guarded);
         return;
     }
-    sui::useLookOf (menu, target != nullptr ? target : this);
-    sui::showMenu (std::move (menu), target, guarded);
+    uikit::useLookOf (menu, target != nullptr ? target : this);
+    uikit::showMenu (std::move (menu), target, guarded);
 }
 
 void GruntelPanel::showParamMenu (juce::PopupMenu menu, const juce::String& paramId, juce::Component* target,
@@ -367,9 +367,9 @@ void GruntelPanel::itemDropped (const SourceDetails& details)
 }
 
 //==============================================================================
-sui::Knob* GruntelPanel::knob (const juce::String& id) const { return controlsPart.knob (id); }
-sui::Pill* GruntelPanel::pill (const juce::String& id) const { return controlsPart.pill (id); }
-sui::Stepper* GruntelPanel::stepper (const juce::String& id) const { return controlsPart.stepper (id); }
+uikit::Knob* GruntelPanel::knob (const juce::String& id) const { return controlsPart.knob (id); }
+uikit::Pill* GruntelPanel::pill (const juce::String& id) const { return controlsPart.pill (id); }
+uikit::Stepper* GruntelPanel::stepper (const juce::String& id) const { return controlsPart.stepper (id); }
 
 juce::Colour GruntelPanel::macroColour (int macro) { return bassui::macroColour (macro); }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// GruntelPanel, the bass synthesizer's own face inside the family's window shell (sui::Shell: the
+// GruntelPanel, the bass synthesizer's own face inside the family's window shell (uikit::Shell: the
 // header, the lower frame, the hint line, About, the update notice and the 33 ms timer). The panel
 // is the frame: it owns the views and pages, the header's own parts, the chrome of each view
 // (tabs, shape tiles, view buttons, meter, keys button), the status line, the layout and the
@@ -74,7 +74,7 @@ class LfoView;
 class StepLanes;
 } // namespace bassui
 
-class GruntelPanel : public sui::Shell,
+class GruntelPanel : public uikit::Shell,
                      public juce::DragAndDropContainer,
                      public juce::DragAndDropTarget,
                      public juce::FileDragAndDropTarget
@@ -94,7 +94,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void tick() override;
-    sui::Hint shownHint() const override;
+    uikit::Hint shownHint() const override;
     /** Releases on the panel and on its knobs' sliders: a knob's right click opens its
         modulation menu (a macro knob's: the macro menu), a click while a macro maps links or
         unlinks the knob, a click on a macro's name strip renames it, and a right click beside
@@ -171,9 +171,9 @@ public:
 
     //==============================================================================
     // Look-ups by parameter id (nullptr for an id the panel has no such control for).
-    sui::Knob* knob (const juce::String& id) const;
-    sui::Pill* pill (const juce::String& id) const;
-    sui::Stepper* stepper (const juce::String& id) const;
+    uikit::Knob* knob (const juce::String& id) const;
+    uikit::Pill* pill (const juce::String& id) const;
+    uikit::Stepper* stepper (const juce::String& id) const;
     static juce::Colour macroColour (int macro);
 
     // Layout helpers (design units).
@@ -215,16 +215,16 @@ private:
     bassui::PanelFace face;
 
 public:
-    juce::OwnedArray<sui::ShapeButton> waveButtons;
+    juce::OwnedArray<uikit::ShapeButton> waveButtons;
     bassui::PageTabs& pageTabs() { return tabsPart; }
-    sui::Button stepsButton { "steps" };
-    sui::Button allControlsButton { "all controls  >" }, allFxButton { "all fx  >" },
+    uikit::Button stepsButton { "steps" };
+    uikit::Button allControlsButton { "all controls  >" }, allFxButton { "all fx  >" },
         simpleViewButton { "<  simple view" }, backButton { "<  back" }, saveAsButton { "save as" },
         renameButton { "rename" }, deleteButton { "delete" }, showInFolderButton { "show in folder" },
         importButton { "import" };
-    std::unique_ptr<sui::Stepper> octaveStepper;
-    sui::Meter meter;
-    sui::Button keysButton { "keys" }, fitButton { "fit to my bass" };
+    std::unique_ptr<uikit::Stepper> octaveStepper;
+    uikit::Meter meter;
+    uikit::Button keysButton { "keys" }, fitButton { "fit to my bass" };
 
 private:
     bassui::PageTabs tabsPart { *this, { [this] (const juce::String& page) { showSimplePage (page); },
@@ -236,7 +236,7 @@ private:
                                [this] (const char* id) { return value (id); } };
 
 public:
-    std::unique_ptr<sui::MidiLearnUI> midiLearn;
+    std::unique_ptr<uikit::MidiLearnUI> midiLearn;
 
 
 private:

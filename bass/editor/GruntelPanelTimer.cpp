@@ -86,7 +86,7 @@ void GruntelPanel::tickFit()
     }
 }
 
-sui::Hint GruntelPanel::shownHint() const
+uikit::Hint GruntelPanel::shownHint() const
 {
     const auto& presetPage = presetsPart.presetPage;
     if (presetPage.isOpen())

@@ -6,9 +6,9 @@ namespace qv::bass::keys
 {
 namespace
 {
-sui::KeysDrawer::Settings settingsFor (std::function<bool()> isLegatoGlide)
+uikit::KeysDrawer::Settings settingsFor (std::function<bool()> isLegatoGlide)
 {
-    sui::KeysDrawer::Settings s;
+    uikit::KeysDrawer::Settings s;
     s.strip = Drawer::strip;
     s.designHeight = Drawer::designHeight;
     s.countHeld = true;
@@ -21,7 +21,7 @@ sui::KeysDrawer::Settings settingsFor (std::function<bool()> isLegatoGlide)
 } // namespace
 
 Drawer::Drawer (KeyboardState& state, std::function<bool()> isLegatoGlide)
-    : sui::KeysDrawer (state, settingsFor (std::move (isLegatoGlide)))
+    : uikit::KeysDrawer (state, settingsFor (std::move (isLegatoGlide)))
 {
 }
 } // namespace qv::bass::keys

@@ -12,11 +12,11 @@
 
 namespace qv::bass::keys
 {
-class Drawer : public sui::KeysDrawer
+class Drawer : public uikit::KeysDrawer
 {
 public:
     static constexpr int designHeight = 132;
-    static constexpr sui::KeyStrip strip { 24, 84, 34.0f, 84.0f, 50.4f };
+    static constexpr uikit::KeyStrip strip { 24, 84, 34.0f, 84.0f, 50.4f };
     static constexpr int lowestNote = strip.lowestNote, highestNote = strip.highestNote;
 
     /** isLegatoGlide: whether a legato note change glides now (the arc shows only then). */

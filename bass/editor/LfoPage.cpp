@@ -47,7 +47,7 @@ void LfoView::tick()
 
 void LfoView::paint (juce::Graphics& g)
 {
-    const auto* pal = sui::findPalette (*this);
+    const auto* pal = uikit::findPalette (*this);
     if (pal == nullptr)
         return;
     const float margin = detailed ? 10.0f : 5.0f;
@@ -58,8 +58,8 @@ void LfoView::paint (juce::Graphics& g)
     if (detailed)
     {
         const auto line = area.removeFromTop (14.0f);
-        sui::drawText (g, ("lfo " + juce::String (lfo + 1) + "  " + lfoShapeName (proc, lfo) + " . " + lfoRateText (proc, lfo)).toUpperCase(),
-                       line, sui::monoFont (9.0f, 0.1f), pal->dim, juce::Justification::centredLeft);
+        uikit::drawText (g, ("lfo " + juce::String (lfo + 1) + "  " + lfoShapeName (proc, lfo) + " . " + lfoRateText (proc, lfo)).toUpperCase(),
+                       line, uikit::monoFont (9.0f, 0.1f), pal->dim, juce::Justification::centredLeft);
         area.removeFromTop (4.0f);
     }
     if (area.getWidth() < 4.0f || area.getHeight() < 4.0f)
@@ -93,7 +93,7 @@ void LfoView::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-LfoHandle::LfoHandle (int lfoIndex) : sui::SourceDot (juce::jlimit (0, 2, lfoIndex), lfoColour (lfoIndex), 1.0f), lfo (source)
+LfoHandle::LfoHandle (int lfoIndex) : uikit::SourceDot (juce::jlimit (0, 2, lfoIndex), lfoColour (lfoIndex), 1.0f), lfo (source)
 {
     setMouseCursor (juce::MouseCursor::NormalCursor);
     getProperties().set ("lfoIndex", lfo);
@@ -122,8 +122,8 @@ void LfoDock::resized()
 
 void LfoDock::paint (juce::Graphics& g)
 {
-    if (const auto* pal = sui::findPalette (*this))
-        sui::drawText (g, "LFO", { 0.0f, 0.0f, 34.0f, (float) getHeight() }, sui::monoFont (10.0f, 0.12f), pal->dim,
+    if (const auto* pal = uikit::findPalette (*this))
+        uikit::drawText (g, "LFO", { 0.0f, 0.0f, 34.0f, (float) getHeight() }, uikit::monoFont (10.0f, 0.12f), pal->dim,
                        juce::Justification::centredLeft);
 }
 
@@ -144,7 +144,7 @@ bool LfoDock::setHint (int lfo, const juce::String& hint)
 }
 
 //==============================================================================
-LfoDepthKnob::LfoDepthKnob (const juce::String& caption, const juce::String& hintText) : sui::DepthKnob (caption, hintText)
+LfoDepthKnob::LfoDepthKnob (const juce::String& caption, const juce::String& hintText) : uikit::DepthKnob (caption, hintText)
 {
     valueText = [] (double v) { return bassui::depthText ((float) v); };
     refreshHint();

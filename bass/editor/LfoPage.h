@@ -49,7 +49,7 @@ private:
 };
 
 /** The draggable dot of LFO 0..2 (the UI kit's source dot in the LFO's colour). */
-class LfoHandle : public sui::SourceDot
+class LfoHandle : public uikit::SourceDot
 {
 public:
     explicit LfoHandle (int lfoIndex);
@@ -59,9 +59,9 @@ public:
     std::function<float()>& valueSource = level;
     std::function<void()>& click = onClick;
 
-    static juce::String dragDescription (int index) { return sui::SourceDot::dragDescription (index); }
+    static juce::String dragDescription (int index) { return uikit::SourceDot::dragDescription (index); }
     /** The LFO of a drag description, -1 when it is none of ours. */
-    static int lfoOfDrag (const juce::var& description) { return sui::SourceDot::sourceOfDrag (description, 3); }
+    static int lfoOfDrag (const juce::var& description) { return uikit::SourceDot::sourceOfDrag (description, 3); }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoHandle)
@@ -89,7 +89,7 @@ private:
 };
 
 /** The depth knob of one LFO column: the UI kit's depth knob with Gruntel's value text. */
-class LfoDepthKnob : public sui::DepthKnob
+class LfoDepthKnob : public uikit::DepthKnob
 {
 public:
     LfoDepthKnob (const juce::String& caption, const juce::String& hint);

@@ -31,7 +31,7 @@ MacrosArea::MacrosArea (GruntelProcessor& p, juce::Component& f, const KnobMap& 
 {
 }
 
-sui::Knob* MacrosArea::knob (const juce::String& id) const
+uikit::Knob* MacrosArea::knob (const juce::String& id) const
 {
     auto it = knobs.find (id);
     return it == knobs.end() ? nullptr : it->second.get();
@@ -261,31 +261,31 @@ juce::String MacrosArea::linkLabel (const juce::String& paramId) const
     return paramId;
 }
 
-void MacrosArea::paintLinks (juce::Graphics& g, const sui::Palette& p) const
+void MacrosArea::paintLinks (juce::Graphics& g, const uikit::Palette& p) const
 {
     const auto macroLinks = processor.modulation().copyMacroLinks();
     for (int k = 0; k < 3; ++k)
     {
         const float X = (float) columnX (k);
-        sui::drawCaps (g, p, { X, 508.0f, 256.0f, 14.0f }, "controls", 9.5f, juce::Colour (0x00000000));
+        uikit::drawCaps (g, p, { X, 508.0f, 256.0f, 14.0f }, "controls", 9.5f, juce::Colour (0x00000000));
         int j = 0;
         for (const auto& link : macroLinks)
         {
             if (link.macro != k || j >= 3)
                 continue;
             const float y = 532.0f + 30.0f * (float) j++;
-            sui::drawText (g, linkLabel (link.param).toUpperCase(), { X + 18.0f, y, 86.0f, 18.0f }, sui::monoFont (9.5f, 0.06f),
+            uikit::drawText (g, linkLabel (link.param).toUpperCase(), { X + 18.0f, y, 86.0f, 18.0f }, uikit::monoFont (9.5f, 0.06f),
                            p.text, juce::Justification::centredLeft);
             g.setColour (p.field);
             g.fillRoundedRectangle (X + 104.0f, y + 5.0f, 100.0f, 8.0f, 4.0f);
             g.setColour (macroColour (k));
             g.fillRoundedRectangle (X + 104.0f + 100.0f * std::min (link.from, link.to), y + 5.0f,
                                     std::max (100.0f * std::abs (link.to - link.from), 6.0f), 8.0f, 4.0f);
-            sui::drawText (g, "x", { X + 210.0f, y - 2.0f, 28.0f, 22.0f }, sui::sansFont (11.0f, 0.0f), p.dim,
+            uikit::drawText (g, "x", { X + 210.0f, y - 2.0f, 28.0f, 22.0f }, uikit::sansFont (11.0f, 0.0f), p.dim,
                            juce::Justification::centred);
         }
         if (j == 0)
-            sui::drawCaps (g, p, { X + 18.0f, 534.0f, 220.0f, 40.0f }, "nothing mapped yet", 9.5f, juce::Colour (0x00000000));
+            uikit::drawCaps (g, p, { X + 18.0f, 534.0f, 220.0f, 40.0f }, "nothing mapped yet", 9.5f, juce::Colour (0x00000000));
     }
 }
 } // namespace qv::bass::bassui

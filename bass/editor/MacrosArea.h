@@ -32,7 +32,7 @@ namespace qv::bass::bassui
 class MacrosArea
 {
 public:
-    using KnobMap = std::map<juce::String, std::unique_ptr<sui::Knob>>;
+    using KnobMap = std::map<juce::String, std::unique_ptr<uikit::Knob>>;
     using Answer = std::function<void (int)>;
     struct Links
     {
@@ -74,7 +74,7 @@ public:
     /** The "x" marks beside the first three links of each macro, where the MACROS page lists them. */
     void placeRemoveSpots();
     /** The MACROS page's lists of what each macro moves. */
-    void paintLinks (juce::Graphics& g, const sui::Palette& p) const;
+    void paintLinks (juce::Graphics& g, const uikit::Palette& p) const;
 
     /** The "x" marks beside the first three links of each macro on the MACROS page. */
     struct RemoveSpot
@@ -85,15 +85,15 @@ public:
     };
     std::vector<RemoveSpot> removeSpots;
 
-    std::array<sui::Button, 3> macroMapButtons;
-    sui::Button saveMacrosButton { "save macros" }, loadMacrosButton { "load macros" };
+    std::array<uikit::Button, 3> macroMapButtons;
+    uikit::Button saveMacrosButton { "save macros" }, loadMacrosButton { "load macros" };
     /** The macro whose map button is on, or -1. */
     int mappingMacro = -1;
     /** The area's name prompts (macro names, macro sets), drawn inside the frame. */
     presetbrowser::Prompt namePrompt;
 
 private:
-    sui::Knob* knob (const juce::String& id) const;
+    uikit::Knob* knob (const juce::String& id) const;
     juce::String linkLabel (const juce::String& paramId) const;
 
     GruntelProcessor& processor;

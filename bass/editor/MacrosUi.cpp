@@ -105,7 +105,7 @@ juce::PopupMenu makeStepMenu (const mod::Lane& lane, int step)
     menu.addItem (104, "split in 4 (" + juce::String (rate == 3 ? "1/128" : partNames[rate + 1]) + " each)", true, parts == 4);
     menu.addSeparator();
     juce::PopupMenu whole;
-    sui::addFillPatternItems (whole);
+    uikit::addFillPatternItems (whole);
     menu.addSubMenu ("the whole lane", whole);
     return menu;
 }
@@ -168,7 +168,7 @@ juce::String laneSummary (int links, float macroValue)
     return juce::String (links) + " MAPPED . " + juce::String (juce::roundToInt (100.0f * macroValue)) + " %";
 }
 
-void paintStepLanes (juce::Graphics& g, const sui::Palette& palette, const LanePaintInput& in)
+void paintStepLanes (juce::Graphics& g, const uikit::Palette& palette, const LanePaintInput& in)
 {
     if (in.lanes == nullptr)
         return;
@@ -216,18 +216,18 @@ void paintStepLanes (juce::Graphics& g, const sui::Palette& palette, const LaneP
             }
         }
         if (! in.allControls)
-            sui::drawText (g, laneSummary (in.links[(size_t) d], in.macroValues[(size_t) d]), { 282.0f, y0 + 30.0f, 90.0f, 24.0f },
-                           sui::monoFont (6.5f, 0.04f), palette.dim, juce::Justification::centredLeft);
+            uikit::drawText (g, laneSummary (in.links[(size_t) d], in.macroValues[(size_t) d]), { 282.0f, y0 + 30.0f, 90.0f, 24.0f },
+                           uikit::monoFont (6.5f, 0.04f), palette.dim, juce::Justification::centredLeft);
     }
 }
 
 //==============================================================================
 float captionWidth (float size, const juce::String& text)
 {
-    return sui::textWidth (sui::monoFont (size, size > 11.5f ? 0.2f : 0.13f), text.toUpperCase());
+    return uikit::textWidth (uikit::monoFont (size, size > 11.5f ? 0.2f : 0.13f), text.toUpperCase());
 }
 
-void fitButtonText (sui::Button& button, const juce::String& text, float maxSize, float minSize)
+void fitButtonText (uikit::Button& button, const juce::String& text, float maxSize, float minSize)
 {
     const float room = (float) button.getWidth() - 3.0f - 0.35f * (float) button.getHeight();
     float size = maxSize;
@@ -292,8 +292,8 @@ bool mapKnobRelease (GruntelProcessor& processor, int macro, const juce::String&
     return true;
 }
 
-void refreshMacroMarks (const std::map<juce::String, std::unique_ptr<sui::Knob>>& knobs,
-                        const std::vector<mod::MacroLink>& links, int mappingMacro, std::array<sui::Button, 3>& mapButtons)
+void refreshMacroMarks (const std::map<juce::String, std::unique_ptr<uikit::Knob>>& knobs,
+                        const std::vector<mod::MacroLink>& links, int mappingMacro, std::array<uikit::Button, 3>& mapButtons)
 {
     for (const auto& [id, knob] : knobs)
     {
@@ -337,11 +337,11 @@ juce::PopupMenu makeMacroSetMenu (const juce::StringArray& saved)
     menu.addSectionHeader ("Yours");
     if (saved.isEmpty())
         menu.addItem (-1, "no saved macros yet: save some first", false);
-    sui::addPathLevel (menu, saved, {}, ids.load (0));
+    uikit::addPathLevel (menu, saved, {}, ids.load (0));
     if (! saved.isEmpty())
     {
         juce::PopupMenu remove;
-        sui::addPathLevel (remove, saved, {}, ids.remove (0));
+        uikit::addPathLevel (remove, saved, {}, ids.remove (0));
         menu.addSeparator();
         menu.addSubMenu ("delete", remove);
     }
@@ -442,7 +442,7 @@ StepLanes::StepLanes (GruntelProcessor& processor, bool allControlsView) : allCo
         juce::Component::SafePointer<StepLanes> safe (this);
         auto menu = makeStepMenu (proc.modulation().lanes()[(size_t) lane], step);
         // Drawn in the window's palette, at the mouse.
-        sui::useLookOf (menu, this);
+        uikit::useLookOf (menu, this);
         menu.showMenuAsync (juce::PopupMenu::Options(),
                             [safe, lane, step] (int id)
                             {
@@ -457,7 +457,7 @@ StepLanes::~StepLanes() = default;
 
 void StepLanes::paint (juce::Graphics& g)
 {
-    const auto* pal = sui::findPalette (*this);
+    const auto* pal = uikit::findPalette (*this);
     if (pal == nullptr)
         return;
     shown.allControls = allControls;

@@ -51,7 +51,7 @@ int laneAt (bool allControls, juce::Point<int> p);
 int dragStepValue (mod::Lane& lane, const LaneGeometry& g, juce::Point<int> p);
 
 /** Fills all 16 steps with pattern 1..8 (the UI kit's ready patterns). */
-using sui::fillStepLane;
+using uikit::fillStepLane;
 
 /** The step menu of a lane: section header, the split items 101..104, and the whole-lane fills. */
 juce::PopupMenu makeStepMenu (const mod::Lane& lane, int step);
@@ -66,10 +66,10 @@ juce::String stepRateCaption (int rate);
 /** Captions and flags of one lane's four buttons. */
 struct LaneButtons
 {
-    sui::Button* on = nullptr;
-    sui::Button* rate = nullptr;
-    sui::Button* glide = nullptr;
-    sui::Button* length = nullptr;
+    uikit::Button* on = nullptr;
+    uikit::Button* rate = nullptr;
+    uikit::Button* glide = nullptr;
+    uikit::Button* length = nullptr;
 };
 void refreshStepLaneLabels (const mod::Lane& lane, const juce::String& macroName, bool allControls, LaneButtons buttons);
 
@@ -87,7 +87,7 @@ struct LanePaintInput
     std::array<float, 3> macroValues { 0.0f, 0.0f, 0.0f };
     bool allControls = false;
 };
-void paintStepLanes (juce::Graphics& g, const sui::Palette& palette, const LanePaintInput& in);
+void paintStepLanes (juce::Graphics& g, const uikit::Palette& palette, const LanePaintInput& in);
 
 //==============================================================================
 // Button captions
@@ -96,7 +96,7 @@ void paintStepLanes (juce::Graphics& g, const sui::Palette& palette, const LaneP
 float captionWidth (float size, const juce::String& text);
 /** Shrinks the caption's size down to minSize, then shortens the text with a final "." until it
     fits the button. */
-void fitButtonText (sui::Button& button, const juce::String& text, float maxSize, float minSize);
+void fitButtonText (uikit::Button& button, const juce::String& text, float maxSize, float minSize);
 
 //==============================================================================
 // Mapping marks
@@ -121,8 +121,8 @@ bool mapKnobRelease (GruntelProcessor& processor, int macro, const juce::String&
 
 /** The mapping marks: "mods" on every knob but the macros' own from the links, "learn" in the
     mapping macro's colour while one maps, and the map buttons' captions and on flags. */
-void refreshMacroMarks (const std::map<juce::String, std::unique_ptr<sui::Knob>>& knobs,
-                        const std::vector<mod::MacroLink>& links, int mappingMacro, std::array<sui::Button, 3>& mapButtons);
+void refreshMacroMarks (const std::map<juce::String, std::unique_ptr<uikit::Knob>>& knobs,
+                        const std::vector<mod::MacroLink>& links, int mappingMacro, std::array<uikit::Button, 3>& mapButtons);
 
 //==============================================================================
 // Macro sets

@@ -20,11 +20,11 @@ ModulationArea::~ModulationArea() = default;
 void ModulationArea::addLfoButtons (int l)
 {
     const juce::String pre = "lfo" + juce::String (l + 1);
-    auto* shape = lfoShapeButtons.add (new sui::Button ("sine"));
+    auto* shape = lfoShapeButtons.add (new uikit::Button ("sine"));
     shape->hint = "its shape: smooth, straight, stepped or random";
     shape->fontHeight = 9.5f;
     shape->getProperties().set ("paramId", pre + "shape");
-    auto* target = lfoTargetButtons.add (new sui::Button ("drag the dot onto a knob"));
+    auto* target = lfoTargetButtons.add (new uikit::Button ("drag the dot onto a knob"));
     target->hint = "or right-click a knob. Click: depth, or take it off";
     target->fontHeight = 9.0f;
     for (auto* c : { (juce::Component*) shape, (juce::Component*) target })

@@ -85,7 +85,7 @@ public:
     juce::OwnedArray<LfoHandle> lfoHandles;
     juce::OwnedArray<LfoDepthKnob> lfoDepthKnobs;
     juce::OwnedArray<LfoView> lfoViews;
-    juce::OwnedArray<sui::Button> lfoShapeButtons, lfoTargetButtons;
+    juce::OwnedArray<uikit::Button> lfoShapeButtons, lfoTargetButtons;
     /** "lfo" while the simple view's display shows the LFO under the pointer, else empty. */
     juce::String hoverView;
 

@@ -32,7 +32,7 @@ float routeDepth (const std::vector<mod::LfoRoute>& routes, int lfo, const juce:
     return 0.0f;
 }
 
-float normalisedValue (const sui::Knob& knob)
+float normalisedValue (const uikit::Knob& knob)
 {
     return knob.param != nullptr ? knob.param->getValue() : 0.0f;
 }
@@ -80,7 +80,7 @@ juce::String depthText (float depth)
     return (depth > 0.0f ? "+" : "") + juce::String (juce::roundToInt (depth * 100.0f)) + " %";
 }
 
-juce::String captionForParam (GruntelProcessor& processor, const sui::Knob* knob, const juce::String& id)
+juce::String captionForParam (GruntelProcessor& processor, const uikit::Knob* knob, const juce::String& id)
 {
     if (knob != nullptr && knob->label.isNotEmpty())
         return knob->label.toLowerCase();
@@ -93,10 +93,10 @@ juce::String captionForParam (GruntelProcessor& processor, const sui::Knob* knob
     return id;
 }
 
-sui::Knob* knobAbove (juce::Component* c, const juce::Component* stop)
+uikit::Knob* knobAbove (juce::Component* c, const juce::Component* stop)
 {
     for (; c != nullptr && c != stop; c = c->getParentComponent())
-        if (auto* k = dynamic_cast<sui::Knob*> (c))
+        if (auto* k = dynamic_cast<uikit::Knob*> (c))
             return k;
     return nullptr;
 }
@@ -462,9 +462,9 @@ int ModulationUi::lfoUnder (juce::Component* c, const juce::Component* stop) con
         if (walk->getProperties().contains ("lfoIndex"))
             return (int) walk->getProperties()["lfoIndex"];
         juce::String pid;
-        if (auto* knob = dynamic_cast<sui::Knob*> (walk))
+        if (auto* knob = dynamic_cast<uikit::Knob*> (walk))
             pid = knob->paramId;
-        else if (auto* pill = dynamic_cast<sui::Pill*> (walk))
+        else if (auto* pill = dynamic_cast<uikit::Pill*> (walk))
             pid = pill->paramId;
         if (pid.startsWith ("lfo") && pid.length() > 3 && juce::CharacterFunctions::isDigit (pid[3]))
             return pid[3] - '1';

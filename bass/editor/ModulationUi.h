@@ -35,14 +35,14 @@ juce::String depthText (float depth);
 
 /** The knob's caption lower-cased, else the parameter's name (30 characters) lower-cased, else
     the id. */
-juce::String captionForParam (GruntelProcessor& processor, const sui::Knob* knob, const juce::String& id);
+juce::String captionForParam (GruntelProcessor& processor, const uikit::Knob* knob, const juce::String& id);
 
 /** The first knob met walking up from c to (not including) stop. */
-sui::Knob* knobAbove (juce::Component* c, const juce::Component* stop);
+uikit::Knob* knobAbove (juce::Component* c, const juce::Component* stop);
 
 //==============================================================================
 /** The depth ring of a knob an LFO moves (the UI kit's), double click: the target's default. */
-using sui::RingGrab;
+using uikit::RingGrab;
 
 //==============================================================================
 /** What a modulation edit tells the user in the hint box. */
@@ -58,7 +58,7 @@ struct Flash
 class ModulationUi
 {
 public:
-    using KnobMap = std::map<juce::String, std::unique_ptr<sui::Knob>>;
+    using KnobMap = std::map<juce::String, std::unique_ptr<uikit::Knob>>;
 
     ModulationUi (GruntelProcessor& processor, const KnobMap& knobs);
     ~ModulationUi();

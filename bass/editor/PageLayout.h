@@ -40,9 +40,9 @@ public:
         MacrosArea& macros;
         StepsArea& steps;
         ModulationArea& modulation;
-        sui::Button& allFxButton;
-        sui::Button& stepsButton;
-        sui::Button& fitButton;
+        uikit::Button& allFxButton;
+        uikit::Button& stepsButton;
+        uikit::Button& fitButton;
         std::function<void (const juce::String& name, juce::Rectangle<int> area)> placeView;
     };
     using Row = std::initializer_list<std::pair<const char*, const char*>>;

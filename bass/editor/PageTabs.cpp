@@ -21,7 +21,7 @@ void PageTabs::build()
 {
     for (const auto& name : simpleTabNames)
     {
-        auto* t = simpleTabs.add (new sui::Button (name));
+        auto* t = simpleTabs.add (new uikit::Button (name));
         t->fontHeight = 13.0f;
         t->framed = false;
         t->onClick = [this, name] { links.showSimplePage (name.toUpperCase()); };
@@ -29,7 +29,7 @@ void PageTabs::build()
     }
     for (const auto& name : allTabNames)
     {
-        auto* t = allTabs.add (new sui::Button (name));
+        auto* t = allTabs.add (new uikit::Button (name));
         t->fontHeight = 12.5f;
         t->framed = false;
         t->onClick = [this, name] { links.showAllPage (name.toUpperCase()); };
@@ -83,7 +83,7 @@ int PageTabs::layOutSimple (const juce::String& page)
 void PageTabs::layOutAll (const juce::String& page, bool fm)
 {
     // Page tabs: their gap shares what the captions leave of 406 units.
-    const auto tabFont = sui::monoFont (12.5f, 0.2f);
+    const auto tabFont = uikit::monoFont (12.5f, 0.2f);
     juce::Array<int> shown, widths;
     int sum = 0;
     for (int i = 0; i < allTabs.size(); ++i)
@@ -91,7 +91,7 @@ void PageTabs::layOutAll (const juce::String& page, bool fm)
         const auto& name = allTabNames[i];
         if (fm ? (name == "osc" || name == "shape") : name == "fm")
             continue;
-        const int w = (int) sui::textWidth (tabFont, name.toUpperCase());
+        const int w = (int) uikit::textWidth (tabFont, name.toUpperCase());
         shown.add (i);
         widths.add (w);
         sum += w + 2;
@@ -108,9 +108,9 @@ void PageTabs::layOutAll (const juce::String& page, bool fm)
     }
 }
 
-sui::Button* PageTabs::tabAt (bool allControlsView, juce::Point<int> p) const
+uikit::Button* PageTabs::tabAt (bool allControlsView, juce::Point<int> p) const
 {
-    sui::Button* hit = nullptr;
+    uikit::Button* hit = nullptr;
     for (auto* t : allControlsView ? allTabs : simpleTabs)
         if (t->isVisible() && t->getBounds().contains (p))
             hit = t;

@@ -35,10 +35,10 @@ public:
     /** The x of each of the simple view's tabs, for that section. */
     static juce::Array<int> simpleTabXs (const juce::String& page);
     /** The shown tab of that view under a point of the frame, or null. */
-    sui::Button* tabAt (bool allControlsView, juce::Point<int> p) const;
+    uikit::Button* tabAt (bool allControlsView, juce::Point<int> p) const;
 
     static const juce::StringArray simpleTabNames, allTabNames;
-    juce::OwnedArray<sui::Button> simpleTabs, allTabs;
+    juce::OwnedArray<uikit::Button> simpleTabs, allTabs;
 
 private:
     juce::Component& frame;

@@ -178,9 +178,9 @@ void PanelControls::hideAll()
         c->setVisible (false);
 }
 
-sui::Knob* PanelControls::makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hintText)
+uikit::Knob* PanelControls::makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hintText)
 {
-    auto k = std::make_unique<sui::Knob> (parameters, id, caption, hintText);
+    auto k = std::make_unique<uikit::Knob> (parameters, id, caption, hintText);
     k->setComponentID (id);
     k->slider.getProperties().set ("paramId", id);
     k->slider.addMouseListener (&frame, false);
@@ -190,9 +190,9 @@ sui::Knob* PanelControls::makeKnob (const juce::String& id, const juce::String& 
     return raw;
 }
 
-sui::Pill* PanelControls::makePill (const juce::String& id, const juce::String& caption, const juce::String& hintText)
+uikit::Pill* PanelControls::makePill (const juce::String& id, const juce::String& caption, const juce::String& hintText)
 {
-    auto pl = std::make_unique<sui::Pill> (parameters, id, caption, hintText);
+    auto pl = std::make_unique<uikit::Pill> (parameters, id, caption, hintText);
     pl->setComponentID (id);
     frame.addChildComponent (*pl);
     auto* raw = pl.get();
@@ -200,10 +200,10 @@ sui::Pill* PanelControls::makePill (const juce::String& id, const juce::String& 
     return raw;
 }
 
-sui::Stepper* PanelControls::makeStepper (const juce::String& id, const juce::String& caption, const juce::String& hintText,
+uikit::Stepper* PanelControls::makeStepper (const juce::String& id, const juce::String& caption, const juce::String& hintText,
                                          bool shapeIcon, bool arrows)
 {
-    auto s = std::make_unique<sui::Stepper> (parameters, id, caption, hintText, shapeIcon);
+    auto s = std::make_unique<uikit::Stepper> (parameters, id, caption, hintText, shapeIcon);
     s->compact = arrows;
     s->setComponentID (id);
     frame.addChildComponent (*s);
@@ -242,7 +242,7 @@ void PanelControls::buildKnobs()
                                         "stays put, then moves late" };
     for (int i = 0; i < 4; ++i)
     {
-        auto* b = scoopButtons.add (new sui::ShapeButton ("scoop: " + juce::String (scoopNames[i]), {},
+        auto* b = scoopButtons.add (new uikit::ShapeButton ("scoop: " + juce::String (scoopNames[i]), {},
                                                           "the scoop " + juce::String (scoopWords[i])));
         juce::Path path;
         for (int k = 0; k <= 30; ++k)
@@ -320,12 +320,12 @@ void PanelControls::buildKnobs()
 void PanelControls::buildSwitches()
 {
     auto& st = parameters;
-    voiceSeg = std::make_unique<sui::Seg> (st, "mono", "voice", "mono legato or 8-voice poly", "MONO", "POLY", true);
-    tightSeg = std::make_unique<sui::Seg> (st, "tight", "tight", "lock the oscillators: a steady bass", "OFF", "ON");
-    fxSeg = std::make_unique<sui::Seg> (st, "fxon", "fx", "all the effects on this page: off to hear the bass dry", "OFF", "ON");
-    macrosSeg = std::make_unique<sui::Seg> (st, "macroson", "macros",
+    voiceSeg = std::make_unique<uikit::Seg> (st, "mono", "voice", "mono legato or 8-voice poly", "MONO", "POLY", true);
+    tightSeg = std::make_unique<uikit::Seg> (st, "tight", "tight", "lock the oscillators: a steady bass", "OFF", "ON");
+    fxSeg = std::make_unique<uikit::Seg> (st, "fxon", "fx", "all the effects on this page: off to hear the bass dry", "OFF", "ON");
+    macrosSeg = std::make_unique<uikit::Seg> (st, "macroson", "macros",
                                             "off: mapped controls go back to where they sit with the macros at 0", "OFF", "ON");
-    bandsSeg = std::make_unique<sui::Seg> (st, "bands", "3 bands",
+    bandsSeg = std::make_unique<uikit::Seg> (st, "bands", "3 bands",
                                            "squeeze the low, mid and top on their own (Squoval's 3 bands)", "OFF", "3 BANDS");
     bandsSeg->split = 0.36f;
     for (auto* s : { voiceSeg.get(), tightSeg.get(), fxSeg.get(), macrosSeg.get(), bandsSeg.get() })
@@ -334,15 +334,15 @@ void PanelControls::buildSwitches()
 
     for (const auto& e : fxDotEntries)
     {
-        auto d = std::make_unique<sui::Dot> (st, e.id, e.caption);
+        auto d = std::make_unique<uikit::Dot> (st, e.id, e.caption);
         frame.addChildComponent (*d);
         fxDots[e.id] = std::move (d);
     }
-    macroDots[3] = std::make_unique<sui::Dot> (st, "sublock", "solid sub");
+    macroDots[3] = std::make_unique<uikit::Dot> (st, "sublock", "solid sub");
     macroDots[3]->getProperties().set ("hint", "on: the sub stays low, even on high notes");
     for (int m = 0; m < 3; ++m)
     {
-        macroDots[(size_t) m] = std::make_unique<sui::Dot> (st, "macro" + juce::String (m + 1) + "on",
+        macroDots[(size_t) m] = std::make_unique<uikit::Dot> (st, "macro" + juce::String (m + 1) + "on",
                                                             "macro " + juce::String (m + 1));
         macroDots[(size_t) m]->colour = macroColour (m);
     }
@@ -378,19 +378,19 @@ void PanelControls::buildSwitches()
     frame.addChildComponent (clipModeChoice);
 }
 
-sui::Knob* PanelControls::knob (const juce::String& id) const
+uikit::Knob* PanelControls::knob (const juce::String& id) const
 {
     auto it = knobs.find (id);
     return it == knobs.end() ? nullptr : it->second.get();
 }
 
-sui::Pill* PanelControls::pill (const juce::String& id) const
+uikit::Pill* PanelControls::pill (const juce::String& id) const
 {
     auto it = pills.find (id);
     return it == pills.end() ? nullptr : it->second.get();
 }
 
-sui::Stepper* PanelControls::stepper (const juce::String& id) const
+uikit::Stepper* PanelControls::stepper (const juce::String& id) const
 {
     auto it = steppers.find (id);
     return it == steppers.end() ? nullptr : it->second.get();

@@ -51,24 +51,24 @@ public:
     void hideAll();
 
     /** Look-ups by parameter id (nullptr for an id there is no such control for). */
-    sui::Knob* knob (const juce::String& id) const;
-    sui::Pill* pill (const juce::String& id) const;
-    sui::Stepper* stepper (const juce::String& id) const;
+    uikit::Knob* knob (const juce::String& id) const;
+    uikit::Pill* pill (const juce::String& id) const;
+    uikit::Stepper* stepper (const juce::String& id) const;
 
-    std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
-    std::map<juce::String, std::unique_ptr<sui::Pill>> pills;
-    std::map<juce::String, std::unique_ptr<sui::Stepper>> steppers;
-    std::map<juce::String, std::unique_ptr<sui::Dot>> fxDots;
-    std::array<std::unique_ptr<sui::Dot>, 4> macroDots; // macro 1 .. 3 on, then "sublock"
-    std::unique_ptr<sui::Seg> voiceSeg, tightSeg, fxSeg, macrosSeg, bandsSeg;
-    sui::Choice clipModeChoice;
-    juce::OwnedArray<sui::ShapeButton> scoopButtons;
-    std::array<sui::Button, 3> bandSoloButtons;
+    std::map<juce::String, std::unique_ptr<uikit::Knob>> knobs;
+    std::map<juce::String, std::unique_ptr<uikit::Pill>> pills;
+    std::map<juce::String, std::unique_ptr<uikit::Stepper>> steppers;
+    std::map<juce::String, std::unique_ptr<uikit::Dot>> fxDots;
+    std::array<std::unique_ptr<uikit::Dot>, 4> macroDots; // macro 1 .. 3 on, then "sublock"
+    std::unique_ptr<uikit::Seg> voiceSeg, tightSeg, fxSeg, macrosSeg, bandsSeg;
+    uikit::Choice clipModeChoice;
+    juce::OwnedArray<uikit::ShapeButton> scoopButtons;
+    std::array<uikit::Button, 3> bandSoloButtons;
 
 private:
-    sui::Knob* makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hint);
-    sui::Pill* makePill (const juce::String& id, const juce::String& caption, const juce::String& hint);
-    sui::Stepper* makeStepper (const juce::String& id, const juce::String& caption, const juce::String& hint,
+    uikit::Knob* makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hint);
+    uikit::Pill* makePill (const juce::String& id, const juce::String& caption, const juce::String& hint);
+    uikit::Stepper* makeStepper (const juce::String& id, const juce::String& caption, const juce::String& hint,
                                bool shapeIcon, bool arrows);
     void buildKnobs();
     void buildSwitches();

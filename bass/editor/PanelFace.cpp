@@ -102,10 +102,10 @@ PanelFace::PanelFace (GruntelProcessor& p, ParamReader reader, const MacrosArea&
 {
 }
 
-void PanelFace::paintSimpleView (juce::Graphics& g, const sui::Palette& p, const Centre& centre) const
+void PanelFace::paintSimpleView (juce::Graphics& g, const uikit::Palette& p, const Centre& centre) const
 {
     const bool centreView = centre.live || centre.pup || centre.layer;
-    const auto small = sui::monoFont (8.5f, 0.14f);
+    const auto small = uikit::monoFont (8.5f, 0.14f);
     juce::String caption;
     if (centre.pup)
         caption = "THE PUP HOPS ON EVERY NOTE YOU PLAY";
@@ -114,7 +114,7 @@ void PanelFace::paintSimpleView (juce::Graphics& g, const sui::Palette& p, const
     else if (! centreView)
         caption = centre.fm ? "THE FM ENGINE: LOG DRUMS, KEYS, BELLS" : "BOTH OSCILLATORS PLAY THIS SHAPE";
     if (caption.isNotEmpty())
-        sui::drawText (g, caption, { 272.0f, 130.0f, 576.0f, 14.0f }, small, p.dim, juce::Justification::centred);
+        uikit::drawText (g, caption, { 272.0f, 130.0f, 576.0f, 14.0f }, small, p.dim, juce::Justification::centred);
 
     // The rule between the shape tiles and the section tabs, broken where the centre buttons sit.
     if (! centreView)
@@ -123,11 +123,11 @@ void PanelFace::paintSimpleView (juce::Graphics& g, const sui::Palette& p, const
         g.fillRect (272, 280, 150, 1);
         g.fillRect (698, 280, 150, 1);
     }
-    sui::drawCaps (g, p, area (43, 394, 176, 16), "voice", 12.0f, juce::Colour (0x00000000));
-    sui::drawCaps (g, p, area (43, 520, 176, 16), "tight", 12.0f, juce::Colour (0x00000000));
+    uikit::drawCaps (g, p, area (43, 394, 176, 16), "voice", 12.0f, juce::Colour (0x00000000));
+    uikit::drawCaps (g, p, area (43, 520, 176, 16), "tight", 12.0f, juce::Colour (0x00000000));
 }
 
-void PanelFace::paintAllControls (juce::Graphics& g, const sui::Palette& p, const juce::String& allPage) const
+void PanelFace::paintAllControls (juce::Graphics& g, const uikit::Palette& p, const juce::String& allPage) const
 {
     // The accent line under the tabs.
     g.setColour (p.accent);
@@ -169,11 +169,11 @@ void PanelFace::paintAllControls (juce::Graphics& g, const sui::Palette& p, cons
                 title = processor.macroName (column);
                 break;
         }
-        sui::drawTag (g, p, area (b.x, b.y, b.w, b.h), title, dot);
+        uikit::drawTag (g, p, area (b.x, b.y, b.w, b.h), title, dot);
         ++column;
     }
     for (const auto& c : captions)
-        sui::drawCaps (g, p, area (c.x, c.y, c.w, c.h), c.text, c.height, juce::Colour (0x00000000));
+        uikit::drawCaps (g, p, area (c.x, c.y, c.w, c.h), c.text, c.height, juce::Colour (0x00000000));
 
     if (allPage == "FX")
         paintRangeStrips (g, p);
@@ -184,7 +184,7 @@ void PanelFace::paintAllControls (juce::Graphics& g, const sui::Palette& p, cons
                                  "sync: in time with the song. Retrig: starts with each note" });
     else if (allPage == "LAYER")
         drawWrapped (g, "1. send your bass to Gruntel's side chain\n2. play both together\n3. press fit to my bass",
-                     area (860, 522, 220, 100), sui::monoFont (8.5f, 0.06f), p.text, 7.0f);
+                     area (860, 522, 220, 100), uikit::monoFont (8.5f, 0.06f), p.text, 7.0f);
     else if (allPage != "OSC" && allPage != "SHAPE" && allPage != "FM")
     {
         macros.paintLinks (g, p);
@@ -193,7 +193,7 @@ void PanelFace::paintAllControls (juce::Graphics& g, const sui::Palette& p, cons
     }
 }
 
-void PanelFace::paintRangeStrips (juce::Graphics& g, const sui::Palette& p) const
+void PanelFace::paintRangeStrips (juce::Graphics& g, const uikit::Palette& p) const
 {
     // Where each time effect's "from" and "to" take the sound in, on a 20 Hz .. 20 kHz scale.
     static const char* ids[3][2] = { { "chlo", "chhi" }, { "dllo", "dlhi" }, { "rvlo", "rvhi" } };
@@ -206,12 +206,12 @@ void PanelFace::paintRangeStrips (juce::Graphics& g, const sui::Palette& p) cons
         g.fillRoundedRectangle (x1, 486.0f, std::max (x2 - x1, 8.0f), 20.0f, 10.0f);
         const std::pair<float, const char*> marks[] = { { 20.0f, "20" }, { 1000.0f, "1K" }, { 20000.0f, "20K" } };
         for (const auto& [hz, label] : marks)
-            sui::drawText (g, label, { fxFrequencyX (m, hz) - 16.0f, 512.0f, 32.0f, 14.0f }, sui::sansFont (12.0f, 0.0f), p.dim,
+            uikit::drawText (g, label, { fxFrequencyX (m, hz) - 16.0f, 512.0f, 32.0f, 14.0f }, uikit::sansFont (12.0f, 0.0f), p.dim,
                            juce::Justification::centred);
     }
 }
 
-void PanelFace::paintHowItWorks (juce::Graphics& g, const sui::Palette& p, const juce::StringArray& steps)
+void PanelFace::paintHowItWorks (juce::Graphics& g, const uikit::Palette& p, const juce::StringArray& steps)
 {
     for (int s = 0; s < steps.size(); ++s)
     {
@@ -219,8 +219,8 @@ void PanelFace::paintHowItWorks (juce::Graphics& g, const sui::Palette& p, const
         const juce::Rectangle<float> circle (858.0f, y, 30.0f, 30.0f);
         g.setColour (p.accent);
         g.drawEllipse (circle.reduced (1.0f), 2.0f);
-        sui::drawText (g, juce::String (s + 1), circle, sui::sansFont (16.0f, 0.0f), p.accent, juce::Justification::centred);
-        drawWrapped (g, steps[s], { 900.0f, y + 2.0f, 180.0f, 72.0f }, sui::monoFont (9.5f, 0.06f), p.text, 6.0f);
+        uikit::drawText (g, juce::String (s + 1), circle, uikit::sansFont (16.0f, 0.0f), p.accent, juce::Justification::centred);
+        drawWrapped (g, steps[s], { 900.0f, y + 2.0f, 180.0f, 72.0f }, uikit::monoFont (9.5f, 0.06f), p.text, 6.0f);
     }
 }
 } // namespace qv::bass::bassui

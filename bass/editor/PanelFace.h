@@ -30,12 +30,12 @@ public:
 
     PanelFace (GruntelProcessor& processor, ParamReader value, const MacrosArea& macros);
 
-    void paintSimpleView (juce::Graphics& g, const sui::Palette& p, const Centre& centre) const;
-    void paintAllControls (juce::Graphics& g, const sui::Palette& p, const juce::String& allPage) const;
+    void paintSimpleView (juce::Graphics& g, const uikit::Palette& p, const Centre& centre) const;
+    void paintAllControls (juce::Graphics& g, const uikit::Palette& p, const juce::String& allPage) const;
 
 private:
-    void paintRangeStrips (juce::Graphics& g, const sui::Palette& p) const;
-    static void paintHowItWorks (juce::Graphics& g, const sui::Palette& p, const juce::StringArray& steps);
+    void paintRangeStrips (juce::Graphics& g, const uikit::Palette& p) const;
+    static void paintHowItWorks (juce::Graphics& g, const uikit::Palette& p, const juce::StringArray& steps);
 
     GruntelProcessor& processor;
     ParamReader value;

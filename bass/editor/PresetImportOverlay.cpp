@@ -21,7 +21,7 @@ ImportOverlay::ImportOverlay (const juce::File& initialFolder)
     addAndMakeVisible (browser);
     for (auto* b : { &importSelectedButton, &importFolderButton, &drivesButton, &documentsButton, &cancelButton })
         addAndMakeVisible (*b);
-    summary.setFont (sui::monoFont (10.0f, 0.08f));
+    summary.setFont (uikit::monoFont (10.0f, 0.08f));
     addAndMakeVisible (summary);
 
     importSelectedButton.onClick = [this] { importSelected(); };
@@ -122,8 +122,8 @@ void ImportOverlay::resized()
 
 void ImportOverlay::paint (juce::Graphics& g)
 {
-    const auto* found = sui::findPalette (*this);
-    const auto palette = found != nullptr ? *found : sui::makePalette (true, juce::Colour (0xFFF0913A));
+    const auto* found = uikit::findPalette (*this);
+    const auto palette = found != nullptr ? *found : uikit::makePalette (true, juce::Colour (0xFFF0913A));
     const auto w = (float) getWidth(), h = (float) getHeight();
 
     g.setColour (palette.back);
@@ -132,11 +132,11 @@ void ImportOverlay::paint (juce::Graphics& g)
     g.drawRoundedRectangle ({ 1.5f, 1.5f, juce::jmax (w - 3.0f, 0.0f), juce::jmax (h - 3.0f, 0.0f) }, 18.0f, 3.0f);
 
     g.setColour (palette.text);
-    g.setFont (sui::monoFont (15.0f, 0.18f));
+    g.setFont (uikit::monoFont (15.0f, 0.18f));
     g.drawText ("IMPORT PRESETS", juce::Rectangle<float> (22.0f, 12.0f, 400.0f, 30.0f), juce::Justification::centredLeft,
                 true);
     g.setColour (palette.dim);
-    g.setFont (sui::monoFont (9.0f, 0.06f));
+    g.setFont (uikit::monoFont (9.0f, 0.06f));
     g.drawText ("FM + 3-OSC PRESETS (.FST), FM BANKS (.FXP / .FXB): OPEN A FOLDER, THEN IMPORT THIS FOLDER, OR SELECT "
                 "FILES AND IMPORT SELECTED",
                 juce::Rectangle<float> (22.0f, 42.0f, juce::jmax (w - 44.0f, 0.0f), 20.0f),

@@ -31,7 +31,7 @@ juce::Array<juce::File> filesOf (const juce::StringArray& paths)
 }
 } // namespace
 
-PresetsArea::PresetsArea (GruntelProcessor& p, sui::Shell& shell) : processor (p), frame (shell) {}
+PresetsArea::PresetsArea (GruntelProcessor& p, uikit::Shell& shell) : processor (p), frame (shell) {}
 
 juce::String& PresetsArea::lastFmImportFolder()
 {
@@ -88,7 +88,7 @@ void PresetsArea::layOverlay()
     }
 }
 
-void PresetsArea::tick (const sui::Hint& hint)
+void PresetsArea::tick (const uikit::Hint& hint)
 {
     presetPage.setHint (hint);
     presetPage.tick();

@@ -38,7 +38,7 @@ public:
         std::function<void()> statusChanged;
     };
 
-    PresetsArea (GruntelProcessor& processor, sui::Shell& frame);
+    PresetsArea (GruntelProcessor& processor, uikit::Shell& frame);
 
     void mount (Links links);
     void unmount();
@@ -46,7 +46,7 @@ public:
     bool layOver();
     /** Puts the import overlay, where one shows, over everything the frame placed. */
     void layOverlay();
-    void tick (const sui::Hint& hint);
+    void tick (const uikit::Hint& hint);
 
     /** Files the panel takes from a drag: preset files, FM and 3-osc files, any folder. */
     bool isInterestedInFileDrag (const juce::StringArray& files) const;
@@ -71,7 +71,7 @@ public:
     std::unique_ptr<ImportOverlay> importOverlay;
 
 private:
-    sui::Shell& frame;
+    uikit::Shell& frame;
     Links links;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsArea)

@@ -69,8 +69,8 @@ void SectionDimming::add (juce::Component* control, std::array<const char*, 2> n
     targets.push_back (t);
 }
 
-void SectionDimming::build (const Finder& knobOf, const Finder& pillOf, std::array<sui::Button, 3>& mapButtons,
-                            std::array<sui::Button, 3>& soloButtons)
+void SectionDimming::build (const Finder& knobOf, const Finder& pillOf, std::array<uikit::Button, 3>& mapButtons,
+                            std::array<uikit::Button, 3>& soloButtons)
 {
     for (const auto& d : dims)
     {

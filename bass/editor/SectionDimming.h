@@ -30,8 +30,8 @@ public:
     bool isBuilt() const noexcept { return ! targets.empty(); }
     /** The table's controls, found among the knobs and then the pills, then each macro's map
         button (following its knob) and the band solo buttons (following the bands switch). */
-    void build (const Finder& knobOf, const Finder& pillOf, std::array<sui::Button, 3>& mapButtons,
-                std::array<sui::Button, 3>& soloButtons);
+    void build (const Finder& knobOf, const Finder& pillOf, std::array<uikit::Button, 3>& mapButtons,
+                std::array<uikit::Button, 3>& soloButtons);
     void refresh();
 
 private:

@@ -47,7 +47,7 @@ public:
     void tick();
     void hideAll();
 
-    std::array<sui::Button, 3> stepOnButtons, stepRateButtons, stepLengthButtons, stepGlideButtons;
+    std::array<uikit::Button, 3> stepOnButtons, stepRateButtons, stepLengthButtons, stepGlideButtons;
 
 private:
     void laneEdited();

@@ -65,6 +65,6 @@ void GruntelProcessor::noteRouteEdits (const std::vector<float>& valuesThen, con
     auto shifted = reference;
     if (! shifted.empty())
         shifted[0] += 2.0f;
-    editGuard.setBaselineFromText (hw::valuesToText (shifted));
+    editGuard.setBaselineFromText (editguard::valuesToText (shifted));
 }
 } // namespace qv::bass

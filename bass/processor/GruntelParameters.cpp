@@ -25,7 +25,7 @@ Range skewed (float start, float end, float skew, float step = 0.0f) { return Ra
 
 struct Builder
 {
-    hw::Layout list;
+    params::Layout list;
     std::vector<juce::String> ids;
 
     void flt (const juce::String& id, const juce::String& name, Range range, float def, Text text, bool meta = false)
@@ -33,24 +33,24 @@ struct Builder
         auto attributes = juce::AudioParameterFloatAttributes()
                               .withStringFromValueFunction ([t = std::move (text)] (float v, int) { return t (v); })
                               .withMeta (meta);
-        list.push_back (std::make_unique<hw::Float> (juce::ParameterID (id, 1), name, range,
-                                                     hw::stableDefault (range, def), attributes));
+        list.push_back (std::make_unique<params::Float> (juce::ParameterID (id, 1), name, range,
+                                                     params::stableDefault (range, def), attributes));
         ids.push_back (id);
     }
     void sw (const juce::String& id, const juce::String& name, bool def)
     {
-        hw::addBool (list, id, name, def);
+        params::addBool (list, id, name, def);
         ids.push_back (id);
     }
     void choice (const juce::String& id, const juce::String& name, const juce::StringArray& items, int def)
     {
-        hw::addChoice (list, id, name, items, def);
+        params::addChoice (list, id, name, items, def);
         ids.push_back (id);
     }
     void integer (const juce::String& id, const juce::String& name, int lo, int hi, int def,
                   std::function<juce::String (int)> text = {})
     {
-        hw::addInt (list, id, name, lo, hi, def, std::move (text));
+        params::addInt (list, id, name, lo, hi, def, std::move (text));
         ids.push_back (id);
     }
 };
@@ -72,7 +72,7 @@ Builder build()
     const Range subLength = centred (20.0f, 5000.0f, 500.0f);
     const Range audioBand = centred (20.0f, 20000.0f, 1000.0f);
     const Range eqGain (-12.0f, 12.0f, 0.1f);
-    const Text ms = [] (float v) { return hw::msText (v); };
+    const Text ms = [] (float v) { return params::msText (v); };
 
     Builder b;
     b.choice ("o1range", "Osc1 Range", footageNames(), 2);
@@ -294,7 +294,7 @@ const std::vector<juce::String>& legacyParamIds()
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
-    hw::setShortNames ({
+    params::setShortNames ({
         { "cutoff", "Tone" }, { "emphasis", "Bite" }, { "fm", "Knock" }, { "saturate", "Clip" }, { "l1atk", "Attack" },
         { "l1dec", "Decay" }, { "l1sus", "Sustain" }, { "reltime", "Release" }, { "fatk", "Flt Atk" }, { "fdec", "Flt Dec" },
         { "fsus", "Flt Sus" }, { "rvmix", "Space" }, { "dlmix", "Echo" }, { "chmix", "Chorus" }, { "dsdrive", "Growl" },
@@ -311,7 +311,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     });
 
     auto b = build();
-    return hw::groupParameters (std::move (b.list), {
+    return params::groupParameters (std::move (b.list), {
         { "main", "Main", { "cutoff", "drive", "emphasis", "fm", "glide", "sub", "volume", "saturate" } },
         { "env", "Envelopes", { "l1atk", "l1dec", "l1sus", "reltime", "contour", "fatk", "fdec", "fsus" } },
         { "fx", "FX", { "rvmix", "dlmix", "chmix", "dsdrive", "lowcut", "highcut", "tatk", "tsus" } },

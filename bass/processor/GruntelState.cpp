@@ -207,7 +207,7 @@ void GruntelProcessor::restoreOwned (const juce::ValueTree& restored)
         if (! base.empty() && base.size() < defaults.size())
         {
             base.insert (base.end(), defaults.begin() + (std::ptrdiff_t) base.size(), defaults.end());
-            editGuard.setBaselineFromText (hw::valuesToText (base));
+            editGuard.setBaselineFromText (editguard::valuesToText (base));
         }
     }
 
@@ -250,7 +250,7 @@ juce::String GruntelProcessor::undoLabel() const
     // (one line), so an edit of a lane or a link is an undo step like a knob's.
     juce::ValueTree macros ("M");
     modModel.writeMacros (macros);
-    return getPresetName() + "\n0\n" + hw::valuesToText (editGuard.baseline) + "\nlfo:" + lfoRoutesToText()
+    return getPresetName() + "\n0\n" + editguard::valuesToText (editGuard.baseline) + "\nlfo:" + lfoRoutesToText()
            + "\nlfobase:" + lfoBase + "\nmacros:" + macros.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 

@@ -86,9 +86,9 @@ juce::String phaseText (float v) { return whole (v * 360.0f) + " deg"; }
 
 juce::String freqText (float v) { return v < 1000.0f ? whole (v) + " Hz" : fixed (v / 1000.0f, 1) + " kHz"; }
 
-juce::String lowEdgeText (float v) { return v <= 20.5f ? juce::String ("off") : hw::hzText (v); }
+juce::String lowEdgeText (float v) { return v <= 20.5f ? juce::String ("off") : params::hzText (v); }
 
-juce::String highEdgeText (float v) { return v >= 19500.0f ? juce::String ("off") : hw::hzText (v); }
+juce::String highEdgeText (float v) { return v >= 19500.0f ? juce::String ("off") : params::hzText (v); }
 
 juce::String rateHzText (float v) { return fixed (v, 2) + " Hz"; }
 
@@ -96,9 +96,9 @@ juce::String lfoHzText (float v) { return fixed (v, v < 10.0f ? 2 : 1) + " Hz"; 
 
 juce::String fmLfoRateText (float v) { return fixed (25.0f * v * v, 2) + " Hz"; }
 
-juce::String glideText (float v) { return v < 0.5f ? juce::String ("Off") : hw::msText (v); }
+juce::String glideText (float v) { return v < 0.5f ? juce::String ("Off") : params::msText (v); }
 
-juce::String fadeText (float v) { return v < 1.0f ? juce::String ("off") : hw::msText (v); }
+juce::String fadeText (float v) { return v < 1.0f ? juce::String ("off") : params::msText (v); }
 
 juce::String holdTimeText (float v)
 {

@@ -28,7 +28,7 @@ struct WindowShare
     /** The on-screen keys and the held-note flags they show. */
     KeyboardState keyboardState;
     /** The output as the window's live view reads it (written only while the view enables it). */
-    see::Ring ring;
+    audio::Ring ring;
     std::atomic<bool> keysOpen { false }, simpleView { true };
 };
 } // namespace qv::bass

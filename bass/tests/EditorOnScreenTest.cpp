@@ -50,10 +50,10 @@ TEST (GruntelOnScreen, TheLiveViewFollowsWhatIsUnderThePointer)
         int mode;
         const char* caption;
     };
-    for (const auto& c : { Case { "saturate", see::View::Shaved, "HOW MUCH IS CLIPPED, LIVE" },
-                           Case { "volume", see::View::Levels, "THE LEVEL, LIVE" },
-                           Case { "l1atk", see::View::Hits, "ONE NOTE, START TO END" },
-                           Case { "sub", see::View::Spectrum, "THE FREQUENCIES, LIVE" } })
+    for (const auto& c : { Case { "saturate", live::View::Shaved, "HOW MUCH IS CLIPPED, LIVE" },
+                           Case { "volume", live::View::Levels, "THE LEVEL, LIVE" },
+                           Case { "l1atk", live::View::Hits, "ONE NOTE, START TO END" },
+                           Case { "sub", live::View::Spectrum, "THE FREQUENCIES, LIVE" } })
     {
         ASSERT_TRUE (screen.input.moveTo (screen.centreOf (panel.knob (c.knob)->slider))) << c.knob;
         panel.timerCallback();

@@ -162,10 +162,10 @@ TEST (GruntelMacrosUi, MapCaptionsAndLaneSummariesFollowTheLinks)
 TEST (GruntelMacrosUi, MappingClicksToggleAndDragsSetTheEnd)
 {
     auto proc = gtest::sineSynth();
-    std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
+    std::map<juce::String, std::unique_ptr<uikit::Knob>> knobs;
     for (const char* id : { "cutoff", "macro2" })
-        knobs[id] = std::make_unique<sui::Knob> (proc->parameters, id, id, "");
-    std::array<sui::Button, 3> mapButtons;
+        knobs[id] = std::make_unique<uikit::Knob> (proc->parameters, id, id, "");
+    std::array<uikit::Button, 3> mapButtons;
 
     EXPECT_TRUE (mapKnobRelease (*proc, 1, "cutoff", false));
     EXPECT_FALSE (mapKnobRelease (*proc, 1, "macro2", false)) << "a macro never drives a macro";
@@ -196,7 +196,7 @@ TEST (GruntelMacrosUi, MappingClicksToggleAndDragsSetTheEnd)
 
 TEST (GruntelMacrosUi, ButtonTextShrinksThenShortens)
 {
-    sui::Button b;
+    uikit::Button b;
     b.setSize (400, 20);
     fitButtonText (b, "wobble", 9.0f, 7.5f);
     EXPECT_EQ (b.caption, "wobble");

@@ -52,7 +52,7 @@ TEST (GruntelPanelMacros, TheMacroMenuAndTheNameStripRenameAMacroAsOneUndoStep)
     const auto texts = menus.texts();
     for (const auto* item : { "rename \"macro 1\"...", "save macros...", "load macros..." })
         EXPECT_TRUE (texts.contains (item)) << item;
-    EXPECT_TRUE (menus.items().count (sui::MidiLearnUI::learnItem));
+    EXPECT_TRUE (menus.items().count (uikit::MidiLearnUI::learnItem));
 
     ASSERT_TRUE (menus.choose ("rename \"macro 1\"..."));
     ASSERT_TRUE (panel.macrosArea().namePrompt.isOpen());

@@ -47,7 +47,7 @@ TEST (GruntelPanelModulation, AKnobsRightClickMovesItWithAnLfoAndItsRingSetsHowF
     panel.mouseUp (event (tone->slider, p, p, paneltest::right));
     ASSERT_EQ (menus.shown, 1);
     EXPECT_EQ (menus.lastTarget, &tone->slider);
-    EXPECT_TRUE (menus.items().count (sui::MidiLearnUI::learnItem));
+    EXPECT_TRUE (menus.items().count (uikit::MidiLearnUI::learnItem));
     ASSERT_TRUE (chooseStarting (menus, "move with lfo 2 ("));
     EXPECT_FLOAT_EQ (depthOf (proc, 1, "cutoff"), 0.5f);
     EXPECT_EQ (panel.flashText, "moves tone: drag its ring for how far");

@@ -137,7 +137,7 @@ TEST (GruntelPanel, PagesFollowTheEngineMode)
     {
         if (! panel.pageTabs().allTabs[i]->isVisible())
             continue;
-        const int w = (int) sui::textWidth (sui::monoFont (12.5f, 0.2f), bassui::PageTabs::allTabNames[i].toUpperCase());
+        const int w = (int) uikit::textWidth (uikit::monoFont (12.5f, 0.2f), bassui::PageTabs::allTabNames[i].toUpperCase());
         const int g = panel.pageTabs().allTabs[i]->getWidth() - w;
         EXPECT_TRUE (gap < 0 || g == gap) << bassui::PageTabs::allTabNames[i];
         gap = g;
@@ -430,7 +430,7 @@ TEST (GruntelPanelOnScreen, SettledTicksWithThePointerOnAKnobAllocateNothing)
             GTEST_SKIP() << "no display";
         auto& panel = screen.rig->panel();
         expectSettledTicksAllocateNothing (*screen.rig, c, [&] {
-            auto* knob = qtest::firstReachable<sui::Knob> (panel);
+            auto* knob = qtest::firstReachable<uikit::Knob> (panel);
             ASSERT_NE (knob, nullptr);
             ASSERT_TRUE (screen.restOn (*knob));
             panel.timerCallback();

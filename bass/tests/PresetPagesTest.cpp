@@ -394,7 +394,7 @@ TEST (GruntelPresets, PicturesOfThePresetsViewInBothPalettes)
         panel.presetsArea().presetPage.selectGroup ("u:Dub");
         const auto folder = editortest::savePicture (*rig.editor, "presets-folder" + suffix);
         EXPECT_EQ (page.presetRows().size(), 1u);
-        EXPECT_GT (editortest::countNear (folder, { 836, 240, 240, 40 }, sui::makePalette (dark, editortest::bassAccent).text, 40), 30)
+        EXPECT_GT (editortest::countNear (folder, { 836, 240, 240, 40 }, uikit::makePalette (dark, editortest::bassAccent).text, 40), 30)
             << "the preset box names the loaded preset";
 
         // The import overlay over the page, opened on a folder of other synthesizers' files.
@@ -418,7 +418,7 @@ TEST (GruntelPresets, PicturesOfThePresetsViewInBothPalettes)
                 up = c;
         ASSERT_NE (up, nullptr);
         const auto upArea = rig.editor->getLocalArea (up, up->getLocalBounds());
-        EXPECT_GT (editortest::countNear (overlay, upArea, sui::makePalette (dark, editortest::bassAccent).text, 30), 20);
+        EXPECT_GT (editortest::countNear (overlay, upArea, uikit::makePalette (dark, editortest::bassAccent).text, 30), 20);
     }
 }
 } // namespace qv::bass

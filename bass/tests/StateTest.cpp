@@ -279,7 +279,7 @@ TEST (GruntelState, TheEditGuardComesBackMendedOrNotAtAll)
     {
         // A Kept with two children is no remembered edit; its baseline still comes back.
         GruntelProcessor p;
-        const auto base = hw::valuesToText (defaults);
+        const auto base = editguard::valuesToText (defaults);
         qtest::restore (p, stateWith ("paramLayout=\"2\"", "<EditGuard base=\"" + base + "\"><Kept name=\"A\" user=\"1\" base=\"" + base
                                                                + "\"><PARAMS/><PARAMS/></Kept></EditGuard>"));
         EXPECT_FALSE (p.presetService().guard().hasKept());
@@ -290,7 +290,7 @@ TEST (GruntelState, TheEditGuardComesBackMendedOrNotAtAll)
         // the baseline is, Tight named since a state without it plays it off).
         GruntelProcessor p;
         qtest::restore (p, stateWith ("paramLayout=\"2\"", param ("tight", 1.0f) + "<LFOS><ROUTE lfo=\"1\" target=\"cutoff\" depth=\"0.5\"/></LFOS><EditGuard base=\""
-                                                               + hw::valuesToText (defaults) + "\"/>"));
+                                                               + editguard::valuesToText (defaults) + "\"/>"));
         EXPECT_EQ (p.lfoRoutesToText(), "1:cutoff:0.5000");
         EXPECT_EQ (p.lfoBaseline(), "1:cutoff:0.5000");
         EXPECT_FALSE (p.hasUnsavedEdits());
@@ -307,7 +307,7 @@ TEST (GruntelState, ABaselineInTheCreationOrderIsPutIntoTodaysOrder)
         if (! kept.contains (id))
             oldList.push_back (id == "cutoff" ? 0.125f : id == "drive" ? 0.875f : p.parameters.getParameter (id)->getDefaultValue());
 
-    qtest::restore (p, stateWith ("", "<EditGuard base=\"" + hw::valuesToText (oldList) + "\"/>"));
+    qtest::restore (p, stateWith ("", "<EditGuard base=\"" + editguard::valuesToText (oldList) + "\"/>"));
     std::vector<juce::String> compared;
     for (auto* param : p.getParameters())
     {

@@ -30,7 +30,7 @@ struct Holder : juce::Component
 {
     Holder (bool dark, int w, int h)
     {
-        look.setPalette (sui::makePalette (dark, accent));
+        look.setPalette (uikit::makePalette (dark, accent));
         setLookAndFeel (&look);
         setSize (w, h);
     }
@@ -41,8 +41,8 @@ struct Holder : juce::Component
         if (painter != nullptr)
             painter (g, look.palette);
     }
-    sui::Look look;
-    std::function<void (juce::Graphics&, const sui::Palette&)> painter;
+    uikit::Look look;
+    std::function<void (juce::Graphics&, const uikit::Palette&)> painter;
 };
 
 juce::Image save (juce::Component& c, const juce::String& name, juce::Rectangle<int> area = {})
@@ -151,7 +151,7 @@ TEST (GruntelViewPictures, FitViewIntroductionAndLiveInBothSizesAndPalettes)
         const auto live = save (compact, "fit-compact-" + suffix);
         // The synth's bars are in the accent; the bar area is between the header and the labels.
         EXPECT_GT (countNear (live, { 32, 88, 1120, 120 }, accent), 200) << "accent bars for Gruntel";
-        EXPECT_GT (countNear (live, { 32, 88, 1120, 120 }, sui::makePalette (dark, accent).dim.withAlpha (1.0f), 60), 50)
+        EXPECT_GT (countNear (live, { 32, 88, 1120, 120 }, uikit::makePalette (dark, accent).dim.withAlpha (1.0f), 60), 50)
             << "grey bars for the user's bass";
 
         Holder large (dark, 1072, 400);
@@ -221,7 +221,7 @@ TEST (GruntelViewPictures, MixCardsWithTheBandsOverARenderedNote)
 
         Holder panel (dark, 1120, 690);
         auto reader = [p = proc.get()] (const char* id) { return p->paramValue (id); };
-        panel.painter = [&] (juce::Graphics& g, const sui::Palette& pal) { paintMixCards (g, pal, reader); };
+        panel.painter = [&] (juce::Graphics& g, const uikit::Palette& pal) { paintMixCards (g, pal, reader); };
         BandView bands (proc->parameters);
         bands.setBounds (314, 524, 764, 96); // where the panel places it
         bands.spectrumDb = spectrumOf (out.left);
@@ -246,7 +246,7 @@ TEST (GruntelViewPictures, AModulatedKnobTheDockAndTheDepthKnob)
         auto proc = gtest::sineSynth();
         Holder panel (dark, 360, 230);
         ModulationUi::KnobMap knobs;
-        knobs["cutoff"] = std::make_unique<sui::Knob> (proc->parameters, "cutoff", "cutoff", "");
+        knobs["cutoff"] = std::make_unique<uikit::Knob> (proc->parameters, "cutoff", "cutoff", "");
         knobs["cutoff"]->place (70, 60, 19);
         panel.addAndMakeVisible (*knobs["cutoff"]);
         ModulationUi ui (*proc, knobs);

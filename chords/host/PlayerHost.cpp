@@ -6,24 +6,24 @@
 
 namespace qv::chords
 {
-void addPlayerParameters (hw::Layout& layout)
+void addPlayerParameters (params::Layout& layout)
 {
-    hw::addChoice (layout, "chordmode", "Chords", { "Off", "One Chord", "Key Chords", "Stay In Key", "Progression" }, 0);
-    hw::addChoice (layout, "chordtype", "Chord Type", chordTypeNames(), 3);
-    hw::addChoice (layout, "chordkey", "Key", { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" }, 0);
-    hw::addChoice (layout, "chordscale", "Scale", scaleNames(), 0);
-    hw::addChoice (layout, "chordsize", "Chord Size", { "Triad", "7th", "9th", "11th" }, 1);
-    hw::addBool (layout, "progsync", "Progression With DAW", true);
-    hw::addBool (layout, "progonce", "Progression Once", false);
-    hw::addChoice (layout, "progfeel", "Progression Feel", { "Hold", "Chops" }, 0);
-    hw::addChoice (layout, "progbass", "Progression Bass", { "Off", "Root", "Low Root" }, 0);
-    hw::addChoice (layout, "basssplit", "Bass Split", { "Off", "C0", "C1", "C2", "C3" }, 0);
-    hw::addFloat (layout, "strum", "Strum", { 0.0f, 1.0f }, 0.0f, hw::percentText);
-    hw::addFloat (layout, "humanize", "Humanize", { 0.0f, 1.0f }, 0.0f, hw::percentText);
+    params::addChoice (layout, "chordmode", "Chords", { "Off", "One Chord", "Key Chords", "Stay In Key", "Progression" }, 0);
+    params::addChoice (layout, "chordtype", "Chord Type", chordTypeNames(), 3);
+    params::addChoice (layout, "chordkey", "Key", { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" }, 0);
+    params::addChoice (layout, "chordscale", "Scale", scaleNames(), 0);
+    params::addChoice (layout, "chordsize", "Chord Size", { "Triad", "7th", "9th", "11th" }, 1);
+    params::addBool (layout, "progsync", "Progression With DAW", true);
+    params::addBool (layout, "progonce", "Progression Once", false);
+    params::addChoice (layout, "progfeel", "Progression Feel", { "Hold", "Chops" }, 0);
+    params::addChoice (layout, "progbass", "Progression Bass", { "Off", "Root", "Low Root" }, 0);
+    params::addChoice (layout, "basssplit", "Bass Split", { "Off", "C0", "C1", "C2", "C3" }, 0);
+    params::addFloat (layout, "strum", "Strum", { 0.0f, 1.0f }, 0.0f, params::percentText);
+    params::addFloat (layout, "humanize", "Humanize", { 0.0f, 1.0f }, 0.0f, params::percentText);
     juce::StringArray semitones;
     for (int i = -12; i <= 12; ++i)
         semitones.add (i > 0 ? "+" + juce::String (i) : juce::String (i));
-    hw::addChoice (layout, "transpose", "Transpose", semitones, 12);
+    params::addChoice (layout, "transpose", "Transpose", semitones, 12);
 }
 
 ProgressionPlayer::ParameterLookup parameterLookup (juce::AudioProcessorValueTreeState& tree)

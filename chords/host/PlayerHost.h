@@ -21,7 +21,7 @@ namespace qv::chords
 {
 /** Declares "chordmode", "chordtype", "chordkey", "chordscale", "chordsize", "progsync",
     "progonce", "progfeel", "progbass", "basssplit", "strum", "humanize" and "transpose". */
-void addPlayerParameters (hw::Layout& layout);
+void addPlayerParameters (params::Layout& layout);
 
 /** The raw values of a parameter tree, by id; null for an id the tree does not have. */
 ProgressionPlayer::ParameterLookup parameterLookup (juce::AudioProcessorValueTreeState& tree);

@@ -16,7 +16,7 @@ namespace
 {
 juce::AudioProcessorValueTreeState::ParameterLayout playerLayout()
 {
-    qv::hw::Layout layout;
+    qv::params::Layout layout;
     addPlayerParameters (layout);
     return { std::make_move_iterator (layout.begin()), std::make_move_iterator (layout.end()) };
 }

@@ -64,7 +64,7 @@ void ClipScope::mouseDoubleClick (const juce::MouseEvent&) { setAsGesture (proce
 
 void ClipScope::paint (juce::Graphics& g)
 {
-    const auto* pal = sui::findPalette (*this);
+    const auto* pal = uikit::findPalette (*this);
     if (pal == nullptr)
         return;
     const float W = (float) getWidth(), H = (float) getHeight();
@@ -114,7 +114,7 @@ void ClipScope::paint (juce::Graphics& g)
     const juce::Rectangle<float> box (W - 196.0f, yc - 11.0f, 164.0f, 22.0f);
     g.setColour (pal->back);
     g.fillRoundedRectangle (box, 11.0f);
-    sui::drawText (g, "CEILING  " + juce::String (ceiling, 1) + " DB", box, sui::monoFont (10.0f, 0.12f), pal->text,
+    uikit::drawText (g, "CEILING  " + juce::String (ceiling, 1) + " DB", box, uikit::monoFont (10.0f, 0.12f), pal->text,
                    juce::Justification::centred);
 }
 
@@ -205,7 +205,7 @@ void ClipBand::mouseDoubleClick (const juce::MouseEvent&)
 
 void ClipBand::paint (juce::Graphics& g)
 {
-    const auto* pal = sui::findPalette (*this);
+    const auto* pal = uikit::findPalette (*this);
     if (pal == nullptr)
         return;
     const float W = (float) getWidth();
@@ -217,8 +217,8 @@ void ClipBand::paint (juce::Graphics& g)
     const float bw = std::max (xOf (hi, W) - x0, 10.0f);
 
     const auto text = label (lo, hi);
-    const auto font = sui::monoFont (11.0f, 0.1f);
-    const float t = sui::textWidth (font, text) + sui::kerningWidth (font);
+    const auto font = uikit::monoFont (11.0f, 0.1f);
+    const float t = uikit::textWidth (font, text) + uikit::kerningWidth (font);
     const float needed = t + 24.0f;
 
     const juce::Rectangle<float> strip (22.0f, 0.0f, W - 44.0f, 86.0f);
@@ -272,21 +272,21 @@ void ClipBand::paint (juce::Graphics& g)
 
     if (fits)
     {
-        sui::drawText (g, text, area, font, inside && ! full ? pal->back : pal->text, juce::Justification::centred);
+        uikit::drawText (g, text, area, font, inside && ! full ? pal->back : pal->text, juce::Justification::centred);
     }
     else
     {
         // No room anywhere: across the strip, and again in the background colour over the band.
-        sui::drawText (g, text, strip, font, pal->text, juce::Justification::centred);
+        uikit::drawText (g, text, strip, font, pal->text, juce::Justification::centred);
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (juce::Rectangle<float> (std::round (x0), 0.0f, std::round (bw), 86.0f).toNearestInt());
-        sui::drawText (g, text, strip, font, pal->back, juce::Justification::centred);
+        uikit::drawText (g, text, strip, font, pal->back, juce::Justification::centred);
     }
 
     const std::pair<float, const char*> scale[] = { { 20.0f, "20" }, { 100.0f, "100" }, { 1000.0f, "1K" },
                                                    { 10000.0f, "10K" }, { 20000.0f, "20K" } };
     for (const auto& [hz, word] : scale)
-        sui::drawText (g, word, { xOf (hz, W) - 20.0f, 92.0f, 40.0f, 16.0f }, sui::sansFont (13.0f, 0.0f), pal->dim,
+        uikit::drawText (g, word, { xOf (hz, W) - 20.0f, 92.0f, 40.0f, 16.0f }, uikit::sansFont (13.0f, 0.0f), pal->dim,
                        juce::Justification::centred);
 }
 } // namespace qv::clipper

@@ -1,6 +1,6 @@
 #pragma once
 
-// RazzekEditor, the window the host opens: the family's scaled window (sui::ShellEditor) around
+// RazzekEditor, the window the host opens: the family's scaled window (uikit::ShellEditor) around
 // the clipper's panel; the scale is kept in the processor (uiScale) so a reopened window returns
 // at its size. Message thread only.
 
@@ -9,7 +9,7 @@
 
 namespace qv::clipper
 {
-class RazzekEditor : public sui::ShellEditor
+class RazzekEditor : public uikit::ShellEditor
 {
 public:
     explicit RazzekEditor (RazzekProcessor& processor);

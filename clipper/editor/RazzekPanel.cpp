@@ -13,13 +13,13 @@ namespace
 {
 constexpr const char* liveCaptionSpectrum = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
 
-void placeNarrow (sui::Knob& k, int cx, int cy)
+void placeNarrow (uikit::Knob& k, int cx, int cy)
 {
     k.place (cx, cy, 24);
     k.setBounds (k.getBounds().withSizeKeepingCentre (100, k.getHeight()));
 }
 
-void placeBig (sui::Knob& k, int cx)
+void placeBig (uikit::Knob& k, int cx)
 {
     k.makeBig();
     k.setBounds (cx - 80, 142, 160, 172);
@@ -27,7 +27,7 @@ void placeBig (sui::Knob& k, int cx)
 } // namespace
 
 RazzekPanel::RazzekPanel (RazzekProcessor& p)
-    : sui::Shell ({ "clip", "Razzek", juce::Colour (accent), {} }, { p.parameters, ids::bypass, p.history, p.darkMode }),
+    : uikit::Shell ({ "clip", "Razzek", juce::Colour (accent), {} }, { p.parameters, ids::bypass, p.history, p.darkMode }),
       processor (p),
       drive (p.parameters, ids::drive, "drive", "push into the ceiling (link on: volume comes down to match)"),
       volume (p.parameters, ids::volume, "volume", "output level, turn down only, so nothing passes 0 dB"),
@@ -80,13 +80,13 @@ RazzekPanel::RazzekPanel (RazzekProcessor& p)
         repaint();
     };
 
-    liveView.mode = see::View::Waterfall;
+    liveView.mode = live::View::Waterfall;
     liveView.title = liveCaptionSpectrum;
     liveView.removedWord = "CLIPPED";
     liveView.flowLowHz = 25.0;
     liveView.flowHighHz = 16000.0;
     lastLiveCaption = liveCaptionSpectrum;
-    lastLiveMode = see::View::Waterfall;
+    lastLiveMode = live::View::Waterfall;
 
     resized();
     refreshProgramPill();
@@ -206,7 +206,7 @@ void RazzekPanel::showProgramMenu()
     presetPill.lit = true;
     presetPill.repaint();
     juce::Component::SafePointer<RazzekPanel> self (this);
-    sui::useLookOf (menu, &presetPill);
+    uikit::useLookOf (menu, &presetPill);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetPill).withMinimumWidth (presetPill.getWidth()),
                         [self] (int result)
                         {

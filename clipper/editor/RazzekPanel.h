@@ -1,6 +1,6 @@
 #pragma once
 
-// RazzekPanel, the clipper's own face inside the family's window shell (sui::Shell: the header,
+// RazzekPanel, the clipper's own face inside the family's window shell (uikit::Shell: the header,
 // the lower frame, the hint line, About and the timer): in the header "see it" and the pup; the
 // display band (big drive and volume knobs, the clip scope or the live view or the pup in the
 // middle) and the lower band (mode switch, release or shape picture, density, the band selector
@@ -31,7 +31,7 @@ namespace qv::clipper
 {
 class RazzekProcessor;
 
-class RazzekPanel : public sui::Shell
+class RazzekPanel : public uikit::Shell
 {
 public:
     static constexpr juce::uint32 accent = 0xFFE5484D;
@@ -70,19 +70,19 @@ public:
 
     RazzekProcessor& processor;
 
-    sui::Knob drive, volume, bandLo, bandHi, release, density;
-    sui::Pill link;
-    sui::Choice modeSwitch;
+    uikit::Knob drive, volume, bandLo, bandHi, release, density;
+    uikit::Pill link;
+    uikit::Choice modeSwitch;
     clipper::ClipScope scope;
     clipper::ClipBand band;
-    see::View liveView;
-    sui::Button seeIt { "see it" };
+    live::View liveView;
+    uikit::Button seeIt { "see it" };
     mascot::View pup;
     mascot::FaceButton pupButton;
-    sui::DisplayBand display { seeIt, pupButton };
+    uikit::DisplayBand display { seeIt, pupButton };
     float pupEnvelope = 0.0f, sinceHit = 1.0f;
-    sui::Button bandCaption { "clip band" };
-    sui::Meter outputMeter;
+    uikit::Button bandCaption { "clip band" };
+    uikit::Meter outputMeter;
 
     float shavedShown = 0.0f, shavedHeld = 0.0f;
     float lastDriveDensityKey = -1.0f;
@@ -93,7 +93,7 @@ public:
     std::tuple<int, float, bool> scopeKey { -1, 0.0f, false };
     std::tuple<float, float, bool> bandKey { -1.0f, -1.0f, false };
     juce::String lastLiveCaption;
-    int lastLiveMode = see::View::Scope;
+    int lastLiveMode = live::View::Scope;
 
 private:
     float value (const char* id) const;

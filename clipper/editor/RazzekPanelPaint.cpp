@@ -40,17 +40,17 @@ void RazzekPanel::paint (juce::Graphics& g)
     paintHeader (g);
     paintFrame (g);
 
-    sui::drawCaps (g, pal, { 272.0f, 312.0f, 576.0f, 14.0f }, displayCaption(), 10.0f, caption);
-    sui::drawCaps (g, pal, { 31.0f, 394.0f, 200.0f, 16.0f }, "clip", 12.0f, caption);
+    uikit::drawCaps (g, pal, { 272.0f, 312.0f, 576.0f, 14.0f }, displayCaption(), 10.0f, caption);
+    uikit::drawCaps (g, pal, { 31.0f, 394.0f, 200.0f, 16.0f }, "clip", 12.0f, caption);
 
     if (clipMode() == 2)
-        sui::drawCaps (g, pal, { 21.0f, 600.0f, 120.0f, 14.0f }, "no clipping", 10.0f, caption);
+        uikit::drawCaps (g, pal, { 21.0f, 600.0f, 120.0f, 14.0f }, "no clipping", 10.0f, caption);
     else
         paintShape (g);
 
     const bool full = bandIsFullRange();
-    sui::drawCaps (g, pal, { 470.0f, 552.0f, 180.0f, 16.0f }, full ? "both off =" : "only this band", 10.0f, caption);
-    sui::drawCaps (g, pal, { 470.0f, 570.0f, 180.0f, 16.0f }, full ? "full range" : "gets clipped", 10.0f, caption);
+    uikit::drawCaps (g, pal, { 470.0f, 552.0f, 180.0f, 16.0f }, full ? "both off =" : "only this band", 10.0f, caption);
+    uikit::drawCaps (g, pal, { 470.0f, 570.0f, 180.0f, 16.0f }, full ? "full range" : "gets clipped", 10.0f, caption);
 
     paintShavedMeter (g);
     paintHint (g);
@@ -89,7 +89,7 @@ void RazzekPanel::paintShape (juce::Graphics& g)
     g.setColour (pal.accent);
     g.strokePath (curve, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
-    sui::drawCaps (g, pal, { 31.0f, 588.0f, 100.0f, 14.0f }, shapeWord(), 10.0f, juce::Colours::transparentBlack);
+    uikit::drawCaps (g, pal, { 31.0f, 588.0f, 100.0f, 14.0f }, shapeWord(), 10.0f, juce::Colours::transparentBlack);
 }
 
 void RazzekPanel::paintShavedMeter (juce::Graphics& g)
@@ -111,17 +111,17 @@ void RazzekPanel::paintShavedMeter (juce::Graphics& g)
     }
 
     for (int v : { 0, 3, 6 })
-        sui::drawText (g, juce::String (v), { 904.0f, 398.0f + 30.0f * (float) v, 20.0f, 16.0f },
-                       sui::sansFont (13.0f, 0.0f), pal.dim, juce::Justification::centredRight);
+        uikit::drawText (g, juce::String (v), { 904.0f, 398.0f + 30.0f * (float) v, 20.0f, 16.0f },
+                       uikit::sansFont (13.0f, 0.0f), pal.dim, juce::Justification::centredRight);
 
     const auto shown = [] (float db) { return db < 0.05f ? juce::String ("0.0") : "-" + juce::String (db, 1); };
-    sui::drawText (g, shown (shavedShown), { 900.0f, 598.0f, 44.0f, 20.0f }, sui::sansFont (17.0f, 0.0f), pal.accent,
+    uikit::drawText (g, shown (shavedShown), { 900.0f, 598.0f, 44.0f, 20.0f }, uikit::sansFont (17.0f, 0.0f), pal.accent,
                    juce::Justification::centredRight);
-    sui::drawText (g, shown (shavedHeld), { 952.0f, 598.0f, 46.0f, 20.0f }, sui::sansFont (17.0f, 0.0f), pal.text,
+    uikit::drawText (g, shown (shavedHeld), { 952.0f, 598.0f, 46.0f, 20.0f }, uikit::sansFont (17.0f, 0.0f), pal.text,
                    juce::Justification::centredLeft);
-    sui::drawText (g, "SHAVED", { 890.0f, 620.0f, 54.0f, 12.0f }, sui::monoFont (8.5f, 0.1f), pal.dim,
+    uikit::drawText (g, "SHAVED", { 890.0f, 620.0f, 54.0f, 12.0f }, uikit::monoFont (8.5f, 0.1f), pal.dim,
                    juce::Justification::centredRight);
-    sui::drawText (g, "MAX", { 952.0f, 620.0f, 46.0f, 12.0f }, sui::monoFont (8.5f, 0.1f), pal.dim,
+    uikit::drawText (g, "MAX", { 952.0f, 620.0f, 46.0f, 12.0f }, uikit::monoFont (8.5f, 0.1f), pal.dim,
                    juce::Justification::centredLeft);
 }
 } // namespace qv::clipper

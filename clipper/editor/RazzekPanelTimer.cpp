@@ -97,18 +97,18 @@ RazzekPanel::LiveChoice RazzekPanel::liveChoiceFor (juce::StringRef control, int
 {
     const auto is = [control] (const char* name) { return control == juce::StringRef (name); };
     if (is ("volume"))
-        return { see::View::Levels, "THE LEVEL, LIVE" };
+        return { live::View::Levels, "THE LEVEL, LIVE" };
     if (is ("release"))
-        return { see::View::Levels, "THE LIMITER, LIVE" };
+        return { live::View::Levels, "THE LIMITER, LIVE" };
     if (is ("band"))
-        return { see::View::Spectrum, "WHERE IT CLIPS" };
+        return { live::View::Spectrum, "WHERE IT CLIPS" };
     if (is ("density"))
-        return { see::View::Scope, "THE SHAPE, LIVE: QUIET PARTS COME UP" };
+        return { live::View::Scope, "THE SHAPE, LIVE: QUIET PARTS COME UP" };
     if (is ("drive") || is ("mode"))
-        return { see::View::Scope, mode == 2   ? "THE SHAPE, LIVE: THE PEAKS GET LOWERED"
+        return { live::View::Scope, mode == 2   ? "THE SHAPE, LIVE: THE PEAKS GET LOWERED"
                                    : mode == 1 ? "THE SHAPE, LIVE: THE PEAKS GET CUT FLAT"
                                                : "THE SHAPE, LIVE: THE PEAKS GET ROUNDED" };
-    return { see::View::Waterfall, "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE" };
+    return { live::View::Waterfall, "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE" };
 }
 
 void RazzekPanel::updateLiveView()

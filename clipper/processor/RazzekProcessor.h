@@ -74,7 +74,7 @@ public:
     static constexpr float linkGuardSeconds = 0.2f;
 
     clipper::Published published;
-    see::Ring inputRing, outputRing;
+    audio::Ring inputRing, outputRing;
 
     // For tests of the stage through the processor (audio thread, or while not processing).
     const clipper::ClipCore& core() const noexcept { return clipCore; }

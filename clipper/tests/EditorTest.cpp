@@ -138,7 +138,7 @@ TEST (RazzekEditor, PicturesOfTheFaceInDarkAndLightFedByARenderedSignal)
     EXPECT_FALSE (face.rig.processor->darkMode.load());
     face.play (0.5);
     savePng (*face.editor, "razzek-light");
-    EXPECT_EQ (pixelAt (panel, 5, 200), sui::makePalette (false, juce::Colour (RazzekPanel::accent)).back);
+    EXPECT_EQ (pixelAt (panel, 5, 200), uikit::makePalette (false, juce::Colour (RazzekPanel::accent)).back);
     EXPECT_EQ (pixelAt (panel, 5, 118), juce::Colour (RazzekPanel::accent));
 
     // The live view and the pup take the display's middle, one at a time: the live view draws
@@ -466,14 +466,14 @@ TEST (RazzekPanel, LiveViewModeAndCaptionFollowTheControlBeingWorkedWith)
         const char* caption;
     };
     const Case cases[] = {
-        { "volume", 0, see::View::Levels, "THE LEVEL, LIVE" },
-        { "release", 2, see::View::Levels, "THE LIMITER, LIVE" },
-        { "band", 1, see::View::Spectrum, "WHERE IT CLIPS" },
-        { "density", 0, see::View::Scope, "THE SHAPE, LIVE: QUIET PARTS COME UP" },
-        { "drive", 2, see::View::Scope, "THE SHAPE, LIVE: THE PEAKS GET LOWERED" },
-        { "mode", 1, see::View::Scope, "THE SHAPE, LIVE: THE PEAKS GET CUT FLAT" },
-        { "drive", 0, see::View::Scope, "THE SHAPE, LIVE: THE PEAKS GET ROUNDED" },
-        { "", 1, see::View::Waterfall, "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE" },
+        { "volume", 0, live::View::Levels, "THE LEVEL, LIVE" },
+        { "release", 2, live::View::Levels, "THE LIMITER, LIVE" },
+        { "band", 1, live::View::Spectrum, "WHERE IT CLIPS" },
+        { "density", 0, live::View::Scope, "THE SHAPE, LIVE: QUIET PARTS COME UP" },
+        { "drive", 2, live::View::Scope, "THE SHAPE, LIVE: THE PEAKS GET LOWERED" },
+        { "mode", 1, live::View::Scope, "THE SHAPE, LIVE: THE PEAKS GET CUT FLAT" },
+        { "drive", 0, live::View::Scope, "THE SHAPE, LIVE: THE PEAKS GET ROUNDED" },
+        { "", 1, live::View::Waterfall, "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE" },
     };
     for (const auto& c : cases)
     {

@@ -45,7 +45,7 @@ TEST (RazzekParameters, IdsNamesShortNamesRangesAndDefaults)
     {
         auto& prm = param (p, r.id);
         EXPECT_EQ (prm.getName (100), r.name) << r.id;
-        EXPECT_EQ (hw::shortNameFor (r.id), r.shortName) << r.id;
+        EXPECT_EQ (params::shortNameFor (r.id), r.shortName) << r.id;
         // A host with 8 characters of room gets the short name where the full one is longer.
         EXPECT_EQ (prm.getName (8), juce::String (r.name).length() > 8 ? r.shortName : r.name) << r.id;
         const auto& range = prm.getNormalisableRange();

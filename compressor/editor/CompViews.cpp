@@ -33,7 +33,7 @@ juce::String frequencyText (float hz)
     return juce::String (hz / 1000.0f, 1) + " KHZ";
 }
 
-juce::Colour stateAccent (const sui::Palette& p) { return p.dark ? p.accent : juce::Colour (0xffb8336f); }
+juce::Colour stateAccent (const uikit::Palette& p) { return p.dark ? p.accent : juce::Colour (0xffb8336f); }
 
 void setPlain (juce::RangedAudioParameter* p, float plain)
 {
@@ -45,7 +45,7 @@ void setPlain (juce::RangedAudioParameter* p, float plain)
     p->endChangeGesture();
 }
 
-void drawNoteTag (juce::Graphics& g, const sui::Palette& p, const NoteReading& note, juce::Rectangle<float> area,
+void drawNoteTag (juce::Graphics& g, const uikit::Palette& p, const NoteReading& note, juce::Rectangle<float> area,
                   juce::Justification just, bool withBacking)
 {
     const bool has = note.hz > 0.0f;
@@ -53,8 +53,8 @@ void drawNoteTag (juce::Graphics& g, const sui::Palette& p, const NoteReading& n
                                                                            : juce::String (juce::roundToInt (note.hz)))
                                          + " HZ"
                                    : juce::String ("--");
-    const auto capFont = sui::monoFont (8.0f, 0.12f), valueFont = sui::monoFont (9.0f, 0.12f);
-    const float c = sui::textWidth (capFont, "NOTE") + 10.0f, d = sui::textWidth (valueFont, value);
+    const auto capFont = uikit::monoFont (8.0f, 0.12f), valueFont = uikit::monoFont (9.0f, 0.12f);
+    const float c = uikit::textWidth (capFont, "NOTE") + 10.0f, d = uikit::textWidth (valueFont, value);
     float x = area.getX();
     if (just.testFlags (juce::Justification::right))
         x = area.getRight() - c - d;
@@ -68,8 +68,8 @@ void drawNoteTag (juce::Graphics& g, const sui::Palette& p, const NoteReading& n
         g.setColour (withAlphaByte (p.field, 0x8c));
         g.fillRect (box);
     }
-    sui::drawText (g, "NOTE", { x, area.getY(), c, area.getHeight() }, capFont, p.dim, juce::Justification::centredLeft);
-    sui::drawText (g, value, { x + c, area.getY(), d + 2.0f, area.getHeight() }, valueFont, has ? p.text : p.dim,
+    uikit::drawText (g, "NOTE", { x, area.getY(), c, area.getHeight() }, capFont, p.dim, juce::Justification::centredLeft);
+    uikit::drawText (g, value, { x + c, area.getY(), d + 2.0f, area.getHeight() }, valueFont, has ? p.text : p.dim,
                    juce::Justification::centredLeft);
 }
 
@@ -142,13 +142,13 @@ void RatioWord::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelD
 
 void RatioWord::paint (juce::Graphics& g)
 {
-    const auto* p = sui::findPalette (*this);
+    const auto* p = uikit::findPalette (*this);
     if (p == nullptr)
         return;
     const float w = (float) getWidth(), h = (float) getHeight();
-    sui::drawText (g, "RATIO", { 0.0f, 0.0f, w, 14.0f }, sui::monoFont (7.5f, 0.12f), p->dim, juce::Justification::centred);
+    uikit::drawText (g, "RATIO", { 0.0f, 0.0f, w, 14.0f }, uikit::monoFont (7.5f, 0.12f), p->dim, juce::Justification::centred);
     const auto label = ratioLabel();
-    sui::drawText (g, label, { 0.0f, 14.0f, w, std::max (0.0f, h - 14.0f) }, sui::sansFont (17.0f, 0.0f),
+    uikit::drawText (g, label, { 0.0f, 14.0f, w, std::max (0.0f, h - 14.0f) }, uikit::sansFont (17.0f, 0.0f),
                    isMouseOver() ? stateAccent (*p) : p->text, juce::Justification::centred);
     getProperties().set ("hintValue", label);
 }
@@ -257,14 +257,14 @@ juce::String BandStrip::bandLabel (int i, float width) const
         else if (bandReduction[(size_t) i] > 0.05f)
             label << "  " << reductionText (bandReduction[(size_t) i]);
     }
-    if (sui::textWidth (sui::monoFont (10.0f, 0.12f), label) > width - 8.0f)
+    if (uikit::textWidth (uikit::monoFont (10.0f, 0.12f), label) > width - 8.0f)
         return names[i];
     return label;
 }
 
 void BandStrip::paint (juce::Graphics& g)
 {
-    const auto* p = sui::findPalette (*this);
+    const auto* p = uikit::findPalette (*this);
     if (p == nullptr)
         return;
     const float w = (float) getWidth();
@@ -280,10 +280,10 @@ void BandStrip::paint (juce::Graphics& g)
         const juce::Rectangle<float> r (edges[i] + left, 0.0f, edges[i + 1] - edges[i] - left - right, 32.0f);
         auto fill = on && bandsOn ? p->accent : p->field;
         if (! bandsOn)
-            fill = sui::scaleAlpha (fill, 0.5f);
+            fill = uikit::scaleAlpha (fill, 0.5f);
         g.setColour (fill);
         g.fillRoundedRectangle (r, 10.0f);
-        sui::drawText (g, bandLabel (i, r.getWidth()), r, sui::monoFont (10.0f, 0.12f), on && bandsOn ? p->back : p->dim,
+        uikit::drawText (g, bandLabel (i, r.getWidth()), r, uikit::monoFont (10.0f, 0.12f), on && bandsOn ? p->back : p->dim,
                        juce::Justification::centred);
     }
 
@@ -296,7 +296,7 @@ void BandStrip::paint (juce::Graphics& g)
         const bool active = dragDivider == d || overDivider == d;
         g.setColour (active ? p->text : p->line);
         g.fillRoundedRectangle ({ x - 2.0f, -3.0f, 4.0f, 38.0f }, 2.0f);
-        sui::drawText (g, frequencyText (freqs[d - 1]), { x - 50.0f, 36.0f, 100.0f, 14.0f }, sui::monoFont (8.5f, 0.1f),
+        uikit::drawText (g, frequencyText (freqs[d - 1]), { x - 50.0f, 36.0f, 100.0f, 14.0f }, uikit::monoFont (8.5f, 0.1f),
                        active ? p->text : p->dim, juce::Justification::centred);
     }
 }
@@ -344,7 +344,7 @@ void GRNeedle::mouseUp (const juce::MouseEvent&)
 
 void GRNeedle::paint (juce::Graphics& g)
 {
-    const auto* pp = sui::findPalette (*this);
+    const auto* pp = uikit::findPalette (*this);
     if (pp == nullptr)
         return;
     const auto& p = *pp;
@@ -368,7 +368,7 @@ void GRNeedle::paint (juce::Graphics& g)
         g.setColour (p.text);
         g.drawLine ({ at (t, 110.0f), at (t, 124.0f) }, 2.4f);
         const auto n = at (t, 140.0f);
-        sui::drawText (g, juce::String ((int) t), { n.x - 14.0f, n.y - 9.0f, 28.0f, 18.0f }, sui::sansFont (13.0f, 0.0f),
+        uikit::drawText (g, juce::String ((int) t), { n.x - 14.0f, n.y - 9.0f, 28.0f, 18.0f }, uikit::sansFont (13.0f, 0.0f),
                        p.dim, juce::Justification::centred);
     }
 
@@ -383,19 +383,19 @@ void GRNeedle::paint (juce::Graphics& g)
     g.setColour (p.text);
     g.fillEllipse (c.x - 9.0f, c.y - 9.0f, 18.0f, 18.0f);
 
-    sui::drawText (g, "GAIN REDUCTION", { 18.0f, 12.0f, 150.0f, 16.0f }, sui::monoFont (9.0f, 0.14f), p.dim,
+    uikit::drawText (g, "GAIN REDUCTION", { 18.0f, 12.0f, 150.0f, 16.0f }, uikit::monoFont (9.0f, 0.14f), p.dim,
                    juce::Justification::centredLeft);
     if (bandsText.isNotEmpty())
-        sui::drawText (g, bandsText, { 18.0f, 30.0f, 150.0f, 16.0f }, sui::monoFont (8.5f, 0.12f), p.accent,
+        uikit::drawText (g, bandsText, { 18.0f, 30.0f, 150.0f, 16.0f }, uikit::monoFont (8.5f, 0.12f), p.accent,
                        juce::Justification::centredLeft);
     drawNoteTag (g, p, note, { 18.0f, bandsText.isNotEmpty() ? 50.0f : 32.0f, 150.0f, 16.0f },
                  juce::Justification::centredLeft, false);
 
     const auto figure = [&] (const char* caption, const juce::String& value, float x, float w, juce::Colour colour,
                              juce::Justification just) {
-        sui::drawText (g, caption, { x, H - 44.0f, w, 12.0f }, sui::monoFont (8.0f, 0.12f), p.dim,
+        uikit::drawText (g, caption, { x, H - 44.0f, w, 12.0f }, uikit::monoFont (8.0f, 0.12f), p.dim,
                        juce::Justification (just.getOnlyHorizontalFlags() | juce::Justification::verticallyCentred));
-        sui::drawText (g, value, { x, H - 32.0f, w, 24.0f }, sui::sansFont (19.0f, 0.0f), colour,
+        uikit::drawText (g, value, { x, H - 32.0f, w, 24.0f }, uikit::sansFont (19.0f, 0.0f), colour,
                        juce::Justification (just.getOnlyHorizontalFlags() | juce::Justification::verticallyCentred));
     };
     figure ("NOW", reductionText (reduction), 18.0f, 64.0f, p.accent, juce::Justification::left);
@@ -404,7 +404,7 @@ void GRNeedle::paint (juce::Graphics& g)
     figure ("IN", levelText (inputLevel), W - 158.0f, 66.0f, p.text, juce::Justification::right);
     figure ("OUT", levelText (outputLevel), W - 84.0f, 66.0f, p.text, juce::Justification::right);
 
-    sui::drawText (g, autoGainText(), { W - 300.0f, 11.0f, 222.0f, 16.0f }, sui::monoFont (9.0f, 0.14f), p.text,
+    uikit::drawText (g, autoGainText(), { W - 300.0f, 11.0f, 222.0f, 16.0f }, uikit::monoFont (9.0f, 0.14f), p.text,
                    juce::Justification::centredRight);
     const juce::Rectangle<float> lamp (W - 64.0f, 14.0f, 11.0f, 11.0f);
     if (clipLit)
@@ -417,7 +417,7 @@ void GRNeedle::paint (juce::Graphics& g)
         g.setColour (p.line);
         g.drawEllipse (lamp.reduced (1.0f), 2.0f);
     }
-    sui::drawText (g, "CLIP", { W - 48.0f, 11.0f, 40.0f, 16.0f }, sui::monoFont (9.0f, 0.14f), p.dim,
+    uikit::drawText (g, "CLIP", { W - 48.0f, 11.0f, 40.0f, 16.0f }, uikit::monoFont (9.0f, 0.14f), p.dim,
                    juce::Justification::centredLeft);
 }
 } // namespace qv::compressor

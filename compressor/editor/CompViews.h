@@ -15,7 +15,7 @@
 #include <array>
 #include <functional>
 
-namespace qv::sui
+namespace qv::uikit
 {
 struct Palette;
 }
@@ -39,10 +39,10 @@ juce::String ratioLabelOf (int index);
 /** A crossover's caption: "200 HZ" below 1 kHz, "3.0 KHZ" from there. */
 juce::String frequencyText (float hz);
 /** The NOTE tag: "NOTE " and the name, optionally on a backing; nothing without a note. */
-void drawNoteTag (juce::Graphics&, const sui::Palette&, const NoteReading&, juce::Rectangle<float> area,
+void drawNoteTag (juce::Graphics&, const uikit::Palette&, const NoteReading&, juce::Rectangle<float> area,
                   juce::Justification, bool withBacking);
 /** The colour of hover and of a lit state: the accent on dark, a deeper rose on light. */
-juce::Colour stateAccent (const sui::Palette&);
+juce::Colour stateAccent (const uikit::Palette&);
 
 /** Sets a parameter to a plain value (snapped by its range) inside one change gesture. */
 void setPlain (juce::RangedAudioParameter* p, float plain);

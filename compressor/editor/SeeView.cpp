@@ -71,11 +71,11 @@ void SeeView::pull()
     // and the traces cannot slide apart.
     const int inWrite = in.writeIndex.load (std::memory_order_acquire);
     const int outWrite = out.writeIndex.load (std::memory_order_acquire);
-    const int n = see::Ring::catchUp (outWrite, readIndex, sr);
+    const int n = audio::Ring::catchUp (outWrite, readIndex, sr);
     for (int i = 0; i < n; ++i)
     {
         const float a = in.samples[(size_t) readIndex], b = out.samples[(size_t) readIndex];
-        readIndex = (readIndex + 1) & see::Ring::mask;
+        readIndex = (readIndex + 1) & audio::Ring::mask;
         inputSum += a * a;
         outputSum += b * b;
         if (++columnCount >= length)
@@ -93,7 +93,7 @@ void SeeView::pull()
     double sum = 0.0;
     for (int i = 1; i <= recent; ++i)
     {
-        const float s = in.samples[(size_t) ((inWrite - i) & see::Ring::mask)];
+        const float s = in.samples[(size_t) ((inWrite - i) & audio::Ring::mask)];
         sum += (double) s * s;
     }
     levelNow = toDb ((float) std::sqrt (sum / recent));
@@ -105,7 +105,7 @@ void SeeView::pull()
     }
 }
 
-void SeeView::updateSpectrum (const see::Ring& ring, std::vector<float>& spectrum)
+void SeeView::updateSpectrum (const audio::Ring& ring, std::vector<float>& spectrum)
 {
     std::fill (fftBuffer.begin(), fftBuffer.end(), 0.0f);
     ring.readLatest (fftBuffer.data(), fftSize);
@@ -179,7 +179,7 @@ juce::String SeeView::caption (bool dark) const
 
 void SeeView::paint (juce::Graphics& g)
 {
-    const auto* p = sui::findPalette (*this);
+    const auto* p = uikit::findPalette (*this);
     if (p == nullptr)
         return;
     g.setColour (withAlphaByte (p->field, 0x8c));
@@ -195,7 +195,7 @@ void SeeView::paint (juce::Graphics& g)
                  mode != 1);
 }
 
-void SeeView::paintLevels (juce::Graphics& g, const sui::Palette& p)
+void SeeView::paintLevels (juce::Graphics& g, const uikit::Palette& p)
 {
     const float W = (float) getWidth(), H = (float) getHeight();
     const float A = std::max (0.0f, W - 32.0f), B = std::max (0.0f, H - 60.0f) + 12.0f;
@@ -234,24 +234,24 @@ void SeeView::paintLevels (juce::Graphics& g, const sui::Palette& p)
     g.setColour (withAlphaByte (p.text, 0xb2));
     g.fillPath (dashed);
 
-    const auto labelFont = sui::monoFont (8.0f, 0.1f);
+    const auto labelFont = uikit::monoFont (8.0f, 0.1f);
     const juce::String label = "THRESHOLD " + juce::String (thr, 1);
-    const float bw = sui::textWidth (labelFont, label) + 12.0f;
+    const float bw = uikit::textWidth (labelFont, label) + 12.0f;
     const float top = ty - 17.0f < 30.0f ? 30.0f : std::min (bottom - 14.0f, ty - 17.0f);
     const juce::Rectangle<float> box (16.0f + A - bw, top, bw, 14.0f);
     g.setColour (p.back);
     g.fillRoundedRectangle (box, 4.0f);
     g.setColour (withAlphaByte (p.field, 0x8c));
     g.fillRoundedRectangle (box, 4.0f);
-    sui::drawText (g, label, box.withTrimmedRight (6.0f), labelFont, p.text, juce::Justification::centredRight);
+    uikit::drawText (g, label, box.withTrimmedRight (6.0f), labelFont, p.text, juce::Justification::centredRight);
 
-    sui::drawText (g, caption (p.dark), { 16.0f, 8.0f, 330.0f, 16.0f }, sui::monoFont (9.0f, 0.12f), p.text,
+    uikit::drawText (g, caption (p.dark), { 16.0f, 8.0f, 330.0f, 16.0f }, uikit::monoFont (9.0f, 0.12f), p.text,
                    juce::Justification::centredLeft);
-    sui::drawText (g, "GREY = IN   PINK = OUT", { W - 336.0f, 8.0f, 320.0f, 16.0f }, sui::monoFont (8.0f, 0.1f), p.dim,
+    uikit::drawText (g, "GREY = IN   PINK = OUT", { W - 336.0f, 8.0f, 320.0f, 16.0f }, uikit::monoFont (8.0f, 0.1f), p.dim,
                    juce::Justification::centredRight);
 }
 
-void SeeView::paintCurve (juce::Graphics& g, const sui::Palette& p)
+void SeeView::paintCurve (juce::Graphics& g, const uikit::Palette& p)
 {
     const juce::Rectangle<float> box (28.0f, 14.0f, 138.0f, 138.0f);
     const auto x = [] (float dB) { return 28.0f + 138.0f * juce::jlimit (0.0f, 1.0f, (dB + 48.0f) / 48.0f); };
@@ -289,7 +289,7 @@ void SeeView::paintCurve (juce::Graphics& g, const sui::Palette& p)
         }
     }
 
-    sui::drawText (g, caption (p.dark), { 196.0f, 6.0f, 360.0f, 16.0f }, sui::monoFont (9.0f, 0.12f), p.text,
+    uikit::drawText (g, caption (p.dark), { 196.0f, 6.0f, 360.0f, 16.0f }, uikit::monoFont (9.0f, 0.12f), p.text,
                    juce::Justification::centredLeft);
     const float thr = threshold();
     const int ratioIndex = (int) processor.plainValue (band >= 0 ? "ratio" + bandDigit (band) : juce::String ("ratio"));
@@ -302,16 +302,16 @@ void SeeView::paintCurve (juce::Graphics& g, const sui::Palette& p)
     float rowY = 30.0f;
     for (int i = 0; i < 4; ++i, rowY += 27.0f)
     {
-        sui::drawText (g, rows[i].first, { 196.0f, rowY, 170.0f, 18.0f }, sui::monoFont (9.0f, 0.12f), p.dim,
+        uikit::drawText (g, rows[i].first, { 196.0f, rowY, 170.0f, 18.0f }, uikit::monoFont (9.0f, 0.12f), p.dim,
                        juce::Justification::centredLeft);
-        sui::drawText (g, rows[i].second, { 366.0f, rowY - 3.0f, 190.0f, 22.0f }, sui::sansFont (18.0f, 0.0f),
+        uikit::drawText (g, rows[i].second, { 366.0f, rowY - 3.0f, 190.0f, 22.0f }, uikit::sansFont (18.0f, 0.0f),
                        i == 3 ? p.accent : p.text, juce::Justification::centredLeft);
     }
-    sui::drawText (g, "THE DOT IS THE MUSIC NOW. PAST THE BEND, IT GETS SQUEEZED", { 196.0f, 136.0f, 370.0f, 14.0f },
-                   sui::monoFont (7.5f, 0.08f), p.dim, juce::Justification::centredLeft);
+    uikit::drawText (g, "THE DOT IS THE MUSIC NOW. PAST THE BEND, IT GETS SQUEEZED", { 196.0f, 136.0f, 370.0f, 14.0f },
+                   uikit::monoFont (7.5f, 0.08f), p.dim, juce::Justification::centredLeft);
 }
 
-void SeeView::paintSpectra (juce::Graphics& g, const sui::Palette& p)
+void SeeView::paintSpectra (juce::Graphics& g, const uikit::Palette& p)
 {
     const float W = (float) getWidth(), H = (float) getHeight();
     const float A = std::max (0.0f, W - 32.0f), B = std::max (0.0f, H - 56.0f) + 10.0f;
@@ -323,8 +323,8 @@ void SeeView::paintSpectra (juce::Graphics& g, const sui::Palette& p)
         const float fx = freqX (area, f);
         g.setColour (p.tint);
         g.fillRect (juce::Rectangle<float> (fx, 28.0f, 1.0f, B));
-        sui::drawText (g, f < 1000.0f ? juce::String ((int) f) : juce::String ((int) (f / 1000.0f)) + "K",
-                       { fx - 20.0f, 28.0f + B + 2.0f, 40.0f, 12.0f }, sui::monoFont (7.5f, 0.08f), p.dim,
+        uikit::drawText (g, f < 1000.0f ? juce::String ((int) f) : juce::String ((int) (f / 1000.0f)) + "K",
+                       { fx - 20.0f, 28.0f + B + 2.0f, 40.0f, 12.0f }, uikit::monoFont (7.5f, 0.08f), p.dim,
                        juce::Justification::centred);
     }
 
@@ -378,9 +378,9 @@ void SeeView::paintSpectra (juce::Graphics& g, const sui::Palette& p)
             g.fillRect (juce::Rectangle<float> (freqX (area, processor.plainValue (id)) - 1.0f, 28.0f, 2.0f, B));
     }
 
-    sui::drawText (g, caption (p.dark), { 16.0f, 8.0f, 400.0f, 16.0f }, sui::monoFont (9.0f, 0.12f), p.text,
+    uikit::drawText (g, caption (p.dark), { 16.0f, 8.0f, 400.0f, 16.0f }, uikit::monoFont (9.0f, 0.12f), p.text,
                    juce::Justification::centredLeft);
-    sui::drawText (g, "GREY = IN   PINK = OUT", { W - 236.0f, 8.0f, 220.0f, 16.0f }, sui::monoFont (8.0f, 0.1f), p.dim,
+    uikit::drawText (g, "GREY = IN   PINK = OUT", { W - 236.0f, 8.0f, 220.0f, 16.0f }, uikit::monoFont (8.0f, 0.1f), p.dim,
                    juce::Justification::centredRight);
 }
 } // namespace qv::compressor

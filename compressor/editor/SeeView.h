@@ -17,7 +17,7 @@
 
 #include <vector>
 
-namespace qv::see
+namespace qv::audio
 {
 struct Ring;
 }
@@ -62,10 +62,10 @@ public:
 
 private:
     double sampleRate() const;
-    void updateSpectrum (const see::Ring& ring, std::vector<float>& spectrum);
-    void paintLevels (juce::Graphics&, const sui::Palette&);
-    void paintCurve (juce::Graphics&, const sui::Palette&);
-    void paintSpectra (juce::Graphics&, const sui::Palette&);
+    void updateSpectrum (const audio::Ring& ring, std::vector<float>& spectrum);
+    void paintLevels (juce::Graphics&, const uikit::Palette&);
+    void paintCurve (juce::Graphics&, const uikit::Palette&);
+    void paintSpectra (juce::Graphics&, const uikit::Palette&);
 
     juce::dsp::FFT fft { 11 };
     std::vector<float> window, fftBuffer;

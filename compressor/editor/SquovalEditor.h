@@ -1,6 +1,6 @@
 #pragma once
 
-// SquovalEditor, the window the host opens: the family's scaled window (sui::ShellEditor) around
+// SquovalEditor, the window the host opens: the family's scaled window (uikit::ShellEditor) around
 // the compressor's panel; the scale is kept in the processor (uiScale) so a reopened window
 // returns at its size. Message thread only.
 
@@ -9,7 +9,7 @@
 
 namespace qv::compressor
 {
-class SquovalEditor : public sui::ShellEditor
+class SquovalEditor : public uikit::ShellEditor
 {
 public:
     explicit SquovalEditor (SquovalProcessor& processor);

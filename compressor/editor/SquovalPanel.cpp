@@ -28,15 +28,15 @@ void setAlphaIfChanged (juce::Component& c, float alpha)
 }
 } // namespace
 
-std::unique_ptr<sui::Knob> SquovalPanel::makeKnob (const juce::String& id, const juce::String& label, const juce::String& text)
+std::unique_ptr<uikit::Knob> SquovalPanel::makeKnob (const juce::String& id, const juce::String& label, const juce::String& text)
 {
-    auto k = std::make_unique<sui::Knob> (processor.parameters, id, label, text);
+    auto k = std::make_unique<uikit::Knob> (processor.parameters, id, label, text);
     addChildComponent (*k);
     return k;
 }
 
 SquovalPanel::SquovalPanel (SquovalProcessor& p)
-    : sui::Shell ({ "comp", "Squoval", juce::Colour (accent), {} }, { p.parameters, "bypass", p.history, p.darkMode }),
+    : uikit::Shell ({ "comp", "Squoval", juce::Colour (accent), {} }, { p.parameters, "bypass", p.history, p.darkMode }),
       processor (p),
       library (p),
       seeView (p),
@@ -71,9 +71,9 @@ SquovalPanel::SquovalPanel (SquovalProcessor& p)
     };
     addAndMakeVisible (ratioChoice);
 
-    softClip = std::make_unique<sui::Seg> (processor.parameters, "softclip", "soft clip",
+    softClip = std::make_unique<uikit::Seg> (processor.parameters, "softclip", "soft clip",
                                            "catches the peaks after the squeeze", "OFF", "ON");
-    threeBands = std::make_unique<sui::Seg> (processor.parameters, "bands", "3 bands",
+    threeBands = std::make_unique<uikit::Seg> (processor.parameters, "bands", "3 bands",
                                              "each band gets its own compressor", "OFF", "ON");
     addAndMakeVisible (*softClip);
     addChildComponent (*threeBands);
@@ -125,7 +125,7 @@ SquovalPanel::SquovalPanel (SquovalProcessor& p)
     addAndMakeVisible (outMeter);
 
     addChildComponent (seeView);
-    spectrum.mode = see::View::Waterfall;
+    spectrum.mode = live::View::Waterfall;
     spectrum.title = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
     spectrum.flowLowHz = 25.0;
     spectrum.flowHighHz = 16000.0;
@@ -147,7 +147,7 @@ SquovalPanel::SquovalPanel (SquovalProcessor& p)
 
     presets.mountIn (*this);
 
-    pitchSamples.resize ((size_t) see::Ring::size);
+    pitchSamples.resize ((size_t) audio::Ring::size);
     resized();
     processor.inputScope.enabled.store (true);
 }
@@ -222,11 +222,11 @@ void SquovalPanel::resized()
     output->place (1046, 594, 18);
 
     // Tabs centred on the panel, each as wide as its caption and 40 more.
-    const auto tabFont = sui::monoFont (13.0f, 0.2f);
+    const auto tabFont = uikit::monoFont (13.0f, 0.2f);
     int widths[3], total = 0;
     for (int i = 0; i < 3; ++i)
     {
-        widths[i] = (int) sui::textWidth (tabFont, tabs[(size_t) i].caption.toUpperCase());
+        widths[i] = (int) uikit::textWidth (tabFont, tabs[(size_t) i].caption.toUpperCase());
         total += widths[i] + 50;
     }
     int x = 560 - total / 2;
@@ -239,7 +239,7 @@ void SquovalPanel::resized()
 
     const bool timing = page == "TIMING", tone = page == "TONE", bandsPage = page == "BANDS";
     const int timingX[] = { 352, 490, 628, 766 };
-    sui::Knob* timingKnobs[] = { attack.get(), release.get(), makeup.get(), range.get() };
+    uikit::Knob* timingKnobs[] = { attack.get(), release.get(), makeup.get(), range.get() };
     for (int i = 0; i < 4; ++i)
     {
         timingKnobs[i]->place (timingX[i], timingRowY, 24);
@@ -305,7 +305,7 @@ void SquovalPanel::pressSolo (int band)
 void SquovalPanel::refreshButtonColours()
 {
     const auto lit = stateAccent (look.palette);
-    const auto set = [] (sui::Button& b, juce::Colour c) {
+    const auto set = [] (uikit::Button& b, juce::Colour c) {
         if (b.framed || b.on || b.colour != c)
         {
             b.framed = false;
@@ -340,8 +340,8 @@ void SquovalPanel::updateDimming()
 void SquovalPanel::showMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> onResult)
 {
     juce::Component::SafePointer<SquovalPanel> self (this);
-    sui::useLookOf (menu, this);
-    sui::showToggleMenu (menu, target, [self, onResult] (int r) {
+    uikit::useLookOf (menu, this);
+    uikit::showToggleMenu (menu, target, [self, onResult] (int r) {
         if (self != nullptr && onResult)
             onResult (r);
     });
@@ -398,7 +398,7 @@ juce::String SquovalPanel::ratioDescriptor() const
     return r == 0 ? "gentle glue" : r == 1 ? "tighter" : "slammed";
 }
 
-sui::Hint SquovalPanel::shownHint() const
+uikit::Hint SquovalPanel::shownHint() const
 {
     return presets.hintOver (Shell::shownHint());
 }

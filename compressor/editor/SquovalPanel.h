@@ -1,6 +1,6 @@
 #pragma once
 
-// SquovalPanel, the compressor's own face inside the family's window shell (sui::Shell: the
+// SquovalPanel, the compressor's own face inside the family's window shell (uikit::Shell: the
 // header, the lower frame, the hint line, About and the timer): in the header "see it" and the
 // pup; the display band (big threshold and mix knobs, the gain-reduction needle or the see-it
 // view or the pup); the left column (ratio, soft clip), the three pages TIMING, TONE and BANDS
@@ -36,7 +36,7 @@
 
 namespace qv::compressor
 {
-class SquovalPanel : public sui::Shell, public juce::FileDragAndDropTarget
+class SquovalPanel : public uikit::Shell, public juce::FileDragAndDropTarget
 {
 public:
     static constexpr juce::uint32 accent = 0xffe0589b;
@@ -52,7 +52,7 @@ public:
     void tick() override;
     /** A palette change recolours the lit tabs and buttons at once (their light colour is fixed). */
     void lookAndFeelChanged() override { refreshButtonColours(); }
-    sui::Hint shownHint() const override;
+    uikit::Hint shownHint() const override;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
@@ -84,27 +84,27 @@ public:
     SquovalProcessor& processor;
     BrowserLibrary library;
 
-    std::unique_ptr<sui::Knob> threshold, mix, attack, release, makeup, range, warmth, ignoreLows, output;
+    std::unique_ptr<uikit::Knob> threshold, mix, attack, release, makeup, range, warmth, ignoreLows, output;
     struct BandControls
     {
-        std::unique_ptr<sui::Knob> thresh, makeup, attack, release;
+        std::unique_ptr<uikit::Knob> thresh, makeup, attack, release;
         RatioWord ratio;
-        sui::Button solo;
+        uikit::Button solo;
     };
     std::array<BandControls, 3> bands;
-    sui::Choice ratioChoice;
-    std::unique_ptr<sui::Seg> softClip, threeBands;
-    sui::Button autoButton { "auto" }, sideChainButton { "side chain" };
-    std::array<sui::Button, 3> tabs;
+    uikit::Choice ratioChoice;
+    std::unique_ptr<uikit::Seg> softClip, threeBands;
+    uikit::Button autoButton { "auto" }, sideChainButton { "side chain" };
+    std::array<uikit::Button, 3> tabs;
     GRNeedle needle;
     SeeView seeView;
-    see::View spectrum;
-    sui::Button seeItButton { "see it" };
+    live::View spectrum;
+    uikit::Button seeItButton { "see it" };
     mascot::View pup;
     mascot::FaceButton pupFace;
-    sui::DisplayBand display { seeItButton, pupFace };
+    uikit::DisplayBand display { seeItButton, pupFace };
     BandStrip strip;
-    sui::Meter outMeter;
+    uikit::Meter outMeter;
 
     juce::String page { "TIMING" };
     bool spectrumShown = true;
@@ -133,15 +133,15 @@ public:
     presetbrowser::PresetPage presets;
 
 private:
-    std::unique_ptr<sui::Knob> makeKnob (const juce::String& id, const juce::String& label, const juce::String& text);
+    std::unique_ptr<uikit::Knob> makeKnob (const juce::String& id, const juce::String& label, const juce::String& text);
     void tickPup (float peak, float outPeak);
     /** The note detector's step; true when the note it shows changed (the needle to draw). */
     bool tickPitch();
     void tickSeeIt();
-    void paintGrColumn (juce::Graphics&, const sui::Palette&);
-    void paintTimingPage (juce::Graphics&, const sui::Palette&);
-    void paintTonePage (juce::Graphics&, const sui::Palette&);
-    void paintBandsPage (juce::Graphics&, const sui::Palette&);
+    void paintGrColumn (juce::Graphics&, const uikit::Palette&);
+    void paintTimingPage (juce::Graphics&, const uikit::Palette&);
+    void paintTonePage (juce::Graphics&, const uikit::Palette&);
+    void paintBandsPage (juce::Graphics&, const uikit::Palette&);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SquovalPanel)
 };

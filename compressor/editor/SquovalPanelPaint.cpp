@@ -16,11 +16,11 @@ namespace
 {
 juce::Colour withAlphaByte (juce::Colour c, int a) { return c.withAlpha ((juce::uint8) a); }
 
-void twoLines (juce::Graphics& g, const sui::Palette& p, float x, float y, float w, const char* first, const char* second,
+void twoLines (juce::Graphics& g, const uikit::Palette& p, float x, float y, float w, const char* first, const char* second,
                juce::Colour colour)
 {
-    sui::drawCaps (g, p, { x, y, w, 14.0f }, first, 9.0f, colour);
-    sui::drawCaps (g, p, { x, y + 16.0f, w, 14.0f }, second, 9.0f, colour);
+    uikit::drawCaps (g, p, { x, y, w, 14.0f }, first, 9.0f, colour);
+    uikit::drawCaps (g, p, { x, y + 16.0f, w, 14.0f }, second, 9.0f, colour);
 }
 } // namespace
 
@@ -32,15 +32,15 @@ void SquovalPanel::paint (juce::Graphics& g)
         return; // the page paints everything below the header
 
     paintFrame (g);
-    sui::drawCaps (g, p, { 272.0f, 312.0f, 576.0f, 14.0f },
+    uikit::drawCaps (g, p, { 272.0f, 312.0f, 576.0f, 14.0f },
                    display.live() ? "hover any control to see what it's doing to the sound"
                          : "turn threshold down till the needle moves 2 to 4 db on the loud hits",
                    10.0f, juce::Colour());
 
-    sui::drawCaps (g, p, { 43.0f, 394.0f, 176.0f, 16.0f }, "ratio", 12.0f, juce::Colour());
-    sui::drawCaps (g, p, { 43.0f, 470.0f, 176.0f, 14.0f }, ratioDescriptor(), 10.0f, juce::Colour());
-    sui::drawCaps (g, p, { 43.0f, 520.0f, 176.0f, 16.0f }, "soft clip", 12.0f, juce::Colour());
-    sui::drawCaps (g, p, { 43.0f, 596.0f, 176.0f, 14.0f }, "catches the peaks", 10.0f, juce::Colour());
+    uikit::drawCaps (g, p, { 43.0f, 394.0f, 176.0f, 16.0f }, "ratio", 12.0f, juce::Colour());
+    uikit::drawCaps (g, p, { 43.0f, 470.0f, 176.0f, 14.0f }, ratioDescriptor(), 10.0f, juce::Colour());
+    uikit::drawCaps (g, p, { 43.0f, 520.0f, 176.0f, 16.0f }, "soft clip", 12.0f, juce::Colour());
+    uikit::drawCaps (g, p, { 43.0f, 596.0f, 176.0f, 14.0f }, "catches the peaks", 10.0f, juce::Colour());
 
     if (g.clipRegionIntersects (grArea))
         paintGrColumn (g, p);
@@ -64,10 +64,10 @@ void SquovalPanel::paint (juce::Graphics& g)
     auto hintPalette = p;
     hintPalette.accent = lit;
     const auto shown = shownHint();
-    sui::drawHint (g, hintPalette, hintBox.toFloat(), shown.name, shown.value, shown.text);
+    uikit::drawHint (g, hintPalette, hintBox.toFloat(), shown.name, shown.value, shown.text);
 }
 
-void SquovalPanel::paintGrColumn (juce::Graphics& g, const sui::Palette& p)
+void SquovalPanel::paintGrColumn (juce::Graphics& g, const uikit::Palette& p)
 {
     g.setColour (p.field);
     g.fillRoundedRectangle ({ 930.0f, 406.0f, 16.0f, 180.0f }, 8.0f);
@@ -84,23 +84,23 @@ void SquovalPanel::paintGrColumn (juce::Graphics& g, const sui::Palette& p)
                                             22.0f, 3.0f));
     }
     for (const int d : { 0, 5, 10, 20 })
-        sui::drawText (g, juce::String (d), { 904.0f, (float) d * 180.0f / 20.0f + 406.0f - 8.0f, 20.0f, 16.0f },
-                       sui::sansFont (13.0f, 0.0f), p.dim, juce::Justification::centredRight);
-    const auto font = sui::sansFont (17.0f, 0.0f);
-    const float k = sui::kerningWidth (font);
+        uikit::drawText (g, juce::String (d), { 904.0f, (float) d * 180.0f / 20.0f + 406.0f - 8.0f, 20.0f, 16.0f },
+                       uikit::sansFont (13.0f, 0.0f), p.dim, juce::Justification::centredRight);
+    const auto font = uikit::sansFont (17.0f, 0.0f);
+    const float k = uikit::kerningWidth (font);
     g.setColour (p.accent);
     g.setFont (font);
     g.drawText (reductionText (shownReduction),
                 juce::Rectangle<float> (903.0f + k, 598.0f, std::max (0.0f, 973.0f - (903.0f + k)), 20.0f),
                 juce::Justification::centred, true);
-    sui::drawCaps (g, p, { 903.0f, 620.0f, 70.0f, 12.0f }, "gr", 9.0f, juce::Colour());
+    uikit::drawCaps (g, p, { 903.0f, 620.0f, 70.0f, 12.0f }, "gr", 9.0f, juce::Colour());
 }
 
-void SquovalPanel::paintTimingPage (juce::Graphics& g, const sui::Palette& p)
+void SquovalPanel::paintTimingPage (juce::Graphics& g, const uikit::Palette& p)
 {
     const float y0 = (float) timingPictureY;
     if (value ("bands") > 0.5f)
-        sui::drawCaps (g, p, { 300.0f, y0 + 82.0f, 520.0f, 14.0f }, "3 bands on: each band has its own timing on the bands page",
+        uikit::drawCaps (g, p, { 300.0f, y0 + 82.0f, 520.0f, 14.0f }, "3 bands on: each band has its own timing on the bands page",
                        9.0f, stateAccent (p));
     g.setColour (withAlphaByte (p.field, 0x8c));
     g.fillRoundedRectangle ({ 300.0f, y0, 520.0f, 66.0f }, 12.0f);
@@ -129,15 +129,15 @@ void SquovalPanel::paintTimingPage (juce::Graphics& g, const sui::Palette& p)
     g.setColour (p.text);
     g.fillPath (dashed);
 
-    sui::drawText (g, "HIT", { 368.0f, y0 + 6.0f, 60.0f, 14.0f }, sui::monoFont (8.0f, 0.14f), p.text,
+    uikit::drawText (g, "HIT", { 368.0f, y0 + 6.0f, 60.0f, 14.0f }, uikit::monoFont (8.0f, 0.14f), p.text,
                    juce::Justification::centredLeft);
-    sui::drawText (g, "ATTACK: THE FRONT GETS THROUGH", { 416.0f, y0 + 44.0f, 240.0f, 14.0f }, sui::monoFont (8.0f, 0.12f),
+    uikit::drawText (g, "ATTACK: THE FRONT GETS THROUGH", { 416.0f, y0 + 44.0f, 240.0f, 14.0f }, uikit::monoFont (8.0f, 0.12f),
                    p.dim, juce::Justification::centredLeft);
-    sui::drawText (g, "RELEASE: LETS GO", { 660.0f, y0 + 44.0f, 150.0f, 14.0f }, sui::monoFont (8.0f, 0.12f), p.dim,
+    uikit::drawText (g, "RELEASE: LETS GO", { 660.0f, y0 + 44.0f, 150.0f, 14.0f }, uikit::monoFont (8.0f, 0.12f), p.dim,
                    juce::Justification::centredLeft);
 }
 
-void SquovalPanel::paintTonePage (juce::Graphics& g, const sui::Palette& p)
+void SquovalPanel::paintTonePage (juce::Graphics& g, const uikit::Palette& p)
 {
     const float y = (float) toneCaptionY;
     twoLines (g, p, 316.0f, y, 170.0f, "adds tape-style", "weight", p.line);
@@ -154,13 +154,13 @@ void SquovalPanel::paintTonePage (juce::Graphics& g, const sui::Palette& p)
         twoLines (g, p, 660.0f, y, 160.0f, "squeeze to a kick,", "a vocal, anything", p.line);
 }
 
-void SquovalPanel::paintBandsPage (juce::Graphics& g, const sui::Palette& p)
+void SquovalPanel::paintBandsPage (juce::Graphics& g, const uikit::Palette& p)
 {
     const float e = (float) bandsKnobRow1Y - 27.0f, h = (float) bandsKnobRow2Y + 48.0f - e;
     g.setColour (withAlphaByte (p.line, 0x99));
     g.fillRect (juce::Rectangle<float> (469.5f, e, 1.0f, h));
     g.fillRect (juce::Rectangle<float> (649.5f, e, 1.0f, h));
-    sui::drawCaps (g, p, { 296.0f, (float) bandsTopY + 35.0f, 112.0f, 12.0f }, "3 bands", 8.5f, juce::Colour());
+    uikit::drawCaps (g, p, { 296.0f, (float) bandsTopY + 35.0f, 112.0f, 12.0f }, "3 bands", 8.5f, juce::Colour());
 }
 
 void SquovalPanel::paintOverChildren (juce::Graphics& g)
@@ -184,7 +184,7 @@ void SquovalPanel::paintOverChildren (juce::Graphics& g)
             g.strokePath (arc, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         }
     }
-    sui::drawText (g, "+" + juce::String (autoGainDb, 1), { 664.0f, (float) timingRowY - 36.0f, 60.0f, 20.0f },
-                   sui::sansFont (17.0f, 0.0f), stateAccent (p), juce::Justification::centredLeft);
+    uikit::drawText (g, "+" + juce::String (autoGainDb, 1), { 664.0f, (float) timingRowY - 36.0f, 60.0f, 20.0f },
+                   uikit::sansFont (17.0f, 0.0f), stateAccent (p), juce::Justification::centredLeft);
 }
 } // namespace qv::compressor

@@ -19,17 +19,17 @@ juce::NormalisableRange<float> centred (float start, float end, float step, floa
     return { start, end, step, skew };
 }
 
-void addFloat (hw::Layout& layout, const juce::String& id, const juce::String& name, juce::NormalisableRange<float> range,
+void addFloat (params::Layout& layout, const juce::String& id, const juce::String& name, juce::NormalisableRange<float> range,
                float defaultValue, juce::String (*toText) (float, int), bool decibels)
 {
     auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (toText);
     if (decibels)
         attributes = attributes.withLabel ("dB");
-    layout.push_back (std::make_unique<hw::Float> (juce::ParameterID (id, 1), name, range,
-                                                   hw::stableDefault (range, defaultValue), attributes));
+    layout.push_back (std::make_unique<params::Float> (juce::ParameterID (id, 1), name, range,
+                                                   params::stableDefault (range, defaultValue), attributes));
 }
 
-void addDb (hw::Layout& layout, const juce::String& id, const juce::String& name, float start, float end, float def)
+void addDb (params::Layout& layout, const juce::String& id, const juce::String& name, float start, float end, float def)
 {
     addFloat (layout, id, name, linear (start, end, 0.1f), def, dbText, true);
 }
@@ -74,39 +74,39 @@ const juce::StringArray& performanceIds()
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
-    hw::Layout layout;
+    params::Layout layout;
     addDb (layout, "thresh", "Threshold", -40.0f, 0.0f, -12.0f);
-    hw::addChoice (layout, "ratio", "Ratio", fx::ratioNames(), 0);
-    hw::addChoice (layout, "attack", "Attack (ms)", fx::attackNames(), 5);
-    hw::addChoice (layout, "release", "Release (s)", fx::releaseNames(), 6);
+    params::addChoice (layout, "ratio", "Ratio", fx::ratioNames(), 0);
+    params::addChoice (layout, "attack", "Attack (ms)", fx::attackNames(), 5);
+    params::addChoice (layout, "release", "Release (s)", fx::releaseNames(), 6);
     addDb (layout, "makeup", "Makeup", -12.0f, 20.0f, 0.0f);
     addDb (layout, "range", "Range", 1.0f, 40.0f, 40.0f);
     addFloat (layout, "mix", "Mix", linear (0.0f, 100.0f, 0.1f), 100.0f, percentText, false);
     addFloat (layout, "hpf", "Ignore Lows", centred (20.0f, 2000.0f, 1.0f, 200.0f), 20.0f, hpfText, false);
     addFloat (layout, "warmth", "Warmth", linear (0.0f, 100.0f, 0.1f), 35.0f, percentText, false);
-    hw::addBool (layout, "autogain", "Auto Gain", true);
-    hw::addBool (layout, "softclip", "Soft Clip", true);
-    hw::addBool (layout, "bands", "3 Bands", false);
-    hw::addBool (layout, "extkey", "Side Chain", false);
+    params::addBool (layout, "autogain", "Auto Gain", true);
+    params::addBool (layout, "softclip", "Soft Clip", true);
+    params::addBool (layout, "bands", "3 Bands", false);
+    params::addBool (layout, "extkey", "Side Chain", false);
     addFloat (layout, "xlow", "Low / Mid", centred (40.0f, 1000.0f, 1.0f, 200.0f), 200.0f, crossoverText, false);
     addFloat (layout, "xhigh", "Mid / High", centred (800.0f, 12000.0f, 1.0f, 3000.0f), 3000.0f, crossoverText, false);
-    hw::addBool (layout, "band1", "Compress Low", true);
-    hw::addBool (layout, "band2", "Compress Mid", true);
-    hw::addBool (layout, "band3", "Compress High", true);
-    hw::addChoice (layout, "bandsolo", "Band Solo", { "off", "low", "mid", "high" }, 0);
+    params::addBool (layout, "band1", "Compress Low", true);
+    params::addBool (layout, "band2", "Compress Mid", true);
+    params::addBool (layout, "band3", "Compress High", true);
+    params::addChoice (layout, "bandsolo", "Band Solo", { "off", "low", "mid", "high" }, 0);
     for (int b = 0; b < 3; ++b)
     {
         const juce::String word = bandWords[b];
         addDb (layout, bandId ("thresh", b), word + " Threshold", -40.0f, 0.0f, -12.0f);
-        hw::addChoice (layout, bandId ("ratio", b), word + " Ratio", fx::ratioNames(), 0);
-        hw::addChoice (layout, bandId ("attack", b), word + " Attack", fx::attackNames(), 5);
-        hw::addChoice (layout, bandId ("release", b), word + " Release", fx::releaseNames(), 6);
+        params::addChoice (layout, bandId ("ratio", b), word + " Ratio", fx::ratioNames(), 0);
+        params::addChoice (layout, bandId ("attack", b), word + " Attack", fx::attackNames(), 5);
+        params::addChoice (layout, bandId ("release", b), word + " Release", fx::releaseNames(), 6);
         addDb (layout, bandId ("makeup", b), word + " Makeup", -12.0f, 20.0f, 0.0f);
     }
     addDb (layout, "output", "Output", -24.0f, 6.0f, 0.0f);
-    hw::addBool (layout, "bypass", "Bypass", false);
+    params::addBool (layout, "bypass", "Bypass", false);
 
-    hw::setShortNames ({ { "thresh", "Thresh" },    { "attack", "Attack" },    { "release", "Release" },
+    params::setShortNames ({ { "thresh", "Thresh" },    { "attack", "Attack" },    { "release", "Release" },
                          { "hpf", "No Lows" },      { "autogain", "Auto Gn" }, { "softclip", "Soft Clp" },
                          { "extkey", "Side Ch" },   { "xlow", "Lo/Mid" },      { "xhigh", "Mid/Hi" },
                          { "band1", "Low On" },     { "band2", "Mid On" },     { "band3", "High On" },
@@ -122,7 +122,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         return juce::StringArray { bandId ("band", b),    bandId ("thresh", b),  bandId ("ratio", b),
                                    bandId ("attack", b),  bandId ("release", b), bandId ("makeup", b) };
     };
-    return hw::groupParameters (
+    return params::groupParameters (
         std::move (layout),
         { { "main", "Comp", { "thresh", "ratio", "attack", "release", "makeup", "mix", "range", "output" } },
           { "character", "Character", { "hpf", "warmth", "autogain", "softclip", "extkey", "bands", "xlow", "xhigh" } },

@@ -284,7 +284,7 @@ void SquovalProcessor::setPresetIdentity (const juce::String& name, bool user) {
 
 juce::String SquovalProcessor::undoLabel() const
 {
-    return getPresetName() + "\n" + (isPresetUser() ? "1" : "0") + "\n" + hw::valuesToText (editGuard.baseline);
+    return getPresetName() + "\n" + (isPresetUser() ? "1" : "0") + "\n" + editguard::valuesToText (editGuard.baseline);
 }
 
 void SquovalProcessor::restoreUndoLabel (const juce::String& label)
@@ -292,6 +292,6 @@ void SquovalProcessor::restoreUndoLabel (const juce::String& label)
     juce::StringArray lines;
     lines.addLines (label);
     setPresetIdentity (lines.isEmpty() ? juce::String() : lines[0], lines.size() > 1 && lines[1] == "1");
-    editGuard.baseline = lines.size() > 2 ? hw::valuesFromText (lines[2]) : std::vector<float> {};
+    editGuard.baseline = lines.size() > 2 ? editguard::valuesFromText (lines[2]) : std::vector<float> {};
 }
 } // namespace qv::compressor

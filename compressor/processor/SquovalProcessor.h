@@ -97,7 +97,7 @@ private:
 
 public:
     Published published;
-    see::Ring inputScope, outputScope; // `enabled`: the panel's "input read" and "see it" flags
+    audio::Ring inputScope, outputScope; // `enabled`: the panel's "input read" and "see it" flags
 
 private:
     // The shell's hooks (see the threading contract above).

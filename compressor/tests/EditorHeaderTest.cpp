@@ -83,12 +83,12 @@ TEST (SquovalHeader, TheHintLineNamesTheControlUnderTheMouse)
     };
     for (const auto& [component, name, text] : table)
     {
-        const auto h = sui::hintAt (panel, centreOf (*component));
+        const auto h = uikit::hintAt (panel, centreOf (*component));
         EXPECT_EQ (h.name, name);
         EXPECT_EQ (h.text, text) << name;
     }
-    EXPECT_EQ (sui::hintAt (panel, centreOf (panel.bands[0].ratio)).value, "2:1");
-    const auto knob = sui::hintAt (panel, centreOf (*panel.bands[2].thresh));
+    EXPECT_EQ (uikit::hintAt (panel, centreOf (panel.bands[0].ratio)).value, "2:1");
+    const auto knob = uikit::hintAt (panel, centreOf (*panel.bands[2].thresh));
     EXPECT_EQ (knob.name, "thresh");
     EXPECT_EQ (knob.text, "high band: where it starts to squeeze");
 

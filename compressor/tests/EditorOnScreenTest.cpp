@@ -76,7 +76,7 @@ TEST (SquovalOnScreen, AClickOnTheRatioWordClosesItsMenuWithoutReopeningIt)
     ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() == nullptr; }, waitMs)) << "the second click closes it";
     ASSERT_TRUE (qtest::settle (waitMs));
     EXPECT_EQ (openMenu(), nullptr) << "and does not open it again";
-    EXPECT_FALSE (sui::isToggleMenuOpenFor (&word));
+    EXPECT_FALSE (uikit::isToggleMenuOpenFor (&word));
     EXPECT_EQ ((int) screen.rig->processor().plainValue ("ratio1"), 0) << "a dismissed menu changes nothing";
 
     ASSERT_TRUE (screen.input.clickAt (at));

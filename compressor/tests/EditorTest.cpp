@@ -83,7 +83,7 @@ TEST (SquovalEditor, EveryControlIsBoundToItsParameter)
 {
     Rig rig;
     auto& panel = rig.panel();
-    const std::pair<sui::Knob*, const char*> knobs[] = {
+    const std::pair<uikit::Knob*, const char*> knobs[] = {
         { panel.threshold.get(), "thresh" }, { panel.mix.get(), "mix" },         { panel.attack.get(), "attack" },
         { panel.release.get(), "release" },  { panel.makeup.get(), "makeup" },   { panel.range.get(), "range" },
         { panel.warmth.get(), "warmth" },    { panel.ignoreLows.get(), "hpf" },  { panel.output.get(), "output" },
@@ -384,7 +384,7 @@ TEST (SquovalViews, SeeViewCurveAndColumns)
     const std::tuple<int, int, int> behind[] = { { 30000, 64, 0 }, { 20000, 52, 32 } };
     for (const auto& [missed, columns, left] : behind)
     {
-        see.readIndex = (written - missed) & see::Ring::mask;
+        see.readIndex = (written - missed) & audio::Ring::mask;
         see.columnCount = 0;
         see.inputSum = see.outputSum = 0.0f;
         std::fill (see.inputColumns.begin(), see.inputColumns.end(), 1.0f); // no level reads +1 dB

@@ -110,7 +110,7 @@ TEST (SquovalParameters, ShortNames)
         EXPECT_EQ (param (p, id).getName (8), expected) << id;
     for (const char* id : { "mix", "makeup", "range", "warmth", "bands", "ratio", "output" })
     {
-        EXPECT_TRUE (hw::shortNameFor (id).isEmpty()) << id;
+        EXPECT_TRUE (params::shortNameFor (id).isEmpty()) << id;
         EXPECT_LE (param (p, id).getName (8).length(), 8) << id;
     }
 }
@@ -162,7 +162,7 @@ TEST (SquovalUndoLabel, CarriesThePresetIdentityAndBaseline)
     ASSERT_EQ (lines.size(), 3);
     EXPECT_EQ (lines[0], "Drums/My Glue");
     EXPECT_EQ (lines[1], "1");
-    const auto written = hw::valuesFromText (lines[2]);
+    const auto written = editguard::valuesFromText (lines[2]);
     ASSERT_EQ (written.size(), p.editGuard.baseline.size());
     for (size_t i = 0; i < written.size(); ++i)
         EXPECT_NEAR (written[i], p.editGuard.baseline[i], 1.0e-6) << i; // six decimals

@@ -57,7 +57,7 @@ TEST (SquovalState, WrapperHoldsTheTreeTheGuardAndTheProperties)
     EXPECT_EQ (xml->getIntAttribute ("paramLayout"), 2);
     auto* guard = xml->getChildByName ("EditGuard");
     ASSERT_NE (guard, nullptr);
-    EXPECT_EQ (hw::valuesFromText (guard->getStringAttribute ("base")).size(), 33u); // 36 less the three performance ids
+    EXPECT_EQ (editguard::valuesFromText (guard->getStringAttribute ("base")).size(), 33u); // 36 less the three performance ids
 }
 
 TEST (SquovalState, RoundTripIntoAFreshInstance)
@@ -190,7 +190,7 @@ TEST (SquovalState, OlderStatesListTheirGuardInPresetOrder)
             legacy.push_back (reference.parameters.getParameter (id)->getValue());
 
     const auto text = "<?xml version=\"1.0\"?><PARAMS><PARAM id=\"mix\" value=\"50\"/><PARAM id=\"range\" value=\"10\"/>"
-                      "<EditGuard base=\"" + hw::valuesToText (legacy) + "\"/></PARAMS>";
+                      "<EditGuard base=\"" + editguard::valuesToText (legacy) + "\"/></PARAMS>";
     SquovalProcessor p;
     restore (p, vc2Blob (text));
     EXPECT_FALSE (p.editGuard.isEdited (p)); // re-ordered, it matches the restored values

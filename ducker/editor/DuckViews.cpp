@@ -24,7 +24,7 @@ void setHint (juce::Component& c, const juce::String& name, const juce::String& 
 } // namespace
 
 //==============================================================================
-float legendTextWidth (const juce::Font& font, const juce::String& text) { return sui::textWidth (font, text); }
+float legendTextWidth (const juce::Font& font, const juce::String& text) { return uikit::textWidth (font, text); }
 
 juce::String hzText (float hz)
 {
@@ -103,13 +103,13 @@ DuckSee::~DuckSee() = default;
 
 void DuckSee::update()
 {
-    constexpr int mask = see::Ring::mask;
+    constexpr int mask = audio::Ring::mask;
     const double rate = processor.getPreparedSampleRate();
     const double sr = rate > 0.0 ? rate : 48000.0;
     const int latency = processor.getLatencySamples();
     // The bass-out ring is written last in a block: every position below its index is in all three.
     const int c = processor.bassOutRing.writeIndex.load (std::memory_order_acquire);
-    see::Ring::catchUp (c, readPosition, sr);
+    audio::Ring::catchUp (c, readPosition, sr);
 
     const bool lows = processor.plainValue (ids::lowsonly) > 0.5f;
     const float f = (float) std::exp (-juce::MathConstants<double>::twoPi * processor.plainValue (ids::split) / sr);
@@ -159,7 +159,7 @@ void DuckSee::update()
     }
 }
 
-void DuckSee::updateSpectrum (const see::Ring& ring, std::vector<float>& spectrum)
+void DuckSee::updateSpectrum (const audio::Ring& ring, std::vector<float>& spectrum)
 {
     // The FFT's scratch lives only for the call: the view may sit hidden for a long time.
     juce::HeapBlock<float, true> block ((size_t) fftSize * 2);
@@ -176,7 +176,7 @@ void DuckSee::updateSpectrum (const see::Ring& ring, std::vector<float>& spectru
 
 void DuckSee::paint (juce::Graphics& g)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
     g.setColour (alpha (palette->field, 0x8c));
@@ -187,14 +187,14 @@ void DuckSee::paint (juce::Graphics& g)
         paintLevels (g, *palette);
 }
 
-void DuckSee::paintSpectrum (juce::Graphics& g, const sui::Palette& p)
+void DuckSee::paintSpectrum (juce::Graphics& g, const uikit::Palette& p)
 {
     const float W = (float) getWidth(), H = (float) getHeight();
     const float left = 16.0f, top = 28.0f, width = std::max (W - 32.0f, 0.0f), height = std::max (H - 56.0f, 0.0f) + 10.0f;
     const float bottom = top + height;
     const auto xOf = [&] (float hz) { return left + width * std::log (juce::jlimit (20.0f, 2000.0f, hz) / 20.0f) / std::log (100.0f); };
     const auto yOf = [&] (float db) { return bottom - height * juce::jlimit (0.0f, 1.0f, (db + 84.0f) / 84.0f); };
-    const auto small = sui::monoFont (7.5f, 0.08f);
+    const auto small = uikit::monoFont (7.5f, 0.08f);
 
     const std::pair<float, const char*> grid[] = { { 50.0f, "50" }, { 100.0f, "100" }, { 200.0f, "200" }, { 500.0f, "500" }, { 1000.0f, "1K" } };
     for (const auto& [hz, label] : grid)
@@ -202,7 +202,7 @@ void DuckSee::paintSpectrum (juce::Graphics& g, const sui::Palette& p)
         const float x = xOf (hz);
         g.setColour (p.tint);
         g.fillRect (juce::Rectangle<float> (x, top, 1.0f, height));
-        sui::drawText (g, label, { x - 20.0f, bottom + 2.0f, 40.0f, 12.0f }, small, p.dim, juce::Justification::centred);
+        uikit::drawText (g, label, { x - 20.0f, bottom + 2.0f, 40.0f, 12.0f }, small, p.dim, juce::Justification::centred);
     }
 
     const double rate = processor.getPreparedSampleRate() > 0.0 ? processor.getPreparedSampleRate() : 48000.0;
@@ -249,16 +249,16 @@ void DuckSee::paintSpectrum (juce::Graphics& g, const sui::Palette& p)
         const float x = xOf (split);
         g.setColour (p.text);
         g.fillRect (juce::Rectangle<float> (x - 1.0f, top, 2.0f, height));
-        sui::drawText (g, "LOW END " + juce::String (juce::roundToInt (split)) + " HZ", { x + 6.0f, top, 140.0f, 12.0f }, small,
+        uikit::drawText (g, "LOW END " + juce::String (juce::roundToInt (split)) + " HZ", { x + 6.0f, top, 140.0f, 12.0f }, small,
                        p.text, juce::Justification::centredLeft);
     }
-    sui::drawText (g, lows ? "LOWS: ONLY LEFT OF THE LINE DIPS" : "ALL: THE WHOLE BASS DIPS", { 16.0f, 8.0f, 400.0f, 16.0f },
-                   sui::monoFont (9.0f, 0.12f), p.text, juce::Justification::centredLeft);
+    uikit::drawText (g, lows ? "LOWS: ONLY LEFT OF THE LINE DIPS" : "ALL: THE WHOLE BASS DIPS", { 16.0f, 8.0f, 400.0f, 16.0f },
+                   uikit::monoFont (9.0f, 0.12f), p.text, juce::Justification::centredLeft);
     drawLegend (g, { { "BASS IN", alpha (p.line, 0x80), 0 }, { "BASS OUT", p.accent, 2 } }, { W - 236.0f, 8.0f, 220.0f, 16.0f },
-                sui::monoFont (8.0f, 0.1f), p.dim, juce::Justification::centredRight, {});
+                uikit::monoFont (8.0f, 0.1f), p.dim, juce::Justification::centredRight, {});
 }
 
-void DuckSee::paintLevels (juce::Graphics& g, const sui::Palette& p)
+void DuckSee::paintLevels (juce::Graphics& g, const uikit::Palette& p)
 {
     const float W = (float) getWidth(), H = (float) getHeight();
     const float F = std::max (W - 32.0f, 0.0f), step = F / (float) columns, U = std::max (H - 60.0f, 0.0f) + 12.0f;
@@ -299,11 +299,11 @@ void DuckSee::paintLevels (juce::Graphics& g, const sui::Palette& p)
     g.strokePath (line, juce::PathStrokeType (2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     const bool lows = processor.plainValue (ids::lowsonly) > 0.5f;
-    sui::drawText (g, lows ? "THE LOW END, LIVE" : "THE WHOLE BASS, LIVE", { 16.0f, 8.0f, 300.0f, 16.0f },
-                   sui::monoFont (9.0f, 0.12f), p.text, juce::Justification::centredLeft);
+    uikit::drawText (g, lows ? "THE LOW END, LIVE" : "THE WHOLE BASS, LIVE", { 16.0f, 8.0f, 300.0f, 16.0f },
+                   uikit::monoFont (9.0f, 0.12f), p.text, juce::Justification::centredLeft);
     drawLegend (g,
                 { { "KICK", alpha (p.text, 0x8c), 0 }, { "BASS IN", alpha (p.line, 0x80), 0 }, { "BASS OUT", p.accent, 2 } },
-                { W - 376.0f, 8.0f, 360.0f, 16.0f }, sui::monoFont (8.0f, 0.1f), p.dim, juce::Justification::centredRight, {});
+                { W - 376.0f, 8.0f, 360.0f, 16.0f }, uikit::monoFont (8.0f, 0.1f), p.dim, juce::Justification::centredRight, {});
 }
 
 //==============================================================================
@@ -339,7 +339,7 @@ WaveView::Columns WaveView::gather (juce::uint32 now) const
 
 void WaveView::paint (juce::Graphics& g)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
     const auto& p = *palette;
@@ -358,11 +358,11 @@ void WaveView::paint (juce::Graphics& g)
     g.setColour (alpha (p.line, 0x73));
     for (int i = 1; i < N; ++i)
         g.fillRect (juce::Rectangle<float> (6.0f + (float) i * D / (float) N, 10.0f, 1.0f, H - 20.0f));
-    const auto labelFont = sui::sansFont (12.0f, 0.0f);
+    const auto labelFont = uikit::sansFont (12.0f, 0.0f);
     for (int i = 0; i < N; ++i)
     {
         const auto text = bar ? juce::String (i + 1) : juce::String ((double) i * 0.5 - 2.0, 1) + "s";
-        sui::drawText (g, text, { 6.0f + (float) i * D / (float) N + 4.0f, 2.0f, 40.0f, 14.0f }, labelFont, p.dim,
+        uikit::drawText (g, text, { 6.0f + (float) i * D / (float) N + 4.0f, 2.0f, 40.0f, 14.0f }, labelFont, p.dim,
                        juce::Justification::centredLeft);
     }
 
@@ -422,10 +422,10 @@ void WaveView::paint (juce::Graphics& g)
         const auto box = juce::Rectangle<float> (460.0f, 54.0f).withCentre (getLocalBounds().toFloat().getCentre());
         g.setColour (alpha (p.back, 0xeb));
         g.fillRoundedRectangle (box, 14.0f);
-        sui::drawText (g, "NO KICK ON THE SIDECHAIN YET", { box.getX(), box.getY() + 6.0f, 460.0f, 30.0f },
-                       sui::monoFont (11.0f, 0.14f), p.text, juce::Justification::centred);
-        sui::drawText (g, "SEND THE KICK TO NEBBIT'S SIDECHAIN, THEN PRESS PLAY", { box.getX(), box.getY() + 30.0f, 460.0f, 18.0f },
-                       sui::monoFont (8.0f, 0.1f), p.dim, juce::Justification::centred);
+        uikit::drawText (g, "NO KICK ON THE SIDECHAIN YET", { box.getX(), box.getY() + 6.0f, 460.0f, 30.0f },
+                       uikit::monoFont (11.0f, 0.14f), p.text, juce::Justification::centred);
+        uikit::drawText (g, "SEND THE KICK TO NEBBIT'S SIDECHAIN, THEN PRESS PLAY", { box.getX(), box.getY() + 30.0f, 460.0f, 18.0f },
+                       uikit::monoFont (8.0f, 0.1f), p.dim, juce::Justification::centred);
     }
 }
 
@@ -455,7 +455,7 @@ int QuickTrim::chosenSegment() const
 
 void QuickTrim::paint (juce::Graphics& g)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
     const auto& p = *palette;
@@ -474,7 +474,7 @@ void QuickTrim::paint (juce::Graphics& g)
     g.strokePath (pill, juce::PathStrokeType (3.0f));
     const juce::String labels[] = { "0", juce::String::fromUTF8 ("\xe2\x88\x92" "4"), juce::String::fromUTF8 ("\xe2\x88\x92" "6") };
     for (int i = 0; i < 3; ++i)
-        sui::drawText (g, labels[i], { 1.5f + (float) i * s, 1.5f, s, h }, sui::sansFont (20.0f, 0.0f), i == chosen ? p.back : p.dim,
+        uikit::drawText (g, labels[i], { 1.5f + (float) i * s, 1.5f, s, h }, uikit::sansFont (20.0f, 0.0f), i == chosen ? p.back : p.dim,
                        juce::Justification::centred);
 }
 

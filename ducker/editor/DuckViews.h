@@ -73,9 +73,9 @@ private:
         float envelope = 0.0f, z1 = 0.0f, z2 = 0.0f;
     };
 
-    void updateSpectrum (const see::Ring& ring, std::vector<float>& spectrum);
-    void paintSpectrum (juce::Graphics&, const sui::Palette&);
-    void paintLevels (juce::Graphics&, const sui::Palette&);
+    void updateSpectrum (const audio::Ring& ring, std::vector<float>& spectrum);
+    void paintSpectrum (juce::Graphics&, const uikit::Palette&);
+    void paintLevels (juce::Graphics&, const uikit::Palette&);
 
     NebbitProcessor& processor;
     int readPosition = -1;

@@ -5,13 +5,13 @@
 namespace qv::ducker
 {
 NebbitEditor::NebbitEditor (NebbitProcessor& p)
-    : sui::ShellEditor (p, p.uiScale, std::make_unique<NebbitPanel> (p)), processor (p), panel (shellAs<NebbitPanel>())
+    : uikit::ShellEditor (p, p.uiScale, std::make_unique<NebbitPanel> (p)), processor (p), panel (shellAs<NebbitPanel>())
 {
 }
 
 NebbitEditor::~NebbitEditor() = default;
 
-int NebbitEditor::getControlParameterIndex (juce::Component& c) { return sui::paramIndexOf (&c, processor); }
+int NebbitEditor::getControlParameterIndex (juce::Component& c) { return uikit::paramIndexOf (&c, processor); }
 
 juce::AudioProcessorEditor* NebbitProcessor::createEditor() { return new NebbitEditor (*this); }
 } // namespace qv::ducker

@@ -1,6 +1,6 @@
 #pragma once
 
-// NebbitEditor, the window the host opens: the family's scaled window (sui::ShellEditor) around
+// NebbitEditor, the window the host opens: the family's scaled window (uikit::ShellEditor) around
 // the ducker's panel, 1120 x 690 at scale 1, resizable at that aspect ratio from 0.6 to 2 times;
 // the scale is kept in the processor (uiScale) so a reopened window returns at its size.
 // Message thread only. There is no MIDI learn in the ducker, so no learn overlay either.
@@ -10,7 +10,7 @@
 
 namespace qv::ducker
 {
-class NebbitEditor : public sui::ShellEditor
+class NebbitEditor : public uikit::ShellEditor
 {
 public:
     explicit NebbitEditor (NebbitProcessor& processor);

@@ -17,9 +17,9 @@ void setHint (juce::Component& c, const juce::String& name, const juce::String& 
 const char* const tabCaptions[] = { "duck", "profile" };
 } // namespace
 
-sui::Knob* NebbitPanel::addKnob (const juce::String& id, const juce::String& caption, const juce::String& hintText)
+uikit::Knob* NebbitPanel::addKnob (const juce::String& id, const juce::String& caption, const juce::String& hintText)
 {
-    auto knob = std::make_unique<sui::Knob> (processor.parameters, id, caption, hintText);
+    auto knob = std::make_unique<uikit::Knob> (processor.parameters, id, caption, hintText);
     addChildComponent (*knob);
     auto* raw = knob.get();
     knobs[id] = std::move (knob);
@@ -27,7 +27,7 @@ sui::Knob* NebbitPanel::addKnob (const juce::String& id, const juce::String& cap
 }
 
 NebbitPanel::NebbitPanel (NebbitProcessor& p)
-    : sui::Shell ({ "duck", "Nebbit", juce::Colour (accent), {} }, { p.parameters, ids::bypass, p.history, p.darkMode }),
+    : uikit::Shell ({ "duck", "Nebbit", juce::Colour (accent), {} }, { p.parameters, ids::bypass, p.history, p.darkMode }),
       processor (p),
       library (p),
       waveView (p),
@@ -46,7 +46,7 @@ NebbitPanel::NebbitPanel (NebbitProcessor& p)
     addKnob (ids::length, "length", "how long the bass stays down after each kick");
     addKnob (ids::split, "low end", "what counts as low end, for the duck, the view and the meters");
 
-    lowsSwitch = std::make_unique<sui::Seg> (processor.parameters, ids::lowsonly, "duck",
+    lowsSwitch = std::make_unique<uikit::Seg> (processor.parameters, ids::lowsonly, "duck",
                                              "lows: only the bass's low end dips. All: the whole bass pumps", "LOWS", "ALL", true);
     addAndMakeVisible (*lowsSwitch);
     addAndMakeVisible (quickTrim);
@@ -95,7 +95,7 @@ NebbitPanel::NebbitPanel (NebbitProcessor& p)
     addChildComponent (profilePill);
 
     addChildComponent (duckSee);
-    seeView.mode = see::View::Waterfall;
+    seeView.mode = live::View::Waterfall;
     seeView.title = "THE BASS'S FREQUENCIES AS THEY MOVE, LIVE";
     seeView.flowLowHz = 25.0;
     seeView.flowHighHz = 16000.0;
@@ -244,7 +244,7 @@ void NebbitPanel::resetDipMax()
 }
 
 //==============================================================================
-sui::Hint NebbitPanel::shownHint() const
+uikit::Hint NebbitPanel::shownHint() const
 {
     if (hint.name.isEmpty())
         return presets.hintOver ({ "nebbit", {}, balance.kickHeard ? defaultHintText : "put it on the bass, kick on the sidechain" });

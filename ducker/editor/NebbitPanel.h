@@ -1,6 +1,6 @@
 #pragma once
 
-// NebbitPanel, the ducker's own face inside the family's window shell (sui::Shell: the header,
+// NebbitPanel, the ducker's own face inside the family's window shell (uikit::Shell: the header,
 // the lower frame, the hint line, About and the 33 ms timer): in the header "see it" and the pup;
 // the live area (the bar view, the see-it views or the pup) between the big "duck" and "trim"
 // knobs; the LOWS / ALL switch and the quick trim on the left; the two pages DUCK (delay, length,
@@ -34,7 +34,7 @@
 
 namespace qv::ducker
 {
-class NebbitPanel : public sui::Shell, public juce::FileDragAndDropTarget
+class NebbitPanel : public uikit::Shell, public juce::FileDragAndDropTarget
 {
 public:
     static constexpr juce::uint32 accent = 0xFF9B7BE0;
@@ -45,7 +45,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void tick() override;
-    sui::Hint shownHint() const override;
+    uikit::Hint shownHint() const override;
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
@@ -94,20 +94,20 @@ public:
     NebbitProcessor& processor;
     BrowserLibrary library;
 
-    std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
+    std::map<juce::String, std::unique_ptr<uikit::Knob>> knobs;
     WaveView waveView;
     QuickTrim quickTrim;
-    std::unique_ptr<sui::Seg> lowsSwitch;
-    std::array<sui::Button, 2> tabButtons;
-    sui::Button matchButton { "match to profile" }, learnButton { "learn" }, saveButton { "save" };
-    sui::PresetPill profilePill;
+    std::unique_ptr<uikit::Seg> lowsSwitch;
+    std::array<uikit::Button, 2> tabButtons;
+    uikit::Button matchButton { "match to profile" }, learnButton { "learn" }, saveButton { "save" };
+    uikit::PresetPill profilePill;
     DuckSee duckSee;
-    see::View seeView;
+    live::View seeView;
     bool seeShowsSpectrum = true;
-    sui::Button seeButton { "see it" };
+    uikit::Button seeButton { "see it" };
     mascot::View pupView;
     mascot::FaceButton pupButton;
-    sui::DisplayBand display { seeButton, pupButton };
+    uikit::DisplayBand display { seeButton, pupButton };
     HintZone rootNotesZone, dipZone;
 
     juce::String tab { "DUCK" };
@@ -138,7 +138,7 @@ public:
     presetbrowser::PresetPage presets;
 
 private:
-    sui::Knob* addKnob (const juce::String& paramId, const juce::String& caption, const juce::String& hintText);
+    uikit::Knob* addKnob (const juce::String& paramId, const juce::String& caption, const juce::String& hintText);
     void tickPup();
     void tickSeeIt();
 

@@ -31,12 +31,12 @@ void NebbitPanel::paint (juce::Graphics& g)
     paintFrame (g);
 
     const juce::Rectangle<float> caption { 272.0f, 312.0f, 576.0f, 14.0f };
-    const auto captionFont = sui::monoFont (8.5f, 0.14f);
+    const auto captionFont = uikit::monoFont (8.5f, 0.14f);
     if (display.live())
-        sui::drawText (g, "HOVER A CONTROL TO SEE WHAT IT'S DOING TO THE BASS", caption, captionFont, p.dim,
+        uikit::drawText (g, "HOVER A CONTROL TO SEE WHAT IT'S DOING TO THE BASS", caption, captionFont, p.dim,
                        juce::Justification::centred);
     else if (display.pup())
-        sui::drawText (g, "THE PUP DUCKS WHEN THE BASS DOES", caption, captionFont, p.dim, juce::Justification::centred);
+        uikit::drawText (g, "THE PUP DUCKS WHEN THE BASS DOES", caption, captionFont, p.dim, juce::Justification::centred);
     else
         drawLegend (g,
                     { { "KICK", p.text.withMultipliedAlpha (0.9f), 0 },
@@ -47,19 +47,19 @@ void NebbitPanel::paint (juce::Graphics& g)
                     processor.engine().barMode.load() ? ".   ONE BAR" : ".   LAST 2 SECONDS");
 
     // Left column.
-    const auto small = sui::monoFont (9.0f, 0.14f);
-    sui::drawCaps (g, p, { 27.0f, 394.0f, 208.0f, 16.0f }, "duck", 12.0f, juce::Colour());
+    const auto small = uikit::monoFont (9.0f, 0.14f);
+    uikit::drawCaps (g, p, { 27.0f, 394.0f, 208.0f, 16.0f }, "duck", 12.0f, juce::Colour());
     const auto lowsNote = lowsSwitch->isOn()
                               ? "ONLY UNDER " + juce::String (juce::roundToInt (processor.plainValue (ids::split))) + " HZ"
                               : juce::String ("THE WHOLE BASS");
-    sui::drawText (g, lowsNote, { 27.0f, 470.0f, 208.0f, 14.0f }, small, p.dim, juce::Justification::centred);
-    sui::drawCaps (g, p, { 27.0f, 520.0f, 208.0f, 16.0f }, "trim", 12.0f, juce::Colour());
-    sui::drawText (g, "QUICK BASS LEVEL", { 27.0f, 596.0f, 208.0f, 14.0f }, small, p.dim, juce::Justification::centred);
+    uikit::drawText (g, lowsNote, { 27.0f, 470.0f, 208.0f, 14.0f }, small, p.dim, juce::Justification::centred);
+    uikit::drawCaps (g, p, { 27.0f, 520.0f, 208.0f, 16.0f }, "trim", 12.0f, juce::Colour());
+    uikit::drawText (g, "QUICK BASS LEVEL", { 27.0f, 596.0f, 208.0f, 14.0f }, small, p.dim, juce::Justification::centred);
 
     // Root notes.
     drawRootNote (g, 400.0f, "KICK", balance.kickHz);
     drawRootNote (g, 484.0f, "BASS", balance.bassHz);
-    sui::drawText (g, "ROOT NOTES", { 878.0f, 572.0f, 96.0f, 14.0f }, sui::monoFont (8.0f, 0.14f), p.line,
+    uikit::drawText (g, "ROOT NOTES", { 878.0f, 572.0f, 96.0f, 14.0f }, uikit::monoFont (8.0f, 0.14f), p.line,
                    juce::Justification::centred);
 
     if (g.clipRegionIntersects (dipArea))
@@ -76,10 +76,10 @@ void NebbitPanel::paint (juce::Graphics& g)
 void NebbitPanel::drawRootNote (juce::Graphics& g, float y, const juce::String& label, float hz)
 {
     const auto& p = look.palette;
-    sui::drawText (g, label, { 878.0f, y, 96.0f, 14.0f }, sui::monoFont (9.0f, 0.14f), p.dim, juce::Justification::centred);
-    sui::drawText (g, noteName (hz), { 878.0f, y + 16.0f, 96.0f, 36.0f }, sui::sansFont (30.0f, 0.02f), p.text,
+    uikit::drawText (g, label, { 878.0f, y, 96.0f, 14.0f }, uikit::monoFont (9.0f, 0.14f), p.dim, juce::Justification::centred);
+    uikit::drawText (g, noteName (hz), { 878.0f, y + 16.0f, 96.0f, 36.0f }, uikit::sansFont (30.0f, 0.02f), p.text,
                    juce::Justification::centred);
-    sui::drawText (g, hzText (hz).toUpperCase(), { 878.0f, y + 54.0f, 96.0f, 14.0f }, sui::monoFont (9.0f, 0.14f), p.dim,
+    uikit::drawText (g, hzText (hz).toUpperCase(), { 878.0f, y + 54.0f, 96.0f, 14.0f }, uikit::monoFont (9.0f, 0.14f), p.dim,
                    juce::Justification::centred);
 }
 
@@ -99,15 +99,15 @@ void NebbitPanel::paintDipMeter (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> (1019.0f, 400.0f + std::min (dipMax / 24.0f, 1.0f) * 176.0f - 1.5f, 22.0f, 3.0f));
     }
     for (const int d : { 0, 6, 12, 24 })
-        sui::drawText (g, d == 0 ? juce::String ("0") : "-" + juce::String (d),
-                       { 1044.0f, 400.0f + (float) d * 176.0f / 24.0f - 8.0f, 34.0f, 16.0f }, sui::sansFont (13.0f, 0.0f), p.dim,
+        uikit::drawText (g, d == 0 ? juce::String ("0") : "-" + juce::String (d),
+                       { 1044.0f, 400.0f + (float) d * 176.0f / 24.0f - 8.0f, 34.0f, 16.0f }, uikit::sansFont (13.0f, 0.0f), p.dim,
                        juce::Justification::centredLeft);
-    const auto figures = sui::sansFont (17.0f, 0.0f);
-    sui::drawText (g, dipText (dipShown), { 990.0f, 590.0f, 44.0f, 22.0f }, figures, p.accent, juce::Justification::centredRight);
-    sui::drawText (g, dipText (dipMax), { 1042.0f, 590.0f, 50.0f, 22.0f }, figures, p.text, juce::Justification::centredLeft);
-    const auto labels = sui::monoFont (8.5f, 0.1f);
-    sui::drawText (g, "DIP NOW", { 972.0f, 614.0f, 62.0f, 14.0f }, labels, p.dim, juce::Justification::centredRight);
-    sui::drawText (g, "MAX", { 1042.0f, 614.0f, 44.0f, 14.0f }, labels, p.dim, juce::Justification::centredLeft);
+    const auto figures = uikit::sansFont (17.0f, 0.0f);
+    uikit::drawText (g, dipText (dipShown), { 990.0f, 590.0f, 44.0f, 22.0f }, figures, p.accent, juce::Justification::centredRight);
+    uikit::drawText (g, dipText (dipMax), { 1042.0f, 590.0f, 50.0f, 22.0f }, figures, p.text, juce::Justification::centredLeft);
+    const auto labels = uikit::monoFont (8.5f, 0.1f);
+    uikit::drawText (g, "DIP NOW", { 972.0f, 614.0f, 62.0f, 14.0f }, labels, p.dim, juce::Justification::centredRight);
+    uikit::drawText (g, "MAX", { 1042.0f, 614.0f, 44.0f, 14.0f }, labels, p.dim, juce::Justification::centredLeft);
 }
 
 void NebbitPanel::paintDuckShape (juce::Graphics& g, juce::Rectangle<float> r)
@@ -147,14 +147,14 @@ void NebbitPanel::paintDuckShape (juce::Graphics& g, juce::Rectangle<float> r)
     juce::PathStrokeType (2.0f).createDashedStroke (dashed, marker, dashes, 2);
     g.setColour (p.text);
     g.fillPath (dashed);
-    const auto font = sui::monoFont (8.0f, 0.14f);
-    sui::drawText (g, "KICK", { left + 8.0f, r.getY() + 6.0f, 60.0f, 14.0f }, font, p.text, juce::Justification::centredLeft);
-    sui::drawText (g, "LENGTH: HOW FAST IT COMES BACK", { left + 120.0f, r.getBottom() - 24.0f, right - (left + 120.0f), 14.0f },
+    const auto font = uikit::monoFont (8.0f, 0.14f);
+    uikit::drawText (g, "KICK", { left + 8.0f, r.getY() + 6.0f, 60.0f, 14.0f }, font, p.text, juce::Justification::centredLeft);
+    uikit::drawText (g, "LENGTH: HOW FAST IT COMES BACK", { left + 120.0f, r.getBottom() - 24.0f, right - (left + 120.0f), 14.0f },
                    font, p.dim, juce::Justification::centredLeft);
     if (delay > 0.05f)
-        sui::drawText (g, "BASS +" + juce::String (delay, 1) + " MS",
+        uikit::drawText (g, "BASS +" + juce::String (delay, 1) + " MS",
                        { r.getX() + 10.0f, r.getBottom() - 24.0f, left - 6.0f - (r.getX() + 10.0f), 14.0f },
-                       sui::monoFont (8.0f, 0.1f), p.dim, juce::Justification::centredRight);
+                       uikit::monoFont (8.0f, 0.1f), p.dim, juce::Justification::centredRight);
 }
 
 juce::String NebbitPanel::gapVerdict() const
@@ -190,7 +190,7 @@ void NebbitPanel::paintProfilePage (juce::Graphics& g)
     {
         const auto line = juce::String (listenCache.kind == 1 ? "LISTENING TO THE REFERENCE  " : "MATCHING  ")
                           + juce::String (listenCache.seconds, 1) + " S";
-        sui::drawText (g, line, { 300.0f, 608.0f, 520.0f, 14.0f }, sui::monoFont (8.0f, 0.14f), p.text,
+        uikit::drawText (g, line, { 300.0f, 608.0f, 520.0f, 14.0f }, uikit::monoFont (8.0f, 0.14f), p.text,
                        juce::Justification::centred);
         g.setColour (p.field);
         g.fillRoundedRectangle ({ 300.0f, 626.0f, 520.0f, 6.0f }, 3.0f);
@@ -199,15 +199,15 @@ void NebbitPanel::paintProfilePage (juce::Graphics& g)
     }
     else if (listenCache.state == 2 || listenCache.state == 3)
     {
-        sui::drawText (g, listenCache.text.toUpperCase(), { 280.0f, 610.0f, 560.0f, 14.0f }, sui::monoFont (8.0f, 0.1f),
+        uikit::drawText (g, listenCache.text.toUpperCase(), { 280.0f, 610.0f, 560.0f, 14.0f }, uikit::monoFont (8.0f, 0.1f),
                        listenCache.state == 2 ? p.accent : p.text, juce::Justification::centred);
     }
     else
     {
-        const auto font = sui::monoFont (8.0f, 0.14f);
-        sui::drawText (g, "SETS TRIM + DUCK", { 300.0f, 610.0f, 240.0f, 14.0f }, font, p.line, juce::Justification::centred);
-        sui::drawText (g, "FROM A TRACK", { 556.0f, 610.0f, 128.0f, 14.0f }, font, p.line, juce::Justification::centred);
-        sui::drawText (g, "AS A PROFILE", { 696.0f, 610.0f, 124.0f, 14.0f }, font, p.line, juce::Justification::centred);
+        const auto font = uikit::monoFont (8.0f, 0.14f);
+        uikit::drawText (g, "SETS TRIM + DUCK", { 300.0f, 610.0f, 240.0f, 14.0f }, font, p.line, juce::Justification::centred);
+        uikit::drawText (g, "FROM A TRACK", { 556.0f, 610.0f, 128.0f, 14.0f }, font, p.line, juce::Justification::centred);
+        uikit::drawText (g, "AS A PROFILE", { 696.0f, 610.0f, 124.0f, 14.0f }, font, p.line, juce::Justification::centred);
     }
 }
 
@@ -218,12 +218,12 @@ void NebbitPanel::drawTargetBar (juce::Graphics& g, float y, const juce::String&
     const auto& p = look.palette;
     const auto map = [&] (float v) { return 300.0f + (juce::jlimit (min, max, v) - min) * 520.0f / (max - min); };
     const bool known = balance.balanceKnown;
-    sui::drawText (g, title, { 300.0f, y, 200.0f, 18.0f }, sui::monoFont (9.0f, 0.14f), p.dim, juce::Justification::centredLeft);
+    uikit::drawText (g, title, { 300.0f, y, 200.0f, 18.0f }, uikit::monoFont (9.0f, 0.14f), p.dim, juce::Justification::centredLeft);
     if (known)
-        sui::drawText (g, juce::String (value, 1) + " DB", { 466.0f, y - 2.0f, 80.0f, 20.0f }, sui::sansFont (15.0f, 0.02f), p.text,
+        uikit::drawText (g, juce::String (value, 1) + " DB", { 466.0f, y - 2.0f, 80.0f, 20.0f }, uikit::sansFont (15.0f, 0.02f), p.text,
                        juce::Justification::centredLeft);
     const auto verdictColour = onProfile ? p.accent : p.text;
-    sui::drawText (g, verdict, { 540.0f, y, 280.0f, 18.0f }, sui::monoFont (9.0f, 0.14f), verdictColour,
+    uikit::drawText (g, verdict, { 540.0f, y, 280.0f, 18.0f }, uikit::monoFont (9.0f, 0.14f), verdictColour,
                    juce::Justification::centredRight);
     g.setColour (p.field);
     g.fillRoundedRectangle ({ 300.0f, y + 22.0f, 520.0f, 12.0f }, 6.0f);
@@ -238,8 +238,8 @@ void NebbitPanel::drawTargetBar (juce::Graphics& g, float y, const juce::String&
         g.setColour (verdictColour);
         g.fillEllipse (map (value) - 8.0f, y + 20.0f, 16.0f, 16.0f);
     }
-    const auto font = sui::monoFont (8.0f, 0.14f);
-    sui::drawText (g, leftLabel, { 300.0f, y + 40.0f, 200.0f, 14.0f }, font, p.line, juce::Justification::centredLeft);
-    sui::drawText (g, rightLabel, { 620.0f, y + 40.0f, 200.0f, 14.0f }, font, p.line, juce::Justification::centredRight);
+    const auto font = uikit::monoFont (8.0f, 0.14f);
+    uikit::drawText (g, leftLabel, { 300.0f, y + 40.0f, 200.0f, 14.0f }, font, p.line, juce::Justification::centredLeft);
+    uikit::drawText (g, rightLabel, { 620.0f, y + 40.0f, 200.0f, 14.0f }, font, p.line, juce::Justification::centredRight);
 }
 } // namespace qv::ducker

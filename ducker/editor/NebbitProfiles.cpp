@@ -87,7 +87,7 @@ juce::PopupMenu NebbitPanel::profileMenu() const
 void NebbitPanel::showProfileMenu()
 {
     auto menu = profileMenu();
-    sui::useLookOf (menu, this);
+    uikit::useLookOf (menu, this);
     juce::Component::SafePointer<NebbitPanel> self (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&profilePill), [self] (int id) {
         if (self != nullptr)
@@ -233,7 +233,7 @@ void NebbitPanel::refreshReadouts()
 
     const bool learning = listenCache.state == 1 && listenCache.kind == 1;
     const bool matching = listenCache.state == 1 && listenCache.kind == 2;
-    const auto caption = [&changed] (sui::Button& b, const char* text) {
+    const auto caption = [&changed] (uikit::Button& b, const char* text) {
         if (b.caption != text)
         {
             b.caption = text;

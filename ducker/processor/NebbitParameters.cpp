@@ -30,7 +30,7 @@ juce::String dipDbText (float v) { return v < 0.05f ? juce::String ("off") : "-"
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
-    hw::setShortNames ({ { ids::trim, "Trim" },
+    params::setShortNames ({ { ids::trim, "Trim" },
                          { ids::delay, "Delay" },
                          { ids::depth, "Duck" },
                          { ids::length, "Length" },
@@ -39,20 +39,20 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                          { ids::gaptarget, "Kick Gap" },
                          { ids::diptarget, "Bass Dip" } });
 
-    hw::Layout layout;
-    hw::addFloat (layout, ids::trim, "Bass Trim", range (-24.0f, 24.0f, 0.1f), 0.0f, signedDbText);
-    hw::addFloat (layout, ids::delay, "Bass Delay", range (0.0f, 20.0f, 0.01f), 0.0f, delayMsText);
-    hw::addFloat (layout, ids::depth, "Duck", range (0.0f, 24.0f, 0.1f), 8.0f, dipDbText);
-    hw::addFloat (layout, ids::length, "Duck Length", range (20.0f, 500.0f, 1.0f, 150.0f), 150.0f,
+    params::Layout layout;
+    params::addFloat (layout, ids::trim, "Bass Trim", range (-24.0f, 24.0f, 0.1f), 0.0f, signedDbText);
+    params::addFloat (layout, ids::delay, "Bass Delay", range (0.0f, 20.0f, 0.01f), 0.0f, delayMsText);
+    params::addFloat (layout, ids::depth, "Duck", range (0.0f, 24.0f, 0.1f), 8.0f, dipDbText);
+    params::addFloat (layout, ids::length, "Duck Length", range (20.0f, 500.0f, 1.0f, 150.0f), 150.0f,
                   [] (float v) { return wholeText (v, " ms"); });
-    hw::addBool (layout, ids::lowsonly, "Duck Lows Only", true);
-    hw::addFloat (layout, ids::split, "Low End Below", range (50.0f, 250.0f, 1.0f, 120.0f), 120.0f,
+    params::addBool (layout, ids::lowsonly, "Duck Lows Only", true);
+    params::addFloat (layout, ids::split, "Low End Below", range (50.0f, 250.0f, 1.0f, 120.0f), 120.0f,
                   [] (float v) { return wholeText (v, " Hz"); });
-    hw::addFloat (layout, ids::gaptarget, "Kick Over Bass", range (-6.0f, 20.0f, 0.5f), 8.0f, signedDbText);
-    hw::addFloat (layout, ids::diptarget, "Bass Under Kick", range (-24.0f, 0.0f, 0.5f), -6.0f, signedDbText);
-    hw::addBool (layout, ids::bypass, "Bypass", false);
+    params::addFloat (layout, ids::gaptarget, "Kick Over Bass", range (-6.0f, 20.0f, 0.5f), 8.0f, signedDbText);
+    params::addFloat (layout, ids::diptarget, "Bass Under Kick", range (-24.0f, 0.0f, 0.5f), -6.0f, signedDbText);
+    params::addBool (layout, ids::bypass, "Bypass", false);
 
-    return hw::groupParameters (std::move (layout),
+    return params::groupParameters (std::move (layout),
                                 { { "main", "Duck", { ids::depth, ids::length, ids::lowsonly, ids::split, ids::gaptarget,
                                                       ids::diptarget, ids::trim, ids::delay } },
                                   { "power", "Power", { ids::bypass } } });

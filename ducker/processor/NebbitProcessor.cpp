@@ -47,7 +47,7 @@ NebbitProcessor::NebbitProcessor()
     history.attach (this, { [this]
                             {
                                 return getPresetName() + "\n" + (presetIsUser.load() ? "1" : "0") + "\n"
-                                       + hw::valuesToText (editGuard.baseline);
+                                       + editguard::valuesToText (editGuard.baseline);
                             },
                             [this] (const juce::String& label)
                             {

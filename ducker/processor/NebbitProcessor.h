@@ -143,7 +143,7 @@ private:
 
 public:
     presets::Service& presetService() noexcept { return presetFiles; }
-    see::Ring bassInRing, bassOutRing, kickRing;
+    audio::Ring bassInRing, bassOutRing, kickRing;
     /** The preset service's own user flag. */
     std::atomic<bool>& presetIsUser { presetFiles.userFlag() };
 

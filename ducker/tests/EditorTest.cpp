@@ -410,7 +410,7 @@ TEST (NebbitHeader, TheHintLineNamesTheControlUnderTheMouse)
                            Case { &panel.rootNotesZone, "root notes" }, Case { panel.lowsSwitch.get(), "duck" },
                            Case { &panel.pupButton, "the pup" }, Case { &panel.seeButton, "see it" } })
     {
-        const auto h = sui::hintAt (panel, c.c->getBounds().getCentre());
+        const auto h = uikit::hintAt (panel, c.c->getBounds().getCentre());
         EXPECT_EQ (h.name, c.name);
         EXPECT_TRUE (h.text.isNotEmpty()) << c.name;
     }

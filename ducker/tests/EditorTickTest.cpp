@@ -76,7 +76,7 @@ TEST (NebbitOnScreen, ASettledTickWithThePointerOnAKnobAllocatesNothing)
         GTEST_SKIP() << "no display";
     auto& panel = screen.rig->panel();
     expectSettledTicksAllocateNothing (*screen.rig, [&] {
-        auto* knob = qtest::firstReachable<sui::Knob> (panel);
+        auto* knob = qtest::firstReachable<uikit::Knob> (panel);
         ASSERT_NE (knob, nullptr);
         ASSERT_TRUE (screen.restOn (*knob));
         panel.timerCallback();

@@ -101,7 +101,7 @@ TEST (NebbitState, AStateFromBeforeTheGroupsHasItsEditGuardListsReordered)
     // The same lists in a state that says it has the present layout stay as they are.
     NebbitProcessor q;
     qtest::restore (q, qtest::vc2Blob (stateXml ("paramLayout=\"2\"", "<EditGuard base=\"" + juce::String (legacy) + "\"/>")));
-    EXPECT_EQ (q.editGuard.baseline, hw::valuesFromText (legacy));
+    EXPECT_EQ (q.editGuard.baseline, editguard::valuesFromText (legacy));
 }
 
 TEST (NebbitState, PropertiesAreReadWithTheirDefaultsRenamesAndBounds)

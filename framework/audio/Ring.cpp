@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace qv::see
+namespace qv::audio
 {
 void Ring::write (const float* left, const float* right, int numSamples) noexcept
 {
@@ -59,4 +59,4 @@ int Ring::catchUp (int write, int& read, double sampleRate) noexcept
     }
     return behind;
 }
-} // namespace qv::see
+} // namespace qv::audio

@@ -19,7 +19,7 @@
 #include <array>
 #include <atomic>
 
-namespace qv::see
+namespace qv::audio
 {
 struct Ring
 {
@@ -55,4 +55,4 @@ struct Ring
         readLimit samples. */
     static int catchUp (int write, int& read, double sampleRate) noexcept;
 };
-} // namespace qv::see
+} // namespace qv::audio

@@ -58,7 +58,7 @@ void EditGuard::setBaseline (juce::AudioProcessor& processor)
 
 void EditGuard::setBaselineFromText (const juce::String& text)
 {
-    baseline = hw::valuesFromText (text);
+    baseline = editguard::valuesFromText (text);
 }
 
 bool EditGuard::isEdited (juce::AudioProcessor& processor) const
@@ -167,13 +167,13 @@ bool EditGuard::swap (juce::AudioProcessor& processor, juce::ValueTree currentSt
 juce::ValueTree EditGuard::toTree() const
 {
     juce::ValueTree guard (guardTag);
-    guard.setProperty (baseAttr, hw::valuesToText (baseline), nullptr);
+    guard.setProperty (baseAttr, editguard::valuesToText (baseline), nullptr);
     if (hasKept())
     {
         juce::ValueTree kept (keptTag);
         kept.setProperty (nameAttr, keptName, nullptr);
         kept.setProperty (userAttr, keptUser, nullptr);
-        kept.setProperty (baseAttr, hw::valuesToText (keptBaseline), nullptr);
+        kept.setProperty (baseAttr, editguard::valuesToText (keptBaseline), nullptr);
         kept.appendChild (keptState.createCopy(), nullptr);
         guard.appendChild (kept, nullptr);
     }
@@ -194,22 +194,22 @@ bool EditGuard::readFrom (juce::ValueTree& state)
     // A baseline no layout of ours could have written is damage: read as no guard at all, so the
     // product takes the restored sound as its baseline, as for a state saved without one.
     const auto base = guard.getProperty (baseAttr).toString();
-    if (hw::isOverlongList (base))
+    if (editguard::isOverlongList (base))
     {
         baseline.clear();
         return false;
     }
-    baseline = hw::valuesFromText (base);
+    baseline = editguard::valuesFromText (base);
 
     const auto kept = guard.getChildWithName (keptTag);
     if (kept.isValid() && kept.getNumChildren() == 1)
         store (kept.getChild (0), kept.getProperty (nameAttr).toString(), (bool) kept.getProperty (userAttr),
-               hw::valuesFromText (kept.getProperty (baseAttr).toString()));
+               editguard::valuesFromText (kept.getProperty (baseAttr).toString()));
     return true;
 }
 } // namespace qv
 
-namespace qv::hw
+namespace qv::editguard
 {
 void remapEditGuard (juce::ValueTree& state, const juce::StringArray& legacyIds, juce::AudioProcessor& processor,
                      const juce::StringArray& untouchedIds)
@@ -261,4 +261,4 @@ void remapEditGuard (juce::ValueTree& state, const juce::StringArray& legacyIds,
     remap (guard);
     remap (guard.getChildWithName (keptTag));
 }
-} // namespace qv::hw
+} // namespace qv::editguard

@@ -9,7 +9,7 @@
 //
 // Compared values: one float per parameter that has an id not in excludedIds, in processor
 // order (the order after grouping), so a stored list is only meaningful for the layout that
-// wrote it; hw::remapEditGuard repairs lists saved by an older layout.
+// wrote it; editguard::remapEditGuard repairs lists saved by an older layout.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -31,7 +31,7 @@ public:
     std::vector<float> defaultValues (juce::AudioProcessor& processor) const;
 
     void setBaseline (juce::AudioProcessor& processor);
-    /** baseline := hw::valuesFromText (text); nothing else changes. */
+    /** baseline := editguard::valuesFromText (text); nothing else changes. */
     void setBaselineFromText (const juce::String& text);
 
     /** Any compared value more than 1e-4 away from the baseline (from the defaults while the
@@ -75,7 +75,7 @@ public:
     /** Reads the saved form from a restored state tree and removes it from the tree. Forgets the
         remembered edit first; takes the baseline from "base" and a "Kept" that has exactly one
         child. Without an "EditGuard" child, or with one whose baseline is overlong (damage, see
-        hw::isOverlongList), the baseline is emptied and false returned: the product then calls
+        editguard::isOverlongList), the baseline is emptied and false returned: the product then calls
         setBaseline once the state has been applied. */
     bool readFrom (juce::ValueTree& state);
 
@@ -93,7 +93,7 @@ private:
 };
 } // namespace qv
 
-namespace qv::hw
+namespace qv::editguard
 {
 /** For a state saved before the parameter layout changed (no "paramLayout" property): rewrites
     the "base" lists of its "EditGuard" child and of that child's "Kept" from the legacy id order
@@ -101,4 +101,4 @@ namespace qv::hw
     of the stored values, takes its default value. The remembered tree itself is not touched. */
 void remapEditGuard (juce::ValueTree& state, const juce::StringArray& legacyIds, juce::AudioProcessor& processor,
                      const juce::StringArray& untouchedIds);
-} // namespace qv::hw
+} // namespace qv::editguard

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace qv::hw
+namespace qv::editguard
 {
 juce::String valuesToText (const std::vector<float>& values)
 {
@@ -45,4 +45,4 @@ std::vector<float> valuesFromText (const juce::String& text)
     }
     return values;
 }
-} // namespace qv::hw
+} // namespace qv::editguard

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace qv::hw
+namespace qv::editguard
 {
 /** The longest list read back: one value per parameter, and no product has a tenth of these. */
 inline constexpr size_t maxValues = 4096;
@@ -23,4 +23,4 @@ bool isOverlongList (const juce::String& text);
     does a piece that reads as infinite or NaN. An overlong list (see above) reads as an empty
     list. */
 std::vector<float> valuesFromText (const juce::String& text);
-} // namespace qv::hw
+} // namespace qv::editguard

@@ -63,7 +63,7 @@ Model::Model (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& t, Po
     auto indexOf = [] (juce::RangedAudioParameter* rp) { return rp != nullptr ? rp->getParameterIndex() : -1; };
     for (size_t k = 0; k < 3; ++k)
     {
-        macroParam[k] = findParameter (hw::macroId ((int) k));
+        macroParam[k] = findParameter (params::macroId ((int) k));
         macroIndex[k] = indexOf (macroParam[k]);
         jassert (macroParam[k] != nullptr);
         if (pol.macroOnIds[k].isNotEmpty())

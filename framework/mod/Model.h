@@ -100,7 +100,7 @@ class Model : private juce::AudioProcessorParameter::Listener,
 {
 public:
     /** Construct after the value tree holds every parameter; destroy on the message thread,
-        before the tree. The processor's parameters macro1..macro3 (hw::macroId) and the policy's
+        before the tree. The processor's parameters macro1..macro3 (params::macroId) and the policy's
         switches must exist. */
     Model (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree, Policy policy);
     ~Model() override;

@@ -23,7 +23,7 @@ using TargetCodeRule = std::function<int (const juce::String& name)>;
 struct Policy
 {
     // ---- macros and links
-    /** The switch of all three macros (a bool parameter). The macros are hw::macroId (0..2). */
+    /** The switch of all three macros (a bool parameter). The macros are params::macroId (0..2). */
     juce::String macrosOnId { "macroson" };
     /** Optional switch of each macro on its own (empty: the macro has none). */
     std::array<juce::String, 3> macroOnIds;

@@ -4,7 +4,7 @@
 #include <map>
 #include <shared_mutex>
 
-namespace qv::hw
+namespace qv::params
 {
 namespace
 {
@@ -235,4 +235,4 @@ juce::AudioProcessorValueTreeState::ParameterLayout groupParameters (Layout&& pa
 }
 
 juce::String macroId (int index) { return "macro" + juce::String (index + 1); }
-} // namespace qv::hw
+} // namespace qv::params

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace qv::hw
+namespace qv::params
 {
 using Layout = std::vector<std::unique_ptr<juce::RangedAudioParameter>>;
 
@@ -93,4 +93,4 @@ juce::AudioProcessorValueTreeState::ParameterLayout groupParameters (Layout&& pa
 
 /** "macro1", "macro2", ...: the ids of the macro parameters. */
 juce::String macroId (int index);
-} // namespace qv::hw
+} // namespace qv::params

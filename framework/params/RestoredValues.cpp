@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace qv::hw
+namespace qv::params
 {
 namespace
 {
@@ -40,4 +40,4 @@ void RestoredValues::apply (juce::AudioProcessorValueTreeState& parameters, cons
 }
 
 void RestoredValues::valueTreeRedirected (juce::ValueTree& tree) { apply (parameters, tree); }
-} // namespace qv::hw
+} // namespace qv::params

@@ -17,7 +17,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace qv::hw
+namespace qv::params
 {
 class RestoredValues : private juce::ValueTree::Listener
 {
@@ -37,4 +37,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RestoredValues)
 };
-} // namespace qv::hw
+} // namespace qv::params

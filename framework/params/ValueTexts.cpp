@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace qv::hw
+namespace qv::params
 {
 namespace
 {
@@ -112,4 +112,4 @@ juce::String degreesText (float v) { return whole (v * 360.0) + " deg"; }
 juce::String againOrOffText (float v) { return v > 0.5f ? juce::String ("again") : juce::String ("off"); }
 juce::String speedText (float v) { return "x " + decimals (v, 2); }
 juce::String widthText (float v) { return "q " + decimals (v, 2); }
-} // namespace qv::hw
+} // namespace qv::params

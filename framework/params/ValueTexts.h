@@ -6,7 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace qv::hw
+namespace qv::params
 {
 /** The unit words of the frequency shape; products differ only in these. */
 struct HzWords
@@ -50,4 +50,4 @@ juce::String widthText (float v);
 
 /** The frequency the sample-rate reducer holds at for a control value (48 kHz down 6.6 octaves). */
 double reducedRateHz (float v);
-} // namespace qv::hw
+} // namespace qv::params

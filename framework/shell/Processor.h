@@ -10,7 +10,7 @@
 // - Parameters are set through JUCE's notifying setters and the parameter tree is copied and
 //   replaced under its own lock, so the audio thread sees ordinary parameter changes. Whoever
 //   replaces the tree (a restore, a product's preset or swap), every parameter ends at exactly
-//   the normalised value its entry gives (hw::RestoredValues).
+//   the normalised value its entry gives (params::RestoredValues).
 // - A program is applied under programLock (any thread but the audio thread), and a save reads
 //   the parameters under it: a save never holds half a program.
 // - A product's own state comes in two parts:
@@ -273,7 +273,7 @@ private:
     std::atomic<bool> closed { false };
 
     mutable juce::CriticalSection ownedLock;
-    hw::RestoredValues restoredValues { parameters };
+    params::RestoredValues restoredValues { parameters };
     std::vector<std::function<void()>> ownedSteps;
     juce::ValueTree ownedSnapshot;    // what saveOwned wrote last on the message thread
     juce::ValueTree restoredOwned;    // a restore's owned part while its step waits

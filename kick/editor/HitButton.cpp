@@ -31,7 +31,7 @@ void HitButton::mouseUp (const juce::MouseEvent&)
 
 void HitButton::paint (juce::Graphics& g)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
 
@@ -52,8 +52,8 @@ void HitButton::paint (juce::Graphics& g)
     g.setColour (ink);
     g.fillPath (play);
 
-    const auto font = sui::monoFont (13.0f, 0.2f);
-    const auto k = sui::kerningWidth (font);
+    const auto font = uikit::monoFont (13.0f, 0.2f);
+    const auto k = uikit::kerningWidth (font);
     g.setFont (font);
     g.drawText ("HIT", juce::Rectangle<float> (21.5f + k, 1.5f, (float) getWidth() - 23.0f - k, (float) getHeight() - 3.0f),
                 juce::Justification::centred, true);

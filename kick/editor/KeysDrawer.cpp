@@ -6,9 +6,9 @@ namespace qv::kick
 {
 namespace
 {
-sui::KeysDrawer::Settings settingsFor (ThumporaProcessor& p)
+uikit::KeysDrawer::Settings settingsFor (ThumporaProcessor& p)
 {
-    sui::KeysDrawer::Settings s;
+    uikit::KeysDrawer::Settings s;
     s.strip = KeysDrawer::strip;
     s.designHeight = 132;
     const auto* mode = p.parameters.getRawParameterValue ("mode");
@@ -26,5 +26,5 @@ sui::KeysDrawer::Settings settingsFor (ThumporaProcessor& p)
 }
 } // namespace
 
-KeysDrawer::KeysDrawer (ThumporaProcessor& p) : sui::KeysDrawer (p.keyboardState, settingsFor (p)), processor (p) {}
+KeysDrawer::KeysDrawer (ThumporaProcessor& p) : uikit::KeysDrawer (p.keyboardState, settingsFor (p)), processor (p) {}
 } // namespace qv::kick

@@ -12,10 +12,10 @@
 
 namespace qv::kick
 {
-class KeysDrawer : public sui::KeysDrawer
+class KeysDrawer : public uikit::KeysDrawer
 {
 public:
-    static constexpr sui::KeyStrip strip { 24, 72, 34.0f, 84.0f, 50.4f };
+    static constexpr uikit::KeyStrip strip { 24, 72, 34.0f, 84.0f, 50.4f };
     static constexpr int lowestNote = strip.lowestNote, highestNote = strip.highestNote;
 
     explicit KeysDrawer (ThumporaProcessor& processor);

@@ -17,7 +17,7 @@ namespace qv::kick
 /** The magnitude of the slope-1 cookbook shelf at f (a zero denominator gives not-a-number). */
 double shelfMagnitude (double sampleRate, double cornerHz, double gainDb, bool low, double f);
 
-/** A model tile's icon in the 58 x 26 design box of sui::ShapeButton. */
+/** A model tile's icon in the 58 x 26 design box of uikit::ShapeButton. */
 juce::Path modelIcon (float fall, float sweep, bool click);
 
 struct ModelLook

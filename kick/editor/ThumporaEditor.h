@@ -1,7 +1,7 @@
 #pragma once
 
 // ThumporaEditor, the kick's window: the family's scaled window with a drawer
-// (sui::DrawerEditor) around the panel, with the keys drawer (1120 x 132) that slides out below
+// (uikit::DrawerEditor) around the panel, with the keys drawer (1120 x 132) that slides out below
 // it. The scale and the drawer's state live in the processor (uiScale, keysOpen), so a reopened
 // editor comes back as it was.
 //
@@ -14,7 +14,7 @@
 
 namespace qv::kick
 {
-class ThumporaEditor : public sui::DrawerEditor
+class ThumporaEditor : public uikit::DrawerEditor
 {
 public:
     explicit ThumporaEditor (ThumporaProcessor& processor);

@@ -59,7 +59,7 @@ void setHint (juce::Component& c, const juce::String& name, const juce::String& 
 } // namespace
 
 ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
-    : sui::Shell ({ "kick", "Thumpora", juce::Colour (accent), {} }, { p.parameters, "bypass", p.history, p.darkMode }),
+    : uikit::Shell ({ "kick", "Thumpora", juce::Colour (accent), {} }, { p.parameters, "bypass", p.history, p.darkMode }),
       processor (p),
       library (p),
       liveView (nullptr, p.ring, [&p] { return p.getPreparedSampleRate(); }),
@@ -68,16 +68,16 @@ ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
     // Knobs, tiles, section buttons, pills, the mode switch, the hit pad, the pill's callbacks.
     buildKnobs();
 
-    bodyMute = std::make_unique<sui::Pill> (processor.parameters, "bodymute", "mute",
+    bodyMute = std::make_unique<uikit::Pill> (processor.parameters, "bodymute", "mute",
                                             "silence the sound (body + sub) to hear the top on its own");
-    topMute = std::make_unique<sui::Pill> (processor.parameters, "topmute", "mute",
+    topMute = std::make_unique<uikit::Pill> (processor.parameters, "topmute", "mute",
                                            "silence the top to hear the sound on its own");
-    tightPill = std::make_unique<sui::Pill> (processor.parameters, "tight", "mono",
+    tightPill = std::make_unique<uikit::Pill> (processor.parameters, "tight", "mono",
                                              "bass mode: each note hits fresh and stops the last one");
     for (auto* pill : { bodyMute.get(), topMute.get(), tightPill.get() })
         addChildComponent (*pill);
 
-    modeSwitch = std::make_unique<sui::Seg> (processor.parameters, "mode", "mode",
+    modeSwitch = std::make_unique<uikit::Seg> (processor.parameters, "mode", "mode",
                                              "kick: every note the same kick. bass: your notes play the pitch", "KICK", "BASS");
     modeSwitch->split = 0.4f;
     modeSwitch->onChange = [this] (bool bass) { setParamValue ("decay", bass ? 1500.0f : 147.0f); };
@@ -121,7 +121,7 @@ ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
         resized();
         repaint();
     };
-    liveView.mode = see::View::Waterfall;
+    liveView.mode = live::View::Waterfall;
     liveView.title = "THE KICK'S FREQUENCIES AS THEY MOVE, LIVE";
     liveView.hitMs = 600.0f;
     liveView.spectrumLowHz = 20.0;
@@ -131,7 +131,7 @@ ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
 
     resized();
 
-    midiLearn = sui::MidiLearnUI::create (*this, processor, processor.learner);
+    midiLearn = uikit::MidiLearnUI::create (*this, processor, processor.learner);
 }
 
 ThumporaPanel::~ThumporaPanel()
@@ -166,7 +166,7 @@ void ThumporaPanel::buildTiles()
     for (int i = 0; i < 5; ++i)
     {
         const auto& l = looks[(size_t) i];
-        auto tile = std::make_unique<sui::ShapeButton> (l.caption, juce::String(), l.hint);
+        auto tile = std::make_unique<uikit::ShapeButton> (l.caption, juce::String(), l.hint);
         tile->path = kick::modelIcon (l.fall, l.sweep, l.click);
         tile->getProperties().set ("paramId", "model");
         tile->onClick = [this, i] { pickModel (i); };
@@ -188,16 +188,16 @@ void ThumporaPanel::buildSections()
     }
 }
 
-sui::Knob& ThumporaPanel::addKnob (const juce::String& id, const juce::String& label, const juce::String& hintText)
+uikit::Knob& ThumporaPanel::addKnob (const juce::String& id, const juce::String& label, const juce::String& hintText)
 {
-    auto made = std::make_unique<sui::Knob> (processor.parameters, id, label, hintText);
+    auto made = std::make_unique<uikit::Knob> (processor.parameters, id, label, hintText);
     auto& k = *made;
     addChildComponent (k);
     knobs[id] = std::move (made); // a second knob of one id replaces (and deletes) the first
     return k;
 }
 
-sui::Knob* ThumporaPanel::knob (const juce::String& id) const
+uikit::Knob* ThumporaPanel::knob (const juce::String& id) const
 {
     const auto it = knobs.find (id);
     return it != knobs.end() ? it->second.get() : nullptr;
@@ -399,7 +399,7 @@ void ThumporaPanel::filesDropped (const juce::StringArray& files, int, int)
     repaint (hintBox);
 }
 
-sui::Hint ThumporaPanel::shownHint() const
+uikit::Hint ThumporaPanel::shownHint() const
 {
     return page.hintOver (Shell::shownHint());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// ThumporaPanel, the kick's own face inside the family's window shell (sui::Shell: the header,
+// ThumporaPanel, the kick's own face inside the family's window shell (uikit::Shell: the header,
 // the lower frame, the hint line, About and the timer): in the header "see it" and the pup; the
 // display band (the big tune and decay knobs, the model tiles or the live view or the pup); the
 // lower band (mode switch, mono pill, hit pad, keys button; five sections and their knobs in the
@@ -39,7 +39,7 @@
 
 namespace qv::kick
 {
-class ThumporaPanel : public sui::Shell, public juce::FileDragAndDropTarget
+class ThumporaPanel : public uikit::Shell, public juce::FileDragAndDropTarget
 {
 public:
     static constexpr juce::uint32 accent = 0xff3d8fd1;
@@ -60,12 +60,12 @@ public:
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     //==============================================================================
-    sui::Knob& addKnob (const juce::String& id, const juce::String& label, const juce::String& hint);
+    uikit::Knob& addKnob (const juce::String& id, const juce::String& label, const juce::String& hint);
     void placeKnob (const juce::String& id, int cx, int cy);
     void placeBigKnob (const juce::String& id, int cx);
     void placeKnobRow (const juce::StringArray& ids);
     static int knobColumnX (int i) { return 340 + 110 * i; }
-    sui::Knob* knob (const juce::String& id) const;
+    uikit::Knob* knob (const juce::String& id) const;
 
     void pickSection (const juce::String& name);
     void pickModel (int index);
@@ -75,7 +75,7 @@ public:
     void hit();
 
     /** The hint box as it is drawn now (status message, hint under the mouse, or the default). */
-    sui::Hint shownHint() const override;
+    uikit::Hint shownHint() const override;
     /** The section display's checksum for the current section (-1 for sections without one). */
     double sectionChecksum() const;
     /** The live view's mode and title while the mouse is on the knob of that parameter. */
@@ -92,7 +92,7 @@ public:
     ThumporaProcessor& processor;
     kick::BrowserLibrary library;
 
-    sui::Button keysButton { "keys" };
+    uikit::Button keysButton { "keys" };
     const juce::Rectangle<int> tileArea { 264, 130, 592, 182 };
 
     int silenceTicks = 0;
@@ -101,25 +101,25 @@ public:
     bool meterShownLast = false, liveShownLast = false, pupShownLast = false;
     juce::String lastLiveTitle;
 
-    std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
-    std::array<std::unique_ptr<sui::ShapeButton>, 5> tiles;
-    std::array<sui::Button, 5> sections;
+    std::map<juce::String, std::unique_ptr<uikit::Knob>> knobs;
+    std::array<std::unique_ptr<uikit::ShapeButton>, 5> tiles;
+    std::array<uikit::Button, 5> sections;
 
-    std::unique_ptr<sui::Seg> modeSwitch;
-    std::unique_ptr<sui::Pill> bodyMute, topMute, tightPill;
+    std::unique_ptr<uikit::Seg> modeSwitch;
+    std::unique_ptr<uikit::Pill> bodyMute, topMute, tightPill;
     kick::HitButton hitPad;
 
-    see::View liveView;
-    sui::Button seeIt { "see it" };
+    live::View liveView;
+    uikit::Button seeIt { "see it" };
 
     mascot::View pup;
     mascot::FaceButton pupFace;
     /** The tiles, the live view or the pup; after a model pick the live view follows the mouse:
         the tiles stay while the mouse is on them. */
-    sui::DisplayBand display { seeIt, pupFace };
+    uikit::DisplayBand display { seeIt, pupFace };
     float pupLastHit = 10.0f, pupPreviousPeak = 0.0f, pupHitLevel = 0.0f;
 
-    sui::Meter meter;
+    uikit::Meter meter;
 
     juce::String section { "SOUND" };
     float squeezeShown = 0.0f;
@@ -127,7 +127,7 @@ public:
 
     presetbrowser::PresetPage page;
 
-    std::unique_ptr<sui::MidiLearnUI> midiLearn;
+    std::unique_ptr<uikit::MidiLearnUI> midiLearn;
 
     static const juce::StringArray sectionNames;
 
@@ -135,7 +135,7 @@ private:
     void buildKnobs();
     void buildTiles();
     void buildSections();
-    void paintSection (juce::Graphics&, const sui::Palette&);
+    void paintSection (juce::Graphics&, const uikit::Palette&);
     void tickLiveView();
     void tickPup (float peak);
     void tickDimming();

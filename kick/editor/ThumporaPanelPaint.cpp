@@ -17,8 +17,8 @@ void ThumporaPanel::paint (juce::Graphics& g)
 
     paintFrame (g);
 
-    sui::drawCaps (g, palette, { 27.0f, 394.0f, 208.0f, 16.0f }, "mode", 12.0f, palette.text);
-    sui::drawCaps (g, palette, { 27.0f, 520.0f, 208.0f, 16.0f }, "audition", 12.0f, palette.text);
+    uikit::drawCaps (g, palette, { 27.0f, 394.0f, 208.0f, 16.0f }, "mode", 12.0f, palette.text);
+    uikit::drawCaps (g, palette, { 27.0f, 520.0f, 208.0f, 16.0f }, "audition", 12.0f, palette.text);
 
     if (g.clipRegionIntersects ({ 265, 382, 590, 264 }))
         paintSection (g, palette);
@@ -26,7 +26,7 @@ void ThumporaPanel::paint (juce::Graphics& g)
     paintHint (g);
 }
 
-void ThumporaPanel::paintSection (juce::Graphics& g, const sui::Palette& palette)
+void ThumporaPanel::paintSection (juce::Graphics& g, const uikit::Palette& palette)
 {
     const auto well = [&] (juce::Rectangle<float> r) {
         g.setColour (palette.field.withMultipliedAlpha (0.55f));
@@ -42,7 +42,7 @@ void ThumporaPanel::paintSection (juce::Graphics& g, const sui::Palette& palette
         g.setColour (palette.accent);
         g.strokePath (kick::topKnockPath (value ("topdecay"), value ("toplevel"), value ("toptone"), muted),
                       juce::PathStrokeType (2.4f));
-        sui::drawCaps (g, palette, { 320.0f, 590.0f, 480.0f, 16.0f },
+        uikit::drawCaps (g, palette, { 320.0f, 590.0f, 480.0f, 16.0f },
                        muted ? "the top is muted: click mute to hear it" : "knock on top of the body", 10.0f,
                        juce::Colours::transparentBlack);
     }
@@ -73,10 +73,10 @@ void ThumporaPanel::paintSection (juce::Graphics& g, const sui::Palette& palette
             g.setColour (palette.dim);
             for (float y = 520.0f; y < 570.0f; y += 6.0f)
                 g.fillRect (shape.keyUpX, y, 1.0f, 3.0f);
-            sui::drawText (g, "KEY UP", { shape.keyUpX + 4.0f, 520.0f, 60.0f, 12.0f }, sui::monoFont (7.5f, 0.08f),
+            uikit::drawText (g, "KEY UP", { shape.keyUpX + 4.0f, 520.0f, 60.0f, 12.0f }, uikit::monoFont (7.5f, 0.08f),
                            palette.dim, juce::Justification::centredLeft);
         }
-        sui::drawCaps (g, palette, { 320.0f, 590.0f, 480.0f, 16.0f },
+        uikit::drawCaps (g, palette, { 320.0f, 590.0f, 480.0f, 16.0f },
                        bass ? "attack . decay . sustain while held . release"
                             : "kick mode: sustain and release work in bass mode",
                        10.0f, juce::Colours::transparentBlack);
@@ -91,12 +91,12 @@ void ThumporaPanel::paintSection (juce::Graphics& g, const sui::Palette& palette
             g.setColour (palette.accent);
             g.fillRoundedRectangle (340.0f, 548.0f, juce::jmax (16.0f, 440.0f * w), 16.0f, 8.0f);
         }
-        sui::drawText (g, "SQUEEZE", { 340.0f, 520.0f, 200.0f, 20.0f }, sui::monoFont (10.0f, 0.16f), palette.dim,
+        uikit::drawText (g, "SQUEEZE", { 340.0f, 520.0f, 200.0f, 20.0f }, uikit::monoFont (10.0f, 0.16f), palette.dim,
                        juce::Justification::centredLeft);
         const auto text = squeezeShown < 0.05f ? juce::String ("0.0 dB") : "-" + juce::String (squeezeShown, 1) + " dB";
-        sui::drawText (g, text, { 580.0f, 521.0f, 200.0f, 22.0f }, sui::sansFont (17.0f, 0.0f), palette.text,
+        uikit::drawText (g, text, { 580.0f, 521.0f, 200.0f, 22.0f }, uikit::sansFont (17.0f, 0.0f), palette.text,
                        juce::Justification::centredRight);
-        sui::drawCaps (g, palette, { 320.0f, 578.0f, 480.0f, 14.0f }, "makes up its own gain, so the level stays put", 9.5f,
+        uikit::drawCaps (g, palette, { 320.0f, 578.0f, 480.0f, 14.0f }, "makes up its own gain, so the level stays put", 9.5f,
                        juce::Colours::transparentBlack);
     }
     else if (section == "EQ")
@@ -122,15 +122,15 @@ void ThumporaPanel::paintSection (juce::Graphics& g, const sui::Palette& palette
         g.setColour (palette.accent);
         g.strokePath (response, juce::PathStrokeType (3.0f));
 
-        const auto font = sui::sansFont (12.0f, 0.0f);
+        const auto font = uikit::sansFont (12.0f, 0.0f);
         for (const auto& [label, db] : { std::pair<const char*, float> { "0", 0.0f }, { "-24", -24.0f } })
-            sui::drawText (g, label, { 804.0f, 511.0f + 68.0f * (6.0f - db) / 30.0f, 40.0f, 14.0f }, font, palette.dim,
+            uikit::drawText (g, label, { 804.0f, 511.0f + 68.0f * (6.0f - db) / 30.0f, 40.0f, 14.0f }, font, palette.dim,
                            juce::Justification::centredLeft);
         for (const auto& [label, hz] : { std::pair<const char*, float> { "20", 20.0f }, { "100", 100.0f }, { "1K", 1000.0f },
                                          { "10K", 10000.0f } })
         {
             const float x = 320.0f + 160.0f * std::log10 (hz / 20.0f);
-            sui::drawText (g, label, { x - 16.0f, 596.0f, 32.0f, 14.0f }, font, palette.dim, juce::Justification::centred);
+            uikit::drawText (g, label, { x - 16.0f, 596.0f, 32.0f, 14.0f }, font, palette.dim, juce::Justification::centred);
         }
     }
 }

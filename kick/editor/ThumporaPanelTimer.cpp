@@ -26,10 +26,10 @@ ThumporaPanel::LiveMode ThumporaPanel::liveModeFor (const juce::String& id)
     static const juce::StringArray hits { "decay", "drop", "droptime", "round", "flat", "glide", "topdecay", "compamt",
                                           "compatk", "comprel", "compratio", "attack", "sustain", "release", "velsens" };
     if (id.contains ("ls") || id.contains ("hs") || id == "toptone" || id == "topnoise")
-        return { see::View::Spectrum, "THE KICK'S FREQUENCIES, LIVE" };
+        return { live::View::Spectrum, "THE KICK'S FREQUENCIES, LIVE" };
     if (hits.contains (id))
-        return { see::View::Hits, "THE KICK, HIT BY HIT" };
-    return { see::View::Waterfall, "THE KICK'S FREQUENCIES AS THEY MOVE, LIVE" };
+        return { live::View::Hits, "THE KICK, HIT BY HIT" };
+    return { live::View::Waterfall, "THE KICK'S FREQUENCIES AS THEY MOVE, LIVE" };
 }
 
 void ThumporaPanel::tick()

@@ -29,14 +29,14 @@ juce::String valueText (TextRule rule, float v)
         case TextRule::tuneNote:
             return (v < 100.0f ? oneDecimal (v) : juce::String (juce::roundToInt (v))) + " Hz " + noteName (v);
         case TextRule::semitones: return oneDecimal (v) + " st";
-        case TextRule::ms: return hw::msText (v);
-        case TextRule::percent: return hw::percentText (v);
+        case TextRule::ms: return params::msText (v);
+        case TextRule::percent: return params::percentText (v);
         case TextRule::signedDb: return (v > 0.04f ? "+" : "") + oneDecimal (v) + " dB";
-        case TextRule::quickOrMs: return hw::quickOrMsText (v);
-        case TextRule::offOrPercent: return hw::percentOrOffText (v);
-        case TextRule::hz: return hw::hzText (v);
-        case TextRule::offOrMsGlide: return hw::offOrMsText (v);
-        case TextRule::volume: return hw::dbOrOffText (v);
+        case TextRule::quickOrMs: return params::quickOrMsText (v);
+        case TextRule::offOrPercent: return params::percentOrOffText (v);
+        case TextRule::hz: return params::hzText (v);
+        case TextRule::offOrMsGlide: return params::offOrMsText (v);
+        case TextRule::volume: return params::dbOrOffText (v);
         case TextRule::compAttack: return (v < 10.0f ? oneDecimal (v) : juce::String (juce::roundToInt (v))) + " ms";
         case TextRule::shelfDb: return (v > 0.0f ? "+" : "") + oneDecimal (v) + " dB";
         case TextRule::clipDb: return v < 0.005f ? juce::String ("off") : "+" + oneDecimal (v * 24.0f) + " dB";
@@ -44,19 +44,19 @@ juce::String valueText (TextRule rule, float v)
     return {};
 }
 
-hw::Float& addFloat (hw::Layout& layout, const juce::String& id, const juce::String& name,
+params::Float& addFloat (params::Layout& layout, const juce::String& id, const juce::String& name,
                      juce::NormalisableRange<float> range, float defaultValue, TextRule rule)
 {
-    return hw::addFloat (layout, id, name, range, defaultValue, [rule] (float v) { return valueText (rule, v); });
+    return params::addFloat (layout, id, name, range, defaultValue, [rule] (float v) { return valueText (rule, v); });
 }
 
-hw::Choice& addChoice (hw::Layout& layout, const juce::String& id, const juce::String& name,
+params::Choice& addChoice (params::Layout& layout, const juce::String& id, const juce::String& name,
                        const juce::StringArray& choices, int defaultIndex)
 {
-    return hw::addChoice (layout, id, name, choices, defaultIndex);
+    return params::addChoice (layout, id, name, choices, defaultIndex);
 }
 
-hw::Bool& makeBool (hw::Layout& layout, const juce::String& id, bool defaultValue)
+params::Bool& makeBool (params::Layout& layout, const juce::String& id, bool defaultValue)
 {
     static const std::pair<const char*, const char*> names[] = {
         { "bodymute", "Sound Mute" }, { "topmute", "Top Mute" }, { "tight", "Mono" }, { "bypass", "Bypass" }
@@ -65,16 +65,16 @@ hw::Bool& makeBool (hw::Layout& layout, const juce::String& id, bool defaultValu
     for (const auto& n : names)
         if (id == n.first)
             name = n.second;
-    return hw::addBool (layout, id, name, defaultValue);
+    return params::addBool (layout, id, name, defaultValue);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     using R = TextRule;
-    const auto centre = hw::rangeWithCentre;
+    const auto centre = params::rangeWithCentre;
 
     // The table swaps whole, so every pair goes in one call, before any name is asked for.
-    hw::setShortNames ({
+    params::setShortNames ({
         { "drop", "Drop" },         { "droptime", "Drop Tm" },  { "toplevel", "Top" },
         { "bodylevel", "Sound" },   { "bodymute", "Snd Mute" }, { "topmute", "Top Mute" },
         { "toptone", "Top Tone" },  { "topdecay", "Top Dec" },  { "topnoise", "Noise" },
@@ -83,7 +83,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         { "lsgain", "Low Gain" },   { "hsfreq", "High Frq" },   { "hsgain", "Hi Gain" },
     });
 
-    hw::Layout p;
+    params::Layout p;
     addChoice (p, "model", "Model", { "Tight", "Boom", "Punch", "Thud", "Round" }, 0);
     addChoice (p, "mode", "Mode", { "Kick", "Bass" }, 0);
     // The defaults of tune and round are the first program's, the sound the kick is made with:
@@ -121,7 +121,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addFloat (p, "clip", "Clip", linear (0.0f, 1.0f), 0.0f, R::clipDb);
     makeBool (p, "bypass", false);
 
-    return hw::groupParameters (std::move (p), {
+    return params::groupParameters (std::move (p), {
         { "main", "Kick", { "tune", "decay", "drive", "drop", "droptime", "toplevel", "bodylevel", "volume" } },
         { "shape", "Shape", { "model", "mode", "attack", "sustain", "release", "glide", "velsens", "tight" } },
         { "top", "Top And Sub", { "toptone", "topdecay", "topnoise", "topmute", "bodymute", "round", "flat", "sub" } },

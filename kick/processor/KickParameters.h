@@ -2,7 +2,7 @@
 
 // The kick's 34 parameters: ranges, defaults, value texts, short names and groups.
 // Built on the message thread (or whichever thread the host constructs on); the short-name table
-// it installs is the process-wide one of hw::setShortNames.
+// it installs is the process-wide one of params::setShortNames.
 
 #include "framework/params/Parameters.h"
 
@@ -13,7 +13,7 @@ enum class TextRule
 {
     tuneNote,    // "55.0 Hz A0"
     semitones,   // "12.0 st"
-    ms,          // hw::msText
+    ms,          // params::msText
     percent,     // "25 %"
     signedDb,    // "+1.0 dB" above 0.04
     quickOrMs,   // "quick" below 0.5 ms
@@ -28,12 +28,12 @@ enum class TextRule
 
 juce::String valueText (TextRule rule, float value);
 
-hw::Float& addFloat (hw::Layout& layout, const juce::String& id, const juce::String& name,
+params::Float& addFloat (params::Layout& layout, const juce::String& id, const juce::String& name,
                      juce::NormalisableRange<float> range, float defaultValue, TextRule rule);
-hw::Choice& addChoice (hw::Layout& layout, const juce::String& id, const juce::String& name,
+params::Choice& addChoice (params::Layout& layout, const juce::String& id, const juce::String& name,
                        const juce::StringArray& choices, int defaultIndex);
 /** The kick's switches: "bodymute", "topmute", "tight" and "bypass", each with its fixed name. */
-hw::Bool& makeBool (hw::Layout& layout, const juce::String& id, bool defaultValue);
+params::Bool& makeBool (params::Layout& layout, const juce::String& id, bool defaultValue);
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

@@ -53,7 +53,7 @@ void ThumporaProcessor::setPresetName (const juce::String& name) { presetFiles.s
 
 juce::String ThumporaProcessor::undoLabel() const
 {
-    return getPresetName() + "\n" + hw::valuesToText (editGuard.baseline);
+    return getPresetName() + "\n" + editguard::valuesToText (editGuard.baseline);
 }
 
 void ThumporaProcessor::restoreUndoLabel (const juce::String& label)

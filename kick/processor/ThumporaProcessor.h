@@ -134,7 +134,7 @@ public:
     std::atomic<bool> hitRequested { false };
     std::atomic<float> outputPeak { 0.0f };
 
-    see::Ring ring;
+    audio::Ring ring;
     std::atomic<float> compReductionDb { 0.0f };
     std::atomic<bool> keysOpen { false };
 

@@ -135,10 +135,10 @@ TEST (KickEditorLive, TheSqueezeBarShowsTheCompressorsReduction)
 TEST (KickEditorLive, TheLiveViewFollowsTheKnobUnderTheMouseAndWatchesTheRing)
 {
     struct Case { const char* id; int mode; };
-    const Case cases[] = { { "lsgain", see::View::Spectrum }, { "hsfreq", see::View::Spectrum },
-                           { "toptone", see::View::Spectrum }, { "decay", see::View::Hits },
-                           { "compratio", see::View::Hits }, { "volume", see::View::Waterfall },
-                           { "tune", see::View::Waterfall } };
+    const Case cases[] = { { "lsgain", live::View::Spectrum }, { "hsfreq", live::View::Spectrum },
+                           { "toptone", live::View::Spectrum }, { "decay", live::View::Hits },
+                           { "compratio", live::View::Hits }, { "volume", live::View::Waterfall },
+                           { "tune", live::View::Waterfall } };
     for (const auto& c : cases)
         EXPECT_EQ (ThumporaPanel::liveModeFor (c.id).mode, c.mode) << c.id;
     EXPECT_STREQ (ThumporaPanel::liveModeFor ("decay").title, "THE KICK, HIT BY HIT");
@@ -149,7 +149,7 @@ TEST (KickEditorLive, TheLiveViewFollowsTheKnobUnderTheMouseAndWatchesTheRing)
     panel.seeIt.onClick();
     EXPECT_TRUE (rig.processor().ring.enabled.load());
     EXPECT_EQ (panel.seeIt.caption, "models");
-    EXPECT_EQ (panel.liveView.mode, see::View::Waterfall);
+    EXPECT_EQ (panel.liveView.mode, live::View::Waterfall);
     EXPECT_FALSE (panel.display.isFollowing());
 
     // The kick reaches the view through the ring.

@@ -192,7 +192,7 @@ TEST (KickParameters, LookUpByTextAddressFillsOneSlotPerTextObject)
 
 TEST (KickParameters, HostsShowTheTableOfShortNamesWhateverWasInstalledBefore)
 {
-    hw::setShortNames ({ { "drop", "Something" } });
+    params::setShortNames ({ { "drop", "Something" } });
     ThumporaProcessor p;
     EXPECT_EQ (p.parameters.getParameter ("drop")->getName (6), "Drop");
     EXPECT_EQ (p.parameters.getParameter ("hsgain")->getName (7), "Hi Gain");

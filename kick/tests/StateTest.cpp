@@ -67,7 +67,7 @@ TEST (KickState, BlobIsJuceBinaryXmlOnOneLineWithTheProperties)
 
     const auto* guard = xml->getChildByName ("EditGuard");
     ASSERT_NE (guard, nullptr);
-    const auto base = hw::valuesFromText (guard->getStringAttribute ("base"));
+    const auto base = editguard::valuesFromText (guard->getStringAttribute ("base"));
     EXPECT_EQ (base.size(), 32u) << "every parameter but volume and bypass";
     EXPECT_EQ (guard->getChildByName ("Kept"), nullptr);
 
@@ -193,7 +193,7 @@ TEST (KickState, OldLayoutValueListsAreReorderedAndShortOnesFilledWithDefaults)
         for (const auto& id : order)
             if (id != "volume" && id != "bypass" && (int) v.size() < count)
                 v.push_back (values[id]);
-        return hw::valuesToText (v);
+        return editguard::valuesToText (v);
     };
 
     for (int count : { 32, 20 })
@@ -234,7 +234,7 @@ TEST (KickState, OldLayoutValueListsAreReorderedAndShortOnesFilledWithDefaults)
     const auto asWritten = listIn (kick::processorParamIds(), 32);
     ThumporaProcessor p;
     restore (p, qtest::vc2Blob (stateXml ("paramLayout=\"2\"", "<EditGuard base=\"" + asWritten + "\"/>")));
-    EXPECT_EQ (hw::valuesToText (p.editGuard.baseline), asWritten);
+    EXPECT_EQ (editguard::valuesToText (p.editGuard.baseline), asWritten);
 }
 
 TEST (KickState, BadBlobsChangeNothingButTheUndoHistory)

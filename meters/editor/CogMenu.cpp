@@ -73,7 +73,7 @@ void LumetraPanel::showCogMenu()
 {
     juce::Component::SafePointer<LumetraPanel> safe (this);
     auto menu = buildCogMenu();
-    sui::useLookOf (menu, &cog);
+    uikit::useLookOf (menu, &cog);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&cog), [safe] (int id)
     {
         if (safe != nullptr)

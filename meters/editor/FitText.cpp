@@ -12,7 +12,7 @@ void fitText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float
         return;
 
     const float height = font.getHeight();
-    const float width = sui::textWidth (font, text);
+    const float width = uikit::textWidth (font, text);
     const float s = juce::jmin (area.getWidth() / juce::jmax (width * 1.05f + 2.0f, 1.0f),
                                 area.getHeight() / juce::jmax (0.7f * height, 1.0f), 1.0f);
 
@@ -31,6 +31,6 @@ void fitText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float
         if (s < 0.6f)
             font.setHorizontalScale (font.getHorizontalScale() * s / 0.6f);
     }
-    sui::drawText (g, text, area, font, colour, justification);
+    uikit::drawText (g, text, area, font, colour, justification);
 }
 } // namespace qv::meters

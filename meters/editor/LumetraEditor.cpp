@@ -38,7 +38,7 @@ juce::Point<int> LumetraEditor::firstSize (const LumetraProcessor& p, const juce
 
 void LumetraEditor::paint (juce::Graphics& g)
 {
-    if (const auto* palette = sui::findPalette (panel))
+    if (const auto* palette = uikit::findPalette (panel))
         g.fillAll (palette->back);
 }
 
@@ -54,7 +54,7 @@ void LumetraEditor::resized()
 
 int LumetraEditor::getControlParameterIndex (juce::Component& c)
 {
-    return sui::paramIndexOf (&c, processor);
+    return uikit::paramIndexOf (&c, processor);
 }
 
 juce::AudioProcessorEditor* LumetraProcessor::createEditor() { return new LumetraEditor (*this); }

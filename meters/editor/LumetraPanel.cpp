@@ -58,7 +58,7 @@ LumetraPanel::LumetraPanel (LumetraProcessor& p) : processor (p), trimStrip (p)
     rebuild();
 
     views::Roster::get().addListener (this);
-    startTimer (sui::panelTickMs);
+    startTimer (uikit::panelTickMs);
 }
 
 LumetraPanel::~LumetraPanel()
@@ -73,7 +73,7 @@ LumetraPanel::~LumetraPanel()
 void LumetraPanel::setDark (bool dark)
 {
     processor.dark = dark;
-    sui::usePalette (look, *this, dark, accent);
+    uikit::usePalette (look, *this, dark, accent);
 }
 
 bool LumetraPanel::inFocusMode() const
@@ -174,7 +174,7 @@ void LumetraPanel::mouseUp (const juce::MouseEvent& e)
 
 void LumetraPanel::paint (juce::Graphics& g)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
     g.fillAll (palette->back);
@@ -192,19 +192,19 @@ void LumetraPanel::paint (juce::Graphics& g)
     };
 
     if (getWidth() >= 170)
-        sui::drawText (g, "QUORVEL", box (58.0f), sui::monoFont (9.0f, 0.18f), palette->dim,
+        uikit::drawText (g, "QUORVEL", box (58.0f), uikit::monoFont (9.0f, 0.18f), palette->dim,
                        juce::Justification::centredLeft);
-    meters::fitText (g, "VIEWS", box (60.0f), sui::monoFont (10.0f, 0.18f), accent, juce::Justification::centredLeft, false);
+    meters::fitText (g, "VIEWS", box (60.0f), uikit::monoFont (10.0f, 0.18f), accent, juce::Justification::centredLeft, false);
     if (processor.board && room >= 80.0f)
-        sui::drawText (g, "ALL TRACKS", box (90.0f), sui::monoFont (8.0f, 0.14f), palette->dim,
+        uikit::drawText (g, "ALL TRACKS", box (90.0f), uikit::monoFont (8.0f, 0.14f), palette->dim,
                        juce::Justification::centredLeft);
     else if (processor.focus >= 0 && room >= 50.0f)
-        sui::drawText (g, "FOCUS", box (60.0f), sui::monoFont (8.0f, 0.14f), palette->dim, juce::Justification::centredLeft);
+        uikit::drawText (g, "FOCUS", box (60.0f), uikit::monoFont (8.0f, 0.14f), palette->dim, juce::Justification::centredLeft);
 
     if (strips.isEmpty() && ! about.isOpen())
     {
         g.setColour (palette->dim);
-        g.setFont (sui::monoFont (8.0f, 0.06f));
+        g.setFont (uikit::monoFont (8.0f, 0.06f));
         g.drawFittedText ("PICK A METER IN THE COG MENU", meterArea.reduced (4), juce::Justification::centred, 4, 1.0f);
     }
 }

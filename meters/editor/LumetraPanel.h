@@ -68,7 +68,7 @@ public:
     std::function<void (int, int)> resizeEditor;
     juce::OwnedArray<meters::MeterStrip> strips;
     LumetraProcessor& processor;
-    sui::Look look;
+    uikit::Look look;
     meters::TrimStrip trimStrip;
     meters::ReadoutList readouts;
     PupScreen pupScreen;
@@ -77,10 +77,10 @@ public:
     bool waterNext = false;
     std::map<const LumetraProcessor*, float> boardSmoothed;
     meters::CogButton cog;
-    sui::InfoButton info;
+    uikit::InfoButton info;
     juce::TooltipWindow tooltips { this };
-    sui::AboutHost about { *this, { "views", "Lumetra", {} } };
-    sui::StepClock clock;
+    uikit::AboutHost about { *this, { "views", "Lumetra", {} } };
+    uikit::StepClock clock;
     juce::Rectangle<int> meterArea;
     int idleTicks = 0;
     int slowTicks = 0;

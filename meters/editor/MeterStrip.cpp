@@ -216,7 +216,7 @@ int MeterStrip::markerIndexFor (float value) const
     return found;
 }
 
-juce::Colour MeterStrip::valueColourOf (const sui::Palette& palette, const LumetraProcessor& p) const
+juce::Colour MeterStrip::valueColourOf (const uikit::Palette& palette, const LumetraProcessor& p) const
 {
     const float v = number;
     if (meter == correlationMeter)
@@ -236,7 +236,7 @@ juce::Colour MeterStrip::valueColourOf (const sui::Palette& palette, const Lumet
     return palette.text;
 }
 
-juce::Colour MeterStrip::valueColour (const sui::Palette& palette) const
+juce::Colour MeterStrip::valueColour (const uikit::Palette& palette) const
 {
     juce::Colour c = palette.text;
     withSource ([&] (LumetraProcessor& p) { c = valueColourOf (palette, p); });
@@ -338,7 +338,7 @@ void MeterStrip::showMarkerMenu (juce::Point<float> p)
         menu.addItem (3, "remove them all");
 
     juce::Component::SafePointer<MeterStrip> safe (this);
-    sui::useLookOf (menu, this);
+    uikit::useLookOf (menu, this);
     menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [safe] (int id)
     {
         if (safe != nullptr)

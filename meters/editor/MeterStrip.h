@@ -52,7 +52,7 @@ public:
     float reading() const;
     juce::String title() const;
     juce::String valueText() const;
-    juce::Colour valueColour (const sui::Palette& palette) const;
+    juce::Colour valueColour (const uikit::Palette& palette) const;
 
     /** The scale: position 0..1 of a value, and the value at a point of the bar area. */
     float position (float value) const;
@@ -82,7 +82,7 @@ public:
     std::function<void()> onLeaveFocus;
 
     int clickCount = 0;
-    sui::Later singleClick;
+    uikit::Later singleClick;
     const int meter;
     juce::String label;
     juce::uint32 trackColour = 0;
@@ -132,10 +132,10 @@ public:
     }
 
 private:
-    void paintTile (juce::Graphics&, const sui::Palette&, LumetraProcessor&);
-    void paintBars (juce::Graphics&, const sui::Palette&, LumetraProcessor&);
+    void paintTile (juce::Graphics&, const uikit::Palette&, LumetraProcessor&);
+    void paintBars (juce::Graphics&, const uikit::Palette&, LumetraProcessor&);
     int markerIndexIn (const std::vector<Marker>& list, float value) const;
-    juce::Colour valueColourOf (const sui::Palette&, const LumetraProcessor&) const;
+    juce::Colour valueColourOf (const uikit::Palette&, const LumetraProcessor&) const;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MeterStrip)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterStrip)

@@ -60,7 +60,7 @@ juce::Rectangle<float> reducedBy (juce::Rectangle<float> r, float dx, float dy)
 void MeterStrip::paint (juce::Graphics& g)
 {
     markerBoxes.clear();
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
     withSource ([&] (LumetraProcessor& p)
@@ -72,7 +72,7 @@ void MeterStrip::paint (juce::Graphics& g)
     });
 }
 
-void MeterStrip::paintTile (juce::Graphics& g, const sui::Palette& palette, LumetraProcessor& p)
+void MeterStrip::paintTile (juce::Graphics& g, const uikit::Palette& palette, LumetraProcessor& p)
 {
     barArea = {};
     const auto a = getLocalBounds().toFloat().reduced (2.0f);
@@ -90,9 +90,9 @@ void MeterStrip::paintTile (juce::Graphics& g, const sui::Palette& palette, Lume
     if (h < 40.0f && w > 2.5f * h)
     {
         const auto inner = reducedBy (a, 6.0f, 2.0f);
-        fitText (g, text, inner.withWidth (inner.getWidth() * 0.45f), sui::monoFont (8.0f, 0.08f), caption,
+        fitText (g, text, inner.withWidth (inner.getWidth() * 0.45f), uikit::monoFont (8.0f, 0.08f), caption,
                  juce::Justification::centredLeft, label.isNotEmpty());
-        fitText (g, value, inner, sui::sansFont (juce::jlimit (10.0f, 26.0f, 1.1f * h), 0.03f), colour,
+        fitText (g, value, inner, uikit::sansFont (juce::jlimit (10.0f, 26.0f, 1.1f * h), 0.03f), colour,
                  juce::Justification::centredRight, false);
         return;
     }
@@ -100,14 +100,14 @@ void MeterStrip::paintTile (juce::Graphics& g, const sui::Palette& palette, Lume
     const float c = juce::jmin (0.25f * h, focused ? 30.0f : 16.0f);
     auto rest = a;
     const auto top = reducedBy (takeTop (rest, c + 4.0f), 4.0f, 2.0f);
-    fitText (g, text, top, sui::monoFont (juce::jmin (juce::jmax (0.6f * c, 6.5f), focused ? 14.0f : 8.5f), 0.08f),
+    fitText (g, text, top, uikit::monoFont (juce::jmin (juce::jmax (0.6f * c, 6.5f), focused ? 14.0f : 8.5f), 0.08f),
              caption, juce::Justification::centred, label.isNotEmpty());
     fitText (g, value, reducedBy (rest, 6.0f, 2.0f),
-             sui::sansFont (juce::jlimit (12.0f, focused ? 140.0f : 40.0f, 0.8f * h), 0.03f), colour,
+             uikit::sansFont (juce::jlimit (12.0f, focused ? 140.0f : 40.0f, 0.8f * h), 0.03f), colour,
              juce::Justification::centred, false);
 }
 
-void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, LumetraProcessor& p)
+void MeterStrip::paintBars (juce::Graphics& g, const uikit::Palette& palette, LumetraProcessor& p)
 {
     const auto a = getLocalBounds().toFloat().reduced (2.0f);
     const float w = juce::jmax (0.0f, (float) getWidth() - 4.0f), h = juce::jmax (0.0f, (float) getHeight() - 4.0f);
@@ -155,17 +155,17 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
     if (compact)
     {
         fitText (g, boardIndex >= 0 ? juce::String (boardIndex + 1) : juce::String (info.compactTitle), titleArea,
-                 sui::monoFont (6.8f, 0.0f), caption, juce::Justification::centred, squeezeTitle);
+                 uikit::monoFont (6.8f, 0.0f), caption, juce::Justification::centred, squeezeTitle);
     }
     else
     {
-        const auto font = sui::monoFont (focused ? 11.0f : thin ? 6.8f : 8.0f, 0.06f);
+        const auto font = uikit::monoFont (focused ? 11.0f : thin ? 6.8f : 8.0f, 0.06f);
         if (horizontal && focused)
         {
             auto t = titleArea;
             const auto upper = t.removeFromTop (t.getHeight() / 2.0f);
             fitText (g, title(), upper, font, caption, juce::Justification::bottomLeft, squeezeTitle);
-            fitText (g, info.unit, t, sui::monoFont (8.0f, 0.06f), palette.dim, juce::Justification::topLeft, false);
+            fitText (g, info.unit, t, uikit::monoFont (8.0f, 0.06f), palette.dim, juce::Justification::topLeft, false);
         }
         else
         {
@@ -180,7 +180,7 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
         const float nh = focused ? (horizontal ? 0.3f * numberArea.getWidth() : 0.8f * numberArea.getHeight())
                                  : 0.42f * (horizontal ? numberArea.getHeight() : numberArea.getWidth());
         fitText (g, valueText(), numberArea,
-                 sui::sansFont (juce::jlimit (focused ? 20.0f : 11.0f, focused ? 56.0f : 20.0f, nh), 0.03f),
+                 uikit::sansFont (juce::jlimit (focused ? 20.0f : 11.0f, focused ? 56.0f : 20.0f, nh), 0.03f),
                  valueColourOf (palette, p), juce::Justification::centred, false);
     }
 
@@ -214,7 +214,7 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
         {
             const bool room = horizontal ? bars.getHeight() >= 10.0f : bars.getWidth() >= 16.0f;
             const float gap = horizontal ? 22.0f : 11.0f;
-            const auto font = sui::monoFont (6.0f, 0.0f);
+            const auto font = uikit::monoFont (6.0f, 0.0f);
             const auto colour = palette.dim.withMultipliedAlpha (0.75f);
             for (const float t : ticks)
             {
@@ -225,17 +225,17 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
                     continue;
                 lastDrawn = at;
                 if (horizontal)
-                    sui::drawText (g, tickText (meter, t), { at + 2.0f, bars.getY(), 24.0f, bars.getHeight() }, font,
+                    uikit::drawText (g, tickText (meter, t), { at + 2.0f, bars.getY(), 24.0f, bars.getHeight() }, font,
                                    colour, juce::Justification::centredLeft);
                 else
-                    sui::drawText (g, tickText (meter, t), { bars.getX(), at - 10.0f, bars.getWidth(), 10.0f }, font,
+                    uikit::drawText (g, tickText (meter, t), { bars.getX(), at - 10.0f, bars.getWidth(), 10.0f }, font,
                                    colour, juce::Justification::centred);
             }
         }
         else
         {
             const float gap = horizontal ? (focused ? 30.0f : 22.0f) : (focused ? 13.0f : 10.0f);
-            const auto font = sui::monoFont (focused ? 9.0f : 6.5f, 0.0f);
+            const auto font = uikit::monoFont (focused ? 9.0f : 6.5f, 0.0f);
             for (const float t : ticks)
             {
                 const float at = along (t);
@@ -243,10 +243,10 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
                     continue;
                 lastDrawn = at;
                 if (horizontal)
-                    sui::drawText (g, tickText (meter, t), { at - 16.0f, scaleArea.getY(), 32.0f, scaleArea.getHeight() },
+                    uikit::drawText (g, tickText (meter, t), { at - 16.0f, scaleArea.getY(), 32.0f, scaleArea.getHeight() },
                                    font, palette.dim, juce::Justification::centred);
                 else
-                    sui::drawText (g, tickText (meter, t),
+                    uikit::drawText (g, tickText (meter, t),
                                    { scaleArea.getX(), at - 6.0f, scaleArea.getWidth() - 3.0f, 12.0f }, font,
                                    palette.dim, juce::Justification::centredRight);
             }
@@ -407,13 +407,13 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
     {
         g.setColour (palette.back.withMultipliedAlpha (0.9f));
         g.fillRoundedRectangle (box, 3.0f);
-        sui::drawText (g, text, box, font, colour, juce::Justification::centred);
+        uikit::drawText (g, text, box, font, colour, juce::Justification::centred);
     };
     if (labelArea.isEmpty())
     {
         if (horizontal ? bars.getHeight() < 12.0f : bars.getWidth() < 24.0f)
             return;
-        const auto font = sui::monoFont (7.0f, 0.0f);
+        const auto font = uikit::monoFont (7.0f, 0.0f);
         std::vector<juce::Rectangle<float>> placed;
         for (size_t t = 0; t < tags.size(); ++t)
         {
@@ -422,7 +422,7 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
             const juce::String choices[2] { tag.text, menuValueText (m.value) };
             for (const auto& text : choices)
             {
-                const float tw = sui::textWidth (font, text) + 6.0f, th = font.getHeight() + 2.0f;
+                const float tw = uikit::textWidth (font, text) + 6.0f, th = font.getHeight() + 2.0f;
                 juce::Rectangle<float> box;
                 if (horizontal)
                 {
@@ -457,11 +457,11 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
     if (horizontal)
     {
         const float half = labelArea.getHeight() / 2.0f;
-        const auto font = sui::monoFont (juce::jlimit (8.0f, 11.0f, 0.6f * half), 0.04f);
+        const auto font = uikit::monoFont (juce::jlimit (8.0f, 11.0f, 0.6f * half), 0.04f);
         for (size_t t = 0; t < tags.size(); ++t)
         {
             const auto& tag = tags[t];
-            const float tw = juce::jmin (140.0f, sui::textWidth (font, tag.text) + 8.0f);
+            const float tw = juce::jmin (140.0f, uikit::textWidth (font, tag.text) + 8.0f);
             const float top = labelArea.getY() + ((t % 2) == 0 ? 0.0f : half);
             const float x = juce::jlimit (labelArea.getX(), juce::jmax (labelArea.getX(), labelArea.getRight() - tw), tag.at - tw / 2.0f);
             drawTagBox (tag.text, { x, top + 1.0f, tw, juce::jmax (0.0f, half - 2.0f) }, font, tag.colour);
@@ -469,7 +469,7 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
     }
     else
     {
-        const auto font = sui::monoFont (juce::jlimit (9.0f, 14.0f, 0.12f * labelArea.getWidth()), 0.04f);
+        const auto font = uikit::monoFont (juce::jlimit (9.0f, 14.0f, 0.12f * labelArea.getWidth()), 0.04f);
         const float th = font.getHeight() + 4.0f;
         // Tags sit at their marker's height, pushed apart to keep 20 pixels between them and kept
         // inside the column; a moved tag gets a connector back to its marker.
@@ -494,7 +494,7 @@ void MeterStrip::paintBars (juce::Graphics& g, const sui::Palette& palette, Lume
         {
             const auto& tag = tags[t];
             const float c = centres[t];
-            const float tw = juce::jmin (labelArea.getWidth() - 6.0f, sui::textWidth (font, tag.text) + 8.0f);
+            const float tw = juce::jmin (labelArea.getWidth() - 6.0f, uikit::textWidth (font, tag.text) + 8.0f);
             const juce::Rectangle<float> box (labelArea.getX() + 6.0f, c - th / 2.0f, tw, th);
             if (std::abs (c - tag.at) > 1.0f)
             {

@@ -79,7 +79,7 @@ void PupScreen::mouseUp (const juce::MouseEvent& e)
         menu.addItem (1, "give food");
         menu.addItem (2, "give water");
         juce::WeakReference<PupScreen> weak (this);
-        sui::useLookOf (menu, this);
+        uikit::useLookOf (menu, this);
         menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [weak] (int item)
         {
             if (auto* screen = weak.get(); screen != nullptr && item > 0)
@@ -98,7 +98,7 @@ void PupScreen::mouseUp (const juce::MouseEvent& e)
 
 void PupScreen::paint (juce::Graphics& g)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
 
@@ -130,7 +130,7 @@ void PupScreen::paint (juce::Graphics& g)
         g.setColour (palette->dim.withMultipliedAlpha (0.35f));
     }
     g.fillEllipse (11.5f, cy - 3.5f, 7.0f, 7.0f);
-    sui::drawText (g, card.headline, { 26.0f, 8.0f, juce::jmax (gw - 16.0f, 0.0f), s }, sui::monoFont (7.5f, 0.12f),
+    uikit::drawText (g, card.headline, { 26.0f, 8.0f, juce::jmax (gw - 16.0f, 0.0f), s }, uikit::monoFont (7.5f, 0.12f),
                    card.level > 0 ? palette->text : palette->dim, juce::Justification::centredLeft);
 
     // Display.
@@ -152,22 +152,22 @@ void PupScreen::paint (juce::Graphics& g)
         const float b = juce::jlimit (38.0f, 64.0f, 0.27f * m);
         const float i = juce::jmax (b - 12.0f, 0.0f);
         const float top = t + 6.0f;
-        const auto valueFont = sui::sansFont (0.62f * b, 0.0f);
-        const float vw = sui::textWidth (valueFont, card.valueText) + 2.0f;
-        sui::drawText (g, card.valueText, { 22.0f, top, vw, i }, valueFont, darkest, juce::Justification::centredLeft);
+        const auto valueFont = uikit::sansFont (0.62f * b, 0.0f);
+        const float vw = uikit::textWidth (valueFont, card.valueText) + 2.0f;
+        uikit::drawText (g, card.valueText, { 22.0f, top, vw, i }, valueFont, darkest, juce::Justification::centredLeft);
         const float columnX = 22.0f + vw + 6.0f;
         const float q = juce::jmax (0.0f, w - 22.0f - columnX);
         const float unitWidth = q > 190.0f ? 0.4f * q : q;
-        sui::drawText (g, card.unitText, { columnX, top, unitWidth, 0.55f * i }, sui::monoFont (9.0f, 0.1f), darkest,
+        uikit::drawText (g, card.unitText, { columnX, top, unitWidth, 0.55f * i }, uikit::monoFont (9.0f, 0.1f), darkest,
                        juce::Justification::bottomLeft);
-        sui::drawText (g, card.titleText, { columnX, top + 0.55f * i, unitWidth, 0.45f * i }, sui::monoFont (6.5f, 0.12f),
+        uikit::drawText (g, card.titleText, { columnX, top + 0.55f * i, unitWidth, 0.45f * i }, uikit::monoFont (6.5f, 0.12f),
                        dark, juce::Justification::topLeft);
         if (q > 190.0f)
         {
             const juce::Rectangle<float> lines (columnX + 0.4f * q, top, 0.6f * q, i);
-            sui::drawText (g, card.line1, lines.withHeight (i / 2.0f), sui::monoFont (7.5f, 0.08f), darkest,
+            uikit::drawText (g, card.line1, lines.withHeight (i / 2.0f), uikit::monoFont (7.5f, 0.08f), darkest,
                            juce::Justification::bottomRight);
-            sui::drawText (g, card.line2, lines.withTrimmedTop (i / 2.0f), sui::monoFont (7.0f, 0.08f), dark,
+            uikit::drawText (g, card.line2, lines.withTrimmedTop (i / 2.0f), uikit::monoFont (7.0f, 0.08f), dark,
                            juce::Justification::topRight);
         }
 
@@ -265,7 +265,7 @@ void PupScreen::paintBubble (juce::Graphics& g, float top, float height, float h
     {
         juce::AttributedString s;
         s.setWordWrap (juce::AttributedString::byWord);
-        const auto font = sui::sansFont (size, 0.0f);
+        const auto font = uikit::sansFont (size, 0.0f);
         s.append (text.substring (0, typed), font, shownColour);
         s.append (text.substring (typed), font, juce::Colours::transparentBlack);
         juce::TextLayout layout;

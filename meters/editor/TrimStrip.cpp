@@ -28,11 +28,11 @@ float TrimStrip::trimDb() const
     return trim.convertFrom0to1 (trim.getValue());
 }
 
-juce::String TrimStrip::valueText (float t) { return hw::signedDbText (t, "0", ""); }
+juce::String TrimStrip::valueText (float t) { return params::signedDbText (t, "0", ""); }
 
 void TrimStrip::paint (juce::Graphics& g)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
 
@@ -56,8 +56,8 @@ void TrimStrip::paint (juce::Graphics& g)
     }
 
     const float t = trimDb();
-    sui::drawText (g, "TRIM", caption, sui::monoFont (8.0f, 0.06f), palette->dim, juce::Justification::centred);
-    sui::drawText (g, valueText (t), value, sui::sansFont (16.0f, 0.03f),
+    uikit::drawText (g, "TRIM", caption, uikit::monoFont (8.0f, 0.06f), palette->dim, juce::Justification::centred);
+    uikit::drawText (g, valueText (t), value, uikit::sansFont (16.0f, 0.03f),
                    std::abs (t) < 0.05f ? palette->dim : palette->text, juce::Justification::centred);
 
     const float thickness = horizontal ? track.getHeight() : track.getWidth();
@@ -136,7 +136,7 @@ ReadoutList::~ReadoutList() = default;
 
 void ReadoutList::paint (juce::Graphics& g)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     const int n = (int) strips.size();
     if (palette == nullptr || n == 0)
         return;
@@ -147,8 +147,8 @@ void ReadoutList::paint (juce::Graphics& g)
     const float E = juce::jmax (w - 4.0f, 0.0f);
     const float valueHeight = juce::jlimit (10.0f, 18.0f, juce::jmin (0.26f * E, 0.75f * r));
     const float widest = 0.62f * E;
-    const auto valueFont = sui::sansFont (valueHeight, 0.03f);
-    const auto nameFont = sui::monoFont (nameHeight, 0.04f);
+    const auto valueFont = uikit::sansFont (valueHeight, 0.03f);
+    const auto nameFont = uikit::monoFont (nameHeight, 0.04f);
 
     float top = 0.0f;
     for (auto* strip : strips)
@@ -163,8 +163,8 @@ void ReadoutList::paint (juce::Graphics& g)
         }
 
         const auto value = strip->valueText();
-        const float vw = juce::jmin (sui::textWidth (valueFont, value) + 2.0f, widest, E);
-        sui::drawText (g, value, { 2.0f + E - vw, y, vw, textHeight }, valueFont, strip->valueColour (*palette),
+        const float vw = juce::jmin (uikit::textWidth (valueFont, value) + 2.0f, widest, E);
+        uikit::drawText (g, value, { 2.0f + E - vw, y, vw, textHeight }, valueFont, strip->valueColour (*palette),
                        juce::Justification::centredRight);
 
         juce::String name = strip->label.isNotEmpty() ? strip->label : juce::String (meterInfo (strip->meter).shortTitle);
@@ -184,7 +184,7 @@ CogButton::~CogButton() = default;
 
 void CogButton::paint (juce::Graphics& g)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
     const float w = (float) getWidth(), h = (float) getHeight();

@@ -2,7 +2,7 @@
 
 // The meters panel's small widgets: the trim control, the column of number readouts used by the
 // narrow layout, and the cog button of the header. Message thread only; each draws nothing
-// without a sui::Look above it.
+// without a uikit::Look above it.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -13,13 +13,13 @@ namespace
 juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
 {
     // No short names of our own: both names already fit every host.
-    hw::setShortNames (std::vector<std::pair<juce::String, juce::String>> {});
+    params::setShortNames (std::vector<std::pair<juce::String, juce::String>> {});
 
-    hw::Layout layout;
-    hw::addFloat (layout, "trim", "Trim", juce::NormalisableRange<float> (-24.0f, 24.0f, 0.1f), 0.0f,
+    params::Layout layout;
+    params::addFloat (layout, "trim", "Trim", juce::NormalisableRange<float> (-24.0f, 24.0f, 0.1f), 0.0f,
                   [] (float v) { return meters::dbText (v); });
-    hw::addBool (layout, "bypass", "Bypass", false);
-    return hw::groupParameters (std::move (layout), { { "main", "Views", { "trim", "bypass" } } });
+    params::addBool (layout, "bypass", "Bypass", false);
+    return params::groupParameters (std::move (layout), { { "main", "Views", { "trim", "bypass" } } });
 }
 } // namespace
 

@@ -40,7 +40,7 @@ float targetLufs (int index)
     return lufs[juce::jmin (index, numTargets - 1)];
 }
 
-juce::String dbText (float db) { return hw::signedDbText (db, "0 db", " db"); }
+juce::String dbText (float db) { return params::signedDbText (db, "0 db", " db"); }
 
 int focusMeter (const LumetraProcessor& p)
 {

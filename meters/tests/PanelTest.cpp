@@ -244,7 +244,7 @@ TEST (LumetraEditor, SizeAndAboutOverlay)
         editor.setSize (400, 500);
         EXPECT_EQ (p.width, 400);
         EXPECT_EQ (p.height, 500);
-        EXPECT_EQ (sui::paramIndexOf (&editor.panel.trimStrip, p), 0);
+        EXPECT_EQ (uikit::paramIndexOf (&editor.panel.trimStrip, p), 0);
     }
     p.width = 50;
     p.height = 5000;

@@ -15,7 +15,7 @@ struct Screen
 {
     Screen (int w = 360, int h = 300)
     {
-        look.setPalette (sui::makePalette (true, juce::Colour (0xff42c87a)));
+        look.setPalette (uikit::makePalette (true, juce::Colour (0xff42c87a)));
         screen.setLookAndFeel (&look);
         screen.setSize (w, h);
     }
@@ -33,7 +33,7 @@ struct Screen
         }
     }
 
-    sui::Look look;
+    uikit::Look look;
     PupScreen screen;
 };
 

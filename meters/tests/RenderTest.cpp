@@ -146,8 +146,8 @@ TEST (LumetraRender, AcrossAndGrid)
     save (editor, "across-light-1000x560");
     // The same layout in the light set: its background where the dark one had its own.
     const auto light = snapshot (editor);
-    EXPECT_EQ (dark.getPixelAt (2, 300), sui::makePalette (true, meters::accentGreen).back);
-    EXPECT_EQ (light.getPixelAt (2, 300), sui::makePalette (false, meters::accentGreen).back);
+    EXPECT_EQ (dark.getPixelAt (2, 300), uikit::makePalette (true, meters::accentGreen).back);
+    EXPECT_EQ (light.getPixelAt (2, 300), uikit::makePalette (false, meters::accentGreen).back);
 }
 
 TEST (LumetraRender, BoardOfAllTracks)

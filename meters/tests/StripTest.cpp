@@ -19,7 +19,7 @@ struct Host
 {
     explicit Host (int meter, int w = 60, int h = 300) : strip (&processor, meter)
     {
-        look.setPalette (sui::makePalette (true, juce::Colour (0xff42c87a)));
+        look.setPalette (uikit::makePalette (true, juce::Colour (0xff42c87a)));
         parent.setLookAndFeel (&look);
         parent.setSize (w + 20, h + 20);
         parent.addAndMakeVisible (strip);
@@ -30,7 +30,7 @@ struct Host
     void paint() { parent.createComponentSnapshot (parent.getLocalBounds()); }
 
     LumetraProcessor processor;
-    sui::Look look;
+    uikit::Look look;
     juce::Component parent;
     MeterStrip strip;
 };
@@ -102,7 +102,7 @@ TEST (LumetraStrip, PeakFallAndHold)
 
 TEST (LumetraStrip, NumberTextsAndColours)
 {
-    const auto palette = sui::makePalette (true, juce::Colour (0xff42c87a));
+    const auto palette = uikit::makePalette (true, juce::Colour (0xff42c87a));
     struct Case
     {
         int meter;
@@ -301,7 +301,7 @@ struct TrimHost
 {
     explicit TrimHost (bool horizontal, int w, int h) : strip (processor)
     {
-        look.setPalette (sui::makePalette (true, juce::Colour (0xff42c87a)));
+        look.setPalette (uikit::makePalette (true, juce::Colour (0xff42c87a)));
         parent.setLookAndFeel (&look);
         parent.setSize (w, h);
         parent.addAndMakeVisible (strip);
@@ -317,7 +317,7 @@ struct TrimHost
     }
 
     LumetraProcessor processor;
-    sui::Look look;
+    uikit::Look look;
     juce::Component parent;
     meters::TrimStrip strip;
 };
@@ -414,8 +414,8 @@ TEST (LumetraTrimStrip, BarFromTheMiddle)
 TEST (LumetraReadoutList, RowsShowTheStripsNumbers)
 {
     LumetraProcessor p;
-    sui::Look look;
-    look.setPalette (sui::makePalette (true, juce::Colour (0xff42c87a)));
+    uikit::Look look;
+    look.setPalette (uikit::makePalette (true, juce::Colour (0xff42c87a)));
     juce::Component parent;
     parent.setLookAndFeel (&look);
     meters::ReadoutList list;

@@ -2,7 +2,7 @@
 
 // Fixtures of the preset page's tests: a made-up product (four factory presets in three
 // categories, ".tstpreset" files in "Test Presets" under the test home's documents), the
-// family's wording, an in-memory Library over that store, and a host panel with a sui::Look.
+// family's wording, an in-memory Library over that store, and a host panel with a uikit::Look.
 
 #include "framework/presets/Presets.h"
 #include "platform/Folders.h"
@@ -162,7 +162,7 @@ struct Host : juce::Component
     explicit Host (presetbrowser::Library& library, presetbrowser::Traits traits = testTraits())
         : page (library, std::move (traits))
     {
-        look.setPalette (sui::makePalette (true, juce::Colour (0xff3d8fd1)));
+        look.setPalette (uikit::makePalette (true, juce::Colour (0xff3d8fd1)));
         setLookAndFeel (&look);
         setSize (1120, 690);
         addAndMakeVisible (page);
@@ -170,7 +170,7 @@ struct Host : juce::Component
     }
     ~Host() override { setLookAndFeel (nullptr); }
 
-    sui::Look look;
+    uikit::Look look;
     presetbrowser::PresetPage page;
 };
 

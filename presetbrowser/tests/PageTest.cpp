@@ -461,7 +461,7 @@ TEST_F (PresetPage, PicturesOfThePageInBothPalettes)
 
     for (const bool dark : { true, false })
     {
-        host.look.setPalette (sui::makePalette (dark, juce::Colour (0xff3d8fd1)));
+        host.look.setPalette (uikit::makePalette (dark, juce::Colour (0xff3d8fd1)));
         host.sendLookAndFeelChange();
         page.dropHoverFolder = "Kicks/Big";
         const auto image = host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f);

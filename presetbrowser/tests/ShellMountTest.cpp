@@ -30,10 +30,10 @@ struct ShellProcessor : qtest::ParamProcessor
     std::atomic<bool> dark { true };
 };
 
-struct Face : sui::Shell
+struct Face : uikit::Shell
 {
     Face (ShellProcessor& p, presetbrowser::Library& library)
-        : sui::Shell ({ "test", "Testora", juce::Colour (0xff3d8fd1), {} }, { p.tree, "bypass", p.history, p.dark }),
+        : uikit::Shell ({ "test", "Testora", juce::Colour (0xff3d8fd1), {} }, { p.tree, "bypass", p.history, p.dark }),
           page (library, browsertest::testTraits())
     {
         page.mountIn (*this);
@@ -47,7 +47,7 @@ struct Face : sui::Shell
         pageOpenAtLayout = page.layOver (*this);
         ++layouts;
     }
-    sui::Hint shownHint() const override { return page.hintOver (Shell::shownHint()); }
+    uikit::Hint shownHint() const override { return page.hintOver (Shell::shownHint()); }
 
     presetbrowser::PresetPage page;
     int layouts = 0;
@@ -62,7 +62,7 @@ TEST (PageInShell, ThePillOpensThePageOverTheShellAndStepsThroughThePresets)
     Face face (p, library);
     ASSERT_EQ (face.page.getParentComponent(), &face);
     EXPECT_FALSE (face.page.isVisible());
-    EXPECT_EQ (face.hintBox, sui::Shell::bandHintBox());
+    EXPECT_EQ (face.hintBox, uikit::Shell::bandHintBox());
 
     const int before = face.layouts;
     face.presetPill.onMiddle();
@@ -77,7 +77,7 @@ TEST (PageInShell, ThePillOpensThePageOverTheShellAndStepsThroughThePresets)
     EXPECT_FALSE (face.page.isOpen());
     EXPECT_FALSE (face.pageOpenAtLayout);
     EXPECT_FALSE (face.page.isVisible());
-    EXPECT_EQ (face.hintBox, sui::Shell::bandHintBox());
+    EXPECT_EQ (face.hintBox, uikit::Shell::bandHintBox());
 
     const auto first = library.name;
     face.presetPill.onRight();
@@ -93,7 +93,7 @@ TEST (PageInShell, TheShellsHintLineShowsThePagesStatusWhileClosedAndThePagesHin
     ShellProcessor p;
     Face face (p, library);
     EXPECT_EQ (face.shownHint().name, "testora");
-    EXPECT_EQ (face.shownHint().text, sui::Shell::defaultHintText);
+    EXPECT_EQ (face.shownHint().text, uikit::Shell::defaultHintText);
 
     face.page.setStatus ("imported 2 presets", 5000);
     EXPECT_EQ (face.shownHint().name, "presets");

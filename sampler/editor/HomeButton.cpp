@@ -23,7 +23,7 @@ void HomeButton::paint (juce::Graphics& g)
     g.setColour (ink);
     if (label.isNotEmpty())
     {
-        g.setFont (sui::monoFont (8.5f, 0.1f));
+        g.setFont (uikit::monoFont (8.5f, 0.1f));
         const float x0 = icon < 0 ? 0.0f : 24.0f;
         g.drawText (label.toUpperCase(), box.withTrimmedLeft (x0).toNearestInt(), juce::Justification::centred);
         if (icon < 0)

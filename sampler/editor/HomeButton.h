@@ -11,7 +11,7 @@
 
 namespace qv::sampler
 {
-class HomeButton : public sui::Clickable
+class HomeButton : public uikit::Clickable
 {
 public:
     explicit HomeButton (int icon);

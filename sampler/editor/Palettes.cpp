@@ -13,9 +13,9 @@ constexpr juce::uint32 lightInk = 0xff2b2824, lightOn = 0xff8a6408;
 
 juce::Colour accentFor (bool dark) { return juce::Colour (dark ? 0xffe8b130 : 0xffe0a526); }
 
-sui::Palette makePlainPalette (bool dark)
+uikit::Palette makePlainPalette (bool dark)
 {
-    auto p = sui::makePalette (dark, accentFor (dark));
+    auto p = uikit::makePalette (dark, accentFor (dark));
     if (! dark)
     {
         p.back = juce::Colour (0xfffbfaf7);
@@ -29,7 +29,7 @@ sui::Palette makePlainPalette (bool dark)
     return p;
 }
 
-sui::Palette makePanelPalette (bool dark)
+uikit::Palette makePanelPalette (bool dark)
 {
     auto p = makePlainPalette (dark);
     if (! dark)
@@ -37,19 +37,19 @@ sui::Palette makePanelPalette (bool dark)
     return p;
 }
 
-const sui::Palette& paletteOf (const juce::Component* c)
+const uikit::Palette& paletteOf (const juce::Component* c)
 {
-    static const sui::Palette fallback = sui::makePalette (true, juce::Colour (0xffe8b130));
+    static const uikit::Palette fallback = uikit::makePalette (true, juce::Colour (0xffe8b130));
     if (c == nullptr)
         return fallback;
-    if (const auto* palette = sui::findPalette (*c))
+    if (const auto* palette = uikit::findPalette (*c))
         return *palette;
     return fallback;
 }
 
-juce::Colour inkOnAccent (const sui::Palette& palette) { return palette.dark ? palette.back : juce::Colour (lightInk); }
+juce::Colour inkOnAccent (const uikit::Palette& palette) { return palette.dark ? palette.back : juce::Colour (lightInk); }
 
-juce::Colour onColour (const sui::Palette& palette) { return palette.dark ? palette.accent : juce::Colour (lightOn); }
+juce::Colour onColour (const uikit::Palette& palette) { return palette.dark ? palette.accent : juce::Colour (lightOn); }
 
 juce::String formatSeconds (double seconds)
 {

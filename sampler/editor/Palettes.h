@@ -20,18 +20,18 @@ juce::Colour accentFor (bool dark);
 
 /** The family's set around the sampler's accent; the light form with its own paper, lines,
     fields, wash and knob colours. */
-sui::Palette makePlainPalette (bool dark);
+uikit::Palette makePlainPalette (bool dark);
 /** The plain palette, but with the light form's background the ink of text on accent fills. */
-sui::Palette makePanelPalette (bool dark);
+uikit::Palette makePanelPalette (bool dark);
 
-/** The palette of the nearest sui::Look at or above c; the default dark one when there is none. */
-const sui::Palette& paletteOf (const juce::Component* c);
+/** The palette of the nearest uikit::Look at or above c; the default dark one when there is none. */
+const uikit::Palette& paletteOf (const juce::Component* c);
 
 /** Text on an accent box: the background of a dark palette, 0xff2b2824 on a light one. */
-juce::Colour inkOnAccent (const sui::Palette& palette);
+juce::Colour inkOnAccent (const uikit::Palette& palette);
 /** Accent-coloured text and lit buttons: the accent of a dark palette, 0xff8a6408 on a light one
     (the light accent is too pale for text on paper). */
-juce::Colour onColour (const sui::Palette& palette);
+juce::Colour onColour (const uikit::Palette& palette);
 
 /** Under a second: whole milliseconds ("250 ms"); else seconds with two decimals ("1.50 s"). */
 juce::String formatSeconds (double seconds);

@@ -5,7 +5,7 @@
 namespace qv::sampler
 {
 TembrixEditor::TembrixEditor (TembrixProcessor& p)
-    : sui::ShellEditor (p, p.uiScale, std::make_unique<TembrixPanel> (p), smallestOpening),
+    : uikit::ShellEditor (p, p.uiScale, std::make_unique<TembrixPanel> (p), smallestOpening),
       processor (p),
       panel (shellAs<TembrixPanel>())
 {
@@ -13,7 +13,7 @@ TembrixEditor::TembrixEditor (TembrixProcessor& p)
 
 TembrixEditor::~TembrixEditor() = default;
 
-int TembrixEditor::getControlParameterIndex (juce::Component& c) { return sui::paramIndexOf (&c, processor); }
+int TembrixEditor::getControlParameterIndex (juce::Component& c) { return uikit::paramIndexOf (&c, processor); }
 
 juce::AudioProcessorEditor* TembrixProcessor::createEditor() { return new TembrixEditor (*this); }
 } // namespace qv::sampler

@@ -1,6 +1,6 @@
 #pragma once
 
-// TembrixEditor, the sampler's window: the family's scaled window (sui::ShellEditor) around the
+// TembrixEditor, the sampler's window: the family's scaled window (uikit::ShellEditor) around the
 // panel, designed at 1120 x 830 and drawn at width / 1120. It opens at the scale the processor
 // keeps (uiScale: 1.25 opens at 1400 x 1038), set directly, so a window as small as half the
 // design (560 x 415) opens as it was; dragging resizes it between 672 x 498 and 2240 x 1660 at
@@ -16,7 +16,7 @@
 
 namespace qv::sampler
 {
-class TembrixEditor : public sui::ShellEditor
+class TembrixEditor : public uikit::ShellEditor
 {
 public:
     static constexpr float smallestOpening = 0.5f;

@@ -27,9 +27,9 @@ void setHint (juce::Component& c, const juce::String& name, const juce::String& 
     c.getProperties().set ("hint", text);
 }
 
-sui::Button& makeButton (juce::OwnedArray<sui::Button>& into, const juce::String& caption, const juce::String& hint)
+uikit::Button& makeButton (juce::OwnedArray<uikit::Button>& into, const juce::String& caption, const juce::String& hint)
 {
-    auto* b = into.add (new sui::Button (caption));
+    auto* b = into.add (new uikit::Button (caption));
     b->hint = hint;
     b->fontHeight = 9.5f;
     return *b;
@@ -46,7 +46,7 @@ juce::StringArray TembrixPanel::credits()
 }
 
 TembrixPanel::TembrixPanel (TembrixProcessor& p)
-    : sui::Shell ({ "tembrix", "Tembrix", kitui::accentFor (true), credits(), panelHeight, 106 },
+    : uikit::Shell ({ "tembrix", "Tembrix", kitui::accentFor (true), credits(), panelHeight, 106 },
                   { p.parameters, "bypass", p.history, p.darkMode }),
       processor (p),
       liveView (nullptr, p.live().outputRing(), [&p] { return p.getSampleRate(); })
@@ -79,7 +79,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     adoptStepsArea (*this);
 
     addMouseListener (&altReset, true);
-    midiLearn = sui::MidiLearnUI::create (*this, processor, processor.midiLearner());
+    midiLearn = uikit::MidiLearnUI::create (*this, processor, processor.midiLearner());
     midiLearn->onRightClick = [this] (juce::Component* c) { return handlesRightClick != nullptr && handlesRightClick (c); };
 }
 
@@ -189,7 +189,7 @@ void TembrixPanel::buildNavigation()
 
     struct Single
     {
-        sui::Button& button;
+        uikit::Button& button;
         const char* hint;
         std::function<void()> click;
     };
@@ -226,7 +226,7 @@ void TembrixPanel::buildDisplayBand()
     addAndMakeVisible (pupFace);
     pup.product = mascot::View::sampler;
     addChildComponent (pup);
-    liveView.mode = see::View::Waterfall;
+    liveView.mode = live::View::Waterfall;
     liveView.title = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
     liveView.spectrumLowHz = liveView.flowLowHz = 30.0;
     liveView.spectrumHighHz = liveView.flowHighHz = 16000.0;
@@ -250,13 +250,13 @@ void TembrixPanel::showStatus (const juce::String& text, int durationMs)
     repaint (hintBox);
 }
 
-sui::Hint TembrixPanel::shownHint() const
+uikit::Hint TembrixPanel::shownHint() const
 {
     if (presetsOpen && presetHooks.hint)
         return presetHooks.hint();
     if (status.isShowing())
         return { "tembrix", {}, status.text() };
-    return sui::Shell::shownHint();
+    return uikit::Shell::shownHint();
 }
 
 void TembrixPanel::promptForName (const juce::String& title, const juce::String& message, const juce::String& button,
@@ -300,17 +300,17 @@ void TembrixPanel::applyPlainLook (juce::Component& parent)
 {
     for (auto* c : parent.getChildren())
     {
-        const bool switchLike = dynamic_cast<juce::Button*> (c) != nullptr || dynamic_cast<sui::Button*> (c) != nullptr
-                                || dynamic_cast<sui::Seg*> (c) != nullptr || dynamic_cast<sui::Choice*> (c) != nullptr
-                                || dynamic_cast<sui::ShapeButton*> (c) != nullptr || dynamic_cast<sui::Power*> (c) != nullptr
-                                || dynamic_cast<sui::ModeSwitch*> (c) != nullptr;
+        const bool switchLike = dynamic_cast<juce::Button*> (c) != nullptr || dynamic_cast<uikit::Button*> (c) != nullptr
+                                || dynamic_cast<uikit::Seg*> (c) != nullptr || dynamic_cast<uikit::Choice*> (c) != nullptr
+                                || dynamic_cast<uikit::ShapeButton*> (c) != nullptr || dynamic_cast<uikit::Power*> (c) != nullptr
+                                || dynamic_cast<uikit::ModeSwitch*> (c) != nullptr;
         if (switchLike && (bool) c->getProperties()["plainLook"])
         {
             if (&c->getLookAndFeel() != &panelLook)
                 c->setLookAndFeel (&panelLook);
             continue;
         }
-        if (dynamic_cast<sui::Pill*> (c) != nullptr)
+        if (dynamic_cast<uikit::Pill*> (c) != nullptr)
         {
             if (&c->getLookAndFeel() != &pillLook)
                 c->setLookAndFeel (&pillLook);

@@ -1,6 +1,6 @@
 #pragma once
 
-// TembrixPanel, the sampler's face inside the family's window shell (sui::Shell: the header with
+// TembrixPanel, the sampler's face inside the family's window shell (uikit::Shell: the header with
 // the logo, About, the update notice, the undo arrows, the preset pill, power and the light or
 // dark switch; the hint line; the 33 ms timer). Designed at 1120 x 830 and drawn scaled by the
 // editor.
@@ -44,7 +44,7 @@ struct DropHandler : juce::FileDragAndDropTarget, juce::TextDragAndDropTarget
 {
 };
 
-class TembrixPanel : public sui::Shell,
+class TembrixPanel : public uikit::Shell,
                      public juce::DragAndDropContainer,
                      public juce::FileDragAndDropTarget,
                      public juce::TextDragAndDropTarget
@@ -58,7 +58,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void tick() override;
-    sui::Hint shownHint() const override;
+    uikit::Hint shownHint() const override;
 
     /** The About card's credit lines: what the build links beside the family's own. */
     static juce::StringArray credits();
@@ -89,7 +89,7 @@ public:
     void setAutoZoom (bool on);
     /** The palettes of the three looks for the light or dark set, stored in the processor. */
     void setDarkMode (bool dark);
-    /** Gives the pill look to every sui::Pill below parent and the plain look to the buttons and
+    /** Gives the pill look to every uikit::Pill below parent and the plain look to the buttons and
         switches whose property "plainLook" is true. */
     void applyPlainLook (juce::Component& parent);
     /** The colour of lit buttons and the current section's underline. */
@@ -145,19 +145,19 @@ public:
     /** Index of the macro being mapped (-1: none); the MOVE page's, read by the page change. */
     int mappingMacro = -1;
 
-    sui::Look panelLook, pillLook;
+    uikit::Look panelLook, pillLook;
 
-    juce::OwnedArray<sui::Button> sectionButtons, tabButtons, quickButtons, soundTabButtons;
-    sui::Button chopButton { "chop" }, recButton { "rec" }, zoomOutButton { "zoom out" }, followButton { "follow" },
+    juce::OwnedArray<uikit::Button> sectionButtons, tabButtons, quickButtons, soundTabButtons;
+    uikit::Button chopButton { "chop" }, recButton { "rec" }, zoomOutButton { "zoom out" }, followButton { "follow" },
         autoZoomButton { "auto zoom" }, stepsButton { "steps" }, allControlsButton { "all controls" },
         kitEqButton { "kit eq: mix & fx" }, kitSqueezeButton { "kit squeeze: 3 bands" };
     HomeButton keysButton { 5 };
 
-    sui::Button seeIt { "see it" };
+    uikit::Button seeIt { "see it" };
     mascot::FaceButton pupFace;
-    see::View liveView;
+    live::View liveView;
     mascot::View pup;
-    sui::DisplayBand display { seeIt, pupFace };
+    uikit::DisplayBand display { seeIt, pupFace };
 
     presetbrowser::Prompt prompt { *this };
 
@@ -176,7 +176,7 @@ public:
 
     /** The MIDI-learn overlay, made last; it leaves the right clicks this answers true for to
         the panel's own menus (the MOVE page's modulation targets, once it sets it). */
-    std::unique_ptr<sui::MidiLearnUI> midiLearn;
+    std::unique_ptr<uikit::MidiLearnUI> midiLearn;
     std::function<bool (juce::Component*)> handlesRightClick;
 
     /** What the rooms do with a drop none of their children takes: the first hook that wants the
@@ -197,7 +197,7 @@ public:
         std::function<void()> nameChanged;
         std::function<void (bool open)> shown;
         juce::Rectangle<int> hintBox;
-        std::function<sui::Hint()> hint;
+        std::function<uikit::Hint()> hint;
     };
     PresetHooks presetHooks;
 

@@ -11,7 +11,7 @@ void TembrixPanel::AltReset::mouseUp (const juce::MouseEvent& e)
     if (! e.mods.isAltDown() || e.mods.isRightButtonDown() || e.eventComponent == nullptr || e.eventComponent == &panel)
         return;
     auto& processor = panel.processor;
-    const int index = sui::paramIndexOf (e.eventComponent, processor);
+    const int index = uikit::paramIndexOf (e.eventComponent, processor);
     if (index < 0)
         return;
     auto* param = processor.getParameters()[index];

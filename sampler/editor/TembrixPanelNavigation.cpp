@@ -11,15 +11,15 @@ namespace qv::sampler
 {
 namespace
 {
-float captionWidth (const sui::Button& b)
+float captionWidth (const uikit::Button& b)
 {
-    return sui::textWidth (sui::monoFont (b.fontHeight, 0.13f), b.caption.toUpperCase());
+    return uikit::textWidth (uikit::monoFont (b.fontHeight, 0.13f), b.caption.toUpperCase());
 }
 
 /** The width of a button in the row over the wave. */
-int rowButtonWidth (const sui::Button& b)
+int rowButtonWidth (const uikit::Button& b)
 {
-    const float w = sui::textWidth (sui::monoFont (9.5f, 0.13f), b.caption.toUpperCase());
+    const float w = uikit::textWidth (uikit::monoFont (9.5f, 0.13f), b.caption.toUpperCase());
     return juce::jmax (juce::roundToInt (w) + 18, (int) std::ceil (w / 0.72f));
 }
 } // namespace
@@ -193,7 +193,7 @@ void TembrixPanel::layoutButtonRow (const FrameState& state)
     if (! shown)
         return;
 
-    const auto setColour = [this] (sui::Button& b, bool lit) {
+    const auto setColour = [this] (uikit::Button& b, bool lit) {
         b.on = b.filled = false;
         b.colour = lit ? onColour() : juce::Colour();
         b.repaint();
@@ -247,7 +247,7 @@ void TembrixPanel::layoutPageRows (const FrameState& state)
 
     // The tab row: pills centred on their texts, as far apart as the widest neighbours need.
     const auto tabs = PageModel::tabsOf (state.page.section);
-    juce::Array<sui::Button*> shown;
+    juce::Array<uikit::Button*> shown;
     for (auto* b : tabButtons)
         if (tabs.contains (b->getProperties()["sub"].toString()))
             shown.add (b);

@@ -12,9 +12,9 @@ namespace qv::sampler
 namespace
 {
 /** A rounded bar under the upper-cased caption of a visible button. */
-void underline (juce::Graphics& g, const sui::Button& b, float fromBottom, juce::Colour colour)
+void underline (juce::Graphics& g, const uikit::Button& b, float fromBottom, juce::Colour colour)
 {
-    const float w = sui::textWidth (sui::monoFont (b.fontHeight, 0.13f), b.caption.toUpperCase());
+    const float w = uikit::textWidth (uikit::monoFont (b.fontHeight, 0.13f), b.caption.toUpperCase());
     const auto r = b.getBounds().toFloat();
     g.setColour (colour);
     g.fillRoundedRectangle (r.getCentreX() - w / 2.0f, r.getBottom() - fromBottom, w, 2.5f, 1.25f);
@@ -51,6 +51,6 @@ void TembrixPanel::paint (juce::Graphics& g)
     auto hintPalette = p;
     hintPalette.accent = onColour();
     const auto shown = shownHint();
-    sui::drawHint (g, hintPalette, hintBox.toFloat(), shown.name, shown.value, shown.text);
+    uikit::drawHint (g, hintPalette, hintBox.toFloat(), shown.name, shown.value, shown.text);
 }
 } // namespace qv::sampler

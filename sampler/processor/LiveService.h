@@ -63,9 +63,9 @@ public:
     double hostTempo() const noexcept { return tempo.load (std::memory_order_relaxed); }
     void setHostTempo (double bpm) noexcept { tempo.store (bpm, std::memory_order_relaxed); }
     /** The final output, for the live view. */
-    see::Ring& outputRing() noexcept { return output; }
+    audio::Ring& outputRing() noexcept { return output; }
     /** The mix after the effects, for the band view. */
-    see::Ring& analysisRing() noexcept { return analysis; }
+    audio::Ring& analysisRing() noexcept { return analysis; }
 
 private:
     std::atomic<float> peakLeft { 0.0f }, peakRight { 0.0f };
@@ -76,6 +76,6 @@ private:
     std::atomic<int> caught { -1 };
     KeyboardState keys;
     std::atomic<double> tempo { 120.0 };
-    see::Ring output, analysis;
+    audio::Ring output, analysis;
 };
 } // namespace qv::sampler

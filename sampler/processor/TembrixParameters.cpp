@@ -26,55 +26,55 @@ Range centred (float start, float end, float centre, float step = 0.0f)
 
 Range stepped (float start, float end, float step) { return Range (start, end, step); }
 
-void flt (hw::Layout& l, const juce::String& id, const juce::String& name, Range range, float def, Text text)
+void flt (params::Layout& l, const juce::String& id, const juce::String& name, Range range, float def, Text text)
 {
-    hw::addFloat (l, id, name, range, def, std::move (text));
+    params::addFloat (l, id, name, range, def, std::move (text));
 }
 
-void sw (hw::Layout& l, const juce::String& id, const juce::String& name, bool def) { hw::addBool (l, id, name, def); }
+void sw (params::Layout& l, const juce::String& id, const juce::String& name, bool def) { params::addBool (l, id, name, def); }
 
-void choice (hw::Layout& l, const juce::String& id, const juce::String& name, const juce::StringArray& items, int def)
+void choice (params::Layout& l, const juce::String& id, const juce::String& name, const juce::StringArray& items, int def)
 {
-    hw::addChoice (l, id, name, items, def);
+    params::addChoice (l, id, name, items, def);
 }
 
-const Text percent = hw::percentText;
-const Text percentOrOff = hw::percentOrOffText;
-const Text signedDb = [] (float v) { return hw::signedDbText (v); };
-const Text hz = [] (float v) { return hw::hzText (v); };
-const Text ms = hw::msText;
+const Text percent = params::percentText;
+const Text percentOrOff = params::percentOrOffText;
+const Text signedDb = [] (float v) { return params::signedDbText (v); };
+const Text hz = [] (float v) { return params::hzText (v); };
+const Text ms = params::msText;
 
 const char* const bandNames[] = { "Low", "Mid", "Top" };
 
-hw::Layout buildList()
+params::Layout buildList()
 {
     const Range unit (0.0f, 1.0f);
     const Range eqGain = stepped (-12.0f, 12.0f, 0.1f);
     const Range cutRange = centred (20.0f, 1000.0f, 150.0f);
-    hw::Layout l;
+    params::Layout l;
 
     choice (l, "mode", "Mode", { "Beats", "Melodic", "Voice", "Classic" }, 1);
-    flt (l, "tune", "Tune", stepped (-24.0f, 24.0f, 0.01f), 0.0f, hw::semitoneText);
-    flt (l, "volume", "Volume", stepped (-60.0f, 6.0f, 0.1f), -6.0f, hw::dbOrOffText);
-    flt (l, "attack", "Attack", centred (0.0f, 3000.0f, 120.0f), 2.0f, hw::quickOrMsText);
+    flt (l, "tune", "Tune", stepped (-24.0f, 24.0f, 0.01f), 0.0f, params::semitoneText);
+    flt (l, "volume", "Volume", stepped (-60.0f, 6.0f, 0.1f), -6.0f, params::dbOrOffText);
+    flt (l, "attack", "Attack", centred (0.0f, 3000.0f, 120.0f), 2.0f, params::quickOrMsText);
     flt (l, "decay", "Decay", centred (5.0f, 5000.0f, 500.0f), 600.0f, ms);
     flt (l, "sustain", "Sustain", unit, 1.0f, percent);
     flt (l, "release", "Release", centred (5.0f, 5000.0f, 400.0f), 250.0f, ms);
     flt (l, "velsens", "Velocity", unit, 0.6f, percent);
     choice (l, "ftype", "Filter Type", { "Low", "Band", "High" }, 0);
-    flt (l, "cutoff", "Cutoff", centred (20.0f, 20000.0f, 1000.0f), 20000.0f, hw::openOrHzText);
+    flt (l, "cutoff", "Cutoff", centred (20.0f, 20000.0f, 1000.0f), 20000.0f, params::openOrHzText);
     flt (l, "reso", "Resonance", unit, 0.0f, percent);
-    flt (l, "fenv", "Filter Env", Range (-1.0f, 1.0f), 0.0f, hw::signedPercentOrOffText);
+    flt (l, "fenv", "Filter Env", Range (-1.0f, 1.0f), 0.0f, params::signedPercentOrOffText);
     flt (l, "fdecay", "Filter Decay", centred (10.0f, 5000.0f, 400.0f), 400.0f, ms);
     flt (l, "drive", "Drive", unit, 0.0f, percentOrOff);
     sw (l, "mono", "Mono", false);
     sw (l, "legato", "Legato", true);
-    flt (l, "glide", "Glide", centred (0.0f, 2000.0f, 150.0f), 0.0f, hw::offOrMsText);
-    l.push_back (std::make_unique<hw::Int> (juce::ParameterID ("poly", 1), "Voices", 1, 32, 32));
-    flt (l, "rate", "Speed", centred (0.25f, 4.0f, 1.0f), 1.0f, hw::speedText);
-    hw::addInt (l, "bendrange", "Bend Range", 0, 24, 2, hw::semitoneOrOffText);
+    flt (l, "glide", "Glide", centred (0.0f, 2000.0f, 150.0f), 0.0f, params::offOrMsText);
+    l.push_back (std::make_unique<params::Int> (juce::ParameterID ("poly", 1), "Voices", 1, 32, 32));
+    flt (l, "rate", "Speed", centred (0.25f, 4.0f, 1.0f), 1.0f, params::speedText);
+    params::addInt (l, "bendrange", "Bend Range", 0, 24, 2, params::semitoneOrOffText);
     sw (l, "follow", "Follow Tempo", false);
-    flt (l, "lofi", "Lo Fi", unit, 0.0f, hw::lofiText);
+    flt (l, "lofi", "Lo Fi", unit, 0.0f, params::lofiText);
     flt (l, "eqlow", "EQ Low", eqGain, 0.0f, signedDb);
     flt (l, "eqmid", "EQ Mid", eqGain, 0.0f, signedDb);
     flt (l, "eqmidhz", "EQ Mid Freq", centred (40.0f, 5000.0f, 400.0f), 400.0f, hz);
@@ -104,12 +104,12 @@ hw::Layout buildList()
     flt (l, "room", "Room", unit, 0.0f, percentOrOff);
     choice (l, "roomtype", "Room Type", { "Room", "Hall", "Plate", "Big 80s" }, 1);
     flt (l, "roomsize", "Room Size", unit, 0.5f, percent);
-    flt (l, "roompre", "Room Pre-delay", stepped (0.0f, 100.0f, 1.0f), 18.0f, hw::wholeMsText);
+    flt (l, "roompre", "Room Pre-delay", stepped (0.0f, 100.0f, 1.0f), 18.0f, params::wholeMsText);
     for (int n = 1; n <= 3; ++n)
-        flt (l, hw::macroId (n - 1), "Macro " + juce::String (n), unit, 0.0f, percent);
+        flt (l, params::macroId (n - 1), "Macro " + juce::String (n), unit, 0.0f, percent);
     sw (l, "macroson", "Macros On", true);
     flt (l, "level", "Level", unit, 1.0f, percent);
-    flt (l, "repeat", "Repeat", unit, 0.0f, hw::againOrOffText);
+    flt (l, "repeat", "Repeat", unit, 0.0f, params::againOrOffText);
     for (int n = 1; n <= 3; ++n)
     {
         const auto lfo = "lfo" + juce::String (n);
@@ -118,10 +118,10 @@ hw::Layout buildList()
                 { "Sine", "Triangle", "Saw Up", "Saw Down", "Square", "Random", "Smooth Random" }, 0);
         sw (l, (lfo + "sync"), name + " Sync", true);
         choice (l, (lfo + "div"), name + " Rate", mod::divisionNames(), 10);
-        flt (l, (lfo + "hz"), name + " Rate Hz", centred (0.05f, 20.0f, 2.0f), 2.0f, hw::rateHzText);
-        flt (l, (lfo + "phase"), name + " Phase", unit, 0.0f, hw::degreesText);
+        flt (l, (lfo + "hz"), name + " Rate Hz", centred (0.05f, 20.0f, 2.0f), 2.0f, params::rateHzText);
+        flt (l, (lfo + "phase"), name + " Phase", unit, 0.0f, params::degreesText);
         sw (l, (lfo + "retrig"), name + " Retrigger", false);
-        flt (l, (lfo + "fade"), name + " Fade In", Range (0.0f, 4000.0f, 1.0f, 0.4f), 0.0f, hw::offOrMsText);
+        flt (l, (lfo + "fade"), name + " Fade In", Range (0.0f, 4000.0f, 1.0f, 0.4f), 0.0f, params::offOrMsText);
     }
     choice (l, "chordmode", "Chords", { "Off", "One Chord", "Key Chords", "Stay In Key", "Progression" }, 0);
     choice (l, "chordtype", "Chord Type", chords::chordTypeNames(), 3);
@@ -133,40 +133,40 @@ hw::Layout buildList()
     choice (l, "progfeel", "Progression Feel", { "Hold", "Chops" }, 0);
     choice (l, "progbass", "Progression Bass", { "Off", "Root", "Low Root" }, 0);
     choice (l, "basssplit", "Bass Split", { "Off", "C0", "C1", "C2", "C3" }, 0);
-    flt (l, "strum", "Strum", unit, 0.0f, hw::strumText);
+    flt (l, "strum", "Strum", unit, 0.0f, params::strumText);
     flt (l, "humanize", "Humanize", unit, 0.0f, percentOrOff);
     choice (l, "transpose", "Transpose", transposeNames(), 12);
-    flt (l, "velxfade", "Layer Blend", unit, 0.0f, hw::percentOrSwitchText);
-    flt (l, "keyxfade", "Key Blend", unit, 0.0f, hw::percentOrSwitchText);
+    flt (l, "velxfade", "Layer Blend", unit, 0.0f, params::percentOrSwitchText);
+    flt (l, "keyxfade", "Key Blend", unit, 0.0f, params::percentOrSwitchText);
     choice (l, "rrmode", "Takes", { "In Turn", "At Random" }, 0);
     choice (l, "velcurve", "Velocity Curve", { "Soft", "Straight", "Hard" }, 1);
     flt (l, "touch", "Touch", unit, 0.5f, percentOrOff);
-    flt (l, "legatojump", "Legato Jump", stepped (0.0f, 300.0f, 1.0f), 0.0f, hw::glideOrMsText);
+    flt (l, "legatojump", "Legato Jump", stepped (0.0f, 300.0f, 1.0f), 0.0f, params::glideOrMsText);
     sw (l, "mpe", "MPE", false);
     sw (l, "bypass", "Bypass", false);
-    flt (l, "highcut", "High Cut", centred (60.0f, 20000.0f, 1200.0f), 20000.0f, hw::highCutText);
-    flt (l, "lowcut", "Low Cut", cutRange, 20.0f, hw::lowCutText);
-    flt (l, "echolow", "Echo Low Cut", cutRange, 20.0f, hw::lowCutText);
-    flt (l, "roomlow", "Room Low Cut", cutRange, 20.0f, hw::lowCutText);
-    flt (l, "roomhigh", "Room High Cut", centred (1000.0f, 20000.0f, 5000.0f), 20000.0f, hw::khzOrOffText);
-    flt (l, "srate", "Rate", unit, 1.0f, hw::sampleRateText);
+    flt (l, "highcut", "High Cut", centred (60.0f, 20000.0f, 1200.0f), 20000.0f, params::highCutText);
+    flt (l, "lowcut", "Low Cut", cutRange, 20.0f, params::lowCutText);
+    flt (l, "echolow", "Echo Low Cut", cutRange, 20.0f, params::lowCutText);
+    flt (l, "roomlow", "Room Low Cut", cutRange, 20.0f, params::lowCutText);
+    flt (l, "roomhigh", "Room High Cut", centred (1000.0f, 20000.0f, 5000.0f), 20000.0f, params::khzOrOffText);
+    flt (l, "srate", "Rate", unit, 1.0f, params::sampleRateText);
     choice (l, "drivetype", "Drive Type", { "Soft", "Tape", "Tube", "Fuzz", "Hard Clip", "Fold", "Radio" }, 0);
     flt (l, "chorus", "Chorus", unit, 0.0f, percentOrOff);
-    flt (l, "chorusrate", "Chorus Rate", centred (0.05f, 10.0f, 1.0f), 0.5f, hw::rateHzText);
+    flt (l, "chorusrate", "Chorus Rate", centred (0.05f, 10.0f, 1.0f), 0.5f, params::rateHzText);
     choice (l, "chorustype", "Chorus Type", { "Chorus", "Ensemble", "Flanger" }, 0);
     flt (l, "trem", "Tremolo", unit, 0.0f, percentOrOff);
     sw (l, "tremsync", "Tremolo Sync", true);
     choice (l, "tremdiv", "Tremolo Rate", mod::divisionNames(), 10);
-    flt (l, "tremhz", "Tremolo Rate Hz", centred (0.1f, 20.0f, 4.0f), 4.0f, hw::rateHzText);
+    flt (l, "tremhz", "Tremolo Rate Hz", centred (0.1f, 20.0f, 4.0f), 4.0f, params::rateHzText);
     choice (l, "tremshape", "Tremolo Shape", { "Sine", "Square", "Ramp" }, 0);
     sw (l, "trempan", "Tremolo Pan", false);
     flt (l, "sub", "Sub", unit, 0.0f, percentOrOff);
     choice (l, "suboct", "Sub Octave", { "-1 Oct", "-2 Oct" }, 0);
-    flt (l, "subtune", "Sub Tune", stepped (30.0f, 90.0f, 0.1f), 45.0f, hw::oneDecimalHzText);
+    flt (l, "subtune", "Sub Tune", stepped (30.0f, 90.0f, 0.1f), 45.0f, params::oneDecimalHzText);
     sw (l, "subsolid", "Solid Sub", true);
     flt (l, "eqlowhz", "EQ Low Freq", centred (20.0f, 1000.0f, 120.0f), 100.0f, hz);
     flt (l, "eqhighhz", "EQ High Freq", centred (1000.0f, 18000.0f, 5000.0f), 5000.0f, hz);
-    flt (l, "eqmidq", "EQ Mid Width", centred (0.3f, 8.0f, 1.2f), 0.9f, hw::widthText);
+    flt (l, "eqmidq", "EQ Mid Width", centred (0.3f, 8.0f, 1.2f), 0.9f, params::widthText);
     choice (l, "eqlowtype", "EQ Low Type", { "Shelf", "Cut" }, 0);
     choice (l, "eqhightype", "EQ High Type", { "Shelf", "Cut" }, 0);
     return l;
@@ -207,7 +207,7 @@ std::vector<std::pair<juce::String, juce::String>> shortNames()
     return pairs;
 }
 
-std::vector<hw::GroupDef> groups()
+std::vector<params::GroupDef> groups()
 {
     auto ids = [] (const char* list) { return juce::StringArray::fromTokens (list, " ", ""); };
     return {
@@ -231,8 +231,8 @@ std::vector<hw::GroupDef> groups()
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     auto list = buildList();
-    hw::setShortNames (shortNames());
-    return hw::groupParameters (std::move (list), groups());
+    params::setShortNames (shortNames());
+    return params::groupParameters (std::move (list), groups());
 }
 
 const juce::StringArray& legacyParamIds()

@@ -139,7 +139,7 @@ void TembrixProcessor::migrateState (juce::ValueTree& state)
 {
     // A state from before the grouped parameter order keeps its edit-guard lists in the legacy
     // order; they are rewritten before anything reads them.
-    hw::remapEditGuard (state, legacyParamIds(), *this, guardExcludedIds());
+    editguard::remapEditGuard (state, legacyParamIds(), *this, guardExcludedIds());
 }
 
 void TembrixProcessor::restoreShared (const juce::ValueTree& state)
@@ -578,7 +578,7 @@ juce::String TembrixProcessor::undoLabel()
     juce::StringArray lines;
     lines.add (presetService.name());
     lines.add ("0");
-    lines.add (hw::valuesToText (editGuard.baseline));
+    lines.add (editguard::valuesToText (editGuard.baseline));
     lines.add (kitVersionPrefix + juce::String (kitService.versions().numberOfKit (kitAsText())));
     lines.add (kitService.name());
     lines.add (modService.model().lfoRoutesToText());

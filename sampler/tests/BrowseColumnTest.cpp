@@ -293,7 +293,7 @@ TEST (TembrixBrowseColumnOnScreen, TheCogOpensTheKitMenuAndASecondClickClosesIt)
     ASSERT_TRUE (cog.isShowing());
 
     ASSERT_TRUE (screen.input.clickAt (screen.centreOf (cog)));
-    ASSERT_TRUE (qtest::pumpUntil ([&cog] { return openMenu() != nullptr && sui::isToggleMenuOpenFor (&cog); }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&cog] { return openMenu() != nullptr && uikit::isToggleMenuOpenFor (&cog); }, 10000));
     // Its last item stops all sound: the menu is the kit menu and its answer reaches the kit.
     std::vector<juce::Component*> items;
     for (auto* child : openMenu()->getChildren())
@@ -307,9 +307,9 @@ TEST (TembrixBrowseColumnOnScreen, TheCogOpensTheKitMenuAndASecondClickClosesIt)
     ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() == nullptr; }, 10000));
 
     ASSERT_TRUE (screen.input.clickAt (screen.centreOf (cog)));
-    ASSERT_TRUE (qtest::pumpUntil ([&cog] { return sui::isToggleMenuOpenFor (&cog); }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&cog] { return uikit::isToggleMenuOpenFor (&cog); }, 10000));
     ASSERT_TRUE (screen.input.clickAt (screen.centreOf (cog)));
-    ASSERT_TRUE (qtest::pumpUntil ([&cog] { return openMenu() == nullptr && ! sui::isToggleMenuOpenFor (&cog); }, 10000))
+    ASSERT_TRUE (qtest::pumpUntil ([&cog] { return openMenu() == nullptr && ! uikit::isToggleMenuOpenFor (&cog); }, 10000))
         << "a second click on the cog closes its menu";
 }
 

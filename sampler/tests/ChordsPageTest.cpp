@@ -51,7 +51,7 @@ std::vector<juce::Component*> shownControls (ChordsPage& page)
 {
     std::vector<juce::Component*> out;
     for (auto* c : page.getChildren())
-        if (c->isVisible() && ! page.tabButtons.contains (dynamic_cast<sui::Button*> (c)))
+        if (c->isVisible() && ! page.tabButtons.contains (dynamic_cast<uikit::Button*> (c)))
             out.push_back (c);
     return out;
 }
@@ -302,7 +302,7 @@ TEST (TembrixChordsPage, TheChordModeButtonShowsWhileAProgressionIsOnTheKeysAndG
     Rig rig;
     auto& panel = rig.panel();
     auto& room = panel.room ("chords button");
-    auto* button = dynamic_cast<sui::Button*> (room.getChildComponent (0));
+    auto* button = dynamic_cast<uikit::Button*> (room.getChildComponent (0));
     ASSERT_NE (button, nullptr);
     EXPECT_EQ (button->caption, "progression on keys x");
     panel.timerCallback();

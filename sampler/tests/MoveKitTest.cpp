@@ -27,7 +27,7 @@ TEST (TembrixMoveKit, ThePillShowsOnTheRangeTabRowOnly)
         if (b->isVisible() && b->getProperties()["sub"].toString() == "RANGE")
             tabY = b->getY();
     EXPECT_EQ (pill.getY(), tabY) << "on the tab row";
-    EXPECT_GE (pill.getWidth(), juce::roundToInt (sui::textWidth (sui::monoFont (9.5f, 0.13f), "MOVE THE KIT")));
+    EXPECT_GE (pill.getWidth(), juce::roundToInt (uikit::textWidth (uikit::monoFont (9.5f, 0.13f), "MOVE THE KIT")));
     EXPECT_EQ (room.button.hint, "every sound up or down the keys together, its steps with it");
     edtest::savePicture (panel, "move-kit-range-tab");
     for (const char* page : { "MAIN", "CHOP", "PLAYING" })

@@ -117,7 +117,7 @@ TEST (TembrixMovePage, SourceNamesDepthTextsAndTheExpressionPages)
     const std::vector<std::pair<double, const char*>> depths { { 0.004, "0 %" }, { 0.456, "+46 %" }, { -0.5, "-50 %" },
                                                                { 1.0, "+100 %" }, { -0.35, "-35 %" }, { 0.0, "0 %" } };
     for (const auto& [v, text] : depths)
-        EXPECT_EQ (sui::depthText (v), text) << v;
+        EXPECT_EQ (uikit::depthText (v), text) << v;
 
     // The dots of the wheel and pressure ask for the fourth and fifth source's page.
     PageModel pages;
@@ -274,7 +274,7 @@ TEST (TembrixMovePage, MappedKnobsFollowTheMacroAndASavedSetComesBack)
     EXPECT_TRUE (model.copyMacroLinks().empty());
     const auto saved = model.listMacroFiles();
     ASSERT_TRUE (saved.contains ("Drums/Big Room"));
-    kitui::applyChosenMacroSet (panel, saved, sui::pathItemBase + saved.indexOf ("Drums/Big Room"), nullptr);
+    kitui::applyChosenMacroSet (panel, saved, uikit::pathItemBase + saved.indexOf ("Drums/Big Room"), nullptr);
     EXPECT_EQ (panel.statusLine().text(), "drums/big room loaded: turn the macros");
     const auto back = model.copyMacroLinks();
     ASSERT_EQ (back.size(), 2u);
@@ -286,7 +286,7 @@ TEST (TembrixMovePage, MappedKnobsFollowTheMacroAndASavedSetComesBack)
 
     // A set that went away in between, and a save that cannot be written.
     model.macroFolder().getChildFile ("Drums/Big Room.tbmacros").deleteFile();
-    kitui::applyChosenMacroSet (panel, saved, sui::pathItemBase + saved.indexOf ("Drums/Big Room"), nullptr);
+    kitui::applyChosenMacroSet (panel, saved, uikit::pathItemBase + saved.indexOf ("Drums/Big Room"), nullptr);
     EXPECT_EQ (panel.statusLine().text(), "couldn't load those macros");
     // A folder in the way of the file, with something in it so it cannot be replaced.
     const auto inTheWay = model.macroFolder().getChildFile ("Taken.tbmacros");
@@ -311,7 +311,7 @@ TEST (TembrixMovePage, LoadMenuIdsNeverMeetHoweverManySetsAreSaved)
         EXPECT_EQ (unique.size(), ids.size()) << count << " saved sets";
         EXPECT_EQ ((int) ids.size(), rig.processor->modulation().model().moveCount() + count);
         for (int i = 0; i < count; ++i)
-            EXPECT_EQ (unique.count (sui::pathItemBase + i), 1u);
+            EXPECT_EQ (unique.count (uikit::pathItemBase + i), 1u);
     }
 }
 
@@ -456,9 +456,9 @@ TEST (TembrixMovePictures, TheMovePageWithArcsTheBigViewAndRunningLanes)
         p.modulation().model().toggleMacroLink (1, "drive");
         auto& lanes = p.modulation().model().lanes();
         juce::Random random (3);
-        sui::fillStepLane (lanes[0], 4, random);
-        sui::fillStepLane (lanes[1], 1, random);
-        sui::fillStepLane (lanes[2], 6, random);
+        uikit::fillStepLane (lanes[0], 4, random);
+        uikit::fillStepLane (lanes[1], 1, random);
+        uikit::fillStepLane (lanes[2], 6, random);
         lanes[2].splitStep (3, 3);
         lanes[0].on.store (true);
         p.modulation().model().publishLanes();

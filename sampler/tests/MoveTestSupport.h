@@ -16,7 +16,7 @@ inline MovePage& movePage (edtest::Rig& rig)
 }
 
 /** The shown knob of a parameter (itself and every parent up to the panel visible), or null. */
-inline sui::Knob* visibleKnob (TembrixPanel& panel, const juce::String& id)
+inline uikit::Knob* visibleKnob (TembrixPanel& panel, const juce::String& id)
 {
     for (auto* k : kitui::panelKnobs (panel))
     {

@@ -118,7 +118,7 @@ TEST (TembrixMoveViews, AViewDrawsTwoCyclesOfItsShapeInsideItsPlot)
         EXPECT_NEAR ((float) drop, dropAt - 1.0f, 2.0f) << c.what;
 
         // The dot rides the output at the right edge, in the text colour.
-        EXPECT_TRUE (near (image.getPixelAt ((int) (8.0f + pw), (int) low), sui::Palette().text, 30)) << c.what;
+        EXPECT_TRUE (near (image.getPixelAt ((int) (8.0f + pw), (int) low), uikit::Palette().text, 30)) << c.what;
     }
 
     // Too narrow for a plot: the wave squeezed onto x = 8, nothing drawn right of it.
@@ -139,9 +139,9 @@ TEST (TembrixMoveViews, EveryTabShowsNothingOnTopOfAnything)
     auto& panel = rig.panel();
     auto& page = movePage (rig);
     const auto areaOf = [] (juce::Component& c) {
-        if (auto* k = dynamic_cast<sui::Knob*> (&c))
+        if (auto* k = dynamic_cast<uikit::Knob*> (&c))
             return k->slider.getBounds().reduced (10) + k->getPosition();
-        if (auto* d = dynamic_cast<sui::DepthKnob*> (&c))
+        if (auto* d = dynamic_cast<uikit::DepthKnob*> (&c))
             return d->dial.getBounds().reduced (10) + d->getPosition();
         return c.getBounds();
     };
@@ -311,7 +311,7 @@ TEST (TembrixMovePictures, ALanesPlayingStepFollowsTheHostTransport)
         panel.setDarkMode (dark);
         auto& lane = p.modulation().model().lanes()[0];
         juce::Random random (5);
-        sui::fillStepLane (lane, 3, random);
+        uikit::fillStepLane (lane, 3, random);
         lane.on.store (true);
         p.modulation().model().publishLanes();
         panel.showPage ("STEPS");

@@ -33,7 +33,7 @@ constexpr Views everyView[] = {
 
 juce::String describe (const juce::Component& c)
 {
-    const auto* b = dynamic_cast<const sui::Button*> (&c);
+    const auto* b = dynamic_cast<const uikit::Button*> (&c);
     return (c.getName().isNotEmpty() ? c.getName() : juce::String (typeid (c).name()))
            + (b != nullptr ? " \"" + b->caption + "\"" : juce::String()) + " " + c.getBounds().toString();
 }

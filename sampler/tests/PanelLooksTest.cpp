@@ -15,7 +15,7 @@ TEST (TembrixLooks, ThePalettesHoldTheSamplersColours)
     struct Case
     {
         const char* what;
-        sui::Palette palette;
+        uikit::Palette palette;
         juce::uint32 colours[11]; // accent, then the ten colours in order
     };
     const Case cases[] = {
@@ -50,7 +50,7 @@ TEST (TembrixLooks, TheSmallHelpers)
                                      std::pair { 200, "G8" }, std::pair { 61, "C#3" }, std::pair { 127, "G8" } })
         EXPECT_EQ (kitui::noteName (key), name) << key;
 
-    // A view under no sui::Look draws in the default dark palette.
+    // A view under no uikit::Look draws in the default dark palette.
     juce::Component alone;
     EXPECT_TRUE (kitui::paletteOf (&alone).dark);
     EXPECT_EQ (kitui::paletteOf (&alone).accent.getARGB(), 0xffe8b130u);
@@ -89,7 +89,7 @@ TEST (TembrixLooks, ControlsThatAskForThePlainLookGetIt)
 {
     Rig rig;
     auto& panel = rig.panel();
-    sui::Button plain ("plain"), ordinary ("ordinary");
+    uikit::Button plain ("plain"), ordinary ("ordinary");
     plain.getProperties().set ("plainLook", true);
     juce::Component holder; // nested: the walk reaches children of children
     panel.room ("kit page").addAndMakeVisible (holder);
@@ -98,11 +98,11 @@ TEST (TembrixLooks, ControlsThatAskForThePlainLookGetIt)
     panel.setDarkMode (false);
     EXPECT_EQ (&plain.getLookAndFeel(), &panel.panelLook);
     EXPECT_EQ (&ordinary.getLookAndFeel(), &panel.look);
-    ASSERT_NE (sui::findPalette (plain), nullptr);
-    EXPECT_EQ (sui::findPalette (plain)->back.getARGB(), 0xff2b2824u) << "text on accent fills";
-    EXPECT_EQ (sui::findPalette (ordinary)->back.getARGB(), 0xfffbfaf7u);
+    ASSERT_NE (uikit::findPalette (plain), nullptr);
+    EXPECT_EQ (uikit::findPalette (plain)->back.getARGB(), 0xff2b2824u) << "text on accent fills";
+    EXPECT_EQ (uikit::findPalette (ordinary)->back.getARGB(), 0xfffbfaf7u);
     panel.setDarkMode (true);
-    EXPECT_EQ (sui::findPalette (plain)->back.getARGB(), 0xff3b3b3bu);
+    EXPECT_EQ (uikit::findPalette (plain)->back.getARGB(), 0xff3b3b3bu);
     holder.removeAllChildren();
     plain.setLookAndFeel (nullptr);
 }
@@ -122,7 +122,7 @@ TEST (TembrixLooks, TheAboutCardCreditsWhatTheBuildLinks)
     EXPECT_EQ (panel.about.get()->tab, "CREDITS");
     int overlays = 0;
     for (auto* c : panel.getChildren())
-        overlays += dynamic_cast<sui::AboutPanel*> (c) != nullptr ? 1 : 0;
+        overlays += dynamic_cast<uikit::AboutPanel*> (c) != nullptr ? 1 : 0;
     EXPECT_EQ (overlays, 1) << "a second opening replaces the first";
     edtest::savePicture (panel, "about-credits");
 }

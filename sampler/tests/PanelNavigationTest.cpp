@@ -11,7 +11,7 @@ using edtest::Rig;
 
 namespace
 {
-sui::Button* buttonWith (const juce::OwnedArray<sui::Button>& buttons, const juce::String& caption)
+uikit::Button* buttonWith (const juce::OwnedArray<uikit::Button>& buttons, const juce::String& caption)
 {
     for (auto* b : buttons)
         if (b->caption == caption)
@@ -26,7 +26,7 @@ TEST (TembrixNavigation, EveryPageButtonReachesItsPage)
     auto& panel = rig.panel();
     struct Case
     {
-        const juce::OwnedArray<sui::Button>* row;
+        const juce::OwnedArray<uikit::Button>* row;
         const char* caption;
         const char* section;
         const char* tab;

@@ -53,9 +53,9 @@ TEST (TembrixStepsView, TheSwingTextNamesTheFeelInCapitalsCutToFit)
     const auto cut = v.header.swingText();
     EXPECT_TRUE (cut.endsWith ("..")) << cut;
     EXPECT_TRUE (juce::String ("A VERY LONG FEEL NAME INDEED").startsWith (cut.dropLastCharacters (2))) << cut;
-    EXPECT_LE (sui::textWidth (StepsView::valueFont(), cut), 78.0f + sui::textWidth (StepsView::valueFont(), "..")) << cut;
+    EXPECT_LE (uikit::textWidth (StepsView::valueFont(), cut), 78.0f + uikit::textWidth (StepsView::valueFont(), "..")) << cut;
     v.layoutRegions();
-    EXPECT_GE (v.regionBounds ("swing").getWidth(), juce::roundToInt (sui::textWidth (StepsView::valueFont(), cut))) << "the region fits the text";
+    EXPECT_GE (v.regionBounds ("swing").getWidth(), juce::roundToInt (uikit::textWidth (StepsView::valueFont(), cut))) << "the region fits the text";
 }
 
 TEST (TembrixStepsView, ADragPositionTargetsARowTheNewRowStripOrNothing)

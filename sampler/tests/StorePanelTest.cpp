@@ -47,7 +47,7 @@ const juce::Colour coverColours[] = { juce::Colour (0xffd04a2a), juce::Colour (0
 /** The panel at the browse area's size inside a look of the sampler's palette. */
 struct Frame : juce::Component
 {
-    sui::Look look;
+    uikit::Look look;
     StorePanel panel;
     int statusCalls = 0, packsChanged = 0;
     juce::String status;

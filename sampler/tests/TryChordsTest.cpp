@@ -10,10 +10,10 @@ namespace
 {
 using edtest::Rig;
 
-sui::Button* tryButton (TembrixPanel& panel)
+uikit::Button* tryButton (TembrixPanel& panel)
 {
     for (auto* c : panel.room ("try chords").getChildren())
-        if (auto* b = dynamic_cast<sui::Button*> (c))
+        if (auto* b = dynamic_cast<uikit::Button*> (c))
             return b;
     return nullptr;
 }

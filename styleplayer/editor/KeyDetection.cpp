@@ -104,7 +104,7 @@ void KeyDetection::setKeyAndScale (int keyNote, int scale)
     frame.frameComponent().repaint();
 }
 
-void KeyDetection::paintKeyLine (juce::Graphics& g, const sui::Palette& palette) const
+void KeyDetection::paintKeyLine (juce::Graphics& g, const uikit::Palette& palette) const
 {
     const int key = intParam ("chordkey"), scale = intParam ("chordscale"), s = text::transposeSemitones (frame.paramValue ("transpose"));
     juce::String caption, keyName, suffix;
@@ -131,9 +131,9 @@ void KeyDetection::paintKeyLine (juce::Graphics& g, const sui::Palette& palette)
             keyName << " MAJOR";
     }
     juce::AttributedString line;
-    line.append (caption, sui::monoFont (size, kerning), colour);
-    line.append (keyName, sui::sansFont (size + 4.5f, 0.02f), colour);
-    line.append (suffix, sui::monoFont (size, kerning), colour);
+    line.append (caption, uikit::monoFont (size, kerning), colour);
+    line.append (keyName, uikit::sansFont (size + 4.5f, 0.02f), colour);
+    line.append (suffix, uikit::monoFont (size, kerning), colour);
     line.setJustification (juce::Justification::centred);
     line.draw (g, { 27.0f, 439.0f, 208.0f, 18.0f });
 }

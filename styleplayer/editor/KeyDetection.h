@@ -28,7 +28,7 @@ public:
     static juce::Rectangle<int> lineArea() { return { 27, 434, 208, 24 }; }
 
     void update();
-    void paintKeyLine (juce::Graphics&, const sui::Palette&) const;
+    void paintKeyLine (juce::Graphics&, const uikit::Palette&) const;
     /** Sure of the key: sets it at once; unsure: the menu of the likely keys. */
     void showMenu();
     void applyMenuResult (int result);

@@ -52,7 +52,7 @@ juce::uint64 mix (juce::uint64 h, juce::uint64 v) noexcept
 }
 } // namespace
 
-sui::KeysDrawer::Settings KeysDrawer::settingsFor (KeysDrawer& drawer)
+uikit::KeysDrawer::Settings KeysDrawer::settingsFor (KeysDrawer& drawer)
 {
     // The hooks run from the drawer's timer, paint and mouse calls, after construction.
     Settings s;
@@ -73,7 +73,7 @@ sui::KeysDrawer::Settings KeysDrawer::settingsFor (KeysDrawer& drawer)
 }
 
 KeysDrawer::KeysDrawer (OvlanderProcessor& p)
-    : sui::KeysDrawer (p.keyboardState, settingsFor (*this)), processor (p), dragRoot (platform::tempFolder())
+    : uikit::KeysDrawer (p.keyboardState, settingsFor (*this)), processor (p), dragRoot (platform::tempFolder())
 {
     for (int i = 0; i < 5; ++i)
         raw[i] = p.parameters.getRawParameterValue (rawIds[i]);

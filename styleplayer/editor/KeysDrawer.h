@@ -28,11 +28,11 @@
 
 namespace qv::styleplayer
 {
-class KeysDrawer : public sui::KeysDrawer
+class KeysDrawer : public uikit::KeysDrawer
 {
 public:
     static constexpr int designHeight = 224;
-    static constexpr sui::KeyStrip strip { 36, 84, 108.0f, 104.0f, 62.4f };
+    static constexpr uikit::KeyStrip strip { 36, 84, 108.0f, 104.0f, 62.4f };
     static constexpr int lowestNote = strip.lowestNote, highestNote = strip.highestNote;
     static constexpr float pillVelocity = 0.8f;
     static constexpr const char* folderName = "Ovlander chords";
@@ -67,7 +67,7 @@ public:
 
     OvlanderProcessor& processor;
     juce::String playedChordName;
-    sui::Button catchButton { "catch chords" }, clearButton { "clear" }, recButton { "rec take" },
+    uikit::Button catchButton { "catch chords" }, clearButton { "clear" }, recButton { "rec take" },
         quantizeButton { "16ths" };
     ChordPill takePill;
     juce::OwnedArray<ChordPill> chordPills;

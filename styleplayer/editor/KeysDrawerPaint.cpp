@@ -29,7 +29,7 @@ bool inScale (int scale, int offset)
 
 void KeysDrawer::paintAbove (juce::Graphics& g)
 {
-    const auto* pp = sui::findPalette (*this);
+    const auto* pp = uikit::findPalette (*this);
     if (pp == nullptr)
         return;
     const auto& palette = *pp;
@@ -40,8 +40,8 @@ void KeysDrawer::paintAbove (juce::Graphics& g)
     const int soundingKey = key + shift;
 
     // The room the held chord takes at the right.
-    const auto mono85 = sui::monoFont (8.5f, 0.12f);
-    const auto nameFont = sui::sansFont (20.0f, 0.0f);
+    const auto mono85 = uikit::monoFont (8.5f, 0.12f);
+    const auto nameFont = uikit::sansFont (20.0f, 0.0f);
     const bool showPlayed = playedChordName.isNotEmpty() && shift != 0;
     const auto playedText = "PLAYED " + playedChordName.toUpperCase();
     juce::String degree;
@@ -49,30 +49,30 @@ void KeysDrawer::paintAbove (juce::Graphics& g)
     if (heldChordName.isNotEmpty())
     {
         degree = chords::degreeName (heldChordName, soundingKey, scale);
-        P = showPlayed ? sui::textWidth (mono85, playedText) + 18.0f : 0.0f;
+        P = showPlayed ? uikit::textWidth (mono85, playedText) + 18.0f : 0.0f;
         D = degree.isNotEmpty() ? (float) degree.length() * 8.0f + 28.0f : 0.0f;
-        N = sui::textWidth (nameFont, heldChordName);
+        N = uikit::textWidth (nameFont, heldChordName);
         f = width - 36.0f - P - D - N - 72.0f;
     }
     const bool takeHint = processor.chordPlayer.take.notes.empty() && ! processor.chordPlayer.recording.load();
     const juce::String takeHintText = "REC A TAKE: WHAT YOU PLAY, AS YOU PLAY IT";
-    const float hintWidth = sui::textWidth (mono85, takeHintText);
+    const float hintWidth = uikit::textWidth (mono85, takeHintText);
 
     // The chips.
     float x = 560.0f;
     const float limit = f - 12.0f - (suggestedKey >= 0 ? 158.0f : 0.0f);
-    const auto chipFont = sui::sansFont (14.0f, 0.0f);
+    const auto chipFont = uikit::sansFont (14.0f, 0.0f);
     for (int i = 0; i < keyChips.size(); ++i)
     {
-        const float c = sui::textWidth (chipFont, keyChips[i]) + 12.0f;
+        const float c = uikit::textWidth (chipFont, keyChips[i]) + 12.0f;
         if (x + c > limit)
         {
-            sui::drawText (g, "...", { x, 54.0f, 20.0f, 18.0f }, chipFont, palette.dim, juce::Justification::centredLeft);
+            uikit::drawText (g, "...", { x, 54.0f, 20.0f, 18.0f }, chipFont, palette.dim, juce::Justification::centredLeft);
             x += 22.0f;
             break;
         }
-        sui::drawText (g, keyChips[i], { x, 54.0f, c, 18.0f }, chipFont, palette.accent, juce::Justification::centredLeft);
-        sui::drawText (g, keyChipDegrees[i], { x, 72.0f, c, 12.0f }, sui::monoFont (8.0f, 0.08f), palette.dim,
+        uikit::drawText (g, keyChips[i], { x, 54.0f, c, 18.0f }, chipFont, palette.accent, juce::Justification::centredLeft);
+        uikit::drawText (g, keyChipDegrees[i], { x, 72.0f, c, 12.0f }, uikit::monoFont (8.0f, 0.08f), palette.dim,
                        juce::Justification::centredLeft);
         x += c;
     }
@@ -87,24 +87,24 @@ void KeysDrawer::paintAbove (juce::Graphics& g)
             kx = std::max (kx, hintWidth + 344.0f);
         keyButtonArea = { juce::roundToInt (kx), 54, 150, 32 };
         juce::AttributedString line;
-        line.append ("IN ", sui::monoFont (9.5f, 0.12f), palette.text);
-        line.append (suggestedKeyName(), sui::sansFont (15.0f, 0.02f), palette.text);
+        line.append ("IN ", uikit::monoFont (9.5f, 0.12f), palette.text);
+        line.append (suggestedKeyName(), uikit::sansFont (15.0f, 0.02f), palette.text);
         line.setJustification (juce::Justification::centredLeft);
         line.setWordWrap (juce::AttributedString::none);
         line.draw (g, { kx, 54.0f, 150.0f, 18.0f });
         const bool isSet = chords::pitchClass (soundingKey - suggestedKey) == 0
                            && (suggestedScale == 1) == chords::isMinorScale (scale);
-        sui::drawText (g, isSet ? "KEY IS SET TO IT" : "CLICK: SET KEY TO IT", { kx, 72.0f, 150.0f, 12.0f },
-                       sui::monoFont (7.5f, 0.1f), isSet ? palette.dim : palette.accent, juce::Justification::centredLeft);
+        uikit::drawText (g, isSet ? "KEY IS SET TO IT" : "CLICK: SET KEY TO IT", { kx, 72.0f, 150.0f, 12.0f },
+                       uikit::monoFont (7.5f, 0.1f), isSet ? palette.dim : palette.accent, juce::Justification::centredLeft);
     }
 
     // The chord sounding last, laid out from the right.
     if (heldChordName.isNotEmpty())
     {
         float F = width - 36.0f - P - D - N;
-        sui::drawText (g, "CHORD", { F - 66.0f, 63.0f, 60.0f, 16.0f }, sui::monoFont (8.5f, 0.14f), palette.dim,
+        uikit::drawText (g, "CHORD", { F - 66.0f, 63.0f, 60.0f, 16.0f }, uikit::monoFont (8.5f, 0.14f), palette.dim,
                        juce::Justification::centredRight);
-        sui::drawText (g, heldChordName, { F, 59.0f, N + 6.0f, 24.0f }, nameFont, palette.accent,
+        uikit::drawText (g, heldChordName, { F, 59.0f, N + 6.0f, 24.0f }, nameFont, palette.accent,
                        juce::Justification::centredLeft);
         F += N + 10.0f;
         if (D > 0.0f)
@@ -112,23 +112,23 @@ void KeysDrawer::paintAbove (juce::Graphics& g)
             const juce::Rectangle<float> tag { F, 61.0f, D - 10.0f, 20.0f };
             g.setColour (palette.text);
             g.drawRoundedRectangle (tag, 10.0f, 1.6f);
-            sui::drawText (g, degree, tag, sui::sansFont (13.0f, 0.0f), palette.text, juce::Justification::centred);
+            uikit::drawText (g, degree, tag, uikit::sansFont (13.0f, 0.0f), palette.text, juce::Justification::centred);
             F += D;
         }
         if (showPlayed)
         {
             F += 8.0f;
-            sui::drawText (g, playedText, { F, 63.0f, P, 16.0f }, mono85, amber, juce::Justification::centredLeft);
+            uikit::drawText (g, playedText, { F, 63.0f, P, 16.0f }, mono85, amber, juce::Justification::centredLeft);
         }
     }
 
     if (processor.chordPlayer.catchList.caught.empty())
-        sui::drawText (g,
+        uikit::drawText (g,
                        processor.chordPlayer.catching ? "PLAY A CHORD AND LET GO: IT LANDS HERE, READY TO DRAG"
                                                       : "TURN ON CATCH CHORDS, THEN PLAY: KEEP WHAT YOU FIND",
                        { 214.0f, 14.0f, 680.0f, 30.0f }, mono85, palette.dim, juce::Justification::centredLeft);
     if (takeHint)
-        sui::drawText (g, takeHintText, { 320.0f, 56.0f, hintWidth + 8.0f, 30.0f }, mono85, palette.dim,
+        uikit::drawText (g, takeHintText, { 320.0f, 56.0f, hintWidth + 8.0f, 30.0f }, mono85, palette.dim,
                        juce::Justification::centredLeft);
 
     g.setColour (palette.field);
@@ -137,7 +137,7 @@ void KeysDrawer::paintAbove (juce::Graphics& g)
 
 void KeysDrawer::paintKeyMarks (juce::Graphics& g, int n, juce::Rectangle<float> body, bool lit)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
     const int mode = param (0), scale = param (2), split = param (3);
@@ -182,7 +182,7 @@ void KeysDrawer::paintKeyMarks (juce::Graphics& g, int n, juce::Rectangle<float>
             const auto c = palette->accent;
             const auto dimmed = juce::Colour::fromFloatRGBA (c.getFloatRed() * 0.8333333f, c.getFloatGreen() * 0.8333333f,
                                                              c.getFloatBlue() * 0.8333333f, c.getFloatAlpha());
-            sui::drawText (g, name, { body.getX(), r.getBottom() - 34.0f, body.getWidth(), 12.0f }, sui::sansFont (9.5f, 0.0f),
+            uikit::drawText (g, name, { body.getX(), r.getBottom() - 34.0f, body.getWidth(), 12.0f }, uikit::sansFont (9.5f, 0.0f),
                            lit ? juce::Colours::white : dimmed, juce::Justification::centred);
         }
     }

@@ -31,7 +31,7 @@ void LiveDisplay::addPup (juce::Component& host)
         scopeWasShown = pupWasShown = false;
         frame.relayout();
     };
-    scope.mode = see::View::Waterfall;
+    scope.mode = live::View::Waterfall;
     scope.title = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
     scope.hitMs = 1500.0f;
     scope.levelSeconds = 3.0f;
@@ -60,7 +60,7 @@ void LiveDisplay::tick (float level, bool heardLately, bool open)
     // 12. The live view.
     if (display.live() && ! open)
     {
-        int mode = see::View::Waterfall;
+        int mode = live::View::Waterfall;
         const char* title = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
         for (const auto& [id, k] : frame.allKnobs())
             if (k->isVisible() && k->isMouseOverOrDragging (true))
@@ -68,12 +68,12 @@ void LiveDisplay::tick (float level, bool heardLately, bool open)
                 static const juce::StringArray spectral { "bright", "bite", "colour", "width", "chorus", "frontlvl" };
                 if (spectral.contains (id))
                 {
-                    mode = see::View::Spectrum;
+                    mode = live::View::Spectrum;
                     title = "THE SOUND'S FREQUENCIES, LIVE";
                 }
                 else
                 {
-                    mode = see::View::Levels;
+                    mode = live::View::Levels;
                     title = "THE LEVEL, NOTE BY NOTE";
                 }
                 break;

@@ -39,15 +39,15 @@ public:
     /** Whether the band shows the style tiles (neither view is open). */
     bool tilesShown() const { return display.own(); }
 
-    see::View scope;
-    sui::Button seeItButton { "see it" };
+    live::View scope;
+    uikit::Button seeItButton { "see it" };
     mascot::View mascot;
     mascot::FaceButton pupButton;
 
 private:
     PanelFrame& frame;
     OvlanderProcessor& processor;
-    sui::DisplayBand display { seeItButton, pupButton };
+    uikit::DisplayBand display { seeItButton, pupButton };
     float pupFollower = 0.0f, pupSinceHit = 1.0f;
     int pupNoteCount = 0, shownPupCount = -2, shownScopeMode = 1;
     bool scopeWasShown = false, pupWasShown = false;

@@ -16,8 +16,8 @@ MacroLanes::MacroLanes (PanelFrame& f, OvlanderProcessor& p) : frame (f), proces
 
 void MacroLanes::addButtons (juce::Component& host, int m)
 {
-    laneOnButtons[(size_t) m].colour = sui::macroColour (m);
-    const std::pair<sui::Button*, std::pair<const char*, const char*>> lanes[] = {
+    laneOnButtons[(size_t) m].colour = uikit::macroColour (m);
+    const std::pair<uikit::Button*, std::pair<const char*, const char*>> lanes[] = {
         { &laneOnButtons[(size_t) m], { "steps on", "this macro's steps on or off. Right-click a step to split it" } },
         { &laneRateButtons[(size_t) m], { "step", "how long each step lasts, in time with the song" } },
         { &laneGlideButtons[(size_t) m], { "glide", "on: slides from step to step. Off: jumps (choppy, gated)" } },
@@ -79,14 +79,14 @@ void MacroLanes::layout()
     }
 }
 
-void MacroLanes::paint (juce::Graphics& g, const sui::Palette& palette, const std::vector<mod::MacroLink>& links) const
+void MacroLanes::paint (juce::Graphics& g, const uikit::Palette& palette, const std::vector<mod::MacroLink>& links) const
 {
     auto& model = processor.macros();
     for (int r = 0; r < 3; ++r)
     {
         const auto& lane = model.lanes()[(size_t) r];
         const int y = 396 + 70 * r, cur = model.laneStep (r), length = lane.length.load();
-        const auto colour = sui::macroColour (r);
+        const auto colour = uikit::macroColour (r);
         for (int l = 0; l < 16; ++l)
         {
             const float x = 376.0f + 21.0f * (float) l;
@@ -121,10 +121,10 @@ void MacroLanes::paint (juce::Graphics& g, const sui::Palette& palette, const st
         for (const auto& link : links)
             if (link.macro == r)
                 ++c;
-        const auto* p = processor.parameters.getParameter (hw::macroId (r));
+        const auto* p = processor.parameters.getParameter (params::macroId (r));
         const int pct = p != nullptr ? juce::roundToInt (p->getValue() * 100.0f) : 0;
-        sui::drawText (g, c > 0 ? juce::String (c) + " MAPPED . " + juce::String (pct) + " %" : juce::String ("NOTHING MAPPED"),
-                       { 300.0f, (float) y + 30.0f, 72.0f, 24.0f }, sui::monoFont (6.5f, 0.04f), palette.dim,
+        uikit::drawText (g, c > 0 ? juce::String (c) + " MAPPED . " + juce::String (pct) + " %" : juce::String ("NOTHING MAPPED"),
+                       { 300.0f, (float) y + 30.0f, 72.0f, 24.0f }, uikit::monoFont (6.5f, 0.04f), palette.dim,
                        juce::Justification::centredLeft);
     }
 }
@@ -179,7 +179,7 @@ bool MacroLanes::release()
 void MacroLanes::refresh()
 {
     static const char* const rates[] = { "1/4", "1/8", "1/16", "1/32" };
-    const auto set = [] (sui::Button& b, const juce::String& caption, juce::Colour colour) {
+    const auto set = [] (uikit::Button& b, const juce::String& caption, juce::Colour colour) {
         if (b.caption != caption || b.colour != colour || b.on || b.filled || b.framed)
         {
             b.caption = caption;
@@ -191,7 +191,7 @@ void MacroLanes::refresh()
     for (int m = 0; m < 3; ++m)
     {
         const auto& lane = processor.macros().lanes()[(size_t) m];
-        set (laneOnButtons[(size_t) m], processor.macros().macroName (m), lane.on.load() ? sui::macroColour (m) : frame.framePalette().dim);
+        set (laneOnButtons[(size_t) m], processor.macros().macroName (m), lane.on.load() ? uikit::macroColour (m) : frame.framePalette().dim);
         set (laneRateButtons[(size_t) m], rates[juce::jlimit (0, 3, lane.rate.load())], frame.framePalette().text);
         set (laneGlideButtons[(size_t) m], "glide", lane.glide.load() ? frame.litColour() : juce::Colour());
         set (laneLengthButtons[(size_t) m], juce::String (lane.length.load()) + " steps", frame.framePalette().text);
@@ -232,7 +232,7 @@ juce::PopupMenu MacroLanes::buildLaneStepMenu (int m, int step) const
     menu.addItem (104, juce::String ("split in 4 (") + quarters[r] + " each)", true, n == 4);
     menu.addSeparator();
     juce::PopupMenu fill;
-    sui::addFillPatternItems (fill);
+    uikit::addFillPatternItems (fill);
     menu.addSubMenu ("the whole lane", fill);
     return menu;
 }
@@ -267,7 +267,7 @@ void MacroLanes::fillStepLane (int m, int pattern)
     auto& lane = model.lanes()[(size_t) m];
     juce::Random random;
     random.setSeedRandomly();
-    sui::fillStepLane (lane, pattern, random);
+    uikit::fillStepLane (lane, pattern, random);
     model.publishLanes();
     frame.frameComponent().repaint();
 }

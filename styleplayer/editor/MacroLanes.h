@@ -33,7 +33,7 @@ public:
     void hideButtons();
     void layout();
     /** The lanes, and under each lane's name how much its macro moves. */
-    void paint (juce::Graphics&, const sui::Palette&, const std::vector<mod::MacroLink>& links) const;
+    void paint (juce::Graphics&, const uikit::Palette&, const std::vector<mod::MacroLink>& links) const;
     /** The step marks moved by the audio thread repainted. */
     void tick();
 
@@ -50,7 +50,7 @@ public:
     void fillStepLane (int macro, int pattern);
     void showLaneLengthMenu (int macro);
 
-    std::array<sui::Button, 3> laneOnButtons, laneRateButtons, laneLengthButtons, laneGlideButtons;
+    std::array<uikit::Button, 3> laneOnButtons, laneRateButtons, laneLengthButtons, laneGlideButtons;
 
 private:
     PanelFrame& frame;

@@ -37,7 +37,7 @@ void MacrosArea::addLaneButtons (juce::Component& host, int m)
 {
     auto& map = mapButtons[(size_t) m];
     map.caption = "map";
-    map.colour = sui::macroColour (m);
+    map.colour = uikit::macroColour (m);
     map.filled = true;
     map.fontHeight = 10.0f;
     setHint (map, "map", "then click knobs on any tab to add or remove them. Click again when done");
@@ -91,7 +91,7 @@ void MacrosArea::layout (int f, std::vector<juce::Rectangle<int>>& separators)
         const auto links = processor.macros().copyMacroLinks();
         for (int r = 0; r < 3; ++r)
         {
-            if (auto* k = frame.knob (hw::macroId (r)))
+            if (auto* k = frame.knob (params::macroId (r)))
             {
                 k->setName (processor.macros().macroName (r));
                 k->place (380 + 180 * r, 435, 28);
@@ -172,7 +172,7 @@ bool MacrosArea::clickKnobsPage (juce::Point<int> p)
 }
 
 //==============================================================================
-void MacrosArea::paint (juce::Graphics& g, const sui::Palette& palette)
+void MacrosArea::paint (juce::Graphics& g, const uikit::Palette& palette)
 {
     auto& model = processor.macros();
     const auto links = model.copyMacroLinks();
@@ -184,8 +184,8 @@ void MacrosArea::paint (juce::Graphics& g, const sui::Palette& palette)
     for (const auto& row : linkRows)
     {
         const auto r = row.removeArea.toFloat();
-        sui::drawText (g, controlName (row.paramId).toUpperCase(), { r.getX() - 124.0f, r.getY(), 70.0f, 18.0f },
-                       sui::monoFont (7.5f, 0.06f), palette.text, juce::Justification::centredLeft);
+        uikit::drawText (g, controlName (row.paramId).toUpperCase(), { r.getX() - 124.0f, r.getY(), 70.0f, 18.0f },
+                       uikit::monoFont (7.5f, 0.06f), palette.text, juce::Justification::centredLeft);
         float from = 0.0f, to = 0.0f;
         for (const auto& l : links)
             if (l.macro == row.macro && l.param == row.paramId)
@@ -195,10 +195,10 @@ void MacrosArea::paint (juce::Graphics& g, const sui::Palette& palette)
             }
         g.setColour (palette.field);
         g.fillRoundedRectangle (r.getX() - 52.0f, r.getY() + 6.0f, 46.0f, 6.0f, 3.0f);
-        g.setColour (sui::macroColour (juce::jlimit (0, 2, row.macro)));
+        g.setColour (uikit::macroColour (juce::jlimit (0, 2, row.macro)));
         g.fillRoundedRectangle (r.getX() - 52.0f + 46.0f * std::min (from, to), r.getY() + 6.0f,
                                 std::max (46.0f * std::abs (to - from), 4.0f), 6.0f, 3.0f);
-        sui::drawText (g, "x", r, sui::sansFont (9.0f, 0.0f), palette.dim, juce::Justification::centred);
+        uikit::drawText (g, "x", r, uikit::sansFont (9.0f, 0.0f), palette.dim, juce::Justification::centred);
     }
     for (int r = 0; r < 3; ++r)
     {
@@ -206,12 +206,12 @@ void MacrosArea::paint (juce::Graphics& g, const sui::Palette& palette)
         for (const auto& l : links)
             if (l.macro == r)
                 ++c;
-        const auto font = sui::monoFont (7.0f, 0.08f);
+        const auto font = uikit::monoFont (7.0f, 0.08f);
         if (c == 0)
-            sui::drawText (g, "NOTHING MAPPED YET", { 300.0f + 180.0f * (float) r, 543.0f, 160.0f, 17.0f }, font, palette.dim,
+            uikit::drawText (g, "NOTHING MAPPED YET", { 300.0f + 180.0f * (float) r, 543.0f, 160.0f, 17.0f }, font, palette.dim,
                            juce::Justification::centred);
         else if (c > 3)
-            sui::drawText (g, "+ " + juce::String (c - 2) + " MORE", { 300.0f + 180.0f * (float) r, 577.0f, 160.0f, 17.0f }, font,
+            uikit::drawText (g, "+ " + juce::String (c - 2) + " MORE", { 300.0f + 180.0f * (float) r, 577.0f, 160.0f, 17.0f }, font,
                            palette.dim, juce::Justification::centred);
     }
 }
@@ -255,10 +255,10 @@ juce::PopupMenu MacrosArea::buildMacroSetMenu (MacroSetMenuIds& ids, juce::Strin
     }
     else
     {
-        sui::addPathLevel (menu, names, {}, ids.loadBase);
+        uikit::addPathLevel (menu, names, {}, ids.loadBase);
         menu.addSeparator();
         juce::PopupMenu deletes;
-        sui::addPathLevel (deletes, names, {}, ids.deleteBase);
+        uikit::addPathLevel (deletes, names, {}, ids.deleteBase);
         menu.addSubMenu ("delete", deletes);
     }
     menu.addItem (ids.showFolder, "show the macros folder");
@@ -336,7 +336,7 @@ juce::PopupMenu MacrosArea::buildMacroMenu (int macro) const
     {
         menu.addSeparator();
         int index = -1;
-        if (auto* k = frame.knob (hw::macroId (macro)); k != nullptr && k->param != nullptr)
+        if (auto* k = frame.knob (params::macroId (macro)); k != nullptr && k->param != nullptr)
             index = k->param->getParameterIndex();
         midiLearn->addMenuItems (menu, index);
     }
@@ -359,7 +359,7 @@ void MacrosArea::applyMacroMenuChoice (int macro, int r)
     if (r <= 0)
         return;
     int index = -1;
-    if (auto* k = frame.knob (hw::macroId (macro)); k != nullptr && k->param != nullptr)
+    if (auto* k = frame.knob (params::macroId (macro)); k != nullptr && k->param != nullptr)
         index = k->param->getParameterIndex();
     if (auto* midiLearn = frame.learnMenu(); midiLearn != nullptr && midiLearn->handleMenuResult (r, index))
         return;
@@ -497,7 +497,7 @@ void MacrosArea::refreshMacroMapping()
                 mods.add (l.macro);
         k->slider.getProperties().set ("mods", mods);
         if (mapping >= 0 && id != "volume")
-            k->slider.getProperties().set ("learn", (juce::int64) sui::macroColour (mapping).getARGB());
+            k->slider.getProperties().set ("learn", (juce::int64) uikit::macroColour (mapping).getARGB());
         else
             k->slider.getProperties().remove ("learn");
         k->repaint();
@@ -509,7 +509,7 @@ void MacrosArea::refreshMacroMapping()
         b.caption = i == mapping ? juce::String ("mapping...") : counts[i] == 0 ? juce::String ("map") : "map  " + juce::String (counts[i]);
         b.on = i == mapping;
         b.repaint();
-        if (auto* k = frame.knob (hw::macroId (i)))
+        if (auto* k = frame.knob (params::macroId (i)))
             k->setAlpha (on ? 1.0f : 0.35f);
     }
     macrosOnButton.caption = on ? "macros on" : "macros off";

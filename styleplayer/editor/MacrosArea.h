@@ -58,7 +58,7 @@ public:
     void layout (int footY, std::vector<juce::Rectangle<int>>& separators);
     /** The "macros on" switch lit as the parameter stands. */
     void showMacrosOn();
-    void paint (juce::Graphics&, const sui::Palette&);
+    void paint (juce::Graphics&, const uikit::Palette&);
     /** The lane step marks moved by the audio thread, and the mapping when the links changed. */
     void tickLanes (bool libraryOpen);
     void tickMapping();
@@ -96,9 +96,9 @@ public:
 
     std::function<void (int mappedTotal)> onMappingRefreshed;
 
-    std::array<sui::Button, 3> mapButtons;
-    sui::Button macrosOnButton { "macros on" }, saveMacrosButton { "save macros" }, loadMacrosButton { "load macros" };
-    sui::Button stepsButton { "steps" }, knobsButton { "knobs" };
+    std::array<uikit::Button, 3> mapButtons;
+    uikit::Button macrosOnButton { "macros on" }, saveMacrosButton { "save macros" }, loadMacrosButton { "load macros" };
+    uikit::Button stepsButton { "steps" }, knobsButton { "knobs" };
     std::vector<LinkRow> linkRows;
 
 private:

@@ -5,7 +5,7 @@
 namespace qv::styleplayer
 {
 OvlanderEditor::OvlanderEditor (OvlanderProcessor& p)
-    : sui::DrawerEditor (p, p.uiScale, std::make_unique<OvlanderPanel> (p), p.keysOpen),
+    : uikit::DrawerEditor (p, p.uiScale, std::make_unique<OvlanderPanel> (p), p.keysOpen),
       processor (p),
       panel (shellAs<OvlanderPanel>()),
       drawer (p)
@@ -21,7 +21,7 @@ OvlanderEditor::OvlanderEditor (OvlanderProcessor& p)
     panel.keysButton.on = panel.keysButton.filled = isDrawerOpen();
 }
 
-int OvlanderEditor::getControlParameterIndex (juce::Component& c) { return sui::paramIndexOf (&c, processor); }
+int OvlanderEditor::getControlParameterIndex (juce::Component& c) { return uikit::paramIndexOf (&c, processor); }
 
 juce::AudioProcessorEditor* OvlanderProcessor::createEditor() { return new OvlanderEditor (*this); }
 } // namespace qv::styleplayer

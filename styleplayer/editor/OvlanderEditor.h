@@ -1,7 +1,7 @@
 #pragma once
 
 // OvlanderEditor, the chord/style player's window: the family's scaled window with a drawer
-// (sui::DrawerEditor) around the panel (1120 x 690), with the keys drawer (1120 x 224) that slides
+// (uikit::DrawerEditor) around the panel (1120 x 690), with the keys drawer (1120 x 224) that slides
 // out below it by growing the window. The scale and the drawer's state live in the processor (uiScale,
 // keysOpen), so a reopened editor comes back as it was: 672 x 414 to 2240 x 1380 with the drawer
 // closed, 672 x 548 to 2240 x 1828 open, at the panel's aspect ratio.
@@ -16,7 +16,7 @@
 
 namespace qv::styleplayer
 {
-class OvlanderEditor : public sui::DrawerEditor
+class OvlanderEditor : public uikit::DrawerEditor
 {
 public:
     explicit OvlanderEditor (OvlanderProcessor& processor);

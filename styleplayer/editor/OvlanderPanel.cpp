@@ -104,7 +104,7 @@ const char* const styleDescriptions[] = {
 } // namespace
 
 OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
-    : sui::Shell ({ "style", "Ovlander", juce::Colour (accentArgb), {} }, { p.parameters, "bypass", p.history, p.darkMode }),
+    : uikit::Shell ({ "style", "Ovlander", juce::Colour (accentArgb), {} }, { p.parameters, "bypass", p.history, p.darkMode }),
       processor (p),
       libraryAdapter (p),
       library (libraryAdapter, browserTraits()),
@@ -165,7 +165,7 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
     macros.refreshMacroMapping();
     resized();
 
-    midiLearn = sui::MidiLearnUI::create (*this, processor, processor.learner);
+    midiLearn = uikit::MidiLearnUI::create (*this, processor, processor.learner);
     if (midiLearn != nullptr)
         midiLearn->onRightClick = [this] (juce::Component* c) {
             for (const char* id : { "macro1", "macro2", "macro3" })
@@ -205,9 +205,9 @@ OvlanderPanel::~OvlanderPanel()
 }
 
 //==============================================================================
-sui::Knob* OvlanderPanel::addKnob (const juce::String& id, const juce::String& label, const juce::String& hintText)
+uikit::Knob* OvlanderPanel::addKnob (const juce::String& id, const juce::String& label, const juce::String& hintText)
 {
-    auto k = std::make_unique<sui::Knob> (processor.parameters, id, label, hintText);
+    auto k = std::make_unique<uikit::Knob> (processor.parameters, id, label, hintText);
     addChildComponent (*k);
     k->slider.addMouseListener (this, false);
     auto* raw = k.get();
@@ -215,7 +215,7 @@ sui::Knob* OvlanderPanel::addKnob (const juce::String& id, const juce::String& l
     return raw;
 }
 
-sui::Knob* OvlanderPanel::knobAt (const char* id) const
+uikit::Knob* OvlanderPanel::knobAt (const char* id) const
 {
     for (const auto& [key, k] : knobCache)
         if (key == id)
@@ -225,7 +225,7 @@ sui::Knob* OvlanderPanel::knobAt (const char* id) const
     return k;
 }
 
-sui::Knob* OvlanderPanel::knob (const juce::String& id) const
+uikit::Knob* OvlanderPanel::knob (const juce::String& id) const
 {
     const auto it = knobs.find (id);
     return it != knobs.end() ? it->second.get() : nullptr;
@@ -249,7 +249,7 @@ void OvlanderPanel::buildControls()
                 const char* paramId = group == 0 ? "scoopshape" : "glideshape";
                 for (int s = 0; s < 4; ++s)
                 {
-                    auto* b = buttons.add (new sui::ShapeButton (prefix + ": " + shapeNames[s], {},
+                    auto* b = buttons.add (new uikit::ShapeButton (prefix + ": " + shapeNames[s], {},
                                                                  "the " + prefix + " " + shapeDescriptions[s]));
                     for (int k = 0; k <= 30; ++k)
                     {
@@ -274,7 +274,7 @@ void OvlanderPanel::buildControls()
         }
         if (n == 43)
         {
-            scaleStepper = std::make_unique<sui::Stepper> (processor.parameters, "chordscale", "scale",
+            scaleStepper = std::make_unique<uikit::Stepper> (processor.parameters, "chordscale", "scale",
                                                            "the scale your key chords come from: major, minor, the modes and more");
             addChildComponent (*scaleStepper);
         }
@@ -362,9 +362,9 @@ void OvlanderPanel::buildButtons()
 
     for (int m = 0; m < 3; ++m)
     {
-        auto* k = addKnob (hw::macroId (m), "macro " + juce::String (m + 1),
+        auto* k = addKnob (params::macroId (m), "macro " + juce::String (m + 1),
                            "turns every control mapped to it. Right-click: rename, save, load");
-        k->slider.getProperties().set ("macroColour", (juce::int64) sui::macroColour (m).getARGB());
+        k->slider.getProperties().set ("macroColour", (juce::int64) uikit::macroColour (m).getARGB());
         macros.addLaneButtons (*this, m);
     }
 
@@ -406,10 +406,10 @@ void OvlanderPanel::buildButtons()
         addAndMakeVisible (tab);
     }
 
-    octaveStepper = std::make_unique<sui::Stepper> (processor.parameters, "octave", "octave", "play it higher or lower, in octaves");
-    transposeStepper = std::make_unique<sui::Stepper> (processor.parameters, "transpose", "transpose",
+    octaveStepper = std::make_unique<uikit::Stepper> (processor.parameters, "octave", "octave", "play it higher or lower, in octaves");
+    transposeStepper = std::make_unique<uikit::Stepper> (processor.parameters, "transpose", "transpose",
                                                        "play in one key, hear it in another: +2 plays a c as a d");
-    frontStepper = std::make_unique<sui::Stepper> (processor.parameters, "front", "front", "the short sound at the start of each note");
+    frontStepper = std::make_unique<uikit::Stepper> (processor.parameters, "front", "front", "the short sound at the start of each note");
     addAndMakeVisible (*octaveStepper);
     addAndMakeVisible (*transposeStepper);
     addChildComponent (*frontStepper);

@@ -1,6 +1,6 @@
 #pragma once
 
-// OvlanderPanel, the chord/style player's main panel inside the family's window shell (sui::Shell:
+// OvlanderPanel, the chord/style player's main panel inside the family's window shell (uikit::Shell:
 // the header with the logo, the "i" button and the update notice, undo and redo, the preset pill,
 // power and the dark/light switch; the About overlay; the hint line). Every control of every page
 // is built once, hidden, in the constructor; resized() shows and places what the page in `page`
@@ -52,7 +52,7 @@
 
 namespace qv::styleplayer
 {
-class OvlanderPanel : public sui::Shell,
+class OvlanderPanel : public uikit::Shell,
                       public PanelFrame,
                       public juce::DragAndDropContainer,
                       public juce::FileDragAndDropTarget
@@ -67,7 +67,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void tick() override;
-    sui::Hint shownHint() const override;
+    uikit::Hint shownHint() const override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -88,8 +88,8 @@ public:
     const juce::String& statusHeading() const override { return statusTitle; }
     juce::Rectangle<int> hintBounds() const override { return hintArea; }
     presetbrowser::Prompt& promptBox() override { return prompt; }
-    sui::MidiLearnUI* learnMenu() const override { return midiLearn.get(); }
-    const sui::Palette& framePalette() const override { return look.palette; }
+    uikit::MidiLearnUI* learnMenu() const override { return midiLearn.get(); }
+    const uikit::Palette& framePalette() const override { return look.palette; }
     void relayout() override
     {
         resized();
@@ -133,7 +133,7 @@ public:
     //==============================================================================
     // Layout (OvlanderPanelLayout.cpp).
     void layoutPageTabs() override;
-    void setSwitchLit (sui::Button& b, bool on, bool dimWhenOff, juce::Colour colour) override;
+    void setSwitchLit (uikit::Button& b, bool on, bool dimWhenOff, juce::Colour colour) override;
     void applyLookToControls (juce::Component& root);
     juce::Colour litColour() const override;
 
@@ -176,18 +176,18 @@ public:
     BrowserLibrary libraryAdapter;
     presetbrowser::PresetPage library;
     std::function<void()> onKeysClicked;
-    sui::Look controlLook;
+    uikit::Look controlLook;
     bool darkShown = true;
 
     KnobMap knobs;
-    sui::Knob* addKnob (const juce::String& paramId, const juce::String& label, const juce::String& hintText);
-    sui::Knob* knob (const juce::String& id) const override;
+    uikit::Knob* addKnob (const juce::String& paramId, const juce::String& label, const juce::String& hintText);
+    uikit::Knob* knob (const juce::String& id) const override;
 
     juce::OwnedArray<StyleBox> styleBoxes;
     juce::StringArray styleHints;
     float layerLevelMemory[8] {};
     juce::OwnedArray<SwitchTab> pageTabs;
-    sui::Power echoPower, roomPower;
+    uikit::Power echoPower, roomPower;
     int chordModeMemory = 2;
     ProgBar progBar;
     CogButton progMenuButton;
@@ -195,39 +195,39 @@ public:
 
 
 
-    juce::OwnedArray<sui::ShapeButton> scoopShapeButtons, glideShapeButtons;
-    sui::Button macrosButton { "macros" };
+    juce::OwnedArray<uikit::ShapeButton> scoopShapeButtons, glideShapeButtons;
+    uikit::Button macrosButton { "macros" };
     juce::Rectangle<float> pageArea { 320, 510, 480, 70 }, captionArea { 320, 600, 480, 16 };
     std::vector<SectionHeader> sectionHeaders;
     std::vector<juce::Rectangle<int>> separators;
     juce::Component* underlinedTab = nullptr;
     juce::Component* underlinedMacroMode = nullptr;
     juce::String pageBeforeMacros;
-    sui::Button progressionsButton { "progressions" }, stopProgressionButton { "x" }, resetButton { "reset" };
-    sui::Button playOnKeysButton { "play on the keys" };
-    sui::Button progKeyButton { "key: c" }, progBassButton { "bass: off" }, progFeelButton { "feel: hold" },
+    uikit::Button progressionsButton { "progressions" }, stopProgressionButton { "x" }, resetButton { "reset" };
+    uikit::Button playOnKeysButton { "play on the keys" };
+    uikit::Button progKeyButton { "key: c" }, progBassButton { "bass: off" }, progFeelButton { "feel: hold" },
         progDawButton { "with daw: off" }, progOnceButton { "once: off" };
-    sui::Button importButton { "import" };
-    sui::Button echoAuxButton { "aux" }, roomAuxButton { "aux" }, monoButton { "mono" }, mpeButton { "mpe" };
+    uikit::Button importButton { "import" };
+    uikit::Button echoAuxButton { "aux" }, roomAuxButton { "aux" }, monoButton { "mono" }, mpeButton { "mpe" };
     juce::String pageBeforeProgressions;
     int chordModeBeforeProgression = 0;
-    sui::Button layersButton { "layers" };
+    uikit::Button layersButton { "layers" };
     bool layerPickedByUser = false;
     int pickedLayer = 1;
     juce::String pageBeforeLayers;
     juce::String chordText, modeLineText, playedText;
-    std::unique_ptr<sui::Stepper> octaveStepper, frontStepper, transposeStepper, scaleStepper;
+    std::unique_ptr<uikit::Stepper> octaveStepper, frontStepper, transposeStepper, scaleStepper;
     PlayButton playButton;
     std::vector<int> auditionNotes;
     bool auditioning = false;   // the main play button holds a progression preview
-    sui::Meter meter;
-    sui::Button keysButton { "keys" };
+    uikit::Meter meter;
+    uikit::Button keysButton { "keys" };
     juce::String page { "SOUND" };
     bool isUserPreset = false;
     juce::Rectangle<int> hintArea { 265, 646, 590, 44 };
     juce::String statusText, statusTitle { "presets" };
     juce::uint32 statusUntil = 0;
-    std::unique_ptr<sui::MidiLearnUI> midiLearn;
+    std::unique_ptr<uikit::MidiLearnUI> midiLearn;
     presetbrowser::Prompt prompt { *this };
 
     int quietTicks = 0, tickCount = 0;
@@ -243,24 +243,24 @@ private:
     void layoutPage();
     void placeBigKnob (const juce::String& id, int cx);
     void placeKnob (const juce::String& id, int cx, int cy = 431, int radius = 24);
-    void placeShapeRow (juce::OwnedArray<sui::ShapeButton>& buttons, const char* shapeId, const char* amountId,
+    void placeShapeRow (juce::OwnedArray<uikit::ShapeButton>& buttons, const char* shapeId, const char* amountId,
                         float threshold, int y);
     void setCaptionTop (float y) { captionArea = { 320.0f, y, 480.0f, 16.0f }; }
     void layoutProgressionsPage();
 
-    void paintPageView (juce::Graphics&, const sui::Palette&);
-    void paintProgressions (juce::Graphics&, const sui::Palette&);
-    void paintKeyBox (juce::Graphics&, const sui::Palette&);
+    void paintPageView (juce::Graphics&, const uikit::Palette&);
+    void paintProgressions (juce::Graphics&, const uikit::Palette&);
+    void paintKeyBox (juce::Graphics&, const uikit::Palette&);
 
     void tickDimming();
     void tickChordModeControls();
     double checksum() const;
 
     mutable std::vector<std::pair<const char*, std::atomic<float>*>> rawValues;
-    mutable std::vector<std::pair<const char*, sui::Knob*>> knobCache;
+    mutable std::vector<std::pair<const char*, uikit::Knob*>> knobCache;
     /** knob() by an id literal, through a cache keyed by the literal's address (no allocation). */
-    sui::Knob* knobAt (const char* id) const;
-    std::array<sui::Knob*, 8> layerKnobs {};
+    uikit::Knob* knobAt (const char* id) const;
+    std::array<uikit::Knob*, 8> layerKnobs {};
     int shownStyleStamp = -1, shownModeStamp = -1, shownPupCount = -2, shownProgStamp = -1;
     juce::String shownProgName;
     std::vector<int> shownNotes;

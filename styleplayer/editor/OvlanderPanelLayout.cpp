@@ -19,7 +19,7 @@ juce::Colour OvlanderPanel::litColour() const
     return look.palette.dark ? look.palette.accent : juce::Colour (lightAccentArgb);
 }
 
-void OvlanderPanel::setSwitchLit (sui::Button& b, bool on, bool dimWhenOff, juce::Colour colour)
+void OvlanderPanel::setSwitchLit (uikit::Button& b, bool on, bool dimWhenOff, juce::Colour colour)
 {
     juce::Colour c;
     if (on)
@@ -37,8 +37,8 @@ void OvlanderPanel::applyLookToControls (juce::Component& root)
 {
     for (auto* child : root.getChildren())
     {
-        const bool control = dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<sui::Button*> (child) != nullptr
-                             || dynamic_cast<sui::ShapeButton*> (child) != nullptr || dynamic_cast<sui::Power*> (child) != nullptr
+        const bool control = dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<uikit::Button*> (child) != nullptr
+                             || dynamic_cast<uikit::ShapeButton*> (child) != nullptr || dynamic_cast<uikit::Power*> (child) != nullptr
                              || dynamic_cast<PlayButton*> (child) != nullptr || dynamic_cast<ChordPill*> (child) != nullptr;
         if (control)
         {
@@ -73,7 +73,7 @@ void OvlanderPanel::placeKnob (const juce::String& id, int cx, int cy, int radiu
     }
 }
 
-void OvlanderPanel::placeShapeRow (juce::OwnedArray<sui::ShapeButton>& buttons, const char* shapeId, const char* amountId,
+void OvlanderPanel::placeShapeRow (juce::OwnedArray<uikit::ShapeButton>& buttons, const char* shapeId, const char* amountId,
                                    float threshold, int y)
 {
     const int chosen = intParam (shapeId);
@@ -305,7 +305,7 @@ void OvlanderPanel::layoutProgressionsPage()
     dragPill.setVisible (true);
     stepRow.setTop (440);
     const char* headers[] = { "key", "bass", "feel", "with daw", "once", "grid", "length" };
-    sui::Button* switches[] = { &progKeyButton, &progBassButton, &progFeelButton, &progDawButton, &progOnceButton,
+    uikit::Button* switches[] = { &progKeyButton, &progBassButton, &progFeelButton, &progDawButton, &progOnceButton,
                                 &stepRow.gridButton, &stepRow.lengthButton };
     for (int i = 0; i < 7; ++i)
     {
@@ -327,8 +327,8 @@ void OvlanderPanel::layoutProgressionsPage()
 
 void OvlanderPanel::layoutPageTabs()
 {
-    const auto width = [] (const sui::Button& b) {
-        return sui::textWidth (sui::monoFont (b.fontHeight, 0.13f), b.caption.toUpperCase());
+    const auto width = [] (const uikit::Button& b) {
+        return uikit::textWidth (uikit::monoFont (b.fontHeight, 0.13f), b.caption.toUpperCase());
     };
     const bool stopShown = stopProgressionButton.isVisible();
     const float wl = width (layersButton), wp = width (progressionsButton), wm = width (macrosButton);
@@ -336,7 +336,7 @@ void OvlanderPanel::layoutPageTabs()
     const float gap = juce::jlimit (16.0f, 64.0f, (674.0f - sum) / 2.0f);
     const float e0 = 559.0f - (2.0f * gap + sum) / 2.0f;
     const float extra = stopShown ? 30.0f : 0.0f;
-    const auto place = [] (sui::Button& b, float centre, float w, int more) {
+    const auto place = [] (uikit::Button& b, float centre, float w, int more) {
         const int bw = (int) std::ceil (w / 0.76f) + 4 + more;
         b.setBounds (juce::roundToInt (centre - (float) bw / 2.0f), 278, bw, 32);
     };

@@ -51,9 +51,9 @@ void OvlanderPanel::paint (juce::Graphics& g)
         return; // the page draws itself, its hint line included
 
     paintFrame (g);
-    sui::drawCaps (g, palette, { 27, 350, 100, 16 }, "octave", 12.0f, palette.text);
-    sui::drawCaps (g, palette, { 135, 350, 100, 16 }, "transpose", 12.0f, palette.text);
-    sui::drawCaps (g, palette, { 27, 548, 208, 16 }, "audition", 12.0f, palette.text);
+    uikit::drawCaps (g, palette, { 27, 350, 100, 16 }, "octave", 12.0f, palette.text);
+    uikit::drawCaps (g, palette, { 135, 350, 100, 16 }, "transpose", 12.0f, palette.text);
+    uikit::drawCaps (g, palette, { 27, 548, 208, 16 }, "audition", 12.0f, palette.text);
     paintKeyBox (g, palette);
 
     if (g.clipRegionIntersects ({ 265, 382, 590, 264 }))
@@ -61,8 +61,8 @@ void OvlanderPanel::paint (juce::Graphics& g)
 
     for (const auto& h : sectionHeaders)
     {
-        const auto font = sui::monoFont (7.5f, 0.12f);
-        sui::drawText (g, h.text.toUpperCase(), h.area, font, palette.dim, juce::Justification::centred);
+        const auto font = uikit::monoFont (7.5f, 0.12f);
+        uikit::drawText (g, h.text.toUpperCase(), h.area, font, palette.dim, juce::Justification::centred);
     }
     g.setColour (palette.line.withAlpha ((juce::uint8) 0x99));
     for (const auto& s : separators)
@@ -72,7 +72,7 @@ void OvlanderPanel::paint (juce::Graphics& g)
         if (c == nullptr || ! c->isVisible())
             continue;
         auto colour = litColour();
-        if (auto* b = dynamic_cast<sui::Button*> (c); b != nullptr && b->colour.getAlpha() != 0)
+        if (auto* b = dynamic_cast<uikit::Button*> (c); b != nullptr && b->colour.getAlpha() != 0)
             colour = b->colour;
         const auto r = c->getBounds();
         g.setColour (colour);
@@ -83,10 +83,10 @@ void OvlanderPanel::paint (juce::Graphics& g)
     auto footer = palette;
     if (! palette.dark)
         footer.accent = juce::Colour (lightAccentArgb);
-    sui::drawHint (g, footer, hintArea.toFloat(), shown.name, shown.value, shown.text);
+    uikit::drawHint (g, footer, hintArea.toFloat(), shown.name, shown.value, shown.text);
 }
 
-sui::Hint OvlanderPanel::shownHint() const
+uikit::Hint OvlanderPanel::shownHint() const
 {
     if (library.isOpen())
         return library.hintOver (hint);
@@ -100,7 +100,7 @@ sui::Hint OvlanderPanel::shownHint() const
     return hint;
 }
 
-void OvlanderPanel::paintKeyBox (juce::Graphics& g, const sui::Palette& palette)
+void OvlanderPanel::paintKeyBox (juce::Graphics& g, const uikit::Palette& palette)
 {
     g.setColour (palette.field.withAlpha (0.45f));
     g.fillRoundedRectangle (27.0f, 434.0f, 208.0f, 96.0f, 14.0f);
@@ -110,33 +110,33 @@ void OvlanderPanel::paintKeyBox (juce::Graphics& g, const sui::Palette& palette)
     if (chordText.isNotEmpty())
     {
         const auto degree = chordDegree (chordText);
-        const auto font = sui::sansFont (26.0f, 0.0f);
-        const float nw = sui::textWidth (font, chordText);
+        const auto font = uikit::sansFont (26.0f, 0.0f);
+        const float nw = uikit::textWidth (font, chordText);
         const float tw = degree.isNotEmpty() ? (float) degree.length() * 9.0f + 18.0f : 0.0f;
         const float x = 131.0f - ((tw > 0.0f ? tw + 10.0f : 0.0f) + nw) / 2.0f;
-        sui::drawText (g, chordText, { x - 4.0f, 456.0f, nw + 8.0f, 32.0f }, font, palette.accent, juce::Justification::centred);
+        uikit::drawText (g, chordText, { x - 4.0f, 456.0f, nw + 8.0f, 32.0f }, font, palette.accent, juce::Justification::centred);
         if (tw > 0.0f)
         {
             const juce::Rectangle<float> tag { x + nw + 10.0f, 460.0f, tw, 24.0f };
             g.setColour (palette.text);
             g.drawRoundedRectangle (tag, 12.0f, 2.0f);
-            sui::drawText (g, degree, tag, sui::sansFont (15.0f, 0.0f), palette.text, juce::Justification::centred);
+            uikit::drawText (g, degree, tag, uikit::sansFont (15.0f, 0.0f), palette.text, juce::Justification::centred);
         }
     }
     else
     {
-        sui::drawText (g, "PLAY A CHORD: ITS NAME SHOWS HERE", { 27, 478, 208, 16 }, sui::monoFont (7.5f, 0.1f), palette.dim,
+        uikit::drawText (g, "PLAY A CHORD: ITS NAME SHOWS HERE", { 27, 478, 208, 16 }, uikit::monoFont (7.5f, 0.1f), palette.dim,
                        juce::Justification::centred);
     }
     if (playedText.isNotEmpty() && shift() != 0)
-        sui::drawText (g, "PLAYED: " + playedText, { 27, 494, 208, 12 }, sui::monoFont (7.5f, 0.1f), amber,
+        uikit::drawText (g, "PLAYED: " + playedText, { 27, 494, 208, 12 }, uikit::monoFont (7.5f, 0.1f), amber,
                        juce::Justification::centred);
     if (modeLineText.isNotEmpty())
-        sui::drawText (g, modeLineText, { 31, 510, 200, 12 }, sui::monoFont (7.0f, 0.08f), palette.text,
+        uikit::drawText (g, modeLineText, { 31, 510, 200, 12 }, uikit::monoFont (7.0f, 0.08f), palette.text,
                        juce::Justification::centred);
 }
 
-void OvlanderPanel::paintPageView (juce::Graphics& g, const sui::Palette& palette)
+void OvlanderPanel::paintPageView (juce::Graphics& g, const uikit::Palette& palette)
 {
     if (page == "MACROS")
     {
@@ -156,12 +156,12 @@ void OvlanderPanel::paintPageView (juce::Graphics& g, const sui::Palette& palett
     views.paint (g, palette, page, shown);
 }
 
-void OvlanderPanel::paintProgressions (juce::Graphics& g, const sui::Palette& palette)
+void OvlanderPanel::paintProgressions (juce::Graphics& g, const uikit::Palette& palette)
 {
     stepRow.paint (g);
     const float y0 = (float) playOnKeysButton.getY();
-    const auto font = sui::monoFont (8.0f, 0.04f);
-    sui::drawText (g, "DRAG: MOVE . EDGES: STRETCH", { 590.0f, y0, 210.0f, 15.0f }, font, palette.dim, juce::Justification::centredRight);
-    sui::drawText (g, "DOUBLE-CLICK: ADD", { 590.0f, y0 + 15.0f, 210.0f, 15.0f }, font, palette.dim, juce::Justification::centredRight);
+    const auto font = uikit::monoFont (8.0f, 0.04f);
+    uikit::drawText (g, "DRAG: MOVE . EDGES: STRETCH", { 590.0f, y0, 210.0f, 15.0f }, font, palette.dim, juce::Justification::centredRight);
+    uikit::drawText (g, "DOUBLE-CLICK: ADD", { 590.0f, y0 + 15.0f, 210.0f, 15.0f }, font, palette.dim, juce::Justification::centredRight);
 }
 } // namespace qv::styleplayer

@@ -109,7 +109,7 @@ void OvlanderPanel::tick()
     // 14. The meter.
     if (heardLately || ! meterWasShown)
         meter.setLevels (left, right);
-    meterWasShown = sui::isVisibleToTheRoot (meter); // isShowing would ask the X server on every tick
+    meterWasShown = uikit::isVisibleToTheRoot (meter); // isShowing would ask the X server on every tick
 
     // 15. The centre follows every value it draws.
     const double c = checksum();
@@ -337,7 +337,7 @@ void OvlanderPanel::showPopupMenu (juce::PopupMenu& menu, juce::Component* targe
     }
     // A control's menu is a toggle: a click on the control whose menu is open closes it, and
     // the click that closed it does not open it again.
-    sui::showToggleMenu (menu, target, std::move (answer),
+    uikit::showToggleMenu (menu, target, std::move (answer),
                          [safe] (juce::PopupMenu& m, juce::Component* t, std::function<void (int)> settle) {
                              if (safe != nullptr)
                                  safe->showMenuAt (m, t, {}, std::move (settle));

@@ -25,7 +25,7 @@ void strokeCurve (juce::Graphics& g, const juce::Path& p, juce::Colour c, float 
     g.strokePath (p, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void pageBox (juce::Graphics& g, const sui::Palette& palette, juce::Rectangle<float> r)
+void pageBox (juce::Graphics& g, const uikit::Palette& palette, juce::Rectangle<float> r)
 {
     g.setColour (palette.field.withAlpha (0.55f));
     g.fillRoundedRectangle (r, 12.0f);
@@ -39,7 +39,7 @@ juce::Rectangle<float> plotOf (juce::Rectangle<float> r)
 
 int PageViews::shift() const { return text::transposeSemitones (frame.paramValue ("transpose")); }
 
-bool PageViews::paint (juce::Graphics& g, const sui::Palette& palette, const juce::String& page, const Shown& shown) const
+bool PageViews::paint (juce::Graphics& g, const uikit::Palette& palette, const juce::String& page, const Shown& shown) const
 {
     if (page == "SOUND") paintSound (g, palette, shown);
     else if (page == "FRONT") paintFront (g, palette, shown);
@@ -87,19 +87,19 @@ juce::Path PageViews::filterCurve (float fc, juce::Rectangle<float> plot) const
 
 namespace
 {
-void frequencyLabels (juce::Graphics& g, const sui::Palette& palette, juce::Rectangle<float> area, juce::Rectangle<float> plot)
+void frequencyLabels (juce::Graphics& g, const uikit::Palette& palette, juce::Rectangle<float> area, juce::Rectangle<float> plot)
 {
     const std::pair<float, const char*> labels[] = { { 100.0f, "100" }, { 1000.0f, "1K" }, { 10000.0f, "10K" } };
     for (const auto& [f, text] : labels)
     {
         const float x = plot.getX() + std::log10 (f / 20.0f) * plot.getWidth() / 3.0f;
-        sui::drawText (g, text, { x - 16.0f, area.getBottom() + 4.0f, 32.0f, 14.0f }, sui::sansFont (12.0f, 0.0f), palette.dim,
+        uikit::drawText (g, text, { x - 16.0f, area.getBottom() + 4.0f, 32.0f, 14.0f }, uikit::sansFont (12.0f, 0.0f), palette.dim,
                        juce::Justification::centred);
     }
 }
 } // namespace
 
-void PageViews::paintSound (juce::Graphics& g, const sui::Palette& palette, const Shown& shown) const
+void PageViews::paintSound (juce::Graphics& g, const uikit::Palette& palette, const Shown& shown) const
 {
     pageBox (g, palette, shown.page);
     const auto plot = plotOf (shown.page);
@@ -120,10 +120,10 @@ void PageViews::paintSound (juce::Graphics& g, const sui::Palette& palette, cons
         strokeCurve (g, filterCurve (fc, plot), palette.accent);
     }
     frequencyLabels (g, palette, shown.page, plot);
-    sui::drawCaps (g, palette, shown.caption, "the brightness. Dashed: where each note starts", 10.0f, palette.text);
+    uikit::drawCaps (g, palette, shown.caption, "the brightness. Dashed: where each note starts", 10.0f, palette.text);
 }
 
-void PageViews::paintFront (juce::Graphics& g, const sui::Palette& palette, const Shown& shown) const
+void PageViews::paintFront (juce::Graphics& g, const uikit::Palette& palette, const Shown& shown) const
 {
     pageBox (g, palette, shown.page);
     const int st = intParam ("style"), fr = juce::jlimit (0, 3, intParam ("front"));
@@ -154,16 +154,16 @@ void PageViews::paintFront (juce::Graphics& g, const sui::Palette& palette, cons
     g.strokePath (body, juce::PathStrokeType (2.0f));
     g.setColour (palette.accent);
     g.strokePath (front, juce::PathStrokeType (2.4f));
-    sui::drawCaps (g, palette, shown.caption, lv < 0.005f ? "front off: just the body" : "the front on top of the body, first half second",
+    uikit::drawCaps (g, palette, shown.caption, lv < 0.005f ? "front off: just the body" : "the front on top of the body, first half second",
                    10.0f, palette.text);
 }
 
-void PageViews::paintEnv (juce::Graphics& g, const sui::Palette& palette, const Shown& shown) const
+void PageViews::paintEnv (juce::Graphics& g, const uikit::Palette& palette, const Shown& shown) const
 {
     const juce::Rectangle<float> area { shown.page.getX(), shown.page.getY(), 284.0f, shown.page.getHeight() };
-    const auto labelFont = sui::monoFont (7.5f, 0.12f);
-    sui::drawText (g, "SCOOP", { 604.0f, shown.page.getY() + 2.0f, 44.0f, 30.0f }, labelFont, palette.dim, juce::Justification::centredRight);
-    sui::drawText (g, "GLIDE", { 604.0f, shown.page.getY() + 40.0f, 44.0f, 30.0f }, labelFont, palette.dim, juce::Justification::centredRight);
+    const auto labelFont = uikit::monoFont (7.5f, 0.12f);
+    uikit::drawText (g, "SCOOP", { 604.0f, shown.page.getY() + 2.0f, 44.0f, 30.0f }, labelFont, palette.dim, juce::Justification::centredRight);
+    uikit::drawText (g, "GLIDE", { 604.0f, shown.page.getY() + 40.0f, 44.0f, 30.0f }, labelFont, palette.dim, juce::Justification::centredRight);
     pageBox (g, palette, area);
     const float a = frame.paramValue ("attack"), d = frame.paramValue ("decay"), r = frame.paramValue ("release"), s = frame.paramValue ("sustain");
     const float keyUp = std::max (0.6f * d + a, 400.0f), total = 1.1f * r + keyUp;
@@ -197,12 +197,12 @@ void PageViews::paintEnv (juce::Graphics& g, const sui::Palette& palette, const 
     g.setColour (palette.dim);
     for (float y = plot.getY(); y < plot.getBottom(); y += 6.0f)
         g.fillRect (xk - 0.5f, y, 1.0f, 3.0f);
-    sui::drawText (g, "KEY UP", { xk + 4.0f, plot.getY(), 60.0f, 12.0f }, sui::monoFont (7.5f, 0.08f), palette.dim,
+    uikit::drawText (g, "KEY UP", { xk + 4.0f, plot.getY(), 60.0f, 12.0f }, uikit::monoFont (7.5f, 0.08f), palette.dim,
                    juce::Justification::centredLeft);
-    sui::drawCaps (g, palette, shown.caption, "attack . decay . sustain . release", 10.0f, palette.text);
+    uikit::drawCaps (g, palette, shown.caption, "attack . decay . sustain . release", 10.0f, palette.text);
 }
 
-void PageViews::paintEq (juce::Graphics& g, const sui::Palette& palette, const Shown& shown) const
+void PageViews::paintEq (juce::Graphics& g, const uikit::Palette& palette, const Shown& shown) const
 {
     pageBox (g, palette, shown.page);
     const auto plot = plotOf (shown.page);
@@ -241,10 +241,10 @@ void PageViews::paintEq (juce::Graphics& g, const sui::Palette& palette, const S
     }
     strokeCurve (g, curve, palette.accent);
     frequencyLabels (g, palette, shown.page, plot);
-    sui::drawCaps (g, palette, shown.caption, "the eq on the sound, before the effects", 10.0f, palette.text);
+    uikit::drawCaps (g, palette, shown.caption, "the eq on the sound, before the effects", 10.0f, palette.text);
 }
 
-void PageViews::paintMod (juce::Graphics& g, const sui::Palette& palette, const Shown& shown) const
+void PageViews::paintMod (juce::Graphics& g, const uikit::Palette& palette, const Shown& shown) const
 {
     pageBox (g, palette, shown.page);
     const auto plot = plotOf (shown.page);
@@ -281,26 +281,26 @@ void PageViews::paintMod (juce::Graphics& g, const sui::Palette& palette, const 
     static const char* const captions[] = { "the level, over two seconds", "left (colour) and right (white), over two seconds",
                                             "where the phaser sweeps, over two seconds",
                                             "the pitch, wobbling like old tape, over two seconds" };
-    sui::drawCaps (g, palette, shown.caption, dp < 0.005f ? "off: turn up depth" : captions[type], 10.0f, palette.text);
+    uikit::drawCaps (g, palette, shown.caption, dp < 0.005f ? "off: turn up depth" : captions[type], 10.0f, palette.text);
 }
 
-void PageViews::paintLayers (juce::Graphics& g, const sui::Palette& palette, const Shown& shown) const
+void PageViews::paintLayers (juce::Graphics& g, const uikit::Palette& palette, const Shown& shown) const
 {
     const int n = shown.layer;
     const float y0 = shown.page.getY();
-    sui::drawText (g, styleNames()[n].toUpperCase(), { 290.0f, y0 + 4.0f, 170.0f, 30.0f }, sui::sansFont (24.0f, 0.0f), amber,
+    uikit::drawText (g, styleNames()[n].toUpperCase(), { 290.0f, y0 + 4.0f, 170.0f, 30.0f }, uikit::sansFont (24.0f, 0.0f), amber,
                    juce::Justification::centredRight);
-    sui::drawText (g, "LAYER", { 290.0f, y0 + 34.0f, 170.0f, 16.0f }, sui::monoFont (9.0f, 0.14f), palette.dim,
+    uikit::drawText (g, "LAYER", { 290.0f, y0 + 34.0f, 170.0f, 16.0f }, uikit::monoFont (9.0f, 0.14f), palette.dim,
                    juce::Justification::centredRight);
-    sui::drawText (g, "CLICK THE SOUNDS AT THE TOP", { 290.0f, y0 + 54.0f, 170.0f, 12.0f }, sui::monoFont (6.5f, 0.08f), palette.dim,
+    uikit::drawText (g, "CLICK THE SOUNDS AT THE TOP", { 290.0f, y0 + 54.0f, 170.0f, 12.0f }, uikit::monoFont (6.5f, 0.08f), palette.dim,
                    juce::Justification::centredRight);
-    sui::drawText (g, "TO LAYER THEM ON OR OFF", { 290.0f, y0 + 66.0f, 170.0f, 12.0f }, sui::monoFont (6.5f, 0.08f), palette.dim,
+    uikit::drawText (g, "TO LAYER THEM ON OR OFF", { 290.0f, y0 + 66.0f, 170.0f, 12.0f }, uikit::monoFont (6.5f, 0.08f), palette.dim,
                    juce::Justification::centredRight);
     g.setColour (amber);
     g.fillRoundedRectangle (((float) n - 3.5f) * 72.0f + 560.0f - 12.0f, y0 - 10.0f, 24.0f, 3.0f, 1.5f);
 }
 
-void PageViews::paintKeyCards (juce::Graphics& g, const sui::Palette& palette, juce::Rectangle<float> box) const
+void PageViews::paintKeyCards (juce::Graphics& g, const uikit::Palette& palette, juce::Rectangle<float> box) const
 {
     // One card per white key that plays a chord: the first seven steps that sound, in order.
     const auto cards = text::chordCards (processor.currentProgression().steps, intParam ("chordkey") + shift(), 7);
@@ -311,20 +311,20 @@ void PageViews::paintKeyCards (juce::Graphics& g, const sui::Palette& palette, j
     {
         const float x = box.getX() + (float) i * f;
         const auto& card = cards[i];
-        sui::drawText (g, "KEY " + card.whiteKey, { x, top + 5.0f, f, 20.0f }, sui::monoFont (7.5f, 0.1f), palette.dim,
+        uikit::drawText (g, "KEY " + card.whiteKey, { x, top + 5.0f, f, 20.0f }, uikit::monoFont (7.5f, 0.1f), palette.dim,
                        juce::Justification::centred);
-        sui::drawText (g, card.name, { x, top + 22.0f, f, 26.0f }, sui::sansFont (16.0f, 0.0f), palette.accent, juce::Justification::centred);
-        sui::drawText (g, card.degree + card.lengthNote, { x, top + 48.0f, f, 16.0f }, sui::monoFont (7.5f, 0.1f), palette.text,
+        uikit::drawText (g, card.name, { x, top + 22.0f, f, 26.0f }, uikit::sansFont (16.0f, 0.0f), palette.accent, juce::Justification::centred);
+        uikit::drawText (g, card.degree + card.lengthNote, { x, top + 48.0f, f, 16.0f }, uikit::monoFont (7.5f, 0.1f), palette.text,
                        juce::Justification::centred);
     }
 }
 
-void PageViews::paintChords (juce::Graphics& g, const sui::Palette& palette, const Shown& shown) const
+void PageViews::paintChords (juce::Graphics& g, const uikit::Palette& palette, const Shown& shown) const
 {
     const int m = intParam ("chordmode"), type = intParam ("chordtype"), key = intParam ("chordkey"), sc = intParam ("chordscale"),
               size = intParam ("chordsize"), s = shift();
     if (m != 4 && shown.scaleTop >= 0)
-        sui::drawText (g, "SCALE", { 372.0f, (float) shown.scaleTop, 64.0f, 30.0f }, sui::monoFont (10.0f, 0.2f), palette.dim,
+        uikit::drawText (g, "SCALE", { 372.0f, (float) shown.scaleTop, 64.0f, 30.0f }, uikit::monoFont (10.0f, 0.2f), palette.dim,
                        juce::Justification::centredRight);
     pageBox (g, palette, shown.page);
     const float X = shown.page.getX(), Y = shown.page.getY(), W = shown.page.getWidth();
@@ -336,7 +336,7 @@ void PageViews::paintChords (juce::Graphics& g, const sui::Palette& palette, con
     }
     if (m == 2 || m == 3)
     {
-        const auto numberFont = sui::monoFont (8.0f, 0.1f);
+        const auto numberFont = uikit::monoFont (8.0f, 0.1f);
         if (m == 3 && ! chords::isSevenNoteScale (sc))
         {
             const auto& sca = chords::scaleAt (juce::jlimit (0, 11, sc));
@@ -344,9 +344,9 @@ void PageViews::paintChords (juce::Graphics& g, const sui::Palette& palette, con
             for (int i = 0; i < sca.count; ++i)
             {
                 const float cx = X + cw * (float) i;
-                sui::drawText (g, juce::String (i + 1), { cx, Y + 5.0f, cw, 20.0f }, numberFont, palette.dim, juce::Justification::centred);
-                sui::drawText (g, chords::spellForKey (chords::noteName (key + s + sca.offsets[i]), key + s), { cx, Y + 22.0f, cw, 30.0f },
-                               sui::sansFont (17.0f, 0.0f), palette.accent, juce::Justification::centred);
+                uikit::drawText (g, juce::String (i + 1), { cx, Y + 5.0f, cw, 20.0f }, numberFont, palette.dim, juce::Justification::centred);
+                uikit::drawText (g, chords::spellForKey (chords::noteName (key + s + sca.offsets[i]), key + s), { cx, Y + 22.0f, cw, 30.0f },
+                               uikit::sansFont (17.0f, 0.0f), palette.accent, juce::Justification::centred);
             }
         }
         else
@@ -357,13 +357,13 @@ void PageViews::paintChords (juce::Graphics& g, const sui::Palette& palette, con
             for (int i = 0; i < 7; ++i)
             {
                 const float cx = X + cw * (float) i;
-                sui::drawText (g, juce::String (i + 1), { cx, Y + 5.0f, cw, 20.0f }, numberFont, palette.dim, juce::Justification::centred);
+                uikit::drawText (g, juce::String (i + 1), { cx, Y + 5.0f, cw, 20.0f }, numberFont, palette.dim, juce::Justification::centred);
                 chords::chordForMode (2, type, key, sc, m == 2 ? size : 1, 60 + key + offsets[i], list);
                 std::vector<int> notes;
                 for (const int n : list)
                     notes.push_back (n + s);
-                sui::drawText (g, chords::spellChordInKey (chords::nameNotes (notes), key + s, sc), { cx, Y + 22.0f, cw, 30.0f },
-                               sui::sansFont (17.0f, 0.0f), palette.accent, juce::Justification::centred);
+                uikit::drawText (g, chords::spellChordInKey (chords::nameNotes (notes), key + s, sc), { cx, Y + 22.0f, cw, 30.0f },
+                               uikit::sansFont (17.0f, 0.0f), palette.accent, juce::Justification::centred);
             }
         }
         const auto k1 = text::flatName (key) + " " + scaleName.toLowerCase();
@@ -377,7 +377,7 @@ void PageViews::paintChords (juce::Graphics& g, const sui::Palette& palette, con
             caption = chords::isSevenNoteScale (sc) ? "each note of " + k1 + " plays its chord" : k1 + ": the chords of " + k3;
         else
             caption = "play your own: notes outside " + k1 + " move into it";
-        sui::drawCaps (g, palette, shown.caption, caption, 10.0f, palette.text);
+        uikit::drawCaps (g, palette, shown.caption, caption, 10.0f, palette.text);
         return;
     }
     if (m == 1)
@@ -386,14 +386,14 @@ void PageViews::paintChords (juce::Graphics& g, const sui::Palette& palette, con
         chords::chordForMode (1, type, key, sc, size, 60, a);
         chords::chordForMode (1, type, key, sc, size, 65, b);
         const auto name = [] (const chords::NoteList& l) { return chords::nameNotes (std::vector<int> (l.begin(), l.end())); };
-        sui::drawText (g, "C PLAYS " + name (a) + "    F PLAYS " + name (b), shown.page, sui::sansFont (20.0f, 0.0f), palette.accent,
+        uikit::drawText (g, "C PLAYS " + name (a) + "    F PLAYS " + name (b), shown.page, uikit::sansFont (20.0f, 0.0f), palette.accent,
                        juce::Justification::centred);
-        sui::drawCaps (g, palette, shown.caption, "every key plays the same chord, from that key: one finger house stabs", 10.0f, palette.text);
+        uikit::drawCaps (g, palette, shown.caption, "every key plays the same chord, from that key: one finger house stabs", 10.0f, palette.text);
         return;
     }
-    sui::drawText (g, "CHORDS OFF: EACH KEY PLAYS ITS OWN NOTE", shown.page, sui::monoFont (10.0f, 0.12f), palette.dim,
+    uikit::drawText (g, "CHORDS OFF: EACH KEY PLAYS ITS OWN NOTE", shown.page, uikit::monoFont (10.0f, 0.12f), palette.dim,
                    juce::Justification::centred);
-    sui::drawCaps (g, palette, shown.caption, "turn chords on: one chord on every key, or the chords of your key", 10.0f, palette.text);
+    uikit::drawCaps (g, palette, shown.caption, "turn chords on: one chord on every key, or the chords of your key", 10.0f, palette.text);
 }
 
 } // namespace qv::styleplayer

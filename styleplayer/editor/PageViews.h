@@ -29,20 +29,20 @@ public:
     };
 
     /** The picture of the page named (upper case); false for a page it does not draw. */
-    bool paint (juce::Graphics&, const sui::Palette&, const juce::String& page, const Shown& shown) const;
+    bool paint (juce::Graphics&, const uikit::Palette&, const juce::String& page, const Shown& shown) const;
 
 private:
     float freqToX (float hz, juce::Rectangle<float> plot) const;
     juce::Path filterCurve (float cutoffHz, juce::Rectangle<float> plot) const;
-    void paintSound (juce::Graphics&, const sui::Palette&, const Shown&) const;
-    void paintFront (juce::Graphics&, const sui::Palette&, const Shown&) const;
-    void paintEnv (juce::Graphics&, const sui::Palette&, const Shown&) const;
-    void paintEq (juce::Graphics&, const sui::Palette&, const Shown&) const;
-    void paintMod (juce::Graphics&, const sui::Palette&, const Shown&) const;
-    void paintLayers (juce::Graphics&, const sui::Palette&, const Shown&) const;
-    void paintChords (juce::Graphics&, const sui::Palette&, const Shown&) const;
+    void paintSound (juce::Graphics&, const uikit::Palette&, const Shown&) const;
+    void paintFront (juce::Graphics&, const uikit::Palette&, const Shown&) const;
+    void paintEnv (juce::Graphics&, const uikit::Palette&, const Shown&) const;
+    void paintEq (juce::Graphics&, const uikit::Palette&, const Shown&) const;
+    void paintMod (juce::Graphics&, const uikit::Palette&, const Shown&) const;
+    void paintLayers (juce::Graphics&, const uikit::Palette&, const Shown&) const;
+    void paintChords (juce::Graphics&, const uikit::Palette&, const Shown&) const;
     /** While the keys play the progression: which white key plays which chord. */
-    void paintKeyCards (juce::Graphics&, const sui::Palette&, juce::Rectangle<float> box) const;
+    void paintKeyCards (juce::Graphics&, const uikit::Palette&, juce::Rectangle<float> box) const;
 
     int intParam (const char* id) const { return (int) frame.paramValue (id); }
     int shift() const;

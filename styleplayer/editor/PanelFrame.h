@@ -22,7 +22,7 @@ namespace qv::presetbrowser
 class Prompt;
 }
 
-namespace qv::sui
+namespace qv::uikit
 {
 class MidiLearnUI;
 class Button;
@@ -33,7 +33,7 @@ namespace qv::styleplayer
 class PanelFrame
 {
 public:
-    using KnobMap = std::map<juce::String, std::unique_ptr<sui::Knob>>;
+    using KnobMap = std::map<juce::String, std::unique_ptr<uikit::Knob>>;
 
     virtual ~PanelFrame() = default;
 
@@ -44,7 +44,7 @@ public:
     /** Whether the shared library page covers the panel. */
     virtual bool libraryShown() const = 0;
 
-    virtual sui::Knob* knob (const juce::String& id) const = 0;
+    virtual uikit::Knob* knob (const juce::String& id) const = 0;
     virtual const KnobMap& allKnobs() const = 0;
     /** A parameter's plain value through a cache of its atomic (0 for an unknown id). */
     virtual float paramValue (const char* id) const = 0;
@@ -59,7 +59,7 @@ public:
     virtual juce::Rectangle<int> hintBounds() const = 0;
     virtual presetbrowser::Prompt& promptBox() = 0;
     /** The MIDI-learn menu's items and answers; null where the host gives no learning. */
-    virtual sui::MidiLearnUI* learnMenu() const = 0;
+    virtual uikit::MidiLearnUI* learnMenu() const = 0;
 
     /** A menu under target (asynchronous, the result delivered only while the frame exists). */
     virtual void showPopupMenu (juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> onResult) = 0;
@@ -67,11 +67,11 @@ public:
     virtual void showMenuAt (juce::PopupMenu& menu, juce::Component* target, juce::Rectangle<int> screenArea,
                              std::function<void (int)> onResult) = 0;
 
-    virtual const sui::Palette& framePalette() const = 0;
+    virtual const uikit::Palette& framePalette() const = 0;
     /** The colour of a switch that is on, in the palette on show. */
     virtual juce::Colour litColour() const = 0;
     /** A switch drawn lit or not, repainted only when that changed. */
-    virtual void setSwitchLit (sui::Button& b, bool on, bool dimWhenOff, juce::Colour colour) = 0;
+    virtual void setSwitchLit (uikit::Button& b, bool on, bool dimWhenOff, juce::Colour colour) = 0;
     /** The page's controls placed again and everything repainted. */
     virtual void relayout() = 0;
     /** The big tabs placed again (their captions or the mode underline changed). */

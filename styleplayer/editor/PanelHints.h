@@ -1,7 +1,7 @@
 #pragma once
 
 // The hint line's name and sentence of a control of the chord/style player's panel, read back by
-// sui::hintOf from the component's properties; and the tables the panel and its areas build their
+// uikit::hintOf from the component's properties; and the tables the panel and its areas build their
 // buttons from.
 
 #include "uikit/Button.h"
@@ -19,7 +19,7 @@ inline void setHint (juce::Component& c, const juce::String& name, const juce::S
 /** A button as a table builds it: its hint and its caption's height. */
 struct HintedButton
 {
-    sui::Button* button;
+    uikit::Button* button;
     const char* hintName;
     const char* hint;
     float fontHeight;

@@ -180,7 +180,7 @@ void ProgressionRows::attach()
             libraryPage.selectGroup (row.key); // a right click elsewhere picks the row, as a left click does
     };
     other.newFolder = [this] { progressionLib.askNewProgressionFolder (nullptr); };
-    other.paintInfo = [this] (juce::Graphics& g, const sui::Palette& palette) { paintInfo (g, palette); };
+    other.paintInfo = [this] (juce::Graphics& g, const uikit::Palette& palette) { paintInfo (g, palette); };
     other.rowHelp = "click: hear it | up / down: the next | cmd click: pick several, then drag or delete | drag onto a track or a folder";
     other.emptyText = [] (const juce::String& group) {
         return group.startsWith ("p:y") ? juce::String ("none yet: drop .mid files here, or IMPORT MIDI") : juce::String();
@@ -231,14 +231,14 @@ void ProgressionRows::showControls()
 }
 
 //==============================================================================
-void ProgressionRows::paintInfo (juce::Graphics& g, const sui::Palette& palette)
+void ProgressionRows::paintInfo (juce::Graphics& g, const uikit::Palette& palette)
 {
     const auto& p = processor.currentProgression();
-    sui::drawTag (g, palette, { 836.0f, 196.0f, 260.0f, 200.0f }, "progression", juce::Colours::transparentBlack);
-    sui::drawText (g, p.name.toUpperCase(), { 854.0f, 244.0f, 230.0f, 30.0f }, sui::sansFont (22.0f, 0.03f), palette.text,
+    uikit::drawTag (g, palette, { 836.0f, 196.0f, 260.0f, 200.0f }, "progression", juce::Colours::transparentBlack);
+    uikit::drawText (g, p.name.toUpperCase(), { 854.0f, 244.0f, 230.0f, 30.0f }, uikit::sansFont (22.0f, 0.03f), palette.text,
                    juce::Justification::centredLeft);
     const auto detail = p.genre == "Yours" ? "yours  .  " + progressionKindLabel (p.source) : p.genre;
-    sui::drawText (g, detail.toUpperCase(), { 854.0f, 278.0f, 230.0f, 14.0f }, sui::monoFont (9.5f, 0.12f), palette.dim,
+    uikit::drawText (g, detail.toUpperCase(), { 854.0f, 278.0f, 230.0f, 14.0f }, uikit::monoFont (9.5f, 0.12f), palette.dim,
                    juce::Justification::centredLeft);
 
     // The chords as they sound in the key, each with its degree under it.
@@ -248,18 +248,18 @@ void ProgressionRows::paintInfo (juce::Graphics& g, const sui::Palette& palette)
     {
         const float x = 854.0f + (float) j * slot;
         const auto& name = cards[j].name;
-        sui::drawText (g, name, { x, 308.0f, slot, 22.0f }, sui::sansFont (name.length() < 6 ? 14.0f : 11.0f, 0.0f), palette.accent,
+        uikit::drawText (g, name, { x, 308.0f, slot, 22.0f }, uikit::sansFont (name.length() < 6 ? 14.0f : 11.0f, 0.0f), palette.accent,
                        juce::Justification::centredLeft);
-        sui::drawText (g, cards[j].degree, { x, 332.0f, slot, 14.0f }, sui::monoFont (9.0f, 0.08f), palette.dim,
+        uikit::drawText (g, cards[j].degree, { x, 332.0f, slot, 14.0f }, uikit::monoFont (9.0f, 0.08f), palette.dim,
                        juce::Justification::centredLeft);
     }
 
-    sui::drawTag (g, palette, { 836.0f, 412.0f, 260.0f, 220.0f }, "hear them", juce::Colours::transparentBlack);
+    uikit::drawTag (g, palette, { 836.0f, 412.0f, 260.0f, 220.0f }, "hear them", juce::Colours::transparentBlack);
     juce::AttributedString tempo;
     tempo.setWordWrap (juce::AttributedString::byWord);
     tempo.append (juce::String (juce::roundToInt (processor.chordPlayer.tempo.load())) + " BPM, THE SESSION'S TEMPO"
                       + (frame.paramValue ("progsync") > 0.5f ? ". IN TIME WHEN THE DAW PLAYS." : "."),
-                  sui::monoFont (9.0f, 0.06f), palette.dim);
+                  uikit::monoFont (9.0f, 0.06f), palette.dim);
     tempo.draw (g, { 852.0f, 536.0f, 230.0f, 38.0f });
 }
 

@@ -48,7 +48,7 @@ public:
     void showControls();
     /** The page's progression column: the current one's card with its chords and degrees, and
         the tempo it is heard at. */
-    void paintInfo (juce::Graphics&, const sui::Palette&);
+    void paintInfo (juce::Graphics&, const uikit::Palette&);
     /** A click on a progression row hears it or stops it; the second of a double click takes
         it to the progressions page. */
     void rowClicked (const presetbrowser::PresetRef& row, bool secondClick);
@@ -73,8 +73,8 @@ public:
     std::function<bool()> isAuditioning;
     std::function<void()> openProgressionsPage;
 
-    sui::Button libraryDawButton { "with daw: on" }, importMidiButton { "import midi" }, libraryPlayButton { "play" };
-    sui::Button auditionDownButton { "-" }, auditionUpButton { "+" }, auditionOctaveButton { "octave: 0" };
+    uikit::Button libraryDawButton { "with daw: on" }, importMidiButton { "import midi" }, libraryPlayButton { "play" };
+    uikit::Button auditionDownButton { "-" }, auditionUpButton { "+" }, auditionOctaveButton { "octave: 0" };
 
 private:
     int intParam (const char* id) const { return (int) frame.paramValue (id); }

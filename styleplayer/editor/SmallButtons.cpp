@@ -14,9 +14,9 @@ juce::Rectangle<float> pillArea (const juce::Component& c)
     return { 1.5f, 1.5f, std::max ((float) c.getWidth() - 3.0f, 0.0f), std::max ((float) c.getHeight() - 3.0f, 0.0f) };
 }
 
-sui::Palette makeControlPalette (bool dark)
+uikit::Palette makeControlPalette (bool dark)
 {
-    auto p = sui::makePalette (dark, juce::Colour (0xFF2BB5A0));
+    auto p = uikit::makePalette (dark, juce::Colour (0xFF2BB5A0));
     if (! dark)
         p.back = juce::Colour (0xFF1F2A28);
     return p;
@@ -63,7 +63,7 @@ void PlayButton::release()
 
 void PlayButton::paint (juce::Graphics& g)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
     const auto r = pillArea (*this);
@@ -78,8 +78,8 @@ void PlayButton::paint (juce::Graphics& g)
 
     const auto content = pressed ? palette->back : palette->accent;
     const juce::String text = latched ? "STOP" : "PLAY";
-    const auto font = sui::monoFont (13.0f, 0.2f);
-    const float tw = sui::textWidth (font, text);
+    const auto font = uikit::monoFont (13.0f, 0.2f);
+    const float tw = uikit::textWidth (font, text);
     const float l = r.getWidth() / 2.0f + 1.5f - (tw + 22.0f) / 2.0f;
     const float c = r.getHeight() / 2.0f + 1.5f;
     g.setColour (content);
@@ -93,7 +93,7 @@ void PlayButton::paint (juce::Graphics& g)
         triangle.addTriangle (l, c - 8.0f, l, c + 8.0f, l + 13.0f, c);
         g.fillPath (triangle);
     }
-    sui::drawText (g, text, { l + 22.0f, 1.5f, tw + 4.0f, r.getHeight() }, font, content,
+    uikit::drawText (g, text, { l + 22.0f, 1.5f, tw + 4.0f, r.getHeight() }, font, content,
                    juce::Justification::centredLeft);
 }
 
@@ -106,7 +106,7 @@ void CogButton::mouseUp (const juce::MouseEvent& e)
 
 void CogButton::paint (juce::Graphics& g)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
     const auto r = pillArea (*this);
@@ -138,7 +138,7 @@ void SwitchTab::mouseUp (const juce::MouseEvent& e)
 {
     if (! inside (*this, e.getPosition()))
         return;
-    const float tw = sui::textWidth (sui::monoFont (fontHeight, 0.13f), caption.toUpperCase());
+    const float tw = uikit::textWidth (uikit::monoFont (fontHeight, 0.13f), caption.toUpperCase());
     if (isDotLit && onDotClick && (float) e.x < (float) getWidth() / 2.0f - (tw + 16.0f) / 2.0f + 12.0f)
     {
         onDotClick();
@@ -153,10 +153,10 @@ void SwitchTab::paint (juce::Graphics& g)
 {
     if (! isDotLit)
     {
-        sui::Button::paint (g);
+        uikit::Button::paint (g);
         return;
     }
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
     const bool lit = isDotLit();
@@ -167,9 +167,9 @@ void SwitchTab::paint (juce::Graphics& g)
         g.setColour (palette->accent);
         g.drawRoundedRectangle (r, r.getHeight() / 2.0f, 3.0f);
     }
-    const auto font = sui::monoFont (fontHeight, 0.13f);
+    const auto font = uikit::monoFont (fontHeight, 0.13f);
     const auto text = caption.toUpperCase();
-    const float tw = sui::textWidth (font, text) - fontHeight * 0.13f;
+    const float tw = uikit::textWidth (font, text) - fontHeight * 0.13f;
     const float o = r.getWidth() / 2.0f + 1.5f - (tw + 16.0f) / 2.0f;
     const juce::Rectangle<float> dot { o, r.getHeight() / 2.0f + 1.5f - 4.5f, 9.0f, 9.0f };
     g.setColour (palette->accent);
@@ -178,7 +178,7 @@ void SwitchTab::paint (juce::Graphics& g)
     else
         g.drawEllipse (dot.reduced (0.8f), 1.6f);
     const auto textColour = ((on || over) ? palette->text : palette->dim).withMultipliedAlpha (lit ? 1.0f : 0.5f);
-    sui::drawText (g, text, { o + 12.0f, 1.5f, tw + 8.0f, r.getHeight() }, font, textColour, juce::Justification::centred);
+    uikit::drawText (g, text, { o + 12.0f, 1.5f, tw + 8.0f, r.getHeight() }, font, textColour, juce::Justification::centred);
 }
 
 //==============================================================================
@@ -186,13 +186,13 @@ void StyleBox::paint (juce::Graphics& g)
 {
     if (! layered || selected)
     {
-        sui::ShapeButton::paint (g);
+        uikit::ShapeButton::paint (g);
         return;
     }
     const auto r = pillArea (*this);
     g.setColour (juce::Colour (0x29E8A33D));
     g.fillRoundedRectangle (r, 22.0f);
-    sui::ShapeButton::paint (g);
+    uikit::ShapeButton::paint (g);
     g.setColour (juce::Colour (0xFFE8A33D));
     g.drawRoundedRectangle (r, 22.0f, 3.0f);
 }
@@ -231,7 +231,7 @@ juce::Path StyleBox::stylePath (int style)
 //==============================================================================
 void ProgBar::paint (juce::Graphics& g)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
     const auto r = pillArea (*this);
@@ -260,10 +260,10 @@ void ProgBar::paint (juce::Graphics& g)
     else
         g.strokePath (heart, juce::PathStrokeType (1.4f));
     auto textArea = juce::Rectangle<float> (28.0f, 1.5f, std::max (0.0f, r.getWidth() - 80.0f), h);
-    const auto sans = sui::sansFont (14.0f, 0.0f);
-    const float tw = std::min (sui::textWidth (sans, title), textArea.getWidth());
-    sui::drawText (g, title, textArea.withWidth (tw + 2.0f), sans, palette->text, juce::Justification::centredLeft);
-    sui::drawText (g, detail.toUpperCase(), textArea.withTrimmedLeft (tw + 8.0f), sui::monoFont (8.0f, 0.1f),
+    const auto sans = uikit::sansFont (14.0f, 0.0f);
+    const float tw = std::min (uikit::textWidth (sans, title), textArea.getWidth());
+    uikit::drawText (g, title, textArea.withWidth (tw + 2.0f), sans, palette->text, juce::Justification::centredLeft);
+    uikit::drawText (g, detail.toUpperCase(), textArea.withTrimmedLeft (tw + 8.0f), uikit::monoFont (8.0f, 0.1f),
                    palette->dim, juce::Justification::centredLeft);
 }
 
@@ -296,7 +296,7 @@ void ProgBar::mouseUp (const juce::MouseEvent& e)
 //==============================================================================
 void ChordPill::paint (juce::Graphics& g)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
     const auto r = pillArea (*this);
@@ -305,7 +305,7 @@ void ChordPill::paint (juce::Graphics& g)
     {
         g.setColour (palette->dim);
         g.drawRoundedRectangle (r, corner, 2.0f);
-        sui::drawText (g, label.toUpperCase(), r, sui::monoFont (9.0f, 0.12f), palette->dim, juce::Justification::centred);
+        uikit::drawText (g, label.toUpperCase(), r, uikit::monoFont (9.0f, 0.12f), palette->dim, juce::Justification::centred);
         return;
     }
     juce::Colour textColour = palette->text;
@@ -326,8 +326,8 @@ void ChordPill::paint (juce::Graphics& g)
         g.drawRoundedRectangle (r, corner, 3.0f);
     }
     if (dragStyle)
-        sui::drawText (g, label.toUpperCase(), r, sui::monoFont (9.5f, 0.12f), textColour, juce::Justification::centred);
+        uikit::drawText (g, label.toUpperCase(), r, uikit::monoFont (9.5f, 0.12f), textColour, juce::Justification::centred);
     else
-        sui::drawText (g, label, r, sui::sansFont (14.0f, 0.0f), textColour, juce::Justification::centred);
+        uikit::drawText (g, label, r, uikit::sansFont (14.0f, 0.0f), textColour, juce::Justification::centred);
 }
 } // namespace qv::styleplayer

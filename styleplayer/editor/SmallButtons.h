@@ -3,7 +3,7 @@
 // The chord/style player's own small controls beside the UI kit's widgets: the header's PLAY
 // button (hold to hear, click to loop), the round gear button, the style tile that can show a
 // layer mark, the page tab with an on/off dot, the current progression's bar, and the chord pill
-// (press to hear, drag out as a MIDI file). Each draws only under a sui::Look and takes every
+// (press to hear, drag out as a MIDI file). Each draws only under a uikit::Look and takes every
 // colour from its palette; the panel sets their callbacks, and an empty callback is no action.
 //
 // Threading: message thread only.
@@ -47,10 +47,10 @@ public:
     void paint (juce::Graphics&) override;
 };
 
-class SwitchTab : public sui::Button
+class SwitchTab : public uikit::Button
 {
 public:
-    using sui::Button::Button;
+    using uikit::Button::Button;
     /** Set: the tab shows a dot left of its text, lit while this answers true. */
     std::function<bool()> isDotLit;
     std::function<void()> onDotClick;
@@ -59,10 +59,10 @@ public:
     void paint (juce::Graphics&) override;
 };
 
-class StyleBox : public sui::ShapeButton
+class StyleBox : public uikit::ShapeButton
 {
 public:
-    using sui::ShapeButton::ShapeButton;
+    using uikit::ShapeButton::ShapeButton;
     /** The style sounds as a layer under the main style. */
     bool layered = false;
 
@@ -99,5 +99,5 @@ public:
 
 /** The control palette: the panel's palette with the player's accent, whose light set takes a
     dark background so the header's filled controls keep their contrast. */
-sui::Palette makeControlPalette (bool dark);
+uikit::Palette makeControlPalette (bool dark);
 } // namespace qv::styleplayer

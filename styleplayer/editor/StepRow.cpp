@@ -84,7 +84,7 @@ void StepRow::paint (juce::Graphics& g)
         {
             g.setColour (palette.dim.withAlpha ((juce::uint8) 0xB2));
             g.fillRect (x, y + 4.0f, 1.5f, 72.0f);
-            sui::drawText (g, juce::String (i / 4 + 1), { x + 4.0f, y + 3.0f, 30.0f, 12.0f }, sui::monoFont (8.0f, 0.0f), palette.dim,
+            uikit::drawText (g, juce::String (i / 4 + 1), { x + 4.0f, y + 3.0f, 30.0f, 12.0f }, uikit::monoFont (8.0f, 0.0f), palette.dim,
                            juce::Justification::centredLeft);
         }
     }
@@ -127,17 +127,17 @@ void StepRow::paint (juce::Graphics& g)
         const float y0 = y + 24.0f;
         const float size = tw > 60.0f ? 15.0f : tw > 34.0f ? 11.5f : 9.0f;
         if (onKeys && k < 7 && tw > 30.0f)
-            sui::drawText (g, juce::String ("KEY ") + whiteKeys[k], { left, y0, tw, 11.0f }, sui::monoFont (6.5f, 0.06f), palette.dim,
+            uikit::drawText (g, juce::String ("KEY ") + whiteKeys[k], { left, y0, tw, 11.0f }, uikit::monoFont (6.5f, 0.06f), palette.dim,
                            juce::Justification::centredLeft);
         std::vector<int> notes;
         for (const int n : steps[(size_t) span.index].notes)
             notes.push_back (n + 60 + key);
         const auto name = chords::spellForKey (chords::nameNotes (notes), chords::pitchClass (key));
-        sui::drawText (g, name, { left, y0 + (onKeys ? 12.0f : 6.0f), tw, 20.0f }, sui::sansFont (size, 0.0f), palette.text,
+        uikit::drawText (g, name, { left, y0 + (onKeys ? 12.0f : 6.0f), tw, 20.0f }, uikit::sansFont (size, 0.0f), palette.text,
                        juce::Justification::centredLeft);
         if (tw > 24.0f)
-            sui::drawText (g, chords::degreeName (name, chords::pitchClass (key), 0), { left, y0 + (onKeys ? 34.0f : 30.0f), tw, 12.0f },
-                           sui::monoFont (7.5f, 0.06f), palette.dim, juce::Justification::centredLeft);
+            uikit::drawText (g, chords::degreeName (name, chords::pitchClass (key), 0), { left, y0 + (onKeys ? 34.0f : 30.0f), tw, 12.0f },
+                           uikit::monoFont (7.5f, 0.06f), palette.dim, juce::Justification::centredLeft);
     }
     const double playhead = processor.chordPlayer.displayPosition.load();
     if (playhead >= 0.0)
@@ -398,7 +398,7 @@ void StepRow::refreshLabels()
             grid = t;
     const double bars = std::max (totalBeats(), 1.0) / 4.0;
     const auto length = StepChordMenu::numberText (bars) + (bars == 1.0 ? " bar" : " bars");
-    const std::pair<sui::Button*, juce::String> captions[] = { { &gridButton, "grid: " + grid }, { &lengthButton, length } };
+    const std::pair<uikit::Button*, juce::String> captions[] = { { &gridButton, "grid: " + grid }, { &lengthButton, length } };
     for (const auto& [b, t] : captions)
     {
         bool changed = false;

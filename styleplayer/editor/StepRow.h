@@ -72,7 +72,7 @@ public:
 
     std::function<void()> onProgressionChanged;
 
-    sui::Button gridButton { "grid: 1/4" }, lengthButton { "4 bars" };
+    uikit::Button gridButton { "grid: 1/4" }, lengthButton { "4 bars" };
 
 private:
     double beatAtX (float x) const;

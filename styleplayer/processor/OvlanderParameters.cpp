@@ -17,27 +17,27 @@ using Text = std::function<juce::String (float)>;
 // Builds the list in creation order and records every declared default as it goes.
 struct Builder
 {
-    hw::Layout list;
+    params::Layout list;
     std::map<juce::String, float> declared;
 
     void flt (const juce::String& id, const juce::String& name, Range range, float def, Text text)
     {
         declared[id] = def;
-        hw::addFloat (list, id, name, range, presetDefault (id, def), std::move (text));
+        params::addFloat (list, id, name, range, presetDefault (id, def), std::move (text));
     }
     void choice (const juce::String& id, const juce::String& name, const juce::StringArray& items, int def)
     {
         declared[id] = (float) def;
         const int index = juce::jlimit (0, items.size() - 1, juce::roundToInt (presetDefault (id, (float) def)));
-        hw::addChoice (list, id, name, items, index);
+        params::addChoice (list, id, name, items, index);
     }
     void sw (const juce::String& id, const juce::String& name)
     {
         declared[id] = 0.0f;
-        hw::addBool (list, id, name, presetDefault (id, 0.0f) > 0.5f);
+        params::addBool (list, id, name, presetDefault (id, 0.0f) > 0.5f);
     }
     // Switches whose default is fixed here, whatever the first preset holds.
-    void fixedSwitch (const juce::String& id, const juce::String& name, bool def) { hw::addBool (list, id, name, def); }
+    void fixedSwitch (const juce::String& id, const juce::String& name, bool def) { params::addBool (list, id, name, def); }
 };
 
 const juce::StringArray& octaveChoices()
@@ -63,8 +63,8 @@ Builder build (const VerbTypeLink& verbType)
     const Range unit (0.0f, 1.0f);
     const Range bipolar (-1.0f, 1.0f);
     const Range eqGain (-12.0f, 12.0f);
-    const Range lowCut = hw::rangeWithCentre (20.0f, 1000.0f, 150.0f);
-    const Range highCut = hw::rangeWithCentre (1000.0f, 20000.0f, 5000.0f);
+    const Range lowCut = params::rangeWithCentre (20.0f, 1000.0f, 150.0f);
+    const Range highCut = params::rangeWithCentre (1000.0f, 20000.0f, 5000.0f);
     const juce::StringArray curves { "S Curve", "Straight", "Quick", "Late" };
 
     Builder b;
@@ -72,7 +72,7 @@ Builder build (const VerbTypeLink& verbType)
     b.choice ("filter", "Filter", { "Low Pass", "Low 24", "Band Pass", "High Pass" }, 0);
     b.choice ("front", "Front", { "Tine", "Breath", "Mallet", "Glass" }, 0);
     b.flt ("frontlvl", "Front Level", unit, 0.25f, percentOrOffText);
-    b.flt ("frontlen", "Front Length", hw::rangeWithCentre (0.25f, 4.0f, 1.0f), 1.0f, timesText);
+    b.flt ("frontlen", "Front Length", params::rangeWithCentre (0.25f, 4.0f, 1.0f), 1.0f, timesText);
     b.flt ("bright", "Bright", unit, 0.78f, percentText);
     b.flt ("bite", "Bite", unit, 0.05f, percentText);
     b.flt ("sweep", "Sweep", unit, 0.1f, percentText);
@@ -80,15 +80,15 @@ Builder build (const VerbTypeLink& verbType)
     b.flt ("rate", "Rate", unit, 1.0f, sampleRateText);
     b.flt ("drive", "Drive", unit, 0.0f, percentOrOffText);
     b.flt ("width", "Width", unit, 0.5f, percentText);
-    b.flt ("attack", "Attack", hw::rangeWithCentre (1.5f, 2000.0f, 120.0f), 2.0f, envelopeTimeText);
-    b.flt ("decay", "Decay", hw::rangeWithCentre (50.0f, 8000.0f, 1200.0f), 3500.0f, envelopeTimeText);
+    b.flt ("attack", "Attack", params::rangeWithCentre (1.5f, 2000.0f, 120.0f), 2.0f, envelopeTimeText);
+    b.flt ("decay", "Decay", params::rangeWithCentre (50.0f, 8000.0f, 1200.0f), 3500.0f, envelopeTimeText);
     b.flt ("sustain", "Sustain", unit, 0.0f, percentText);
-    b.flt ("release", "Release", hw::rangeWithCentre (10.0f, 6000.0f, 600.0f), 450.0f, envelopeTimeText);
+    b.flt ("release", "Release", params::rangeWithCentre (10.0f, 6000.0f, 600.0f), 450.0f, envelopeTimeText);
     b.flt ("vibrato", "Vibrato", unit, 0.0f, percentOrOffText);
     b.flt ("scoop", "Scoop", Range (0.0f, 12.0f, 0.5f), 0.0f, semitoneText);
     b.choice ("scoopshape", "Scoop Curve", curves, 0);
     b.choice ("glideshape", "Glide Curve", curves, 2);
-    b.flt ("glide", "Glide", hw::rangeWithCentre (0.0f, 1000.0f, 150.0f), 0.0f, glideText);
+    b.flt ("glide", "Glide", params::rangeWithCentre (0.0f, 1000.0f, 150.0f), 0.0f, glideText);
     b.flt ("velsens", "Velocity", unit, 0.6f, percentText);
 
     const auto& styles = styleNames();
@@ -125,9 +125,9 @@ Builder build (const VerbTypeLink& verbType)
     b.flt ("lowcut", "Low Cut", lowCut, 20.0f, lowCutText);
     b.flt ("eqlow", "Low", eqGain, 0.0f, gainText);
     b.flt ("eqmid", "Mid", eqGain, 0.0f, gainText);
-    b.flt ("eqmidhz", "Mid Freq", hw::rangeWithCentre (200.0f, 5000.0f, 1000.0f), 1000.0f, formatKhz);
+    b.flt ("eqmidhz", "Mid Freq", params::rangeWithCentre (200.0f, 5000.0f, 1000.0f), 1000.0f, formatKhz);
     b.flt ("eqhigh", "High", eqGain, 0.0f, gainText);
-    b.flt ("highcut", "High Cut", hw::rangeWithCentre (80.0f, 20000.0f, 2500.0f), 20000.0f, highCutText);
+    b.flt ("highcut", "High Cut", params::rangeWithCentre (80.0f, 20000.0f, 2500.0f), 20000.0f, highCutText);
 
     b.choice ("chordmode", "Chords", { "Off", "One Chord", "Key Chords", "Stay In Key", "Progression" }, 0);
     b.choice ("chordtype", "Chord Type", chords::chordTypeNames(), 3);
@@ -150,7 +150,7 @@ Builder build (const VerbTypeLink& verbType)
     b.sw ("layersbypass", "Layers Bypass");
     b.sw ("mono", "Mono");
     b.choice ("modtype", "Mod Type", { "Tremolo", "Pan", "Phaser", "Tape" }, 0);
-    b.flt ("modrate", "Mod Rate", hw::rangeWithCentre (0.1f, 12.0f, 2.0f), 4.0f, rateHzText);
+    b.flt ("modrate", "Mod Rate", params::rangeWithCentre (0.1f, 12.0f, 2.0f), 4.0f, rateHzText);
     b.flt ("moddepth", "Mod Depth", unit, 0.0f, percentOrOffText);
     b.flt ("volume", "Volume", Range (-60.0f, 6.0f, 0.1f), -3.0f, volumeText);
     b.fixedSwitch ("bypass", "Bypass", false);
@@ -163,9 +163,9 @@ Builder build (const VerbTypeLink& verbType)
     return b;
 }
 
-const std::vector<hw::GroupDef>& groups()
+const std::vector<params::GroupDef>& groups()
 {
-    static const std::vector<hw::GroupDef> defs {
+    static const std::vector<params::GroupDef> defs {
         { "main", "Main", { "bright", "space", "colour", "bite", "sweep", "drive", "width", "volume" } },
         { "shape", "Shape", { "attack", "decay", "sustain", "release", "vibrato", "scoop", "glide", "chorus" } },
         { "sound", "Sound", { "style", "filter", "rate", "velsens", "front", "frontlvl", "frontlen", "crackle" } },
@@ -205,8 +205,8 @@ const std::vector<std::pair<juce::String, juce::String>>& shortNameTable()
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (VerbTypeLink verbType)
 {
     auto b = build (verbType);
-    hw::setShortNames (shortNameTable());
-    return hw::groupParameters (std::move (b.list), groups());
+    params::setShortNames (shortNameTable());
+    return params::groupParameters (std::move (b.list), groups());
 }
 
 float declaredDefault (const juce::String& id)

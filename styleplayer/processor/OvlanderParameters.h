@@ -6,7 +6,7 @@
 // reports to the host, which is the first factory preset's value where that preset sets one.
 //
 // Threading: createParameterLayout runs on the thread that constructs a processor; it replaces the
-// process-wide short-name table (hw::setShortNames, swapped whole under its own lock) with the
+// process-wide short-name table (params::setShortNames, swapped whole under its own lock) with the
 // same contents every time. The declared defaults, the id lists and the choice lists are
 // function-local statics, built on first use (thread-safe) and read-only afterwards.
 

@@ -146,7 +146,7 @@ public:
     /** The on-screen keys and the chord pills: their notes join each block's MIDI input. */
     KeyboardState keyboardState;
     /** The output for the live view, written while the view shows. */
-    see::Ring ring;
+    audio::Ring ring;
 
     //==========================================================================
     // The audio road (OvlanderRoad.cpp): keys become chords, the strum queue and the progression

@@ -16,9 +16,9 @@
 
 namespace qv::styleplayer
 {
-juce::String floatsToText (const std::vector<float>& values) { return hw::valuesToText (values); }
+juce::String floatsToText (const std::vector<float>& values) { return editguard::valuesToText (values); }
 
-std::vector<float> floatsFromText (const juce::String& text) { return hw::valuesFromText (text); }
+std::vector<float> floatsFromText (const juce::String& text) { return editguard::valuesFromText (text); }
 
 juce::String caughtToText (const std::vector<std::vector<int>>& chords)
 {

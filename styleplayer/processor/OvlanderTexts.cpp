@@ -22,11 +22,11 @@ juce::String formatKhz (float hz)
     return whole (hz) + " hz";
 }
 
-juce::String percentText (float x) { return hw::percentText (x); }
-juce::String percentOrOffText (float x) { return hw::percentOrOffText (x); }
+juce::String percentText (float x) { return params::percentText (x); }
+juce::String percentOrOffText (float x) { return params::percentOrOffText (x); }
 juce::String timesText (float x) { return "x" + decimals (x, 2); }
-juce::String sampleRateText (float x) { return x > 0.995f ? juce::String ("off") : formatKhz ((float) hw::reducedRateHz (x)); }
-juce::String envelopeTimeText (float ms) { return hw::msText (ms); }
+juce::String sampleRateText (float x) { return x > 0.995f ? juce::String ("off") : formatKhz ((float) params::reducedRateHz (x)); }
+juce::String envelopeTimeText (float ms) { return params::msText (ms); }
 
 juce::String semitoneText (float x)
 {
@@ -70,9 +70,9 @@ juce::String reverbTimeText (float x, const VerbTypeLink& verbType)
 
 juce::String lowCutText (float hz) { return hz <= 20.5f ? juce::String ("off") : formatKhz (hz); }
 juce::String highCutText (float hz) { return hz >= 19900.0f ? juce::String ("off") : formatKhz (hz); }
-juce::String preDelayText (float ms) { return hw::wholeMsText (ms); }
-juce::String gainText (float db) { return hw::signedDbText (db, "0 db", " db"); }
-juce::String strumText (float x) { return hw::strumText (x); }
+juce::String preDelayText (float ms) { return params::wholeMsText (ms); }
+juce::String gainText (float db) { return params::signedDbText (db, "0 db", " db"); }
+juce::String strumText (float x) { return params::strumText (x); }
 
 juce::String rateHzText (float hz)
 {
@@ -84,5 +84,5 @@ juce::String rateHzText (float hz)
     return juce::String (text) + " hz";
 }
 
-juce::String volumeText (float db) { return hw::dbOrOffText (db); }
+juce::String volumeText (float db) { return params::dbOrOffText (db); }
 } // namespace qv::styleplayer

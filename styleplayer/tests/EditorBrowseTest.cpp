@@ -333,7 +333,7 @@ TEST_F (OvlanderBrowse, TheAuditionOctaveMovesWhatTheLibraryPlaysAndNothingOnceI
     // Two up or down at most.
     struct Press
     {
-        sui::Button* button;
+        uikit::Button* button;
         int times;
         const char* caption;
         int shift;

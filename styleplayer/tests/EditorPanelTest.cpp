@@ -43,7 +43,7 @@ TEST (OvlanderPanel, EveryKnobIsBoundWithAHint)
                 continue;
             if (child->isVisible() && child != &panel.library)
             {
-                EXPECT_FALSE (sui::hintOf (*child).isEmpty()) << page << " " << child->getName() << " "
+                EXPECT_FALSE (uikit::hintOf (*child).isEmpty()) << page << " " << child->getName() << " "
                                                              << typeid (*child).name();
             }
         }
@@ -469,7 +469,7 @@ TEST (OvlanderPanel, LaneStepsAreDrawnAndFilled)
     panel.macrosArea().stepLanes().laneOnButtons[1].onClick();
     EXPECT_TRUE (lane.on.load());
     EXPECT_EQ (panel.macrosArea().stepLanes().laneOnButtons[1].caption, rig.processor->macros().macroName (1));
-    EXPECT_EQ (panel.macrosArea().stepLanes().laneOnButtons[1].colour, sui::macroColour (1)) << "the lane's colour while it is on";
+    EXPECT_EQ (panel.macrosArea().stepLanes().laneOnButtons[1].colour, uikit::macroColour (1)) << "the lane's colour while it is on";
     EXPECT_EQ (lane.parts[5].load(), 1) << "a fill leaves whole steps";
     EXPECT_NEAR (lane.value (5, 2), lane.value (5, 0), 1e-6f);
     rig.ticks (2);
@@ -503,7 +503,7 @@ TEST (OvlanderPanel, ControlEditsUndoAndMacroKnobsKeepTheirRightClick)
     panel.macrosArea().showMacroMenu (1);
     ASSERT_EQ (rig.menusShown, 1);
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 4), "map controls to it");
-    EXPECT_FALSE (editortest::itemText (rig.lastMenu, sui::MidiLearnUI::learnItem).isEmpty());
+    EXPECT_FALSE (editortest::itemText (rig.lastMenu, uikit::MidiLearnUI::learnItem).isEmpty());
     rig.answerMenu (4);
     EXPECT_EQ (panel.macrosArea().mappingMacro(), 1);
 }

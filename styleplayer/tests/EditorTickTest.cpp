@@ -81,7 +81,7 @@ TEST (OvlanderOnScreen, SettledTicksWithThePointerOnAKnobAllocateNothing)
         GTEST_SKIP() << "no display";
     auto& panel = screen.rig->panel();
     expectSettledTicksAllocateNothing (*screen.rig, [&] {
-        auto* knob = qtest::firstReachable<sui::Knob> (panel);
+        auto* knob = qtest::firstReachable<uikit::Knob> (panel);
         ASSERT_NE (knob, nullptr);
         ASSERT_TRUE (screen.restOn (*knob));
         panel.timerCallback();

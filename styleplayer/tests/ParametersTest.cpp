@@ -132,7 +132,7 @@ TEST (OvlanderParameters, NarrowHostsGetTheRegisteredShortNames)
     EXPECT_EQ (table.size(), 47u);
     for (const auto& [id, shortName] : table)
     {
-        EXPECT_EQ (hw::shortNameFor (id), shortName) << id;
+        EXPECT_EQ (params::shortNameFor (id), shortName) << id;
         auto& q = param (p, id);
         EXPECT_LE (shortName.length(), 9) << id;
         // A host with room for the short name but not the display name gets the short name.

@@ -58,9 +58,9 @@ std::unique_ptr<juce::AudioProcessor> make()
 }
 
 // The shell the window's face is built on: its tick is the panel's.
-sui::Shell* shellIn (juce::Component& c)
+uikit::Shell* shellIn (juce::Component& c)
 {
-    if (auto* shell = dynamic_cast<sui::Shell*> (&c))
+    if (auto* shell = dynamic_cast<uikit::Shell*> (&c))
         return shell;
     for (auto* child : c.getChildren())
         if (auto* shell = shellIn (*child))
@@ -75,11 +75,11 @@ Window shellWindow (juce::AudioProcessorEditor& editor)
     auto* shell = shellIn (editor);
     if (shell == nullptr)
         return {};
-    juce::Component* control = firstReachable<sui::Knob> (*shell);
+    juce::Component* control = firstReachable<uikit::Knob> (*shell);
     if (control == nullptr)
-        control = firstReachable<sui::Button> (*shell);
+        control = firstReachable<uikit::Button> (*shell);
     return { [shell] { shell->timerCallback(); }, control, [shell, control] {
-                const auto expected = sui::hintOf (*control);
+                const auto expected = uikit::hintOf (*control);
                 EXPECT_FALSE (expected.name.isEmpty()) << "the control rested on gives no hint";
                 EXPECT_EQ (shell->hint.name, expected.name);
                 EXPECT_EQ (shell->hint.value, expected.value);

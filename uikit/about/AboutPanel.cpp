@@ -7,7 +7,7 @@
 
 #include "platform/Shell.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 const char* const AboutPanel::version = QUORVEL_VERSION;
 
@@ -215,4 +215,4 @@ void AboutPanel::mouseUp (const juce::MouseEvent& e)
     if (! cardBounds().contains (pos) && onClose)
         onClose();
 }
-} // namespace qv::sui
+} // namespace qv::uikit

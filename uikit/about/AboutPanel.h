@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::AboutPanel, the About overlay every product's panel opens over itself: the panel dimmed,
+// uikit::AboutPanel, the About overlay every product's panel opens over itself: the panel dimmed,
 // a 720 x 500 card in the middle with the product's logo, a close button and the ABOUT and
 // CREDITS tabs. Everything is laid out in paint, which also rebuilds the click regions that the
 // mouse handlers look up. The web and mail links open only through platform::openUrl (https and
@@ -17,7 +17,7 @@
 #include <functional>
 #include <vector>
 
-namespace qv::sui
+namespace qv::uikit
 {
 /** What the overlay shows of a product. */
 struct AboutInfo
@@ -96,4 +96,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutPanel)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

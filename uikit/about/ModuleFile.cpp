@@ -11,7 +11,7 @@
  #include <string>
 #endif
 
-namespace qv::sui
+namespace qv::uikit
 {
 namespace
 {
@@ -75,4 +75,4 @@ juce::File ownModuleFile()
 {
     return moduleFileContaining (reinterpret_cast<const void*> (&moduleMarker));
 }
-} // namespace qv::sui
+} // namespace qv::uikit

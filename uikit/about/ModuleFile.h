@@ -9,7 +9,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 /** The loaded module (shared library or program) that contains the code at address; an invalid
     File when the loader knows no module there. Relative names are taken from the working folder. */
@@ -18,4 +18,4 @@ juce::File moduleFileContaining (const void* address);
 /** The module that holds the UI kit: the plug-in's own library when a host loaded it, the program
     when the kit is linked into one (a test program, a stand-alone build). */
 juce::File ownModuleFile();
-} // namespace qv::sui
+} // namespace qv::uikit

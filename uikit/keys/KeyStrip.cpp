@@ -1,6 +1,6 @@
 #include "uikit/keys/KeyStrip.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 bool KeyStrip::isBlack (int note) noexcept { return ((0x54A >> (((note % 12) + 12) % 12)) & 1) != 0; }
 
@@ -31,4 +31,4 @@ int KeyStrip::noteAt (juce::Point<float> p) const noexcept
                 return n;
     return -1;
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -8,7 +8,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 struct KeyStrip
 {
@@ -26,4 +26,4 @@ struct KeyStrip
     /** Black keys first, then white; left and top edges inside, right and bottom outside; -1 for none. */
     int noteAt (juce::Point<float> p) const noexcept;
 };
-} // namespace qv::sui
+} // namespace qv::uikit

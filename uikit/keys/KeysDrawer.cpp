@@ -4,7 +4,7 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 KeysDrawer::KeysDrawer (KeyboardState& state, Settings s) : keyboard (state), settings (std::move (s))
 {
@@ -173,4 +173,4 @@ void KeysDrawer::mouseUp (const juce::MouseEvent& e)
     if (settings.onClickOffKeys)
         settings.onClickOffKeys (e);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

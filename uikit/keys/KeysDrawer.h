@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::KeysDrawer, the strip of on-screen keys a product shows below its panel: the keys light
+// uikit::KeysDrawer, the strip of on-screen keys a product shows below its panel: the keys light
 // while their note sounds (from the host's MIDI, the mouse or whatever the product says sounds);
 // a click or drag plays on channel 1; a title names the newest note; a fading arc runs from the
 // previous note to the new one when the product says the engine glides. What differs between
@@ -21,7 +21,7 @@
 #include <array>
 #include <functional>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class KeysDrawer : public juce::Component, public juce::Timer
 {
@@ -87,4 +87,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeysDrawer)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -7,7 +7,7 @@
 #include "uikit/Stepper.h"
 #include "uikit/menus/Menus.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 namespace
 {
@@ -195,4 +195,4 @@ bool MidiLearnUI::keyPressed (const juce::KeyPress& key, juce::Component*)
     stopWaiting();
     return true;
 }
-} // namespace qv::sui
+} // namespace qv::uikit

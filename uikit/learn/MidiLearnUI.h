@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::MidiLearnUI connects an editor's controls to the processor's midilearn::Learner. It is not
+// uikit::MidiLearnUI connects an editor's controls to the processor's midilearn::Learner. It is not
 // a component: it listens to the mouse of the editor (root) and all its children and to root's
 // keys, and marks every control with the properties the kit's widgets paint as a badge:
 //   "midiWait" (bool true)  only while the learner waits for this control's parameter
@@ -23,7 +23,7 @@
 #include <functional>
 #include <memory>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class MidiLearnUI : public juce::MouseListener, public juce::KeyListener, public juce::Timer
 {
@@ -73,4 +73,4 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (MidiLearnUI)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiLearnUI)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

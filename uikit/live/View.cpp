@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-namespace qv::see
+namespace qv::live
 {
 namespace
 {
-constexpr int ringMask = Ring::mask;
+constexpr int ringMask = audio::Ring::mask;
 
-inline float at (const Ring& r, int index) noexcept { return r.samples[(size_t) (index & ringMask)]; }
+inline float at (const audio::Ring& r, int index) noexcept { return r.samples[(size_t) (index & ringMask)]; }
 
 float toDb (float peak)
 {
@@ -26,7 +26,7 @@ void dropFirstAppend (std::vector<float>& v, float value)
 }
 } // namespace
 
-View::View (Ring* input, Ring& output, std::function<double()> rateSource)
+View::View (audio::Ring* input, audio::Ring& output, std::function<double()> rateSource)
     : inputRing (input), outputRing (output), sampleRate (std::move (rateSource))
 {
     window.resize ((size_t) fftSize);
@@ -109,7 +109,7 @@ void View::pull()
     const double sr = rate();
     const int w = outputRing.writeIndex.load (std::memory_order_acquire) & ringMask;
     // A view further behind than the ring lets it read starts again a quarter second back.
-    if (readIndex < 0 || ((w - readIndex) & ringMask) > Ring::readLimit (sr))
+    if (readIndex < 0 || ((w - readIndex) & ringMask) > audio::Ring::readLimit (sr))
         readIndex = (w - (int) (sr * 0.25)) & ringMask;
 
     if (mode == Levels)
@@ -199,7 +199,7 @@ void View::pullHits (int w, double sr)
 void View::pullScope (int w, double sr)
 {
     const int n = juce::jmax (64, (int) (scopeMs * sr / 1000.0));
-    const Ring& source = inputRing != nullptr ? *inputRing : outputRing;
+    const audio::Ring& source = inputRing != nullptr ? *inputRing : outputRing;
     const int maxLag = inputRing != nullptr ? (int) (sr * 0.003) : 0;
 
     // The search starts maxLag further back than the window so that the output, read up to maxLag
@@ -260,4 +260,4 @@ void View::pullScope (int w, double sr)
         }
     }
 }
-} // namespace qv::see
+} // namespace qv::live

@@ -1,6 +1,6 @@
 #pragma once
 
-// see::View, the "see it" view: what the sound is doing right now, drawn from the processor's
+// live::View, the "see it" view: what the sound is doing right now, drawn from the processor's
 // output ring (and, where a product publishes one, its input ring, drawn grey behind the output).
 //
 // Threading: message thread only. The audio thread writes the rings without a lock; pull() reads
@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-namespace qv::see
+namespace qv::live
 {
 class View : public juce::Component
 {
@@ -48,7 +48,7 @@ public:
 
     /** input may be null (nothing drawn grey); sampleRate gives the processor's current rate
         (0 or below counts as 48000). Both rings must outlive the view. */
-    View (Ring* input, Ring& output, std::function<double()> sampleRate);
+    View (audio::Ring* input, audio::Ring& output, std::function<double()> sampleRate);
     ~View() override;
 
     // Settings: set by the owner, read by pull() and paint().
@@ -102,7 +102,7 @@ private:
     void finishHit();
 
     // Spectra (ViewSpectra.cpp)
-    void updateCurve (const Ring& ring, std::vector<float>& curve, bool smoothed, float keep, float fall);
+    void updateCurve (const audio::Ring& ring, std::vector<float>& curve, bool smoothed, float keep, float fall);
     void pullSpectra();
     void pushFlowRow (double sr);
     void paintSpectrum (juce::Graphics&, juce::Rectangle<float> plot);
@@ -116,8 +116,8 @@ private:
     void paintHits (juce::Graphics&, juce::Rectangle<float> plot);
     void paintShaved (juce::Graphics&, juce::Rectangle<float> plot);
 
-    Ring* inputRing;
-    Ring& outputRing;
+    audio::Ring* inputRing;
+    audio::Ring& outputRing;
     std::function<double()> sampleRate;
 
     int readIndex = -1;
@@ -172,4 +172,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (View)
 };
-} // namespace qv::see
+} // namespace qv::live

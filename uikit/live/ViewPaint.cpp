@@ -1,4 +1,4 @@
-// see::View painting: the frame, the title and caption, and the Levels, Scope, Hits and Shaved
+// live::View painting: the frame, the title and caption, and the Levels, Scope, Hits and Shaved
 // plots. The spectra are painted in ViewSpectra.cpp.
 
 #include "uikit/live/View.h"
@@ -7,21 +7,21 @@
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
-namespace qv::see
+namespace qv::live
 {
 namespace
 {
-// Centred text in the kerned area, as sui::drawText centres it.
+// Centred text in the kerned area, as uikit::drawText centres it.
 void centred (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, const juce::Font& font,
               juce::Colour colour)
 {
-    sui::drawText (g, text, area, font, colour, juce::Justification::centred);
+    uikit::drawText (g, text, area, font, colour, juce::Justification::centred);
 }
 } // namespace
 
 void View::paint (juce::Graphics& g)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
     const auto& p = *palette;
@@ -43,15 +43,15 @@ void View::paint (juce::Graphics& g)
         default: break;
     }
 
-    sui::drawText (g, title, { 16.0f, 8.0f, 320.0f, 16.0f }, sui::monoFont (9.0f, 0.12f), p.text,
+    uikit::drawText (g, title, { 16.0f, 8.0f, 320.0f, 16.0f }, uikit::monoFont (9.0f, 0.12f), p.text,
                    juce::Justification::centredLeft);
-    sui::drawText (g, caption(), { W - 416.0f, 8.0f, 400.0f, 16.0f }, sui::monoFont (8.0f, 0.1f), p.dim,
+    uikit::drawText (g, caption(), { W - 416.0f, 8.0f, 400.0f, 16.0f }, uikit::monoFont (8.0f, 0.1f), p.dim,
                    juce::Justification::centredRight);
 }
 
 void View::paintLevels (juce::Graphics& g, juce::Rectangle<float> plot)
 {
-    const auto& p = *sui::findPalette (*this);
+    const auto& p = *uikit::findPalette (*this);
     const float b = plot.getWidth(), e = plot.getHeight();
     const float bottom = plot.getY() + e;
 
@@ -93,7 +93,7 @@ void View::paintScope (juce::Graphics& g, juce::Rectangle<float> plot)
 {
     if (scopeOut.empty())
         return;
-    const auto& p = *sui::findPalette (*this);
+    const auto& p = *uikit::findPalette (*this);
     const float b = plot.getWidth(), e = plot.getHeight();
     const int n = (int) scopeOut.size();
 
@@ -134,7 +134,7 @@ void View::paintScope (juce::Graphics& g, juce::Rectangle<float> plot)
 
 void View::paintHits (juce::Graphics& g, juce::Rectangle<float> plot)
 {
-    const auto& p = *sui::findPalette (*this);
+    const auto& p = *uikit::findPalette (*this);
     const float b = plot.getWidth(), e = plot.getHeight();
 
     float peak = 1.0e-4f;
@@ -183,19 +183,19 @@ void View::paintHits (juce::Graphics& g, juce::Rectangle<float> plot)
     }
 
     if (thisHit.empty())
-        centred (g, "PLAY A NOTE", plot, sui::monoFont (10.0f, 0.14f), p.dim);
+        centred (g, "PLAY A NOTE", plot, uikit::monoFont (10.0f, 0.14f), p.dim);
 
     const int windowMs = (int) hitMs;
     if (windowMs > 100)
         for (int ms = 100; ms < windowMs; ms += 100)
             centred (g, juce::String (ms) + " MS",
                      { plot.getX() + (float) ms * b / hitMs - 30.0f, plot.getBottom() - 2.0f, 60.0f, 12.0f },
-                     sui::monoFont (7.0f, 0.08f), p.dim);
+                     uikit::monoFont (7.0f, 0.08f), p.dim);
 }
 
 void View::paintShaved (juce::Graphics& g, juce::Rectangle<float> plot)
 {
-    const auto& p = *sui::findPalette (*this);
+    const auto& p = *uikit::findPalette (*this);
     const float b = plot.getWidth(), e = plot.getHeight();
 
     float top = 0.0f, recent = 0.0f;
@@ -211,7 +211,7 @@ void View::paintShaved (juce::Graphics& g, juce::Rectangle<float> plot)
     const float E = juce::jmax (0.0f, b - 150.0f), D = juce::jmax (0.0f, e - 6.0f);
     const auto depth = [&] (float v) { return D * juce::jlimit (0.0f, 1.0f, v / s); };
 
-    const auto labelFont = sui::monoFont (7.0f, 0.08f);
+    const auto labelFont = uikit::monoFont (7.0f, 0.08f);
     for (int step = 0; step <= 3; ++step)
     {
         const float level = s * (float) step / 3.0f;
@@ -219,7 +219,7 @@ void View::paintShaved (juce::Graphics& g, juce::Rectangle<float> plot)
         g.setColour (p.tint);
         g.fillRect (barX, y, E, 1.0f);
         const auto label = level < 0.01f ? juce::String ("0 DB") : "-" + juce::String ((int) level);
-        sui::drawText (g, label, { E + 20.0f, y - 6.0f, 34.0f, 12.0f }, labelFont, p.dim,
+        uikit::drawText (g, label, { E + 20.0f, y - 6.0f, 34.0f, 12.0f }, labelFont, p.dim,
                        juce::Justification::centredLeft);
     }
 
@@ -232,16 +232,16 @@ void View::paintShaved (juce::Graphics& g, juce::Rectangle<float> plot)
     const float colX = b - 90.0f, colW = 106.0f;
     if (recent < 0.05f)
     {
-        const auto font = sui::monoFont (9.0f, 0.12f);
+        const auto font = uikit::monoFont (9.0f, 0.12f);
         centred (g, "NOTHING", { colX, plot.getY() + 0.2f * e, colW, 0.3f * e }, font, p.dim);
         centred (g, removedWord, { colX, plot.getY() + 0.5f * e, colW, 0.3f * e }, font, p.dim);
     }
     else
     {
-        centred (g, "-" + juce::String (recent, 1), { colX, plot.getY(), colW, 0.7f * e }, sui::monoFont (20.0f, 0.02f),
+        centred (g, "-" + juce::String (recent, 1), { colX, plot.getY(), colW, 0.7f * e }, uikit::monoFont (20.0f, 0.02f),
                  p.accent);
         centred (g, "DB " + removedWord, { colX, plot.getY() + 0.55f * e, colW, 0.45f * e },
-                 sui::monoFont (8.0f, 0.12f), p.text);
+                 uikit::monoFont (8.0f, 0.12f), p.text);
     }
 }
-} // namespace qv::see
+} // namespace qv::live

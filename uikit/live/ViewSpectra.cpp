@@ -1,4 +1,4 @@
-// The spectral half of see::View: the Spectrum curves and the Waterfall history (updated by pull),
+// The spectral half of live::View: the Spectrum curves and the Waterfall history (updated by pull),
 // and their painters. All storage is sized once and reused from frame to frame.
 
 #include "uikit/live/View.h"
@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace qv::see
+namespace qv::live
 {
 namespace
 {
@@ -18,7 +18,7 @@ juce::String frequencyLabel (int hz) { return hz < 1000 ? juce::String (hz) : ju
 constexpr int gridHz[] = { 50, 100, 200, 500, 1000, 2000, 5000, 10000 };
 } // namespace
 
-void View::updateCurve (const Ring& ring, std::vector<float>& curve, bool smoothed, float keep, float fall)
+void View::updateCurve (const audio::Ring& ring, std::vector<float>& curve, bool smoothed, float keep, float fall)
 {
     ring.readLatest (work.data(), fftSize);
     for (int i = 0; i < fftSize; ++i)
@@ -128,7 +128,7 @@ void View::buildCurvePath (juce::Path& path, const std::vector<float>& curve, do
 
 void View::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    const auto& p = *sui::findPalette (*this);
+    const auto& p = *uikit::findPalette (*this);
     const juce::Rectangle<float> plot (area.getX(), area.getY(), area.getWidth(), juce::jmax (0.0f, area.getHeight() - 12.0f));
     const double sr = rate();
     const double lo = spectrumLowHz, hi = spectrumHighHz;
@@ -167,7 +167,7 @@ void View::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> area)
         g.fillRect (juce::Rectangle<float> (x0, plot.getY(), x1 - x0, plot.getHeight()));
     }
 
-    const auto labelFont = sui::monoFont (7.5f, 0.08f);
+    const auto labelFont = uikit::monoFont (7.5f, 0.08f);
     for (int f : gridHz)
     {
         if (! ((double) f > lo && (double) f < hi))
@@ -175,7 +175,7 @@ void View::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> area)
         const float x = xOf (f);
         g.setColour (p.tint);
         g.fillRect (x, plot.getY(), 1.0f, plot.getHeight());
-        sui::drawText (g, frequencyLabel (f), { x - 20.0f, plot.getBottom() + 2.0f, 40.0f, 12.0f }, labelFont, p.dim,
+        uikit::drawText (g, frequencyLabel (f), { x - 20.0f, plot.getBottom() + 2.0f, 40.0f, 12.0f }, labelFont, p.dim,
                        juce::Justification::centred);
     }
 
@@ -201,18 +201,18 @@ void View::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> area)
 
     if (withBand && bandLabel.isNotEmpty())
     {
-        const float boxW = sui::textWidth (labelFont, bandLabel) + 10.0f;
+        const float boxW = uikit::textWidth (labelFont, bandLabel) + 10.0f;
         const float boxX = juce::jmin (plot.getRight() - boxW, xOf (range.getStart()) + 4.0f);
         const juce::Rectangle<float> box (boxX, plot.getY() + 2.0f, boxW, 13.0f);
         g.setColour (p.back.withAlpha ((juce::uint8) 0xd9));
         g.fillRoundedRectangle (box, 3.0f);
-        sui::drawText (g, bandLabel, box, labelFont, p.text, juce::Justification::centred);
+        uikit::drawText (g, bandLabel, box, labelFont, p.text, juce::Justification::centred);
     }
 }
 
 void View::paintWaterfall (juce::Graphics& g, juce::Rectangle<float> plot)
 {
-    const auto& p = *sui::findPalette (*this);
+    const auto& p = *uikit::findPalette (*this);
     const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const FlowKey key { plot, scale, p.dim.getARGB(), p.accent.getARGB(), p.field.getARGB(), p.back.getARGB() };
 
@@ -240,7 +240,7 @@ void View::paintWaterfall (juce::Graphics& g, juce::Rectangle<float> plot)
 
 void View::renderFlowRows (juce::Graphics& g, juce::Rectangle<float> plot)
 {
-    const auto& p = *sui::findPalette (*this);
+    const auto& p = *uikit::findPalette (*this);
     const int n = historyCount;
     if (n == 0)
         return;
@@ -366,15 +366,15 @@ void View::renderFlowRows (juce::Graphics& g, juce::Rectangle<float> plot)
                       juce::PathStrokeType (u == 0 ? 2.2f : 1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 
-    const auto labelFont = sui::monoFont (7.5f, 0.08f);
+    const auto labelFont = uikit::monoFont (7.5f, 0.08f);
     const double span = std::log (flowHighHz / flowLowHz);
     for (int f : gridHz)
     {
         if (f > 5000 || ! ((double) f > flowLowHz && (double) f < flowHighHz))
             continue;
         const float cx = x + 0.8f * w * (float) (std::log ((double) f / flowLowHz) / span);
-        sui::drawText (g, frequencyLabel (f), { cx - 20.0f, baseline + 1.0f, 40.0f, 11.0f }, labelFont, p.dim,
+        uikit::drawText (g, frequencyLabel (f), { cx - 20.0f, baseline + 1.0f, 40.0f, 11.0f }, labelFont, p.dim,
                        juce::Justification::centred);
     }
 }
-} // namespace qv::see
+} // namespace qv::live

@@ -90,9 +90,9 @@ void drawBark (Pup& pup, juce::Graphics& g, juce::Rectangle<float> area, float p
     const float t = pup.clock;
     if (! pup.barking || std::fmod (t, 0.55f) / 0.55f >= 0.6f)
         return;
-    const auto font = sui::sansFont (juce::jmax (17.0f * s, 15.0f), 0.02f);
+    const auto font = uikit::sansFont (juce::jmax (17.0f * s, 15.0f), 0.02f);
     const juce::String word ("WOOF!");
-    const float bw = sui::textWidth (font, word) + 12.0f, bh = font.getHeight() + 6.0f;
+    const float bw = uikit::textWidth (font, word) + 12.0f, bh = font.getHeight() + 6.0f;
     const float bx = juce::jmin (px + 44.0f * s, area.getRight() - bw - 4.0f);
     const juce::Rectangle<float> box (bx, gy - 46.0f * s - bh / 2.0f, bw, bh);
     g.setColour (grey::light);

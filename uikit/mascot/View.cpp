@@ -100,10 +100,10 @@ void View::paint (juce::Graphics& g)
 
     const auto text = shownCaption();
     if (text.isNotEmpty())
-        sui::drawText (g, text, { 16.0f, 8.0f, 260.0f, 16.0f }, sui::monoFont (8.5f, 0.12f), grey::dark.withAlpha (0.8f),
+        uikit::drawText (g, text, { 16.0f, 8.0f, 260.0f, 16.0f }, uikit::monoFont (8.5f, 0.12f), grey::dark.withAlpha (0.8f),
                        juce::Justification::centredLeft);
 
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     const auto cornerColour = palette != nullptr ? palette->back
                                                  : getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
     juce::Path corners;
@@ -123,7 +123,7 @@ FaceButton::~FaceButton() = default;
 
 void FaceButton::paint (juce::Graphics& g)
 {
-    const auto* palette = sui::findPalette (*this);
+    const auto* palette = uikit::findPalette (*this);
     if (palette == nullptr)
         return;
     const auto& p = *palette;

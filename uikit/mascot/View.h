@@ -49,7 +49,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (View)
 };
 
-class FaceButton : public sui::Clickable
+class FaceButton : public uikit::Clickable
 {
 public:
     FaceButton();

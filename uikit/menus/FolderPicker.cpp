@@ -5,7 +5,7 @@
 #include "uikit/TextHelpers.h"
 #include "uikit/menus/Menus.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 namespace
 {
@@ -182,4 +182,4 @@ FolderPicker* findFolderPicker (juce::AlertWindow& window)
 {
     return FolderPicker::findIn (window);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

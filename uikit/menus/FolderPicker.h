@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::FolderPicker, the one-row "FOLDER" control that save dialogs carry under their name field:
+// uikit::FolderPicker, the one-row "FOLDER" control that save dialogs carry under their name field:
 // the top level of the user's folder, one of its sub-folders, or a new sub-folder typed on the
 // spot. It knows nothing of the file system: it is given the existing sub-folders as relative
 // paths ("Drums", "Drums/Kicks") and hands back relative paths; it never creates folders.
@@ -12,7 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class FolderPicker : public juce::Component, public juce::ComponentListener
 {
@@ -66,4 +66,4 @@ private:
 FolderPicker* attachFolderPicker (juce::AlertWindow& window, const juce::StringArray& folders, const juce::String& initial);
 /** The same as FolderPicker::findIn. */
 FolderPicker* findFolderPicker (juce::AlertWindow& window);
-} // namespace qv::sui
+} // namespace qv::uikit

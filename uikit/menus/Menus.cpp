@@ -2,7 +2,7 @@
 
 #include "uikit/Look.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 namespace
 {
@@ -144,4 +144,4 @@ void addPathItems (juce::PopupMenu& menu, const juce::StringArray& paths)
 {
     addPathLevel (menu, paths, {}, pathItemBase);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace qv::sui
+namespace qv::uikit
 {
 /** What a shown toggle menu keeps until its result arrives. */
 struct MenuCallback
@@ -44,8 +44,8 @@ void showToggleMenu (juce::PopupMenu& menu, juce::Component* target, std::functi
 /** The same, taking the menu by value. */
 void showMenu (juce::PopupMenu menu, juce::Component* target, std::function<void (int)> callback);
 
-/** Gives the menu the sui::Look of the component it opens from (its own or the nearest parent's),
-    so the menu is drawn in the window's palette; nothing when that look is not a sui::Look. A
+/** Gives the menu the uikit::Look of the component it opens from (its own or the nearest parent's),
+    so the menu is drawn in the window's palette; nothing when that look is not a uikit::Look. A
     top-level pop-up menu does not take its target's look-and-feel by itself. */
 void useLookOf (juce::PopupMenu& menu, const juce::Component* target);
 
@@ -63,4 +63,4 @@ void addPathItems (juce::PopupMenu& menu, const juce::StringArray& paths);
 /** One level of addPathItems: the paths below prefix (prefix tests are literal and case-sensitive). */
 void addPathLevel (juce::PopupMenu& menu, const juce::StringArray& paths, const juce::String& prefix,
                    int idBase = pathItemBase);
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace qv::sui
+namespace qv::uikit
 {
 juce::String depthText (double depth)
 {
@@ -70,7 +70,7 @@ void DepthKnob::setValue (double v)
 
 juce::String DepthKnob::depthText() const
 {
-    return valueText != nullptr ? valueText (dial.getValue()) : sui::depthText (dial.getValue());
+    return valueText != nullptr ? valueText (dial.getValue()) : uikit::depthText (dial.getValue());
 }
 
 void DepthKnob::refreshHint()
@@ -86,24 +86,24 @@ void DepthKnob::refreshHint()
 
 void DepthKnob::paint (juce::Graphics& g)
 {
-    const auto* pal = sui::findPalette (*this);
+    const auto* pal = uikit::findPalette (*this);
     if (pal == nullptr)
         return;
     const float y = (float) radius + 12.0f + (float) dial.getHeight() / 2.0f;
     if (dial.isMouseButtonDown())
     {
-        const auto font = sui::sansFont (20.0f, 0.03f);
-        const float k = sui::kerningWidth (font);
-        sui::drawText (g, depthText(), { k, y - 4.0f, std::max (0.0f, (float) getWidth() - k), 22.0f }, font, pal->back,
+        const auto font = uikit::sansFont (20.0f, 0.03f);
+        const float k = uikit::kerningWidth (font);
+        uikit::drawText (g, depthText(), { k, y - 4.0f, std::max (0.0f, (float) getWidth() - k), 22.0f }, font, pal->back,
                        juce::Justification::centred);
     }
     else
     {
-        const auto font = sui::monoFont (10.5f, 0.12f);
-        const float k = sui::kerningWidth (font);
-        sui::drawText (g, getName().toUpperCase(), { k, y, std::max (0.0f, (float) getWidth() - k), 22.0f }, font, pal->dim,
+        const auto font = uikit::monoFont (10.5f, 0.12f);
+        const float k = uikit::kerningWidth (font);
+        uikit::drawText (g, getName().toUpperCase(), { k, y, std::max (0.0f, (float) getWidth() - k), 22.0f }, font, pal->dim,
                        juce::Justification::centred);
     }
 }
 
-} // namespace qv::sui
+} // namespace qv::uikit

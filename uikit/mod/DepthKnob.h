@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace qv::sui
+namespace qv::uikit
 {
 /** "+" before a positive rounded percentage (halves to even), the number, then " %": 0.004 gives
     "0 %", 0.456 "+46 %". */
@@ -36,7 +36,7 @@ public:
     juce::Slider dial;
     int radius = 19;
     juce::String hint;
-    /** The value's text; empty: sui::depthText. */
+    /** The value's text; empty: uikit::depthText. */
     std::function<juce::String (double)> valueText;
     std::function<void (double)> onChange;
     std::function<void (bool)> onGesture;
@@ -44,4 +44,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DepthKnob)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

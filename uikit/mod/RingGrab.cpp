@@ -1,6 +1,6 @@
 #include "uikit/mod/RingGrab.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 RingGrab::RingGrab() = default;
 RingGrab::~RingGrab() = default;
@@ -67,4 +67,4 @@ void RingGrab::mouseDoubleClick (const juce::MouseEvent&)
     if (setDepth != nullptr)
         setDepth (defaultDepth != nullptr ? defaultDepth() : 0.5f);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

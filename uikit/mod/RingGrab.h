@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class RingGrab : public juce::Component
 {
@@ -44,4 +44,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RingGrab)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

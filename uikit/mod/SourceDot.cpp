@@ -1,6 +1,6 @@
 #include "uikit/mod/SourceDot.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 SourceDot::SourceDot (int sourceIndex, juce::Colour c, float ring) : source (sourceIndex), colour (c), ringThickness (ring)
 {
@@ -67,4 +67,4 @@ void SourceDot::mouseUp (const juce::MouseEvent& e)
     if (! wasDrag && ! e.mods.isPopupMenu() && onClick != nullptr && getLocalBounds().contains (e.getPosition()))
         onClick();
 }
-} // namespace qv::sui
+} // namespace qv::uikit

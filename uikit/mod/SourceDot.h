@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class SourceDot : public juce::Component
 {
@@ -41,4 +41,4 @@ private:
     bool dragStarted = false;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SourceDot)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #include "uikit/mod/StepFills.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 void fillStepLane (mod::Lane& lane, int pattern, juce::Random& random)
 {
@@ -35,4 +35,4 @@ void addFillPatternItems (juce::PopupMenu& menu)
     menu.addItem (7, "all full");
     menu.addItem (8, "all off");
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -10,7 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 /** Writes pattern 1..8 into all 16 steps (anything else: all off), every step whole again.
     Rising and falling count over the lane's length, so they repeat with it. */
@@ -18,4 +18,4 @@ void fillStepLane (mod::Lane& lane, int pattern, juce::Random& random);
 
 /** "every other" ... "random", a separator, "all full" and "all off", ids 1..8. */
 void addFillPatternItems (juce::PopupMenu& menu);
-} // namespace qv::sui
+} // namespace qv::uikit

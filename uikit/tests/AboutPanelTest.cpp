@@ -19,8 +19,8 @@ namespace
 {
 struct Rig
 {
-    sui::Look look;
-    sui::AboutPanel panel { sui::AboutInfo { "kick", "Thumpora", { "Kick models: our own research" } } };
+    uikit::Look look;
+    uikit::AboutPanel panel { uikit::AboutInfo { "kick", "Thumpora", { "Kick models: our own research" } } };
     int closes = 0;
 
     explicit Rig (int w = 1120, int h = 690)
@@ -136,7 +136,7 @@ TEST (AboutPanel, HoverLightsTheCloseCrossAndPointsTheCursor)
 
 TEST (AboutPanel, CreditsListTheProductsOwnThenTheFixedLines)
 {
-    const auto fixed = sui::AboutPanel::fixedCredits();
+    const auto fixed = uikit::AboutPanel::fixedCredits();
     ASSERT_EQ (fixed.size(), 5);
     EXPECT_TRUE (fixed[0].startsWith ("JUCE: "));
     EXPECT_EQ (fixed[1], "Inter Tight: The Inter Project Authors, SIL Open Font License 1.1");
@@ -146,8 +146,8 @@ TEST (AboutPanel, CreditsListTheProductsOwnThenTheFixedLines)
 
     // One more row of text with a credit of the product's own: compare where the rows end.
     const auto lastTextRow = [] (const juce::StringArray& own) {
-        sui::Look look;
-        sui::AboutPanel panel ({ "clip", "Razzek", own });
+        uikit::Look look;
+        uikit::AboutPanel panel ({ "clip", "Razzek", own });
         panel.setLookAndFeel (&look);
         panel.setSize (720, 500);
         panel.tab = "CREDITS";
@@ -177,7 +177,7 @@ TEST (AboutPanel, ASmallOverlayPutsTheCardAtNegativeCoordinatesAndRegionsFollow)
 
 TEST (AboutPanel, WithoutALookNothingIsDrawnAndNoRegionsExist)
 {
-    sui::AboutPanel panel ({ "views", "Lumetra", {} });
+    uikit::AboutPanel panel ({ "views", "Lumetra", {} });
     panel.setSize (800, 600);
     const auto image = uitest::snapshot (panel);
     EXPECT_TRUE (panel.clickRegions().empty());
@@ -230,23 +230,23 @@ TEST (AboutPanelModule, FormatLineNamesTheBundleAndTheBuildTime)
         file.getParentDirectory().createDirectory();
         file.replaceWithText ("x");
         file.setLastModificationTime (built);
-        EXPECT_EQ (sui::AboutPanel::formatLine (file), juce::String (c.word) + "   .   BUILT " + stamp);
+        EXPECT_EQ (uikit::AboutPanel::formatLine (file), juce::String (c.word) + "   .   BUILT " + stamp);
     }
 
     // Installed for all users; a file whose time cannot be read dates from 1970.
     const juce::File shared ("/Library/Audio/Plug-Ins/VST3/Nebbit.vst3/Contents/x86_64-linux/Nebbit.so");
-    EXPECT_EQ (sui::AboutPanel::formatLine (shared),
+    EXPECT_EQ (uikit::AboutPanel::formatLine (shared),
                "VST3   .   BUILT " + juce::Time().formatted ("%d %b %Y, %H:%M").toUpperCase() + "   .   FOR ALL USERS");
-    EXPECT_TRUE (sui::AboutPanel::formatLine ({}).startsWith ("STANDALONE   .   BUILT "));
+    EXPECT_TRUE (uikit::AboutPanel::formatLine ({}).startsWith ("STANDALONE   .   BUILT "));
 }
 
 TEST (AboutPanelModule, TheModuleIsTheOneThatHoldsTheCodeNotTheProgram)
 {
     // Linked into a program, our code lives in the program.
-    const auto own = sui::ownModuleFile();
+    const auto own = uikit::ownModuleFile();
     const juce::File exe = juce::File ("/proc/self/exe").getLinkedTarget();
     EXPECT_EQ (own, exe);
-    EXPECT_TRUE (sui::AboutPanel::formatLine (own).startsWith ("STANDALONE   .   BUILT "));
+    EXPECT_TRUE (uikit::AboutPanel::formatLine (own).startsWith ("STANDALONE   .   BUILT "));
 
     // Loaded as a plug-in, an address in it names its library inside the bundle.
     const auto bundles = juce::File (QUORVEL_VST3_DIR);
@@ -259,13 +259,13 @@ TEST (AboutPanelModule, TheModuleIsTheOneThatHoldsTheCodeNotTheProgram)
     ASSERT_NE (handle, nullptr) << dlerror();
     void* entry = dlsym (handle, "GetPluginFactory");
     ASSERT_NE (entry, nullptr);
-    const auto module = sui::moduleFileContaining (entry);
+    const auto module = uikit::moduleFileContaining (entry);
     EXPECT_EQ (module, library);
     EXPECT_NE (module, exe);
-    EXPECT_TRUE (sui::AboutPanel::formatLine (module).startsWith ("VST3   .   BUILT "));
+    EXPECT_TRUE (uikit::AboutPanel::formatLine (module).startsWith ("VST3   .   BUILT "));
     dlclose (handle);
 
-    EXPECT_EQ (sui::moduleFileContaining (nullptr), juce::File());
+    EXPECT_EQ (uikit::moduleFileContaining (nullptr), juce::File());
 }
 
 TEST (AboutPanel, Pictures)
@@ -284,11 +284,11 @@ TEST (AboutPanel, Pictures)
                 }
             }
         } backdrop;
-        sui::Look look;
-        look.setPalette (sui::makePalette (true, juce::Colour (0xff3d8fd1)));
+        uikit::Look look;
+        look.setPalette (uikit::makePalette (true, juce::Colour (0xff3d8fd1)));
         backdrop.setLookAndFeel (&look);
         backdrop.setSize (1120, 690);
-        sui::AboutPanel panel ({ "kick", "Thumpora", {} });
+        uikit::AboutPanel panel ({ "kick", "Thumpora", {} });
         panel.tab = page;
         backdrop.addAndMakeVisible (panel);
         panel.setBounds (backdrop.getLocalBounds());

@@ -25,7 +25,7 @@ TEST (WordButton, ClickRules)
     };
     for (auto& c : cases)
     {
-        sui::Button button ("save");
+        uikit::Button button ("save");
         button.setSize (100, 28);
         button.enabled = c.enabled;
         int clicks = 0;
@@ -42,7 +42,7 @@ TEST (WordButton, OutlineFillAndCaptionColours)
 {
     uitest::Holder holder;
     const auto& p = holder.look.palette;
-    sui::Button button ("go");
+    uikit::Button button ("go");
     holder.addAndMakeVisible (button);
     button.setBounds (0, 0, 100, 30);
     // The outline's left edge at x 1.5 (3 wide) on the vertical centre; the box centre at (50, 15).
@@ -69,7 +69,7 @@ TEST (WordButton, OutlineFillAndCaptionColours)
     EXPECT_TRUE (near (inner(), juce::Colour (0xFF22CC44)));
 
     // An empty caption draws no outline in any state.
-    sui::Button empty;
+    uikit::Button empty;
     holder.addAndMakeVisible (empty);
     empty.setBounds (0, 40, 100, 30);
     for (bool on : { false, true })
@@ -82,7 +82,7 @@ TEST (WordButton, OutlineFillAndCaptionColours)
 TEST (WordButton, DisabledCaptionAtThirtyFivePercent)
 {
     uitest::Holder holder;
-    sui::Button button ("WWW");
+    uikit::Button button ("WWW");
     holder.addAndMakeVisible (button);
     button.setBounds (0, 0, 100, 30);
     button.framed = false;
@@ -103,9 +103,9 @@ TEST (WordButton, DisabledCaptionAtThirtyFivePercent)
 TEST (ShapeTiles, PathsByNameAndArea)
 {
     const juce::Rectangle<float> design (0, 0, 58, 26);
-    EXPECT_EQ (sui::shapePath ("SAW", design).toString(), sui::shapePath ("saw", design).toString());
-    EXPECT_EQ (sui::shapePath ("", design).toString(), sui::shapePath ("nope", design).toString());
-    EXPECT_NE (sui::shapePath ("saw", design).toString(), sui::shapePath ("", design).toString());
+    EXPECT_EQ (uikit::shapePath ("SAW", design).toString(), uikit::shapePath ("saw", design).toString());
+    EXPECT_EQ (uikit::shapePath ("", design).toString(), uikit::shapePath ("nope", design).toString());
+    EXPECT_NE (uikit::shapePath ("saw", design).toString(), uikit::shapePath ("", design).toString());
     struct Case { const char* name; juce::Rectangle<float> bounds; };
     const Case cases[] = {
         { "saw", { 2, 4, 54, 18 } },
@@ -113,14 +113,14 @@ TEST (ShapeTiles, PathsByNameAndArea)
         { "tri", { 2, 4, 54, 18 } },
     };
     for (auto& c : cases)
-        EXPECT_EQ (sui::shapePath (c.name, design).getBounds(), c.bounds) << c.name;
+        EXPECT_EQ (uikit::shapePath (c.name, design).getBounds(), c.bounds) << c.name;
     // Mapped onto another area: x by width / 58 from its x, y by height / 26 from its y.
-    const auto mapped = sui::shapePath ("saw", { 100, 50, 116, 13 }).getBounds();
+    const auto mapped = uikit::shapePath ("saw", { 100, 50, 116, 13 }).getBounds();
     EXPECT_EQ (mapped, juce::Rectangle<float> (104, 52, 108, 9));
     // Every name gives a drawable shape inside the design box's height (curves overshoot a little).
     for (auto* name : { "wide", "narrow", "shark", "fm", "" })
     {
-        const auto b = sui::shapePath (name, design).getBounds();
+        const auto b = uikit::shapePath (name, design).getBounds();
         EXPECT_GT (b.getWidth(), 45.0f) << name;
         EXPECT_GE (b.getY(), -4.0f) << name;
         EXPECT_LE (b.getBottom(), 30.0f) << name;
@@ -129,15 +129,15 @@ TEST (ShapeTiles, PathsByNameAndArea)
 
 TEST (ShapeTiles, CaptionShrinksToFitButNotBelowFourteen)
 {
-    sui::ShapeButton tile ("squash", "saw", "");
+    uikit::ShapeButton tile ("squash", "saw", "");
     EXPECT_EQ (tile.fittedCaptionSize (1000), 26.0f); // six characters start at 26
     tile.caption = "saw";
     EXPECT_EQ (tile.fittedCaptionSize (1000), 28.0f);
     tile.caption = "squash";
     const auto fitted = tile.fittedCaptionSize (80);
     EXPECT_LT (fitted, 26.0f);
-    EXPECT_LE (sui::textWidth (sui::sansFont (fitted, 0.04f), "SQUASH"), 70.0f);
-    EXPECT_GT (sui::textWidth (sui::sansFont (fitted + 1, 0.04f), "SQUASH"), 70.0f); // one step at a time
+    EXPECT_LE (uikit::textWidth (uikit::sansFont (fitted, 0.04f), "SQUASH"), 70.0f);
+    EXPECT_GT (uikit::textWidth (uikit::sansFont (fitted + 1, 0.04f), "SQUASH"), 70.0f); // one step at a time
     EXPECT_EQ (tile.fittedCaptionSize (10), 14.0f);
     tile.captionSize = 18;
     EXPECT_EQ (tile.fittedCaptionSize (1000), 18.0f);
@@ -147,7 +147,7 @@ TEST (ShapeTiles, SelectedHoveredAndIdle)
 {
     uitest::Holder holder;
     const auto& p = holder.look.palette;
-    sui::ShapeButton tall ("saw", "saw", ""), shortTile ("saw", "saw", "");
+    uikit::ShapeButton tall ("saw", "saw", ""), shortTile ("saw", "saw", "");
     holder.addAndMakeVisible (tall);
     holder.addAndMakeVisible (shortTile);
     tall.setBounds (0, 0, 90, 100);
@@ -189,7 +189,7 @@ TEST (Seg, ClicksSetTheHalfThatWasHit)
     {
         uitest::TestProcessor proc;
         proc.set ("on", c.start);
-        sui::Seg seg (proc.tree, "on", "mode", "", "OFF", "ON", c.leftIsOn);
+        uikit::Seg seg (proc.tree, "on", "mode", "", "OFF", "ON", c.leftIsOn);
         seg.setSize (100, 30);
         int changes = 0;
         bool last = ! (c.expected > 0.5f);
@@ -209,7 +209,7 @@ TEST (Seg, PaintsTheSelectedHalfAndFollowsTheHost)
     uitest::TestProcessor proc;
     uitest::Holder holder;
     const auto& p = holder.look.palette;
-    sui::Seg seg (proc.tree, "on", "mode", "", "LOWS", "ALL", false);
+    uikit::Seg seg (proc.tree, "on", "mode", "", "LOWS", "ALL", false);
     holder.addAndMakeVisible (seg);
     seg.setBounds (0, 0, 120, 30);
     auto fills = [&] (int x) { return uitest::shot (seg).getPixelAt (x, 5); };
@@ -251,7 +251,7 @@ TEST (Stepper, StepsChoicesIntegersAndFloats)
         uitest::TestProcessor proc;
         auto* param = proc.tree.getParameter (c.id);
         param->setValueNotifyingHost (param->convertTo0to1 (c.startPlain));
-        sui::Stepper stepper (proc.tree, c.id, c.id, "");
+        uikit::Stepper stepper (proc.tree, c.id, c.id, "");
         stepper.step (c.delta);
         EXPECT_FLOAT_EQ (param->convertFrom0to1 (param->getValue()), c.expectedPlain) << c.id << " " << c.startPlain
                                                                                        << " " << c.delta;
@@ -271,7 +271,7 @@ TEST (Stepper, ClickRegionsAndWheel)
     for (auto& c : cases)
     {
         uitest::TestProcessor proc;
-        sui::Stepper stepper (proc.tree, c.id, c.id, "");
+        uikit::Stepper stepper (proc.tree, c.id, c.id, "");
         stepper.compact = c.compact;
         stepper.setSize (120, 30);
         uitest::click (stepper, c.x, 15);
@@ -280,7 +280,7 @@ TEST (Stepper, ClickRegionsAndWheel)
     }
 
     uitest::TestProcessor proc;
-    sui::Stepper stepper (proc.tree, "octave", "octave", "");
+    uikit::Stepper stepper (proc.tree, "octave", "octave", "");
     juce::MouseWheelDetails wheel {};
     wheel.deltaY = 0.2f;
     stepper.mouseWheelMove (uitest::mouseAt (stepper, 5, 5), wheel);
@@ -300,7 +300,7 @@ TEST (Stepper, ChoiceMenuIsDrawnInThePanelsLook)
         GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
     uitest::TestProcessor proc;
     uitest::Holder holder;
-    sui::Stepper stepper (proc.tree, "wave", "wave", "");
+    uikit::Stepper stepper (proc.tree, "wave", "wave", "");
     holder.addAndMakeVisible (stepper);
     stepper.setBounds (20, 20, 120, 30);
     holder.setTopLeftPosition (80, 80);
@@ -332,7 +332,7 @@ TEST (Stepper, StepIsOneUndoableGesture)
     } gestures;
     auto* param = proc.tree.getParameter ("wave");
     param->addListener (&gestures);
-    sui::Stepper stepper (proc.tree, "wave", "wave", "");
+    uikit::Stepper stepper (proc.tree, "wave", "wave", "");
     stepper.step (1);
     param->removeListener (&gestures);
     EXPECT_EQ (gestures.begins, 1);
@@ -345,7 +345,7 @@ TEST (Dot, ToggleAndColour)
     uitest::TestProcessor proc;
     uitest::Holder holder;
     const auto& p = holder.look.palette;
-    sui::Dot dot (proc.tree, "on", "chorus");
+    uikit::Dot dot (proc.tree, "on", "chorus");
     holder.addAndMakeVisible (dot);
     dot.setBounds (0, 0, 20, 20);
     EXPECT_EQ (dot.getProperties()["hintName"].toString(), "chorus");
@@ -368,7 +368,7 @@ TEST (Choice, ClickPicksTheCellAndPaintLightsIt)
 {
     uitest::Holder holder;
     const auto& p = holder.look.palette;
-    sui::Choice choice;
+    uikit::Choice choice;
     holder.addAndMakeVisible (choice);
     choice.setBounds (0, 0, 150, 30);
     choice.words = { "2", "4", "10" };
@@ -390,7 +390,7 @@ TEST (Choice, ClickPicksTheCellAndPaintLightsIt)
     choice.setter = nullptr;
     uitest::click (choice, 10, 15); // no setter: ignored
     EXPECT_EQ (value, 2);
-    sui::Choice narrow;
+    uikit::Choice narrow;
     narrow.words = { "one" };
     narrow.setSize (1, 10);
     EXPECT_EQ (narrow.indexAt (0), 0);
@@ -401,7 +401,7 @@ TEST (Pill, FollowsItsParameterAndDrawsItsState)
     uitest::TestProcessor proc;
     uitest::Holder holder;
     const auto& p = holder.look.palette;
-    sui::Pill pill (proc.tree, "on", "solo", "hear it alone");
+    uikit::Pill pill (proc.tree, "on", "solo", "hear it alone");
     holder.addAndMakeVisible (pill);
     pill.setBounds (0, 0, 90, 28);
     EXPECT_EQ (pill.getComponentID(), "on");

@@ -9,13 +9,13 @@ namespace qv
 {
 namespace
 {
-using Mode = sui::DisplayBand::Mode;
+using Mode = uikit::DisplayBand::Mode;
 
 struct Band
 {
-    sui::Button seeIt { "see it" };
+    uikit::Button seeIt { "see it" };
     mascot::FaceButton pupFace;
-    sui::DisplayBand display { seeIt, pupFace };
+    uikit::DisplayBand display { seeIt, pupFace };
     std::vector<bool> opened; // one entry per change the band announced
 
     Band()
@@ -99,7 +99,7 @@ TEST (DisplayBand, SeeItCanSwapItsCaptionOrFillInsteadOfLightingUp)
 TEST (DisplayBand, FollowingOpensTheLiveViewOnceTheMouseHasBeenAwayAndClosesItOverTheOwnView)
 {
     constexpr float tick = 1.0f / 30.0f;
-    const int ticksToOpen = (int) std::ceil (sui::DisplayBand::followDelaySeconds / tick + 0.01f);
+    const int ticksToOpen = (int) std::ceil (uikit::DisplayBand::followDelaySeconds / tick + 0.01f);
 
     Band b;
     b.display.followMouse (false, false, 10.0f);

@@ -34,10 +34,10 @@ struct Swatch : juce::Component
     explicit Swatch (std::function<void (juce::Graphics&, Swatch&)> fn) : paintFn (std::move (fn)) {}
     void paint (juce::Graphics& g) override
     {
-        if (sui::findLook (*this) != nullptr)
+        if (uikit::findLook (*this) != nullptr)
             paintFn (g, *this);
     }
-    sui::Look& look() { return *sui::findLook (*this); }
+    uikit::Look& look() { return *uikit::findLook (*this); }
     std::function<void (juce::Graphics&, Swatch&)> paintFn;
 };
 
@@ -52,32 +52,32 @@ struct Gallery : uitest::Holder
         const char* knobIds[] = { "gain", "gain", "gain", "gain", "gain", "gain", "gain", "gain", "gain" };
         for (int i = 0; i < 9; ++i)
         {
-            auto* knob = own (new sui::Knob (tree, knobIds[i], juce::StringArray { "normal", "hover", "macro", "bipolar",
+            auto* knob = own (new uikit::Knob (tree, knobIds[i], juce::StringArray { "normal", "hover", "macro", "bipolar",
                                                                               "from end", "learn", "mods", "midi wait",
                                                                               "midi cc" }[i], ""));
             knob->place (70 + i * 110, 70, 19);
             knobs.push_back (knob);
         }
         knobs[1]->mouseEnter (uitest::mouseAt (knobs[1]->slider, 40, 40, {}));
-        knobs[2]->slider.getProperties().set ("macroColour", (int) sui::macroColour (1).getARGB());
+        knobs[2]->slider.getProperties().set ("macroColour", (int) uikit::macroColour (1).getARGB());
         knobs[3]->slider.getProperties().set ("bipolar", true);
         knobs[4]->slider.getProperties().set ("fromEnd", true);
         knobs[5]->slider.getProperties().set ("learn", (int) 0xFFE8D44D);
         knobs[6]->slider.getProperties().set (
-            "mods", juce::Array<juce::var> { juce::Array<juce::var> { (int) sui::macroColour (0).getARGB(), 0.1f, 0.45f },
-                                             juce::Array<juce::var> { (int) sui::macroColour (2).getARGB(), 0.6f, 0.2f } });
+            "mods", juce::Array<juce::var> { juce::Array<juce::var> { (int) uikit::macroColour (0).getARGB(), 0.1f, 0.45f },
+                                             juce::Array<juce::var> { (int) uikit::macroColour (2).getARGB(), 0.6f, 0.2f } });
         knobs[7]->getProperties().set ("midiWait", true);
         knobs[8]->getProperties().set ("midiCC", 7);
-        auto* big = own (new sui::Knob (tree, "gain", "big knob", ""));
+        auto* big = own (new uikit::Knob (tree, "gain", "big knob", ""));
         big->makeBig();
         big->setBounds (950, 130, 160, 172);
         big->slider.getProperties().set (
-            "mods", juce::Array<juce::var> { juce::Array<juce::var> { (int) sui::macroColour (1).getARGB(), 0.0f, 0.3f } });
+            "mods", juce::Array<juce::var> { juce::Array<juce::var> { (int) uikit::macroColour (1).getARGB(), 0.0f, 0.3f } });
         big->slider.getProperties().set ("learn", (int) 0xFFE8D44D);
 
         // Row 2: pills and word buttons.
         auto pill = [&] (const char* id, const char* name, int x) {
-            auto* p = own (new sui::Pill (tree, id, name, ""));
+            auto* p = own (new uikit::Pill (tree, id, name, ""));
             p->setBounds (x, 150, 90, 28);
             return p;
         };
@@ -94,7 +94,7 @@ struct Gallery : uitest::Holder
         const char* words[] = { "off", "hover", "on", "filled", "disabled", "colour", "no frame", "" };
         for (int i = 0; i < 8; ++i)
         {
-            auto* b = own (new sui::Button (words[i]));
+            auto* b = own (new uikit::Button (words[i]));
             b->setBounds (20 + i * 110, 195, 100, 28);
             buttons.push_back (b);
         }
@@ -110,79 +110,79 @@ struct Gallery : uitest::Holder
         const char* shapes[] = { "saw", "square", "wide", "narrow", "tri", "shark", "fm", "sine" };
         for (int i = 0; i < 8; ++i)
         {
-            auto* t = own (new sui::ShapeButton (i == 7 ? "squashed" : shapes[i], shapes[i], ""));
+            auto* t = own (new uikit::ShapeButton (i == 7 ? "squashed" : shapes[i], shapes[i], ""));
             t->setBounds (20 + i * 90, 240, 82, 100);
             tiles.push_back (t);
-            auto* s = own (new sui::ShapeButton ("", shapes[i], ""));
+            auto* s = own (new uikit::ShapeButton ("", shapes[i], ""));
             s->setBounds (20 + i * 90, 350, 82, 34);
             s->selected = i == 2;
         }
         tiles[1]->selected = true;
         tiles[2]->mouseEnter (uitest::mouseAt (*tiles[2], 5, 5, {}));
-        tiles[6]->path = sui::shapePath ("tri", { 0, 0, 58, 26 }); // a path of its own
+        tiles[6]->path = uikit::shapePath ("tri", { 0, 0, 58, 26 }); // a path of its own
 
         // Row 4: two-way switches, steppers, dots, choice.
         auto seg = [&] (const char* id, bool leftIsOn, int x) {
-            auto* s = own (new sui::Seg (tree, id, "mode", "", "OFF", "ON", leftIsOn));
+            auto* s = own (new uikit::Seg (tree, id, "mode", "", "OFF", "ON", leftIsOn));
             s->setBounds (x, 400, 120, 30);
             return s;
         };
         seg ("on", false, 20);
         seg ("bypass", false, 150);
         seg ("bypass", true, 280)->getProperties().set ("midiCC", 1);
-        auto* wave = own (new sui::Stepper (tree, "wave", "wave", "", true));
+        auto* wave = own (new uikit::Stepper (tree, "wave", "wave", "", true));
         wave->setBounds (410, 400, 180, 36);
-        auto* octave = own (new sui::Stepper (tree, "octave", "octave", ""));
+        auto* octave = own (new uikit::Stepper (tree, "octave", "octave", ""));
         octave->compact = false;
         octave->setBounds (600, 400, 200, 30);
         for (int i = 0; i < 3; ++i)
         {
-            auto* d = own (new sui::Dot (tree, i == 0 ? "bypass" : "on", "dot"));
+            auto* d = own (new uikit::Dot (tree, i == 0 ? "bypass" : "on", "dot"));
             d->setBounds (820 + i * 30, 405, 20, 20);
             if (i == 2)
-                d->colour = sui::macroColour (2);
+                d->colour = uikit::macroColour (2);
         }
-        auto* choice = own (new sui::Choice());
+        auto* choice = own (new uikit::Choice());
         choice->words = { "2", "4", "10" };
         choice->getter = [] { return 1; };
         choice->setBounds (920, 400, 180, 30);
 
         // Row 5: header controls.
-        own (new sui::Power (tree, "bypass"))->setBounds (20, 450, 44, 44);
-        own (new sui::Power (tree, "on"))->setBounds (70, 450, 44, 44);
-        own (new sui::InfoButton())->setBounds (120, 461, 22, 22);
-        auto* infoHover = own (new sui::InfoButton());
+        own (new uikit::Power (tree, "bypass"))->setBounds (20, 450, 44, 44);
+        own (new uikit::Power (tree, "on"))->setBounds (70, 450, 44, 44);
+        own (new uikit::InfoButton())->setBounds (120, 461, 22, 22);
+        auto* infoHover = own (new uikit::InfoButton());
         infoHover->setBounds (150, 461, 22, 22);
         infoHover->mouseEnter (uitest::mouseAt (*infoHover, 5, 5, {}));
-        auto* undoButtons = own (new sui::UndoButtons (history));
+        auto* undoButtons = own (new uikit::UndoButtons (history));
         undoButtons->setBounds (190, 452, 80, 40);
-        auto* undoHover = own (new sui::UndoButtons (history));
+        auto* undoHover = own (new uikit::UndoButtons (history));
         undoHover->setBounds (280, 452, 80, 40);
         undoHover->mouseMove (uitest::mouseAt (*undoHover, 10, 20, {}));
-        auto* presetPill = own (new sui::PresetPill());
+        auto* presetPill = own (new uikit::PresetPill());
         presetPill->title = "Round Thump";
         presetPill->subtitle = "factory  .  edited";
         presetPill->setBounds (380, 446, 320, 50);
-        auto* litPill = own (new sui::PresetPill());
+        auto* litPill = own (new uikit::PresetPill());
         litPill->title = "Untitled";
         litPill->subtitle = "not saved";
         litPill->lit = true;
         litPill->setBounds (710, 446, 250, 50);
-        auto* darkSwitch = own (new sui::ModeSwitch());
+        auto* darkSwitch = own (new uikit::ModeSwitch());
         darkSwitch->setBounds (970, 452, 82, 38);
-        auto* lightSwitch = own (new sui::ModeSwitch());
+        auto* lightSwitch = own (new uikit::ModeSwitch());
         lightSwitch->dark = false;
         lightSwitch->setBounds (970, 500, 82, 38);
-        own (new sui::Tag ("update"))->setBounds (20, 510, 74, 22);
-        auto* tagHover = own (new sui::Tag ("update"));
+        own (new uikit::Tag ("update"))->setBounds (20, 510, 74, 22);
+        auto* tagHover = own (new uikit::Tag ("update"));
         tagHover->setBounds (100, 510, 74, 22);
         tagHover->mouseEnter (uitest::mouseAt (*tagHover, 5, 5, {}));
 
         // Row 6: meters.
-        auto* meter = own (new sui::Meter());
+        auto* meter = own (new uikit::Meter());
         meter->setBounds (20, 550, 100, 224);
         meter->setLevels (1.0f, juce::Decibels::decibelsToGain (-12.0f));
-        auto* flat = own (new sui::Meter());
+        auto* flat = own (new uikit::Meter());
         flat->horizontal = true;
         flat->setBounds (130, 560, 240, 30);
         flat->setLevels (juce::Decibels::decibelsToGain (-6.0f), juce::Decibels::decibelsToGain (-20.0f));
@@ -240,20 +240,20 @@ struct Gallery : uitest::Holder
         });
         swatch ({ 380, 780, 720, 200 }, [] (juce::Graphics& g, Swatch& s) {
             const auto& p = s.look().palette;
-            sui::drawHint (g, p, { 0, 0, 720, 44 }, "gain", "-3.0 dB", "how loud the whole kick is");
-            sui::drawHint (g, p, { 0, 50, 360, 44 }, "release", "120 ms",
+            uikit::drawHint (g, p, { 0, 0, 720, 44 }, "gain", "-3.0 dB", "how loud the whole kick is");
+            uikit::drawHint (g, p, { 0, 50, 360, 44 }, "release", "120 ms",
                            "how long the squeeze takes to let go after the peak");
-            sui::drawHint (g, p, { 370, 50, 350, 44 }, "tone", "",
+            uikit::drawHint (g, p, { 370, 50, 350, 44 }, "tone", "",
                            "a very long explanation that cannot fit on one line even at the smallest size there is");
-            sui::drawTag (g, p, { 0, 100, 240, 52 }, "the kick", {});
-            sui::drawTag (g, p, { 250, 100, 240, 52 }, "macro 1", sui::macroColour (0));
-            sui::drawCaps (g, p, { 500, 100, 200, 20 }, "a caps caption", 10, {});
-            sui::drawCaps (g, p, { 500, 124, 200, 20 }, "in the accent", 10, p.accent);
+            uikit::drawTag (g, p, { 0, 100, 240, 52 }, "the kick", {});
+            uikit::drawTag (g, p, { 250, 100, 240, 52 }, "macro 1", uikit::macroColour (0));
+            uikit::drawCaps (g, p, { 500, 100, 200, 20 }, "a caps caption", 10, {});
+            uikit::drawCaps (g, p, { 500, 124, 200, 20 }, "in the accent", 10, p.accent);
         });
         swatch ({ 130, 680, 240, 90 }, [] (juce::Graphics& g, Swatch& s) {
-            sui::drawLogo (g, s.look().palette, { 4, 4 }, "thump");
+            uikit::drawLogo (g, s.look().palette, { 4, 4 }, "thump");
             g.setColour (s.look().palette.tint);
-            g.fillRect (sui::besideLogo ({ 4, 4 }));
+            g.fillRect (uikit::besideLogo ({ 4, 4 }));
         });
     }
 
@@ -266,9 +266,9 @@ struct Gallery : uitest::Holder
     }
 
     juce::OwnedArray<juce::Component> owned;
-    std::vector<sui::Knob*> knobs;
-    std::vector<sui::Button*> buttons;
-    std::vector<sui::ShapeButton*> tiles;
+    std::vector<uikit::Knob*> knobs;
+    std::vector<uikit::Button*> buttons;
+    std::vector<uikit::ShapeButton*> tiles;
 };
 
 struct GalleryProcessor : uitest::TestProcessor

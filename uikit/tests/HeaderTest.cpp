@@ -28,7 +28,7 @@ TEST (PresetPill, Regions)
     };
     for (auto& c : cases)
     {
-        sui::PresetPill pill;
+        uikit::PresetPill pill;
         pill.setSize (c.width, 50);
         juce::String hit;
         pill.onLeft = [&] { hit = "left"; };
@@ -37,7 +37,7 @@ TEST (PresetPill, Regions)
         uitest::click (pill, c.x, 25);
         EXPECT_EQ (hit, c.expected) << c.width << " " << c.x;
     }
-    sui::PresetPill unset;
+    uikit::PresetPill unset;
     unset.setSize (300, 50);
     uitest::click (unset, 150, 25); // an unset callback does nothing
 }
@@ -47,7 +47,7 @@ TEST (PresetPill, OutlineLitOrHoveredInTheMiddle)
     uitest::Holder holder;
     holder.setSize (400, 100);
     const auto& p = holder.look.palette;
-    sui::PresetPill pill;
+    uikit::PresetPill pill;
     holder.addAndMakeVisible (pill);
     pill.setBounds (0, 0, 300, 50);
     auto outline = [&] { return uitest::shot (pill).getPixelAt (150, 2); };
@@ -68,7 +68,7 @@ TEST (PresetPill, OutlineLitOrHoveredInTheMiddle)
 
 TEST (ModeSwitch, ClicksChangeOnlyOnceAndOnlyOnTheOtherTile)
 {
-    sui::ModeSwitch modes;
+    uikit::ModeSwitch modes;
     modes.setSize (82, 38);
     std::vector<bool> calls;
     modes.onChange = [&] (bool dark) { calls.push_back (dark); };
@@ -91,7 +91,7 @@ TEST (ModeSwitch, SelectedTileInTheAccent)
 {
     uitest::Holder holder;
     const auto& p = holder.look.palette;
-    sui::ModeSwitch modes;
+    uikit::ModeSwitch modes;
     holder.addAndMakeVisible (modes);
     modes.setBounds (0, 0, 82, 38);
     auto image = uitest::shot (modes);
@@ -114,7 +114,7 @@ TEST (Power, TogglesBetweenExactlyZeroAndOne)
     {
         uitest::TestProcessor proc;
         proc.set ("gain", c.start);
-        sui::Power power (proc.tree, "gain");
+        uikit::Power power (proc.tree, "gain");
         power.setSize (44, 44);
         uitest::click (power, 22, 22);
         EXPECT_EQ (proc.value ("gain"), c.expected) << c.start;
@@ -128,7 +128,7 @@ TEST (Power, AccentWhileRunningGreyWhenBypassedAndRepaintsOnHostChanges)
     uitest::TestProcessor proc;
     uitest::Holder holder;
     const auto& p = holder.look.palette;
-    sui::Power power (proc.tree, "bypass");
+    uikit::Power power (proc.tree, "bypass");
     holder.addAndMakeVisible (power);
     power.setBounds (0, 0, 44, 44);
     EXPECT_EQ (power.getProperties()["hintName"].toString(), "power");
@@ -146,7 +146,7 @@ TEST (InfoButtonAndTag, ClicksHoverAndHints)
 {
     uitest::Holder holder;
     const auto& p = holder.look.palette;
-    sui::InfoButton info;
+    uikit::InfoButton info;
     holder.addAndMakeVisible (info);
     info.setBounds (0, 0, 22, 22);
     int clicks = 0;
@@ -160,7 +160,7 @@ TEST (InfoButtonAndTag, ClicksHoverAndHints)
     uitest::hover (info, 11, 11);
     EXPECT_GT (uitest::countNear (uitest::shot (info), { 0, 0, 22, 22 }, p.accent, 30), 10);
 
-    sui::Tag tag ("update");
+    uikit::Tag tag ("update");
     holder.addAndMakeVisible (tag);
     tag.setBounds (30, 0, 74, 22);
     tag.onClick = [&] { clicks += 10; };
@@ -178,7 +178,7 @@ TEST (PresetList, CtrlASelectsNothing)
         int getNumRows() override { return 5; }
         void paintListBoxItem (int, juce::Graphics&, int, int, bool) override {}
     } rows;
-    sui::PresetList list ("presets", &rows);
+    uikit::PresetList list ("presets", &rows);
     list.setMultipleSelectionEnabled (true);
     list.setBounds (0, 0, 200, 200);
     list.updateContent();
@@ -194,15 +194,15 @@ TEST (MeterScale, Positions)
 {
     struct Case { float gain; float expected; };
     for (auto c : { Case { 1.0f, 1.0f }, Case { 2.0f, 1.0f }, Case { 0.0f, 0.0f }, Case { 0.001f, 0.0f } })
-        EXPECT_FLOAT_EQ (sui::meterPosition (c.gain), c.expected) << c.gain;
-    EXPECT_NEAR (sui::meterPositionDb (-12), 0.5647f, 1.0e-4f);
-    EXPECT_NEAR (sui::meterPositionDb (-24), 0.3402f, 1.0e-4f);
-    EXPECT_FLOAT_EQ (sui::meterPositionDb (-48), 0.0f);
+        EXPECT_FLOAT_EQ (uikit::meterPosition (c.gain), c.expected) << c.gain;
+    EXPECT_NEAR (uikit::meterPositionDb (-12), 0.5647f, 1.0e-4f);
+    EXPECT_NEAR (uikit::meterPositionDb (-24), 0.3402f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (uikit::meterPositionDb (-48), 0.0f);
 }
 
 TEST (Meter, BallisticsAndHold)
 {
-    sui::Meter meter;
+    uikit::Meter meter;
     meter.setLevels (1.0f, 0.0f);
     EXPECT_FLOAT_EQ (meter.leftPos, 1.0f);
     EXPECT_FLOAT_EQ (meter.rightPos, 0.0f);
@@ -239,7 +239,7 @@ TEST (Meter, PaintsBarsToTheirPositions)
 {
     uitest::Holder holder;
     const auto& p = holder.look.palette;
-    sui::Meter meter;
+    uikit::Meter meter;
     holder.addAndMakeVisible (meter);
     meter.setBounds (0, 0, 100, 224);
     meter.setLevels (1.0f, juce::Decibels::decibelsToGain (-12.0f));
@@ -269,10 +269,10 @@ TEST (ParamLookup, WalksUpToTheFirstIdAndStopsAtTheEditor)
     };
     uitest::TestEditor editor (proc);
     editor.getProperties().set ("paramId", "gain"); // the editor ends the walk before its own id
-    sui::Knob knob (proc.tree, "five", "five", "");
-    sui::Pill pill (proc.tree, "on", "on", "");
-    sui::Seg seg (proc.tree, "bypass", "seg", "", "A", "B");
-    sui::Stepper stepper (proc.tree, "wave", "wave", "");
+    uikit::Knob knob (proc.tree, "five", "five", "");
+    uikit::Pill pill (proc.tree, "on", "on", "");
+    uikit::Seg seg (proc.tree, "bypass", "seg", "", "A", "B");
+    uikit::Stepper stepper (proc.tree, "wave", "wave", "");
     juce::Component view, inner, strange, strangeChild, plain;
     view.getProperties().set ("paramId", "octave");
     strange.getProperties().set ("paramId", "nothing");
@@ -290,7 +290,7 @@ TEST (ParamLookup, WalksUpToTheFirstIdAndStopsAtTheEditor)
         { &plain, -1 }, { &editor, -1 }, { nullptr, -1 },
     };
     for (auto& c : cases)
-        EXPECT_EQ (sui::paramIndexOf (c.c, proc), c.expected);
+        EXPECT_EQ (uikit::paramIndexOf (c.c, proc), c.expected);
     editor.removeAllChildren();
 }
 
@@ -317,7 +317,7 @@ struct UndoFixture : uitest::TestProcessor
 TEST (UndoButtons, MouseHalvesAndKeysAgainstARealHistory)
 {
     UndoFixture proc;
-    sui::UndoButtons buttons (proc.history);
+    uikit::UndoButtons buttons (proc.history);
     buttons.setSize (80, 40);
     proc.edit ("gain", 0.8f);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return proc.history.undoSteps().size() == 1; }, 10000));
@@ -348,7 +348,7 @@ TEST (UndoButtons, ArrowsShowWhatCanBeUndoneEvenBeforeTheCommit)
     UndoFixture proc;
     uitest::Holder holder;
     const auto& p = holder.look.palette;
-    sui::UndoButtons buttons (proc.history);
+    uikit::UndoButtons buttons (proc.history);
     holder.addAndMakeVisible (buttons);
     buttons.setBounds (0, 0, 80, 40);
     auto arrowPixels = [&] (int half, juce::Colour c) {
@@ -410,7 +410,7 @@ TEST (UndoButtons, KeyListenerFollowsTheEditorAndLeavesWithTheControl)
         return window.getPeer()->handleKeyPress (key);
     };
     {
-        sui::UndoButtons buttons (proc.history);
+        uikit::UndoButtons buttons (proc.history);
         EXPECT_EQ (buttons.keySource.getComponent(), nullptr);
         row.addAndMakeVisible (buttons); // nested below the editor
         EXPECT_EQ (buttons.keySource.getComponent(), &first);

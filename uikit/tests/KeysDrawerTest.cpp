@@ -28,7 +28,7 @@ juce::StringArray queued (KeyboardState& keys)
 
 TEST (UiKeysDrawer, AnyStripTilesItsWidthAndEveryKeyIsHitAtItsMiddle)
 {
-    const sui::KeyStrip strips[] = {
+    const uikit::KeyStrip strips[] = {
         { 24, 84, 34.0f, 84.0f, 50.4f },
         { 36, 84, 108.0f, 104.0f, 62.4f },
         { 25, 39, 20.0f, 60.0f, 36.0f }, // starts and ends on black keys
@@ -36,12 +36,12 @@ TEST (UiKeysDrawer, AnyStripTilesItsWidthAndEveryKeyIsHitAtItsMiddle)
     for (const auto& s : strips)
     {
         SCOPED_TRACE (juce::String (s.lowestNote) + ".." + juce::String (s.highestNote));
-        float right = sui::KeyStrip::left;
+        float right = uikit::KeyStrip::left;
         for (int n = s.lowestNote; n <= s.highestNote; ++n)
         {
             const auto r = s.keyRect (n);
             EXPECT_EQ (s.noteAt (r.getCentre()), n);
-            if (sui::KeyStrip::isBlack (n))
+            if (uikit::KeyStrip::isBlack (n))
             {
                 // It straddles the line between the white keys either side of it.
                 EXPECT_NEAR (r.getCentreX(), right, 1e-3);
@@ -56,7 +56,7 @@ TEST (UiKeysDrawer, AnyStripTilesItsWidthAndEveryKeyIsHitAtItsMiddle)
                 right = r.getRight();
             }
         }
-        EXPECT_NEAR (right, sui::KeyStrip::left + sui::KeyStrip::span, 1e-3);
+        EXPECT_NEAR (right, uikit::KeyStrip::left + uikit::KeyStrip::span, 1e-3);
         EXPECT_EQ (s.noteAt ({ s.keyRect (s.lowestNote).getX() - 0.1f, s.top + 10.0f }), -1);
         EXPECT_EQ (s.noteAt ({ right, s.top + s.whiteHeight - 1.0f }), -1) << "the right edge is outside";
         EXPECT_EQ (s.noteAt ({ 500.0f, s.top - 0.1f }), -1);
@@ -70,12 +70,12 @@ TEST (UiKeysDrawer, TheHooksDecideWhatSoundsTheArcTheTitleAndAClickBesideTheKeys
     std::array<bool, 128> sounding {};
     std::vector<bool> ticks;
     int offKeyClicks = 0;
-    sui::KeysDrawer::Settings s;
+    uikit::KeysDrawer::Settings s;
     s.strip = { 36, 84, 108.0f, 104.0f, 62.4f };
     s.isSounding = [&sounding] (int n) { return sounding[(size_t) n]; };
     s.onTick = [&ticks] (bool changed) { ticks.push_back (changed); };
     s.onClickOffKeys = [&offKeyClicks] (const juce::MouseEvent&) { ++offKeyClicks; };
-    sui::KeysDrawer drawer (keys, s);
+    uikit::KeysDrawer drawer (keys, s);
     drawer.setSize (1120, 224);
 
     // What sounds comes from the hook, not from the keys that are down.
@@ -113,7 +113,7 @@ TEST (UiKeysDrawer, LitKeysTakeTheAccentAndTheProductsMarksGoOverEveryBody)
     uitest::Holder holder (true, juce::Colour (0xFF22AAEE));
     KeyboardState keys;
     std::vector<std::pair<int, bool>> marked;
-    sui::KeysDrawer::Settings s;
+    uikit::KeysDrawer::Settings s;
     s.strip = { 24, 72, 34.0f, 84.0f, 50.4f };
     s.paintKeyMarks = [&marked] (juce::Graphics& g, int note, juce::Rectangle<float> body, bool lit) {
         marked.emplace_back (note, lit);
@@ -123,7 +123,7 @@ TEST (UiKeysDrawer, LitKeysTakeTheAccentAndTheProductsMarksGoOverEveryBody)
             g.fillRect (body.withSizeKeepingCentre (6.0f, 6.0f));
         }
     };
-    sui::KeysDrawer drawer (keys, s);
+    uikit::KeysDrawer drawer (keys, s);
     holder.setSize (1120, 132);
     holder.addAndMakeVisible (drawer);
     drawer.setBounds (0, 0, 1120, 132);

@@ -21,10 +21,10 @@ juce::Point<int> at (float size, float angle, float radius)
     return { juce::roundToInt (c + radius * std::sin (angle)), juce::roundToInt (c - radius * std::cos (angle)) };
 }
 
-juce::Image face (const sui::Palette& p, juce::Slider& slider, float pos, int size = 82)
+juce::Image face (const uikit::Palette& p, juce::Slider& slider, float pos, int size = 82)
 {
     return uitest::render (size, size, [&] (juce::Graphics& g) {
-        sui::drawKnobFace (p, g, 0, 0, (float) size, (float) size, pos, start, end, slider);
+        uikit::drawKnobFace (p, g, 0, 0, (float) size, (float) size, pos, start, end, slider);
     }, p.back);
 }
 
@@ -36,7 +36,7 @@ juce::var modEntry (juce::Colour c, float from, float to)
 
 TEST (KnobFace, OrdinaryLayoutArcTrackFaceAndPointer)
 {
-    const auto p = sui::makePalette (true, juce::Colour (0xFFF0913A));
+    const auto p = uikit::makePalette (true, juce::Colour (0xFFF0913A));
     juce::Slider slider;
     // Slider square 82: face radius 19, track radius 27, stroke 5.
     const auto image = face (p, slider, 0.5f);
@@ -53,7 +53,7 @@ TEST (KnobFace, OrdinaryLayoutArcTrackFaceAndPointer)
 
 TEST (KnobFace, WhereTheValueArcStarts)
 {
-    const auto p = sui::makePalette (true, juce::Colour (0xFFF0913A));
+    const auto p = uikit::makePalette (true, juce::Colour (0xFFF0913A));
     const auto pi = juce::MathConstants<float>::pi;
     const auto leftPt = at (82, 1.5f * pi, 27), rightPt = at (82, 0.5f * pi, 27), topPt = at (82, 2.0f * pi, 27);
     const auto startPt = at (82, start + 0.02f, 27);
@@ -83,7 +83,7 @@ TEST (KnobFace, WhereTheValueArcStarts)
 
 TEST (KnobFace, MacroColourModulationAndLearnRings)
 {
-    const auto p = sui::makePalette (true, juce::Colour (0xFFF0913A));
+    const auto p = uikit::makePalette (true, juce::Colour (0xFFF0913A));
     const auto pi = juce::MathConstants<float>::pi;
     const juce::Colour macro (0xFF4F8FE0), modA (0xFF22CC44), modB (0xFFCC22AA), learn (0xFFFFFF00);
 
@@ -116,7 +116,7 @@ TEST (KnobFace, MacroColourModulationAndLearnRings)
 
 TEST (KnobFace, BigLayoutLightsTicksInTheAccentOnly)
 {
-    const auto p = sui::makePalette (true, juce::Colour (0xFFF0913A));
+    const auto p = uikit::makePalette (true, juce::Colour (0xFFF0913A));
     juce::Slider slider;
     slider.getProperties().set ("big", true);
     slider.getProperties().set ("macroColour", (int) 0xFF4F8FE0);
@@ -134,8 +134,8 @@ TEST (KnobFace, BigLayoutLightsTicksInTheAccentOnly)
 TEST (KnobFace, LightSetHasRimAndShadowDarkSetNeither)
 {
     juce::Slider slider;
-    const auto light = sui::makePalette (false, juce::Colour (0xFFF0913A));
-    const auto dark = sui::makePalette (true, juce::Colour (0xFFF0913A));
+    const auto light = uikit::makePalette (false, juce::Colour (0xFFF0913A));
+    const auto dark = uikit::makePalette (true, juce::Colour (0xFFF0913A));
     const auto lit = face (light, slider, 0.5f);
     const auto unlit = face (dark, slider, 0.5f);
     // Rim: a 1.5-pixel ring just inside the face edge (radius 19 around 41, 41), on the left side.
@@ -150,17 +150,17 @@ TEST (KnobPictureCache, ReusedAtOneSizeDoubledAtScaleTwoBypassedAtOddScales)
 {
     uitest::TestProcessor proc;
     uitest::Holder holder;
-    sui::Knob knob (proc.tree, "gain", "gain", "");
+    uikit::Knob knob (proc.tree, "gain", "gain", "");
     holder.addAndMakeVisible (knob);
     knob.place (60, 60, 19);
 
     uitest::snapshot (holder, 1.25f);
-    EXPECT_FALSE (sui::cachedKnobImage (knob.slider).isValid()); // drawn directly
+    EXPECT_FALSE (uikit::cachedKnobImage (knob.slider).isValid()); // drawn directly
     uitest::snapshot (holder, 1.5f);
-    EXPECT_FALSE (sui::cachedKnobImage (knob.slider).isValid());
+    EXPECT_FALSE (uikit::cachedKnobImage (knob.slider).isValid());
 
     const auto first = uitest::snapshot (holder);
-    auto picture = sui::cachedKnobImage (knob.slider);
+    auto picture = uikit::cachedKnobImage (knob.slider);
     ASSERT_TRUE (picture.isValid());
     EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, 82, 82));
     const auto* pixels = picture.getPixelData();
@@ -168,7 +168,7 @@ TEST (KnobPictureCache, ReusedAtOneSizeDoubledAtScaleTwoBypassedAtOddScales)
 
     proc.set ("gain", 0.9f);
     const auto second = uitest::snapshot (holder);
-    picture = sui::cachedKnobImage (knob.slider);
+    picture = uikit::cachedKnobImage (knob.slider);
     EXPECT_EQ (picture.getPixelData(), pixels); // cleared and redrawn in place
     EXPECT_FALSE (uitest::sameImage (picture, before));
     EXPECT_FALSE (uitest::sameImage (first, second));
@@ -177,46 +177,46 @@ TEST (KnobPictureCache, ReusedAtOneSizeDoubledAtScaleTwoBypassedAtOddScales)
     const auto beforeBipolar = picture.createCopy();
     knob.slider.getProperties().set ("bipolar", true);
     uitest::snapshot (holder);
-    EXPECT_FALSE (uitest::sameImage (sui::cachedKnobImage (knob.slider), beforeBipolar));
+    EXPECT_FALSE (uitest::sameImage (uikit::cachedKnobImage (knob.slider), beforeBipolar));
 
     uitest::snapshot (holder, 2.0f);
-    EXPECT_EQ (sui::cachedKnobImage (knob.slider).getBounds(), juce::Rectangle<int> (0, 0, 164, 164));
+    EXPECT_EQ (uikit::cachedKnobImage (knob.slider).getBounds(), juce::Rectangle<int> (0, 0, 164, 164));
 
     // Another knob never shares the picture.
-    sui::Knob other (proc.tree, "gain", "gain", "");
+    uikit::Knob other (proc.tree, "gain", "gain", "");
     holder.addAndMakeVisible (other);
     other.place (200, 60, 19);
     uitest::snapshot (holder);
-    EXPECT_NE (sui::cachedKnobImage (other.slider).getPixelData(), sui::cachedKnobImage (knob.slider).getPixelData());
+    EXPECT_NE (uikit::cachedKnobImage (other.slider).getPixelData(), uikit::cachedKnobImage (knob.slider).getPixelData());
 }
 
 TEST (KnobPictureCache, KeyCoversValuePropertiesModsAndPalette)
 {
-    const auto p = sui::makePalette (true, juce::Colour (0xFFF0913A));
+    const auto p = uikit::makePalette (true, juce::Colour (0xFFF0913A));
     juce::Slider slider;
-    const auto base = sui::knobPictureKey (p, 2, 0, 82, 82, 1, 0.5f, start, end, slider);
-    EXPECT_EQ (base, sui::knobPictureKey (p, 2, 0, 82, 82, 1, 0.5f, start, end, slider));
+    const auto base = uikit::knobPictureKey (p, 2, 0, 82, 82, 1, 0.5f, start, end, slider);
+    EXPECT_EQ (base, uikit::knobPictureKey (p, 2, 0, 82, 82, 1, 0.5f, start, end, slider));
     EXPECT_TRUE (base.startsWith ("2,0,82,82,1,0.500000,3.92699,8.63938"));
-    EXPECT_NE (base, sui::knobPictureKey (p, 2, 0, 82, 82, 2, 0.5f, start, end, slider));
-    EXPECT_NE (base, sui::knobPictureKey (p, 2, 0, 82, 82, 1, 0.5000011f, start, end, slider));
+    EXPECT_NE (base, uikit::knobPictureKey (p, 2, 0, 82, 82, 2, 0.5f, start, end, slider));
+    EXPECT_NE (base, uikit::knobPictureKey (p, 2, 0, 82, 82, 1, 0.5000011f, start, end, slider));
     auto other = p;
     other.knobDot = juce::Colours::red;
-    EXPECT_NE (base, sui::knobPictureKey (other, 2, 0, 82, 82, 1, 0.5f, start, end, slider));
+    EXPECT_NE (base, uikit::knobPictureKey (other, 2, 0, 82, 82, 1, 0.5f, start, end, slider));
     other = p;
     other.text = juce::Colours::red; // not shown by the face
-    EXPECT_EQ (base, sui::knobPictureKey (other, 2, 0, 82, 82, 1, 0.5f, start, end, slider));
+    EXPECT_EQ (base, uikit::knobPictureKey (other, 2, 0, 82, 82, 1, 0.5f, start, end, slider));
 
     slider.getProperties().set ("mods", juce::Array<juce::var> { modEntry (juce::Colours::red, 0.1f, 0.2f) });
-    const auto withMod = sui::knobPictureKey (p, 2, 0, 82, 82, 1, 0.5f, start, end, slider);
+    const auto withMod = uikit::knobPictureKey (p, 2, 0, 82, 82, 1, 0.5f, start, end, slider);
     EXPECT_NE (base, withMod);
     slider.getProperties().set ("mods", juce::Array<juce::var> { modEntry (juce::Colours::red, 0.1f, 0.3f) });
-    EXPECT_NE (withMod, sui::knobPictureKey (p, 2, 0, 82, 82, 1, 0.5f, start, end, slider));
+    EXPECT_NE (withMod, uikit::knobPictureKey (p, 2, 0, 82, 82, 1, 0.5f, start, end, slider));
 }
 
 TEST (Knob, PlacementAndLayout)
 {
     uitest::TestProcessor proc;
-    sui::Knob knob (proc.tree, "gain", "gain", "how loud");
+    uikit::Knob knob (proc.tree, "gain", "gain", "how loud");
     knob.place (100, 80, 19);
     EXPECT_EQ (knob.getBounds(), juce::Rectangle<int> (40, 39, 120, 94));
     EXPECT_EQ (knob.slider.getBounds(), juce::Rectangle<int> (19, 0, 82, 82));
@@ -251,7 +251,7 @@ TEST (Knob, PlacementAndLayout)
 TEST (Knob, FollowsItsParameterAndKeepsItsName)
 {
     uitest::TestProcessor proc;
-    sui::Knob knob (proc.tree, "gain", "gain", "how loud");
+    uikit::Knob knob (proc.tree, "gain", "gain", "how loud");
     knob.setComponentID ("x");
     proc.set ("gain", 0.75f);
     EXPECT_NEAR (knob.slider.getValue(), 0.75, 1.0e-6);
@@ -262,7 +262,7 @@ TEST (Knob, FollowsItsParameterAndKeepsItsName)
     EXPECT_EQ (knob.label, "level");
     EXPECT_EQ (knob.getName(), name);
 
-    sui::Knob loose (proc.tree, "nope", "ghost", "nothing");
+    uikit::Knob loose (proc.tree, "nope", "ghost", "nothing");
     EXPECT_EQ (loose.param, nullptr);
     EXPECT_TRUE (loose.valueText().isEmpty());
     loose.slider.setValue (0.3);
@@ -273,7 +273,7 @@ TEST (Knob, CaptionShowsTheValueWhileHoveredOrDragged)
 {
     uitest::TestProcessor proc;
     uitest::Holder holder;
-    sui::Knob knob (proc.tree, "gain", "gain", "");
+    uikit::Knob knob (proc.tree, "gain", "gain", "");
     holder.addAndMakeVisible (knob);
     knob.place (60, 60, 19);
     const auto idle = uitest::snapshot (knob);

@@ -48,13 +48,13 @@ std::vector<float> clipped (const std::vector<float>& in, float drive)
 
 struct Rig
 {
-    sui::Look look;
-    see::Ring in, out;
-    std::unique_ptr<see::View> view;
+    uikit::Look look;
+    audio::Ring in, out;
+    std::unique_ptr<live::View> view;
 
     Rig (bool withInput, int mode, const juce::String& title)
     {
-        view = std::make_unique<see::View> (withInput ? &in : nullptr, out, [] { return rate; });
+        view = std::make_unique<live::View> (withInput ? &in : nullptr, out, [] { return rate; });
         view->mode = mode;
         view->title = title;
         view->setLookAndFeel (&look);
@@ -100,26 +100,26 @@ TEST (LiveViewRender, EveryModeDrawsItsTraceInTheAccent)
 {
     const auto input = beatSignal ((int) (2.0 * rate));
     const auto output = clipped (input, 4.0f);
-    const auto accent = sui::Look().palette.accent;
+    const auto accent = uikit::Look().palette.accent;
 
     struct Case { int mode; const char* title; const char* file; };
     const Case cases[] = {
-        { see::View::Levels, "LEVEL, IN AND OUT", "live-levels" },
-        { see::View::Scope, "THE SHAPE OF THE SOUND", "live-scope" },
-        { see::View::Hits, "THE KICK, HIT BY HIT", "live-hits" },
-        { see::View::Spectrum, "THE SOUND'S FREQUENCIES, LIVE", "live-spectrum" },
-        { see::View::Waterfall, "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE", "live-waterfall" },
+        { live::View::Levels, "LEVEL, IN AND OUT", "live-levels" },
+        { live::View::Scope, "THE SHAPE OF THE SOUND", "live-scope" },
+        { live::View::Hits, "THE KICK, HIT BY HIT", "live-hits" },
+        { live::View::Spectrum, "THE SOUND'S FREQUENCIES, LIVE", "live-spectrum" },
+        { live::View::Waterfall, "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE", "live-waterfall" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.file);
         Rig rig (true, c.mode, c.title);
-        if (c.mode == see::View::Spectrum)
+        if (c.mode == live::View::Spectrum)
         {
             rig.view->band = [] { return juce::Range<float> (60.0f, 250.0f); };
             rig.view->bandLabel = "LOW BAND";
         }
-        if (c.mode == see::View::Scope)
+        if (c.mode == live::View::Scope)
         {
             // Stop inside a hit, where the clipper changes the shape: the grey input shows.
             const auto n = (size_t) (0.53 * rate);
@@ -138,7 +138,7 @@ TEST (LiveViewRender, EveryModeDrawsItsTraceInTheAccent)
 TEST (LiveViewRender, ShavedAndEmptyHitsAndNoInput)
 {
     {
-        Rig rig (false, see::View::Shaved, "HOW MUCH COMES OFF");
+        Rig rig (false, live::View::Shaved, "HOW MUCH COMES OFF");
         float t = 0.0f;
         rig.view->shavedDb = [&t] { t += 1.0f / 30.0f; return 4.0f + 3.0f * std::sin (t * 5.0f); };
         rig.view->removedWord = "CLIPPED";
@@ -149,14 +149,14 @@ TEST (LiveViewRender, ShavedAndEmptyHitsAndNoInput)
     }
     {
         // Silence: nothing to show but the prompt, no bars.
-        Rig rig (false, see::View::Hits, "THE KICK, HIT BY HIT");
+        Rig rig (false, live::View::Hits, "THE KICK, HIT BY HIT");
         rig.feed ({}, qtest::silence ((int) rate));
         const auto image = rig.save ("live-hits-empty");
         EXPECT_EQ (countColour (image, rig.look.palette.accent, plotArea), 0);
         EXPECT_GT (countColour (image, rig.look.palette.dim, plotArea), 20); // "PLAY A NOTE"
     }
     {
-        Rig rig (false, see::View::Spectrum, "OUTPUT ONLY");
+        Rig rig (false, live::View::Spectrum, "OUTPUT ONLY");
         rig.view->spectrumLowHz = 100.0;
         rig.view->spectrumHighHz = 5000.0;
         rig.feed ({}, clipped (beatSignal ((int) rate), 3.0f));
@@ -167,8 +167,8 @@ TEST (LiveViewRender, ShavedAndEmptyHitsAndNoInput)
 
 TEST (LiveViewRender, WithoutALookNothingIsDrawn)
 {
-    see::Ring out;
-    see::View view (nullptr, out, [] { return rate; });
+    audio::Ring out;
+    live::View view (nullptr, out, [] { return rate; });
     view.setSize (200, 100);
     juce::Image image (juce::Image::ARGB, 200, 100, true);
     {
@@ -190,7 +190,7 @@ TEST (LiveViewRender, SpectrumGridLinesFollowTheRange)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.lo);
-        Rig rig (false, see::View::Spectrum, "");
+        Rig rig (false, live::View::Spectrum, "");
         rig.view->spectrumLowHz = c.lo;
         rig.view->spectrumHighHz = c.hi;
         const auto image = rig.save ("live-spectrum-grid-" + juce::String ((int) c.lo));
@@ -219,7 +219,7 @@ TEST (LiveViewRender, SpectrumGridLinesFollowTheRange)
 
 TEST (LiveViewRender, WaterfallPictureIsRedrawnOnAPaletteChangeButNotFasterThanItsRate)
 {
-    Rig rig (false, see::View::Waterfall, "");
+    Rig rig (false, live::View::Waterfall, "");
     rig.feed ({}, beatSignal ((int) (0.5 * rate)));
     const auto more = beatSignal (tick);
     const auto started = juce::Time::getMillisecondCounterHiRes();
@@ -242,7 +242,7 @@ TEST (LiveViewRender, WaterfallPictureIsRedrawnOnAPaletteChangeButNotFasterThanI
     }
 
     // A new palette redraws at once, with no new rows.
-    rig.look.setPalette (sui::makePalette (true, juce::Colour (0xff42c87a)));
+    rig.look.setPalette (uikit::makePalette (true, juce::Colour (0xff42c87a)));
     const auto recoloured = rig.save ("live-waterfall-c");
     int green = 0;
     for (int y = 34; y < 226; ++y)

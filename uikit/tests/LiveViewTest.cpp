@@ -26,7 +26,7 @@ std::vector<float> tone (int n, double hz = 220.0)
     return a;
 }
 
-void writeInBlocks (see::Ring& ring, const std::vector<float>& signal, int block = 512)
+void writeInBlocks (audio::Ring& ring, const std::vector<float>& signal, int block = 512)
 {
     for (int i = 0; i < (int) signal.size(); i += block)
     {
@@ -35,9 +35,9 @@ void writeInBlocks (see::Ring& ring, const std::vector<float>& signal, int block
     }
 }
 
-std::unique_ptr<see::View> makeView (see::Ring* in, see::Ring& out, int mode)
+std::unique_ptr<live::View> makeView (audio::Ring* in, audio::Ring& out, int mode)
 {
-    auto view = std::make_unique<see::View> (in, out, [] { return rate; });
+    auto view = std::make_unique<live::View> (in, out, [] { return rate; });
     view->mode = mode;
     return view;
 }
@@ -65,11 +65,11 @@ TEST (LiveViewScope, AlignsAndLevelMatchesADelayedScaledOutput)
             inTrim[(size_t) i] = in[(size_t) (i + 100)];
             out[(size_t) i] = c.gain * in[(size_t) (i + 100 - c.delay)];
         }
-        see::Ring inRing, outRing;
+        audio::Ring inRing, outRing;
         writeInBlocks (inRing, inTrim);
         writeInBlocks (outRing, out);
 
-        auto view = makeView (&inRing, outRing, see::View::Scope);
+        auto view = makeView (&inRing, outRing, live::View::Scope);
         view->pull();
         const auto& si = view->scopeInput();
         const auto& so = view->scopeOutput();
@@ -95,12 +95,12 @@ TEST (LiveViewScope, AlignsAndLevelMatchesADelayedScaledOutput)
 
 TEST (LiveViewScope, WithoutInputTriggersOnTheOutputAndKeepsItsLevel)
 {
-    see::Ring outRing;
+    audio::Ring outRing;
     auto out = tone (20000);
     for (auto& s : out)
         s *= 0.3f;
     writeInBlocks (outRing, out);
-    auto view = makeView (nullptr, outRing, see::View::Scope);
+    auto view = makeView (nullptr, outRing, live::View::Scope);
     view->scopeMs = 10.0f;
     view->pull();
     const auto& so = view->scopeOutput();
@@ -135,9 +135,9 @@ std::vector<float> bursts (int total, std::initializer_list<double> onsetsSecond
     return x;
 }
 
-bool columnSilent (const see::View::MinMax& c) { return c.first == 0.0f && c.second == 0.0f; }
+bool columnSilent (const live::View::MinMax& c) { return c.first == 0.0f && c.second == 0.0f; }
 
-void feedWithPulls (see::Ring& ring, see::View& view, const std::vector<float>& signal)
+void feedWithPulls (audio::Ring& ring, live::View& view, const std::vector<float>& signal)
 {
     // 1600 samples per tick: a 30 Hz timer at 48 kHz.
     view.pull();
@@ -153,8 +153,8 @@ void feedWithPulls (see::Ring& ring, see::View& view, const std::vector<float>& 
 TEST (LiveViewHits, OnsetsFiftyMillisecondsApartAreOneHitAHundredAreTwo)
 {
     {
-        see::Ring ring;
-        auto view = makeView (nullptr, ring, see::View::Hits);
+        audio::Ring ring;
+        auto view = makeView (nullptr, ring, live::View::Hits);
         feedWithPulls (ring, *view, bursts ((int) (1.0 * rate), { 0.1, 0.15 }));
         ASSERT_EQ (view->currentHit().size(), (size_t) 288);
         EXPECT_TRUE (view->previousHit().empty());
@@ -163,8 +163,8 @@ TEST (LiveViewHits, OnsetsFiftyMillisecondsApartAreOneHitAHundredAreTwo)
         EXPECT_FALSE (columnSilent (view->currentHit()[30]));
     }
     {
-        see::Ring ring;
-        auto view = makeView (nullptr, ring, see::View::Hits);
+        audio::Ring ring;
+        auto view = makeView (nullptr, ring, live::View::Hits);
         feedWithPulls (ring, *view, bursts ((int) (1.0 * rate), { 0.1, 0.2 }));
         ASSERT_EQ (view->previousHit().size(), (size_t) 288);
         ASSERT_EQ (view->currentHit().size(), (size_t) 288);
@@ -178,8 +178,8 @@ TEST (LiveViewHits, OnsetsFiftyMillisecondsApartAreOneHitAHundredAreTwo)
 
 TEST (LiveViewHits, FirstSoundAfterStartIsAHitAndQuietSoundsAreNot)
 {
-    see::Ring ring;
-    auto view = makeView (nullptr, ring, see::View::Hits);
+    audio::Ring ring;
+    auto view = makeView (nullptr, ring, live::View::Hits);
     view->pull();
     // A steady very quiet hum never starts a hit.
     auto hum = qtest::sine (300.0, rate, (int) (0.4 * rate), 0.003);
@@ -188,8 +188,8 @@ TEST (LiveViewHits, FirstSoundAfterStartIsAHitAndQuietSoundsAreNot)
     EXPECT_TRUE (view->currentHit().empty());
 
     // A soft note that starts at once after silence (too quiet to count as sharp) starts one.
-    see::Ring ring2;
-    auto view2 = makeView (nullptr, ring2, see::View::Hits);
+    audio::Ring ring2;
+    auto view2 = makeView (nullptr, ring2, live::View::Hits);
     auto soft = qtest::silence ((int) (0.1 * rate));
     auto note = qtest::sine (200.0, rate, (int) (0.1 * rate), 0.006, juce::MathConstants<double>::halfPi);
     soft.insert (soft.end(), note.begin(), note.end());
@@ -199,11 +199,11 @@ TEST (LiveViewHits, FirstSoundAfterStartIsAHitAndQuietSoundsAreNot)
 
 TEST (LiveViewLevels, ColumnsHoldPeakDecibelsAndReadingRestartsAQuarterSecondBack)
 {
-    see::Ring in, out;
+    audio::Ring in, out;
     // Two seconds written before the first pull: only the last quarter second is read.
     writeInBlocks (in, qtest::sine (100.0, rate, (int) (2.0 * rate), 0.9));
     writeInBlocks (out, qtest::sine (100.0, rate, (int) (2.0 * rate), 0.5));
-    auto view = makeView (&in, out, see::View::Levels);
+    auto view = makeView (&in, out, live::View::Levels);
     view->pull();
 
     const auto& outLevels = view->outputLevels();
@@ -219,8 +219,8 @@ TEST (LiveViewLevels, ColumnsHoldPeakDecibelsAndReadingRestartsAQuarterSecondBac
 
 TEST (LiveViewShaved, KeepsTheLastHundredTwentyValuesNeverNegative)
 {
-    see::Ring out;
-    auto view = makeView (nullptr, out, see::View::Shaved);
+    audio::Ring out;
+    auto view = makeView (nullptr, out, live::View::Shaved);
     float next = 0.0f;
     view->shavedDb = [&next] { return next; };
     for (int i = 0; i < 130; ++i)
@@ -252,10 +252,10 @@ TEST (LiveViewSpectrum, ASinePeaksInItsBin)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.hz << " Hz at " << c.sampleRate);
-        see::Ring out;
+        audio::Ring out;
         writeInBlocks (out, qtest::sine (c.hz, c.sampleRate, 8192, 0.5));
-        see::View view (nullptr, out, [r = c.sampleRate] { return r; });
-        view.mode = see::View::Spectrum;
+        live::View view (nullptr, out, [r = c.sampleRate] { return r; });
+        view.mode = live::View::Spectrum;
         view.pull();
         const auto& curve = view.outputCurve();
         ASSERT_EQ (curve.size(), (size_t) 2048);
@@ -270,31 +270,31 @@ TEST (LiveViewSpectrum, ASinePeaksInItsBin)
 TEST (LiveViewSpectrum, SilenceFallsByPeakHoldOrBySmoothing)
 {
     // Without an input ring: a held peak falls 0.6 dB per tick (Spectrum), 1.5 dB (Waterfall).
-    for (int mode : { (int) see::View::Spectrum, (int) see::View::Waterfall })
+    for (int mode : { (int) live::View::Spectrum, (int) live::View::Waterfall })
     {
         SCOPED_TRACE (mode);
-        see::Ring out;
+        audio::Ring out;
         writeInBlocks (out, qtest::sine (1000.0, rate, 8192, 0.5));
         auto view = makeView (nullptr, out, mode);
         view->pull();
-        const auto& curve = mode == see::View::Spectrum ? view->outputCurve() : view->flowCurveDb();
+        const auto& curve = mode == live::View::Spectrum ? view->outputCurve() : view->flowCurveDb();
         const float before = curve[85];
         writeInBlocks (out, qtest::silence (8192));
         view->pull();
         view->pull();
-        EXPECT_NEAR (curve[85], before - (mode == see::View::Spectrum ? 1.2f : 3.0f), 1.0e-4f);
+        EXPECT_NEAR (curve[85], before - (mode == live::View::Spectrum ? 1.2f : 3.0f), 1.0e-4f);
     }
     // With an input ring the curves move by the smoothing weights.
-    for (int mode : { (int) see::View::Spectrum, (int) see::View::Waterfall })
+    for (int mode : { (int) live::View::Spectrum, (int) live::View::Waterfall })
     {
         SCOPED_TRACE (mode);
-        see::Ring in, out;
+        audio::Ring in, out;
         writeInBlocks (in, qtest::sine (1000.0, rate, 8192, 0.5));
         writeInBlocks (out, qtest::sine (1000.0, rate, 8192, 0.5));
         auto view = makeView (&in, out, mode);
-        const float keep = mode == see::View::Spectrum ? 0.6f : 0.35f;
+        const float keep = mode == live::View::Spectrum ? 0.6f : 0.35f;
         view->pull();
-        const auto& curve = mode == see::View::Spectrum ? view->outputCurve() : view->flowCurveDb();
+        const auto& curve = mode == live::View::Spectrum ? view->outputCurve() : view->flowCurveDb();
         const float first = curve[85];
         // From -100: new = keep * -100 + (1 - keep) * d
         const float d = (first - keep * -100.0f) / (1.0f - keep);
@@ -302,7 +302,7 @@ TEST (LiveViewSpectrum, SilenceFallsByPeakHoldOrBySmoothing)
         writeInBlocks (out, qtest::silence (8192));
         view->pull();
         EXPECT_NEAR (curve[85], keep * first + (1.0f - keep) * -100.0f, 0.05f);
-        if (mode == see::View::Spectrum)
+        if (mode == live::View::Spectrum)
         {
             EXPECT_NEAR (view->inputCurve()[85], keep * first + (1.0f - keep) * d, 0.05f);
         }
@@ -311,8 +311,8 @@ TEST (LiveViewSpectrum, SilenceFallsByPeakHoldOrBySmoothing)
 
 TEST (LiveViewWaterfall, RowsSampleTheCurveOnALogAxisNewestFirst)
 {
-    see::Ring out;
-    auto view = makeView (nullptr, out, see::View::Waterfall);
+    audio::Ring out;
+    auto view = makeView (nullptr, out, live::View::Waterfall);
     writeInBlocks (out, qtest::sine (1000.0, rate, 8192, 0.5));
     view->pull();
     EXPECT_EQ (view->flowRowCount(), 1);

@@ -11,14 +11,14 @@ namespace
 struct Field
 {
     const char* name;
-    juce::Colour sui::Palette::*member;
+    juce::Colour uikit::Palette::*member;
 };
 const Field fields[] = {
-    { "back", &sui::Palette::back },         { "line", &sui::Palette::line },
-    { "field", &sui::Palette::field },       { "text", &sui::Palette::text },
-    { "dim", &sui::Palette::dim },           { "backAlt", &sui::Palette::backAlt },
-    { "tint", &sui::Palette::tint },         { "knobFace", &sui::Palette::knobFace },
-    { "knobRim", &sui::Palette::knobRim },   { "knobDot", &sui::Palette::knobDot },
+    { "back", &uikit::Palette::back },         { "line", &uikit::Palette::line },
+    { "field", &uikit::Palette::field },       { "text", &uikit::Palette::text },
+    { "dim", &uikit::Palette::dim },           { "backAlt", &uikit::Palette::backAlt },
+    { "tint", &uikit::Palette::tint },         { "knobFace", &uikit::Palette::knobFace },
+    { "knobRim", &uikit::Palette::knobRim },   { "knobDot", &uikit::Palette::knobDot },
 };
 
 float brightness (juce::Colour c) { return c.getPerceivedBrightness(); }
@@ -33,11 +33,11 @@ TEST (Palette, EachSetRunsFromItsBackgroundToItsTextAndKeepsTheAccent)
     for (const bool dark : { true, false })
     {
         SCOPED_TRACE (dark ? "dark" : "light");
-        sui::Palette filled;
+        uikit::Palette filled;
         for (const auto& f : fields)
             filled.*f.member = juce::Colours::red;
         filled.dark = ! dark;
-        const auto& p = sui::makePalette (filled, dark, accent);
+        const auto& p = uikit::makePalette (filled, dark, accent);
         EXPECT_EQ (&p, &filled);
         for (const auto& f : fields)
             EXPECT_NE (p.*f.member, juce::Colours::red) << f.name; // every colour is the set's
@@ -70,8 +70,8 @@ TEST (Palette, EachSetRunsFromItsBackgroundToItsTextAndKeepsTheAccent)
     }
 
     // The struct's own defaults are the dark set around the family's default accent.
-    const sui::Palette defaults;
-    const auto dark = sui::makePalette (true, defaults.accent);
+    const uikit::Palette defaults;
+    const auto dark = uikit::makePalette (true, defaults.accent);
     for (const auto& f : fields)
         EXPECT_EQ (defaults.*f.member, dark.*f.member) << f.name;
     EXPECT_TRUE (defaults.dark);
@@ -79,7 +79,7 @@ TEST (Palette, EachSetRunsFromItsBackgroundToItsTextAndKeepsTheAccent)
 
 TEST (Palette, ThreeDistinctMacroColoursAndTheIndexClamped)
 {
-    const juce::Colour macros[] = { sui::macroColour (0), sui::macroColour (1), sui::macroColour (2) };
+    const juce::Colour macros[] = { uikit::macroColour (0), uikit::macroColour (1), uikit::macroColour (2) };
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_TRUE (macros[i].isOpaque()) << i;
@@ -90,18 +90,18 @@ TEST (Palette, ThreeDistinctMacroColoursAndTheIndexClamped)
         }
     }
     for (int below : { -1, -100 })
-        EXPECT_EQ (sui::macroColour (below), macros[0]);
+        EXPECT_EQ (uikit::macroColour (below), macros[0]);
     for (int above : { 3, 7 })
-        EXPECT_EQ (sui::macroColour (above), macros[2]);
+        EXPECT_EQ (uikit::macroColour (above), macros[2]);
 }
 
 TEST (Look, StartsDarkWithTheDefaultAccentAndSetsStandardColours)
 {
-    sui::Look look;
+    uikit::Look look;
     EXPECT_TRUE (look.palette.dark);
     EXPECT_EQ (look.palette.accent.getARGB(), 0xFFF0913Au);
 
-    const auto p = sui::makePalette (false, juce::Colour (0xFFE5484D));
+    const auto p = uikit::makePalette (false, juce::Colour (0xFFE5484D));
     look.setPalette (p);
     struct Id { int id; juce::Colour expected; };
     const Id ids[] = {
@@ -131,21 +131,21 @@ TEST (Look, FindsTheNearestLookOrNone)
     juce::Component middle, leaf;
     holder.addAndMakeVisible (middle);
     middle.addAndMakeVisible (leaf);
-    EXPECT_EQ (sui::findLook (leaf), &holder.look);
+    EXPECT_EQ (uikit::findLook (leaf), &holder.look);
 
-    sui::Look inner;
+    uikit::Look inner;
     middle.setLookAndFeel (&inner);
-    EXPECT_EQ (sui::findLook (leaf), &inner);
+    EXPECT_EQ (uikit::findLook (leaf), &inner);
     middle.setLookAndFeel (nullptr);
 
     juce::Component loose;
-    EXPECT_EQ (sui::findLook (loose), nullptr); // the default look-and-feel is not a kit look
-    EXPECT_EQ (sui::findPalette (loose), nullptr);
+    EXPECT_EQ (uikit::findLook (loose), nullptr); // the default look-and-feel is not a kit look
+    EXPECT_EQ (uikit::findPalette (loose), nullptr);
 }
 
 TEST (Look, FontOverrides)
 {
-    sui::Look look;
+    uikit::Look look;
     juce::TextButton button;
     juce::Label label;
     struct Case { juce::Font font; float height, kerning; };
@@ -161,7 +161,7 @@ TEST (Look, FontOverrides)
     {
         EXPECT_NEAR (c.font.getHeight(), c.height, 1.0e-4f);
         EXPECT_NEAR (c.font.getExtraKerningFactor(), c.kerning, 1.0e-6f);
-        EXPECT_EQ (c.font.getTypefacePtr(), sui::monoTypeface());
+        EXPECT_EQ (c.font.getTypefacePtr(), uikit::monoTypeface());
     }
 }
 
@@ -216,7 +216,7 @@ TEST (Look, DisabledButtonsAndPillsKeepFortyPercentAlpha)
 
 TEST (Look, PopupMenuItems)
 {
-    sui::Look look;
+    uikit::Look look;
     const juce::Rectangle<int> area (0, 0, 200, 24);
     auto item = [&] (bool active, bool highlighted, bool ticked) {
         return uitest::render (200, 24, [&] (juce::Graphics& g) {
@@ -242,12 +242,12 @@ TEST (Look, PopupMenuItems)
 
 TEST (Look, TooltipBoundsStayInsideTheParentArea)
 {
-    sui::Look look;
+    uikit::Look look;
     const juce::Rectangle<int> screen (0, 0, 1000, 700);
     const auto shortTip = look.getTooltipBounds ("hi", { 100, 100 }, screen);
     EXPECT_EQ (shortTip.getPosition(), juce::Point<int> (112, 116));
     EXPECT_EQ (shortTip.getHeight(), 26);
-    EXPECT_EQ (shortTip.getWidth(), (int) (sui::textWidth (sui::monoFont (10, 0.06f), "HI") + 20.0f));
+    EXPECT_EQ (shortTip.getWidth(), (int) (uikit::textWidth (uikit::monoFont (10, 0.06f), "HI") + 20.0f));
 
     const auto longTip = look.getTooltipBounds (juce::String::repeatedString ("very long tip ", 20), { 990, 690 }, screen);
     EXPECT_EQ (longTip.getWidth(), 420);
@@ -263,7 +263,7 @@ TEST (Look, TooltipBoundsStayInsideTheParentArea)
 TEST (Look, FolderRowsStartWithASlashFileRowsNever)
 {
     // With text and dim made equal, a folder "abc" must draw exactly what a file "/ abc" draws.
-    sui::Look look;
+    uikit::Look look;
     auto p = look.palette;
     p.dim = p.text;
     look.setPalette (p);
@@ -281,7 +281,7 @@ TEST (Look, FolderRowsStartWithASlashFileRowsNever)
 
 TEST (Look, CornerResizerDotsKeepTheirSize)
 {
-    sui::Look look;
+    uikit::Look look;
     auto image = uitest::render (32, 32, [&] (juce::Graphics& g) { look.drawCornerResizer (g, 32, 32, false, false); });
     // s = 2: dot centres at (32 - 4 s, 32 - 12 s) = (24, 8) ... (8, 24).
     EXPECT_TRUE (near (image.getPixelAt (24, 8), look.palette.accent, 40));

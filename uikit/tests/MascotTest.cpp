@@ -341,7 +341,7 @@ TEST (Mascot, DuckerCaptionFollowsTheSmoothedDepth)
 
 TEST (MascotScene, PaintsOnlyTheFourGreysInEveryPose)
 {
-    sui::Look look;
+    uikit::Look look;
     struct Case { const char* name; std::function<void (mascot::Pup&)> setUp; };
     const Case cases[] = {
         { "asleep", [] (mascot::Pup&) {} },
@@ -386,7 +386,7 @@ TEST (MascotScene, PaintsOnlyTheFourGreysInEveryPose)
 
 TEST (MascotScene, BowlOnlyWhileNeededAndGroundDrawnOncePerSize)
 {
-    sui::Look look;
+    uikit::Look look;
     mascot::View view;
     view.setLookAndFeel (&look);
     view.setSize (400, 120);
@@ -413,7 +413,7 @@ TEST (MascotScene, BowlOnlyWhileNeededAndGroundDrawnOncePerSize)
 
 TEST (MascotScene, TinyViewsDrawNoSceneAndMissingFacesNoPup)
 {
-    sui::Look look;
+    uikit::Look look;
     for (auto size : { juce::Point<int> (9, 80), juce::Point<int> (300, 9) })
     {
         mascot::View view;
@@ -448,7 +448,7 @@ TEST (MascotScene, TinyViewsDrawNoSceneAndMissingFacesNoPup)
 
 TEST (MascotFaceButton, ClicksInsideToggleAndItDrawsTheFace)
 {
-    sui::Look look;
+    uikit::Look look;
     mascot::FaceButton button;
     button.setLookAndFeel (&look);
     button.setSize (34, 34);

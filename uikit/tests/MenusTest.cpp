@@ -56,19 +56,19 @@ TEST (PathMenus, FoldersFirstThenEntriesWithIdsFromTheListIndex)
     {
         SCOPED_TRACE (c.paths.joinIntoString (" | "));
         juce::PopupMenu menu;
-        sui::addPathItems (menu, c.paths);
+        uikit::addPathItems (menu, c.paths);
         EXPECT_EQ (describe (menu), c.expected);
     }
 
     // A level below a prefix, on its own.
     juce::PopupMenu sub;
-    sui::addPathLevel (sub, list ({ "a/x", "b", "a/c/y" }), "a/");
+    uikit::addPathLevel (sub, list ({ "a/x", "b", "a/c/y" }), "a/");
     EXPECT_EQ (describe (sub), "c:[y=1002],x=1000");
 }
 
 TEST (FolderPicker, MenuListsFoldersIndentedAndChoosingOneGivesItsPaths)
 {
-    sui::FolderPicker picker (list ({ "A", "A/B", "C" }), "");
+    uikit::FolderPicker picker (list ({ "A", "A/B", "C" }), "");
     EXPECT_EQ (picker.getComponentID(), "folder picker");
     EXPECT_EQ (picker.getWidth(), 380);
     EXPECT_EQ (picker.getHeight(), 34);
@@ -92,9 +92,9 @@ TEST (FolderPicker, MenuListsFoldersIndentedAndChoosingOneGivesItsPaths)
 
 TEST (FolderPicker, NewFolderModeUsesTheTrimmedTypedNameAndCancelGoesToTheTop)
 {
-    sui::FolderPicker picker (list ({ "A", "C" }), "C");
+    uikit::FolderPicker picker (list ({ "A", "C" }), "C");
     EXPECT_EQ (picker.getFolder(), "C");
-    picker.menuItemChosen (sui::FolderPicker::newFolderItem);
+    picker.menuItemChosen (uikit::FolderPicker::newFolderItem);
     EXPECT_TRUE (picker.isInNewFolderMode());
     EXPECT_FALSE (picker.pickButton.isVisible());
     EXPECT_TRUE (picker.nameEditor.isVisible());
@@ -122,14 +122,14 @@ TEST (FolderPicker, InitialFolderMustMatchExactly)
     const Case cases[] = { { "Drums/Kicks", "Drums/Kicks" }, { "drums", "" }, { "Nope", "" }, { "", "" } };
     for (const auto& c : cases)
     {
-        sui::FolderPicker picker (list ({ "Drums", "Drums/Kicks" }), c.initial);
+        uikit::FolderPicker picker (list ({ "Drums", "Drums/Kicks" }), c.initial);
         EXPECT_EQ (picker.getFolder(), c.folder) << c.initial;
     }
 }
 
 TEST (FolderPicker, LayoutWideAndNarrow)
 {
-    sui::FolderPicker picker ({}, {});
+    uikit::FolderPicker picker ({}, {});
     picker.setSize (380, 34);
     EXPECT_EQ (picker.pickButton.getBounds(), juce::Rectangle<int> (84, 0, 296, 34));
     EXPECT_EQ (picker.cancelButton.getBounds(), juce::Rectangle<int> (346, 0, 34, 34));
@@ -141,10 +141,10 @@ TEST (FolderPicker, LayoutWideAndNarrow)
                      (juce::Component*) &picker.nameEditor })
         EXPECT_EQ (c->getBounds(), juce::Rectangle<int> (84, 0, 0, 30));
 
-    sui::Look look;
+    uikit::Look look;
     picker.setSize (380, 34);
     picker.setLookAndFeel (&look);
-    picker.menuItemChosen (sui::FolderPicker::newFolderItem);
+    picker.menuItemChosen (uikit::FolderPicker::newFolderItem);
     uitest::save (uitest::snapshot (picker, 2.0f), "folder-picker-new");
     picker.setFolder ("Drums/Kicks");
     uitest::save (uitest::snapshot (picker, 2.0f), "folder-picker");
@@ -157,14 +157,14 @@ TEST (FolderPicker, AttachedToADialogItDiesWithIt)
         GTEST_SKIP() << "an alert window lays itself out on a display: Xvfb (package xvfb) is missing";
     auto window = std::make_unique<juce::AlertWindow> ("save preset", "name it", juce::MessageBoxIconType::NoIcon);
     window->addTextEditor ("name", "Deep Kick");
-    EXPECT_EQ (sui::findFolderPicker (*window), nullptr);
-    auto* picker = sui::attachFolderPicker (*window, list ({ "Drums" }), "Drums");
+    EXPECT_EQ (uikit::findFolderPicker (*window), nullptr);
+    auto* picker = uikit::attachFolderPicker (*window, list ({ "Drums" }), "Drums");
     ASSERT_NE (picker, nullptr);
-    EXPECT_EQ (sui::FolderPicker::findIn (*window), picker);
+    EXPECT_EQ (uikit::FolderPicker::findIn (*window), picker);
     EXPECT_TRUE (picker->isVisible());
     EXPECT_EQ (picker->pathFor (window->getTextEditorContents ("name")), "Drums/Deep Kick");
 
-    juce::Component::SafePointer<sui::FolderPicker> watch (picker);
+    juce::Component::SafePointer<uikit::FolderPicker> watch (picker);
     window.reset();
     EXPECT_EQ (watch.getComponent(), nullptr);
 }
@@ -190,7 +190,7 @@ struct MenuControl : juce::Component
         juce::PopupMenu menu;
         menu.addItem (1, "one");
         menu.addItem (2, "two");
-        sui::showToggleMenu (menu, this, [r = results] (int result) { r->push_back (result); });
+        uikit::showToggleMenu (menu, this, [r = results] (int result) { r->push_back (result); });
     }
 };
 
@@ -222,14 +222,14 @@ struct MenuRig
         qtest::pumpUntil ([this] { return ! menuShowing() && ! anyOpen(); }, waitMs);
     }
 
-    bool anyOpen() const { return sui::isToggleMenuOpenFor (&a) || sui::isToggleMenuOpenFor (&b); }
+    bool anyOpen() const { return uikit::isToggleMenuOpenFor (&a) || uikit::isToggleMenuOpenFor (&b); }
     static bool menuShowing() { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }
     static juce::Point<int> centreOf (juce::Component& c) { return c.getScreenBounds().getCentre(); }
 
     /** Until the menu of c is open (its toggle state says so and the menu window is up). */
     static bool waitOpen (juce::Component& c)
     {
-        return qtest::pumpUntil ([&c] { return sui::isToggleMenuOpenFor (&c) && menuShowing(); }, waitMs);
+        return qtest::pumpUntil ([&c] { return uikit::isToggleMenuOpenFor (&c) && menuShowing(); }, waitMs);
     }
     /** Until every menu is closed and the closed menus' callbacks have run. */
     bool waitClosed()
@@ -304,7 +304,7 @@ TEST (ToggleMenu, DismissedElsewhereOrLongAgoOpensAtOnce)
         ASSERT_TRUE (rig.input.press (true)); // closes the menu
         ASSERT_TRUE (rig.waitClosed());
         const auto closed = juce::Time::getMillisecondCounter();
-        qtest::pumpUntil ([closed] { return juce::Time::getMillisecondCounter() - closed > sui::toggleSwallowMs + 200; },
+        qtest::pumpUntil ([closed] { return juce::Time::getMillisecondCounter() - closed > uikit::toggleSwallowMs + 200; },
                           waitMs);
         ASSERT_TRUE (rig.input.press (false));
         EXPECT_TRUE (MenuRig::waitOpen (rig.a));
@@ -338,7 +338,7 @@ TEST (ToggleMenu, ResultStillReachesTheCallerAfterTheControlIsGone)
         target->toFront (true);
         juce::PopupMenu menu;
         menu.addItem (1, "one");
-        sui::showToggleMenu (menu, target.get(), [&results] (int r) { results.push_back (r); });
+        uikit::showToggleMenu (menu, target.get(), [&results] (int r) { results.push_back (r); });
         ASSERT_TRUE (qtest::pumpUntil ([] { return MenuRig::menuShowing(); }, waitMs));
         target.reset();
     }
@@ -348,8 +348,8 @@ TEST (ToggleMenu, ResultStillReachesTheCallerAfterTheControlIsGone)
     ASSERT_TRUE (qtest::pumpUntil ([] { return ! MenuRig::menuShowing(); }, waitMs));
 
     // And the folder picker drops a result that arrives after it was deleted.
-    sui::Look look;
-    auto picker = std::make_unique<sui::FolderPicker> (list ({ "Drums", "Drums/Kicks", "Drums/Snares", "Keys" }),
+    uikit::Look look;
+    auto picker = std::make_unique<uikit::FolderPicker> (list ({ "Drums", "Drums/Kicks", "Drums/Snares", "Keys" }),
                                                        "Drums/Kicks");
     picker->setLookAndFeel (&look);
     picker->setBounds (100, 200, 380, 34);
@@ -379,7 +379,7 @@ TEST (ToggleMenu, APanelsOwnShowerGetsTheMenuOnlyWhenTheToggleLetsItOpen)
     juce::Component a, b;
     int shows = 0;
     std::function<void (int)> settle;
-    const sui::MenuShower shower = [&] (juce::PopupMenu& menu, juce::Component*, std::function<void (int)> callback) {
+    const uikit::MenuShower shower = [&] (juce::PopupMenu& menu, juce::Component*, std::function<void (int)> callback) {
         EXPECT_EQ (describe (menu), "one=1");
         ++shows;
         settle = std::move (callback);
@@ -388,20 +388,20 @@ TEST (ToggleMenu, APanelsOwnShowerGetsTheMenuOnlyWhenTheToggleLetsItOpen)
     const auto open = [&] (juce::Component& target) {
         juce::PopupMenu menu;
         menu.addItem (1, "one");
-        sui::showToggleMenu (menu, &target, [&results] (int r) { results.push_back (r); }, shower);
+        uikit::showToggleMenu (menu, &target, [&results] (int r) { results.push_back (r); }, shower);
     };
 
     open (a);
     EXPECT_EQ (shows, 1);
-    EXPECT_TRUE (sui::isToggleMenuOpenFor (&a));
+    EXPECT_TRUE (uikit::isToggleMenuOpenFor (&a));
     open (a); // its menu is open: this call closes it and shows nothing
     EXPECT_EQ (shows, 1);
     settle (1);
     EXPECT_EQ (results, std::vector<int> ({ 1 }));
-    EXPECT_FALSE (sui::isToggleMenuOpenFor (&a));
+    EXPECT_FALSE (uikit::isToggleMenuOpenFor (&a));
     open (b);
     EXPECT_EQ (shows, 2);
-    EXPECT_FALSE (sui::isToggleMenuOpenFor (&a));
+    EXPECT_FALSE (uikit::isToggleMenuOpenFor (&a));
     settle (0);
 
     // A control deleted while its menu is open leaves nothing open behind: the control made
@@ -411,7 +411,7 @@ TEST (ToggleMenu, APanelsOwnShowerGetsTheMenuOnlyWhenTheToggleLetsItOpen)
     EXPECT_EQ (shows, 3);
     gone.reset();
     auto next = std::make_unique<juce::Component>();
-    EXPECT_FALSE (sui::isToggleMenuOpenFor (next.get()));
+    EXPECT_FALSE (uikit::isToggleMenuOpenFor (next.get()));
     open (*next);
     EXPECT_EQ (shows, 4);
     settle (0);

@@ -69,12 +69,12 @@ struct Panel : juce::Component
 
     void paint (juce::Graphics& g) override
     {
-        if (auto* p = sui::findPalette (*this))
+        if (auto* p = uikit::findPalette (*this))
             g.fillAll (p->back);
     }
 
-    sui::Knob drive, tone, mix, meter;
-    sui::Pill punch;
+    uikit::Knob drive, tone, mix, meter;
+    uikit::Pill punch;
     juce::Component custom, inner, stray, plain;
 };
 
@@ -89,9 +89,9 @@ struct Rig
 {
     LearnProcessor processor;
     midilearn::Learner learner;
-    sui::Look look;
+    uikit::Look look;
     std::unique_ptr<Panel> panel;
-    std::unique_ptr<sui::MidiLearnUI> overlay;
+    std::unique_ptr<uikit::MidiLearnUI> overlay;
 
     Rig()
     {
@@ -99,7 +99,7 @@ struct Rig
         freeAll (learner);
         panel = std::make_unique<Panel> (processor);
         panel->setLookAndFeel (&look);
-        overlay = sui::MidiLearnUI::create (*panel, processor, learner);
+        overlay = uikit::MidiLearnUI::create (*panel, processor, learner);
     }
 
     ~Rig()
@@ -166,7 +166,7 @@ TEST (MidiLearnMenu, ForgetRemovesEveryBindingOfTheParameterAndSavesTheFile)
     rig.learner.ccMap[20].store (tone);
     const int before = rig.version();
 
-    EXPECT_TRUE (rig.overlay->handleMenuResult (sui::MidiLearnUI::forgetItem, drive));
+    EXPECT_TRUE (rig.overlay->handleMenuResult (uikit::MidiLearnUI::forgetItem, drive));
     EXPECT_EQ (rig.learner.ccMap[7].load(), -1);
     EXPECT_EQ (rig.learner.ccMap[12].load(), -1);
     EXPECT_EQ (rig.learner.ccMap[20].load(), tone);
@@ -191,20 +191,20 @@ TEST (MidiLearnMenu, LearnStopAndUnknownIds)
     const int drive = rig.index ("drive");
 
     int v = rig.version();
-    EXPECT_TRUE (rig.overlay->handleMenuResult (sui::MidiLearnUI::learnItem, drive));
+    EXPECT_TRUE (rig.overlay->handleMenuResult (uikit::MidiLearnUI::learnItem, drive));
     EXPECT_EQ (rig.learner.learnTarget.load(), drive);
     EXPECT_EQ (rig.version(), v + 1);
     EXPECT_TRUE (waits (rig.panel->drive)); // marked at once, not at the next tick
 
     v = rig.version();
-    EXPECT_TRUE (rig.overlay->handleMenuResult (sui::MidiLearnUI::stopItem, drive));
+    EXPECT_TRUE (rig.overlay->handleMenuResult (uikit::MidiLearnUI::stopItem, drive));
     EXPECT_EQ (rig.learner.learnTarget.load(), -1);
     EXPECT_EQ (rig.version(), v + 1);
     EXPECT_FALSE (waits (rig.panel->drive));
 
     // An index at or beyond the learner's parameter count changes nothing but the version.
     v = rig.version();
-    EXPECT_TRUE (rig.overlay->handleMenuResult (sui::MidiLearnUI::learnItem, rig.learner.getNumParameters()));
+    EXPECT_TRUE (rig.overlay->handleMenuResult (uikit::MidiLearnUI::learnItem, rig.learner.getNumParameters()));
     EXPECT_EQ (rig.learner.learnTarget.load(), -1);
     EXPECT_EQ (rig.version(), v + 1);
 
@@ -228,7 +228,7 @@ TEST (MidiLearnOverlay, ControlsAreMarkedFromTheLearnerAtStartAndOnEveryChange)
     learner.ccMap[41].store (processor.indexOf ("long"));
     learner.learnTarget.store (processor.indexOf ("tone"));
     Panel panel (processor);
-    const auto overlay = sui::MidiLearnUI::create (panel, processor, learner);
+    const auto overlay = uikit::MidiLearnUI::create (panel, processor, learner);
 
     EXPECT_EQ (ccOf (panel.punch), 33); // a pill
     EXPECT_EQ (ccOf (panel.mix), 40);
@@ -245,7 +245,7 @@ TEST (MidiLearnOverlay, ALearnedKnobIsReMarkedWithinATimerTick)
 {
     Rig rig;
     const int tone = rig.index ("tone");
-    ASSERT_TRUE (rig.overlay->handleMenuResult (sui::MidiLearnUI::learnItem, tone));
+    ASSERT_TRUE (rig.overlay->handleMenuResult (uikit::MidiLearnUI::learnItem, tone));
     ASSERT_TRUE (waits (rig.panel->tone));
 
     // The controller moves on the audio thread: the learner binds it there.
@@ -263,7 +263,7 @@ TEST (MidiLearnOverlay, ALearnedKnobIsReMarkedWithinATimerTick)
 
     // And the overlay's own timer gets there too.
     rig.learner.forget (tone);
-    ASSERT_TRUE (rig.overlay->handleMenuResult (sui::MidiLearnUI::learnItem, tone));
+    ASSERT_TRUE (rig.overlay->handleMenuResult (uikit::MidiLearnUI::learnItem, tone));
     std::thread again ([&rig] { rig.moveController (22, 90); });
     again.join();
     EXPECT_TRUE (qtest::pumpUntil ([&rig] { return ccOf (rig.panel->tone) == 22; }, 10000));
@@ -412,12 +412,12 @@ TEST (MidiLearnOverlay, PictureOfMarkedControls)
     Rig rig;
     rig.learner.ccMap[7].store (rig.index ("mix"));
     rig.learner.ccMap[9].store (rig.index ("punch"));
-    rig.overlay->handleMenuResult (sui::MidiLearnUI::learnItem, rig.index ("drive"));
+    rig.overlay->handleMenuResult (uikit::MidiLearnUI::learnItem, rig.index ("drive"));
     const auto image = uitest::save (uitest::snapshot (*rig.panel, 2.0f), "midi-learn-overlay");
 
     // The waiting badge: accent pixels at the top right of the drive knob's face, none at the
     // same spot of the unbound tone knob.
-    const auto countAccent = [&] (sui::Knob& k) {
+    const auto countAccent = [&] (uikit::Knob& k) {
         const auto face = k.slider.getBounds() + k.getPosition();
         const auto badgeArea = juce::Rectangle<int> (face.getRight() - 30, face.getY() - 4, 34, 20) * 2;
         return uitest::countNear (image, badgeArea, rig.look.palette.accent, 0);

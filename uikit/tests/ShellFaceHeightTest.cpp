@@ -25,10 +25,10 @@ struct TallProcessor : uitest::TestProcessor
     std::atomic<float> scale { 1.0f };
 };
 
-struct TallFace : sui::Shell
+struct TallFace : uikit::Shell
 {
     explicit TallFace (TallProcessor& p)
-        : sui::Shell ({ "test", "Testora", juce::Colour (accent), {}, 830, 106 }, { p.tree, "bypass", p.history, p.dark })
+        : uikit::Shell ({ "test", "Testora", juce::Colour (accent), {}, 830, 106 }, { p.tree, "bypass", p.history, p.dark })
     {
     }
     void paint (juce::Graphics& g) override
@@ -38,16 +38,16 @@ struct TallFace : sui::Shell
     }
 };
 
-struct TallWindow : sui::ShellEditor
+struct TallWindow : uikit::ShellEditor
 {
-    TallWindow (TallProcessor& p, float smallest) : sui::ShellEditor (p, p.scale, std::make_unique<TallFace> (p), smallest) {}
+    TallWindow (TallProcessor& p, float smallest) : uikit::ShellEditor (p, p.scale, std::make_unique<TallFace> (p), smallest) {}
 };
 } // namespace
 
 TEST (ShellFaceHeight, TheWindowAndTheFrameFollowTheFacesHeight)
 {
     TallProcessor p;
-    TallWindow window (p, sui::ShellEditor::minScale);
+    TallWindow window (p, uikit::ShellEditor::minScale);
     auto& face = window.shellAs<TallFace>();
     EXPECT_EQ (face.getHeight(), 830);
     EXPECT_EQ (window.getHeight(), 830);

@@ -17,9 +17,9 @@ using uitest::near;
 
 TEST (TextHelpers, CapsTakeDimForATransparentColour)
 {
-    const auto p = sui::makePalette (true, juce::Colour (0xFFF0913A));
+    const auto p = uikit::makePalette (true, juce::Colour (0xFFF0913A));
     auto caps = [&] (juce::Colour c) {
-        return uitest::render (120, 30, [&] (juce::Graphics& g) { sui::drawCaps (g, p, { 0, 0, 120, 30 }, "wwww", 14, c); });
+        return uitest::render (120, 30, [&] (juce::Graphics& g) { uikit::drawCaps (g, p, { 0, 0, 120, 30 }, "wwww", 14, c); });
     };
     EXPECT_GT (uitest::countNear (caps (juce::Colours::transparentBlack), juce::Rectangle<int> (0, 0, 120, 30), p.dim, 0), 5);
     const juce::Colour red (0xFFFF0000);
@@ -31,9 +31,9 @@ TEST (TextHelpers, CapsTakeDimForATransparentColour)
 TEST (TextHelpers, CentredTextIsShiftedByTheKerningWidth)
 {
     // With a wide letter spacing, the shifted text's ink is centred in its area.
-    const auto font = sui::monoFont (20, 3.0f); // kerning width 14.4 pixels
+    const auto font = uikit::monoFont (20, 3.0f); // kerning width 14.4 pixels
     auto image = uitest::render (200, 40, [&] (juce::Graphics& g) {
-        sui::drawText (g, "II", { 0, 0, 200, 40 }, font, juce::Colours::white, juce::Justification::centred);
+        uikit::drawText (g, "II", { 0, 0, 200, 40 }, font, juce::Colours::white, juce::Justification::centred);
     });
     int minX = 200, maxX = -1;
     for (int y = 0; y < 40; ++y)
@@ -49,11 +49,11 @@ TEST (TextHelpers, CentredTextIsShiftedByTheKerningWidth)
 
 TEST (TextHelpers, TagDotAndTextStart)
 {
-    const auto p = sui::makePalette (true, juce::Colour (0xFFF0913A));
+    const auto p = uikit::makePalette (true, juce::Colour (0xFFF0913A));
     const juce::Colour dot (0xFF22CC44);
     const juce::Rectangle<float> r (10, 10, 200, 52);
-    auto withDot = uitest::render (240, 80, [&] (juce::Graphics& g) { sui::drawTag (g, p, r, "IIII", dot); });
-    auto without = uitest::render (240, 80, [&] (juce::Graphics& g) { sui::drawTag (g, p, r, "IIII", {}); });
+    auto withDot = uitest::render (240, 80, [&] (juce::Graphics& g) { uikit::drawTag (g, p, r, "IIII", dot); });
+    auto without = uitest::render (240, 80, [&] (juce::Graphics& g) { uikit::drawTag (g, p, r, "IIII", {}); });
     EXPECT_TRUE (near (withDot.getPixelAt (33, 36), dot)); // (x + 18 .. + 28, y + 21 .. + 31)
     EXPECT_EQ (uitest::countNear (without, { 0, 0, 240, 80 }, dot, 20), 0);
     // The outline: line at 70 % alpha on the rounded edge.
@@ -77,26 +77,26 @@ TEST (TextHelpers, PlaceAfterAndBesideLogo)
     first.setBounds (1, 2, 3, 4);
     const juce::Rectangle<int> area (100, 30, 22, 22);
     first.setVisible (true);
-    sui::placeAfter (area, first, second);
+    uikit::placeAfter (area, first, second);
     EXPECT_EQ (first.getBounds(), juce::Rectangle<int> (130, 30, 58, 22));
     EXPECT_EQ (second.getBounds(), juce::Rectangle<int> (196, 30, 74, 22));
 
     first.setBounds (1, 2, 3, 4);
     first.setVisible (false);
-    sui::placeAfter (area, first, second);
+    uikit::placeAfter (area, first, second);
     EXPECT_EQ (first.getBounds(), juce::Rectangle<int> (1, 2, 3, 4)); // left where it was
     EXPECT_EQ (second.getBounds(), juce::Rectangle<int> (130, 30, 74, 22));
 
-    const auto w = sui::monoFont (13, 0.3f).getStringWidthFloat ("QUORVEL");
-    const auto v = sui::sansFont (13, 0.04f).getStringWidthFloat ("v" QUORVEL_VERSION);
-    const auto box = sui::besideLogo ({ 36, 32 });
+    const auto w = uikit::monoFont (13, 0.3f).getStringWidthFloat ("QUORVEL");
+    const auto v = uikit::sansFont (13, 0.04f).getStringWidthFloat ("v" QUORVEL_VERSION);
+    const auto box = uikit::besideLogo ({ 36, 32 });
     EXPECT_EQ (box, juce::Rectangle<int> (juce::roundToInt (36 + w + 10 + v + 6), 30, 22, 22));
 }
 
 TEST (TextHelpers, LogoColours)
 {
-    const auto p = sui::makePalette (false, juce::Colour (0xFFE5484D));
-    auto image = uitest::render (260, 80, [&] (juce::Graphics& g) { sui::drawLogo (g, p, { 10, 4 }, "clip"); }, p.back);
+    const auto p = uikit::makePalette (false, juce::Colour (0xFFE5484D));
+    auto image = uitest::render (260, 80, [&] (juce::Graphics& g) { uikit::drawLogo (g, p, { 10, 4 }, "clip"); }, p.back);
     EXPECT_GT (uitest::countNear (image, { 10, 4, 80, 16 }, p.line, 10), 10);   // the brand word
     EXPECT_GT (uitest::countNear (image, { 90, 4, 60, 16 }, p.dim, 10), 3);     // the version
     EXPECT_GT (uitest::countNear (image, { 8, 20, 200, 54 }, p.line, 10), 200); // the title
@@ -113,11 +113,11 @@ TEST (HintLine, Parts)
         { "solo", "", "", { "SOLO", "", "", "" } },
     };
     for (auto& c : cases)
-        EXPECT_EQ (sui::hintParts (c.name, c.value, c.text), c.parts) << c.name;
+        EXPECT_EQ (uikit::hintParts (c.name, c.value, c.text), c.parts) << c.name;
 
-    const auto font = sui::monoFont (11, 0.12f);
-    EXPECT_NEAR (sui::hintWidth ({ "AB", "", "", "CD" }, font),
-                 sui::textWidth (font, "AB") + sui::textWidth (font, "CD") + 24.0f, 1.0e-3f);
+    const auto font = uikit::monoFont (11, 0.12f);
+    EXPECT_NEAR (uikit::hintWidth ({ "AB", "", "", "CD" }, font),
+                 uikit::textWidth (font, "AB") + uikit::textWidth (font, "CD") + 24.0f, 1.0e-3f);
 }
 
 namespace
@@ -139,10 +139,10 @@ int capHeight (const juce::Image& image, juce::Colour colour)
 
 TEST (HintLine, ShrinksInHalfStepsThenWraps)
 {
-    const auto p = sui::makePalette (true, juce::Colour (0xFFF0913A));
+    const auto p = uikit::makePalette (true, juce::Colour (0xFFF0913A));
     auto draw = [&] (float width, const juce::String& text) {
         return uitest::render ((int) width, 44, [&] (juce::Graphics& g) {
-            sui::drawHint (g, p, { 0, 0, width, 44 }, "NAME", "", text);
+            uikit::drawHint (g, p, { 0, 0, width, 44 }, "NAME", "", text);
         }, p.back);
     };
     const auto shortText = draw (600, "short");
@@ -153,7 +153,7 @@ TEST (HintLine, ShrinksInHalfStepsThenWraps)
 
     // A text that fits only at a smaller size has shorter capitals, still on one line.
     const auto longer = juce::String::repeatedString ("W", 60);
-    const auto atWidth = sui::hintWidth (sui::hintParts ("NAME", "", longer), sui::monoFont (9.5f, 0.12f)) + 41.0f;
+    const auto atWidth = uikit::hintWidth (uikit::hintParts ("NAME", "", longer), uikit::monoFont (9.5f, 0.12f)) + 41.0f;
     const auto smaller = draw (atWidth, longer);
     const auto capsSmaller = capHeight (smaller, p.accent);
     EXPECT_LT (capsSmaller, capsAt11);
@@ -177,18 +177,18 @@ TEST (HintLine, ShrinksInHalfStepsThenWraps)
 
 TEST (HintLine, EmptyHintDrawsOnlyTheRule)
 {
-    const auto p = sui::makePalette (true, juce::Colour (0xFFF0913A));
-    auto image = uitest::render (300, 40, [&] (juce::Graphics& g) { sui::drawHint (g, p, { 0, 0, 300, 40 }, {}, {}, {}); });
+    const auto p = uikit::makePalette (true, juce::Colour (0xFFF0913A));
+    auto image = uitest::render (300, 40, [&] (juce::Graphics& g) { uikit::drawHint (g, p, { 0, 0, 300, 40 }, {}, {}, {}); });
     EXPECT_EQ (uitest::countNear (image, { 0, 2, 300, 38 }, juce::Colours::transparentBlack, 0), 300 * 38);
     EXPECT_TRUE (near (image.getPixelAt (150, 1), p.tint, 0));
 }
 
 TEST (MidiBadge, WaitingCcOrNothing)
 {
-    const auto p = sui::makePalette (true, juce::Colour (0xFFF0913A));
+    const auto p = uikit::makePalette (true, juce::Colour (0xFFF0913A));
     juce::Component c;
     auto draw = [&] {
-        return uitest::render (80, 40, [&] (juce::Graphics& g) { sui::drawMidiBadge (g, c, p, { 0, 0, 80, 40 }); });
+        return uitest::render (80, 40, [&] (juce::Graphics& g) { uikit::drawMidiBadge (g, c, p, { 0, 0, 80, 40 }); });
     };
     EXPECT_EQ (uitest::countNear (draw(), { 0, 0, 80, 40 }, juce::Colours::transparentBlack, 0), 80 * 40);
 
@@ -199,7 +199,7 @@ TEST (MidiBadge, WaitingCcOrNothing)
 
     c.getProperties().set ("midiWait", true);
     const auto badge = draw();
-    const auto bw = sui::monoFont (7, 0.1f).getStringWidthFloat ("MIDI") + 10.0f;
+    const auto bw = uikit::monoFont (7, 0.1f).getStringWidthFloat ("MIDI") + 10.0f;
     EXPECT_TRUE (near (badge.getPixelAt (juce::roundToInt (80 - bw + 2), 6), p.accent, 10));
     EXPECT_EQ (badge.getPixelAt (juce::roundToInt (80 - bw - 3), 6).getAlpha(), 0);
     EXPECT_EQ (badge.getPixelAt (70, 16).getAlpha(), 0); // 13 high
@@ -251,13 +251,13 @@ struct HintPanel : uitest::Holder
             addAndMakeVisible (c);
     }
 
-    sui::Knob knob;
-    sui::Pill pill;
-    sui::Seg seg;
-    sui::Stepper stepper;
-    sui::Choice choice;
-    sui::ShapeButton tile;
-    sui::Button quiet, talking;
+    uikit::Knob knob;
+    uikit::Pill pill;
+    uikit::Seg seg;
+    uikit::Stepper stepper;
+    uikit::Choice choice;
+    uikit::ShapeButton tile;
+    uikit::Button quiet, talking;
     juce::Component view, label, hidden;
 };
 } // namespace
@@ -268,7 +268,7 @@ TEST (HintWalk, EveryKindOfControl)
     HintPanel panel (proc.tree);
     proc.set ("on", 1.0f);
     const auto gainText = proc.tree.getParameter ("gain")->getCurrentValueAsText();
-    struct Case { int x, y; sui::Hint expected; };
+    struct Case { int x, y; uikit::Hint expected; };
     const Case cases[] = {
         { 50, 60, { "gain", gainText, "how loud" } },             // on the slider: the knob answers
         { 50, 110, {} },                                          // the caption takes no mouse: the panel's
@@ -287,15 +287,15 @@ TEST (HintWalk, EveryKindOfControl)
     };
     for (auto& c : cases)
     {
-        const auto hint = sui::hintAt (panel, { c.x, c.y });
+        const auto hint = uikit::hintAt (panel, { c.x, c.y });
         EXPECT_EQ (hint, c.expected) << c.x << "," << c.y;
     }
 
     proc.set ("on", 0.0f);
-    EXPECT_EQ (sui::hintAt (panel, { 150, 15 }).value, "OFF");
+    EXPECT_EQ (uikit::hintAt (panel, { 150, 15 }).value, "OFF");
     panel.choice.getter = nullptr;
-    EXPECT_EQ (sui::hintAt (panel, { 450, 15 }).value, "");
+    EXPECT_EQ (uikit::hintAt (panel, { 450, 15 }).value, "");
     panel.choice.getter = [] { return 9; }; // beyond the words
-    EXPECT_EQ (sui::hintAt (panel, { 450, 15 }).value, "");
+    EXPECT_EQ (uikit::hintAt (panel, { 450, 15 }).value, "");
 }
 } // namespace qv

@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared fixtures of the UI-kit tests: a processor with one parameter of each kind the widgets
-// bind to, a holder that gives widgets a sui::Look, snapshots, pictures, pixel checks, synthetic
+// bind to, a holder that gives widgets a uikit::Look, snapshots, pictures, pixel checks, synthetic
 // mouse events (so hover and click rules run without a display) and the display for the tests
 // that need one.
 
@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 inline void PrintTo (const Hint& h, std::ostream* os) { *os << "{" << h.name << " | " << h.value << " | " << h.text << "}"; }
-} // namespace qv::sui
+} // namespace qv::uikit
 
 namespace qv::uitest
 {
@@ -58,7 +58,7 @@ struct Holder : juce::Component
 {
     explicit Holder (bool dark = true, juce::Colour accent = juce::Colour (0xFFF0913A))
     {
-        look.setPalette (sui::makePalette (dark, accent));
+        look.setPalette (uikit::makePalette (dark, accent));
         setLookAndFeel (&look);
         setSize (400, 300);
         setVisible (true); // as an editor on screen is: the hint walk and hit tests need it
@@ -66,7 +66,7 @@ struct Holder : juce::Component
     ~Holder() override { setLookAndFeel (nullptr); }
     void paint (juce::Graphics& g) override { g.fillAll (look.palette.back); }
 
-    sui::Look look;
+    uikit::Look look;
 };
 
 /** Paints c (and its children) into an image at the given scale. */

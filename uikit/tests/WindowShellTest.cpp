@@ -29,10 +29,10 @@ struct ShellProcessor : uitest::TestProcessor
     std::atomic<float> scale { 1.0f };
 };
 
-struct Face : sui::Shell
+struct Face : uikit::Shell
 {
     explicit Face (ShellProcessor& p)
-        : sui::Shell ({ "test", "Testora", juce::Colour (accent), {} }, { p.tree, "bypass", p.history, p.dark })
+        : uikit::Shell ({ "test", "Testora", juce::Colour (accent), {} }, { p.tree, "bypass", p.history, p.dark })
     {
     }
 
@@ -46,9 +46,9 @@ struct Face : sui::Shell
     int ticks = 0;
 };
 
-struct Window : sui::ShellEditor
+struct Window : uikit::ShellEditor
 {
-    explicit Window (ShellProcessor& p) : sui::ShellEditor (p, p.scale, std::make_unique<Face> (p)), face (shellAs<Face>()) {}
+    explicit Window (ShellProcessor& p) : uikit::ShellEditor (p, p.scale, std::make_unique<Face> (p)), face (shellAs<Face>()) {}
     Face& face;
 };
 } // namespace
@@ -92,17 +92,17 @@ TEST (WindowShell, HeaderSwitchesPaletteAndBypassAndTheHintLineInvitesToHover)
     Window window (p);
     auto& face = window.face;
     face.setVisible (true);
-    EXPECT_EQ (face.shownHint(), (sui::Hint { "testora", {}, sui::Shell::defaultHintText }));
+    EXPECT_EQ (face.shownHint(), (uikit::Hint { "testora", {}, uikit::Shell::defaultHintText }));
 
     auto image = face.createComponentSnapshot ({ 0, 0, 1120, 690 });
-    EXPECT_EQ (image.getPixelAt (5, 200), sui::makePalette (true, juce::Colour (accent)).back);
+    EXPECT_EQ (image.getPixelAt (5, 200), uikit::makePalette (true, juce::Colour (accent)).back);
     EXPECT_EQ (image.getPixelAt (5, 118), juce::Colour (accent)); // the rule under the header
 
     face.darkSwitch.onChange (false);
     EXPECT_FALSE (p.dark.load());
     EXPECT_FALSE (face.darkSwitch.dark);
     image = face.createComponentSnapshot ({ 0, 0, 1120, 690 });
-    EXPECT_EQ (image.getPixelAt (5, 200), sui::makePalette (false, juce::Colour (accent)).back);
+    EXPECT_EQ (image.getPixelAt (5, 200), uikit::makePalette (false, juce::Colour (accent)).back);
     EXPECT_EQ (image.getPixelAt (5, 118), juce::Colour (accent));
 
     // A reopened window comes back light.
@@ -146,7 +146,7 @@ TEST (WindowShellOnScreen, TheHintFollowsThePointerAndWhatIsUnderIt)
     p.scale = 1.1f;
     Window window (p);
     auto& face = window.face;
-    sui::Knob knob (p.tree, "gain", "gain", "how loud");
+    uikit::Knob knob (p.tree, "gain", "gain", "how loud");
     face.addAndMakeVisible (knob);
     knob.place (500, 220, 19);
     juce::Component cover; // shown over the knob later on
@@ -163,7 +163,7 @@ TEST (WindowShellOnScreen, TheHintFollowsThePointerAndWhatIsUnderIt)
     face.timerCallback();
     auto* gain = p.tree.getParameter ("gain");
     const auto quarter = gain->getCurrentValueAsText();
-    EXPECT_EQ (face.hint, (sui::Hint { "gain", quarter, "how loud" }));
+    EXPECT_EQ (face.hint, (uikit::Hint { "gain", quarter, "how loud" }));
 
     // The pointer rests; the value moves (automation) and the next tick shows it.
     p.set ("gain", 0.5f);
@@ -184,7 +184,7 @@ TEST (WindowShellOnScreen, TheHintFollowsThePointerAndWhatIsUnderIt)
     ASSERT_TRUE (input.moveTo (window.getScreenPosition() + juce::Point<int> (30, 400)));
     face.timerCallback();
     EXPECT_TRUE (face.pointer.position().has_value());
-    EXPECT_EQ (face.shownHint(), (sui::Hint { "testora", {}, sui::Shell::defaultHintText }));
+    EXPECT_EQ (face.shownHint(), (uikit::Hint { "testora", {}, uikit::Shell::defaultHintText }));
     ASSERT_TRUE (qtest::restOn (input, knob.slider));
     face.timerCallback();
     ASSERT_EQ (face.hint.name, "gain");
@@ -199,7 +199,7 @@ TEST (AboutHost, ClosesAfterItsOwnCallbackAndIgnoresAStaleRequest)
 {
     uitest::Holder owner;
     owner.setSize (1120, 690);
-    sui::AboutHost about (owner, { "test", "Testora", {} });
+    uikit::AboutHost about (owner, { "test", "Testora", {} });
     int closed = 0;
     about.onClosed = [&closed] { ++closed; };
 
@@ -234,7 +234,7 @@ TEST (AboutHost, ASmallWindowGrowsWhileItIsOpenAndGetsItsSizeBack)
         SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
         uitest::Holder owner;
         owner.setSize (c.w, c.h);
-        sui::AboutHost about (owner, { "test", "Testora", {} });
+        uikit::AboutHost about (owner, { "test", "Testora", {} });
         std::vector<juce::Point<int>> asked;
         about.resizeWindow = [&] (int w, int h)
         {

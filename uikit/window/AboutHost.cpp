@@ -1,6 +1,6 @@
 #include "uikit/window/AboutHost.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 AboutHost::AboutHost (juce::Component& o, AboutInfo i) : info (std::move (i)), owner (o) {}
 
@@ -51,4 +51,4 @@ void AboutHost::layout()
     if (overlay != nullptr)
         overlay->setBounds (owner.getLocalBounds());
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::AboutHost, the About overlay as every window of the family holds it: opened over its
+// uikit::AboutHost, the About overlay as every window of the family holds it: opened over its
 // owner's whole area, closed by the overlay's own close button or a click outside the card, and
 // deleted from the message loop after that callback has returned (the callback runs inside the
 // overlay's mouse handler). A window too small for the card can be grown while the overlay is
@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class AboutHost
 {
@@ -52,4 +52,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (AboutHost)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #include "uikit/window/DisplayBand.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 DisplayBand::DisplayBand (Button& s, mascot::FaceButton& p) : seeIt (s), pupFace (p), idleCaption (s.caption)
 {
@@ -64,4 +64,4 @@ void DisplayBand::followMouse (bool overOwnView, bool blocked, float seconds)
     if (awaySeconds > followDelaySeconds && ! live())
         setLive (true);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

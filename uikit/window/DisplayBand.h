@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::DisplayBand, what the display band of a product's face shows: the product's own view, the
+// uikit::DisplayBand, what the display band of a product's face shows: the product's own view, the
 // live view ("see it") or the pup. The three exclude one another, so opening one closes the
 // other; the band keeps the mode, clicks the "see it" button and the pup's face through to it,
 // sets their lit states and repaints them. After every change it calls onChange, where the
@@ -20,7 +20,7 @@
 
 #include <functional>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class DisplayBand
 {
@@ -74,4 +74,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DisplayBand)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

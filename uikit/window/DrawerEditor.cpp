@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace qv::sui
+namespace qv::uikit
 {
 DrawerEditor::DrawerEditor (juce::AudioProcessor& p, std::atomic<float>& scaleValue, std::unique_ptr<Shell> s,
                             std::atomic<bool>& storedOpen)
@@ -64,4 +64,4 @@ void DrawerEditor::timerCallback()
     if (done)
         setDesignHeight (heightFor (openness));
 }
-} // namespace qv::sui
+} // namespace qv::uikit

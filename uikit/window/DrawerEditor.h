@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::DrawerEditor, the family's window with a drawer below the shell (the on-screen keys): the
+// uikit::DrawerEditor, the family's window with a drawer below the shell (the on-screen keys): the
 // drawer lies at the shell's foot at its design size, scaled with the window, and slides open or
 // closed by growing the window (a quarter of the way each 16 ms tick), the window's shape kept
 // again once it rests. Whether the drawer is open lives in the processor, so a reopened window
@@ -13,7 +13,7 @@
 
 #include <functional>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class DrawerEditor : public ShellEditor, public juce::Timer
 {
@@ -51,4 +51,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrawerEditor)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

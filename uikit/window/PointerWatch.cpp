@@ -1,6 +1,6 @@
 #include "uikit/window/PointerWatch.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 PointerWatch::PointerWatch (juce::Component& t) : top (t) { top.addMouseListener (this, true); }
 
@@ -29,4 +29,4 @@ std::optional<juce::Point<int>> PointerWatch::positionIn (const juce::Component&
 }
 
 bool PointerWatch::isOver (const juce::Component& c) const { return positionIn (c).has_value(); }
-} // namespace qv::sui
+} // namespace qv::uikit

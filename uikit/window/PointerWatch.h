@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::PointerWatch, where the pointer is over a panel, as the panel's own mouse events last
+// uikit::PointerWatch, where the pointer is over a panel, as the panel's own mouse events last
 // told it. A panel's timer that asks the window system instead (Component::getMouseXYRelative,
 // or isMouseOver on the component under the pointer) makes a round trip to the X server on
 // every tick, and each round trip allocates its reply: with the pointer resting on a control the
@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class PointerWatch : private juce::MouseListener
 {
@@ -47,4 +47,4 @@ private:
     juce::Component& top;
     std::optional<juce::Point<int>> at;
 };
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -4,7 +4,7 @@
 #include "uikit/Palette.h"
 #include "uikit/TextHelpers.h"
 
-namespace qv::sui
+namespace qv::uikit
 {
 namespace
 {
@@ -137,4 +137,4 @@ void Shell::openUpdatePage()
     if (url.isNotEmpty())
         platform::openUrl (url);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::Shell, the frame and header every fixed-size product face shares, so that a product's
+// uikit::Shell, the frame and header every fixed-size product face shares, so that a product's
 // panel holds only what is its own. In its design space of 1120 x 690, or the taller height a face
 // gives itself (ShellEditor scales it to the window): the logo with the "i" button and the update notice beside it, the undo and redo
 // arrows, the preset pill, the power button (the product's bypass parameter), the dark/light
@@ -10,7 +10,7 @@
 // A product derives its panel from Shell, lays its own controls out after layoutHeader(), paints
 // its face between paintHeader() (and, where it has one, paintFrame()) and paintHint(), sets the
 // preset pill's callbacks, and does its own part of every tick in tick(). The display band's
-// choice between the product's own view, the live view and the pup is a sui::DisplayBand
+// choice between the product's own view, the live view and the pup is a uikit::DisplayBand
 // (DisplayBand.h); a product with presets mounts the shared preset page in its shell, which then
 // sets the pill's callbacks (presetbrowser::PresetPage::mountIn).
 //
@@ -43,7 +43,7 @@
 #include <atomic>
 #include <memory>
 
-namespace qv::sui
+namespace qv::uikit
 {
 /** The design height of the family's faces. */
 inline constexpr int familyFaceHeight = 690;
@@ -133,4 +133,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Shell)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace qv::sui
+namespace qv::uikit
 {
 ShellEditor::ShellEditor (juce::AudioProcessor& p, std::atomic<float>& store, std::unique_ptr<Shell> s, float smallest)
     : juce::AudioProcessorEditor (p), scaleStore (store), shell (std::move (s)), smallestOpening (smallest)
@@ -55,4 +55,4 @@ void ShellEditor::resized()
     if (k > 0.0f)
         scaleStore.store (k);
 }
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #pragma once
 
-// sui::ShellEditor, the window the host opens around a product's Shell: the shell drawn at its
+// uikit::ShellEditor, the window the host opens around a product's Shell: the shell drawn at its
 // design size (1120 wide, as tall as its face says) scaled by the window's width / 1120,
 // resizable at a kept aspect ratio between 0.6 and 2 times the design size. The scale is stored in the processor, so a reopened window comes
 // back at its size. A product that shows more below the shell (a drawer) sets the design height
@@ -16,7 +16,7 @@
 #include <atomic>
 #include <memory>
 
-namespace qv::sui
+namespace qv::uikit
 {
 class ShellEditor : public juce::AudioProcessorEditor
 {
@@ -58,4 +58,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShellEditor)
 };
-} // namespace qv::sui
+} // namespace qv::uikit

@@ -1,6 +1,6 @@
 #pragma once
 
-// The panel timer's interval, and sui::StepClock, the step a panel's timer hands its animations
+// The panel timer's interval, and uikit::StepClock, the step a panel's timer hands its animations
 // when they run on measured time:
 // the seconds since the previous tick, 1/30 for the first, never more than 0.2 (a window that was
 // hidden or a host that stalled does not make its meters and pup jump).
@@ -9,7 +9,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace qv::sui
+namespace qv::uikit
 {
 /** Every panel's timer interval: about 30 ticks a second. */
 inline constexpr int panelTickMs = 33;
@@ -32,4 +32,4 @@ public:
 private:
     double last = 0.0;
 };
-} // namespace qv::sui
+} // namespace qv::uikit

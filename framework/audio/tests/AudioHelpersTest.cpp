@@ -18,7 +18,7 @@ namespace
 {
 TEST (Ring, LongBlockWrapsOnceAndLeavesTheIndexModuloSize)
 {
-    auto ring = std::make_unique<see::Ring>();
+    auto ring = std::make_unique<audio::Ring>();
     ring->writeIndex = 1000;
     std::vector<float> left (40000), right (40000);
     for (int i = 0; i < 40000; ++i)
@@ -29,7 +29,7 @@ TEST (Ring, LongBlockWrapsOnceAndLeavesTheIndexModuloSize)
     ring->write (left.data(), right.data(), 40000);
     EXPECT_EQ (ring->writeIndex.load(), (1000 + 40000) % 32768);
     // The newest sample sits just behind the index and is the mean of the two channels.
-    EXPECT_FLOAT_EQ (ring->samples[(size_t) ((ring->writeIndex - 1) & see::Ring::mask)], 39999.0f + 1.0f);
+    EXPECT_FLOAT_EQ (ring->samples[(size_t) ((ring->writeIndex - 1) & audio::Ring::mask)], 39999.0f + 1.0f);
 
     std::vector<float> latest (4);
     ring->readLatest (latest.data(), 4);
@@ -40,7 +40,7 @@ TEST (Ring, LongBlockWrapsOnceAndLeavesTheIndexModuloSize)
 // block's number), never a torn or invented one, and under ThreadSanitizer no race is reported.
 TEST (Ring, ReadingWhileTheAudioThreadWritesSeesOnlyWrittenValues)
 {
-    auto ring = std::make_unique<see::Ring>();
+    auto ring = std::make_unique<audio::Ring>();
     constexpr int blocks = 3000, blockSize = 256;
     std::atomic<bool> finished { false };
     std::thread audio ([&]
@@ -72,7 +72,7 @@ TEST (Ring, ReadingWhileTheAudioThreadWritesSeesOnlyWrittenValues)
 
 TEST (Ring, NullLeftWritesZerosWithoutReadingRight)
 {
-    auto ring = std::make_unique<see::Ring>();
+    auto ring = std::make_unique<audio::Ring>();
     std::fill (ring->samples.begin(), ring->samples.end(), 5.0f);
     ring->write (nullptr, nullptr, 100);
     for (int i = 0; i < 100; ++i)
@@ -83,7 +83,7 @@ TEST (Ring, NullLeftWritesZerosWithoutReadingRight)
 
 TEST (Ring, WritesOnlyWhileEnabled)
 {
-    auto ring = std::make_unique<see::Ring>();
+    auto ring = std::make_unique<audio::Ring>();
     std::vector<float> x (64, 1.0f);
     ring->writeIfEnabled (x.data(), x.data(), 64);
     EXPECT_EQ (ring->writeIndex.load(), 0);
@@ -102,7 +102,7 @@ TEST (Ring, WritesOnlyWhileEnabled)
 // room: below 24576 Hz that is the second, above it the ring.
 TEST (Ring, AReaderFarBehindCatchesUpToWhatTheRingHolds)
 {
-    constexpr int mask = see::Ring::mask;
+    constexpr int mask = audio::Ring::mask;
     struct Case
     {
         double rate;
@@ -120,11 +120,11 @@ TEST (Ring, AReaderFarBehindCatchesUpToWhatTheRingHolds)
     for (const auto& c : cases)
     {
         int read = c.read;
-        EXPECT_EQ (see::Ring::catchUp (c.write, read, c.rate), c.left) << c.rate << " " << c.read;
+        EXPECT_EQ (audio::Ring::catchUp (c.write, read, c.rate), c.left) << c.rate << " " << c.read;
         EXPECT_EQ (read, c.readAfter) << c.rate << " " << c.read;
     }
-    EXPECT_EQ (see::Ring::readLimit (44100.0), see::Ring::size - 8192);
-    EXPECT_EQ (see::Ring::readLimit (8000.0), 8000);
+    EXPECT_EQ (audio::Ring::readLimit (44100.0), audio::Ring::size - 8192);
+    EXPECT_EQ (audio::Ring::readLimit (8000.0), 8000);
 }
 
 TEST (DelayLine, SizesToAPowerOfTwoWithHeadroom)
@@ -153,8 +153,8 @@ TEST (DelayLine, TapsReturnWhatWasWrittenThatManySamplesAgo)
 
 struct JoinProcessor : qtest::StubProcessor
 {
-    JoinProcessor() { addParameter (p = new hw::Float (juce::ParameterID ("x", 1), "X", { 0.0f, 1.0f }, 0.0f)); }
-    hw::Float* p;
+    JoinProcessor() { addParameter (p = new params::Float (juce::ParameterID ("x", 1), "X", { 0.0f, 1.0f }, 0.0f)); }
+    params::Float* p;
 };
 
 TEST (ParamJoin, AnyNumberOfChangesArmTheGuardOnce)

@@ -238,12 +238,12 @@ TEST (EditGuard, SavedFormRoundTripsThroughXml)
     ASSERT_NE (xml, nullptr);
     auto* guardXml = xml->getChildByName ("EditGuard");
     ASSERT_NE (guardXml, nullptr);
-    EXPECT_EQ (guardXml->getStringAttribute ("base"), hw::valuesToText (s.guard.baseline));
+    EXPECT_EQ (guardXml->getStringAttribute ("base"), editguard::valuesToText (s.guard.baseline));
     auto* keptXml = guardXml->getChildByName ("Kept");
     ASSERT_NE (keptXml, nullptr);
     EXPECT_EQ (keptXml->getStringAttribute ("name"), "Drums/Deep");
     EXPECT_EQ (keptXml->getStringAttribute ("user"), "1");
-    EXPECT_EQ (keptXml->getStringAttribute ("base"), hw::valuesToText (s.guard.keptBaseline));
+    EXPECT_EQ (keptXml->getStringAttribute ("base"), editguard::valuesToText (s.guard.keptBaseline));
     ASSERT_EQ (keptXml->getNumChildElements(), 1);
     EXPECT_EQ (keptXml->getChildElement (0)->getTagName(), "PARAMS");
     EXPECT_EQ (keptXml->getChildElement (0)->getChildByName ("EditGuard"), nullptr);
@@ -305,8 +305,8 @@ TEST (EditGuard, ReadingIgnoresKeptWithoutExactlyOneChildAndMissingGuards)
           true, { 1.0f }, true },
         // A list no layout of ours writes is damage: no guard at all, so the product takes the
         // restored sound as its baseline; one of the longest length read is a list like any other.
-        { "base over the longest list", guardWithZeros (hw::maxValues + 1), false, {}, false },
-        { "base of the longest list", guardWithZeros (hw::maxValues), true, std::vector<float> (hw::maxValues, 0.0f), false },
+        { "base over the longest list", guardWithZeros (editguard::maxValues + 1), false, {}, false },
+        { "base of the longest list", guardWithZeros (editguard::maxValues), true, std::vector<float> (editguard::maxValues, 0.0f), false },
     };
     for (const auto& c : cases)
     {
@@ -330,16 +330,16 @@ TEST (EditGuard, ReadingIgnoresKeptWithoutExactlyOneChildAndMissingGuards)
 
 TEST (ValueLists, TextFormHasSixDecimalsAndSingleSpaces)
 {
-    EXPECT_EQ (hw::valuesToText ({}), "");
-    EXPECT_EQ (hw::valuesToText ({ 0.5f, 1.0f, 0.25f }), "0.500000 1.000000 0.250000");
-    EXPECT_EQ (hw::valuesToText ({ 0.0f }), "0.000000");
-    EXPECT_EQ (hw::valuesToText ({ 1.0f / 3.0f, -0.125f }), "0.333333 -0.125000");
+    EXPECT_EQ (editguard::valuesToText ({}), "");
+    EXPECT_EQ (editguard::valuesToText ({ 0.5f, 1.0f, 0.25f }), "0.500000 1.000000 0.250000");
+    EXPECT_EQ (editguard::valuesToText ({ 0.0f }), "0.000000");
+    EXPECT_EQ (editguard::valuesToText ({ 1.0f / 3.0f, -0.125f }), "0.333333 -0.125000");
 
     juce::Random random (7);
     std::vector<float> values;
     for (int i = 0; i < 300; ++i)
         values.push_back (random.nextFloat());
-    const auto back = hw::valuesFromText (hw::valuesToText (values));
+    const auto back = editguard::valuesFromText (editguard::valuesToText (values));
     ASSERT_EQ (back.size(), values.size());
     for (size_t i = 0; i < values.size(); ++i)
         EXPECT_NEAR (back[i], values[i], 5.1e-7f);
@@ -367,7 +367,7 @@ TEST (ValueLists, ReadingSplitsAtEverySpaceAndReadsJunkAsZero)
         { "0.5\t0.25", { 0.5f } }, // only the space separates
     };
     for (const auto& c : cases)
-        EXPECT_EQ (hw::valuesFromText (c.text), c.values) << '"' << c.text << '"';
+        EXPECT_EQ (editguard::valuesFromText (c.text), c.values) << '"' << c.text << '"';
 }
 
 juce::ValueTree oldState (const juce::String& base, const juce::String& keptBase)
@@ -418,7 +418,7 @@ TEST (RemapEditGuard, ReordersOldListsIntoThePresentLayout)
     for (const auto& c : cases)
     {
         auto state = oldState (c.base, c.base);
-        hw::remapEditGuard (state, c.legacy, p, untouched);
+        editguard::remapEditGuard (state, c.legacy, p, untouched);
         const auto guard = state.getChildWithName ("EditGuard");
         EXPECT_EQ (guard.getProperty ("base").toString(), c.expected) << c.what;
         const auto kept = guard.getChildWithName ("Kept");
@@ -434,15 +434,15 @@ TEST (RemapEditGuard, LeavesNewStatesAndEmptyListsAlone)
 
     auto marked = oldState ("0.1 0.2 0.3 0.4 0.5", {});
     marked.setProperty ("paramLayout", 2, nullptr);
-    hw::remapEditGuard (marked, legacy, p, { "volume", "bypass" });
+    editguard::remapEditGuard (marked, legacy, p, { "volume", "bypass" });
     EXPECT_EQ (marked.getChildWithName ("EditGuard").getProperty ("base").toString(), "0.1 0.2 0.3 0.4 0.5");
 
     auto empty = oldState ("", {});
-    hw::remapEditGuard (empty, legacy, p, { "volume", "bypass" });
+    editguard::remapEditGuard (empty, legacy, p, { "volume", "bypass" });
     EXPECT_EQ (empty.getChildWithName ("EditGuard").getProperty ("base").toString(), "");
 
     juce::ValueTree bare ("PARAMS");
-    hw::remapEditGuard (bare, legacy, p, { "volume", "bypass" });
+    editguard::remapEditGuard (bare, legacy, p, { "volume", "bypass" });
     EXPECT_EQ (bare.getNumChildren(), 0);
 }
 
@@ -455,14 +455,14 @@ TEST (RemapEditGuard, ARepairedOldStateComparesAgainstTheRightParameters)
     const juce::StringArray legacy { "gain", "drive", "bypass", "mode", "steps", "tone", "volume" };
     const auto defaults = guard.defaultValues (p); // tone drive gain mode steps
     const std::vector<float> oldOrder { defaults[2], defaults[1], defaults[3], defaults[4], 0.9f };
-    auto state = oldState (hw::valuesToText (oldOrder), {});
+    auto state = oldState (editguard::valuesToText (oldOrder), {});
 
     auto unrepaired = state.createCopy();
     auto naive = makeGuard();
     ASSERT_TRUE (naive.readFrom (unrepaired));
     EXPECT_TRUE (naive.isEdited (p)); // "tone" compared against gain's old value, and so on
 
-    hw::remapEditGuard (state, legacy, p, { "volume", "bypass" });
+    editguard::remapEditGuard (state, legacy, p, { "volume", "bypass" });
     ASSERT_TRUE (guard.readFrom (state));
     EXPECT_FALSE (guard.isEdited (p));
     p.set ("gain", 0.0f);

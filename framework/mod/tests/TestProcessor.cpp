@@ -8,28 +8,28 @@ namespace
 {
 juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
 {
-    hw::Layout layout;
+    params::Layout layout;
     const juce::NormalisableRange<float> unit (0.0f, 1.0f);
     auto text = [] (float v) { return juce::String (v, 3); };
 
     for (int k = 0; k < 3; ++k)
-        hw::addFloat (layout, hw::macroId (k), "Macro " + juce::String (k + 1), unit, 0.0f, text);
-    hw::addBool (layout, "macroson", "Macros On", true);
+        params::addFloat (layout, params::macroId (k), "Macro " + juce::String (k + 1), unit, 0.0f, text);
+    params::addBool (layout, "macroson", "Macros On", true);
     for (int k = 0; k < 3; ++k)
-        hw::addBool (layout, hw::macroId (k) + "on", "Macro " + juce::String (k + 1) + " On", true);
+        params::addBool (layout, params::macroId (k) + "on", "Macro " + juce::String (k + 1) + " On", true);
 
     for (auto id : { "cutoff", "reso", "tune", "drive", "room", "roomsize", "level", "volume", "modedepth" })
-        hw::addFloat (layout, id, juce::String (id).toUpperCase(), unit, 0.5f, text);
-    hw::addBool (layout, "bypass", "Bypass", false);
-    hw::addChoice (layout, "mode", "Mode", { "A", "B", "C" }, 0);
-    hw::addChoice (layout, "lfo1shape", "LFO 1 Shape", { "sine", "triangle" }, 0);
-    hw::addChoice (layout, "shape", "Shape", { "soft", "hard" }, 0);
-    hw::addBool (layout, "mpe", "MPE", false);
+        params::addFloat (layout, id, juce::String (id).toUpperCase(), unit, 0.5f, text);
+    params::addBool (layout, "bypass", "Bypass", false);
+    params::addChoice (layout, "mode", "Mode", { "A", "B", "C" }, 0);
+    params::addChoice (layout, "lfo1shape", "LFO 1 Shape", { "sine", "triangle" }, 0);
+    params::addChoice (layout, "shape", "Shape", { "soft", "hard" }, 0);
+    params::addBool (layout, "mpe", "MPE", false);
 
     for (int i = 0; i < plainCount; ++i)
-        hw::addFloat (layout, "p" + juce::String (i), "Plain " + juce::String (i), unit, 0.5f, text);
+        params::addFloat (layout, "p" + juce::String (i), "Plain " + juce::String (i), unit, 0.5f, text);
 
-    return hw::groupParameters (std::move (layout), {});
+    return params::groupParameters (std::move (layout), {});
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // A small processor that carries the modulation model the way a product does: a value tree
-// "PARAMS" of the family's parameter classes (macro1..macro3 from hw::macroId, "macroson", a
+// "PARAMS" of the family's parameter classes (macro1..macro3 from params::macroId, "macroson", a
 // few sound parameters, own macro switches and a row of plain parameters for the limits) and a
 // model configured by a test policy.
 

@@ -11,10 +11,10 @@ struct Processor
 {
     static juce::AudioProcessorValueTreeState::ParameterLayout layout()
     {
-        hw::Layout l;
+        params::Layout l;
         for (int i = 0; i < 64; ++i)
-            hw::addFloat (l, "p" + juce::String (i), "P" + juce::String (i), { 0.0f, 1.0f }, 0.5f, {});
-        return hw::groupParameters (std::move (l), {});
+            params::addFloat (l, "p" + juce::String (i), "P" + juce::String (i), { 0.0f, 1.0f }, 0.5f, {});
+        return params::groupParameters (std::move (l), {});
     }
     qtest::ParamProcessor processor { layout() };
     ParamIndex index { processor, processor.tree };

@@ -11,13 +11,13 @@ namespace
 {
 juce::AudioProcessorValueTreeState::ParameterLayout layout()
 {
-    hw::Layout l;
-    hw::addFloat (l, "cutoff", "Cutoff", { 20.0f, 20000.0f }, 1000.0f, {});
-    hw::addFloat (l, "drive", "Drive", { 0.0f, 1.0f }, 0.25f, {});
-    hw::addBool (l, "bypass", "Bypass", false);
-    hw::addChoice (l, "mode", "Mode", { "a", "b", "c" }, 2);
+    params::Layout l;
+    params::addFloat (l, "cutoff", "Cutoff", { 20.0f, 20000.0f }, 1000.0f, {});
+    params::addFloat (l, "drive", "Drive", { 0.0f, 1.0f }, 0.25f, {});
+    params::addBool (l, "bypass", "Bypass", false);
+    params::addChoice (l, "mode", "Mode", { "a", "b", "c" }, 2);
     // Grouping reorders: the index must come from the processor, not from creation order.
-    return hw::groupParameters (std::move (l), { { "main", "Main", { "mode", "drive" } } });
+    return params::groupParameters (std::move (l), { { "main", "Main", { "mode", "drive" } } });
 }
 
 TEST (ParamIndex, FindsIndicesInProcessorOrderAndReadsRawValues)

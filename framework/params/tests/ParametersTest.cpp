@@ -27,10 +27,10 @@ TEST_P (FitName, ShortensAsTheRuleSays)
 {
     const auto& c = GetParam();
     if (c.shortName != nullptr)
-        hw::setShortNames ({ { "x", c.shortName } });
+        params::setShortNames ({ { "x", c.shortName } });
     else
-        hw::setShortNames ({});
-    EXPECT_EQ (hw::fitName ("x", c.name, c.maxLength), juce::String (c.expected));
+        params::setShortNames ({});
+    EXPECT_EQ (params::fitName ("x", c.name, c.maxLength), juce::String (c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -49,27 +49,27 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST (ParameterNames, GetNameUsesTheRegisteredShortName)
 {
-    hw::setShortNames ({ { "droptime", "Drop Tm" } });
-    hw::Float p (juce::ParameterID ("droptime", 1), "Pitch Drop Time", { 0.0f, 1.0f }, 0.5f);
+    params::setShortNames ({ { "droptime", "Drop Tm" } });
+    params::Float p (juce::ParameterID ("droptime", 1), "Pitch Drop Time", { 0.0f, 1.0f }, 0.5f);
     EXPECT_EQ (p.getName (8), "Drop Tm");
     EXPECT_EQ (p.getName (100), "Pitch Drop Time");
 
-    hw::Choice c (juce::ParameterID ("mode", 1), "Frequency Mode", { "a", "b" }, 0);
+    params::Choice c (juce::ParameterID ("mode", 1), "Frequency Mode", { "a", "b" }, 0);
     EXPECT_EQ (c.getName (9), "Freq Mode");
-    hw::Bool b (juce::ParameterID ("bypass", 1), "Bypass", false);
+    params::Bool b (juce::ParameterID ("bypass", 1), "Bypass", false);
     EXPECT_EQ (b.getName (3), "Off");
-    hw::Int i (juce::ParameterID ("oct", 1), "Octave", -2, 2, 0);
+    params::Int i (juce::ParameterID ("oct", 1), "Octave", -2, 2, 0);
     EXPECT_EQ (i.getName (4), "Oct");
 }
 
 TEST (ParameterNames, FirstShortNameOfAnIdWins)
 {
-    hw::setShortNames ({ { "a", "One" }, { "a", "Two" }, { "b", "Bee" } });
-    EXPECT_EQ (hw::shortNameFor ("a"), "One");
-    EXPECT_EQ (hw::shortNameFor ("b"), "Bee");
-    EXPECT_EQ (hw::shortNameFor ("c"), "");
-    hw::setShortNames ({ { "c", "Sea" } }); // a refill replaces the whole table
-    EXPECT_EQ (hw::shortNameFor ("a"), "");
+    params::setShortNames ({ { "a", "One" }, { "a", "Two" }, { "b", "Bee" } });
+    EXPECT_EQ (params::shortNameFor ("a"), "One");
+    EXPECT_EQ (params::shortNameFor ("b"), "Bee");
+    EXPECT_EQ (params::shortNameFor ("c"), "");
+    params::setShortNames ({ { "c", "Sea" } }); // a refill replaces the whole table
+    EXPECT_EQ (params::shortNameFor ("a"), "");
 }
 
 // Hosts read names from their own threads while another instance of the plug-in is being
@@ -79,17 +79,17 @@ TEST (ParameterNames, ReadersNeverSeeAHalfFilledTable)
     std::vector<std::pair<juce::String, juce::String>> pairs;
     for (int i = 0; i < 64; ++i)
         pairs.emplace_back ("id" + juce::String (i), "S" + juce::String (i));
-    hw::setShortNames (pairs);
+    params::setShortNames (pairs);
 
     std::atomic<bool> stop { false };
     std::thread writer ([&] {
         while (! stop.load())
-            hw::setShortNames (pairs);
+            params::setShortNames (pairs);
     });
 
     int wrong = 0;
     for (int round = 0; round < 20000; ++round)
-        if (hw::fitName ("id37", "A Long Parameter Name", 6) != "S37")
+        if (params::fitName ("id37", "A Long Parameter Name", 6) != "S37")
             ++wrong;
 
     stop = true;
@@ -100,7 +100,7 @@ TEST (ParameterNames, ReadersNeverSeeAHalfFilledTable)
 TEST (ParameterDefaults, StableDefaultIsKept)
 {
     juce::NormalisableRange<float> linear (0.0f, 1.0f);
-    EXPECT_EQ (hw::stableDefault (linear, 0.25f), 0.25f);
+    EXPECT_EQ (params::stableDefault (linear, 0.25f), 0.25f);
 }
 
 // A skewed range whose mapping does not return every float to itself: each adjusted default must
@@ -116,7 +116,7 @@ TEST (ParameterDefaults, UnstableDefaultMovesToTheNearestStableFloat)
     int moved = 0;
     for (float requested = 20.0f; requested < 20000.0f; requested *= 1.013f)
     {
-        const float got = hw::stableDefault (range, requested);
+        const float got = params::stableDefault (range, requested);
         ASSERT_TRUE (stable (got)) << requested;
         if (got == requested)
             continue;
@@ -146,12 +146,12 @@ TEST (ParameterDefaults, UnstableDefaultMovesToTheNearestStableFloat)
 
 TEST (ParameterDefaults, AddFloatStoresTheAdjustedDefaultAndItsText)
 {
-    hw::Layout layout;
+    params::Layout layout;
     const auto range = juce::NormalisableRange<float> (20.0f, 20000.0f, 0.0f, 0.2f);
-    auto& p = hw::addFloat (layout, "cutoff", "Cutoff", range, 1234.5f, [] (float v) { return juce::String (v, 1) + " Hz"; });
+    auto& p = params::addFloat (layout, "cutoff", "Cutoff", range, 1234.5f, [] (float v) { return juce::String (v, 1) + " Hz"; });
     EXPECT_EQ (p.getParameterID(), "cutoff");
     juce::AudioProcessorParameter& base = p;
-    EXPECT_FLOAT_EQ (p.convertFrom0to1 (base.getDefaultValue()), hw::stableDefault (range, 1234.5f));
+    EXPECT_FLOAT_EQ (p.convertFrom0to1 (base.getDefaultValue()), params::stableDefault (range, 1234.5f));
     EXPECT_EQ (base.getText (p.convertTo0to1 (500.0f), 3), "500.0 Hz"); // the length JUCE passes is ignored
     ASSERT_EQ (layout.size(), 1u);
 }
@@ -166,11 +166,11 @@ juce::StringArray idsInProcessorOrder (juce::AudioProcessor& p)
 
 TEST (ParameterGroups, ProcessorOrderFollowsTheGroupsThenMore)
 {
-    hw::Layout layout;
+    params::Layout layout;
     for (auto id : { "a", "b", "c", "d", "e" })
-        hw::addBool (layout, id, juce::String (id).toUpperCase(), false);
+        params::addBool (layout, id, juce::String (id).toUpperCase(), false);
 
-    TestProcessor p (hw::groupParameters (std::move (layout), {
+    TestProcessor p (params::groupParameters (std::move (layout), {
                                                                    { "g1", "One", { "c", "a", "nope" } },
                                                                    { "g2", "Two", { "a", "e" } }, // "a" already taken
                                                                    { "g3", "Empty", {} },
@@ -189,18 +189,18 @@ TEST (ParameterGroups, ProcessorOrderFollowsTheGroupsThenMore)
 
 TEST (ParameterGroups, NoMoreGroupWhenEveryParameterIsPlaced)
 {
-    hw::Layout layout;
-    hw::addBool (layout, "a", "A", false);
-    hw::addChoice (layout, "b", "B", { "x", "y" }, 1);
-    TestProcessor p (hw::groupParameters (std::move (layout), { { "g", "G", { "b", "a" } } }));
+    params::Layout layout;
+    params::addBool (layout, "a", "A", false);
+    params::addChoice (layout, "b", "B", { "x", "y" }, 1);
+    TestProcessor p (params::groupParameters (std::move (layout), { { "g", "G", { "b", "a" } } }));
     EXPECT_EQ (p.getParameterTree().getSubgroups (false).size(), 1);
     EXPECT_EQ (idsInProcessorOrder (p), juce::StringArray ({ "b", "a" }));
 }
 
 TEST (ParameterIds, MacroIds)
 {
-    EXPECT_EQ (hw::macroId (0), "macro1");
-    EXPECT_EQ (hw::macroId (2), "macro3");
+    EXPECT_EQ (params::macroId (0), "macro1");
+    EXPECT_EQ (params::macroId (2), "macro3");
 }
 } // namespace
 } // namespace qv

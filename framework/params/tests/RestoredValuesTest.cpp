@@ -15,13 +15,13 @@ namespace
 {
 juce::AudioProcessorValueTreeState::ParameterLayout layout()
 {
-    hw::Layout l;
-    hw::addBool (l, "on", "On", false);
-    hw::addBool (l, "lit", "Lit", true);
-    hw::addChoice (l, "mode", "Mode", { "a", "b", "c" }, 0);
-    hw::addInt (l, "steps", "Steps", 1, 8, 4);
-    hw::addFloat (l, "level", "Level", { 0.0f, 10.0f, 0.5f }, 5.0f, {});
-    return hw::groupParameters (std::move (l), {});
+    params::Layout l;
+    params::addBool (l, "on", "On", false);
+    params::addBool (l, "lit", "Lit", true);
+    params::addChoice (l, "mode", "Mode", { "a", "b", "c" }, 0);
+    params::addInt (l, "steps", "Steps", 1, 8, 4);
+    params::addFloat (l, "level", "Level", { 0.0f, 10.0f, 0.5f }, 5.0f, {});
+    return params::groupParameters (std::move (l), {});
 }
 
 juce::ValueTree treeOf (std::initializer_list<std::pair<const char*, float>> values)
@@ -61,7 +61,7 @@ TEST_P (ReplacedTree, LeavesTheEntrysExactValueAndTellsTheHost)
 {
     const auto& c = GetParam();
     TestProcessor p (layout());
-    hw::RestoredValues restored (p.tree);
+    params::RestoredValues restored (p.tree);
     Heard host;
     p.addListener (&host);
     auto* param = p.tree.getParameter (c.id);
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (ReplacedTree, ReadsTheTreeAsTheValueTreeStateDoes)
 {
     TestProcessor p (layout());
-    hw::RestoredValues restored (p.tree);
+    params::RestoredValues restored (p.tree);
     auto* lit = p.tree.getParameter ("lit");
     auto* level = p.tree.getParameter ("level");
     lit->setValueNotifyingHost (0.8f); // reads as its default, "on"

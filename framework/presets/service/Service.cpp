@@ -281,7 +281,7 @@ bool Service::restoreGuard (const juce::ValueTree& restored, const juce::StringA
 {
     auto tree = restored.createCopy();
     if (! tree.hasProperty ("paramLayout"))
-        hw::remapEditGuard (tree, legacyIds, processor, untouchedIds);
+        editguard::remapEditGuard (tree, legacyIds, processor, untouchedIds);
 
     bool hadGuard = editGuard.readFrom (tree);
     if (otherLayoutResets && hadGuard && editGuard.baseline.size() != editGuard.currentValues (processor).size())

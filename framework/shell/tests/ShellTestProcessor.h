@@ -13,13 +13,13 @@ namespace qv::shelltest
 {
 inline juce::AudioProcessorValueTreeState::ParameterLayout layout()
 {
-    hw::Layout l;
+    params::Layout l;
     // Skewed, so that a value may move by a float step through normalise and restore.
-    hw::addFloat (l, "gain", "Gain", hw::rangeWithCentre (0.1f, 10.0f, 1.0f), 1.0f, {});
-    hw::addChoice (l, "mode", "Mode", { "soft", "hard", "limit" }, 1);
-    hw::addBool (l, "keep", "Keep", false);
-    hw::addFloat (l, "tone", "Tone", { -12.0f, 12.0f, 0.1f }, 0.0f, {});
-    return hw::groupParameters (std::move (l), { { "main", "Main", { "tone", "gain" } } });
+    params::addFloat (l, "gain", "Gain", params::rangeWithCentre (0.1f, 10.0f, 1.0f), 1.0f, {});
+    params::addChoice (l, "mode", "Mode", { "soft", "hard", "limit" }, 1);
+    params::addBool (l, "keep", "Keep", false);
+    params::addFloat (l, "tone", "Tone", { -12.0f, 12.0f, 0.1f }, 0.0f, {});
+    return params::groupParameters (std::move (l), { { "main", "Main", { "tone", "gain" } } });
 }
 
 inline const std::vector<shell::Program>& programs()

@@ -16,15 +16,15 @@ namespace qv::fwtest
 {
 inline juce::AudioProcessorValueTreeState::ParameterLayout groupedLayout()
 {
-    hw::Layout l;
-    hw::addFloat (l, "gain", "Gain", { 0.0f, 1.0f }, 0.5f, {});
-    hw::addFloat (l, "drive", "Drive", { 0.0f, 10.0f }, 2.0f, {});
-    hw::addBool (l, "bypass", "Bypass", false);
-    hw::addChoice (l, "mode", "Mode", { "soft", "hard", "limit" }, 1);
-    hw::addInt (l, "steps", "Steps", 1, 16, 4);
-    hw::addFloat (l, "tone", "Tone", { -12.0f, 12.0f }, 0.0f, {});
-    hw::addFloat (l, "volume", "Volume", { -60.0f, 6.0f }, 0.0f, {});
-    return hw::groupParameters (std::move (l), { { "shape", "Shape", { "tone", "drive" } },
+    params::Layout l;
+    params::addFloat (l, "gain", "Gain", { 0.0f, 1.0f }, 0.5f, {});
+    params::addFloat (l, "drive", "Drive", { 0.0f, 10.0f }, 2.0f, {});
+    params::addBool (l, "bypass", "Bypass", false);
+    params::addChoice (l, "mode", "Mode", { "soft", "hard", "limit" }, 1);
+    params::addInt (l, "steps", "Steps", 1, 16, 4);
+    params::addFloat (l, "tone", "Tone", { -12.0f, 12.0f }, 0.0f, {});
+    params::addFloat (l, "volume", "Volume", { -60.0f, 6.0f }, 0.0f, {});
+    return params::groupParameters (std::move (l), { { "shape", "Shape", { "tone", "drive" } },
                                                  { "out", "Output", { "volume", "nosuch", "bypass" } } });
 }
 

@@ -33,7 +33,7 @@ BrowseRoom::BrowseRoom (TembrixPanel& p)
     browseButton.onClick = [this] { setBrowseOpen (! browseOpen); };
 
     soundSearch.setTextToShowWhenEmpty ("search your sounds", juce::Colour (0xff808080));
-    soundSearch.setFont (sui::monoFont (9.0f, 0.06f));
+    soundSearch.setFont (uikit::monoFont (9.0f, 0.06f));
     soundSearch.getProperties().set ("hintName", "search");
     soundSearch.getProperties().set ("hint", "your kits, and the sounds in your packs and folders");
     soundSearch.onTextChange = [this] {

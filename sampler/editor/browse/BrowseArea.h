@@ -56,7 +56,7 @@ public:
     bool browseOpen = false;
     HomeButton homeButton { 0 }, storeButton { -1 }, backButton { 2 }, presetsButton { 4 };
     KitButton kitButton;
-    sui::Button browseButton { "browse" };
+    uikit::Button browseButton { "browse" };
     juce::TextEditor soundSearch;
     CollapseIcon collapse;
     SpeakerButton speaker;

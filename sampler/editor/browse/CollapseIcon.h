@@ -9,7 +9,7 @@
 
 namespace qv::sampler
 {
-class CollapseIcon : public sui::Clickable
+class CollapseIcon : public uikit::Clickable
 {
 public:
     CollapseIcon();

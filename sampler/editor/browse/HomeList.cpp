@@ -351,7 +351,7 @@ void HomeList::showRowMenu (int r)
         menu.addItem (1, favourite ? "take off favourites" : (row.kind == file ? "add its folder to favourites" : "add to favourites"));
     menu.addItem (2, "show in finder");
     juce::Component::SafePointer<HomeList> safe (this);
-    sui::showMenu (std::move (menu), this, [safe, folderPath, favourite, row] (int id) {
+    uikit::showMenu (std::move (menu), this, [safe, folderPath, favourite, row] (int id) {
         if (safe == nullptr || id == 0)
             return;
         if (id == 2)

@@ -97,7 +97,7 @@ private:
 
     TembrixProcessor& processor;
     juce::ThreadPool pool { 1 };
-    sui::Later searchStart;
+    uikit::Later searchStart;
     juce::StringArray openPaths, shutSections;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HomeList)

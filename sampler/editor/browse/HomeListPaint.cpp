@@ -50,7 +50,7 @@ void HomeList::paintListBoxItem (int r, juce::Graphics& g, int width, int height
     {
         g.setColour (p.dim);
         chevron (g, 6.0f, cy, row.open);
-        sui::drawText (g, row.name.toUpperCase(), { 16.0f, 5.0f, w - 16.0f, (float) height - 6.0f }, sui::monoFont (7.5f, 0.12f), p.dim, left);
+        uikit::drawText (g, row.name.toUpperCase(), { 16.0f, 5.0f, w - 16.0f, (float) height - 6.0f }, uikit::monoFont (7.5f, 0.12f), p.dim, left);
         return;
     }
     g.setColour (p.dim.withAlpha ((juce::uint8) 0x59));
@@ -65,12 +65,12 @@ void HomeList::paintListBoxItem (int r, juce::Graphics& g, int width, int height
     const auto from = area.withTrimmedLeft (indent);
     if (row.kind == note)
     {
-        sui::drawText (g, row.name.toUpperCase(), from, sui::monoFont (7.0f, 0.04f), p.dim.withAlpha ((juce::uint8) 0xB2), left);
+        uikit::drawText (g, row.name.toUpperCase(), from, uikit::monoFont (7.0f, 0.04f), p.dim.withAlpha ((juce::uint8) 0xB2), left);
         return;
     }
     if (row.kind == action)
     {
-        sui::drawText (g, row.name.toUpperCase(), from, sui::monoFont (8.0f, 0.06f), amber, left);
+        uikit::drawText (g, row.name.toUpperCase(), from, uikit::monoFont (8.0f, 0.06f), amber, left);
         return;
     }
 
@@ -110,14 +110,14 @@ void HomeList::paintListBoxItem (int r, juce::Graphics& g, int width, int height
     const auto keyLabel = row.kind == file && ! row.missing && ! row.instrument
                               ? soundinfo::keyLabel (soundinfo::keyOfFile (row.path), false) : juce::String();
     const float reserve = row.missing ? 64.0f : (row.instrument ? 36.0f : (keyLabel.isNotEmpty() ? 48.0f : 8.0f));
-    sui::drawText (g, row.name.toUpperCase(), { x, 1.0f, juce::jmax (0.0f, w - x - reserve), (float) height - 2.0f }, sui::monoFont (8.0f, 0.04f),
+    uikit::drawText (g, row.name.toUpperCase(), { x, 1.0f, juce::jmax (0.0f, w - x - reserve), (float) height - 2.0f }, uikit::monoFont (8.0f, 0.04f),
                    ink, left);
     const auto right = juce::Rectangle<float> (0.0f, 1.0f, w - 8.0f, (float) height - 2.0f);
     if (row.missing)
-        sui::drawText (g, "NOT FOUND", right, sui::monoFont (6.5f, 0.04f), p.dim.withAlpha ((juce::uint8) 0x99), juce::Justification::centredRight);
+        uikit::drawText (g, "NOT FOUND", right, uikit::monoFont (6.5f, 0.04f), p.dim.withAlpha ((juce::uint8) 0x99), juce::Justification::centredRight);
     else if (row.instrument)
-        sui::drawText (g, importer::formatTag (row.path), right, sui::monoFont (6.5f, 0.04f), current ? ink : amber, juce::Justification::centredRight);
+        uikit::drawText (g, importer::formatTag (row.path), right, uikit::monoFont (6.5f, 0.04f), current ? ink : amber, juce::Justification::centredRight);
     else if (keyLabel.isNotEmpty())
-        sui::drawText (g, keyLabel, right, sui::monoFont (7.0f, 0.04f), current ? ink : amber, juce::Justification::centredRight);
+        uikit::drawText (g, keyLabel, right, uikit::monoFont (7.0f, 0.04f), current ? ink : amber, juce::Justification::centredRight);
 }
 } // namespace qv::sampler

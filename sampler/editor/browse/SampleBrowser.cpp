@@ -33,7 +33,7 @@ SampleBrowser::SampleBrowser (TembrixProcessor& p)
     addAndMakeVisible (list);
 
     searchBox.setTextToShowWhenEmpty ("FIND IN THIS FOLDER", juce::Colour (0xff808080));
-    searchBox.setFont (sui::monoFont (10.0f, 0.1f));
+    searchBox.setFont (uikit::monoFont (10.0f, 0.1f));
     searchBox.setIndents (12, 0);
     searchBox.setJustification (juce::Justification::centredLeft);
     searchBox.onTextChange = [this] { rebuildRows(); };
@@ -353,7 +353,7 @@ void SampleBrowser::showPlacesMenu()
     const bool wasFavourite = favourites.contains (currentFolder);
     menu.addItem (1000, wasFavourite ? "take this folder off favourites" : "add this folder to favourites", currentFolder.isNotEmpty());
     juce::Component::SafePointer<SampleBrowser> safe (this);
-    sui::showMenu (std::move (menu), &placesButton, [safe, wasFavourite] (int r) {
+    uikit::showMenu (std::move (menu), &placesButton, [safe, wasFavourite] (int r) {
         if (safe == nullptr || r <= 0)
             return;
         if (r == 1000)
@@ -366,7 +366,7 @@ void SampleBrowser::showPlacesMenu()
 void SampleBrowser::updatePlacesButton()
 {
     float size = 9.5f;
-    const auto font = [] (const juce::String& t, float h, float k) { return sui::monoFont (h, k).getStringWidthFloat (t.toUpperCase()); };
+    const auto font = [] (const juce::String& t, float h, float k) { return uikit::monoFont (h, k).getStringWidthFloat (t.toUpperCase()); };
     placesButton.caption = kits::shortenToWidth (header, (float) juce::jmax (40, placesButton.getWidth()), size, 9.5f, 9.5f, font);
     placesButton.fontHeight = 9.5f;
     placesButton.setTooltip (header + ": your places (folders you go to)");

@@ -85,7 +85,7 @@ public:
     std::vector<Place> places;
     juce::ListBox list { "samples", this };
     juce::String header { "places" };
-    sui::Button upButton { "up" }, placesButton { "places" }, closeButton { "x" }, folderTab { "folder" },
+    uikit::Button upButton { "up" }, placesButton { "places" }, closeButton { "x" }, folderTab { "folder" },
         recentsTab { "recents" }, favouritesTab { "favourites" }, starButton { "star" };
     juce::StringArray starred;
     int missingCheck = 0;
@@ -103,7 +103,7 @@ private:
     void updateStarCaption();
     int firstSelected() const;
     bool isInstrumentRow (int row) const;
-    sui::Button* tabs[3] { &folderTab, &recentsTab, &favouritesTab };
+    uikit::Button* tabs[3] { &folderTab, &recentsTab, &favouritesTab };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleBrowser)
 };

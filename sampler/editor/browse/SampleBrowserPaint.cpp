@@ -14,9 +14,9 @@ namespace qv::sampler
 {
 namespace
 {
-float captionWidth (const sui::Button& b, float h)
+float captionWidth (const uikit::Button& b, float h)
 {
-    return sui::monoFont (h, 0.13f).getStringWidthFloat (b.caption.toUpperCase());
+    return uikit::monoFont (h, 0.13f).getStringWidthFloat (b.caption.toUpperCase());
 }
 
 juce::Path star (float cx, float cy)
@@ -92,7 +92,7 @@ void SampleBrowser::paint (juce::Graphics& g)
     else if (rows.empty())
         status = searchBox.getText().isNotEmpty() ? "nothing by that name here" : "no sounds or folders here";
     if (status.isNotEmpty())
-        sui::drawCaps (g, p, { 0.0f, 110.0f, w, 20.0f }, status, 9.5f, p.text);
+        uikit::drawCaps (g, p, { 0.0f, 110.0f, w, 20.0f }, status, 9.5f, p.text);
 
     g.setColour (p.line);
     g.fillRect (0.0f, h - 74.0f, w, 1.0f);
@@ -100,15 +100,15 @@ void SampleBrowser::paint (juce::Graphics& g)
     const int r = firstSelected();
     const bool sound = r >= 0 && ! rows[(size_t) r].isFolder;
     if (sound)
-        sui::drawText (g, browse::titleOf (rows[(size_t) r].name), { 0.0f, h - 68.0f, w, 18.0f }, sui::monoFont (9.5f, 0.06f), p.text,
+        uikit::drawText (g, browse::titleOf (rows[(size_t) r].name), { 0.0f, h - 68.0f, w, 18.0f }, uikit::monoFont (9.5f, 0.06f), p.text,
                        juce::Justification::centredLeft);
     else
-        sui::drawText (g, "CLICK A SOUND TO HEAR IT", { 0.0f, h - 68.0f, w, 18.0f }, sui::monoFont (8.5f, 0.1f), p.dim,
+        uikit::drawText (g, "CLICK A SOUND TO HEAR IT", { 0.0f, h - 68.0f, w, 18.0f }, uikit::monoFont (8.5f, 0.1f), p.dim,
                        juce::Justification::centredLeft);
     if (sound && info.valid && rows[(size_t) r].name.isNotEmpty() && info.path.endsWith (rows[(size_t) r].name))
-        sui::drawText (g, browse::infoLine (info.seconds, info.rate, info.channels), { 0.0f, h - 48.0f, w, 14.0f },
-                       sui::monoFont (8.0f, 0.08f), p.dim, juce::Justification::centredLeft);
-    sui::drawText (g, "HEAR LEVEL", { 0.0f, h - 24.0f, 80.0f, 22.0f }, sui::monoFont (7.5f, 0.08f), p.dim, juce::Justification::centredLeft);
+        uikit::drawText (g, browse::infoLine (info.seconds, info.rate, info.channels), { 0.0f, h - 48.0f, w, 14.0f },
+                       uikit::monoFont (8.0f, 0.08f), p.dim, juce::Justification::centredLeft);
+    uikit::drawText (g, "HEAR LEVEL", { 0.0f, h - 24.0f, 80.0f, 22.0f }, uikit::monoFont (7.5f, 0.08f), p.dim, juce::Justification::centredLeft);
 }
 
 void SampleBrowser::paintListBoxItem (int r, juce::Graphics& g, int width, int height, bool selected)
@@ -148,20 +148,20 @@ void SampleBrowser::paintListBoxItem (int r, juce::Graphics& g, int width, int h
 
     if (row.kind == browse::heading)
     {
-        sui::drawText (g, row.name.toUpperCase(), { 8.0f, 2.0f, juce::jmax (0.0f, w - 8.0f), u }, sui::monoFont (7.5f, 0.12f), p.dim, left);
+        uikit::drawText (g, row.name.toUpperCase(), { 8.0f, 2.0f, juce::jmax (0.0f, w - 8.0f), u }, uikit::monoFont (7.5f, 0.12f), p.dim, left);
         return;
     }
     if (row.kind == browse::action)
     {
-        sui::drawText (g, row.name.toUpperCase(), box, sui::monoFont (8.0f, 0.1f), p.dim, juce::Justification::centred);
+        uikit::drawText (g, row.name.toUpperCase(), box, uikit::monoFont (8.0f, 0.1f), p.dim, juce::Justification::centred);
         return;
     }
     const float textW = juce::jmax (0.0f, w - 36.0f);
     if (row.missing)
     {
         const auto faded = p.dim.withAlpha ((juce::uint8) 0x99);
-        sui::drawText (g, row.name.toUpperCase(), { 36.0f, 2.0f, textW, juce::jmax (0.0f, u * 0.55f) }, sui::monoFont (8.0f, 0.04f), faded, left);
-        sui::drawText (g, "NOT FOUND: PLUG IN THE DRIVE", { 36.0f, c, textW, juce::jmax (0.0f, u + 2.0f - c) }, sui::monoFont (6.5f, 0.04f),
+        uikit::drawText (g, row.name.toUpperCase(), { 36.0f, 2.0f, textW, juce::jmax (0.0f, u * 0.55f) }, uikit::monoFont (8.0f, 0.04f), faded, left);
+        uikit::drawText (g, "NOT FOUND: PLUG IN THE DRIVE", { 36.0f, c, textW, juce::jmax (0.0f, u + 2.0f - c) }, uikit::monoFont (6.5f, 0.04f),
                        faded, left);
         return;
     }
@@ -179,20 +179,20 @@ void SampleBrowser::paintListBoxItem (int r, juce::Graphics& g, int width, int h
             g.strokePath (shape, juce::PathStrokeType (1.0f));
         }
     }
-    sui::drawText (g, row.name.toUpperCase(), { 36.0f, 2.0f, juce::jmax (0.0f, textW - (row.isFolder ? 8.0f : 54.0f)), u },
-                   sui::monoFont (8.5f, 0.04f), ink, left);
+    uikit::drawText (g, row.name.toUpperCase(), { 36.0f, 2.0f, juce::jmax (0.0f, textW - (row.isFolder ? 8.0f : 54.0f)), u },
+                   uikit::monoFont (8.5f, 0.04f), ink, left);
     if (row.isFolder)
         return;
     if (const auto tag = importer::formatTag (row.path); tag.isNotEmpty())
     {
         g.setColour (mark);
         g.drawRoundedRectangle (w - 46.0f, c - 8.0f, 38.0f, 16.0f, 8.0f, 1.2f);
-        const auto font = sui::monoFont (7.0f, 0.04f);
-        const float k = sui::kerningWidth (font);
-        sui::drawText (g, tag, { w - 46.0f + k, c - 8.0f, 38.0f - k, 16.0f }, font, mark, juce::Justification::centred);
+        const auto font = uikit::monoFont (7.0f, 0.04f);
+        const float k = uikit::kerningWidth (font);
+        uikit::drawText (g, tag, { w - 46.0f + k, c - 8.0f, 38.0f - k, 16.0f }, font, mark, juce::Justification::centred);
     }
     else if (row.size >= 1)
-        sui::drawText (g, browse::sizeText (row.size), { 0.0f, 2.0f, juce::jmax (0.0f, w - 8.0f), u }, sui::sansFont (11.0f, 0.0f),
+        uikit::drawText (g, browse::sizeText (row.size), { 0.0f, 2.0f, juce::jmax (0.0f, w - 8.0f), u }, uikit::sansFont (11.0f, 0.0f),
                        selected ? ink : p.dim, juce::Justification::centredRight);
 }
 } // namespace qv::sampler

@@ -10,7 +10,7 @@
 
 namespace qv::sampler
 {
-class SpeakerButton : public sui::Clickable, public juce::SettableTooltipClient
+class SpeakerButton : public uikit::Clickable, public juce::SettableTooltipClient
 {
 public:
     SpeakerButton();

@@ -53,7 +53,7 @@ void ChordsPage::showChordMenu (int index)
     menu.addItem (1, "hear it");
     menu.addItem (2, "a copy after it");
     menu.addItem (3, "take it out", steps.size() >= 2);
-    sui::useLookOf (menu, this);
+    uikit::useLookOf (menu, this);
     juce::Component::SafePointer<ChordsPage> safe (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [safe, index] (int id) {
         if (safe != nullptr && id > 0)

@@ -15,11 +15,11 @@ void ChordSettings::resized()
 
 void ChordSettings::paint (juce::Graphics& g)
 {
-    if (sui::findPalette (*this) == nullptr)
+    if (uikit::findPalette (*this) == nullptr)
         return;
     const auto& palette = kitui::paletteOf (this);
     for (const auto& c : captions)
-        sui::drawText (g, c.text, c.box.toFloat(), sui::monoFont (8.0f, 0.14f), palette.dim,
+        uikit::drawText (g, c.text, c.box.toFloat(), uikit::monoFont (8.0f, 0.14f), palette.dim,
                        juce::Justification::centredLeft);
 }
 } // namespace qv::sampler::chordspage

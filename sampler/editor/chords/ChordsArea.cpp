@@ -78,7 +78,7 @@ public:
 
     TembrixPanel& panel;
     std::atomic<float>* mode = nullptr;
-    sui::Button button { "progression on keys x" };
+    uikit::Button button { "progression on keys x" };
 };
 
 /** The settings view in the page's place under the section row. */

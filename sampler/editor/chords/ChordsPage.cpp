@@ -51,7 +51,7 @@ void ChordsPage::buildFrame()
     };
     for (const auto& t : tabs)
     {
-        auto* b = tabButtons.add (new sui::Button (t[0]));
+        auto* b = tabButtons.add (new uikit::Button (t[0]));
         b->hint = t[1];
         b->fontHeight = 9.5f;
         b->framed = false;
@@ -84,8 +84,8 @@ void ChordsPage::buildFrame()
     findKeyButton.hint = "the key of the sound picked, or of what you've just played";
     findKeyButton.onClick = [this] { findKey(); };
 
-    strumKnob = std::make_unique<sui::Knob> (tree, "strum", "strum", "each chord's notes one after another, low to high");
-    humanizeKnob = std::make_unique<sui::Knob> (tree, "humanize", "humanize",
+    strumKnob = std::make_unique<uikit::Knob> (tree, "strum", "strum", "each chord's notes one after another, low to high");
+    humanizeKnob = std::make_unique<uikit::Knob> (tree, "humanize", "humanize",
                                                 "a little looser, like hands: notes not quite together");
 
     for (juce::Component* c : { (juce::Component*) &modeSwitch, (juce::Component*) keyChoice.get(), (juce::Component*) &findKeyButton,
@@ -97,7 +97,7 @@ void ChordsPage::buildFrame()
     settings.onLayout = [this] { layoutSettings(); };
 }
 
-void ChordsPage::bindSwitch (sui::Choice& s, const juce::String& paramId, const juce::StringArray& words,
+void ChordsPage::bindSwitch (uikit::Choice& s, const juce::String& paramId, const juce::StringArray& words,
                              const juce::String& hintName, const juce::String& hint)
 {
     s.words = words;
@@ -106,7 +106,7 @@ void ChordsPage::bindSwitch (sui::Choice& s, const juce::String& paramId, const 
     s.getProperties().set ("paramId", paramId);
     setHint (s, hintName, hint);
     s.getter = [this, paramId] { return parameterIndex (paramId); };
-    juce::Component::SafePointer<sui::Choice> safe (&s);
+    juce::Component::SafePointer<uikit::Choice> safe (&s);
     s.setter = [this, paramId, safe] (int i) {
         setParameterIndex (paramId, i);
         if (safe != nullptr)
@@ -115,7 +115,7 @@ void ChordsPage::bindSwitch (sui::Choice& s, const juce::String& paramId, const 
     };
 }
 
-void ChordsPage::addButton (sui::Button& b, const juce::String& hint, std::function<void()> click)
+void ChordsPage::addButton (uikit::Button& b, const juce::String& hint, std::function<void()> click)
 {
     b.hint = hint;
     b.fontHeight = 9.5f;

@@ -172,30 +172,30 @@ public:
     /** The stored progression the player's current one is (an index into the user's), -1 none. */
     int currentUser = -1;
 
-    juce::OwnedArray<sui::Button> tabButtons;
-    sui::Choice modeSwitch;
+    juce::OwnedArray<uikit::Button> tabButtons;
+    uikit::Choice modeSwitch;
     std::unique_ptr<chordspage::QuietChoice> keyChoice, scaleChoice, chordChoice, sizeChoice, splitChoice, transposeChoice;
-    std::unique_ptr<sui::Knob> strumKnob, humanizeKnob;
+    std::unique_ptr<uikit::Knob> strumKnob, humanizeKnob;
     juce::OwnedArray<chordspage::ChordChip> keyChips;
     int labelledKey = -1, labelledScale = -1, labelledSize = -1;
-    sui::Button findKeyButton { "find the key" };
+    uikit::Button findKeyButton { "find the key" };
 
-    sui::Button previousButton { "<" }, pickButton, nextButton { ">" }, favouriteButton { "favourite" },
+    uikit::Button previousButton { "<" }, pickButton, nextButton { ">" }, favouriteButton { "favourite" },
         playButton { "play" }, onKeysButton { "on the keys" }, lengthButton { "length" }, gridButton { "grid" };
     chordspage::MidiDragButton dragMidiButton { "drag midi" };
-    sui::Choice bassSwitch, feelSwitch;
-    std::unique_ptr<sui::Pill> withDawPill, oncePill;
+    uikit::Choice bassSwitch, feelSwitch;
+    std::unique_ptr<uikit::Pill> withDawPill, oncePill;
     std::unique_ptr<ProgTimeline> timeline;
 
     GroupModel groupModel { *this };
     juce::ListBox groupList { "groups" }, progressionList { "progressions" };
-    sui::Button importButton { "import midi" }, newFolderButton { "new folder" }, fromOvlanderButton { "from ovlander" };
+    uikit::Button importButton { "import midi" }, newFolderButton { "new folder" }, fromOvlanderButton { "from ovlander" };
     std::unique_ptr<juce::FileChooser> chooser;
 
-    sui::Button catchButton { "catch chords" }, clearButton { "clear all" }, takeButton { "take" },
+    uikit::Button catchButton { "catch chords" }, clearButton { "clear all" }, takeButton { "take" },
         asProgressionButton { "as a progression" };
     chordspage::MidiDragButton dragAllButton { "drag all" }, dragTakeButton { "drag take" };
-    sui::Choice takeGridChoice;
+    uikit::Choice takeGridChoice;
     juce::OwnedArray<chordspage::ChordChip> caughtChips;
     int pickedCaught = -1, catchSeen = -1;
 
@@ -205,14 +205,14 @@ private:
     void buildProgression();
     void buildLibrary();
     void buildCatch();
-    void bindSwitch (sui::Choice& s, const juce::String& paramId, const juce::StringArray& words,
+    void bindSwitch (uikit::Choice& s, const juce::String& paramId, const juce::StringArray& words,
                      const juce::String& hintName, const juce::String& hint);
     void layoutProgression (int w, int h);
     void layoutLibrary (int w, int h);
     void layoutCatch (int w, int h);
     void paintKeys (juce::Graphics&);
     /** A button of the page, hidden until its tab shows it. */
-    void addButton (sui::Button& b, const juce::String& hint, std::function<void()> click);
+    void addButton (uikit::Button& b, const juce::String& hint, std::function<void()> click);
     bool userNameTaken (const juce::String& name) const;
     /** base when no user progression has it, else the first free one of base, a space and 2, 3 ... */
     juce::String freeUserName (const juce::String& base) const;
@@ -222,7 +222,7 @@ private:
 
     bool auditionOn = false;
     bool showing = false;
-    sui::Later release;
+    uikit::Later release;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordsPage)
 };

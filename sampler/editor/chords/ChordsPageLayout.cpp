@@ -29,14 +29,14 @@ void ChordsPage::resized()
     int x = 0;
     for (auto* b : tabButtons)
     {
-        const auto font = sui::monoFont (9.5f, 0.13f);
-        const int width = juce::roundToInt (sui::textWidth (font, b->caption.toUpperCase()) / 0.76f) + 16;
+        const auto font = uikit::monoFont (9.5f, 0.13f);
+        const int width = juce::roundToInt (uikit::textWidth (font, b->caption.toUpperCase()) / 0.76f) + 16;
         b->setBounds (x, 0, width, 26);
         b->setAlpha (b->caption.toUpperCase() == tab ? 1.0f : 0.55f);
         x += width + 4;
     }
     for (auto* c : getChildren())
-        if (! tabButtons.contains (dynamic_cast<sui::Button*> (c)))
+        if (! tabButtons.contains (dynamic_cast<uikit::Button*> (c)))
             c->setVisible (false);
 
     const int w = getWidth(), h = getHeight();
@@ -149,7 +149,7 @@ void ChordsPage::paint (juce::Graphics& g)
     for (auto* b : tabButtons)
         if (b->caption.toUpperCase() == tab)
         {
-            const float t = sui::textWidth (sui::monoFont (b->fontHeight, 0.13f), b->caption.toUpperCase());
+            const float t = uikit::textWidth (uikit::monoFont (b->fontHeight, 0.13f), b->caption.toUpperCase());
             const auto r = b->getBounds().toFloat();
             g.setColour (palette.accent);
             g.fillRoundedRectangle (r.getCentreX() - t / 2.0f, r.getBottom() - 3.0f, t, 2.5f, 1.25f);
@@ -160,15 +160,15 @@ void ChordsPage::paint (juce::Graphics& g)
     {
         paintKeys (g);
         if (! melodic)
-            sui::drawText (g, needsMelodic, { 0.0f, 130.0f, w, 40.0f }, sui::monoFont (8.5f, 0.06f), palette.accent,
+            uikit::drawText (g, needsMelodic, { 0.0f, 130.0f, w, 40.0f }, uikit::monoFont (8.5f, 0.06f), palette.accent,
                            juce::Justification::centredLeft);
     }
     else if (tab == "PROGRESSION" && ! melodic)
-        sui::drawText (g, needsMelodic, { 0.0f, h - 16.0f, w, 14.0f }, sui::monoFont (7.5f, 0.04f), palette.accent,
+        uikit::drawText (g, needsMelodic, { 0.0f, h - 16.0f, w, 14.0f }, uikit::monoFont (7.5f, 0.04f), palette.accent,
                        juce::Justification::centredLeft);
     else if (tab == "CATCH" && player.catchList.caught.empty())
-        sui::drawText (g, player.catching ? "PLAY SOME CHORDS: EACH ONE LANDS HERE" : "CATCH CHORDS, THEN PLAY",
-                       { 0.0f, 90.0f, w, 30.0f }, sui::monoFont (9.0f, 0.1f), palette.dim, juce::Justification::centredLeft);
+        uikit::drawText (g, player.catching ? "PLAY SOME CHORDS: EACH ONE LANDS HERE" : "CATCH CHORDS, THEN PLAY",
+                       { 0.0f, 90.0f, w, 30.0f }, uikit::monoFont (9.0f, 0.1f), palette.dim, juce::Justification::centredLeft);
 }
 
 void ChordsPage::paintKeys (juce::Graphics& g)
@@ -177,26 +177,26 @@ void ChordsPage::paintKeys (juce::Graphics& g)
     const float w = (float) getWidth();
     g.setColour (palette.field.withAlpha ((juce::uint8) 0x59));
     g.fillRoundedRectangle (0.0f, 36.0f, w, 64.0f, 10.0f);
-    sui::drawText (g, "PLAYING", { 14.0f, 44.0f, 80.0f, 14.0f }, sui::monoFont (7.5f, 0.14f), palette.dim,
+    uikit::drawText (g, "PLAYING", { 14.0f, 44.0f, 80.0f, 14.0f }, uikit::monoFont (7.5f, 0.14f), palette.dim,
                    juce::Justification::centredLeft);
     const auto name = playingChordName();
     if (name.isNotEmpty())
-        sui::drawText (g, name, { 14.0f, 58.0f, w / 2.0f, 36.0f }, sui::sansFont (30.0f, 0.0f), palette.text,
+        uikit::drawText (g, name, { 14.0f, 58.0f, w / 2.0f, 36.0f }, uikit::sansFont (30.0f, 0.0f), palette.text,
                        juce::Justification::centredLeft);
     else
-        sui::drawText (g, "-", { 14.0f, 58.0f, 200.0f, 36.0f }, sui::sansFont (30.0f, 0.0f), palette.dim,
+        uikit::drawText (g, "-", { 14.0f, 58.0f, 200.0f, 36.0f }, uikit::sansFont (30.0f, 0.0f), palette.dim,
                        juce::Justification::centredLeft);
 
     const int key = parameterIndex ("chordkey"), scale = parameterIndex ("chordscale");
     const auto* scaleParam = processor.parameters.getParameter ("chordscale");
     const auto keyLine = "KEY " + juce::String (chords::flatNoteName (key)) + " "
                          + (scaleParam != nullptr ? scaleParam->getCurrentValueAsText().toUpperCase() : juce::String());
-    sui::drawText (g, keyLine, { w / 2.0f, 44.0f, w / 2.0f - 14.0f, 20.0f }, sui::monoFont (9.0f, 0.1f), palette.text,
+    uikit::drawText (g, keyLine, { w / 2.0f, 44.0f, w / 2.0f - 14.0f, 20.0f }, uikit::monoFont (9.0f, 0.1f), palette.text,
                    juce::Justification::centredRight);
 
     // A name holding spaces is a list of notes, not a chord: it has no degree.
     if (const auto degree = chords::degreeName (name, key, scale); degree.isNotEmpty())
-        sui::drawText (g, "IN THE KEY: " + degree, { w / 2.0f, 70.0f, w / 2.0f - 14.0f, 18.0f }, sui::monoFont (8.0f, 0.1f),
+        uikit::drawText (g, "IN THE KEY: " + degree, { w / 2.0f, 70.0f, w / 2.0f - 14.0f, 18.0f }, uikit::monoFont (8.0f, 0.1f),
                        palette.dim, juce::Justification::centredRight);
 
     if (! processor.hasMelodicSound())
@@ -206,13 +206,13 @@ void ChordsPage::paintKeys (juce::Graphics& g)
                              ? juce::String ("THE KEY'S CHORDS: HOLD ONE TO HEAR IT")
                              : "THE " + chords::scaleNames()[juce::jlimit (0, 11, chosen.chordScale)].toUpperCase()
                                    + " SCALE'S CHORDS (IT HAS NONE OF ITS OWN): HOLD ONE";
-    sui::drawText (g, caption, { 0.0f, 112.0f, w, 16.0f }, sui::monoFont (8.0f, 0.1f), palette.dim,
+    uikit::drawText (g, caption, { 0.0f, 112.0f, w, 16.0f }, uikit::monoFont (8.0f, 0.1f), palette.dim,
                    juce::Justification::centredLeft);
     for (int j = 0; j < keyChips.size(); ++j)
     {
         const auto r = keyChips[j]->getBounds().toFloat();
-        sui::drawText (g, juce::String (j + 1), { r.getX(), r.getBottom() + 4.0f, r.getWidth(), 12.0f },
-                       sui::monoFont (8.0f, 0.0f), palette.dim, juce::Justification::centred);
+        uikit::drawText (g, juce::String (j + 1), { r.getX(), r.getBottom() + 4.0f, r.getWidth(), 12.0f },
+                       uikit::monoFont (8.0f, 0.0f), palette.dim, juce::Justification::centred);
     }
 }
 } // namespace qv::sampler

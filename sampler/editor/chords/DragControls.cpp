@@ -15,7 +15,7 @@ void ChordChip::paint (juce::Graphics& g)
                                      std::max ((float) getHeight() - 3.0f, 0.0f) };
     g.setColour (lit ? palette.accent : palette.field);
     g.fillRoundedRectangle (r, r.getHeight() / 2.0f);
-    sui::drawText (g, label, r, sui::sansFont (16.0f, 0.0f), lit ? kitui::inkOnAccent (palette) : palette.text,
+    uikit::drawText (g, label, r, uikit::sansFont (16.0f, 0.0f), lit ? kitui::inkOnAccent (palette) : palette.text,
                    juce::Justification::centred);
 }
 

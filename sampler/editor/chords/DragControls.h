@@ -25,10 +25,10 @@ public:
     void paint (juce::Graphics&) override;
 };
 
-class MidiDragButton : public sui::Button
+class MidiDragButton : public uikit::Button
 {
 public:
-    using sui::Button::Button;
+    using uikit::Button::Button;
     /** Writes the file and returns its full path; empty: no drag. */
     std::function<juce::String()> dragFile;
     std::function<bool (const juce::String&)> startExternalDrag;

@@ -113,7 +113,7 @@ void ChordsPage::findKey()
     if (! listener.history.empty())
         menu.addItem (99, "listen again (start a new tune)");
     juce::Component::SafePointer<ChordsPage> safe (this);
-    sui::showMenu (menu, &findKeyButton, [safe, candidates, sound] (int result) {
+    uikit::showMenu (menu, &findKeyButton, [safe, candidates, sound] (int result) {
         if (safe != nullptr)
             safe->keyMenuChosen (result, candidates, sound);
     });

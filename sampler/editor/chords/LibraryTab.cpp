@@ -117,7 +117,7 @@ void ChordsPage::GroupModel::paintListBoxItem (int row, juce::Graphics& g, int w
     }
     const auto& key = keys[row];
     const auto label = (key.containsChar (':') ? key.fromFirstOccurrenceOf (":", false, false) : key).toUpperCase();
-    sui::drawText (g, label, { 12.0f, 2.0f, (float) std::max (w - 12, 0), (float) h - 4.0f }, sui::monoFont (8.5f, 0.06f),
+    uikit::drawText (g, label, { 12.0f, 2.0f, (float) std::max (w - 12, 0), (float) h - 4.0f }, uikit::monoFont (8.5f, 0.06f),
                    selected ? kitui::inkOnAccent (palette) : palette.text, juce::Justification::centredLeft);
 }
 
@@ -147,15 +147,15 @@ void ChordsPage::paintListBoxItem (int row, juce::Graphics& g, int w, int h, boo
         g.setColour (current ? ink : palette.accent);
         g.fillEllipse (10.0f, (float) (h - 4) / 2.0f + 2.0f - 3.5f, 7.0f, 7.0f);
     }
-    sui::drawText (g, p.name.toUpperCase(), { 26.0f, 2.0f, (float) std::max (std::max (w - 26, 0) - 70, 0), (float) h - 4.0f },
-                   sui::monoFont (8.5f, 0.04f), current ? ink : palette.text, juce::Justification::centredLeft);
+    uikit::drawText (g, p.name.toUpperCase(), { 26.0f, 2.0f, (float) std::max (std::max (w - 26, 0) - 70, 0), (float) h - 4.0f },
+                   uikit::monoFont (8.5f, 0.04f), current ? ink : palette.text, juce::Justification::centredLeft);
     double beats = 0.0;
     for (const auto& s : p.steps)
         beats += s.length;
     const double bars = beats / 4.0;
     const auto text = (std::abs (bars - std::round (bars)) < 1e-6 ? juce::String ((int) std::round (bars)) : juce::String (bars, 1))
                       + " BARS";
-    sui::drawText (g, text, { 0.0f, 2.0f, (float) std::max (w - 10, 0), (float) h - 4.0f }, sui::monoFont (7.5f, 0.04f),
+    uikit::drawText (g, text, { 0.0f, 2.0f, (float) std::max (w - 10, 0), (float) h - 4.0f }, uikit::monoFont (7.5f, 0.04f),
                    current ? ink : palette.dim, juce::Justification::centredRight);
 }
 
@@ -210,7 +210,7 @@ void ChordsPage::showLibraryRowMenu (int row)
     menu.addItem (1, "rename");
     menu.addSubMenu ("move to a folder", folders);
     menu.addItem (3, "delete");
-    sui::useLookOf (menu, this);
+    uikit::useLookOf (menu, this);
     juce::Component::SafePointer<ChordsPage> safe (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [safe, copy] (int id) {
         if (safe != nullptr && id > 0)

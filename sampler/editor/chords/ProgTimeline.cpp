@@ -115,9 +115,9 @@ void ProgTimeline::paint (juce::Graphics& g)
         g.setColour (palette.accent.withAlpha ((juce::uint8) 217));
         g.fillRoundedRectangle (chip, 6.0f);
         const auto name = page.chordNameOfStep (steps[(size_t) span.index]);
-        const auto font = sui::sansFont (cw > 60.0f ? 16.0f : 12.0f, 0.0f);
-        if (sui::textWidth (font, name) < cw - 6.0f)
-            sui::drawText (g, name, chip, font, ink, juce::Justification::centred);
+        const auto font = uikit::sansFont (cw > 60.0f ? 16.0f : 12.0f, 0.0f);
+        if (uikit::textWidth (font, name) < cw - 6.0f)
+            uikit::drawText (g, name, chip, font, ink, juce::Justification::centred);
     }
     const double at = page.player.displayPosition.load();
     if (at >= 0.0)

@@ -41,7 +41,7 @@ void ChordsPage::buildProgression()
     addButton (lengthButton, "how many bars it lasts", [this] { showLengthMenu(); });
     addButton (gridButton, "the steps a dragged edge snaps to", [this] { showGridMenu(); });
     addButton (dragMidiButton, "drag it onto a track: the progression as MIDI", {});
-    for (auto* b : { &favouriteButton, &lengthButton, &gridButton, (sui::Button*) &dragMidiButton })
+    for (auto* b : { &favouriteButton, &lengthButton, &gridButton, (uikit::Button*) &dragMidiButton })
         b->framed = false;
     dragMidiButton.dragFile = [this] { return progressionMidiFile (player.progression); };
 
@@ -49,8 +49,8 @@ void ChordsPage::buildProgression()
     bindSwitch (feelSwitch, "progfeel", { "HOLD", "CHOPS" }, "feel", "each chord held, or played in the style's rhythm");
     addChildComponent (bassSwitch);
     addChildComponent (feelSwitch);
-    withDawPill = std::make_unique<sui::Pill> (processor.parameters, "progsync", "with daw", "it plays along whenever the song plays");
-    oncePill = std::make_unique<sui::Pill> (processor.parameters, "progonce", "once", "one time through, then it stops");
+    withDawPill = std::make_unique<uikit::Pill> (processor.parameters, "progsync", "with daw", "it plays along whenever the song plays");
+    oncePill = std::make_unique<uikit::Pill> (processor.parameters, "progonce", "once", "one time through, then it stops");
     addChildComponent (*withDawPill);
     addChildComponent (*oncePill);
     timeline = std::make_unique<ProgTimeline> (*this);
@@ -210,7 +210,7 @@ void ChordsPage::showProgressionPicker()
         if (auto it = genres.find (g); it != genres.end())
             menu.addSubMenu (g, it->second);
     juce::Component::SafePointer<ChordsPage> safe (this);
-    sui::showMenu (menu, &pickButton, [safe, list, factoryCount] (int id) {
+    uikit::showMenu (menu, &pickButton, [safe, list, factoryCount] (int id) {
         if (safe == nullptr || id <= 0)
             return;
         const int i = id - (id < 10000 ? 1 : 10000);
@@ -231,7 +231,7 @@ void ChordsPage::showLengthMenu()
     for (const int bars : { 1, 2, 4, 8, 16 })
         menu.addItem (bars, juce::String (bars) + (bars == 1 ? " bar" : " bars"), true, std::abs (total - 4.0 * bars) < 1e-6);
     juce::Component::SafePointer<ChordsPage> safe (this);
-    sui::showMenu (menu, &lengthButton, [safe] (int id) {
+    uikit::showMenu (menu, &lengthButton, [safe] (int id) {
         if (safe != nullptr && id > 0)
             safe->lengthChosen (id);
     });
@@ -266,7 +266,7 @@ void ChordsPage::showGridMenu()
     for (int i = 0; i < 5; ++i)
         menu.addItem (i + 1, names[i], true, std::abs (values[i] - grid) < 1e-9);
     juce::Component::SafePointer<ChordsPage> safe (this);
-    sui::showMenu (menu, &gridButton, [safe] (int id) {
+    uikit::showMenu (menu, &gridButton, [safe] (int id) {
         if (safe == nullptr || id <= 0 || id > 5)
             return;
         safe->grid = values[id - 1];

@@ -66,7 +66,7 @@ void QuietChoice::mouseUp (const juce::MouseEvent& e)
     const int current = index();
     for (int i = 0; i < values.size(); ++i)
         m.addItem (i + 1, values[i], true, i == current);
-    sui::useLookOf (m, this);
+    uikit::useLookOf (m, this);
     juce::Component::SafePointer<QuietChoice> safe (this);
     m.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [safe] (int r) {
         if (safe != nullptr && r > 0)
@@ -81,11 +81,11 @@ void QuietChoice::paint (juce::Graphics& g)
     const float u = std::min (h, 1.5f), hh = h - u;
     g.setColour (palette.tint);
     g.fillRect (0.0f, h - u, w, u);
-    const auto valueFont = sui::sansFont (16.0f, 0.0f);
+    const auto valueFont = uikit::sansFont (16.0f, 0.0f);
     const auto text = parameter->getCurrentValueAsText();
     if (menu)
     {
-        sui::drawText (g, text, { 2.0f, 0.0f, std::max (std::max (w - 22.0f, 0.0f) - 2.0f, 0.0f), hh }, valueFont,
+        uikit::drawText (g, text, { 2.0f, 0.0f, std::max (std::max (w - 22.0f, 0.0f) - 2.0f, 0.0f), hh }, valueFont,
                        palette.text, juce::Justification::centredLeft);
         juce::Path arrow;
         arrow.addTriangle (w - 15.0f, hh / 2.0f - 2.5f, w - 5.0f, hh / 2.0f - 2.5f, w - 10.0f, hh / 2.0f + 3.5f);
@@ -94,10 +94,10 @@ void QuietChoice::paint (juce::Graphics& g)
         return;
     }
     // drawText centres kerned text itself (it moves it right by the kerning it adds).
-    const auto arrows = sui::monoFont (11.0f, 0.0f);
-    sui::drawText (g, "<", { 0.0f, 0.0f, 22.0f, hh }, arrows, palette.dim, juce::Justification::centred);
-    sui::drawText (g, ">", { w - 22.0f, 0.0f, 22.0f, hh }, arrows, palette.dim, juce::Justification::centred);
-    sui::drawText (g, text, { 22.0f, 0.0f, std::max (w - 44.0f, 0.0f), hh }, valueFont, palette.text,
+    const auto arrows = uikit::monoFont (11.0f, 0.0f);
+    uikit::drawText (g, "<", { 0.0f, 0.0f, 22.0f, hh }, arrows, palette.dim, juce::Justification::centred);
+    uikit::drawText (g, ">", { w - 22.0f, 0.0f, 22.0f, hh }, arrows, palette.dim, juce::Justification::centred);
+    uikit::drawText (g, text, { 22.0f, 0.0f, std::max (w - 44.0f, 0.0f), hh }, valueFont, palette.text,
                    juce::Justification::centred);
 }
 } // namespace qv::sampler::chordspage

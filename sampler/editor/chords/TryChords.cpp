@@ -11,7 +11,7 @@ namespace
 {
 int chordsButtonWidth (const juce::String& text)
 {
-    const float w = sui::textWidth (sui::monoFont (9.5f, 0.13f), text.toUpperCase());
+    const float w = uikit::textWidth (uikit::monoFont (9.5f, 0.13f), text.toUpperCase());
     return juce::roundToInt (w / 0.76f) + 8;
 }
 
@@ -90,7 +90,7 @@ private:
 
     TembrixPanel& panel;
     const int fullWidth, stopWidth;
-    sui::Button button { "try it with chords" };
+    uikit::Button button { "try it with chords" };
 };
 } // namespace
 

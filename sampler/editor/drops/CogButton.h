@@ -10,7 +10,7 @@
 
 namespace qv::sampler
 {
-class CogButton : public sui::Clickable
+class CogButton : public uikit::Clickable
 {
 public:
     CogButton();

@@ -2,14 +2,14 @@
 
 namespace qv::sampler
 {
-DragOutButton::DragOutButton (const juce::String& caption) : sui::Button (caption) {}
+DragOutButton::DragOutButton (const juce::String& caption) : uikit::Button (caption) {}
 
 DragOutButton::~DragOutButton() { makeFile = nullptr; }
 
 void DragOutButton::mouseDown (const juce::MouseEvent& e)
 {
     dragStarted = false;
-    sui::Button::mouseDown (e);
+    uikit::Button::mouseDown (e);
 }
 
 void DragOutButton::mouseDrag (const juce::MouseEvent& e)
@@ -36,10 +36,10 @@ void DragOutButton::mouseUp (const juce::MouseEvent& e)
         // The release ends the drag: let the button settle its look but run no click.
         const auto click = std::move (onClick);
         onClick = nullptr;
-        sui::Button::mouseUp (e);
+        uikit::Button::mouseUp (e);
         onClick = click;
         return;
     }
-    sui::Button::mouseUp (e);
+    uikit::Button::mouseUp (e);
 }
 } // namespace qv::sampler

@@ -14,7 +14,7 @@
 
 namespace qv::sampler
 {
-class DragOutButton : public sui::Button
+class DragOutButton : public uikit::Button
 {
 public:
     static constexpr int dragDistance = 5;

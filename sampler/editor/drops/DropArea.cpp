@@ -23,7 +23,7 @@ void centredText (juce::Graphics& g, const juce::String& text, juce::Font font, 
 {
     // The letter space after the last glyph would pull the text off centre.
     g.setFont (font);
-    g.drawText (text, line.withTrimmedRight (-sui::kerningWidth (font)), juce::Justification::centred, false);
+    g.drawText (text, line.withTrimmedRight (-uikit::kerningWidth (font)), juce::Justification::centred, false);
 }
 } // namespace
 
@@ -149,10 +149,10 @@ void DropArea::paintCompact (juce::Graphics& g, juce::Rectangle<float> b, bool)
 
     const float top = b.getHeight() / 2.0f + 1.5f - 17.0f, w = (float) getWidth() - 59.0f;
     g.setColour (pal.text);
-    g.setFont (sui::monoFont (10.0f, 0.1f));
+    g.setFont (uikit::monoFont (10.0f, 0.1f));
     g.drawText ("DROP SAMPLES HERE", juce::Rectangle<float> (51.5f, top, w, 18.0f), juce::Justification::centredLeft, false);
     g.setColour (pal.dim);
-    g.setFont (sui::monoFont (8.0f, 0.1f));
+    g.setFont (uikit::monoFont (8.0f, 0.1f));
     g.drawText ("OR CLICK TO PICK FILES", juce::Rectangle<float> (51.5f, top + 20.0f, w, 14.0f), juce::Justification::centredLeft, false);
 }
 
@@ -178,7 +178,7 @@ void DropArea::paintCover (juce::Graphics& g, const Picture& picture)
         g.fillRoundedRectangle (band, 10.0f);
     }
     g.setColour (pal.dim);
-    centredText (g, picture.caption, sui::monoFont (6.5f, 0.06f), { 9.5f, 9.5f + s + 4.0f, bandW, 14.0f });
+    centredText (g, picture.caption, uikit::monoFont (6.5f, 0.06f), { 9.5f, 9.5f + s + 4.0f, bandW, 14.0f });
 }
 
 void DropArea::paintPup (juce::Graphics& g, juce::Rectangle<float> b, bool active)
@@ -210,8 +210,8 @@ void DropArea::paintPup (juce::Graphics& g, juce::Rectangle<float> b, bool activ
         g.drawImage (img, { cx - w / 2.0f, t - raise, w, gh }, juce::RectanglePlacement::stretchToFit);
     }
     g.setColour (lit ? (dark ? pal.accent : juce::Colour (0xFF8A6408)) : pal.text);
-    centredText (g, "DROP SOUNDS HERE", sui::monoFont (11.0f, 0.12f), { 0.0f, t + gh + 16.0f, (float) getWidth(), 18.0f });
+    centredText (g, "DROP SOUNDS HERE", uikit::monoFont (11.0f, 0.12f), { 0.0f, t + gh + 16.0f, (float) getWidth(), 18.0f });
     g.setColour (pal.dim);
-    centredText (g, "OR CLICK TO PICK FILES", sui::monoFont (8.5f, 0.12f), { 0.0f, t + gh + 38.0f, (float) getWidth(), 14.0f });
+    centredText (g, "OR CLICK TO PICK FILES", uikit::monoFont (8.5f, 0.12f), { 0.0f, t + gh + 38.0f, (float) getWidth(), 14.0f });
 }
 } // namespace qv::sampler

@@ -41,7 +41,7 @@ public:
     DropArea dropArea;
     CogButton cog;
     HomeButton saveIcon { 3 };
-    sui::Button placeOnNextKey { "place on next key i play" }, saveButton { "save" };
+    uikit::Button placeOnNextKey { "place on next key i play" }, saveButton { "save" };
 
 private:
     TembrixPanel& panel;

@@ -55,7 +55,7 @@ void KitMenu::show (juce::Component* anchor)
     juce::PopupMenu menu;
     build (menu);
     juce::Component::SafePointer<TembrixPanel> safe (&panel);
-    sui::showToggleMenu (menu, anchor, [this, safe] (int id) {
+    uikit::showToggleMenu (menu, anchor, [this, safe] (int id) {
         if (safe != nullptr)
             choose (id);
     });
@@ -142,7 +142,7 @@ juce::PopupMenu KitMenu::keptLoopsMenu() const
 void KitMenu::showKeptLoops (juce::Component* anchor)
 {
     juce::Component::SafePointer<TembrixPanel> safe (&panel);
-    sui::showMenu (keptLoopsMenu(), anchor, [this, safe] (int id) {
+    uikit::showMenu (keptLoopsMenu(), anchor, [this, safe] (int id) {
         if (safe != nullptr)
             chooseKeptLoop (id);
     });

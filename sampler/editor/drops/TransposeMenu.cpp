@@ -33,7 +33,7 @@ juce::PopupMenu TransposeMenu::build() const
 void TransposeMenu::show (juce::Component* anchor)
 {
     juce::Component::SafePointer<TembrixPanel> safe (&panel);
-    sui::showMenu (build(), anchor, [this, safe] (int id) {
+    uikit::showMenu (build(), anchor, [this, safe] (int id) {
         if (safe != nullptr && id > 0)
             choose (id);
     });

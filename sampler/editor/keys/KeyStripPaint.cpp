@@ -50,7 +50,7 @@ int layersOn (const std::vector<Zone>& zones, int k)
     return most;
 }
 
-juce::Colour litColour (const sui::Palette& p)
+juce::Colour litColour (const uikit::Palette& p)
 {
     if (! p.dark)
         return juce::Colour (0xff8a6408);
@@ -66,7 +66,7 @@ void badge (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour fill, floa
         g.fillEllipse (r);
     else
         g.fillRoundedRectangle (r, corner);
-    sui::drawText (g, text, r, sui::sansFont (fontHeight, 0.0f), juce::Colours::white, juce::Justification::centred);
+    uikit::drawText (g, text, r, uikit::sansFont (fontHeight, 0.0f), juce::Colours::white, juce::Justification::centred);
 }
 } // namespace
 
@@ -141,8 +141,8 @@ void KeyStrip::paintKeys (juce::Graphics& g, const KeyFacts& f)
                     g.fillRect (r.getX() + a, r.getBottom() - 3.0f, r.getWidth() - 2.0f * a, 3.0f);
                 }
                 if (k % 12 == 0)
-                    sui::drawText (g, kitui::noteName (k), { r.getX() + a, r.getBottom() - 18.0f, r.getWidth() - 2.0f * a, 14.0f },
-                                   sui::monoFont (7.5f, 0.0f), juce::Colour (0xff4a4a4a), juce::Justification::centred);
+                    uikit::drawText (g, kitui::noteName (k), { r.getX() + a, r.getBottom() - 18.0f, r.getWidth() - 2.0f * a, 14.0f },
+                                   uikit::monoFont (7.5f, 0.0f), juce::Colour (0xff4a4a4a), juce::Justification::centred);
             }
         }
 }

@@ -53,11 +53,11 @@ void KitList::paintListBoxItem (int row, juce::Graphics& g, int width, int heigh
     }
     const auto ink = kitui::inkOnAccent (p);
     const auto nameColour = picked ? ink : z.missing ? juce::Colour (0xffe0483e) : p.text;
-    sui::drawText (g, z.getDisplayName().toUpperCase(),
+    uikit::drawText (g, z.getDisplayName().toUpperCase(),
                    { 10.0f, 1.0f, juce::jmax (juce::jmax (w - 10.0f, 0.0f) - 64.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f) },
-                   sui::monoFont (8.0f, 0.04f), nameColour, juce::Justification::centredLeft);
-    sui::drawText (g, keysText (z), { 0.0f, 1.0f, juce::jmax (w - 8.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f) },
-                   sui::monoFont (7.5f, 0.02f), picked ? ink : p.dim, juce::Justification::centredRight);
+                   uikit::monoFont (8.0f, 0.04f), nameColour, juce::Justification::centredLeft);
+    uikit::drawText (g, keysText (z), { 0.0f, 1.0f, juce::jmax (w - 8.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f) },
+                   uikit::monoFont (7.5f, 0.02f), picked ? ink : p.dim, juce::Justification::centredRight);
 }
 
 void KitList::pickRow (int row)

@@ -344,7 +344,7 @@ void WaveView::startPartDrag (juce::Point<float>)
         juce::Graphics g (image);
         g.setColour (p.accent);
         g.fillRoundedRectangle (0.0f, 0.0f, 120.0f, 24.0f, 12.0f);
-        sui::drawText (g, "A PART", { 0.0f, 0.0f, 120.0f, 24.0f }, sui::monoFont (9.0f, 0.12f), kitui::inkOnAccent (p),
+        uikit::drawText (g, "A PART", { 0.0f, 0.0f, 120.0f, 24.0f }, uikit::monoFont (9.0f, 0.12f), kitui::inkOnAccent (p),
                        juce::Justification::centred);
     }
     const auto description = "part:" + juce::String (from, 8) + ":" + juce::String (to, 8) + (marked ? "" : ":whole");

@@ -22,7 +22,7 @@ juce::String decimals (double v, double nearWhole, int places)
 
 void centred (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, const juce::Font& f, juce::Colour c)
 {
-    sui::drawText (g, text, r, f, c, juce::Justification::centred);
+    uikit::drawText (g, text, r, f, c, juce::Justification::centred);
 }
 } // namespace
 
@@ -45,9 +45,9 @@ void WaveView::paint (juce::Graphics& g)
     if (s == nullptr)
     {
         prevLayerBox = nextLayerBox = removeBox = tempoBox = {};
-        centred (g, "DROP A SAMPLE HERE", { 12.0f, 30.0f + (a - 30.0f) / 2.0f - 10.0f, ww, 30.0f }, sui::monoFont (14.0f, 0.2f), p.text);
+        centred (g, "DROP A SAMPLE HERE", { 12.0f, 30.0f + (a - 30.0f) / 2.0f - 10.0f, ww, 30.0f }, uikit::monoFont (14.0f, 0.2f), p.text);
         centred (g, "OR ONTO A KEY BELOW. WAV, AIFF, FLAC, MP3 AND OGG", { 12.0f, 30.0f + (a - 16.0f) / 2.0f + 18.0f, ww, 16.0f },
-                 sui::monoFont (9.0f, 0.12f), p.dim);
+                 uikit::monoFont (9.0f, 0.12f), p.dim);
         return;
     }
     paintHeader (g, *s);
@@ -56,11 +56,11 @@ void WaveView::paint (juce::Graphics& g)
     else
     {
         const bool missing = s->missing;
-        centred (g, missing ? "MISSING" : "LOADING", { 12.0f, 30.0f + (a - 30.0f) / 2.0f - 10.0f, ww, 30.0f }, sui::monoFont (16.0f, 0.2f),
+        centred (g, missing ? "MISSING" : "LOADING", { 12.0f, 30.0f + (a - 30.0f) / 2.0f - 10.0f, ww, 30.0f }, uikit::monoFont (16.0f, 0.2f),
                  missing ? juce::Colour (0xffe25b4f) : p.text);
         const auto file = s->path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false).toUpperCase();
         centred (g, missing ? "WE CAN'T FIND " + file + ". THE KEY STAYS QUIET" : juce::String ("READING THE FILE"),
-                 { 12.0f, 30.0f + (a - 16.0f) / 2.0f + 18.0f, ww, 16.0f }, sui::monoFont (9.0f, 0.12f), p.dim);
+                 { 12.0f, 30.0f + (a - 16.0f) / 2.0f + 18.0f, ww, 16.0f }, uikit::monoFont (9.0f, 0.12f), p.dim);
     }
 }
 
@@ -127,10 +127,10 @@ void WaveView::paintHeader (juce::Graphics& g, const Zone& s)
         }
         const int at = layers.indexOf (processor.getZoneList().pickedZone);
         centred (g, "LAYER " + juce::String (at < 0 ? 1 : at + 1) + " / " + juce::String (layers.size()),
-                 { prevLayerBox.getRight(), 6.0f, nextLayerBox.getX() - prevLayerBox.getRight(), 20.0f }, sui::monoFont (8.5f, 0.1f), p.accent);
+                 { prevLayerBox.getRight(), 6.0f, nextLayerBox.getX() - prevLayerBox.getRight(), 20.0f }, uikit::monoFont (8.5f, 0.1f), p.accent);
         g.setColour (hover == removeLayerBox ? p.accent : p.line);
         g.drawRoundedRectangle (removeBox.reduced (1.0f), 9.0f, 1.5f);
-        centred (g, "REMOVE", removeBox, sui::monoFont (8.0f, 0.1f), hover == removeLayerBox ? p.accent : p.text);
+        centred (g, "REMOVE", removeBox, uikit::monoFont (8.0f, 0.1f), hover == removeLayerBox ? p.accent : p.text);
         o = ww - (tempo ? 136.0f : 0.0f) - 346.0f;
     }
 
@@ -140,8 +140,8 @@ void WaveView::paintHeader (juce::Graphics& g, const Zone& s)
         const float bars = s.bars;
         juce::String text = decimals (bars, 0.01, 2) + (std::abs (bars - 1.0f) < 0.01f ? " BAR . " : " BARS . ")
                             + decimals (s.bpm, 0.05, 1) + " BPM";
-        const auto font = sui::monoFont (8.5f, 0.1f);
-        const float k = sui::textWidth (font, text) + 22.0f;
+        const auto font = uikit::monoFont (8.5f, 0.1f);
+        const float k = uikit::textWidth (font, text) + 22.0f;
         tempoBox = { 12.0f + ww - k, 6.0f, k, 20.0f };
         g.setColour (hover == tempoButton ? p.accent : p.line);
         g.drawRoundedRectangle (tempoBox.reduced (0.75f), 10.0f, 1.5f);
@@ -149,22 +149,22 @@ void WaveView::paintHeader (juce::Graphics& g, const Zone& s)
         o = juce::jmin (o, tempoBox.getX() - 24.0f - (layerControls ? 236.0f : 0.0f));
     }
     else if (sample != nullptr)
-        sui::drawText (g, kitui::formatSeconds (sample->getLengthSeconds()), { 12.0f + ww - 106.0f, 8.0f, 102.0f, 16.0f },
-                       sui::sansFont (14.0f, 0.0f), p.dim, juce::Justification::centredRight);
+        uikit::drawText (g, kitui::formatSeconds (sample->getLengthSeconds()), { 12.0f + ww - 106.0f, 8.0f, 102.0f, 16.0f },
+                       uikit::sansFont (14.0f, 0.0f), p.dim, juce::Justification::centredRight);
 
     // The sound's musical key, where the layer controls leave room for it.
     if (sample != nullptr && ! layerControls)
         if (const auto& text = keyTextOf (s); text.isNotEmpty())
         {
-            const auto font = sui::monoFont (8.5f, 0.1f);
-            const float width = sui::textWidth (font, text) + 4.0f;
+            const auto font = uikit::monoFont (8.5f, 0.1f);
+            const float width = uikit::textWidth (font, text) + 4.0f;
             const float right = tempo ? tempoBox.getX() - 14.0f : 12.0f + ww - 112.0f;
             const juce::Rectangle<float> box (right - width, 6.0f, width, 20.0f);
-            sui::drawText (g, text, box, font, kitui::onColour (p), juce::Justification::centredRight);
+            uikit::drawText (g, text, box, font, kitui::onColour (p), juce::Justification::centredRight);
             o = juce::jmin (o, box.getX() - 24.0f);
         }
 
-    sui::drawText (g, title, { 16.0f, 8.0f, juce::jmax (0.0f, o), 16.0f }, sui::monoFont (9.0f, 0.12f), p.text,
+    uikit::drawText (g, title, { 16.0f, 8.0f, juce::jmax (0.0f, o), 16.0f }, uikit::monoFont (9.0f, 0.12f), p.text,
                    juce::Justification::centredLeft);
 }
 
@@ -242,7 +242,7 @@ void WaveView::paintWave (juce::Graphics& g, const Zone& s, const Sample& sample
         g.fillRect (x0, 44.0f, 1.0f, a - 14.0f);
         const juce::Rectangle<float> chip (x0, y - 14.0f, 34.0f, 12.0f);
         g.fillRoundedRectangle (chip, 3.0f);
-        centred (g, kitui::noteName (part.lo).toUpperCase(), chip, sui::monoFont (7.5f, 0.04f), juce::Colours::white);
+        centred (g, kitui::noteName (part.lo).toUpperCase(), chip, uikit::monoFont (7.5f, 0.04f), juce::Colours::white);
     }
 
     // Slices while the chop controls show, else the hand-made cuts, of the sound cut from.
@@ -264,7 +264,7 @@ void WaveView::paintWave (juce::Graphics& g, const Zone& s, const Sample& sample
             const float x = px (marks[i]);
             g.setColour (p.text.withAlpha ((juce::uint8) 0xd9));
             g.fillRect (x - 0.75f, 44.0f, 1.5f, a - 14.0f);
-            sui::drawText (g, juce::String ((int) i + 2), { x + 2.0f, 44.0f, 22.0f, 11.0f }, sui::monoFont (7.0f, 0.0f), p.text,
+            uikit::drawText (g, juce::String ((int) i + 2), { x + 2.0f, 44.0f, 22.0f, 11.0f }, uikit::monoFont (7.0f, 0.0f), p.text,
                            juce::Justification::centredLeft);
         }
     }
@@ -295,7 +295,7 @@ void WaveView::paintWave (juce::Graphics& g, const Zone& s, const Sample& sample
         g.fillRoundedRectangle (r, 10.0f);
         g.setColour (p.accent);
         g.drawRoundedRectangle (r.reduced (0.75f), 10.0f, 1.5f);
-        centred (g, "DRAG TO A KEY", r, sui::monoFont (8.0f, 0.1f), hover == partChip ? kitui::inkOnAccent (p) : p.text);
+        centred (g, "DRAG TO A KEY", r, uikit::monoFont (8.0f, 0.1f), hover == partChip ? kitui::inkOnAccent (p) : p.text);
     }
     paintMarks (g, s);
     paintPlayHeads (g);
@@ -347,6 +347,6 @@ void WaveView::drawMark (juce::Graphics& g, double position, int code, const juc
         g.fillRect (x - 1.0f, 44.0f, 2.0f, a - 14.0f);
     const juce::Rectangle<float> tag (x - 9.0f, bottom - 14.0f, 18.0f, 14.0f);
     g.fillRoundedRectangle (tag, 4.0f);
-    centred (g, letter, tag, sui::monoFont (8.0f, 0.0f), p.back);
+    centred (g, letter, tag, uikit::monoFont (8.0f, 0.0f), p.back);
 }
 } // namespace qv::sampler

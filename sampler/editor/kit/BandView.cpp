@@ -238,21 +238,21 @@ void BandView::paint (juce::Graphics& g)
     if (! on)
     {
         const juce::String text ("3 BANDS ARE OFF: CLICK HERE TO TURN THEM ON");
-        const auto font = sui::monoFont (9.5f, 0.12f);
-        const float bw = sui::textWidth (font, text) + 36.0f;
+        const auto font = uikit::monoFont (9.5f, 0.12f);
+        const float bw = uikit::textWidth (font, text) + 36.0f;
         const juce::Rectangle<float> box ((W - bw) / 2.0f, ((float) getHeight() - labelStrip) / 2.0f - 14.0f, bw, 28.0f);
         g.setColour (palette.back.withAlpha ((juce::uint8) 0xeb));
         g.fillRoundedRectangle (box, 14.0f);
         g.setColour (palette.line);
         g.drawRoundedRectangle (box.getX() + 0.5f, box.getY() + 0.5f, box.getWidth() - 1.0f, 27.0f, 14.0f, 1.0f);
-        sui::drawText (g, text, box, font, palette.text, juce::Justification::centred);
+        uikit::drawText (g, text, box, font, palette.text, juce::Justification::centred);
     }
 }
 
-void BandView::paintBands (juce::Graphics& g, const sui::Palette& palette, const float (&edges)[4], bool on)
+void BandView::paintBands (juce::Graphics& g, const uikit::Palette& palette, const float (&edges)[4], bool on)
 {
     const float H = (float) getHeight();
-    const auto font = sui::monoFont (9.0f, 0.1f);
+    const auto font = uikit::monoFont (9.0f, 0.1f);
     for (int b = 0; b < 3; ++b)
     {
         const bool bandOn = real (b == 0 ? "band1" : b == 1 ? "band2" : "band3") > 0.5f;
@@ -270,10 +270,10 @@ void BandView::paintBands (juce::Graphics& g, const sui::Palette& palette, const
             label << "  OFF";
         else if (amount[b] > 0.05f)
             label << "  -" << kitui::oneDecimalHalfEven (amount[b]) << " DB";
-        if (sui::textWidth (font, label) > g0 - 12.0f)
+        if (uikit::textWidth (font, label) > g0 - 12.0f)
             label = bandNames[b];
-        if (sui::textWidth (font, label) <= g0 - 12.0f)
-            sui::drawText (g, label, { x + 6.0f, 0.0f, room, 22.0f }, font, lit ? palette.text : palette.dim,
+        if (uikit::textWidth (font, label) <= g0 - 12.0f)
+            uikit::drawText (g, label, { x + 6.0f, 0.0f, room, 22.0f }, font, lit ? palette.text : palette.dim,
                            juce::Justification::centredLeft);
         g.setColour (palette.field);
         g.fillRoundedRectangle (x + 6.0f, H - 26.0f, room, 5.0f, 2.5f);
@@ -285,7 +285,7 @@ void BandView::paintBands (juce::Graphics& g, const sui::Palette& palette, const
     }
 }
 
-void BandView::paintSpectrum (juce::Graphics& g, const sui::Palette& palette, bool on)
+void BandView::paintSpectrum (juce::Graphics& g, const uikit::Palette& palette, bool on)
 {
     const float W = (float) getWidth(), y0 = (float) getHeight() - 30.0f;
     const auto y = [y0] (float dB) { return (22.0f - y0) * (juce::jlimit (-84.0f, -6.0f, dB) + 84.0f) / 78.0f + y0; };
@@ -309,12 +309,12 @@ void BandView::paintSpectrum (juce::Graphics& g, const sui::Palette& palette, bo
     g.strokePath (line, juce::PathStrokeType (1.4f));
 }
 
-void BandView::paintSplits (juce::Graphics& g, const sui::Palette& palette, float x1, float x2, float high, bool on)
+void BandView::paintSplits (juce::Graphics& g, const uikit::Palette& palette, float x1, float x2, float high, bool on)
 {
     const float W = (float) getWidth(), H = (float) getHeight();
-    const auto font = sui::monoFont (8.0f, 0.1f);
+    const auto font = uikit::monoFont (8.0f, 0.1f);
     const juce::String texts[2] = { formatHz (real ("xlow")), formatHz (high) };
-    const float kL = sui::textWidth (font, texts[0]) + 6.0f, kH = sui::textWidth (font, texts[1]) + 6.0f;
+    const float kL = uikit::textWidth (font, texts[0]) + 6.0f, kH = uikit::textWidth (font, texts[1]) + 6.0f;
     float mL = x1 - kL / 2.0f, mH = x2 - kH / 2.0f;
     if (mL + kL > mH)
     {
@@ -331,7 +331,7 @@ void BandView::paintSplits (juce::Graphics& g, const sui::Palette& palette, floa
         const bool highlighted = s == draggedSplit || s == hoveredSplit;
         g.setColour (! on ? palette.line : highlighted ? palette.text : palette.accent);
         g.fillRoundedRectangle (xs[s - 1] - 1.5f, 0.0f, 3.0f, H - labelStrip, 1.5f);
-        sui::drawText (g, texts[s - 1], { ms[s - 1], H - 14.0f, ks[s - 1], 14.0f }, font,
+        uikit::drawText (g, texts[s - 1], { ms[s - 1], H - 14.0f, ks[s - 1], 14.0f }, font,
                        highlighted ? palette.text : palette.dim, juce::Justification::centred);
     }
 }

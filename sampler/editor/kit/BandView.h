@@ -70,9 +70,9 @@ private:
     float real (const char* id) const;
     bool bandsOn() const { return real ("bands") > 0.5f; }
     juce::RangedAudioParameter& splitParam (int split) const { return param (split == 1 ? "xlow" : "xhigh"); }
-    void paintBands (juce::Graphics&, const sui::Palette&, const float (&edges)[4], bool on);
-    void paintSpectrum (juce::Graphics&, const sui::Palette&, bool on);
-    void paintSplits (juce::Graphics&, const sui::Palette&, float x1, float x2, float high, bool on);
+    void paintBands (juce::Graphics&, const uikit::Palette&, const float (&edges)[4], bool on);
+    void paintSpectrum (juce::Graphics&, const uikit::Palette&, bool on);
+    void paintSplits (juce::Graphics&, const uikit::Palette&, float x1, float x2, float high, bool on);
 
     juce::dsp::FFT fft { fftOrder };
     std::vector<float> window, work;

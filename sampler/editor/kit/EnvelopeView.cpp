@@ -154,7 +154,7 @@ void EnvelopeView::paint (juce::Graphics& g)
 void EnvelopeView::paintLabels (juce::Graphics& g, const juce::Point<float> (&dots)[3])
 {
     const auto& palette = kitui::paletteOf (this);
-    const auto font = sui::monoFont (7.0f, 0.06f);
+    const auto font = uikit::monoFont (7.0f, 0.06f);
     const float w = (float) getWidth(), h = (float) getHeight();
     labelBoxes.clear();
 
@@ -169,7 +169,7 @@ void EnvelopeView::paintLabels (juce::Graphics& g, const juce::Point<float> (&do
     for (const int dot : { 2, 1, 0 })
     {
         const juce::String text (names[dot]);
-        const float bw = sui::textWidth (font, text) + 4.0f;
+        const float bw = uikit::textWidth (font, text) + 4.0f;
         const auto d = dots[dot];
         const float below = d.y + 8.0f, above = d.y - 20.0f;
         const float ys[2] = { dot == 2 ? above : below, dot == 2 ? below : above };
@@ -188,7 +188,7 @@ void EnvelopeView::paintLabels (juce::Graphics& g, const juce::Point<float> (&do
                 if (free)
                 {
                     labelBoxes.push_back (box);
-                    sui::drawText (g, text, box, font, palette.dim, juce::Justification::centred);
+                    uikit::drawText (g, text, box, font, palette.dim, juce::Justification::centred);
                     placed = true;
                 }
             }

@@ -11,7 +11,7 @@
 
 namespace qv::sampler
 {
-class KitButton : public sui::Button
+class KitButton : public uikit::Button
 {
 public:
     KitButton();
@@ -20,7 +20,7 @@ public:
     /** Text, size, colour, bounds and hint for the kit name ("Drums/808 Night" shows 808 Night)
         and the kit's own hint (empty: the usual one), within the room it may take in its
         parent (by default the browse column's row above the kit list). */
-    void update (const juce::String& kitName, const juce::String& kitHint, const sui::Palette& palette,
+    void update (const juce::String& kitName, const juce::String& kitHint, const uikit::Palette& palette,
                  juce::Rectangle<float> room = { 14.0f, 326.0f, 238.0f, 24.0f });
 
     /** The name shown: kitName from its last "/" on. */

@@ -43,7 +43,7 @@ void KitPage::build()
     for (const auto& row : kitcontrols::pills())
     {
         auto& slot = pills[row.id];
-        slot = std::make_unique<sui::Pill> (state, row.id, row.caption, row.hint);
+        slot = std::make_unique<uikit::Pill> (state, row.id, row.caption, row.hint);
         if (row.relayout)
             slot->onClick = relayout; // after the pill has flipped its parameter
         addChildComponent (*slot);
@@ -115,7 +115,7 @@ void KitPage::kitChanged()
     own.refresh();
 }
 
-sui::Pill* KitPage::pill (const juce::String& id) const
+uikit::Pill* KitPage::pill (const juce::String& id) const
 {
     const auto it = pills.find (id);
     return it != pills.end() ? it->second.get() : nullptr;
@@ -152,7 +152,7 @@ int KitPage::firstTabTextX() const
     for (auto* b : panel.tabButtons)
         if (b->isVisible())
         {
-            const float tw = sui::textWidth (sui::monoFont (b->fontHeight, 0.13f), b->caption.toUpperCase());
+            const float tw = uikit::textWidth (uikit::monoFont (b->fontHeight, 0.13f), b->caption.toUpperCase());
             return juce::roundToInt ((float) b->getBounds().getCentreX() - tw / 2.0f);
         }
     return 272;

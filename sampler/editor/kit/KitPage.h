@@ -36,18 +36,18 @@ public:
     /** Hides every control and shows the current page's. */
     void layout();
 
-    sui::Pill* pill (const juce::String& id) const;
+    uikit::Pill* pill (const juce::String& id) const;
     WordChoice* wordChoice (const juce::String& id) const;
     QuietList* list (const juce::String& id) const;
 
     /** Which band's controls MIX & FX / 3 BANDS shows: 0 low, 1 mid, 2 top. */
     int shownBand = 0;
 
-    std::map<juce::String, std::unique_ptr<sui::Pill>> pills;
+    std::map<juce::String, std::unique_ptr<uikit::Pill>> pills;
     std::map<juce::String, std::unique_ptr<WordChoice>> wordChoices;
     std::map<juce::String, std::unique_ptr<QuietList>> lists;
     WordChoice bandChoice;
-    sui::Button solo { "solo" };
+    uikit::Button solo { "solo" };
     BandView bandView;
     EnvelopeView envelope;
     OwnSettings own;

@@ -11,16 +11,16 @@ KitRoom::KitRoom (TembrixPanel& p, const juce::String& name, juce::Point<int> at
 
 KitRoom::~KitRoom() = default;
 
-sui::Knob& KitRoom::makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hint)
+uikit::Knob& KitRoom::makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hint)
 {
-    auto made = std::make_unique<sui::Knob> (panel.processor.parameters, id, caption, hint);
+    auto made = std::make_unique<uikit::Knob> (panel.processor.parameters, id, caption, hint);
     addAndMakeVisible (*made);
     auto& slot = knobs[id];
     slot = std::move (made); // the one made before goes with its old slot value
     return *slot;
 }
 
-sui::Knob* KitRoom::knob (const juce::String& id) const
+uikit::Knob* KitRoom::knob (const juce::String& id) const
 {
     const auto it = knobs.find (id);
     return it != knobs.end() ? it->second.get() : nullptr;

@@ -25,16 +25,16 @@ public:
 
     /** A knob on the parameter with its caption and hint, added and shown; one made before under
         the same id is destroyed and replaced. */
-    sui::Knob& makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hint);
+    uikit::Knob& makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hint);
     /** The knob of that parameter, or null. */
-    sui::Knob* knob (const juce::String& id) const;
+    uikit::Knob* knob (const juce::String& id) const;
     /** Places a knob by its face's centre and radius in panel coordinates, and shows it. */
     void placeKnob (const juce::String& id, int cx, int cy, int radius);
     /** Places any child at panel coordinates and shows it. */
     void place (juce::Component& c, juce::Rectangle<int> panelBounds);
 
     TembrixPanel& panel;
-    std::map<juce::String, std::unique_ptr<sui::Knob>> knobs;
+    std::map<juce::String, std::unique_ptr<uikit::Knob>> knobs;
 
 protected:
     /** Where the room's row of the layout table starts in the panel, before the shift. */

@@ -51,10 +51,10 @@ void QuietList::paint (juce::Graphics& g)
     const auto& palette = kitui::paletteOf (this);
     const float w = (float) getWidth();
     if (header.isNotEmpty())
-        sui::drawText (g, header.toUpperCase(), { 10.0f, 0.0f, w - 10.0f, 12.0f }, sui::monoFont (7.5f, 0.12f),
+        uikit::drawText (g, header.toUpperCase(), { 10.0f, 0.0f, w - 10.0f, 12.0f }, uikit::monoFont (7.5f, 0.12f),
                        palette.dim.withAlpha ((juce::uint8) 0xcc), juce::Justification::centredLeft);
     const int selected = selectedRow ? selectedRow() : 0;
-    const auto font = sui::monoFont (9.0f, 0.1f);
+    const auto font = uikit::monoFont (9.0f, 0.1f);
     const auto marker = kitui::onColour (palette);
     for (int i = 0; i < items.size(); ++i)
     {
@@ -68,7 +68,7 @@ void QuietList::paint (juce::Graphics& g)
         }
         else if (i == hoveredRow)
             colour = palette.text;
-        sui::drawText (g, items[i].toUpperCase(), { 10.0f, y, w - 10.0f, (float) rowHeight }, font, colour,
+        uikit::drawText (g, items[i].toUpperCase(), { 10.0f, y, w - 10.0f, (float) rowHeight }, font, colour,
                        juce::Justification::centredLeft);
     }
 }

@@ -8,12 +8,12 @@ namespace qv::sampler
 {
 namespace panelui
 {
-void drawWordRow (juce::Graphics& g, const sui::Palette& palette, juce::Rectangle<float> area,
+void drawWordRow (juce::Graphics& g, const uikit::Palette& palette, juce::Rectangle<float> area,
                   const juce::StringArray& words, int selected, int hovered, float fontHeight)
 {
     if (words.isEmpty())
         return;
-    const auto font = sui::monoFont (fontHeight, 0.13f);
+    const auto font = uikit::monoFont (fontHeight, 0.13f);
     const float cell = area.getWidth() / (float) words.size();
     // The font adds its kerning after the last glyph too: each word starts that much to the right
     // of its cell so that it looks centred.
@@ -45,7 +45,7 @@ void WordChoice::paint (juce::Graphics& g)
     const auto& palette = kitui::paletteOf (this);
     const auto bounds = getLocalBounds().toFloat();
     panelui::drawWordRow (g, palette, bounds, words, selectedIndex(), hovered, 9.5f);
-    sui::drawMidiBadge (g, *this, palette,
+    uikit::drawMidiBadge (g, *this, palette,
                         { 1.5f, 1.5f, juce::jmax (0.0f, bounds.getWidth() - 3.0f), juce::jmax (0.0f, bounds.getHeight() - 3.0f) });
 }
 

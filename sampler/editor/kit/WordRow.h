@@ -3,7 +3,7 @@
 // The sampler's word rows: a short row of words in equal cells, the selected one lit and
 // underlined (the filter type, the EQ's shelf or cut, the band picker). drawWordRow is the one
 // painter of every row; WordChoice is the clickable row with hover feedback, bound to a value
-// through the getter and setter of its sui::Choice base (whose title, word and hint the hint
+// through the getter and setter of its uikit::Choice base (whose title, word and hint the hint
 // line shows). LightSwitch is the same row without hover feedback, in a slightly smaller face,
 // for a switch that changes what a page is about (WHOLE KIT or THIS SOUND) rather than a value.
 //
@@ -19,13 +19,13 @@ namespace qv::sampler::panelui
 /** Words centred in equal cells of area; the selected and the hovered word in the palette's text,
     the others dim; a 2.5-pixel accent bar under the selected word. An index outside the words
     lights none. */
-void drawWordRow (juce::Graphics& g, const sui::Palette& palette, juce::Rectangle<float> area,
+void drawWordRow (juce::Graphics& g, const uikit::Palette& palette, juce::Rectangle<float> area,
                   const juce::StringArray& words, int selected, int hovered, float fontHeight);
 } // namespace qv::sampler::panelui
 
 namespace qv::sampler
 {
-class WordChoice : public sui::Choice
+class WordChoice : public uikit::Choice
 {
 public:
     WordChoice();
@@ -42,7 +42,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WordChoice)
 };
 
-class LightSwitch : public sui::Choice
+class LightSwitch : public uikit::Choice
 {
 public:
     LightSwitch();

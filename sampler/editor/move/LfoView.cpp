@@ -41,8 +41,8 @@ float LfoView::waveValue (int shape, double phi)
 
 void LfoView::paint (juce::Graphics& g)
 {
-    static const sui::Palette darkDefault;
-    const auto* found = sui::findPalette (*this);
+    static const uikit::Palette darkDefault;
+    const auto* found = uikit::findPalette (*this);
     const auto& pal = found != nullptr ? *found : darkDefault;
     const float w = (float) getWidth(), h = (float) getHeight();
     g.setColour (pal.field.withAlpha ((juce::uint8) 128));
@@ -57,8 +57,8 @@ void LfoView::paint (juce::Graphics& g)
         juce::String rate;
         if (auto* p = processor.parameters.getParameter (n + (synced ? "div" : "hz")))
             rate = p->getCurrentValueAsText();
-        sui::drawText (g, ("LFO " + juce::String (lfo + 1) + "  " + rate).toUpperCase(), { 10.0f, 0.0f, std::max (w - 20.0f, 0.0f), header },
-                       sui::monoFont (9.0f, 0.1f), pal.text, juce::Justification::centredLeft);
+        uikit::drawText (g, ("LFO " + juce::String (lfo + 1) + "  " + rate).toUpperCase(), { 10.0f, 0.0f, std::max (w - 20.0f, 0.0f), header },
+                       uikit::monoFont (9.0f, 0.1f), pal.text, juce::Justification::centredLeft);
     }
     const float pw = std::max (w - 16.0f, 0.0f), ph = std::max (h - header - 16.0f, 0.0f);
     const float y0 = header + 8.0f + ph / 2.0f;

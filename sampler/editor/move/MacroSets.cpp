@@ -12,10 +12,10 @@ juce::PopupMenu makeLoadMacroSetMenu (TembrixPanel& panel, const juce::StringArr
     auto& model = panel.processor.modulation().model();
     juce::PopupMenu menu;
     menu.addSectionHeader ("ready made");
-    for (int i = 0; i < model.moveCount() && i + 1 < sui::pathItemBase; ++i)
+    for (int i = 0; i < model.moveCount() && i + 1 < uikit::pathItemBase; ++i)
         menu.addItem (i + 1, model.moveName (i));
     juce::PopupMenu yours;
-    sui::addPathItems (yours, saved);
+    uikit::addPathItems (yours, saved);
     menu.addSubMenu ("yours", yours, ! saved.isEmpty());
     return menu;
 }
@@ -24,7 +24,7 @@ void showLoadMacroSetMenu (TembrixPanel& panel, juce::Component* button, std::fu
 {
     const auto saved = panel.processor.modulation().model().listMacroFiles();
     juce::Component::SafePointer<TembrixPanel> safe (&panel);
-    sui::showMenu (makeLoadMacroSetMenu (panel, saved), button, [safe, saved, refresh] (int r) {
+    uikit::showMenu (makeLoadMacroSetMenu (panel, saved), button, [safe, saved, refresh] (int r) {
         if (safe != nullptr)
             applyChosenMacroSet (*safe, saved, r, refresh);
     });
@@ -37,14 +37,14 @@ void applyChosenMacroSet (TembrixPanel& panel, const juce::StringArray& saved, i
     auto& model = panel.processor.modulation().model();
     bool ok = false;
     juce::String name;
-    if (r < sui::pathItemBase)
+    if (r < uikit::pathItemBase)
     {
         ok = r - 1 < model.moveCount() && model.applyMacroSet (model.buildMoveSet (r - 1));
         name = model.moveName (r - 1);
     }
-    else if (r - sui::pathItemBase < saved.size())
+    else if (r - uikit::pathItemBase < saved.size())
     {
-        name = saved[r - sui::pathItemBase];
+        name = saved[r - uikit::pathItemBase];
         ok = model.loadMacroFile (name);
     }
     panel.showStatus (ok ? name.toLowerCase() + " loaded: turn the macros" : juce::String ("couldn't load those macros"), 4000);

@@ -147,7 +147,7 @@ void ModEdits::showKnobModMenu (const juce::String& target, juce::Component* kno
         return;
     auto made = makeKnobModMenu (target);
     juce::Component::SafePointer<TembrixPanel> safe (&panel);
-    sui::useLookOf (made.menu, knob);
+    uikit::useLookOf (made.menu, knob);
     made.menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (knob).withMousePosition(),
                              [this, safe, target, macro = made.macro, index = made.overrideIndex, param = made.paramIndex] (int r) {
                                  if (safe != nullptr && r > 0)
@@ -221,7 +221,7 @@ void ModEdits::showLfoMenu (int source, juce::Component* button)
         menu.addItem (99, "take it off everything");
     }
     juce::Component::SafePointer<TembrixPanel> safe (&panel);
-    sui::showToggleMenu (menu, button, [this, safe, source, targets] (int r) {
+    uikit::showToggleMenu (menu, button, [this, safe, source, targets] (int r) {
         if (safe != nullptr && r > 0)
             applyLfoChoice (source, targets, r);
     });
@@ -285,7 +285,7 @@ bool ModEdits::mapClick (const juce::String& id)
 void ModEdits::mouseDown (const juce::MouseEvent& e)
 {
     // A ring asks for its knob's menu itself.
-    if (! e.mods.isPopupMenu() || dynamic_cast<sui::RingGrab*> (e.eventComponent) != nullptr)
+    if (! e.mods.isPopupMenu() || dynamic_cast<uikit::RingGrab*> (e.eventComponent) != nullptr)
         return;
     const auto id = kitui::paramIdUnder (panel, e.eventComponent);
     if (id.isNotEmpty())
@@ -297,7 +297,7 @@ void ModEdits::mouseUp (const juce::MouseEvent& e)
     if (panel.mappingMacro < 0 || e.mods.isPopupMenu() || e.mouseWasDraggedSinceMouseDown())
         return;
     for (auto* c = e.eventComponent; c != nullptr && c != &panel; c = c->getParentComponent())
-        if (auto* k = dynamic_cast<sui::Knob*> (c))
+        if (auto* k = dynamic_cast<uikit::Knob*> (c))
         {
             mapClick (k->paramId);
             return;
@@ -410,7 +410,7 @@ void ModEdits::markModulatedKnob (juce::Component& k, juce::Slider& dial, const 
 
     const auto b = panel.getLocalArea (dial.getParentComponent(), dial.getBounds());
     const int s = std::min (b.getWidth(), b.getHeight());
-    auto* ring = ringGrabs.add (new sui::RingGrab());
+    auto* ring = ringGrabs.add (new uikit::RingGrab());
     ring->innerRadius = (float) s / 2.0f - 12.0f;
     ring->outerRadius = (float) s / 2.0f;
     ring->setBounds (b.getX() + b.getWidth() / 2 - s / 2, b.getY() + b.getHeight() / 2 - s / 2, s, s);

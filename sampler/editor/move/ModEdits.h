@@ -63,8 +63,8 @@ public:
     bool ringsStale() const;
 
     std::array<juce::String, 5> lfoTargets;
-    std::array<sui::Button*, 3> mapButtons {};
-    juce::OwnedArray<sui::RingGrab> ringGrabs;
+    std::array<uikit::Button*, 3> mapButtons {};
+    juce::OwnedArray<uikit::RingGrab> ringGrabs;
     std::map<juce::Component*, juce::String> modsCache;
     int seenLinkVersion = -1;
     /** After every route or link edit: the MOVE page's texts. */

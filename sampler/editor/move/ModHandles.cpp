@@ -9,7 +9,7 @@ ModHandles::ModHandles (TembrixPanel& panel) : Room ("mod handles", "MOVE page")
 {
     for (int s = 0; s < kitui::sourceCount; ++s)
     {
-        auto* dot = moveHandles.add (new sui::SourceDot (s, kitui::modSourceColour (s), 2.0f));
+        auto* dot = moveHandles.add (new uikit::SourceDot (s, kitui::modSourceColour (s), 2.0f));
         dot->getProperties().set ("hintName", kitui::modSourceName (s));
         dot->getProperties().set ("hint", "drag this dot onto a knob to make it move");
         dot->level = [&panel, s] { return kitui::sourceLevel (panel.processor, s); };

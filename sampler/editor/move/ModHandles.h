@@ -23,7 +23,7 @@ public:
     void refresh (const PanelTick&) override;
     void resized() override;
 
-    juce::OwnedArray<sui::SourceDot> moveHandles;
+    juce::OwnedArray<uikit::SourceDot> moveHandles;
 
 private:
     std::array<float, 5> shown {};

@@ -31,11 +31,11 @@ juce::Component* findZoneControl (juce::Component& root, const juce::String& key
     return nullptr;
 }
 
-void collectKnobs (juce::Component& c, std::vector<sui::Knob*>& out)
+void collectKnobs (juce::Component& c, std::vector<uikit::Knob*>& out)
 {
     for (auto* child : c.getChildren())
     {
-        if (auto* k = dynamic_cast<sui::Knob*> (child); k != nullptr && k->param != nullptr)
+        if (auto* k = dynamic_cast<uikit::Knob*> (child); k != nullptr && k->param != nullptr)
             out.push_back (k);
         collectKnobs (*child, out);
     }
@@ -64,7 +64,7 @@ juce::String paramIdUnder (TembrixPanel& panel, juce::Component* c)
 {
     for (; c != nullptr && c != &panel; c = c->getParentComponent())
     {
-        if (auto* k = dynamic_cast<sui::Knob*> (c))
+        if (auto* k = dynamic_cast<uikit::Knob*> (c))
             return k->paramId;
         const auto key = c->getProperties()["zoneKey"].toString();
         if (key.isNotEmpty())
@@ -76,9 +76,9 @@ juce::String paramIdUnder (TembrixPanel& panel, juce::Component* c)
     return {};
 }
 
-std::vector<sui::Knob*> panelKnobs (TembrixPanel& panel)
+std::vector<uikit::Knob*> panelKnobs (TembrixPanel& panel)
 {
-    std::vector<sui::Knob*> out;
+    std::vector<uikit::Knob*> out;
     collectKnobs (panel, out);
     return out;
 }

@@ -21,8 +21,8 @@ namespace kitui
     gives the key, "@" and the picked sound's id (empty with no sound picked); else empty. */
 juce::String paramIdUnder (TembrixPanel& panel, juce::Component* c);
 
-/** Every sui::Knob below the panel that is bound to a parameter, in tree order. */
-std::vector<sui::Knob*> panelKnobs (TembrixPanel& panel);
+/** Every uikit::Knob below the panel that is bound to a parameter, in tree order. */
+std::vector<uikit::Knob*> panelKnobs (TembrixPanel& panel);
 
 /** A per-sound control below the panel (a component with a "zoneKey" property) and the dial
     that draws it; its target follows the picked sound. */

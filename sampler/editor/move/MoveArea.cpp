@@ -16,9 +16,9 @@ void adoptMoveArea (TembrixPanel& panel)
     panel.adoptRoom (std::make_unique<ModHandles> (panel));
 
     TembrixPanel::DropHook hook;
-    hook.wants = [] (const juce::var& d) { return sui::SourceDot::sourceOfDrag (d, kitui::sourceCount) >= 0; };
+    hook.wants = [] (const juce::var& d) { return uikit::SourceDot::sourceOfDrag (d, kitui::sourceCount) >= 0; };
     hook.dropped = [edits] (const juce::DragAndDropTarget::SourceDetails& d, juce::Component& room) {
-        edits->dropSource (sui::SourceDot::sourceOfDrag (d.description, kitui::sourceCount), room.getComponentAt (d.localPosition));
+        edits->dropSource (uikit::SourceDot::sourceOfDrag (d.description, kitui::sourceCount), room.getComponentAt (d.localPosition));
     };
     panel.dropHooks.push_back (std::move (hook));
     panel.handlesRightClick = [&panel] (juce::Component* c) { return kitui::isModulatable (panel, kitui::paramIdUnder (panel, c)); };

@@ -13,7 +13,7 @@ namespace
 {
 constexpr float smallText = 9.5f;
 
-void setCaption (sui::Button& b, const juce::String& text)
+void setCaption (uikit::Button& b, const juce::String& text)
 {
     if (b.caption != text)
     {
@@ -65,7 +65,7 @@ void MovePage::build()
 
 void MovePage::buildSource (int s)
 {
-    auto* dot = lfoHandles.add (new sui::SourceDot (s, kitui::modSourceColour (s), 2.0f));
+    auto* dot = lfoHandles.add (new uikit::SourceDot (s, kitui::modSourceColour (s), 2.0f));
     dot->getProperties().set ("hintName", kitui::modSourceName (s));
     dot->getProperties().set ("hint", "drag this dot onto a knob to make it move");
     dot->level = [this, s] { return kitui::sourceLevel (panel.processor, s); };
@@ -75,23 +75,23 @@ void MovePage::buildSource (int s)
     const juce::String n ("lfo" + juce::String (s + 1));
     if (lfo)
     {
-        auto* shape = lfoShapeButtons.add (new sui::Button ("sine"));
+        auto* shape = lfoShapeButtons.add (new uikit::Button ("sine"));
         shape->fontHeight = smallText;
         shape->hint = "its shape: smooth, straight, stepped or random";
         shape->getProperties().set ("paramId", n + "shape");
         shape->onClick = [this, s] { showLfoShapeMenu (s); };
         addChildComponent (shape);
     }
-    auto* moves = lfoMovesButtons.add (new sui::Button ("moves: nothing yet"));
+    auto* moves = lfoMovesButtons.add (new uikit::Button ("moves: nothing yet"));
     moves->fontHeight = smallText;
     moves->hint = "what it moves: pick one to set its depth, or take it off";
     moves->onClick = [this, s, moves] { edits.showLfoMenu (s, moves); };
     addChildComponent (moves);
     if (lfo)
     {
-        auto* sync = lfoSyncPills.add (new sui::Pill (panel.processor.parameters, n + "sync", "sync", "in time with the song, or free in hz"));
+        auto* sync = lfoSyncPills.add (new uikit::Pill (panel.processor.parameters, n + "sync", "sync", "in time with the song, or free in hz"));
         auto* retrig = lfoRetrigPills.add (
-            new sui::Pill (panel.processor.parameters, n + "retrig", "retrigger", "starts again with every note, or runs on its own"));
+            new uikit::Pill (panel.processor.parameters, n + "retrig", "retrigger", "starts again with every note, or runs on its own"));
         addChildComponent (sync);
         addChildComponent (retrig);
         makeKnob (n + "div", "rate", "how fast it goes round, in time with the song").setVisible (false);
@@ -100,7 +100,7 @@ void MovePage::buildSource (int s)
         makeKnob (n + "fade", "fade in", "each note: it comes in slowly over this").setVisible (false);
     }
     auto* depth = lfoDepthKnobs.add (
-        new sui::DepthKnob ("depth", lfo ? "how far it moves what's picked above, up or down" : "how far it moves what's picked, up or down"));
+        new uikit::DepthKnob ("depth", lfo ? "how far it moves what's picked above, up or down" : "how far it moves what's picked, up or down"));
     depth->dial.setRange (-1.0, 1.0, 0.01);
     depth->dial.setValue (0.5, juce::dontSendNotification);
     depth->refreshHint();
@@ -117,7 +117,7 @@ void MovePage::buildSource (int s)
 
 void MovePage::buildMacro (int k)
 {
-    makeKnob (hw::macroId (k), "macro " + juce::String (k + 1), "turns everything mapped to it at once").setVisible (false);
+    makeKnob (params::macroId (k), "macro " + juce::String (k + 1), "turns everything mapped to it at once").setVisible (false);
     auto& map = mapButtons[(size_t) k];
     map.hint = "then click the knobs this macro should turn. Click again when done";
     map.onClick = [this, k] { edits.startMapping (panel.mappingMacro == k ? -1 : k); };
@@ -168,7 +168,7 @@ void MovePage::showLfoShapeMenu (int lfo)
     for (int i = 0; i < kitui::shapeCount; ++i)
         menu.addItem (i + 1, kitui::lfoShapeName ((float) i), true, shape == i);
     juce::Component::SafePointer<MovePage> safe (this);
-    sui::showToggleMenu (menu, lfoShapeButtons[lfo], [safe, lfo] (int r) {
+    uikit::showToggleMenu (menu, lfoShapeButtons[lfo], [safe, lfo] (int r) {
         if (safe != nullptr && r > 0)
             safe->applyLfoShape (lfo, r);
     });
@@ -193,7 +193,7 @@ void MovePage::refreshMovePage()
     auto* handles = panel.findChildWithID ("mod handles");
     if (handles != nullptr)
         for (auto* c : handles->getChildren())
-            if (auto* dot = dynamic_cast<sui::SourceDot*> (c))
+            if (auto* dot = dynamic_cast<uikit::SourceDot*> (c))
                 dot->getProperties().set ("hint", kitui::modSourceSummary (p, dot->source) + ": drag onto a knob, or right-click any knob");
 
     const auto routes = model.copyLfoRoutes();
@@ -239,7 +239,7 @@ void MovePage::refreshMovePage()
         setCaption (laneRateButtons[(size_t) k], rates[juce::jlimit (0, 3, lane.rate.load())]);
         setCaption (laneLengthButtons[(size_t) k], juce::String (lane.length.load()) + " steps");
         auto& on = laneOnButtons[(size_t) k];
-        const auto colour = lane.on.load() ? panel.onColour() : (sui::findPalette (*this) != nullptr ? sui::findPalette (*this)->text : juce::Colours::white);
+        const auto colour = lane.on.load() ? panel.onColour() : (uikit::findPalette (*this) != nullptr ? uikit::findPalette (*this)->text : juce::Colours::white);
         if (on.colour != colour || on.on)
         {
             on.on = false;
@@ -316,7 +316,7 @@ void MovePage::layoutMacros()
     for (int k = 0; k < 3; ++k)
     {
         const int cx = 330 + 150 * k;
-        placeKnob (hw::macroId (k), cx, 640, 26);
+        placeKnob (params::macroId (k), cx, 640, 26);
         place (mapButtons[(size_t) k], { cx - 50, 700, 100, 24 });
     }
     place (loadMacros, { 740, 596, 126, 26 });

@@ -67,10 +67,10 @@ void StepLanes::showStepMenu (int lane, int step)
     menu.addItem (104, "split in 4", true, parts == 4);
     menu.addSeparator();
     juce::PopupMenu whole;
-    sui::addFillPatternItems (whole);
+    uikit::addFillPatternItems (whole);
     menu.addSubMenu ("the whole lane", whole);
     juce::Component::SafePointer<StepLanes> safe (this);
-    sui::useLookOf (menu, this);
+    uikit::useLookOf (menu, this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(), [safe, lane, step] (int r) {
         if (safe != nullptr && r > 0)
             safe->applyStepChoice (lane, step, r);
@@ -98,7 +98,7 @@ void StepLanes::fillStepLane (int lane, int pattern)
         const undo::EditScope edit (&panel.processor.history);
         juce::Random random;
         random.setSeedRandomly();
-        sui::fillStepLane (model.lanes()[(size_t) juce::jlimit (0, 2, lane)], pattern, random);
+        uikit::fillStepLane (model.lanes()[(size_t) juce::jlimit (0, 2, lane)], pattern, random);
         model.publishLanes();
     }
     repaintLane (lane);
@@ -123,10 +123,10 @@ void StepLanes::showStepsMenu (int lane, int which, juce::Component* button)
     else
     {
         menu.addSectionHeader (model.macroName (lane) + ": steps");
-        sui::addFillPatternItems (menu);
+        uikit::addFillPatternItems (menu);
     }
     juce::Component::SafePointer<StepLanes> safe (this);
-    sui::showToggleMenu (menu, button, [safe, lane, which] (int r) {
+    uikit::showToggleMenu (menu, button, [safe, lane, which] (int r) {
         if (safe != nullptr && r > 0)
             safe->applyStepsChoice (lane, which, r);
     });
@@ -197,7 +197,7 @@ void StepLanes::refresh()
 
 void StepLanes::paint (juce::Graphics& g)
 {
-    const auto* pal = sui::findPalette (*this);
+    const auto* pal = uikit::findPalette (*this);
     if (pal == nullptr)
         return;
     const auto& lanes = panel.processor.modulation().model().lanes();

@@ -59,7 +59,7 @@ void PresetRoom::wireFrame()
             page.setOpen (open);
     };
     hooks.hintBox = page.hintArea();
-    hooks.hint = [this]() -> sui::Hint {
+    hooks.hint = [this]() -> uikit::Hint {
         // The panel's own messages (an import dropped on the window, the processor's news) show
         // here too while the overlay covers the panel's hint line.
         if (page.statusText.isEmpty() && panel.statusLine().isShowing())

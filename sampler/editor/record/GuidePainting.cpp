@@ -10,7 +10,7 @@ namespace qv::sampler::kitui
 {
 float paintSteps (juce::Graphics& g, const juce::StringArray& steps, float y, float textWidth, const StepStyle& style)
 {
-    const auto textFont = sui::monoFont (8.0f, 0.04f);
+    const auto textFont = uikit::monoFont (8.0f, 0.04f);
     for (int i = 0; i < steps.size(); ++i)
     {
         const auto colour = style.colourOf (i);
@@ -18,7 +18,7 @@ float paintSteps (juce::Graphics& g, const juce::StringArray& steps, float y, fl
         {
             g.setColour (colour);
             g.drawEllipse (2.0f, y, 22.0f, 22.0f, 1.6f);
-            g.setFont (sui::sansFont (13.0f, 0.0f));
+            g.setFont (uikit::sansFont (13.0f, 0.0f));
             g.drawText (juce::String (n), juce::Rectangle<float> (2.0f, y, 22.0f, 22.0f), juce::Justification::centred, false);
         }
         juce::AttributedString text;
@@ -34,21 +34,21 @@ float paintSteps (juce::Graphics& g, const juce::StringArray& steps, float y, fl
     return y;
 }
 
-void placeGuideButton (sui::Button& button, float x, bool fromRight)
+void placeGuideButton (uikit::Button& button, float x, bool fromRight)
 {
     button.fontHeight = 9.5f;
     button.on = button.filled = button.framed = false;
-    const float w = sui::textWidth (sui::monoFont (9.5f, 0.13f), button.caption.toUpperCase()) / 0.76f + 4.0f;
+    const float w = uikit::textWidth (uikit::monoFont (9.5f, 0.13f), button.caption.toUpperCase()) / 0.76f + 4.0f;
     button.setBounds (juce::Rectangle<float> (fromRight ? x - w : x, 2.0f, w, 24.0f).toNearestInt());
 }
 
-void showDawMenu (sui::Button& button, int current, std::function<void (int)> chosen)
+void showDawMenu (uikit::Button& button, int current, std::function<void (int)> chosen)
 {
     juce::PopupMenu menu;
     const auto& names = dawNames();
     for (int i = 0; i < names.size(); ++i)
         menu.addItem (i + 1, names[i], true, i == current);
-    sui::showMenu (std::move (menu), &button, [chosen = std::move (chosen)] (int r)
+    uikit::showMenu (std::move (menu), &button, [chosen = std::move (chosen)] (int r)
     {
         if (r > 0 && chosen != nullptr)
             chosen (r - 1);

@@ -27,10 +27,10 @@ float paintSteps (juce::Graphics& g, const juce::StringArray& steps, float y, fl
 
 /** A plain caption button of a guide's top row at x (or ending at x): 24 high at y 2, as wide as
     its upper-cased caption needs. */
-void placeGuideButton (sui::Button& button, float x, bool fromRight);
+void placeGuideButton (uikit::Button& button, float x, bool fromRight);
 
 /** The DAWs, the current one ticked, under the button; chosen gets the DAW's index. */
-void showDawMenu (sui::Button& button, int current, std::function<void (int daw)> chosen);
+void showDawMenu (uikit::Button& button, int current, std::function<void (int daw)> chosen);
 
 /** "daw: " and the DAW's name in lower case. */
 juce::String dawCaption (int daw);

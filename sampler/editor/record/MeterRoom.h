@@ -24,7 +24,7 @@ public:
     void refresh (const PanelTick&) override;
     void resized() override;
 
-    sui::Meter meter;
+    uikit::Meter meter;
     PresetPicker picker;
 };
 } // namespace qv::sampler

@@ -46,7 +46,7 @@ juce::PopupMenu OutputMenus::zoneOutputMenu() const
 
 void OutputMenus::showSpreadMenu (juce::Component* under)
 {
-    sui::showMenu (spreadMenu(), under, [safe = juce::Component::SafePointer<TembrixPanel> (&panel), this] (int r)
+    uikit::showMenu (spreadMenu(), under, [safe = juce::Component::SafePointer<TembrixPanel> (&panel), this] (int r)
     {
         if (safe != nullptr && r > 0)
             applySpreadChoice (r);
@@ -66,10 +66,10 @@ void OutputMenus::showZoneOutputMenu (juce::Component* under)
     };
     auto menu = zoneOutputMenu();
     if (under != nullptr)
-        sui::showToggleMenu (menu, under, std::move (callback));
+        uikit::showToggleMenu (menu, under, std::move (callback));
     else
     {
-        sui::useLookOf (menu, &panel);
+        uikit::useLookOf (menu, &panel);
         menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), std::move (callback));
     }
 }

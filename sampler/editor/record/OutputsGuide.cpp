@@ -77,16 +77,16 @@ void OutputsGuide::paint (juce::Graphics& g)
     kitui::paintSteps (g, steps, 40.0f, w - 194.0f, style);
 
     g.setColour (palette.dim);
-    g.setFont (sui::monoFont (8.0f, 0.06f));
+    g.setFont (uikit::monoFont (8.0f, 0.06f));
     g.drawText ("OUTPUTS 2 TO 16: NO KIT EQ, BANDS OR FX. VOLUME TRIMS THEM ALL", juce::Rectangle<float> (0.0f, h - 30.0f, w - 34.0f, 24.0f),
                 juce::Justification::centredLeft, true);
 
     const float x = w - 150.0f;
     g.setColour (enabledOutputs == 0 ? palette.dim : palette.accent);
-    g.setFont (sui::sansFont (40.0f, 0.0f));
+    g.setFont (uikit::sansFont (40.0f, 0.0f));
     g.drawText (juce::String (enabledOutputs), juce::Rectangle<float> (x, 40.0f, 150.0f, 60.0f), juce::Justification::centred, false);
     g.setColour (palette.dim);
-    g.setFont (sui::monoFont (8.0f, 0.06f));
+    g.setFont (uikit::monoFont (8.0f, 0.06f));
     g.drawText (enabledOutputs == 1 ? "OUTPUT ON IN YOUR DAW" : "OUTPUTS ON IN YOUR DAW", juce::Rectangle<float> (x, 106.0f, 150.0f, 20.0f),
                 juce::Justification::centred, true);
 }

@@ -28,7 +28,7 @@ public:
     std::function<void()> onBack;
 
     int daw = 9, enabledOutputs = 0;
-    sui::Button dawButton, backButton { "back" };
+    uikit::Button dawButton, backButton { "back" };
 
 private:
     void timerCallback() override { count(); }

@@ -34,7 +34,7 @@ public:
 
     OutputsGuide guide;
     OutputMenus menus;
-    sui::Button outputButton { "output: main" }, spreadButton { "spread to outputs" };
+    uikit::Button outputButton { "output: main" }, spreadButton { "spread to outputs" };
 
 private:
     TembrixPanel& panel;

@@ -12,7 +12,7 @@ PresetPicker::PresetPicker (TembrixProcessor& p, juce::Component& owner)
 {
     show = [this] (juce::PopupMenu menu, std::function<void (int)> done)
     {
-        sui::useLookOf (menu, &panel);
+        uikit::useLookOf (menu, &panel);
         menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition().withParentComponent (&panel), std::move (done));
     };
 }

@@ -59,7 +59,7 @@ RecordRoom::RecordRoom (TembrixPanel& p)
 
     for (int i = 0; i < 5; ++i)
     {
-        auto* tile = takeTiles.add (new sui::Button (takeTileRows[i].name));
+        auto* tile = takeTiles.add (new uikit::Button (takeTileRows[i].name));
         tile->hint = takeTileRows[i].description;
         tile->fontHeight = 15.0f;
         tile->onClick = [this, i] { useTake (i); };
@@ -89,9 +89,9 @@ void RecordRoom::bindList (QuietList& list, const juce::String& title, const juc
     };
 }
 
-void RecordRoom::placePill (sui::Button& b, int x, int y)
+void RecordRoom::placePill (uikit::Button& b, int x, int y)
 {
-    const float w = sui::textWidth (sui::monoFont (b.fontHeight, 0.13f), b.caption.toUpperCase()) / 0.76f + 4.0f;
+    const float w = uikit::textWidth (uikit::monoFont (b.fontHeight, 0.13f), b.caption.toUpperCase()) / 0.76f + 4.0f;
     placeInPanel (b, { x, y, juce::roundToInt (w), 24 });
 }
 
@@ -214,7 +214,7 @@ void RecordRoom::paint (juce::Graphics& g)
     const bool live = panel.processor.preview().recorder().state.load() == InputRecorder::recording;
     // Accent-coloured text reads on paper only in the darker gold.
     g.setColour (live ? kitui::onColour (palette) : palette.text);
-    g.setFont (sui::monoFont (9.5f, 0.1f));
+    g.setFont (uikit::monoFont (9.5f, 0.1f));
     g.drawFittedText (recording::statusText (panel.processor), statusArea - getPosition(), juce::Justification::centredLeft, 4);
 }
 } // namespace qv::sampler

@@ -40,14 +40,14 @@ public:
     RecordButton recordButton;
     RecMeter meter;
     QuietList fromList, startList, stopList;
-    sui::Button throwAway { "throw it away" }, connectMic { "how do i connect my mic?" };
-    juce::OwnedArray<sui::Button> takeTiles;
+    uikit::Button throwAway { "throw it away" }, connectMic { "how do i connect my mic?" };
+    juce::OwnedArray<uikit::Button> takeTiles;
     SideChainGuide guide;
 
 private:
     void bindList (QuietList& list, const juce::String& title, const juce::StringArray& words, const juce::String& hint,
                    std::function<int()> get, std::function<void (int)> set);
-    void placePill (sui::Button& b, int x, int y);
+    void placePill (uikit::Button& b, int x, int y);
     void reportKept (recording::Kept kept);
     void layOutAgain();
 

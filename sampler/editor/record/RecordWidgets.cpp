@@ -84,8 +84,8 @@ void RecMeter::paint (juce::Graphics& g)
     }
     if (level < 0.0005f && processor.preview().recorder().recordFrom.load() == 0)
     {
-        const auto font = sui::monoFont (7.5f, 0.06f);
-        const float k = sui::kerningWidth (font);
+        const auto font = uikit::monoFont (7.5f, 0.06f);
+        const float k = uikit::kerningWidth (font);
         g.setColour (palette.dim);
         g.setFont (font);
         g.drawText ("NOTHING YET: SEND YOUR MIC TO THE SIDE CHAIN", juce::Rectangle<float> (k, 0.0f, std::max (0.0f, w - k), h),

@@ -100,7 +100,7 @@ void SideChainGuide::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
 
     // The chosen DAW underlined in the accent.
-    const float cw = sui::textWidth (sui::monoFont (dawButton.fontHeight, 0.13f), dawButton.caption.toUpperCase());
+    const float cw = uikit::textWidth (uikit::monoFont (dawButton.fontHeight, 0.13f), dawButton.caption.toUpperCase());
     g.setColour (palette.accent);
     g.fillRoundedRectangle ((float) dawButton.getBounds().getCentreX() - cw / 2.0f, (float) dawButton.getBottom() - 3.0f, cw, 2.5f, 1.25f);
 
@@ -113,7 +113,7 @@ void SideChainGuide::paint (juce::Graphics& g)
     kitui::paintSteps (g, steps, 32.0f, w - 190.0f, style);
 
     g.setColour (palette.dim);
-    g.setFont (sui::monoFont (8.5f, 0.08f));
+    g.setFont (uikit::monoFont (8.5f, 0.08f));
     g.drawText ("NO MIC? USE RESAMPLE TO RECORD WHAT TEMBRIX PLAYS.", juce::Rectangle<float> (0.0f, h - 30.0f, w - 190.0f, 24.0f),
                 juce::Justification::centredLeft, true);
 
@@ -127,13 +127,13 @@ void SideChainGuide::paint (juce::Graphics& g)
         g.setColour (palette.accent);
         g.strokePath (tick, juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         g.setColour (palette.text);
-        g.setFont (sui::monoFont (9.0f, 0.08f));
+        g.setFont (uikit::monoFont (9.0f, 0.08f));
         g.drawText ("GOT IT, I CAN HEAR YOU", juce::Rectangle<float> (x, 106.0f, 150.0f, 20.0f), juce::Justification::centred, true);
     }
     else
     {
         g.setColour (palette.dim);
-        g.setFont (sui::monoFont (8.5f, 0.08f));
+        g.setFont (uikit::monoFont (8.5f, 0.08f));
         g.drawText ("LISTENING FOR YOUR MIC", juce::Rectangle<float> (x, 106.0f, 150.0f, 20.0f), juce::Justification::centred, true);
     }
 

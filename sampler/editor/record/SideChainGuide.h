@@ -36,7 +36,7 @@ public:
     bool heard = false;
     float level = 0.0f;
     double signalSeconds = 0.0;
-    sui::Button dawButton, backButton { "< back" }, recordNowButton { "record now" };
+    uikit::Button dawButton, backButton { "< back" }, recordNowButton { "record now" };
 
 private:
     void timerCallback() override { listen(); }

@@ -119,7 +119,7 @@ void ChopControls::refresh()
                            : owner->chopBy == 1 ? "every: " + juce::String (owner->chopCount) + " parts"
                                                 : "every: " + juce::String (steps[juce::jlimit (0, 3, (int) owner->chopStep)]);
     const auto keyText = "first key: " + kitui::noteName (owner != nullptr ? owner->chopKey : 36).toLowerCase();
-    for (auto [b, text] : { std::pair<sui::Button*, juce::String> { &every, everyText }, { &firstKey, keyText } })
+    for (auto [b, text] : { std::pair<uikit::Button*, juce::String> { &every, everyText }, { &firstKey, keyText } })
         if (b->caption != text)
         {
             b->caption = text;

@@ -35,7 +35,7 @@ public:
     void showKeyMenu();
 
     WordChoice chopBy;
-    sui::Button firstKey { "first key: c2" }, every { "every: 1/16" }, sliceButton { "slice" }, makeSoundButton { "make a sound" };
+    uikit::Button firstKey { "first key: c2" }, every { "every: 1/16" }, sliceButton { "slice" }, makeSoundButton { "make a sound" };
     DragOutButton dragMidi { "drag midi" };
 
     /** The wave view's marked part, fractions (from not below to: none). */

@@ -7,7 +7,7 @@
 
 namespace qv::sampler
 {
-HearButton::HearButton() : sui::Button ("hear") {}
+HearButton::HearButton() : uikit::Button ("hear") {}
 HearButton::~HearButton() = default;
 
 void HearButton::mouseDoubleClick (const juce::MouseEvent&)
@@ -21,7 +21,7 @@ void HearButton::mouseUp (const juce::MouseEvent& e)
 {
     if (std::exchange (endsDoubleClick, false))
         return;
-    sui::Button::mouseUp (e);
+    uikit::Button::mouseUp (e);
 }
 
 LoopControls::LoopControls (TembrixProcessor& p, juce::Component& parent) : processor (p)

@@ -19,7 +19,7 @@ class TembrixProcessor;
 class WaveView;
 
 /** A button that tells a double-click apart: the release that ends it is no second click. */
-class HearButton : public sui::Button
+class HearButton : public uikit::Button
 {
 public:
     HearButton();
@@ -49,7 +49,7 @@ public:
     void showBarsMenu (juce::Rectangle<int> screenArea);
 
     HearButton hearButton;
-    sui::Button sourcesButton { "sources" };
+    uikit::Button sourcesButton { "sources" };
 
     /** The wave view that marks the part and plays it (null: none). */
     std::function<WaveView*()> waveView;

@@ -25,7 +25,7 @@ ModeTiles::ModeTiles (TembrixPanel& p)
 {
     for (int i = 0; i < 4; ++i)
     {
-        auto* tile = tiles.add (new sui::Button (tileRows[i].name));
+        auto* tile = tiles.add (new uikit::Button (tileRows[i].name));
         tile->hint = tileRows[i].description;
         tile->fontHeight = 12.0f;
         tile->getProperties().set ("paramId", "mode");

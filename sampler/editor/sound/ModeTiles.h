@@ -31,7 +31,7 @@ public:
     /** The mode the picked sound plays in (the kit's without one). */
     PlayMode shownMode() const;
 
-    juce::OwnedArray<sui::Button> tiles;
+    juce::OwnedArray<uikit::Button> tiles;
 
 private:
     void light();

@@ -37,7 +37,7 @@ void show (juce::PopupMenu menu, juce::Component& button, TembrixProcessor& proc
            std::function<void()> after)
 {
     juce::Component::SafePointer<juce::Component> safe (&button);
-    sui::showMenu (std::move (menu), &button, [safe, &processor, soundId, answer, after] (int result) {
+    uikit::showMenu (std::move (menu), &button, [safe, &processor, soundId, answer, after] (int result) {
         if (safe != nullptr && answer (processor, soundId, result) && after)
             after();
     });

@@ -123,7 +123,7 @@ void SoundSwitches::flipAutoMakeup()
     edited();
 }
 
-void SoundSwitches::setCaption (sui::Button& b, const juce::String& text)
+void SoundSwitches::setCaption (uikit::Button& b, const juce::String& text)
 {
     if (b.caption != text)
     {
@@ -135,7 +135,7 @@ void SoundSwitches::setCaption (sui::Button& b, const juce::String& text)
 void SoundSwitches::refresh()
 {
     const auto* z = soundedit::pickedZone (processor);
-    const auto light = [] (sui::Button& b, bool on) {
+    const auto light = [] (uikit::Button& b, bool on) {
         if (b.on != on)
         {
             b.on = on;

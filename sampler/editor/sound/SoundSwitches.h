@@ -36,18 +36,18 @@ public:
     void findTheNote();
     void flipAutoMakeup();
 
-    sui::Button reverse { "reverse" }, loop { "loop" }, freeze { "freeze" };
-    sui::Button playMode { "until let go" }, soundMode { "plays as: kit" }, findNote { "find the note" };
-    sui::Button release { "off" }, autoMakeup { "auto" };
+    uikit::Button reverse { "reverse" }, loop { "loop" }, freeze { "freeze" };
+    uikit::Button playMode { "until let go" }, soundMode { "plays as: kit" }, findNote { "find the note" };
+    uikit::Button release { "off" }, autoMakeup { "auto" };
     WordChoice follow, warp;
-    sui::Pill followPill;
+    uikit::Pill followPill;
 
     std::function<void()> onEdited;
 
 private:
     void edited();
     std::vector<juce::Component*> parts();
-    static void setCaption (sui::Button& b, const juce::String& text);
+    static void setCaption (uikit::Button& b, const juce::String& text);
 
     TembrixProcessor& processor;
 

@@ -107,13 +107,13 @@ void ZoneKnob::paint (juce::Graphics& g)
     if (dial.isMouseButtonDown())
     {
         g.setColour (palette.accent);
-        g.setFont (sui::sansFont (18.0f, 0.03f));
+        g.setFont (uikit::sansFont (18.0f, 0.03f));
         g.drawText (valueText(), juce::Rectangle<float> (0.0f, y0 - 4.0f, w, 22.0f), juce::Justification::centred, false);
     }
     else
     {
         g.setColour (palette.text);
-        g.setFont (sui::monoFont (10.5f, caption.length() < 8 ? 0.12f : 0.06f));
+        g.setFont (uikit::monoFont (10.5f, caption.length() < 8 ? 0.12f : 0.06f));
         g.drawText (caption.toUpperCase(), juce::Rectangle<float> (0.0f, y0, w, 22.0f), juce::Justification::centred, false);
     }
     if (own)

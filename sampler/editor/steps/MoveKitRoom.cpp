@@ -19,7 +19,7 @@ MoveKitRoom::MoveKitRoom (TembrixPanel& p) : Room ("move kit", "steps view"), pa
 
 int MoveKitRoom::pillWidth() const
 {
-    const float w = sui::textWidth (sui::monoFont (button.fontHeight, 0.13f), button.caption.toUpperCase());
+    const float w = uikit::textWidth (uikit::monoFont (button.fontHeight, 0.13f), button.caption.toUpperCase());
     return juce::jmin (getWidth(), juce::roundToInt (w / 0.76f) + 4);
 }
 

@@ -22,7 +22,7 @@ public:
     /** The pill's width for its caption, as the tab row's other pills are measured. */
     int pillWidth() const;
 
-    sui::Button button { "move the kit" };
+    uikit::Button button { "move the kit" };
 
 private:
     TembrixPanel& panel;

@@ -69,7 +69,7 @@ juce::String StepsHeader::swingText() const
         return juce::String (juce::roundToInt (player.swing.load() * 100.0f)) + " %";
     auto text = player.feelName.toUpperCase();
     const auto font = StepsView::valueFont();
-    while (text.length() >= 4 && sui::textWidth (font, text) > 78.0f)
+    while (text.length() >= 4 && uikit::textWidth (font, text) > 78.0f)
         text = text.substring (0, text.length() - 3).trimEnd() + "..";
     return text;
 }

@@ -25,7 +25,7 @@ juce::Rectangle<float> fl (juce::Rectangle<int> r) { return r.toFloat(); }
     and wider than width in the font. */
 juce::String shortened (juce::String text, const juce::Font& font, float width, int minLength, int cut)
 {
-    while (text.length() >= minLength && sui::textWidth (font, text) > width)
+    while (text.length() >= minLength && uikit::textWidth (font, text) > width)
         text = text.substring (0, text.length() - cut) + "..";
     return text;
 }
@@ -41,7 +41,7 @@ struct Painter
 
     void text (const juce::String& t, juce::Rectangle<float> r, const juce::Font& f, juce::Colour col, juce::Justification j)
     {
-        sui::drawText (g, t, r, f, col, j);
+        uikit::drawText (g, t, r, f, col, j);
     }
 
     bool anyViewRowMuted() const
@@ -73,7 +73,7 @@ struct Painter
         const auto caption = StepsView::captionFont(), value = StepsView::valueFont();
         text ("PATTERN", { 6, 0, 60, 13 }, caption, at (c.dim, 80), juce::Justification::centredLeft);
         const auto chain = player.chainText();
-        const float a = sui::textWidth (value, "A");
+        const float a = uikit::textWidth (value, "A");
         for (int i = 0; i < 8; ++i)
         {
             const auto r = fl (v.regionBounds ("pat" + juce::String (i)));
@@ -88,7 +88,7 @@ struct Painter
         }
         const auto chainR = fl (v.regionBounds ("chain"));
         auto chainCaption = chain.isEmpty() ? juce::String ("CHAIN") : "CHAIN " + StepsHeader::chainLetters (chain);
-        while (chainCaption.length() > 8 && sui::textWidth (caption, chainCaption) > chainR.getWidth())
+        while (chainCaption.length() > 8 && uikit::textWidth (caption, chainCaption) > chainR.getWidth())
             chainCaption = chainCaption.substring (0, chainCaption.length() - 4) + "..";
         text (chainCaption, chainR, caption, chain.isEmpty() ? at (c.dim, 60) : c.selected, juce::Justification::centredLeft);
 
@@ -96,7 +96,7 @@ struct Painter
         text ("STEPS", { len.getX(), 0, 60, 13 }, caption, at (c.dim, 80), juce::Justification::centredLeft);
         const auto lenText = juce::String (v.shownLength());
         text (lenText, len, value, c.text, juce::Justification::centredLeft);
-        drawChevron (g, len.getX() + sui::textWidth (value, lenText) + 5, len.getCentreY(), c.text);
+        drawChevron (g, len.getX() + uikit::textWidth (value, lenText) + 5, len.getCentreY(), c.text);
         if (v.shownLength() > 16)
             for (int j = 0; j < v.shownLength() / 16; ++j)
             {
@@ -116,10 +116,10 @@ struct Painter
         const auto groove = fl (v.regionBounds ("groove"));
         text ("GROOVE", { groove.getX(), 0, 80, 13 }, caption, at (c.dim, 80), juce::Justification::centredLeft);
         auto grooveText = player.grooveName.isEmpty() ? juce::String ("PICK ONE") : player.grooveName;
-        while (grooveText.length() > 3 && sui::textWidth (value, grooveText) > groove.getWidth() - 14)
+        while (grooveText.length() > 3 && uikit::textWidth (value, grooveText) > groove.getWidth() - 14)
             grooveText = grooveText.substring (0, grooveText.length() - 3) + "..";
         text (grooveText, groove, value, c.selected, juce::Justification::centredLeft);
-        drawChevron (g, groove.getX() + sui::textWidth (value, grooveText) + 5, groove.getCentreY(), c.selected);
+        drawChevron (g, groove.getX() + uikit::textWidth (value, grooveText) + 5, groove.getCentreY(), c.selected);
 
         const auto daw = fl (v.regionBounds ("daw"));
         const bool withDaw = player.withDaw.load();
@@ -127,7 +127,7 @@ struct Painter
         if (! withDaw)
         {
             g.setColour (at (c.dim, 80));
-            g.fillRect (daw.getX(), daw.getCentreY(), sui::textWidth (caption, "WITH DAW"), 1.0f);
+            g.fillRect (daw.getX(), daw.getCentreY(), uikit::textWidth (caption, "WITH DAW"), 1.0f);
         }
         const bool playing = player.play.load();
         for (const char* name : { "play", "save", "drag" })
@@ -137,7 +137,7 @@ struct Painter
             const bool lit = playing && juce::String (name) == "play";
             text (label, r, value, lit ? c.selected : c.text, juce::Justification::centredLeft);
             g.setColour (lit ? c.selected : at (c.dim, 70));
-            g.fillRect (r.getX(), r.getCentreY() + 0.62f * value.getHeight(), sui::textWidth (value, label), 1.0f);
+            g.fillRect (r.getX(), r.getCentreY() + 0.62f * value.getHeight(), uikit::textWidth (value, label), 1.0f);
         }
         box (108, 41, "M", anyViewRowMuted());
         box (124, 41, "S", player.anySolo());

@@ -8,7 +8,7 @@ namespace qv::sampler
 {
 namespace
 {
-int rounded (const juce::Font& font, const juce::String& text) { return juce::roundToInt (sui::textWidth (font, text)); }
+int rounded (const juce::Font& font, const juce::String& text) { return juce::roundToInt (uikit::textWidth (font, text)); }
 int column (int s) { return 141 + 25 * s + 6 * (s / 4); }
 } // namespace
 

@@ -102,12 +102,12 @@ public:
     void bumpChanges();
 
     static const juce::StringArray& hintTexts();
-    static juce::Font captionFont() { return sui::monoFont (7.5f, 0.12f); }
-    static juce::Font valueFont() { return sui::monoFont (9.5f, 0.13f); }
-    static juce::Font rowNameFont() { return sui::monoFont (9.0f, 0.12f); }
-    static juce::Font keyFont() { return sui::monoFont (7.5f, 0.1f); }
-    static juce::Font boxFont() { return sui::monoFont (6.5f, 0.0f); }
-    static juce::Font cellFont() { return sui::monoFont (6.5f, 0.04f); }
+    static juce::Font captionFont() { return uikit::monoFont (7.5f, 0.12f); }
+    static juce::Font valueFont() { return uikit::monoFont (9.5f, 0.13f); }
+    static juce::Font rowNameFont() { return uikit::monoFont (9.0f, 0.12f); }
+    static juce::Font keyFont() { return uikit::monoFont (7.5f, 0.1f); }
+    static juce::Font boxFont() { return uikit::monoFont (6.5f, 0.0f); }
+    static juce::Font cellFont() { return uikit::monoFont (6.5f, 0.04f); }
 
     //==============================================================================
     // Hooks the panel sets; each is called only when set.

@@ -14,7 +14,7 @@ const juce::String middleDot = juce::String::fromUTF8 ("  \xc2\xb7  ");
 /** Upper-cased on one line, centred as drawText centres (the kerning after the last glyph). */
 void centredLine (juce::Graphics& g, const juce::String& text, int w, int y, int h, const juce::Font& font, juce::Colour colour)
 {
-    sui::drawText (g, text.toUpperCase(), juce::Rectangle<int> (0, y, w, h).toFloat(), font, colour, juce::Justification::centred);
+    uikit::drawText (g, text.toUpperCase(), juce::Rectangle<int> (0, y, w, h).toFloat(), font, colour, juce::Justification::centred);
 }
 } // namespace
 
@@ -68,10 +68,10 @@ void StorePanel::paint (juce::Graphics& g)
     const auto it = covers.find (p->id);
     drawCover (g, it != covers.end() ? it->second : juce::Image(), square, 8.0f);
 
-    centredLine (g, p->by, w, 136, 14, sui::monoFont (7.0f, 0.08f), palette.dim);
-    centredLine (g, p->name, w, 158, 20, sui::monoFont (11.0f, 0.06f), palette.text);
+    centredLine (g, p->by, w, 136, 14, uikit::monoFont (7.0f, 0.08f), palette.dim);
+    centredLine (g, p->name, w, 158, 20, uikit::monoFont (11.0f, 0.06f), palette.text);
     centredLine (g, p->category.isNotEmpty() ? p->category + middleDot + p->size : p->size, w, 182, 14,
-                 sui::monoFont (7.0f, 0.06f), kitui::onColour (palette));
+                 uikit::monoFont (7.0f, 0.06f), kitui::onColour (palette));
 
     g.setColour (palette.tint);
     for (const int y : { 204, 240, 290 })
@@ -81,18 +81,18 @@ void StorePanel::paint (juce::Graphics& g)
     {
         if (! b->isVisible())
             continue;
-        const float c = sui::textWidth (sui::monoFont (b->fontHeight, 0.13f), b->caption.toUpperCase());
+        const float c = uikit::textWidth (uikit::monoFont (b->fontHeight, 0.13f), b->caption.toUpperCase());
         const auto r = b->getBounds().toFloat();
         g.setColour (b->enabled ? kitui::onColour (palette) : palette.dim.withAlpha ((juce::uint8) 0x80));
         g.fillRect (r.getX() + r.getWidth() / 2.0f - c / 2.0f, r.getBottom() - 3.0f, c, 1.0f);
     }
 
     const auto note = store.noteOf (p->id);
-    sui::drawText (g, (note.isNotEmpty() ? note : p->about).toUpperCase(), juce::Rectangle<int> (0, 248, w, 36).toFloat(), sui::monoFont (6.5f, 0.04f),
+    uikit::drawText (g, (note.isNotEmpty() ? note : p->about).toUpperCase(), juce::Rectangle<int> (0, 248, w, 36).toFloat(), uikit::monoFont (6.5f, 0.04f),
                    note.isNotEmpty() ? palette.text : palette.dim, juce::Justification::topLeft);
 
     if (packSounds.isEmpty() && store.installedVersionOf (p->id) == 0)
-        sui::drawText (g, "DOWNLOAD IT TO SEE EVERY SOUND", juce::Rectangle<int> (0, 300, w, 16).toFloat(), sui::monoFont (6.5f, 0.06f),
+        uikit::drawText (g, "DOWNLOAD IT TO SEE EVERY SOUND", juce::Rectangle<int> (0, 300, w, 16).toFloat(), uikit::monoFont (6.5f, 0.06f),
                        palette.dim, juce::Justification::centredLeft);
 }
 
@@ -115,10 +115,10 @@ void StorePanel::Sounds::paintListBoxItem (int row, juce::Graphics& g, int w, in
     }
     if (row < kits)
     {
-        sui::drawText (g, "KIT", juce::Rectangle<int> (8, 0, w - 8, h).toFloat(), sui::monoFont (6.5f, 0.1f),
+        uikit::drawText (g, "KIT", juce::Rectangle<int> (8, 0, w - 8, h).toFloat(), uikit::monoFont (6.5f, 0.1f),
                        selected ? ink : kitui::onColour (palette), left);
-        sui::drawText (g, platform::lastPathPart (owner->packKits[row]).toUpperCase(), juce::Rectangle<int> (36, 0, w - 36, h).toFloat(),
-                       sui::monoFont (7.5f, 0.04f), selected ? ink : palette.text, left);
+        uikit::drawText (g, platform::lastPathPart (owner->packKits[row]).toUpperCase(), juce::Rectangle<int> (36, 0, w - 36, h).toFloat(),
+                       uikit::monoFont (7.5f, 0.04f), selected ? ink : palette.text, left);
         if (row == kits - 1)
         {
             g.setColour (palette.tint);
@@ -126,8 +126,8 @@ void StorePanel::Sounds::paintListBoxItem (int row, juce::Graphics& g, int w, in
         }
         return;
     }
-    sui::drawText (g, packs::soundName (owner->packSounds[row - kits]).toUpperCase(), juce::Rectangle<int> (8, 0, w - 8, h).toFloat(),
-                   sui::monoFont (7.5f, 0.04f), selected ? ink : palette.text, left);
+    uikit::drawText (g, packs::soundName (owner->packSounds[row - kits]).toUpperCase(), juce::Rectangle<int> (8, 0, w - 8, h).toFloat(),
+                   uikit::monoFont (7.5f, 0.04f), selected ? ink : palette.text, left);
 }
 
 void StorePanel::Sounds::listBoxItemClicked (int row, const juce::MouseEvent& e)

@@ -11,7 +11,7 @@ StorePanel::StorePanel (Services s) : services (std::move (s))
     store.setSoundExtensions (packs::extensionsOf (services.soundWildcard));
 
     searchBox.setTextToShowWhenEmpty ("search packs", juce::Colour (0xff808080));
-    searchBox.setFont (sui::monoFont (9.0f, 0.06f));
+    searchBox.setFont (uikit::monoFont (9.0f, 0.06f));
     searchBox.onTextChange = [this]
     {
         shownPack = -1;
@@ -196,7 +196,7 @@ void StorePanel::resized()
 {
     const int w = getWidth(), h = getHeight();
     const int top = juce::jmin (h, 26), control = juce::jmax (0, top - 2);
-    const int f = juce::jmin (w, juce::roundToInt (sui::textWidth (sui::monoFont (8.0f, 0.13f), "REFRESH")) + 18);
+    const int f = juce::jmin (w, juce::roundToInt (uikit::textWidth (uikit::monoFont (8.0f, 0.13f), "REFRESH")) + 18);
     refreshButton.setBounds (w - f, 1, juce::jmax (0, f), control);
     searchBox.setBounds (0, 1, juce::jmax (0, (w - f) - juce::jmin (w - f, 6)), control);
     const int gap = juce::jmin (h - top, 6);
@@ -207,7 +207,7 @@ void StorePanel::resized()
     {
         if (! b->isVisible())
             continue;
-        const int c = juce::roundToInt (sui::textWidth (sui::monoFont (9.0f, 0.13f), b->caption.toUpperCase()));
+        const int c = juce::roundToInt (uikit::textWidth (uikit::monoFont (9.0f, 0.13f), b->caption.toUpperCase()));
         b->setBounds (x, 210, c + 12, 24);
         x += c + 16;
     }

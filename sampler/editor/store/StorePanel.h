@@ -115,7 +115,7 @@ public:
 
     juce::TextEditor searchBox;
     juce::ListBox packList { "store" };
-    sui::Button previewButton { "preview" }, downloadButton { "download" }, loadButton { "load" }, refreshButton { "refresh" };
+    uikit::Button previewButton { "preview" }, downloadButton { "download" }, loadButton { "load" }, refreshButton { "refresh" };
     Sounds soundsModel;
     juce::ListBox soundsList { "pack sounds" };
 

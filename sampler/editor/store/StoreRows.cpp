@@ -153,11 +153,11 @@ void StorePanel::paintListBoxItem (int row, juce::Graphics& g, int w, int h, boo
     switch (r.kind)
     {
         case section:
-            sui::drawText (g, r.text.toUpperCase(), juce::Rectangle<float> (0.0f, 8.0f, (float) w, (float) juce::jmax (0, h - 8)),
-                           sui::monoFont (7.5f, 0.12f), kitui::onColour (palette), left);
+            uikit::drawText (g, r.text.toUpperCase(), juce::Rectangle<float> (0.0f, 8.0f, (float) w, (float) juce::jmax (0, h - 8)),
+                           uikit::monoFont (7.5f, 0.12f), kitui::onColour (palette), left);
             break;
         case message:
-            sui::drawText (g, r.text.toUpperCase(), juce::Rectangle<int> (0, 0, w, h).toFloat(), sui::monoFont (6.5f, 0.04f),
+            uikit::drawText (g, r.text.toUpperCase(), juce::Rectangle<int> (0, 0, w, h).toFloat(), uikit::monoFont (6.5f, 0.04f),
                            palette.dim, left);
             break;
         case sound:
@@ -166,7 +166,7 @@ void StorePanel::paintListBoxItem (int row, juce::Graphics& g, int w, int h, boo
                 g.setColour (palette.accent);
                 g.fillRoundedRectangle (juce::Rectangle<int> (0, 2, w, h - 4).toFloat(), 8.0f);
             }
-            sui::drawText (g, r.text.toUpperCase(), juce::Rectangle<int> (8, 0, w - 8, h).toFloat(), sui::monoFont (7.5f, 0.04f),
+            uikit::drawText (g, r.text.toUpperCase(), juce::Rectangle<int> (8, 0, w - 8, h).toFloat(), uikit::monoFont (7.5f, 0.04f),
                            selected ? kitui::inkOnAccent (palette) : palette.text, left);
             break;
         case pack:
@@ -175,16 +175,16 @@ void StorePanel::paintListBoxItem (int row, juce::Graphics& g, int w, int h, boo
             const auto it = covers.find (p.id);
             drawCover (g, it != covers.end() ? it->second : juce::Image(), juce::Rectangle<int> (2, 2, h - 4, h - 4).toFloat(), 4.0f);
             const auto badge = badgeFor (p);
-            const auto badgeFont = sui::monoFont (6.5f, 0.06f);
-            const float badgeWidth = sui::textWidth (badgeFont, badge.toUpperCase()) + 4.0f;
+            const auto badgeFont = uikit::monoFont (6.5f, 0.06f);
+            const float badgeWidth = uikit::textWidth (badgeFont, badge.toUpperCase()) + 4.0f;
             const float textWidth = (float) (w - h) - badgeWidth - 10.0f;
-            sui::drawText (g, p.name.toUpperCase(), { (float) h + 4.0f, 2.0f, textWidth, (float) h / 2.0f }, sui::monoFont (8.0f, 0.04f),
+            uikit::drawText (g, p.name.toUpperCase(), { (float) h + 4.0f, 2.0f, textWidth, (float) h / 2.0f }, uikit::monoFont (8.0f, 0.04f),
                            palette.text, left);
-            sui::drawText (g, (p.by + juce::String::fromUTF8 ("  \xc2\xb7  ") + p.size).toUpperCase(),
-                           { (float) h + 4.0f, (float) h / 2.0f, textWidth, (float) h / 2.0f - 2.0f }, sui::monoFont (6.5f, 0.04f),
+            uikit::drawText (g, (p.by + juce::String::fromUTF8 ("  \xc2\xb7  ") + p.size).toUpperCase(),
+                           { (float) h + 4.0f, (float) h / 2.0f, textWidth, (float) h / 2.0f - 2.0f }, uikit::monoFont (6.5f, 0.04f),
                            palette.dim, left);
             if (badge.isNotEmpty())
-                sui::drawText (g, badge.toUpperCase(), { (float) w - badgeWidth - 4.0f, 0.0f, badgeWidth, (float) h }, badgeFont,
+                uikit::drawText (g, badge.toUpperCase(), { (float) w - badgeWidth - 4.0f, 0.0f, badgeWidth, (float) h }, badgeFont,
                                badge == "installed" ? palette.dim : kitui::onColour (palette), juce::Justification::centredRight);
             break;
         }

@@ -16,11 +16,11 @@ namespace
 {
 juce::AudioProcessorValueTreeState::ParameterLayout layout()
 {
-    hw::Layout l;
-    hw::addFloat (l, "gain", "Gain", { 0.0f, 10.0f, 0.01f }, 1.0f, {});
-    hw::addChoice (l, "mode", "Mode", { "soft", "hard", "limit" }, 0);
-    hw::addFloat (l, "level", "Level", { -24.0f, 0.0f, 0.1f }, 0.0f, {});
-    return hw::groupParameters (std::move (l), { { "main", "Main", { "gain", "mode", "level" } } });
+    params::Layout l;
+    params::addFloat (l, "gain", "Gain", { 0.0f, 10.0f, 0.01f }, 1.0f, {});
+    params::addChoice (l, "mode", "Mode", { "soft", "hard", "limit" }, 0);
+    params::addFloat (l, "level", "Level", { -24.0f, 0.0f, 0.1f }, 0.0f, {});
+    return params::groupParameters (std::move (l), { { "main", "Main", { "gain", "mode", "level" } } });
 }
 
 const FactoryTable& table()
