@@ -14,6 +14,9 @@
 #include <memory>
 #include <unistd.h>
 
+// Where the store points in every test process: the loopback address, where nothing listens.
+#define QUORVEL_DEAD_STORE_SITE "http://127.0.0.1:1"
+
 namespace qv
 {
 namespace
@@ -100,6 +103,8 @@ int main (int argc, char** argv)
     // still on its way (inside the network library) when the process shuts JUCE down. The update
     // check's own tests point it at their loopback server or clear it.
     setenv ("QUORVEL_UPDATES_URL", "http://127.0.0.1:1/updates.json", 1);
+    // The sampler's pack store likewise: unset, it would ask the maker's own site.
+    setenv ("TEMBRIX_SITE", QUORVEL_DEAD_STORE_SITE, 1);
 
     // Headless unless a test asks for a display (see testing/Display.h). The main itself stays
     // GUI-free, so that an engine's tests link no window system.

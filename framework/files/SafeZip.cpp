@@ -19,13 +19,18 @@ bool readAt (juce::FileInputStream& in, juce::int64 at, void* into, int bytes)
     return at >= 0 && in.setPosition (at) && in.read (into, bytes) == bytes;
 }
 
-/** The central directory JUCE's reader would walk from an end record at eocd: whether its entry
-    count and every name are acceptable. */
-bool directoryIsSafe (juce::FileInputStream& in, juce::int64 eocd, int maxEntries)
+struct Span
+{
+    juce::int64 start, end;
+};
+
+/** The central directory JUCE's reader would walk from an end record at eocd, checked against the
+    limits. */
+ZipProblem checkDirectory (juce::FileInputStream& in, juce::int64 eocd, const ZipLimits& limits)
 {
     uint8_t record[22];
     if (! readAt (in, eocd, record, 22))
-        return true; // JUCE reads nothing from a cut record either
+        return ZipProblem::none; // JUCE reads nothing from a cut record either
     const int count = littleEndian16 (record + 10);
     juce::int64 offset = littleEndian32 (record + 16);
     const auto length = in.getTotalLength();
@@ -37,11 +42,13 @@ bool directoryIsSafe (juce::FileInputStream& in, juce::int64 eocd, int maxEntrie
                 offset -= 4;
     }
     if (offset < 0 || offset >= length)
-        return true;
-    if (count > maxEntries)
-        return false;
-    juce::int64 pos = offset;
+        return ZipProblem::none;
+    if (count > limits.maxEntries)
+        return ZipProblem::tooManyEntries;
+    juce::int64 pos = offset, declared = 0;
     std::vector<char> name;
+    std::vector<Span> spans;
+    spans.reserve ((size_t) count);
     for (int i = 0; i < count; ++i)
     {
         uint8_t header[46];
@@ -54,19 +61,34 @@ bool directoryIsSafe (juce::FileInputStream& in, juce::int64 eocd, int maxEntrie
         if (nameLength > 0 && in.read (name.data(), nameLength) != nameLength)
             break;
         if (! xml::isValidUtf8 (name.data(), name.size()))
-            return false;
+            return ZipProblem::badName;
+        declared += littleEndian32 (header + 24);
+        // The bytes JUCE's entry stream reads: the local header with its name and extra field, then
+        // the compressed size the directory gives, all from the offset the directory gives.
+        const juce::int64 local = littleEndian32 (header + 42);
+        const juce::int64 compressed = littleEndian32 (header + 20);
+        uint8_t localHeader[30];
+        const juce::int64 localLength = readAt (in, local, localHeader, 30)
+                                            ? 30 + littleEndian16 (localHeader + 26) + littleEndian16 (localHeader + 28)
+                                            : 30;
+        spans.push_back ({ local, local + localLength + compressed });
         pos += 46 + nameLength + littleEndian16 (header + 30) + littleEndian16 (header + 32);
     }
-    return true;
+    std::sort (spans.begin(), spans.end(), [] (const Span& a, const Span& b) { return a.start < b.start; });
+    for (size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].start < spans[i - 1].end)
+            return ZipProblem::overlapping;
+    if (declared > limits.maxTotalBytes || declared > limits.maxRatio * length + limits.ratioAllowance)
+        return ZipProblem::tooLarge;
+    return ZipProblem::none;
 }
-
 } // namespace
 
-bool zipNamesAreSafe (const juce::File& zip, int maxEntries)
+ZipProblem checkZip (const juce::File& zip, const ZipLimits& limits)
 {
     juce::FileInputStream in (zip);
     if (! in.openedOk())
-        return true;
+        return ZipProblem::none;
     const auto length = in.getTotalLength();
     // JUCE looks for the end record in the last megabyte; every place it could find one is checked.
     const juce::int64 tailStart = std::max ((juce::int64) 0, length - 1048576 - 64);
@@ -75,9 +97,17 @@ bool zipNamesAreSafe (const juce::File& zip, int maxEntries)
     in.readIntoMemoryBlock (tail, (ssize_t) (length - tailStart));
     const auto* bytes = static_cast<const uint8_t*> (tail.getData());
     for (juce::int64 i = (juce::int64) tail.getSize() - 4; i >= 0; --i)
-        if (littleEndian32 (bytes + i) == 0x06054b50 && ! directoryIsSafe (in, tailStart + i, maxEntries))
-            return false;
-    return true;
+        if (littleEndian32 (bytes + i) == 0x06054b50)
+            if (const auto problem = checkDirectory (in, tailStart + i, limits); problem != ZipProblem::none)
+                return problem;
+    return ZipProblem::none;
+}
+
+bool zipNamesAreSafe (const juce::File& zip, int maxEntries)
+{
+    ZipLimits limits;
+    limits.maxEntries = maxEntries;
+    return checkZip (zip, limits) == ZipProblem::none;
 }
 
 juce::String normalisedEntryName (const juce::String& name) { return name.replaceCharacter ('\\', '/'); }

@@ -5,7 +5,11 @@
 // checks anything and recreates symbolic links, so archives from outside are read here entry by
 // entry instead: names checked before use, entries written only up to a cap, the central
 // directory checked for its entry count and for names that are not valid UTF-8 before JUCE's
-// reader makes text of them.
+// reader makes text of them, no two entries reading the same bytes (entries that share one deflate
+// stream unpack one small download into many times its size) and the sizes they declare within a
+// total and a ratio to the archive's own size (a deflate stream of zeros unpacks to a thousand
+// times its size). JUCE writes no entry beyond what it declares here (see writeCapped), so the
+// declared sizes bound what an archive can put on disk.
 //
 // Threading: any thread but the audio thread.
 
@@ -13,9 +17,32 @@
 
 namespace qv::files
 {
-/** Whether a ZIP's central directory holds at most maxEntries entries, each named in valid UTF-8
-    (checked on the raw bytes, before JUCE's reader makes text of them). A file that is no ZIP
-    passes: JUCE's reader then finds no entries in it. */
+/** What an archive may hold before anything of it is read. */
+struct ZipLimits
+{
+    int maxEntries = 10000;
+    juce::int64 maxTotalBytes = (juce::int64) 8 << 30; // the declared sizes of all entries
+    // Declared sizes against the archive's own: audio barely deflates, text some ten times; a
+    // thousand times is a stream of zeros. The allowance lets a tiny archive of text through.
+    juce::int64 maxRatio = 100;
+    juce::int64 ratioAllowance = 1 << 20;
+};
+
+enum class ZipProblem
+{
+    none,
+    tooManyEntries,
+    badName,     // a name that is not UTF-8
+    overlapping, // two entries read the same bytes of the archive
+    tooLarge     // the declared sizes exceed the total or the ratio
+};
+
+/** The first problem of the central directory JUCE's reader would walk (every place it could
+    find one is checked), or none. A file that is no ZIP passes: JUCE's reader then finds no
+    entries in it. */
+ZipProblem checkZip (const juce::File& zip, const ZipLimits& limits);
+
+/** checkZip with maxEntries and the default total and ratio: true when it finds no problem. */
 bool zipNamesAreSafe (const juce::File& zip, int maxEntries);
 
 /** An entry name as read from the archive with "/" for either separator. */

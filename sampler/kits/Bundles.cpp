@@ -107,8 +107,17 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
     juce::StringArray installed;
     if (! bundle.existsAsFile())
         return refuse ("the bundle is not there.");
-    if (! zipNamesAreSafe (bundle))
-        return refuse ("the bundle holds names no bundle of ours has.");
+    files::ZipLimits limits;
+    limits.maxEntries = maxBundleEntries;
+    limits.maxTotalBytes = maxBundleBytes;
+    switch (files::checkZip (bundle, limits))
+    {
+        case files::ZipProblem::none: break;
+        case files::ZipProblem::tooManyEntries: return refuse ("the bundle holds more files than any bundle of ours.");
+        case files::ZipProblem::badName: return refuse ("the bundle holds names no bundle of ours has.");
+        case files::ZipProblem::overlapping: return refuse ("the bundle is damaged: its files overlap.");
+        case files::ZipProblem::tooLarge: return refuse ("the bundle unpacks to more than any bundle of ours.");
+    }
     juce::ZipFile zip (bundle);
     const int count = zip.getNumEntries();
     if (count <= 0)

@@ -10,7 +10,9 @@
 // outside the kits folder (links included) is never written; symbolic-link entries are skipped;
 // an archive whose names are not valid UTF-8, or that holds more than maxBundleEntries entries,
 // maxBundleKits kits or maxBundlePresets presets, is refused whole with a short sentence; an entry is written only up to the size it declares and at most
-// maxBundleEntryBytes, and an install writes at most maxBundleBytes in all. Names that exist
+// maxBundleEntryBytes, and an install writes at most maxBundleBytes in all; a bundle whose entries
+// overlap, or whose declared sizes exceed maxBundleBytes or the ratio SafeZip allows to the
+// bundle's own size, is refused whole before anything is written. Names that exist
 // already are never written over: kits and presets take the next free " 2", " 3" name.
 //
 // Exporting writes the whole ZIP to the target's name + ".part" beside it and only then replaces

@@ -4,7 +4,9 @@
 #include "sampler/packs/InstalledPacks.h"
 #include "sampler/store/Site.h"
 
+#include <cmath>
 #include <filesystem>
+#include <utility>
 #include <system_error>
 
 namespace qv::sampler::packs
@@ -48,11 +50,34 @@ Pack packFrom (const juce::var& entry)
     if (object != nullptr && object->hasProperty ("version"))
     {
         const auto v = object->getProperty ("version");
-        pack.version = v.isString() ? v.toString().getIntValue() : (int) v;
+        // A number beyond int's range would make the conversion undefined: held to a range instead.
+        const double number = v.isString() ? (double) v.toString().getLargeIntValue() : (v.isInt() || v.isInt64() || v.isDouble()) ? (double) v : 0.0;
+        pack.version = (int) juce::jlimit (-1.0e9, 1.0e9, std::isfinite (number) ? number : 0.0);
     }
     return pack;
 }
 } // namespace
+
+juce::int64 announcedBytes (const Pack& pack)
+{
+    const auto text = pack.size.trim();
+    const auto number = text.initialSectionContainingOnly ("0123456789.");
+    const auto unit = text.substring (number.length()).trim().toLowerCase();
+    if (number.isEmpty() || ! number.containsAnyOf ("0123456789") || number.indexOfChar ('.') != number.lastIndexOfChar ('.'))
+        return -1;
+    static const std::pair<const char*, double> units[] = {
+        { "b", 1.0 }, { "bytes", 1.0 }, { "k", 1024.0 }, { "kb", 1024.0 }, { "kib", 1024.0 },
+        { "m", 1048576.0 }, { "mb", 1048576.0 }, { "mib", 1048576.0 },
+        { "g", 1073741824.0 }, { "gb", 1073741824.0 }, { "gib", 1073741824.0 },
+    };
+    for (const auto& [name, scale] : units)
+        if (unit == name)
+        {
+            const auto bytes = number.getDoubleValue() * scale;
+            return bytes < 9.0e18 ? (juce::int64) bytes : -1;
+        }
+    return -1;
+}
 
 bool isValidPackId (const juce::String& id)
 {

@@ -22,6 +22,13 @@ struct Pack
 /** The largest catalogue document read: far above a real one. */
 constexpr size_t maxCatalogueBytes = 4u << 20;
 
+/** More packs than this in one document is no catalogue of ours but a damaged one. */
+constexpr int maxCataloguePacks = 10000;
+
+/** The bytes a pack's display size announces ("350 MB", "1.2 GB", "800 kB", "12000 B"; units
+    read as powers of 1024, the larger reading), or -1 when it names no unit or is no size. */
+juce::int64 announcedBytes (const Pack& pack);
+
 /** Only "a"-"z", "0"-"9" and "-", and not empty. */
 bool isValidPackId (const juce::String& id);
 

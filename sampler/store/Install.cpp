@@ -6,6 +6,7 @@
 #include "sampler/kits/Bundles.h"
 #include "sampler/packs/InstalledPacks.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -20,7 +21,7 @@ struct Plan
     juce::String topFolder; // the one folder every entry lies below, else empty
 };
 
-Plan checkNames (juce::ZipFile& zip)
+Plan checkNames (juce::ZipFile& zip, juce::int64 cap)
 {
     Plan plan;
     juce::int64 declared = 0;
@@ -32,7 +33,7 @@ Plan checkNames (juce::ZipFile& zip)
         if (name.contains ("..") || name.startsWithChar ('/'))
             return { installMessages::damaged, {} };
         declared += juce::jmax ((juce::int64) 0, entry->uncompressedSize);
-        if (entry->uncompressedSize > maxPackEntryBytes || declared > maxPackBytes)
+        if (entry->uncompressedSize > maxPackEntryBytes || declared > cap)
             return { installMessages::damaged, {} };
         const auto top = name.upToFirstOccurrenceOf ("/", false, false);
         if (i == 0)
@@ -44,12 +45,13 @@ Plan checkNames (juce::ZipFile& zip)
     return plan;
 }
 
-/** Every entry below work, in archive order; false at the first that cannot be written or would
-    land outside work. Link entries are not recreated. */
-bool extract (juce::ZipFile& zip, const juce::File& work)
+/** Every entry below work, in archive order: empty, or the message of the first entry that cannot
+    be written, would land outside work or holds more than it declares. Link entries are not
+    recreated. */
+juce::String extract (juce::ZipFile& zip, const juce::File& work, juce::int64 cap)
 {
     if (! work.createDirectory().wasOk())
-        return false;
+        return installMessages::unpack;
     juce::int64 written = 0;
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
@@ -59,21 +61,25 @@ bool extract (juce::ZipFile& zip, const juce::File& work)
         const auto name = entry->filename.replaceCharacter ('\\', '/');
         const auto destination = platform::resolveInside (work, name);
         if (destination == juce::File() || ! platform::isInside (work, destination))
-            return false;
+            return installMessages::unpack;
         if (name.endsWithChar ('/'))
         {
             if (! destination.createDirectory().wasOk())
-                return false;
+                return installMessages::unpack;
             continue;
         }
-        const auto limit = juce::jmin (maxPackEntryBytes, maxPackBytes - written, (juce::int64) entry->uncompressedSize);
+        const auto limit = juce::jmin (maxPackEntryBytes, cap - written, (juce::int64) entry->uncompressedSize);
         if (! ensureFolder (destination.getParentDirectory()))
-            return false;
+            return installMessages::unpack;
         std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
-        if (in == nullptr || ! files::writeCapped (*in, destination, limit, written))
-            return false;
+        const auto before = written;
+        if (in == nullptr)
+            return installMessages::unpack;
+        if (! files::writeCapped (*in, destination, limit, written))
+            // An entry inflating past what it declares is a damaged pack, not a full disk.
+            return written - before > limit ? installMessages::damaged : installMessages::unpack;
     }
-    return true;
+    return {};
 }
 
 /** A hidden name of this install's own beside the packs. */
@@ -138,6 +144,14 @@ bool writeRecord (const juce::File& folder, const Pack& pack)
 std::mutex placing;
 } // namespace
 
+juce::int64 packByteCap (const Pack& pack)
+{
+    const auto announced = announcedBytes (pack);
+    if (announced < 0 || announced > maxPackBytes)
+        return maxPackBytes;
+    return std::min (maxPackBytes, 2 * announced + ((juce::int64) 16 << 20));
+}
+
 void removeStaleWork (juce::RelativeTime maxAge)
 {
     const auto root = packsFolder();
@@ -167,13 +181,17 @@ juce::String install (const juce::File& archive, const Pack& pack)
 {
     if (! archive.existsAsFile())
         return installMessages::notAPack;
-    if (! kits::zipNamesAreSafe (archive, maxPackEntries))
+    const auto cap = packByteCap (pack);
+    files::ZipLimits limits;
+    limits.maxEntries = maxPackEntries;
+    limits.maxTotalBytes = cap;
+    if (files::checkZip (archive, limits) != files::ZipProblem::none)
         return installMessages::damaged;
     juce::ZipFile zip (archive);
     if (zip.getNumEntries() <= 0)
         return installMessages::notAPack;
 
-    const auto plan = checkNames (zip);
+    const auto plan = checkNames (zip, cap);
     if (plan.problem.isNotEmpty())
         return plan.problem;
 
@@ -192,8 +210,8 @@ juce::String install (const juce::File& archive, const Pack& pack)
         ~Cleanup() { folder.deleteRecursively (false); }
     } cleanup { work };
 
-    if (! extract (zip, work))
-        return installMessages::unpack;
+    if (const auto failure = extract (zip, work, cap); failure.isNotEmpty())
+        return failure;
 
     const auto source = plan.topFolder.isNotEmpty() ? platform::resolveInside (work, plan.topFolder) : work;
     if (source == juce::File() || ! source.isDirectory())

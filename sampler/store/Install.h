@@ -21,6 +21,11 @@ constexpr int maxPackEntries = 20000;
 constexpr juce::int64 maxPackEntryBytes = (juce::int64) 2 << 30;
 constexpr juce::int64 maxPackBytes = (juce::int64) 8 << 30;
 
+/** The most a pack's download and its unpacked files may hold: twice its announced size and a
+    margin (the catalogue's size is rounded display text, of the archive or of the folder), never
+    above maxPackBytes; maxPackBytes when the size announces none. */
+juce::int64 packByteCap (const Pack& pack);
+
 namespace installMessages
 {
 inline const char* const notAPack = "That download wasn't a pack. Try again.";

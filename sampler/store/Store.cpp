@@ -1,11 +1,23 @@
 #include "sampler/store/Store.h"
 
-#include "framework/xml/SafeJson.h"
+#include "sampler/store/Install.h"
 #include "sampler/store/Site.h"
 #include "sampler/store/StoreJobs.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace qv::sampler::packs
 {
+Deadline packDeadline (const Deadlines& deadlines, juce::int64 bytes)
+{
+    auto deadline = deadlines.pack;
+    const auto size = bytes >= 0 ? std::min (bytes, maxPackBytes) : maxPackBytes;
+    const auto ms = (juce::int64) deadline.totalMs + size * 1000 / std::max ((juce::int64) 1, deadlines.packBytesPerSecond);
+    deadline.totalMs = (int) std::min (ms, (juce::int64) std::numeric_limits<int>::max());
+    return deadline;
+}
+
 Store::Store (Listener* l) : listener (l) {}
 
 Store::~Store()
@@ -35,23 +47,22 @@ void Store::fetchCatalogue (bool fresh)
     problem.clear();
     if (listener != nullptr)
         listener->catalogueChanged();
-    pool.addJob ([job = Jobs::Context { lifeline, this }, address = catalogueAddress (fresh)]
+    pool.addJob ([job = Jobs::Context { lifeline, this, deadlines }, address = catalogueAddress (fresh)]
                  { Jobs::catalogue (job, address); });
 }
 
-void Store::catalogueAnswer (int code, const juce::String& body)
+void Store::catalogueAnswer (const juce::String& refusal, const juce::Array<Pack>& packs)
 {
-    const auto parsed = code == 200 ? xml::parseJson (body, 8) : juce::var();
-    if (parsed.isObject() || parsed.isArray())
+    if (refusal.isEmpty())
     {
-        catalogue = parseCatalogue (body);
+        catalogue = packs;
         status = "ready";
         problem.clear();
     }
     else
     {
         status = "error";
-        problem = couldNotReachSentence();
+        problem = refusal;
     }
     if (listener != nullptr)
         listener->catalogueChanged();
@@ -64,7 +75,7 @@ juce::File Store::fetchCover (const Pack& pack)
         return {};
     if (file.existsAsFile())
         return file;
-    pool.addJob ([job = Jobs::Context { lifeline, this }, file, id = pack.id] { Jobs::cover (job, file, id); });
+    pool.addJob ([job = Jobs::Context { lifeline, this, deadlines }, file, id = pack.id] { Jobs::cover (job, file, id); });
     return {};
 }
 
@@ -84,7 +95,7 @@ juce::File Store::playListen (const Pack& pack)
     notes[pack.id] = storeMessages::gettingListen;
     if (listener != nullptr)
         listener->packChanged (pack.id);
-    pool.addJob ([job = Jobs::Context { lifeline, this }, file, id = pack.id] { Jobs::listen (job, file, id); });
+    pool.addJob ([job = Jobs::Context { lifeline, this, deadlines }, file, id = pack.id] { Jobs::listen (job, file, id); });
     return {};
 }
 
@@ -110,7 +121,7 @@ void Store::startDownload (const Pack& pack)
 
     juce::DynamicObject::Ptr request = new juce::DynamicObject();
     request->setProperty ("id", pack.id);
-    pool.addJob ([job = Jobs::Context { lifeline, this }, pack, body = juce::JSON::toString (juce::var (request.get()), true),
+    pool.addJob ([job = Jobs::Context { lifeline, this, deadlines }, pack, body = juce::JSON::toString (juce::var (request.get()), true),
                   extensions = soundExtensions] { Jobs::download (job, pack, body, extensions); });
 }
 
@@ -142,7 +153,7 @@ void Store::refreshListing()
         return;
     }
     listingRuns = true;
-    pool.addJob ([job = Jobs::Context { lifeline, this }, extensions = soundExtensions] { Jobs::listing (job, extensions); });
+    pool.addJob ([job = Jobs::Context { lifeline, this, deadlines }, extensions = soundExtensions] { Jobs::listing (job, extensions); });
 }
 
 void Store::listingAnswer (std::shared_ptr<const Listing> fresh)

@@ -37,7 +37,24 @@ inline const char* const stoppedPartWay = "the download stopped part way. try ag
 inline const char* const tooLarge = "the download was larger than it should be. try again later";
 inline const char* const notSaved = "couldn't save the download: is the disk full?";
 inline const char* const didNotWork = "that didn't work. try again later";
+// A catalogue that arrived but cannot be used: too large, cut or overlong, not UTF-8 or not JSON.
+inline const char* const damagedList = "the store's list was damaged. try again later";
 } // namespace storeMessages
+
+/** How long each of the store's requests may take and how slowly it may arrive. A pack's overall
+    deadline grows with its size (packDeadline); the rest end in seconds. */
+struct Deadlines
+{
+    Deadline catalogue { 20000, 2048, 10 };
+    Deadline file { 30000, 2048, 10 }; // covers and listen clips
+    Deadline pack { 60000, 8192, 20 };
+    // The slowest line whose whole download of a pack its deadline still allows for.
+    juce::int64 packBytesPerSecond = 64 << 10;
+};
+
+/** The pack's deadline for a download of that many bytes (its announced size; -1 when unknown,
+    which allows for the largest pack). */
+Deadline packDeadline (const Deadlines& deadlines, juce::int64 bytes);
 
 class Store
 {
@@ -92,6 +109,9 @@ public:
     /** The version of the first listed installed pack with this id, or 0. */
     int installedVersionOf (const juce::String& id) const;
 
+    /** Read by each request as it is queued; tests shorten them. */
+    Deadlines deadlines;
+
     juce::Array<Pack> catalogue;
     juce::String status { "loading" }; // "loading", "ready" or "error"
     juce::String problem;
@@ -116,7 +136,7 @@ public:
 
 private:
 
-    void catalogueAnswer (int status, const juce::String& body);
+    void catalogueAnswer (const juce::String& refusal, const juce::Array<Pack>& packs);
     void coverAnswer (const juce::String& id, const juce::File& file);
     void listenAnswer (const juce::String& id, const juce::File& clip, bool found);
     void progressAnswer (const juce::String& id, float fraction);

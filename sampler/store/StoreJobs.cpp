@@ -19,13 +19,14 @@ bool writeCache (const juce::File& file, const juce::MemoryBlock& bytes)
 }
 
 /** A cover or clip: a status-200 answer read whole, of at least minBytes. */
-bool fetchFile (const juce::String& address, const std::shared_ptr<Lifeline>& lifeline, size_t minBytes, size_t maxBytes,
+bool fetchFile (const juce::String& address, const Store::Jobs::Context& job, size_t minBytes, size_t maxBytes,
                 juce::MemoryBlock& into)
 {
     Request request;
     request.address = address;
     request.timeoutMs = Store::Jobs::fileTimeoutMs;
-    auto answer = fetch (request, lifeline, maxBytes);
+    request.deadline = job.deadlines.file;
+    auto answer = fetch (request, job.lifeline, maxBytes);
     if (answer.status != 200 || ! answer.complete || answer.body.getSize() < minBytes)
         return false;
     into = std::move (answer.body);
@@ -44,14 +45,40 @@ juce::String errorSentence (const juce::MemoryBlock& body)
     return text.toString().replaceCharacters ("\r\n\t", "   ").trim().substring (0, 200);
 }
 
+/** Why the catalogue answer cannot be used (empty when it can, with its packs in packs): a request
+    that found no answer, was refused or ended short could not reach the store; a body that came
+    whole but is no catalogue, or ran past its announced length or the largest catalogue, is
+    damaged. */
+juce::String catalogueRefusal (const Answer& answer, juce::Array<Pack>& packs)
+{
+    if (answer.status != 200 || answer.timedOut)
+        return couldNotReachSentence();
+    if (! answer.complete)
+        return answer.overran ? storeMessages::damagedList : couldNotReachSentence();
+    const auto text = xml::checkedText (answer.body.getData(), answer.body.getSize(), { maxCatalogueBytes, 8 });
+    if (! text)
+        return storeMessages::damagedList;
+    const auto root = xml::parseJson (*text, 8);
+    if (! root.isObject() && ! root.isArray())
+        return storeMessages::damagedList;
+    if (const auto* list = root.getProperty ("packs", {}).getArray(); list != nullptr && list->size() > maxCataloguePacks)
+        return storeMessages::damagedList;
+    packs = parseCatalogue (*text);
+    return {};
+}
+
 /** Streams the answer into archive, posting progress; the result text, or empty when the archive
     arrived whole. stopped is set when the store went away meanwhile. */
 juce::String receive (Connection& connection, const juce::File& archive, const Store::Jobs::Context& job,
-                      const juce::String& id, bool& stopped)
+                      const Pack& pack, bool& stopped)
 {
+    const auto& id = pack.id;
     const auto total = connection.announcedLength();
-    if (total > maxPackBytes)
+    const auto cap = packByteCap (pack);
+    if (total > cap)
         return storeMessages::tooLarge;
+    if (total >= 0)
+        connection.extendDeadline (packDeadline (job.deadlines, total).totalMs);
 
     juce::int64 received = 0;
     bool writeFailed = false, overflow = false;
@@ -67,7 +94,7 @@ juce::String receive (Connection& connection, const juce::File& archive, const S
             if (n <= 0)
                 break;
             received += n;
-            if (received > maxPackBytes || (total > 0 && received > total))
+            if (received > cap || (total >= 0 && received > total))
             {
                 overflow = true;
                 break;
@@ -92,6 +119,8 @@ juce::String receive (Connection& connection, const juce::File& archive, const S
         return {};
     if (overflow)
         return storeMessages::tooLarge;
+    if (connection.timedOut() && received == 0)
+        return couldNotReachSentence();
     if ((total > 0 && received < total) || connection.failed())
         return storeMessages::stoppedPartWay;
     if (writeFailed)
@@ -105,19 +134,17 @@ void Store::Jobs::catalogue (const Context& job, const juce::String& address)
     Request request;
     request.address = address;
     request.timeoutMs = catalogueTimeoutMs;
+    request.deadline = job.deadlines.catalogue;
     const auto answer = fetch (request, job.lifeline, maxCatalogueBytes);
-    // Only a body that arrived whole and is UTF-8 counts; anything else is answered as no body.
-    juce::String body;
-    if (answer.complete)
-        if (const auto text = xml::checkedText (answer.body.getData(), answer.body.getSize(), { maxCatalogueBytes, 8 }))
-            body = *text;
-    post (job, [status = answer.status, body] (Store& s) { s.catalogueAnswer (status, body); });
+    juce::Array<Pack> packs;
+    const auto refusal = catalogueRefusal (answer, packs);
+    post (job, [refusal, packs] (Store& s) { s.catalogueAnswer (refusal, packs); });
 }
 
 void Store::Jobs::cover (const Context& job, const juce::File& file, const juce::String& id)
 {
     juce::MemoryBlock bytes;
-    if (! fetchFile (siteUrl() + "/packs/" + id + ".jpg", job.lifeline, minCoverBytes, maxCoverBytes, bytes))
+    if (! fetchFile (siteUrl() + "/packs/" + id + ".jpg", job, minCoverBytes, maxCoverBytes, bytes))
         return;
     if (! job.lifeline->alive || ! writeCache (file, bytes))
         return;
@@ -128,7 +155,7 @@ void Store::Jobs::listen (const Context& job, const juce::File& file, const juce
 {
     juce::MemoryBlock bytes;
     // A clip that arrived whole is kept even when the store has gone meanwhile.
-    const bool found = fetchFile (siteUrl() + "/packs/" + id + ".mp3", job.lifeline, minListenBytes, maxListenBytes, bytes)
+    const bool found = fetchFile (siteUrl() + "/packs/" + id + ".mp3", job, minListenBytes, maxListenBytes, bytes)
                        && writeCache (file, bytes);
     post (job, [file, id, found] (Store& s) { s.listenAnswer (id, file, found); });
 }
@@ -147,6 +174,8 @@ void Store::Jobs::download (const Context& job, const Pack& pack, const juce::St
     request.postBody = body;
     request.extraHeaders = "Content-Type: application/json";
     request.timeoutMs = downloadTimeoutMs;
+    // Until the answer announces its length, the catalogue's size is all there is to go by.
+    request.deadline = packDeadline (job.deadlines, announcedBytes (pack));
 
     juce::String result;
     {
@@ -165,7 +194,7 @@ void Store::Jobs::download (const Context& job, const Pack& pack, const juce::St
                 // A name of this download's own: two instances may fetch the same pack at once.
                 const auto archive = root.getChildFile (".download-" + pack.id + "-" + juce::Uuid().toString() + ".zip");
                 bool stopped = false;
-                result = receive (connection, archive, job, pack.id, stopped);
+                result = receive (connection, archive, job, pack, stopped);
                 if (stopped)
                 {
                     archive.deleteFile();

@@ -11,11 +11,13 @@ namespace qv::sampler::packs
 {
 struct Store::Jobs
 {
-    /** What every job carries: the shared lifeline and a weak reference to its store. */
+    /** What every job carries: the shared lifeline, a weak reference to its store and the
+        store's deadlines when it was queued. */
     struct Context
     {
         std::shared_ptr<Lifeline> lifeline;
         juce::WeakReference<Store> store;
+        Deadlines deadlines;
     };
 
     static constexpr int catalogueTimeoutMs = 8000;

@@ -1,15 +1,51 @@
 #include "sampler/store/Catalogue.h"
+#include "sampler/store/Install.h"
 #include "sampler/store/Site.h"
 #include "sampler/store/tests/StoreServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace qv::sampler::packs::test
 {
+namespace
+{
+/** Puts back the site the test process had when it ends. */
+struct SiteKept
+{
+    juce::String before = juce::SystemStats::getEnvironmentVariable ("TEMBRIX_SITE", {});
+    ~SiteKept()
+    {
+        if (before.isNotEmpty())
+            setenv ("TEMBRIX_SITE", before.toRawUTF8(), 1);
+        else
+            unsetenv ("TEMBRIX_SITE");
+    }
+};
+} // namespace
+
+// No test may reach the maker's site: every test process starts pointed at a loopback address
+// where nothing listens, so a store any test makes is refused at once.
+TEST (StoreSite, EveryTestProcessPointsTheStoreAtADeadLoopbackAddress)
+{
+    const auto site = siteUrl();
+    EXPECT_NE (site, defaultSiteUrl());
+    EXPECT_TRUE (site.startsWith ("http://127.0.0.1:")) << site;
+    EXPECT_TRUE (isAcceptedSite (site)) << site;
+
+    Recorder told;
+    Store store (&told);
+    store.fetchCatalogue (false);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return store.status != "loading"; }, 30000));
+    EXPECT_EQ (store.status, "error");
+    EXPECT_EQ (store.problem, couldNotReachSentence());
+}
+
 TEST (StoreSite, TakesOnlyWholeAddressesOnLoopbackOrTheMakersHost)
 {
+    const SiteKept kept;
     const struct
     {
         const char* value;
@@ -44,6 +80,7 @@ TEST (StoreSite, TakesOnlyWholeAddressesOnLoopbackOrTheMakersHost)
 
 TEST (StoreSite, TheCouldNotReachSentenceNamesTheMakersHostWhereverTheStorePoints)
 {
+    const SiteKept kept;
     setenv ("TEMBRIX_SITE", "http://127.0.0.1:9", 1);
     EXPECT_EQ (couldNotReachSentence(), "we couldn't reach quorvel.audio. check your internet");
     EXPECT_TRUE (catalogueAddress (false) == "http://127.0.0.1:9/packs.json");
@@ -52,7 +89,6 @@ TEST (StoreSite, TheCouldNotReachSentenceNamesTheMakersHostWhereverTheStorePoint
     const auto stamp = fresh.fromFirstOccurrenceOf ("?t=", false, false);
     EXPECT_TRUE (stamp.containsOnly ("0123456789"));
     EXPECT_NEAR ((double) stamp.getLargeIntValue(), (double) juce::Time::currentTimeMillis(), 60000.0);
-    unsetenv ("TEMBRIX_SITE");
 }
 
 TEST (StoreCatalogue, ParsesEveryMemberOfAPack)
@@ -158,5 +194,72 @@ TEST_F (InstalledVersions, WorkersCreatingOneFolderAtOnceAllSucceed)
         ASSERT_EQ (failures.load(), 0) << "round " << round;
     }
     EXPECT_FALSE (ensureFolder (juce::File()));
+}
+} // namespace qv::sampler::packs::test
+
+namespace qv::sampler::packs::test
+{
+TEST (StoreCatalogue, ASizeWithAUnitAnnouncesBytesAndCapsThePack)
+{
+    const struct
+    {
+        const char* size;
+        juce::int64 bytes;
+    } cases[] = {
+        { "350 MB", 350LL << 20 },
+        { "1.5 GB", 3LL << 29 },
+        { "800kB", 800LL << 10 },
+        { " 12 b ", 12 },
+        { "2 GiB", 2LL << 30 },
+        { "120", -1 },         // no unit: no size to go by
+        { "big", -1 },
+        { "1.2.3 MB", -1 },
+        { "MB", -1 },
+        { "5 parsecs", -1 },
+        { "", -1 },
+    };
+    for (const auto& c : cases)
+    {
+        auto pack = makePack ("p", "P");
+        pack.size = c.size;
+        EXPECT_EQ (announcedBytes (pack), c.bytes) << c.size;
+        const auto cap = packByteCap (pack);
+        EXPECT_EQ (cap, c.bytes < 0 ? maxPackBytes : std::min (maxPackBytes, 2 * c.bytes + (16LL << 20))) << c.size;
+    }
+    auto huge = makePack ("p", "P");
+    huge.size = "900 GB";
+    EXPECT_EQ (packByteCap (huge), maxPackBytes);
+}
+
+TEST (StoreCatalogue, VersionsBeyondAnIntAreHeldToARange)
+{
+    const auto packs = parseCatalogue (R"({"packs": [{"id": "a", "name": "A", "version": 1e300},
+        {"id": "b", "name": "B", "version": -1e300}, {"id": "c", "name": "C", "version": "99999999999999"}]})");
+    ASSERT_EQ (packs.size(), 3);
+    EXPECT_EQ (packs[0].version, 1000000000);
+    EXPECT_EQ (packs[1].version, -1000000000);
+    EXPECT_EQ (packs[2].version, 1000000000);
+}
+
+// The real defaults: the catalogue, covers and clips end in seconds whatever arrives; a pack's
+// deadline allows for its size at the slowest line it is meant for.
+TEST (StoreDeadlines, TheDefaultsEndSmallRequestsInSecondsAndScaleAPackBySize)
+{
+    const Deadlines defaults;
+    for (const auto& d : { defaults.catalogue, defaults.file })
+    {
+        EXPECT_GT (d.totalMs, 0);
+        EXPECT_LE (d.totalMs, 30000);
+        EXPECT_GT (d.minBytesPerSecond, 1000) << "a drip of 1 kB/s must end";
+        EXPECT_LE (d.slowSeconds, 10);
+    }
+    EXPECT_EQ (packDeadline (defaults, 0).totalMs, defaults.pack.totalMs);
+    EXPECT_EQ (packDeadline (defaults, 100LL << 20).totalMs, defaults.pack.totalMs + (int) ((100LL << 20) * 1000 / defaults.packBytesPerSecond));
+    EXPECT_EQ (packDeadline (defaults, 100LL << 20).minBytesPerSecond, defaults.pack.minBytesPerSecond);
+    // Unknown or beyond the largest pack: the largest pack's deadline, which still fits an int.
+    EXPECT_EQ (packDeadline (defaults, -1).totalMs, packDeadline (defaults, maxPackBytes).totalMs);
+    EXPECT_EQ (packDeadline (defaults, maxPackBytes * 4).totalMs, packDeadline (defaults, maxPackBytes).totalMs);
+    EXPECT_GT (packDeadline (defaults, maxPackBytes).totalMs, packDeadline (defaults, 1LL << 30).totalMs);
+    EXPECT_GT (packDeadline (defaults, maxPackBytes).totalMs, 0);
 }
 } // namespace qv::sampler::packs::test

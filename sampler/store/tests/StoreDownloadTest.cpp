@@ -115,6 +115,8 @@ TEST_F (StoreDownload, FailuresSayWhatWentWrongAndInstallNothing)
         { "a redirect", redirect, storeMessages::didNotWork },
         { "no zip", answer (200, "this is no archive"), installMessages::notAPack },
         { "two dots", zipAnswer ({ { "Top/Hat..2.wav", "h" } }), installMessages::damaged },
+        { "a parent step", zipAnswer ({ { "Top/a.wav", "a" }, { "Top/../../store-escape.wav", "e" } }), installMessages::damaged },
+        { "a body longer than announced", zipAnswer (smallPack(), "long"), storeMessages::tooLarge },
         { "an absolute name", zipAnswer ({ { "/tmp/store-escape.wav", "e" } }), installMessages::damaged },
         { "an entry declaring more than any pack", zipAnswer ({ { "big.wav", {}, {}, 1000 } }, "serve", 0xC0000000LL),
           installMessages::damaged },
@@ -127,6 +129,7 @@ TEST_F (StoreDownload, FailuresSayWhatWentWrongAndInstallNothing)
         EXPECT_TRUE (topNames().isEmpty()) << c.what << ": " << topNames().joinIntoString ("|");
     }
     EXPECT_FALSE (juce::File ("/tmp/store-escape.wav").exists());
+    EXPECT_FALSE (packs.getSiblingFile ("store-escape.wav").exists());
 }
 
 TEST_F (StoreDownload, NoServerMeansTheCouldNotReachSentence)
@@ -152,8 +155,7 @@ TEST_F (StoreDownload, HostileArchivesNeverWriteOutsideThePack)
     // An entry that inflates past the size it declares is never written beyond it.
     server.set ("download", zipAnswer ({ { "bomb.wav", {}, {}, 20 << 20 } }, "serve", 1000));
     Recorder second;
-    const auto result = download (makePack ("bomb", "Bomb"), second);
-    EXPECT_TRUE (result == installMessages::unpack || result.isEmpty()) << result;
+    EXPECT_EQ (download (makePack ("bomb", "Bomb"), second), installMessages::damaged);
     for (const auto& e : juce::RangedDirectoryIterator (packs, true, "*", juce::File::findFiles))
         EXPECT_LE (e.getFile().getSize(), 1000) << e.getFile().getFullPathName();
 }
@@ -208,5 +210,69 @@ TEST_F (StoreDownload, AFailedDownloadMayStartAgain)
     ASSERT_TRUE (qtest::pumpUntil ([&] { return told.finished.size() == 2; }, 60000));
     EXPECT_EQ (told.errors.joinIntoString ("|"), juce::String (storeMessages::didNotWork) + "|");
     EXPECT_EQ (server.requestsFor ("/api/packs/download"), 2);
+}
+} // namespace qv::sampler::packs::test
+
+namespace qv::sampler::packs::test
+{
+// Entries that share one deflate stream: a small download the size of one entry that would unpack
+// to all of them. Refused before anything is written, whatever the catalogue announces.
+TEST_F (StoreDownload, APackWhoseEntriesOverlapInstallsNothing)
+{
+    juce::StringArray names;
+    for (int i = 0; i < 8; ++i)
+        names.add ("Top/s" + juce::String (i) + ".wav");
+    server.set ("download", overlapAnswer (names, 16 << 20));
+    for (const juce::String size : { "", "1 GB" })
+    {
+        auto pack = makePack ("overlap", "Overlap");
+        pack.size = size;
+        Recorder one;
+        EXPECT_EQ (download (pack, one), installMessages::damaged) << size;
+        EXPECT_TRUE (topNames().isEmpty()) << size << ": " << topNames().joinIntoString ("|");
+    }
+}
+
+// A download without a length that never ends stops at what the catalogue's size allows, or at its
+// deadline when it comes slowly, with the sentence for each and no archive left.
+TEST_F (StoreDownload, AnEndlessDownloadEndsAtItsCapOrItsDeadline)
+{
+    auto pack = makePack ("endless", "Endless");
+    pack.size = "1 MB";
+    {
+        server.set ("download", pacedAnswer (answer (200, ""), "endless", 0));
+        Recorder one;
+        EXPECT_EQ (download (pack, one), storeMessages::tooLarge);
+        EXPECT_TRUE (topNames().isEmpty()) << topNames().joinIntoString ("|");
+    }
+    {
+        server.set ("download", pacedAnswer (answer (200, ""), "endless", 20000));
+        Recorder one;
+        Store store (&one);
+        store.deadlines.pack = { 2000, 100, 10 };
+        store.deadlines.packBytesPerSecond = (juce::int64) 1 << 40;
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        store.startDownload (pack);
+        ASSERT_TRUE (qtest::pumpUntil ([&] { return one.finished.size() == 1; }, 60000));
+        const auto ms = juce::Time::getMillisecondCounterHiRes() - started;
+        EXPECT_EQ (one.errors[0], storeMessages::stoppedPartWay);
+        EXPECT_GE (ms, 1900.0);
+        EXPECT_LT (ms, 20000.0);
+        EXPECT_TRUE (topNames().isEmpty()) << topNames().joinIntoString ("|");
+    }
+}
+
+TEST_F (StoreDownload, ADownloadSlowerThanTheMinimumRateStops)
+{
+    server.set ("download", pacedAnswer (zipAnswer ({ { "Top/a.wav", {}, {}, 200000, true } }), "drip", 1000));
+    Recorder one;
+    Store store (&one);
+    store.deadlines.pack = { 600000, 4000, 1 };
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    store.startDownload (makePack ("drip", "Drip"));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return one.finished.size() == 1; }, 60000));
+    EXPECT_EQ (one.errors[0], storeMessages::stoppedPartWay);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 20000.0);
+    EXPECT_TRUE (topNames().isEmpty()) << topNames().joinIntoString ("|");
 }
 } // namespace qv::sampler::packs::test

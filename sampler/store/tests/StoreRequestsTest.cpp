@@ -50,19 +50,29 @@ TEST_F (StoreRequests, AFailedCatalogueKeepsThePacksAndALaterSuccessClearsThePro
     ASSERT_EQ (store.catalogue.size(), 2);
 
     const juce::String elsewhere = server.site() + "/packs.json?redirected";
+    const juce::String unreachable = couldNotReachSentence(), damaged = storeMessages::damagedList;
+    juce::MemoryBlock notUtf8;
+    notUtf8.append (R"({"packs": [{"id": "a", "name": ")", 32);
+    notUtf8.append ("\xff\xfe\"}]}", 5);
+    juce::String manyPacks ("{\"packs\": [");
+    manyPacks << juce::String::repeatedString ("{}, ", 1000000) << "{}]}";
     const struct
     {
         const char* what;
         juce::var reply;
+        juce::String problem;
     } failures[] = {
-        { "a server error", answer (500, twoPacks) },
-        { "not JSON", answer (200, "<html>down</html>") },
-        { "a plain JSON value", answer (200, "42") },
-        { "a short body", answer (200, twoPacks, "short") },
-        { "an oversized body", bytesAnswer (200, (int) maxCatalogueBytes + 10) },
-        { "an oversized body without a length", bytesAnswer (200, (int) maxCatalogueBytes + 10, "nolength") },
+        { "a server error", answer (500, twoPacks), unreachable },
+        { "not JSON", answer (200, "<html>down</html>"), damaged },
+        { "a plain JSON value", answer (200, "42"), damaged },
+        { "a short body", answer (200, twoPacks, "short"), unreachable },
+        { "a body longer than announced", answer (200, twoPacks, "long"), damaged },
+        { "an oversized body", bytesAnswer (200, (int) maxCatalogueBytes + 10), damaged },
+        { "an oversized body without a length", bytesAnswer (200, (int) maxCatalogueBytes + 10, "nolength"), damaged },
+        { "bytes that are not UTF-8", hexAnswer (notUtf8), damaged },
+        { "a million packs", answer (200, manyPacks), damaged },
         { "a redirect", [&] { auto a = answer (302, ""); a.getDynamicObject()->setProperty ("mode", "redirect");
-                              a.getDynamicObject()->setProperty ("location", elsewhere); return a; }() },
+                              a.getDynamicObject()->setProperty ("location", elsewhere); return a; }(), unreachable },
     };
     for (const auto& f : failures)
     {
@@ -70,7 +80,7 @@ TEST_F (StoreRequests, AFailedCatalogueKeepsThePacksAndALaterSuccessClearsThePro
         store.fetchCatalogue (true);
         ASSERT_TRUE (settle (store)) << f.what;
         EXPECT_EQ (store.status, "error") << f.what;
-        EXPECT_EQ (store.problem, "we couldn't reach quorvel.audio. check your internet") << f.what;
+        EXPECT_EQ (store.problem, f.problem) << f.what;
         EXPECT_EQ (store.catalogue.size(), 2) << f.what;
     }
     for (const auto& line : server.requests())
@@ -131,6 +141,7 @@ TEST_F (StoreRequests, CoversAreCachedFromWholeAnswersOfAtLeastAHundredBytes)
         { "missing", bytesAnswer (404, 500), false },
         { "refused", bytesAnswer (403, 500), false },
         { "short", bytesAnswer (200, 500, "short"), false },
+        { "long", bytesAnswer (200, 600, "long"), false },
         { "huge", bytesAnswer (200, (int) Store::Jobs::maxCoverBytes + 1), false },
     };
     Store store (&told);
@@ -187,5 +198,48 @@ TEST_F (StoreRequests, AListenClipMustBeLongerThanAThousandBytesAndIsFetchedUnti
     ASSERT_TRUE (settle (store));
     EXPECT_EQ (server.requestsFor ("/packs/short.mp3"), 2);
     EXPECT_EQ (server.requestsFor ("/packs/long.mp3"), 1);
+}
+// A store whose answers trickle in ends each request within its deadline, and the store is free
+// for the next request at once. The deadlines are shortened here; their defaults' arithmetic is
+// StoreDeadlines'.
+TEST_F (StoreRequests, ADrippedAnswerEndsWithinItsDeadline)
+{
+    // Fast enough for any minimum, too slow for the overall deadline: 100 kB at 2 kB/s.
+    juce::String padded (twoPacks);
+    padded << juce::String::repeatedString (" ", 100000);
+    server.set ("catalogue", pacedAnswer (answer (200, padded), "drip", 2000));
+    // Faster than nothing, slower than the minimum rate.
+    server.set ("slow.jpg", pacedAnswer (bytesAnswer (200, 20000), "drip", 500));
+    server.set ("slow.mp3", pacedAnswer (bytesAnswer (200, 40000), "drip", 500));
+
+    Store store (&told);
+    store.deadlines.catalogue = { 2000, 100, 10 };
+    store.deadlines.file = { 60000, 2000, 1 };
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    store.fetchCatalogue (false);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return store.status != "loading"; }, 60000));
+    const auto catalogueMs = juce::Time::getMillisecondCounterHiRes() - started;
+    EXPECT_EQ (store.status, "error");
+    EXPECT_EQ (store.problem, couldNotReachSentence());
+    EXPECT_TRUE (store.canRefresh());
+    EXPECT_GE (catalogueMs, 1900.0);
+    EXPECT_LT (catalogueMs, 20000.0) << "the drip took as long as it liked";
+
+    const auto filesStarted = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ (store.fetchCover (makePack ("slow", "S")), juce::File());
+    EXPECT_EQ (store.playListen (makePack ("slow", "S")), juce::File());
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return store.noteOf ("slow") == storeMessages::noListen && store.jobsInFlight() == 0; }, 60000));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - filesStarted, 20000.0) << "a drip below the minimum rate went on";
+    ASSERT_TRUE (settle (store));
+    EXPECT_TRUE (told.covers.isEmpty());
+    EXPECT_FALSE (coverCacheFile (makePack ("slow", "S")).exists());
+    EXPECT_FALSE (listenCacheFile (makePack ("slow", "S")).exists());
+
+    // The next request finds the store free and the server whole again.
+    server.set ("catalogue", answer (200, twoPacks));
+    store.fetchCatalogue (true);
+    ASSERT_TRUE (settle (store));
+    EXPECT_EQ (store.status, "ready");
+    EXPECT_EQ (store.catalogue.size(), 2);
 }
 } // namespace qv::sampler::packs::test

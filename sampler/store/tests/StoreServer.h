@@ -116,6 +116,31 @@ inline juce::var hexAnswer (const juce::MemoryBlock& bytes)
     return a.get();
 }
 
+/** An answer sent at rate bytes a second ("drip") or without end in chunks ("endless"; rate 0:
+    as fast as it goes). */
+inline juce::var pacedAnswer (juce::var answer, const juce::String& mode, int rate)
+{
+    answer.getDynamicObject()->setProperty ("mode", mode);
+    answer.getDynamicObject()->setProperty ("rate", rate);
+    return answer;
+}
+
+/** A ZIP whose central directory names every one of names at one deflated entry of size zeros. */
+inline juce::var overlapAnswer (const juce::StringArray& names, juce::int64 size)
+{
+    juce::DynamicObject::Ptr spec = new juce::DynamicObject();
+    spec->setProperty ("size", size);
+    juce::Array<juce::var> list;
+    for (const auto& n : names)
+        list.add (n);
+    spec->setProperty ("names", list);
+    juce::DynamicObject::Ptr a = new juce::DynamicObject();
+    a->setProperty ("status", 200);
+    a->setProperty ("overlap", spec.get());
+    a->setProperty ("mode", "serve");
+    return a.get();
+}
+
 /** A ZIP answer from entries: {name, text | size | link}. */
 struct Entry
 {
@@ -167,11 +192,13 @@ struct Recorder : Store::Listener
     }
 };
 
-/** A fresh packs folder and TEMBRIX_SITE for every test. */
+/** A fresh packs folder and TEMBRIX_SITE for every test; the site the process had (the test main
+    points it at a dead loopback address) comes back afterwards. */
 class StoreFixture : public ::testing::Test
 {
 protected:
     juce::File packs = qtest::testHome().getChildFile ("Tembrix Packs");
+    juce::String siteBefore = juce::SystemStats::getEnvironmentVariable ("TEMBRIX_SITE", {});
 
     void SetUp() override
     {
@@ -182,7 +209,10 @@ protected:
     void TearDown() override
     {
         packsTestRoot = {};
-        unsetenv ("TEMBRIX_SITE");
+        if (siteBefore.isNotEmpty())
+            setenv ("TEMBRIX_SITE", siteBefore.toRawUTF8(), 1);
+        else
+            unsetenv ("TEMBRIX_SITE");
     }
 
     static void pointAt (const juce::String& site) { setenv ("TEMBRIX_SITE", site.toRawUTF8(), 1); }

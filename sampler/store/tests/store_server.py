@@ -12,11 +12,16 @@ Anything else, or a route without an answer, gets a 404. An answer is an object:
   "body"     text, or "bodyhex": bytes in hex, or "size": that many bytes of a repeating pattern, or "zip": a list of entries
              {"name", "text" | "size" (zeros) | "noise" (random bytes),
              "link": target (a symbolic-link entry)} made into a ZIP;
-             "declared": when given with "zip", every entry's declared size is patched to it
+             "declared": when given with "zip", every entry's declared size is patched to it;
+             or "overlap": {"size", "names"}: one deflated entry of that many zeros that every
+             name of the central directory reads (entries sharing one stream)
   "mode"     "serve" (with a Content-Length), "nolength" (none; the connection is closed),
              "short" (announces more than it sends), "long" (announces less than it sends),
              "redirect" (302 to "location"), "stall" (never answers),
-             "halfstall" (announces the length, sends half, then waits without end)
+             "halfstall" (announces the length, sends half, then waits without end),
+             "drip" (announces the length, sends "rate" bytes a second),
+             "endless" (chunked, without a length, sends zeros without end; "rate" bytes a
+             second when given)
 The chosen port is written to the port file once the server listens.
 """
 import http.server
@@ -66,7 +71,28 @@ def make_zip(entries, declared):
     return bytes(data)
 
 
+def make_overlap(spec):
+    """A ZIP whose central directory names every entry of spec["names"] at the one local entry."""
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("x", bytes(spec["size"]))
+    data = buf.getvalue()
+    central = data.find(b"PK\x01\x02")
+    header = bytearray(data[central:central + 46])
+    local_part = data[:central]
+    entries = b""
+    for name in spec["names"]:
+        raw = name.encode("utf-8")
+        h = bytearray(header)
+        struct.pack_into("<HHH", h, 28, len(raw), 0, 0)
+        entries += bytes(h) + raw
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(spec["names"]), len(spec["names"]), len(entries), len(local_part), 0)
+    return local_part + entries + end
+
+
 def body_of(answer):
+    if "overlap" in answer:
+        return make_overlap(answer["overlap"])
     if "zip" in answer:
         return make_zip(answer["zip"], answer.get("declared"))
     if "size" in answer:
@@ -109,9 +135,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
+        if mode == "endless":
+            # Chunked framing needs an HTTP/1.1 status line.
+            self.protocol_version = "HTTP/1.1"
+            self.send_response(answer.get("status", 200))
+            self.send_header("Transfer-Encoding", "chunked")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            rate = answer.get("rate", 0)
+            piece = bytes(max(1, rate // 10) if rate else 65536)
+            try:
+                while True:
+                    self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
+                    self.wfile.flush()
+                    if rate:
+                        time.sleep(0.1)
+            except OSError:
+                return
         body = body_of(answer)
         self.send_response(answer.get("status", 200))
-        if mode == "serve" or mode == "halfstall":
+        if mode in ("serve", "halfstall", "drip"):
             self.send_header("Content-Length", str(len(body)))
         elif mode == "short":
             self.send_header("Content-Length", str(len(body) + 5000))
@@ -122,6 +165,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body[: len(body) // 2])
             self.wfile.flush()
             time.sleep(3600)
+            return
+        if mode == "drip":
+            step = max(1, answer.get("rate", 1000) // 10)
+            try:
+                for at in range(0, len(body), step):
+                    self.wfile.write(body[at:at + step])
+                    self.wfile.flush()
+                    time.sleep(0.1)
+            except OSError:
+                pass
             return
         self.wfile.write(body)
 
