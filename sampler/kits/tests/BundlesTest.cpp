@@ -2,6 +2,7 @@
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/tests/KitsTestSupport.h"
 
+#include "framework/files/tests/ZipFixtures.h"
 #include "framework/xml/SafeXml.h"
 #include "testing/Budget.h"
 
@@ -349,6 +350,53 @@ TEST_F (Bundles, BundlesOverTheCapsAreRefusedWholeAndBundlesAtThemInstallInsideT
             EXPECT_EQ (installed[c.entries - 1], "Tight " + juce::String (c.entries + 1));
         }
     }
+}
+
+// A small bundle that would unpack to many times its size: entries that share one deflate stream,
+// or declared sizes far beyond what the bundle could hold. Refused whole with its own sentence
+// before anything is written.
+TEST_F (Bundles, ABundleWhoseEntriesOverlapOrOutgrowItsSizeInstallsNothing)
+{
+    using namespace files::test;
+    const auto kit = textBytes (kitText), preset = textBytes (presetText);
+    juce::StringArray sharing;
+    for (int i = 1; i < 7; ++i)
+        sharing.add ("kits/Dusty/samples/" + juce::String (i) + ".wav");
+    const auto overlapping = withSharedEntries (zipBytes ({ { "presets/Tight.tbpreset", preset }, { "kits/Dusty/kit.tbkit", kit },
+                                                            { "kits/Dusty/samples/0.wav", zeros (8 << 20) } }), 2, sharing);
+    // Honest sizes, but a deflated stream of zeros unpacks to a thousand times its size.
+    const auto zeroes = zipBytes ({ { "presets/Tight.tbpreset", preset }, { "kits/Dusty/kit.tbkit", kit },
+                                    { "kits/Dusty/samples/0.wav", zeros (16 << 20) } });
+    const auto declared = withDeclaredSize (zipBytes ({ { "presets/Tight.tbpreset", preset }, { "kits/Dusty/kit.tbkit", kit },
+                                                        { "kits/Dusty/samples/0.wav", zeros (5000) } }), "kits/Dusty/samples/", 0x7fffffffu);
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        const char* problem;
+    } cases[] = {
+        { "entries sharing one stream", overlapping, "the bundle is damaged: its files overlap." },
+        { "a stream of zeros", zeroes, "the bundle unpacks to more than any bundle of ours." },
+        { "a declared size beyond the bundle", declared, "the bundle unpacks to more than any bundle of ours." },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = saved (bundle ("hostile.tembrix"), c.bytes);
+        EXPECT_LT (file.getSize(), 1 << 20) << c.what;
+        juce::String problem;
+        EXPECT_TRUE (installBundle (file, there.presets, there.kits, &problem).isEmpty()) << c.what;
+        EXPECT_EQ (problem, c.problem) << c.what;
+        EXPECT_EQ (filesBelow (there.kits), juce::StringArray()) << c.what;
+        EXPECT_EQ (filesBelow (there.presets), juce::StringArray()) << c.what;
+    }
+
+    // The same bundle without the shared entries installs: the rule refuses only the bomb.
+    const auto fine = saved (bundle ("fine.tembrix"), zipBytes ({ { "presets/Tight.tbpreset", preset }, { "kits/Dusty/kit.tbkit", kit },
+                                                                  { "kits/Dusty/samples/0.wav", zeros (5000) } }));
+    juce::String problem;
+    EXPECT_EQ (installBundle (fine, there.presets, there.kits, &problem), juce::StringArray ({ "Tight" }));
+    EXPECT_EQ (problem, "");
+    EXPECT_EQ (there.kits.getChildFile ("Dusty/samples/0.wav").getSize(), 5000);
 }
 
 TEST_F (Bundles, UnreadablePresetsAreSkippedAndTheOthersInstall)

@@ -1,3 +1,4 @@
+#include "framework/files/tests/ZipFixtures.h"
 #include "sampler/store/Install.h"
 #include "sampler/store/tests/StoreServer.h"
 
@@ -113,6 +114,35 @@ TEST_F (PackInstall, RefusesArchivesThatAreNoPackOrAreDamagedBeforeWritingAnythi
         EXPECT_TRUE (topNames().isEmpty()) << c.what << ": " << topNames().joinIntoString ("|");
     }
     EXPECT_FALSE (juce::File ("/tmp/escape.wav").exists());
+}
+
+// What a pack unpacks to is held to what the catalogue announced for it (with room for its
+// rounding), so an archive the catalogue calls small never fills the disk.
+TEST_F (PackInstall, AnArchiveUnpackingFarBeyondItsAnnouncedSizeIsRefused)
+{
+    using namespace files::test;
+    const auto archive = saved (archives.getChildFile ("big.zip"), zipBytes ({ { "Top/a.wav", zeros (20 << 20) } }, 0));
+    const struct
+    {
+        const char* size;
+        const char* message;
+    } cases[] = {
+        { "1 MB", installMessages::damaged },
+        { "8 kB", installMessages::damaged },
+        { "20 MB", "" },
+        { "", "" }, // no size to go by: the fixed caps only
+    };
+    for (const auto& c : cases)
+    {
+        packs.deleteRecursively();
+        auto pack = makePack ("big", "Big");
+        pack.size = c.size;
+        EXPECT_EQ (install (archive, pack), c.message) << c.size;
+        if (juce::String (c.message).isEmpty())
+            EXPECT_EQ (packs.getChildFile ("Big/a.wav").getSize(), 20 << 20) << c.size;
+        else
+            EXPECT_TRUE (topNames().isEmpty()) << c.size << ": " << topNames().joinIntoString ("|");
+    }
 }
 
 TEST_F (PackInstall, AnUpdateReplacesOnlyTheFolderThatHoldsTheSamePack)

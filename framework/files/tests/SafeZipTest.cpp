@@ -1,0 +1,109 @@
+#include "framework/files/SafeZip.h"
+#include "framework/files/tests/ZipFixtures.h"
+#include "testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qv::files::test
+{
+namespace
+{
+const char* problemName (ZipProblem p)
+{
+    switch (p)
+    {
+        case ZipProblem::none: return "none";
+        case ZipProblem::tooManyEntries: return "too many entries";
+        case ZipProblem::badName: return "bad name";
+        case ZipProblem::overlapping: return "overlapping";
+        case ZipProblem::tooLarge: return "too large";
+    }
+    return "?";
+}
+
+ZipLimits limitsOf (int entries, juce::int64 total)
+{
+    ZipLimits l;
+    l.maxEntries = entries;
+    l.maxTotalBytes = total;
+    return l;
+}
+
+/** What JUCE's reader unpacks from every entry, in all. */
+juce::int64 unpackedByJuce (const juce::File& file)
+{
+    juce::ZipFile zip (file);
+    juce::int64 total = 0;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
+        juce::MemoryOutputStream out;
+        if (in != nullptr)
+            total += out.writeFromInputStream (*in, -1);
+    }
+    return total;
+}
+} // namespace
+
+TEST (SafeZip, RefusesEntriesThatShareBytesAndSizesBeyondTheTotalOrTheRatio)
+{
+    const auto dir = qtest::testHome().getChildFile ("zips");
+    const auto kit = textBytes ("<KIT><ZONE path=\"kit:samples/a.wav\"/></KIT>");
+    const auto plain = zipBytes ({ { "kits/A/kit.tbkit", kit }, { "kits/A/samples/a.wav", zeros (3000) } });
+    // One deflated entry of 8 MiB zeros that five more names read too.
+    const auto shared = withSharedEntries (zipBytes ({ { "kits/A/kit.tbkit", kit }, { "kits/A/samples/0.wav", zeros (8 << 20) } }), 1,
+                                           { "kits/A/samples/1.wav", "kits/A/samples/2.wav", "kits/A/samples/3.wav",
+                                             "kits/A/samples/4.wav", "kits/A/samples/5.wav" });
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        ZipLimits limits;
+        ZipProblem expected;
+    } cases[] = {
+        { "a plain archive", plain, {}, ZipProblem::none },
+        { "a stored archive far larger than its entries' text", zipBytes ({ { "a.wav", zeros (2 << 20) } }, 0), {}, ZipProblem::none },
+        { "a tiny archive of text that deflates well", zipBytes ({ { "a.txt", textBytes (juce::String::repeatedString ("a", 500000)) } }),
+          {}, ZipProblem::none },
+        { "entries sharing one stream", shared, {}, ZipProblem::overlapping },
+        { "one entry named twice", withSharedEntries (plain, 0, { "kits/A/again.tbkit" }), {}, ZipProblem::overlapping },
+        { "8 MiB of zeros in one entry", zipBytes ({ { "a.wav", zeros (8 << 20) } }), {}, ZipProblem::tooLarge },
+        { "a declared size far beyond the data", withDeclaredSize (plain, "kits/A/samples/a", 0x40000000u), {}, ZipProblem::tooLarge },
+        { "declared sizes beyond the total", zipBytes ({ { "a.wav", zeros (3000) }, { "b.wav", zeros (3000) } }, 0),
+          limitsOf (10, 5000), ZipProblem::tooLarge },
+        { "declared sizes at the total", zipBytes ({ { "a.wav", zeros (3000) }, { "b.wav", zeros (3000) } }, 0),
+          limitsOf (10, 6000), ZipProblem::none },
+        { "more entries than allowed", plain, limitsOf (1, (juce::int64) 1 << 30), ZipProblem::tooManyEntries },
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        const auto file = saved (dir.getChildFile (juce::String (n++) + ".zip"), c.bytes);
+        EXPECT_STREQ (problemName (checkZip (file, c.limits)), problemName (c.expected)) << c.what;
+        // The readers that ask only whether the names are safe (instrument imports) get the same rule.
+        if (c.limits.maxTotalBytes == ZipLimits().maxTotalBytes)
+            EXPECT_EQ (zipNamesAreSafe (file, c.limits.maxEntries), c.expected == ZipProblem::none) << c.what;
+    }
+
+    // The shared stream is what JUCE's reader would unpack six times over from one small file.
+    const auto bomb = saved (dir.getChildFile ("bomb.zip"), shared);
+    EXPECT_LT (bomb.getSize(), 100000);
+    EXPECT_GE (unpackedByJuce (bomb), (juce::int64) 6 * (8 << 20));
+}
+
+TEST (SafeZip, ANameThatIsNotUtf8IsRefusedAndNoZipPasses)
+{
+    const auto dir = qtest::testHome().getChildFile ("zips");
+    auto bytes = zipBytes ({ { "kits/A/bad-name.wav", zeros (10) } });
+    auto* b = static_cast<uint8_t*> (bytes.getData());
+    const auto end = endRecordOf (bytes);
+    const auto directory = read32 (b + end + 16);
+    b[directory + 46 + 7] = 0xc3; // a lead byte without its continuation
+    EXPECT_EQ (checkZip (saved (dir.getChildFile ("bad.zip"), bytes), {}), ZipProblem::badName);
+
+    EXPECT_EQ (checkZip (saved (dir.getChildFile ("text.zip"), textBytes ("no archive at all")), {}), ZipProblem::none);
+    EXPECT_EQ (checkZip (dir.getChildFile ("absent.zip"), {}), ZipProblem::none);
+}
+} // namespace qv::files::test
