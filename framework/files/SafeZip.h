@@ -23,9 +23,10 @@ struct ZipLimits
     int maxEntries = 10000;
     juce::int64 maxTotalBytes = (juce::int64) 8 << 30; // the declared sizes of all entries
     // Declared sizes against the archive's own: audio barely deflates, text some ten times; a
-    // thousand times is a stream of zeros. The allowance lets a tiny archive of text through.
+    // thousand times is a stream of zeros. What harms is gigabytes on disk, so below the allowance
+    // the ratio is not asked (a small archive of text or silence passes; its entries stay capped).
     juce::int64 maxRatio = 100;
-    juce::int64 ratioAllowance = 1 << 20;
+    juce::int64 ratioAllowance = 16 << 20;
 };
 
 enum class ZipProblem

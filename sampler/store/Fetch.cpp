@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace qv::sampler::packs
 {
@@ -36,18 +37,25 @@ size_t Connection::onBody (char* data, size_t size, size_t count, void* self)
 size_t Connection::onHeader (char* data, size_t size, size_t count, void* self)
 {
     auto& c = *static_cast<Connection*> (self);
-    const auto line = juce::String::fromUTF8 (data, (int) (size * count)).trim();
-    if (line.startsWithIgnoreCase ("HTTP/"))
+    // Header lines are bytes, not necessarily UTF-8: read as such, only their ASCII matters.
+    std::string line (data, size * count);
+    while (! line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' || line.back() == '\t'))
+        line.pop_back();
+    for (auto& ch : line)
+        if ((unsigned char) ch >= 0x80 || ch == 0)
+            ch = '?';
+    const auto lower = juce::String (line.c_str()).toLowerCase();
+    if (lower.startsWith ("http/"))
     {
         // A new answer's header (after an interim "100 Continue"): only the last one counts.
         c.announced = -1;
         c.headerDone = false;
     }
-    else if (line.isEmpty())
+    else if (line.empty())
         c.headerDone = true;
-    else if (line.upToFirstOccurrenceOf (":", false, false).trim().equalsIgnoreCase ("content-length"))
+    else if (lower.startsWith ("content-length:"))
     {
-        const auto value = line.fromFirstOccurrenceOf (":", false, false).trim();
+        const auto value = lower.fromFirstOccurrenceOf (":", false, false).trim();
         c.announced = value.isNotEmpty() && value.containsOnly ("0123456789") && value.length() <= 18 ? value.getLargeIntValue() : -1;
     }
     return size * count;

@@ -366,7 +366,7 @@ TEST_F (Bundles, ABundleWhoseEntriesOverlapOrOutgrowItsSizeInstallsNothing)
                                                             { "kits/Dusty/samples/0.wav", zeros (8 << 20) } }), 2, sharing);
     // Honest sizes, but a deflated stream of zeros unpacks to a thousand times its size.
     const auto zeroes = zipBytes ({ { "presets/Tight.tbpreset", preset }, { "kits/Dusty/kit.tbkit", kit },
-                                    { "kits/Dusty/samples/0.wav", zeros (16 << 20) } });
+                                    { "kits/Dusty/samples/0.wav", zeros (64 << 20) } });
     const auto declared = withDeclaredSize (zipBytes ({ { "presets/Tight.tbpreset", preset }, { "kits/Dusty/kit.tbkit", kit },
                                                         { "kits/Dusty/samples/0.wav", zeros (5000) } }), "kits/Dusty/samples/", 0x7fffffffu);
     const struct
