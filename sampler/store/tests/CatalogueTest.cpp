@@ -31,8 +31,9 @@ struct SiteKept
 TEST (StoreSite, EveryTestProcessPointsTheStoreAtADeadLoopbackAddress)
 {
     const auto site = siteUrl();
+    // Checked before any request is made: a process pointed elsewhere must not ask anyone.
+    ASSERT_TRUE (site.startsWith ("http://127.0.0.1:")) << site;
     EXPECT_NE (site, defaultSiteUrl());
-    EXPECT_TRUE (site.startsWith ("http://127.0.0.1:")) << site;
     EXPECT_TRUE (isAcceptedSite (site)) << site;
 
     Recorder told;
