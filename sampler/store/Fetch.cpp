@@ -65,17 +65,20 @@ Connection::Connection (const Request& request, std::shared_ptr<Lifeline> line) 
 {
     startedMs = nowMs();
     deadlineMs = request.deadline.totalMs > 0 ? startedMs + request.deadline.totalMs : 0;
-    {
-        const std::lock_guard<std::mutex> guard (lifeline->lock);
-        if (! lifeline->alive)
-            return;
-        lifeline->connections.push_back (this);
-    }
-
     auto* e = curl_easy_init();
     auto* m = curl_multi_init();
     easy = e;
     multi = m;
+    // Registered once the handles exist: cancel() on another thread reads them under the lock.
+    {
+        const std::lock_guard<std::mutex> guard (lifeline->lock);
+        if (! lifeline->alive)
+        {
+            cancelled = true;
+            return;
+        }
+        lifeline->connections.push_back (this);
+    }
     if (e == nullptr || m == nullptr)
         return;
 

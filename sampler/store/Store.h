@@ -11,6 +11,8 @@
 //   weak reference to the store; it reads nothing else of the store, writes only the cache files
 //   and its own temporary archive, and posts its answers with MessageManager::callAsync. An
 //   answer is applied only when the weak reference still leads to the store.
+// - Every request ends within its deadline (Deadlines, copied into each job as it is queued) or
+//   as soon as its answer comes slower than the deadline's minimum rate.
 // - Destruction ends the Lifeline first (alive cleared, every open request cancelled), then
 //   removes the pool's jobs, waiting up to 4000 ms. A download then stops after its current read
 //   and deletes its temporary archive; a listen clip that arrived whole is still cached.

@@ -242,4 +242,19 @@ TEST_F (StoreRequests, ADrippedAnswerEndsWithinItsDeadline)
     EXPECT_EQ (store.status, "ready");
     EXPECT_EQ (store.catalogue.size(), 2);
 }
+// With the store's own deadlines: a catalogue of 4 MB dripped at 1 kB/s would take an hour.
+TEST_F (StoreRequests, TheDefaultDeadlinesEndACatalogueDrippedAtAKilobyteASecond)
+{
+    juce::String padded (twoPacks);
+    padded << juce::String::repeatedString (" ", (int) maxCatalogueBytes - 200);
+    server.set ("catalogue", pacedAnswer (answer (200, padded), "drip", 1000));
+    Store store (&told);
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    store.fetchCatalogue (false);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return store.status != "loading"; }, 120000));
+    const auto ms = juce::Time::getMillisecondCounterHiRes() - started;
+    EXPECT_EQ (store.problem, couldNotReachSentence());
+    EXPECT_LE (ms, (double) Deadlines().catalogue.totalMs + 5000.0);
+    EXPECT_TRUE (store.canRefresh());
+}
 } // namespace qv::sampler::packs::test
