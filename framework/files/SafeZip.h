@@ -8,7 +8,7 @@
 // reader makes text of them, no two entries reading the same bytes (entries that share one deflate
 // stream unpack one small download into many times its size) and the sizes they declare within a
 // total and a ratio to the archive's own size (a deflate stream of zeros unpacks to a thousand
-// times its size). JUCE writes no entry beyond what it declares here (see writeCapped), so the
+// times its size). Our readers write no entry beyond the size it declares (writeCapped), so the
 // declared sizes bound what an archive can put on disk.
 //
 // Threading: any thread but the audio thread.

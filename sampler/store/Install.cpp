@@ -3,7 +3,6 @@
 #include "framework/files/SafeZip.h"
 #include "platform/Paths.h"
 #include "sampler/kits/AtomicFile.h"
-#include "sampler/kits/Bundles.h"
 #include "sampler/packs/InstalledPacks.h"
 
 #include <algorithm>

@@ -1,9 +1,11 @@
 #pragma once
 
 // Installing a downloaded pack archive into the packs folder. The archive comes from the network,
-// so nothing of it is trusted: every name is checked before anything is written, the entries go
-// through the bundles' capped writer into a work folder of this install's own, links are never
-// recreated and no entry lands outside that folder. Only a folder whose "pack.json" carries the
+// so nothing of it is trusted: an archive whose entries overlap or whose declared sizes outgrow
+// its own size or the pack's announced size (packByteCap) is refused, every name is checked
+// before anything is written, the entries go through the capped writer of SafeZip into a work
+// folder of this install's own (an entry holding more than it declares makes the pack damaged),
+// links are never recreated and no entry lands outside that folder. Only a folder whose "pack.json" carries the
 // same pack id is ever replaced, and that one is moved aside, the new one moved in, and only then
 // the old one deleted, so a failed move loses nothing. A folder the installer did not make (a
 // user's own "Drums") is left alone: the pack then takes the next free name ("Drums 2").
