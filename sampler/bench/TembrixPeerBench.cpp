@@ -21,7 +21,7 @@
 //   turns in one loop (21 rounds of one second each, on this thread's CPU clock), the same notes
 //   held on the same sound (sound 0: the Starter program's tone, 1: the plain kit of the looped
 //   sample): "ratio" is the median of the per-round ratios, ours over the peer's.
-// - TembrixShortAgainstLongBlocks/N and PeerSamplv1ShortAgainstLongBlocks/N: the Starter tone
+// - TembrixHeldNotesShortAgainstLong/N and PeerSamplv1HeldNotesShortAgainstLong/N: the Starter tone
 //   held in 32- against 512-sample blocks, an instance each prepared for the block it plays, by
 //   turns: "block_ratio" is what the short blocks cost over the long ones (the peer's includes
 //   what our host spends per block around it).
@@ -38,6 +38,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -138,6 +139,8 @@ void timeProcessor (benchmark::State& state, TembrixProcessor& p, int notes, int
     qbench::reportRealTime (state, 1.0);
     const int voices = std::max (1, p.live().soundingVoices());
     state.counters["voices"] = p.live().soundingVoices();
+    if (voices < notes) // the 64-note rows: ours at its voice limit, not the peer's whole count
+        state.SetLabel (std::to_string (voices) + " of " + std::to_string (notes) + " notes sound; compare rt_per_voice");
     state.counters["peak"] = loudest;
     state.counters["asleep"] = p.isAsleep() ? 1 : 0;
     state.counters["rt_per_voice"] = benchmark::Counter (voices, benchmark::Counter::kIsIterationInvariantRate
@@ -317,6 +320,8 @@ void runPeer (benchmark::State& state, const juce::File& sample, double ls, doub
         benchmark::ClobberMemory();
     }
     qbench::reportRealTime (state, 1.0);
+    if (notes > 32)
+        state.SetLabel ("all " + std::to_string (notes) + " notes sound, past ours' 32; compare rt_per_voice");
     state.counters["peak"] = loudest; // shows the sample loaded and the notes sound
     state.counters["rt_per_voice"] = benchmark::Counter (std::max (1, notes), benchmark::Counter::kIsIterationInvariantRate
                                                                                   | benchmark::Counter::kInvert);
@@ -410,7 +415,7 @@ void timeShortAgainstLong (benchmark::State& state, HeldSecond& shortSide, HeldS
 
 constexpr int shortBlock = 32, longBlock = 512;
 
-void TembrixShortAgainstLongBlocks (benchmark::State& state)
+void TembrixHeldNotesShortAgainstLong (benchmark::State& state)
 {
     const int notes = (int) state.range (0);
     TembrixProcessor shortP, longP;
@@ -426,7 +431,7 @@ void TembrixShortAgainstLongBlocks (benchmark::State& state)
     timeShortAgainstLong (state, shortSide, longSide);
 }
 
-void PeerSamplv1ShortAgainstLongBlocks (benchmark::State& state)
+void PeerSamplv1HeldNotesShortAgainstLong (benchmark::State& state)
 {
     const int notes = (int) state.range (0);
     auto shortPeer = loadPeer (state, starterToneFile(), 0.25, 0.9, shortBlock);
@@ -449,6 +454,6 @@ BENCHMARK (PeerSamplv1Notes)->ArgsProduct ({ { 16, 32, 64 }, { 128, 512 } })->Un
 BENCHMARK (TembrixStarterTone)->ArgsProduct ({ { 0, 16, 32 }, { 128 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (PeerSamplv1Tone)->ArgsProduct ({ { 0, 16, 32 }, { 128 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (TembrixAgainstPeer)->ArgsProduct ({ { 16, 32 }, { 128, 512 }, { 0, 1 } })->ArgNames ({ "notes", "block", "sound" })->Iterations (21)->Unit (benchmark::kMillisecond);
-BENCHMARK (TembrixShortAgainstLongBlocks)->Arg (1)->Arg (16)->ArgName ("notes")->Iterations (21)->Unit (benchmark::kMillisecond);
-BENCHMARK (PeerSamplv1ShortAgainstLongBlocks)->Arg (1)->Arg (16)->ArgName ("notes")->Iterations (21)->Unit (benchmark::kMillisecond);
+BENCHMARK (TembrixHeldNotesShortAgainstLong)->Arg (1)->Arg (16)->ArgName ("notes")->Iterations (21)->Unit (benchmark::kMillisecond);
+BENCHMARK (PeerSamplv1HeldNotesShortAgainstLong)->Arg (1)->Arg (16)->ArgName ("notes")->Iterations (21)->Unit (benchmark::kMillisecond);
 } // namespace qv::sampler
