@@ -150,23 +150,69 @@ struct ChordPlayer
     juce::MidiBuffer midi;
 };
 
-// The plain voices' second in 32- and in 512-sample blocks, an instance each (see runBlockSizes):
-// what a short block spends on work done once a block.
+// The plain voices' second in 32- and in 512-sample blocks, an instance each prepared for its own
+// block (see runBlockSizes): what a short block spends on work done once a block.
 void GruntelShortAgainstLongBlocks (benchmark::State& state)
 {
     const int voices = (int) state.range (0);
     GruntelProcessor shortSynth, longSynth;
-    for (auto* p : { &shortSynth, &longSynth })
+    // Each prepared for the block it plays, as a host prepares an instance for its block size.
+    for (auto [p, block] : { std::pair { &shortSynth, 32 }, std::pair { &longSynth, 512 } })
     {
         p->setPlain ("mono", 0.0f);
         p->setPlain ("fxon", 0.0f);
-        p->setRateAndBufferSizeDetails (rate, 512);
-        p->prepareToPlay (rate, 512);
+        p->setRateAndBufferSizeDetails (rate, block);
+        p->prepareToPlay (rate, block);
     }
     juce::AudioBuffer<float> silence (2, (int) rate);
     silence.clear();
     ChordPlayer playShort (shortSynth, voices), playLong (longSynth, voices);
     qbench::runBlockSizes (state, silence, rate, 32, 512, playShort, playLong);
+}
+
+/** The chord's notes (see notesFor) through the hosted peer, in whatever blocks a pass cuts. */
+struct PeerChordPlayer
+{
+    PeerChordPlayer (host::Plugin& synth, int chordVoices) : peer (synth), voices (chordVoices) { midi.ensureSize (1024); }
+
+    void operator() (juce::AudioBuffer<float>& block)
+    {
+        const int n = block.getNumSamples();
+        notesFor (midi, pos, n, voices);
+        peer.process (block, midi);
+        pos = (pos + n) % (int) rate;
+    }
+
+    host::Plugin& peer;
+    int voices, pos = 0;
+    juce::MidiBuffer midi;
+};
+
+// The plain voices and the peer (as GruntelPeerSynthv1 plays it) over the same second of the
+// chord, by turns in one loop: "ratio" is the median of the per-round ratios, ours over the
+// peer's, on this thread's CPU clock.
+void GruntelAgainstPeer (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    const int voices = (int) state.range (1);
+    setenv ("QT_QPA_PLATFORM", "offscreen", 0);
+    juce::String error;
+    auto peer = host::Plugin::loadLv2 ("http://synthv1.sourceforge.net/lv2", error, { rate, block, true });
+    if (peer == nullptr)
+    {
+        state.SkipWithError (("synthv1 not available: " + error).toRawUTF8());
+        return;
+    }
+    GruntelProcessor p;
+    p.setPlain ("mono", 0.0f);
+    p.setPlain ("fxon", 0.0f);
+    p.setRateAndBufferSizeDetails (rate, block);
+    p.prepareToPlay (rate, block);
+    juce::AudioBuffer<float> silence (2, (int) rate);
+    silence.clear();
+    ChordPlayer ours (p, voices);
+    PeerChordPlayer theirs (*peer, voices);
+    qbench::runSideBySide (state, silence, rate, block, ours, theirs, peer->bufferChannels());
 }
 
 void GruntelPeerSynthv1 (benchmark::State& state)
@@ -286,5 +332,6 @@ BENCHMARK (GruntelEightVoices)->ArgsProduct ({ { 128, 512 }, { 0, 1 }, { 0, 1 } 
 BENCHMARK (GruntelPlainVoices)->ArgsProduct ({ { 128, 512 }, { 1, 8 } })->ArgNames ({ "block", "voices" })->Unit (benchmark::kMillisecond);
 BENCHMARK (GruntelFitUnit)->ArgsProduct ({ { 128, 512 }, { 0, 1 } })->ArgNames ({ "block", "listening" })->Unit (benchmark::kMillisecond);
 BENCHMARK (GruntelShortAgainstLongBlocks)->Arg (1)->Arg (8)->ArgName ("voices")->Unit (benchmark::kMillisecond);
+BENCHMARK (GruntelAgainstPeer)->ArgsProduct ({ { 128, 512 }, { 1, 8 } })->ArgNames ({ "block", "voices" })->Iterations (21)->Unit (benchmark::kMillisecond);
 BENCHMARK (GruntelPeerSynthv1)->ArgsProduct ({ { 128, 512 }, { 1, 8 } })->ArgNames ({ "block", "voices" })->Unit (benchmark::kMillisecond);
 } // namespace qv::bass

@@ -9,13 +9,6 @@ namespace qv::bass
 namespace
 {
 
-float pulseWave (double p, double dt, double w) noexcept
-{
-    double q = p + 1.0 - w;
-    if (q >= 1.0)
-        q -= 1.0;
-    return polyBlep (p, dt) + (p < w ? 1.0f : -1.0f) - polyBlep (q, dt);
-}
 
 // x - floor (x) without the library call std::floor is on a plain x86-64 build: the voice takes it
 // every sample.
@@ -42,9 +35,17 @@ float driven (float y, float p, float norm) noexcept
 {
     return softSat (std::clamp (p * y, -3.0f, 3.0f)) * norm;
 }
-} // namespace
 
-float polyBlep (double t, double dt) noexcept
+// The waves, the step and the envelope written here to be inlined: every voice takes them on
+// every sample, where a call each (and the mixed wave's call back into the switch) cost as much
+// as the arithmetic. oscWave, polyBlep and VoiceEnvelope::step are these, for everyone else.
+#if defined(__GNUC__) || defined(__clang__)
+ #define QV_VOICE_INLINE inline __attribute__ ((always_inline))
+#else
+ #define QV_VOICE_INLINE inline
+#endif
+
+QV_VOICE_INLINE float blep (double t, double dt) noexcept
 {
     if (t < dt)
     {
@@ -59,19 +60,61 @@ float polyBlep (double t, double dt) noexcept
     return 0.0f;
 }
 
-float oscWave (int wave, double p, double dt) noexcept
+QV_VOICE_INLINE float pulseWave (double p, double dt, double w) noexcept
+{
+    double q = p + 1.0 - w;
+    if (q >= 1.0)
+        q -= 1.0;
+    return blep (p, dt) + (p < w ? 1.0f : -1.0f) - blep (q, dt);
+}
+
+QV_VOICE_INLINE float triangleWave (double p) noexcept { return (float) (4.0 * std::abs (p - 0.5) - 1.0); }
+QV_VOICE_INLINE float sawWave (double p, double dt) noexcept { return (float) (2.0 * p - 1.0) - blep (p, dt); }
+
+QV_VOICE_INLINE float waveAt (int wave, double p, double dt) noexcept
 {
     switch (wave)
     {
-        case 0: return (float) (4.0 * std::abs (p - 0.5) - 1.0);
-        case 1: return 0.5f * (oscWave (2, p, dt) + oscWave (0, p, dt));
-        case 2: return (float) (2.0 * p - 1.0) - polyBlep (p, dt);
+        case 0: return triangleWave (p);
+        case 1: return 0.5f * (sawWave (p, dt) + triangleWave (p));
+        case 2: return sawWave (p, dt);
         case 3: return pulseWave (p, dt, 0.5);
         case 4: return pulseWave (p, dt, 0.3);
         case 5: return pulseWave (p, dt, 0.12);
         default: return sinCycles (p);
     }
 }
+
+QV_VOICE_INLINE float stepEnvelope (VoiceEnvelope& e, float attack, float decay, float sustain, float release) noexcept
+{
+    switch (e.stage)
+    {
+        case 1:
+            e.level = 1.3f + (e.level - 1.3f) * attack;
+            if (e.level >= 1.0f)
+            {
+                e.level = 1.0f;
+                e.stage = 2;
+            }
+            break;
+        case 2: e.level = sustain + (e.level - sustain) * decay; break;
+        case 3:
+            e.level *= release;
+            if (e.level < 1e-5f)
+            {
+                e.level = 0.0f;
+                e.stage = 0;
+            }
+            break;
+        default: break;
+    }
+    return e.level;
+}
+} // namespace
+
+float polyBlep (double t, double dt) noexcept { return blep (t, dt); }
+
+float oscWave (int wave, double p, double dt) noexcept { return waveAt (wave, p, dt); }
 
 float waveLoudness (int wave) noexcept
 {
@@ -92,28 +135,7 @@ float scoopShape (int curve, float u) noexcept
 
 float VoiceEnvelope::step (float attack, float decay, float sustain, float release) noexcept
 {
-    switch (stage)
-    {
-        case 1:
-            level = 1.3f + (level - 1.3f) * attack;
-            if (level >= 1.0f)
-            {
-                level = 1.0f;
-                stage = 2;
-            }
-            break;
-        case 2: level = sustain + (level - sustain) * decay; break;
-        case 3:
-            level *= release;
-            if (level < 1e-5f)
-            {
-                level = 0.0f;
-                stage = 0;
-            }
-            break;
-        default: break;
-    }
-    return level;
+    return stepEnvelope (*this, attack, decay, sustain, release);
 }
 
 void AnalogVoice::setStart (const double phases[3], const float offsets[3], std::uint32_t seed) noexcept
@@ -312,7 +334,7 @@ float AnalogVoice::render (const VoiceParams& vp) noexcept
 
     for (int i = 0; i < 3; ++i)
     {
-        const float e = env[i].step (vp.lAtk[i], vp.lDec[i], vp.lSus[i], vp.lRel[i]);
+        const float e = stepEnvelope (env[i], vp.lAtk[i], vp.lDec[i], vp.lSus[i], vp.lRel[i]);
         smoothEnv[i] += (e - smoothEnv[i]) * vp.envSmoothing;
     }
 
@@ -332,17 +354,17 @@ float AnalogVoice::render (const VoiceParams& vp) noexcept
 
     float B = 0.0f;
     if (vp.fmAmount > 0.0f && smoothEnv[1] > 1e-5f)
-        B = oscWave (vp.wave[1], phase[1], inc[1]) * 3.0f * vp.fmAmount * vp.fmAmount * smoothEnv[1];
+        B = waveAt (vp.wave[1], phase[1], inc[1]) * 3.0f * vp.fmAmount * vp.fmAmount * smoothEnv[1];
 
     float sum = 0.0f;
     if (vp.level[0] > 0.0f)
-        sum += vp.level[0] * oscWave (vp.wave[0], B != 0.0f ? frac (phase[0] + B) : phase[0], inc[0]) * smoothEnv[0];
+        sum += vp.level[0] * waveAt (vp.wave[0], B != 0.0f ? frac (phase[0] + B) : phase[0], inc[0]) * smoothEnv[0];
     if (vp.level[1] > 0.0f)
-        sum += vp.level[1] * oscWave (vp.wave[1], phase[1], inc[1]) * smoothEnv[1];
+        sum += vp.level[1] * waveAt (vp.wave[1], phase[1], inc[1]) * smoothEnv[1];
     // Osc 3 at level 0 is heard only as the modulation source, and only while it modulates.
     const bool osc3Heard = vp.level[2] > 0.0f;
     const bool osc3Modulates = vp.modAmount > 0.0f && (vp.modPitch || vp.modFilter) && vp.modMix < 1.0f;
-    const float raw3 = osc3Heard || osc3Modulates ? oscWave (vp.wave[2], phase[2], inc[2]) : 0.0f;
+    const float raw3 = osc3Heard || osc3Modulates ? waveAt (vp.wave[2], phase[2], inc[2]) : 0.0f;
     lastOsc3 = raw3;
     float x3 = raw3 * vp.level[2] * smoothEnv[2];
     if (vp.osc3Invert)
@@ -371,7 +393,7 @@ float AnalogVoice::render (const VoiceParams& vp) noexcept
     const float M = (n * vp.noise * smoothEnv[0] + sum) * vp.lockGain;
     clean *= vp.lockGain;
 
-    filterEnv.step (vp.fAtk, vp.fDec, vp.fSus, vp.fRel);
+    stepEnvelope (filterEnv, vp.fAtk, vp.fDec, vp.fSus, vp.fRel);
 
     float y = ladder.process ((1.0f + 7.0f * vp.drive) * 0.5f * M + 1e-5f * n);
     const float P = vp.drivePower;

@@ -10,6 +10,7 @@
 #include "sampler/tests/FullKit.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qv::sampler
 {
@@ -88,16 +89,16 @@ struct StarterNotes
     int pos = 0;
 };
 
-// The starter kit's second of notes in 32- and in 512-sample blocks, one instance each (both
-// prepared for 512, as a host that varies its block does; see runBlockSizes).
+// The starter kit's second of notes in 32- and in 512-sample blocks, one instance each prepared
+// for the block it plays, as a host prepares an instance for its block size (see runBlockSizes).
 void TembrixShortAgainstLongBlocks (benchmark::State& state)
 {
     TembrixProcessor shortSide, longSide;
-    for (auto* p : { &shortSide, &longSide })
+    for (auto [p, block] : { std::pair { &shortSide, 32 }, std::pair { &longSide, 512 } })
     {
         p->setCurrentProgram (1);
-        p->setRateAndBufferSizeDetails (rate, 512);
-        p->prepareToPlay (rate, 512);
+        p->setRateAndBufferSizeDetails (rate, block);
+        p->prepareToPlay (rate, block);
     }
     StarterNotes playShort (shortSide), playLong (longSide);
     juce::AudioBuffer<float> second (2, (int) rate);

@@ -1,7 +1,9 @@
 // The voice render's cost per second of 48 kHz output:
-// - TembrixVoices64Sinc: 64 voices of a looped stereo sample, each transposed up between 1 and 11
-//   semitones so that every frame goes through the windowed sinc (the cubic path is only taken at
-//   or below the sample's own rate), with the filter on, in the engine's 256-sample chunks.
+// - TembrixVoices64Sinc: the voice render alone (no processor around it, and twice the 32 voices
+//   the processor sounds), so no whole plug-in compares with it: 64 voices of a looped stereo
+//   sample, each transposed up between 1 and 11 semitones so that every frame goes through the
+//   windowed sinc (the cubic path is only taken at or below the sample's own rate), with the
+//   filter on, in the engine's 256-sample chunks.
 // - TembrixVoiceMode8/kind: eight Voice-mode notes of the same sample (a chord of keys 61 to 68
 //   from root 60), each keeping its length through a real-time stretcher: our grain stretcher (0,
 //   what the voices use), the library's faster engine (1, R2), its finer engine (2, R3) and the
@@ -104,6 +106,8 @@ void TembrixVoiceMode8 (benchmark::State& state)
 
 void TembrixVoices64Sinc (benchmark::State& state)
 {
+    // Not a processor: no block path, no effects, and twice the voices the processor sounds.
+    state.SetLabel ("the voice render alone, 64 voices");
     auto sample = loopedSample();
 
     ZoneSnapshot snapshot;

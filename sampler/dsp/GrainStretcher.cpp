@@ -29,6 +29,16 @@ int capacityFor (int hop, int range, int step)
     that among equally good matches (a steady tone repeats every period) the nearest wins and
     onsets keep their place. */
 constexpr float distancePenalty = 0.01f;
+
+/** A coarse frame whose steps carry this many times the most of the recent ones starts an onset (a
+    click or a hit over a held tone), and the next one is looked for no sooner than the gap after.
+    The most held falls to a quarter in about 30 ms at 48 kHz: it still holds the peak of a tone's
+    last period (a buzzy low tone steps far harder at one point of its period than elsewhere),
+    while a hit that follows another by 60 ms or more stands out again. */
+constexpr float onsetRise = 4.0f;
+constexpr float onsetFloor = 1.0e-8f;
+constexpr int onsetGap = 96;
+constexpr float onsetHoldFall = 0.996f;
 } // namespace
 
 GrainStretcher::GrainStretcher (double sampleRate)
@@ -72,6 +82,8 @@ void GrainStretcher::reset() noexcept
     readyCount = readyAt = toDrop = 0;
     coarseSum = 0.0f;
     coarseFill = 0;
+    lastMono = stepEnergy = stepHeld = 0.0f;
+    onsetCount = 0;
     match = 1.0f;
     crossLength = crossDone = 0;
     for (auto& o : overlap)
@@ -95,12 +107,16 @@ void GrainStretcher::pushFrame (float left, float right) noexcept
     const auto i = (size_t) (written & mask);
     ringL[i] = ringL[i + (size_t) capacity] = left;
     ringR[i] = ringR[i + (size_t) capacity] = right;
-    coarseSum += left + right;
+    const float mono = left + right;
+    coarseSum += mono;
+    stepEnergy += (mono - lastMono) * (mono - lastMono);
+    lastMono = mono;
     if (++coarseFill == decimation)
     {
         const auto j = (size_t) ((written / decimation) & coarseMask);
         coarse[j] = coarse[j + (size_t) coarseCapacity] = coarseSum;
-        coarseSum = 0.0f;
+        noteOnset (stepEnergy);
+        coarseSum = stepEnergy = 0.0f;
         coarseFill = 0;
     }
     ++written;
@@ -128,6 +144,39 @@ void GrainStretcher::outputSeek (const float* const* input, int frames) noexcept
     frames = std::clamp (frames, 0, capacity / 4);
     write (input, frames, 0);
     lead = frames;
+}
+
+void GrainStretcher::noteOnset (float energy) noexcept
+{
+    // Steps rather than levels, so a held low tone reads as little and a click over it as much.
+    const long long at = written + 1 - decimation;
+    if (energy > onsetRise * stepHeld + onsetFloor
+        && (onsetCount == 0 || at - onsets[(onsetCount - 1) % onsetSlots] >= onsetGap))
+        onsets[onsetCount++ % onsetSlots] = at;
+    stepHeld = std::max (energy, stepHeld * onsetHoldFall);
+}
+
+bool GrainStretcher::keepOnsetsOnce (long long ref, long long& lo, long long& hi) const noexcept
+{
+    // A grain from s, after one whose source ran on to ref (the continuation), sounds again what
+    // lies between s and ref (s < ref) or leaves it out (s > ref), and sounds twice, a lag apart,
+    // what the two share in the crossfade. Over a held tone every period matches as well as the
+    // continuation, so a click there would come out twice or not at all; a grain that keeps the
+    // onsets once starts past those before ref or ends its first half before those after it.
+    // One inside the crossfade leaves only the continuation: false, and the caller takes ref.
+    for (int k = std::max (0, onsetCount - onsetSlots); k < onsetCount; ++k)
+    {
+        const long long first = onsets[k % onsetSlots], last = first + decimation - 1;
+        if (last < lo || first >= hi + hop)
+            continue;
+        if (last < ref)
+            lo = std::max (lo, last + 1);
+        else if (first >= ref + hop)
+            hi = std::min (hi, first - hop);
+        else
+            return false;
+    }
+    return lo <= hi;
 }
 
 long long GrainStretcher::coarseSearch (long long lo, long long hi, long long ref, long long nominal) const noexcept
@@ -213,6 +262,16 @@ long long GrainStretcher::chooseStart (long long nominal) noexcept
     }
     if (energy < 1.0e-10f * (float) hop)
         return std::clamp (nominal, lo, hi); // silence: nothing to match, keep the grain on time
+
+    // The continuation runs at most this far from where the grain belongs while it carries an
+    // onset through (a few hops' drift); beyond that the timing wins.
+    if (! keepOnsetsOnce (ref, lo, hi))
+    {
+        if (ref <= newest && std::abs (ref - nominal) <= 2 * range)
+            return ref;
+        lo = std::max (oldest, nominal - range);
+        hi = std::min (newest, nominal + range);
+    }
 
     const long long roughly = coarseSearch (lo, hi, ref, nominal);
     return fineSearch (std::max (lo, roughly - decimation), std::min (hi, roughly + decimation), energy);

@@ -56,6 +56,8 @@ private:
     static constexpr int decimation = 4;
     /** Output frames per inner step of process: bounds what one step writes into the ring. */
     static constexpr int step = 256;
+    /** The onsets remembered (ring indices), enough for those a grain's search can reach. */
+    static constexpr int onsetSlots = 64;
 
     void start() noexcept;
     void write (const float* const* input, int frames, int offset) noexcept;
@@ -65,6 +67,8 @@ private:
     long long chooseStart (long long nominal) noexcept;
     long long coarseSearch (long long lo, long long hi, long long ref, long long nominal) const noexcept;
     long long fineSearch (long long lo, long long hi, float referenceEnergy) noexcept;
+    void noteOnset (float blockEnergy) noexcept;
+    bool keepOnsetsOnce (long long ref, long long& lo, long long& hi) const noexcept;
     void levelSeam() noexcept;
     void levelCrossing (float* const* output, int offset, int frames) noexcept;
     void processStep (const float* const* input, int inFrames, float* const* output, int outFrames, int inOffset,
@@ -97,5 +101,9 @@ private:
     int crossLength = 0, crossDone = 0; // a crossing out in progress (crossingOut)
     float coarseSum = 0.0f;
     int coarseFill = 0;
+    // Onsets: the energy of the mono sum's steps per coarse frame against the most of late.
+    float lastMono = 0.0f, stepEnergy = 0.0f, stepHeld = 0.0f;
+    long long onsets[onsetSlots] {};
+    int onsetCount = 0; // all found since the start; the newest onsetSlots are kept
 };
 } // namespace qv::sampler

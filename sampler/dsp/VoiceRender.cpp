@@ -550,7 +550,12 @@ int SamplerVoice::readBlock (double increment, float* left, float* right, int n,
         {
             double absolute = origin;
             double at = position, heard = age;
+            // The loop's bounds and the run's count in locals: the call that sums a full run
+            // could otherwise change them, and they would be loaded again on every frame.
+            const bool loops = k.loops;
+            const double loopEnd = k.loopEnd, loopLength = k.loopLength, length = k.length;
             SincRun run;
+            int count = 0;
             for (; i < n && at < stop; ++i)
             {
                 absolute = origin + direction * at;
@@ -562,14 +567,15 @@ int SamplerVoice::readBlock (double increment, float* left, float* right, int n,
                 {
                     const double phase = (c - base) * SincBank::phases;
                     const int row = (int) phase;
-                    run.row[run.count] = row;
-                    run.blend[run.count] = (float) (phase - row);
-                    run.first[run.count] = first;
-                    run.slot[run.count] = i;
-                    if (++run.count == SincRun::size)
+                    run.row[count] = row;
+                    run.blend[count] = (float) (phase - row);
+                    run.first[count] = first;
+                    run.slot[count] = i;
+                    if (++count == SincRun::size)
                     {
+                        run.count = count;
                         sumRun (run, kernel, taps, l, r, left, right);
-                        run.count = 0;
+                        count = 0;
                     }
                 }
                 else if (kernel == nullptr && base >= 1 && base + 2 <= last)
@@ -591,16 +597,17 @@ int SamplerVoice::readBlock (double increment, float* left, float* right, int n,
                     interpolate (absolute, left[i], right[i]);
                 heard += 1.0;
                 at += increment;
-                if (k.loops)
-                    while (at >= k.loopEnd)
-                        at -= k.loopLength;
-                else if (at >= k.length)
+                if (loops)
+                    while (at >= loopEnd)
+                        at -= loopLength;
+                else if (at >= length)
                 {
                     ++i;
                     more = false;
                     break;
                 }
             }
+            run.count = count;
             sumRun (run, kernel, taps, l, r, left, right);
             position = at;
             age = heard;

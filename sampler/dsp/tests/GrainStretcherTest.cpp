@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -319,6 +320,60 @@ TEST (GrainStretcher, OnsetsLandWhereTheRatioPutsThemAsItMoves)
         const double inSeconds = (double) k * 0.25, inAtSwitch = switchAt / 1.25;
         const double expected = inSeconds <= inAtSwitch ? inSeconds * 1.25 : switchAt + (inSeconds - inAtSwitch) * 0.75;
         EXPECT_NEAR (onsets[k], expected, 0.004) << "note " << k;
+    }
+}
+
+TEST (GrainStretcher, EachClickOverASustainedToneComesOutOnce)
+{
+    // Clicks every 71 ms over a held low tone: a grain whose source a period away matches the
+    // tone just as well would sound a click a second time a period later, or skip it. Each click
+    // must come out once, at its level, with no second onset within 20 ms, at either ratio and
+    // whatever the tone's period.
+    struct Case
+    {
+        double hz, ratio;
+    };
+    const Case cases[] = { { 73.4, 1.33 }, { 98.0, 1.33 }, { 110.0, 1.33 }, { 73.4, 0.75 }, { 98.0, 0.75 }, { 110.0, 0.75 } };
+    constexpr double clickEvery = 0.071, clickLevel = 0.6;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("tone of " + std::to_string (c.hz) + " Hz at ratio " + std::to_string (c.ratio));
+        auto input = harmonic (c.hz, 2.5);
+        std::vector<double> clicks;
+        for (double t = 0.02; t < 2.4; t += clickEvery)
+        {
+            input[(size_t) (t * rate)] += (float) clickLevel;
+            clicks.push_back (t);
+        }
+        GrainStretcher s (rate);
+        const int length = (int) (1.2 * rate);
+        const auto out = run (s, { input, {}, steady (c.ratio), length });
+
+        // The tone's own steps stay far below a click's; a click steps by its level.
+        const double threshold = 0.4 * clickLevel;
+        std::vector<int> onsets;
+        for (int i = 1; i < length; ++i)
+            if (std::abs (out.left[(size_t) i] - out.left[(size_t) i - 1]) > threshold
+                && (onsets.empty() || i - onsets.back() > (int) (0.0015 * rate)))
+                onsets.push_back (i);
+        int twice = 0;
+        for (size_t k = 1; k < onsets.size(); ++k)
+            if (onsets[k] - onsets[k - 1] < (int) (0.02 * rate))
+            {
+                ++twice;
+                ADD_FAILURE() << "a second onset " << 1000.0 * (onsets[k] - onsets[k - 1]) / rate << " ms after the one at "
+                              << 1000.0 * onsets[k - 1] / rate << " ms";
+            }
+        EXPECT_EQ (twice, 0);
+        // Every click the output reaches, one onset each, near where the ratio puts it.
+        const auto heard = (size_t) std::count_if (clicks.begin(), clicks.end(),
+                                                   [&] (double t) { return t * c.ratio < 1.2 - 0.03; });
+        EXPECT_GE (onsets.size(), heard);
+        EXPECT_LE (onsets.size(), heard + 1);
+        for (size_t k = 0; k < std::min (onsets.size(), heard); ++k)
+            EXPECT_NEAR (onsets[k] / rate, clicks[k] * c.ratio, 0.015) << "click " << k;
+        // The tone between the clicks keeps its pitch.
+        EXPECT_NEAR (cents (autocorrelationHz (out.left, (int) (0.1 * rate), (int) (1.1 * rate), 50.0, 600.0), c.hz), 0.0, 5.0);
     }
 }
 
