@@ -163,12 +163,12 @@ struct HeldChord
     juce::MidiBuffer midi;
     bool pressed = false;
 
-    HeldChord()
+    explicit HeldChord (int block)
     {
         head.set ({}, rate);
         p.setPlayHead (&head);
-        p.setRateAndBufferSizeDetails (rate, 512);
-        p.prepareToPlay (rate, 512);
+        p.setRateAndBufferSizeDetails (rate, block);
+        p.prepareToPlay (rate, block);
     }
     ~HeldChord() { p.setPlayHead (nullptr); }
 
@@ -185,11 +185,11 @@ struct HeldChord
     }
 };
 
-// The held chord in 32- against 512-sample blocks: what the short block spends on work done
-// once a block (see runBlockSizes).
+// The held chord in 32- against 512-sample blocks, each instance prepared for the block it plays:
+// what the short block spends on work done once a block (see runBlockSizes).
 void OvlanderShortAgainstLongBlocks (benchmark::State& state)
 {
-    HeldChord shortSide, longSide;
+    HeldChord shortSide (32), longSide (512);
     const juce::AudioBuffer<float> silence = []
     {
         juce::AudioBuffer<float> b (2, (int) rate);
