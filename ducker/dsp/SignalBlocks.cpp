@@ -120,7 +120,7 @@ float FirLows::process (float x) noexcept
     }
     // Polyphase form of stuffing R - 1 zeros between the low-rate samples and filtering.
     const float out = firDot (ipByPhase.data(), ipRing.data(), ipIndex, (n3 - phase - 1) / r + 1, 1, phase * phaseLength);
-    phase = (phase + 1) % r;
+    phase = phase + 1 == r ? 0 : phase + 1;
     return out;
 }
 

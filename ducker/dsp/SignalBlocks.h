@@ -105,7 +105,7 @@ private:
     static void push (std::vector<float>& ring, int& index, float v) noexcept
     {
         const int n = (int) ring.size() / 2;
-        index = (index + n - 1) % n;
+        index = index == 0 ? n - 1 : index - 1;
         ring[(size_t) index] = v;
         ring[(size_t) (index + n)] = v;
     }
