@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace qv::compressor
 {
@@ -73,25 +74,45 @@ void TwoTimes::down (juce::dsp::AudioBlock<float>& block) noexcept
     if (! allpassOn)
         return;
     // y[n] = x[n - d - 1] + alpha (x[n - d] - y[n - 1]), d the whole delay before the allpass.
+    // The recursion waits on its last output, so a stereo block runs both channels in one loop,
+    // each channel's step filling the other's wait.
     const size_t n = block.getNumSamples();
-    for (size_t c = 0; c < std::min<size_t> (block.getNumChannels(), 2); ++c)
+    const size_t channels = std::min<size_t> (block.getNumChannels(), 2);
+    const auto run = [this, n] (auto lanes, float* const* x) noexcept
     {
-        float* x = block.getChannelPointer (c);
-        float y = output[c], x1 = last[c], x2 = previous[c]; // x[n - 1], x[n - 2]
-        for (size_t i = 0; i < n; ++i)
+        constexpr size_t count = decltype (lanes)::value;
+        float y[count], x1[count], x2[count]; // y[n - 1], x[n - 1], x[n - 2]
+        for (size_t c = 0; c < count; ++c)
         {
-            const float x0 = x[i];
-            const float near = wholeDelay == 0 ? x0 : x1;
-            const float far = wholeDelay == 0 ? x1 : x2;
-            y = far + alpha * (near - y);
-            x[i] = y;
-            x2 = x1;
-            x1 = x0;
+            y[c] = output[c];
+            x1[c] = last[c];
+            x2[c] = previous[c];
         }
-        output[c] = y;
-        last[c] = x1;
-        previous[c] = x2;
-    }
+        for (size_t i = 0; i < n; ++i)
+            for (size_t c = 0; c < count; ++c)
+            {
+                const float x0 = x[c][i];
+                const float near = wholeDelay == 0 ? x0 : x1[c];
+                const float far = wholeDelay == 0 ? x1[c] : x2[c];
+                y[c] = far + alpha * (near - y[c]);
+                x[c][i] = y[c];
+                x2[c] = x1[c];
+                x1[c] = x0;
+            }
+        for (size_t c = 0; c < count; ++c)
+        {
+            output[c] = y[c];
+            last[c] = x1[c];
+            previous[c] = x2[c];
+        }
+    };
+    if (channels == 0)
+        return;
+    float* x[2] { block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr };
+    if (channels == 2)
+        run (std::integral_constant<size_t, 2> {}, x);
+    else if (channels == 1)
+        run (std::integral_constant<size_t, 1> {}, x);
 }
 
 //==============================================================================

@@ -97,6 +97,19 @@ float Engine::compressSingle (float* const* io, int start, int count, int channe
     const bool keyed = key.count > 0;
     float chunkMax = 0.0f;
 
+    // The recursions run in locals and are stored back after the loop: written through the
+    // sample pointers, which the compiler must assume may point at them, they would go through
+    // memory every sample and lengthen every recursion's step.
+    float detectorState = detectorMs, fast = grEnv, slow = grEnvSlow, reduction = gainReduction, makeup = autoGain;
+    float hx[maxChannels] {}, hy[maxChannels] {};
+    for (int c = 0; c < maxChannels; ++c)
+    {
+        hx[c] = hpfX1[c];
+        hy[c] = hpfY1[c];
+    }
+    const bool smoothing = makeupSmooth.isSmoothing();
+    const float steadyMakeup = makeupSmooth.getTargetValue();
+
     for (int i = 0; i < count; ++i)
     {
         const int n = start + i;
@@ -108,40 +121,50 @@ float Engine::compressSingle (float* const* io, int start, int count, int channe
             float d = keyed ? key.channels[std::min (key.count - 1, c)][n] : x;
             if (hpfOn)
             {
-                const float y = h * (hpfY1[c] + d - hpfX1[c]);
-                hpfX1[c] = d;
-                hpfY1[c] = y;
+                const float y = h * (hy[c] + d - hx[c]);
+                hx[c] = d;
+                hy[c] = y;
                 d = y;
             }
             detector = std::max (detector, d * d); // the loudest channel, not the sum
         }
 
-        detectorMs = dc * detectorMs + (1.0f - dc) * detector;
-        const float g = detectorMs < kneeMs
+        detectorState = dc * detectorState + (1.0f - dc) * detector;
+        const float g = detectorState < kneeMs
                             ? 0.0f
-                            : std::min (common.rangeDb, kneeReduction (meanSquareDb (detectorMs) - common.threshDb, slope));
+                            : std::min (common.rangeDb, kneeReduction (meanSquareDb (detectorState) - common.threshDb, slope));
 
-        const float c1 = g > grEnv ? attackCoef : releaseCoef;
-        grEnv = (1.0f - c1) * g + c1 * grEnv;
-        float reduction = grEnv;
+        const float c1 = g > fast ? attackCoef : releaseCoef;
+        fast = (1.0f - c1) * g + c1 * fast;
+        reduction = fast;
         if (autoRelease)
         {
             // Short peaks release at the fast envelope's pace; sustained compression builds the
             // slow one up, which then holds the release back.
-            const float c2 = g > grEnvSlow ? common.riseCoef : common.fallCoef;
-            grEnvSlow = (1.0f - c2) * g + c2 * grEnvSlow;
-            reduction = std::max (grEnv, grEnvSlow);
+            const float c2 = g > slow ? common.riseCoef : common.fallCoef;
+            slow = (1.0f - c2) * g + c2 * slow;
+            reduction = std::max (fast, slow);
         }
-        gainReduction = reduction;
 
         const float target = common.autoGainOn ? autoGainTarget (reduction) : 0.0f;
-        autoGain = common.autoGainCoef * autoGain + (1.0f - common.autoGainCoef) * target;
+        makeup = common.autoGainCoef * makeup + (1.0f - common.autoGainCoef) * target;
         chunkMax = std::max (chunkMax, reduction);
 
-        const float m = makeupSmooth.getNextValue();
-        const float gain = dbToGain (m + autoGain - reduction);
+        const float m = smoothing ? makeupSmooth.getNextValue() : steadyMakeup;
+        const float gain = dbToGain (m + makeup - reduction);
         for (int c = 0; c < channels; ++c)
             io[c][n] *= gain;
+    }
+
+    detectorMs = detectorState;
+    grEnv = fast;
+    grEnvSlow = slow;
+    gainReduction = reduction;
+    autoGain = makeup;
+    for (int c = 0; c < maxChannels; ++c)
+    {
+        hpfX1[c] = hx[c];
+        hpfY1[c] = hy[c];
     }
 
     if (! (std::isfinite (detectorMs) && std::isfinite (grEnv) && std::isfinite (grEnvSlow) && std::isfinite (autoGain)))
@@ -196,31 +219,48 @@ void Engine::processChunk (float* const* io, int start, int count, int channels,
     const bool clipOn = s.softClip;
     const float k = 1.0f - 62.831856f / (float) rate; // a 10 Hz DC blocker
     const float fadeStep = (float) (1.0 / std::max (0.004 * rate, 1.0));
+    // In locals for the loop, as in compressSingle: the output stores could otherwise alias them.
+    float x1[maxChannels] {}, y1[maxChannels] {};
+    for (int c = 0; c < maxChannels; ++c)
+    {
+        x1[c] = dcX1[c];
+        y1[c] = dcY1[c];
+    }
+    float fade = switchFade;
+    int fadeDir = switchFadeDir;
+    const bool mixMoving = mixSmooth.isSmoothing(), outputMoving = outputSmooth.isSmoothing();
+    const float steadyMix = mixSmooth.getTargetValue(), steadyOutput = outputSmooth.getTargetValue();
     for (int i = 0; i < count; ++i)
     {
-        if (switchFadeDir != 0)
+        if (fadeDir != 0)
         {
-            switchFade = juce::jlimit (0.0f, 1.0f, switchFade + (float) switchFadeDir * fadeStep);
-            if (switchFadeDir > 0 && switchFade >= 1.0f)
-                switchFadeDir = 0;
+            fade = juce::jlimit (0.0f, 1.0f, fade + (float) fadeDir * fadeStep);
+            if (fadeDir > 0 && fade >= 1.0f)
+                fadeDir = 0;
         }
-        const float wet = mixSmooth.getNextValue();
-        const float v = outputSmooth.getNextValue() * switchFade;
+        const float wet = mixMoving ? mixSmooth.getNextValue() : steadyMix;
+        const float v = (outputMoving ? outputSmooth.getNextValue() : steadyOutput) * fade;
         const int n = start + i;
         for (int c = 0; c < channels; ++c)
         {
             const float x = io[c][n];
-            float y = x - dcX1[c] + k * dcY1[c];
-            dcX1[c] = x;
-            dcY1[c] = y;
+            float y = x - x1[c] + k * y1[c];
+            x1[c] = x;
+            y1[c] = y;
             if (clipOn)
                 y = softClip (y, 0.94f);
             io[c][n] = ((1.0f - wet) * dry[c][i] + wet * y) * v;
         }
     }
+    switchFade = fade;
+    switchFadeDir = fadeDir;
     for (int c = 0; c < channels; ++c)
+    {
+        dcX1[c] = x1[c];
+        dcY1[c] = y1[c];
         if (! (std::isfinite (dcX1[c]) && std::isfinite (dcY1[c])))
             dcX1[c] = dcY1[c] = 0.0f;
+    }
 
     shell::raiseMax (out.grPeak, chunkMax);
     out.autoGainDb.store (autoGain, std::memory_order_relaxed);
