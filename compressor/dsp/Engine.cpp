@@ -26,6 +26,7 @@ void Engine::prepare (double sampleRate, int maxBlock, int channels, const Setti
     if (dryBuffer.getNumChannels() != preparedChannels || dryBuffer.getNumSamples() != maxBlock)
         dryBuffer.setSize (preparedChannels, maxBlock);
     dryBuffer.clear();
+    steps.assign ((size_t) maxBlock, 0.0f);
     chunkSize = maxBlock;
 
     std::fill (std::begin (dcX1), std::end (dcX1), 0.0f);
@@ -109,7 +110,12 @@ float Engine::compressSingle (float* const* io, int start, int count, int channe
     }
     const bool smoothing = makeupSmooth.isSmoothing();
     const float steadyMakeup = makeupSmooth.getTargetValue();
+    float* step = steps.data();
 
+    // In four passes over the chunk, each sample going through the same arithmetic as in one:
+    // only the detector and the envelopes carry from sample to sample, so the level's logarithm
+    // and the gain's exponential, which do not, run in passes of their own, free to overlap
+    // from sample to sample (the gain's in vector registers) instead of waiting in line.
     for (int i = 0; i < count; ++i)
     {
         const int n = start + i;
@@ -128,12 +134,17 @@ float Engine::compressSingle (float* const* io, int start, int count, int channe
             }
             detector = std::max (detector, d * d); // the loudest channel, not the sum
         }
-
         detectorState = dc * detectorState + (1.0f - dc) * detector;
-        const float g = detectorState < kneeMs
-                            ? 0.0f
-                            : std::min (common.rangeDb, kneeReduction (meanSquareDb (detectorState) - common.threshDb, slope));
+        step[i] = detectorState;
+    }
 
+    for (int i = 0; i < count; ++i)
+        step[i] = step[i] < kneeMs ? 0.0f
+                                   : std::min (common.rangeDb, kneeReduction (meanSquareDb (step[i]) - common.threshDb, slope));
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float g = step[i];
         const float c1 = g > fast ? attackCoef : releaseCoef;
         fast = (1.0f - c1) * g + c1 * fast;
         reduction = fast;
@@ -151,10 +162,13 @@ float Engine::compressSingle (float* const* io, int start, int count, int channe
         chunkMax = std::max (chunkMax, reduction);
 
         const float m = smoothing ? makeupSmooth.getNextValue() : steadyMakeup;
-        const float gain = dbToGain (m + makeup - reduction);
-        for (int c = 0; c < channels; ++c)
-            io[c][n] *= gain;
+        step[i] = m + makeup - reduction;
     }
+
+    for (int i = 0; i < count; ++i)
+        step[i] = dbToGain (step[i]);
+    for (int c = 0; c < channels; ++c)
+        juce::FloatVectorOperations::multiply (io[c] + start, step, count);
 
     detectorMs = detectorState;
     grEnv = fast;

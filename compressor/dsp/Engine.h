@@ -19,6 +19,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <memory>
+#include <vector>
 
 namespace qv::compressor
 {
@@ -69,6 +70,7 @@ private:
     int chunkSize = 512;
     Character character;
     juce::AudioBuffer<float> dryBuffer;
+    std::vector<float> steps; // a chunk's detector levels, then reductions, then gains
 
     bool bandMode = false;
     float switchFade = 1.0f;
