@@ -377,6 +377,12 @@ void DuckEngine::process (float* const* main, int numMain, const float* const* s
     };
     constexpr int maxCellSearch = 4096;
     int index = -1, cellEnd = 0; // samples before cellEnd are in cell index
+
+    // The recursions run on copies, stored back after the loop: as members, every store to a
+    // line or to the output (which the compiler must assume may reach them) would send each
+    // of their steps through memory.
+    LowPass4 kickFilter = kickLow, bassInFilter = bassInLow, bassOutFilter = bassOutLow;
+    float envelope = kickEnvelope, duck = duckDb;
     for (int j = 0; j < n; ++j)
     {
         float sc = 0.0f;
@@ -385,7 +391,7 @@ void DuckEngine::process (float* const* main, int numMain, const float* const* s
         if (S == 2)
             sc *= 0.5f;
 
-        const float k = kickLow.process (sc);
+        const float k = kickFilter.process (sc);
         const float absK = std::abs (k);
         kickHistory.push (absK);
 
@@ -447,13 +453,13 @@ void DuckEngine::process (float* const* main, int numMain, const float* const* s
         ++windowCounter;
         const float m = windowValues[(size_t) windowHead];
 
-        kickEnvelope = std::max (kickEnvelope * release, m);
+        envelope = std::max (envelope * release, m);
         const float reference = kickHistory.max();
-        const float z = reference <= 0.003f ? 0.0f : juce::jlimit (0.0f, 1.0f, (kickEnvelope / reference - 0.05f) / 0.45f);
-        duckDb += (-depth * z - duckDb) * smoothing;
+        const float z = reference <= 0.003f ? 0.0f : juce::jlimit (0.0f, 1.0f, (envelope / reference - 0.05f) / 0.45f);
+        duck += (-depth * z - duck) * smoothing;
 
         const float q = duckLine[(size_t) duckIndex];
-        duckLine[(size_t) duckIndex] = duckDb;
+        duckLine[(size_t) duckIndex] = duck;
         duckIndex = nextIn (duckIndex, duckLength);
 
         const float v = dbToGain (q);
@@ -470,7 +476,7 @@ void DuckEngine::process (float* const* main, int numMain, const float* const* s
         if (M == 2)
             bassOutSum *= 0.5f;
 
-        const float b = bassInLow.process (bassInSum);
+        const float b = bassInFilter.process (bassInSum);
         bassHistory.push (std::abs (b));
 
         const float kd = alignKick[(size_t) alignIndex];
@@ -479,7 +485,7 @@ void DuckEngine::process (float* const* main, int numMain, const float* const* s
         alignBass[(size_t) alignIndex] = b;
         alignIndex = nextIn (alignIndex, L);
 
-        const float o = bassOutLow.process (bassOutSum);
+        const float o = bassOutFilter.process (bassOutSum);
         const float absKd = std::abs (kd);
         runningStats.push (absKd, bd, o);
         if (listenMode != 0 && settleSamples <= 0.0)
@@ -531,6 +537,12 @@ void DuckEngine::process (float* const* main, int numMain, const float* const* s
 
         heard = heard || absK > 0.002f;
     }
+
+    kickLow = kickFilter;
+    bassInLow = bassInFilter;
+    bassOutLow = bassOutFilter;
+    kickEnvelope = envelope;
+    duckDb = duck;
 
     if (openCell >= 0)
         publishCell (openCell);
