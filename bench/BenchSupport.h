@@ -169,14 +169,14 @@ void runBlockSizes (benchmark::State& state, const juce::AudioBuffer<float>& in,
 
 /** After `sound`, how long the silence that follows runs from the last audible output (above
     -120 dBFS on any channel) to the first block that skips the engine ("idle_after_s", -1 when
-    it never does within two seconds), and what idle silence costs against playing as long a
+    it never does within `watchSeconds`), and what idle silence costs against playing as long a
     stretch of `sound` ("idle_share"); skipped() says whether the last block skipped. */
 template <typename Process, typename Skipped>
 void runIdleAfterSound (benchmark::State& state, const juce::AudioBuffer<float>& sound, double rate, int block,
-                        Process&& process, Skipped&& skipped)
+                        Process&& process, Skipped&& skipped, double watchSeconds = 2.0)
 {
     const int channels = sound.getNumChannels();
-    juce::AudioBuffer<float> silence (channels, (int) (2.0 * rate)), io (channels, block);
+    juce::AudioBuffer<float> silence (channels, (int) (watchSeconds * rate)), io (channels, block);
     silence.clear();
     juce::ScopedNoDenormals noDenormals;
     double idleAfter = -1.0, playing = 0.0, idle = 0.0;
