@@ -470,8 +470,11 @@ void Character::saturate (float* const* io, int start, int count, int channels, 
             for (size_t i = 0; i < len; ++i)
                 x[i] += w * ((tanhRational (u[i]) - t0) * invSlope - x[i]);
         }
-        warmPeak = std::max (warmPeak, juce::FloatVectorOperations::findMaximum (x, (int) len));
-        warmPeak = std::max (warmPeak, -juce::FloatVectorOperations::findMinimum (x, (int) len));
+        // One pass for both ends (the samples are finite here: the processor clears any that
+        // are not before they reach the engine).
+        const auto ends = juce::FloatVectorOperations::findMinAndMax (x, (int) len);
+        warmPeak = std::max (warmPeak, ends.getEnd());
+        warmPeak = std::max (warmPeak, -ends.getStart());
         if (clipOn && warmPeak > 0.7f)
             for (size_t i = 0; i < len; ++i)
                 x[i] = softClip (x[i], 0.7f);

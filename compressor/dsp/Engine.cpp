@@ -14,9 +14,26 @@ float Engine::outputGainFor (float outputDb) noexcept
     return outputDb <= -100.0f ? 0.0f : std::pow (10.0f, 0.05f * outputDb);
 }
 
+float Engine::outputGain (float outputDb) const noexcept
+{
+    if (! gainKnown || outputDb != gainDb)
+    {
+        gainDb = outputDb;
+        gainOfDb = outputGainFor (outputDb);
+        gainKnown = true;
+    }
+    return gainOfDb;
+}
+
 void Engine::prepare (double sampleRate, int maxBlock, int channels, const Settings& s)
 {
     rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    detectorCoef = onePoleCoefficient ((double) 0.005f, rate);
+    riseCoef = onePoleCoefficient ((double) 0.4f, rate);
+    fallCoef = onePoleCoefficient ((double) 1.2f, rate);
+    autoGainCoef = onePoleCoefficient ((double) 0.8f, rate);
+    attackIndex = releaseIndex = -1;
+    kneeKnown = gainKnown = false;
     preparedChannels = juce::jlimit (1, maxChannels, channels);
     maxBlock = std::max (1, maxBlock);
 
@@ -87,12 +104,26 @@ float Engine::compressSingle (float* const* io, int start, int count, int channe
     const float slope = 1.0f - 1.0f / fx::ratioValue (s.ratio);
     const int release = juce::jlimit (0, 6, s.release);
     const bool autoRelease = fx::isAutoRelease (release);
-    const float attackCoef = onePoleCoefficient (fx::attackMs (s.attack) * 0.001f, rate);
-    const float releaseCoef = onePoleCoefficient (fx::releaseSeconds (release), rate);
+    if (s.attack != attackIndex)
+    {
+        attackIndex = s.attack;
+        attackCoef = onePoleCoefficient (fx::attackMs (s.attack) * 0.001f, rate);
+    }
+    if (release != releaseIndex)
+    {
+        releaseIndex = release;
+        releaseCoef = onePoleCoefficient (fx::releaseSeconds (release), rate);
+    }
     const bool hpfOn = s.hpfHz > 20.5f;
     const float h = 1.0f / (2.0f * juce::MathConstants<float>::pi * s.hpfHz / (float) rate + 1.0f);
     // Below the knee (3 dB under the threshold) there is no reduction to compute.
-    const float kneeMs = std::pow (10.0f, (common.threshDb - 3.0f) * 0.1f);
+    if (! kneeKnown || common.threshDb != kneeThreshDb)
+    {
+        kneeThreshDb = common.threshDb;
+        kneeMs = std::pow (10.0f, (common.threshDb - 3.0f) * 0.1f);
+        kneeKnown = true;
+    }
+    const float knee = kneeMs, attack = attackCoef, releasing = releaseCoef;
     const float dc = common.detectorCoef;
     float* const* dry = dryBuffer.getArrayOfWritePointers();
     const bool keyed = key.count > 0;
@@ -139,13 +170,13 @@ float Engine::compressSingle (float* const* io, int start, int count, int channe
     }
 
     for (int i = 0; i < count; ++i)
-        step[i] = step[i] < kneeMs ? 0.0f
+        step[i] = step[i] < knee ? 0.0f
                                    : std::min (common.rangeDb, kneeReduction (meanSquareDb (step[i]) - common.threshDb, slope));
 
     for (int i = 0; i < count; ++i)
     {
         const float g = step[i];
-        const float c1 = g > fast ? attackCoef : releaseCoef;
+        const float c1 = g > fast ? attack : releasing;
         fast = (1.0f - c1) * g + c1 * fast;
         reduction = fast;
         if (autoRelease)
@@ -196,15 +227,15 @@ void Engine::processChunk (float* const* io, int start, int count, int channels,
     ChunkCommon common;
     common.threshDb = s.threshDb;
     common.rangeDb = s.rangeDb;
-    common.detectorCoef = onePoleCoefficient ((double) 0.005f, rate);
-    common.riseCoef = onePoleCoefficient ((double) 0.4f, rate);
-    common.fallCoef = onePoleCoefficient ((double) 1.2f, rate);
-    common.autoGainCoef = onePoleCoefficient ((double) 0.8f, rate);
+    common.detectorCoef = detectorCoef;
+    common.riseCoef = riseCoef;
+    common.fallCoef = fallCoef;
+    common.autoGainCoef = autoGainCoef;
     common.autoGainOn = s.autoGain;
 
     makeupSmooth.setTargetValue (s.makeupDb);
     mixSmooth.setTargetValue (s.mixPercent * 0.01f);
-    outputSmooth.setTargetValue (outputGainFor (s.outputDb));
+    outputSmooth.setTargetValue (outputGain (s.outputDb));
 
     float* const* dry = dryBuffer.getArrayOfWritePointers();
     float chunkMax = 0.0f;
@@ -288,7 +319,7 @@ bool Engine::isMoving (const Settings& s) const noexcept
         || bandMode != s.bands)
         return true;
     return ! (makeupSmooth.getTargetValue() == s.makeupDb && mixSmooth.getTargetValue() == s.mixPercent * 0.01f
-              && outputSmooth.getTargetValue() == outputGainFor (s.outputDb));
+              && outputSmooth.getTargetValue() == outputGain (s.outputDb));
 }
 
 bool Engine::isSettled (const Settings& s) const noexcept
