@@ -244,11 +244,21 @@ inline juce::File productBundle (const char* name)
     return juce::File (QUORVEL_VST3_DIR).getChildFile (juce::String (name) + ".vst3");
 }
 
-/** The benchmark's own plug-in that does nothing with its block (bench/null), as an effect or as
-    an instrument: hosted, its cost is the host's and the wrapper's alone. */
-inline juce::File nullBundle (bool instrument)
+/** The kinds of the benchmark's plug-in that does nothing (bench/null), one for each way the
+    products are hosted. */
+enum class Kind
 {
-    return juce::File (QUORVEL_BENCH_VST3_DIR).getChildFile (instrument ? "QvBenchNullSynth.vst3" : "QvBenchNullFx.vst3");
+    effect,      // stereo in and out
+    keyedEffect, // and a stereo side chain in
+    instrument   // MIDI in, stereo out
+};
+
+/** The benchmark's own plug-in that does nothing with its block, of the given kind: hosted, its
+    cost is the host's and the wrapper's alone. */
+inline juce::File nullBundle (Kind kind)
+{
+    const char* names[] { "QvBenchNullFx.vst3", "QvBenchNullKeyed.vst3", "QvBenchNullSynth.vst3" };
+    return juce::File (QUORVEL_BENCH_VST3_DIR).getChildFile (names[(int) kind]);
 }
 
 /** A bundle loaded as a host loads it, prepared for `rate` and `block`, with `settings` (by
@@ -295,7 +305,7 @@ struct Hosted
 };
 
 /** A product's bundle hosted at a short and a long block, each instance prepared for the block
-    it plays, beside the null plug-in of its kind at both blocks; each round times all of `in`
+    it plays, beside the null plug-in of its kind (see Kind) at both blocks; each round times all of `in`
     through all four, so all see the same load. Reports each side's median cost ("short_ms",
     "long_ms", "host_short_ms", "host_long_ms", ms of CPU per second of audio), the median per-round
     growth of the product's own cost, net of the host's ("block_ratio": (short - host short) /
@@ -303,13 +313,13 @@ struct Hosted
     instance prepared for the block it is given, or null (the benchmark already skipped). */
 template <typename Load>
 void runHostedBlockSizes (benchmark::State& state, const juce::AudioBuffer<float>& in, double rate, int shortBlock,
-                          int longBlock, bool instrument, Hosted::Score score, Load&& load)
+                          int longBlock, Kind kind, Hosted::Score score, Load&& load)
 {
     auto shortPlugin = load (shortBlock), longPlugin = load (longBlock);
     if (shortPlugin == nullptr || longPlugin == nullptr)
         return;
-    auto nullShort = loadBundle (state, nullBundle (instrument), rate, shortBlock);
-    auto nullLong = loadBundle (state, nullBundle (instrument), rate, longBlock);
+    auto nullShort = loadBundle (state, nullBundle (kind), rate, shortBlock);
+    auto nullLong = loadBundle (state, nullBundle (kind), rate, longBlock);
     if (nullShort == nullptr || nullLong == nullptr)
         return;
     Hosted sides[4] { { std::move (shortPlugin), score }, { std::move (longPlugin), score },
@@ -351,10 +361,10 @@ void runHostedBlockSizes (benchmark::State& state, const juce::AudioBuffer<float
     CPU per second of audio). */
 template <typename Load>
 void runHostedIdle (benchmark::State& state, const juce::AudioBuffer<float>& sound, double rate, int block,
-                    double tailSeconds, bool instrument, Hosted::Score score, Load&& load)
+                    double tailSeconds, Kind kind, Hosted::Score score, Load&& load)
 {
     auto ours = load (block);
-    auto nothing = loadBundle (state, nullBundle (instrument), rate, block);
+    auto nothing = loadBundle (state, nullBundle (kind), rate, block);
     if (ours == nullptr || nothing == nullptr)
         return;
     Hosted sides[2] { { std::move (ours), score }, { std::move (nothing), score } };

@@ -1,7 +1,9 @@
 // A plug-in that does nothing with its block: hosted beside a product in the same loop, its cost
 // is what the host and the plug-in wrapper spend per block, so a hosted row can report the
-// product's own cost net of them. Built as an effect (stereo in and out, like the dynamics
-// products) and, with QV_BENCH_NULL_SYNTH, as an instrument (MIDI in, stereo out).
+// product's own cost net of them. Built as an effect (stereo in and out), with
+// QV_BENCH_NULL_KEYED as an effect with a stereo side-chain input too (the host then moves four
+// channels a block, as it does for the keyed dynamics products), and with QV_BENCH_NULL_SYNTH as
+// an instrument (MIDI in, stereo out).
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,6 +15,11 @@ public:
     NullPlugin()
 #if QV_BENCH_NULL_SYNTH
         : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo()))
+#elif QV_BENCH_NULL_KEYED
+        : juce::AudioProcessor (BusesProperties()
+                                    .withInput ("Input", juce::AudioChannelSet::stereo())
+                                    .withOutput ("Output", juce::AudioChannelSet::stereo())
+                                    .withInput ("Side Chain", juce::AudioChannelSet::stereo(), true))
 #else
         : juce::AudioProcessor (BusesProperties()
                                     .withInput ("Input", juce::AudioChannelSet::stereo())

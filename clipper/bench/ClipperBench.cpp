@@ -146,7 +146,7 @@ void RazzekShortAgainstLongBlocks (benchmark::State& state)
 void RazzekHostedShortAgainstLongBlocks (benchmark::State& state)
 {
     const auto mode = (Mode) state.range (0);
-    qbench::runHostedBlockSizes (state, hotSignal(), rate, 32, 512, false, nullptr, [&] (int block)
+    qbench::runHostedBlockSizes (state, hotSignal(), rate, 32, 512, qbench::Kind::effect, nullptr, [&] (int block)
     {
         return qbench::loadBundle (state, qbench::productBundle ("Razzek"), rate, block,
                                    { { clipper::ids::link, 0.0, host::ValueKind::normalised },

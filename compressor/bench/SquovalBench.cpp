@@ -173,7 +173,7 @@ std::unique_ptr<host::Plugin> loadSquoval (benchmark::State& state, int block)
 // host itself spends per block (see runHostedBlockSizes).
 void SquovalHostedShortAgainstLongBlocks (benchmark::State& state)
 {
-    qbench::runHostedBlockSizes (state, musicLike(), rate, 32, 512, false, nullptr,
+    qbench::runHostedBlockSizes (state, musicLike(), rate, 32, 512, qbench::Kind::keyedEffect, nullptr,
                                  [&] (int block) { return loadSquoval (state, block); });
 }
 
@@ -181,7 +181,7 @@ void SquovalHostedShortAgainstLongBlocks (benchmark::State& state)
 // against the second of sound (see runHostedIdle).
 void SquovalHostedIdle (benchmark::State& state)
 {
-    qbench::runHostedIdle (state, musicLike(), rate, (int) state.range (0), 2.0, false, nullptr,
+    qbench::runHostedIdle (state, musicLike(), rate, (int) state.range (0), 2.0, qbench::Kind::keyedEffect, nullptr,
                            [&] (int block) { return loadSquoval (state, block); });
 }
 } // namespace

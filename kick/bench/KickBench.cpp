@@ -143,7 +143,7 @@ std::unique_ptr<host::Plugin> loadThumpora (benchmark::State& state, int block, 
 void ThumporaHostedShortAgainstLongBlocks (benchmark::State& state)
 {
     const bool fullChain = state.range (0) != 0;
-    qbench::runHostedBlockSizes (state, clickTrack(), rate, 32, 512, true, clicksToNotes,
+    qbench::runHostedBlockSizes (state, clickTrack(), rate, 32, 512, qbench::Kind::instrument, clicksToNotes,
                                  [&] (int block) { return loadThumpora (state, block, fullChain); });
 }
 
@@ -152,7 +152,7 @@ void ThumporaHostedShortAgainstLongBlocks (benchmark::State& state)
 void ThumporaHostedIdle (benchmark::State& state)
 {
     const bool fullChain = state.range (1) != 0;
-    qbench::runHostedIdle (state, clickTrack(), rate, (int) state.range (0), 1.0, true, clicksToNotes,
+    qbench::runHostedIdle (state, clickTrack(), rate, (int) state.range (0), 1.0, qbench::Kind::instrument, clicksToNotes,
                            [&] (int block) { return loadThumpora (state, block, fullChain); });
 }
 } // namespace

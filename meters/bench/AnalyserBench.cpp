@@ -181,8 +181,8 @@ BENCHMARK (LumetraShortAgainstLongBlocks)->Unit (benchmark::kMillisecond);
 // host itself spends per block (see runHostedBlockSizes).
 void LumetraHostedShortAgainstLongBlocks (benchmark::State& state)
 {
-    qbench::runHostedBlockSizes (state, programmeBuffer(), rate, 32, 512, false, nullptr, [&] (int block)
-                                 { return qbench::loadBundle (state, qbench::productBundle ("Lumetra"), rate, block); });
+    qbench::runHostedBlockSizes (state, programmeBuffer(), rate, 32, 512, qbench::Kind::effect, nullptr, [&] (int hostBlock)
+                                 { return qbench::loadBundle (state, qbench::productBundle ("Lumetra"), rate, hostBlock); });
 }
 BENCHMARK (LumetraHostedShortAgainstLongBlocks)->Unit (benchmark::kMillisecond);
 
