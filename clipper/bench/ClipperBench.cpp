@@ -125,24 +125,41 @@ void RazzekPeerX42PeakLimiter (benchmark::State& state)
     // What it did, so a run shows the peer was really limiting: 6 dB into 0 dBFS.
     state.counters["peak"] = loudest;
 }
-// The hot second in 32- against 512-sample blocks, soft clip and limit: what the short block
-// spends on work done once a block (see runBlockSizes).
+// The hot second in 32- against 512-sample blocks, each instance prepared for the block it
+// plays, soft clip, hard clip and limit: what the short block spends on work done once a block
+// (see runBlockSizes).
 void RazzekShortAgainstLongBlocks (benchmark::State& state)
 {
     RazzekProcessor shortSide, longSide;
     for (auto* p : { &shortSide, &longSide })
-    {
         setUp (*p, (Mode) state.range (0));
-        p->prepareToPlay (rate, 512);
-    }
+    shortSide.prepareToPlay (rate, 32);
+    longSide.prepareToPlay (rate, 512);
     juce::MidiBuffer midi;
     qbench::runBlockSizes (
         state, hotSignal(), rate, 32, 512, [&] (juce::AudioBuffer<float>& b) { shortSide.processBlock (b, midi); },
         [&] (juce::AudioBuffer<float>& b) { longSide.processBlock (b, midi); });
 }
+
+// The same through the bundle as a host plays it, 32- against 512-sample blocks, net of what the
+// host itself spends per block (see runHostedBlockSizes).
+void RazzekHostedShortAgainstLongBlocks (benchmark::State& state)
+{
+    const auto mode = (Mode) state.range (0);
+    qbench::runHostedBlockSizes (state, hotSignal(), rate, 32, 512, qbench::Kind::effect, nullptr, [&] (int block)
+    {
+        return qbench::loadBundle (state, qbench::productBundle ("Razzek"), rate, block,
+                                   { { clipper::ids::link, 0.0, host::ValueKind::normalised },
+                                     { clipper::ids::drive, 6.0 },
+                                     { clipper::ids::volume, -6.0 },
+                                     { clipper::ids::hard, mode == hard ? 1.0 : 0.0, host::ValueKind::normalised },
+                                     { clipper::ids::limit, mode == limit ? 1.0 : 0.0, host::ValueKind::normalised } });
+    });
+}
 } // namespace
 
-BENCHMARK (RazzekShortAgainstLongBlocks)->Arg (soft)->Arg (limit)->ArgName ("mode")->Unit (benchmark::kMillisecond);
+BENCHMARK (RazzekShortAgainstLongBlocks)->Arg (soft)->Arg (hard)->Arg (limit)->ArgName ("mode")->Unit (benchmark::kMillisecond);
+BENCHMARK (RazzekHostedShortAgainstLongBlocks)->Arg (soft)->Arg (hard)->Arg (limit)->ArgName ("mode")->Unit (benchmark::kMillisecond);
 BENCHMARK (RazzekProcessBlock)->ArgsProduct ({ { 128, 512 }, { soft, hard, limit, softBand, limitDensity } })->ArgNames ({ "block", "mode" })->Unit (benchmark::kMillisecond);
 BENCHMARK (RazzekBaselineJuceOversampledClip)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (RazzekPeerX42PeakLimiter)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);

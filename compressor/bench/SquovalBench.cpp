@@ -10,6 +10,7 @@
 #include "compressor/processor/SquovalProcessor.h"
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace qv::compressor
@@ -141,26 +142,53 @@ void SquovalIdleAfterSound (benchmark::State& state)
         state, musicLike(), rate, block, [&] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); },
         [&] { return p.skippedLastBlock(); });
 }
-// The same second at the settings above (as it comes), in 32- against 512-sample blocks: what the
-// short block spends on work done once a block (see runBlockSizes).
+// The same second at the settings above (as it comes), in 32- against 512-sample blocks, each
+// instance prepared for the block it plays: what the short block spends on work done once a
+// block (see runBlockSizes).
 void SquovalShortAgainstLongBlocks (benchmark::State& state)
 {
     SquovalProcessor shortSide, longSide;
     for (auto* p : { &shortSide, &longSide })
-    {
         for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>> {
                  { "thresh", -20.0f }, { "ratio", 1.0f }, { "attack", 5.0f }, { "release", 0.0f } })
             p->setParameterValue (id, value);
-        p->prepareToPlay (rate, 512);
-    }
+    shortSide.prepareToPlay (rate, 32);
+    longSide.prepareToPlay (rate, 512);
     juce::MidiBuffer midi;
     qbench::runBlockSizes (
         state, musicLike(), rate, 32, 512, [&] (juce::AudioBuffer<float>& b) { shortSide.processBlock (b, midi); },
         [&] (juce::AudioBuffer<float>& b) { longSide.processBlock (b, midi); });
 }
+
+/** The bundle as it comes but for the settings the rows above share, as a host loads it. */
+std::unique_ptr<host::Plugin> loadSquoval (benchmark::State& state, int block)
+{
+    return qbench::loadBundle (state, qbench::productBundle ("Squoval"), rate, block,
+                               { { "thresh", -20.0 }, { "ratio", 0.5, host::ValueKind::normalised },
+                                 { "attack", 5.0 / 6.0, host::ValueKind::normalised },
+                                 { "release", 0.0, host::ValueKind::normalised } });
+}
+
+// The same through the bundle as a host plays it, 32- against 512-sample blocks, net of what the
+// host itself spends per block (see runHostedBlockSizes).
+void SquovalHostedShortAgainstLongBlocks (benchmark::State& state)
+{
+    qbench::runHostedBlockSizes (state, musicLike(), rate, 32, 512, qbench::Kind::keyedEffect, nullptr,
+                                 [&] (int block) { return loadSquoval (state, block); });
+}
+
+// Idle through the bundle: a second of sound, two seconds for the tail, then a second of silence
+// against the second of sound (see runHostedIdle).
+void SquovalHostedIdle (benchmark::State& state)
+{
+    qbench::runHostedIdle (state, musicLike(), rate, (int) state.range (0), 2.0, qbench::Kind::keyedEffect, nullptr,
+                           [&] (int block) { return loadSquoval (state, block); });
+}
 } // namespace
 
 BENCHMARK (SquovalShortAgainstLongBlocks)->Unit (benchmark::kMillisecond);
+BENCHMARK (SquovalHostedShortAgainstLongBlocks)->Unit (benchmark::kMillisecond);
+BENCHMARK (SquovalHostedIdle)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (SquovalIdleAfterSound)->Unit (benchmark::kMillisecond);
 BENCHMARK (SquovalVersusLspCompressor)->ArgsProduct ({ { 32, 128, 512 }, { 0, 1 } })->ArgNames ({ "block", "plain" })->Unit (benchmark::kMillisecond);
 BENCHMARK (SquovalProcessBlock)->ArgsProduct ({ { 128, 512 }, { single, singlePlain, bands, bandsPlain } })->ArgNames ({ "block", "mode" })->Unit (benchmark::kMillisecond);

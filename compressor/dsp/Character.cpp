@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace qv::compressor
 {
@@ -25,16 +26,46 @@ void runTwoTimes (TwoTimes& os, float* const* io, int start, int count, int chan
 } // namespace
 
 //==============================================================================
+void TwoTimes::Cascade::design (float transitionWidth, float stopbandDb)
+{
+    // The sections as JUCE's oversampler takes them from its design: the direct path's, then the
+    // delayed path's after its first (a pure delay).
+    const auto structure = juce::dsp::FilterDesign<float>::designIIRLowpassHalfBandPolyphaseAllpassMethod (transitionWidth, stopbandDb);
+    sections = 0;
+    for (int i = 0; i < structure.directPath.size() && sections < maxSections; ++i)
+        alpha[sections++] = structure.directPath.getObjectPointer (i)->coefficients[0];
+    for (int i = 1; i < structure.delayedPath.size() && sections < maxSections; ++i)
+        alpha[sections++] = structure.delayedPath.getObjectPointer (i)->coefficients[0];
+    jassert (structure.directPath.size() + structure.delayedPath.size() - 1 <= maxSections);
+    direct = sections - sections / 2;
+}
+
+void TwoTimes::Cascade::snapToZero (int channels) noexcept
+{
+    // As JUCE's oversampler does after every block, on every prepared channel.
+    for (int c = 0; c < channels; ++c)
+        for (int k = 0; k < sections; ++k)
+            if (! (state[c][k] < -1.0e-8f || state[c][k] > 1.0e-8f))
+                state[c][k] = 0.0f;
+}
+
 void TwoTimes::prepare (int channels, int maxBlock)
 {
+    channels = juce::jlimit (1, 2, channels);
+    maxBlock = std::max (1, maxBlock);
     // One stage at JUCE's normal quality (0.06 / -70 dB up, 0.075 / -60 dB down).
-    filters = std::make_unique<juce::dsp::Oversampling<float>> (
-        (size_t) channels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, false);
-    filters->initProcessing ((size_t) maxBlock);
+    upCascade.design (0.06f, -70.0f);
+    downCascade.design (0.075f, -60.0f);
+    twice.setSize (channels, 2 * maxBlock, false, true, false);
+
+    // The filters' delay as JUCE's oversampler works it out from the same design.
+    const float filterDelay = juce::dsp::Oversampling<float> ((size_t) channels, 1,
+                                                               juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
+                                                               false, false)
+                                  .getLatencyInSamples();
 
     // The allpass's delay tops the filters' up to the next whole sample, kept at 0.618 or more
     // (where a first-order Thiran's phase is best) by a whole sample more when needed.
-    const float filterDelay = filters->getLatencyInSamples();
     float fractional = 1.0f - (filterDelay - std::floor (filterDelay));
     if (fractional == 1.0f)
         fractional = 0.0f;
@@ -55,43 +86,173 @@ void TwoTimes::prepare (int channels, int maxBlock)
 
 void TwoTimes::reset() noexcept
 {
-    if (filters != nullptr)
-        filters->reset();
+    for (auto* cascade : { &upCascade, &downCascade })
+        for (auto& channel : cascade->state)
+            std::fill (std::begin (channel), std::end (channel), 0.0f);
+    twice.clear();
+    std::fill (std::begin (downDelay), std::end (downDelay), 0.0f);
     std::fill (std::begin (last), std::end (last), 0.0f);
     std::fill (std::begin (previous), std::end (previous), 0.0f);
     std::fill (std::begin (output), std::end (output), 0.0f);
 }
 
+template <int Channels>
+void TwoTimes::upFrom (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const size_t n = block.getNumSamples();
+    const float* in[Channels];
+    float* out[Channels];
+    float s[Channels][maxSections];
+    const int direct = upCascade.direct, sections = upCascade.sections;
+    const float* a = upCascade.alpha;
+    for (int c = 0; c < Channels; ++c)
+    {
+        in[c] = block.getChannelPointer ((size_t) c);
+        out[c] = twice.getWritePointer (c);
+        std::copy (std::begin (upCascade.state[c]), std::end (upCascade.state[c]), s[c]);
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        float even[Channels], odd[Channels];
+        for (int c = 0; c < Channels; ++c)
+            even[c] = odd[c] = in[c][i];
+        for (int k = 0; k < direct; ++k)
+            for (int c = 0; c < Channels; ++c)
+            {
+                const float y = a[k] * even[c] + s[c][k];
+                s[c][k] = even[c] - a[k] * y;
+                even[c] = y;
+            }
+        for (int k = direct; k < sections; ++k)
+            for (int c = 0; c < Channels; ++c)
+            {
+                const float y = a[k] * odd[c] + s[c][k];
+                s[c][k] = odd[c] - a[k] * y;
+                odd[c] = y;
+            }
+        for (int c = 0; c < Channels; ++c)
+        {
+            out[c][2 * i] = even[c];
+            out[c][2 * i + 1] = odd[c];
+        }
+    }
+    for (int c = 0; c < Channels; ++c)
+        std::copy (s[c], s[c] + maxSections, std::begin (upCascade.state[c]));
+}
+
+template <int Channels>
+void TwoTimes::downInto (juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const size_t n = block.getNumSamples();
+    const float* in[Channels];
+    float* out[Channels];
+    float s[Channels][maxSections], delay[Channels];
+    const int direct = downCascade.direct, sections = downCascade.sections;
+    const float* a = downCascade.alpha;
+    for (int c = 0; c < Channels; ++c)
+    {
+        in[c] = twice.getReadPointer (c);
+        out[c] = block.getChannelPointer ((size_t) c);
+        std::copy (std::begin (downCascade.state[c]), std::end (downCascade.state[c]), s[c]);
+        delay[c] = downDelay[c];
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        float even[Channels], odd[Channels];
+        for (int c = 0; c < Channels; ++c)
+        {
+            even[c] = in[c][2 * i];
+            odd[c] = in[c][2 * i + 1];
+        }
+        for (int k = 0; k < direct; ++k)
+            for (int c = 0; c < Channels; ++c)
+            {
+                const float y = a[k] * even[c] + s[c][k];
+                s[c][k] = even[c] - a[k] * y;
+                even[c] = y;
+            }
+        for (int k = direct; k < sections; ++k)
+            for (int c = 0; c < Channels; ++c)
+            {
+                const float y = a[k] * odd[c] + s[c][k];
+                s[c][k] = odd[c] - a[k] * y;
+                odd[c] = y;
+            }
+        for (int c = 0; c < Channels; ++c)
+        {
+            out[c][i] = (delay[c] + even[c]) * 0.5f;
+            delay[c] = odd[c];
+        }
+    }
+    for (int c = 0; c < Channels; ++c)
+    {
+        std::copy (s[c], s[c] + maxSections, std::begin (downCascade.state[c]));
+        downDelay[c] = delay[c];
+    }
+}
+
 juce::dsp::AudioBlock<float> TwoTimes::up (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    return filters->processSamplesUp (block);
+    const int channels = std::min ((int) block.getNumChannels(), twice.getNumChannels());
+    jassert (block.getNumSamples() * 2 <= (size_t) twice.getNumSamples());
+    if (channels == 2)
+        upFrom<2> (block);
+    else if (channels == 1)
+        upFrom<1> (block);
+    upCascade.snapToZero (twice.getNumChannels());
+    // Every prepared channel, as JUCE's oversampler hands back its buffer.
+    return juce::dsp::AudioBlock<float> (twice).getSubBlock (0, 2 * block.getNumSamples());
 }
 
 void TwoTimes::down (juce::dsp::AudioBlock<float>& block) noexcept
 {
-    filters->processSamplesDown (block);
+    const int channels = std::min ((int) block.getNumChannels(), twice.getNumChannels());
+    if (channels == 2)
+        downInto<2> (block);
+    else if (channels == 1)
+        downInto<1> (block);
+    downCascade.snapToZero (twice.getNumChannels());
     if (! allpassOn)
         return;
     // y[n] = x[n - d - 1] + alpha (x[n - d] - y[n - 1]), d the whole delay before the allpass.
+    // The recursion waits on its last output, so a stereo block runs both channels in one loop,
+    // each channel's step filling the other's wait.
     const size_t n = block.getNumSamples();
-    for (size_t c = 0; c < std::min<size_t> (block.getNumChannels(), 2); ++c)
+    const auto run = [this, n] (auto lanes, float* const* x) noexcept
     {
-        float* x = block.getChannelPointer (c);
-        float y = output[c], x1 = last[c], x2 = previous[c]; // x[n - 1], x[n - 2]
-        for (size_t i = 0; i < n; ++i)
+        constexpr size_t count = decltype (lanes)::value;
+        float y[count], x1[count], x2[count]; // y[n - 1], x[n - 1], x[n - 2]
+        for (size_t c = 0; c < count; ++c)
         {
-            const float x0 = x[i];
-            const float near = wholeDelay == 0 ? x0 : x1;
-            const float far = wholeDelay == 0 ? x1 : x2;
-            y = far + alpha * (near - y);
-            x[i] = y;
-            x2 = x1;
-            x1 = x0;
+            y[c] = output[c];
+            x1[c] = last[c];
+            x2[c] = previous[c];
         }
-        output[c] = y;
-        last[c] = x1;
-        previous[c] = x2;
-    }
+        for (size_t i = 0; i < n; ++i)
+            for (size_t c = 0; c < count; ++c)
+            {
+                const float x0 = x[c][i];
+                const float near = wholeDelay == 0 ? x0 : x1[c];
+                const float far = wholeDelay == 0 ? x1[c] : x2[c];
+                y[c] = far + alpha * (near - y[c]);
+                x[c][i] = y[c];
+                x2[c] = x1[c];
+                x1[c] = x0;
+            }
+        for (size_t c = 0; c < count; ++c)
+        {
+            output[c] = y[c];
+            last[c] = x1[c];
+            previous[c] = x2[c];
+        }
+    };
+    if (channels == 0)
+        return;
+    float* x[2] { block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr };
+    if (channels == 2)
+        run (std::integral_constant<size_t, 2> {}, x);
+    else if (channels == 1)
+        run (std::integral_constant<size_t, 1> {}, x);
 }
 
 //==============================================================================
@@ -309,8 +470,11 @@ void Character::saturate (float* const* io, int start, int count, int channels, 
             for (size_t i = 0; i < len; ++i)
                 x[i] += w * ((tanhRational (u[i]) - t0) * invSlope - x[i]);
         }
-        warmPeak = std::max (warmPeak, juce::FloatVectorOperations::findMaximum (x, (int) len));
-        warmPeak = std::max (warmPeak, -juce::FloatVectorOperations::findMinimum (x, (int) len));
+        // One pass for both ends (the samples are finite here: the processor clears any that
+        // are not before they reach the engine).
+        const auto ends = juce::FloatVectorOperations::findMinAndMax (x, (int) len);
+        warmPeak = std::max (warmPeak, ends.getEnd());
+        warmPeak = std::max (warmPeak, -ends.getStart());
         if (clipOn && warmPeak > 0.7f)
             for (size_t i = 0; i < len; ++i)
                 x[i] = softClip (x[i], 0.7f);

@@ -40,10 +40,16 @@ private:
 /** JUCE's 2x half-band polyphase IIR up and down, made whole-sample in latency by a first-order
     Thiran allpass after the way down, as JUCE's own integer-latency option does, but run as one
     recursion per sample rather than through a general delay line (which cost as much as the
-    filters themselves). */
+    filters themselves). The filters are JUCE's design at its normal quality, run with the same
+    arithmetic in the same order as juce::dsp::Oversampling runs them, sample for sample; but
+    both channels of a stereo block step together, since each allpass section waits on its own
+    last output and one channel's step fills the other's wait (one channel after the other cost
+    a quarter of the compressor). */
 class TwoTimes
 {
 public:
+    static constexpr int maxSections = 16;
+
     void prepare (int channels, int maxBlock);
     void reset() noexcept;
     int getLatency() const noexcept { return latency; }
@@ -51,7 +57,26 @@ public:
     void down (juce::dsp::AudioBlock<float>& block) noexcept;
 
 private:
-    std::unique_ptr<juce::dsp::Oversampling<float>> filters;
+    /** A cascade of first-order allpass sections for the direct (even) and the delayed (odd)
+        samples, each section's state per channel. */
+    struct Cascade
+    {
+        float alpha[maxSections] {};
+        int direct = 0, sections = 0; // the first `direct` sections are the direct path's
+        float state[2][maxSections] {};
+
+        void design (float transitionWidth, float stopbandDb);
+        void snapToZero (int channels) noexcept;
+    };
+
+    template <int Channels>
+    void upFrom (const juce::dsp::AudioBlock<float>& block) noexcept;
+    template <int Channels>
+    void downInto (juce::dsp::AudioBlock<float>& block) noexcept;
+
+    Cascade upCascade, downCascade;
+    float downDelay[2] {};
+    juce::AudioBuffer<float> twice; // the 2x samples between up and down
     int latency = 0;
     bool allpassOn = false;
     int wholeDelay = 0; // 0 or 1 sample before the allpass

@@ -14,9 +14,26 @@ float Engine::outputGainFor (float outputDb) noexcept
     return outputDb <= -100.0f ? 0.0f : std::pow (10.0f, 0.05f * outputDb);
 }
 
+float Engine::outputGain (float outputDb) const noexcept
+{
+    if (! gainKnown || outputDb != gainDb)
+    {
+        gainDb = outputDb;
+        gainOfDb = outputGainFor (outputDb);
+        gainKnown = true;
+    }
+    return gainOfDb;
+}
+
 void Engine::prepare (double sampleRate, int maxBlock, int channels, const Settings& s)
 {
     rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    detectorCoef = onePoleCoefficient ((double) 0.005f, rate);
+    riseCoef = onePoleCoefficient ((double) 0.4f, rate);
+    fallCoef = onePoleCoefficient ((double) 1.2f, rate);
+    autoGainCoef = onePoleCoefficient ((double) 0.8f, rate);
+    attackIndex = releaseIndex = -1;
+    kneeKnown = gainKnown = false;
     preparedChannels = juce::jlimit (1, maxChannels, channels);
     maxBlock = std::max (1, maxBlock);
 
@@ -26,6 +43,7 @@ void Engine::prepare (double sampleRate, int maxBlock, int channels, const Setti
     if (dryBuffer.getNumChannels() != preparedChannels || dryBuffer.getNumSamples() != maxBlock)
         dryBuffer.setSize (preparedChannels, maxBlock);
     dryBuffer.clear();
+    steps.assign ((size_t) maxBlock, 0.0f);
     chunkSize = maxBlock;
 
     std::fill (std::begin (dcX1), std::end (dcX1), 0.0f);
@@ -86,17 +104,49 @@ float Engine::compressSingle (float* const* io, int start, int count, int channe
     const float slope = 1.0f - 1.0f / fx::ratioValue (s.ratio);
     const int release = juce::jlimit (0, 6, s.release);
     const bool autoRelease = fx::isAutoRelease (release);
-    const float attackCoef = onePoleCoefficient (fx::attackMs (s.attack) * 0.001f, rate);
-    const float releaseCoef = onePoleCoefficient (fx::releaseSeconds (release), rate);
+    if (s.attack != attackIndex)
+    {
+        attackIndex = s.attack;
+        attackCoef = onePoleCoefficient (fx::attackMs (s.attack) * 0.001f, rate);
+    }
+    if (release != releaseIndex)
+    {
+        releaseIndex = release;
+        releaseCoef = onePoleCoefficient (fx::releaseSeconds (release), rate);
+    }
     const bool hpfOn = s.hpfHz > 20.5f;
     const float h = 1.0f / (2.0f * juce::MathConstants<float>::pi * s.hpfHz / (float) rate + 1.0f);
     // Below the knee (3 dB under the threshold) there is no reduction to compute.
-    const float kneeMs = std::pow (10.0f, (common.threshDb - 3.0f) * 0.1f);
+    if (! kneeKnown || common.threshDb != kneeThreshDb)
+    {
+        kneeThreshDb = common.threshDb;
+        kneeMs = std::pow (10.0f, (common.threshDb - 3.0f) * 0.1f);
+        kneeKnown = true;
+    }
+    const float knee = kneeMs, attack = attackCoef, releasing = releaseCoef;
     const float dc = common.detectorCoef;
     float* const* dry = dryBuffer.getArrayOfWritePointers();
     const bool keyed = key.count > 0;
     float chunkMax = 0.0f;
 
+    // The recursions run in locals and are stored back after the loop: written through the
+    // sample pointers, which the compiler must assume may point at them, they would go through
+    // memory every sample and lengthen every recursion's step.
+    float detectorState = detectorMs, fast = grEnv, slow = grEnvSlow, reduction = gainReduction, makeup = autoGain;
+    float hx[maxChannels] {}, hy[maxChannels] {};
+    for (int c = 0; c < maxChannels; ++c)
+    {
+        hx[c] = hpfX1[c];
+        hy[c] = hpfY1[c];
+    }
+    const bool smoothing = makeupSmooth.isSmoothing();
+    const float steadyMakeup = makeupSmooth.getTargetValue();
+    float* step = steps.data();
+
+    // In four passes over the chunk, each sample going through the same arithmetic as in one:
+    // only the detector and the envelopes carry from sample to sample, so the level's logarithm
+    // and the gain's exponential, which do not, run in passes of their own, free to overlap
+    // from sample to sample (the gain's in vector registers) instead of waiting in line.
     for (int i = 0; i < count; ++i)
     {
         const int n = start + i;
@@ -108,40 +158,58 @@ float Engine::compressSingle (float* const* io, int start, int count, int channe
             float d = keyed ? key.channels[std::min (key.count - 1, c)][n] : x;
             if (hpfOn)
             {
-                const float y = h * (hpfY1[c] + d - hpfX1[c]);
-                hpfX1[c] = d;
-                hpfY1[c] = y;
+                const float y = h * (hy[c] + d - hx[c]);
+                hx[c] = d;
+                hy[c] = y;
                 d = y;
             }
             detector = std::max (detector, d * d); // the loudest channel, not the sum
         }
+        detectorState = dc * detectorState + (1.0f - dc) * detector;
+        step[i] = detectorState;
+    }
 
-        detectorMs = dc * detectorMs + (1.0f - dc) * detector;
-        const float g = detectorMs < kneeMs
-                            ? 0.0f
-                            : std::min (common.rangeDb, kneeReduction (meanSquareDb (detectorMs) - common.threshDb, slope));
+    for (int i = 0; i < count; ++i)
+        step[i] = step[i] < knee ? 0.0f
+                                   : std::min (common.rangeDb, kneeReduction (meanSquareDb (step[i]) - common.threshDb, slope));
 
-        const float c1 = g > grEnv ? attackCoef : releaseCoef;
-        grEnv = (1.0f - c1) * g + c1 * grEnv;
-        float reduction = grEnv;
+    for (int i = 0; i < count; ++i)
+    {
+        const float g = step[i];
+        const float c1 = g > fast ? attack : releasing;
+        fast = (1.0f - c1) * g + c1 * fast;
+        reduction = fast;
         if (autoRelease)
         {
             // Short peaks release at the fast envelope's pace; sustained compression builds the
             // slow one up, which then holds the release back.
-            const float c2 = g > grEnvSlow ? common.riseCoef : common.fallCoef;
-            grEnvSlow = (1.0f - c2) * g + c2 * grEnvSlow;
-            reduction = std::max (grEnv, grEnvSlow);
+            const float c2 = g > slow ? common.riseCoef : common.fallCoef;
+            slow = (1.0f - c2) * g + c2 * slow;
+            reduction = std::max (fast, slow);
         }
-        gainReduction = reduction;
 
         const float target = common.autoGainOn ? autoGainTarget (reduction) : 0.0f;
-        autoGain = common.autoGainCoef * autoGain + (1.0f - common.autoGainCoef) * target;
+        makeup = common.autoGainCoef * makeup + (1.0f - common.autoGainCoef) * target;
         chunkMax = std::max (chunkMax, reduction);
 
-        const float m = makeupSmooth.getNextValue();
-        const float gain = dbToGain (m + autoGain - reduction);
-        for (int c = 0; c < channels; ++c)
-            io[c][n] *= gain;
+        const float m = smoothing ? makeupSmooth.getNextValue() : steadyMakeup;
+        step[i] = m + makeup - reduction;
+    }
+
+    for (int i = 0; i < count; ++i)
+        step[i] = dbToGain (step[i]);
+    for (int c = 0; c < channels; ++c)
+        juce::FloatVectorOperations::multiply (io[c] + start, step, count);
+
+    detectorMs = detectorState;
+    grEnv = fast;
+    grEnvSlow = slow;
+    gainReduction = reduction;
+    autoGain = makeup;
+    for (int c = 0; c < maxChannels; ++c)
+    {
+        hpfX1[c] = hx[c];
+        hpfY1[c] = hy[c];
     }
 
     if (! (std::isfinite (detectorMs) && std::isfinite (grEnv) && std::isfinite (grEnvSlow) && std::isfinite (autoGain)))
@@ -159,15 +227,15 @@ void Engine::processChunk (float* const* io, int start, int count, int channels,
     ChunkCommon common;
     common.threshDb = s.threshDb;
     common.rangeDb = s.rangeDb;
-    common.detectorCoef = onePoleCoefficient ((double) 0.005f, rate);
-    common.riseCoef = onePoleCoefficient ((double) 0.4f, rate);
-    common.fallCoef = onePoleCoefficient ((double) 1.2f, rate);
-    common.autoGainCoef = onePoleCoefficient ((double) 0.8f, rate);
+    common.detectorCoef = detectorCoef;
+    common.riseCoef = riseCoef;
+    common.fallCoef = fallCoef;
+    common.autoGainCoef = autoGainCoef;
     common.autoGainOn = s.autoGain;
 
     makeupSmooth.setTargetValue (s.makeupDb);
     mixSmooth.setTargetValue (s.mixPercent * 0.01f);
-    outputSmooth.setTargetValue (outputGainFor (s.outputDb));
+    outputSmooth.setTargetValue (outputGain (s.outputDb));
 
     float* const* dry = dryBuffer.getArrayOfWritePointers();
     float chunkMax = 0.0f;
@@ -196,31 +264,48 @@ void Engine::processChunk (float* const* io, int start, int count, int channels,
     const bool clipOn = s.softClip;
     const float k = 1.0f - 62.831856f / (float) rate; // a 10 Hz DC blocker
     const float fadeStep = (float) (1.0 / std::max (0.004 * rate, 1.0));
+    // In locals for the loop, as in compressSingle: the output stores could otherwise alias them.
+    float x1[maxChannels] {}, y1[maxChannels] {};
+    for (int c = 0; c < maxChannels; ++c)
+    {
+        x1[c] = dcX1[c];
+        y1[c] = dcY1[c];
+    }
+    float fade = switchFade;
+    int fadeDir = switchFadeDir;
+    const bool mixMoving = mixSmooth.isSmoothing(), outputMoving = outputSmooth.isSmoothing();
+    const float steadyMix = mixSmooth.getTargetValue(), steadyOutput = outputSmooth.getTargetValue();
     for (int i = 0; i < count; ++i)
     {
-        if (switchFadeDir != 0)
+        if (fadeDir != 0)
         {
-            switchFade = juce::jlimit (0.0f, 1.0f, switchFade + (float) switchFadeDir * fadeStep);
-            if (switchFadeDir > 0 && switchFade >= 1.0f)
-                switchFadeDir = 0;
+            fade = juce::jlimit (0.0f, 1.0f, fade + (float) fadeDir * fadeStep);
+            if (fadeDir > 0 && fade >= 1.0f)
+                fadeDir = 0;
         }
-        const float wet = mixSmooth.getNextValue();
-        const float v = outputSmooth.getNextValue() * switchFade;
+        const float wet = mixMoving ? mixSmooth.getNextValue() : steadyMix;
+        const float v = (outputMoving ? outputSmooth.getNextValue() : steadyOutput) * fade;
         const int n = start + i;
         for (int c = 0; c < channels; ++c)
         {
             const float x = io[c][n];
-            float y = x - dcX1[c] + k * dcY1[c];
-            dcX1[c] = x;
-            dcY1[c] = y;
+            float y = x - x1[c] + k * y1[c];
+            x1[c] = x;
+            y1[c] = y;
             if (clipOn)
                 y = softClip (y, 0.94f);
             io[c][n] = ((1.0f - wet) * dry[c][i] + wet * y) * v;
         }
     }
+    switchFade = fade;
+    switchFadeDir = fadeDir;
     for (int c = 0; c < channels; ++c)
+    {
+        dcX1[c] = x1[c];
+        dcY1[c] = y1[c];
         if (! (std::isfinite (dcX1[c]) && std::isfinite (dcY1[c])))
             dcX1[c] = dcY1[c] = 0.0f;
+    }
 
     shell::raiseMax (out.grPeak, chunkMax);
     out.autoGainDb.store (autoGain, std::memory_order_relaxed);
@@ -234,7 +319,7 @@ bool Engine::isMoving (const Settings& s) const noexcept
         || bandMode != s.bands)
         return true;
     return ! (makeupSmooth.getTargetValue() == s.makeupDb && mixSmooth.getTargetValue() == s.mixPercent * 0.01f
-              && outputSmooth.getTargetValue() == outputGainFor (s.outputDb));
+              && outputSmooth.getTargetValue() == outputGain (s.outputDb));
 }
 
 bool Engine::isSettled (const Settings& s) const noexcept

@@ -19,6 +19,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <memory>
+#include <vector>
 
 namespace qv::compressor
 {
@@ -61,6 +62,8 @@ private:
     float compressSingle (float* const* io, int start, int count, int channels, const Settings& s, const Key& key,
                           const ChunkCommon& common) noexcept;
     static float outputGainFor (float outputDb) noexcept;
+    /** outputGainFor, worked out again only when the level moves. */
+    float outputGain (float outputDb) const noexcept;
     bool isMoving (const Settings& s) const noexcept;
 
     double rate = 44100.0;
@@ -69,6 +72,7 @@ private:
     int chunkSize = 512;
     Character character;
     juce::AudioBuffer<float> dryBuffer;
+    std::vector<float> steps; // a chunk's detector levels, then reductions, then gains
 
     bool bandMode = false;
     float switchFade = 1.0f;
@@ -81,5 +85,15 @@ private:
     float dcX1[maxChannels] {}, dcY1[maxChannels] {};
 
     ThreeBand threeBand;
+
+    // What a chunk needs that moves with the rate or a setting only: short host blocks would
+    // otherwise pay their exponentials and powers every block.
+    float detectorCoef = 0.0f, riseCoef = 0.0f, fallCoef = 0.0f, autoGainCoef = 0.0f;
+    int attackIndex = -1, releaseIndex = -1;
+    float attackCoef = 0.0f, releaseCoef = 0.0f;
+    float kneeThreshDb = 0.0f, kneeMs = 0.0f;
+    bool kneeKnown = false;
+    mutable float gainDb = 0.0f, gainOfDb = 0.0f;
+    mutable bool gainKnown = false;
 };
 } // namespace qv::compressor

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace qv::compressor
 {
@@ -174,13 +176,20 @@ void SquovalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const int outChannels = getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0;
     const int mainChannels = std::min ({ buffer.getNumChannels(), std::max (1, outChannels), core.getChannels() });
 
-    // One bad sample must not reach the detector, the filters or the oversamplers.
+    // One bad sample must not reach the detector, the filters or the oversamplers. A sample is
+    // not finite when its exponent's bits are all set; tested on the bits, the loop has no
+    // branch and runs in vector registers (a test and a branch per sample cost as much as the
+    // rest of the block's own work).
     for (int c = 0; c < buffer.getNumChannels(); ++c)
     {
         float* x = buffer.getWritePointer (c);
         for (int i = 0; i < n; ++i)
-            if (! std::isfinite (x[i]))
-                x[i] = 0.0f;
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, x + i, sizeof bits);
+            bits &= (bits & 0x7f800000u) == 0x7f800000u ? 0u : 0xffffffffu;
+            std::memcpy (x + i, &bits, sizeof bits);
+        }
     }
 
     Key key;

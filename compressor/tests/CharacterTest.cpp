@@ -93,6 +93,60 @@ TEST (SquovalCharacter, TwoTimesFiltersMatchJucesOwnWholeSampleLatency)
     }
 }
 
+TEST (SquovalCharacter, TwoTimesRunsJucesFiltersSampleForSample)
+{
+    // Both channels step together through JUCE's own design: the 2x samples on the way up are
+    // JUCE's to the bit, each channel its own, for one channel and for two, in chunks of every
+    // kind; what comes down from 2x samples changed in between (as the saturation changes them)
+    // is JUCE's with its whole-sample delay, to the allpass's rounding.
+    juce::Random random (23);
+    for (const int channels : { 1, 2 })
+        for (const std::vector<int>& pattern : std::vector<std::vector<int>> { { 256 }, { 1 }, { 3, 100, 2 } })
+        {
+            SCOPED_TRACE (testing::Message() << channels << " channels, chunks from " << pattern[0]);
+            TwoTimes ours;
+            ours.prepare (channels, maxBlock);
+            juce::dsp::Oversampling<float> juces ((size_t) channels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
+                                                  false, true);
+            juces.initProcessing ((size_t) maxBlock);
+            std::vector<std::vector<float>> a ((size_t) channels, std::vector<float> (3000));
+            for (auto& channel : a)
+                for (auto& x : channel)
+                    x = random.nextFloat() - 0.5f;
+            auto b = a;
+            for (int pos = 0, k = 0; pos < 3000; ++k)
+            {
+                const int n = std::min (pattern[(size_t) k % pattern.size()], 3000 - pos);
+                float* oursIo[2] {};
+                float* jucesIo[2] {};
+                for (int c = 0; c < channels; ++c)
+                {
+                    oursIo[c] = a[(size_t) c].data();
+                    jucesIo[c] = b[(size_t) c].data();
+                }
+                juce::dsp::AudioBlock<float> x (oursIo, (size_t) channels, (size_t) pos, (size_t) n),
+                    y (jucesIo, (size_t) channels, (size_t) pos, (size_t) n);
+                auto upOurs = ours.up (x);
+                auto upJuces = juces.processSamplesUp (y);
+                ASSERT_EQ (upOurs.getNumSamples(), upJuces.getNumSamples());
+                for (int c = 0; c < channels; ++c)
+                    for (int i = 0; i < (int) upOurs.getNumSamples(); ++i)
+                    {
+                        ASSERT_EQ (upOurs.getSample (c, i), upJuces.getSample (c, i)) << "up, channel " << c << " at " << pos;
+                        const float bent = std::tanh (2.0f * upOurs.getSample (c, i));
+                        upOurs.setSample (c, i, bent);
+                        upJuces.setSample (c, i, bent);
+                    }
+                ours.down (x);
+                juces.processSamplesDown (y);
+                pos += n;
+            }
+            for (int c = 0; c < channels; ++c)
+                for (size_t i = 0; i < 3000; ++i)
+                    ASSERT_NEAR (a[(size_t) c][i], b[(size_t) c][i], 1.0e-6f) << "down, channel " << c << " at " << i;
+        }
+}
+
 TEST (SquovalCharacter, WithBothStagesOffTheOutputIsTheInputDelayedByTheLatency)
 {
     const std::vector<std::vector<int>> patterns { { 256 }, { 1 }, { 2, 1, 5 }, { 3 }, { 7, 64, 1, 200 } };

@@ -94,6 +94,81 @@ std::unique_ptr<host::Plugin> loadSidechainPeer (benchmark::State& state, int bl
     return peer;
 }
 
+/** The peer fed the kick on its external side chain and detecting its peaks, unfiltered: the
+    ducker's own detector follows the kick's peaks. Each setting is read back from the peer into
+    the row's label, so a run shows what it was measured against. */
+std::unique_ptr<host::Plugin> loadPeakModePeer (benchmark::State& state, int block)
+{
+    juce::String error;
+    auto peer = host::Plugin::loadLv2 ("http://lsp-plug.in/plugins/lv2/sc_compressor_stereo", error, { rate, block, true });
+    if (peer == nullptr)
+    {
+        state.SkipWithError (("LSP side-chain compressor not available: " + error).toRawUTF8());
+        return nullptr;
+    }
+    struct Setting
+    {
+        const char* name;
+        double value;
+        const char* expect; // the peer's own text for it
+    };
+    // The side chain is the external input (the last of the type's choices), detected by peak
+    // (the first of the mode's choices), with neither of its filters in.
+    const Setting settings[] { { "Sidechain type", 1.0, "External" }, { "Sidechain mode", 0.0, "Peak" },
+                               { "High-pass filter mode", 0.0, "off" }, { "Low-pass filter mode", 0.0, "off" } };
+    juce::StringArray readBack;
+    for (const auto& s : settings)
+    {
+        if (! peer->setParameter (s.name, s.value, host::ValueKind::normalised, error))
+        {
+            state.SkipWithError (("LSP side-chain compressor not configured: " + error).toRawUTF8());
+            return nullptr;
+        }
+        const auto text = peer->findParameter (s.name)->getCurrentValueAsText();
+        if (! text.containsIgnoreCase (s.expect))
+        {
+            state.SkipWithError (("LSP side-chain compressor: " + juce::String (s.name) + " reads " + text + ", not "
+                                  + s.expect).toRawUTF8());
+            return nullptr;
+        }
+        readBack.add (juce::String (s.name) + " " + text);
+    }
+    if (peer->sideChainChannels() < 1)
+    {
+        state.SkipWithError ("LSP side-chain compressor has no side chain");
+        return nullptr;
+    }
+    state.SetLabel (readBack.joinIntoString (", ").toStdString());
+    return peer;
+}
+
+// Side by side in one loop: ours at its defaults, the peer in peak mode as above.
+void NebbitVersusLspPeakMode (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    NebbitProcessor p;
+    p.prepareToPlay (rate, block);
+    auto peer = loadPeakModePeer (state, block);
+    if (peer == nullptr)
+        return;
+    juce::MidiBuffer midi;
+    float deepest = 0.0f;
+    qbench::runSideBySide (
+        state, stems(), rate, block,
+        [&] (juce::AudioBuffer<float>& b)
+        {
+            p.processBlock (b, midi);
+            deepest = std::min (deepest, p.engine().deepestDip.exchange (0.0f));
+        },
+        [&] (juce::AudioBuffer<float>& b)
+        {
+            midi.clear();
+            peer->process (b, midi);
+        },
+        peer->bufferChannels());
+    state.counters["duck_db"] = deepest;
+}
+
 void NebbitPeerLspSidechainCompressor (benchmark::State& state)
 {
     const int block = (int) state.range (0);
@@ -170,12 +245,12 @@ void NebbitIdleAfterSound (benchmark::State& state)
         state, stems(), rate, 512, [&] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); },
         [&] { return p.skippedLastBlock(); });
 }
-// The bass and kick at the defaults in 32- against 512-sample blocks: what the short block
-// spends on work done once a block (see runBlockSizes).
+// The bass and kick at the defaults in 32- against 512-sample blocks, each instance prepared for
+// the block it plays: what the short block spends on work done once a block (see runBlockSizes).
 void NebbitShortAgainstLongBlocks (benchmark::State& state)
 {
     NebbitProcessor shortSide, longSide;
-    shortSide.prepareToPlay (rate, 512);
+    shortSide.prepareToPlay (rate, 32);
     longSide.prepareToPlay (rate, 512);
     juce::MidiBuffer midi;
     qbench::runBlockSizes (
@@ -187,6 +262,7 @@ void NebbitShortAgainstLongBlocks (benchmark::State& state)
 BENCHMARK (NebbitShortAgainstLongBlocks)->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitIdleAfterSound)->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitVersusLspSidechainCompressor)->Arg (32)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
+BENCHMARK (NebbitVersusLspPeakMode)->Arg (32)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitProcessBlock)->ArgsProduct ({ { 128, 512 }, { 1, 0 } })->ArgNames ({ "block", "lowsonly" })->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitPeerLspSidechainCompressor)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (NebbitStateLoad)->Unit (benchmark::kMicrosecond);

@@ -357,6 +357,32 @@ void DuckEngine::process (float* const* main, int numMain, const float* const* s
     float blockLowest = 0.0f;
     bool heard = false;
 
+    // Ring positions move on by compare and wrap: a remainder is a division, several a sample.
+    const auto nextIn = [] (int i, int length) noexcept { return i + 1 == length ? 0 : i + 1; };
+
+    // Sample j's history cell. A division and a floor for every sample cost a fifth of the
+    // engine, so the cell is worked out where it may change only: at the start of a cell, and
+    // in a search for where the next one starts (no further than maxCellSearch samples, beyond
+    // which a bar could come round to the same cell).
+    const double counterAtStart = freeCounter;
+    const auto cellAt = [&] (int j) noexcept
+    {
+        if (transport.musical)
+        {
+            const double bar = (((double) (j + sampleOffset) - L) / samplesPerBeat + transport.ppq) / transport.beatsPerBar;
+            return juce::jlimit (0, numCells - 1, (int) ((bar - std::floor (bar)) * numCells));
+        }
+        const double counter = counterAtStart + (double) (j + 1);
+        return juce::jlimit (0, numCells - 1, (int) std::fmod (counter / samplesPerCell, (double) numCells));
+    };
+    constexpr int maxCellSearch = 4096;
+    int index = -1, cellEnd = 0; // samples before cellEnd are in cell index
+
+    // The recursions run on copies, stored back after the loop: as members, every store to a
+    // line or to the output (which the compiler must assume may reach them) would send each
+    // of their steps through memory.
+    LowPass4 kickFilter = kickLow, bassInFilter = bassInLow, bassOutFilter = bassOutLow;
+    float envelope = kickEnvelope, duck = duckDb;
     for (int j = 0; j < n; ++j)
     {
         float sc = 0.0f;
@@ -365,7 +391,7 @@ void DuckEngine::process (float* const* main, int numMain, const float* const* s
         if (S == 2)
             sc *= 0.5f;
 
-        const float k = kickLow.process (sc);
+        const float k = kickFilter.process (sc);
         const float absK = std::abs (k);
         kickHistory.push (absK);
 
@@ -374,6 +400,7 @@ void DuckEngine::process (float* const* main, int numMain, const float* const* s
 
         float dry[2] = { 0.0f, 0.0f }, low[2] = { 0.0f, 0.0f };
         float bassInSum = 0.0f;
+        const int dryRead = nextIn (dryWrite, dryLength);
         for (int c = 0; c < M; ++c)
         {
             float x = g * finiteOrZero (main[c][j]);
@@ -402,37 +429,38 @@ void DuckEngine::process (float* const* main, int numMain, const float* const* s
             low[c] = lows[c].process (x);
             auto& dl = dryLine[c];
             dl[(size_t) dryWrite] = x;
-            dry[c] = dl[(size_t) ((dryWrite + 1) % dryLength)];
+            dry[c] = dl[(size_t) dryRead];
             bassInSum += x;
         }
         if (M == 2)
             bassInSum *= 0.5f;
-        dryWrite = (dryWrite + 1) % dryLength;
-        bassDelayWrite = (bassDelayWrite + 1) % bassDelayLength;
+        dryWrite = dryRead;
+        bassDelayWrite = nextIn (bassDelayWrite, bassDelayLength);
 
         // Sliding maximum of |k| over the last W samples: a monotonic queue.
-        while (windowSize > 0 && absK >= windowValues[(size_t) ((windowHead + windowSize - 1) % windowCapacity)])
+        const auto wrapped = [windowCapacity] (int i) noexcept { return i >= windowCapacity ? i - windowCapacity : i; };
+        while (windowSize > 0 && absK >= windowValues[(size_t) wrapped (windowHead + windowSize - 1)])
             --windowSize;
-        const int back = (windowHead + windowSize) % windowCapacity;
+        const int back = wrapped (windowHead + windowSize);
         windowValues[(size_t) back] = absK;
         windowStamps[(size_t) back] = windowCounter;
         ++windowSize;
         while (windowSize > 0 && windowStamps[(size_t) windowHead] <= windowCounter - windowLength)
         {
-            windowHead = (windowHead + 1) % windowCapacity;
+            windowHead = nextIn (windowHead, windowCapacity);
             --windowSize;
         }
         ++windowCounter;
         const float m = windowValues[(size_t) windowHead];
 
-        kickEnvelope = std::max (kickEnvelope * release, m);
+        envelope = std::max (envelope * release, m);
         const float reference = kickHistory.max();
-        const float z = reference <= 0.003f ? 0.0f : juce::jlimit (0.0f, 1.0f, (kickEnvelope / reference - 0.05f) / 0.45f);
-        duckDb += (-depth * z - duckDb) * smoothing;
+        const float z = reference <= 0.003f ? 0.0f : juce::jlimit (0.0f, 1.0f, (envelope / reference - 0.05f) / 0.45f);
+        duck += (-depth * z - duck) * smoothing;
 
         const float q = duckLine[(size_t) duckIndex];
-        duckLine[(size_t) duckIndex] = duckDb;
-        duckIndex = (duckIndex + 1) % duckLength;
+        duckLine[(size_t) duckIndex] = duck;
+        duckIndex = nextIn (duckIndex, duckLength);
 
         const float v = dbToGain (q);
         blockLowest = std::min (blockLowest, q);
@@ -448,16 +476,16 @@ void DuckEngine::process (float* const* main, int numMain, const float* const* s
         if (M == 2)
             bassOutSum *= 0.5f;
 
-        const float b = bassInLow.process (bassInSum);
+        const float b = bassInFilter.process (bassInSum);
         bassHistory.push (std::abs (b));
 
         const float kd = alignKick[(size_t) alignIndex];
         const float bd = alignBass[(size_t) alignIndex];
         alignKick[(size_t) alignIndex] = k;
         alignBass[(size_t) alignIndex] = b;
-        alignIndex = (alignIndex + 1) % L;
+        alignIndex = nextIn (alignIndex, L);
 
-        const float o = bassOutLow.process (bassOutSum);
+        const float o = bassOutFilter.process (bassOutSum);
         const float absKd = std::abs (kd);
         runningStats.push (absKd, bd, o);
         if (listenMode != 0 && settleSamples <= 0.0)
@@ -471,16 +499,26 @@ void DuckEngine::process (float* const* main, int numMain, const float* const* s
         const float bassReference = bassHistory.max();
         bassPitch.push (bd, bassReference > 0.003f ? 0.3f * bassReference : 0.0f);
 
-        int index;
-        if (transport.musical)
+        if (j >= cellEnd)
         {
-            const double bar = (((double) (j + sampleOffset) - L) / samplesPerBeat + transport.ppq) / transport.beatsPerBar;
-            index = juce::jlimit (0, numCells - 1, (int) ((bar - std::floor (bar)) * numCells));
-        }
-        else
-        {
-            freeCounter += 1.0;
-            index = juce::jlimit (0, numCells - 1, (int) std::fmod (freeCounter / samplesPerCell, (double) numCells));
+            index = cellAt (j);
+            cellEnd = n;
+            if (n - j > maxCellSearch)
+            {
+                cellEnd = j + 1;
+            }
+            else if (cellAt (n - 1) != index)
+            {
+                // The cell only moves on (or wraps once) within a block: the first sample in
+                // another one lies between lo and hi.
+                int lo = j, hi = n - 1;
+                while (hi - lo > 1)
+                {
+                    const int mid = lo + (hi - lo) / 2;
+                    (cellAt (mid) == index ? lo : hi) = mid;
+                }
+                cellEnd = hi;
+            }
         }
         if (index != openCell)
         {
@@ -500,8 +538,16 @@ void DuckEngine::process (float* const* main, int numMain, const float* const* s
         heard = heard || absK > 0.002f;
     }
 
+    kickLow = kickFilter;
+    bassInLow = bassInFilter;
+    bassOutLow = bassOutFilter;
+    kickEnvelope = envelope;
+    duckDb = duck;
+
     if (openCell >= 0)
         publishCell (openCell);
+    if (! transport.musical)
+        freeCounter += (double) n;
 
     samplesSinceKick = heard ? 0.0 : samplesSinceKick + n;
     kickSeen.store (samplesSinceKick < 2.0 * sr);

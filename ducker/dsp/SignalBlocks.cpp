@@ -76,6 +76,9 @@ void FirLows::setUp (double sampleRate, double splitHz)
     aaTaps = makeFir (n1, 0.4 / r, 1.0);
     ipTaps = makeFir (n3, 0.4 / r, (double) r);
     phaseLength = n3 / r + 1;
+    phaseTaps.resize ((size_t) r);
+    for (int p = 0; p < r; ++p)
+        phaseTaps[(size_t) p] = (n3 - p - 1) / r + 1;
     ipByPhase.assign ((size_t) (r * phaseLength), 0.0f);
     for (int p = 0; p < r; ++p)
         for (int i = 0; p + r * i < n3; ++i)
@@ -104,24 +107,6 @@ void FirLows::clear() noexcept
     std::fill (lowRing.begin(), lowRing.end(), 0.0f);
     std::fill (ipRing.begin(), ipRing.end(), 0.0f);
     inIndex = lowIndex = ipIndex = phase = 0;
-}
-
-float FirLows::process (float x) noexcept
-{
-    if (inRing.empty())
-        return 0.0f; // not set up yet
-    push (inRing, inIndex, x);
-    if (phase == 0)
-    {
-        const float y1 = firDot (aaTaps.data(), inRing.data(), inIndex, n1, 1, 0);
-        push (lowRing, lowIndex, y1);
-        const float y2 = firDot (lpTaps.data(), lowRing.data(), lowIndex, n2, 1, 0);
-        push (ipRing, ipIndex, y2);
-    }
-    // Polyphase form of stuffing R - 1 zeros between the low-rate samples and filtering.
-    const float out = firDot (ipByPhase.data(), ipRing.data(), ipIndex, (n3 - phase - 1) / r + 1, 1, phase * phaseLength);
-    phase = (phase + 1) % r;
-    return out;
 }
 
 //==============================================================================

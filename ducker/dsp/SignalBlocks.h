@@ -86,6 +86,7 @@ public:
 
     void setUp (double sampleRate, double splitHz);
     void setSplit (double splitHz);
+    /** Inline, so that the engine's loop around it keeps its own state in registers. */
     float process (float x) noexcept;
     void clear() noexcept;
 
@@ -105,7 +106,7 @@ private:
     static void push (std::vector<float>& ring, int& index, float v) noexcept
     {
         const int n = (int) ring.size() / 2;
-        index = (index + n - 1) % n;
+        index = index == 0 ? n - 1 : index - 1;
         ring[(size_t) index] = v;
         ring[(size_t) (index + n)] = v;
     }
@@ -115,9 +116,28 @@ private:
     std::vector<float> aaTaps, lpTaps, ipTaps;
     std::vector<float> ipByPhase; // ipTaps regrouped phase by phase, phaseLength apart, so each phase's dot product is one run
     int phaseLength = 1;
+    std::vector<int> phaseTaps; // each phase's tap count, (N3 - phase - 1) / R + 1
     std::vector<float> inRing, lowRing, ipRing;
     int inIndex = 0, lowIndex = 0, ipIndex = 0, phase = 0;
 };
+
+inline float FirLows::process (float x) noexcept
+{
+    if (inRing.empty())
+        return 0.0f; // not set up yet
+    push (inRing, inIndex, x);
+    if (phase == 0)
+    {
+        const float y1 = firDot (aaTaps.data(), inRing.data(), inIndex, n1, 1, 0);
+        push (lowRing, lowIndex, y1);
+        const float y2 = firDot (lpTaps.data(), lowRing.data(), lowIndex, n2, 1, 0);
+        push (ipRing, ipIndex, y2);
+    }
+    // Polyphase form of stuffing R - 1 zeros between the low-rate samples and filtering.
+    const float out = firDot (ipByPhase.data(), ipRing.data(), ipIndex, phaseTaps[(size_t) phase], 1, phase * phaseLength);
+    phase = phase + 1 == r ? 0 : phase + 1;
+    return out;
+}
 
 /** The largest magnitude of the last 15 closed cells and the open one (1.5 s with 100 ms cells). */
 struct PeakHistory

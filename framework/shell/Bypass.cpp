@@ -1,6 +1,7 @@
 #include "framework/shell/Bypass.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qv::shell
 {
@@ -24,22 +25,38 @@ void Bypass::clearDry() noexcept
 
 void Bypass::delayDry (const juce::AudioBuffer<float>& buffer, int start, int length, int channels) noexcept
 {
+    // The ring holds the last delay + 1 samples in, the slot at dryPosition the oldest. What
+    // comes out first is the ring's `delay` newest samples before the slice, oldest first, then
+    // the slice itself `delay` samples late; the slice's last samples are then written into the
+    // ring. Each part is at most two copies, which sample by sample cost as much again as the
+    // products' whole block work at short blocks.
     const int ringSize = dryRing.getNumSamples();
     channels = std::min (channels, dryRing.getNumChannels());
     length = std::min (length, sliceLength);
+    if (length <= 0 || ringSize <= 0)
+        return;
+    const auto copyOut = [ringSize] (const float* ring, int from, float* out, int count) noexcept
+    {
+        const int first = std::min (count, ringSize - from);
+        std::memcpy (out, ring + from, sizeof (float) * (size_t) first);
+        std::memcpy (out + first, ring, sizeof (float) * (size_t) (count - first));
+    };
+    const auto copyIn = [ringSize] (float* ring, int from, const float* in, int count) noexcept
+    {
+        const int first = std::min (count, ringSize - from);
+        std::memcpy (ring + from, in, sizeof (float) * (size_t) first);
+        std::memcpy (ring, in + first, sizeof (float) * (size_t) (count - first));
+    };
+    const int held = std::min (delay, length);
+    const int kept = std::min (length, ringSize); // the slice's samples the ring keeps
     for (int c = 0; c < channels; ++c)
     {
         const float* in = buffer.getReadPointer (c, start);
         float* ring = dryRing.getWritePointer (c);
         float* out = dryBuffer.getWritePointer (c);
-        int pos = dryPosition;
-        for (int i = 0; i < length; ++i)
-        {
-            ring[pos] = in[i];
-            if (++pos == ringSize)
-                pos = 0;
-            out[i] = ring[pos]; // written `delay` samples ago
-        }
+        copyOut (ring, (dryPosition + 1) % ringSize, out, held);
+        std::memcpy (out + held, in, sizeof (float) * (size_t) (length - held));
+        copyIn (ring, (dryPosition + length - kept) % ringSize, in + length - kept, kept);
     }
     dryPosition = (dryPosition + length) % ringSize;
 }

@@ -8,6 +8,7 @@
 #include "kick/processor/ThumporaProcessor.h"
 
 #include <cmath>
+#include <memory>
 
 namespace qv::kick
 {
@@ -104,20 +105,62 @@ void ThumporaIdleAfterHits (benchmark::State& state)
     qbench::runIdleAfterSound (state, clickTrack(), rate, block, play, [&] { return p.skippedLastBlock(); });
 }
 
-// The same second of hits in 32- and in 512-sample blocks, one instance each (see runBlockSizes).
+// The same second of hits in 32- and in 512-sample blocks, one instance each, each prepared for
+// the block it plays (see runBlockSizes).
 void ThumporaShortAgainstLongBlocks (benchmark::State& state)
 {
     const bool fullChain = state.range (0) != 0;
     ThumporaProcessor shortKick, longKick;
-    prepare (shortKick, fullChain, 512);
+    prepare (shortKick, fullChain, 32);
     prepare (longKick, fullChain, 512);
     HitsFromClicks playShort (shortKick), playLong (longKick);
     qbench::runBlockSizes (state, clickTrack(), rate, 32, 512, playShort, playLong);
+}
+
+/** The block's clicks (see clickTrack) as full-velocity notes for a hosted kick. */
+void clicksToNotes (const juce::AudioBuffer<float>& block, juce::MidiBuffer& midi)
+{
+    const float* clicks = block.getReadPointer (0);
+    if (juce::FloatVectorOperations::findMaximum (clicks, block.getNumSamples()) > 0.0f)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            if (clicks[i] != 0.0f)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 120), i);
+}
+
+std::unique_ptr<host::Plugin> loadThumpora (benchmark::State& state, int block, bool fullChain)
+{
+    if (! fullChain)
+        return qbench::loadBundle (state, qbench::productBundle ("Thumpora"), rate, block);
+    return qbench::loadBundle (state, qbench::productBundle ("Thumpora"), rate, block,
+                               // The 0..1 controls are linear, so their normalised values are the plain ones.
+                               { { "compamt", 0.6, host::ValueKind::normalised }, { "clip", 0.5, host::ValueKind::normalised },
+                                 { "lsgain", 4.0 }, { "hsgain", -3.0 }, { "topmute", 0.0, host::ValueKind::normalised },
+                                 { "sub", 0.6, host::ValueKind::normalised } });
+}
+
+// The second of hits through the bundle as a host plays it, 32- against 512-sample blocks, net
+// of what the host itself spends per block (see runHostedBlockSizes).
+void ThumporaHostedShortAgainstLongBlocks (benchmark::State& state)
+{
+    const bool fullChain = state.range (0) != 0;
+    qbench::runHostedBlockSizes (state, clickTrack(), rate, 32, 512, qbench::Kind::instrument, clicksToNotes,
+                                 [&] (int block) { return loadThumpora (state, block, fullChain); });
+}
+
+// Asleep through the bundle: a second of hits, a second for the last one to ring out, then a
+// second of silence against the second of hits (see runHostedIdle).
+void ThumporaHostedIdle (benchmark::State& state)
+{
+    const bool fullChain = state.range (1) != 0;
+    qbench::runHostedIdle (state, clickTrack(), rate, (int) state.range (0), 1.0, qbench::Kind::instrument, clicksToNotes,
+                           [&] (int block) { return loadThumpora (state, block, fullChain); });
 }
 } // namespace
 
 BENCHMARK (ThumporaIdleAfterHits)->ArgsProduct ({ { 128, 512 }, { 0, 1 } })->ArgNames ({ "block", "full" })->Unit (benchmark::kMillisecond);
 BENCHMARK (ThumporaShortAgainstLongBlocks)->Arg (0)->Arg (1)->ArgName ("full")->Unit (benchmark::kMillisecond);
+BENCHMARK (ThumporaHostedShortAgainstLongBlocks)->Arg (0)->Arg (1)->ArgName ("full")->Unit (benchmark::kMillisecond);
+BENCHMARK (ThumporaHostedIdle)->ArgsProduct ({ { 128, 512 }, { 0, 1 } })->ArgNames ({ "block", "full" })->Unit (benchmark::kMillisecond);
 
 static void BM_KickDefaultHitsAt174Bpm (benchmark::State& state) { runKick (state, false); }
 static void BM_KickFullChainHitsAt174Bpm (benchmark::State& state) { runKick (state, true); }

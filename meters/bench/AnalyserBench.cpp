@@ -164,18 +164,27 @@ juce::AudioBuffer<float> programmeBuffer()
 }
 
 // The processor (both analysers, the trim) in 32- and in 512-sample blocks in one run, an
-// instance each (see runBlockSizes).
+// instance each, prepared for the block it plays (see runBlockSizes).
 void LumetraShortAgainstLongBlocks (benchmark::State& state)
 {
     LumetraProcessor shortSide, longSide;
     juce::MidiBuffer midi;
-    for (auto* p : { &shortSide, &longSide })
-        p->prepareToPlay (rate, 512);
+    shortSide.prepareToPlay (rate, 32);
+    longSide.prepareToPlay (rate, 512);
     qbench::runBlockSizes (
         state, programmeBuffer(), rate, 32, 512, [&] (juce::AudioBuffer<float>& b) { shortSide.processBlock (b, midi); },
         [&] (juce::AudioBuffer<float>& b) { longSide.processBlock (b, midi); });
 }
 BENCHMARK (LumetraShortAgainstLongBlocks)->Unit (benchmark::kMillisecond);
+
+// The same through the bundle as a host plays it, 32- against 512-sample blocks, net of what the
+// host itself spends per block (see runHostedBlockSizes).
+void LumetraHostedShortAgainstLongBlocks (benchmark::State& state)
+{
+    qbench::runHostedBlockSizes (state, programmeBuffer(), rate, 32, 512, qbench::Kind::effect, nullptr, [&] (int hostBlock)
+                                 { return qbench::loadBundle (state, qbench::productBundle ("Lumetra"), rate, hostBlock); });
+}
+BENCHMARK (LumetraHostedShortAgainstLongBlocks)->Unit (benchmark::kMillisecond);
 
 // The processor beside libebur128 asked for all five readings every 100 ms, in one loop (see
 // runSideBySide); the peer's frames are interleaved on its side of the clock. At the trim's 0 dB

@@ -163,12 +163,12 @@ struct HeldChord
     juce::MidiBuffer midi;
     bool pressed = false;
 
-    HeldChord()
+    explicit HeldChord (int block)
     {
         head.set ({}, rate);
         p.setPlayHead (&head);
-        p.setRateAndBufferSizeDetails (rate, 512);
-        p.prepareToPlay (rate, 512);
+        p.setRateAndBufferSizeDetails (rate, block);
+        p.prepareToPlay (rate, block);
     }
     ~HeldChord() { p.setPlayHead (nullptr); }
 
@@ -185,11 +185,11 @@ struct HeldChord
     }
 };
 
-// The held chord in 32- against 512-sample blocks: what the short block spends on work done
-// once a block (see runBlockSizes).
+// The held chord in 32- against 512-sample blocks, each instance prepared for the block it plays:
+// what the short block spends on work done once a block (see runBlockSizes).
 void OvlanderShortAgainstLongBlocks (benchmark::State& state)
 {
-    HeldChord shortSide, longSide;
+    HeldChord shortSide (32), longSide (512);
     const juce::AudioBuffer<float> silence = []
     {
         juce::AudioBuffer<float> b (2, (int) rate);
@@ -199,9 +199,63 @@ void OvlanderShortAgainstLongBlocks (benchmark::State& state)
     qbench::runBlockSizes (state, silence, rate, 32, 512, shortSide, longSide);
     state.counters["notes"] = shortSide.p.soundingNotes.load(); // shows the chord really sounded
 }
+
+/** The processor as it comes, the host playing at 120 bpm, a C major chord pressed where the
+    input's first channel holds +1 and let go where it holds -1 (see chordClicks). */
+struct ChordFromClicks
+{
+    OvlanderProcessor p;
+    host::ScriptedPlayHead head;
+    juce::MidiBuffer midi;
+
+    explicit ChordFromClicks (int block)
+    {
+        head.set ({}, rate);
+        p.setPlayHead (&head);
+        p.setRateAndBufferSizeDetails (rate, block);
+        p.prepareToPlay (rate, block);
+    }
+    ~ChordFromClicks() { p.setPlayHead (nullptr); }
+
+    void operator() (juce::AudioBuffer<float>& b)
+    {
+        midi.clear();
+        const float* clicks = b.getReadPointer (0);
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            if (clicks[i] != 0.0f)
+                for (const int note : { 60, 64, 67 })
+                    midi.addEvent (clicks[i] > 0.0f ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 100)
+                                                    : juce::MidiMessage::noteOff (1, note),
+                                   i);
+        b.clear();
+        p.processBlock (b, midi);
+        head.advance (b.getNumSamples());
+    }
+};
+
+/** A second with the chord pressed at its start and let go at its end. */
+juce::AudioBuffer<float> chordClicks()
+{
+    juce::AudioBuffer<float> b (2, (int) rate);
+    b.clear();
+    b.setSample (0, 0, 1.0f);
+    b.setSample (0, b.getNumSamples() - 1, -1.0f);
+    return b;
+}
+
+// After a second of the chord, the measured time from the last audible output to the first block
+// that skips the voices (watched for twelve seconds), and idle's cost against playing (see
+// runIdleAfterSound).
+void OvlanderIdleAfterChord (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    ChordFromClicks play (block);
+    qbench::runIdleAfterSound (state, chordClicks(), rate, block, play, [&] { return play.p.tailIsOver(); }, 12.0);
+}
 } // namespace
 
 BENCHMARK (OvlanderShortAgainstLongBlocks)->Unit (benchmark::kMillisecond);
+BENCHMARK (OvlanderIdleAfterChord)->Arg (128)->Arg (512)->ArgName ("block")->Unit (benchmark::kMillisecond);
 BENCHMARK (OvlanderSixteenNotes)
     ->ArgsProduct ({ { 128, 512 }, { 0, 1, 2, 3, 4, 5, 6, 7 } })
     ->ArgNames ({ "block", "style" })

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -324,5 +325,41 @@ TEST (DuckEngine, WithTheTransportPlayingTheCellsSpanOneBar)
     test::render (s.e, qtest::sine (45.0, rate, n, 0.3), {}, s.p, 512, 2, {}, t);
     EXPECT_TRUE (s.e.barMode.load());
     EXPECT_NEAR (s.e.lastCell.load(), 360, 1);
+}
+
+TEST (DuckEngine, TheHistoryCellsDoNotDependOnHowTheBlocksAreCut)
+{
+    // The cell each sample belongs to is found where it may change rather than sample by sample;
+    // blocks of one sample, of a few cells, and longer than a whole bar (which come round to the
+    // cell they started in) must fill every cell alike, with the transport playing or not.
+    const int n = 3 * 48000;
+    const auto bass = qtest::sine (45.0, rate, n, 0.3);
+    const auto kick = test::kickTrack (n, rate, 5000);
+    for (const bool musical : { false, true })
+    {
+        SCOPED_TRACE (musical ? "transport playing" : "no transport");
+        Transport t;
+        t.musical = musical;
+        // A beat of 8192 samples and one beat to the bar: the play head's position moves on by
+        // whole binary fractions, so every way of cutting the blocks puts each sample in the
+        // same place in the bar.
+        t.bpm = 48000.0 * 60.0 / 8192.0;
+        t.beatsPerBar = 1.0;
+        const auto cellsFor = [&] (int block)
+        {
+            Prepared s;
+            test::render (s.e, bass, kick, s.p, block, 2, {}, t);
+            std::vector<float> cells;
+            for (const auto& cell : s.e.barCells)
+                for (const auto* v : { &cell.kick, &cell.bassIn, &cell.bassOut, &cell.gainDb })
+                    cells.push_back (v->load());
+            cells.push_back ((float) s.e.lastCell.load());
+            return cells;
+        };
+        const auto want = cellsFor (1);
+        ASSERT_GT (*std::max_element (want.begin(), want.end() - 1), 0.1f) << "the cells must have been filled";
+        for (const int block : { 7, 512, 9000 }) // the last longer than a bar
+            EXPECT_LE (qtest::maxDifference (cellsFor (block), want), 1.0e-6) << "blocks of " << block;
+    }
 }
 } // namespace qv::ducker
