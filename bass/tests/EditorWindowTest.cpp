@@ -1,14 +1,18 @@
 // The bass window: its size from the stored scale and keys state, its limits and aspect ratio,
 // the keys strip sliding out, the switch between the simple view and all controls, and editors
-// made and destroyed while audio runs on another thread.
+// made and destroyed while audio runs on another thread, and the envelope link under a host's
+// automation from another thread while the window is open.
 
 #include "EditorTestSupport.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace qv::bass
@@ -214,6 +218,40 @@ struct EnvelopeNotices : juce::AudioProcessorParameter::Listener
     std::atomic<int> calls { 0 };
 };
 
+/** Breaks a message thread that never comes back from one dispatch (JUCE's queue handles every
+    message it finds, so messages that post one another keep it there for good): after the
+    time-out, switches the envelope link off from its own thread, and the test goes on to fail. */
+struct LinkWatchdog
+{
+    LinkWatchdog (juce::RangedAudioParameter& linkParam, int timeoutMs)
+        : watcher ([this, &linkParam, timeoutMs]
+          {
+              std::unique_lock<std::mutex> lock (mutex);
+              if (! woken.wait_for (lock, std::chrono::milliseconds (timeoutMs), [this] { return finished; }))
+              {
+                  fired = true;
+                  linkParam.setValueNotifyingHost (0.0f);
+              }
+          })
+    {
+    }
+    ~LinkWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock (mutex);
+            finished = true;
+        }
+        woken.notify_all();
+        watcher.join();
+    }
+
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool finished = false;
+    std::atomic<bool> fired { false };
+    std::thread watcher;
+};
+
 /** Runs the message loop until a message posted now has been handled: everything queued before
     it has been too. False when it did not come round within the time-out. */
 bool handleWhatIsQueued()
@@ -237,19 +275,25 @@ TEST (GruntelWindow, LinkedEnvelopesSettleUnderAutomationFromAnotherThread)
     auto& p = *rig.processor;
     ASSERT_GT (rig.get ("adslink"), 0.5f);
     EnvelopeNotices notices (p);
+    LinkWatchdog watchdog (*p.parameters.getParameter ("adslink"), 30000);
 
-    std::atomic<bool> done { false };
-    std::thread host ([&notices, &done]
+    std::atomic<bool> done { false }, stop { false };
+    std::thread host ([&notices, &done, &stop]
     {
         juce::Random random (0x5eed);
-        for (int round = 0; round < 1000; ++round)
+        for (int round = 0; round < 1000 && ! stop.load(); ++round)
             for (auto* param : notices.watched)
                 param->setValueNotifyingHost (random.nextFloat());
         done = true;
     });
-    // The window keeps handling its messages while the host plays.
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    // The window keeps handling its messages while the host plays (a tenth of a second when the
+    // link is quiet; a link answering itself slows the host's own calls down to a crawl).
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
     while (! done.load() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    EXPECT_TRUE (done.load()) << "the host's thousand rounds did not end within 20 s";
+    stop = true;
+    while (! done.load())
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     host.join();
 
@@ -268,6 +312,7 @@ TEST (GruntelWindow, LinkedEnvelopesSettleUnderAutomationFromAnotherThread)
         }
         return false;
     };
+    ASSERT_FALSE (watchdog.fired.load()) << "the message thread was kept busy until the link was switched off";
     ASSERT_TRUE (settles()) << "after the burst";
 
     // One value at a time, as a host's lane moves a single stage: each settles on its own.
@@ -279,6 +324,7 @@ TEST (GruntelWindow, LinkedEnvelopesSettleUnderAutomationFromAnotherThread)
         std::thread lane ([param, value] { param->setValueNotifyingHost (value); });
         lane.join();
         ASSERT_TRUE (settles()) << param->getParameterID() << " set to " << value << " in trial " << trial;
+        ASSERT_FALSE (watchdog.fired.load()) << "the message thread was kept busy until the link was switched off";
     }
 
     // Every listener was told, last, what its parameter holds, and the engine reads the same.
