@@ -235,8 +235,8 @@ std::vector<Step> stepsFromText (const juce::String& text, juce::String& problem
         }
         else
         {
-            // Written by hand or by an older tool, a bare note list still means a bar's chord;
-            // dropping it would lose the whole line it sits on.
+            // A bare note list is a bar's chord: dropping it would lose the whole line it sits
+            // on, since a progression without a readable step is no progression.
             step.length = 4.0;
         }
 
