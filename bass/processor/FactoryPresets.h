@@ -20,10 +20,10 @@ namespace qv::bass
     envelope ids among them, and its category on the preset pages. */
 const std::vector<presets::FactoryPreset>& factoryPresets();
 
-/** Tight in a sound that does not name it: off, its declared default. A new instance plays
-    with it on; a built-in sound, one written out as a file, and a state or preset file without a
-    value for it keep it off, so that their oscillators' detune and drift sound. The built-in
-    sounds name it outright, so that none of them depends on what the layout declares. */
+/** Tight in a sound that does not name it: off. The parameter is declared on only so that a
+    host's control agrees with a new instance, which plays with it on; a built-in sound, one
+    written out as a file, and a state or preset file without a value for it keep it off, so that
+    their oscillators' detune and drift sound. */
 inline constexpr const char* tightId = "tight";
 inline constexpr float unnamedTight = 0.0f;
 

@@ -89,9 +89,9 @@ Builder build()
     b.sw ("o3invert", "Osc3 Invert", false);
     b.sw ("retrig", "Retrigger Phase", false);
     b.sw ("lock", "Level Lock", true);
-    // Declared off: a sound that does not name Tight was made with its detune and drift. Only a
-    // new instance switches it on, in the processor's constructor.
-    b.sw ("tight", "Tight", false);
+    // A new instance starts with Tight on; it is the declared default so that a host's control,
+    // which starts at the declared default and is never told otherwise, agrees with the sound.
+    b.sw ("tight", "Tight", true);
     b.flt ("o1level", "Osc1 Level", unit, 0.8f, percentText);
     b.flt ("o2level", "Osc2 Level", unit, 0.8f, percentText);
     b.flt ("o3level", "Osc3 Level", unit, 0.0f, percentText);

@@ -58,9 +58,6 @@ GruntelProcessor::GruntelProcessor()
 
     for (auto* p : getParameters())
         params.push_back (dynamic_cast<juce::RangedAudioParameter*> (p));
-    // A new instance is a steady bass; a sound that leaves Tight out plays its detune.
-    if (auto* tight = parameters.getParameter (tightId))
-        tight->setValueNotifyingHost (1.0f);
 
     const int count = (int) params.size();
     lastValues.reset (new std::atomic<float>[(size_t) count]);

@@ -80,7 +80,8 @@ void GruntelProcessor::migrateEnvelopeIds (juce::ValueTree& tree) const
 void GruntelProcessor::migrateState (juce::ValueTree& restored)
 {
     migrateEnvelopeIds (restored);
-    // A sound saved without Tight was made with it off, whatever a new instance starts with.
+    // A sound saved without Tight was made with it off: the declared default (on) is for new
+    // instances only.
     if (! paramEntry (restored, tightId).isValid())
     {
         juce::ValueTree entry (paramTag);

@@ -84,10 +84,10 @@ TEST (GruntelParameters, DefaultTextsAndShortNames)
             on += static_cast<juce::AudioProcessorParameter*> (b)->getDefaultValue() > 0.5f;
         }
     EXPECT_EQ (switches, 41);
-    EXPECT_EQ (on, 27);
-    // Tight is declared off, as the sounds that leave it out are made, yet a new instance plays
-    // with it on.
-    EXPECT_LT (static_cast<juce::AudioProcessorParameter&> (param (p, "tight")).getDefaultValue(), 0.5f);
+    // Tight is declared on as well, since a new instance plays with it on: a host's control starts
+    // at the declared default and must agree with what the plug-in holds.
+    EXPECT_EQ (on, 28);
+    EXPECT_GT (static_cast<juce::AudioProcessorParameter&> (param (p, "tight")).getDefaultValue(), 0.5f);
     EXPECT_GT (param (p, "tight").getValue(), 0.5f) << "a new instance starts with Tight on";
 }
 

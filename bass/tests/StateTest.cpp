@@ -287,9 +287,9 @@ TEST (GruntelState, TheEditGuardComesBackMendedOrNotAtAll)
     }
     {
         // Without lfoBase the restored routes are the baseline's (the sound is the defaults', as
-        // the baseline is, Tight off as declared).
+        // the baseline is, Tight named since a state without it plays it off).
         GruntelProcessor p;
-        qtest::restore (p, stateWith ("paramLayout=\"2\"", param ("tight", 0.0f) + "<LFOS><ROUTE lfo=\"1\" target=\"cutoff\" depth=\"0.5\"/></LFOS><EditGuard base=\""
+        qtest::restore (p, stateWith ("paramLayout=\"2\"", param ("tight", 1.0f) + "<LFOS><ROUTE lfo=\"1\" target=\"cutoff\" depth=\"0.5\"/></LFOS><EditGuard base=\""
                                                                + editguard::valuesToText (defaults) + "\"/>"));
         EXPECT_EQ (p.lfoRoutesToText(), "1:cutoff:0.5000");
         EXPECT_EQ (p.lfoBaseline(), "1:cutoff:0.5000");
