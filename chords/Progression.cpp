@@ -221,14 +221,28 @@ std::vector<Step> stepsFromText (const juce::String& text, juce::String& problem
         while (colon != partEnd && *colon != ':')
             ++colon;
 
-        Step step;
-        double length = std::round (readLength (p, colon) * 8.0) / 8.0;
-        step.length = std::clamp (length, shortestStep, longestStep);
+        auto firstInk = p;
+        while (firstInk != partEnd && isBlank (*firstInk))
+            ++firstInk;
 
+        Step step;
         bool rest = false;
-        if (colon != partEnd)
+        const bool hasLength = colon != partEnd;
+        if (hasLength)
         {
-            auto notes = colon + 1;
+            const double length = std::round (readLength (p, colon) * 8.0) / 8.0;
+            step.length = std::clamp (length, shortestStep, longestStep);
+        }
+        else
+        {
+            // A bare note list is a bar's chord: dropping it would lose the whole line it sits
+            // on, since a progression without a readable step is no progression.
+            step.length = 4.0;
+        }
+
+        if (hasLength || firstInk != partEnd)
+        {
+            auto notes = hasLength ? colon + 1 : p;
             rest = isRestText (notes, partEnd);
             while (! rest && notes != partEnd)
             {
@@ -258,10 +272,7 @@ std::vector<Step> stepsFromText (const juce::String& text, juce::String& problem
         }
         else
         {
-            auto q = p;
-            while (q != partEnd && isBlank (*q))
-                ++q;
-            leftOut = leftOut || q != partEnd;
+            leftOut = leftOut || firstInk != partEnd;
         }
 
         if (partEnd == end)

@@ -62,7 +62,8 @@ Step makeSlashStep (int root, const char* suffix, int bassPc, double length);
 /** "4:0,4,7;2:r;2:-5,-1,2,5": length, ":", then "r" or the notes, steps joined by ";". */
 juce::String stepsToText (const std::vector<Step>& steps);
 /** Reads the text form leniently: unreadable parts are left out, lengths rounded to eighths and
-    kept within 0.125..32, notes kept within -24..36, at most 32 notes a step and 64 steps. */
+    kept within 0.125..32, a part without ":" its notes for 4 beats, notes kept within -24..36, at
+    most 32 notes a step and 64 steps. */
 std::vector<Step> stepsFromText (const juce::String& text);
 /** The same, with a short sentence in problem when parts were left out or cut (empty when not). */
 std::vector<Step> stepsFromText (const juce::String& text, juce::String& problem);

@@ -133,10 +133,14 @@ void GruntelProcessor::setParamValue (int index, float value)
     // the opposite order to a change of this one that links back.
     auto* p = params[(size_t) index];
     p->setValue (value);
+    // What the parameter holds after the trip through its range, which can be a float step
+    // from the value given: that is what tellDeferredValues will send, and the notice must be
+    // recognised as this link's own, not taken for a move that links the others again.
+    const float held = p->getValue();
     // The tree's raw value follows only when listeners run; the engine reads it at once.
     if (auto* raw = paramIndex.rawPointer (index))
         raw->store (p->convertFrom0to1 (value));
-    lastValues[(size_t) index].store (value);
+    lastValues[(size_t) index].store (held);
     changedFlags[(size_t) index].store (true);
     async.triggerAsyncUpdate();
 }

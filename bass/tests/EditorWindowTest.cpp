@@ -1,10 +1,18 @@
 // The bass window: its size from the stored scale and keys state, its limits and aspect ratio,
 // the keys strip sliding out, the switch between the simple view and all controls, and editors
-// made and destroyed while audio runs on another thread.
+// made and destroyed while audio runs on another thread, and the envelope link under a host's
+// automation from another thread while the window is open.
 
 #include "EditorTestSupport.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cmath>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace qv::bass
@@ -170,5 +178,163 @@ TEST (GruntelWindow, EditorsComeAndGoWhileAudioRuns)
     stop = true;
     audio.join();
     EXPECT_TRUE (finite.load());
+}
+} // namespace qv::bass
+
+namespace qv::bass
+{
+namespace
+{
+/** Counts every notice to the three layers' envelope parameters and keeps the last one heard. */
+struct EnvelopeNotices : juce::AudioProcessorParameter::Listener
+{
+    explicit EnvelopeNotices (GruntelProcessor& p)
+    {
+        for (const char* stage : { "atk", "dec", "sus" })
+            for (int layer = 1; layer <= 3; ++layer)
+                watched.push_back (p.parameters.getParameter ("l" + juce::String (layer) + stage));
+        for (size_t i = 0; i < watched.size(); ++i)
+        {
+            last[i].store (watched[i]->getValue());
+            watched[i]->addListener (this);
+        }
+    }
+    ~EnvelopeNotices() override
+    {
+        for (auto* w : watched)
+            w->removeListener (this);
+    }
+    void parameterValueChanged (int index, float value) override
+    {
+        ++calls;
+        for (size_t i = 0; i < watched.size(); ++i)
+            if (watched[i]->getParameterIndex() == index)
+                last[i].store (value);
+    }
+    void parameterGestureChanged (int, bool) override {}
+
+    std::vector<juce::RangedAudioParameter*> watched;
+    std::array<std::atomic<float>, 9> last;
+    std::atomic<int> calls { 0 };
+};
+
+/** Breaks a message thread that never comes back from one dispatch (JUCE's queue handles every
+    message it finds, so messages that post one another keep it there for good): after the
+    time-out, switches the envelope link off from its own thread, and the test goes on to fail. */
+struct LinkWatchdog
+{
+    LinkWatchdog (juce::RangedAudioParameter& linkParam, int timeoutMs)
+        : watcher ([this, &linkParam, timeoutMs]
+          {
+              std::unique_lock<std::mutex> lock (mutex);
+              if (! woken.wait_for (lock, std::chrono::milliseconds (timeoutMs), [this] { return finished; }))
+              {
+                  fired = true;
+                  linkParam.setValueNotifyingHost (0.0f);
+              }
+          })
+    {
+    }
+    ~LinkWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock (mutex);
+            finished = true;
+        }
+        woken.notify_all();
+        watcher.join();
+    }
+
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool finished = false;
+    std::atomic<bool> fired { false };
+    std::thread watcher;
+};
+
+/** Runs the message loop until a message posted now has been handled: everything queued before
+    it has been too. False when it did not come round within the time-out. */
+bool handleWhatIsQueued()
+{
+    auto handled = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([handled] { handled->store (true); });
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (! handled->load() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    return handled->load();
+}
+} // namespace
+
+// A host automating every envelope stage from its own thread while the window is open: the link
+// moves the other layers and tells their listeners later. What it tells must be taken for no
+// move of its own, even where a value's trip through a skewed range lands one float step off,
+// or the layers pass the step back and forth and the message thread never idles again.
+TEST (GruntelWindow, LinkedEnvelopesSettleUnderAutomationFromAnotherThread)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    ASSERT_GT (rig.get ("adslink"), 0.5f);
+    EnvelopeNotices notices (p);
+    LinkWatchdog watchdog (*p.parameters.getParameter ("adslink"), 30000);
+
+    std::atomic<bool> done { false }, stop { false };
+    std::thread host ([&notices, &done, &stop]
+    {
+        juce::Random random (0x5eed);
+        for (int round = 0; round < 1000 && ! stop.load(); ++round)
+            for (auto* param : notices.watched)
+                param->setValueNotifyingHost (random.nextFloat());
+        done = true;
+    });
+    // The window keeps handling its messages while the host plays (a tenth of a second when the
+    // link is quiet; a link answering itself slows the host's own calls down to a crawl).
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    while (! done.load() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    EXPECT_TRUE (done.load()) << "the host's thousand rounds did not end within 20 s";
+    stop = true;
+    while (! done.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    host.join();
+
+    // Quiet: a whole pass of the queue without a single notice. Once the host has stopped, the
+    // link's own notices need one pass to go out; a link that keeps answering itself never ends,
+    // and a pass that does not come round at all means the thread is never free.
+    const auto settles = [&notices]
+    {
+        for (int passes = 0; passes < 3; ++passes)
+        {
+            const int before = notices.calls.load();
+            if (! handleWhatIsQueued())
+                return false;
+            if (notices.calls.load() == before)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_FALSE (watchdog.fired.load()) << "the message thread was kept busy until the link was switched off";
+    ASSERT_TRUE (settles()) << "after the burst";
+
+    // One value at a time, as a host's lane moves a single stage: each settles on its own.
+    juce::Random random (0xfeed);
+    for (int trial = 0; trial < 300; ++trial)
+    {
+        auto* param = notices.watched[(size_t) random.nextInt ((int) notices.watched.size())];
+        const float value = random.nextFloat();
+        std::thread lane ([param, value] { param->setValueNotifyingHost (value); });
+        lane.join();
+        ASSERT_TRUE (settles()) << param->getParameterID() << " set to " << value << " in trial " << trial;
+        ASSERT_FALSE (watchdog.fired.load()) << "the message thread was kept busy until the link was switched off";
+    }
+
+    // Every listener was told, last, what its parameter holds, and the engine reads the same.
+    for (size_t i = 0; i < notices.watched.size(); ++i)
+    {
+        auto* param = notices.watched[i];
+        SCOPED_TRACE (param->getParameterID());
+        const float held = param->getValue(), plain = param->convertFrom0to1 (held);
+        EXPECT_NEAR (notices.last[i].load(), held, 1e-6f);
+        EXPECT_NEAR (rig.get (param->getParameterID()), plain, 1e-5f * std::max (1.0f, std::abs (plain)));
+    }
 }
 } // namespace qv::bass

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace qv::bass
@@ -263,5 +265,62 @@ TEST (GruntelPrograms, DefaultsOfUnlistedParametersWhateverCameBefore)
     p.setCurrentProgram (3);
     EXPECT_NEAR (plain (p, "rvmix"), defaultOf (p, "rvmix"), 1e-5f);
     EXPECT_NEAR (plain (p, "macro2"), defaultOf (p, "macro2"), 1e-5f);
+}
+namespace
+{
+/** FNV-1a over the bytes of both channels: two renders agree only when every sample does. */
+std::uint64_t soundHash (const Output& out)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (const auto* channel : { &out.left, &out.right })
+        for (const float x : *channel)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, &x, sizeof bits);
+            for (int b = 0; b < 4; ++b)
+            {
+                h ^= (bits >> (8 * b)) & 0xffu;
+                h *= 1099511628211ull;
+            }
+        }
+    return h;
+}
+
+/** A short phrase on a fresh instance: program index, or the sound it starts with when -1. */
+Output phrase (int index)
+{
+    GruntelProcessor p;
+    p.setRateAndBufferSizeDetails (rate, 256);
+    p.prepareToPlay (rate, 256);
+    if (index >= 0)
+        p.setCurrentProgram (index);
+    return play (p, 0.8, { on (0.0, 40), on (0.25, 47, 70), off (0.45, 40), off (0.5, 47) });
+}
+} // namespace
+
+// Every program and the sound a new instance starts with, sample for sample as they were made:
+// a change to any of them must be a deliberate one, made here with the reason.
+TEST (GruntelPrograms, EveryProgramSoundsAsItWasMade)
+{
+    static const std::uint64_t made[] = {
+        0xc216f7bce372f763ull, 0xc216f7bce372f763ull, 0x13c98029b7317e7ull, 0xeadb799468897c4bull,
+        0x774d53bd9c168dbfull, 0x54fa31effda2f59full, 0x1672116fa7bd24dfull, 0x1dd31eb45714bb8bull,
+        0x8b9e3301f73bba7full, 0xbf1d1ad0218b985full, 0x188e680488e06adfull, 0xd8f62f31fff08b3ull,
+        0xd3e426de9965c16full, 0x3532ae080c7360bfull, 0x6e42975353be3a87ull, 0x6a13fe889b00ce5full,
+        0x3b8d9bedaba0854full, 0xb7d25704c3de2c33ull, 0xeea0b9acc01dd057ull, 0x986216aac7f4f15bull,
+        0x9bbc56b3bca0bdf3ull, 0xc0aa6fc99f6bf103ull, 0x94ba7c6608c9da27ull, 0x9bb1d07d880d2a37ull,
+        0xefd14704bb63ad9full, 0x2ea6f62bd910a853ull, 0xeaa41ff32fa1619bull, 0x679f526100a2af43ull,
+        0xf93f63d5a8bd4043ull, 0x8bf5e429e7622783ull, 0xa0c66c70d0d2352bull, 0x7976763a409478b3ull,
+        0x228f636dc21f1c4bull, 0x7c70fd4ffe1946efull, 0x8ab50b8b11e9b567ull, 0xa07a1e3f3aa092bull,
+        0x8019673b64c2ab33ull, 0x9837402c36083c4full,
+    };
+    ASSERT_EQ (std::size (made), factoryPresets().size() + 1);
+    for (int i = -1; i < (int) factoryPresets().size(); ++i)
+    {
+        SCOPED_TRACE (i < 0 ? juce::String ("a new instance") : factoryPresets()[(size_t) i].name);
+        const auto out = phrase (i);
+        ASSERT_GT (qtest::rms (out.left), 1e-4);
+        EXPECT_EQ (soundHash (out), made[i + 1]) << "0x" << std::hex << soundHash (out) << "ull";
+    }
 }
 } // namespace qv::bass

@@ -141,7 +141,10 @@ std::vector<Step> stepsFromMidiFile (const juce::MidiFile& file, int keyRoot, in
     if (outCount != nullptr)
         *outCount = 0;
     juce::MidiFile copy (file);
-    double beatUnit = copy.getTimeFormat();
+    const short format = copy.getTimeFormat();
+    if (format == 0 || (format < 0 && (format & 0xff) == 0))
+        return {}; // no timing can be read: every time would be a division by zero
+    double beatUnit = format;
     if (beatUnit <= 0.0)
     {
         copy.convertTimestampTicksToSeconds();
@@ -196,6 +199,11 @@ std::vector<Step> stepsFromMidiFile (const juce::MidiFile& file, int keyRoot, in
             for (auto& n : st.notes)
                 n = juce::jlimit (lowestStoredNote, highestStoredNote, n - 12 * octave);
     }
+    // Kept as the step text reads back, so that the library file and the host state hold what
+    // was imported: a chord wider than a step holds loses its top notes here, not on reload.
+    for (auto& st : steps)
+        if ((int) st.notes.size() > maxNotesPerStep)
+            st.notes.resize ((size_t) maxNotesPerStep);
     return steps;
 }
 
@@ -281,7 +289,8 @@ int countMidiEvents (const void* data, size_t size, int stopAbove)
     const auto headerLength = bigEndian32 (p + 4);
     const int tracks = (p[10] << 8) | p[11];
     const int division = (p[12] << 8) | p[13];
-    if (division == 0)
+    // Frame timing with no ticks in a frame gives every time as a division by zero.
+    if (division == 0 || ((division & 0x8000) != 0 && (division & 0xff) == 0))
         return -1;
     if ((juce::uint64) headerLength > (juce::uint64) (end - p - 8))
         return -1;

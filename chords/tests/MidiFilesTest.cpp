@@ -265,6 +265,8 @@ TEST (ChordMidiFiles, HostileFilesAreRefusedAtOnceAndFilesInsideTheCapsReadInsid
         { "a 64 MB track", [] { return midiWithTrack (std::string ((size_t) 64 << 20, '\0')); }, true },
         { "200000 note-ons on one key", [] { return midiWithTrack (noteOnsOnOneKey (200000)); }, true },
         { "no time division", [] { return midiWithTrack (noteOnsOnOneKey (4), 0); }, true },
+        { "frame timing with no ticks in a frame", [] { return midiWithTrack (noteOnsOnOneKey (4), 0x8000); }, true },
+        { "frame timing at 128 frames of one tick", [] { return midiWithTrack (noteOnsOnOneKey (4), 0x8001); }, false },
         { "note-ons on one key just inside the cap", [] { return midiWithTrack (noteOnsOnOneKey (prog::maxMidiEvents - 1)); }, false },
     };
     for (const auto& c : cases)

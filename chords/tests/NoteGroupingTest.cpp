@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace qv::chords;
 
 namespace
@@ -164,6 +166,45 @@ TEST (StepsFromMidiFile, DrumsAndEmptyFilesGiveNoSteps)
     const auto steps = prog::stepsFromMidiFile (fileOf ({ { 0, 4, { 60, 64, 67 } }, { 0, 1, { 36, 42 }, 10 }, { 2, 1, { 38 }, 10 } }));
     ASSERT_EQ (steps.size(), 1u);
     EXPECT_EQ (steps[0].notes, (std::vector<int> { 0, 4, 7 }));
+}
+
+// An import is saved as step text in the library file and the host state: what it keeps must be
+// what that text reads back, or the progression changes on its first reload.
+TEST (StepsFromMidiFile, WhatAnImportKeepsIsWhatItsStepTextReadsBack)
+{
+    std::vector<int> forty;
+    for (int i = 0; i < 40; ++i)
+        forty.push_back (20 + 2 * i); // 20 .. 98: the top ones clamp to 36 above the tonic
+    juce::MidiFile noTicks = fileOf ({ { 0, 4, { 60, 64, 67 } }, { 4, 4, { 62, 65, 69 } } });
+    noTicks.setSmpteTimeFormat (128, 0);
+    const struct
+    {
+        const char* name;
+        juce::MidiFile file;
+        size_t steps, firstNotes;
+    } cases[] = {
+        { "a chord of forty notes", fileOf ({ { 0, 4, forty }, { 4, 4, { 60, 64, 67 } } }), 2, (size_t) prog::maxNotesPerStep },
+        { "frame timing with no ticks in a frame", noTicks, 0, 0 },
+        { "plain triads", fileOf ({ { 0, 3, { 60, 64, 67 } }, { 3, 1.5, { 57, 60, 64 } } }), 2, 3 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto steps = prog::stepsFromMidiFile (c.file, 0, nullptr);
+        ASSERT_EQ (steps.size(), c.steps);
+        if (! steps.empty())
+        {
+            EXPECT_EQ (steps[0].notes.size(), c.firstNotes);
+        }
+        for (const auto& st : steps)
+        {
+            EXPECT_TRUE (std::isfinite (st.length));
+            EXPECT_LE (st.notes.size(), (size_t) prog::maxNotesPerStep);
+        }
+        const auto text = prog::stepsToText (steps);
+        EXPECT_EQ (prog::stepsFromText (text), steps) << text;
+        EXPECT_EQ (prog::stepsToText (prog::stepsFromText (text)), text);
+    }
 }
 
 TEST (StepsFromMidiFile, NotesWithoutAnEndLastABeatAndFrameTimedFilesAreReadInSeconds)

@@ -223,7 +223,7 @@ TEST (PlayerHost, RestoringReadsDamagedStateWithinItsLimits)
     const auto before = h.host.player.progression;
     juce::ValueTree state ("STATE");
     state.setProperty ("progName", "Yours/Broken", nullptr);
-    state.setProperty ("progSteps", "not steps", nullptr);
+    state.setProperty ("progSteps", ";,;4:,", nullptr);
     h.host.restoreState (state);
     EXPECT_EQ (h.host.player.progression.name, before.name);
     EXPECT_EQ (h.host.player.progression.steps, before.steps);

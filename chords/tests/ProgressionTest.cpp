@@ -157,20 +157,54 @@ TEST (ProgressionText, ReadsLenientlyWithinLimits)
     }
 }
 
+TEST (ProgressionText, AStepWithoutALengthIsABarOfItsNotes)
+{
+    const auto chord = [] (Notes notes) { return Step { std::move (notes), 4.0 }; };
+    const struct
+    {
+        const char* text;
+        std::vector<Step> expected;
+    } cases[] = {
+        { "0,4,7", { chord ({ 0, 4, 7 }) } },
+        { "0,4,7;5,9,12", { chord ({ 0, 4, 7 }), chord ({ 5, 9, 12 }) } },
+        { "2:r;-3,0,4;1.5:7", { rest (2), chord ({ -3, 0, 4 }), Step { { 7 }, 1.5 } } },
+        { "4", { chord ({ 4 }) } },
+        { ";4;", { chord ({ 4 }) } },
+        { "r", { rest (4) } },
+        { " r\t", { rest (4) } },
+        { " 0, 99 ,-99", { chord ({ 0, 36, -24 }) } },  // clamped as after a length
+        { "abc", { chord ({ 0 }) } },                   // an item without digits reads as 0
+        { "1.5", { chord ({ 1 }) } },                   // a note, not a length: reading stops at "."
+        { "0,4,7; ;5,9,12", { chord ({ 0, 4, 7 }), chord ({ 5, 9, 12 }) } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        juce::String problem;
+        EXPECT_EQ (stepsFromText (c.text, problem), c.expected);
+        EXPECT_TRUE (problem.isEmpty()) << problem;
+    }
+
+    // What it reads is written back with its length, and reads the same again.
+    const auto bare = stepsFromText ("0,4,7;2:r;5,9");
+    EXPECT_EQ (stepsToText (bare), "4:0,4,7;2:r;4:5,9");
+    EXPECT_EQ (stepsFromText (stepsToText (bare)), bare);
+}
+
 TEST (ProgressionText, MalformedTextIsRefusedClearlyAndCheaply)
 {
     juce::String problem;
-    for (const char* bad : { "", ";;;", "abc", ":", "4:", "4:,,,", "4", "r", ";4;" })
+    for (const char* bad : { "", ";;;", " ; \t;", ":", "4:", "4:,,,", ",,,", ";,;" })
     {
         SCOPED_TRACE (bad);
         EXPECT_TRUE (stepsFromText (bad, problem).empty());
-        const bool blank = juce::String (bad).removeCharacters (";").isEmpty();
+        const bool blank = juce::String (bad).removeCharacters ("; \t").isEmpty();
         EXPECT_EQ (problem, blank ? "" : "no chord steps could be read from that text.");
     }
     EXPECT_TRUE (stepsFromText ("", problem).empty());
     EXPECT_TRUE (problem.isEmpty());
 
-    EXPECT_EQ (stepsFromText ("4:0;junk;2:r", problem).size(), 2u);
+    EXPECT_EQ (stepsFromText ("4:0;4:,;2:r", problem).size(), 2u);
     EXPECT_EQ (problem, "some steps could not be read and were left out.");
 
     EXPECT_EQ (stepsFromText ("4:0,4,7;2:r", problem).size(), 2u);

@@ -160,12 +160,15 @@ TEST (UserProgressionsFile, ImportTakesInOnlyNewNamesAndReadsLfLines)
     Folder f;
     const auto other = ovlanderProgressionsFile (f.dir.getFile());
     ASSERT_TRUE (other.getParentDirectory().createDirectory());
-    ASSERT_TRUE (other.replaceWithText ("folder\tA\nyours\tOne\t4:0,4,7\t-\t-\t-\nyours\tTwo\t4:0,3,7\nyours\tBad\tnothing\nbogus\tline\n"));
+    ASSERT_TRUE (other.replaceWithText ("folder\tA\nyours\tOne\t4:0,4,7\t-\t-\t-\nyours\tTwo\t4:0,3,7\nyours\tBad\t4:;,\nyours\tBare\t0,4,7;5,9,12\nbogus\tline\n"));
     UserProgressions u;
     u.file = f.file();
     u.userProgressions = { made ("One") };
-    EXPECT_EQ (u.importFrom (other), 1);
-    EXPECT_EQ (u.userProgressions.size(), 2u);
+    EXPECT_EQ (u.importFrom (other), 2);
+    ASSERT_EQ (u.userProgressions.size(), 3u);
+    const auto bare = std::find_if (u.userProgressions.begin(), u.userProgressions.end(), [] (const auto& p) { return p.name == "Bare"; });
+    ASSERT_NE (bare, u.userProgressions.end());
+    EXPECT_EQ (stepsToText (bare->steps), "4:0,4,7;4:5,9,12");
     EXPECT_TRUE (u.progressionFolders.contains ("A"));
     EXPECT_TRUE (u.file.existsAsFile());
     EXPECT_EQ (u.importFrom (f.dir.getFile().getChildFile ("missing.txt")), 0);

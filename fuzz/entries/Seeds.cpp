@@ -149,6 +149,8 @@ std::vector<Seed> seedsFor (const std::string& target)
         return tembrixFileSeeds (target);
     if (target == "gruntel_import")
         return gruntelImportSeeds();
+    if (target == "ovlander_midi_file")
+        return ovlanderMidiFileSeeds();
     if (target.rfind ("ovlander_", 0) == 0)
         return ovlanderSeeds (target);
     return gruntelSeeds (target);

@@ -30,6 +30,7 @@ const std::vector<Target>& targets()
         { "ovlander_state", ovlanderState },
         { "ovlander_preset", ovlanderPreset },
         { "ovlander_library", ovlanderLibrary },
+        { "ovlander_midi_file", ovlanderMidiFile },
         { "tembrix_state", tembrixState },
         { "tembrix_kit_file", tembrixKitFile },
         { "tembrix_bundle", tembrixBundle },

@@ -89,12 +89,15 @@ TEST_F (OvlanderLibrary, ReadingSkipsWhatItCannotUseAndKeepsTheFirstOfAName)
 {
     ASSERT_TRUE (presetsFolder().createDirectory().wasOk());
     ASSERT_TRUE (progressionsFile().replaceWithText ("yours\tA\t4:0,4,7\r\nyours\tA\t2:0,3,7\r\nyours\tNo Steps\t\r\n"
-                                                     "yours\tBad\tx;y\r\nwhat\tever\r\nfav\r\nyours\tB\t2:0,5,9\t-\tmidi\tIn Here"));
+                                                     "yours\tBad\t,;4:\r\nwhat\tever\r\nfav\r\nyours\tBare\t0,4,7;5,9,12\r\n"
+                                                     "yours\tB\t2:0,5,9\t-\tmidi\tIn Here"));
     OvlanderProcessor p;
-    EXPECT_EQ (namesIn (p).joinIntoString ("|"), "A|B");
+    EXPECT_EQ (namesIn (p).joinIntoString ("|"), "A|Bare|B");
     EXPECT_EQ (chords::prog::stepsToText (p.library.userProgressions[0].steps), "4:0,4,7");
-    ASSERT_EQ (p.library.userProgressions.size(), 2u);
-    EXPECT_EQ (p.library.userProgressions[1].source, "midi");
+    ASSERT_EQ (p.library.userProgressions.size(), 3u);
+    // Steps written without their lengths are a bar each.
+    EXPECT_EQ (chords::prog::stepsToText (p.library.userProgressions[1].steps), "4:0,4,7;4:5,9,12");
+    EXPECT_EQ (p.library.userProgressions[2].source, "midi");
     EXPECT_TRUE (p.library.progressionFolders.contains ("In Here"));
 }
 

@@ -209,7 +209,7 @@ TEST (OvlanderState, AProgressionWithoutStepsLeavesTheCurrentOneAlone)
 {
     const std::vector<std::pair<const char*, juce::String>> withoutSteps[] = {
         { { "progGenre", "Yours" }, { "progName", "Other" }, { "progSteps", "" } },
-        { { "progGenre", "Yours" }, { "progName", "Other" }, { "progSteps", ";;x" } },
+        { { "progGenre", "Yours" }, { "progName", "Other" }, { "progSteps", ";;4:,;," } },
     };
     for (const auto& attributes : withoutSteps)
     {

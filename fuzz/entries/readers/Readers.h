@@ -47,6 +47,9 @@ std::string tembrixSettingsFile (const std::uint8_t*, std::size_t);
 
 /** The chord and style player's progression library file (readers/OvlanderLibraryReader.cpp). */
 std::string ovlanderLibrary (const std::uint8_t*, std::size_t);
+/** A MIDI file imported into that library, and its seeds (readers/OvlanderLibraryReader.cpp). */
+std::string ovlanderMidiFile (const std::uint8_t*, std::size_t);
+std::vector<Seed> ovlanderMidiFileSeeds();
 
 /** The sampler's instrument imports, SFZ and SoundFont, and their seeds, built as the tests
     build them (readers/ImportEntries.cpp). */
