@@ -176,6 +176,10 @@ void RazzekPanel::refreshProgramPill()
                                ? juce::String ("factory")
                                : "factory  .  " + juce::String (row.category) + "  .  " + juce::String (k) + " / "
                                      + juce::String (n);
+    // Marked as the family marks a preset the sound has moved off.
+    shownEdited = processor.isProgramEdited();
+    if (shownEdited)
+        presetPill.subtitle << "  .  edited";
     presetPill.repaint();
 }
 

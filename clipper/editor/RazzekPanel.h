@@ -86,6 +86,7 @@ public:
 
     float shavedShown = 0.0f, shavedHeld = 0.0f;
     float lastDriveDensityKey = -1.0f;
+    bool shownEdited = false; // the pill's edit mark as last shown
     int lastClipMode = -1;
     bool lastFullRange = true;
     int silentTicks = 0, pupSlowTicks = 0;

@@ -89,7 +89,7 @@ void RazzekPanel::tick()
     // program name is a string made for each call.
     const auto& programs = clipper::factoryTable().rows();
     const int program = juce::jlimit (0, (int) programs.size() - 1, processor.getCurrentProgram());
-    if (presetPill.title != programs[(size_t) program].name)
+    if (presetPill.title != programs[(size_t) program].name || processor.isProgramEdited() != shownEdited)
         refreshProgramPill();
 }
 

@@ -20,6 +20,28 @@ float maxMagnitude (const juce::AudioBuffer<float>& buffer, int numChannels, int
 
 } // namespace
 
+bool RazzekProcessor::isProgramEdited()
+{
+    // The clipper keeps no baseline of its own: its programs are its only presets, so the
+    // current program's row is what the sound is compared with, as the rest of the family
+    // compares with the preset they loaded.
+    const auto& rows = factoryTable().rows();
+    const auto& row = rows[(size_t) juce::jlimit (0, (int) rows.size() - 1, getCurrentProgram())];
+    for (auto* base : getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (base);
+        if (parameter == nullptr || parameter->paramID == clipper::ids::link || parameter->paramID == clipper::ids::bypass)
+            continue;
+        float expected = parameter->getDefaultValue();
+        for (const auto& [id, plain] : row.values)
+            if (id == parameter->paramID)
+                expected = parameter->convertTo0to1 (plain);
+        if (std::abs (parameter->getValue() - expected) > 1.0e-4f)
+            return true;
+    }
+    return false;
+}
+
 RazzekProcessor::RazzekProcessor()
     : shell::Processor (BusesProperties()
                             .withInput ("Input", juce::AudioChannelSet::stereo(), true)

@@ -62,6 +62,11 @@ public:
     /** A parameter's current plain value (dB, Hz, ms, %, or 0/1 for switches). Any thread. */
     float plainValue (const char* id) const noexcept;
 
+    /** Whether the sound moved off the current program: some parameter a program sets (all but
+        link and bypass, which a program change keeps) lies more than 1e-4 of its range away from
+        the program's value (its default where the program gives none). Message thread. */
+    bool isProgramEdited();
+
     /** The limiter and both gain ramps at rest on the parameters' current gains. */
     bool isSettled() const noexcept;
 

@@ -3,6 +3,7 @@
 
 #include "EditorTestSupport.h"
 
+#include "testing/HeadlessChecks.h"
 #include "testing/OnScreen.h"
 
 namespace qv::kick
@@ -24,6 +25,14 @@ struct OnScreen : qtest::RigOnScreen<Rig>
 
     bool press (const juce::KeyPress& key) { return peer != nullptr && peer->handleKeyPress (key); }
 
+    /** Whether this process cannot show the window because an earlier test of a program run
+        whole opened JUCE's window system without a display (it never connects again): the test
+        then runs alone in a process of its own, as ctest runs it, and passes or fails there. */
+    static bool runAloneInstead (bool hasDisplay)
+    {
+        return ! hasDisplay && qtest::windowSystemOpened() && juce::File ("/usr/bin/Xvfb").existsAsFile();
+    }
+
     juce::ComponentPeer* peer = nullptr;
 };
 } // namespace
@@ -31,6 +40,8 @@ struct OnScreen : qtest::RigOnScreen<Rig>
 TEST (KickEditorOnScreen, ArrowKeysStepThePresetListAndReturnAnswersAPrompt)
 {
     OnScreen screen;
+    if (OnScreen::runAloneInstead (screen.hasDisplay))
+        return qtest::expectPassesInAProcessOfItsOwn();
     if (! screen.hasDisplay)
         GTEST_SKIP() << "no display";
     ASSERT_NE (screen.peer, nullptr);
@@ -64,6 +75,8 @@ TEST (KickEditorOnScreen, ArrowKeysStepThePresetListAndReturnAnswersAPrompt)
 TEST (KickEditorOnScreen, MenusOpenAndADismissedMenuDoesNothing)
 {
     OnScreen screen;
+    if (OnScreen::runAloneInstead (screen.hasDisplay))
+        return qtest::expectPassesInAProcessOfItsOwn();
     if (! screen.hasDisplay)
         GTEST_SKIP() << "no display";
     auto& rig = *screen.rig;

@@ -17,7 +17,7 @@
 #include "meters/editor/TrimStrip.h"
 #include "meters/roster/Roster.h"
 #include "uikit/InfoButton.h"
-#include "uikit/Look.h"
+#include "meters/editor/MeterLook.h"
 #include "uikit/window/AboutHost.h"
 #include "uikit/window/StepClock.h"
 
@@ -68,7 +68,7 @@ public:
     std::function<void (int, int)> resizeEditor;
     juce::OwnedArray<meters::MeterStrip> strips;
     LumetraProcessor& processor;
-    uikit::Look look;
+    MeterLook look;
     meters::TrimStrip trimStrip;
     meters::ReadoutList readouts;
     PupScreen pupScreen;

@@ -6,6 +6,9 @@
 #include "uikit/mascot/Scene.h"
 #include "uikit/menus/Menus.h"
 
+#include <cmath>
+#include <utility>
+
 namespace qv::meters
 {
 const std::array<juce::Colour, 4> PupScreen::tones { juce::Colour (0xff1f1f1f), juce::Colour (0xff6e6e6e),
@@ -42,7 +45,48 @@ void PupScreen::update (const meters::Card& newCard, float dt)
     feed.level = card.excitement;
     feed.message = card.message;
     pup.update (feed, dt, (float) juce::jmax (getWidth() - 20, 0));
+
+    fillShown (next);
+    if (hasShown && next == shown)
+        return;
+    std::swap (shown, next);
+    hasShown = true;
+    ++repaints;
     repaint();
+}
+
+void PupScreen::fillShown (Shown& s) const
+{
+    // Texts are compared as the strings the card holds (a copy shares the text, it makes none).
+    s.texts = { card.valueText, card.unitText, card.titleText, card.line1, card.line2, card.headline, pup.statusText };
+    const auto q = [] (float v, float steps) { return (int) std::lround (v * steps); };
+    const bool asleep = ! card.playing && pup.sleep >= 0.999f && pup.speed < 0.001f && pup.hearts.empty()
+                        && pup.petTime <= 0.0f && pup.eatTime <= 0.0f && ! pup.barking && pup.need == mascot::Pup::noNeed
+                        && pup.trick < 0.0f && pup.hop < 0.0f && pup.rollover < 0.0f;
+    s.numbers = { getWidth(),
+                  getHeight(),
+                  card.level,
+                  q (pup.textShown, 32.0f),
+                  (int) juce::jmin (pup.typed, (float) pup.statusText.length()), // letters shown so far
+                  pup.face,
+                  pup.need,
+                  pup.served,
+                  pup.barking ? 1 : 0,
+                  (int) pup.hearts.size(),
+                  q (pup.sleep, 32.0f),
+                  q (pup.sadness, 32.0f),
+                  q (pup.bounce, 32.0f),
+                  q (pup.speed, 32.0f),
+                  q (pup.position * (float) getWidth(), 0.5f),
+                  pup.direction < 0.0f ? -1 : 1,
+                  q (pup.trick, 32.0f),
+                  q (pup.hop, 32.0f),
+                  q (pup.rollover, 32.0f),
+                  q (pup.eating, 32.0f),
+                  pup.eatTime > 0.0f || pup.petTime > 0.0f ? 1 : 0,
+                  // The motion that runs on the pup's clock (walking, clouds, the sleeping pup's
+                  // breath and letters) at the rate the screen is fed, except in its sleep.
+                  asleep ? -1 : q (pup.clock, 30.0f) };
 }
 
 void PupScreen::give (int item)

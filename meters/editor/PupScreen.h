@@ -26,8 +26,15 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
-    /** Takes the card, advances the pup by dt seconds and repaints. */
+    /** Takes the card, advances the pup by dt seconds and repaints when what the screen shows
+        changed: the card's texts, the bubble, the pup's pose and, while the pup is awake or the
+        sound plays, its motion. A pup asleep in silence keeps its picture (its breathing, the
+        letters and the stars move again with the next change), so a window left open at rest
+        draws nothing. */
     void update (const meters::Card& card, float dt);
+
+    /** How many times update() repainted the screen. */
+    int repaints = 0;
 
     /** Gives the pup an item (1 food, 2 water), asked for or not. */
     void give (int item);
@@ -54,6 +61,18 @@ public:
     float sceneHeight = 0.0f;
 
 private:
+    /** What a paint would show, as far as update() can tell without painting. */
+    struct Shown
+    {
+        std::array<juce::String, 7> texts;
+        std::array<int, 22> numbers {};
+        bool operator== (const Shown& o) const { return texts == o.texts && numbers == o.numbers; }
+    };
+    void fillShown (Shown&) const;
+
+    Shown shown, next;
+    bool hasShown = false;
+
     void paintScene (juce::Graphics&, juce::Rectangle<int> area);
     void paintBubble (juce::Graphics&, float top, float height, float headX, float g);
 

@@ -5,6 +5,7 @@
 #include "meters/processor/LumetraProcessor.h"
 
 #include "testing/TestSupport.h"
+#include "uikit/Fonts.h"
 #include "uikit/ParamLookup.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,40 @@ TEST (LumetraPanel, RestoredStateShowsAtTheNextTick)
 
 // The editor: free size within 90..1600, its size kept in the processor, a first size that
 // needs no screen, and the About overlay that grows a small window and gives the size back.
+// The window's tooltips are whole sentences: each shows all of its text, on as many lines as it
+// needs within the kit's widest box (420), in a window as narrow as a strip too. A tip that fits
+// one line keeps the kit's one-line box.
+TEST (LumetraPanel, TooltipsShowTheirWholeText)
+{
+    LumetraProcessor p;
+    LumetraEditor editor (p);
+    auto& look = editor.panel.look;
+    juce::StringArray tips { editor.panel.trimStrip.getTooltip(), editor.panel.cog.getTooltip() };
+    for (int m = 0; m < numMeters; ++m)
+        tips.add (MeterStrip (&p, m).getTooltip());
+    const auto font = uikit::monoFont (10.0f, 0.06f);
+    for (const auto& area : { juce::Rectangle<int> (0, 0, 1600, 1000), juce::Rectangle<int> (0, 0, 252, 940) })
+        for (const auto& tip : tips)
+        {
+            SCOPED_TRACE (tip + " in " + area.toString());
+            ASSERT_TRUE (tip.isNotEmpty());
+            const auto box = look.getTooltipBounds (tip, { 10, 10 }, area);
+            EXPECT_LE (box.getWidth(), juce::jmin (420, area.getWidth()));
+            EXPECT_TRUE (area.contains (box));
+            // The text area the box leaves (8 each side, 4 above and below) holds the tip wrapped.
+            juce::GlyphArrangement wrapped;
+            wrapped.addJustifiedText (font, tip.toUpperCase(), 0.0f, 0.0f, (float) box.getWidth() - 16.0f, juce::Justification::left, 4.0f);
+            const auto needed = wrapped.getBoundingBox (0, -1, true);
+            EXPECT_LE (needed.getHeight(), (float) box.getHeight() - 8.0f + 0.5f) << "box " << box.toString();
+            if (uikit::textWidth (font, tip.toUpperCase()) + 20.0f <= (float) box.getWidth())
+                EXPECT_EQ (box.getHeight(), 26) << "one line";
+        }
+    // A long tip wraps rather than run on: two lines at least for the peak meter's.
+    const auto peak = look.getTooltipBounds (MeterStrip (&p, peakMeter).getTooltip(), { 10, 10 }, { 0, 0, 1600, 1000 });
+    EXPECT_EQ (peak.getWidth(), 420);
+    EXPECT_GE (peak.getHeight(), 40);
+}
+
 TEST (LumetraEditor, SizeAndAboutOverlay)
 {
     LumetraProcessor p;

@@ -129,6 +129,41 @@ TEST (LumetraPanelTimer, ASettledTickAllocatesNothing)
     expectSettledTicksAllocateNothing (rig, [] {});
 }
 
+// A window left open on silence settles into rest (the pup asleep, the card waiting) and then
+// repaints nothing; what it shows changing (the target the card names, sound arriving) repaints
+// it again.
+TEST (LumetraPanelTimer, AtRestInSilenceThePupScreenRepaintsOnlyWhatChanged)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto& screen = panel.pupScreen;
+    ASSERT_TRUE (screen.isVisible());
+    const auto ticks = [&] (int n, const std::function<void()>& step) {
+        const int before = screen.repaints;
+        for (int t = 0; t < n; ++t)
+        {
+            step();
+            panel.tick (1.0f / 30.0f);
+        }
+        return screen.repaints - before;
+    };
+    const auto quiet = [&] { rig.silence(); };
+    // Past the five seconds after which the panel feeds the pup only every fifth tick, and the
+    // pup's falling asleep.
+    EXPECT_GT (ticks (450, quiet), 0);
+    EXPECT_EQ (ticks (300, quiet), 0) << "ten seconds at rest";
+
+    rig.processor.target = rig.processor.target == 1 ? 2 : 1;
+    EXPECT_GE (ticks (10, quiet), 1) << "the card names another target";
+    EXPECT_EQ (ticks (300, quiet), 0);
+
+    const auto sound = [&] {
+        hold (rig.processor.analyserIn, -20.0f, -20.0f);
+        hold (rig.processor.analyserOut, -20.0f, -20.0f);
+    };
+    EXPECT_GE (ticks (30, sound), 25) << "with sound the pup moves on every tick";
+}
+
 TEST (LumetraOnScreen, ASettledTickWithThePointerOnTheTrimAllocatesNothing)
 {
     qtest::RigOnScreen<Rig> screen;

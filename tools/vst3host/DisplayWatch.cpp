@@ -143,9 +143,15 @@ void DisplayWatch::run()
             const int client = ::accept4 (fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0)
             {
+                // Only this process's own connections count. Another process may reach this
+                // number too: one whose DISPLAY still names a watch of its own that has gone (and
+                // so this number, taken again here), which would fail a check it has no part in.
                 // Counted before the close, so that a client whose XOpenDisplay has failed is
                 // already counted when it goes on.
-                accepted.fetch_add (1);
+                ucred peer {};
+                socklen_t size = sizeof (peer);
+                if (::getsockopt (client, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid == ::getpid())
+                    accepted.fetch_add (1);
                 ::close (client);
             }
         }

@@ -6,7 +6,8 @@
 // It takes the first free display number from firstNumber up: the lock file "/tmp/.X<n>-lock" is
 // created exclusively (as an X server does, so that xvfb-run -a and other watches pass that
 // number by), then the sockets Xlib tries for ":<n>" are bound, the abstract "@/tmp/.X11-unix/X<n>"
-// and the file "/tmp/.X11-unix/X<n>". Every connection is accepted, counted and closed at once, so
+// and the file "/tmp/.X11-unix/X<n>". Every connection is accepted and closed at once, and counted
+// when it comes from this process (the code under watch runs here), so
 // the client's XOpenDisplay fails quickly instead of waiting for a reply that never comes (the
 // watch ignores SIGPIPE in its process, so that the client's write fails rather than ending it).
 //
@@ -37,7 +38,7 @@ public:
     /** ":<n>", for DISPLAY. */
     juce::String display() const { return ":" + juce::String (number); }
 
-    /** Connections accepted so far, on either socket. */
+    /** Connections this process made so far, on either socket. */
     int connections() const noexcept { return accepted.load(); }
 
     /** Points this process's DISPLAY at the watch. */

@@ -1,8 +1,10 @@
 // The shell's programs under a busy host, held by the products that stand on it: a bypass the
 // host turns on after a program stays on, and a save after a program chosen between two blocks
-// holds what the same program gives on the message thread.
+// holds what the same program gives on the message thread. A product on the shell is one row.
 
+#include "bass/processor/GruntelProcessor.h"
 #include "clipper/processor/RazzekProcessor.h"
+#include "compressor/processor/SquovalProcessor.h"
 #include "ducker/processor/NebbitProcessor.h"
 #include "framework/shell/tests/BusyHost.h"
 #include "kick/processor/ThumporaProcessor.h"
@@ -32,6 +34,8 @@ const Product products[] = {
     { "Nebbit", [] { return std::make_unique<qv::ducker::NebbitProcessor>(); } },
     { "Ovlander", [] { return std::make_unique<qv::styleplayer::OvlanderProcessor>(); } },
     { "Tembrix", [] { return std::make_unique<qv::sampler::TembrixProcessor>(); } },
+    { "Gruntel", [] { return std::make_unique<qv::bass::GruntelProcessor>(); } },
+    { "Squoval", [] { return std::make_unique<qv::compressor::SquovalProcessor>(); } },
 };
 
 constexpr int busyThreads = 4;
