@@ -72,9 +72,7 @@ SampleNameInfo parseSampleName (const juce::String& raw)
     const auto fileName = drops::wellFormed (raw);
     SampleNameInfo info;
     const auto stem = fileName.containsChar ('.') ? fileName.upToLastOccurrenceOf (".", false, false) : fileName;
-    juce::StringArray words;
-    words.addTokens (stem, " _-.()[]", {});
-    words.removeEmptyStrings();
+    const auto words = drops::wordsOf (stem, " _-.()[]");
 
     for (int i = 0; i < words.size(); ++i)
     {

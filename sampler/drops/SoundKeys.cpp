@@ -27,17 +27,15 @@ namespace
 /** Words of a name: everything but letters, digits and the kept characters is a space. */
 juce::StringArray nameWords (const juce::String& name, const char* kept)
 {
-    juce::String spaced;
+    drops::CharRun spaced;
+    const juce::String keptChars (kept);
     // Stepped with getAndAdvance, which never passes the end of bytes that are no UTF-8.
     for (auto p = name.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
-        spaced << (juce::CharacterFunctions::isLetterOrDigit (c) || juce::String (kept).containsChar (c) ? c : (juce::juce_wchar) ' ');
+        spaced.add (juce::CharacterFunctions::isLetterOrDigit (c) || keptChars.containsChar (c) ? c : (juce::juce_wchar) ' ');
     }
-    juce::StringArray words;
-    words.addTokens (spaced, " ", {});
-    words.removeEmptyStrings();
-    return words;
+    return drops::wordsOf (spaced.text(), " ");
 }
 
 bool isOctaveText (const juce::String& rest, int& octave)

@@ -32,7 +32,7 @@ juce::String withoutExtension (const juce::String& name)
 juce::StringArray splitWords (const juce::String& raw)
 {
     const auto text = drops::wellFormed (raw);
-    juce::String spaced;
+    drops::CharRun spaced;
     juce::juce_wchar previous = 0;
     // Stepped with getAndAdvance, which never passes the end of a name whose bytes are no UTF-8
     // (a file name on disk is bytes); a range-for would.
@@ -42,14 +42,11 @@ juce::StringArray splitWords (const juce::String& raw)
         using CF = juce::CharacterFunctions;
         if (previous != 0 && CF::isLetterOrDigit (previous)
             && (CF::isDigit (c) != CF::isDigit (previous) || (CF::isUpperCase (c) && CF::isLowerCase (previous))))
-            spaced << ' ';
-        spaced << (CF::isLetterOrDigit (c) ? CF::toLowerCase (c) : (juce::juce_wchar) ' ');
+            spaced.add (' ');
+        spaced.add (CF::isLetterOrDigit (c) ? CF::toLowerCase (c) : (juce::juce_wchar) ' ');
         previous = c;
     }
-    juce::StringArray words;
-    words.addTokens (spaced, " ", {});
-    words.removeEmptyStrings();
-    return words;
+    return drops::wordsOf (spaced.text(), " ");
 }
 
 int classifyWords (const juce::StringArray& w)
@@ -79,9 +76,7 @@ int classifyWords (const juce::StringArray& w)
 int kindFromName (const juce::String& raw)
 {
     const auto pathOrName = drops::wellFormed (raw);
-    juce::StringArray parts;
-    parts.addTokens (pathOrName.replaceCharacter ('\\', '/'), "/", {});
-    parts.removeEmptyStrings();
+    auto parts = drops::wordsOf (pathOrName.replaceCharacter ('\\', '/'), "/");
     if (parts.isEmpty())
         return none;
     parts.set (parts.size() - 1, withoutExtension (parts[parts.size() - 1]));

@@ -12,6 +12,7 @@
 #include "sampler/editor/drops/DropsArea.h"
 #include "sampler/editor/keys/KeyStrip.h"
 #include "sampler/editor/keys/WaveView.h"
+#include "sampler/editor/sound/ChopQuestion.h"
 #include "sampler/kits/Bundles.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/processor/UserFolders.h"
@@ -465,7 +466,8 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
     }
     {
         SCOPED_TRACE ("one loop played as an instrument spans the keys and is offered for chopping");
-        const auto loop = tone (folder, "Funk Loop 120.wav", 110.0, 4.0);
+        // A tempo in its name makes it a loop: a steady tone has no hits to tell it by.
+        const auto loop = tone (folder, "Funk Loop 120bpm.wav", 110.0, 4.0);
         edtest::Rig rig (edtest::Kit::empty);
         auto& p = *rig.processor;
         p.setPlain ("mode", 1.0f);
@@ -474,8 +476,17 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         ASSERT_EQ (p.zones().size(), 1u);
         EXPECT_EQ (p.zones()[0].lo, 0);
         EXPECT_EQ (p.zones()[0].hi, 127);
-        // The question is asked once the sound is in, which a slow machine may show later.
-        EXPECT_TRUE (qtest::pumpUntil ([&] { return p.chopQuestionId() == p.zones()[0].id; }, 30000));
+        // The question is asked once the sound is in, which a slow machine may show later. The
+        // panel's tick takes the pending question as it opens the prompt, so the prompt is what
+        // stays to be seen: the pending id alone may be gone before the first look.
+        EXPECT_TRUE (qtest::pumpUntil (
+            [&] {
+                const auto* open = rig.panel().prompt.current();
+                return open != nullptr && open->request.title == "Chop it up?";
+            },
+            30000))
+            << "pending question for " << p.chopQuestionId() << ", the sound's tempo " << p.zones()[0].bpm << ", verdict "
+            << (int) chopquestion::judge (p.zones(), p.zones()[0].id, true);
     }
 
     // A kit saved from a drop of drum hits, dropped back as its kit file or as its folder.

@@ -138,7 +138,7 @@ TEST_P (HostedProduct, WhatTheHostSees)
     const auto& product = GetParam();
     auto p = load (product);
     ASSERT_NE (p, nullptr);
-    const auto info = host::describe (*p);
+    const auto info = host::describe (*p, host::EditorQuestion::ask);
 
     EXPECT_EQ (info.format, "VST3");
     EXPECT_EQ (info.name, product.bundle);
@@ -146,7 +146,7 @@ TEST_P (HostedProduct, WhatTheHostSees)
     EXPECT_EQ (info.version, QUORVEL_VERSION);
     EXPECT_EQ (info.category, product.category);
     EXPECT_EQ (info.isInstrument, product.instrument);
-    EXPECT_TRUE (info.hasEditor);
+    EXPECT_EQ (info.hasEditor, std::optional<bool> (true));
     EXPECT_EQ (info.latencySamples, product.latencyAt48k);
 
     // Buses: a stereo main output; an effect's stereo main input, an instrument's MIDI in its place.

@@ -1,5 +1,6 @@
 #include "tools/vst3host/Headless.h"
 #include "tools/vst3host/DisplayWatch.h"
+#include "tools/vst3host/Info.h"
 #include "tools/vst3host/State.h"
 
 #include <functional>
@@ -61,6 +62,12 @@ Report runHeadlessChecks (const juce::String& source)
         if (p.isNotEmpty())
             problems.add (p);
     };
+    // What a host or a test reads to describe a plug-in (buses, parameters, programs, latency)
+    // needs no window either.
+    step ("while it was described", [&] {
+        (void) describe (*plugin);
+        return juce::String();
+    });
     note (step ("while processing", [&] { return exercise (*plugin, 0.25, random); }));
     note (step ("while changing programs", [&] {
         auto& instance = plugin->processor();

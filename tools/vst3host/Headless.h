@@ -3,6 +3,7 @@
 // The headless check: a plug-in must leave the window system alone until an editor is asked for.
 //
 //   display   with DISPLAY at a stand-in display that counts connections (DisplayWatch.h): load,
+//             described as a host reads it (without asking for its editor),
 //             play, every program in turn, parameters set from the host's side, state saved,
 //             restored and loaded into a second instance, the message loop run for the plug-in's
 //             timers; fails when anything connected, naming the first step that did.

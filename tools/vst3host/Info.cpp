@@ -25,7 +25,7 @@ juce::String groupPath (const juce::AudioProcessorParameterGroup& tree, juce::Au
 }
 } // namespace
 
-PluginInfo describe (Plugin& plugin)
+PluginInfo describe (Plugin& plugin, EditorQuestion editor)
 {
     auto& proc = plugin.processor();
     const auto& d = plugin.description();
@@ -39,7 +39,8 @@ PluginInfo describe (Plugin& plugin)
     info.isInstrument = d.isInstrument;
     info.acceptsMidi = proc.acceptsMidi();
     info.producesMidi = proc.producesMidi();
-    info.hasEditor = proc.hasEditor();
+    if (editor == EditorQuestion::ask)
+        info.hasEditor = proc.hasEditor();
     info.latencySamples = proc.getLatencySamples();
     info.tailSeconds = proc.getTailLengthSeconds();
     info.sampleRate = plugin.sampleRate();
@@ -117,7 +118,8 @@ juce::var toJson (const PluginInfo& info)
     root->setProperty ("isInstrument", info.isInstrument);
     root->setProperty ("acceptsMidi", info.acceptsMidi);
     root->setProperty ("producesMidi", info.producesMidi);
-    root->setProperty ("hasEditor", info.hasEditor);
+    if (info.hasEditor.has_value())
+        root->setProperty ("hasEditor", *info.hasEditor);
     root->setProperty ("latencySamples", info.latencySamples);
     // JSON has no infinity: an endless tail is written as its word.
     root->setProperty ("tailSeconds", std::isinf (info.tailSeconds) ? juce::var ("infinite") : juce::var (info.tailSeconds));
@@ -184,7 +186,8 @@ juce::String toText (const PluginInfo& info)
     s << "  latency:     " << info.latencySamples << " samples at " << info.sampleRate << " Hz\n";
     s << "  tail:        " << (std::isinf (info.tailSeconds) ? juce::String ("infinite") : juce::String (info.tailSeconds) + " s") << "\n";
     s << "  midi:        " << (info.acceptsMidi ? "in" : "no input") << ", " << (info.producesMidi ? "out" : "no output") << "\n";
-    s << "  editor:      " << (info.hasEditor ? "yes" : "no") << "\n";
+    if (info.hasEditor.has_value())
+        s << "  editor:      " << (*info.hasEditor ? "yes" : "no") << "\n";
     s << "  buses:\n";
     for (auto& b : info.buses)
         s << "    " << (b.isInput ? "in " : "out") << " " << b.index << " " << b.name.quoted() << ": " << b.layout

@@ -4,6 +4,7 @@
 
 #include "tools/vst3host/Plugin.h"
 
+#include <optional>
 #include <vector>
 
 namespace qv::host
@@ -46,7 +47,8 @@ struct PluginInfo
 {
     juce::String format, name, vendor, category, version, sdkVersion, uid;
     bool isInstrument = false;
-    bool acceptsMidi = false, producesMidi = false, hasEditor = false;
+    bool acceptsMidi = false, producesMidi = false;
+    std::optional<bool> hasEditor; // unset unless the description asked for it
     int latencySamples = 0;
     double tailSeconds = 0;
     double sampleRate = 0;
@@ -57,7 +59,18 @@ struct PluginInfo
     int currentProgram = 0;
 };
 
-PluginInfo describe (Plugin&);
+/** Whether a description asks the plug-in if it has an editor. A VST3 plug-in can only answer by
+    building its view, which brings up its window system and, on Linux, JUCE's desktop-settings
+    probe, a child process forked while the plug-in's threads run (under a sanitizer such a child
+    can hang for good): a description that reads buses, parameters, programs or latency leaves the
+    question out. */
+enum class EditorQuestion
+{
+    leaveOut,
+    ask
+};
+
+PluginInfo describe (Plugin&, EditorQuestion = EditorQuestion::leaveOut);
 juce::var toJson (const PluginInfo&);
 juce::String toText (const PluginInfo&);
 

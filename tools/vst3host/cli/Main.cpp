@@ -117,7 +117,7 @@ int commandInfo (const Args& args)
     auto plugin = loadPlugin (args, options, error);
     if (plugin == nullptr)
         return fail (error);
-    const auto info = describe (*plugin);
+    const auto info = describe (*plugin, EditorQuestion::ask);
     if (args.has ("--json"))
         std::cout << juce::JSON::toString (toJson (info), false) << "\n";
     else
