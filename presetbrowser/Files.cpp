@@ -134,6 +134,15 @@ bool copyFolder (const juce::File& source, const juce::File& target)
 {
     if (! source.isDirectory() || sameItem (source, target) || platform::isInside (source, target))
         return false;
+    // Counted before anything is written: a folder over the cap is refused whole, at once.
+    {
+        std::set<std::string> counted;
+        juce::Array<juce::File> files;
+        int entries = 0;
+        walk (source, 0, counted, files, entries, maxWalkEntries);
+        if (entries > maxWalkEntries)
+            return false;
+    }
     std::set<std::string> seen;
     int entries = 0;
     // A copy cut short leaves nothing behind when it made the target itself.

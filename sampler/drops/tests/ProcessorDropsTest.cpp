@@ -309,6 +309,7 @@ TEST (TembrixDrops, AFolderOfTwentyThousandSoundsIsPlacedInsideTheBudget)
     });
     juce::String spent;
     EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+    RecordProperty ("spent", spent.toStdString());
     ASSERT_TRUE (placed);
     EXPECT_EQ (p->zones().size(), 128u);
 }
