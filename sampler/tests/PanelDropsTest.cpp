@@ -132,6 +132,26 @@ TEST (TembrixPanelDrops, PresetFoldersAreToldApartWithinTheWalksCaps)
     EXPECT_TRUE (dropui::isPresetFolder (folder.file ("many"), canRead, { 12, 10 })) << "the walk stops at its count";
 }
 
+TEST (TembrixPanelDrops, AFolderOfTwentyThousandFilesDroppedOnTheWindowIsPlacedInsideTheBudget)
+{
+    Folder folder;
+    const auto one = tone (folder, "Huge/s0.wav", 300.0, 0.01);
+    for (int i = 1; i < 20000; ++i)
+        ASSERT_TRUE (one.copyFileTo (folder.file ("Huge/s" + juce::String (i) + (i % 2 == 0 ? ".wav" : ".txt"))));
+    edtest::Rig rig (edtest::Kit::empty);
+    bool done = false;
+    const auto cost = qtest::costOf ([&]
+    {
+        rig.panel().filesDropped ({ folder.file ("Huge").getFullPathName() }, 4, 4);
+        done = placed (*rig.processor);
+    });
+    juce::String spent;
+    EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+    RecordProperty ("spent", spent.toStdString());
+    ASSERT_TRUE (done);
+    EXPECT_EQ (rig.processor->zones().size(), 128u);
+}
+
 TEST (TembrixPanelDrops, HoveringLightsTheKeyOrTheAreaAndLeavingClearsBoth)
 {
     Folder folder;
