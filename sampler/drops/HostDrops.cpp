@@ -17,7 +17,7 @@ constexpr int maxPayloadChars = 4 * 1024 * 1024;
 constexpr int maxNesting = 200;
 // Each region of a clip is cut into a file of its own on the message thread: a host's clip is a
 // handful of regions, and a payload naming thousands would write thousands of files.
-constexpr size_t maxRegions = 64;
+constexpr size_t maxRegions = 16;
 
 int hexValue (juce::juce_wchar c)
 {

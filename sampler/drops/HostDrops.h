@@ -40,7 +40,7 @@ juce::File newDroppedFile();
 juce::String filesFromUrls (const juce::String& text);
 
 /** The regions of a "<vst-xml" payload whose files are plain files, in document order, the
-    first 64 at most. */
+    first 16 at most. */
 std::vector<HostRegion> parseVstXml (const juce::String& text);
 
 /** The sound names a sample service's payload (its JSON object, or a "<vst-xml" payload of

@@ -357,7 +357,7 @@ TEST (TembrixPanelDrops, HostClipsOfThousandsOfRegionsOrOfOneFileTwiceArePlacedI
         int clipsWritten;
         size_t zones;
     };
-    for (const auto& c : { Case { "2,000 regions of one file", thousands, 64, 64 }, Case { "one whole file twice", twice, 0, 1 } })
+    for (const auto& c : { Case { "2,000 regions of one file", thousands, 16, 16 }, Case { "one whole file twice", twice, 0, 1 } })
     {
         SCOPED_TRACE (c.what);
         folder.file ("dropped").deleteRecursively();
@@ -370,9 +370,10 @@ TEST (TembrixPanelDrops, HostClipsOfThousandsOfRegionsOrOfOneFileTwiceArePlacedI
         });
         juce::String spent;
         EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+        RecordProperty (c.clipsWritten > 0 ? "spentOnRegions" : "spentOnTwice", spent.toStdString());
         ASSERT_TRUE (done);
         EXPECT_FALSE (rig.processor->placementPlan().active);
-        EXPECT_FALSE (status (rig).startsWith ("reading")) << status (rig);
+        EXPECT_FALSE (rig.processor->statusText().startsWith ("reading")) << rig.processor->statusText();
         EXPECT_EQ (folder.file ("dropped").findChildFiles (juce::File::findFiles, true).size(), c.clipsWritten);
         EXPECT_EQ (rig.processor->zones().size(), c.zones);
     }

@@ -131,7 +131,7 @@ TEST (HostDrops, HostilePayloadsAreRefusedOrReadInsideTheBudget)
     const Case cases[] = {
         { "300,000 attribute names", juce::String::fromUTF8 (names.data(), (int) names.size()), 0 },
         { "300,000 tag names", juce::String::fromUTF8 (tags.data(), (int) tags.size()), 0 },
-        { "a pipe and 2,000 regions of one file", many, 64 },
+        { "a pipe and 2,000 regions of one file", many, 16 },
     };
     const qtest::PipeWatch watch ({ pipe });
     for (const auto& c : cases)
