@@ -2,6 +2,7 @@
 
 #include "framework/files/Listing.h"
 #include "platform/Paths.h"
+#include "platform/PlainFiles.h"
 
 #include <filesystem>
 #include <set>
@@ -47,7 +48,7 @@ void walk (const juce::File& dir, int depth, std::set<std::string>& seen, juce::
     }
 }
 
-bool copyTree (const juce::File& source, const juce::File& target, int depth, std::set<std::string>& seen)
+bool copyTree (const juce::File& source, const juce::File& target, int depth, std::set<std::string>& seen, int& entries)
 {
     if (depth > maxWalkDepth || ! seen.insert (resolved (source)).second)
         return true; // a folder reached again through a link is copied once, where it was met first
@@ -56,11 +57,14 @@ bool copyTree (const juce::File& source, const juce::File& target, int depth, st
     bool ok = true;
     for (const auto& child : children (source))
     {
+        // The same cap as the walk of a dropped folder: a copy of a whole disk is refused.
+        if (++entries > maxWalkEntries)
+            return false;
         const auto destination = target.getChildFile (child.getFileName());
         if (child.isDirectory())
-            ok = copyTree (child, destination, depth + 1, seen) && ok;
+            ok = copyTree (child, destination, depth + 1, seen, entries) && ok;
         else
-            ok = child.copyFileTo (destination) && ok;
+            ok = platform::copyPlainFile (child, destination) && ok; // a pipe or a device never ends
     }
     return ok;
 }
@@ -115,7 +119,8 @@ ImportResult importPresets (const presets::Store& store, const juce::Array<juce:
                 continue; // a name that leaves the presets folder, or no free name at all
 
             const auto target = presets::presetFile (store, chosen);
-            if (target.getParentDirectory().createDirectory().wasOk() && file.copyFileTo (target))
+            if (platform::isPlainFile (file) && target.getParentDirectory().createDirectory().wasOk()
+                && platform::copyPlainFile (file, target))
             {
                 ++result.count;
                 result.names.add (chosen);
@@ -129,8 +134,23 @@ bool copyFolder (const juce::File& source, const juce::File& target)
 {
     if (! source.isDirectory() || sameItem (source, target) || platform::isInside (source, target))
         return false;
+    // Counted before anything is written: a folder over the cap is refused whole, at once.
+    {
+        std::set<std::string> counted;
+        juce::Array<juce::File> files;
+        int entries = 0;
+        walk (source, 0, counted, files, entries, maxWalkEntries);
+        if (entries > maxWalkEntries)
+            return false;
+    }
     std::set<std::string> seen;
-    return copyTree (source, target, 0, seen);
+    int entries = 0;
+    // A copy cut short leaves nothing behind when it made the target itself.
+    const bool made = ! target.exists();
+    const bool ok = copyTree (source, target, 0, seen, entries);
+    if (! ok && made)
+        target.deleteRecursively();
+    return ok;
 }
 
 juce::File exportCopy (const juce::File& source, const juce::File& chosen)
@@ -150,7 +170,7 @@ juce::File exportCopy (const juce::File& source, const juce::File& chosen)
     // case): copyFileTo would delete the target first, which is the source.
     if (sameItem (source, chosen))
         return chosen;
-    return source.copyFileTo (chosen) ? chosen : juce::File();
+    return platform::copyPlainFile (source, chosen) ? chosen : juce::File();
 }
 
 bool differsOnlyInCase (const juce::String& a, const juce::String& b)

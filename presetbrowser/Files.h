@@ -55,7 +55,9 @@ ImportResult importPresets (const presets::Store& store, const juce::Array<juce:
 juce::File exportCopy (const juce::File& source, const juce::File& chosen);
 
 /** Copies a folder with everything below it into target (created when missing; files of the
-    same name replaced); false when any part failed or target lies inside source. */
+    same name replaced); false when any part failed, the source holds more than maxWalkEntries
+    entries or target lies inside source. A target the copy made is removed when it fails.
+    Only plain files are copied: a pipe or a device fails the copy. */
 bool copyFolder (const juce::File& source, const juce::File& target);
 
 /** Renames the preset file of oldName to newName when the two differ only in letter case: by

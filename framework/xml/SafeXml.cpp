@@ -1,5 +1,7 @@
 #include "framework/xml/SafeXml.h"
 
+#include "platform/PlainFiles.h"
+
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
@@ -439,7 +441,8 @@ namespace
 {
 std::optional<juce::MemoryBlock> readWholeFile (const juce::File& file, const Limits& limits)
 {
-    if (! file.existsAsFile())
+    // A pipe or a device passes existsAsFile() and would block the read or never end it.
+    if (! platform::isPlainFile (file))
         return std::nullopt;
 
     const auto length = file.getSize();

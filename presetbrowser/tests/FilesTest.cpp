@@ -4,6 +4,8 @@
 #include "BrowserTestSupport.h"
 
 #include "presetbrowser/Files.h"
+#include "testing/Budget.h"
+#include "testing/HostileFiles.h"
 
 #include <unistd.h>
 
@@ -131,6 +133,59 @@ TEST (PresetFiles, WalksStopAtTheirEntryCapAndDepth)
     writeFile (deep.getChildFile (rel + "far.tstpreset"));
     writeFile (deep.getChildFile ("near.tstpreset"));
     EXPECT_EQ (filesBelow (deep).size(), 1);
+}
+
+TEST (PresetFiles, ACopyStopsAtTheEntryCapAndLeavesNothingHalfMade)
+{
+    const auto big = scratch ("big").getChildFile ("Big");
+    ASSERT_TRUE (big.createDirectory());
+    for (int i = 0; i <= maxWalkEntries; ++i)
+        ASSERT_TRUE (big.getChildFile ("p" + juce::String (i) + ".tstpreset").create());
+    const auto target = scratch ("big out").getChildFile ("Big");
+    bool copied = true;
+    const auto cost = qtest::costOf ([&] { copied = copyFolder (big, target); });
+    juce::String spent;
+    EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+    EXPECT_FALSE (copied);
+    EXPECT_FALSE (target.exists()) << "the part made is removed";
+}
+
+// /dev/null stands for every device: it ends at once, so that a copier that opens devices fails
+// here instead of filling the disk as /dev/zero would.
+TEST (PresetFiles, PipesAndDevicesAreNeverCopied)
+{
+    const auto from = scratch ("hostile").getChildFile ("Hostile");
+    writeFile (from.getChildFile ("plain.tstpreset"), "plain");
+    const auto pipe = from.getChildFile ("pipe.tstpreset");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    const auto device = from.getChildFile ("device.tstpreset");
+    ASSERT_EQ (::symlink ("/dev/null", device.getFullPathName().toRawUTF8()), 0);
+    const qtest::PipeWatch watch ({ pipe });
+
+    const auto library = scratch ("hostile library");
+    const presets::Store store { library, ".tstpreset" };
+    ImportResult imported;
+    juce::File exported, exportedDevice;
+    bool folderCopied = true;
+    const auto target = scratch ("hostile out").getChildFile ("Hostile");
+    const auto cost = qtest::costOf ([&]
+    {
+        imported = importPresets (store, { pipe, device, from.getChildFile ("plain.tstpreset") }, {});
+        exported = exportCopy (pipe, scratch ("hostile out").getChildFile ("pipe copy.tstpreset"));
+        exportedDevice = exportCopy (device, scratch ("hostile out").getChildFile ("device copy.tstpreset"));
+        folderCopied = copyFolder (from, target);
+    });
+    juce::String spent;
+    EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+    EXPECT_FALSE (watch.released()) << "the pipe was opened";
+    EXPECT_EQ (imported.count, 1);
+    EXPECT_EQ (imported.names, juce::StringArray ("plain"));
+    EXPECT_EQ (exported, juce::File());
+    EXPECT_EQ (exportedDevice, juce::File());
+    EXPECT_FALSE (scratch ("hostile out").getChildFile ("pipe copy.tstpreset").exists());
+    EXPECT_FALSE (scratch ("hostile out").getChildFile ("device copy.tstpreset").exists());
+    EXPECT_FALSE (folderCopied);
+    EXPECT_FALSE (target.exists()) << "a failed copy leaves nothing half made";
 }
 
 TEST (PresetFiles, ExportCopiesIntoTheChosenPlace)

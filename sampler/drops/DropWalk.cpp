@@ -1,8 +1,10 @@
 #include "sampler/drops/DropWalk.h"
 
 #include "platform/Paths.h"
+#include "platform/PlainFiles.h"
 
 #include <algorithm>
+#include <set>
 
 namespace qv::sampler::drops
 {
@@ -14,6 +16,14 @@ struct Walk
     WalkLimits limits;
     DropContents& out;
     int listed = 0;
+    std::set<juce::String> met;
+
+    /** A file named twice (dropped twice, or alone and inside a dropped folder) is one sound. */
+    void add (const juce::String& path, const juce::String& name)
+    {
+        if (met.insert (path).second)
+            out.entries.push_back ({ path, name });
+    }
 
     void folder (const juce::File& dir, const juce::String& shownAs, int depth)
     {
@@ -37,8 +47,8 @@ struct Walk
         std::sort (files.begin(), files.end(), byName);
         std::sort (folders.begin(), folders.end(), byName);
         for (const auto& f : files)
-            if (accepts (f))
-                out.entries.push_back ({ f.getFullPathName(), shownAs + "/" + f.getFileName() });
+            if (accepts (f) && platform::isPlainFile (f))
+                add (f.getFullPathName(), shownAs + "/" + f.getFileName());
         for (const auto& sub : folders)
         {
             if (depth >= limits.maxDepth || listed > limits.maxListed)
@@ -73,8 +83,8 @@ DropContents collectDrop (const juce::StringArray& paths, const std::function<bo
             out.lastFolderName = f.getFileName();
             walk.folder (f, f.getFileName(), 0);
         }
-        else if (f.existsAsFile() && accepts (f))
-            out.entries.push_back ({ f.getFullPathName(), f.getFileName() });
+        else if (platform::isPlainFile (f) && accepts (f))
+            walk.add (f.getFullPathName(), f.getFileName());
     }
     return out;
 }

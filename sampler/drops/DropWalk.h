@@ -35,9 +35,10 @@ struct DropContents
     bool cut = false;          // a guard stopped a walk early
 };
 
-/** The drop's sound files in the order met: accepts says whether a file is a sound (the loader's
-    format test). Files whose names begin with "." are passed over, and so are paths that are no
-    full local path (network, device and relative paths). */
+/** The drop's sound files in the order met, each once: accepts says whether a file is a sound
+    (the loader's format test). Files whose names begin with "." are passed over, and so are
+    paths that are no full local path (network, device and relative paths) and anything that is
+    no plain file (a pipe, a device). */
 DropContents collectDrop (const juce::StringArray& paths, const std::function<bool (const juce::File&)>& accepts,
                           WalkLimits limits = {});
 

@@ -2,7 +2,9 @@
 
 #include "sampler/drops/WellFormed.h"
 
+#include "framework/xml/SafeJson.h"
 #include "platform/Paths.h"
+#include "platform/PlainFiles.h"
 
 #include <cstring>
 
@@ -13,6 +15,9 @@ namespace
 /** Payloads larger than this are no drag of a clip or a sound. */
 constexpr int maxPayloadChars = 4 * 1024 * 1024;
 constexpr int maxNesting = 200;
+// Each region of a clip is cut into a file of its own on the message thread: a host's clip is a
+// handful of regions, and a payload naming thousands would write thousands of files.
+constexpr size_t maxRegions = 16;
 
 int hexValue (juce::juce_wchar c)
 {
@@ -82,8 +87,15 @@ std::unique_ptr<juce::XmlElement> parsePayload (const juce::String& text)
 {
     if (text.length() > maxPayloadChars || nestsTooDeep (text, '<', '>'))
         return nullptr;
-    juce::XmlDocument document (text);
-    return document.getDocumentElement();
+    // Through the family's XML door, whose caps on names, elements and attributes keep JUCE's
+    // parser from spending seconds on a payload of hundreds of thousands of them; a clip
+    // description holds a few dozen.
+    xml::Limits limits;
+    limits.maxBytes = (size_t) maxPayloadChars;
+    limits.maxElements = 20000;
+    limits.maxAttributes = 20000;
+    limits.maxNames = 512;
+    return xml::parse (text, limits);
 }
 
 /** Every "region" element below root, each before its children, in document order. */
@@ -188,7 +200,11 @@ juce::String filesFromUrls (const juce::String& raw)
     // Hosts write either separator whatever the system; both are read as this system's.
     const auto separator = juce::File::getSeparatorChar();
     line = line.replaceCharacter (separator == '/' ? '\\' : '/', separator);
-    if (! platform::isLocalFullPath (line) || ! juce::File (line).exists())
+    // A folder is walked; anything else that is no plain file (a pipe, a device) would block or
+    // never end the reader.
+    if (! platform::isLocalFullPath (line))
+        return {};
+    if (const juce::File f (line); ! f.isDirectory() && ! platform::isPlainFile (f))
         return {};
     return line;
 }
@@ -204,6 +220,8 @@ std::vector<HostRegion> parseVstXml (const juce::String& raw)
         return regions;
     for (const auto* region : regionsOf (*root))
     {
+        if (regions.size() >= maxRegions)
+            break;
         const auto path = filesFromUrls (attributeOf (*region, "filename"));
         if (path.isEmpty() || juce::File (path).isDirectory())
             continue;
@@ -233,7 +251,7 @@ juce::StringArray parseTextDrop (const juce::String& raw)
     {
         if (nestsTooDeep (t, '{', '}') || nestsTooDeep (t, '[', ']'))
             return names;
-        const auto parsed = juce::JSON::parse (t);
+        const auto parsed = xml::parseJson (t);
         if (auto* object = parsed.getDynamicObject())
         {
             const auto asset = object->getProperty ("assetId");

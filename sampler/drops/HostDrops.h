@@ -34,11 +34,13 @@ juce::File droppedFolder();
 juce::File newDroppedFile();
 
 /** The one local path the first line of text names (a plain path or a "file://" address, with
-    either separator), when it exists; empty otherwise. Network (UNC) and device paths, relative
+    either separator), when it is a folder or a plain file; empty otherwise (also for a pipe or a
+    device). Network (UNC) and device paths, relative
     paths and home shortcuts that lead nowhere give nothing. */
 juce::String filesFromUrls (const juce::String& text);
 
-/** The regions of a "<vst-xml" payload whose files exist, in document order. */
+/** The regions of a "<vst-xml" payload whose files are plain files, in document order, the
+    first 16 at most. */
 std::vector<HostRegion> parseVstXml (const juce::String& text);
 
 /** The sound names a sample service's payload (its JSON object, or a "<vst-xml" payload of

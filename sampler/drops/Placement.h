@@ -10,6 +10,7 @@
 #include "sampler/dsp/Zone.h"
 #include "sampler/kits/DropOrder.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,7 +28,12 @@ struct PlacementPlan
     int dropped = 0; // sound files before the cut
     static constexpr int maxQueued = 512;
 
-    bool isComplete() const { return active && loaded.size() >= paths.size(); }
+    /** Every path has its result. Counted by path, not by results: a drop may name one file
+        twice, and the file gives one result. */
+    bool isComplete() const
+    {
+        return active && std::all_of (paths.begin(), paths.end(), [this] (const juce::String& p) { return loaded.count (p) > 0; });
+    }
 };
 } // namespace qv::sampler
 

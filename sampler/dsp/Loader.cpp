@@ -1,5 +1,7 @@
 #include "sampler/dsp/Loader.h"
 
+#include "platform/PlainFiles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -70,9 +72,24 @@ bool waveChunksFit (const juce::File& file)
 
 std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager& formats, const juce::File& file)
 {
-    if (! waveChunksFit (file))
+    if (! platform::isPlainFile (file) || ! waveChunksFit (file))
         return {};
-    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
+        return {};
+    if (reader->usesFloatingPointData && reader->bitsPerSample != 32)
+        return {};
+    // JUCE's WAV reader copies nothing for any other width and leaves its buffer as it was.
+    if (reader->getFormatName() == "WAV file" && reader->bitsPerSample != 8 && reader->bitsPerSample != 16
+        && reader->bitsPerSample != 24 && reader->bitsPerSample != 32)
+        return {};
+    return reader;
+}
+
+void boundSamples (float* x, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        x[i] = std::isfinite (x[i]) ? juce::jlimit (-maxSampleMagnitude, maxSampleMagnitude, x[i]) : 0.0f;
 }
 
 void readTempo (Sample& s, const juce::StringPairArray& metadata, const juce::String& path)
@@ -171,7 +188,7 @@ NamedSample decodeSample (juce::AudioFormatManager& formats, const juce::String&
         return result;
     }
     const juce::File file (path);
-    if (! file.existsAsFile())
+    if (! platform::isPlainFile (file))
     {
         result.code = LoadProblem::missing;
         return result;
@@ -252,15 +269,11 @@ NamedSample decodeSample (juce::AudioFormatManager& formats, const juce::String&
             return result;
         }
     }
-    // Floating-point files may hold values that are not numbers: they would sound as a voice's
-    // every later sample and through the effects' memories, so they are silence here.
+    // Floating-point files may hold values that are not numbers, or numbers so large that the
+    // first gain makes them infinite: either would sound through a voice's every later sample
+    // and the effects' memories.
     for (int c = 0; c < channels; ++c)
-    {
-        auto* x = sample->audio.getWritePointer (c);
-        for (int i = 0; i < (int) frames; ++i)
-            if (! std::isfinite (x[i]))
-                x[i] = 0.0f;
-    }
+        boundSamples (sample->audio.getWritePointer (c), (int) frames);
 
     readTempo (*sample, reader->metadataValues, path);
     readRootAndLoop (*sample, reader->metadataValues);

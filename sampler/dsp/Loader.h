@@ -33,12 +33,25 @@ struct LoadLimits
     static constexpr int maxChannels = 64; // of which the first two are read
 };
 
+/** The largest magnitude a decoded sample keeps. A library's float files may go above full
+    scale, but a value near the float limit (3e38) overflows to infinity in the first gain or
+    filter it meets and then sounds as NaN through every later sample and effect; +48 dB is far
+    above anything meant to be heard. */
+constexpr float maxSampleMagnitude = 256.0f;
+
+/** Puts decoded audio in range: values that are not numbers become silence, the rest are held
+    within maxSampleMagnitude. */
+void boundSamples (float* samples, int count) noexcept;
+
 /** The frames decodeSampleFile reads between two questions whether it should stop. */
 constexpr int decodeFramesPerPiece = 1 << 18;
 
-/** A reader for the file, or null when no format reads it or its header could stall the reader:
-    JUCE's WAV reader allocates what a metadata chunk claims and walks every loop or cue it then
-    holds, so a damaged chunk claiming gigabytes would hold the caller for minutes. */
+/** A reader for the file, or null when it is no plain file (a pipe or a device would block or
+    never end), no format reads it, its header could stall the reader (JUCE's WAV reader
+    allocates what a metadata chunk claims and walks every loop or cue it then holds, so a
+    damaged chunk claiming gigabytes would hold the caller for minutes), or its sample format is
+    one no file really has (floating point in anything but 32 bits, which JUCE would read as
+    integers taken for floats). */
 std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager&, const juce::File&);
 
 /** The tempo a file's metadata or name gives: acid tempo and beats, Apple loop beats, then

@@ -93,8 +93,7 @@ void Preview::run()
         finished.store (false);
         const juce::File f (file);
         std::unique_ptr<juce::AudioFormatReader> reader;
-        if (f.existsAsFile())
-            reader = openSoundFile (formats, f);
+        reader = openSoundFile (formats, f);
         // The loader's limits hold here too: a header claiming a rate of a few hertz would ask for
         // gigabytes of converted audio, and one with thousands of channels never reads through.
         if (reader != nullptr && reader->lengthInSamples > 0 && reader->numChannels > 0
@@ -136,6 +135,8 @@ void Preview::stream (juce::AudioFormatReader& reader, int request)
             block.clear();
         if (reader.numChannels == 1)
             block.copyFrom (1, 0, block, 0, 0, n);
+        for (int ch = 0; ch < 2; ++ch)
+            boundSamples (block.getWritePointer (ch), n);
         // The file ends with a 5 ms fade, so a sound cut off in the middle never clicks.
         for (int i = 0; i < n; ++i)
         {

@@ -5,6 +5,7 @@
 #include "framework/presets/Presets.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
+#include "platform/PlainFiles.h"
 #include "sampler/kits/AtomicFile.h"
 #include "sampler/kits/KitFiles.h"
 
@@ -37,7 +38,7 @@ bool exportBundle (const juce::StringArray& presetNames, const juce::File& targe
     for (const auto& name : presetNames)
     {
         const auto file = presets::presetFile (store, name);
-        if (file == juce::File() || ! file.existsAsFile())
+        if (file == juce::File() || ! platform::isPlainFile (file))
             continue;
         builder.addFile (file, 9, presetsPrefix + name + presetExtension);
         ++added;
@@ -56,7 +57,8 @@ bool exportBundle (const juce::StringArray& presetNames, const juce::File& targe
         for (const auto& f : kitFiles)
         {
             // Hidden files stay at home; so does anything a link inside the kit reaches outside it.
-            if (f.isHidden() || ! platform::isInside (folder, f))
+            // A pipe or a device would block the archive's writing or never let it end.
+            if (f.isHidden() || ! platform::isInside (folder, f) || ! platform::isPlainFile (f))
                 continue;
             const auto rel = f.getRelativePathFrom (folder).replaceCharacter ('\\', '/');
             builder.addFile (f, f.hasFileExtension (".tbkit") ? 9 : 0, kitsPrefix + kitName + "/" + rel);
@@ -105,7 +107,7 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
     if (problem != nullptr)
         problem->clear();
     juce::StringArray installed;
-    if (! bundle.existsAsFile())
+    if (! platform::isPlainFile (bundle))
         return refuse ("the bundle is not there.");
     files::ZipLimits limits;
     limits.maxEntries = maxBundleEntries;

@@ -4,6 +4,7 @@
 #include "framework/presets/Presets.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
+#include "platform/PlainFiles.h"
 #include "sampler/kits/AtomicFile.h"
 #include "sampler/dsp/KitText.h"
 #include "sampler/dsp/ZoneList.h"
@@ -122,18 +123,21 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
             continue;
         }
         const auto file = absoluteFile (z.path);
-        if (file != juce::File() && file.existsAsFile() && platform::isInside (samples, file))
+        // Only plain files count as there: a pipe would block the copy and a device such as
+        // /dev/zero would be copied until the disk is full.
+        const bool plain = file != juce::File() && platform::isPlainFile (file);
+        if (plain && platform::isInside (samples, file))
         {
             copiedTo[z.path] = z.path;
             continue;
         }
-        if (file == juce::File() || ! file.existsAsFile())
+        if (! plain)
         {
             ++save.missing;
             continue;
         }
         const auto target = freeCopyTarget (samples, file.getFileName());
-        if (target == juce::File() || ! file.copyFileTo (target))
+        if (target == juce::File() || ! platform::copyPlainFile (file, target))
         {
             ++save.missing;
             continue;

@@ -1,5 +1,6 @@
 #include "sampler/packs/InstalledPacks.h"
 
+#include "framework/xml/SafeJson.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
@@ -50,7 +51,9 @@ juce::Array<InstalledPack> listInstalledPacks()
             // Checked like every file from outside: text that is not UTF-8 or is far too large
             // never reaches JUCE's parser, and the pack keeps no id.
             const auto text = xml::readTextFile (description);
-            const auto json = text ? juce::JSON::parse (*text) : juce::var();
+            // Through the family's JSON door too: JUCE's parser recurses once per bracket, and a
+            // damaged file of millions of them would overflow the stack of the window opening.
+            const auto json = text ? xml::parseJson (*text) : juce::var();
             if (auto* object = json.getDynamicObject())
             {
                 if (object->hasProperty ("id"))

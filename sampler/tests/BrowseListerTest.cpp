@@ -5,6 +5,8 @@
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/editor/browse/BrowserTexts.h"
 #include "sampler/editor/browse/Lister.h"
+#include "testing/Budget.h"
+#include "testing/HostileFiles.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -62,10 +64,10 @@ TEST (TembrixLister, ListsFoldersFirstInNaturalOrderAndOnlyTheFilesThePatternsAd
 
     // A listing stops at its bound, and is still sorted.
     const juce::WildcardFileFilter wav ("*.wav", "*", "audio");
-    const auto few = browse::listFolder (folder.dir.getFullPathName(), wav, nullptr, 3);
+    const auto few = browse::listFolder (folder.dir.getFullPathName(), wav, nullptr, 3, Lister::maxLooked);
     EXPECT_EQ (few.size(), 3u);
     EXPECT_TRUE (std::is_partitioned (few.begin(), few.end(), [] (const browse::Row& r) { return r.isFolder; })) << "folders first";
-    EXPECT_TRUE (browse::listFolder ("relative/folder", wav, nullptr, 10).empty()) << "only full paths are listed";
+    EXPECT_TRUE (browse::listFolder ("relative/folder", wav, nullptr, 10, Lister::maxLooked).empty()) << "only full paths are listed";
 
     // A missing folder and an empty path list as empty, under their own ids.
     for (const auto& path : { folder.file ("gone").getFullPathName(), juce::String() })
@@ -136,6 +138,47 @@ TEST (TembrixLister, ReadsSoundInformationAndTellsWhichPathsAreGone)
     juce::StringArray drives;
     ASSERT_TRUE (qtest::pumpUntil ([&] { return lister.takeDrives (drives); }, 20000));
     EXPECT_TRUE (drives.contains ("/"));
+}
+
+TEST (TembrixLister, AListingLooksAtNoMoreEntriesThanItsCapWhateverTheyAre)
+{
+    testfiles::Folder folder;
+    for (int i = 0; i < 1000; ++i)
+        folder.file ("notes " + juce::String (i) + ".txt").create();
+    touch (folder.file ("kick.wav"));
+    const juce::WildcardFileFilter wav ("*.wav", "*", "audio");
+    struct Case
+    {
+        int most, mostLooked, asked;
+    };
+    // stop() is asked before each entry: the entries looked at, and the one that stops a walk cut
+    // short.
+    for (const auto& c : { Case { 1000, 50, 51 }, Case { 1000, 2000, 1001 } })
+    {
+        int asked = 0;
+        const auto rows = browse::listFolder (folder.dir.getFullPathName(), wav, [&asked] { ++asked; return false; }, c.most, c.mostLooked);
+        EXPECT_EQ (asked, c.asked) << c.mostLooked;
+        EXPECT_LE ((int) rows.size(), 1);
+    }
+}
+
+TEST (TembrixLister, PipesAndDevicesAreNoSoundsAndAreNeverOpened)
+{
+    testfiles::Folder folder;
+    const auto pipe = folder.file ("pipe.wav");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    const qtest::PipeWatch watch ({ pipe });
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    for (const auto& path : { pipe.getFullPathName(), juce::String ("/dev/zero") })
+    {
+        browse::SoundInfo info;
+        const auto cost = qtest::costOf ([&] { info = browse::probeFile (formats, path); });
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << path << ": " << spent;
+        EXPECT_FALSE (info.valid) << path;
+    }
+    EXPECT_FALSE (watch.released()) << "the pipe was opened";
 }
 
 TEST (TembrixLister, StopsWithinItsTimeOutInTheMiddleOfALargeFolder)

@@ -5,6 +5,8 @@
 #include "sampler/packs/InstalledPacks.h"
 
 #include "platform/Folders.h"
+#include "testing/Budget.h"
+#include "testing/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,38 @@ TEST (InstalledPacks, NaturalOrderHiddenSkippedAndDescriptionsReadAsFarAsTheyGo)
         EXPECT_EQ (packs[i].version, expected[i].version) << packs[i].folder;
         EXPECT_TRUE (juce::File (packs[i].folder).isAChildOf (packsFolder()));
     }
+}
+
+// JUCE's JSON parser recurses once per bracket: millions of them overflowed the stack of the
+// window that lists the packs. A pipe for a description would block that window for good.
+TEST (InstalledPacks, HostileDescriptionsGiveNoIdAndAreReadInsideTheBudget)
+{
+    const auto deep = makePack ("deep");
+    std::string brackets (2000000, '[');
+    brackets += std::string (2000000, ']');
+    ASSERT_TRUE (deep.getChildFile ("pack.json").replaceWithData (brackets.data(), brackets.size()));
+    const auto deepInside = makePack ("deep inside");
+    const std::string inside = "{\"id\":\"deep\",\"version\":2,\"x\":" + std::string (100000, '[') + std::string (100000, ']') + "}";
+    ASSERT_TRUE (deepInside.getChildFile ("pack.json").replaceWithData (inside.data(), inside.size()));
+    const auto piped = makePack ("piped");
+    ASSERT_TRUE (qtest::makePipe (piped.getChildFile ("pack.json")));
+    makePack ("plain", R"({"id":"plain","version":4})");
+
+    const qtest::PipeWatch watch ({ piped.getChildFile ("pack.json") });
+    juce::Array<InstalledPack> packs;
+    const auto cost = qtest::costOf ([&] { packs = listInstalledPacks(); });
+    juce::String spent;
+    EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+    EXPECT_FALSE (watch.released()) << "the pipe was opened";
+    EXPECT_EQ (folderNames (packs).joinIntoString ("|"), "deep|deep inside|piped|plain");
+    ASSERT_EQ (packs.size(), 4);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE (packs[i].id.isEmpty()) << packs[i].folder;
+        EXPECT_EQ (packs[i].version, 0) << packs[i].folder;
+    }
+    EXPECT_EQ (packs[3].id, "plain");
+    EXPECT_EQ (packs[3].version, 4);
 }
 
 TEST (InstalledPacks, LinksLeadingOutOfThePacksFolderAreNotPacks)

@@ -4,6 +4,8 @@
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/processor/TembrixLoading.h"
 #include "sampler/tests/TembrixTestSupport.h"
+#include "testing/Budget.h"
+#include "testing/HostileFiles.h"
 #include "testing/Measure.h"
 #include "testing/RealtimeChecks.h"
 #include "testing/TestSupport.h"
@@ -138,6 +140,50 @@ TEST (TembrixLoading, AnUnreadableFileLeavesItsZoneMissingWithOneSentence)
     EXPECT_GT (p->statusCount(), statusBefore);
     EXPECT_TRUE (p->statusText().startsWith ("broken.wav")) << p->statusText();
     EXPECT_EQ (p->kit().sampleCache().count (file.getFullPathName()), 0u);
+}
+
+TEST (TembrixLoading, HostileSoundFilesPlayFiniteOrStayMissingAndNeverHoldTheLoader)
+{
+    Folder folder;
+    std::vector<float> huge (48000);
+    for (size_t i = 0; i < huge.size(); ++i)
+        huge[i] = (i % 2 == 0 ? 3.0e38f : -3.0e38f) * (float) std::sin ((double) i * 0.01);
+    const auto hugeFile = folder.file ("huge.wav");
+    const auto hugeBytes = qtest::waveBytes (3, 1, 48000, 32, huge.data(), huge.size() * sizeof (float));
+    ASSERT_TRUE (hugeFile.replaceWithData (hugeBytes.getData(), hugeBytes.getSize()));
+    std::vector<juce::int16> words (48000, (juce::int16) 0x7f80); // as floats: infinities and NaNs
+    const auto halfFile = folder.file ("float16.wav");
+    const auto halfBytes = qtest::waveBytes (3, 1, 48000, 16, words.data(), words.size() * sizeof (juce::int16));
+    ASSERT_TRUE (halfFile.replaceWithData (halfBytes.getData(), halfBytes.getSize()));
+    const auto pipe = folder.file ("pipe.wav");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    const qtest::PipeWatch watch ({ pipe });
+
+    auto p = prepared();
+    bool loaded = false;
+    const auto cost = qtest::costOf ([&]
+    {
+        p->setZones ({ zoneFor (hugeFile.getFullPathName(), 36, 36), zoneFor (halfFile.getFullPathName(), 37, 37),
+                       zoneFor (pipe.getFullPathName(), 38, 38) });
+        loaded = waitUntilLoaded (*p);
+    });
+    juce::String spent;
+    EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+    ASSERT_TRUE (loaded);
+    EXPECT_FALSE (watch.released()) << "the pipe was opened";
+    const auto& z = p->zones();
+    ASSERT_NE (z[0].sample, nullptr);
+    EXPECT_TRUE (z[1].missing);
+    EXPECT_TRUE (z[2].missing);
+
+    auto louder = p->zones();
+    for (auto& zone : louder)
+        zone.gain = 24.0f;
+    p->setZones (std::move (louder));
+    const auto out = play (*p, 1.0, { on (0.0, 36, 127), on (0.0, 37, 127), on (0.0, 38, 127) });
+    EXPECT_TRUE (qtest::allFinite (out.left.data(), (int) out.left.size()));
+    EXPECT_TRUE (qtest::allFinite (out.right.data(), (int) out.right.size()));
+    EXPECT_GT (qtest::peak (out.left), 0.01);
 }
 
 TEST (TembrixLoading, AResultForARemovedSoundOnlyPassesThroughTheCache)

@@ -1,9 +1,12 @@
 // The built Tembrix.vst3 in our headless host, given a state whose kit names sound files: the
-// files load and play, and instances that go away while their files load do so promptly.
+// files load and play, and instances that go away while their files load do so promptly; a
+// project naming hostile files plays finite sound and still lets its instance go.
 
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/tests/HostedSupport.h"
 #include "sampler/tests/TembrixTestSupport.h"
+#include "testing/HostileFiles.h"
+#include "testing/Measure.h"
 #include "testing/TestSupport.h"
 #include "tools/vst3host/Plugin.h"
 
@@ -62,6 +65,44 @@ TEST (TembrixFilesThroughHost, AKitOfFilesInTheStateLoadsAndPlays)
     plugin->processor().setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_TRUE (soundsWithin (*plugin, 60, 30000));
     EXPECT_EQ (plugin->realtimeCounts().allocations, 0u);
+}
+
+TEST (TembrixFilesThroughHost, AProjectNamingHugeFloatsAndAPipePlaysFiniteAndGoesPromptly)
+{
+    Folder folder;
+    std::vector<float> huge (96000);
+    for (size_t i = 0; i < huge.size(); ++i)
+        huge[i] = 3.0e38f * (float) std::sin ((double) i * 0.05);
+    const auto hugeFile = folder.file ("huge.wav");
+    const auto bytes = qtest::waveBytes (3, 1, 48000, 32, huge.data(), huge.size() * sizeof (float));
+    ASSERT_TRUE (hugeFile.replaceWithData (bytes.getData(), bytes.getSize()));
+    const auto pipe = folder.file ("pipe.wav");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    const qtest::PipeWatch watch ({ pipe });
+    const auto state = hostedStateWithFiles ({ hugeFile, pipe });
+
+    auto plugin = loadTembrix();
+    ASSERT_NE (plugin, nullptr);
+    plugin->processor().setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_TRUE (soundsWithin (*plugin, 60, 30000));
+    juce::AudioBuffer<float> buffer (plugin->bufferChannels(), 256);
+    bool finite = true;
+    for (int block = 0; block < 400; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block % 50 == 0)
+            for (const int key : { 60, 61 })
+                midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 127), 0);
+        buffer.clear();
+        plugin->process (buffer, midi);
+        finite = finite && qtest::allFinite (buffer);
+    }
+    EXPECT_TRUE (finite);
+    // A loader still blocked on the pipe would be killed here, and the host with it.
+    const auto started = juce::Time::getMillisecondCounter();
+    plugin.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, (juce::uint32) Loader::stopTimeoutMs);
+    EXPECT_FALSE (watch.released()) << "the pipe was opened";
 }
 
 TEST (TembrixFilesThroughHost, TwentyInstancesUnloadedWhileTheirFilesLoadGoPromptly)

@@ -16,6 +16,8 @@
 #include "sampler/kits/Bundles.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/processor/UserFolders.h"
+#include "testing/Budget.h"
+#include "testing/HostileFiles.h"
 
 namespace qv::sampler
 {
@@ -129,6 +131,26 @@ TEST (TembrixPanelDrops, PresetFoldersAreToldApartWithinTheWalksCaps)
         folder.file ("many/p" + juce::String (i) + ".tbpreset").create();
     tone (folder, "many/zz.wav");
     EXPECT_TRUE (dropui::isPresetFolder (folder.file ("many"), canRead, { 12, 10 })) << "the walk stops at its count";
+}
+
+TEST (TembrixPanelDrops, AFolderOfTwentyThousandFilesDroppedOnTheWindowIsPlacedInsideTheBudget)
+{
+    Folder folder;
+    const auto one = tone (folder, "Huge/s0.wav", 300.0, 0.01);
+    for (int i = 1; i < 20000; ++i)
+        ASSERT_TRUE (one.copyFileTo (folder.file ("Huge/s" + juce::String (i) + (i % 2 == 0 ? ".wav" : ".txt"))));
+    edtest::Rig rig (edtest::Kit::empty);
+    bool done = false;
+    const auto cost = qtest::costOf ([&]
+    {
+        rig.panel().filesDropped ({ folder.file ("Huge").getFullPathName() }, 4, 4);
+        done = placed (*rig.processor);
+    });
+    juce::String spent;
+    EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+    RecordProperty ("spent", spent.toStdString());
+    ASSERT_TRUE (done);
+    EXPECT_EQ (rig.processor->zones().size(), 128u);
 }
 
 TEST (TembrixPanelDrops, HoveringLightsTheKeyOrTheAreaAndLeavingClearsBoth)
@@ -264,6 +286,9 @@ TEST (TembrixPanelDrops, AHostRegionIsCutIntoAClipOfItsOwn)
     const auto src16 = tone (folder, "take.wav", 200.0, 0.5, 16);
     const auto src24 = tone (folder, "deep.wav", 200.0, 0.5, 24);
     folder.file ("broken.wav").replaceWithText ("not audio");
+    const auto pipe = folder.file ("pipe.wav");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    const qtest::PipeWatch watch ({ pipe });
     struct Case
     {
         const char* what;
@@ -279,7 +304,8 @@ TEST (TembrixPanelDrops, AHostRegionIsCutIntoAClipOfItsOwn)
                            Case { "a 24-bit part", src24, 100, 300, true, 200, 24 },
                            Case { "15 frames", src16, 100, 115, false, 0, 0 },
                            Case { "the whole file", src16, 0, -1, false, 0, 0 },
-                           Case { "an unreadable file", folder.file ("broken.wav"), 10, 5000, false, 0, 0 } })
+                           Case { "an unreadable file", folder.file ("broken.wav"), 10, 5000, false, 0, 0 },
+                           Case { "a pipe, never opened", pipe, 10, 5000, false, 0, 0 } })
     {
         SCOPED_TRACE (c.what);
         const auto result = kitui::writeClip ({ c.source.getFullPathName(), c.start, c.end });
@@ -306,6 +332,51 @@ TEST (TembrixPanelDrops, AHostRegionIsCutIntoAClipOfItsOwn)
         for (int i = 0; i < (int) c.frames; ++i)
             worst = std::max (worst, std::abs (a.getSample (0, i) - b.getSample (0, i)));
         EXPECT_LT (worst, 1.0e-4f) << "the clip holds the source's frames from the region's start";
+    }
+    EXPECT_FALSE (watch.released()) << "the pipe was opened";
+    dawdrop::droppedFolderOverride() = {};
+}
+
+TEST (TembrixPanelDrops, HostClipsOfThousandsOfRegionsOrOfOneFileTwiceArePlacedInsideTheBudget)
+{
+    Folder folder;
+    dawdrop::droppedFolderOverride() = folder.file ("dropped").getFullPathName();
+    const auto src = tone (folder, "take.wav", 200.0, 1.0);
+    const auto region = [&src] (juce::int64 start, juce::int64 end) {
+        return "<region filename=\"" + src.getFullPathName() + "\" start=\"" + juce::String (start) + "\" end=\"" + juce::String (end) + "\"/>";
+    };
+    juce::String thousands = "<vst-xml><clip>";
+    for (int i = 0; i < 2000; ++i)
+        thousands << region (i * 10, i * 10 + 4000);
+    thousands << "</clip></vst-xml>";
+    const juce::String twice = "<vst-xml><clip>" + region (0, -1) + region (0, -1) + "</clip></vst-xml>";
+
+    struct Case
+    {
+        const char* what;
+        juce::String payload;
+        int clipsWritten;
+        size_t zones;
+    };
+    for (const auto& c : { Case { "2,000 regions of one file", thousands, 16, 16 }, Case { "one whole file twice", twice, 0, 1 } })
+    {
+        SCOPED_TRACE (c.what);
+        folder.file ("dropped").deleteRecursively();
+        edtest::Rig rig (edtest::Kit::empty);
+        bool done = false;
+        const auto cost = qtest::costOf ([&]
+        {
+            rig.panel().textDropped (c.payload, 4, 4);
+            done = placed (*rig.processor);
+        });
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+        RecordProperty (c.clipsWritten > 0 ? "spentOnRegions" : "spentOnTwice", spent.toStdString());
+        ASSERT_TRUE (done);
+        EXPECT_FALSE (rig.processor->placementPlan().active);
+        EXPECT_FALSE (rig.processor->statusText().startsWith ("reading")) << rig.processor->statusText();
+        EXPECT_EQ (folder.file ("dropped").findChildFiles (juce::File::findFiles, true).size(), c.clipsWritten);
+        EXPECT_EQ (rig.processor->zones().size(), c.zones);
     }
     dawdrop::droppedFolderOverride() = {};
 }

@@ -1,5 +1,6 @@
 #include "tools/vst3host/Checks.h"
 #include "tools/vst3host/RtWatch.h"
+#include "framework/xml/SafeJson.h"
 
 namespace qv::host
 {
@@ -70,7 +71,9 @@ juce::String Report::toText() const
 
 bool Report::fromJson (const juce::String& json, Report& out)
 {
-    const auto v = juce::JSON::parse (json);
+    // A child's line may carry whatever the plug-in under test printed: read it through the
+    // family's JSON door, which refuses nesting deep enough to overflow JUCE's recursive parser.
+    const auto v = xml::parseJson (json);
     if (! v.isObject())
         return false;
     out.plugin = v["plugin"].toString();

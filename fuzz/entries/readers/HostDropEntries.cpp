@@ -1,17 +1,20 @@
 // What a host or a sample service drags onto the sampler as text, and the names of dropped
 // files: any bytes as a "file://" address, a clip payload, a service payload and a file name. A
 // path that comes back exists, is a full local path and never a network or device one; regions
-// lie in their files; service names are plain file names; names give notes, kinds and keys in
+// lie in plain files (never a pipe or a device); service names are plain file names; names give notes, kinds and keys in
 // their ranges.
 
 #include "fuzz/entries/readers/Readers.h"
 #include "fuzz/entries/readers/Scratch.h"
 
 #include "platform/Paths.h"
+#include "platform/PlainFiles.h"
 #include "sampler/drops/HostDrops.h"
 #include "sampler/drops/SampleNames.h"
 #include "sampler/drops/SoundKeys.h"
 #include "sampler/drops/SoundKinds.h"
+
+#include <sys/stat.h>
 
 namespace qv::fuzz
 {
@@ -19,7 +22,9 @@ namespace
 {
 bool isPlainLocalPath (const juce::String& path)
 {
-    return platform::isLocalFullPath (path) && ! path.startsWith ("//") && ! path.startsWith ("\\\\") && juce::File (path).exists();
+    const juce::File f (path);
+    return platform::isLocalFullPath (path) && ! path.startsWith ("//") && ! path.startsWith ("\\\\")
+           && (f.isDirectory() || platform::isPlainFile (f));
 }
 
 std::string checkNames (const juce::String& text)
@@ -44,6 +49,8 @@ std::string tembrixHostDrop (const std::uint8_t* data, std::size_t size)
     const Scratch scratch ("hostdrop");
     writeBytes (scratch.dir.getChildFile ("a.wav"), data, std::min<std::size_t> (size, 16));
     scratch.dir.getChildFile ("sub").createDirectory();
+    // A pipe, which must never come back as a sound to open (the reader would block on it).
+    ::mkfifo (scratch.dir.getChildFile ("pipe.wav").getFullPathName().toRawUTF8(), 0600);
 
     // JUCE copies these bytes unchecked; the guard bytes after them keep its own stepping in
     // bounds, as a longer buffer around a real payload would.
@@ -67,6 +74,7 @@ std::vector<Seed> hostDropSeeds()
     return {
         { "address.txt", text ("file:///~/fuzz-hostdrop/a%2Ewav\r\nfile:///etc/passwd") },
         { "home.txt", text ("\"~/fuzz-hostdrop/a.wav\"") },
+        { "pipe.txt", text ("~/fuzz-hostdrop/pipe.wav") },
         { "clip.xml", text ("<?xml version=\"1.0\"?><vst-xml><clip><region filename=\"~/fuzz-hostdrop/a.wav\" start=\"-5\"/>"
                             "<Region FILENAME=\"~/fuzz-hostdrop/sub\" start=\"10\" end=\"99\"/>"
                             "<region filename=\"\\\\server\\share\\a.wav\"/></clip></vst-xml>") },

@@ -43,6 +43,8 @@ std::string checkSample (const sampler::NamedSample& r)
         for (int i = 0; i < frames; ++i)
             if (! std::isfinite (s.audio.getSample (c, i)))
                 return "a frame that is not a finite number reached the sample";
+            else if (std::abs (s.audio.getSample (c, i)) > sampler::maxSampleMagnitude)
+                return "a frame beyond the loader's bound reached the sample";
     if (! (s.pitch == -1.0f || (s.pitch > 0.0f && s.pitch < 140.0f)))
         return "pitch " + std::to_string (s.pitch);
     if (s.key < -1 || s.key > 11)

@@ -4,6 +4,8 @@
 #include "sampler/drops/HostDrops.h"
 #include "sampler/drops/SampleService.h"
 #include "sampler/kits/tests/KitsTestSupport.h"
+#include "testing/Budget.h"
+#include "testing/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,8 @@ TEST (HostDrops, FileAddressesAndPaths)
     const auto p = plus.getFullPathName();
     const auto accented = touch (folder / juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9.wav")));
     const auto dir = folder.dir.getFullPathName();
+    const auto pipe = folder / "pipe.wav";
+    ASSERT_TRUE (qtest::makePipe (pipe));
 
     struct Case
     {
@@ -46,6 +50,9 @@ TEST (HostDrops, FileAddressesAndPaths)
         juce::String text, expected;
     };
     const Case cases[] = {
+        { "a named pipe", pipe.getFullPathName(), {} },
+        { "a named pipe's address", fileUrl (pipe.getFullPathName()), {} },
+        { "a device", "/dev/zero", {} },
         { "an escaped address, plus kept", "file://" + p.replace (" ", "%20") + "\nfile:///etc/passwd", p },
         { "every character escaped", fileUrl (p), p },
         { "a host part is dropped", fileUrl (p, "localhost"), p },
@@ -89,6 +96,64 @@ TEST (HostDrops, RegionsOfAClipPayload)
     EXPECT_TRUE (parseVstXml ("<other><region filename=\"" + a + "\"/></other>").empty());
     EXPECT_TRUE (parseVstXml ("<vst-xml><region filename=").empty());
     EXPECT_TRUE (parseVstXml ("<vst-xml><region filename=\"" + a + "\" start=\"x\" end=\"\"/></vst-xml>").size() == 1);
+}
+
+TEST (HostDrops, HostilePayloadsAreRefusedOrReadInsideTheBudget)
+{
+    kitstest::Folder folder ("hostdrops");
+    const auto a = touch (folder / "a.wav").getFullPathName();
+    const auto pipe = folder / "pipe.wav";
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    const auto region = [] (const juce::String& file, int start) {
+        return "<region filename=\"" + file + "\" start=\"" + juce::String (start) + "\" end=\"" + juce::String (start + 100) + "\"/>";
+    };
+
+    // Built as bytes: a juce::String measures itself at every append.
+    std::string names = "<vst-xml><region filename=\"" + a.toStdString() + "\"";
+    for (int i = 0; i < 300000; ++i)
+        names += " a" + std::to_string (i) + "=\"1\"";
+    names += "/></vst-xml>";
+    std::string tags = "<vst-xml>";
+    for (int i = 0; i < 300000; ++i)
+        tags += "<t" + std::to_string (i) + "/>";
+    tags += "</vst-xml>";
+    juce::String many = "<vst-xml><clip>" + region (pipe.getFullPathName(), 0);
+    for (int i = 0; i < 2000; ++i)
+        many << region (a, i * 10);
+    many << "</clip></vst-xml>";
+
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        size_t regions;
+    };
+    const Case cases[] = {
+        { "300,000 attribute names", juce::String::fromUTF8 (names.data(), (int) names.size()), 0 },
+        { "300,000 tag names", juce::String::fromUTF8 (tags.data(), (int) tags.size()), 0 },
+        { "a pipe and 2,000 regions of one file", many, 16 },
+    };
+    const qtest::PipeWatch watch ({ pipe });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<HostRegion> regions;
+        juce::StringArray names;
+        const auto cost = qtest::costOf ([&]
+        {
+            regions = parseVstXml (c.text);
+            names = parseTextDrop (c.text);
+        });
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+        EXPECT_EQ (regions.size(), c.regions);
+        for (const auto& r : regions)
+            EXPECT_EQ (r.file, a);
+        EXPECT_TRUE (names.isEmpty());
+    }
+    if (const auto regions = parseVstXml (many); ! regions.empty())
+        EXPECT_EQ (regions.front().start, 0) << "the first regions are the ones kept";
+    EXPECT_FALSE (watch.released()) << "the pipe was opened";
 }
 
 TEST (HostDrops, SoundNamesOfASampleServicePayload)

@@ -163,6 +163,21 @@ TEST (DropPlacement, WhatDecidesBetweenDrumsAndAnInstrument)
     }
 }
 
+TEST (DropPlacement, APlanIsCompleteOnceEachOfItsPathsHasAResultWhateverItsRepeats)
+{
+    PlacementPlan plan;
+    plan.active = true;
+    plan.paths = { "/drop/Kick.wav", "/drop/Kick.wav", "/drop/Snare.wav" };
+    plan.names = { "Kick.wav", "Kick.wav", "Snare.wav" };
+    EXPECT_FALSE (plan.isComplete());
+    plan.loaded["/drop/Kick.wav"] = sound (0.3);
+    EXPECT_FALSE (plan.isComplete()) << "two results for three paths, but the snare is still out";
+    plan.loaded["/drop/Snare.wav"] = nullptr; // unreadable is a result too
+    EXPECT_TRUE (plan.isComplete());
+    plan.active = false;
+    EXPECT_FALSE (plan.isComplete());
+}
+
 TEST (DropPlacement, NothingReadable)
 {
     auto plan = planOf ({ { "a.wav", nullptr }, { "b.wav", nullptr } });

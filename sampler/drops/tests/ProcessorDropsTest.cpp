@@ -6,6 +6,8 @@
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/processor/TembrixProcessor.h"
 #include "sampler/tests/TembrixTestSupport.h"
+#include "testing/Budget.h"
+#include "testing/HostileFiles.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +242,76 @@ TEST (TembrixDrops, AFolderOfTwentyThousandFilesIsWalkedOnlyUpToTheGuard)
     ASSERT_TRUE (waitForPlacement (*p));
     EXPECT_EQ (p->statusText(), "we couldn't read any of those");
     EXPECT_EQ (p->kitAsText(), before);
+}
+
+TEST (TembrixDrops, ASoundDroppedTwiceIsOneAndAPipeAmongTheDropIsPassedOver)
+{
+    Folder folder;
+    const auto kick = hit (folder, "Kit/Kick.wav", 60.0);
+    hit (folder, "Kit/Snare.wav", 900.0);
+    const auto pipe = folder.file ("Kit/pipe.wav");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    const auto other = hit (folder, "Other/Clap.wav", 1500.0);
+    const qtest::PipeWatch watch ({ pipe });
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray paths;
+        size_t zones;
+    };
+    const Case cases[] = {
+        { "one sound twice and another", pathsOf ({ other, kick, other }), 2 },
+        { "a sound alone and in its folder, and a pipe", pathsOf ({ kick, folder.file ("Kit"), pipe }), 2 },
+        { "a pipe alone", pathsOf ({ pipe }), 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto p = gtest::prepared();
+        const auto before = p->kitAsText();
+        bool placed = false;
+        const auto cost = qtest::costOf ([&]
+        {
+            if (p->addDroppedFiles (c.paths, -1))
+                placed = waitForPlacement (*p);
+        });
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+        if (c.zones == 0)
+        {
+            EXPECT_FALSE (placed);
+            EXPECT_EQ (p->kitAsText(), before);
+            continue;
+        }
+        ASSERT_TRUE (placed);
+        EXPECT_FALSE (p->statusText().startsWith ("reading")) << p->statusText();
+        EXPECT_EQ (p->zones().size(), c.zones);
+        for (const auto& z : p->zones())
+            EXPECT_FALSE (z.path.endsWith ("pipe.wav"));
+    }
+    EXPECT_FALSE (watch.released()) << "the pipe was opened";
+}
+
+TEST (TembrixDrops, AFolderOfTwentyThousandSoundsIsPlacedInsideTheBudget)
+{
+    Folder folder;
+    const auto many = folder.file ("Huge");
+    const auto one = hit (folder, "Huge/s0.wav", 300.0, 0.01);
+    for (int i = 1; i < 20000; ++i)
+        ASSERT_TRUE (one.copyFileTo (many.getChildFile ("s" + juce::String (i) + ".wav")));
+    auto p = gtest::prepared();
+    bool placed = false;
+    const auto cost = qtest::costOf ([&]
+    {
+        if (p->addDroppedFiles (pathsOf ({ many }), -1))
+            placed = waitForPlacement (*p);
+    });
+    juce::String spent;
+    EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+    RecordProperty ("spent", spent.toStdString());
+    ASSERT_TRUE (placed);
+    EXPECT_EQ (p->zones().size(), 128u);
 }
 
 TEST (TembrixDrops, OutputsByRangeAndByKind)

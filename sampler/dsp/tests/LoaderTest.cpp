@@ -3,11 +3,15 @@
 
 #include "sampler/dsp/Loader.h"
 #include "sampler/dsp/tests/SoundFiles.h"
+#include "testing/Budget.h"
+#include "testing/HostileFiles.h"
 #include "testing/Measure.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include <unistd.h>
 
 namespace qv::sampler
 {
@@ -377,6 +381,93 @@ TEST (LoaderDecode, ValuesThatAreNotNumbersInAFloatFileBecomeSilence)
     EXPECT_NEAR (r.sample->audio.getSample (0, 150), audio.getSample (0, 150), 1e-6f);
 }
 
+TEST (LoaderDecode, PipesAndDevicesAreMissingAndNeverOpened)
+{
+    Folder folder;
+    const auto pipe = folder.file ("pipe.wav");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    const auto link = [&folder] (const juce::String& name, const juce::String& target)
+    {
+        const auto f = folder.file (name);
+        EXPECT_EQ (::symlink (target.toRawUTF8(), f.getFullPathName().toRawUTF8()), 0);
+        return f;
+    };
+    const juce::File cases[] = { pipe, link ("to pipe.wav", pipe.getFullPathName()), link ("zero.wav", "/dev/zero"),
+                                 link ("null.wav", "/dev/null") };
+    const qtest::PipeWatch watch ({ pipe });
+    Decoder d;
+    for (const auto& file : cases)
+    {
+        SCOPED_TRACE (file.getFileName());
+        NamedSample r;
+        const auto cost = qtest::costOf ([&] { r = d.decode (file); });
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+        EXPECT_EQ (r.sample, nullptr);
+        EXPECT_EQ (r.problem, file.getFileName() + " is missing");
+    }
+    EXPECT_FALSE (watch.released()) << "the pipe was opened";
+}
+
+TEST (LoaderDecode, HugeFloatValuesAreHeldInRangeAndImpossibleSampleFormatsAreRefused)
+{
+    Folder folder;
+    struct Case
+    {
+        const char* name;
+        int tag, bits;
+        std::vector<float> values; // written as 32-bit floats, else as 16-bit words
+        bool loads;
+    };
+    const Case cases[] = {
+        { "huge.wav", 3, 32, { 3.0e38f, -3.0e38f, 0.5f, 3.0f, -200.0f, 1.0e30f }, true },
+        { "float16.wav", 3, 16, { 0.25f, -0.25f, 0.5f, 0.75f }, false },
+        { "float64.wav", 3, 64, { 0.25f, -0.25f, 0.5f, 0.75f }, false },
+        { "int12.wav", 1, 12, { 0.25f, -0.25f, 0.5f, 0.75f }, false },
+    };
+    Decoder d;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // Enough frames to be a sound; the values repeat.
+        std::vector<float> frames;
+        for (int i = 0; i < 4800; ++i)
+            frames.push_back (c.values[(size_t) i % c.values.size()]);
+        std::vector<juce::int16> words;
+        for (const float v : frames)
+            words.push_back ((juce::int16) juce::jlimit (-32768.0f, 32767.0f, v * 20000.0f));
+        // Other widths carry the 16-bit words as their data, however the header reads it.
+        const bool floats = c.bits == 32;
+        const void* data = floats ? (const void*) frames.data() : (const void*) words.data();
+        const size_t bytes = floats ? frames.size() * sizeof (float) : words.size() * sizeof (juce::int16);
+        const auto file = folder.file (c.name);
+        const auto wav = qtest::waveBytes (c.tag, 1, 48000, c.bits, data, bytes);
+        ASSERT_TRUE (file.replaceWithData (wav.getData(), wav.getSize()));
+
+        const auto r = d.decode (file);
+        if (! c.loads)
+        {
+            EXPECT_EQ (r.sample, nullptr);
+            EXPECT_EQ (r.problem, juce::String (c.name) + " is not a sound file we can read");
+            continue;
+        }
+        ASSERT_NE (r.sample, nullptr) << r.problem;
+        const auto& audio = r.sample->audio;
+        ASSERT_TRUE (qtest::allFinite (audio));
+        EXPECT_LE (audio.getMagnitude (0, 0, audio.getNumSamples()), maxSampleMagnitude);
+        // What a library may hold above full scale is kept as it is.
+        for (int i : { 2, 3, 4 })
+            EXPECT_EQ (audio.getSample (0, i), frames[(size_t) i]) << i;
+        EXPECT_EQ (audio.getSample (0, 0), maxSampleMagnitude);
+        EXPECT_EQ (audio.getSample (0, 1), -maxSampleMagnitude);
+        // Gains and sums of many voices stay finite over what is loaded.
+        float sum = 0.0f;
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            sum += audio.getSample (0, i) * 1000.0f * 128.0f;
+        EXPECT_TRUE (std::isfinite (sum));
+    }
+}
+
 TEST (LoaderDecode, AFileThatIsNotAbsoluteIsNotOpened)
 {
     Decoder d;
@@ -436,6 +527,29 @@ TEST (LoaderThread, FailuresArriveAsResultsWithTheirSentence)
     ASSERT_EQ (results.size(), 1u);
     EXPECT_EQ (results[0].sample, nullptr);
     EXPECT_TRUE (results[0].problem.startsWith ("bad.wav"));
+}
+
+TEST (LoaderThread, APipeAskedForIsAnsweredAtOnceAndTheLoaderGoesInItsTime)
+{
+    // A loader blocked on a pipe could not be stopped: its end would kill the thread and abort
+    // the host.
+    Folder folder;
+    const auto pipe = folder.file ("pipe.wav");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    const qtest::PipeWatch watch ({ pipe });
+    std::vector<NamedSample> results;
+    const auto cost = qtest::costOf ([&]
+    {
+        Loader loader;
+        loader.request (pipe.getFullPathName());
+        results = waitForResults (loader, 1);
+    });
+    juce::String spent;
+    EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+    ASSERT_EQ (results.size(), 1u);
+    EXPECT_EQ (results[0].sample, nullptr);
+    EXPECT_EQ (results[0].problem, "pipe.wav is missing");
+    EXPECT_FALSE (watch.released()) << "the pipe was opened";
 }
 
 TEST (LoaderThread, CanReadFileGoesByTheRegisteredFormats)

@@ -1,6 +1,7 @@
 #include "sampler/editor/browse/Lister.h"
 
 #include "platform/Paths.h"
+#include "sampler/dsp/Loader.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ void sortRows (std::vector<Row>& rows)
 }
 
 std::vector<Row> listFolder (const juce::String& path, const juce::WildcardFileFilter& filter,
-                             const std::function<bool()>& stop, int most)
+                             const std::function<bool()>& stop, int most, int mostLooked)
 {
     std::vector<Row> rows;
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
@@ -24,10 +25,13 @@ std::vector<Row> listFolder (const juce::String& path, const juce::WildcardFileF
     const juce::File folder (path);
     if (! folder.isDirectory())
         return rows;
+    // Every entry looked at counts, not only the rows kept: a folder of a million files that are
+    // no sound would otherwise be walked to its end.
+    int looked = 0;
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles,
                                                             juce::File::FollowSymlinks::no))
     {
-        if ((stop != nullptr && stop()) || (int) rows.size() >= most)
+        if ((stop != nullptr && stop()) || (int) rows.size() >= most || looked++ >= mostLooked)
             break;
         const auto& file = entry.getFile();
         const auto full = file.getFullPathName();
@@ -48,8 +52,9 @@ SoundInfo probeFile (juce::AudioFormatManager& formats, const juce::String& path
 {
     SoundInfo out;
     out.path = path;
+    // Through the loader's door: a pipe or a device named in a folder would hold the lister.
     if (path.isNotEmpty() && juce::File::isAbsolutePath (path))
-        if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (juce::File (path)) })
+        if (const auto reader = openSoundFile (formats, juce::File (path)))
             if (reader->sampleRate > 0.0)
             {
                 out.valid = true;
@@ -180,7 +185,7 @@ void Lister::run()
         }
         if (r.kind == list)
         {
-            auto rows = listFolder (r.path, filter, [this] { return threadShouldExit(); }, maxEntries);
+            auto rows = listFolder (r.path, filter, [this] { return threadShouldExit(); }, maxEntries, maxLooked);
             {
                 const juce::ScopedLock hold (lock);
                 listing.swap (rows);

@@ -8,7 +8,8 @@
 // from its timer; the lister never calls into the browser.
 //
 // Only the newest of several waiting listing requests is served, so clicking quickly through
-// folders lists only the folder the user stopped in. A listing stops after maxEntries entries:
+// folders lists only the folder the user stopped in. A listing stops after maxEntries rows or
+// maxLooked entries of any kind:
 // a folder of millions of files would otherwise keep the worker (and its memory) busy for ever.
 //
 // Threading: `lock` guards the requests and every result; the worker holds it only to take a
@@ -54,10 +55,11 @@ struct SoundInfo
 void sortRows (std::vector<Row>& rows);
 
 /** The folder's item rows (not recursive, hidden entries and names starting with "." left out,
-    files only when filter passes them), sorted; stops early when stop() says so or after most
-    entries. */
+    files only when filter passes them), sorted; stops early when stop() says so, after most rows,
+    or after mostLooked entries of any kind (a folder of files the filter refuses is not walked to
+    its end). stop() is asked once before each entry. */
 std::vector<Row> listFolder (const juce::String& path, const juce::WildcardFileFilter& filter,
-                             const std::function<bool()>& stop, int most);
+                             const std::function<bool()>& stop, int most, int mostLooked);
 
 /** The sound information of a file, read with formats. */
 SoundInfo probeFile (juce::AudioFormatManager& formats, const juce::String& path);
@@ -85,6 +87,7 @@ public:
     };
 
     static constexpr int maxEntries = 50000;
+    static constexpr int maxLooked = 2 * maxEntries; // entries of any kind one listing reads
     static constexpr int idleWaitMs = 200;
     static constexpr int stopTimeoutMs = 4000;
 

@@ -1,5 +1,7 @@
 #include "sampler/editor/drops/ClipWriter.h"
 
+#include "sampler/dsp/Loader.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace qv::sampler::kitui
@@ -9,11 +11,8 @@ juce::String writeClip (const dawdrop::HostRegion& region)
     const juce::File source (region.file);
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    for (int i = 0; i < formats.getNumKnownFormats() && reader == nullptr; ++i)
-        if (auto* format = formats.getKnownFormat (i); format->canHandleFile (source))
-            if (auto in = source.createInputStream())
-                reader.reset (format->createReaderFor (in.release(), true));
+    // The loader's own door: a region naming a pipe or a device would hold the message thread.
+    const auto reader = openSoundFile (formats, source);
     if (reader == nullptr)
         return region.file;
 

@@ -3,8 +3,17 @@
 #include "sampler/dsp/Zone.h"
 #include "sampler/editor/drops/DropArea.h"
 
+#include "platform/PlainFiles.h"
+
 namespace qv::sampler
 {
+namespace
+{
+// Far above any cover picture or credit line a pack carries.
+constexpr juce::int64 maxCoverBytes = 16 << 20;
+constexpr juce::int64 maxCreditBytes = 64 << 10;
+} // namespace
+
 juce::File DropCover::packOf (const std::vector<Zone>& zones, const juce::File& packsRoot)
 {
     if (packsRoot == juce::File())
@@ -33,9 +42,12 @@ void DropCover::kitChanged (DropArea& area, const std::vector<Zone>& zones, cons
     area.firstCredit = {};
     if (pack != juce::File())
     {
-        slot.image = juce::ImageFileFormat::loadFrom (pack.getChildFile ("cover.jpg"));
+        // A pack's files are read only when plain: a pipe or a device would hold the window.
+        if (const auto cover = pack.getChildFile ("cover.jpg"); platform::isPlainFile (cover, maxCoverBytes))
+            slot.image = juce::ImageFileFormat::loadFrom (cover);
         slot.caption = pack.getFileName();
-        area.firstCredit = pack.getChildFile ("credit.txt").loadFileAsString().trim();
+        if (const auto credit = pack.getChildFile ("credit.txt"); platform::isPlainFile (credit, maxCreditBytes))
+            area.firstCredit = credit.loadFileAsString().trim();
     }
     auto& props = area.getProperties();
     if (slot.image.isValid())

@@ -2,6 +2,7 @@
 
 #include "sampler/drops/HostDrops.h"
 #include "sampler/kits/KitFiles.h"
+#include "platform/PlainFiles.h"
 
 namespace qv::sampler
 {
@@ -54,7 +55,8 @@ juce::File localFile (const juce::String& path)
 bool isSound (const juce::String& path, const CanRead& canRead)
 {
     const auto f = localFile (path);
-    return f != juce::File() && f.existsAsFile() && canRead != nullptr && canRead (f);
+    // A pipe or a device is no sound: the loader would refuse it, so the drop offers nothing.
+    return f != juce::File() && platform::isPlainFile (f) && canRead != nullptr && canRead (f);
 }
 
 bool isFolder (const juce::String& path)

@@ -7,6 +7,7 @@
 #include "sampler/processor/UserFolders.h"
 #include "steps/Feels.h"
 #include "steps/GrooveImport.h"
+#include "platform/PlainFiles.h"
 
 namespace qv::sampler
 {
@@ -206,7 +207,8 @@ bool StepsLibrary::saveFeel (const juce::String& name)
 
 bool StepsLibrary::importGrooveFeel (const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    // A pipe or a device is no file we can read: it would hold the window or never end.
+    if (file.getFullPathName().isEmpty() || ! platform::isPlainFile (file))
         return status ("we can't find that file"), false;
     if (file.getSize() > maxGrooveFileBytes)
         return status ("that file is too big to be a groove"), false;

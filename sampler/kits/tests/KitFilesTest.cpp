@@ -5,12 +5,15 @@
 #include "sampler/dsp/KitText.h"
 #include "sampler/dsp/ZoneList.h"
 #include "testing/Budget.h"
+#include "testing/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace qv::sampler::kits
 {
@@ -163,6 +166,45 @@ TEST_F (KitFiles, AMissingSoundIsCountedAndKeepsItsPath)
     ASSERT_TRUE (save.written);
     EXPECT_EQ (save.missing, 1);
     EXPECT_EQ (pathsOf (readKitTree (kits.getChildFile ("Partly")))[0], "/nowhere/Gone.wav");
+}
+
+// A device may never end (/dev/zero) and a pipe blocks its reader: saving a kit that names either,
+// or that holds a pipe in its own samples folder, counts them missing, copies nothing of them and
+// still writes. The devices here are /dev/null, which ends at once, so that this test run against
+// a saver that copies devices fails instead of filling the disk; /dev/zero takes the same check.
+TEST_F (KitFiles, PipesAndDevicesNamedByAKitAreMissingAndNeverCopied)
+{
+    const auto pipe = elsewhere.getChildFile ("pipe.wav");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    const auto nullLink = elsewhere.getChildFile ("null.wav");
+    ASSERT_EQ (::symlink ("/dev/null", nullLink.getFullPathName().toRawUTF8()), 0);
+    const auto ownPipe = kits.getChildFile ("Hostile/samples/own pipe.wav");
+    ASSERT_TRUE (qtest::makePipe (ownPipe));
+    const auto here = wav ("Here.wav");
+
+    const std::vector<Zone> zones { zoneOn (36, 36, 1, "/dev/null"), zoneOn (37, 37, 2, nullLink.getFullPathName()),
+                                    zoneOn (38, 38, 3, pipe.getFullPathName()), zoneOn (39, 39, 4, ownPipe.getFullPathName()),
+                                    zoneOn (40, 40, 5, here) };
+    const qtest::PipeWatch watch ({ pipe, ownPipe });
+    KitSave save;
+    const auto cost = qtest::costOf ([&] { save = saveKitFolder (kits, "Hostile", zones, 0, {}); });
+    juce::String spent;
+    EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+    EXPECT_FALSE (watch.released()) << "a pipe was opened";
+    ASSERT_TRUE (save.written);
+    EXPECT_EQ (save.missing, 4);
+
+    // The samples folder holds the one sound's copy and the pipe that was there, nothing else.
+    juce::StringArray names;
+    for (const auto& f : kits.getChildFile ("Hostile/samples").findChildFiles (juce::File::findFiles, false))
+        names.add (f.getFileName());
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString ("|"), "Here.wav|own pipe.wav");
+    const auto paths = pathsOf (readKitTree (kits.getChildFile ("Hostile")));
+    ASSERT_EQ (paths.size(), 5);
+    EXPECT_EQ (paths[0], "/dev/null");
+    EXPECT_EQ (paths[2], pipe.getFullPathName());
+    EXPECT_EQ (paths[4], kits.getChildFile ("Hostile/samples/Here.wav").getFullPathName());
 }
 
 // Kit files too big to keep, made here: one of more elements than the XML door takes is refused
