@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstring>
 #include <vector>
 
 namespace qv::sampler::drops
@@ -33,7 +34,9 @@ private:
 inline juce::String wellFormed (const juce::String& text)
 {
     const auto* bytes = text.toRawUTF8();
-    const auto size = (int) text.getNumBytesAsUTF8();
+    // The bytes up to the string's end, counted as bytes: JUCE's own count decodes as it goes and
+    // stops at the first byte that starts no character, which would pass what follows unchecked.
+    const auto size = (int) std::strlen (bytes);
     if (juce::CharPointer_UTF8::isValidString (bytes, size))
         return text;
     CharRun out;

@@ -5,6 +5,7 @@
 #include "sampler/drops/SampleNames.h"
 #include "sampler/drops/SoundKeys.h"
 #include "sampler/drops/SoundKinds.h"
+#include "sampler/drops/WellFormed.h"
 #include "testing/Budget.h"
 
 #include <gtest/gtest.h>
@@ -60,5 +61,21 @@ TEST (HostileNames, WordsStillSplitAsBefore)
     EXPECT_EQ (soundinfo::splitWords ("  Kick--Hard__ (3) .wav  "), juce::StringArray ({ "kick", "hard", "3", "wav" }));
     EXPECT_EQ (importer::parseSampleName ("Piano_C4__v80..wav").note, 60);
     EXPECT_EQ (soundinfo::kindFromName ("//kits///808//Snare 1.wav"), soundinfo::snare);
+}
+TEST (HostileNames, BytesThatStartNoCharacterAreCleanedWhereverTheyStand)
+{
+    // Runs of bytes that only continue a character, after a good start: JUCE's byte count stops at
+    // the first of them, and stepping through what lies past it reads outside the string.
+    for (const char* raw : { "Grand Piano_F#1_pp\x80\x80\x80\x80_take 3 (rel).wav", "\x80", "ok\xbf\xbf.wav",
+                             "F#2_pp\xc3\xc3\xc3\x80\x80 take.wav" })
+    {
+        // As a file system or a host hands them over: the bytes as they are.
+        const auto name = juce::String::fromUTF8 (raw, (int) std::strlen (raw));
+        const auto clean = drops::wellFormed (name);
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (clean.toRawUTF8(), (int) std::strlen (clean.toRawUTF8()))) << raw;
+        (void) importer::parseSampleName (name);
+        (void) soundinfo::kindFromName (name);
+    }
+    EXPECT_EQ (drops::wellFormed (juce::String::fromUTF8 ("Kick\x80 C3.wav", 12)), "Kick C3.wav");
 }
 } // namespace qv::sampler
