@@ -3,6 +3,7 @@
 #include "framework/xml/SafeXml.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
+#include "platform/PlainFiles.h"
 #include "platform/Trash.h"
 
 namespace qv::presets
@@ -244,7 +245,8 @@ juce::String placeUserPreset (const Store& store, const juce::String& relName, c
             continue;
         if (! target.getParentDirectory().createDirectory().wasOk())
             return {};
-        return (move ? source.moveFileTo (target) : source.copyFileTo (target)) ? candidate : juce::String();
+        // A copy reads the file whole: a pipe or a device under a preset's name would never end.
+        return (move ? source.moveFileTo (target) : platform::copyPlainFile (source, target)) ? candidate : juce::String();
     }
     return {};
 }

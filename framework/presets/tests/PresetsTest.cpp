@@ -1,5 +1,6 @@
 #include "framework/files/Listing.h"
 #include "framework/presets/Presets.h"
+#include "testing/HostileFiles.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -444,3 +445,20 @@ TEST_F (Presets, CopiesNumberTheirNamesUpTo999AndImportsNumberOn)
     EXPECT_EQ (presets::freeCopyName (store, "../Warm"), "");
 }
 } // namespace qv
+
+TEST_F (Presets, AUserPresetThatIsAPipeOrADeviceIsNeverCopied)
+{
+    // A copy reads its source whole: from a pipe it would wait for a writer for good, and the
+    // release below would find it waiting.
+    const auto pipe = store.root.getChildFile ("Pipe.tppreset");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    const auto device = store.root.getChildFile ("Device.tppreset");
+    ASSERT_TRUE (device.getParentDirectory().createDirectory().wasOk());
+    ASSERT_EQ (::symlink ("/dev/null", device.getFullPathName().toRawUTF8()), 0);
+    const qtest::PipeWatch watch ({ pipe });
+    EXPECT_EQ (presets::placeUserPreset (store, "Pipe", "Pads/Pipe", false), "");
+    EXPECT_EQ (presets::placeUserPreset (store, "Device", "Pads/Device", false), "");
+    EXPECT_FALSE (watch.released()) << "the copy opened the pipe";
+    EXPECT_FALSE (store.root.getChildFile ("Pads/Pipe.tppreset").exists());
+    EXPECT_FALSE (store.root.getChildFile ("Pads/Device.tppreset").exists());
+}
