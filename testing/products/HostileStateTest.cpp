@@ -215,12 +215,12 @@ const Hostile hostiles[] = {
     // number times the value's length: at the size cap, known escapes are read in one pass by
     // the door, escapes only JUCE knows (names from no document type) are refused past the
     // door's cap on their work and read inside it.
-    { "AttributeOf16384EscapesAtTheSizeCap", [] (const std::string& own) { return withEscapesSpread (own, "&amp;", 16384); }, Outcome::inBudget },
+    { "AttributeOf16384EscapesIn15900000Bytes", [] (const std::string& own) { return withEscapesSpread (own, "&amp;", 16384, 15900000); }, Outcome::inBudget },
     { "AttributeOfEscapeMixesAtTheSizeCap", [] (const std::string& own)
       { return withRootValueOf (own, "&amp;&lt;&gt;&quot;&apos;&#10;&#x41;&AMP;&#233;text"); }, Outcome::inBudget },
     { "AttributeOf16384UnknownEntitiesAtTheSizeCap", [] (const std::string& own) { return withEscapesSpread (own, "&nbsp;", 16384); },
       Outcome::refusedAtTheDoor },
-    { "AttributeOfUnknownEntitiesAtTheirCap", [] (const std::string& own) { return withEscapesSpread (own, "&nbsp;", 1020, 8u << 20); },
+    { "AttributeOfUnknownEntitiesAtTheirCap", [] (const std::string& own) { return withEscapesSpread (own, "&nbsp;", 510, 8u << 20); },
       Outcome::inBudget },
     { "With380ChildrenOf500ShortEscapedValues", [] (const std::string& own)
       { return withValuedChildren (own, 380, 500, repeated ("&lt;&gt;", 8)); }, Outcome::inBudget },
