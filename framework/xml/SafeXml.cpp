@@ -2,10 +2,10 @@
 
 #include <cstring>
 #include <string>
-#include <utility>
-#include <vector>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace qv::xml
 {

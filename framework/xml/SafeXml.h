@@ -79,8 +79,9 @@ bool holdsBadCharacterReference (const char* text, size_t size) noexcept;
 std::optional<juce::String> checkedText (const void* data, size_t size, const Limits& limits = {});
 
 /** Parses XML text once it passes the checks above (UTF-8, size, exponent, character references,
-    digits, nesting, escape work, elements, attributes and names); nullptr when refused or when
-    JUCE finds no document element. */
+    digits, nesting, escape work, elements, attributes and names); nullptr when refused, when
+    JUCE finds no document element, or when JUCE read a long value the door read itself as
+    anything but that attribute's value (a tag no well-formed text has). */
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Limits& limits = {});
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits = {});
 
