@@ -15,8 +15,10 @@
 //   host's state and program calls made on other threads take the lock to read the kit, and
 //   leave the kit they bring (a restored one, a program's) waiting under the lock for their owned
 //   step on the message thread to install; until then a save writes the waiting kit, and the
-//   audio plays the one before. A program chosen on the audio thread is applied whole on the
-//   message thread (the shell's queue).
+//   audio plays the one before. A program chosen on a host's thread asks the message thread for
+//   its kit at once and waits up to half a second for it (outside the kit's lock), so the host's
+//   next block plays the program's kit whenever the message thread is free. A program chosen on
+//   the audio thread is applied whole on the message thread (the shell's queue).
 // - Message thread: status messages, the window's kept values and the timer's housekeeping every
 //   50 ms.
 // - Audio thread: processBlock and what it calls (the road in TembrixRoad.cpp, the block
@@ -445,6 +447,9 @@ private:
     void leaveKitForMessageThread (std::vector<Zone>&& zones, const juce::String& name);
     /** Message thread: installs the kit that waits, if one does. */
     void installPendingKit();
+    /** Off the message thread, after a program: has the message thread install the kit the
+        program left, waiting half a second at most for it. */
+    void askForWaitingKit();
     /** isKitEdited's last answer and what it was given for (the baselines held, not copied). */
     struct EditedAnswer
     {

@@ -370,14 +370,45 @@ void TembrixProcessor::programChanged (int index)
 {
     if ((unsigned) index >= (unsigned) factoryTable().size())
         return;
-    const juce::ScopedLock hold (kitService.lock());
-    if (constructing)
     {
-        presetService.programChanged (index);
-        return;
+        const juce::ScopedLock hold (kitService.lock());
+        if (constructing)
+        {
+            presetService.programChanged (index);
+            return;
+        }
+        --bulkChanges;
+        applyProgramKit (index);
     }
-    --bulkChanges;
-    applyProgramKit (index);
+    askForWaitingKit();
+}
+
+void TembrixProcessor::askForWaitingKit()
+{
+    {
+        const juce::ScopedLock hold (kitService.lock());
+        if (! pendingKit.waiting() || callerIsMessageThread())
+            return;
+    }
+    // A host plays its next block right after the program: the message thread is asked to put
+    // the program's kit in now, ahead of the program's owned step, and given a moment to, as a
+    // save gives it a moment for the owned steps. Never long, since it may be waiting for this
+    // very call; then the kit comes with the owned step.
+    juce::MessageManager::callAsync ([this, life = lifeline]
+    {
+        const juce::ScopedLock hold (life->lock);
+        if (life->alive)
+            installPendingKit();
+    });
+    for (int i = 0; i < 500; ++i)
+    {
+        {
+            const juce::ScopedLock hold (kitService.lock());
+            if (! pendingKit.waiting())
+                return;
+        }
+        juce::Thread::sleep (1);
+    }
 }
 
 void TembrixProcessor::forgetModulation()
