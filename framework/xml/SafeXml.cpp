@@ -3,8 +3,11 @@
 #include "platform/PlainFiles.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace qv::xml
 {
@@ -112,6 +115,14 @@ struct Tally
 
     const Limits& limits;
     juce::uint64 escapeWork = 0;
+    // The values whose escapes the door reads itself (their text between the quotes, and what
+    // JUCE would have spent on them).
+    struct Span
+    {
+        size_t begin, end;
+        juce::uint64 work;
+    };
+    std::vector<Span> readHere;
     int elements = 0, attributes = 0;
     std::unordered_set<std::string_view> names;
     const char* over = nullptr;  // the refusal, once a count passed its cap
@@ -124,6 +135,53 @@ struct Tally
     }
 };
 
+// The length of the escape at text[at] ('&') when it is one whose meaning the door knows as
+// JUCE's parser reads it: one of the five named ones (in any case, as JUCE compares them) or a
+// well-formed numeric reference to a character; 0 for anything else (a name from a document
+// type, a stray '&'), which only JUCE reads.
+size_t knownEscapeLength (const char* text, size_t size, size_t at) noexcept
+{
+    const auto named = [&] (const char* name)
+    {
+        const auto length = std::strlen (name);
+        if (at + 1 + length > size)
+            return false;
+        for (size_t k = 0; k < length; ++k)
+        {
+            const auto c = text[at + 1 + k];
+            if ((c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : c) != name[k])
+                return false;
+        }
+        return true;
+    };
+    for (const char* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+        if (named (name))
+            return std::strlen (name) + 1;
+
+    if (at + 2 >= size || text[at + 1] != '#')
+        return 0;
+    size_t j = at + 2;
+    const bool hex = text[j] == 'x' || text[j] == 'X';
+    if (hex)
+        ++j;
+    juce::uint64 value = 0;
+    size_t digits = 0;
+    for (; j < size && text[j] != ';'; ++j, ++digits)
+    {
+        const int d = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[j]);
+        if (d < 0 || (! hex && d > 9) || digits == (hex ? 8u : 12u))
+            return 0;
+        value = value * (hex ? 16u : 10u) + (juce::uint64) d;
+    }
+    if (j == size || digits == 0 || value == 0 || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+        return 0;
+    return j + 1 - at;
+}
+
+// Values cheaper than this go to JUCE's parser as they are (a label's few escapes); dearer ones
+// with only known escapes are read by the door in one pass.
+constexpr juce::uint64 workReadHere = (juce::uint64) 1 << 16;
+
 bool isNameEnd (char c) noexcept
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>' || c == '=' || c == '"' || c == '\'';
@@ -132,7 +190,9 @@ bool isNameEnd (char c) noexcept
 // elementDepth's reading, which also adds up, into the tally when given, what JUCE's parser
 // spends on the escapes in attribute values: it appends each escape and each run between two to
 // the value, in time that grows with the value's length, so a value of n escapes costs about n
-// times its length (a 16 MB state of nothing else held the reading thread for minutes).
+// times its length (a 16 MB state of nothing else held the reading thread for minutes). A value
+// dear enough whose escapes are all known is put in the tally's list instead, for the door to
+// read itself.
 int scanElements (const char* text, size_t size, int stopAbove, Tally* tally)
 {
     int depth = 0, deepest = 0;
@@ -193,6 +253,7 @@ int scanElements (const char* text, size_t size, int stopAbove, Tally* tally)
             bool selfClosing = false;
             size_t valueStart = 0;
             juce::uint64 escapes = 0;
+            bool allKnown = true;
             int attributesHere = 0;
 
             if (tally != nullptr)
@@ -228,12 +289,22 @@ int scanElements (const char* text, size_t size, int stopAbove, Tally* tally)
                 if (quote != 0)
                 {
                     if (c == '&')
+                    {
                         ++escapes;
+                        if (tally != nullptr && allKnown)
+                            allKnown = knownEscapeLength (text, size, i) > 0;
+                    }
                     else if (c == quote)
                     {
                         quote = 0;
                         if (tally != nullptr)
-                            tally->escapeWork += escapes * (juce::uint64) (i - valueStart);
+                        {
+                            const auto work = escapes * (juce::uint64) (i - valueStart);
+                            if (allKnown && work >= workReadHere)
+                                tally->readHere.push_back ({ valueStart, i, work });
+                            else
+                                tally->escapeWork += work;
+                        }
                     }
                     continue;
                 }
@@ -260,6 +331,7 @@ int scanElements (const char* text, size_t size, int stopAbove, Tally* tally)
                     quote = c;
                     valueStart = i + 1;
                     escapes = 0;
+                    allKnown = true;
                 }
                 else if (c == '>')
                 {
@@ -380,9 +452,109 @@ std::optional<juce::String> checkedText (const void* data, size_t size, const Li
 
 namespace
 {
+// Marks the start of a stand-in for a value the door reads itself (see parse).
+constexpr char standInMark = '\x01';
+
+void appendUtf8 (std::string& out, juce::uint32 c)
+{
+    if (c < 0x80)
+        out += (char) c;
+    else if (c < 0x800)
+    {
+        out += (char) (0xc0 | (c >> 6));
+        out += (char) (0x80 | (c & 0x3f));
+    }
+    else if (c < 0x10000)
+    {
+        out += (char) (0xe0 | (c >> 12));
+        out += (char) (0x80 | ((c >> 6) & 0x3f));
+        out += (char) (0x80 | (c & 0x3f));
+    }
+    else
+    {
+        out += (char) (0xf0 | (c >> 18));
+        out += (char) (0x80 | ((c >> 12) & 0x3f));
+        out += (char) (0x80 | ((c >> 6) & 0x3f));
+        out += (char) (0x80 | (c & 0x3f));
+    }
+}
+
+// A value's text between its quotes as JUCE's parser reads it, for a value whose escapes are all
+// known (knownEscapeLength): each named escape its character, each reference its character, the
+// rest as it stands.
+juce::String readEscapedValue (const char* text, size_t size)
+{
+    std::string out;
+    out.reserve (size);
+    for (size_t i = 0; i < size;)
+    {
+        if (text[i] != '&')
+        {
+            const auto* next = static_cast<const char*> (std::memchr (text + i, '&', size - i));
+            const auto end = next != nullptr ? (size_t) (next - text) : size;
+            out.append (text + i, end - i);
+            i = end;
+            continue;
+        }
+        const auto length = knownEscapeLength (text, size, i);
+        jassert (length > 0);
+        if (text[i + 1] == '#')
+        {
+            const bool hex = text[i + 2] == 'x' || text[i + 2] == 'X';
+            juce::uint32 value = 0;
+            for (auto k = i + (hex ? 3u : 2u); k < i + length - 1; ++k)
+                value = value * (hex ? 16u : 10u)
+                        + (juce::uint32) juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[k]);
+            appendUtf8 (out, value);
+        }
+        else
+        {
+            const auto c = (char) (text[i + 1] | 0x20);
+            out += c == 'a' ? (text[i + 2] == 'm' || text[i + 2] == 'M' ? '&' : '\'') : c == 'q' ? '"' : c == 'l' ? '<' : '>';
+        }
+        i += length;
+    }
+    return juce::String::fromUTF8 (out.data(), (int) out.size());
+}
+
+// Puts each value in place of its stand-in ("\x01" and its number). A stand-in that JUCE read
+// as anything but a whole attribute value of its own (text, part of a value, an attribute whose
+// name an earlier one of the element has too), or twice, means JUCE read the text otherwise
+// than the scan did: false, and the text is refused.
+bool putValuesInPlace (juce::XmlElement& element, const std::vector<juce::String>& values, std::vector<bool>& placed)
+{
+    const int count = element.getNumAttributes();
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& value = element.getAttributeValue (i);
+        if (! value.containsChar ((juce::juce_wchar) standInMark))
+            continue;
+        const auto digits = value.substring (1);
+        if (element.isTextElement() || ! value.startsWithChar ((juce::juce_wchar) standInMark) || digits.isEmpty()
+            || ! digits.containsOnly ("0123456789") || digits.length() > 9)
+            return false;
+        const auto index = (size_t) digits.getIntValue();
+        if (index >= values.size() || placed[index] || digits != juce::String ((int) index))
+            return false;
+        const auto& name = element.getAttributeName (i);
+        for (int k = 0; k < i; ++k)
+            if (element.getAttributeName (k) == name)
+                return false;
+        placed[index] = true;
+        element.setAttribute (juce::Identifier (name), values[index]);
+    }
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        if (! putValuesInPlace (*child, values, placed))
+            return false;
+    return true;
+}
+} // namespace
+
+namespace
+{
 // Why parse turns the text away, or nullptr when it may go to JUCE's parser. The text has its
-// byte-order mark dropped already.
-const char* refusal (const char* text, size_t size, const Limits& limits)
+// byte-order mark dropped already; the tally keeps what the scan found.
+const char* refusal (const char* text, size_t size, const Limits& limits, Tally& tally)
 {
     if (size > limits.maxBytes)
         return "it is larger than any file of ours.";
@@ -394,7 +566,6 @@ const char* refusal (const char* text, size_t size, const Limits& limits)
         return "it holds a character reference that is no character.";
     if (longestDigitRun (text, size, limits.maxDigits) > limits.maxDigits)
         return "it holds a number longer than any of ours.";
-    Tally tally (limits);
     const auto depth = scanElements (text, size, limits.maxDepth, &tally);
     if (tally.over != nullptr)
         return tally.over;
@@ -402,6 +573,11 @@ const char* refusal (const char* text, size_t size, const Limits& limits)
         return "it is not xml we can read.";
     if (depth > limits.maxDepth)
         return "its elements nest too deep.";
+    // The door's stand-in values are told apart from the text by a byte no file of ours holds;
+    // where the text holds it, JUCE reads every value.
+    if (std::memchr (text, standInMark, size) != nullptr)
+        for (const auto& span : std::exchange (tally.readHere, {}))
+            tally.escapeWork += span.work;
     if (tally.escapeWork > limits.maxEscapeWork)
         return "its values hold too many escapes.";
     return nullptr;
@@ -414,7 +590,8 @@ juce::String whyRefused (const void* data, size_t size, const Limits& limits)
     if (text == nullptr)
         return size == 0 ? juce::String() : juce::String ("it is not valid utf-8 text.");
     dropByteOrderMark (text, size);
-    const auto* why = refusal (text, size, limits);
+    Tally tally (limits);
+    const auto* why = refusal (text, size, limits, tally);
     return why != nullptr ? juce::String (why) : juce::String();
 }
 
@@ -425,10 +602,37 @@ std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Li
     auto* text = static_cast<const char*> (data);
     dropByteOrderMark (text, size);
 
-    if (size == 0 || refusal (text, size, limits) != nullptr)
+    if (size == 0)
         return nullptr;
+    Tally tally (limits);
+    if (refusal (text, size, limits, tally) != nullptr)
+        return nullptr;
+    if (tally.readHere.empty())
+        return juce::parseXML (juce::String::fromUTF8 (text, (int) size));
 
-    return juce::parseXML (juce::String::fromUTF8 (text, (int) size));
+    // JUCE's parser builds an attribute's value one escape at a time, copying all of it each
+    // time: the dear values are read here in one pass each, JUCE is given a short stand-in for
+    // each, and the values are put in place of their stand-ins in the tree it made.
+    std::string shortened;
+    shortened.reserve (size);
+    std::vector<juce::String> values;
+    values.reserve (tally.readHere.size());
+    size_t from = 0;
+    for (const auto& span : tally.readHere)
+    {
+        shortened.append (text + from, span.begin - from);
+        shortened += standInMark;
+        shortened += std::to_string (values.size());
+        values.push_back (readEscapedValue (text + span.begin, span.end - span.begin));
+        from = span.end;
+    }
+    shortened.append (text + from, size - from);
+
+    auto xml = juce::parseXML (juce::String::fromUTF8 (shortened.data(), (int) shortened.size()));
+    if (xml == nullptr)
+        return nullptr;
+    std::vector<bool> placed (values.size(), false);
+    return putValuesInPlace (*xml, values, placed) ? std::move (xml) : nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits)

@@ -9,7 +9,9 @@
 // in its white-space skipping. Everything here checks the raw bytes first (strict UTF-8, a size
 // cap, an element-nesting cap, a cap on the work of the escapes in attribute values, caps on the
 // elements, attributes, distinct names and digits a text may hold) and answers "nothing" for
-// anything it refuses; only checked bytes ever become a juce::String.
+// anything it refuses; only checked bytes ever become a juce::String. XmlDocument builds an
+// attribute's value in time that grows with its escapes times its length, so parse reads long
+// values of known escapes itself, in one pass, and lets JUCE read the rest.
 //
 // Threading: pure functions, any thread but the audio thread (they allocate).
 
@@ -25,11 +27,12 @@ struct Limits
 {
     size_t maxBytes = 16u * 1024u * 1024u;  // larger than any save of ours by far
     int maxDepth = 64;                      // deepest element nesting accepted
-    // The sum over attribute values of their escapes times their length, which JUCE's parser
-    // spends time in proportion to: a few seconds at this cap (a 16 MB text of escapes alone
-    // would take many minutes), while the largest kit's baseline that an older state kept as
-    // escaped text in an attribute needs a fifth of it.
-    juce::uint64 maxEscapeWork = (juce::uint64) 1 << 38;
+    // The sum over the attribute values JUCE's parser reads of their escapes times their
+    // length, which it spends time in proportion to (16 s to 30 s at 2^38): half a second at
+    // most at this cap. Only values with escapes the door does not know (names from a document
+    // type, a stray '&') or too few to matter count: the door reads the rest itself in one pass
+    // (an older state's kit baseline, kept as escaped text in an attribute, among them).
+    juce::uint64 maxEscapeWork = (juce::uint64) 1 << 32;
     // What a tree of ours holds at most, with room to spare: the largest save (a full sampler
     // kit with its copy kept by the edit guard) has a small part of these elements and
     // attributes and a few hundred distinct names; no element of ours has more than a hundred
@@ -76,8 +79,9 @@ bool holdsBadCharacterReference (const char* text, size_t size) noexcept;
 std::optional<juce::String> checkedText (const void* data, size_t size, const Limits& limits = {});
 
 /** Parses XML text once it passes the checks above (UTF-8, size, exponent, character references,
-    digits, nesting, escape work, elements, attributes and names); nullptr when refused or when
-    JUCE finds no document element. */
+    digits, nesting, escape work, elements, attributes and names); nullptr when refused, when
+    JUCE finds no document element, or when JUCE read a long value the door read itself as
+    anything but that attribute's value (a tag no well-formed text has). */
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Limits& limits = {});
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits = {});
 

@@ -10,8 +10,9 @@ namespace qv::sampler
 {
 void TembrixPanel::tick()
 {
-    // A host may restore a state on a thread of its own, which installs the kit under the kit's
-    // lock: the rooms read the kit only while no such restore runs, else at the next tick.
+    // A host's restore or program on a thread of its own writes the preset's name and the kit
+    // that waits for the message thread under the kit's lock: the tick reads only while no such
+    // call runs, else at the next tick.
     const juce::ScopedTryLock kitHeld (processor.kit().lock());
     if (! kitHeld.isLocked())
         return;

@@ -5,11 +5,14 @@
 // baselines, the kit an install replaced, and the kit texts the undo labels name by number.
 //
 // Threading contract:
-// - Everything here but the mailbox's audio side belongs to the message thread and to the
-//   host's state and program calls made off the audio thread: each of them works under lock(),
-//   which is re-entrant and which the audio thread never takes. The window's timer reads the
-//   kit only while it can take lock() at once (a host's restore on its own thread holds it),
-//   and otherwise waits for its next tick.
+// - Everything here but the mailbox's audio side belongs to the message thread: only it
+//   changes the kit, under lock(), which is re-entrant and which the audio thread never takes,
+//   and the window reads the kit there (painting included) without that lock. The host's state
+//   and program calls made on other threads take lock() to read the kit (a save) or to leave
+//   the kit they bring waiting for their owned step on the message thread (the processor's
+//   pending kit); they never change what is here. What those calls do write under lock() (the
+//   preset's name among it), the window's tick reads only while it can take lock() at once,
+//   and otherwise at its next tick.
 // - The audio thread sees the zone list only as a snapshot taken from the mailbox, and hands it
 //   back through the retire queue the timer drains (ZoneList.h).
 // - The loader's and the renderer's threads take requests and give results under their own

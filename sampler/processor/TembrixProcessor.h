@@ -10,13 +10,15 @@
 // presets::Service over the edit guard, its hooks in TembrixPresets.cpp); and it owns the voices.
 //
 // Threading contract:
-// - The kit belongs to the message thread, and to the host's state and program calls made off
-//   the audio thread: every one of them works under kit().lock(), which the audio thread never
-//   takes. The window reads the kit without that lock, so a kit restored on another thread is
-//   installed by the restore's owned step on the message thread; until then a save writes the
-//   kit as restored and the audio plays the one before. A host that picks a program on a thread
-//   of its own hears the program's kit in its next block; a program chosen on the audio thread
-//   builds its kit on the message thread (the shell's owned step).
+// - The kit belongs to the message thread (KitService.h states the rule): only the message
+//   thread changes it, under kit().lock(), and the window reads it there without that lock. The
+//   host's state and program calls made on other threads take the lock to read the kit, and
+//   leave the kit they bring (a restored one, a program's) waiting under the lock for their owned
+//   step on the message thread to install; until then a save writes the waiting kit, and the
+//   audio plays the one before. A program chosen on a host's thread asks the message thread for
+//   its kit at once and waits up to half a second for it (outside the kit's lock), so the host's
+//   next block plays the program's kit whenever the message thread is free. A program chosen on
+//   the audio thread is applied whole on the message thread (the shell's queue).
 // - Message thread: status messages, the window's kept values and the timer's housekeeping every
 //   50 ms.
 // - Audio thread: processBlock and what it calls (the road in TembrixRoad.cpp, the block
@@ -27,7 +29,8 @@
 // - stopAllSound raises stopRequest, which the next block takes; the learned controllers are
 //   atomics the timer writes and the audio thread reads.
 // - Host state and programs follow the shell's contract (framework/shell/Processor.h); a
-//   program's kit is built by its owned step, on the message thread.
+//   program's kit is installed on the message thread, by its owned step when it was chosen on
+//   another thread.
 // - statusText is swapped whole as one atomic shared pointer, so a reader never sees half a
 //   text; statusCount is written on the message thread only.
 // - lifeline is shared with work posted to the message thread: the destructor clears it under its
@@ -70,6 +73,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace qv::sampler
@@ -424,14 +428,28 @@ private:
     bool restoredSubSolid = true;
     /** The restored state's kit, name, baseline and pick, in place of the live ones. */
     void installRestoredKit (const juce::ValueTree& state);
-    /** A kit restored off the message thread, waiting for its owned step to install it (state
-        invalid: none), with what a save meanwhile writes of it. Under the kit's lock. */
+    /** A program's kit in place of the live one, which is kept as the previous kit when edited:
+        the first sound picked, the name given, the kit its own baseline. Message thread. */
+    void installKit (std::vector<Zone>&& zones, const juce::String& name);
+    /** A kit restored or chosen by a program off the message thread, waiting for an owned step
+        to install it (waiting() false: none), with what a save meanwhile writes of it: a
+        restore's is read from its state, a program's zones are kept as they were made. Under
+        the kit's lock. */
     struct PendingKit
     {
         juce::ValueTree state, written;
+        std::optional<std::vector<Zone>> programZones;
         juce::String name, base;
         int picked = 0;
+        bool waiting() const noexcept { return state.isValid() || programZones.has_value(); }
     } pendingKit;
+    /** The kit a program chose off the message thread, for its owned step to install. */
+    void leaveKitForMessageThread (std::vector<Zone>&& zones, const juce::String& name);
+    /** Message thread: installs the kit that waits, if one does. */
+    void installPendingKit();
+    /** Off the message thread, after a program: has the message thread install the kit the
+        program left, waiting half a second at most for it. */
+    void askForWaitingKit();
     /** isKitEdited's last answer and what it was given for (the baselines held, not copied). */
     struct EditedAnswer
     {

@@ -2,13 +2,13 @@
 // modes, moves along the keys and step rows, and the text the undo history keeps of the kit.
 //
 // Threading: the host state follows the shell's contract (framework/shell/Processor.h). The kit,
-// its names and baselines work under the kit's lock; a restore installs them on the message
-// thread (at once there, otherwise in its owned step, saves writing the restored kit meanwhile),
-// a program on whichever thread chose it. The edit guard, the steps and the chord page's state
-// are owned by the message thread.
-// A program's values and kit are applied on the thread that chose it (the shell carries one
-// chosen on the audio thread over to the message thread). Every other operation here and both
-// undo hooks run on the message thread.
+// its names and baselines work under the kit's lock; a restore and a program install them on
+// the message thread (at once there, otherwise in their owned step, saves writing the waiting
+// kit meanwhile). The edit guard, the steps and the chord page's state are owned by the message
+// thread.
+// A program's values are applied on the thread that chose it (the shell carries one chosen on
+// the audio thread over to the message thread). Every other operation here and both undo hooks
+// run on the message thread.
 
 #include "sampler/processor/TembrixProcessor.h"
 
@@ -48,6 +48,37 @@ Zone starterZone (const char* name, int lo, int hi, int root)
     z.root = root;
     return z;
 }
+
+struct BuiltinKit
+{
+    std::vector<Zone> zones;
+    juce::String name;
+    PlayMode mode;
+};
+
+// See loadBuiltinKit.
+BuiltinKit builtinKit (const juce::String& keyword)
+{
+    if (keyword == "starter")
+        return { starterKitZones(), "starter", PlayMode::melodic };
+    std::vector<Zone> kit;
+    if (keyword == "drums")
+    {
+        kit.push_back (starterZone ("kick", 36, 36, 36));
+        kit.push_back (starterZone ("snare", 38, 38, 38));
+        kit.push_back (starterZone ("hat", 42, 42, 42));
+        kit.push_back (starterZone ("open hat", 46, 46, 46));
+        kit[2].choke = kit[3].choke = 1;
+        return { std::move (kit), "starter drums", PlayMode::beats };
+    }
+    auto tone = starterZone ("tone", 0, 127, 60);
+    tone.loop = true;
+    tone.ls = 0.25f;
+    tone.le = 0.9f;
+    tone.xf = 40.0f;
+    kit.push_back (tone);
+    return { std::move (kit), "starter keys", PlayMode::melodic };
+}
 } // namespace
 
 //==============================================================================
@@ -63,7 +94,7 @@ void TembrixProcessor::saveShared (juce::ValueTree& state)
     state.setProperty ("keysOpen", keysShown, nullptr);
     state.setProperty ("allControls", allControlsShown, nullptr);
     state.setProperty ("darkMode", darkMode.load(), nullptr);
-    const bool restoring = pendingKit.state.isValid();
+    const bool restoring = pendingKit.waiting();
     state.setProperty ("selected", restoring ? pendingKit.picked : kitService.list().pickedZone, nullptr);
     state.setProperty ("lastKey", keptLastKey, nullptr);
     state.setProperty ("kitName", restoring ? pendingKit.name : kitService.name(), nullptr);
@@ -95,7 +126,7 @@ void TembrixProcessor::completeState (juce::ValueTree& state)
     const juce::ScopedLock hold (kitService.lock());
     state.removeChild (state.getChildWithName (kitType), nullptr);
     const auto steps = state.getChildWithName (stepsType);
-    const bool restoring = pendingKit.state.isValid();
+    const bool restoring = pendingKit.waiting();
     auto kit = restoring ? pendingKit.written.createCopy() : kits::writeZones (kitService.list().zones());
     state.addChild (kit, steps.isValid() ? state.indexOf (steps) : -1, nullptr);
 
@@ -175,6 +206,7 @@ void TembrixProcessor::restoreShared (const juce::ValueTree& state)
         installRestoredKit (state);
         return;
     }
+    pendingKit = {};
     pendingKit.state = state;
     const auto kit = state.getChildWithName (kitType);
     pendingKit.written = kit.isValid() ? kits::writeZones (kits::readZones (kit)) : kits::writeZones (kitService.list().zones());
@@ -193,6 +225,42 @@ void TembrixProcessor::installRestoredKit (const juce::ValueTree& state)
     kitService.list().pickedZone = juce::jlimit (0, std::max (0, kitService.list().size() - 1), (int) state.getProperty ("selected", 0));
 }
 
+void TembrixProcessor::installKit (std::vector<Zone>&& zones, const juce::String& name)
+{
+    const juce::ScopedLock hold (kitService.lock());
+    keepAsPreviousKit();
+    kitService.list().pickedZone = 0;
+    setZones (std::move (zones));
+    setKitName (name);
+}
+
+void TembrixProcessor::leaveKitForMessageThread (std::vector<Zone>&& zones, const juce::String& name)
+{
+    const juce::ScopedLock hold (kitService.lock());
+    // The ids the install will keep, so that a save meanwhile holds the kit as it will be.
+    ZoneList::capToMaximum (zones);
+    ZoneList ids;
+    ids.nextZoneId = kitService.list().nextZoneId;
+    ids.assignIds (zones);
+    pendingKit = {};
+    pendingKit.written = kits::writeZones (zones);
+    pendingKit.name = name;
+    pendingKit.base = kits::asText (pendingKit.written);
+    pendingKit.programZones = std::move (zones);
+}
+
+void TembrixProcessor::installPendingKit()
+{
+    const juce::ScopedLock hold (kitService.lock());
+    if (! pendingKit.waiting())
+        return;
+    auto pending = std::exchange (pendingKit, {});
+    if (pending.programZones)
+        installKit (std::move (*pending.programZones), pending.name);
+    else
+        installRestoredKit (pending.state);
+}
+
 void TembrixProcessor::parametersRestored()
 {
     // States from before the solid sub existed play without it.
@@ -206,11 +274,9 @@ void TembrixProcessor::parametersRestored()
 void TembrixProcessor::restoreOwned (const juce::ValueTree& state)
 {
     {
-        // The newest kit restored off this thread, if one waits: later restores replaced any
-        // older one, and a restore made here since dropped it.
-        const juce::ScopedLock hold (kitService.lock());
-        if (pendingKit.state.isValid())
-            installRestoredKit (std::exchange (pendingKit, {}).state);
+        // The newest kit restored off this thread, if one waits: later restores or programs
+        // replaced any older one, and one made here since dropped it.
+        installPendingKit();
     }
     stepPlayer.play.exchange (false);
     stepPlayer.fromValueTree (state.getChildWithName (stepsType));
@@ -261,6 +327,9 @@ std::function<void()> TembrixProcessor::programWillChange (int index)
     // steps' baseline taken after it.
     return [this, fresh, valuesThen = std::move (valuesThen), stateThen, nameThen]
     {
+        // The program's kit, when it was chosen on another thread (or whatever restore or
+        // program came after it there).
+        installPendingKit();
         if (! fresh)
             editGuard.rememberIfEdited (*this, valuesThen, stateThen, nameThen, ! isFactoryName (nameThen));
         editGuard.setBaseline (*this);
@@ -283,8 +352,17 @@ void TembrixProcessor::applyProgramKit (int index)
     forgetModulation();
     if (kit == "empty")
         startFreshForProgram();
-    else
+    else if (callerIsMessageThread())
         loadBuiltinKit (kit);
+    else
+    {
+        // The window reads the kit on the message thread without the kit's lock: a kit chosen
+        // on a host's thread waits for the program's owned step there. The mode is a parameter,
+        // applied with the program's values.
+        auto made = builtinKit (kit);
+        leaveKitForMessageThread (std::move (made.zones), made.name);
+        setMode (made.mode);
+    }
     presetService.programChanged (index);
 }
 
@@ -292,14 +370,45 @@ void TembrixProcessor::programChanged (int index)
 {
     if ((unsigned) index >= (unsigned) factoryTable().size())
         return;
-    const juce::ScopedLock hold (kitService.lock());
-    if (constructing)
     {
-        presetService.programChanged (index);
-        return;
+        const juce::ScopedLock hold (kitService.lock());
+        if (constructing)
+        {
+            presetService.programChanged (index);
+            return;
+        }
+        --bulkChanges;
+        applyProgramKit (index);
     }
-    --bulkChanges;
-    applyProgramKit (index);
+    askForWaitingKit();
+}
+
+void TembrixProcessor::askForWaitingKit()
+{
+    {
+        const juce::ScopedLock hold (kitService.lock());
+        if (! pendingKit.waiting() || callerIsMessageThread())
+            return;
+    }
+    // A host plays its next block right after the program: the message thread is asked to put
+    // the program's kit in now, ahead of the program's owned step, and given a moment to, as a
+    // save gives it a moment for the owned steps. Never long, since it may be waiting for this
+    // very call; then the kit comes with the owned step.
+    juce::MessageManager::callAsync ([this, life = lifeline]
+    {
+        const juce::ScopedLock hold (life->lock);
+        if (life->alive)
+            installPendingKit();
+    });
+    for (int i = 0; i < 500; ++i)
+    {
+        {
+            const juce::ScopedLock hold (kitService.lock());
+            if (! pendingKit.waiting())
+                return;
+        }
+        juce::Thread::sleep (1);
+    }
 }
 
 void TembrixProcessor::forgetModulation()
@@ -313,46 +422,15 @@ void TembrixProcessor::forgetModulation()
 
 void TembrixProcessor::buildStarterKit()
 {
-    const juce::ScopedLock hold (kitService.lock());
-    keepAsPreviousKit();
-    kitService.list().pickedZone = 0;
-    setZones (starterKitZones());
-    setKitName ("starter");
+    installKit (starterKitZones(), "starter");
 }
 
 void TembrixProcessor::loadBuiltinKit (const juce::String& keyword)
 {
     const juce::ScopedLock hold (kitService.lock());
-    if (keyword == "starter")
-    {
-        buildStarterKit();
-        setMode (PlayMode::melodic);
-        return;
-    }
-    std::vector<Zone> kit;
-    const bool drums = keyword == "drums";
-    if (drums)
-    {
-        kit.push_back (starterZone ("kick", 36, 36, 36));
-        kit.push_back (starterZone ("snare", 38, 38, 38));
-        kit.push_back (starterZone ("hat", 42, 42, 42));
-        kit.push_back (starterZone ("open hat", 46, 46, 46));
-        kit[2].choke = kit[3].choke = 1;
-    }
-    else
-    {
-        auto tone = starterZone ("tone", 0, 127, 60);
-        tone.loop = true;
-        tone.ls = 0.25f;
-        tone.le = 0.9f;
-        tone.xf = 40.0f;
-        kit.push_back (tone);
-    }
-    keepAsPreviousKit();
-    kitService.list().pickedZone = 0;
-    setZones (std::move (kit));
-    setKitName (drums ? "starter drums" : "starter keys");
-    setMode (drums ? PlayMode::beats : PlayMode::melodic);
+    auto made = builtinKit (keyword);
+    installKit (std::move (made.zones), made.name);
+    setMode (made.mode);
 }
 
 namespace
@@ -413,13 +491,14 @@ void TembrixProcessor::startFreshForProgram()
 {
     // Reached through the shell's program change, which has already set every parameter but the
     // kept ones to its default, inside its own undo step.
-    // On whichever thread chose the program: the steps are emptied by its owned step.
+    // On whichever thread chose the program: the steps are emptied by its owned step, and so is
+    // the kit off the message thread.
     const juce::ScopedLock hold (kitService.lock());
     stopProgression();
-    keepAsPreviousKit();
-    kitService.list().pickedZone = 0;
-    setZones ({});
-    setKitName ("new kit");
+    if (callerIsMessageThread())
+        installKit ({}, "new kit");
+    else
+        leaveKitForMessageThread ({}, "new kit");
     presetService.setName ("Init");
     setStatus ("a fresh start: no sounds, every setting at its start");
 }

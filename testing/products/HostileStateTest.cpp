@@ -1,8 +1,9 @@
 // Hostile host states through every product bundle: each is the product's own saved state with
 // one part blown up (attributes on the root, distinct child tags, an edit-guard baseline, a
-// parameter's digits), made here because they are too big to keep. A restore of one either
-// finishes inside the budget or is refused, and either way the product's state stays as it was;
-// what the checked XML door refuses, it refuses with a short sentence.
+// parameter's digits, attribute values full of escapes), made here because they are too big to
+// keep. A restore of one either finishes inside the budget or is refused, and either way the
+// product's state stays as it was; what the checked XML door refuses, it refuses with a short
+// sentence.
 
 #include "framework/xml/SafeXml.h"
 #include "testing/Budget.h"
@@ -153,6 +154,50 @@ std::string withAttributedChildren (const std::string& own, int count, int attri
     return withChildren (own, extra);
 }
 
+/** The text with one attribute more on its root, its value made of `piece` over and over, as
+    long as the door's size cap leaves room for. */
+std::string withRootValueOf (const std::string& own, const std::string& piece, size_t length = 0)
+{
+    const auto room = xml::Limits{}.maxBytes - own.size() - 64;
+    length = length == 0 ? room : std::min (length, room);
+    std::string value;
+    value.reserve (length);
+    while (value.size() + piece.size() <= length)
+        value += piece;
+    auto text = own;
+    text.insert (rootTagEnd (text), " h=\"" + value + "\"");
+    return text;
+}
+
+/** count escapes spread evenly through a root attribute as long as the size cap allows. */
+std::string withEscapesSpread (const std::string& own, const std::string& escape, size_t count, size_t length = 0)
+{
+    const auto room = length == 0 ? xml::Limits{}.maxBytes - own.size() - 64 : length;
+    return withRootValueOf (own, escape + std::string (room / count - escape.size(), 'x'), length);
+}
+
+/** count children of one tag, each with `attributes` attributes whose values are `value`. */
+std::string withValuedChildren (const std::string& own, int count, int attributes, const std::string& value)
+{
+    std::string one = "<h";
+    for (int a = 0; a < attributes; ++a)
+        one += " a" + std::to_string (a) + "=\"" + value + "\"";
+    one += "/>";
+    std::string extra;
+    extra.reserve (one.size() * (size_t) count);
+    for (int i = 0; i < count; ++i)
+        extra += one;
+    return withChildren (own, extra);
+}
+
+std::string repeated (const std::string& piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
 const Hostile hostiles[] = {
     { "RootWith400000Attributes", [] (const std::string& own) { return withRootAttributes (own, 400000); }, Outcome::refusedAtTheDoor },
     { "RootWith100000Attributes", [] (const std::string& own) { return withRootAttributes (own, 100000); }, Outcome::refusedAtTheDoor },
@@ -166,6 +211,21 @@ const Hostile hostiles[] = {
               c += "<h/>";
           return c; }()); }, Outcome::inBudget },
     { "With400ChildrenOf480Attributes", [] (const std::string& own) { return withAttributedChildren (own, 400, 480); }, Outcome::inBudget },
+    // Escapes in attribute values, which JUCE's parser reads in time that grows with their
+    // number times the value's length: at the size cap, known escapes are read in one pass by
+    // the door, escapes only JUCE knows (names from no document type) are refused past the
+    // door's cap on their work and read inside it.
+    { "AttributeOf16384EscapesIn15900000Bytes", [] (const std::string& own) { return withEscapesSpread (own, "&amp;", 16384, 15900000); }, Outcome::inBudget },
+    { "AttributeOfEscapeMixesAtTheSizeCap", [] (const std::string& own)
+      { return withRootValueOf (own, "&amp;&lt;&gt;&quot;&apos;&#10;&#x41;&AMP;&#233;text"); }, Outcome::inBudget },
+    { "AttributeOf16384UnknownEntitiesAtTheSizeCap", [] (const std::string& own) { return withEscapesSpread (own, "&nbsp;", 16384); },
+      Outcome::refusedAtTheDoor },
+    { "AttributeOfUnknownEntitiesAtTheirCap", [] (const std::string& own) { return withEscapesSpread (own, "&nbsp;", 510, 8u << 20); },
+      Outcome::inBudget },
+    { "With380ChildrenOf500ShortEscapedValues", [] (const std::string& own)
+      { return withValuedChildren (own, 380, 500, repeated ("&lt;&gt;", 8)); }, Outcome::inBudget },
+    { "With4ChildrenOf450LongEscapedValues", [] (const std::string& own)
+      { return withValuedChildren (own, 4, 450, repeated ("&lt;&quot;&#10;", 460)); }, Outcome::inBudget },
 };
 
 struct Case

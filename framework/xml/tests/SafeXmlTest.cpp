@@ -1,4 +1,5 @@
 #include "framework/xml/SafeXml.h"
+#include "testing/Budget.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -241,14 +242,92 @@ TEST (SafeXml, EscapesInAttributeValuesAreCappedByTheWorkJuceSpendsOnThem)
     for (const auto& c : cases)
         EXPECT_EQ (qv::xml::parse (c.text.data(), c.text.size(), limits) != nullptr, c.accepted) << c.text;
 
-    // Four megabytes of escapes in one value, well within the size cap: JUCE would take seconds
-    // to read it, four times as long for each doubling; refused from the scan alone.
+    // Four megabytes of escapes in one value, well within the size cap: JUCE would take minutes
+    // to read it, four times as long for each doubling. Escapes the door knows it reads itself,
+    // in one pass; the same count of escapes only JUCE reads (a name from no document type) is
+    // refused from the scan alone.
     const auto hostile = "<a v=\"" + repeat ("&lt;", 1 << 20) + "\"/>";
-    EXPECT_EQ (qv::xml::parse (hostile.data(), hostile.size()), nullptr);
+    std::unique_ptr<juce::XmlElement> read;
+    const auto cost = qtest::costOf ([&] { read = qv::xml::parse (hostile.data(), hostile.size()); });
+    ASSERT_NE (read, nullptr);
+    EXPECT_EQ (read->getStringAttribute ("v"), juce::String (repeat ("<", 1 << 20)));
+    juce::String spent;
+    EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+    const auto unknown = "<a v=\"" + repeat ("&nbsp;", 1 << 20) + "\"/>";
+    EXPECT_EQ (qv::xml::parse (unknown.data(), unknown.size()), nullptr);
+    EXPECT_EQ (qv::xml::whyRefused (unknown.data(), unknown.size()), "its values hold too many escapes.");
     const auto fine = "<a v=\"" + repeat ("&lt;", 1 << 14) + "\"/>";
     const auto parsed = qv::xml::parse (fine.data(), fine.size());
     ASSERT_NE (parsed, nullptr);
     EXPECT_EQ (parsed->getStringAttribute ("v"), juce::String (repeat ("<", 1 << 14)));
+}
+
+// Long values of known escapes are read by the door, not by JUCE: each must come out as JUCE
+// reads it. With no escape work allowed JUCE may read none of them, so a text that parses at
+// all had every such value read by the door; the reference is JUCE's own reading.
+TEST (SafeXml, ValuesTheDoorReadsItselfComeOutAsJuceReadsThem)
+{
+    qv::xml::Limits noneForJuce;
+    noneForJuce.maxEscapeWork = 0;
+    const char* const mixes[] = {
+        "&amp;",
+        "&AMP;&Lt;&gT;&QuOt;&apos;&APOS;",
+        "&#10;&#13;&#9;line&#x0A;",
+        "&#x41;&#X1F600;&#x10FFFF;&#xe9;&#XE9;",
+        "&#233;\xc3\xa9&#8364;\xe2\x82\xac&#00065;",
+        "&lt;KIT&gt;&lt;Z path=&quot;/a b/c &amp; d.wav&quot; lo='36'/&gt;&lt;/KIT&gt;",
+        "'both quotes' &quot;here&quot;",
+        "&amp;amp;&amp;lt;&amp;#65;",
+    };
+    for (const auto* mix : mixes)
+    {
+        const auto value = repeat (mix, 600);
+        for (const auto& text : { "<a v=\"" + value + "\"/>",
+                                  "<r x=\"1\"><a w='plain' v=\"" + value + "\" z=\"" + value + "\">t &amp; "
+                                      + value + "</a><b v='" + juce::String (value).replace ("'", "&apos;").toStdString() + "'/></r>" })
+        {
+            const auto door = qv::xml::parse (text.data(), text.size(), noneForJuce);
+            const auto juce = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+            ASSERT_NE (juce, nullptr) << mix;
+            ASSERT_NE (door, nullptr) << mix << ": left to JUCE";
+            EXPECT_TRUE (door->isEquivalentTo (juce.get(), false)) << mix;
+            EXPECT_EQ (door->toString(), juce->toString()) << mix;
+        }
+    }
+
+    // One escape the door does not know leaves the whole value to JUCE, and the cap.
+    const auto mixed = "<a v=\"" + repeat ("&lt;&gt;", 600) + "&nbsp;\"/>";
+    EXPECT_EQ (qv::xml::parse (mixed.data(), mixed.size(), noneForJuce), nullptr);
+    const auto read = qv::xml::parse (mixed.data(), mixed.size());
+    ASSERT_NE (read, nullptr);
+    EXPECT_EQ (read->getStringAttribute ("v"), juce::String (repeat ("<>", 600) + "nbsp"));
+}
+
+// The door tells JUCE a value's stand-in by a byte no file of ours holds, and puts the value
+// back only where JUCE read the stand-in as a whole attribute value of its own.
+TEST (SafeXml, StandInsForLongValuesNeverMeetWhatJuceReadsOtherwise)
+{
+    const auto value = repeat ("&lt;&gt;", 600);
+    const auto expected = juce::String (repeat ("<>", 600));
+
+    // A text that holds the byte itself: JUCE reads every value, within the cap.
+    const auto holding = "<a u=\"\x01\x30\" v=\"" + value + "\"/>";
+    const auto read = qv::xml::parse (holding.data(), holding.size());
+    ASSERT_NE (read, nullptr);
+    EXPECT_EQ (read->getStringAttribute ("u"), "\x01" "0");
+    EXPECT_EQ (read->getStringAttribute ("v"), expected);
+    qv::xml::Limits noneForJuce;
+    noneForJuce.maxEscapeWork = 0;
+    EXPECT_EQ (qv::xml::parse (holding.data(), holding.size(), noneForJuce), nullptr);
+
+    // Where JUCE reads a tag otherwise than the scan (no quote after the '=', so the rest is
+    // text to it) or an element names an attribute twice, the text is refused rather than given
+    // a value in the wrong place.
+    for (const auto& text : { "<r><a b=x\"" + value + "\">t</a></r>", "<a v=\"x\" v=\"" + value + "\"/>" })
+    {
+        ASSERT_NE (juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size())), nullptr) << text.substr (0, 20);
+        EXPECT_EQ (qv::xml::parse (text.data(), text.size()), nullptr) << text.substr (0, 20);
+    }
 }
 
 TEST (SafeXml, CountsOfElementsAttributesNamesAndDigitsAreCappedAtTheirLimits)
