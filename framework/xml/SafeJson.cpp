@@ -31,9 +31,41 @@ bool jsonNestingWithin (const juce::String& text, int maxDepth)
     return true;
 }
 
+bool jsonNumbersFit (const juce::String& text)
+{
+    // JUCE gathers a number's leading digits in a 64-bit integer before it looks for a point or an
+    // exponent, and overflows it (undefined behaviour) from the nineteenth digit on.
+    constexpr int mostDigits = 18;
+    int run = 0;
+    bool inString = false, escaped = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c >= '0' && c <= '9')
+        {
+            if (++run > mostDigits)
+                return false;
+            continue;
+        }
+        run = 0;
+        inString = c == '"';
+    }
+    return true;
+}
+
 juce::var parseJson (const juce::String& text, int maxDepth)
 {
-    if (! jsonNestingWithin (text, maxDepth))
+    if (! jsonNestingWithin (text, maxDepth) || ! jsonNumbersFit (text))
         return {};
     juce::var parsed;
     return juce::JSON::parse (text, parsed).wasOk() ? parsed : juce::var();

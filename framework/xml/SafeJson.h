@@ -15,8 +15,12 @@ namespace qv::xml
     strings do not count). */
 bool jsonNestingWithin (const juce::String& text, int maxDepth);
 
-/** The parsed value of text, or a void var when its nesting is deeper than maxDepth or it is not
-    JSON. */
+/** Whether every run of digits outside strings is short enough for JUCE's reader to gather
+    without overflowing (at most 18 digits). */
+bool jsonNumbersFit (const juce::String& text);
+
+/** The parsed value of text, or a void var when its nesting is deeper than maxDepth, a number is
+    longer than JUCE reads safely, or it is not JSON. */
 juce::var parseJson (const juce::String& text, int maxDepth = 32);
 
 /** The bytes as JSON once they pass the UTF-8, size and nesting checks; a void var otherwise. */
