@@ -47,6 +47,8 @@ SoundPage::SoundPage (TembrixPanel& p)
                 loops.showBarsMenu (w->localAreaToGlobal (w->tempoBox.getSmallestIntegerContainer()));
         };
     panel.applyPlainLook (*this);
+    // A host opens the window on its first page without a page change: lay that page out now.
+    layout();
 }
 
 SoundPage::~SoundPage()
