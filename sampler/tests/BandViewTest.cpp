@@ -98,3 +98,62 @@ TEST (TembrixBandView, TheSpectrumFollowsTheMixAndRestsWhenNothingNewComesIn)
     EXPECT_GT (loudestBand (view), -60.0f);
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+// The split readouts: whole hertz below 1000, kHz with one decimal from there, halves up.
+TEST (TembrixBandView, SplitTextsReadWholeHertzThenKilohertzHalvesUp)
+{
+    struct Case
+    {
+        float hz;
+        const char* text;
+    };
+    for (const auto& c : { Case { 20.0f, "20 HZ" }, Case { 440.0f, "440 HZ" }, Case { 440.5f, "441 HZ" },
+                           Case { 999.4f, "999 HZ" }, Case { 999.5f, "1.0 KHZ" }, Case { 1000.0f, "1.0 KHZ" },
+                           Case { 1249.0f, "1.2 KHZ" }, Case { 1250.0f, "1.3 KHZ" }, Case { 2450.0f, "2.5 KHZ" },
+                           Case { 20000.0f, "20.0 KHZ" } })
+        EXPECT_EQ (BandView::formatHz (c.hz), juce::String (c.text)) << c.hz;
+}
+
+// The drag maths: the axis is logarithmic from 20 Hz to 20 kHz across the view (held at its
+// ends), a split is caught within 10 pixels (the nearer first), and a split dragged towards the
+// other stops 1.5 times away from it.
+TEST (TembrixBandView, TheAxisTheCatchAndTheSplitsDistance)
+{
+    edtest::Rig rig;
+    auto& view = dynamic_cast<KitPage&> (rig.panel().room ("kit page")).bandView;
+    view.setSize (600, 120);
+    struct Axis
+    {
+        float hz, x;
+    };
+    for (const auto& a : { Axis { 20.0f, 0.0f }, Axis { 200.0f, 200.0f }, Axis { 2000.0f, 400.0f }, Axis { 20000.0f, 600.0f },
+                           Axis { 5.0f, 0.0f }, Axis { 40000.0f, 600.0f } })
+        EXPECT_NEAR (view.xForFrequency (a.hz), a.x, 0.01f) << a.hz;
+    for (const auto& a : { Axis { 20.0f, -50.0f }, Axis { 200.0f, 200.0f }, Axis { 2000.0f, 400.0f }, Axis { 20000.0f, 700.0f } })
+        EXPECT_NEAR (view.frequencyForX (a.x), a.hz, a.hz * 1e-4f) << a.x;
+
+    auto& xlow = *rig.processor->parameters.getParameter ("xlow");
+    auto& xhigh = *rig.processor->parameters.getParameter ("xhigh");
+    xlow.setValueNotifyingHost (xlow.convertTo0to1 (200.0f));
+    xhigh.setValueNotifyingHost (xhigh.convertTo0to1 (2000.0f));
+    const float lowX = view.xForFrequency (view.splitValue (1)), highX = view.xForFrequency (view.splitValue (2));
+    struct Catch
+    {
+        float x;
+        int split;
+    };
+    for (const auto& c : { Catch { lowX, 1 }, Catch { lowX + 9.5f, 1 }, Catch { lowX - 10.5f, 0 }, Catch { highX - 9.0f, 2 },
+                           Catch { highX + 10.5f, 0 }, Catch { (lowX + highX) / 2.0f, 0 } })
+        EXPECT_EQ (view.splitAt (c.x), c.split) << c.x;
+
+    // The low split pushed up stops 1.5 times under the high one (and inside its own range)...
+    view.setSplit (1, 5000.0f);
+    EXPECT_NEAR (view.splitValue (1), xlow.getNormalisableRange().snapToLegalValue (2000.0f / 1.5f), 1.0f);
+    // ...and the high one pulled down stops 1.5 times over the low one.
+    const float low = view.splitValue (1);
+    view.setSplit (2, 100.0f);
+    EXPECT_NEAR (view.splitValue (2), low * 1.5f, 1.0f);
+}
+} // namespace qv::sampler
