@@ -7,6 +7,9 @@
 #include "sampler/editor/kit/KitColumn.h"
 #include "sampler/editor/kit/KitPage.h"
 #include "sampler/editor/kit/KitTables.h"
+#include "sampler/editor/kit/QuietList.h"
+#include "sampler/editor/kit/WordRow.h"
+#include "uikit/ParamLookup.h"
 #include "uikit/Hint.h"
 #include "uikit/Pill.h"
 #include "uikit/learn/MidiLearnUI.h"
@@ -186,5 +189,92 @@ TEST (TembrixKitControls, EveryKitControlIsTheHostsOneUndoStepResetsLearnsAndExp
     }
     for (const auto& c : controls)
         EXPECT_EQ (met.count (c.id), 1u) << c.id << " stands on no page";
+}
+
+namespace
+{
+/** The visible word row or list anywhere in the panel bound to the parameter, null when none. */
+juce::Component* shownChoice (juce::Component& parent, const juce::String& id)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+        if ((dynamic_cast<WordChoice*> (child) != nullptr || dynamic_cast<QuietList*> (child) != nullptr)
+            && uikit::paramIdOf (*child) == id)
+            return child;
+        if (auto* found = shownChoice (*child, id))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+// The kit's word rows and lists the same way: each stands on some page, names itself on the hint
+// line, offers "learn midi" on a right click, changes in one undo step and goes back to its start
+// on an alt-click.
+TEST (TembrixKitControls, EveryKitChoiceIsOneUndoStepResetsLearnsAndExplainsItself)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    auto& panel = rig.panel();
+    ASSERT_NE (panel.midiLearn, nullptr);
+    std::set<juce::String> met;
+    auto& kitPage = dynamic_cast<KitPage&> (panel.room ("kit page"));
+    for (const auto& [page, band] : everyPage())
+    {
+        panel.showPage (page);
+        if (page == "BANDS")
+            kitPage.bandChoice.setter (band);
+        for (const auto& row : kitcontrols::choices())
+        {
+            if (met.count (row.id) != 0)
+                continue;
+            auto* control = shownChoice (panel, row.id);
+            if (control == nullptr)
+                continue;
+            met.insert (row.id);
+            SCOPED_TRACE (row.id + " on " + page);
+            auto* param = p.parameters.getParameter (row.id);
+            ASSERT_NE (param, nullptr);
+
+            const auto at = panel.getLocalPoint (control, control->getLocalBounds().getCentre());
+            const auto hint = uikit::hintAt (panel, at);
+            EXPECT_EQ (hint.name, row.title);
+            EXPECT_EQ (hint.text, row.hint);
+
+            const int index = uikit::paramIndexOf (control, p);
+            EXPECT_EQ (index, param->getParameterIndex());
+            EXPECT_TRUE (offersLearn (panel.midiLearn->buildMenu (index)));
+
+            p.history.commit();
+            p.history.clear();
+            const float from = param->getValue();
+            const int other = (int) param->convertFrom0to1 (from) == 0 ? 1 : 0;
+            if (auto* word = dynamic_cast<WordChoice*> (control))
+                word->setter (other);
+            else
+                dynamic_cast<QuietList&> (*control).onClick (other);
+            p.history.commit();
+            const float moved = param->getValue();
+            ASSERT_NE (moved, from);
+            EXPECT_EQ (p.history.undoSteps().size(), 1u);
+            p.history.undo();
+            EXPECT_FLOAT_EQ (param->getValue(), from) << "undo";
+            p.history.redo();
+            EXPECT_FLOAT_EQ (param->getValue(), moved) << "redo";
+
+            param->setValueNotifyingHost (param->getDefaultValue() == moved ? from : moved);
+            altClick (panel, *control);
+            EXPECT_FLOAT_EQ (param->getValue(), param->getDefaultValue()) << "alt-click";
+            param->setValueNotifyingHost (from);
+            p.history.commit();
+            panel.showPage (page); // the page lays out for the value it started with
+            if (page == "BANDS")
+                kitPage.bandChoice.setter (band);
+        }
+    }
+    for (const auto& row : kitcontrols::choices())
+        EXPECT_EQ (met.count (row.id), 1u) << row.id << " stands on no page";
 }
 } // namespace qv::sampler
