@@ -474,8 +474,15 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         ASSERT_EQ (p.zones().size(), 1u);
         EXPECT_EQ (p.zones()[0].lo, 0);
         EXPECT_EQ (p.zones()[0].hi, 127);
-        // The question is asked once the sound is in, which a slow machine may show later.
-        EXPECT_TRUE (qtest::pumpUntil ([&] { return p.chopQuestionId() == p.zones()[0].id; }, 30000));
+        // The question is asked once the sound is in, which a slow machine may show later; the
+        // panel's tick takes the offer as soon as the sound is ready, so the offer may already
+        // have become the open question by the time it is looked at.
+        const auto offered = [&] {
+            auto& prompt = rig.panel().prompt;
+            return p.chopQuestionId() == p.zones()[0].id
+                   || (prompt.isOpen() && prompt.current()->request.title == "Chop it up?");
+        };
+        EXPECT_TRUE (qtest::pumpUntil (offered, 30000));
     }
 
     // A kit saved from a drop of drum hits, dropped back as its kit file or as its folder.
