@@ -149,7 +149,11 @@ bool PromptBox::keyPressed (const juce::KeyPress& key)
 juce::String PromptBox::answerText() const
 {
     const auto name = nameField.isVisible() ? nameField.getText() : juce::String();
-    return picker != nullptr ? picker->pathFor (name.trim()) : name;
+    // A name of blanks alone goes back as typed: with the folder put before it, "A/B/" would
+    // read as a name "B" in folder "A", and a save would write something nobody named.
+    if (picker == nullptr || name.trim().isEmpty())
+        return name;
+    return picker->pathFor (name.trim());
 }
 
 //==============================================================================

@@ -193,7 +193,7 @@ void TembrixPanel::buildNavigation()
         const char* hint;
         std::function<void()> click;
     };
-    for (auto& s : { Single { chopButton, "cut the sound picked into parts on keys", [this] { showPage ("chop"); } },
+    for (auto& s : { Single { chopButton, "cut a loop into slices, one a key, and get its MIDI", [this] { showPage ("chop"); } },
                      Single { recButton, "record into the kit, from your mic or Tembrix itself", [this] { showRecordView (! recordOpen); } },
                      Single { zoomOutButton, "see the whole sound again", [this] { if (onZoomOut) onZoomOut(); } },
                      Single { followButton, "on: the sound you play is the one you edit", [this] { setFollow (! followPlayed); } },

@@ -1,10 +1,12 @@
 // The chop page: a generated two-bar loop cut into sixteen slices on the keys from C1, the slice
-// MIDI file read back, and the picked sound's menus acting on the sound they were opened for.
+// MIDI file read back, the controls each way of cutting shows, and the picked sound's menus
+// acting on the sound they were opened for.
 
 #include "EditorTestSupport.h"
 #include "SoundFixtures.h"
 #include "sampler/editor/sound/SoundMenus.h"
 #include "sampler/editor/sound/SoundPage.h"
+#include "uikit/Hint.h"
 
 namespace qv::sampler
 {
@@ -61,6 +63,85 @@ TEST (TembrixChopPage, ALoopBecomesSixteenSlicesOnTheKeysAndItsMidiFile)
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ (keys[(size_t) i], 36 + i); // in the loop's order
     juce::File (path).deleteFile();
+}
+
+// Each way of cutting shows only what it uses: the hit sensitivity for HITS, how finely for
+// LENGTH and COUNT (COUNT by its number of parts), neither BY HAND; with no sound picked the page
+// stands for LENGTH.
+TEST (TembrixChopPage, EachWayOfCuttingShowsTheControlsItUses)
+{
+    edtest::Rig rig (edtest::Kit::empty);
+    auto& p = *rig.processor;
+    auto& panel = rig.panel();
+    auto& page = dynamic_cast<SoundPage&> (panel.room ("sound page"));
+    panel.showPage ("CHOP");
+    const auto shows = [&page] (juce::Component& c) { return c.isVisible() && ! c.getBounds().isEmpty() && page.isVisible(); };
+    auto& sense = *page.knobs.knob ("zsense");
+
+    // Nothing picked.
+    EXPECT_TRUE (shows (page.chop.every));
+    EXPECT_EQ (page.chop.every.caption, "every: 1/16");
+    EXPECT_FALSE (shows (sense));
+
+    auto loop = twoBarLoop();
+    loop.chopCount = 12;
+    loop.chopStep = 3;
+    p.setZones ({ loop });
+    p.kit().list().pickedZone = 0;
+    panel.tick();
+    struct Case
+    {
+        int by;
+        bool every, sensitivity;
+        const char* caption;
+    };
+    for (const auto& c : { Case { 0, true, false, "every: 1/32" }, Case { 1, true, false, "count: 12" },
+                           Case { 2, false, true, "every: 1/32" }, Case { 3, false, false, "every: 1/32" } })
+    {
+        page.chop.chopBy.setter (c.by);
+        EXPECT_EQ (p.zones()[0].chopBy, c.by);
+        EXPECT_EQ (shows (page.chop.every), c.every) << c.by;
+        EXPECT_EQ (shows (sense), c.sensitivity) << c.by;
+        EXPECT_EQ (page.chop.every.caption, c.caption) << c.by;
+        edtest::savePicture (*rig.editor, "chop by " + juce::String (c.by));
+        for (auto* always : { (juce::Component*) &page.chop.chopBy, (juce::Component*) &page.chop.firstKey,
+                              (juce::Component*) &page.chop.sliceButton })
+            EXPECT_TRUE (shows (*always)) << c.by;
+    }
+
+    // Changed behind the page's back (an undo): the next tick shows the controls of the value.
+    p.history.commit();
+    page.chop.chopBy.setter (2);
+    p.history.commit();
+    ASSERT_TRUE (shows (sense));
+    p.history.undo();
+    ASSERT_EQ (p.zones()[0].chopBy, 3);
+    panel.tick();
+    EXPECT_FALSE (shows (sense));
+    EXPECT_FALSE (shows (page.chop.every));
+
+    // The chop button says what the page is for.
+    const auto at = panel.getLocalPoint (&panel.chopButton, panel.chopButton.getLocalBounds().getCentre());
+    EXPECT_EQ (uikit::hintAt (panel, at).text, "cut a loop into slices, one a key, and get its MIDI");
+}
+
+// "drag midi" takes a drag only once the loop lies in slices on the keys.
+TEST (TembrixChopPage, DragMidiWaitsForSlicesOnTheKeys)
+{
+    edtest::Rig rig (edtest::Kit::empty);
+    auto& p = *rig.processor;
+    auto& panel = rig.panel();
+    auto& page = dynamic_cast<SoundPage&> (panel.room ("sound page"));
+    panel.showPage ("CHOP");
+    EXPECT_FALSE (page.chop.dragMidi.enabled) << "no sound picked";
+    p.setZones ({ twoBarLoop() });
+    p.kit().list().pickedZone = 0;
+    panel.tick();
+    EXPECT_FALSE (page.chop.dragMidi.enabled) << "a loop not sliced yet";
+    page.chop.chopBy.setter (0);
+    ASSERT_GT (page.chop.slice(), 0);
+    panel.tick();
+    EXPECT_TRUE (page.chop.dragMidi.enabled);
 }
 
 TEST (TembrixChopPage, TheSoundMenusActOnTheSoundTheyWereOpenedFor)

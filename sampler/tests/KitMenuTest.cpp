@@ -201,6 +201,58 @@ TEST (TembrixKitSaving, ThePromptRemembersTheFolderAndAsksBeforeReplacing)
     juce::ignoreUnused (p);
 }
 
+// What a name prompt hands on: with a folder picker, the folder, a slash and the trimmed name (the
+// top level: the trimmed name alone); a name of blanks alone unchanged, with no folder before it;
+// without a picker, the name as typed.
+TEST (TembrixKitSaving, ThePromptHandsOnTheFolderAndTheTrimmedNameButBlanksAsTyped)
+{
+    edtest::Rig rig;
+    auto& panel = rig.panel();
+    const juce::StringArray folders { "A", "A/B", "Kits/My" };
+    struct Case
+    {
+        bool picker;
+        const char *folder, *typed, *passed;
+    };
+    for (const auto& c : { Case { true, "Kits/My", "  Kick  ", "Kits/My/Kick" }, Case { true, "", "  Kick  ", "Kick" },
+                           Case { true, "A/B", "   ", "   " }, Case { true, "", "   ", "   " },
+                           Case { false, "", "  Kick  ", "  Kick  " }, Case { false, "", "   ", "   " } })
+    {
+        bool answered = false;
+        juce::String passed;
+        panel.promptForName ("Save", "Name it", "Save", "My Kit", [&] (const juce::String& text) {
+            passed = text;
+            answered = true;
+        }, c.picker ? &folders : nullptr, c.folder);
+        answer (rig, true, c.typed);
+        ASSERT_TRUE (qtest::pumpUntil ([&] { return answered; }, 10000)) << c.typed;
+        EXPECT_EQ (passed, juce::String (c.passed)) << "\"" << c.typed << "\" in \"" << c.folder << "\"";
+    }
+}
+
+// A blank kit name in a nested folder saves no kit named after the folder.
+TEST (TembrixKitSaving, ABlankNameInAFolderSavesNothing)
+{
+    edtest::Rig rig;
+    auto& saving = savingOf (rig);
+    ASSERT_TRUE (kits::userKitsFolder().getChildFile ("A").getChildFile ("B").createDirectory());
+    rig.panel().showStatus ({}, 0);
+    saving.showSaveDialog();
+    ASSERT_TRUE (rig.panel().prompt.isOpen());
+    auto* picker = rig.panel().prompt.current()->picker.get();
+    ASSERT_NE (picker, nullptr);
+    picker->setFolder ("A/B");
+    ASSERT_EQ (picker->getFolder(), "A/B");
+    answer (rig, true, "   ");
+    // The answer is posted through the message loop; a message posted after it arrives after it.
+    bool after = false;
+    juce::MessageManager::callAsync ([&after] { after = true; });
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return after && ! rig.panel().prompt.isOpen(); }, 10000));
+    EXPECT_FALSE (kits::isUserKit (kits::userKitsFolder(), "A/B"));
+    EXPECT_FALSE (kits::kitFolderOf (kits::userKitsFolder(), "A/B").getChildFile (kits::kitFileName).existsAsFile());
+    EXPECT_EQ (status (rig), "") << "nothing was saved, so nothing says so";
+}
+
 TEST (TembrixKitSaving, TheShortcutSavesAUserKitInPlaceAndAFailureSaysSo)
 {
     edtest::Rig rig;

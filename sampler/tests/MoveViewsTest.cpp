@@ -248,6 +248,43 @@ TEST (TembrixMoveViews, TheExpressionDotsRideTheWheelAndPressure)
 }
 
 //==============================================================================
+// The two macro-set buttons on MOVE / MACROS read "load set" and "save set", as the status line
+// after a save names them, and the hint line names them so too.
+TEST (TembrixMoveViews, TheMacroSetButtonsReadLoadSetAndSaveSet)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    auto& page = movePage (rig);
+    panel.showPage ("MACROS");
+    struct Case
+    {
+        uikit::Button& button;
+        const char *name, *caption, *hint;
+    };
+    for (const auto& c : { Case { page.loadMacros, "load macros", "load set", "ready made sets and your own: three macros with their steps" },
+                           Case { page.saveMacros, "save macros", "save set", "keep these three macros and their steps, for any preset" } })
+    {
+        ASSERT_TRUE (uikit::isVisibleToTheRoot (c.button)) << c.name;
+        EXPECT_EQ (c.button.getName(), c.name);
+        EXPECT_EQ (c.button.caption, c.caption) << c.name;
+        const auto at = panel.getLocalPoint (&c.button, c.button.getLocalBounds().getCentre());
+        const auto hint = uikit::hintAt (panel, at);
+        EXPECT_EQ (hint.name, c.caption) << c.name;
+        EXPECT_EQ (hint.text, c.hint) << c.name;
+    }
+    // No other control of the page still reads the old captions.
+    for (auto* child : page.getChildren())
+        if (auto* b = dynamic_cast<uikit::Button*> (child))
+            EXPECT_FALSE (b->caption.endsWith (" macros")) << b->caption;
+
+    edtest::savePicture (*rig.editor, "move macros");
+    page.saveMacros.onClick();
+    ASSERT_TRUE (panel.prompt.isOpen());
+    EXPECT_EQ (panel.prompt.current()->request.title, "Save macros");
+    panel.prompt.press (false);
+}
+
+//==============================================================================
 // The "save macros" flow in the window: the name and folder asked for, a name that exists asked
 // about before it is replaced (and left alone on cancel), names of nothing ignored, and a name's
 // folders kept inside the macro folder.

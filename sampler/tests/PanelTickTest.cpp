@@ -61,13 +61,17 @@ TEST (TembrixPanelTick, ASettledTickWithAFullKitAllocatesAndLocksNothing)
     FullRig rig;
     ASSERT_EQ (rig.processor->getZoneList().size(), maxZones);
     auto& panel = rig.panel();
-    for (const char* page : { "RANGE", "MAIN", "LFO1", "EQ", "CHORDS" })
+    const auto& bands = dynamic_cast<KitPage&> (panel.room ("kit page")).bandView;
+    for (const char* page : { "RANGE", "MAIN", "LFO1", "EQ", "BANDS", "CHORDS" })
     {
         panel.showPage (page);
         settle (rig);
+        const int analysed = bands.analyses;
         const auto counts = watchedTicks (rig, 40);
         EXPECT_EQ (counts.allocations, 0u) << page << ", last size " << counts.lastAllocationSize;
         EXPECT_EQ (counts.locks, 0u) << page;
+        // The spectrum of a silent mix is the one already drawn: no analysis runs.
+        EXPECT_EQ (bands.analyses, analysed) << page;
     }
     // THIS SOUND on the kit's pages: the picked sound's own knobs follow it on every tick.
     rig.processor->kit().list().pickedZone = 3;

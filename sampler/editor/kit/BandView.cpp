@@ -17,7 +17,8 @@ const char* const bandNames[] = { "LOW", "MID", "TOP" };
 } // namespace
 
 BandView::BandView (TembrixProcessor& p)
-    : processor (p), bandLevels ((size_t) spectrumBands, -100.0f), window ((size_t) fftSize), work ((size_t) fftSize * 2, 0.0f)
+    : processor (p), bandLevels ((size_t) spectrumBands, -100.0f), window ((size_t) fftSize), work ((size_t) fftSize * 2, 0.0f),
+      analysedLevels ((size_t) spectrumBands, -100.0f)
 {
     for (int i = 0; i < fftSize; ++i)
         window[(size_t) i] = 0.5f - 0.5f * std::cos (2.0f * juce::MathConstants<float>::pi * (float) i / (float) (fftSize - 1));
@@ -46,8 +47,33 @@ float BandView::real (const char* id) const
 }
 
 //==============================================================================
-void BandView::updateSpectrum()
+void BandView::updateSpectrum (bool heldSilent)
 {
+    // An FFT of this size on every tick is the page's whole cost: nothing new in the ring (the
+    // host stopped) or a mix held silent gives the same picture as the last one.
+    auto& ring = processor.live().analysisRing();
+    const int at = ring.writeIndex.load (std::memory_order_acquire);
+    if (at != analysedAt && ! heldSilent)
+    {
+        analysedAt = at;
+        analyse();
+    }
+    bool moved = false;
+    for (int i = 0; i < spectrumBands; ++i)
+    {
+        const float dB = analysedLevels[(size_t) i];
+        auto& shown = bandLevels[(size_t) i];
+        const float next = dB > shown ? dB : juce::jmax (shown - 1.5f, dB);
+        moved = moved || next != shown;
+        shown = next;
+    }
+    if (moved)
+        repaint();
+}
+
+void BandView::analyse()
+{
+    ++analyses;
     auto* buf = work.data();
     processor.live().analysisRing().readLatest (buf, fftSize);
     for (int i = 0; i < fftSize; ++i)
@@ -77,11 +103,8 @@ void BandView::updateSpectrum()
             for (int b = j; b <= e; ++b)
                 value = juce::jmax (value, buf[b]);
         const float level = value * 4.0f / (float) fftSize;
-        const float dB = level > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (level)) : -100.0f;
-        auto& shown = bandLevels[(size_t) i];
-        shown = dB > shown ? dB : juce::jmax (shown - 1.5f, dB);
+        analysedLevels[(size_t) i] = level > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (level)) : -100.0f;
     }
-    repaint();
 }
 
 float BandView::xForFrequency (float hz) const

@@ -32,8 +32,11 @@ public:
     ~BandView() override;
 
     /** One tick of the spectrum: the newest 8192 samples of the ring through a Hann window,
-        160 bands over the three decades, each rising at once and falling 1.5 dB a tick. */
-    void updateSpectrum();
+        160 bands over the three decades, each rising at once and falling 1.5 dB a tick. The
+        analysis runs only when the ring moved since the last one and the mix is not held
+        silent (heldSilent: quiet for longer than the window reaches back); otherwise the bands
+        only fall towards the last analysis, and once there nothing is drawn again. */
+    void updateSpectrum (bool heldSilent = false);
 
     float xForFrequency (float hz) const;
     float frequencyForX (float x) const;
@@ -64,8 +67,12 @@ public:
     std::function<void (int band)> onBandClick;
     int draggedSplit = 0, hoveredSplit = 0;
     std::vector<float> bandLevels;
+    /** How many analyses ran: a settled page runs none. */
+    int analyses = 0;
 
 private:
+    /** The newest window of the ring into analysedLevels. */
+    void analyse();
     juce::RangedAudioParameter& param (const char* id) const;
     float real (const char* id) const;
     bool bandsOn() const { return real ("bands") > 0.5f; }
@@ -76,6 +83,8 @@ private:
 
     juce::dsp::FFT fft { fftOrder };
     std::vector<float> window, work;
+    std::vector<float> analysedLevels; // what the last analysis found, per band (dB)
+    int analysedAt = -1;              // the ring's write index at the last analysis
     juce::String hintValue;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandView)

@@ -171,7 +171,7 @@ void KitPage::pageShown (const Page& page)
     layout();
 }
 
-void KitPage::refresh (const PanelTick&)
+void KitPage::refresh (const PanelTick& tick)
 {
     ++ticks;
     const bool spectrum = bandsPage && isVisible();
@@ -184,9 +184,20 @@ void KitPage::refresh (const PanelTick&)
         own.knobs.refresh();
     if (spectrum)
     {
+        bool moved = false;
         for (int i = 0; i < 3; ++i)
-            bandView.amount[i] = juce::jmax (bandView.amount[i] * 0.85f, panel.processor.takeBandReduction (i));
-        bandView.updateSpectrum();
+        {
+            auto& shown = bandView.amount[i];
+            auto next = juce::jmax (shown * 0.85f, panel.processor.takeBandReduction (i));
+            if (next < 0.01f) // a fall that would otherwise go on for ever, below what is drawn
+                next = 0.0f;
+            moved = moved || next != shown;
+            shown = next;
+        }
+        // Quiet for a second: the analysis window (8192 samples) holds only the silence now.
+        bandView.updateSpectrum (tick.quietTicks > 30);
+        if (moved)
+            bandView.repaint();
     }
 }
 

@@ -45,6 +45,8 @@ void MovePage::build()
     for (int k = 0; k < 3; ++k)
         buildMacro (k);
 
+    loadMacros.setName ("load macros");
+    saveMacros.setName ("save macros");
     loadMacros.hint = "ready made sets and your own: three macros with their steps";
     loadMacros.onClick = [this] { kitui::showLoadMacroSetMenu (panel, &loadMacros, [this] { edits.refreshMacroMapping(); refreshMovePage(); }); };
     saveMacros.hint = "keep these three macros and their steps, for any preset";

@@ -50,7 +50,8 @@ public:
     std::array<uikit::Button, 3> laneLengthButtons { uikit::Button ("16 steps"), uikit::Button ("16 steps"), uikit::Button ("16 steps") };
     std::array<uikit::Button, 3> laneGlideButtons { uikit::Button ("glide"), uikit::Button ("glide"), uikit::Button ("glide") };
     std::array<uikit::Button, 3> laneFillButtons { uikit::Button ("fill"), uikit::Button ("fill"), uikit::Button ("fill") };
-    uikit::Button loadMacros { "load macros" }, saveMacros { "save macros" };
+    // Named for what they handle, captioned as the status line speaks of them ("LOAD SET ...").
+    uikit::Button loadMacros { "load set" }, saveMacros { "save set" };
     uikit::Pill macrosOn;
     StepLanes lanes;
     LfoView bigView;

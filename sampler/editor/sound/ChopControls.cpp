@@ -56,6 +56,16 @@ ChopControls::ChopControls (TembrixProcessor& p, juce::Component& parent) : proc
 
 ChopControls::~ChopControls() = default;
 
+int ChopControls::chopByValue() const { return chopBy.getter ? chopBy.getter() : 0; }
+
+bool ChopControls::showsSensitivity() const { return chopByValue() == 2; }
+
+bool ChopControls::showsEvery() const
+{
+    const int by = chopByValue();
+    return by == 0 || by == 1;
+}
+
 std::vector<juce::Component*> ChopControls::parts()
 {
     return { &chopBy, &firstKey, &every, &sliceButton, &dragMidi, &makeSoundButton };
@@ -116,7 +126,7 @@ void ChopControls::refresh()
     const auto* owner = i >= 0 ? &processor.getZoneList().zones()[(size_t) i] : nullptr;
     static const char* steps[] = { "beat", "1/8", "1/16", "1/32" };
     const auto everyText = owner == nullptr ? juce::String ("every: 1/16")
-                           : owner->chopBy == 1 ? "every: " + juce::String (owner->chopCount) + " parts"
+                           : owner->chopBy == 1 ? "count: " + juce::String (owner->chopCount)
                                                 : "every: " + juce::String (steps[juce::jlimit (0, 3, (int) owner->chopStep)]);
     const auto keyText = "first key: " + kitui::noteName (owner != nullptr ? owner->chopKey : 36).toLowerCase();
     for (auto [b, text] : { std::pair<uikit::Button*, juce::String> { &every, everyText }, { &firstKey, keyText } })
@@ -128,7 +138,12 @@ void ChopControls::refresh()
     const bool can = owner != nullptr;
     for (auto* b : { &sliceButton, &every, &firstKey })
         b->enabled = can;
-    dragMidi.enabled = can;
+    // Only slices on the keys make a MIDI file worth dragging.
+    bool sliced = false;
+    if (owner != nullptr)
+        for (const auto& z : processor.getZoneList().zones())
+            sliced = sliced || (z.parent == owner->id && z.slice > 0);
+    dragMidi.enabled = sliced;
     chopBy.repaint();
 }
 

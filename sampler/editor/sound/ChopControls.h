@@ -31,6 +31,13 @@ public:
     int slice();
     /** The marked part (none marked: the sound's own start to end) as a sound of its own. */
     int makeSound (double markedFrom, double markedTo);
+    /** How the loop of the picked sound is cut: 0 LENGTH, 1 COUNT, 2 HITS, 3 BY HAND (LENGTH with
+        none picked). */
+    int chopByValue() const;
+    /** The hit sensitivity knob matters only when cutting at hits... */
+    bool showsSensitivity() const;
+    /** ...and how finely only when cutting by length or count; by hand needs neither. */
+    bool showsEvery() const;
     void showSliceMenu();
     void showKeyMenu();
 

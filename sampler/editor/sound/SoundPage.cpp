@@ -24,6 +24,8 @@ SoundPage::SoundPage (TembrixPanel& p)
     chop.onEdited = [this] {
         knobs.refresh();
         afterEdit();
+        if (onChopPage() && chop.chopByValue() != laidOutChopBy)
+            layout();
     };
     chop.showStatus = [this] (const juce::String& text, int ms) { panel.showStatus (text, ms); };
     chop.markedPart = [this] {
@@ -47,6 +49,8 @@ SoundPage::SoundPage (TembrixPanel& p)
                 loops.showBarsMenu (w->localAreaToGlobal (w->tempoBox.getSmallestIntegerContainer()));
         };
     panel.applyPlainLook (*this);
+    // A host opens the window on its first page without a page change: lay that page out now.
+    layout();
 }
 
 SoundPage::~SoundPage()
@@ -80,6 +84,10 @@ void SoundPage::refresh (const PanelTick&)
     // Visible, not showing: asking the window whether it is minimised is a call to the display.
     if (isVisible())
     {
+        // How the loop is cut decides which chop controls stand; an undo or another sound picked
+        // can change it behind the page's back.
+        if (onChopPage() && chop.chopByValue() != laidOutChopBy)
+            layout();
         knobs.refresh();
         loops.refresh();
     }
@@ -90,7 +98,11 @@ void SoundPage::kitChanged()
     knobs.refresh();
     switches.refresh();
     chop.refresh();
+    if (onChopPage() && chop.chopByValue() != laidOutChopBy)
+        layout();
 }
+
+bool SoundPage::onChopPage() const { return panel.section() == "KEYS" && panel.tab() == "CHOP"; }
 
 void SoundPage::pageShown (const Page&)
 {
@@ -163,10 +175,13 @@ void SoundPage::layout()
     }
     else if (s == "KEYS" && t == "CHOP")
     {
+        laidOutChopBy = chop.chopByValue();
         place (chop.chopBy, { 272, 586, 300, 28 });
-        place (chop.every, { 586, 586, 120, 26 });
+        if (chop.showsEvery())
+            place (chop.every, { 586, 586, 120, 26 });
         place (chop.firstKey, { 716, 586, 150, 26 });
-        placeKnob ("zsense", 320, 680, 19);
+        if (chop.showsSensitivity())
+            placeKnob ("zsense", 320, 680, 19);
         place (chop.sliceButton, { 420, 664, 100, 30 });
         place (chop.dragMidi, { 532, 664, 110, 30 });
         place (chop.makeSoundButton, { 654, 664, 130, 30 });

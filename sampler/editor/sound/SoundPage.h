@@ -49,6 +49,9 @@ private:
     void placeRow (std::initializer_list<const char*> keys, int x0, int dx, int cy, int radius);
     void afterEdit();
     WaveView* waveView() const;
+    bool onChopPage() const;
+
+    int laidOutChopBy = -1; // the chop-by value the chop page's controls stand for
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundPage)
 };
