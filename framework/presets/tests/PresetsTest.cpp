@@ -444,8 +444,6 @@ TEST_F (Presets, CopiesNumberTheirNamesUpTo999AndImportsNumberOn)
     EXPECT_EQ (presets::freeCopyName (store, "Pads/Cold"), "Pads/Cold");
     EXPECT_EQ (presets::freeCopyName (store, "../Warm"), "");
 }
-} // namespace qv
-
 TEST_F (Presets, AUserPresetThatIsAPipeOrADeviceIsNeverCopied)
 {
     // A copy reads its source whole: from a pipe it would wait for a writer for good, and the
@@ -462,3 +460,5 @@ TEST_F (Presets, AUserPresetThatIsAPipeOrADeviceIsNeverCopied)
     EXPECT_FALSE (store.root.getChildFile ("Pads/Pipe.tppreset").exists());
     EXPECT_FALSE (store.root.getChildFile ("Pads/Device.tppreset").exists());
 }
+
+} // namespace qv
