@@ -1,6 +1,7 @@
 #include "sampler/import/Instrument.h"
 
 #include <bitset>
+#include <limits>
 
 namespace qv::sampler::importer
 {
@@ -32,7 +33,15 @@ ImportedInstrument& ImportedInstrument::operator= (ImportedInstrument&& other) n
     return *this;
 }
 
-void ImportedInstrument::ignore (const juce::String& feature) { ++ignored[feature]; }
+void ImportedInstrument::ignore (const juce::String& feature, int times)
+{
+    if (times <= 0)
+        return;
+    auto it = ignored.find (feature);
+    if (it == ignored.end())
+        it = ignored.emplace ((int) ignored.size() < maxIgnoredFeatures ? feature : juce::String (otherFeatures), 0).first;
+    it->second = (int) juce::jmin ((juce::int64) std::numeric_limits<int>::max(), (juce::int64) it->second + times);
+}
 
 void ImportedInstrument::add (ImportedRegion&& region)
 {

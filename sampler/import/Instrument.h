@@ -67,8 +67,13 @@ struct ImportedInstrument
         of regions costs a bounded amount of memory and sample checking. */
     static constexpr int maxRegions = 4096;
 
-    /** Counts one more meeting of a feature the sampler does not reproduce. */
-    void ignore (const juce::String& feature);
+    /** The most features ignored names apart: a file of a million made-up opcode names costs no
+        more than this many entries. The rest are counted together under otherFeatures. */
+    static constexpr int maxIgnoredFeatures = 1024;
+    static constexpr const char* otherFeatures = "more kinds of things than Tembrix lists";
+
+    /** Counts times more meetings of a feature the sampler does not reproduce. */
+    void ignore (const juce::String& feature, int times = 1);
     /** Appends a region, or counts it as left out once the record is full. */
     void add (ImportedRegion&& region);
     bool isFull() const noexcept { return (int) regions.size() >= maxRegions; }
