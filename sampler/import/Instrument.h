@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace qv::sampler::importer
@@ -81,5 +82,12 @@ struct ImportedInstrument
     int noteCount() const;
     /** Lists a file name among the missing samples, once; an empty name is not listed. */
     void addMissing (const juce::String& fileName);
+
+    /** Files this import wrote (extracted or converted samples): what it removes when it is
+        refused, and of which it keeps only those its regions play. */
+    juce::StringArray written;
+
+private:
+    std::set<juce::String> missingSeen; // the names in missing, for a look-up that stays quick
 };
 } // namespace qv::sampler::importer
