@@ -43,6 +43,11 @@ struct ImportedRegion
     bool reverse = false;
     float crossfade = -1.0f;                 // loop crossfade, ms
     bool fixedPitch = false;                 // plays at its recorded pitch on every key
+    /** The source leaves the loop to the sample: a loop the file stores plays unless the source
+        set loop off, and gives the points the source left unset (-1). Filled by the sample check. */
+    bool fileLoop = false;
+    /** The source named no root: the file's own root note, when it stores one, is the root. */
+    bool fileRoot = false;
 };
 
 struct ImportedInstrument

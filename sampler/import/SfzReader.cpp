@@ -60,11 +60,20 @@ void setNote (const Opcodes& ops, const char* name, int& field)
 
 void readKeys (const Opcodes& ops, ImportedRegion& r)
 {
+    // Without a root of its own a region plays at the root its sample stores.
+    r.fileRoot = true;
     if (const int note = sfzNoteNumber (valueOf (ops, "key")); note >= 0)
+    {
         r.keyLo = r.keyHi = r.root = note;
+        r.fileRoot = false;
+    }
     setNote (ops, "lokey", r.keyLo);
     setNote (ops, "hikey", r.keyHi);
-    setNote (ops, "pitch_keycenter", r.root);
+    if (const int note = sfzNoteNumber (valueOf (ops, "pitch_keycenter")); note >= 0)
+    {
+        r.root = note;
+        r.fileRoot = false;
+    }
     if (r.keyHi < r.keyLo)
         std::swap (r.keyLo, r.keyHi);
     r.velLo = juce::jlimit (1, 127, integer (ops, "lovel", 1));
@@ -94,6 +103,9 @@ void readTriggerAndLoop (const Opcodes& ops, ImportedRegion& r, ImportedInstrume
     const auto mode = (has (ops, "loop_mode") ? valueOf (ops, "loop_mode") : valueOf (ops, "loopmode")).toLowerCase();
     r.oneShot = mode == "one_shot";
     r.loop = mode == "loop_continuous" || mode == "loop_sustain";
+    // The format's own rule: loop points default to the sample's, and a sample with a loop loops
+    // unless the mode says it does not.
+    r.fileLoop = mode.isEmpty() || r.loop;
     r.loopStart = number (ops, "loop_start", number (ops, "loopstart", -1.0));
     r.loopEnd = number (ops, "loop_end", number (ops, "loopend", -1.0));
     r.offset = juce::jmax (0.0, number (ops, "offset", 0.0));
