@@ -6,8 +6,9 @@
 // group, region) and converts the opcodes it knows into regions.
 //
 // Expansion is bounded: includes nest at most 8 deep, at most maxSfzIncludes of them are
-// followed, and the text read and written by the expansion together stays within maxTextBytes,
-// so a file that includes itself or defines a name as many copies of another cannot run away.
+// followed, and the text read and written by the expansion, with the bytes its define look-ups
+// step over, together stays within maxTextBytes, so a file that includes itself, defines a name
+// as many copies of another or names its defines by long runs of "$" cannot run away.
 
 #include "sampler/import/Instrument.h"
 #include "sampler/import/Source.h"

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -54,6 +55,7 @@ void expectBoundedAndClean (const Outcome& out, const juce::File& folder)
 {
     juce::String spent;
     EXPECT_TRUE (qtest::keeps (out.cost, {}, spent)) << spent;
+    std::printf ("  spent %s\n", spent.toRawUTF8()); // the figure beside the verdict, for whoever reads the run
     juce::StringArray played;
     for (const auto& r : out.record.regions)
         played.add (r.sample);
