@@ -88,6 +88,40 @@ std::vector<const Define*> sortedDefines (const SfzExpansion& expansion)
     return names;
 }
 
+/** The first of [lo, hi) for which pred fails (it holds for a leading run), searched in steps that
+    double from lo: a run that ends near lo is found in a few looks. */
+template <typename It, typename Pred>
+It gallopFromFront (It lo, It hi, Pred pred)
+{
+    std::ptrdiff_t step = 1;
+    while (lo != hi)
+    {
+        const auto probe = lo + (std::min (step, hi - lo) - 1);
+        if (! pred (*probe))
+            return std::partition_point (lo, probe, pred);
+        lo = probe + 1;
+        step *= 2;
+    }
+    return hi;
+}
+
+/** The same, searched in steps that double back from hi: a run that ends near hi is found in a
+    few looks. */
+template <typename It, typename Pred>
+It gallopFromBack (It lo, It hi, Pred pred)
+{
+    std::ptrdiff_t step = 1;
+    while (lo != hi)
+    {
+        const auto probe = hi - std::min (step, hi - lo);
+        if (pred (*probe))
+            return std::partition_point (probe + 1, hi, pred);
+        hi = probe;
+        step *= 2;
+    }
+    return lo;
+}
+
 /** The define with the longest name that line holds at at, or null. The names that share the
     text read so far are one run of the sorted list, narrowed by one byte a step, so a "$" costs
     the length of the longest name that matches it rather than a look-up per name length. Every
@@ -105,8 +139,9 @@ const Define* longestAt (const std::string& line, size_t at, const std::vector<c
         if ((*lo)->first.size() == k - 1)
             ++lo;
         const auto c = (unsigned char) line[at + k - 1];
-        lo = std::partition_point (lo, hi, [&] (const Define* d) { return (unsigned char) d->first[k - 1] < c; });
-        hi = std::partition_point (lo, hi, [&] (const Define* d) { return (unsigned char) d->first[k - 1] == c; });
+        // Names of many "$" keep the run long and move its ends by a name or two a step.
+        lo = gallopFromFront (lo, hi, [&] (const Define* d) { return (unsigned char) d->first[k - 1] < c; });
+        hi = gallopFromBack (lo, hi, [&] (const Define* d) { return (unsigned char) d->first[k - 1] == c; });
         if (lo != hi && (*lo)->first.size() == k)
             best = *lo;
     }
