@@ -3,6 +3,7 @@
 #include "sampler/import/Sfz.h"
 
 #include "sampler/import/Source.h"
+#include "sampler/import/Values.h"
 
 #include <set>
 
@@ -38,8 +39,7 @@ double number (const Opcodes& ops, const char* name, double absent)
     const auto text = valueOf (ops, name);
     if (text.isEmpty())
         return absent;
-    const double v = text.getDoubleValue();
-    return std::isfinite (v) ? v : 0.0;
+    return decimalOf (text);
 }
 
 /** Truncated toward zero, and held inside int's range first so the conversion is defined. */
