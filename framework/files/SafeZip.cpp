@@ -123,12 +123,12 @@ bool writeCapped (juce::InputStream& in, const juce::File& file, juce::int64 lim
     if (file.exists() && ! file.deleteFile())
         return false;
     bool ok = true;
+    juce::int64 total = 0;
     {
         juce::FileOutputStream out (file, 16384);
         if (! out.openedOk())
             return false;
         juce::HeapBlock<char> buffer (65536);
-        juce::int64 total = 0;
         for (;;)
         {
             const int got = in.read (buffer.get(), 65536);
@@ -141,10 +141,13 @@ bool writeCapped (juce::InputStream& in, const juce::File& file, juce::int64 lim
                 break;
             }
         }
-        out.flush();
+        // Not flushed here: JUCE's flush also syncs the disk, which for an archive of hundreds of
+        // files costs far more than the writing. The stream writes its buffer as it closes, and
+        // the size on disk then tells whether every byte got there.
         ok = ok && ! out.getStatus().failed();
         written += total;
     }
+    ok = ok && file.getSize() == total;
     if (! ok)
         file.deleteFile();
     return ok;

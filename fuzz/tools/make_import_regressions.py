@@ -42,6 +42,13 @@ put("tembrix_sfz", "numbers.sfz",
 put("tembrix_sfz", "unclosed.sfz", b"<region> sample=a.wav /* never closed\n<region> sample=b.wav\n<regi")
 put("tembrix_sfz", "nul-and-high-bytes.sfz", b"<region>\0sample=a\0b.wav \xff\xfe lokey=\xc3 <\xe2\x82>\n")
 put("tembrix_sfz", "many-regions.sfz", b"<region> sample=a.wav key=60\n" * 4200)
+put("tembrix_sfz", "defines-named-by-dollar-runs.sfz",
+    b"".join(b"#define " + b"$" * i + b"x 1\n" for i in range(1, 60)) + b"<region> sample=a.wav lokey=" + b"$" * 4000 + b"\n")
+put("tembrix_sfz", "made-up-opcodes-under-a-group.sfz",
+    b"<global> x=1 <group> x=2 " + b"".join(b"g%d=1 " % i for i in range(500)) + b"<region> sample=a.wav g7=2 r=1\n" * 100)
+put("tembrix_sfz", "full-local-paths.sfz",
+    b"<control> default_path=/tmp/ <region> sample=a.wav\n<control> default_path= <region> sample=/nonexistent/a.wav "
+    b"loop_mode=loop_continuous\n<region> sample=\\nonexistent\\b.wav loop_start=100\n")
 
 
 def chunk(cid, data):
@@ -182,6 +189,9 @@ put(bw, "sizes-that-lie.multisample",
 put(bw, "map-that-lies.multisample", zip_archive([(b"multisample.xml", sample_map([b"a.wav"]) * 4, False, True, 10)]))
 put(bw, "names-not-utf8.multisample", zip_archive([(b"multisample.xml", sample_map([b"a.wav"]), False, False, None),
                                                    (b"\xff\xfe.wav", b"RIFF", False, False, None)]))
+put(bw, "more-samples-than-a-kit-keeps.multisample",
+    zip_archive([(b"multisample.xml", sample_map([b"s%d.wav" % (i % 40) for i in range(600)]), False, True, None)]
+                + [(b"s%d.wav" % i, b"RIFF", False, False, None) for i in range(40)]))
 put(bw, "claims-many-entries.multisample", zip_archive([(b"multisample.xml", sample_map([b"e0"]), False, False, None),
                                                        (b"e0", b"RIFF", False, False, None)], count=60000))
 

@@ -15,6 +15,9 @@
 
 #include "sampler/import/Instrument.h"
 
+#include <map>
+#include <string>
+
 namespace qv::sampler::importer
 {
 constexpr juce::int64 maxAbletonBytes = (juce::int64) 64 * 1024 * 1024;
@@ -29,9 +32,25 @@ bool gunzipBytes (const juce::File& file, juce::MemoryBlock& bytes, bool& overfl
 /** The same as text (empty when the file cannot be opened). */
 juce::String gunzipText (const juce::File& file);
 
+/** The search below a preset's folder, walked once and then looked up by name for every part of
+    one read. */
+class AbletonSearch
+{
+public:
+    /** The first file below folder named exactly name, breadth first; empty when none. */
+    juce::String find (const juce::File& folder, const juce::String& name);
+
+private:
+    juce::File indexed;
+    bool walked = false;
+    std::map<std::string, std::string> index;
+};
+
 /** The sample file one part's "SampleRef" element (null: none) names, for the preset at preset;
-    the path may name a file that does not exist, so that the sample check lists it as missing. */
+    the path may name a file that does not exist, so that the sample check lists it as missing.
+    search carries the walk below the preset's folder from part to part. */
 juce::String resolveFileRef (const juce::XmlElement* sampleRef, const juce::File& preset);
+juce::String resolveFileRef (const juce::XmlElement* sampleRef, const juce::File& preset, AbletonSearch& search);
 
 /** The record of the preset at path. */
 ImportedInstrument readAbletonPreset (const juce::String& path);

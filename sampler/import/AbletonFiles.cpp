@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <map>
 
 namespace qv::sampler::importer
 {
@@ -32,11 +33,11 @@ bool climbs (const juce::String& relative)
     return pieces.contains ("..");
 }
 
-/** The first file below folder named exactly name, breadth first, within the depth and entry
-    caps, never through a link. Names are compared as the file system's bytes. */
-juce::String searchBelow (const juce::File& folder, const juce::String& name)
+/** Every file name below folder with the path of its first file met breadth first, within the
+    depth and entry caps, never through a link. Names are the file system's bytes. */
+std::map<std::string, std::string> indexBelow (const juce::File& folder)
 {
-    const auto wanted = name.toStdString();
+    std::map<std::string, std::string> index;
     std::deque<std::pair<fs::path, int>> pending { { fs::u8path (folder.getFullPathName().toStdString()), 0 } };
     int visited = 0;
     while (! pending.empty())
@@ -47,15 +48,15 @@ juce::String searchBelow (const juce::File& folder, const juce::String& name)
         for (fs::directory_iterator it (dir, fs::directory_options::skip_permission_denied, e), end; ! e && it != end; it.increment (e))
         {
             if (++visited > maxAbletonSearchEntries)
-                return {};
+                return index;
             const auto status = it->symlink_status (e);
             if (e)
                 break;
-            if (fs::is_regular_file (status) && it->path().filename().string() == wanted)
+            if (fs::is_regular_file (status))
             {
-                const auto full = it->path().string();
+                auto full = it->path().string();
                 if (xml::isValidUtf8 (full.data(), full.size()))
-                    return juce::String::fromUTF8 (full.data(), (int) full.size());
+                    index.emplace (it->path().filename().string(), std::move (full));
             }
             else if (fs::is_directory (status) && depth + 1 <= maxAbletonSearchDepth)
             {
@@ -63,7 +64,7 @@ juce::String searchBelow (const juce::File& folder, const juce::String& name)
             }
         }
     }
-    return {};
+    return index;
 }
 
 bool isFileAt (const juce::String& path) { return path.isNotEmpty() && isPlainFile (juce::File (path)); }
@@ -107,7 +108,29 @@ juce::String gunzipText (const juce::File& file)
     return textOf (bytes.getData(), bytes.getSize());
 }
 
+juce::String AbletonSearch::find (const juce::File& folder, const juce::String& name)
+{
+    // One walk for every part of the preset: a preset of thousands of parts that name missing
+    // samples would otherwise walk the folder once for each.
+    if (! walked || folder != indexed)
+    {
+        index = indexBelow (folder);
+        indexed = folder;
+        walked = true;
+    }
+    const auto it = index.find (name.toStdString());
+    return it != index.end() && isFileAt (juce::String::fromUTF8 (it->second.data(), (int) it->second.size()))
+               ? juce::String::fromUTF8 (it->second.data(), (int) it->second.size())
+               : juce::String();
+}
+
 juce::String resolveFileRef (const juce::XmlElement* sampleRef, const juce::File& preset)
+{
+    AbletonSearch search;
+    return resolveFileRef (sampleRef, preset, search);
+}
+
+juce::String resolveFileRef (const juce::XmlElement* sampleRef, const juce::File& preset, AbletonSearch& search)
 {
     if (sampleRef == nullptr)
         return {};
@@ -143,7 +166,7 @@ juce::String resolveFileRef (const juce::XmlElement* sampleRef, const juce::File
     {
         if (const auto beside = sampleFileFrom (folder, name); beside != juce::File() && isPlainFile (beside))
             return beside.getFullPathName();
-        if (const auto found = searchBelow (folder, name); found.isNotEmpty())
+        if (const auto found = search.find (folder, name); found.isNotEmpty())
             return found;
     }
     if (absoluteIsLocal)

@@ -27,9 +27,10 @@ xml::Limits abletonLimits()
     return limits;
 }
 
-void readPart (const juce::XmlElement& part, const juce::File& preset, ImportedInstrument& record, ImportedRegion& r)
+void readPart (const juce::XmlElement& part, const juce::File& preset, AbletonSearch& search, ImportedInstrument& record,
+               ImportedRegion& r)
 {
-    r.sample = resolveFileRef (childNamed (part, "SampleRef"), preset);
+    r.sample = resolveFileRef (childNamed (part, "SampleRef"), preset, search);
     if (const auto* keys = childNamed (part, "KeyRange"))
     {
         const auto max = valueOf (keys, "Max");
@@ -104,10 +105,11 @@ ImportedInstrument readAbletonPreset (const juce::String& path)
         result.error = "no samples in it (only Simpler and Sampler presets are read)";
         return result;
     }
+    AbletonSearch search;
     for (const auto* part : parts)
     {
         ImportedRegion r;
-        readPart (*part, preset, result, r);
+        readPart (*part, preset, search, result, r);
         result.add (std::move (r));
     }
     return result;

@@ -3,6 +3,7 @@
 #include "framework/files/SafeZip.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
+#include "sampler/dsp/ZoneList.h"
 #include "sampler/import/Values.h"
 
 #include <map>
@@ -17,6 +18,7 @@ struct Extraction
     std::map<juce::String, int> entries; // names with "/" for either separator, the first of each
     juce::File folder;
     WriteLimits limits;
+    juce::StringArray& made; // the files this extraction wrote
     juce::int64 written = 0;
     int files = 0;
 
@@ -54,6 +56,7 @@ struct Extraction
             part.deleteFile();
             return isPlainFile (target) ? target : juce::File();
         }
+        made.add (target.getFullPathName());
         return target;
     }
 };
@@ -136,7 +139,7 @@ ImportedInstrument readBitwigMultisample (const juce::String& path, const juce::
         return result;
     }
     juce::ZipFile zip (archive);
-    Extraction extraction { zip, {}, {}, limits };
+    Extraction extraction { zip, {}, {}, limits, result.written };
     for (int i = 0; i < zip.getNumEntries(); ++i)
         extraction.entries.emplace (files::normalisedEntryName (zip.getEntry (i)->filename), i);
     const int map = zip.getIndexOfFileName ("multisample.xml");
@@ -167,6 +170,13 @@ ImportedInstrument readBitwigMultisample (const juce::String& path, const juce::
             continue;
         if (stop != nullptr && stop->load (std::memory_order_relaxed))
             break;
+        // A kit keeps the first maxZones of them (no round-robin order reorders these): what it
+        // would leave out is not written at all.
+        if ((int) result.regions.size() >= maxZones)
+        {
+            ++result.leftOut;
+            continue;
+        }
         const auto file = files::normalisedEntryName (sample->getStringAttribute ("file"));
         const bool refused = file.isEmpty() || files::isRefusedEntryName (file) || extraction.folder == juce::File();
         const auto target = refused ? juce::File() : extraction.extract (file);

@@ -48,6 +48,8 @@ juce::File findExsSample (const juce::String& storedFolder, const juce::String& 
     home and the system's); tests set folders of their own. */
 juce::Array<juce::File> exsLibraryFolders();
 void setExsLibraryFolders (const juce::Array<juce::File>& folders);
+/** Back to the default folders, worked out from the home folder each time they are asked for. */
+void useDefaultExsLibraryFolders();
 
 /** Forgets every folder's index, so the next search walks them again. */
 void refreshExsSampleIndex();

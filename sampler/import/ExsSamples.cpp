@@ -144,6 +144,14 @@ void setExsLibraryFolders (const juce::Array<juce::File>& folders)
     shared.libraryFoldersSet = true;
 }
 
+void useDefaultExsLibraryFolders()
+{
+    auto& shared = sampleIndex();
+    std::lock_guard<std::mutex> hold (shared.lock);
+    shared.libraryFolders.clear();
+    shared.libraryFoldersSet = false;
+}
+
 void refreshExsSampleIndex()
 {
     auto& shared = sampleIndex();

@@ -3,6 +3,8 @@
 #include "sampler/import/Formats.h"
 #include "sampler/import/SampleCheck.h"
 
+#include <set>
+
 namespace qv::sampler::importer
 {
 namespace
@@ -10,6 +12,32 @@ namespace
 std::atomic<int> jobsAlive { 0 };
 // Long enough for any reader to see the stop flag; a worker is never killed mid-read.
 constexpr int joinTimeoutMs = 120000;
+
+void keepOnlyWhatPlays (ImportedInstrument& record, const juce::File& folder, const std::atomic<bool>* stop)
+{
+    const bool refused = record.error.isNotEmpty() || record.regions.empty() || (stop != nullptr && stop->load());
+    std::set<juce::String> played;
+    if (! refused)
+        for (const auto& r : record.regions)
+            played.insert (r.sample);
+    juce::StringArray kept;
+    for (const auto& path : record.written)
+    {
+        if (played.count (path) > 0)
+        {
+            kept.add (path);
+            continue;
+        }
+        const juce::File file (path);
+        if (! file.isAChildOf (folder))
+            continue; // readers write below the folder only; anything else is not theirs to remove
+        file.deleteFile();
+        // The folders made for it go too once they are empty (a folder that is not is kept).
+        for (auto dir = file.getParentDirectory(); dir.isAChildOf (folder) && dir.deleteFile(); dir = dir.getParentDirectory())
+            ;
+    }
+    record.written = kept;
+}
 } // namespace
 
 ImportedInstrument runImport (const juce::String& path, int presetIndex, const juce::File& folder,
@@ -18,6 +46,8 @@ ImportedInstrument runImport (const juce::String& path, int presetIndex, const j
     auto record = readInstrument (path, presetIndex, folder, stop);
     if (record.error.isEmpty() && ! record.regions.empty())
         checkSamples (record, formats, stop);
+    // A refused import leaves nothing of what it wrote, and a kept one only the files it plays.
+    keepOnlyWhatPlays (record, folder, stop);
     return record;
 }
 

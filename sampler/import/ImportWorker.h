@@ -24,7 +24,8 @@
 namespace qv::sampler::importer
 {
 /** One whole import as the worker runs it: the reader of the file's format, then the sample
-    check when the reader found regions and no error. */
+    check when the reader found regions and no error, then the removal of the files it wrote
+    that no kept region plays (all of them when it is refused or stopped). */
 ImportedInstrument runImport (const juce::String& path, int presetIndex, const juce::File& folder,
                               juce::AudioFormatManager& formats, const std::atomic<bool>* stop = nullptr);
 

@@ -1,6 +1,7 @@
 #include "sampler/import/Instrument.h"
 
 #include <bitset>
+#include <limits>
 
 namespace qv::sampler::importer
 {
@@ -19,6 +20,8 @@ ImportedInstrument& ImportedInstrument::operator= (ImportedInstrument&& other) n
     drumKit = other.drumKit;
     presets = std::move (other.presets);
     leftOut = other.leftOut;
+    written = std::move (other.written);
+    missingSeen = std::move (other.missingSeen);
     // The library leaves a moved-from container valid but says nothing of its contents: a
     // record that was moved on is empty, so nothing can apply it twice.
     other.name.clear();
@@ -29,10 +32,20 @@ ImportedInstrument& ImportedInstrument::operator= (ImportedInstrument&& other) n
     other.missing.clear();
     other.presets.clear();
     other.leftOut = 0;
+    other.written.clear();
+    other.missingSeen.clear();
     return *this;
 }
 
-void ImportedInstrument::ignore (const juce::String& feature) { ++ignored[feature]; }
+void ImportedInstrument::ignore (const juce::String& feature, int times)
+{
+    if (times <= 0)
+        return;
+    auto it = ignored.find (feature);
+    if (it == ignored.end())
+        it = ignored.emplace ((int) ignored.size() < maxIgnoredFeatures ? feature : juce::String (otherFeatures), 0).first;
+    it->second = (int) juce::jmin ((juce::int64) std::numeric_limits<int>::max(), (juce::int64) it->second + times);
+}
 
 void ImportedInstrument::add (ImportedRegion&& region)
 {
@@ -55,7 +68,11 @@ int ImportedInstrument::noteCount() const
 void ImportedInstrument::addMissing (const juce::String& fileName)
 {
     // A region that names no file at all (a part without a sample) has no name to list.
-    if (fileName.isNotEmpty())
-        missing.addIfNotAlreadyThere (fileName);
+    if (fileName.isEmpty())
+        return;
+    if (missingSeen.size() != (size_t) missing.size()) // the list was changed by hand
+        missingSeen = std::set<juce::String> (missing.begin(), missing.end());
+    if (missingSeen.insert (fileName).second)
+        missing.add (fileName);
 }
 } // namespace qv::sampler::importer

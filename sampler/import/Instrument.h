@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace qv::sampler::importer
@@ -42,6 +43,11 @@ struct ImportedRegion
     bool reverse = false;
     float crossfade = -1.0f;                 // loop crossfade, ms
     bool fixedPitch = false;                 // plays at its recorded pitch on every key
+    /** The source leaves the loop to the sample: a loop the file stores plays unless the source
+        set loop off, and gives the points the source left unset (-1). Filled by the sample check. */
+    bool fileLoop = false;
+    /** The source named no root: the file's own root note, when it stores one, is the root. */
+    bool fileRoot = false;
 };
 
 struct ImportedInstrument
@@ -67,8 +73,13 @@ struct ImportedInstrument
         of regions costs a bounded amount of memory and sample checking. */
     static constexpr int maxRegions = 4096;
 
-    /** Counts one more meeting of a feature the sampler does not reproduce. */
-    void ignore (const juce::String& feature);
+    /** The most features ignored names apart: a file of a million made-up opcode names costs no
+        more than this many entries. The rest are counted together under otherFeatures. */
+    static constexpr int maxIgnoredFeatures = 1024;
+    static constexpr const char* otherFeatures = "more kinds of things than Tembrix lists";
+
+    /** Counts times more meetings of a feature the sampler does not reproduce. */
+    void ignore (const juce::String& feature, int times = 1);
     /** Appends a region, or counts it as left out once the record is full. */
     void add (ImportedRegion&& region);
     bool isFull() const noexcept { return (int) regions.size() >= maxRegions; }
@@ -76,5 +87,12 @@ struct ImportedInstrument
     int noteCount() const;
     /** Lists a file name among the missing samples, once; an empty name is not listed. */
     void addMissing (const juce::String& fileName);
+
+    /** Files this import wrote (extracted or converted samples): what it removes when it is
+        refused, and of which it keeps only those its regions play. */
+    juce::StringArray written;
+
+private:
+    std::set<juce::String> missingSeen; // the names in missing, for a look-up that stays quick
 };
 } // namespace qv::sampler::importer

@@ -11,18 +11,67 @@ namespace qv::sampler::importer
 {
 namespace
 {
-std::int64_t lengthOf (const juce::String& path, juce::AudioFormatManager& formats)
+/** What the check learns of one file: its length, and the root and loop it stores (-1: none). */
+struct FileFacts
 {
+    std::int64_t length = -1;
+    int root = -1;
+    double loopStart = -1.0, loopEnd = -1.0;
+};
+
+/** The root and first loop the file's sampler chunk gives, by the rules the sampler's loader
+    applies to the same file. */
+void readRootAndLoop (FileFacts& facts, const juce::StringPairArray& metadata)
+{
+    if (metadata.containsKey ("MidiUnityNote"))
+    {
+        const int v = metadata["MidiUnityNote"].getIntValue();
+        const auto fraction = (juce::uint32) metadata["MidiPitchFraction"].getLargeIntValue();
+        // JUCE writes a unity note of 60 into every sampler chunk it makes: 60 alone says nothing.
+        if (v >= 0 && v <= 127 && (v != 60 || metadata.containsKey ("NumSampleLoops") || fraction != 0))
+            facts.root = v;
+    }
+    if (metadata["NumSampleLoops"].getIntValue() <= 0 || ! metadata.containsKey ("Loop0Start") || ! metadata.containsKey ("Loop0End"))
+        return;
+    const double start = metadata["Loop0Start"].getDoubleValue(), end = metadata["Loop0End"].getDoubleValue();
+    if (start >= 0.0 && end > start + 16.0 && (double) facts.length + 1.0 >= end)
+    {
+        facts.loopStart = start;
+        facts.loopEnd = end;
+    }
+}
+
+FileFacts factsOf (const juce::String& path, juce::AudioFormatManager& formats)
+{
+    FileFacts facts;
     // Only a full local path to a regular file is opened: a pipe or a device would hold the
     // worker, a server path would make the machine ask the server.
     if (! platform::isLocalFullPath (path))
-        return -1;
+        return facts;
     const juce::File file (path);
     // Only files named as sound files are opened at all: a file's text may name anything.
     if (formats.findFormatForFileExtension (file.getFileExtension()) == nullptr || ! isPlainFile (file))
-        return -1;
+        return facts;
     const auto reader = openSoundFile (formats, file);
-    return reader != nullptr ? (std::int64_t) reader->lengthInSamples : -1;
+    if (reader == nullptr)
+        return facts;
+    facts.length = (std::int64_t) reader->lengthInSamples;
+    readRootAndLoop (facts, reader->metadataValues);
+    return facts;
+}
+
+/** The file's root and loop where the region leaves them to the file. */
+void applyFileFacts (ImportedRegion& r, const FileFacts& facts)
+{
+    if (r.fileRoot && facts.root >= 0)
+        r.root = facts.root;
+    if (! r.fileLoop || facts.loopStart < 0.0)
+        return;
+    r.loop = true;
+    if (r.loopStart < 0.0)
+        r.loopStart = facts.loopStart;
+    if (r.loopEnd < 0.0)
+        r.loopEnd = facts.loopEnd;
 }
 
 void numberChokeGroups (ImportedInstrument& record)
@@ -69,23 +118,24 @@ void numberChokeGroups (ImportedInstrument& record)
 
 void checkSamples (ImportedInstrument& record, juce::AudioFormatManager& formats, const std::atomic<bool>* stop)
 {
-    std::map<juce::String, std::int64_t> lengths;
+    std::map<juce::String, FileFacts> files;
     std::vector<ImportedRegion> kept;
     kept.reserve (record.regions.size());
     for (auto& r : record.regions)
     {
         if (stop != nullptr && stop->load (std::memory_order_relaxed))
             return;
-        auto it = lengths.find (r.sample);
-        if (it == lengths.end())
+        auto it = files.find (r.sample);
+        if (it == files.end())
         {
-            it = lengths.emplace (r.sample, lengthOf (r.sample, formats)).first;
-            if (it->second < 1)
+            it = files.emplace (r.sample, factsOf (r.sample, formats)).first;
+            if (it->second.length < 1)
                 record.addMissing (fileNameOf (r.sample));
         }
-        if (it->second > 0)
+        if (it->second.length > 0)
         {
-            r.length = it->second;
+            r.length = it->second.length;
+            applyFileFacts (r, it->second);
             kept.push_back (std::move (r));
         }
     }

@@ -6,8 +6,9 @@
 // group, region) and converts the opcodes it knows into regions.
 //
 // Expansion is bounded: includes nest at most 8 deep, at most maxSfzIncludes of them are
-// followed, and the text read and written by the expansion together stays within maxTextBytes,
-// so a file that includes itself or defines a name as many copies of another cannot run away.
+// followed, and the text read and written by the expansion, with the bytes its define look-ups
+// step over, together stays within maxTextBytes, so a file that includes itself, defines a name
+// as many copies of another or names its defines by long runs of "$" cannot run away.
 
 #include "sampler/import/Instrument.h"
 #include "sampler/import/Source.h"
@@ -23,12 +24,19 @@ constexpr int maxSfzIncludeLevel = 7; // an include at a deeper level is not fol
 constexpr juce::int64 maxSfzIncludeBytes = 8388607;
 constexpr int maxSfzIncludes = 256;
 constexpr int maxSfzDefines = 4096;
+/** Opcode names one header keeps besides the ones the reader knows; the pairs of further names
+    are dropped, so a header of a million made-up opcodes costs no more than this. */
+constexpr int maxSfzSectionOpcodes = 4096;
 
 struct SfzSection
 {
     juce::String header; // lower case, without the angle brackets
     std::map<juce::String, juce::String> opcodes;
+    int dropped = 0; // pairs past maxSfzSectionOpcodes names
 };
+
+/** One of the opcodes the reader turns into region fields (or reads and lets pass). */
+bool isKnownSfzOpcode (const juce::String& name);
 
 /** What one expansion shares across its includes: the defines and what it may still spend. */
 struct SfzExpansion

@@ -3,6 +3,7 @@
 #include "sampler/import/Sfz.h"
 
 #include "sampler/import/Source.h"
+#include "sampler/import/Values.h"
 
 #include <set>
 
@@ -38,8 +39,7 @@ double number (const Opcodes& ops, const char* name, double absent)
     const auto text = valueOf (ops, name);
     if (text.isEmpty())
         return absent;
-    const double v = text.getDoubleValue();
-    return std::isfinite (v) ? v : 0.0;
+    return decimalOf (text);
 }
 
 /** Truncated toward zero, and held inside int's range first so the conversion is defined. */
@@ -60,11 +60,20 @@ void setNote (const Opcodes& ops, const char* name, int& field)
 
 void readKeys (const Opcodes& ops, ImportedRegion& r)
 {
+    // Without a root of its own a region plays at the root its sample stores.
+    r.fileRoot = true;
     if (const int note = sfzNoteNumber (valueOf (ops, "key")); note >= 0)
+    {
         r.keyLo = r.keyHi = r.root = note;
+        r.fileRoot = false;
+    }
     setNote (ops, "lokey", r.keyLo);
     setNote (ops, "hikey", r.keyHi);
-    setNote (ops, "pitch_keycenter", r.root);
+    if (const int note = sfzNoteNumber (valueOf (ops, "pitch_keycenter")); note >= 0)
+    {
+        r.root = note;
+        r.fileRoot = false;
+    }
     if (r.keyHi < r.keyLo)
         std::swap (r.keyLo, r.keyHi);
     r.velLo = juce::jlimit (1, 127, integer (ops, "lovel", 1));
@@ -94,6 +103,9 @@ void readTriggerAndLoop (const Opcodes& ops, ImportedRegion& r, ImportedInstrume
     const auto mode = (has (ops, "loop_mode") ? valueOf (ops, "loop_mode") : valueOf (ops, "loopmode")).toLowerCase();
     r.oneShot = mode == "one_shot";
     r.loop = mode == "loop_continuous" || mode == "loop_sustain";
+    // The format's own rule: loop points default to the sample's, and a sample with a loop loops
+    // unless the mode says it does not.
+    r.fileLoop = mode.isEmpty() || r.loop;
     r.loopStart = number (ops, "loop_start", number (ops, "loopstart", -1.0));
     r.loopEnd = number (ops, "loop_end", number (ops, "loopend", -1.0));
     r.offset = juce::jmax (0.0, number (ops, "offset", 0.0));
@@ -130,12 +142,46 @@ void readFilter (const Opcodes& ops, ImportedRegion& r, ImportedInstrument& reco
     r.resonance = clampedFloat (number (ops, "resonance", 0.0) / 24.0, 0.0, 1.0);
 }
 
+/** One level of the header inheritance. Only the opcodes a region reads are merged; the names of
+    the others are counted as ignored once for every region built under the level, the count
+    added when the level ends, so a group of thousands of made-up opcodes over thousands of
+    regions costs its names once rather than once a region. */
+struct Layer
+{
+    Opcodes known;
+    std::set<juce::String> unknown;     // every other name met in this header
+    std::vector<juce::String> counted;  // those of them no outer level holds (the outer one counts them)
+    int regions = 0;
+
+    void set (SfzSection&& section, std::initializer_list<const Layer*> outer)
+    {
+        *this = {};
+        for (auto& [name, value] : section.opcodes)
+        {
+            if (isKnownSfzOpcode (name))
+            {
+                known.emplace (name, std::move (value));
+                continue;
+            }
+            unknown.insert (name);
+            bool outerHasIt = false;
+            for (const auto* o : outer)
+                outerHasIt = outerHasIt || o->unknown.count (name) > 0;
+            if (! outerHasIt)
+                counted.push_back (name);
+        }
+    }
+
+    void flush (ImportedInstrument& record)
+    {
+        for (const auto& name : counted)
+            record.ignore (name, regions);
+        regions = 0;
+    }
+};
+
 void buildRegion (const Opcodes& merged, const juce::File& folder, const juce::String& defaultPath, ImportedInstrument& record)
 {
-    for (const auto& [name, value] : merged)
-        if (knownOpcodes().count (name) == 0)
-            record.ignore (name);
-
     const auto sample = valueOf (merged, "sample").replaceCharacter ('\\', '/');
     if (sample.isEmpty())
     {
@@ -166,6 +212,8 @@ void buildRegion (const Opcodes& merged, const juce::File& folder, const juce::S
     record.add (std::move (r));
 }
 } // namespace
+
+bool isKnownSfzOpcode (const juce::String& name) { return knownOpcodes().count (name) > 0; }
 
 int sfzNoteNumber (const juce::String& value)
 {
@@ -213,13 +261,16 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
         record.error = "too big";
         return record;
     }
-    Opcodes control, global, master, group;
+    Opcodes control;
+    Layer global, master, group;
     bool metRegion = false;
     const auto folder = file.getParentDirectory();
     forEachSfzSection (expanded, [&] (SfzSection&& section)
     {
         if (stop != nullptr && stop->load (std::memory_order_relaxed))
             return;
+        if (section.dropped > 0)
+            record.ignore ("more opcodes under one header than Tembrix reads");
         const auto& h = section.header;
         if (h == "control")
         {
@@ -228,18 +279,23 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
         }
         else if (h == "global")
         {
-            global = std::move (section.opcodes);
-            master.clear();
-            group.clear();
+            for (auto* layer : { &global, &master, &group })
+                layer->flush (record);
+            global.set (std::move (section), {});
+            master = {};
+            group = {};
         }
         else if (h == "master")
         {
-            master = std::move (section.opcodes);
-            group.clear();
+            master.flush (record);
+            group.flush (record);
+            master.set (std::move (section), { &global });
+            group = {};
         }
         else if (h == "group")
         {
-            group = std::move (section.opcodes);
+            group.flush (record);
+            group.set (std::move (section), { &global, &master });
         }
         else if (h == "region")
         {
@@ -249,10 +305,19 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
                 ++record.leftOut;
                 return;
             }
-            Opcodes merged = global;
-            for (const Opcodes* layer : std::initializer_list<const Opcodes*> { &master, &group, &section.opcodes })
+            Opcodes merged = global.known;
+            for (const Opcodes* layer : std::initializer_list<const Opcodes*> { &master.known, &group.known })
                 for (const auto& [name, value] : *layer)
                     merged[name] = value;
+            for (auto& [name, value] : section.opcodes)
+            {
+                if (isKnownSfzOpcode (name))
+                    merged[name] = std::move (value);
+                else if (global.unknown.count (name) == 0 && master.unknown.count (name) == 0 && group.unknown.count (name) == 0)
+                    record.ignore (name);
+            }
+            for (auto* layer : { &global, &master, &group })
+                ++layer->regions;
             buildRegion (merged, folder, valueOf (control, "default_path").replaceCharacter ('\\', '/'), record);
         }
         else
@@ -260,6 +325,8 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
             record.ignore ("<" + h + ">");
         }
     });
+    for (auto* layer : { &global, &master, &group })
+        layer->flush (record);
     if (! metRegion)
         record.error = "no regions in it";
     return record;

@@ -3,6 +3,7 @@
 
 #include "sampler/import/Sfz.h"
 
+#include "platform/Paths.h"
 #include "sampler/import/Source.h"
 
 #include <algorithm>
@@ -67,13 +68,93 @@ std::string withoutComments (const std::string& line, bool& inBlock)
     return out;
 }
 
+bool spend (SfzExpansion& expansion, juce::int64 bytes)
+{
+    expansion.budget -= bytes;
+    if (expansion.budget < 0)
+        expansion.overflowed = true;
+    return ! expansion.overflowed;
+}
+
+using Define = std::pair<const std::string, std::string>;
+
+/** The defines in the table's order (by bytes, as unsigned), for the look-up below. */
+std::vector<const Define*> sortedDefines (const SfzExpansion& expansion)
+{
+    std::vector<const Define*> names;
+    names.reserve (expansion.defines.size());
+    for (const auto& define : expansion.defines)
+        names.push_back (&define);
+    return names;
+}
+
+/** The first of [lo, hi) for which pred fails (it holds for a leading run), searched in steps that
+    double from lo: a run that ends near lo is found in a few looks. */
+template <typename It, typename Pred>
+It gallopFromFront (It lo, It hi, Pred pred)
+{
+    std::ptrdiff_t step = 1;
+    while (lo != hi)
+    {
+        const auto probe = lo + (std::min (step, hi - lo) - 1);
+        if (! pred (*probe))
+            return std::partition_point (lo, probe, pred);
+        lo = probe + 1;
+        step *= 2;
+    }
+    return hi;
+}
+
+/** The same, searched in steps that double back from hi: a run that ends near hi is found in a
+    few looks. */
+template <typename It, typename Pred>
+It gallopFromBack (It lo, It hi, Pred pred)
+{
+    std::ptrdiff_t step = 1;
+    while (lo != hi)
+    {
+        const auto probe = hi - std::min (step, hi - lo);
+        if (pred (*probe))
+            return std::partition_point (probe + 1, hi, pred);
+        hi = probe;
+        step *= 2;
+    }
+    return lo;
+}
+
+/** The define with the longest name that line holds at at, or null. The names that share the
+    text read so far are one run of the sorted list, narrowed by one byte a step, so a "$" costs
+    the length of the longest name that matches it rather than a look-up per name length. Every
+    step is spent from the budget: a name of many "$" met at every "$" of a long line would
+    otherwise take minutes. */
+const Define* longestAt (const std::string& line, size_t at, const std::vector<const Define*>& names, SfzExpansion& expansion)
+{
+    auto lo = names.begin(), hi = names.end();
+    const Define* best = nullptr;
+    for (size_t k = 1; at + k <= line.size() && lo != hi; ++k)
+    {
+        if (! spend (expansion, 1))
+            return nullptr;
+        // The run shares line[at, at + k - 1); a name of just that length sorts first.
+        if ((*lo)->first.size() == k - 1)
+            ++lo;
+        const auto c = (unsigned char) line[at + k - 1];
+        // Names of many "$" keep the run long and move its ends by a name or two a step.
+        lo = gallopFromFront (lo, hi, [&] (const Define* d) { return (unsigned char) d->first[k - 1] < c; });
+        hi = gallopFromBack (lo, hi, [&] (const Define* d) { return (unsigned char) d->first[k - 1] == c; });
+        if (lo != hi && (*lo)->first.size() == k)
+            best = *lo;
+    }
+    return best;
+}
+
 /** Every "$name" replaced by its define, the longest name that matches at each "$" first. The
     values go in as they are: they are not searched again. */
-std::string substituted (const std::string& line, const SfzExpansion& expansion, std::vector<size_t>& lengths)
+std::string substituted (const std::string& line, SfzExpansion& expansion, const std::vector<const Define*>& names)
 {
     std::string out;
     size_t i = 0;
-    while (i < line.size())
+    while (i < line.size() && ! expansion.overflowed)
     {
         const auto dollar = line.find ('$', i);
         if (dollar == std::string::npos)
@@ -83,44 +164,21 @@ std::string substituted (const std::string& line, const SfzExpansion& expansion,
         }
         out.append (line, i, dollar - i);
         i = dollar;
-        bool replaced = false;
-        for (const auto length : lengths)
+        if (const auto* define = longestAt (line, dollar, names, expansion))
         {
-            if (dollar + length > line.size())
-                continue;
-            if (const auto it = expansion.defines.find (line.substr (dollar, length)); it != expansion.defines.end())
-            {
-                out += it->second;
-                i = dollar + length;
-                replaced = true;
-                break;
-            }
+            out += define->second;
+            i = dollar + define->first.size();
         }
-        if (! replaced)
+        else
+        {
             out += line[i++];
+        }
         if ((juce::int64) out.size() > expansion.budget)
             break;
     }
     return out;
 }
 
-std::vector<size_t> nameLengths (const SfzExpansion& expansion)
-{
-    std::vector<size_t> lengths;
-    for (const auto& [name, value] : expansion.defines)
-        lengths.push_back (name.size());
-    std::sort (lengths.begin(), lengths.end(), std::greater<>());
-    lengths.erase (std::unique (lengths.begin(), lengths.end()), lengths.end());
-    return lengths;
-}
-
-bool spend (SfzExpansion& expansion, juce::int64 bytes)
-{
-    expansion.budget -= bytes;
-    if (expansion.budget < 0)
-        expansion.overflowed = true;
-    return ! expansion.overflowed;
-}
 } // namespace
 
 std::string preprocessSfz (const juce::File& file, const std::string& text, SfzExpansion& expansion, int level,
@@ -128,7 +186,7 @@ std::string preprocessSfz (const juce::File& file, const std::string& text, SfzE
 {
     std::string out;
     bool inBlock = false;
-    auto lengths = nameLengths (expansion);
+    auto names = sortedDefines (expansion);
     size_t start = 0;
     while (start <= text.size() && ! expansion.overflowed)
     {
@@ -149,10 +207,14 @@ std::string preprocessSfz (const juce::File& file, const std::string& text, SfzE
             const auto value = blank == std::string::npos ? std::string() : trimmed (rest, blank, rest.size());
             if (name.size() > 1 && name[0] == '$')
             {
-                if ((int) expansion.defines.size() < maxSfzDefines || expansion.defines.count (name) > 0)
+                if (const auto known = expansion.defines.find (name); known != expansion.defines.end())
                 {
-                    expansion.defines[name] = value;
-                    lengths = nameLengths (expansion);
+                    known->second = value; // the list points at the same entry
+                }
+                else if ((int) expansion.defines.size() < maxSfzDefines)
+                {
+                    expansion.defines.emplace (name, value);
+                    names = sortedDefines (expansion);
                 }
                 else
                 {
@@ -172,9 +234,12 @@ std::string preprocessSfz (const juce::File& file, const std::string& text, SfzE
             }
             // The cheap refusals first: a file that includes itself on every line meets this
             // thousands of times.
-            const bool allowed = level <= maxSfzIncludeLevel && expansion.includes < maxSfzIncludes && ! name.empty();
-            const auto included = allowed ? sampleFileFrom (file.getParentDirectory(), juce::String::fromUTF8 (name.data(), (int) name.size()))
-                                          : juce::File();
+            const auto includeName = juce::String::fromUTF8 (name.data(), (int) name.size());
+            // Included text comes from the instrument's own folders: a full path may name a
+            // sample, never a file to read as instrument text.
+            const bool allowed = level <= maxSfzIncludeLevel && expansion.includes < maxSfzIncludes && ! name.empty()
+                                 && ! platform::isRootedPath (includeName);
+            const auto included = allowed ? sampleFileFrom (file.getParentDirectory(), includeName) : juce::File();
             if (allowed && included != juce::File() && isPlainFile (included) && included.getSize() <= maxSfzIncludeBytes)
             {
                 ++expansion.includes;
@@ -185,7 +250,7 @@ std::string preprocessSfz (const juce::File& file, const std::string& text, SfzE
                 const auto inner = textOf (bytes.getData(), bytes.getSize()).toStdString();
                 out += preprocessSfz (included, inner, expansion, level + 1, record);
                 out += '\n';
-                lengths = nameLengths (expansion); // the included file may have defined more
+                names = sortedDefines (expansion); // the included file may have defined more
                 if (! spend (expansion, 1))
                     break;
             }
@@ -197,7 +262,7 @@ std::string preprocessSfz (const juce::File& file, const std::string& text, SfzE
         }
         if (! line.empty() && line[0] == '#')
             continue;
-        const auto expanded = line.find ('$') != std::string::npos ? substituted (line, expansion, lengths) : line;
+        const auto expanded = line.find ('$') != std::string::npos ? substituted (line, expansion, names) : line;
         if (! spend (expansion, (juce::int64) expanded.size() + 1))
             break;
         out += expanded;
@@ -285,7 +350,15 @@ void forEachSfzSection (const std::string& input, const std::function<void (SfzS
         }
         const auto value = trimmed (s, valueStart, valueEnd);
         if (open && ! name.empty() && name.find (' ') == std::string::npos)
-            current.opcodes[juce::String::fromUTF8 (name.data(), (int) name.size())] = juce::String::fromUTF8 (value.data(), (int) value.size());
+        {
+            auto key = juce::String::fromUTF8 (name.data(), (int) name.size());
+            if (auto it = current.opcodes.find (key); it != current.opcodes.end())
+                it->second = juce::String::fromUTF8 (value.data(), (int) value.size());
+            else if ((int) current.opcodes.size() < maxSfzSectionOpcodes || isKnownSfzOpcode (key))
+                current.opcodes.emplace (std::move (key), juce::String::fromUTF8 (value.data(), (int) value.size()));
+            else
+                ++current.dropped;
+        }
         pos = std::max (valueEnd, valueStart);
     }
     handOn();

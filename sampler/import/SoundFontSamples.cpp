@@ -1,6 +1,7 @@
 #include "sampler/import/SoundFontSamples.h"
 
 #include "platform/Paths.h"
+#include "sampler/dsp/Loader.h"
 #include "sampler/import/SoundFont.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -124,12 +125,23 @@ SampleInfo SampleWriter::write (int s, int partner)
         return hit->second;
 
     const auto start = startOf (chunks, s);
+    const int rate = rateOf (chunks, s);
     info.frames = endOf (chunks, s) - start;
+    // The sampler plays at most maxSeconds and maxAudioBytes of a sound: a file longer than that
+    // would cost its whole length to write and be cut when it loads, so it is written cut.
+    const auto playable = std::min ((std::int64_t) (rate * LoadLimits::maxSeconds),
+                                    (std::int64_t) (LoadLimits::maxAudioBytes / ((juce::int64) sizeof (float) * (partner >= 0 ? 2 : 1))));
+    if (info.frames > playable)
+    {
+        info.frames = playable;
+        record.ignore ("a sample longer than Tembrix plays, cut short");
+    }
     info.loopStart = (double) chunks.shdr.u32 (s, 28) - (double) start;
     info.loopEnd = (double) chunks.shdr.u32 (s, 32) - (double) start;
     info.pitch = chunks.shdr.u8 (s, 40);
     info.correction = (int) (std::int8_t) chunks.shdr.u8 (s, 41);
-    const int rate = rateOf (chunks, s);
+    if (info.frames < endOf (chunks, s) - start)
+        info.loopEnd = std::min (info.loopEnd, (double) info.frames); // a loop past the cut plays none
 
     const auto hash = hashOf (s, partner, info.frames, rate);
     const auto stem = juce::String (s) + (partner >= 0 ? " stereo " : " ") + chunks.shdr.name (s);
@@ -156,6 +168,7 @@ SampleInfo SampleWriter::write (int s, int partner)
             cache[{ s, partner }] = info;
             return info;
         }
+        record.written.add (target.getFullPathName());
     }
     info.path = target.getFullPathName();
     cache[{ s, partner }] = info;

@@ -56,9 +56,14 @@ juce::File sampleFileFrom (const juce::File& folder, const juce::String& name)
 {
     const auto text = name.replaceCharacter ('\\', '/');
     if (text.isEmpty() || text.containsChar (0) || platform::isUncPath (text) || platform::isDevicePath (text)
-        || platform::isRootedPath (text) || text.startsWithChar ('~') || folder.getFullPathName().isEmpty())
+        || text.startsWithChar ('~') || folder.getFullPathName().isEmpty())
         return {};
-    const auto file = folder.getChildFile (text);
+    // A full local path names its file whole; a rooted path that is not one ("\\x" or "C:x" on
+    // Windows, a drive path here) depends on where the host stands.
+    const bool whole = platform::isLocalFullPath (text);
+    if (! whole && platform::isRootedPath (text))
+        return {};
+    const auto file = whole ? juce::File (text) : folder.getChildFile (text);
     if (! platform::isLocalFullPath (file.getFullPathName()) || platform::isReservedDeviceName (file.getFileName()))
         return {};
     return file;

@@ -49,10 +49,11 @@ juce::String textOf (const void* data, size_t size);
 bool isPlainFile (const juce::File& file);
 
 /** The file a sample named by an instrument file stands for, or an invalid File when the name is
-    refused. The name is taken relative to folder with either separator, ".." parts resolved (an
-    instrument's samples often sit beside the folder of its program files); UNC, device, rooted,
-    drive and home paths ("\\\\host\\x", "\\\\.\\x", "/x", "C:x", "~/x") are refused, since a file
-    written elsewhere may not pick what this machine opens or which server it asks. */
+    refused. A full local path is taken whole (an instrument built on this machine names its
+    samples so); any other name is taken relative to folder with either separator, ".." parts
+    resolved (an instrument's samples often sit beside the folder of its program files). UNC,
+    device, drive-relative and home paths ("\\\\host\\x", "\\\\.\\x", "C:x", "~/x") are refused,
+    since a file written elsewhere may not pick which server this machine asks or what it opens. */
 juce::File sampleFileFrom (const juce::File& folder, const juce::String& name);
 
 /** The text after the last separator of either kind. */

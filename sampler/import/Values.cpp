@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace qv::sampler::importer
 {
@@ -25,7 +26,30 @@ int leadingInteger (const juce::String& text)
 
 double decimalOf (const juce::String& text)
 {
-    const double v = text.getDoubleValue();
+    // JUCE reads an exponent's digits into an int with no bound, so a file's "1e3081111111"
+    // overflows it. Past four digits an exponent is outside a double's range whatever follows,
+    // so every run of digits after an "e" is cut to four (leading zeros aside) before reading.
+    if (! text.containsAnyOf ("eE"))
+    {
+        const double v = text.getDoubleValue();
+        return std::isfinite (v) ? v : 0.0;
+    }
+    std::string cut;
+    for (const auto* p = text.toRawUTF8(); *p != 0;)
+    {
+        cut += *p;
+        if (*p++ != 'e' && p[-1] != 'E')
+            continue;
+        if (*p == '+' || *p == '-')
+            cut += *p++;
+        while (*p == '0')
+            ++p;
+        for (int digits = 0; *p >= '0' && *p <= '9'; ++p)
+            if (++digits <= 4)
+                cut += *p;
+    }
+    const auto safe = juce::String::fromUTF8 (cut.data(), (int) cut.size());
+    const double v = safe.getDoubleValue();
     return std::isfinite (v) ? v : 0.0;
 }
 

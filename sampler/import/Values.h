@@ -16,7 +16,9 @@ namespace qv::sampler::importer
     Held inside int's range. */
 int leadingInteger (const juce::String& text);
 
-/** JUCE's string-to-double conversion, with anything not finite read as 0. */
+/** JUCE's string-to-double conversion, with anything not finite read as 0. An exponent keeps
+    at most four significant digits, which already put it past a double's range: JUCE gathers
+    the digits in an int, and text split across elements reaches here unchecked by the XML door. */
 double decimalOf (const juce::String& text);
 
 /** The first child whose name equals name, ignoring case; null without one. */

@@ -2,7 +2,9 @@
 // each, generated here, becomes a kit whose saved project renders one note at its pitch. Pad
 // programs play as beats, keygroup programs melodically.
 
+#include "sampler/import/Source.h"
 #include "sampler/import/tests/FormatFiles.h"
+#include "sampler/processor/UserFolders.h"
 #include "sampler/tests/HostedSupport.h"
 #include "sampler/tests/TembrixTestSupport.h"
 #include "tools/vst3host/Render.h"
@@ -92,6 +94,45 @@ TEST (TembrixImportFormats, EachFormatsNoteRendersAtItsPitchThroughTheBundle)
     }
 }
 
+TEST (TembrixImportFormats, AnSfzRegionLoopsAsItsSampleStoresAndAHeldNoteOutlastsTheSample)
+{
+    // A half-second tone whose sampler chunk says root 57 and loops its middle: key 64 plays it
+    // 1.5 times as fast, so without its loop the note is silent from about 0.85 s.
+    struct Case
+    {
+        const char* opcodes;
+        bool sustains;
+    } cases[] = { { "", true }, { " loop_mode=loop_continuous", true }, { " loop_mode=no_loop", false }, { " loop_mode=one_shot", false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.opcodes);
+        Folder folder;
+        importfiles::tone (folder, "tones/short.wav", formatfiles::toneHz, formatfiles::root, 0.5);
+        const auto file = importfiles::text (folder, "Short.sfz", juce::String ("<region> sample=tones/short.wav lokey=60 hikey=72") + c.opcodes);
+        auto p = gtest::prepared();
+        p->startImport (file.getFullPathName(), -1);
+        ASSERT_TRUE (waitForImport (*p)) << p->statusText();
+        ASSERT_EQ (p->zones().size(), 1u) << p->statusText();
+        EXPECT_EQ (p->zones()[0].root, formatfiles::root); // the sample's own root
+
+        juce::String problem;
+        const auto left = renderThroughTheBundle (*p, folder, problem);
+        p.reset();
+        ASSERT_FALSE (left.empty()) << problem;
+        const auto range = juce::FloatVectorOperations::findMinAndMax (left.data() + (int) (1.6 * gtest::rate), (int) (0.4 * gtest::rate));
+        const auto late = juce::jmax (-range.getStart(), range.getEnd());
+        if (c.sustains)
+        {
+            EXPECT_GT (late, 0.05f);
+            EXPECT_NEAR (gtest::spectrumPeakHz (left, (int) (1.6 * gtest::rate), 14), formatfiles::toneHz * std::pow (2.0, 7.0 / 12.0), 2.0);
+        }
+        else
+        {
+            EXPECT_LT (late, 0.001f);
+        }
+    }
+}
+
 TEST (TembrixImportFormats, APadProgramPlaysAsBeatsAndAKeygroupProgramMelodically)
 {
     for (const bool pads : { true, false })
@@ -141,5 +182,41 @@ TEST (TembrixImportFormats, ADamagedFileSaysWhyAndTheKitStays)
         EXPECT_EQ (p->zones()[0].path, kept);
         EXPECT_EQ (p->kit().name(), "Tone");
     }
+}
+
+TEST (TembrixImportFormats, ARefusedArchiveLeavesTheKitAndNothingItWrote)
+{
+    Folder folder;
+    const auto good = formatfiles::decentSampler (folder);
+    auto p = gtest::prepared();
+    p->startImport (good.getFullPathName(), -1);
+    ASSERT_TRUE (waitForImport (*p)) << p->statusText();
+    ASSERT_EQ (p->zones().size(), 1u);
+    const auto kept = p->zones()[0].path;
+
+    // A megabyte-sized archive whose sample inflates to 64 MB of bytes no sound reader takes.
+    zipwriter::Entry big { "big.wav", juce::MemoryBlock ((size_t) 64 << 20, true) };
+    big.deflate = true;
+    const auto bytes = zipwriter::build ({ { "multisample.xml", zipwriter::textBlock ("<multisample name=\"Bomb\"><sample file=\"big.wav\"/></multisample>") },
+                                           big });
+    const auto bomb = folder.file ("Bomb.multisample");
+    ASSERT_TRUE (bomb.replaceWithData (bytes.getData(), bytes.getSize()));
+    const auto imported = importer::importedFolder (kits::userKitsFolder());
+    auto filesThere = [&]
+    {
+        juce::StringArray paths;
+        for (const auto& f : imported.findChildFiles (juce::File::findFilesAndDirectories, true))
+            paths.add (f.getFullPathName());
+        paths.sort (false);
+        return paths;
+    };
+    const auto before = filesThere();
+    p->startImport (bomb.getFullPathName(), -1);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->statusText().startsWith ("couldn't read Bomb") && ! p->isImporting(); }, 60000))
+        << p->statusText();
+    EXPECT_EQ (p->statusText(), "couldn't read Bomb.multisample: none of its samples are there");
+    ASSERT_EQ (p->zones().size(), 1u);
+    EXPECT_EQ (p->zones()[0].path, kept);
+    EXPECT_EQ (filesThere(), before);
 }
 } // namespace qv::sampler

@@ -25,6 +25,12 @@ struct Library
         refreshExsSampleIndex();
         importfiles::tone (folder, "inst/Piano C3.aif", 130.81);
     }
+    // The folders belong to the process: a later test meets the ones it would meet alone.
+    ~Library()
+    {
+        useDefaultExsLibraryFolders();
+        refreshExsSampleIndex();
+    }
     juce::File instrument (const Builder& b, const juce::String& name = "inst/Piano.exs") const
     {
         const auto file = folder.file (name);

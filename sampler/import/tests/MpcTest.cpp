@@ -52,6 +52,12 @@ TEST (MpcPrograms, KeygroupAndPadValuesBecomeRegionFields)
           [] (const ImportedRegion& r) { EXPECT_FLOAT_EQ (r.transpose, 3.0f); EXPECT_FLOAT_EQ (r.tune, 25.0f); } },
         { "velocities", "Drum", instrument ("number=\"1\"", "", layer ("<VelStart>0</VelStart><VelEnd>300</VelEnd>")),
           [] (const ImportedRegion& r) { EXPECT_EQ (r.velLo, 1); EXPECT_EQ (r.velHi, 127); } },
+        // Text split by an element reaches the number reader whole, past the XML door's look at
+        // exponents: one past an int must read as out of range, not as what its int wraps to.
+        { "an exponent past an int is out of range", "Drum", instrument ("number=\"1\"", "", layer ("<TuneFine>1e<b/>4294967298</TuneFine>")),
+          [] (const ImportedRegion& r) { EXPECT_FLOAT_EQ (r.tune, 0.0f); } },
+        { "an exponent's leading zeros do not count", "Drum", instrument ("number=\"1\"", "", layer ("<TuneFine>25e<b/>-0000000000001</TuneFine>")),
+          [] (const ImportedRegion& r) { EXPECT_FLOAT_EQ (r.tune, 2.5f); } },
         { "mute groups choke", "Drum", instrument ("number=\"42\"", "<MuteGroup>3</MuteGroup>", layer ("")),
           [] (const ImportedRegion& r) { EXPECT_EQ (r.group, 3); EXPECT_EQ (r.offBy, 3); } },
     };

@@ -1,4 +1,6 @@
+#include "sampler/import/ImportedKit.h"
 #include "sampler/import/SampleCheck.h"
+#include "sampler/import/Sfz.h"
 #include "sampler/import/tests/ImportFiles.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,53 @@ TEST (SampleCheck, GroupsAndOffByGroupsBecomeChokeGroups)
             chokes.push_back (r.choke);
         EXPECT_EQ (chokes, c.chokes) << c.what;
         EXPECT_EQ (record.ignored.count ("more than 8 choke groups") ? record.ignored.at ("more than 8 choke groups") : 0, c.overflow) << c.what;
+    }
+}
+
+TEST (SampleCheck, AnSfzRegionTakesTheLoopAndRootItsSampleStoresWhereItGivesNone)
+{
+    importfiles::Folder folder;
+    importfiles::tone (folder, "looped.wav", 220.0, 57, 0.5); // root 57, loop 6000..18000
+    testfiles::write (folder.file ("plain.wav"), testfiles::sine (220.0, 48000.0, 0.5), 48000.0);
+    struct Case
+    {
+        const char* opcodes;
+        bool loops; // as the kit's zone plays it
+        double loopStart, loopEnd;
+        int root;
+    } cases[] = {
+        { "sample=looped.wav", true, 6000, 18000, 57 },
+        { "sample=looped.wav loop_mode=loop_continuous", true, 6000, 18000, 57 },
+        { "sample=looped.wav loopmode=loop_sustain", true, 6000, 18000, 57 },
+        { "sample=looped.wav loop_start=100 loop_end=5000", true, 100, 5000, 57 },
+        { "sample=looped.wav loop_mode=loop_continuous loop_start=100", true, 100, 18000, 57 },
+        { "sample=looped.wav loop_mode=one_shot", false, -1, -1, 57 },
+        { "sample=looped.wav loop_mode=no_loop", false, -1, -1, 57 },
+        { "sample=looped.wav pitch_keycenter=62", true, 6000, 18000, 62 },
+        { "sample=looped.wav key=64", true, 6000, 18000, 64 },
+        { "sample=plain.wav", false, -1, -1, 60 },
+        { "sample=plain.wav loop_start=100 loop_end=5000", false, 100, 5000, 60 },
+        { "sample=plain.wav loop_mode=loop_continuous loop_start=100 loop_end=5000", true, 100, 5000, 60 },
+    };
+    Formats formats;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.opcodes);
+        auto record = readSfz (folder.file ("inst.sfz").getFullPathName(), juce::String ("<region> ") + c.opcodes);
+        checkSamples (record, formats);
+        ASSERT_EQ (record.regions.size(), 1u);
+        const auto& r = record.regions[0];
+        EXPECT_EQ (r.loopStart, c.loopStart);
+        EXPECT_EQ (r.loopEnd, c.loopEnd);
+        EXPECT_EQ (r.root, c.root);
+        const auto zone = zoneFromRegion (r, 0);
+        EXPECT_EQ (zone.loop, c.loops);
+        EXPECT_EQ (zone.root, c.root);
+        if (c.loops)
+        {
+            EXPECT_NEAR (zone.ls, c.loopStart / 24000.0, 1.0e-6);
+            EXPECT_NEAR (zone.le, c.loopEnd / 24000.0, 1.0e-6);
+        }
     }
 }
 } // namespace qv::sampler::importer

@@ -154,31 +154,55 @@ TEST (SfzRegions, NoRegionHeaderIsTheFailure)
     EXPECT_EQ (read (folder, "<region> sample=a.wav").source, "SFZ");
 }
 
-TEST (SfzPaths, SamplesNamedOutsideThePathRuleAreRefused)
+TEST (SfzPaths, FullLocalPathsAreTakenWholeAndServerDeviceAndHomePathsRefused)
 {
     importfiles::Folder folder;
+    const auto beside = [&] (const char* name) { return folder.file (name).getFullPathName(); };
+    const auto whole = folder.file ("lib/a.wav").getFullPathName();
     struct Case
     {
-        const char* sample;
-        bool kept;
+        juce::String sample, path; // path empty: refused
     } cases[] = {
-        { "a.wav", true },          { "sub/a.wav", true },          { "../Samples/a.wav", true },
-        { "\\\\host\\share\\a.wav", false }, { "\\\\.\\pipe\\a.wav", false },
-        { "\\\\?\\C:\\a.wav", false }, { "/etc/a.wav", false },        { "\\a.wav", false },
-        { "C:\\a.wav", false },     { "c:a.wav", false },           { "~/a.wav", false },
+        { "a.wav", beside ("a.wav") },
+        { "sub/a.wav", beside ("sub/a.wav") },
+        { "../Samples/a.wav", folder.dir.getSiblingFile ("Samples/a.wav").getFullPathName() },
+        { whole, whole },
+        { whole.replaceCharacter ('/', '\\'), whole },
+        { "/etc/a.wav", "/etc/a.wav" },
+        { "\\\\host\\share\\a.wav", {} },
+        { "\\\\.\\pipe\\a.wav", {} },
+        { "\\\\?\\C:\\a.wav", {} },
+        { "C:\\a.wav", {} },
+        { "c:a.wav", {} },
+        { "~/a.wav", {} },
     };
     for (const auto& c : cases)
     {
-        const auto record = read (folder, juce::String ("<region> sample=") + c.sample);
-        EXPECT_EQ (record.regions.size(), c.kept ? 1u : 0u) << c.sample;
-        EXPECT_EQ (record.missing.size(), c.kept ? 0 : 1) << c.sample;
-        if (c.kept)
-        {
-            EXPECT_TRUE (juce::File (record.regions[0].sample).isAChildOf (folder.dir.getParentDirectory())) << c.sample;
-        }
+        const auto record = read (folder, "<region> sample=" + c.sample);
+        ASSERT_EQ (record.regions.size(), c.path.isNotEmpty() ? 1u : 0u) << c.sample;
+        EXPECT_EQ (record.missing.size(), c.path.isNotEmpty() ? 0 : 1) << c.sample;
+        if (c.path.isNotEmpty())
+            EXPECT_EQ (record.regions[0].sample, c.path) << c.sample;
     }
-    // The rule holds for the default path too.
-    EXPECT_TRUE (read (folder, "<control> default_path=/etc/ <region> sample=a.wav").regions.empty());
+    // The default path follows the same rule, and so does a full path joined to it.
+    struct DefaultCase
+    {
+        juce::String defaultPath, sample, path;
+    } defaults[] = {
+        { folder.file ("lib").getFullPathName() + "/", "a.wav", whole },
+        { folder.file ("lib").getFullPathName().replaceCharacter ('/', '\\') + "\\", "a.wav", whole },
+        { "samples/", "a.wav", beside ("samples/a.wav") },
+        { "\\\\host\\share\\", "a.wav", {} },
+        { "C:\\Samples\\", "a.wav", {} },
+        { "~/", "a.wav", {} },
+    };
+    for (const auto& c : defaults)
+    {
+        const auto record = read (folder, "<control> default_path=" + c.defaultPath + " <region> sample=" + c.sample);
+        ASSERT_EQ (record.regions.size(), c.path.isNotEmpty() ? 1u : 0u) << c.defaultPath;
+        if (c.path.isNotEmpty())
+            EXPECT_EQ (record.regions[0].sample, c.path) << c.defaultPath;
+    }
 }
 
 TEST (SfzDefines, TheLongestNameWinsAndValuesAreNotSearchedAgain)
