@@ -10,6 +10,25 @@
 
 namespace qv::fx
 {
+namespace
+{
+/** The same as pushing the n samples one by one: only the newest capacity() of them stay. */
+void pushAll (DelayLine& line, const float* x, int n) noexcept
+{
+    const int size = line.capacity();
+    if (n > size)
+    {
+        x += n - size;
+        line.writeIndex = (line.writeIndex + (n - size)) & line.mask;
+        n = size;
+    }
+    const int first = std::min (n, size - line.writeIndex);
+    std::copy (x, x + first, line.buffer.data() + line.writeIndex);
+    std::copy (x + first, x + n, line.buffer.data());
+    line.writeIndex = (line.writeIndex + n) & line.mask;
+}
+} // namespace
+
 void Chorus::prepare (double sampleRate, int)
 {
     rate = sampleRate;
@@ -69,17 +88,14 @@ void Chorus::process (float* const left[3], float* const right[3], int n, float 
             typeInUse = type;
             clearFeedback();
         }
-        // The lines keep filling so that the effect starts from real history when it comes back.
+        // The lines keep filling so that the effect starts from real history when it comes back;
+        // while it is off that is all it does, so the block goes in whole rather than a sample
+        // at a time.
         for (int j = 0; j < numPairs; ++j)
         {
             const int p = pairs[j];
-            auto& l = lines[(size_t) (2 * p)];
-            auto& r = lines[(size_t) (2 * p + 1)];
-            for (int i = 0; i < n; ++i)
-            {
-                l.push (left[p][i]);
-                r.push (right[p][i]);
-            }
+            pushAll (lines[(size_t) (2 * p)], left[p], n);
+            pushAll (lines[(size_t) (2 * p + 1)], right[p], n);
         }
         return;
     }
