@@ -10,25 +10,6 @@
 
 namespace qv::fx
 {
-namespace
-{
-/** The same as pushing the n samples one by one: only the newest capacity() of them stay. */
-void pushAll (DelayLine& line, const float* x, int n) noexcept
-{
-    const int size = line.capacity();
-    if (n > size)
-    {
-        x += n - size;
-        line.writeIndex = (line.writeIndex + (n - size)) & line.mask;
-        n = size;
-    }
-    const int first = std::min (n, size - line.writeIndex);
-    std::copy (x, x + first, line.buffer.data() + line.writeIndex);
-    std::copy (x + first, x + n, line.buffer.data());
-    line.writeIndex = (line.writeIndex + n) & line.mask;
-}
-} // namespace
-
 void Chorus::prepare (double sampleRate, int)
 {
     rate = sampleRate;
@@ -94,8 +75,8 @@ void Chorus::process (float* const left[3], float* const right[3], int n, float 
         for (int j = 0; j < numPairs; ++j)
         {
             const int p = pairs[j];
-            pushAll (lines[(size_t) (2 * p)], left[p], n);
-            pushAll (lines[(size_t) (2 * p + 1)], right[p], n);
+            lines[(size_t) (2 * p)].pushBlock (left[p], n);
+            lines[(size_t) (2 * p + 1)].pushBlock (right[p], n);
         }
         return;
     }
