@@ -3,6 +3,7 @@
 // A power-of-two sample buffer for the delay-based effect units. Audio thread only; setSize runs
 // in prepare, while no audio is processed.
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -23,6 +24,23 @@ struct DelayLine
     {
         buffer[(size_t) writeIndex] = x;
         writeIndex = (writeIndex + 1) & mask;
+    }
+
+    /** The same as push for each of the n samples in turn, in at most two copies: only the
+        newest capacity() of them stay. */
+    void pushBlock (const float* x, int n) noexcept
+    {
+        const int size = capacity();
+        if (n > size)
+        {
+            x += n - size;
+            writeIndex = (writeIndex + (n - size)) & mask;
+            n = size;
+        }
+        const int first = std::min (n, size - writeIndex);
+        std::copy (x, x + first, buffer.data() + writeIndex);
+        std::copy (x + first, x + n, buffer.data());
+        writeIndex = (writeIndex + n) & mask;
     }
 
     /** The sample written `delay` samples before the next write (delay 1 = the newest). */

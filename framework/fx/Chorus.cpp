@@ -69,17 +69,14 @@ void Chorus::process (float* const left[3], float* const right[3], int n, float 
             typeInUse = type;
             clearFeedback();
         }
-        // The lines keep filling so that the effect starts from real history when it comes back.
+        // The lines keep filling so that the effect starts from real history when it comes back;
+        // while it is off that is all it does, so the block goes in whole rather than a sample
+        // at a time.
         for (int j = 0; j < numPairs; ++j)
         {
             const int p = pairs[j];
-            auto& l = lines[(size_t) (2 * p)];
-            auto& r = lines[(size_t) (2 * p + 1)];
-            for (int i = 0; i < n; ++i)
-            {
-                l.push (left[p][i]);
-                r.push (right[p][i]);
-            }
+            lines[(size_t) (2 * p)].pushBlock (left[p], n);
+            lines[(size_t) (2 * p + 1)].pushBlock (right[p], n);
         }
         return;
     }

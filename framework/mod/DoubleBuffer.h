@@ -11,10 +11,12 @@
 // check makes it drop such a copy and keep the one it had, so a reader never sees a torn value
 // and never loses the value it last read well.
 //
-// The version is advanced before the writer touches a half, and every word is stored with release
-// and loaded with acquire: a reader that saw any word of a new publish is bound to see the
-// advanced version when it reads the counter again. (No standalone fences, so ThreadSanitizer
-// sees every ordering it relies on.)
+// The version is advanced before the writer touches a half and once more after it has switched
+// halves (odd while a publish runs), and every word is stored with release and loaded with
+// acquire: a reader that saw any word of a new publish is bound to see the advanced version when
+// it reads the counter again. (No standalone fences, so ThreadSanitizer sees every ordering it
+// relies on.) A reader that keeps its copy between blocks can ask readChanged to copy only after a
+// publish: the copy is several thousand words, and most blocks nothing was published.
 
 #include <array>
 #include <atomic>
@@ -45,11 +47,39 @@ public:
         version.fetch_add (1, std::memory_order_acq_rel);
         store (next, value);
         active.store (next, std::memory_order_release);
+        version.fetch_add (1, std::memory_order_acq_rel);
     }
+
+    /** What a reader that keeps its copy knows of it: the version it was copied at, when that
+        copy was of a finished publish. */
+    struct ReadMark
+    {
+        std::uint32_t version = 0;
+        bool current = false;
+    };
 
     /** Reader side: true when `into` now holds a consistent copy of the latest value; false
         leaves `into` as it was (the caller keeps using its previous copy). */
     bool read (T& into) const noexcept
+    {
+        ReadMark unused;
+        return copyActive (into, unused);
+    }
+
+    /** As read, for a reader whose `into` still holds what its last call left there: nothing is
+        copied while no publish has begun since that copy was taken of a finished one. */
+    bool readChanged (T& into, ReadMark& mark) const noexcept
+    {
+        if (mark.current && version.load (std::memory_order_acquire) == mark.version)
+            return true;
+        return copyActive (into, mark);
+    }
+
+    /** How many publishes there have been (one that is under way counts). */
+    std::uint32_t publishCount() const noexcept { return (version.load (std::memory_order_acquire) + 1) / 2; }
+
+private:
+    bool copyActive (T& into, ReadMark& mark) const noexcept
     {
         for (int attempt = 0; attempt < 2; ++attempt)
         {
@@ -63,16 +93,16 @@ public:
             if (version.load (std::memory_order_relaxed) == before)
             {
                 std::memcpy (static_cast<void*> (&into), words.data(), sizeof (T));
+                // Taken while a publish ran, the copy is of the half before it: the next call
+                // copies again.
+                mark.version = before;
+                mark.current = (before & 1u) == 0;
                 return true;
             }
         }
         return false;
     }
 
-    /** How many publishes there have been. */
-    std::uint32_t publishCount() const noexcept { return version.load (std::memory_order_acquire); }
-
-private:
     void store (int half, const T& value) noexcept
     {
         std::array<std::uint32_t, wordCount> words {};

@@ -451,7 +451,7 @@ bool Model::runLanes (double beats, ModOffsets& offsets) noexcept
     if (! std::isfinite (beats))
         beats = 0.0;
 
-    laneBuffer.read (audioLanes); // on a clash the previous copy stays
+    laneBuffer.readChanged (audioLanes, audioLanesMark); // on a clash the previous copy stays
 
     const bool macrosOn = macrosOnParam == nullptr || macrosOnParam->getValue() > 0.5f;
     const int limit = juce::jlimit (0, ModOffsets::capacity, pol.laneOffsetLimit);

@@ -212,6 +212,10 @@ public:
     /** Copies the published lanes, for a product that steps them itself; false leaves `into`
         as it was. */
     bool copyLanes (LaneSet& into) const noexcept { return laneBuffer.read (into); }
+    /** As the two above, for a caller that keeps its table between blocks: copied only after a
+        publish (see DoubleBuffer::readChanged). */
+    bool copyRoutes (RouteTable& into, DoubleBuffer<RouteTable>::ReadMark& mark) const noexcept { return routeBuffer.readChanged (into, mark); }
+    bool copyLanes (LaneSet& into, DoubleBuffer<LaneSet>::ReadMark& mark) const noexcept { return laneBuffer.readChanged (into, mark); }
 
     /** A reader's hold on the published link table; free of locks, for any thread. */
     class LinkView
@@ -283,6 +287,7 @@ private:
     LaneSet lastPublishedLanes;
     DoubleBuffer<LaneSet> laneBuffer;
     LaneSet audioLanes;
+    DoubleBuffer<LaneSet>::ReadMark audioLanesMark;
     std::array<std::atomic<int>, 3> laneSteps;
     int previousOffsets = 0;
 

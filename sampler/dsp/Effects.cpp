@@ -96,13 +96,16 @@ void EffectsChain::runDrive (int n, float target, int type) noexcept
     if (driveAmount < 0.0f)
         driveAmount = target;
     float* amounts = drive.amountBuffer();
-    for (int i = 0; i < n; ++i)
-    {
-        driveAmount += (target - driveAmount) * driveCoef;
-        if (std::abs (target - driveAmount) < 1.0e-6f)
-            driveAmount = target;
-        amounts[i] = driveAmount;
-    }
+    if (driveAmount == target) // settled: the glide below would leave it where it is
+        std::fill (amounts, amounts + n, target);
+    else
+        for (int i = 0; i < n; ++i)
+        {
+            driveAmount += (target - driveAmount) * driveCoef;
+            if (std::abs (target - driveAmount) < 1.0e-6f)
+                driveAmount = target;
+            amounts[i] = driveAmount;
+        }
 
     const int wanted = (driveAmount > 0.001f || target > 0.001f) ? juce::jlimit (0, 6, type) : -1;
     if (driveType == -2)
@@ -126,11 +129,10 @@ void EffectsChain::runDrive (int n, float target, int type) noexcept
     {
         drive.process (driveSlot, driveType, left, right, n);
         if (! fx::Drive::isOversampled (driveType))
-            for (int i = 0; i < n; ++i)
-            {
-                plainHistory[0].push (left[i]);
-                plainHistory[1].push (right[i]);
-            }
+        {
+            plainHistory[0].pushBlock (left, n);
+            plainHistory[1].pushBlock (right, n);
+        }
         return;
     }
 

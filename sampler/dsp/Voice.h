@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace qv::sampler
 {
@@ -217,6 +218,13 @@ struct SamplerVoice
         // kernelTaps weights long, the first of them kernelHalf - 1 frames before the position.
         const float* kernel = nullptr;
         int kernelTaps = 0, kernelHalf = 0;
+        // What the copy and kernel above were chosen for (chosenIncrement < 0: nothing yet).
+        double chosenIncrement = -1.0;
+        const Sample* chosenSample = nullptr;
+        const float* chosenLevel0 = nullptr;
+        int chosenFrames = 0;
+        // The last pitch ratio worked out and the semitones it is of (NaN: none yet).
+        mutable double ratioSemitones = std::numeric_limits<double>::quiet_NaN(), ratio = 1.0;
 
         float attackStep = 1.0f, decayCoef = 0.0f, sustain = 1.0f, releaseCoef = 0.0f, filterDecayCoef = 0.0f;
         int filterType = 0;

@@ -115,6 +115,7 @@ void SamplerEngine::carryOnto (const SamplerVoice& v, const Zone& zone) noexcept
     slot.snapshot = currentSnapshot;
     slot.zone = &zone;
     slot.sample = copy;
+    slot.call.chosenIncrement = -1.0;
     slot.position = heard * scale;
     slot.stretchSlot = -1;
     slot.stretchPrimed = slot.inputEnded = false;

@@ -383,6 +383,15 @@ float lfoWave (int shape, double phase, float held, float next) noexcept
 
 void SamplerVoice::chooseLevel (double increment) noexcept
 {
+    // In short blocks a steady note asks again and again for the same increment on the same
+    // copy: the log and the kernel's band are looked up only when one of them moved.
+    if (increment == call.chosenIncrement && sample == call.chosenSample && call.level0[0] == call.chosenLevel0
+        && call.frames == call.chosenFrames)
+        return;
+    call.chosenIncrement = increment;
+    call.chosenSample = sample;
+    call.chosenLevel0 = call.level0[0];
+    call.chosenFrames = call.frames;
     const int copies = sample != nullptr ? (int) sample->levels.size() : 0;
     call.level = increment >= 1.999999999 ? std::min ((int) std::floor (std::log2 (increment) + 1e-9), copies) : 0;
     call.scale = std::ldexp (1.0, -call.level);

@@ -79,9 +79,18 @@ double SamplerEngine::incrementFor (const EngineParams& params, const SamplerVoi
     const double m = semitoneOffset (params, v);
     const double keyOffset = v.mode != PlayMode::beats ? (double) v.pitch - v.zone->root : 0.0;
     const double base = v.sample->sampleRate / sampleRate;
+    // Worked out on every render call, and in short blocks a held note's pitch stands still
+    // from call to call: the power of two is taken only when it moved.
+    const double semitones = keyOffset + m;
+    auto& k = v.call;
+    if (! (semitones == k.ratioSemitones))
+    {
+        k.ratioSemitones = semitones;
+        k.ratio = std::exp2 (semitones / 12.0);
+    }
     if (forStretch)
-        return base * juce::jlimit (1.0 / 16.0, 16.0, std::exp2 ((keyOffset + m) / 12.0));
-    return base * speedOf (params, v) * std::exp2 ((keyOffset + m) / 12.0);
+        return base * juce::jlimit (1.0 / 16.0, 16.0, k.ratio);
+    return base * speedOf (params, v) * k.ratio;
 }
 
 void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, float* left, float* right,

@@ -56,8 +56,8 @@ mod::Policy ModulationService::policy()
 
 bool ModulationService::copyForBlock() noexcept
 {
-    modModel.copyLanes (lanes);
-    modModel.copyRoutes (routes);
+    modModel.copyLanes (lanes, lanesMark);
+    modModel.copyRoutes (routes, routesMark);
     const bool anyLane = std::any_of (lanes.begin(), lanes.end(), [] (const mod::LaneData& l) { return l.on; });
     return anyLane || routes.count > 0;
 }

@@ -65,6 +65,8 @@ private:
     ModOffsets modOffsets;
     mod::RouteTable routes;
     mod::LaneSet lanes;
+    mod::DoubleBuffer<mod::RouteTable>::ReadMark routesMark;
+    mod::DoubleBuffer<mod::LaneSet>::ReadMark lanesMark;
     BlockLfos lfos;
     std::array<LfoSettings, BlockLfos::count> lfoSettings {};
     std::array<std::array<std::atomic<float>*, 7>, BlockLfos::count> lfoParams {};

@@ -52,7 +52,13 @@ float RoadParams::scaleOf (Id id, float value) const noexcept
     const auto* param = parameters[(size_t) id];
     if (param == nullptr)
         return 1.0f;
-    return std::exp2 (4.0f * (param->convertTo0to1 (value) - param->getDefaultValue()));
+    auto& from = scaledFrom[(size_t) id];
+    if (! (value == from))
+    {
+        from = value;
+        scaled[(size_t) id] = std::exp2 (4.0f * (param->convertTo0to1 (value) - param->getDefaultValue()));
+    }
+    return scaled[(size_t) id];
 }
 
 const char* RoadParams::idText (Id id) noexcept

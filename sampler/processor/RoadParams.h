@@ -5,12 +5,13 @@
 // that the road fills EngineParams and EffectSettings by index: no id text, no look-up.
 //
 // Threading: found on the message thread while the processor is built; read on the audio thread
-// afterwards (atomic loads only).
+// afterwards (atomic loads only; scaleOf keeps its last answers, so it is the audio thread's alone).
 
 #include "framework/params/ParamIndex.h"
 
 #include <array>
 #include <atomic>
+#include <limits>
 
 namespace qv::sampler
 {
@@ -69,5 +70,15 @@ private:
 
     std::array<std::atomic<float>*, count> values {};
     std::array<const juce::RangedAudioParameter*, count> parameters {};
+    // scaleOf's last answer for each parameter and the value it was for (NaN: none yet): the
+    // knobs stand still for most blocks, and each answer costs two virtual calls and two powers.
+    mutable std::array<float, count> scaledFrom = filledWithNaN();
+    mutable std::array<float, count> scaled {};
+    static std::array<float, count> filledWithNaN() noexcept
+    {
+        std::array<float, count> a;
+        a.fill (std::numeric_limits<float>::quiet_NaN());
+        return a;
+    }
 };
 } // namespace qv::sampler

@@ -151,6 +151,32 @@ TEST (DelayLine, TapsReturnWhatWasWrittenThatManySamplesAgo)
     EXPECT_FLOAT_EQ (d.tapLinear (2.25f), 19.0f - 0.25f);
 }
 
+TEST (DelayLine, ABlockPushedWholeLeavesWhatPushingItSampleBySampleLeaves)
+{
+    // From a write index part-way round (so a block wraps), blocks shorter than, as long as and
+    // longer than the line.
+    for (const int start : { 0, 5, 13 })
+        for (const int n : { 1, 7, 16, 17, 40 })
+        {
+            DelayLine whole, oneByOne;
+            whole.setSize (10); // 16 samples
+            oneByOne.setSize (10);
+            for (int i = 0; i < start; ++i)
+            {
+                whole.push (-1.0f - (float) i);
+                oneByOne.push (-1.0f - (float) i);
+            }
+            std::vector<float> block ((size_t) n);
+            for (int i = 0; i < n; ++i)
+                block[(size_t) i] = (float) (100 + i);
+            whole.pushBlock (block.data(), n);
+            for (float x : block)
+                oneByOne.push (x);
+            EXPECT_EQ (whole.writeIndex, oneByOne.writeIndex) << start << " " << n;
+            EXPECT_EQ (whole.buffer, oneByOne.buffer) << start << " " << n;
+        }
+}
+
 struct JoinProcessor : qtest::StubProcessor
 {
     JoinProcessor() { addParameter (p = new params::Float (juce::ParameterID ("x", 1), "X", { 0.0f, 1.0f }, 0.0f)); }

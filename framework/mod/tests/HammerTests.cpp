@@ -162,8 +162,13 @@ TEST (ModelThreads, EditsWhileAnAudioThreadReadsNeverTearOrLoseATable)
 {
     TestProcessor p;
     std::atomic<bool> stop { false };
-    Seen links, routes, lanes;
+    Seen links, routes, lanes, keptRoutes, keptLanes;
     long blocks = 0, routeDrops = 0, laneDrops = 0, badSteps = 0;
+    // Tables kept from block to block, copied only after a publish, as the sampler keeps them.
+    mod::RouteTable routeKept;
+    mod::LaneSet laneKept {};
+    mod::DoubleBuffer<mod::RouteTable>::ReadMark routeMark;
+    mod::DoubleBuffer<mod::LaneSet>::ReadMark laneMark;
 
     std::thread audio ([&]
     {
@@ -181,6 +186,10 @@ TEST (ModelThreads, EditsWhileAnAudioThreadReadsNeverTearOrLoseATable)
             routes.take (checkRoutes (routeCopy));
             laneDrops += p.model->copyLanes (laneCopy) ? 0 : 1;
             lanes.take (checkLanes (laneCopy));
+            p.model->copyRoutes (routeKept, routeMark);
+            keptRoutes.take (checkRoutes (routeKept));
+            p.model->copyLanes (laneKept, laneMark);
+            keptLanes.take (checkLanes (laneKept));
 
             p.model->runLanes (beats, offsets);
             for (int k = 0; k < 3; ++k)
@@ -217,8 +226,8 @@ TEST (ModelThreads, EditsWhileAnAudioThreadReadsNeverTearOrLoseATable)
               << lanes.torn << std::endl;
     EXPECT_GT (g, 100);
     EXPECT_GT (blocks, 100);
-    EXPECT_EQ (links.torn + routes.torn + lanes.torn, 0);
-    EXPECT_EQ (links.lost + routes.lost + lanes.lost, 0);
+    EXPECT_EQ (links.torn + routes.torn + lanes.torn + keptRoutes.torn + keptLanes.torn, 0);
+    EXPECT_EQ (links.lost + routes.lost + lanes.lost + keptRoutes.lost + keptLanes.lost, 0);
     EXPECT_EQ (badSteps, 0);
     EXPECT_GT (links.last, 0);
     EXPECT_GT (routes.last, 0);
@@ -232,6 +241,11 @@ TEST (ModelThreads, EditsWhileAnAudioThreadReadsNeverTearOrLoseATable)
     EXPECT_EQ (checkRoutes (routeCopy), g);
     EXPECT_EQ (checkLanes (laneCopy), g);
     EXPECT_EQ (checkLinks (p.model->links().table()), g);
+    // a kept table last copied while a publish ran is copied again, not taken as current
+    ASSERT_TRUE (p.model->copyRoutes (routeKept, routeMark));
+    ASSERT_TRUE (p.model->copyLanes (laneKept, laneMark));
+    EXPECT_EQ (checkRoutes (routeKept), g);
+    EXPECT_EQ (checkLanes (laneKept), g);
 
     // the tables the audio thread let go of are freed on the message thread
     EXPECT_TRUE (qtest::pumpUntil ([&p] { return p.model->retiredTableCount() == 0; }, 10000));
