@@ -28,11 +28,12 @@ struct Limits
     size_t maxBytes = 16u * 1024u * 1024u;  // larger than any save of ours by far
     int maxDepth = 64;                      // deepest element nesting accepted
     // The sum over the attribute values JUCE's parser reads of their escapes times their
-    // length, which it spends time in proportion to (16 s to 30 s at 2^38): half a second at
-    // most at this cap. Only values with escapes the door does not know (names from a document
-    // type, a stray '&') or too few to matter count: the door reads the rest itself in one pass
-    // (an older state's kit baseline, kept as escaped text in an attribute, among them).
-    juce::uint64 maxEscapeWork = (juce::uint64) 1 << 32;
+    // length, which it spends time in proportion to (16 s to 30 s at 2^38, and on a slower or
+    // busier machine some 2 s at 2^32): a few tenths of a second at this cap. Only values
+    // with escapes the door does not know (names from a document type, a stray '&') or too few
+    // to matter count: the door reads the rest itself in one pass (an older state's kit
+    // baseline, kept as escaped text in an attribute, among them).
+    juce::uint64 maxEscapeWork = (juce::uint64) 1 << 30;
     // What a tree of ours holds at most, with room to spare: the largest save (a full sampler
     // kit with its copy kept by the edit guard) has a small part of these elements and
     // attributes and a few hundred distinct names; no element of ours has more than a hundred

@@ -133,9 +133,14 @@ ImportedInstrument readBitwigMultisample (const juce::String& path, const juce::
         result.error = "not a Bitwig multisample";
         return result;
     }
-    if (! files::zipNamesAreSafe (archive, maxBitwigEntries))
+    files::ZipLimits zipLimits;
+    zipLimits.maxEntries = maxBitwigEntries;
+    if (const auto problem = files::checkZip (archive, zipLimits); problem != files::ZipProblem::none)
     {
-        result.error = "its archive holds more files or stranger names than a multisample has";
+        // A bomb is refused before anything is unpacked: say so rather than blame its names.
+        result.error = problem == files::ZipProblem::tooLarge || problem == files::ZipProblem::overlapping
+                           ? "too big once unpacked"
+                           : "its archive holds more files or stranger names than a multisample has";
         return result;
     }
     juce::ZipFile zip (archive);

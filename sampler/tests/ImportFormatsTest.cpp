@@ -194,13 +194,6 @@ TEST (TembrixImportFormats, ARefusedArchiveLeavesTheKitAndNothingItWrote)
     ASSERT_EQ (p->zones().size(), 1u);
     const auto kept = p->zones()[0].path;
 
-    // A megabyte-sized archive whose sample inflates to 64 MB of bytes no sound reader takes.
-    zipwriter::Entry big { "big.wav", juce::MemoryBlock ((size_t) 64 << 20, true) };
-    big.deflate = true;
-    const auto bytes = zipwriter::build ({ { "multisample.xml", zipwriter::textBlock ("<multisample name=\"Bomb\"><sample file=\"big.wav\"/></multisample>") },
-                                           big });
-    const auto bomb = folder.file ("Bomb.multisample");
-    ASSERT_TRUE (bomb.replaceWithData (bytes.getData(), bytes.getSize()));
     const auto imported = importer::importedFolder (kits::userKitsFolder());
     auto filesThere = [&]
     {
@@ -210,13 +203,44 @@ TEST (TembrixImportFormats, ARefusedArchiveLeavesTheKitAndNothingItWrote)
         paths.sort (false);
         return paths;
     };
-    const auto before = filesThere();
-    p->startImport (bomb.getFullPathName(), -1);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->statusText().startsWith ("couldn't read Bomb") && ! p->isImporting(); }, 60000))
-        << p->statusText();
-    EXPECT_EQ (p->statusText(), "couldn't read Bomb.multisample: none of its samples are there");
-    ASSERT_EQ (p->zones().size(), 1u);
-    EXPECT_EQ (p->zones()[0].path, kept);
-    EXPECT_EQ (filesThere(), before);
+
+    // Bytes no sound reader takes, as random as audio so the archive passes its size rules: the
+    // import unpacks them, finds no sound and must take back what it wrote.
+    juce::MemoryBlock noise ((size_t) 2 << 20);
+    juce::Random random (7);
+    random.fillBitsRandomly (noise.getData(), noise.getSize());
+    zipwriter::Entry unreadable { "big.wav", noise };
+    // A sample that inflates from a megabyte-sized archive to 64 MB: refused before unpacking.
+    zipwriter::Entry inflating { "big.wav", juce::MemoryBlock ((size_t) 64 << 20, true) };
+    inflating.deflate = true;
+
+    struct Case
+    {
+        const char* what;
+        zipwriter::Entry sample;
+        const char* status;
+    };
+    const Case cases[] = {
+        { "a sample no reader takes", unreadable, "couldn't read Bomb.multisample: none of its samples are there" },
+        { "a sample inflating far past its archive", inflating,
+          "couldn't read Bomb.multisample: too big once unpacked" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto bytes = zipwriter::build (
+            { { "multisample.xml", zipwriter::textBlock ("<multisample name=\"Bomb\"><sample file=\"big.wav\"/></multisample>") },
+              c.sample });
+        const auto bomb = folder.file ("Bomb.multisample");
+        ASSERT_TRUE (bomb.replaceWithData (bytes.getData(), bytes.getSize()));
+        const auto before = filesThere();
+        p->startImport (bomb.getFullPathName(), -1);
+        ASSERT_TRUE (qtest::pumpUntil ([&] { return p->statusText().startsWith ("couldn't read Bomb") && ! p->isImporting(); }, 60000))
+            << p->statusText();
+        EXPECT_EQ (p->statusText(), c.status);
+        ASSERT_EQ (p->zones().size(), 1u);
+        EXPECT_EQ (p->zones()[0].path, kept);
+        EXPECT_EQ (filesThere(), before);
+    }
 }
 } // namespace qv::sampler

@@ -220,7 +220,7 @@ const Hostile hostiles[] = {
       { return withRootValueOf (own, "&amp;&lt;&gt;&quot;&apos;&#10;&#x41;&AMP;&#233;text"); }, Outcome::inBudget },
     { "AttributeOf16384UnknownEntitiesAtTheSizeCap", [] (const std::string& own) { return withEscapesSpread (own, "&nbsp;", 16384); },
       Outcome::refusedAtTheDoor },
-    { "AttributeOfUnknownEntitiesAtTheirCap", [] (const std::string& own) { return withEscapesSpread (own, "&nbsp;", 510, 8u << 20); },
+    { "AttributeOfUnknownEntitiesAtTheirCap", [] (const std::string& own) { return withEscapesSpread (own, "&nbsp;", 127, 8u << 20); },
       Outcome::inBudget },
     { "With380ChildrenOf500ShortEscapedValues", [] (const std::string& own)
       { return withValuedChildren (own, 380, 500, repeated ("&lt;&gt;", 8)); }, Outcome::inBudget },
