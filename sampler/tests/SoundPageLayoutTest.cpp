@@ -233,7 +233,7 @@ TEST (TembrixSoundPageLayout, EveryControlStandsAtItsPlaceInTheTable)
         auto* c = page.control (row.control);
         ASSERT_NE (c, nullptr) << row.control;
         EXPECT_TRUE (page.shows (*c)) << row.page << ": " << row.control;
-        EXPECT_EQ (inPanel (page.panel, *c), row.bounds) << row.page << ": " << row.control;
+        EXPECT_EQ (inPanel (page.panel, *c).toString(), row.bounds.toString()) << row.page << ": " << row.control;
     }
 
     // Each page shows the table's controls and none of another page's.
@@ -256,9 +256,9 @@ TEST (TembrixSoundPageLayout, EveryControlStandsAtItsPlaceInTheTable)
         auto& b = dynamic_cast<uikit::Button&> (*page.control (name));
         EXPECT_TRUE (page.shows (b)) << name;
         EXPECT_EQ (b.fontHeight, 9.0f) << name;
-        EXPECT_EQ (inPanel (page.panel, b), rangePill (page.panel, b.caption, i++)) << name;
+        EXPECT_EQ (inPanel (page.panel, b).toString(), rangePill (page.panel, b.caption, i++).toString()) << name;
     }
-    EXPECT_EQ (inPanel (page.panel, page.moveKit.button), onTabRow (876, "move the kit"));
+    EXPECT_EQ (inPanel (page.panel, page.moveKit.button).toString(), onTabRow (876, "move the kit").toString());
     for (const auto* elsewhere : { "TUNE", "EDGES" })
     {
         page.panel.showPage (elsewhere);
@@ -268,9 +268,9 @@ TEST (TembrixSoundPageLayout, EveryControlStandsAtItsPlaceInTheTable)
 
     page.panel.showPage ("PUNCH");
     const auto squeeze = onTabRow (876, "kit squeeze");
-    EXPECT_EQ (inPanel (page.panel, page.panel.kitSqueezeButton), squeeze);
+    EXPECT_EQ (inPanel (page.panel, page.panel.kitSqueezeButton).toString(), squeeze.toString());
     const auto eq = inPanel (page.panel, page.panel.kitEqButton);
-    EXPECT_EQ (eq.withX (0), onTabRow (876, "kit eq").withX (0)) << "as wide as its words, on the tab row";
+    EXPECT_EQ (eq.withX (0).toString(), onTabRow (876, "kit eq").withX (0).toString()) << "as wide as its words, on the tab row";
     EXPECT_LT (eq.getRight(), squeeze.getX()) << "kit squeeze is the rightmost";
 }
 
@@ -303,10 +303,10 @@ TEST (TembrixSoundPageLayout, WhatStandsFollowsThePickedSoundAndHowItIsCut)
         EXPECT_EQ (page.shows (page.sound.chop.every), c.every) << c.by;
         EXPECT_EQ (page.shows (sense), c.sensitivity) << c.by;
         if (c.every)
-            EXPECT_EQ (inPanel (page.panel, page.sound.chop.every), juce::Rectangle<int> (272, 642 + shift, 160, 30)) << c.by;
+            EXPECT_EQ (inPanel (page.panel, page.sound.chop.every).toString(), "272 656 160 30") << c.by;
         if (c.sensitivity)
-            EXPECT_EQ (inPanel (page.panel, sense), zoneKnob (352, 668, 14));
-        EXPECT_EQ (inPanel (page.panel, page.sound.chop.sliceButton), juce::Rectangle<int> (448, 642 + shift, 140, 30)) << c.by;
+            EXPECT_EQ (inPanel (page.panel, sense).toString(), zoneKnob (352, 668, 14).toString());
+        EXPECT_EQ (inPanel (page.panel, page.sound.chop.sliceButton).toString(), "448 656 140 30") << c.by;
     }
 }
 
@@ -347,7 +347,7 @@ TEST (TembrixSoundPageLayout, TheRowOverTheWaveStartsWithHearAndEndsWithTheKeptS
             {
                 const auto* button = dynamic_cast<uikit::Button*> (b);
                 const int w = button != nullptr ? rowButtonWidth (button->caption) : 28;
-                EXPECT_EQ (inPanel (page.panel, *b), juce::Rectangle<int> (x, 360, w, 26)) << c.what << " on " << id << ": " << describe (*b);
+                EXPECT_EQ (inPanel (page.panel, *b).toString(), juce::Rectangle<int> (x, 360, w, 26).toString()) << c.what << " on " << id << ": " << describe (*b);
                 x += w + 4;
             }
         }
@@ -393,7 +393,7 @@ TEST (TembrixSoundPageLayout, NoTwoControlsOfAPageCoverEachOtherInAnyColumnState
                                             (juce::Component*) &page.panel.zoomOutButton, (juce::Component*) &page.panel.followButton,
                                             (juce::Component*) &page.panel.autoZoomButton, (juce::Component*) &page.sound.loops.hearButton,
                                             (juce::Component*) &page.sound.loops.sourcesButton })
-                    if (c->isVisible())
+                    if (c->isVisible() && std::find (shown.begin(), shown.end(), c) == shown.end())
                         shown.push_back (c);
                 std::vector<juce::Component*> leftColumn;
                 collect (page.panel.room ("browse"), leftColumn);
