@@ -350,6 +350,8 @@ TEST (TembrixSoundPageLayout, TheRowOverTheWaveStartsWithHearAndEndsWithTheKeptS
                 EXPECT_EQ (inPanel (page.panel, *b).toString(), juce::Rectangle<int> (x, 360, w, 26).toString()) << c.what << " on " << id << ": " << describe (*b);
                 x += w + 4;
             }
+            if (c.sourcesShown && juce::String (id) == "CHOP")
+                edtest::savePicture (*rig.editor, "row with sources");
         }
     }
     page.panel.showPage ("CHORDS");
