@@ -147,25 +147,33 @@ void SoundPage::placeZoneKnobRow (std::initializer_list<const char*> keys)
     placeRow (keys, 456, 84, 650, 19);
 }
 
+namespace
+{
+/** A pill's text width and the pad it adds either side: w / 0.76 + 4 wide in all. */
+std::pair<float, float> pillText (const uikit::Button& b, float fontHeight)
+{
+    const float w = uikit::textWidth (uikit::monoFont (fontHeight, 0.13f), b.caption.toUpperCase());
+    return { w, (w / 0.76f + 4.0f - w) / 2.0f };
+}
+} // namespace
+
 void SoundPage::placePill (uikit::Button& b, float anchor, int y, int height, float fontHeight)
 {
     b.fontHeight = fontHeight;
-    const float w = uikit::textWidth (uikit::monoFont (fontHeight, 0.13f), b.caption.toUpperCase());
-    const float pillWidth = w / 0.76f + 4.0f;
+    const auto [w, pad] = pillText (b, fontHeight);
     // The pill stays inside the centre column: further left it would reach under the kit list.
-    const float x = juce::jmax ((float) layout::columnLeft, anchor - (pillWidth - w) / 2.0f);
-    place (b, juce::Rectangle<float> (x, (float) y, pillWidth, (float) height).getSmallestIntegerContainer());
+    const float x = juce::jmax ((float) layout::columnLeft, anchor - pad);
+    place (b, juce::Rectangle<float> (x, (float) y, w + 2.0f * pad, (float) height).getSmallestIntegerContainer());
 }
 
 int SoundPage::layoutKey() const
 {
     // Which controls stand on the chop page follows how the loop is cut; the punch page's, whether
     // a sound is picked.
-    const bool picked = soundedit::pickedZone (panel.processor) != nullptr;
     if (onChopPage())
         return chop.chopByValue();
     if (panel.section() == "SHAPE" && panel.tab() == "PUNCH")
-        return picked ? 1 : 0;
+        return soundedit::pickedZone (panel.processor) != nullptr ? 1 : 0;
     // The range page's pills are as wide as the words the picked sound gives them (mono: by length).
     if (panel.section() == "KEYS" && panel.tab() == "RANGE")
     {
@@ -208,12 +216,12 @@ void SoundPage::layout()
     else if (s == "KEYS" && t == "RANGE")
     {
         placeRow ({ "zroot", "zlo", "zhi", "zvlo", "zvhi", "zchoke" }, 480, 72, 648, 19);
-        // The column starts where the tab row's first word does, as its painted captions do.
+        // The column hangs off the tab row's first word, as its painted captions do; the wider
+        // pills then meet the centre column's edge.
         int y = 598;
         for (auto* b : { &switches.soundMode, &switches.findNote, &switches.playMode, &switches.release })
         {
-            const float w = uikit::textWidth (uikit::monoFont (9.0f, 0.13f), b->caption.toUpperCase());
-            const float pad = (w / 0.76f + 4.0f - w) / 2.0f;
+            const float pad = pillText (*b, 9.0f).second;
             placePill (*b, juce::jmax (256.0f, (float) panel.firstTabTextX() - pad), y, 24, 9.0f);
             y += 40;
         }
