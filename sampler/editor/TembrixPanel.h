@@ -142,6 +142,21 @@ public:
     /** The picked sound's output menu, at the mouse (a row's output cell in the steps view); set
         by the outputs area. */
     std::function<void()> showZoneOutputMenuAtMouse;
+    /** The picked sound's buttons in the row over the wave: "hear" opens its left group and
+        "sources" closes it, shown while sourcesKept says a loop is kept to chop from. Set by the
+        sound area, which owns them as children of the panel. */
+    struct SoundRow
+    {
+        uikit::Button* hear = nullptr;
+        uikit::Button* sources = nullptr;
+        std::function<bool()> sourcesKept;
+    };
+    SoundRow soundRow;
+    /** Where the row's left group ends, as last laid out (the chords button keeps clear of it). */
+    int buttonRowLeftEnd = layout::columnLeft;
+    /** Where the text of the first tab shown begins (272 with none): pages align their first
+        column with it. */
+    int firstTabTextX() const;
     /** Index of the macro being mapped (-1: none); the MOVE page's, read by the page change. */
     int mappingMacro = -1;
 

@@ -186,6 +186,10 @@ void TembrixPanel::resized()
 void TembrixPanel::layoutButtonRow (const FrameState& state)
 {
     const bool shown = ! state.presetsOpen && ! state.chordsPage();
+    for (auto* b : { soundRow.hear, soundRow.sources })
+        if (b != nullptr)
+            b->setVisible (false);
+    buttonRowLeftEnd = layout::columnLeft;
     for (juce::Component* c : { (juce::Component*) &keysButton, (juce::Component*) &chopButton, (juce::Component*) &stepsButton,
                                 (juce::Component*) &recButton, (juce::Component*) &followButton,
                                 (juce::Component*) &zoomOutButton, (juce::Component*) &autoZoomButton })
@@ -210,17 +214,32 @@ void TembrixPanel::layoutButtonRow (const FrameState& state)
     stepsButton.hint = shownWithDaw ? "the step sequencer: a row a sound, in time with your song. Again: the keys"
                                     : "the step sequencer: it waits for its PLAY (WITH DAW is off)";
 
+    // The left group: "hear", the keys, "chop", "steps", "rec", and "sources" while a loop is kept.
+    const bool sources = soundRow.sources != nullptr && soundRow.sourcesKept && soundRow.sourcesKept();
+    if (soundRow.hear != nullptr)
+    {
+        soundRow.hear->setVisible (true);
+        setColour (*soundRow.hear, soundRow.hear->caption != "hear");
+    }
+    if (soundRow.sources != nullptr)
+        soundRow.sources->setVisible (sources);
     int x = layout::columnLeft;
     const auto y = layout::buttonRowY, h = layout::buttonRowHeight;
-    keysButton.setBounds (x, y, 28, h);
-    x += 28 + 4;
-    for (auto* b : { &chopButton, &stepsButton, &recButton })
-    {
-        b->fontHeight = 9.5f;
-        const int w = rowButtonWidth (*b);
-        b->setBounds (x, y, w, h);
+    const auto add = [&] (juce::Component& c, int w) {
+        c.setBounds (x, y, w, h);
+        buttonRowLeftEnd = x + w;
         x += w + 4;
-    }
+    };
+    const auto addButton = [&] (uikit::Button* b) {
+        if (b == nullptr || ! b->isVisible())
+            return;
+        b->fontHeight = 9.5f;
+        add (*b, rowButtonWidth (*b));
+    };
+    addButton (soundRow.hear);
+    add (keysButton, 28);
+    for (auto* b : { &chopButton, &stepsButton, &recButton, soundRow.sources })
+        addButton (b);
     int right = layout::columnRight;
     for (auto* b : { &autoZoomButton, &zoomOutButton, &followButton })
     {
@@ -229,6 +248,14 @@ void TembrixPanel::layoutButtonRow (const FrameState& state)
         b->setBounds (right - w, y, w, h);
         right -= w + 4;
     }
+}
+
+int TembrixPanel::firstTabTextX() const
+{
+    for (auto* b : tabButtons)
+        if (b->isVisible())
+            return juce::roundToInt ((float) b->getBounds().getCentreX() - captionWidth (*b) / 2.0f);
+    return 272;
 }
 
 void TembrixPanel::layoutPageRows (const FrameState& state)

@@ -88,7 +88,7 @@ TEST (TembrixLoopMenus, HearPlaysTheMarkedPartOnceOrLoopedAndStopsIt)
     auto& p = *r.rig.processor;
     auto& loops = r.page->loops;
     ASSERT_TRUE (loops.hearButton.isVisible());
-    ASSERT_TRUE (loops.sourcesButton.isVisible());
+    EXPECT_FALSE (loops.sourcesButton.isVisible()) << "no loop kept to chop from";
     EXPECT_EQ (loops.hearButton.caption, "hear");
 
     // Once: the marked tenth (0.4 s of the 4 s loop) sounds, then nothing.

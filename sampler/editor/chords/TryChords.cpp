@@ -68,7 +68,7 @@ private:
         // Between the row's left group and its right one, with the short caption when the gap is tight.
         // The row's places do not change with what it shows, and a room may be laid out before it.
         const int r = panel.followButton.getWidth() > 0 ? panel.followButton.getX() : layout::columnRight;
-        const int l = panel.recButton.getRight() + 8;
+        const int l = panel.buttonRowLeftEnd + 8;
         const bool narrow = r - fullWidth - 12 < l;
         const bool on = playing();
         const char* text = on ? (narrow ? "stop chords" : "stop chords  x") : (narrow ? "try chords" : "try it with chords");

@@ -77,17 +77,25 @@ void LoopControls::refresh()
     const auto* caption = processor.preview().isPartLooping()                             ? "stop the loop"
                           : processor.voiceEngine().auditionSounding ? "stop"
                                                                               : "hear";
+    bool changed = false;
     if (hearButton.caption != caption)
     {
         hearButton.caption = caption;
         hearButton.repaint();
+        changed = true;
     }
+    const bool kept = sourcesKept();
+    changed = changed || kept != std::exchange (keptShown, kept);
+    if (changed && onRowChanged)
+        onRowChanged();
 }
 
-void LoopControls::hideAll()
+bool LoopControls::sourcesKept() const
 {
-    hearButton.setVisible (false);
-    sourcesButton.setVisible (false);
+    for (const auto& z : processor.getZoneList().zones())
+        if (z.source && ! z.preview)
+            return true;
+    return false;
 }
 
 void LoopControls::edited()

@@ -41,7 +41,9 @@ public:
     ~LoopControls();
 
     void refresh();
-    void hideAll();
+
+    /** Some sound is kept only to chop from (hidden from the keys, and not the browsing one). */
+    bool sourcesKept() const;
 
     /** Plays the marked part once (looped: round and round), or stops what plays. */
     void hear (bool looped);
@@ -56,11 +58,14 @@ public:
     /** Opens the menu of the kept loops under the button given. */
     std::function<void (juce::Component&)> showSources;
     std::function<void()> onEdited;
+    /** "hear" reads another text (its width follows), or a kept loop came or went. */
+    std::function<void()> onRowChanged;
 
 private:
     void edited();
 
     TembrixProcessor& processor;
+    bool keptShown = false;
 
     JUCE_DECLARE_NON_COPYABLE (LoopControls)
 };

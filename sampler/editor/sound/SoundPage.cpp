@@ -4,6 +4,8 @@
 #include "sampler/editor/TembrixPanel.h"
 #include "sampler/editor/drops/DropsArea.h"
 #include "sampler/editor/keys/WaveView.h"
+#include "sampler/editor/sound/SoundEdits.h"
+#include "uikit/Fonts.h"
 
 namespace qv::sampler
 {
@@ -17,15 +19,15 @@ SoundPage::SoundPage (TembrixPanel& p)
     : Room ("sound page", "sound controls"), panel (p),
       // The own forms of the kit's knobs stand on the kit's pages.
       knobs (p.processor, *this, [] (const SoundKnobSpec& s) { return ! standsForKitKnob (s); }),
-      switches (p.processor, *this), chop (p.processor, *this), loops (p.processor, *this), question (p)
+      switches (p.processor, *this), chop (p.processor, *this),
+      // "hear" and "sources" stand in the frame's row over the wave, on every page.
+      loops (p.processor, p), question (p)
 {
     knobs.onEdited = [this] { afterEdit(); };
     switches.onEdited = [this] { afterEdit(); };
     chop.onEdited = [this] {
         knobs.refresh();
         afterEdit();
-        if (onChopPage() && chop.chopByValue() != laidOutChopBy)
-            layout();
     };
     chop.showStatus = [this] (const juce::String& text, int ms) { panel.showStatus (text, ms); };
     chop.markedPart = [this] {
@@ -43,6 +45,8 @@ SoundPage::SoundPage (TembrixPanel& p)
         knobs.refresh();
         afterEdit();
     };
+    loops.onRowChanged = [this] { panel.resized(); };
+    panel.soundRow = { &loops.hearButton, &loops.sourcesButton, [this] { return loops.sourcesKept(); } };
     if (auto* wave = waveView())
         wave->onTempoClick = [this] {
             if (auto* w = waveView())
@@ -55,6 +59,7 @@ SoundPage::SoundPage (TembrixPanel& p)
 
 SoundPage::~SoundPage()
 {
+    panel.soundRow = {};
     if (auto* wave = waveView())
         wave->onTempoClick = nullptr;
 }
@@ -76,6 +81,8 @@ void SoundPage::afterEdit()
     loops.refresh();
     panel.room ("wave view").repaint();
     panel.room ("key strip").repaint();
+    if (layoutKey() != laidOutKey)
+        layout();
 }
 
 void SoundPage::refresh (const PanelTick&)
@@ -86,11 +93,11 @@ void SoundPage::refresh (const PanelTick&)
     {
         // How the loop is cut decides which chop controls stand; an undo or another sound picked
         // can change it behind the page's back.
-        if (onChopPage() && chop.chopByValue() != laidOutChopBy)
+        if (layoutKey() != laidOutKey)
             layout();
         knobs.refresh();
-        loops.refresh();
     }
+    loops.refresh();
 }
 
 void SoundPage::kitChanged()
@@ -98,7 +105,8 @@ void SoundPage::kitChanged()
     knobs.refresh();
     switches.refresh();
     chop.refresh();
-    if (onChopPage() && chop.chopByValue() != laidOutChopBy)
+    loops.refresh();
+    if (layoutKey() != laidOutKey)
         layout();
 }
 
@@ -134,66 +142,109 @@ void SoundPage::placeRow (std::initializer_list<const char*> keys, int x0, int d
     }
 }
 
+void SoundPage::placeZoneKnobRow (std::initializer_list<const char*> keys)
+{
+    placeRow (keys, 456, 84, 650, 19);
+}
+
+namespace
+{
+/** A pill's text width and the pad it adds either side: w / 0.76 + 4 wide in all. */
+std::pair<float, float> pillText (const uikit::Button& b, float fontHeight)
+{
+    const float w = uikit::textWidth (uikit::monoFont (fontHeight, 0.13f), b.caption.toUpperCase());
+    return { w, (w / 0.76f + 4.0f - w) / 2.0f };
+}
+} // namespace
+
+void SoundPage::placePill (uikit::Button& b, float anchor, int y, int height, float fontHeight)
+{
+    b.fontHeight = fontHeight;
+    const auto [w, pad] = pillText (b, fontHeight);
+    // The pill stays inside the centre column: further left it would reach under the kit list.
+    const float x = juce::jmax ((float) layout::columnLeft, anchor - pad);
+    place (b, juce::Rectangle<float> (x, (float) y, w + 2.0f * pad, (float) height).getSmallestIntegerContainer());
+}
+
+int SoundPage::layoutKey() const
+{
+    // Which controls stand on the chop page follows how the loop is cut; the punch page's, whether
+    // a sound is picked.
+    if (onChopPage())
+        return chop.chopByValue();
+    if (panel.section() == "SHAPE" && panel.tab() == "PUNCH")
+        return soundedit::pickedZone (panel.processor) != nullptr ? 1 : 0;
+    // The range page's pills are as wide as the words the picked sound gives them (mono: by length).
+    if (panel.section() == "KEYS" && panel.tab() == "RANGE")
+    {
+        int key = 0;
+        for (const auto* b : { &switches.soundMode, &switches.findNote, &switches.playMode, &switches.release })
+            key = key * 64 + juce::jmin (63, b->caption.length());
+        return key;
+    }
+    return -1;
+}
+
 void SoundPage::layout()
 {
     knobs.hideAll();
     switches.hideAll();
     chop.hideAll();
-    loops.hideAll();
+    laidOutKey = layoutKey();
     const auto& s = panel.section();
     const auto& t = panel.tab();
     if (s == "SOUND" && t == "TUNE")
-    {
-        place (switches.soundMode, { 272, 586, 150, 26 });
-        place (switches.findNote, { 432, 586, 130, 26 });
-        placeRow ({ "ztune", "zfine", "zgain", "zpan", "zechosend", "zroomsend" }, 320, 92, 676, 19);
-    }
+        placeZoneKnobRow ({ "ztune", "zfine", "zgain", "zpan" });
     else if (s == "SOUND" && t == "EDGES")
     {
-        place (switches.reverse, { 272, 586, 96, 26 });
-        place (switches.playMode, { 378, 586, 140, 26 });
-        place (switches.release, { 528, 586, 56, 26 });
-        placeRow ({ "zstart", "zend", "zfadein", "zfadeout" }, 320, 92, 676, 19);
+        placeZoneKnobRow ({ "zstart", "zend", "zfadein", "zfadeout" });
+        place (switches.reverse, { 272, 614, 124, 30 });
     }
     else if (s == "SOUND" && t == "HOLD")
     {
-        place (switches.loop, { 272, 586, 80, 26 });
-        place (switches.freeze, { 594, 586, 90, 26 });
-        placeRow ({ "zloopstart", "zloopend", "zxfade" }, 320, 92, 676, 19);
-        placeRow ({ "zfreezeat", "zgrain" }, 642, 92, 676, 19);
+        placeZoneKnobRow ({ "zloopstart", "zloopend", "zxfade", "zfreezeat", "zgrain" });
+        place (switches.loop, { 272, 594, 124, 30 });
+        place (switches.freeze, { 272, 636, 124, 30 });
     }
     else if (s == "SOUND" && t == "TIME")
     {
-        place (switches.follow, { 272, 586, 260, 28 });
-        place (switches.warp, { 546, 586, 160, 28 });
-        place (switches.followPill, { 720, 586, 148, 28 });
-        placeRow ({ "zfitbars", "zratio", "zbpm", "zbars" }, 320, 92, 680, 19);
+        place (switches.follow, { 272, 586, 300, 30 });
+        place (switches.warp, { 580, 586, 196, 30 });
+        place (switches.followPill, { 272, 642, 132, 30 });
+        placeRow ({ "zfitbars", "zratio", "zbpm", "zbars" }, 470, 84, 668, 14);
     }
     else if (s == "KEYS" && t == "RANGE")
     {
-        placeRow ({ "zroot", "zlo", "zhi", "zvlo", "zvhi", "zchoke" }, 320, 92, 660, 19);
+        placeRow ({ "zroot", "zlo", "zhi", "zvlo", "zvhi", "zchoke" }, 480, 72, 648, 19);
+        // The column hangs off the tab row's first word, as its painted captions do; the wider
+        // pills then meet the centre column's edge.
+        int y = 598;
+        for (auto* b : { &switches.soundMode, &switches.findNote, &switches.playMode, &switches.release })
+        {
+            const float pad = pillText (*b, 9.0f).second;
+            placePill (*b, juce::jmax (256.0f, (float) panel.firstTabTextX() - pad), y, 24, 9.0f);
+            y += 40;
+        }
     }
     else if (s == "KEYS" && t == "CHOP")
     {
-        laidOutChopBy = chop.chopByValue();
-        place (chop.chopBy, { 272, 586, 300, 28 });
-        if (chop.showsEvery())
-            place (chop.every, { 586, 586, 120, 26 });
-        place (chop.firstKey, { 716, 586, 150, 26 });
+        place (chop.chopBy, { 272, 586, 300, 30 });
+        place (chop.firstKey, { 580, 586, 140, 30 });
+        place (chop.makeSoundButton, { 728, 586, 128, 30 });
         if (chop.showsSensitivity())
-            placeKnob ("zsense", 320, 680, 19);
-        place (chop.sliceButton, { 420, 664, 100, 30 });
-        place (chop.dragMidi, { 532, 664, 110, 30 });
-        place (chop.makeSoundButton, { 654, 664, 130, 30 });
-        place (loops.hearButton, { 420, 712, 150, 28 });
-        place (loops.sourcesButton, { 580, 712, 120, 28 });
+            placeKnob ("zsense", 352, 668, 14);
+        if (chop.showsEvery())
+            place (chop.every, { 272, 642, 160, 30 });
+        place (chop.sliceButton, { 448, 642, 140, 30 });
+        place (chop.dragMidi, { 596, 642, 150, 30 });
     }
-    else if (s == "SHAPE" && t == "PUNCH")
+    else if (s == "SHAPE" && t == "PUNCH" && laidOutKey == 1)
     {
-        placeRow ({ "oeqlow", "oeqmid", "oeqmidhz", "oeqhigh" }, 310, 76, 618, 16);
-        placeRow ({ "otrattack", "otrsustain" }, 668, 76, 618, 16);
-        placeRow ({ "ocompthresh", "ocompratio", "ocompattack", "ocomprelease", "ocompmakeup" }, 310, 76, 712, 16);
-        place (switches.autoMakeup, { 700, 700, 60, 24 });
+        placeRow ({ "oeqlow", "oeqmid", "oeqmidhz", "oeqhigh" }, 376, 76, 618, 13);
+        placeRow ({ "otrattack", "otrsustain" }, 736, 76, 618, 13);
+        placeRow ({ "ocompthresh", "ocompratio", "ocompattack", "ocomprelease", "ocompmakeup" }, 376, 76, 702, 13);
+        place (switches.autoMakeup, { 712, 688, 64, 28 });
+        switches.refresh();
     }
 }
 } // namespace qv::sampler

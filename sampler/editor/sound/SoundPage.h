@@ -1,11 +1,12 @@
 #pragma once
 
 // The page of the picked sound: SOUND's four tabs (tune and level, edges, loop and freeze, time),
-// KEYS / RANGE and CHOP (with "hear" and the kept sources), and SHAPE / EQ & PUNCH with the
-// sound's own EQ, squeeze and punch; the bars menu of the wave view's tempo readout and the chop
-// question after a long sound was placed are the page's too. Its
-// knobs, switches and chop controls are made once; each page change hides them all and shows
-// the page's own at the panel's design coordinates (before the panel's downward shift).
+// KEYS / RANGE and CHOP, and SHAPE / EQ & PUNCH with the sound's own EQ, squeeze and punch; the
+// bars menu of the wave view's tempo readout and the chop question after a long sound was placed
+// are the page's too. Its knobs, switches and chop controls are made once; each page change hides
+// them all and shows the page's own at the panel's design coordinates (before the panel's
+// downward shift). "hear" and the kept sources are the page's too, but stand in the frame's row
+// over the wave on every page (TembrixPanel::soundRow).
 //
 // Threading: message thread only. The tick shows the picked sound's values on the knobs of the
 // shown page (the own settings follow the kit while the sound has none of its own); once settled
@@ -47,11 +48,17 @@ private:
     void placeKnob (const juce::String& key, int cx, int cy, int radius);
     /** A row of knobs from x0, dx apart, at one height. */
     void placeRow (std::initializer_list<const char*> keys, int x0, int dx, int cy, int radius);
+    /** The sound's usual row: from 456, 84 apart, at 650. */
+    void placeZoneKnobRow (std::initializer_list<const char*> keys);
+    /** A pill as wide as its text needs, its text starting at anchor. */
+    void placePill (uikit::Button& b, float anchor, int y, int height, float fontHeight);
+    /** What decides which controls the shown page stands (-1: nothing but the page). */
+    int layoutKey() const;
     void afterEdit();
     WaveView* waveView() const;
     bool onChopPage() const;
 
-    int laidOutChopBy = -1; // the chop-by value the chop page's controls stand for
+    int laidOutKey = -2; // the layoutKey the page's controls stand for
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundPage)
 };

@@ -89,7 +89,8 @@ void ZoneKnob::setOwn (bool isOwnValue)
 void ZoneKnob::place (int cx, int cy, int newRadius)
 {
     radius = newRadius;
-    setBounds (cx - 60, cy - radius - 22, 120, 2 * radius + 56);
+    // Narrower than a kit knob's 120: the sound's rows stand 72 to 84 apart.
+    setBounds (cx - 50, cy - radius - 22, 100, 2 * radius + 56);
     resized();
 }
 
