@@ -1,6 +1,6 @@
 // The MOVE page's views beyond the page's texts: the LFO views as they draw a shape inside their
-// plot (with and without the header, from the phase, with the live dot, squeezed), the three
-// small views under the big one on an LFO tab letting clicks through, every tab free of overlaps,
+// plot (with and without the header, from the phase, with the live dot, squeezed), the one view of
+// an LFO tab letting clicks through, every tab free of overlaps,
 // the shape menu's gesture; the wheel's and pressure's dots; the "save macros" flow with its
 // question before a replace; a lane's playing step under a playing host transport, pictured in
 // both looks; and a lane stroke and a depth drag with the real pointer, one undo step each.
@@ -187,7 +187,9 @@ TEST (TembrixMoveViews, ChoosingTheTickedShapeAgainIsStillAGesture)
     EXPECT_EQ (page.lfoShapeButtons[1]->caption, "saw up");
 }
 
-TEST (TembrixMoveViews, TheSmallViewsSitUnderTheBigOneAndLetClicksThrough)
+// An LFO tab shows one view, of the tab's own LFO with its name and rate, beside the knobs; a click
+// on it reaches what lies under it.
+TEST (TembrixMoveViews, TheViewShowsTheTabsLfoAndLetsClicksThrough)
 {
     Rig rig;
     auto& panel = rig.panel();
@@ -198,24 +200,18 @@ TEST (TembrixMoveViews, TheSmallViewsSitUnderTheBigOneAndLetClicksThrough)
         const int shown = juce::String (tab).getTrailingIntValue() - 1;
         ASSERT_TRUE (page.bigView.isVisible()) << tab;
         EXPECT_EQ (page.bigView.lfo, shown);
-        const auto big = page.bigView.getBoundsInParent();
-        for (int v = 0; v < 3; ++v)
-        {
-            auto& small = *page.smallViews[v];
-            ASSERT_TRUE (small.isVisible()) << tab << " " << v;
-            EXPECT_EQ (small.lfo, v) << "each small view keeps its own LFO";
-            EXPECT_FALSE (small.showHeader);
-            const auto b = small.getBoundsInParent();
-            EXPECT_GE (b.getY(), big.getBottom()) << "under the big view";
-            EXPECT_TRUE (page.getLocalBounds().contains (b));
-            const auto centre = panel.getLocalPoint (&page, b.getCentre());
-            auto* under = panel.getComponentAt (centre);
-            EXPECT_EQ (dynamic_cast<LfoView*> (under), nullptr) << "a click on a view reaches what lies under it";
-        }
+        EXPECT_TRUE (page.bigView.showHeader);
+        const auto b = page.bigView.getBoundsInParent();
+        EXPECT_TRUE (page.getLocalBounds().contains (b));
+        const auto centre = panel.getLocalPoint (&page, b.getCentre());
+        auto* under = panel.getComponentAt (centre);
+        EXPECT_EQ (dynamic_cast<LfoView*> (under), nullptr) << "a click on a view reaches what lies under it";
+        int views = 0;
+        for (auto* c : page.getChildren())
+            views += c->isVisible() && dynamic_cast<LfoView*> (c) != nullptr ? 1 : 0;
+        EXPECT_EQ (views, 1) << tab;
     }
     panel.showPage ("MACROS");
-    for (auto* v : page.smallViews)
-        EXPECT_FALSE (v->isVisible());
     EXPECT_FALSE (page.bigView.isVisible());
 }
 

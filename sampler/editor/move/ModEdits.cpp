@@ -335,6 +335,7 @@ void ModEdits::refreshMacroMapping()
     for (const auto& l : links)
         if (l.macro >= 0 && l.macro < 3)
             ++counts[(size_t) l.macro];
+    mappedCounts = counts;
     for (int i = 0; i < 3; ++i)
     {
         if (auto* b = mapButtons[(size_t) i])
@@ -364,6 +365,9 @@ void ModEdits::refreshMacroMapping()
                 k->repaint();
             }
         }
+    // The macros' names change with the links' version too: the page's words follow both.
+    if (onMappingShown != nullptr)
+        onMappingShown();
 }
 
 void ModEdits::markModulatedKnob (juce::Component& k, juce::Slider& dial, const juce::String& id, double v,

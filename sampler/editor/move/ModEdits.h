@@ -63,6 +63,10 @@ public:
     bool ringsStale() const;
 
     std::array<juce::String, 5> lfoTargets;
+    /** How many controls each macro turns, as the last refresh of the mapping counted them. */
+    std::array<int, 3> mappedCounts {};
+    /** After every refresh of the mapping (counts and macro names may have changed): the page's words. */
+    std::function<void()> onMappingShown;
     std::array<uikit::Button*, 3> mapButtons {};
     juce::OwnedArray<uikit::RingGrab> ringGrabs;
     std::map<juce::Component*, juce::String> modsCache;

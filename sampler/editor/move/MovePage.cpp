@@ -5,13 +5,16 @@
 #include "sampler/editor/move/MacroSets.h"
 #include "sampler/editor/move/ModSources.h"
 #include "sampler/editor/move/ModTargets.h"
+#include "uikit/Fonts.h"
+#include "uikit/Look.h"
+#include "uikit/TextHelpers.h"
 #include "uikit/menus/Menus.h"
 
 namespace qv::sampler
 {
 namespace
 {
-constexpr float smallText = 9.5f;
+constexpr float smallText = 9.5f, laneText = 8.5f;
 
 void setCaption (uikit::Button& b, const juce::String& text)
 {
@@ -55,13 +58,15 @@ void MovePage::build()
         addChildComponent (c);
     lanes.onLanesChanged = [this] { refreshMovePage(); };
 
-    for (int i = 0; i < 3; ++i)
-        addChildComponent (smallViews.add (new LfoView (panel.processor, i)));
     bigView.showHeader = true;
     addChildComponent (bigView);
 
     edits.mapButtons = { &mapButtons[0], &mapButtons[1], &mapButtons[2] };
     edits.onRoutesChanged = [this] { refreshMovePage(); };
+    edits.onMappingShown = [this] {
+        if (isVisible())
+            repaint();
+    };
     panel.addMouseListener (&edits, true);
 }
 
@@ -156,9 +161,11 @@ void MovePage::buildMacro (int k)
     auto& fill = laneFillButtons[(size_t) k];
     fill.hint = "a ready pattern for the steps";
     fill.onClick = [this, k] { lanes.showStepsMenu (k, 2, &laneFillButtons[(size_t) k]); };
-    for (auto* b : { &map, &on, &glide, &rate, &length, &fill })
+    map.fontHeight = smallText;
+    addChildComponent (map);
+    for (auto* b : { &on, &glide, &rate, &length, &fill })
     {
-        b->fontHeight = smallText;
+        b->fontHeight = laneText;
         addChildComponent (b);
     }
 }
@@ -257,8 +264,6 @@ void MovePage::refreshMovePage()
     }
     // The views read the shapes and rates at paint: a changed shape shows at once.
     bigView.repaint();
-    for (auto* v : smallViews)
-        v->repaint();
     if (panel.section() == "MOVE")
         layout();
 }
@@ -284,31 +289,30 @@ void MovePage::layout()
 void MovePage::layoutLfo (int i)
 {
     const juce::String n ("lfo" + juce::String (i + 1));
-    place (*lfoHandles[i], { 276, 588, 28, 28 });
-    place (*lfoShapeButtons[i], { 312, 590, 130, 24 });
-    place (*lfoMovesButtons[i], { 450, 590, 168, 24 });
-    place (*lfoSyncPills[i], { 276, 626, 84, 22 });
-    place (*lfoRetrigPills[i], { 366, 626, 110, 22 });
+    // The dot leaves room beside it for its invitation (paint).
+    place (*lfoHandles[i], { 272, 584, 30, 30 });
+    place (*lfoShapeButtons[i], { 456, 586, 150, 26 });
+    place (*lfoSyncPills[i], { 614, 586, 108, 26 });
+    place (*lfoRetrigPills[i], { 728, 586, 148, 26 });
     const bool synced = kitui::plainValue (panel.processor, n + "sync") > 0.5f;
-    placeKnob (n + (synced ? "div" : "hz"), 330, 700, 19);
-    placeKnob (n + "phase", 410, 700, 19);
-    placeKnob (n + "fade", 490, 700, 19);
-    lfoDepthKnobs[i]->place (570 - origin.x, 700 - origin.y, 19);
+    placeKnob (n + (synced ? "div" : "hz"), 300, 666, 16);
+    placeKnob (n + "phase", 400, 666, 16);
+    placeKnob (n + "fade", 500, 666, 16);
+    lfoDepthKnobs[i]->place (600 - origin.x, 666 - origin.y, 16);
     lfoDepthKnobs[i]->setVisible (true);
     bigView.lfo = i;
-    place (bigView, { 626, 588, 240, 112 });
-    for (int v = 0; v < 3; ++v)
-        place (*smallViews[v], { 626 + 82 * v, 706, 76, 52 });
+    place (bigView, { 680, 626, 196, 80 });
+    place (*lfoMovesButtons[i], { 272, 722, 604, 26 });
 }
 
 void MovePage::layoutExpression()
 {
-    for (int row = 0; row < 2; ++row)
+    for (int s = 3; s < 5; ++s)
     {
-        const int s = 3 + row, x = 276 + 300 * row;
-        place (*lfoHandles[s], { x, 590, 28, 28 });
-        place (*lfoMovesButtons[s], { x + 36, 592, 240, 24 });
-        lfoDepthKnobs[s]->place (x + 80 - origin.x, 690 - origin.y, 22);
+        const int y0 = 588 + 80 * (s - 3);
+        place (*lfoHandles[s], { 272, y0, 30, 30 });
+        place (*lfoMovesButtons[s], { 456, y0 + 2, 300, 26 });
+        lfoDepthKnobs[s]->place (820 - origin.x, y0 + 20 - origin.y, 14);
         lfoDepthKnobs[s]->setVisible (true);
     }
 }
@@ -317,13 +321,13 @@ void MovePage::layoutMacros()
 {
     for (int k = 0; k < 3; ++k)
     {
-        const int cx = 330 + 150 * k;
-        placeKnob (params::macroId (k), cx, 640, 26);
-        place (mapButtons[(size_t) k], { cx - 50, 700, 100, 24 });
+        placeKnob (params::macroId (k), 330 + 150 * k, 640, 22);
+        // The count under it is painted (paint).
+        place (mapButtons[(size_t) k], { 280 + 150 * k, 712, 100, 26 });
     }
-    place (loadMacros, { 740, 596, 126, 26 });
-    place (saveMacros, { 740, 630, 126, 26 });
-    place (macrosOn, { 740, 672, 126, 24 });
+    place (macrosOn, { 746, 590, 130, 28 });
+    place (loadMacros, { 746, 630, 130, 28 });
+    place (saveMacros, { 746, 670, 130, 28 });
 }
 
 void MovePage::layoutSteps()
@@ -331,14 +335,51 @@ void MovePage::layoutSteps()
     place (lanes, { StepLanes::left, StepLanes::top, StepLanes::width, StepLanes::height });
     for (int k = 0; k < 3; ++k)
     {
-        const int y = StepLanes::top + StepLanes::bandY + StepLanes::pitch * k;
-        place (laneOnButtons[(size_t) k], { 270, y, 52, 22 });
-        place (laneRateButtons[(size_t) k], { 326, y, 52, 22 });
-        place (laneLengthButtons[(size_t) k], { 270, y + 27, 108, 22 });
-        place (laneGlideButtons[(size_t) k], { 744, y, 60, 22 });
-        place (laneFillButtons[(size_t) k], { 808, y, 60, 22 });
-        place (mapButtons[(size_t) k], { 744, y + 27, 124, 22 });
+        // Each lane's macro name is painted above its "steps" switch (paint).
+        const int y = laneCaptionTop + StepLanes::pitch * k;
+        place (laneOnButtons[(size_t) k], { 272, y + 24, 104, 24 });
+        place (laneRateButtons[(size_t) k], { 744, y, 63, 22 });
+        place (laneLengthButtons[(size_t) k], { 813, y, 63, 22 });
+        place (laneGlideButtons[(size_t) k], { 744, y + 28, 63, 22 });
+        place (laneFillButtons[(size_t) k], { 813, y + 28, 63, 22 });
     }
+}
+
+//==============================================================================
+// The page's own words, drawn in the room, which the panel's shift moves with the controls.
+
+juce::String MovePage::mappedText (int macro) const
+{
+    const int n = edits.mappedCounts[(size_t) juce::jlimit (0, 2, macro)];
+    return n == 0 ? juce::String ("NOTHING MAPPED") : juce::String (n) + " MAPPED";
+}
+
+void MovePage::paintWords (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> panelBox, const juce::Font& font,
+                           juce::Colour colour, juce::Justification justification)
+{
+    uikit::drawText (g, text, (panelBox - origin).toFloat(), font, colour, justification);
+}
+
+void MovePage::paint (juce::Graphics& g)
+{
+    const auto* palette = uikit::findPalette (*this);
+    if (palette == nullptr)
+        return;
+    const auto& tab = panel.tab();
+    if (tab.startsWith ("LFO"))
+        paintWords (g, "DRAG ME ONTO A KNOB", { 308, 584, 144, 30 }, uikit::monoFont (8.0f, 0.06f), palette->dim,
+                    juce::Justification::centredLeft);
+    else if (tab == "STEPS")
+    {
+        const auto& model = panel.processor.modulation().model();
+        for (int k = 0; k < 3; ++k)
+            paintWords (g, model.macroName (k).toUpperCase(), { 272, laneCaptionTop + StepLanes::pitch * k, 104, 20 },
+                        uikit::monoFont (8.5f, 0.06f), kitui::macroColour (k), juce::Justification::centredLeft);
+    }
+    else if (tab == "MACROS")
+        for (int k = 0; k < 3; ++k)
+            paintWords (g, mappedText (k), { 280 + 150 * k, 740, 100, 12 }, uikit::monoFont (7.0f, 0.06f), palette->dim,
+                        juce::Justification::centred);
 }
 
 //==============================================================================
@@ -382,8 +423,6 @@ void MovePage::refresh (const PanelTick& tick)
                 lfoHandles[s]->repaint();
             if (s == bigView.lfo && bigView.isVisible())
                 bigView.repaint();
-            if (s < 3 && smallViews[s]->isVisible())
-                smallViews[s]->repaint();
         }
     }
 }

@@ -3,10 +3,10 @@
 // The MOVE page: per LFO its dot, shape and "moves" buttons, sync and retrigger pills, rate,
 // phase and fade-in knobs and depth knob; the mod wheel's and pressure's dots, "moves" buttons
 // and depth knobs (EXPR); the three macro knobs with their map buttons and the macro sets
-// (MACROS); the step lanes with their buttons (STEPS); on an LFO tab the big view of the tab's LFO
-// with its name and rate, and under it the three small views side by side, so the LFO being set
-// is seen against the others it plays with. Each tab shows its own controls; the texts follow the
-// model through refreshMovePage.
+// (MACROS); the step lanes with their buttons (STEPS); on an LFO tab the view of the tab's LFO
+// with its name and rate. Each tab shows its own controls; the texts follow the model through
+// refreshMovePage. The page also paints its own words between the controls: the invitation
+// beside an LFO's dot, each lane's macro name and how many controls each macro turns.
 //
 // Threading: message thread only. The tick compares the model's route and link versions and the
 // published outputs with what it showed; once settled it allocates nothing.
@@ -39,6 +39,10 @@ public:
     /** Hides everything and shows the tab's controls. */
     void layout();
 
+    void paint (juce::Graphics& g) override;
+    /** What MOVE / MACROS says under a macro's map button: "NOTHING MAPPED" or "3 MAPPED". */
+    juce::String mappedText (int macro) const;
+
     ModEdits edits;
     juce::OwnedArray<uikit::SourceDot> lfoHandles;
     juce::OwnedArray<uikit::Button> lfoShapeButtons, lfoMovesButtons;
@@ -55,7 +59,6 @@ public:
     uikit::Pill macrosOn;
     StepLanes lanes;
     LfoView bigView;
-    juce::OwnedArray<LfoView> smallViews;
 
 private:
     void build();
@@ -65,6 +68,14 @@ private:
     void layoutExpression();
     void layoutMacros();
     void layoutSteps();
+
+    /** Centred or left-aligned words at a rectangle of the panel's design coordinates. */
+    void paintWords (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> panelBox, const juce::Font& font,
+                     juce::Colour colour, juce::Justification justification);
+
+    /** Lane 0's name and its buttons' top row, in the panel's design coordinates (before the
+        shift): the top of its value band, so each row of buttons faces its lane. */
+    static constexpr int laneCaptionTop = StepLanes::top + StepLanes::bandY;
 
     int seenRouteVersion = -1;
     std::array<float, 5> shownLevels {};
