@@ -90,6 +90,7 @@ void SoundPage::refresh (const PanelTick&)
             layout();
         knobs.refresh();
         loops.refresh();
+        tickPunchMeter();
     }
 }
 
@@ -100,6 +101,8 @@ void SoundPage::kitChanged()
     chop.refresh();
     if (onChopPage() && chop.chopByValue() != laidOutChopBy)
         layout();
+    // What the page draws under its controls follows the picked sound.
+    repaint();
 }
 
 bool SoundPage::onChopPage() const { return panel.section() == "KEYS" && panel.tab() == "CHOP"; }
@@ -107,6 +110,7 @@ bool SoundPage::onChopPage() const { return panel.section() == "KEYS" && panel.t
 void SoundPage::pageShown (const Page&)
 {
     layout();
+    repaint();
 }
 
 void SoundPage::place (juce::Component& c, juce::Rectangle<int> panelBounds)
