@@ -485,5 +485,27 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
     panel.timerCallback();
     expectState (true);
     EXPECT_NEAR (room.knobs.knob ("zratio")->getAlpha(), 0.45f, 0.01f) << "lit only for a ratio";
+
+    // PUNCH's own controls stand only for a picked sound; the page says what it is for instead.
+    panel.showPage ("PUNCH");
+    panel.timerCallback();
+    const auto punchShown = [&room] {
+        return room.knobs.knob ("oeqlow")->isVisible() && room.knobs.knob ("ocompthresh")->isVisible()
+               && room.switches.autoMakeup.isVisible();
+    };
+    EXPECT_TRUE (punchShown());
+    p.kit().list().pickedZone = -1;
+    panel.timerCallback();
+    EXPECT_FALSE (room.knobs.knob ("oeqlow")->isVisible());
+    EXPECT_FALSE (room.knobs.knob ("ocompthresh")->isVisible());
+    EXPECT_FALSE (room.switches.autoMakeup.isVisible());
+    p.kit().list().pickedZone = 0;
+    panel.timerCallback();
+    EXPECT_TRUE (punchShown()) << "back with the sound";
+    panel.showPage ("TUNE");
+    p.kit().list().pickedZone = -1;
+    panel.timerCallback();
+    panel.showPage ("PUNCH");
+    EXPECT_FALSE (room.knobs.knob ("oeqlow")->isVisible()) << "opened with no sound picked";
 }
 } // namespace qv::sampler

@@ -4,6 +4,7 @@
 #include "sampler/editor/TembrixPanel.h"
 #include "sampler/editor/drops/DropsArea.h"
 #include "sampler/editor/keys/WaveView.h"
+#include "sampler/editor/sound/SoundEdits.h"
 
 namespace qv::sampler
 {
@@ -101,6 +102,12 @@ void SoundPage::kitChanged()
     chop.refresh();
     if (onChopPage() && chop.chopByValue() != laidOutChopBy)
         layout();
+    // PUNCH's controls come and go with the picked sound (not with every edit: one may be held).
+    if (onPunchPage() && (soundedit::pickedZone (panel.processor) != nullptr) != laidOutWithSound)
+    {
+        layout();
+        standWithPickedSound();
+    }
     // What the page draws under its controls follows the picked sound.
     repaint();
 }
@@ -110,6 +117,7 @@ bool SoundPage::onChopPage() const { return panel.section() == "KEYS" && panel.t
 void SoundPage::pageShown (const Page&)
 {
     layout();
+    standWithPickedSound();
     repaint();
 }
 

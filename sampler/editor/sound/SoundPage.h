@@ -60,6 +60,8 @@ private:
     WaveView* waveView() const;
     bool onChopPage() const;
     bool onPunchPage() const;
+    /** Hides the controls of a page that stand only for a picked sound while none is. */
+    void standWithPickedSound();
     /** Takes the picked sound's reduction since the last tick into the meter. */
     void tickPunchMeter();
     void paintPunch (juce::Graphics&);
@@ -67,6 +69,7 @@ private:
     void paintRangeCaptions (juce::Graphics&);
 
     int laidOutChopBy = -1; // the chop-by value the chop page's controls stand for
+    bool laidOutWithSound = false; // whether a sound was picked when the page was laid out
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundPage)
 };

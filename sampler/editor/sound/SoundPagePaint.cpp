@@ -65,6 +65,17 @@ void SoundPage::tickPunchMeter()
         repaint (punchMeterArea - origin);
 }
 
+void SoundPage::standWithPickedSound()
+{
+    // With no sound picked PUNCH's knobs and its "auto" would stand for nothing: the page says
+    // what it is for in their place.
+    laidOutWithSound = soundedit::pickedZone (panel.processor) != nullptr;
+    if (! onPunchPage() || laidOutWithSound)
+        return;
+    knobs.hideAll();
+    switches.autoMakeup.setVisible (false);
+}
+
 void SoundPage::paint (juce::Graphics& g)
 {
     g.setOrigin (-origin);
