@@ -20,7 +20,8 @@
 // - peakReduction() of a compressor and auditionSounding are read by an editor's timer: relaxed
 //   atomics. The audio thread only raises a compressor's published reduction, so the editor's
 //   takeReduction() (an exchange with 0, message thread: it looks the slot up) sees every
-//   maximum once (framework/shell/Maximum.h). The playheads reach the editor through the processor's published copy.
+//   maximum once (framework/shell/Maximum.h). The playheads reach the editor through the
+//   processor's published copy.
 // - Everything else runs on the audio thread: takeSnapshot() once per block before any note or
 //   render call, then noteOn()/noteOff()/setSustain() at event times and render() between them.
 // - Zone lists arrive through ZoneMailbox::take (lock-free). The list played before goes back
