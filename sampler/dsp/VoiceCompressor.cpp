@@ -3,6 +3,8 @@
 
 #include "sampler/dsp/VoiceEngine.h"
 
+#include "framework/shell/Maximum.h"
+
 #include <cmath>
 
 namespace qv::sampler
@@ -37,6 +39,17 @@ float SamplerEngine::peakReduction (int slot) const noexcept
     if (slot < 0 || slot >= compressorCount())
         return 0.0f;
     return compressors[(size_t) slot]->peakReduction.load (std::memory_order_relaxed);
+}
+
+float SamplerEngine::takeReduction (int32_t zoneId) noexcept
+{
+    if (zoneId == 0)
+        return 0.0f;
+    const int made = compressorCount();
+    for (int i = 0; i < std::min (made, compressorSlots.count()); ++i)
+        if (compressorSlots.ownerOf (i) == zoneId)
+            return shell::takeMax (compressors[(size_t) i]->peakReduction);
+    return 0.0f;
 }
 
 void SamplerEngine::runCompressors (const EngineParams& params, float* left, float* right, int n, const Sends& sends,
@@ -88,7 +101,7 @@ void SamplerEngine::runCompressors (const EngineParams& params, float* left, flo
         const float autoGain = ownOr (z, ownAuto, 0.0f) > 0.5f ? -threshold * slope * 0.5f : 0.0f;
         const float gain = std::pow (10.0f, (autoGain + ownOr (z, ownMakeup, 0.0f)) / 20.0f);
 
-        float env = comp.envelope, peak = comp.peakReduction.load (std::memory_order_relaxed);
+        float env = comp.envelope, peak = 0.0f;
         for (int k = 0; k < n; ++k)
         {
             const float level = std::max (std::abs (comp.left[k]), std::abs (comp.right[k]));
@@ -116,7 +129,7 @@ void SamplerEngine::runCompressors (const EngineParams& params, float* left, flo
         }
         comp.envelope = env;
         comp.releaseCoef = releaseCoef;
-        comp.peakReduction.store (peak, std::memory_order_relaxed);
+        shell::raiseMax (comp.peakReduction, peak);
     }
 }
 } // namespace qv::sampler

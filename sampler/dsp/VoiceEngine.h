@@ -18,7 +18,10 @@
 //   stores of the request, then an atomic increment of a counter the audio thread watches once
 //   per block (takeSnapshot).
 // - peakReduction() of a compressor and auditionSounding are read by an editor's timer: relaxed
-//   atomics. The playheads reach the editor through the processor's published copy.
+//   atomics. The audio thread only raises a compressor's published reduction, so the editor's
+//   takeReduction() (an exchange with 0, message thread: it looks the slot up) sees every
+//   maximum once (framework/shell/Maximum.h). The playheads reach the editor through the
+//   processor's published copy.
 // - Everything else runs on the audio thread: takeSnapshot() once per block before any note or
 //   render call, then noteOn()/noteOff()/setSustain() at event times and render() between them.
 // - Zone lists arrive through ZoneMailbox::take (lock-free). The list played before goes back
@@ -140,6 +143,9 @@ public:
     int compressorCount() const noexcept { return compressorsMade.load (std::memory_order_acquire); }
     /** The slot's largest gain reduction in dB so far (any thread; 0 for no slot). */
     float peakReduction (int slot) const noexcept;
+    /** Message thread: the largest gain reduction in dB of the compressor serving the sound with
+        this id since the last take, and 0 from now on; 0 when no slot serves it. */
+    float takeReduction (int32_t zoneId) noexcept;
 
     /** Nothing sounds or waits: no voice or audition, no held note, the pedal up, no audition
         request unseen. (The caller adds its own mailbox and preview to decide whether to sleep.) */

@@ -235,6 +235,9 @@ public:
     /** The band compressor's gain reduction in one band since the last take (the band view's
         meter), and 0 from now on. */
     float takeBandReduction (int band) noexcept { return effects.bandComp.takeReduction (band); }
+    /** The gain reduction of the sound's own compressor since the last take (SHAPE / PUNCH's
+        meter), and 0 from now on; 0 for a sound that has none. */
+    float takeSoundReduction (int32_t zoneId) noexcept { return engine.takeReduction (zoneId); }
 
     //==============================================================================
     // Sound modes (message thread; see SoundModes.h).

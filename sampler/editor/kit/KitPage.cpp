@@ -179,7 +179,10 @@ void KitPage::refresh (const PanelTick& tick)
     if (! isVisible())
         return;
     if (layoutKey() != laidOutFor)
+    {
         layout();
+        repaint(); // the dividers stand beside lists that may have moved
+    }
     if (soundedit::pickedZone (panel.processor) != nullptr)
         own.knobs.refresh();
     if (spectrum)

@@ -32,6 +32,8 @@ public:
     void refresh (const PanelTick&) override;
     void pageShown (const Page&) override;
     void kitChanged() override;
+    /** The MIX & FX pages' captions and dividers. */
+    void paint (juce::Graphics&) override;
 
     /** Hides every control and shows the current page's. */
     void layout();

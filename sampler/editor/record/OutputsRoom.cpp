@@ -76,9 +76,13 @@ juce::String OutputsRoom::outputCaption() const
 void OutputsRoom::kitChanged()
 {
     const auto caption = outputCaption();
-    if (caption != outputButton.caption)
+    // With no sound picked there is no output to choose: the button says so by being dimmed.
+    const auto& list = panel.processor.getZoneList();
+    const bool picked = list.isValidIndex (list.pickedZone);
+    if (caption != outputButton.caption || picked != outputButton.enabled)
     {
         outputButton.caption = caption;
+        outputButton.enabled = picked;
         outputButton.repaint();
     }
 }

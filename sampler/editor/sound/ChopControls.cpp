@@ -136,8 +136,12 @@ void ChopControls::refresh()
             b->repaint();
         }
     const bool can = owner != nullptr;
-    for (auto* b : { &sliceButton, &every, &firstKey })
-        b->enabled = can;
+    for (auto* b : { &sliceButton, &every, &firstKey, &makeSoundButton })
+        if (b->enabled != can)
+        {
+            b->enabled = can;
+            b->repaint();
+        }
     // Only slices on the keys make a MIDI file worth dragging.
     bool sliced = false;
     if (owner != nullptr)

@@ -73,11 +73,19 @@ const SoundKnobSpec* SoundKnobSet::spec (const juce::String& key) const
 void SoundKnobSet::refresh()
 {
     const auto* zone = soundedit::pickedZone (processor);
+    const bool picked = zone != nullptr;
     for (auto& [key, k] : knobs)
     {
         const auto& s = specs.at (key);
-        k->setValue (zone != nullptr ? s.get (*zone) : s.start);
-        k->setOwn (zone != nullptr && s.slot >= 0 && zone->isOwn (s.slot));
+        k->setValue (picked ? s.get (*zone) : s.start);
+        k->setOwn (picked && s.slot >= 0 && zone->isOwn (s.slot));
+        // With no sound picked a knob stands for nothing: dimmed and deaf to the mouse. The
+        // follow-tempo knobs' light is theirs to set while a sound is picked.
+        if (k->isEnabled() != picked)
+            k->setEnabled (picked);
+        const bool follows = k.get() == fitBars || k.get() == ratio || k.get() == tempo || k.get() == length;
+        if (! picked || ! follows)
+            setAlpha (k.get(), picked ? 1.0f : 0.35f);
     }
     refreshFollowKnobs();
 }
@@ -95,15 +103,13 @@ void SoundKnobSet::refreshFollowKnobs()
         light (k, mode == 2);
 }
 
-void SoundKnobSet::light (ZoneKnob* k, bool lit)
+void SoundKnobSet::light (ZoneKnob* k, bool lit) { setAlpha (k, lit ? 1.0f : 0.45f); }
+
+void SoundKnobSet::setAlpha (ZoneKnob* k, float alpha)
 {
-    if (k != nullptr)
-    {
-        const float alpha = lit ? 1.0f : 0.45f;
-        // The component keeps its alpha in 8 bits: compare within that step.
-        if (std::abs (k->getAlpha() - alpha) > 0.01f)
-            k->setAlpha (alpha);
-    }
+    // The component keeps its alpha in 8 bits: compare within that step.
+    if (k != nullptr && std::abs (k->getAlpha() - alpha) > 0.01f)
+        k->setAlpha (alpha);
 }
 
 void SoundKnobSet::hideAll()

@@ -2,9 +2,9 @@
 
 // The picked sound's knobs, made once from the table of SoundKnobs.h and kept by zone key. A drag
 // of one knob is one undo step; each change goes through the processor's zone edit on the picked
-// sound (none picked: the knob changes nothing), and refresh shows the picked sound's values,
-// with the own-setting dot on the knobs whose slot the sound overrides. The four follow-tempo
-// knobs are dimmed unless the sound's tempo mode uses them.
+// sound, and refresh shows the picked sound's values, with the own-setting dot on the knobs whose
+// slot the sound overrides. With no sound picked every knob is dimmed and takes no drag. The four
+// follow-tempo knobs are dimmed unless the sound's tempo mode uses them.
 //
 // Threading: message thread only. refresh allocates nothing while the values stay (the knobs
 // are only told values that moved).
@@ -44,6 +44,7 @@ public:
 private:
     void make (SoundKnobSpec spec, juce::Component& parent);
     static void light (ZoneKnob* knob, bool lit);
+    static void setAlpha (ZoneKnob* knob, float alpha);
 
     TembrixProcessor& processor;
     std::map<juce::String, SoundKnobSpec> specs;

@@ -96,6 +96,7 @@ void SoundPage::refresh (const PanelTick&)
         if (layoutKey() != laidOutKey)
             layout();
         knobs.refresh();
+        tickPunchMeter();
     }
     loops.refresh();
 }
@@ -108,6 +109,8 @@ void SoundPage::kitChanged()
     loops.refresh();
     if (layoutKey() != laidOutKey)
         layout();
+    // What the page draws under its controls follows the picked sound.
+    repaint();
 }
 
 bool SoundPage::onChopPage() const { return panel.section() == "KEYS" && panel.tab() == "CHOP"; }
@@ -115,6 +118,7 @@ bool SoundPage::onChopPage() const { return panel.section() == "KEYS" && panel.t
 void SoundPage::pageShown (const Page&)
 {
     layout();
+    repaint();
 }
 
 void SoundPage::place (juce::Component& c, juce::Rectangle<int> panelBounds)

@@ -9,8 +9,9 @@
 // over the wave on every page (TembrixPanel::soundRow).
 //
 // Threading: message thread only. The tick shows the picked sound's values on the knobs of the
-// shown page (the own settings follow the kit while the sound has none of its own); once settled
-// it allocates nothing.
+// shown page (the own settings follow the kit while the sound has none of its own) and, on SHAPE /
+// PUNCH, takes the picked sound's gain reduction (an exchange with 0) into the meter, repainting
+// only the meter when it moved; once settled it allocates nothing.
 
 #include "sampler/editor/Room.h"
 #include "sampler/editor/sound/ChopControls.h"
@@ -32,6 +33,8 @@ public:
     void refresh (const PanelTick&) override;
     void pageShown (const Page&) override;
     void kitChanged() override;
+    /** The page's captions, dividers and, on SHAPE / PUNCH, the squeeze's gain-reduction meter. */
+    void paint (juce::Graphics&) override;
 
     /** Hides every control and shows the current page's. */
     void layout();
@@ -42,6 +45,12 @@ public:
     ChopControls chop;
     LoopControls loops;
     ChopQuestion question;
+
+    /** What the PUNCH meter shows: the picked sound's gain reduction in dB, falling by 15 % a
+        tick from its last peak. */
+    float punchReduction = 0.0f;
+    /** Where the meter's readout and bar stand, in panel design coordinates (before the shift). */
+    static inline const juce::Rectangle<int> punchMeterArea { 784, 680, 92, 44 };
 
 private:
     void place (juce::Component& c, juce::Rectangle<int> panelBounds);
@@ -57,6 +66,12 @@ private:
     void afterEdit();
     WaveView* waveView() const;
     bool onChopPage() const;
+    bool onPunchPage() const;
+    /** Takes the picked sound's reduction since the last tick into the meter. */
+    void tickPunchMeter();
+    void paintPunch (juce::Graphics&);
+    void paintColumnLines (juce::Graphics&);
+    void paintRangeCaptions (juce::Graphics&);
 
     int laidOutKey = -2; // the layoutKey the page's controls stand for
 

@@ -149,7 +149,15 @@ void SoundSwitches::refresh()
     light (autoMakeup, z != nullptr && z->isOwn (autoMakeupSlot) && z->ownValues[(size_t) autoMakeupSlot] > 0.5f);
     setCaption (playMode, soundmenus::playModeWord (z != nullptr ? z->trig : Trigger::untilLetGo));
     setCaption (soundMode, soundmenus::soundModeWord (z != nullptr ? z->mode : PlayMode::followKit));
-    setCaption (release, z != nullptr && z->rel ? "on" : "off");
+    setCaption (release, z != nullptr && z->rel ? "plays" : "off");
+    // With no sound picked the switches stand for nothing: they show their plain captions, dimmed,
+    // and take no click.
+    for (auto* b : { &reverse, &loop, &freeze, &playMode, &soundMode, &findNote, &release, &autoMakeup })
+        if (b->enabled != (z != nullptr))
+        {
+            b->enabled = z != nullptr;
+            b->repaint();
+        }
     follow.repaint();
     warp.repaint();
 }
