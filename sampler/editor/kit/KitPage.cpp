@@ -147,17 +147,6 @@ int KitPage::layoutKey() const
            | (soundedit::pickedZone (panel.processor) != nullptr ? 1 << 8 : 0) | (own.shown ? 1 << 9 : 0);
 }
 
-int KitPage::firstTabTextX() const
-{
-    for (auto* b : panel.tabButtons)
-        if (b->isVisible())
-        {
-            const float tw = uikit::textWidth (uikit::monoFont (b->fontHeight, 0.13f), b->caption.toUpperCase());
-            return juce::roundToInt ((float) b->getBounds().getCentreX() - tw / 2.0f);
-        }
-    return 272;
-}
-
 void KitPage::placeList (const juce::String& id, int x, int y, int width)
 {
     if (auto* l = list (id))
@@ -301,7 +290,7 @@ void KitPage::placeRow (std::initializer_list<const char*> ids, int x0, int dx, 
 
 void KitPage::layoutMixFx (const juce::String& t)
 {
-    const int listX = firstTabTextX() - 10;
+    const int listX = panel.firstTabTextX() - 10;
     if (t == "EQ")
     {
         place (*wordChoice ("eqlowtype"), { 316, 578, 120, 24 });

@@ -58,8 +58,6 @@ private:
     void build();
     void layoutMixFx (const juce::String& tab);
     void layoutBands();
-    /** Where the first visible tab's text starts (272 without tabs): lists line up with it. */
-    int firstTabTextX() const;
     /** The parameters a page's look follows, with whether a sound is picked and whose settings
         show, packed: a change means the page is laid out again. */
     int layoutKey() const;

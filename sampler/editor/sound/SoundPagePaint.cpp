@@ -34,17 +34,6 @@ void divider (juce::Graphics& g, const uikit::Palette& p, int x, int top, int he
     g.fillRect (x, top, 1, height);
 }
 
-/** Where the first visible tab's text starts: the page's captions line up with it. */
-int firstTabTextX (const TembrixPanel& panel)
-{
-    for (auto* b : panel.tabButtons)
-        if (b->isVisible())
-        {
-            const float tw = uikit::textWidth (uikit::monoFont (b->fontHeight, 0.13f), b->caption.toUpperCase());
-            return juce::roundToInt ((float) b->getBounds().getCentreX() - tw / 2.0f);
-        }
-    return 272;
-}
 } // namespace
 
 bool SoundPage::onPunchPage() const { return panel.section() == "SHAPE" && panel.tab() == "PUNCH"; }
@@ -121,7 +110,7 @@ void SoundPage::paintColumnLines (juce::Graphics& g)
 void SoundPage::paintRangeCaptions (juce::Graphics& g)
 {
     const auto& p = kitui::paletteOf (this);
-    const int x = firstTabTextX (panel);
+    const int x = panel.firstTabTextX();
     const char* words[] = { "MODE", "ROOT", "PLAYS", "ON RELEASE" };
     int next = 0;
     for (const auto* pill : { &switches.soundMode, &switches.findNote, &switches.playMode, &switches.release })
