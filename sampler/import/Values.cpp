@@ -42,8 +42,12 @@ double decimalOf (const juce::String& text)
             continue;
         if (*p == '+' || *p == '-')
             cut += *p++;
+        const bool zeros = *p == '0';
         while (*p == '0')
             ++p;
+        // An exponent of zeros alone keeps one: else a sign after it would read as the exponent's.
+        if (zeros && ! (*p >= '0' && *p <= '9'))
+            cut += '0';
         for (int digits = 0; *p >= '0' && *p <= '9'; ++p)
             if (++digits <= 4)
                 cut += *p;

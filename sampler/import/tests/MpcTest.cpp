@@ -58,6 +58,8 @@ TEST (MpcPrograms, KeygroupAndPadValuesBecomeRegionFields)
           [] (const ImportedRegion& r) { EXPECT_FLOAT_EQ (r.tune, 0.0f); } },
         { "an exponent's leading zeros do not count", "Drum", instrument ("number=\"1\"", "", layer ("<TuneFine>25e<b/>-0000000000001</TuneFine>")),
           [] (const ImportedRegion& r) { EXPECT_FLOAT_EQ (r.tune, 2.5f); } },
+        { "an exponent of zeros ends before a sign", "Drum", instrument ("number=\"1\"", "", layer ("<TuneFine>25e<b/>00+4294967298</TuneFine>")),
+          [] (const ImportedRegion& r) { EXPECT_FLOAT_EQ (r.tune, 25.0f); } },
         { "mute groups choke", "Drum", instrument ("number=\"42\"", "<MuteGroup>3</MuteGroup>", layer ("")),
           [] (const ImportedRegion& r) { EXPECT_EQ (r.group, 3); EXPECT_EQ (r.offBy, 3); } },
     };
