@@ -102,3 +102,36 @@ TEST (TembrixKeysPictures, TheStarterKitAndADroppedLoopInBothLooks)
         }
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+// The strip shows 28 whole white keys from C1; the next one, key 72, lies under the right arrow's
+// translucent plate. Its name must not show through the plate, while the names of the whole keys
+// stay, at the window's larger scale as at 1.
+TEST (TembrixKeysPictures, NoKeyNameShowsUnderTheRightArrow)
+{
+    for (const float scale : { 1.0f, 1.5f })
+    {
+        Rig rig (edtest::Kit::empty, scale);
+        auto& strip = *dynamic_cast<KeyStrip*> (rig.panel().room ("key strip").findChildWithID ("keys"));
+        strip.setFirstWhiteKey (14);
+        ASSERT_EQ (strip.lastNote, 72);
+        const auto name = "keys-right-arrow-" + juce::String (scale);
+        const auto image = edtest::savePicture (strip, name, scale);
+        const auto px = [scale] (juce::Rectangle<float> r) { return (r * scale).getSmallestIntegerContainer(); };
+        const juce::Colour ink (0xff4a4a4a);
+
+        const auto c3 = strip.keyBounds (60);
+        const auto c3Name = px ({ c3.getX() + 1.0f, c3.getBottom() - 18.0f, c3.getWidth() - 2.0f, 14.0f });
+        EXPECT_GT (qtest::countNear (image, c3Name, ink, 60), 4) << name << ": a whole key keeps its name";
+
+        // The plate over key 72, in the rows of a key name, against the same plate higher up
+        // (below the arrow's point), where nothing but the key's body is under it.
+        const float kh = strip.keyHeight(), plateX = (float) strip.getWidth() - 16.0f;
+        const auto rows = px ({ plateX + 1.0f, kh - 18.0f, 12.0f, 14.0f });
+        const auto plain = image.getPixelAt (rows.getCentreX(), juce::roundToInt ((kh - 24.0f) * scale));
+        EXPECT_EQ (rows.getWidth() * rows.getHeight() - qtest::countNear (image, rows, plain, 24), 0)
+            << name << ": key 72's name shows through the arrow's plate";
+    }
+}
+} // namespace qv::sampler

@@ -140,9 +140,13 @@ void KeyStrip::paintKeys (juce::Graphics& g, const KeyFacts& f)
                     g.setColour (p.text);
                     g.fillRect (r.getX() + a, r.getBottom() - 3.0f, r.getWidth() - 2.0f * a, 3.0f);
                 }
-                if (k % 12 == 0)
-                    uikit::drawText (g, kitui::noteName (k), { r.getX() + a, r.getBottom() - 18.0f, r.getWidth() - 2.0f * a, 14.0f },
-                                   uikit::monoFont (7.5f, 0.0f), juce::Colour (0xff4a4a4a), juce::Justification::centred);
+                // The white key after the last whole one lies under the right arrow's plate: its name
+                // would show through the plate as a smudge under the arrow, so only keys inside the
+                // margins get one.
+                const juce::Rectangle<float> name (r.getX() + a, r.getBottom() - 18.0f, r.getWidth() - 2.0f * a, 14.0f);
+                if (k % 12 == 0 && name.getRight() <= (float) (getWidth() - margin))
+                    uikit::drawText (g, kitui::noteName (k), name, uikit::monoFont (7.5f, 0.0f), juce::Colour (0xff4a4a4a),
+                                     juce::Justification::centred);
             }
         }
 }
