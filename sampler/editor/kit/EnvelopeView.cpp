@@ -158,10 +158,13 @@ void EnvelopeView::paintLabels (juce::Graphics& g, const juce::Point<float> (&do
     const float w = (float) getWidth(), h = (float) getHeight();
     labelBoxes.clear();
 
-    juce::Rectangle<float> obstacles[4];
+    juce::Rectangle<float> obstacles[5];
     int count = 0;
     for (const auto& d : dots)
         obstacles[count++] = { d.x - 6.0f, d.y - 6.0f, 12.0f, 12.0f };
+    // The sustain plateau runs flat right of the decay dot: with a short decay and a high sustain
+    // it crosses the rows just under the attack dot, where ATTACK would go first.
+    obstacles[count++] = { dots[1].x, dots[1].y - 2.0f, 0.6f * quarter(), 4.0f };
     if (dots[0].x - 10.0f < 24.0f) // a steep attack: its line is in the way too
         obstacles[count++] = { 6.0f, 8.0f, dots[0].x - 2.0f, inner() };
 
