@@ -326,3 +326,50 @@ TEST (TembrixChordsPage, TheChordModeButtonShowsWhileAProgressionIsOnTheKeysAndG
     EXPECT_EQ (page->parameterIndex ("chordmode"), 4) << "one undo step";
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+// The MODE switch sits in the settings view, out of the page's own repaints. Drawn through a
+// cached image (which only a repaint renews), it must follow every change of the chord mode
+// made elsewhere: "on the keys", the panel's stop button, the host.
+TEST (TembrixChordsPage, TheModeSwitchFollowsTheChordModeWhereverItChanges)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    panel.showPage ("CHORDS");
+    auto* page = chordsPageOf (panel);
+    ASSERT_NE (page, nullptr);
+    auto& modeSwitch = page->modeSwitch;
+    modeSwitch.setBufferedToImage (true);
+    auto* stopButton = dynamic_cast<uikit::Button*> (panel.room ("chords button").getChildComponent (0));
+    ASSERT_NE (stopButton, nullptr);
+    auto* mode = rig.processor->parameters.getParameter ("chordmode");
+
+    const auto lit = [&] (int word) {
+        const auto image = page->settings.createComponentSnapshot (page->settings.getLocalBounds());
+        const auto area = modeSwitch.getBoundsInParent();
+        const int cell = area.getWidth() / 5;
+        // The middle of the word's cell, above and below its text.
+        const juce::Rectangle<int> middle (area.getX() + word * cell + cell / 4, area.getY() + 5, cell / 2, 4);
+        return qtest::countNear (image, middle, panel.look.palette.accent, 30) > middle.getWidth() * middle.getHeight() / 2;
+    };
+    ASSERT_TRUE (lit (0)) << "OFF to begin with";
+
+    struct Change { const char* what; std::function<void()> make; int shows; };
+    const Change changes[] = {
+        { "on the keys", [&] { page->onKeysButton.onClick(); }, 4 },
+        { "the panel's stop button", [&] { stopButton->onClick(); }, 0 },
+        { "the host", [&] { mode->setValueNotifyingHost (mode->convertTo0to1 (2.0f)); }, 2 },
+    };
+    for (const auto& c : changes)
+    {
+        c.make();
+        page->timerCallback();
+        ASSERT_EQ (page->parameterIndex ("chordmode"), c.shows) << c.what;
+        EXPECT_TRUE (lit (c.shows)) << c.what << ": the switch still shows the mode before";
+        for (int other = 0; other < 5; ++other)
+            if (other != c.shows)
+                EXPECT_FALSE (lit (other)) << c.what << ": word " << other << " stays lit";
+    }
+}
+} // namespace qv::sampler

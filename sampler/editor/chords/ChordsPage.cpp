@@ -225,7 +225,7 @@ void ChordsPage::timerCallback()
     player.pollCatchers();
     if (player.catchChanges != catchSeen)
         refreshCaughtChips();
-    if (player.stoppedSignal.exchange (false))
+    if (player.stoppedSignal.exchange (false) || parameterIndex ("chordmode") != modeShown)
         refreshProgressionControls();
     if (tab == "PROGRESSION" && timeline != nullptr)
         timeline->repaint();

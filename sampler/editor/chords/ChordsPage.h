@@ -174,6 +174,9 @@ public:
 
     juce::OwnedArray<uikit::Button> tabButtons;
     uikit::Choice modeSwitch;
+    /** The chord mode the switch was last told to show: "on the keys", the panel's stop button,
+        an undo or the host change it behind the switch's back. */
+    int modeShown = -1;
     std::unique_ptr<chordspage::QuietChoice> keyChoice, scaleChoice, chordChoice, sizeChoice, splitChoice, transposeChoice;
     std::unique_ptr<uikit::Knob> strumKnob, humanizeKnob;
     juce::OwnedArray<chordspage::ChordChip> keyChips;

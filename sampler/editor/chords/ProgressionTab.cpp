@@ -306,7 +306,10 @@ void ChordsPage::refreshProgressionControls()
     const bool playing = player.uiPlay.load();
     playButton.caption = playing ? "stop" : "play";
     playButton.on = playButton.filled = playing;
-    onKeysButton.on = onKeysButton.filled = parameterIndex ("chordmode") == 4;
+    modeShown = parameterIndex ("chordmode");
+    onKeysButton.on = onKeysButton.filled = modeShown == 4;
+    // The switch lives in the settings view, which this page's repaint does not reach.
+    modeSwitch.repaint();
     const double bars = totalBeats (current.steps) / 4.0;
     lengthButton.caption = "length: " + barsText (bars) + (std::abs (bars - 1.0) < 1e-6 ? " bar" : " bars");
     gridButton.caption = grid >= 4.0 ? "grid: bar" : grid >= 2.0 ? "grid: 1/2" : grid >= 1.0 ? "grid: beat"
