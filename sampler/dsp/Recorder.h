@@ -47,6 +47,15 @@ public:
     std::atomic<float> guidePeak { 0.0f }, meterPeak { 0.0f };
     std::atomic<int> capacity { 0 };
 
+    /** Audio thread, once a block before process: where this block records from. A running
+        take keeps the source it started with; a choice made meanwhile waits for the next take. */
+    int sourceForBlock() noexcept
+    {
+        if (state.load (std::memory_order_relaxed) != recording)
+            takeSource = recordFrom.load (std::memory_order_relaxed);
+        return takeSource;
+    }
+
     /** Audio thread: one block. left and right may be null (silence); right may equal left.
         barOffset: the frame of this block where the next bar line falls, or -1. */
     void process (const float* left, const float* right, int numFrames, int barOffset, double framesPerBar) noexcept;
@@ -77,5 +86,6 @@ private:
     std::array<float, preRollFrames> preLeft {}, preRight {};
     int preWrite = 0, preFilled = 0;
     int target = 0;
+    int takeSource = 0; // audio thread only
 };
 } // namespace qv::sampler

@@ -309,7 +309,8 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     // The input recorder takes the record input (the side chain) before the render clears the
     // buffer; an input bus that is off records silence.
     const double framesPerBar = samplesPerBeat * beatsPerBar;
-    if (previewService.recorder().capacity.load (std::memory_order_relaxed) > 0 && previewService.recorder().recordFrom.load (std::memory_order_relaxed) == 0)
+    const int recordFrom = previewService.recorder().sourceForBlock();
+    if (previewService.recorder().capacity.load (std::memory_order_relaxed) > 0 && recordFrom == 0)
     {
         const float* inLeft = nullptr;
         const float* inRight = nullptr;
@@ -400,7 +401,7 @@ void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         resetAudio();
 
     // The input recorder takes the main output when that is what it records.
-    if (channels > 0 && previewService.recorder().capacity.load (std::memory_order_relaxed) > 0 && previewService.recorder().recordFrom.load (std::memory_order_relaxed) == 1)
+    if (channels > 0 && previewService.recorder().capacity.load (std::memory_order_relaxed) > 0 && recordFrom == 1)
         previewService.recorder().process (buffer.getReadPointer (0), buffer.getReadPointer (std::min (1, channels - 1)), n, barOffset, framesPerBar);
     if (channels > 0)
         liveService.outputRing().writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (std::min (1, channels - 1)), n);

@@ -363,3 +363,47 @@ TEST_F (RecordPage, TheRecordButtonTakesOnlyAReleaseInsideIt)
     }
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+// A take of the sampler's own output (silent: the kit is empty) while the side chain carries the
+// tone: whatever picks the side chain in the middle of it, the running take stays on its own
+// source to the end, and the page goes on showing that source.
+TEST_F (RecordPage, ARunningTakeKeepsItsSourceToTheEnd)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (RecordRoom&)> pickSideChain;
+    };
+    const Case cases[] = {
+        { "the side-chain guide's record now", [] (RecordRoom& r) { r.guide.recordNow(); } },
+        { "the record from list", [] (RecordRoom& r) { r.fromList.onClick (0); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& room = page();
+        room.fromList.onClick (1);
+        room.recordButton.onClick();
+        feed (0.5, false);
+        ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::recording);
+
+        c.pickSideChain (room);
+        feed (0.5, false);
+        p->preview().recorder().pressRecord(); // stop, keeping it in the buffers to look at
+        ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::done);
+
+        const int frames = p->preview().recorder().count.load();
+        ASSERT_GT (frames, 40000);
+        const float* left = p->preview().recorder().takeLeft();
+        float loudest = 0.0f;
+        for (int i = 0; i < frames; ++i)
+            loudest = std::max (loudest, std::abs (left[i]));
+        EXPECT_LT (loudest, 0.001f) << "the side chain's tone came into a take of the sampler's own output";
+        if (std::string (c.what) != "the record from list")
+            EXPECT_EQ (recording::sourceChoice (p->preview().recorder()), 1) << "the page shows the running take's source";
+
+    }
+}
+} // namespace qv::sampler

@@ -39,7 +39,10 @@ Kept toggle (TembrixProcessor& p)
 Kept recordNow (TembrixProcessor& p)
 {
     const int state = p.preview().recorder().state.load();
-    if (state == InputRecorder::armed || state == InputRecorder::recording)
+    // A running take keeps its source; one still waiting to start takes the mic instead.
+    if (state == InputRecorder::recording)
+        return Kept::nothing;
+    if (state == InputRecorder::armed)
     {
         p.preview().recorder().recordFrom.store (0);
         return Kept::nothing;
