@@ -112,3 +112,45 @@ TEST (TembrixStepsPictures, AFullKitScrolledWithADropTarget)
     EXPECT_EQ (qtest::countNear (image, { v.getWidth() - 3, 56, 2, top - 58 }, thumb.withAlpha (1.0f), 60), 0) << "nothing above it";
 }
 } // namespace qv::sampler
+
+namespace qv::sampler
+{
+// A step's label and its velocity bar: on a short bar the label sits in the empty part above it
+// (text on the cell), on a tall one inside the bar (ink on it); never across the bar's top edge.
+TEST (TembrixStepsPictures, AStepsLabelKeepsToOneSideOfItsBarsEdge)
+{
+    struct Case { int velocity, chance, rolls; const char* label; };
+    for (const auto c : { Case { 55, 50, 1, "50%" }, Case { 40, 100, 3, "3" }, Case { 90, 50, 1, "50%" }, Case { 100, 100, 4, "X4" } })
+    {
+        StepsRig rig;
+        auto& v = rig.view();
+        steps::Step step;
+        step.velocity = c.velocity;
+        step.chance = c.chance;
+        step.rolls = c.rolls;
+        rig.store().setStep (rig.store().showing.load(), v.storeRowOf (0, true), 6, step);
+        v.refreshRows();
+        const auto name = juce::String ("steps-label-") + juce::String (c.velocity) + "-" + c.label;
+        const float scale = 2.0f;
+        const auto image = qtest::savePicture (v, "tembrix", name, scale);
+
+        const auto cell = StepsView::cellBounds (0, 6).toFloat();
+        const float f = juce::jlimit (0.3f, 1.0f, (float) c.velocity / 127.0f), barTop = cell.getY() + 17.0f - 17.0f * f;
+        const bool onBar = f > 0.55f;
+        // Each part, clear of the rounded corners, in image pixels; a row's own colour is the one
+        // at its left end, clear of the centred label, so the blended rows at the bar's top edge
+        // compare with themselves.
+        const auto part = [scale] (juce::Rectangle<float> r) { return (r.reduced (3.0f, 0.0f) * scale).getSmallestIntegerContainer(); };
+        const auto bar = part (cell.withTop (barTop)), above = part (cell.withBottom (barTop).withTrimmedTop (1.0f));
+        const auto marked = [&] (juce::Rectangle<int> r) {
+            int n = 0;
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                n += r.getWidth() - qtest::countNear (image, { r.getX(), y, r.getWidth(), 1 }, image.getPixelAt (r.getX(), y), 40);
+            return n;
+        };
+        const auto labelled = onBar ? bar : above, clear = onBar ? above : bar;
+        EXPECT_GT (marked (labelled), 6) << name << ": the label in the " << (onBar ? "bar" : "cell above the bar");
+        EXPECT_EQ (marked (clear), 0) << name << ": the label reaches " << (onBar ? "above the bar" : "into the bar");
+    }
+}
+} // namespace qv::sampler

@@ -217,10 +217,15 @@ struct Painter
         {
             const float f = juce::jlimit (0.3f, 1.0f, step.velocity / 127.0f);
             g.setColour (silenced ? at (c.lit, 35) : f > 0.99f ? c.lit : at (c.lit, 82));
-            g.fillRoundedRectangle (box.getX(), box.getY() + 17 - 17 * f, 22, 17 * f, 2.5f);
+            const float barTop = box.getY() + 17 - 17 * f;
+            g.fillRoundedRectangle (box.getX(), barTop, 22, 17 * f, 2.5f);
+            // The label is centred in the part of the cell whose colour it is meant for: ink on
+            // a tall bar, text above a short one. Centred in the whole cell it straddled the
+            // bar's top edge, half on the bar and half off, and read on neither.
             const auto label = cellLabel (step.chance, step.rolls, step.flam);
             if (label.isNotEmpty())
-                text (label, box, StepsView::cellFont(), f > 0.55f ? c.ink : at (c.text, 80), juce::Justification::centred);
+                text (label, f > 0.55f ? box.withTop (barTop) : box.withBottom (barTop), StepsView::cellFont(),
+                      f > 0.55f ? c.ink : at (c.text, 80), juce::Justification::centred);
             if (step.swing > 0)
             {
                 const float h = juce::jmax (3.0f, (step.swing - 50) * 17.0f / 25.0f);
