@@ -3,6 +3,7 @@
 
 #include "sampler/editor/kit/EnvelopeView.h"
 #include "sampler/processor/TembrixProcessor.h"
+#include "testing/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,12 @@ TEST (TembrixEnvelopeView, NoLabelCrossesTheSustainPlateau)
 
         EnvelopeView view (p.parameters);
         view.setSize (410, 96); // as the SHAPE page places it
-        juce::Image image (juce::Image::ARGB, 410, 96, true);
-        juce::Graphics g (image);
-        view.paint (g);
+        const auto where = juce::String (c.attack) + " " + juce::String (c.decay) + " " + juce::String (c.sustain);
+        qtest::savePicture (view, "tembrix", "envelope-labels-" + where.replaceCharacter (' ', '-'), 2.0f);
 
         const auto decayDot = view.dotPosition (1);
         const float plateauWidth = (410.0f - 20.0f) * 0.25f * 0.6f;
         const juce::Rectangle<float> plateau (decayDot.x, decayDot.y - 1.0f, plateauWidth, 2.0f); // the 2-pixel line
-        const auto where = juce::String (c.attack) + " " + juce::String (c.decay) + " " + juce::String (c.sustain);
         EXPECT_EQ (view.labelBoxes.size(), 3u) << where << ": every label finds a place";
         for (const auto& box : view.labelBoxes)
             EXPECT_FALSE (box.intersects (plateau)) << where << ": a label at " << box.toString() << " lies on the plateau";
