@@ -1,6 +1,7 @@
 // The picked loop's menus in a window on the private display, with real pointer input: a click
 // on the wave view's tempo readout opens the bars menu, whose "halve the tempo" halves the loop's
-// length in bars; "sources" on the chop page opens the kept loops, and picking one picks it.
+// length in bars; "sources" on the chop page opens the kept loops, and picking one picks it; space
+// typed into the window hears the loop.
 
 #include "EditorTestSupport.h"
 #include "SoundFixtures.h"
@@ -59,5 +60,29 @@ TEST (TembrixLoopMenusOnScreen, SourcesPicksAKeptLoop)
     ASSERT_EQ (rows.size(), 1u) << "the one kept loop";
     ASSERT_TRUE (screen.input.menuClick (rows.front()->getScreenBounds().getCentre()));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p.getZoneList().pickedZone == 1; }, 10000));
+}
+
+TEST (TembrixLoopMenusOnScreen, SpaceTypedIntoTheWindowHearsThePickedLoop)
+{
+    // The window opens on a kit, so the kit list is shown (an empty kit opens on the home list).
+    qtest::RigOnScreen<edtest::Rig> screen (edtest::Kit::starter);
+    if (! screen.hasDisplay || ! screen.input.ok())
+        GTEST_SKIP() << "no display";
+    auto& rig = *screen.rig;
+    auto& p = *rig.processor;
+    p.setZones ({ soundfixtures::twoBarLoop() });
+    p.kit().list().pickedZone = 0;
+    rig.panel().showPage ("CHOP");
+    rig.panel().tick();
+    EXPECT_LT (soundfixtures::rmsOf (gtest::play (p, 0.3, {}).left, 0.0, 0.3), 1.0e-4) << "silent before the key";
+    auto* peer = rig.editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    // The kit list, where a click leaves the focus; it has no use for space of its own.
+    auto* list = rig.panel().room ("browse").findChildWithID ("kit");
+    ASSERT_NE (list, nullptr);
+    list->grabKeyboardFocus();
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return list->hasKeyboardFocus (true); }, 10000));
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey, 0, ' ')));
+    EXPECT_GT (soundfixtures::rmsOf (gtest::play (p, 0.5, {}).left, 0.0, 0.5), 0.02);
 }
 } // namespace qv::sampler

@@ -6,6 +6,7 @@
 #include "EditorTestSupport.h"
 #include "SoundFixtures.h"
 #include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/browse/SpeakerButton.h"
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/editor/sound/SoundMenus.h"
 #include "sampler/editor/sound/SoundPage.h"
@@ -128,6 +129,35 @@ TEST (TembrixLoopMenus, HearPlaysTheMarkedPartOnceOrLoopedAndStopsIt)
     EXPECT_EQ (loops.hearButton.caption, "stop");
     loops.hearButton.onClick();
     gtest::play (p, 0.1, {});
+    EXPECT_LT (rmsOf (gtest::play (p, 0.5, {}).left, 0.0, 0.5), 1.0e-4);
+}
+
+TEST (TembrixLoopMenus, SpaceHearsAsTheSpeakersHintPromisesButNotOverThePresets)
+{
+    EXPECT_EQ (SpeakerButton().getProperties()["hint"].toString(), "on: plays as you pick. Off: press space to hear");
+
+    LoopRig r;
+    auto& p = *r.rig.processor;
+    auto& panel = r.rig.panel();
+    const juce::KeyPress space (juce::KeyPress::spaceKey, 0, ' ');
+    r.wave->partFrom = 0.5;
+    r.wave->partTo = 0.6;
+    EXPECT_TRUE (r.page->hearKey.keyPressed (space, &panel));
+    auto out = gtest::play (p, 1.0, {});
+    EXPECT_GT (rmsOf (out.left, 0.0, 0.35), 0.02) << "the marked part sounds";
+    EXPECT_LT (rmsOf (out.left, 0.5, 1.0), 1.0e-4) << "once";
+
+    // Nothing marked: the whole sound, and space again stops it.
+    r.wave->partFrom = r.wave->partTo = -1.0;
+    EXPECT_TRUE (r.page->hearKey.keyPressed (space, &panel));
+    EXPECT_GT (rmsOf (gtest::play (p, 0.5, {}).left, 0.0, 0.5), 0.02);
+    EXPECT_TRUE (r.page->hearKey.keyPressed (space, &panel));
+    gtest::play (p, 0.1, {});
+    EXPECT_LT (rmsOf (gtest::play (p, 0.5, {}).left, 0.0, 0.5), 1.0e-4);
+
+    EXPECT_FALSE (r.page->hearKey.keyPressed (juce::KeyPress ('h'), &panel)) << "other keys go on";
+    panel.showPresets (true);
+    EXPECT_FALSE (r.page->hearKey.keyPressed (space, &panel)) << "the overlay's keys have it";
     EXPECT_LT (rmsOf (gtest::play (p, 0.5, {}).left, 0.0, 0.5), 1.0e-4);
 }
 

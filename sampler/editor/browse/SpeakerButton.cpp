@@ -9,7 +9,7 @@ SpeakerButton::SpeakerButton()
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     getProperties().set ("hintName", "play as you pick");
-    getProperties().set ("hint", "on: a sound plays as you pick it");
+    getProperties().set ("hint", "on: plays as you pick. Off: press space to hear");
 }
 
 SpeakerButton::~SpeakerButton() = default;

@@ -52,6 +52,7 @@ SoundPage::SoundPage (TembrixPanel& p)
             if (auto* w = waveView())
                 loops.showBarsMenu (w->localAreaToGlobal (w->tempoBox.getSmallestIntegerContainer()));
         };
+    panel.addKeyListener (&hearKey);
     panel.applyPlainLook (*this);
     // A host opens the window on its first page without a page change: lay that page out now.
     layout();
@@ -59,9 +60,19 @@ SoundPage::SoundPage (TembrixPanel& p)
 
 SoundPage::~SoundPage()
 {
+    panel.removeKeyListener (&hearKey);
     panel.soundRow = {};
     if (auto* wave = waveView())
         wave->onTempoClick = nullptr;
+}
+
+bool SoundPage::HearKey::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (key.getKeyCode() != juce::KeyPress::spaceKey || page.panel.presetsOpen)
+        return false;
+    if (page.loops.hearButton.onClick)
+        page.loops.hearButton.onClick();
+    return true;
 }
 
 WaveView* SoundPage::waveView() const

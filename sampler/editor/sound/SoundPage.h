@@ -46,6 +46,16 @@ public:
     LoopControls loops;
     ChopQuestion question;
 
+    /** Space hears as "hear" does, wherever the focus is, while the preset overlay is closed
+        (the overlay's own keys have it then). */
+    struct HearKey : juce::KeyListener
+    {
+        explicit HearKey (SoundPage& p) : page (p) {}
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+        SoundPage& page;
+    };
+    HearKey hearKey { *this };
+
     /** What the PUNCH meter shows: the picked sound's gain reduction in dB, falling by 15 % a
         tick from its last peak. */
     float punchReduction = 0.0f;
