@@ -205,8 +205,33 @@ TEST (TembrixChordsSound, NothingKeepsSoundingWhenThePageClosesTheProgressionCha
         else
             for (int i = 0; i < 3; ++i)
             {
+                // Measured while the new progression plays: a note the change left on shows
+                // here, where stopping would cut it off and hide it.
+                const auto before = p.progression().soundingNotes();
                 page->stepProgression (1);
-                render (p, 0.3, &transport);
+                const auto out = render (p, 0.8, &transport);
+                const auto now = p.progression().soundingNotes();
+                ASSERT_FALSE (now.empty()) << "the new progression plays";
+                // A note the player itself still counts: more than one chord and its bass.
+                size_t widest = 0;
+                for (const auto& step : page->player.progression.steps)
+                    widest = std::max (widest, std::min<size_t> (8, step.notes.size()));
+                EXPECT_LE (now.size(), widest + 1) << "only the new chord and its bass";
+                const int from = (int) out.size() - 9600, to = (int) out.size();
+                // A release tail of the chord before is far under a tenth of the new chord's
+                // loudest note by now; a note left on stands as loud as the new ones.
+                double loudest = 0.0;
+                for (const int n : now)
+                    loudest = std::max (loudest, toneOf (out, n, from, to));
+                EXPECT_GT (loudest, 0.02) << "the new progression sounds";
+                for (const int n : before)
+                {
+                    const bool sounds = std::any_of (now.begin(), now.end(), [n] (int m) { return n == m || n == m + 12 || n == m + 19; });
+                    if (! sounds)
+                    {
+                        EXPECT_LT (toneOf (out, n, from, to), 0.1 * loudest) << "note " << n << " of the progression before";
+                    }
+                }
                 page->togglePlay();
                 page->togglePlay();
             }
