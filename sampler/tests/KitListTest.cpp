@@ -117,6 +117,36 @@ TEST (TembrixKitList, RenamingFindsTheSoundByItsIdWhenTheAnswerComes)
     EXPECT_EQ (p.zones()[2].getDisplayName(), "hat");
 }
 
+TEST (TembrixKitList, ARenameWhoseSoundWentWhileAskingNamesNoOtherSound)
+{
+    Rig rig;
+    auto& list = listOf (rig);
+    auto& p = *rig.processor;
+    auto& panel = rig.panel();
+    const int hat = 3;
+    ASSERT_EQ (p.zones()[(size_t) hat].getDisplayName(), "hat");
+    list.onRename (hat);
+    ASSERT_TRUE (panel.prompt.isOpen());
+    ASSERT_NE (panel.prompt.current(), nullptr);
+
+    p.removeZone (hat); // the hat itself goes: its index now holds the next sound, or none
+    p.history.commit();
+    juce::StringArray names;
+    for (const auto& z : p.zones())
+        names.add (z.getDisplayName());
+    const auto steps = p.history.undoSteps().size();
+    panel.prompt.current()->nameField.setText ("closed hat");
+    panel.prompt.press (true);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.prompt.isOpen(); }, 10000));
+    ASSERT_TRUE (qtest::settle (10000));
+    juce::StringArray after;
+    for (const auto& z : p.zones())
+        after.add (z.getDisplayName());
+    EXPECT_EQ (after, names) << "no sound took the name";
+    p.history.commit();
+    EXPECT_EQ (p.history.undoSteps().size(), steps) << "no undo step for a rename that did nothing";
+}
+
 TEST (TembrixKitList, DeleteTakesTheRowsSoundOutAsOneUndoStep)
 {
     Rig rig;
