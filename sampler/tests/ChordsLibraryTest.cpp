@@ -277,6 +277,27 @@ TEST (TembrixChordsLibrary, MidiFilesComeInNamedApartAndFoldersAreSearchedOnlySo
     EXPECT_EQ (own.statuses[own.statuses.size() - 1], "no chords found in that");
 }
 
+TEST (TembrixChordsLibrary, OneImportTakesAtMostItsCapOfFilesAcrossFoldersAndLooseFiles)
+{
+    Rig rig;
+    chordstest::OwnPage own (*rig.processor);
+    auto& page = own.page;
+    const kitstest::Folder midi ("chords-many");
+    // Two folders that together hold more than the cap, then a loose file after them.
+    const int perFolder = ChordsPage::maxImportFiles / 2 + 10;
+    for (const auto* folder : { "one", "two" })
+        for (int i = 0; i < perFolder; ++i)
+            ASSERT_TRUE (writeChordsFile ((midi / folder).getChildFile ("take " + juce::String (i) + ".mid"), { { 60, 64, 67 } }));
+    ASSERT_TRUE (writeChordsFile (midi / "Loose.mid", { { 62, 65, 69 } }));
+    const auto paths = juce::StringArray { (midi / "one").getFullPathName(), (midi / "two").getFullPathName(),
+                                           (midi / "Loose.mid").getFullPathName() };
+    const auto before = page.library.userProgressions.size();
+    EXPECT_EQ (page.importMidiFiles (paths), ChordsPage::maxImportFiles);
+    EXPECT_EQ ((int) (page.library.userProgressions.size() - before), ChordsPage::maxImportFiles);
+    for (const auto& p : page.library.userProgressions)
+        EXPECT_NE (p.name, "Loose") << "the loose file came after the cap";
+}
+
 TEST (TembrixChordsLibrary, FoldersFavouritesAndGroupsFollowTheLibrary)
 {
     Rig rig;
