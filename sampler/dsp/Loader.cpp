@@ -132,28 +132,37 @@ void readTempo (Sample& s, const juce::StringPairArray& metadata, const juce::St
     }
 }
 
-void readRootAndLoop (Sample& s, const juce::StringPairArray& metadata)
+SamplerChunk samplerChunkOf (const juce::StringPairArray& metadata, double numFrames)
 {
+    SamplerChunk chunk;
     if (metadata.containsKey ("MidiUnityNote"))
     {
         const int v = metadata["MidiUnityNote"].getIntValue();
         const auto fraction = (juce::uint32) metadata["MidiPitchFraction"].getLargeIntValue();
         // JUCE writes a unity note of 60 into every sampler chunk it makes: 60 alone says nothing.
         if (v >= 0 && v <= 127 && (v != 60 || metadata.containsKey ("NumSampleLoops") || fraction != 0))
-            s.rootFromFile = v;
-        s.centsFromFile = (float) (fraction * std::pow (2.0, -32.0) * 100.0);
+            chunk.root = v;
+        chunk.cents = (float) (fraction * std::pow (2.0, -32.0) * 100.0);
     }
-
-    const int loops = integerOr (metadata, "NumSampleLoops", 0);
-    if (loops <= 0)
-        return;
+    if (integerOr (metadata, "NumSampleLoops", 0) <= 0)
+        return chunk;
     const double start = numberOr (metadata, "Loop0Start", -1.0);
     const double end = numberOr (metadata, "Loop0End", -1.0);
-    if (start >= 0.0 && end > start + 16.0 && s.getNumFrames() + 1.0 >= end)
+    if (start >= 0.0 && end > start + 16.0 && numFrames + 1.0 >= end)
     {
-        s.loopStartFromFile = start;
-        s.loopEndFromFile = end;
+        chunk.loopStart = start;
+        chunk.loopEnd = end;
     }
+    return chunk;
+}
+
+void readRootAndLoop (Sample& s, const juce::StringPairArray& metadata)
+{
+    const auto chunk = samplerChunkOf (metadata, (double) s.getNumFrames());
+    s.rootFromFile = chunk.root;
+    s.centsFromFile = chunk.cents;
+    s.loopStartFromFile = chunk.loopStart;
+    s.loopEndFromFile = chunk.loopEnd;
 }
 
 juce::String describeLoadProblem (LoadProblem problem, const juce::String& name)

@@ -58,7 +58,8 @@ std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager
     "<number> bpm" in the file name. Sets bpm, bars and hasTempo; leaves them when none is found. */
 void readTempo (Sample& sample, const juce::StringPairArray& metadata, const juce::String& path);
 
-/** The root note, pitch fraction and first loop that a file's metadata stores. */
+/** The root note, pitch fraction and first loop that a file's metadata stores (samplerChunkOf),
+    taken into the sample. */
 void readRootAndLoop (Sample& sample, const juce::StringPairArray& metadata);
 
 /** Decodes and analyses one file: {path, sample} or {path, null, why}. A file cut short keeps the
@@ -108,4 +109,13 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Loader)
 };
+/** The root and first loop a sound file's sampler chunk gives (JUCE's metadata of the file):
+    what the loader takes into a sample and what an import's check of the same file reads. */
+struct SamplerChunk
+{
+    int root = -1;          // -1: none the file says
+    float cents = 0.0f;
+    double loopStart = -1.0, loopEnd = -1.0; // -1: no loop the sampler can play
+};
+SamplerChunk samplerChunkOf (const juce::StringPairArray& metadata, double numFrames);
 } // namespace qv::sampler

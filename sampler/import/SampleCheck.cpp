@@ -19,28 +19,6 @@ struct FileFacts
     double loopStart = -1.0, loopEnd = -1.0;
 };
 
-/** The root and first loop the file's sampler chunk gives, by the rules the sampler's loader
-    applies to the same file. */
-void readRootAndLoop (FileFacts& facts, const juce::StringPairArray& metadata)
-{
-    if (metadata.containsKey ("MidiUnityNote"))
-    {
-        const int v = metadata["MidiUnityNote"].getIntValue();
-        const auto fraction = (juce::uint32) metadata["MidiPitchFraction"].getLargeIntValue();
-        // JUCE writes a unity note of 60 into every sampler chunk it makes: 60 alone says nothing.
-        if (v >= 0 && v <= 127 && (v != 60 || metadata.containsKey ("NumSampleLoops") || fraction != 0))
-            facts.root = v;
-    }
-    if (metadata["NumSampleLoops"].getIntValue() <= 0 || ! metadata.containsKey ("Loop0Start") || ! metadata.containsKey ("Loop0End"))
-        return;
-    const double start = metadata["Loop0Start"].getDoubleValue(), end = metadata["Loop0End"].getDoubleValue();
-    if (start >= 0.0 && end > start + 16.0 && (double) facts.length + 1.0 >= end)
-    {
-        facts.loopStart = start;
-        facts.loopEnd = end;
-    }
-}
-
 FileFacts factsOf (const juce::String& path, juce::AudioFormatManager& formats)
 {
     FileFacts facts;
@@ -56,7 +34,10 @@ FileFacts factsOf (const juce::String& path, juce::AudioFormatManager& formats)
     if (reader == nullptr)
         return facts;
     facts.length = (std::int64_t) reader->lengthInSamples;
-    readRootAndLoop (facts, reader->metadataValues);
+    const auto chunk = samplerChunkOf (reader->metadataValues, (double) facts.length);
+    facts.root = chunk.root;
+    facts.loopStart = chunk.loopStart;
+    facts.loopEnd = chunk.loopEnd;
     return facts;
 }
 
