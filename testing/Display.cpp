@@ -22,13 +22,17 @@ namespace
 struct Server
 {
     pid_t pid = -1;
+    pid_t settings = -1; // the display's settings manager, when there is one
     ~Server()
     {
-        if (pid > 0)
+        for (pid_t child : { settings, pid })
         {
-            ::kill (pid, SIGTERM);
-            int status = 0;
-            waitpid (pid, &status, 0);
+            if (child > 0)
+            {
+                ::kill (child, SIGTERM);
+                int status = 0;
+                waitpid (child, &status, 0);
+            }
         }
     }
 };
@@ -82,6 +86,67 @@ bool startPrivateServer (Server& server)
     setenv ("DISPLAY", (":" + number).c_str(), 1);
     return true;
 }
+
+// With no settings manager on the display, JUCE asks for the theme and the scale by forking
+// gsettings from the test process; a child forked from a many-threaded process under a sanitizer
+// can hang before its exec and outlive the suite. A manager on the private server answers both as
+// this machine's desktop does (a light theme at scale 1), so nothing is forked. JUCE reads the
+// manager when it opens the display: it must own its selection before that.
+void startSettingsManager (Server& server, void* x11)
+{
+    const char* manager = "/usr/bin/xsettingsd";
+    if (access (manager, X_OK) != 0)
+        return;
+    char config[] = "/tmp/quorvel-xsettings-XXXXXX";
+    const int fd = mkstemp (config);
+    if (fd < 0)
+        return;
+    const std::string lines = "Net/ThemeName \"Adwaita\"\nGdk/WindowScalingFactor 1\n";
+    const bool written = write (fd, lines.data(), lines.size()) == (ssize_t) lines.size();
+    close (fd);
+    if (! written)
+    {
+        unlink (config);
+        return;
+    }
+
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        prctl (PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit (1);
+        const int null = open ("/dev/null", O_WRONLY);
+        dup2 (null, 1);
+        dup2 (null, 2);
+        execl (manager, manager, "-c", config, (char*) nullptr);
+        _exit (127);
+    }
+    server.settings = pid;
+
+    using OpenDisplay = void* (*) (const char*);
+    using CloseDisplay = int (*) (void*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+    using SelectionOwner = unsigned long (*) (void*, unsigned long);
+    auto open = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+    auto closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+    auto intern = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
+    auto owner = reinterpret_cast<SelectionOwner> (dlsym (x11, "XGetSelectionOwner"));
+    if (pid > 0 && open && closeDisplay && intern && owner)
+    {
+        if (void* own = open (std::getenv ("DISPLAY")))
+        {
+            const auto selection = intern (own, "_XSETTINGS_S0", 0);
+            const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) (10000 * timeStretch);
+            while (owner (own, selection) == 0 && juce::Time::getMillisecondCounter() < until
+                   && waitpid (pid, nullptr, WNOHANG) == 0)
+                usleep (2000);
+            closeDisplay (own);
+        }
+    }
+    unlink (config);
+}
 } // namespace
 
 bool needDisplay()
@@ -97,6 +162,8 @@ bool needDisplay()
         void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
         if (x11 == nullptr)
             return false;
+        if (server.pid > 0)
+            startSettingsManager (server, x11);
         if (auto set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
             set ([] (void*, void*) { return 0; });
         if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <dlfcn.h>
 #include <ostream>
 
 namespace qv::qtest::products
@@ -87,6 +88,83 @@ TEST_P (ProductWindow, TheHostSizesItBelowItsOpeningSizeAtItsShape)
     ASSERT_TRUE (drained());
     window.reset();
     EXPECT_TRUE (settle (10000));
+}
+
+// With nothing on the display to ask, the window system forks a desktop-settings tool for the
+// theme and the scale from the test process, and under a sanitizer such a child can hang before
+// its exec and outlive the suite. The private display's settings manager answers both, as
+// JUCE reads them: the owner of the screen's settings selection and the settings it publishes.
+TEST (PrivateDisplay, ASettingsManagerAnswersTheThemeAndTheScale)
+{
+    if (! needDisplay())
+        GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
+    if (! juce::File ("/usr/bin/xsettingsd").existsAsFile())
+        GTEST_SKIP() << "no settings manager: xsettingsd (package xsettingsd) is missing";
+    void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
+    ASSERT_NE (x11, nullptr);
+    using GetProperty = int (*) (void*, unsigned long, unsigned long, long, long, int, unsigned long, unsigned long*, int*,
+                                 unsigned long*, unsigned long*, unsigned char**);
+    auto open = reinterpret_cast<void* (*) (const char*)> (dlsym (x11, "XOpenDisplay"));
+    auto closeDisplay = reinterpret_cast<int (*) (void*)> (dlsym (x11, "XCloseDisplay"));
+    auto intern = reinterpret_cast<unsigned long (*) (void*, const char*, int)> (dlsym (x11, "XInternAtom"));
+    auto owner = reinterpret_cast<unsigned long (*) (void*, unsigned long)> (dlsym (x11, "XGetSelectionOwner"));
+    auto property = reinterpret_cast<GetProperty> (dlsym (x11, "XGetWindowProperty"));
+    auto release = reinterpret_cast<int (*) (void*)> (dlsym (x11, "XFree"));
+    ASSERT_TRUE (open && closeDisplay && intern && owner && property && release);
+    void* display = open (std::getenv ("DISPLAY"));
+    ASSERT_NE (display, nullptr);
+
+    const auto window = owner (display, intern (display, "_XSETTINGS_S0", 0));
+    ASSERT_NE (window, 0u) << "nobody owns the screen's settings";
+    const auto settingsAtom = intern (display, "_XSETTINGS_SETTINGS", 0);
+    unsigned long type = 0, items = 0, after = 0;
+    int format = 0;
+    unsigned char* data = nullptr;
+    property (display, window, settingsAtom, 0, 1 << 16, 0, settingsAtom, &type, &format, &items, &after, &data);
+    ASSERT_NE (data, nullptr);
+    const juce::MemoryBlock bytes (data, items);
+    release (data);
+    closeDisplay (display);
+
+    // The published form: byte order, serial, count, then per setting its type, name and value,
+    // each part padded to four bytes.
+    const auto* b = static_cast<const unsigned char*> (bytes.getData());
+    const size_t size = bytes.getSize();
+    ASSERT_GE (size, 12u);
+    ASSERT_EQ (b[0], 0) << "a little-endian manager";
+    const auto word = [&] (size_t at) { return at + 4 <= size ? (juce::uint32) juce::ByteOrder::littleEndianInt (b + at) : 0u; };
+    const auto pad = [] (size_t n) { return (n + 3) & ~(size_t) 3; };
+    juce::String theme;
+    int scale = 0;
+    size_t at = 12;
+    for (juce::uint32 i = 0, n = word (8); i < n && at + 8 <= size; ++i)
+    {
+        const int kind = b[at];
+        const size_t nameLength = (size_t) juce::ByteOrder::littleEndianShort (b + at + 2);
+        const juce::String name (juce::CharPointer_UTF8 ((const char*) b + at + 4), juce::CharPointer_UTF8 ((const char*) b + at + 4 + nameLength));
+        at += 4 + pad (nameLength) + 4;
+        if (kind == 0)
+        {
+            if (name == "Gdk/WindowScalingFactor")
+                scale = (int) word (at);
+            at += 4;
+        }
+        else if (kind == 1)
+        {
+            const size_t length = word (at);
+            if (name == "Net/ThemeName" && at + 4 + length <= size)
+                theme = juce::String (juce::CharPointer_UTF8 ((const char*) b + at + 4), juce::CharPointer_UTF8 ((const char*) b + at + 4 + length));
+            at += 4 + pad (length);
+        }
+        else
+            at += 8; // a colour
+    }
+    // The light theme at scale 1, as the desktop-settings tool answers on this machine, so that
+    // windows and pictures stay as they were.
+    EXPECT_EQ (theme, "Adwaita");
+    EXPECT_EQ (scale, 1);
+    EXPECT_FALSE (juce::Desktop::getInstance().isDarkModeActive());
+    EXPECT_EQ (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->scale, 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, ProductWindow, ::testing::ValuesIn (rows),
