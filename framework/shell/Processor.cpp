@@ -225,6 +225,11 @@ void Processor::runQueuedProgram()
 
 void Processor::retellProgram()
 {
+    if (retellAgainAfterTell.exchange (false))
+    {
+        auto none = 0u;
+        retellAt.compare_exchange_strong (none, juce::Time::getMillisecondCounter() + retellAgainMs);
+    }
     if (retellAtRestore.load() != restores.load())
         return;
     const auto from = retellFrom.load(), to = retellTo.load();
@@ -447,10 +452,15 @@ int Processor::useTimeSlice()
         }
         else
         {
+            // The second tell counts from when the first is told: a message thread busy past
+            // both moments would otherwise tell them as one, and a host refreshing its controls
+            // once that thread is free would see a single tell.
             auto expected = retell;
-            const auto next = retellAgain.exchange (false) ? now + retellAgainMs : 0u;
+            const bool again = retellAgain.exchange (false);
+            const auto next = again && decision != Retell::run ? now + retellAgainMs : 0u;
             if (retellAt.compare_exchange_strong (expected, next) && decision == Retell::run)
             {
+                retellAgainAfterTell.store (again);
                 retellDue.store (true);
                 triggerAsyncUpdate();
             }

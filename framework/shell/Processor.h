@@ -254,6 +254,7 @@ private:
     std::atomic<juce::uint32> retellFrom { 0 }, retellTo { 0 };
     std::atomic<int> retellAtRestore { 0 };
     std::atomic<bool> retellDue { false }, retellAgain { false };
+    std::atomic<bool> retellAgainAfterTell { false }; // the second tell waits for the first
     // The thread telling them: its own tells take no stamp.
     std::atomic<juce::Thread::ThreadID> retellingThread { nullptr };
     // Blocks begun (audio thread, relaxed); the announcer's own view of them, its thread only.

@@ -207,7 +207,15 @@ struct Host : juce::AudioProcessorListener
         last[index] = value;
         offMessageThread = ! juce::MessageManager::getInstance()->isThisTheMessageThread();
         if (! offMessageThread)
+        {
             onMessageThread[index] = value;
+            ++tellsOnMessageThread[index];
+        }
+    }
+    int tellsOn (int index)
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        return tellsOnMessageThread.count (index) > 0 ? tellsOnMessageThread[index] : 0;
     }
     bool toldOnMessageThread (int index, float value)
     {
@@ -237,6 +245,7 @@ struct Host : juce::AudioProcessorListener
     }
     std::mutex lock;
     std::map<int, float> last, onMessageThread;
+    std::map<int, int> tellsOnMessageThread;
     bool offMessageThread = false;
 };
 } // namespace
@@ -296,6 +305,23 @@ TEST (ShellThreads, AProgramFromAHostThreadIsToldAgainFromTheMessageThread)
     const auto* keep = p.parameters.getParameter ("keep");
     EXPECT_FALSE (host.toldOnMessageThread (keep->getParameterIndex())) << "kept by the program";
     EXPECT_NEAR (p.plain ("tone"), -4.0f, 1e-4f);
+    p.removeListener (&host);
+}
+
+// A message thread busy past both moments a host thread's program is told again (a window
+// building its pages, a kit going in) still tells it twice once it is free: a host that
+// refreshes its controls from that thread after the first tell hears the second.
+TEST (ShellThreads, AProgramFromAHostThreadIsToldTwiceThoughTheMessageThreadWasBusyPastBoth)
+{
+    Host host;
+    Processor p;
+    p.addListener (&host);
+    const int gain = p.parameters.getParameter ("gain")->getParameterIndex();
+    onAnotherThread ([&] { p.setCurrentProgram (1); });
+    // Busy here: nothing this thread would handle runs meanwhile.
+    juce::Thread::sleep (1000);
+    EXPECT_TRUE (qv::qtest::pumpUntil ([&] { return host.tellsOn (gain) >= 2; }, 10000))
+        << "told " << host.tellsOn (gain) << " times from the message thread";
     p.removeListener (&host);
 }
 
