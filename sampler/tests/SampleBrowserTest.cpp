@@ -301,7 +301,10 @@ TEST (TembrixSampleBrowser, TwentyThousandFilesAreListedWhileThePanelsTickStaysS
     EXPECT_EQ (b.rows.front().name, "hit 0.wav");
     EXPECT_EQ (b.rows.back().name, "hit 19999.wav");
     ASSERT_GT (ticks.size(), 1u) << "the listing took longer than one tick";
-    ticks.pop_back(); // the tick that took the listing in
+    // The tick that takes the listing in does the most (20,000 rows shown at once), but it still
+    // has to fit in one of the panel's frames.
+    const double takenIn = ticks.back();
+    EXPECT_LT (takenIn, 0.020 * qtest::timeStretch) << "the tick that took the listing in";
     std::sort (ticks.begin(), ticks.end());
     // A sanitizer's runtime stretches every tick alike; the limit stretches with it.
     EXPECT_LT (ticks[ticks.size() / 2], 0.001 * qtest::timeStretch) << "median of " << ticks.size() << " ticks while the lister worked";
