@@ -87,7 +87,8 @@ std::vector<Place> placesOf (Rig& rig, const KitPageCase& c)
     // page's left edge, so held at it.
     const int listX = juce::jmax (264, firstTabTextX (panel) - 10);
 
-    if (id != "VOICING" && ! (id == "EQ" || id == "BANDS" || id == "DRIVE" || id == "MOD" || id == "ECHO" || id == "ROOM" || id == "CUTS"))
+    // The pages with a sound's own form of their knobs carry the whose switch.
+    if (id == "MAIN" || id == "ENV" || id == "FILTER" || id == "PLAYING")
         box ("whose", &page.own.whose, { 686, 548, 190, 26 });
     if (id == "MAIN" && c.own)
     {
