@@ -10,6 +10,10 @@
 // own thread when it saves the state. The editor may be destroyed and made again at any time
 // while audio runs: the processor keeps no pointer to it, and what the window keeps (its scale,
 // the look, "all controls") lives in the processor or the settings file.
+//
+// Keys: the panel takes the keyboard focus when the window shows and when a click lands on
+// anything that has no use for keys, so the panel's keys (space hears) work in a window the host
+// has just opened; a text field being typed in keeps it.
 
 #include "sampler/editor/TembrixPanel.h"
 #include "uikit/window/ShellEditor.h"
@@ -27,10 +31,16 @@ public:
     /** The parameter of the control under the host's mouse, or -1. */
     int getControlParameterIndex (juce::Component&) override;
 
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+
     TembrixProcessor& processor;
     TembrixPanel& panel;
 
 private:
+    /** Gives the panel the focus unless a text field of the window is being typed in. */
+    void focusPanel();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TembrixEditor)
 };
 } // namespace qv::sampler

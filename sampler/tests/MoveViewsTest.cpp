@@ -42,22 +42,6 @@ std::pair<int, int> rowsOf (const juce::Image& image, int x, juce::Colour colour
     return out;
 }
 
-float brightness (juce::Colour c)
-{
-    return (float) (c.getRed() + c.getGreen() + c.getBlue()) / 3.0f;
-}
-
-/** The mean brightness of a lane-local column over the middle of lane k's value band, in the
-    picture of the panel. */
-float columnBrightness (const juce::Image& picture, juce::Point<int> lanesAt, int column, int lane)
-{
-    float sum = 0.0f;
-    const int y0 = StepLanes::bandY + StepLanes::pitch * lane;
-    for (int y = y0 + 10; y < y0 + StepLanes::band - 10; ++y)
-        sum += brightness (picture.getPixelAt (lanesAt.x + column, lanesAt.y + y));
-    return sum / (float) (StepLanes::band - 20);
-}
-
 /** Host blocks on the transport; the play head is taken off again before the transport goes. */
 void playOn (TembrixProcessor& p, gtest::Transport& t, int blocks)
 {
@@ -331,6 +315,92 @@ TEST (TembrixMoveViews, SavingAMacroSetAsksBeforeReplacingAndStaysInItsFolder)
 }
 
 //==============================================================================
+// Lane 1 on and 8 steps long, lane 2 off, lane 3 empty: every cell in its beat's shade, whole
+// within the lane's length and at a quarter past it; a value's bar as tall as the value (at least
+// 2 px) in the macro's colour, at a quarter past the length and dimmed on a lane that is off; a
+// split step's bars side by side, a pixel apart.
+TEST (TembrixMovePictures, StepCellsShowTheLengthTheBeatsAndTheValues)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig;
+        auto& panel = rig.panel();
+        auto& page = movePage (rig);
+        auto& model = rig.processor->modulation().model();
+        panel.setDarkMode (dark);
+        auto& lanes = model.lanes();
+        for (auto& lane : lanes)
+        {
+            lane.on = false;
+            lane.length = 16;
+            for (int s = 0; s < 16; ++s)
+            {
+                lane.splitStep (s, 1);
+                lane.setValue (s, 0, 0.0f);
+            }
+        }
+        lanes[0].on = true;
+        lanes[0].length = 8;
+        lanes[0].setValue (1, 0, 0.5f);
+        lanes[0].setValue (3, 0, 0.01f);
+        lanes[0].setValue (9, 0, 0.5f);
+        lanes[0].splitStep (6, 3);
+        lanes[0].setValue (6, 0, 1.0f);
+        lanes[0].setValue (6, 1, 0.0f);
+        lanes[0].setValue (6, 2, 0.6f);
+        lanes[1].setValue (1, 0, 0.5f);
+        model.publishLanes();
+        panel.showPage ("STEPS");
+        panel.timerCallback();
+        const auto look = juce::String (dark ? " dark" : " light");
+        const auto picture = edtest::savePicture (panel, "move-step-cells" + look);
+        ASSERT_TRUE (picture.isValid());
+
+        const auto at = page.lanes.getPosition() + page.getPosition();
+        const auto pixel = [&] (int k, int s, int dx, int dy) {
+            return picture.getPixelAt (at.x + StepLanes::stepX + StepLanes::stepPitch * s + dx, at.y + StepLanes::bandY + StepLanes::pitch * k + dy);
+        };
+        const auto& palette = panel.look.palette;
+        const auto back = pixel (2, 0, 21, 25); // between two cells
+        ASSERT_LE (qtest::colourDistance (back, palette.back), 2) << look;
+        const auto cellColour = [&] (int s, float weight) {
+            const bool offBeat = (s / 4) % 2 == 1;
+            return back.overlaidWith (offBeat ? palette.field.withAlpha (0.55f * weight) : palette.tint.withMultipliedAlpha (weight));
+        };
+        const auto expectNear = [&] (juce::Colour got, juce::Colour want, const juce::String& what) {
+            EXPECT_LE (qtest::colourDistance (got, want), 4) << what << look << ": " << got.toDisplayString (true) << " for "
+                                                             << want.toDisplayString (true);
+        };
+
+        // The cells: lane 3 whole, lane 1 whole up to its length and a quarter past it.
+        for (int s = 0; s < 16; ++s)
+        {
+            expectNear (pixel (2, s, 10, 25), cellColour (s, 1.0f), "lane 3's cell " + juce::String (s));
+            expectNear (pixel (0, s, 10, 8), cellColour (s, s < 8 ? 1.0f : 0.25f), "lane 1's cell " + juce::String (s));
+        }
+
+        // The bars.
+        const auto macro = [] (int k, float alpha) { return kitui::macroColour (k).withMultipliedAlpha (alpha); };
+        expectNear (pixel (0, 1, 10, 40), cellColour (1, 1.0f).overlaidWith (macro (0, 1.0f)), "half a step's bar");
+        expectNear (pixel (0, 1, 10, 27), cellColour (1, 1.0f).overlaidWith (macro (0, 1.0f)), "the bar's top");
+        expectNear (pixel (0, 1, 10, 23), cellColour (1, 1.0f), "over the bar");
+        expectNear (pixel (0, 3, 10, 49), cellColour (3, 1.0f).overlaidWith (macro (0, 1.0f)), "a tiny value's two pixels");
+        expectNear (pixel (0, 3, 10, 46), cellColour (3, 1.0f), "over the tiny value's bar");
+        expectNear (pixel (0, 9, 10, 40), cellColour (9, 0.25f).overlaidWith (macro (0, 0.25f)), "a bar past the length");
+        expectNear (pixel (1, 1, 10, 40), cellColour (1, 1.0f).overlaidWith (macro (1, 0.45f)), "a bar on a lane that is off");
+
+        // Step 7 of lane 1 in three parts of 6 px, a pixel apart: 1, 0, 0.6.
+        const auto part = cellColour (6, 1.0f).overlaidWith (macro (0, 1.0f));
+        expectNear (pixel (0, 6, 3, 45), part, "the first part");
+        expectNear (pixel (0, 6, 3, 10), part, "the first part, whole");
+        expectNear (pixel (0, 6, 6, 45), cellColour (6, 1.0f), "the pixel between two parts");
+        expectNear (pixel (0, 6, 10, 45), cellColour (6, 1.0f), "the empty part");
+        expectNear (pixel (0, 6, 17, 45), part, "the third part");
+        expectNear (pixel (0, 6, 17, 15), cellColour (6, 1.0f), "over the third part");
+    }
+}
+
+//==============================================================================
 // The host plays from beat 1.25: lane 1's sixteenths are at step 5, later at beat 2.3 at step 9;
 // the STEPS tab outlines that step and no other, in both looks.
 TEST (TembrixMovePictures, ALanesPlayingStepFollowsTheHostTransport)
@@ -361,16 +431,23 @@ TEST (TembrixMovePictures, ALanesPlayingStepFollowsTheHostTransport)
             const auto picture = edtest::savePicture (panel, juce::String ("move steps playing ") + juce::String (step) + (dark ? " dark" : " light"));
             ASSERT_TRUE (picture.isValid());
             const auto at = page.lanes.getPosition() + page.getPosition();
-            // The outline's left edge lies in the gap before the step.
-            const auto gap = [] (int s) { return StepLanes::stepX + StepLanes::stepPitch * s - 1; };
-            const float lit = columnBrightness (picture, at, gap (step), 0);
-            for (const int other : { step - 2, step + 2, 14 })
-                EXPECT_GT (std::abs (lit - columnBrightness (picture, at, gap (other), 0)), 15.0f)
-                    << "step " << step << " against " << other << (dark ? " dark" : " light");
-            EXPECT_LT (std::abs (columnBrightness (picture, at, gap (step - 2), 0) - columnBrightness (picture, at, gap (14), 0)), 3.0f)
-                << "steps not playing look alike";
-            EXPECT_LT (std::abs (columnBrightness (picture, at, gap (step), 1) - columnBrightness (picture, at, gap (14), 1)), 3.0f)
-                << "a lane that is off outlines nothing";
+            // The outline runs along the top of the step's cell, in the text colour; no other
+            // step's top has it, nor any step of a lane that is off.
+            const auto outlined = [&] (int s, int k) {
+                const juce::Rectangle<int> top (at.x + StepLanes::stepX + StepLanes::stepPitch * s + 4,
+                                                at.y + StepLanes::bandY + StepLanes::pitch * k, StepLanes::cell - 8, 1);
+                return qtest::countNear (picture, top, panel.look.palette.text, 40) == top.getWidth();
+            };
+            const auto look = juce::String (dark ? " dark" : " light");
+            EXPECT_TRUE (outlined (step, 0)) << "step " << step << look;
+            for (int other = 0; other < 16; ++other)
+            {
+                if (other != step)
+                {
+                    EXPECT_FALSE (outlined (other, 0)) << "step " << other << " while " << step << " plays" << look;
+                }
+                EXPECT_FALSE (outlined (other, 1)) << "a lane that is off outlines nothing: step " << other << look;
+            }
         }
     }
 }

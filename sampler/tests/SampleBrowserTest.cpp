@@ -13,6 +13,8 @@
 #include "uikit/tests/UiTestSupport.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 
 namespace qv::sampler
 {
@@ -280,6 +282,21 @@ TEST (TembrixSampleBrowser, APickedSoundIsHeardInTheRenderAtTheHearLevel)
     }
 }
 
+namespace
+{
+// The processor time this thread has used: other work on the machine does not count.
+double threadSeconds()
+{
+#if JUCE_LINUX || JUCE_MAC
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+#else
+    return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
+#endif
+}
+} // namespace
+
 TEST (TembrixSampleBrowser, TwentyThousandFilesAreListedWhileThePanelsTickStaysShort)
 {
     testfiles::Folder folder;
@@ -290,18 +307,24 @@ TEST (TembrixSampleBrowser, TwentyThousandFilesAreListedWhileThePanelsTickStaysS
     auto& b = roomOf (rig).browser;
     b.openFolder (folder.dir.getFullPathName());
     std::vector<double> ticks;
+    double work = 0.0; // the last tick's, in this thread's processor time
     while (b.shownListing != b.requestedListing && ticks.size() < 200000)
     {
         const auto t0 = juce::Time::getHighResolutionTicks();
+        const double w0 = threadSeconds();
         panel.tick();
         b.poll();
+        work = threadSeconds() - w0;
         ticks.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - t0));
     }
     ASSERT_EQ (b.rows.size(), 20000u);
     EXPECT_EQ (b.rows.front().name, "hit 0.wav");
     EXPECT_EQ (b.rows.back().name, "hit 19999.wav");
     ASSERT_GT (ticks.size(), 1u) << "the listing took longer than one tick";
-    ticks.pop_back(); // the tick that took the listing in
+    // The tick that takes the listing in does the most (20,000 rows shown at once), but its work
+    // still has to fit in one of the panel's frames; counted in processor time, so that a busy
+    // machine's waits do not.
+    EXPECT_LT (work, 0.020 * qtest::timeStretch) << "the tick that took the listing in";
     std::sort (ticks.begin(), ticks.end());
     // A sanitizer's runtime stretches every tick alike; the limit stretches with it.
     EXPECT_LT (ticks[ticks.size() / 2], 0.001 * qtest::timeStretch) << "median of " << ticks.size() << " ticks while the lister worked";

@@ -211,10 +211,10 @@ void KitPage::layout()
     if (s == "MAIN")
     {
         whose();
-        // Seven knobs at the kit row's spacing would reach under the browse column and the
-        // right column: a little closer together, they keep to the page.
+        // Seven knobs 92 apart from 300 put the last one's arcs 6 px past the page's right edge,
+        // where the page cuts them off: the row stands 6 px to the left.
         if (mine)
-            placeRow ({ "ocutoff", "oreso", "oattack", "odecay", "osustain", "orelease", "ztune" }, 318, 86, 692, 18, true);
+            placeRow ({ "ocutoff", "oreso", "oattack", "odecay", "osustain", "orelease", "ztune" }, 294, 92, 692, 18, true);
         else
         {
             place (envelope, { 264, 550, 410, 96 });
@@ -290,7 +290,9 @@ void KitPage::placeRow (std::initializer_list<const char*> ids, int x0, int dx, 
 
 void KitPage::layoutMixFx (const juce::String& t)
 {
-    const int listX = panel.firstTabTextX() - 10;
+    // The lists' words line up with the tab row's first word; the list itself keeps inside the
+    // page, which would otherwise cut off the mark of its chosen row.
+    const int listX = juce::jmax (layout::columnLeft, panel.firstTabTextX() - 10);
     if (t == "EQ")
     {
         place (*wordChoice ("eqlowtype"), { 316, 578, 120, 24 });

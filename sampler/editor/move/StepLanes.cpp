@@ -207,30 +207,32 @@ void StepLanes::paint (juce::Graphics& g)
         const int length = juce::jlimit (1, 16, l.length.load());
         const bool on = l.on.load();
         const auto colour = kitui::macroColour (k);
-        const int y0 = bandY + pitch * k;
+        const auto y0 = (float) (bandY + pitch * k);
         for (int s = 0; s < 16; ++s)
         {
-            const int x = stepX + stepPitch * s;
-            const bool inLength = s < length;
-            g.setColour (pal->field.withAlpha (inLength ? 0.8f : 0.3f));
-            g.fillRoundedRectangle ((float) x, (float) y0, (float) cell, (float) band, 3.0f);
-            if (s == shownSteps[(size_t) k] && on)
-            {
-                // The step playing now: a lit cell with a plain outline, seen at a glance in both looks.
-                g.setColour (pal->text.withAlpha (0.14f));
-                g.fillRoundedRectangle ((float) x, (float) y0, (float) cell, (float) band, 3.0f);
-                g.setColour (pal->text.withAlpha (0.85f));
-                g.drawRoundedRectangle ((float) x - 1.0f, (float) y0 - 1.0f, (float) cell + 2.0f, (float) band + 2.0f, 3.0f, 1.5f);
-            }
+            const auto x = (float) (stepX + stepPitch * s);
+            // Steps past the lane's length are faint; every other beat of four steps is set off.
+            const float weight = s < length ? 1.0f : 0.25f;
+            const bool offBeat = (s / 4) % 2 == 1;
+            g.setColour (offBeat ? pal->field.withAlpha (0.55f * weight) : pal->tint.withMultipliedAlpha (weight));
+            g.fillRoundedRectangle (x, y0, (float) cell, (float) band, 3.0f);
+
             const int parts = clampedParts (l, s);
+            const float partWidth = parts == 1 ? (float) cell : (float) (cell - (parts - 1)) / (float) parts;
+            g.setColour (colour.withMultipliedAlpha (weight * (on ? 1.0f : 0.45f)));
             for (int q = 0; q < parts; ++q)
             {
                 const float v = l.value (s, q);
-                const float cx = (float) x + (float) (cell * q) / (float) parts;
-                const float cw = (float) cell / (float) parts - (parts > 1 ? 1.0f : 0.0f);
-                const float bh = v * (float) band;
-                g.setColour (colour.withAlpha (inLength ? (on ? 1.0f : 0.55f) : 0.2f));
-                g.fillRect (cx, (float) (y0 + band) - bh, cw, bh);
+                if (v <= 0.001f)
+                    continue;
+                const float h = juce::jmax ((float) band * v, 2.0f);
+                g.fillRoundedRectangle (x + (partWidth + 1.0f) * (float) q, y0 + (float) band - h, partWidth, h, parts == 1 ? 3.0f : 1.5f);
+            }
+            // The step playing now, on a lane that plays.
+            if (s == shownSteps[(size_t) k] && on)
+            {
+                g.setColour (pal->text);
+                g.drawRoundedRectangle (x + 0.5f, y0 + 0.5f, (float) cell - 1.0f, (float) band - 1.0f, 3.0f, 1.5f);
             }
         }
     }

@@ -59,8 +59,8 @@ RecordRoom::RecordRoom (TembrixPanel& p)
 
     for (int i = 0; i < 5; ++i)
     {
-        auto* tile = takeTiles.add (new uikit::Button (takeTileRows[i].name));
-        tile->hint = takeTileRows[i].description;
+        auto* tile = takeTiles.add (new ModeTile (takeTileRows[i].name, {}, takeTileRows[i].description));
+        tile->path = i < 4 ? kitui::modeIcon (i) : kitui::chopIcon();
         tile->fontHeight = 15.0f;
         tile->onClick = [this, i] { useTake (i); };
         addChildComponent (tile);

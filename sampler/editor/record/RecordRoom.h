@@ -13,6 +13,7 @@
 #include "sampler/editor/kit/QuietList.h"
 #include "sampler/editor/record/RecordWidgets.h"
 #include "sampler/editor/record/SideChainGuide.h"
+#include "sampler/editor/sound/ModeTile.h"
 #include "uikit/Button.h"
 
 namespace qv::sampler
@@ -41,7 +42,7 @@ public:
     RecMeter meter;
     QuietList fromList, startList, stopList;
     uikit::Button throwAway { "throw it away" }, connectMic { "how do i connect my mic?" };
-    juce::OwnedArray<uikit::Button> takeTiles;
+    juce::OwnedArray<ModeTile> takeTiles;
     SideChainGuide guide;
 
 private:
