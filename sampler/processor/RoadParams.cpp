@@ -61,6 +61,27 @@ float RoadParams::scaleOf (Id id, float value) const noexcept
     return scaled[(size_t) id];
 }
 
+void RoadParams::read (RoadValues& snapshot) const noexcept
+{
+    for (int i = 0; i < count; ++i)
+        snapshot.set ((Id) i, raw ((Id) i));
+}
+
+void RoadParams::modulate (const ModOffsets& offsets, RoadValues& snapshot) const noexcept
+{
+    if (offsets.empty())
+        for (int i = 0; i < count; ++i)
+            snapshot.setModulated ((Id) i, snapshot.raw ((Id) i));
+    else
+        for (int i = 0; i < count; ++i)
+            snapshot.setModulated ((Id) i, offsets.apply (parameters[(size_t) i], snapshot.raw ((Id) i)));
+    auto& s = snapshot.scales;
+    s.attack = scaleOf (attack, snapshot.modulated (attack));
+    s.decay = scaleOf (decay, snapshot.modulated (decay));
+    s.release = scaleOf (release, snapshot.modulated (release));
+    s.filterDecay = scaleOf (fdecay, snapshot.modulated (fdecay));
+}
+
 const char* RoadParams::idText (Id id) noexcept
 {
     for (int i = 0; i < count; ++i)

@@ -1,13 +1,15 @@
 #pragma once
 
-// The parameters the sampler's audio road reads every block or sub-block, each found once at
-// construction (its raw value's atomic and the parameter itself, for the modulation offsets), so
-// that the road fills EngineParams and EffectSettings by index: no id text, no look-up.
+// The parameters the sampler's audio road reads (RoadIds), each found once at construction (its
+// raw value's atomic and the parameter itself, for the modulation offsets). Each block they are
+// read into the road's RoadValues snapshot, and each modulation pass moves its modulated side:
+// the road itself sees neither ids nor parameter objects.
 //
 // Threading: found on the message thread while the processor is built; read on the audio thread
 // afterwards (atomic loads only; scaleOf keeps its last answers, so it is the audio thread's alone).
 
 #include "framework/params/ParamIndex.h"
+#include "sampler/dsp/RoadValues.h"
 
 #include <array>
 #include <atomic>
@@ -15,26 +17,9 @@
 
 namespace qv::sampler
 {
-class RoadParams
+class RoadParams : public RoadIds
 {
 public:
-    enum Id : int
-    {
-        // the voices
-        mode, tune, attack, decay, sustain, release, velsens, ftype, cutoff, reso, fenv, fdecay, mpe, mono,
-        chordmode, velxfade, keyxfade, rrmode, velcurve, touch, legatojump, legato, glide, poly, rate, bendrange,
-        lofi, suboct, subtune, subsolid, follow,
-        // the effects chain
-        drive, drivetype, chorus, chorusrate, chorustype, sub, trem, tremsync, tremdiv, tremhz, tremshape, trempan,
-        highcut, lowcut, echo, echotime, echofb, echotone, echolow, echotype, room, roomsize, roompre, roomhigh,
-        roomlow, roomtype, eqlow, eqmid, eqmidhz, eqhigh, eqlowhz, eqhighhz, eqmidq, eqlowtype, eqhightype,
-        bands, xlow, xhigh, band1, band2, band3, thresh1, thresh2, thresh3, makeup1, makeup2, makeup3, ratio1,
-        ratio2, ratio3, attack1, attack2, attack3, release1, release2, release3, bandsolo, srate,
-        // the road itself
-        bypass, volume, level, repeat,
-        count
-    };
-
     /** Finds every id's parameter; one that is missing reads as 0 and takes no modulation. */
     explicit RoadParams (ParamIndex& index);
 
@@ -45,15 +30,13 @@ public:
         return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
     }
 
-    /** The value with this block's modulation offsets applied. */
-    float modulated (Id id, const ModOffsets& offsets) const noexcept
-    {
-        const float value = raw (id);
-        return offsets.empty() ? value : offsets.apply (parameters[(size_t) id], value);
-    }
-
     /** 2^(4 x (normalised value - normalised default)): how a sound's own times follow a knob. */
     float scaleOf (Id id, float value) const noexcept;
+
+    /** Every parameter's own value into the block's snapshot (its modulated side the same). */
+    void read (RoadValues& snapshot) const noexcept;
+    /** The snapshot's modulated side and scales from its own values and this pass's offsets. */
+    void modulate (const ModOffsets& offsets, RoadValues& snapshot) const noexcept;
 
     const juce::RangedAudioParameter* parameter (Id id) const noexcept { return parameters[(size_t) id]; }
 

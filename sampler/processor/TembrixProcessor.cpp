@@ -28,9 +28,6 @@ TembrixProcessor::TembrixProcessor()
       paramIndex (*this, parameters),
       modService (*this, parameters)
 {
-    engineParams.mpeManagerChannel = 1;
-    for (auto* m : { &keysMidi, &mergedMidi, &subBlockMidi })
-        m->ensureSize (midiCapacity);
     join.attachToAll();
 
     // Program 0 with the flag raised: its values, but no fresh start and no kit.
@@ -219,15 +216,5 @@ juce::String withoutViewAttributes (juce::String text)
         text = text.substring (0, at) + text.substring (close + 1);
     }
     return text;
-}
-
-float softClip (float x) noexcept
-{
-    const float a = std::abs (x);
-    if (a <= 0.9f)
-        return x;
-    const float w = 1.0f - 0.9f; // 0.100000024 in single precision: 0.9 + w is exactly 1
-    const float y = std::tanh ((a - 0.9f) / w) * w + 0.9f;
-    return x < 0.0f ? -y : y;
 }
 } // namespace qv::sampler

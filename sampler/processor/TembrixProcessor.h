@@ -6,7 +6,7 @@
 // latency. It owns five services, each with its own threading contract: the kit (KitService.h:
 // the zone list, its loader and renderer, the caches, names, baselines and undo texts), the
 // preview and recorder (PreviewService.h), the modulation (ModulationService.h), what the
-// audio side publishes for the window (LiveService.h) and the presets (the family's
+// audio side publishes for the window (dsp/LiveService.h) and the presets (the family's
 // presets::Service over the edit guard, its hooks in TembrixPresets.cpp); and it owns the voices.
 //
 // Threading contract:
@@ -21,9 +21,10 @@
 //   the audio thread is applied whole on the message thread (the shell's queue).
 // - Message thread: status messages, the window's kept values and the timer's housekeeping every
 //   50 ms.
-// - Audio thread: processBlock and what it calls (the road in TembrixRoad.cpp, the block
-//   modulation in TembrixModulation.cpp). Parameters are read through ParamIndex (raw atomics by
-//   id literal), with the block's modulation offsets added while any exist; the zone list arrives
+// - Audio thread: processBlock and what it calls: the road (sampler/dsp/Road.h; its processor
+//   side in TembrixRoad.cpp, the block modulation it runs in TembrixModulation.cpp). The road's
+//   parameters are read once a block into its snapshot through RoadParams (raw atomics found
+//   once), with each pass's modulation offsets added while any exist; the zone list arrives
 //   as a snapshot through the kit's mailbox and goes back through its retire queue, which the
 //   timer drains. Nothing there allocates, locks or waits.
 // - stopAllSound raises stopRequest, which the next block takes; the learned controllers are
@@ -44,14 +45,13 @@
 #include "chords/player/ProgressionPlayer.h"
 #include "framework/audio/ParamJoin.h"
 #include "framework/editguard/EditGuard.h"
-#include "framework/fx/Declick.h"
 #include "framework/midilearn/Learner.h"
 #include "framework/params/ParamIndex.h"
 #include "framework/presets/service/Service.h"
 #include "framework/shell/InstrumentPath.h"
-#include "framework/shell/SilenceGate.h"
 #include "framework/shell/Processor.h"
-#include "sampler/dsp/Effects.h"
+#include "sampler/dsp/LiveService.h"
+#include "sampler/dsp/Road.h"
 #include "sampler/dsp/VoiceEngine.h"
 #include "sampler/drops/Placement.h"
 #include "sampler/drops/SampleNames.h"
@@ -59,7 +59,6 @@
 #include "sampler/import/ImportWorker.h"
 #include "sampler/processor/FactoryPresets.h"
 #include "sampler/processor/KitService.h"
-#include "sampler/processor/LiveService.h"
 #include "sampler/processor/ModulationService.h"
 #include "sampler/processor/PreviewService.h"
 #include "sampler/processor/RoadParams.h"
@@ -231,10 +230,10 @@ public:
 
     const SamplerEngine& voiceEngine() const noexcept { return engine; }
     /** The last block was skipped: nothing to play and every effect's tail had died. */
-    bool isAsleep() const noexcept { return sleeping.load (std::memory_order_relaxed); }
+    bool isAsleep() const noexcept { return road.isAsleep(); }
     /** The band compressor's gain reduction in one band since the last take (the band view's
         meter), and 0 from now on. */
-    float takeBandReduction (int band) noexcept { return effects.bandComp.takeReduction (band); }
+    float takeBandReduction (int band) noexcept { return road.takeBandReduction (band); }
     /** The gain reduction of the sound's own compressor since the last take (SHAPE / PUNCH's
         meter), and 0 from now on; 0 for a sound that has none. */
     float takeSoundReduction (int32_t zoneId) noexcept { return engine.takeReduction (zoneId); }
@@ -466,18 +465,21 @@ private:
     void cutWaitingTake();
     int learnedVersion = -1;
 
-    // The audio road (TembrixRoad.cpp, TembrixModulation.cpp).
-    float modulatedValue (RoadParams::Id id) const noexcept { return roadParams.modulated (id, modService.offsets()); }
-    void readEngineParams() noexcept;
-    void readEffectSettings() noexcept;
-    void runModulation (double beat, bool playing, int n) noexcept;
-    void renderSubBlock (juce::AudioBuffer<float>& buffer, int offset, int n, const juce::MidiBuffer& midi) noexcept;
-    void dispatch (const juce::uint8* data, int size) noexcept;
-    void outputStage (float* left, float* right, int n) noexcept;
-    void resetAudio() noexcept;
-    /** silent: the block is all zeros (the processor slept through it). */
-    void clickGuard (juce::AudioBuffer<float>& buffer, int n, bool silent) noexcept;
-    bool isIdle (const juce::MidiBuffer& hostMidi, const juce::MidiBuffer& played, const juce::AudioBuffer<float>& buffer) noexcept;
+    // The processor's side of the audio road (TembrixRoad.cpp, TembrixModulation.cpp).
+    /** Where this block's buffer holds the main pair, the record input and the extra outputs. */
+    Road::Channels roadChannels() const noexcept;
+    /** The block modulation as the road runs it: the service's pass, then the values it moves. */
+    struct BlockModulation : Road::Modulation
+    {
+        BlockModulation (ModulationService& s, const RoadParams& p) : service (s), params (p) {}
+        bool copyForBlock() noexcept override { return service.copyForBlock(); }
+        void run (double beat, bool playing, int n, double tempo, double sampleRate, EngineParams& engine,
+                  RoadValues& values) noexcept override;
+        void setModWheel (float value) noexcept override { service.setModWheel (value); }
+        void setPressure (float value) noexcept override { service.setPressure (value); }
+        ModulationService& service;
+        const RoadParams& params;
+    };
 
     // Message thread (and the host's calls off the audio thread, under the kit's lock).
     int statusNumber = 0;
@@ -498,7 +500,7 @@ private:
     std::atomic<int> bulkChanges { 0 };
     /** Controllers bound by MIDI learn, 1 each: their messages move only their parameter. Written
         by the timer, read by the audio thread (an entry may be a tick late). */
-    std::array<std::atomic<std::uint8_t>, 128> learnedControllers {};
+    Road::LearnedControllers learnedControllers {};
 
     steps::StepPlayer stepPlayer;
     chords::ProgressionPlayer progressionPlayer;
@@ -528,33 +530,20 @@ private:
     // Audio thread.
     SamplerEngine engine;
     RoadParams roadParams { paramIndex };
-    EngineParams engineParams;
-    EffectSettings effectSettings;
-    /** The drive and the effects chain. */
-    EffectsChain effects;
-    float lastRepeat = 0.0f;
+    RoadValues roadValues;
+    BlockModulation blockModulation { modService, roadParams };
 
     double sampleRate = 48000.0;
-    double freeBeat = 0.0, renderBeat = 0.0, samplesPerBeat = 24000.0;
     shell::InstrumentPath instrumentPath; // the bypass fade to silence and the stop-all fade
-    shell::SilenceGate sleepGate;         // the sleep once the echo's tail has died
-    std::atomic<bool> stopRequest { false }, sleeping { false };
-    float pitchBend = 0.0f;
-    float outputGain = -1.0f;
-    std::array<steps::StepPlayer::NoteEvent, steps::StepPlayer::maxEvents> stepEvents {};
-    juce::MidiBuffer keysMidi, mergedMidi, subBlockMidi;
-    static constexpr int midiCapacity = 12296;
+    std::atomic<bool> stopRequest { false };
 
-    // The click guard: a parameter change arms it; at the watched positions a jump in the output
-    // that its recent slope cannot explain is taken out and the correction decays in 3 ms.
+    // Arms the road's click guard whenever a parameter changes.
     ParamJoin join { *this };
-    fx::Declick declick;
+    Road road { { engine, kitService.mailbox(), liveService, previewService.player(), previewService.recorder(),
+                  progressionPlayer, stepPlayer, blockModulation, learnedControllers, join.changed } };
 };
 
 /** The steps text without the attributes that only say what the view shows ("showing", "seed",
     "withDaw"): the first occurrence of each goes. */
 juce::String withoutViewAttributes (juce::String text);
-
-/** The output stage's soft clipper: unchanged up to 0.9, then a tanh knee that reaches exactly 1. */
-float softClip (float x) noexcept;
 } // namespace qv::sampler
