@@ -31,7 +31,7 @@ std::vector<std::pair<juce::String, int>> everyPage()
 {
     std::vector<std::pair<juce::String, int>> ids { { "MAIN", 0 } };
     for (const auto& t : PageModel::tabButtons())
-        for (int band = 0; band < (t.id == "BANDS" ? 3 : 1); ++band)
+        for (int band = 0; band < (juce::String (t.id) == "BANDS" ? 3 : 1); ++band)
             ids.push_back ({ t.id, band });
     return ids;
 }
