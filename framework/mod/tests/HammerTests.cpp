@@ -163,7 +163,8 @@ TEST (ModelThreads, EditsWhileAnAudioThreadReadsNeverTearOrLoseATable)
     TestProcessor p;
     std::atomic<bool> stop { false };
     Seen links, routes, lanes, keptRoutes, keptLanes;
-    long blocks = 0, routeDrops = 0, laneDrops = 0, badSteps = 0;
+    std::atomic<long> blocks { 0 };
+    long routeDrops = 0, laneDrops = 0, badSteps = 0;
     // Tables kept from block to block, copied only after a publish, as the sampler keeps them.
     mod::RouteTable routeKept;
     mod::LaneSet laneKept {};
@@ -196,7 +197,7 @@ TEST (ModelThreads, EditsWhileAnAudioThreadReadsNeverTearOrLoseATable)
                 badSteps += p.model->laneStep (k) < -1 || p.model->laneStep (k) >= 16 ? 1 : 0;
 
             // the host automating a macro inside its process call, as the plug-in wrapper does
-            const float v = (blocks % 2 == 0) ? 1.0f : 0.0f;
+            const float v = (blocks.load() % 2 == 0) ? 1.0f : 0.0f;
             macro.setValue (v);
             macro.sendValueChangedMessageToListeners (v);
 
@@ -205,9 +206,16 @@ TEST (ModelThreads, EditsWhileAnAudioThreadReadsNeverTearOrLoseATable)
         }
     });
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (2500);
+    // Both sides run for a while and until each has done enough rounds to meet, however busy
+    // the machine: a fixed time alone gave a loaded machine too few.
     int g = 0;
-    while (std::chrono::steady_clock::now() < end)
+    const auto start = std::chrono::steady_clock::now();
+    const auto running = [&] {
+        const auto ran = std::chrono::steady_clock::now() - start;
+        const bool enough = g > 200 && blocks.load() > 200;
+        return ran < std::chrono::milliseconds (2500) || (! enough && ran < std::chrono::seconds (120));
+    };
+    while (running())
     {
         ++g;
         p.model->readMacros (linksFor (g)); // publishes links, and the default lanes
@@ -221,11 +229,11 @@ TEST (ModelThreads, EditsWhileAnAudioThreadReadsNeverTearOrLoseATable)
     stop.store (true, std::memory_order_release);
     audio.join();
 
-    std::cout << "generations " << g << ", audio blocks " << blocks << ", route copies dropped " << routeDrops
+    std::cout << "generations " << g << ", audio blocks " << blocks.load() << ", route copies dropped " << routeDrops
               << ", lane copies dropped " << laneDrops << ", torn " << links.torn << "/" << routes.torn << "/"
               << lanes.torn << std::endl;
     EXPECT_GT (g, 100);
-    EXPECT_GT (blocks, 100);
+    EXPECT_GT (blocks.load(), 100);
     EXPECT_EQ (links.torn + routes.torn + lanes.torn + keptRoutes.torn + keptLanes.torn, 0);
     EXPECT_EQ (links.lost + routes.lost + lanes.lost + keptRoutes.lost + keptLanes.lost, 0);
     EXPECT_EQ (badSteps, 0);
