@@ -249,9 +249,8 @@ bool GruntelProcessor::canSleep (const juce::AudioBuffer<float>& buffer, const j
     return true;
 }
 
-void GruntelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void GruntelProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    noteAudioThread();
     // The keys' flags follow the host's notes; the on-screen keys' events join the block in the
     // merge buffer. A host block too full to leave them room there keeps them queued for the
     // next block: adding them to the host's own buffer could grow it.

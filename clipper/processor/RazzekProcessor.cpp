@@ -144,9 +144,8 @@ clipper::Settings RazzekProcessor::readSettings() const noexcept
 }
 
 //==============================================================================
-void RazzekProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void RazzekProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    noteAudioThread();
     juce::ScopedNoDenormals noDenormals;
 
     const int n = buffer.getNumSamples();

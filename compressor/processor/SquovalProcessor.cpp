@@ -163,9 +163,8 @@ bool SquovalProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 bool SquovalProcessor::isSettled() const noexcept { return core.isSettled (readSettings()); }
 
 //==============================================================================
-void SquovalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void SquovalProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    noteAudioThread();
     juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     if (n <= 0)

@@ -146,9 +146,8 @@ bool NebbitProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 }
 
 //==============================================================================
-void NebbitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void NebbitProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    noteAudioThread();
     const juce::ScopedNoDenormals noDenormals;
 
     const int n = buffer.getNumSamples();

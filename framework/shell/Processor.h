@@ -25,8 +25,8 @@
 //     another thread waits for the message thread, that save writes the owned part as restored.
 // - uiScale and darkMode are atomics: the panel writes them, any thread may save them.
 // - A program the host selects on its audio thread is queued and applied on the message thread:
-//   the call only stores atomics (the product notes its audio thread at each block with
-//   noteAudioThread), and the shell's announcer thread wakes the message thread for it. Until
+//   the call only stores atomics (the shell's processBlock notes the audio thread at each
+//   block), and the shell's announcer thread wakes the message thread for it. Until
 //   it is applied getCurrentProgram answers it, a save made on another thread applies it there
 //   first (the message thread may be busy, or waiting for that save), a state restored
 //   meanwhile wins, and a value the host sets meanwhile stays. On any other thread a program
@@ -111,6 +111,19 @@ public:
     /** The owned steps queued by calls from other threads, run now (message thread). */
     void runOwnedSteps();
 
+    // What every product answers alike. A product that differs overrides the answer.
+    void releaseResources() override {}
+    bool hasEditor() const override { return true; }
+    bool producesMidi() const override { return false; }
+    /** The block notes the audio thread (a program change must never wait on it), then the
+        product's processAudio runs it. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) final
+    {
+        noteAudioThread();
+        processAudio (buffer, midi);
+    }
+    using juce::AudioProcessor::processBlock;
+
     juce::AudioProcessorValueTreeState parameters;
     // The tree's type, read once: parameters.state itself is replaced by a restore on whichever
     // thread the host calls from.
@@ -151,12 +164,9 @@ protected:
     /** The message thread, or no message manager at all (a test's one thread). */
     static bool callerIsMessageThread();
 
-    /** First thing in processBlock: the thread a program change must never wait on. */
-    void noteAudioThread() noexcept
-    {
-        audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
-        blocksBegun.fetch_add (1, std::memory_order_relaxed);
-    }
+    /** The product's block, on the audio thread (see processBlock). */
+    virtual void processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
+
     bool callerIsAudioThread() const noexcept
     {
         return audioThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
@@ -194,6 +204,12 @@ protected:
     virtual void programChanged (int) {}
 
 private:
+    void noteAudioThread() noexcept
+    {
+        audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+        blocksBegun.fetch_add (1, std::memory_order_relaxed);
+    }
+
     /** The change stamps a program's own values took: after `from`, up to `to`. */
     struct StampRange
     {

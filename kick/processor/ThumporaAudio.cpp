@@ -107,9 +107,8 @@ void ThumporaProcessor::prepareDeclick (double sr) noexcept
     declickSpacing = std::max (0, lookaheadSamples (sr));
 }
 
-void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void ThumporaProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    noteAudioThread();
     const juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();

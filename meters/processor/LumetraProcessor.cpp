@@ -81,9 +81,8 @@ void LumetraProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     samplesAlike = std::numeric_limits<std::uint64_t>::max() / 2; // both analysers start empty
 }
 
-void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void LumetraProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    noteAudioThread();
     const juce::ScopedNoDenormals noDenormals;
     const int numInputs = getTotalNumInputChannels();
     for (int c = numInputs; c < buffer.getNumChannels(); ++c)

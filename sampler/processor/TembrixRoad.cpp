@@ -207,9 +207,8 @@ bool TembrixProcessor::isIdle (const juce::MidiBuffer& hostMidi, const juce::Mid
     return true;
 }
 
-void TembrixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void TembrixProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    noteAudioThread();
     const juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();

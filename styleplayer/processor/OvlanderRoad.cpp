@@ -192,9 +192,8 @@ void OvlanderProcessor::renderSlice (float* left, float* right, int n, int from,
 }
 
 //==============================================================================
-void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void OvlanderProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    noteAudioThread();
     // The keys' flags follow the host's notes; the on-screen keys' events join the block in the
     // merge buffer, whose MIDI out is copied back into the host's buffer. A host block too full
     // to leave them room there keeps them queued for the next block.

@@ -362,6 +362,7 @@ struct Unhurried : qv::qtest::Silent<qv::shell::Processor>
     }
 
     const juce::String getName() const override { return "unhurried"; }
+    void processAudio (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
 
     void saveOwned (juce::ValueTree&) override { count(); }
     void restoreOwned (const juce::ValueTree&) override { count(); }

@@ -43,8 +43,7 @@ struct Processor : qtest::Silent<shell::Processor>
     ~Processor() override { shellClosing(); }
 
     const juce::String getName() const override { return "shelltest"; }
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { noteAudioThread(); }
-    using juce::AudioProcessor::processBlock;
+    void processAudio (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
 
     float plain (const char* id) { return parameters.getRawParameterValue (id)->load(); }
 

@@ -112,6 +112,7 @@ struct Product : qtest::Silent<shell::Processor>
     void programChanged (int index) override { service.programChanged (index); }
 
     const juce::String getName() const override { return "servicetest"; }
+    void processAudio (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
 
     float plain (const char* id) { return parameters.getRawParameterValue (id)->load(); }
     void set (const char* id, float value) { setPlain (id, value); }
