@@ -124,13 +124,18 @@ public:
     }
     using juce::AudioProcessor::processBlock;
 
-    juce::AudioProcessorValueTreeState parameters;
-    // The tree's type, read once: parameters.state itself is replaced by a restore on whichever
-    // thread the host calls from.
-    const juce::Identifier stateType;
-    undo::History history;
-    std::atomic<float> uiScale { 1.0f };
-    std::atomic<bool> darkMode { true };
+    juce::AudioProcessorValueTreeState& parameters() noexcept { return parameterTree; }
+    const juce::AudioProcessorValueTreeState& parameters() const noexcept { return parameterTree; }
+    /** The tree's type, read once: parameters().state itself is replaced by a restore on
+        whichever thread the host calls from. */
+    const juce::Identifier& stateType() const noexcept { return treeType; }
+    undo::History& history() noexcept { return undoHistory; }
+    const undo::History& history() const noexcept { return undoHistory; }
+    /** The editor's scale and palette (atomics: the panel writes them, any thread saves them). */
+    std::atomic<float>& uiScale() noexcept { return scale; }
+    const std::atomic<float>& uiScale() const noexcept { return scale; }
+    std::atomic<bool>& darkMode() noexcept { return dark; }
+    const std::atomic<bool>& darkMode() const noexcept { return dark; }
 
     /** uiScale as restored: a finite number clamped to 0.6 .. 2.0, else 1. */
     static float clampedScale (const juce::var& restored);
@@ -204,6 +209,12 @@ protected:
     virtual void programChanged (int) {}
 
 private:
+    juce::AudioProcessorValueTreeState parameterTree;
+    const juce::Identifier treeType;
+    undo::History undoHistory;
+    std::atomic<float> scale { 1.0f };
+    std::atomic<bool> dark { true };
+
     void noteAudioThread() noexcept
     {
         audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
@@ -289,7 +300,7 @@ private:
     std::atomic<bool> closed { false };
 
     mutable juce::CriticalSection ownedLock;
-    params::RestoredValues restoredValues { parameters };
+    params::RestoredValues restoredValues { parameterTree };
     std::vector<std::function<void()>> ownedSteps;
     juce::ValueTree ownedSnapshot;    // what saveOwned wrote last on the message thread
     juce::ValueTree restoredOwned;    // a restore's owned part while its step waits

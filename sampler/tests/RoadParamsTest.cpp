@@ -11,7 +11,7 @@ namespace qv::sampler
 TEST (TembrixRoadParams, EveryIdIsTheSamplersParameterOfThatNameAndFollowsIt)
 {
     TembrixProcessor p;
-    ParamIndex index (p, p.parameters);
+    ParamIndex index (p, p.parameters());
     const RoadParams road (index);
     for (int i = 0; i < RoadParams::count; ++i)
     {
@@ -20,7 +20,7 @@ TEST (TembrixRoadParams, EveryIdIsTheSamplersParameterOfThatNameAndFollowsIt)
         const auto* parameter = road.parameter (id);
         ASSERT_NE (parameter, nullptr);
         EXPECT_EQ (parameter->paramID, juce::String (RoadParams::idText (id)));
-        auto* moved = p.parameters.getParameter (RoadParams::idText (id));
+        auto* moved = p.parameters().getParameter (RoadParams::idText (id));
         ASSERT_NE (moved, nullptr);
         for (const float normalised : { 0.0f, 1.0f })
         {

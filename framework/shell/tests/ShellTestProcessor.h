@@ -37,7 +37,7 @@ struct Processor : qtest::Silent<shell::Processor>
     Processor() : Silent (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()), layout(),
                                     { &programs(), { "keep" } })
     {
-        history.attach (this, {});
+        history().attach (this, {});
         shellReady();
     }
     ~Processor() override { shellClosing(); }
@@ -45,7 +45,7 @@ struct Processor : qtest::Silent<shell::Processor>
     const juce::String getName() const override { return "shelltest"; }
     void processAudio (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
 
-    float plain (const char* id) { return parameters.getRawParameterValue (id)->load(); }
+    float plain (const char* id) { return parameters().getRawParameterValue (id)->load(); }
 
     // Shared: atomic. Owned: plain members of the message thread.
     std::atomic<int> colour { 3 };
