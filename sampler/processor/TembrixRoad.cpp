@@ -61,7 +61,7 @@ void TembrixProcessor::readEngineParams() noexcept
     auto& p = engineParams;
     auto whole = [this] (R::Id id, int lo, int hi) { return juce::jlimit (lo, hi, (int) modulatedValue (id)); };
     // A sound's own envelope times follow the kit's knobs.
-    auto scale = [this] (R::Id id, float value) { return roadParams.scaleOf (id, value); };
+    auto scaleOf = [this] (R::Id id, float value) { return roadParams.scaleOf (id, value); };
     p.mode = kitModeFromCode (whole (R::mode, 0, 3));
     p.tune = modulatedValue (R::tune);
     p.attack = modulatedValue (R::attack);
@@ -75,10 +75,10 @@ void TembrixProcessor::readEngineParams() noexcept
     p.filterEnv = modulatedValue (R::fenv);
     p.filterDecay = modulatedValue (R::fdecay);
     p.drive = modulatedValue (R::drive);
-    p.attackScale = scale (R::attack, p.attack);
-    p.decayScale = scale (R::decay, p.decay);
-    p.releaseScale = scale (R::release, p.release);
-    p.filterDecayScale = scale (R::fdecay, p.filterDecay);
+    p.attackScale = scaleOf (R::attack, p.attack);
+    p.decayScale = scaleOf (R::decay, p.decay);
+    p.releaseScale = scaleOf (R::release, p.release);
+    p.filterDecayScale = scaleOf (R::fdecay, p.filterDecay);
     p.mpe = modulatedValue (R::mpe) > 0.5f;
     // Mono holds only while nothing plays chords for the keys.
     p.mono = modulatedValue (R::mono) > 0.5f && (int) roadParams.raw (R::chordmode) == 0

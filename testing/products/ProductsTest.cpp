@@ -171,7 +171,7 @@ TEST_P (HostedProduct, WhatTheHostSees)
 
     // The product's own parameters, its own bypass among them under the family's one id.
     const auto own = p->ownParameters();
-    EXPECT_EQ ((int) own.size(), product.parameters());
+    EXPECT_EQ ((int) own.size(), product.parameters);
     auto* bypass = p->bypassParameter();
     ASSERT_NE (bypass, nullptr);
     EXPECT_FALSE (p->isWrapperBypass (*bypass));
